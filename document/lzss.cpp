@@ -1,0 +1,411 @@
+#include "document/lzss.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int N = kLzssRingSize;
+constexpr int F = kLzssLookAhead;
+constexpr int NIL = kLzssNoNode;
+
+inline uint64_t Load64(const BYTE* p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Index of the first byte (1 to 17) at which the strings at a and b differ,
+// or F when bytes 1 to 17 are all equal. Byte 0 is equal by construction.
+inline int FirstDifference(const BYTE* a, const BYTE* b) {
+    uint64_t x = Load64(a + 1) ^ Load64(b + 1);
+    if (x) return 1 + (__builtin_ctzll(x) >> 3);
+    x = Load64(a + 9) ^ Load64(b + 9);
+    if (x) return 9 + (__builtin_ctzll(x) >> 3);
+    return a[17] != b[17] ? 17 : F;
+}
+
+// Inserts the string at r into the tree of its first byte and leaves the
+// longest match among the strings already there in matchLength/Position.
+// A later candidate wins only when strictly longer; a full match of F bytes
+// takes the old node's place in the tree.
+void InsertNode(LzssEncoderState* st, int r) {
+    LzssEncoderState::Node* const t = st->nodes;
+    const BYTE* key = &st->ring[r];
+    int p = N + 1 + key[0];
+    int cmp = 1;
+    int best = 0;
+    t[r].child[0] = t[r].child[1] = NIL;
+    for (;;) {
+        if (cmp >= 0) {
+            if (t[p].child[1] != NIL) {
+                p = t[p].child[1];
+            } else {
+                t[p].child[1] = static_cast<int32_t>(r);
+                t[r].parent = static_cast<int32_t>(p);
+                st->matchLength = best;
+                return;
+            }
+        } else {
+            if (t[p].child[0] != NIL) {
+                p = t[p].child[0];
+            } else {
+                t[p].child[0] = static_cast<int32_t>(r);
+                t[r].parent = static_cast<int32_t>(p);
+                st->matchLength = best;
+                return;
+            }
+        }
+        const BYTE* cand = &st->ring[p];
+        const int i = FirstDifference(key, cand);
+        if (i > best) {
+            st->matchPosition = p;
+            best = i;
+            if (i >= F) break;
+        }
+        cmp = static_cast<int>(key[i]) - static_cast<int>(cand[i]);  // i < F here
+    }
+    st->matchLength = best;
+    t[r] = t[p];
+    t[t[p].child[0]].parent = static_cast<int32_t>(r);
+    t[t[p].child[1]].parent = static_cast<int32_t>(r);
+    LzssEncoderState::Node& up = t[t[p].parent];
+    up.child[up.child[1] == p] = static_cast<int32_t>(r);
+    t[p].parent = NIL;
+}
+
+void DeleteNode(LzssEncoderState* st, int p) {
+    LzssEncoderState::Node* const t = st->nodes;
+    if (t[p].parent == NIL) return;
+    int q;
+    if (t[p].child[1] == NIL) {
+        q = t[p].child[0];
+    } else if (t[p].child[0] == NIL) {
+        q = t[p].child[1];
+    } else {
+        q = t[p].child[0];
+        if (t[q].child[1] != NIL) {
+            do {
+                q = t[q].child[1];
+            } while (t[q].child[1] != NIL);
+            t[t[q].parent].child[1] = t[q].child[0];
+            t[t[q].child[0]].parent = t[q].parent;
+            t[q].child[0] = t[p].child[0];
+            t[t[p].child[0]].parent = static_cast<int32_t>(q);
+        }
+        t[q].child[1] = t[p].child[1];
+        t[t[p].child[1]].parent = static_cast<int32_t>(q);
+    }
+    t[q].parent = t[p].parent;
+    LzssEncoderState::Node& up = t[t[p].parent];
+    up.child[up.child[1] == p] = static_cast<int32_t>(q);
+    t[p].parent = NIL;
+}
+
+// Emits the code for the position r (a literal or the match found when r was
+// inserted) and sets the number of ring steps it covers.
+WORD EmitCode(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
+    if (st->matchLength > st->lookAhead) st->matchLength = st->lookAhead;
+    if (st->matchLength <= kLzssThreshold) {
+        st->matchLength = 1;
+        st->code[0] |= st->mask;
+        st->code[st->codeLength++] = st->ring[st->r];
+    } else {
+        st->code[st->codeLength++] = static_cast<BYTE>(st->matchPosition);
+        st->code[st->codeLength++] =
+            static_cast<BYTE>(((st->matchPosition >> 4) & 0xF0) | (st->matchLength - (kLzssThreshold + 1)));
+    }
+    st->stepsLeft = st->matchLength;
+    st->mask = static_cast<BYTE>(st->mask << 1);
+    if (st->mask == 0) {
+        WORD err = write(ctx, st->code, static_cast<DWORD>(st->codeLength));
+        st->code[0] = 0;
+        st->codeLength = 1;
+        st->mask = 1;
+        if (err) return err;
+    }
+    return 0;
+}
+
+void BuildTrees(LzssEncoderState* st) {
+    for (int i = 1; i <= F; ++i) InsertNode(st, st->r - i);
+    InsertNode(st, st->r);
+    st->flags |= kLzssTreesBuilt;
+}
+
+}  // namespace
+
+void LzssInitEncoder(LzssEncoderState* st) {
+    std::memset(st->ring, 0, sizeof st->ring);
+    st->r = N - F;
+    st->s = 0;
+    st->lookAhead = 0;
+    st->stepsLeft = 0;
+    st->codeLength = 1;
+    std::memset(st->code, 0, sizeof st->code);
+    st->mask = 1;
+    st->matchLength = 0;
+    st->matchPosition = 0;
+    st->flags = 0;
+    for (auto& node : st->nodes) node = {{NIL, NIL}, NIL};
+}
+
+WORD LzssEncode(LzssEncoderState* st, const BYTE* data, DWORD count, LzssWriteFn write, void* ctx) {
+    DWORD i = 0;
+    if (!(st->flags & kLzssTreesBuilt)) {
+        while (st->lookAhead < F && i < count) st->ring[st->r + st->lookAhead++] = data[i++];
+        if (st->lookAhead < F) return 0;  // wait for more input or the end
+        BuildTrees(st);
+        if (WORD err = EmitCode(st, write, ctx)) return err;
+    }
+    int s = st->s;
+    int r = st->r;
+    while (i < count) {
+        BYTE c = data[i++];
+        DeleteNode(st, s);
+        st->ring[s] = c;
+        if (s < F - 1) st->ring[s + N] = c;
+        s = (s + 1) & (N - 1);
+        r = (r + 1) & (N - 1);
+        st->r = r;
+        InsertNode(st, r);
+        if (--st->stepsLeft == 0) {
+            if (WORD err = EmitCode(st, write, ctx)) {
+                st->s = s;
+                return err;
+            }
+        }
+    }
+    st->s = s;
+    return 0;
+}
+
+WORD LzssFlushEncoder(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
+    st->flags |= kLzssEndOfInput;
+    if (!(st->flags & kLzssTreesBuilt)) {
+        if (st->lookAhead == 0) return 0;  // empty input: an empty stream
+        BuildTrees(st);
+        if (WORD err = EmitCode(st, write, ctx)) return err;
+    }
+    while (st->lookAhead > 0) {
+        while (st->stepsLeft > 0) {
+            DeleteNode(st, st->s);
+            st->s = (st->s + 1) & (N - 1);
+            st->r = (st->r + 1) & (N - 1);
+            --st->stepsLeft;
+            if (--st->lookAhead) InsertNode(st, st->r);
+        }
+        if (st->lookAhead > 0) {
+            if (WORD err = EmitCode(st, write, ctx)) return err;
+        }
+    }
+    if (st->codeLength > 1) {
+        WORD err = write(ctx, st->code, static_cast<DWORD>(st->codeLength));
+        st->code[0] = 0;
+        st->codeLength = 1;
+        st->mask = 1;
+        if (err) return err;
+    }
+    return 0;
+}
+
+void LzssInitDecoder(LzssDecoderState* st) {
+    std::memset(st->ring, 0, sizeof st->ring);
+    st->r = N - F;
+    st->matchLength = 0;
+    st->matchPosition = 0;
+    st->matchCopied = 0;
+    st->flags = 0;
+}
+
+namespace {
+
+// Next input byte, refilling from the source when the piece is used up.
+// Returns 0 with the byte, 1 at the end of input, or the source's error.
+inline WORD NextByte(LzssInput* in, BYTE* b) {
+    while (in->cur == in->end) {
+        if (!in->refill) return 1;
+        const BYTE* p = nullptr;
+        DWORD n = 0;
+        if (WORD err = in->refill(in->ctx, &p, &n)) return err;
+        if (n == 0) return 1;
+        in->cur = p;
+        in->end = p + n;
+    }
+    *b = *in->cur++;
+    return 0;
+}
+
+}  // namespace
+
+// The ring is brought up to date once per call: during the call a byte that
+// lies within this call's output is taken from out, an older one from the
+// ring, whose positions written by this call are not overwritten until the end.
+WORD LzssDecode(LzssDecoderState* st, LzssInput* in, BYTE* out, DWORD count, DWORD* produced) {
+    const int r0 = st->r;
+    const BYTE* ring = st->ring;
+    DWORD n = 0;
+    WORD result = 0;
+
+    auto fetch = [&](int64_t j) -> BYTE {
+        return j >= 0 ? out[j] : ring[(r0 + j) & (N - 1)];
+    };
+
+    // Finish a match left over from the previous call.
+    if (st->matchLength > 0) {
+        int dist = (r0 - (st->matchPosition + st->matchCopied)) & (N - 1);
+        if (dist == 0) dist = N;
+        while (st->matchCopied < st->matchLength && n < count) {
+            out[n] = fetch(static_cast<int64_t>(n) - dist);
+            ++n;
+            ++st->matchCopied;
+        }
+        if (st->matchCopied == st->matchLength) st->matchLength = 0;
+    }
+
+    uint32_t flags = st->flags;
+    while (n < count) {
+        // A whole group at once while input and output have room for it:
+        // a flag byte and eight codes of at most two bytes, at most 8 x 18
+        // output bytes, no match carried over.
+        if (((flags >> 1) & 0x100) == 0 && in->end - in->cur >= 17 && count - n >= 8 * F) {
+            const BYTE* ip = in->cur;
+            unsigned f = *ip++;
+            for (int k = 0; k < 8; ++k, f >>= 1) {
+                if (f & 1) {
+                    out[n++] = *ip++;
+                    continue;
+                }
+                const int pos = ip[0] | ((ip[1] & 0xF0) << 4);
+                const int len = (ip[1] & 0x0F) + kLzssThreshold + 1;
+                ip += 2;
+                int dist = ((r0 + static_cast<int>(n & (N - 1))) - pos) & (N - 1);
+                if (dist == 0) dist = N;
+                const int64_t src = static_cast<int64_t>(n) - dist;
+                if (src >= 0 && dist >= F) {
+                    std::memcpy(out + n, out + src, F);
+                } else if (src >= 0) {
+                    for (int m = 0; m < len; ++m) out[n + m] = out[src + m];
+                } else {
+                    for (int m = 0; m < len; ++m) out[n + m] = fetch(static_cast<int64_t>(n + m) - dist);
+                }
+                n += len;
+            }
+            in->cur = ip;
+            flags = 0;
+            continue;
+        }
+        flags >>= 1;
+        if ((flags & 0x100) == 0) {
+            BYTE c;
+            if (WORD err = NextByte(in, &c)) {
+                result = err;
+                flags <<= 1;  // the flag bit was not used
+                break;
+            }
+            flags = c | 0xFF00u;
+        }
+        if (flags & 1) {
+            BYTE c;
+            if (in->cur != in->end) {
+                c = *in->cur++;
+            } else if (WORD err = NextByte(in, &c)) {
+                result = err;
+                break;
+            }
+            out[n++] = c;
+            continue;
+        }
+        BYTE bi, bj;
+        if (in->end - in->cur >= 2) {
+            bi = in->cur[0];
+            bj = in->cur[1];
+            in->cur += 2;
+        } else {
+            WORD err = NextByte(in, &bi);
+            if (!err) err = NextByte(in, &bj);
+            if (err) {
+                result = err;
+                break;
+            }
+        }
+        const int pos = bi | ((bj & 0xF0) << 4);
+        const int len = (bj & 0x0F) + kLzssThreshold + 1;
+        const int rcur = (r0 + static_cast<int>(n & (N - 1))) & (N - 1);
+        int dist = (rcur - pos) & (N - 1);
+        if (dist == 0) dist = N;
+        const int64_t src = static_cast<int64_t>(n) - dist;
+        if (src >= 0 && count - n >= static_cast<DWORD>(F)) {
+            if (dist >= F) {
+                std::memcpy(out + n, out + src, F);  // may copy past len; later bytes overwrite
+            } else {
+                for (int k = 0; k < len; ++k) out[n + k] = out[src + k];
+            }
+            n += len;
+            continue;
+        }
+        int k = 0;
+        for (; k < len && n < count; ++k, ++n) out[n] = fetch(static_cast<int64_t>(n) - dist);
+        if (k < len) {
+            st->matchPosition = pos;
+            st->matchLength = len;
+            st->matchCopied = k;
+        }
+    }
+    st->flags = flags;
+
+    // Store this call's output in the ring: its last 4096 bytes at most.
+    const DWORD keep = n < static_cast<DWORD>(N) ? n : static_cast<DWORD>(N);
+    const BYTE* tail = out + (n - keep);
+    int at = (r0 + static_cast<int>((n - keep) & (N - 1))) & (N - 1);
+    DWORD first = static_cast<DWORD>(N - at) < keep ? static_cast<DWORD>(N - at) : keep;
+    std::memcpy(st->ring + at, tail, first);
+    std::memcpy(st->ring, tail + first, keep - first);
+    st->r = (r0 + static_cast<int>(n & (N - 1))) & (N - 1);
+    *produced = n;
+    return result;
+}
+
+namespace {
+
+WORD AppendToBuffer(void* ctx, const BYTE* data, DWORD count) {
+    auto* buf = static_cast<LzssBuffer*>(ctx);
+    if (buf->size + count > buf->capacity) {
+        DWORD cap = buf->capacity ? buf->capacity : 256;
+        while (cap < buf->size + count) cap *= 2;
+        BYTE* p = static_cast<BYTE*>(std::realloc(buf->data, cap));
+        if (!p) return 2;
+        buf->data = p;
+        buf->capacity = cap;
+    }
+    std::memcpy(buf->data + buf->size, data, count);
+    buf->size += count;
+    return 0;
+}
+
+}  // namespace
+
+WORD LzssCompress(const BYTE* src, DWORD size, LzssBuffer* out) {
+    *out = LzssBuffer{nullptr, 0, 0};
+    auto* st = static_cast<LzssEncoderState*>(std::malloc(sizeof(LzssEncoderState)));
+    if (!st) return 2;
+    LzssInitEncoder(st);
+    WORD err = LzssEncode(st, src, size, AppendToBuffer, out);
+    if (!err) err = LzssFlushEncoder(st, AppendToBuffer, out);
+    std::free(st);
+    if (err) LzssFreeBuffer(out);
+    return err;
+}
+
+void LzssFreeBuffer(LzssBuffer* buf) {
+    std::free(buf->data);
+    *buf = LzssBuffer{nullptr, 0, 0};
+}
+
+WORD LzssExpand(const BYTE* src, DWORD srcSize, BYTE* dst, DWORD dstSize, DWORD* produced) {
+    LzssDecoderState st;
+    LzssInitDecoder(&st);
+    LzssInput in{src, src + srcSize, nullptr, nullptr};
+    return LzssDecode(&st, &in, dst, dstSize, produced);
+}
