@@ -9,10 +9,17 @@ constexpr DWORD MEM_COMMIT = 0x1000;
 constexpr DWORD MEM_RESERVE = 0x2000;
 constexpr DWORD MEM_DECOMMIT = 0x4000;
 constexpr DWORD MEM_RELEASE = 0x8000;
+constexpr DWORD MEM_TOP_DOWN = 0x100000;  // accepted; placement is the system's
 constexpr DWORD PAGE_NOACCESS = 0x01;
 constexpr DWORD PAGE_READONLY = 0x02;
 constexpr DWORD PAGE_READWRITE = 0x04;
 constexpr DWORD kPageSize = 4096;
+constexpr DWORD kAllocationGranularity = 65536;  // reservations start on this boundary when placed
+
+// A reservation is whole pages of address space; committing makes pages
+// usable, and a page that is committed anew (first time, or after a decommit)
+// reads as zeros. Committing pages that are already committed keeps their
+// contents. MEM_RELEASE takes the reservation's base address and size 0.
 
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
@@ -33,14 +40,24 @@ constexpr UINT GMEM_DISCARDED = 0x4000;
 constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
 
+// A global block is named by a 32-bit HGLOBAL from the handle table, fixed or
+// movable. GlobalLock gives its address (and counts the lock for a movable
+// block). GlobalReAlloc of an unlocked movable block always moves its memory,
+// so an address from an earlier lock is stale; a fixed or locked block moves
+// only when GMEM_MOVEABLE is passed, otherwise it is resized in place or the
+// call fails. GlobalReAlloc(mem, 0, GMEM_MOVEABLE) discards an unlocked
+// movable block; a discarded block keeps its handle, locks to null and can be
+// reallocated. GMEM_MODIFY changes only the flags (GMEM_MOVEABLE,
+// GMEM_DISCARDABLE). Bad or stale handles fail with ERROR_INVALID_HANDLE.
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 HGLOBAL GlobalFree(HGLOBAL mem);            // 0 on success, the handle on failure
 LPVOID GlobalLock(HGLOBAL mem);
-BOOL GlobalUnlock(HGLOBAL mem);             // FALSE once the lock count reaches 0
+BOOL GlobalUnlock(HGLOBAL mem);             // FALSE once the lock count reaches 0 (last error 0; ERROR_NOT_LOCKED when it was 0)
 SIZE_T GlobalSize(HGLOBAL mem);
-UINT GlobalFlags(HGLOBAL mem);
-HGLOBAL GlobalHandle(LPCVOID mem);          // the handle of a locked block's address
+UINT GlobalFlags(HGLOBAL mem);              // lock count in the low byte, GMEM_DISCARDABLE, GMEM_DISCARDED; GMEM_INVALID_HANDLE
+HGLOBAL GlobalHandle(LPCVOID mem);          // the handle of a block's (locked) address; 0 for any other address
+inline HGLOBAL GlobalDiscard(HGLOBAL mem) { return GlobalReAlloc(mem, 0, GMEM_MOVEABLE); }
 
 // The local heap forms are the global ones on this platform.
 HLOCAL LocalAlloc(UINT flags, SIZE_T bytes);
@@ -48,3 +65,39 @@ HLOCAL LocalFree(HLOCAL mem);
 LPVOID LocalLock(HLOCAL mem);
 BOOL LocalUnlock(HLOCAL mem);
 SIZE_T LocalSize(HLOCAL mem);
+HLOCAL LocalReAlloc(HLOCAL mem, SIZE_T bytes, UINT flags);
+UINT LocalFlags(HLOCAL mem);
+HLOCAL LocalHandle(LPCVOID mem);
+constexpr UINT LMEM_FIXED = GMEM_FIXED;
+constexpr UINT LMEM_MOVEABLE = GMEM_MOVEABLE;
+constexpr UINT LMEM_ZEROINIT = GMEM_ZEROINIT;
+constexpr UINT LHND = GHND;
+constexpr UINT LPTR = GPTR;
+
+// The memory status and system information callers size their heaps by.
+struct MEMORYSTATUS {
+    DWORD dwLength;
+    DWORD dwMemoryLoad;  // percent of physical memory in use
+    SIZE_T dwTotalPhys;
+    SIZE_T dwAvailPhys;
+    SIZE_T dwTotalPageFile;  // physical memory plus swap
+    SIZE_T dwAvailPageFile;
+    SIZE_T dwTotalVirtual;  // the period's 2 GB user address space
+    SIZE_T dwAvailVirtual;
+};
+void GlobalMemoryStatus(MEMORYSTATUS* status);
+
+struct SYSTEM_INFO {
+    WORD wProcessorArchitecture;
+    WORD wReserved;
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    DWORD_PTR dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;
+    WORD wProcessorRevision;
+};
+void GetSystemInfo(SYSTEM_INFO* info);

@@ -1,0 +1,51 @@
+#include "platform/kernel/crt.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+
+namespace {
+std::atomic<uint32_t> g_randState{1};
+}
+
+int CrtRand() {
+    uint32_t old = g_randState.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = old * 214013u + 2531011u;
+    } while (!g_randState.compare_exchange_weak(old, next, std::memory_order_relaxed));
+    return static_cast<int>((next >> 16) & 0x7FFF);
+}
+
+void CrtSrand(UINT seed) { g_randState.store(seed, std::memory_order_relaxed); }
+
+UINT CrtFpGuardCall(void (*fn)(void* context), void* context) {
+    fenv_t saved;
+    feholdexcept(&saved);  // saves the environment, clears the flags, traps off
+    fn(context);
+    int raised = fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    fesetenv(&saved);  // not feupdateenv: the faults are reported, never raised
+    UINT faults = FP_FAULT_NONE;
+    if (raised & FE_DIVBYZERO) faults |= FP_FAULT_DIVIDE_BY_ZERO;
+    if (raised & FE_OVERFLOW) faults |= FP_FAULT_OVERFLOW;
+    if (raised & FE_INVALID) faults |= FP_FAULT_INVALID;
+    return faults;
+}
+
+UINT FpFaultsOfResult(double value) {
+    if (std::isnan(value)) return FP_FAULT_INVALID;
+    if (std::isinf(value)) return FP_FAULT_OVERFLOW;
+    return FP_FAULT_NONE;
+}
+
+int FpFaultsToErrno(UINT faults) {
+    if (faults & FP_FAULT_INVALID) return EDOM;
+    if (faults & (FP_FAULT_OVERFLOW | FP_FAULT_DIVIDE_BY_ZERO)) return ERANGE;
+    return 0;
+}
+
+void CrtFpReset() {
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetenv(FE_DFL_ENV);
+}

@@ -1,0 +1,185 @@
+// Typed 32-bit handle tables.
+//
+// A handle is 32 bits: bit 31 is always clear (so a handle is never
+// INVALID_HANDLE_VALUE nor a negative HFILE), bits 26-30 hold the handle's
+// kind, bits 20-25 a generation count of its slot and bits 0-19 the slot
+// index. Kind 0 is never used, so a valid handle is never 0 and never below
+// 0x04000000 (it cannot be mistaken for an integer resource id or an atom).
+// A table refuses handles of another kind and handles whose slot was freed
+// (the generation no longer matches); freed slots are reused oldest first, so
+// a stale handle stays detectable for as long as possible.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/types.h"
+
+enum class HandleKind : uint8_t {
+    None = 0,
+    File = 1,
+    FindFile = 2,
+    GlobalMemory = 3,
+    Module = 4,
+    Resource = 5,
+    Window = 6,
+    Menu = 7,
+    DeviceContext = 8,
+    Pen = 9,
+    Brush = 10,
+    Font = 11,
+    Bitmap = 12,
+    Region = 13,
+    Palette = 14,
+    Icon = 15,
+    Cursor = 16,
+    Accelerator = 17,
+    Hook = 18,
+    RegistryKey = 19,
+    MetaFile = 20,
+    EnhMetaFile = 21,
+    Mutex = 22,
+    Event = 23,
+    Process = 24,
+    Thread = 25,
+    Address32 = 26,
+    FileMapping = 27,
+    // 28-31 are free for later kinds.
+};
+
+constexpr unsigned kHandleIndexBits = 20;
+constexpr unsigned kHandleGenerationBits = 6;
+constexpr unsigned kHandleKindBits = 5;
+constexpr DWORD kHandleMaxSlots = (1u << kHandleIndexBits) - 1;  // index 0 unused
+
+constexpr HANDLE MakeHandle(HandleKind kind, DWORD index, DWORD generation) {
+    return (static_cast<DWORD>(kind) << (kHandleIndexBits + kHandleGenerationBits)) |
+           ((generation & ((1u << kHandleGenerationBits) - 1)) << kHandleIndexBits) |
+           (index & ((1u << kHandleIndexBits) - 1));
+}
+constexpr HandleKind HandleKindOf(HANDLE h) {
+    return (h >> 31) ? HandleKind::None
+                     : static_cast<HandleKind>((h >> (kHandleIndexBits + kHandleGenerationBits)) &
+                                               ((1u << kHandleKindBits) - 1));
+}
+constexpr DWORD HandleIndexOf(HANDLE h) { return h & ((1u << kHandleIndexBits) - 1); }
+constexpr DWORD HandleGenerationOf(HANDLE h) {
+    return (h >> kHandleIndexBits) & ((1u << kHandleGenerationBits) - 1);
+}
+
+// One table per handle kind. Entries live in fixed chunks that never move, so
+// a pointer from Find stays valid until that handle is removed. All member
+// functions are thread-safe; what the caller does with the entry it found is
+// the caller's to synchronise.
+template <typename T>
+class HandleTable {
+public:
+    explicit HandleTable(HandleKind kind) : kind_(kind) {}
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
+    HandleKind Kind() const { return kind_; }
+
+    // A new handle for value; 0 when the table is full.
+    HANDLE Add(T value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        DWORD index;
+        if (!free_.empty() && (free_.size() > kReuseDelay || next_ > kHandleMaxSlots)) {
+            index = free_.front();
+            free_.pop_front();
+        } else if (next_ <= kHandleMaxSlots) {
+            index = next_++;
+            if ((index >> kChunkBits) >= chunks_.size())
+                chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+        } else {
+            return 0;
+        }
+        Slot& s = SlotAt(index);
+        s.value = std::make_unique<T>(std::move(value));
+        ++count_;
+        return MakeHandle(kind_, index, s.generation);
+    }
+
+    // The entry of a live handle of this table's kind, else null.
+    T* Find(HANDLE h) const {
+        if (HandleKindOf(h) != kind_) return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        const Slot* s = LiveSlot(h);
+        return s ? s->value.get() : nullptr;
+    }
+
+    bool Contains(HANDLE h) const { return Find(h) != nullptr; }
+
+    // Frees the handle; false when it is not a live handle of this table.
+    // When out is given it receives the entry's value.
+    bool Remove(HANDLE h, T* out = nullptr) {
+        if (HandleKindOf(h) != kind_) return false;
+        std::unique_ptr<T> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            Slot* s = const_cast<Slot*>(LiveSlot(h));
+            if (!s) return false;
+            gone = std::move(s->value);
+            s->generation = (s->generation + 1) & ((1u << kHandleGenerationBits) - 1);
+            free_.push_back(HandleIndexOf(h));
+            --count_;
+        }
+        if (out) *out = std::move(*gone);
+        return true;
+    }
+
+    size_t Count() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_;
+    }
+
+    // Calls fn(handle, value&) for every live entry, in slot order. fn must not
+    // add to or remove from this table.
+    template <typename Fn>
+    void ForEach(Fn fn) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (DWORD i = 1; i < next_; ++i) {
+            Slot& s = SlotAt(i);
+            if (s.value) fn(MakeHandle(kind_, i, s.generation), *s.value);
+        }
+    }
+
+private:
+    static constexpr unsigned kChunkBits = 10;
+    static constexpr DWORD kChunkSize = 1u << kChunkBits;
+    // Freed slots wait until this many others are free before they are reused.
+    static constexpr size_t kReuseDelay = 256;
+
+    struct Slot {
+        std::unique_ptr<T> value;
+        DWORD generation = 0;
+    };
+
+    Slot& SlotAt(DWORD index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+
+    const Slot* LiveSlot(HANDLE h) const {
+        DWORD index = HandleIndexOf(h);
+        if (index == 0 || index >= next_) return nullptr;
+        const Slot& s = SlotAt(index);
+        if (!s.value || s.generation != HandleGenerationOf(h)) return nullptr;
+        return &s;
+    }
+
+    HandleKind kind_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::deque<DWORD> free_;
+    DWORD next_ = 1;
+    size_t count_ = 0;
+};
+
+// The core's table of addresses kept in 32-bit fields. The same address
+// registered twice gets the same handle and a second reference; each
+// AddressToHandle32 is paired with one ReleaseHandle32. A null address is the
+// handle 0 and back.
+DWORD AddressToHandle32(void* address);
+void* Handle32ToAddress(DWORD handle);  // null (ERROR_INVALID_HANDLE) for a stale or foreign handle
+BOOL ReleaseHandle32(DWORD handle);     // FALSE (ERROR_INVALID_HANDLE) for a stale or foreign handle
