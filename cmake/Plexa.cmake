@@ -58,3 +58,33 @@ function(plexa_whole_archive target)
   target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${files} -Wl,--no-whole-archive ${ARGN})
   add_dependencies(${target} ${ARGN})
 endfunction()
+
+# plexa_resources(<target> <module-name> <script.rc> [INCLUDE_DIRS dir...])
+#   Compiles the resource script with plexa_rc at build time and adds the
+#   generated source to the target. In an executable or a static library the
+#   resources register themselves under <module-name> at start-up; in a shared
+#   object they are exported for LoadLibraryA (one script per shared object).
+function(plexa_resources target module script)
+  cmake_parse_arguments(PR "" "" "INCLUDE_DIRS" ${ARGN})
+  get_filename_component(abs ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(stem ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.cpp)
+  get_target_property(type ${target} TYPE)
+  set(mode)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    set(mode --export)
+  endif()
+  set(incs)
+  foreach(d ${PR_INCLUDE_DIRS})
+    get_filename_component(ad ${d} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND incs -I ${ad})
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND plexa_rc --module ${module} ${mode} ${incs} -o ${out} --depfile ${out}.d ${abs}
+    DEPENDS plexa_rc ${abs}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${script} of ${module}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()

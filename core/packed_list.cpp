@@ -1,0 +1,430 @@
+// Packed lists (storage kind 7): children back to back in index order behind
+// the fixed part, a record table and trailer at the end of the block.
+#include <cstring>
+
+#include "core/list_layouts.h"
+#include "core/object_store.h"
+#include "core/store_internal.h"
+
+namespace {
+
+constexpr SHORT kLine = 8000;
+
+struct PL {
+    BYTE* b;
+    DWORD size;
+    DWORD fixed;
+    DWORD count;
+    DWORD usedEnd;
+};
+
+DWORD RecordOffset(const PL& p, DWORD i) { return p.size - 8 - 4 * i; }
+WORD RecType(const PL& p, DWORD i) {
+    WORD t;
+    std::memcpy(&t, p.b + RecordOffset(p, i), 2);
+    return t;
+}
+DWORD RecStart(const PL& p, DWORD i) {
+    WORD s;
+    std::memcpy(&s, p.b + RecordOffset(p, i) + 2, 2);
+    return s;
+}
+void SetRecType(PL& p, DWORD i, WORD t) { std::memcpy(p.b + RecordOffset(p, i), &t, 2); }
+void SetRecStart(PL& p, DWORD i, DWORD s) {
+    WORD w = static_cast<WORD>(s);
+    std::memcpy(p.b + RecordOffset(p, i) + 2, &w, 2);
+}
+void WriteTrailer(PL& p) {
+    PackedListTrailer t{static_cast<WORD>(p.count), static_cast<WORD>(p.usedEnd)};
+    std::memcpy(p.b + p.size - 4, &t, 4);
+}
+DWORD ChildEnd(const PL& p, DWORD i) { return i + 1 < p.count ? RecStart(p, i + 1) : p.usedEnd; }
+
+// Reads the list's header, checking every offset against the block's size.
+WORD Load(const BlockRef* list, PL* p) {
+    if (!list || !list->address) return kErrEntryNotBindable;
+    p->b = list->address;
+    p->size = list->size;
+    p->fixed = DescriptorOf(list->type).fixedSize;
+    if (p->size < p->fixed + 4 || (p->size & 3)) return kErrBadDisk;
+    PackedListTrailer t;
+    std::memcpy(&t, p->b + p->size - 4, 4);
+    p->count = t.count;
+    p->usedEnd = t.usedEnd;
+    if (p->fixed + 4 * (p->count + 1) > p->size) return kErrBadDisk;
+    if (p->usedEnd < p->fixed || Round4(p->usedEnd) > p->size - 4 * (p->count + 1)) return kErrBadDisk;
+    return 0;
+}
+
+// Checks one child's record against its neighbours.
+bool ChildOk(const PL& p, DWORD i) {
+    DWORD s = RecStart(p, i);
+    DWORD e = ChildEnd(p, i);
+    return s >= p.fixed && Round4(s) <= e && e <= p.usedEnd;
+}
+
+bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type) {
+    PL p;
+    if (Load(list, &p) || index >= p.count || !ChildOk(p, index)) return false;
+    DWORD s = Round4(RecStart(p, index));
+    *address = p.b + s;
+    *size = ChildEnd(p, index) - s;
+    *type = RecType(p, index);
+    return true;
+}
+
+DWORD Gap(const PL& p) { return p.size - 4 * (p.count + 1) - Round4(p.usedEnd); }
+
+// Makes room for `need` more bytes, growing the block geometrically.
+WORD EnsureGap(BlockRef* list, DWORD need) {
+    PL p;
+    WORD err = Load(list, &p);
+    if (err) return err;
+    DWORD gap = Gap(p);
+    if (need <= gap) return 0;
+    DWORD required = p.size + need - gap;
+    if (required > kPackedListLimit) return kErrPackedListLimit;
+    DWORD newSize = required;
+    if (p.size + p.size / 2 > newSize) newSize = p.size + p.size / 2;
+    DWORD es = DescriptorOf(list->type).elementSize;
+    if (es > newSize) newSize = es;
+    if (newSize > kPackedListLimit) newSize = kPackedListLimit;
+    newSize = Round4(newSize);
+    DWORD tailLen = 4 * (p.count + 1);
+    DWORD oldTail = p.size - tailLen;
+    err = ResizeBlock(list, newSize);
+    if (err) return err;
+    BYTE* b = list->address;
+    std::memmove(b + newSize - tailLen, b + oldTail, tailLen);
+    std::memset(b + oldTail, 0, newSize - p.size);
+    return 0;
+}
+
+// Inserts a record of the type at k (the gap must hold it).
+void InsertRecord(BlockRef* list, DWORD k, WORD type) {
+    PL p;
+    Load(list, &p);
+    if (k < p.count) {
+        DWORD low = RecordOffset(p, p.count - 1);
+        std::memmove(p.b + low - 4, p.b + low, 4 * (p.count - k));
+        DWORD oldStart = RecStart(p, k);
+        SetRecType(p, k, type);
+        // The child that was at k is now k + 1 and begins at its rounded start.
+        DWORD at = RecordOffset(p, k + 1) + 2;
+        WORD w = static_cast<WORD>(Round4(oldStart));
+        std::memcpy(p.b + at, &w, 2);
+    } else {
+        DWORD low = RecordOffset(p, p.count);
+        WORD t = type, s = static_cast<WORD>(p.usedEnd);
+        std::memcpy(p.b + low, &t, 2);
+        std::memcpy(p.b + low + 2, &s, 2);
+        p.usedEnd = Round4(p.usedEnd);
+    }
+    p.count++;
+    WriteTrailer(p);
+}
+
+// Removes record k of an empty child.
+void RemoveRecord(BlockRef* list, DWORD k) {
+    PL p;
+    Load(list, &p);
+    if (k + 1 < p.count) {
+        SetRecStart(p, k + 1, RecStart(p, k));
+        DWORD low = RecordOffset(p, p.count - 1);
+        std::memmove(p.b + low + 4, p.b + low, 4 * (p.count - 1 - k));
+    } else {
+        p.usedEnd = RecStart(p, k);
+    }
+    std::memset(p.b + RecordOffset(p, p.count - 1), 0, 4);
+    p.count--;
+    WriteTrailer(p);
+}
+
+// Sets child k's size to n, moving the children behind it (the gap must hold the growth).
+void SetChildSize(BlockRef* list, DWORD k, DWORD n) {
+    PL p;
+    Load(list, &p);
+    DWORD start = Round4(RecStart(p, k));
+    DWORD oldEnd = ChildEnd(p, k);
+    DWORD newEnd = start + n;
+    if (k + 1 == p.count) {
+        if (newEnd > oldEnd) std::memset(p.b + oldEnd, 0, newEnd - oldEnd);
+        else std::memset(p.b + newEnd, 0, Round4(oldEnd) - newEnd);
+        p.usedEnd = newEnd;
+    } else {
+        DWORD oldNext = RecStart(p, k + 1);
+        SetRecStart(p, k + 1, newEnd);
+        long d = long(Round4(newEnd)) - long(Round4(oldNext));
+        for (DWORD i = k + 2; i < p.count; ++i) SetRecStart(p, i, RecStart(p, i) + d);
+        DWORD src = Round4(oldNext);
+        DWORD oldUsed = p.usedEnd;
+        if (oldUsed > src) std::memmove(p.b + src + d, p.b + src, oldUsed - src);
+        p.usedEnd = oldUsed + d;
+        if (newEnd > oldEnd) std::memset(p.b + oldEnd, 0, Round4(newEnd) - oldEnd);
+        else std::memset(p.b + newEnd, 0, Round4(newEnd) - newEnd);
+        if (d < 0) std::memset(p.b + p.usedEnd, 0, -d);
+    }
+    WriteTrailer(p);
+}
+
+// Adds delta to the indexes of the list's child references at or after `from`.
+void ShiftIndexes(BlockRef* list, const BlockRef* except, DWORD from, DWORD below, int delta) {
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+        if (r == except || r->index == kNoIndex || r->index == kFollowIndex) continue;
+        if (!IsChildOfBlock(r, list)) continue;
+        if (r->index >= from && r->index < below) r->index = static_cast<WORD>(r->index + delta);
+    }
+}
+
+void BindChild(BlockRef* child, BlockRef* list, DWORD k) {
+    BYTE* a = nullptr;
+    DWORD s = 0;
+    WORD t = 0;
+    Locate(list, static_cast<WORD>(k), &a, &s, &t);
+    child->address = a;
+    child->size = s;
+    child->type = t;
+    child->index = static_cast<WORD>(k);
+    child->id = kNoId;
+    child->entry = list->entry;
+    child->state = 0;
+    child->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+}
+
+}  // namespace
+
+DWORD PackedCountElements(BlockRef* block) {
+    PL p;
+    return Load(block, &p) ? 0 : p.count;
+}
+
+WORD PackedCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total) {
+    PL p;
+    WORD err = Load(block, &p);
+    if (err) return STORE_FAIL(err);
+    DWORD n = 0;
+    for (DWORD i = 0; i < p.count; ++i)
+        if (!type || RecType(p, i) == type) ++n;
+    *plain = 0;
+    *ordered = n;
+    *total = n;
+    return 0;
+}
+
+WORD PackedResizeChild(BlockRef* child, DWORD n) {
+    BlockRef* list = child->parent;
+    PL p;
+    WORD err = Load(list, &p);
+    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    bool isNew = !IsBoundRef(child) || !child->address || child->index >= p.count;
+    DWORD k = isNew ? (child->index < p.count ? child->index : p.count) : child->index;
+    if (!isNew && !ChildOk(p, k)) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
+    if (n > kPackedListLimit) return FailAndReset(child, kErrPackedListLimit, kLine + __LINE__);
+    DWORD oldSize = isNew ? 0 : ChildEnd(p, k) - Round4(RecStart(p, k));
+    DWORD need = isNew ? Round4(n) + 4 : (Round4(n) > Round4(oldSize) ? Round4(n) - Round4(oldSize) : 0);
+    err = EnsureGap(list, need);
+    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    if (isNew) {
+        DWORD oldCount = p.count;
+        InsertRecord(list, k, child->type);
+        ShiftIndexes(list, child, k, oldCount, +1);
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+            if (r != child && r->index == kFollowIndex && IsChildOfBlock(r, list)) r->index = static_cast<WORD>(k);
+        BindChild(child, list, k);
+    }
+    SetChildSize(list, k, n);
+    MarkChanged(list);
+    RefreshListChildren(list, Locate);
+    return 0;
+}
+
+WORD PackedCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
+    const TypeDescriptor& d = DescriptorOf(type);
+    DWORD size = Round4(DWORD(d.fixedSize) + d.elementSize + 4);
+    if (Round4(ref->size) > size) size = Round4(ref->size);
+    if (size > kPackedListLimit) return FailAndReset(ref, kErrPackedListLimit, kLine + __LINE__);
+    ref->type = type;
+    ref->id = id;
+    ref->index = index;
+    ref->size = 0;
+    WORD err = ResizeBlock(ref, size);
+    if (err) return err;
+    PackedListTrailer t{0, d.fixedSize};
+    std::memcpy(ref->address + ref->size - 4, &t, 4);
+    if (d.elementSize) MarkChanged(ref);
+    return 0;
+}
+
+WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
+    BlockRef* list = child->parent;
+    bool released = (child->state & kRefReleased) != 0;
+    long cur = child->index == kNoIndex ? -1 : child->index;
+    WORD err = UnbindForSeek(child);
+    if (err) return err;
+    if (mode == kSeekNone) return 0;
+    PL p;
+    err = Load(list, &p);
+    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    long n = p.count, i;
+    switch (mode) {
+        case kSeekRelative: i = cur + static_cast<SHORT>(key); break;
+        case kSeekFromEnd: i = n + static_cast<SHORT>(key); break;
+        case kStepFirst: i = 0; break;
+        case kStepNext: i = cur < 0 ? 0 : (released ? cur : cur + 1); break;
+        case kStepPrevious: i = cur < 0 ? n - 1 : cur - 1; break;
+        case kStepLast: i = n - 1; break;
+        default: i = key; break;
+    }
+    if (i < 0 || i >= n) {
+        ResetBlockRef(child);
+        return 1;
+    }
+    if (!ChildOk(p, static_cast<DWORD>(i))) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
+    BindChild(child, list, static_cast<DWORD>(i));
+    return 0;
+}
+
+WORD PackedStep(BlockRef* child, WORD mode) {
+    if (mode < kStepFirst || mode > kStepLast) return FailAndReset(child, kErrBadMode, kLine + __LINE__);
+    return PackedSeekByIndex(child, 0, mode);
+}
+
+WORD PackedSeekByType(BlockRef* child, WORD type, WORD mode) {
+    BlockRef* list = child->parent;
+    long cur = child->index == kNoIndex ? -1 : child->index;
+    if (mode < kStepFirst || mode > kStepLast) return FailAndReset(child, kErrBadMode, kLine + __LINE__);
+    WORD err = UnbindForSeek(child);
+    if (err) return err;
+    PL p;
+    err = Load(list, &p);
+    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    long n = p.count;
+    if ((mode == kStepNext || mode == kStepPrevious) && (cur < 0 || cur >= n))
+        return FailAndReset(child, kErrEntryOutOfRange, kLine + __LINE__);
+    long found = -1;
+    if (mode == kStepFirst || mode == kStepNext) {
+        for (long i = mode == kStepFirst ? 0 : cur + 1; i < n; ++i)
+            if (RecType(p, static_cast<DWORD>(i)) == type) {
+                found = i;
+                break;
+            }
+    } else {
+        for (long i = mode == kStepLast ? n - 1 : cur - 1; i >= 0; --i)
+            if (RecType(p, static_cast<DWORD>(i)) == type) {
+                found = i;
+                break;
+            }
+    }
+    if (found < 0) {
+        ResetBlockRef(child);
+        return 1;
+    }
+    if (!ChildOk(p, static_cast<DWORD>(found))) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
+    BindChild(child, list, static_cast<DWORD>(found));
+    return 0;
+}
+
+WORD PackedCommit(BlockRef* block) {
+    PL p;
+    WORD err = Load(block, &p);
+    if (err) return STORE_FAIL(err);
+    DWORD tailLen = 4 * (p.count + 1);
+    DWORD newSize = Round4(p.usedEnd) + tailLen;
+    if (newSize >= p.size) return 0;
+    DWORD oldSize = p.size;
+    std::memmove(p.b + newSize - tailLen, p.b + oldSize - tailLen, tailLen);
+    err = ResizeBlock(block, newSize);
+    if (err) {
+        std::memmove(block->address + oldSize - tailLen, block->address + newSize - tailLen, tailLen);
+        return err;
+    }
+    return 0;
+}
+
+WORD PackedDeleteChild(BlockRef* child) {
+    BlockRef* list = child->parent;
+    PL p;
+    WORD err = Load(list, &p);
+    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    DWORD k = child->index;
+    // Refused before anything changes, so that a failed delete loses no bytes.
+    if (k >= p.count) return FailAndReset(child, kErrIndexOutOfRange, kLine + __LINE__);
+    if (!ChildOk(p, k)) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        if (r != child && DesignatesSame(r, child)) return STORE_FAIL(kErrElementDesignated);
+    SetChildSize(list, k, 0);
+    RemoveRecord(list, k);
+    MarkBlockRefReleased(child);
+    child->index = static_cast<WORD>(k);
+    ShiftIndexes(list, child, k + 1, 0xFFFF, -1);
+    MarkChanged(list);
+    RefreshListChildren(list, Locate);
+    return 0;
+}
+
+WORD PackedMoveChild(BlockRef* child, WORD m) {
+    BlockRef* list = child->parent;
+    PL p;
+    WORD err = Load(list, &p);
+    if (err) return STORE_FAIL(err);
+    DWORD k = child->index;
+    if (!IsBoundRef(child) || k >= p.count) return STORE_FAIL(kErrIndexOutOfRange);
+    if (!ChildOk(p, k)) return STORE_FAIL(kErrBadDisk);
+    DWORD target = m >= p.count ? p.count - 1 : m;
+    if (target == k) return 0;
+    DWORD start = Round4(RecStart(p, k));
+    DWORD n = ChildEnd(p, k) - start;
+    WORD type = RecType(p, k);
+    SavedRun run;
+    err = BeginSavedRun(&run, p.b + start, n);
+    if (err) return err;
+    // References to the child follow it (index 0xFFFE while it is out of the list).
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        if (r == child || (IsChildOfBlock(r, list) && DesignatesSame(r, child))) r->index = kFollowIndex;
+    SetChildSize(list, k, 0);
+    RemoveRecord(list, k);
+    ShiftIndexes(list, nullptr, k + 1, 0xFFFF, -1);
+    err = EnsureGap(list, Round4(n) + 4);
+    if (err) {
+        // Put it back where it was (the space it gave up is still there).
+        target = k;
+    }
+    Load(list, &p);
+    ShiftIndexes(list, nullptr, target, 0xFFFF, +1);
+    InsertRecord(list, target, type);
+    SetChildSize(list, target, n);
+    Load(list, &p);
+    std::memcpy(p.b + Round4(RecStart(p, target)), run.bytes, n);
+    EndSavedRun(&run);
+    BYTE* a = nullptr;
+    DWORD s = 0;
+    WORD t = 0;
+    Locate(list, static_cast<WORD>(target), &a, &s, &t);
+    // What lies inside the child moves with it, once for all its references.
+    BYTE* old = nullptr;
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+        r->mark = r->index == kFollowIndex && IsChildOfBlock(r, list);
+        if (r->mark && r->address) old = r->address;
+    }
+    if (old && a && old != a) ShiftRefsInRange(old, n, a - old, nullptr);
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+        if (r->mark) {
+            r->index = static_cast<WORD>(target);
+            r->address = a;
+            r->size = s;
+        }
+        r->mark = 0;
+    }
+    MarkChanged(list);
+    RefreshListChildren(list, Locate);
+    return err;
+}
+
+WORD PackedChangeChildType(BlockRef* child, WORD newType) {
+    PL p;
+    WORD err = Load(child->parent, &p);
+    if (err) return STORE_FAIL(err);
+    if (child->index >= p.count || RecType(p, child->index) != child->type) return STORE_FAIL(kErrPackedTypeMismatch);
+    SetRecType(p, child->index, newType);
+    return 0;
+}

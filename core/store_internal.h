@@ -1,0 +1,160 @@
+// What the object store's own files share: the kind operation table, the
+// memory layer and the reference bookkeeping. Not for other folders.
+#pragma once
+
+#include "core/block_ref.h"
+#include "core/block_types.h"
+#include "core/errors.h"
+
+struct TypeCallbackRecord;
+
+// Reports a failure with a line distinct per reporting place (each file sets kLine).
+#define STORE_FAIL(code) ReportError(static_cast<ErrorCode>(code), nullptr, static_cast<SHORT>(kLine + __LINE__))
+
+// The sixteen kind operations, each an array of handlers indexed by storage kind.
+struct KindOperationTable {
+    DWORD (*countElements[kStorageKindCount])(BlockRef* block);
+    WORD (*countChildren[kStorageKindCount])(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+    WORD (*resizeChild[kStorageKindCount])(BlockRef* child, DWORD size);
+    WORD (*create[kStorageKindCount])(BlockRef* ref, WORD type, WORD id, WORD index);
+    WORD (*newChildRef[kStorageKindCount])(BlockRef* parent, BlockRef** out, BYTE access);
+    WORD (*step[kStorageKindCount])(BlockRef* child, WORD mode);
+    WORD (*seekById[kStorageKindCount])(BlockRef* child, WORD id, WORD mode);
+    WORD (*seekByIndex[kStorageKindCount])(BlockRef* child, WORD index, WORD mode);
+    WORD (*seekByType[kStorageKindCount])(BlockRef* child, WORD type, WORD mode);
+    WORD (*commit[kStorageKindCount])(BlockRef* block);
+    void (*unbind[kStorageKindCount])(BlockRef* child);
+    void (*reserved[kStorageKindCount])(BlockRef* block);
+    WORD (*deleteChild[kStorageKindCount])(BlockRef* child);
+    WORD (*freeBlock[kStorageKindCount])(BlockRef* block);
+    WORD (*moveChild[kStorageKindCount])(BlockRef* child, WORD index);
+    WORD (*copy[kStorageKindCount])(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record,
+                                    const TypeCallbackRecord* table);
+};
+
+extern const KindOperationTable StoreKindOperations;
+
+// Storage kind of a type (kKindPlain for unknown codes).
+inline BYTE KindOfType(WORD type) {
+    const TypeDescriptor* d = GetTypeDescriptor(type);
+    return d && d->storageKind < kStorageKindCount ? d->storageKind : kKindPlain;
+}
+inline BYTE KindOfRef(const BlockRef* ref) { return KindOfType(ref->type); }
+inline const TypeDescriptor& DescriptorOf(WORD type) { return TypeDescriptorTable[type < kBlockTypeCount ? type : 0]; }
+inline DWORD Round4(DWORD v) { return (v + 3u) & ~3u; }
+
+// --- memory layer (block_memory.cpp) ---------------------------------------
+bool TypeUsesGlobalMemory(WORD type);
+// Zero-filled memory for a block of the type (global memory is locked).
+BYTE* AllocBlockBytes(WORD type, DWORD size, const void* hint);
+// Frees memory that AllocBlockBytes gave; 2122 when global memory cannot be freed.
+WORD FreeBlockBytes(WORD type, BYTE* bytes);
+// The address of a resident entry's memory, null when none.
+BYTE* EntryAddress(const DirectoryEntry* entry);
+// The block size of a resident entry.
+DWORD EntryBlockSize(const DirectoryEntry* entry);
+// Makes the memory the entry's (releasing the entry's previous address handle).
+void SetEntryAddress(DirectoryEntry* entry, BYTE* bytes, DWORD size);
+// Forgets the entry's address (releasing its handle) and its resident flag.
+void ClearEntryAddress(DirectoryEntry* entry);
+// Frees a resident entry's memory, children of containers first; the entry
+// keeps its type and flags but loses address and residence.
+WORD FreeEntryMemory(DirectoryEntry* entry);
+// Allocates, grows or shrinks the memory the reference holds; other references
+// follow (see FollowMovedBlock).
+WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize);
+// Frees the memory the reference holds (private copies: only the copy).
+WORD FreeRefMemory(BlockRef* ref);
+// After the memory of `ref` moved from old (oldSize bytes): references that
+// designate the same block take its address and size; references and entry
+// pointers inside the old range move by the same distance.
+void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize);
+// Moves the references (and entry pointers) of the subtree under `ref` that
+// lie inside [old, old + size) by delta.
+void ShiftRefsInRange(BYTE* oldAddress, DWORD size, std::ptrdiff_t delta, const BlockRef* except);
+
+// --- references (object_store.cpp) -----------------------------------------
+// True when both bound references designate the same element.
+bool DesignatesSame(const BlockRef* a, const BlockRef* b);
+// True when ref is a child of `parent` or of a reference that designates the same block.
+bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent);
+// Binds a reference to a directory entry (open, seek and step use it).
+WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry);
+// Closes the current binding before a seek or step; keeps id and index.
+WORD UnbindForSeek(BlockRef* ref);
+// Resets the reference and reports code (the handlers' common failure path).
+WORD FailAndReset(BlockRef* ref, WORD code, SHORT line);
+inline void MarkChanged(BlockRef* ref) {
+    if (ref) ref->access |= kAccessChanged;
+}
+// The list layouts keep child references in step with their records:
+// recomputes the address and size of every bound child of the list (through
+// `locate`) and moves what lies inside each child along with it.
+void RefreshListChildren(BlockRef* list, bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size,
+                                                        WORD* type));
+
+// --- file layer hooks ------------------------------------------------------
+struct FileLayerOperations;
+const FileLayerOperations* CurrentFileLayer();
+bool IsFileStoreRoot(const BlockRef* ref);
+
+// --- handlers of the kinds (container.cpp, packed_list.cpp, offset_list.cpp, array_block.cpp) ---
+DWORD ContainerCountElements(BlockRef* block);
+WORD ContainerCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+WORD ContainerResizeChild(BlockRef* child, DWORD size);
+WORD ContainerCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+WORD ContainerStep(BlockRef* child, WORD mode);
+WORD ContainerSeekById(BlockRef* child, WORD id, WORD mode);
+WORD ContainerSeekByIndex(BlockRef* child, WORD index, WORD mode);
+WORD ContainerSeekByType(BlockRef* child, WORD type, WORD mode);
+WORD ContainerCommit(BlockRef* block);
+void ContainerUnbind(BlockRef* child);
+WORD ContainerDeleteChild(BlockRef* child);
+WORD ContainerFreeBlock(BlockRef* block);
+WORD ContainerMoveChild(BlockRef* child, WORD index);
+WORD ContainerCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record, const TypeCallbackRecord* table);
+// Checks a container's header against its size; 106 when damaged.
+WORD CheckContainerLayout(const BYTE* block, DWORD size, WORD type);
+// Reading a container back from a file: clears what only lived in memory.
+WORD LoadContainerBlock(BlockRef* ref, const DirectoryEntry* ownEntry);
+// Moves the entry of `source` into a new slot of the destination (same-store move).
+WORD ContainerTakeEntry(BlockRef* destParent, BlockRef* newRef, DirectoryEntry* sourceEntry, WORD id, WORD index);
+
+DWORD PackedCountElements(BlockRef* block);
+WORD PackedCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+WORD PackedResizeChild(BlockRef* child, DWORD size);
+WORD PackedCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+WORD PackedStep(BlockRef* child, WORD mode);
+WORD PackedSeekByIndex(BlockRef* child, WORD index, WORD mode);
+WORD PackedSeekByType(BlockRef* child, WORD type, WORD mode);
+WORD PackedCommit(BlockRef* block);
+WORD PackedDeleteChild(BlockRef* child);
+WORD PackedMoveChild(BlockRef* child, WORD index);
+WORD ListCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record, const TypeCallbackRecord* table);
+WORD PackedChangeChildType(BlockRef* child, WORD newType);
+
+DWORD OffsetCountElements(BlockRef* block);
+WORD OffsetCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
+WORD OffsetResizeChild(BlockRef* child, DWORD size);
+WORD OffsetCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+WORD OffsetStep(BlockRef* child, WORD mode);
+WORD OffsetSeekByIndex(BlockRef* child, WORD index, WORD mode);
+WORD OffsetSeekByType(BlockRef* child, WORD type, WORD mode);
+WORD OffsetCommit(BlockRef* block);
+WORD OffsetDeleteChild(BlockRef* child);
+
+DWORD ArrayCountElements(BlockRef* block);
+WORD ArrayCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+WORD GlobalBlockCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+WORD PlainCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record, const TypeCallbackRecord* table);
+
+// Saves a run of bytes as MoveElements does: up to 32 bytes on the stack, more
+// in a temporary byte-array block (type 7) released by EndSavedRun.
+struct SavedRun {
+    BYTE local[32];
+    BlockRef* temp;
+    BYTE* bytes;
+    DWORD size;
+};
+WORD BeginSavedRun(SavedRun* run, const BYTE* bytes, DWORD size);
+void EndSavedRun(SavedRun* run);

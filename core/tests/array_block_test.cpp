@@ -1,0 +1,122 @@
+#include "core/array_block.h"
+
+#include <cstring>
+
+#include "core/tests/store_fixture.h"
+#include "core/store_internal.h"
+
+using namespace store_test;
+
+namespace {
+
+using ArrayTest = StoreTest;
+
+int CompareDword(void*, const void* key, const void* element) {
+    DWORD a, b;
+    std::memcpy(&a, key, 4);
+    std::memcpy(&b, element, 4);
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+TEST_F(ArrayTest, CountsReadsAndWrites) {
+    BlockRef* a = Child(root, kArray4);
+    ASSERT_EQ(ResizeBlock(a, 20), 0);
+    EXPECT_EQ(GetElementCount(a), 3u);
+    const DWORD two[2] = {7, 8};
+    ASSERT_EQ(WriteElements(a, two, 2, 2), 0);  // passes the end: grows to 4
+    EXPECT_EQ(GetElementCount(a), 4u);
+    ASSERT_EQ(WriteElements(a, two, kAtEnd, 1), 0);
+    EXPECT_EQ(GetElementCount(a), 5u);
+    DWORD got[5] = {};
+    EXPECT_EQ(ReadElements(a, got, 0, 5), 0);
+    EXPECT_EQ(got[2], 7u);
+    EXPECT_EQ(got[3], 8u);
+    EXPECT_EQ(got[4], 7u);
+    EXPECT_EQ(ReadElements(a, got, 4, 2), 1);  // outside: an outcome, not reported
+    EXPECT_EQ(WriteElements(a, two, 9, 1), 1);
+    EXPECT_EQ(InsertElementSlots(a, 9, 1), 1);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ArrayTest, SixtyFourKilobyteLimit) {
+    struct Case {
+        DWORD count;   // elements of one byte before
+        WORD insert;   // slots to insert
+        WORD expect;
+    };
+    const Case cases[] = {{65534, 1, 0}, {65535, 1, 104}, {65000, 536, 104}, {0, 65535, 0}};
+    for (const Case& c : cases) {
+        BlockRef* a = Child(root, kBytes);
+        ASSERT_EQ(SetElementCount(a, c.count), 0);
+        EXPECT_EQ(InsertElementSlots(a, 0, c.insert), c.expect) << c.count;
+        EXPECT_EQ(GetElementCount(a), c.expect ? c.count : c.count + c.insert);
+        DeleteBlock(a);
+        ReleaseBlock(&a, nullptr, 0);
+    }
+    BlockRef* a = Child(root, kBytes);
+    EXPECT_EQ(SetElementCount(a, 65536), 104);
+    EXPECT_EQ(GetElementCount(a), 0u);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ArrayTest, InsertDeleteAndMoveKeepOrder) {
+    BlockRef* a = Child(root, kBytes);
+    ASSERT_EQ(InsertElements(a, "abcdef", kAtEnd, 6), 0);
+    ASSERT_EQ(InsertElements(a, "XY", 2, 2), 0);
+    EXPECT_EQ(std::memcmp(a->address, "abXYcdef", 8), 0);
+    ASSERT_EQ(DeleteElements(a, 1, 3), 0);
+    EXPECT_EQ(std::memcmp(a->address, "acdef", 5), 0);
+    EXPECT_EQ(DeleteElements(a, 4, 2), 1);
+    ASSERT_EQ(MoveElements(a, 0, 2, 99), 0);  // target past N - count: to the end
+    EXPECT_EQ(std::memcmp(a->address, "defac", 5), 0);
+    ASSERT_EQ(MoveElements(a, 3, 2, 0), 0);
+    EXPECT_EQ(std::memcmp(a->address, "acdef", 5), 0);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ArrayTest, LongRunsMoveThroughATemporaryBlock) {
+    BlockRef* a = Child(root, kBytes);
+    ASSERT_EQ(SetElementCount(a, 100), 0);
+    for (int i = 0; i < 100; ++i) a->address[i] = static_cast<BYTE>(i);
+    DWORD before = SavedRunTempBlockCount();
+    auto live = [] {
+        DWORD n = 0;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) ++n;
+        return n;
+    };
+    DWORD refs = live();
+    ASSERT_EQ(MoveElements(a, 0, 32, 50), 0);
+    EXPECT_EQ(SavedRunTempBlockCount(), before);
+    ASSERT_EQ(MoveElements(a, 0, 40, 60), 0);
+    EXPECT_EQ(SavedRunTempBlockCount(), before + 1);
+    EXPECT_EQ(live(), refs);  // the temporary block and its reference are gone
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ArrayTest, SearchAndSort) {
+    BlockRef* a = Child(root, kArray4);
+    const DWORD values[] = {40, 10, 30, 20, 50};
+    ASSERT_EQ(InsertElements(a, values, kAtEnd, 5), 0);
+    ASSERT_EQ(SortElements(a, 0, 5, CompareDword, nullptr), 0);
+    DWORD got[5];
+    ReadElements(a, got, 0, 5);
+    EXPECT_EQ(std::vector<DWORD>(got, got + 5), (std::vector<DWORD>{10, 20, 30, 40, 50}));
+    struct Case {
+        DWORD key;
+        WORD result;
+        WORD index;
+    };
+    const Case cases[] = {{30, 0, 2}, {5, 1, 0}, {35, 1, 3}, {99, 1, kAtEnd}};
+    for (const Case& c : cases) {
+        WORD at = 0;
+        EXPECT_EQ(SearchSortedElements(a, 0, 5, &c.key, CompareDword, nullptr, &at), c.result) << c.key;
+        EXPECT_EQ(at, c.index) << c.key;
+    }
+    WORD at = 0;
+    DWORD key = 1;
+    EXPECT_EQ(SearchSortedElements(a, 3, 0, &key, CompareDword, nullptr, &at), 1);
+    EXPECT_EQ(at, 3);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <cstring>
+#include <vector>
+
+#include "core/list_layouts.h"
+#include "core/tests/store_fixture.h"
+
+using namespace store_test;
+
+namespace {
+
+using PackedListTest = StoreTest;
+
+PackedListTrailer Trailer(BlockRef* l) { return ReadAt<PackedListTrailer>(l->address, l->size - 4); }
+
+BlockRef* AddChild(BlockRef* list, DWORD size, const char* bytes, WORD index = kNoIndex) {
+    BlockRef* c = nullptr;
+    EXPECT_EQ(CreateBlock(list, &c, kBytes, kNoId, index), 0);
+    EXPECT_EQ(SetElementCount(c, size), 0);
+    if (bytes) std::memcpy(c->address, bytes, size);
+    return c;
+}
+
+TEST_F(PackedListTest, CreatedEmptyWithRoomOfTheType) {
+    BlockRef* l = Child(root, kPacked);
+    EXPECT_EQ(l->size, 72u);
+    EXPECT_EQ(Trailer(l).count, 0);
+    EXPECT_EQ(Trailer(l).usedEnd, 4);
+    EXPECT_EQ(CountBlockElements(l), 0u);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, GoldenBytesOfThreeChildren) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 5, "ABCDE");
+    BlockRef* b = AddChild(l, 0, nullptr);
+    BlockRef* c = AddChild(l, 3, "xyz");
+    EXPECT_EQ(a->address - l->address, 4);
+    EXPECT_EQ(b->address - l->address, 12);
+    EXPECT_EQ(c->address - l->address, 12);
+    EXPECT_EQ(a->size, 5u);
+    EXPECT_EQ(b->size, 0u);
+    EXPECT_EQ(c->size, 3u);
+    std::vector<BYTE> golden(72, 0);
+    std::memcpy(&golden[4], "ABCDE", 5);
+    std::memcpy(&golden[12], "xyz", 3);
+    // Records, child 0 nearest the end: {type, start}.
+    const BYTE records[] = {kBytes & 0xFF, kBytes >> 8, 12, 0,   // child 2
+                            kBytes & 0xFF, kBytes >> 8, 9,  0,   // child 1 starts at the unrounded end of child 0
+                            kBytes & 0xFF, kBytes >> 8, 4,  0,   // child 0
+                            3, 0, 15, 0};                        // count 3, used end 15
+    std::memcpy(&golden[72 - sizeof records], records, sizeof records);
+    ASSERT_EQ(l->size, 72u);
+    EXPECT_EQ(std::vector<BYTE>(l->address, l->address + 72), golden);
+    ReleaseBlock(&a, nullptr, 0);
+    ReleaseBlock(&b, nullptr, 0);
+    ReleaseBlock(&c, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, GrowingAChildMovesTheOnesBehind) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 5, "ABCDE");
+    BlockRef* b = AddChild(l, 4, "wxyz");
+    BYTE* bBefore = b->address;
+    ASSERT_EQ(SetElementCount(a, 9), 0);
+    EXPECT_EQ(b->address, bBefore + 4);
+    EXPECT_EQ(std::memcmp(b->address, "wxyz", 4), 0);
+    EXPECT_EQ(std::memcmp(a->address, "ABCDE\0\0\0\0", 9), 0);
+    ASSERT_EQ(SetElementCount(a, 1), 0);
+    EXPECT_EQ(b->address - l->address, 8);
+    EXPECT_EQ(std::memcmp(b->address, "wxyz", 4), 0);
+    ReleaseBlock(&a, nullptr, 0);
+    ReleaseBlock(&b, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, LimitLeavesTheListUnchanged) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 40000, nullptr);
+    std::vector<BYTE> before(l->address, l->address + l->size);
+    BlockRef* b = nullptr;
+    ASSERT_EQ(CreateBlock(l, &b, kBytes, kNoId, kNoIndex), 0);
+    std::vector<BYTE> withEmpty(l->address, l->address + l->size);
+    EXPECT_EQ(SetElementCount(b, 30000), 103);
+    EXPECT_EQ(std::vector<BYTE>(l->address, l->address + l->size), withEmpty);
+    BlockRef* c = nullptr;
+    EXPECT_EQ(CreateBlock(l, &c, kRow, kNoId, kNoIndex), 0);
+    ReleaseBlock(&c, nullptr, 0);
+    ReleaseBlock(&b, nullptr, 0);
+    ReleaseBlock(&a, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+    (void)before;
+}
+
+TEST_F(PackedListTest, DeletingMovesLaterReferencesDown) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* k[4];
+    const char* text[] = {"aa", "bbb", "cccc", "d"};
+    for (int i = 0; i < 4; ++i) k[i] = AddChild(l, static_cast<DWORD>(std::strlen(text[i])), text[i]);
+    BlockRef* twin = nullptr;
+    ASSERT_EQ(OpenBlockByIndex(l, &twin, 1, 0), 0);
+    EXPECT_EQ(DeleteBlock(k[1]), 2124);
+    ReleaseBlock(&twin, nullptr, 0);
+    ASSERT_EQ(DeleteBlock(k[1]), 0);
+    EXPECT_EQ(k[2]->index, 1);
+    EXPECT_EQ(k[3]->index, 2);
+    EXPECT_EQ(std::memcmp(k[2]->address, "cccc", 4), 0);
+    EXPECT_EQ(std::memcmp(k[3]->address, "d", 1), 0);
+    EXPECT_EQ(Trailer(l).count, 3);
+    EXPECT_EQ(StepBlockRef(k[1], kStepNext), 0);  // stays on index 1: the element that followed
+    EXPECT_EQ(std::memcmp(k[1]->address, "cccc", 4), 0);
+    for (auto*& r : k) ReleaseBlock(&r, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, MovingAChildTakesItsBytesAndReferences) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* k[3];
+    const char* text[] = {"first", "second", "third-one-longer-than-32-bytes!!!!!"};
+    for (int i = 0; i < 3; ++i) k[i] = AddChild(l, static_cast<DWORD>(std::strlen(text[i])), text[i]);
+    ASSERT_EQ(SetBlockPosition(k[2], 0), 0);
+    EXPECT_EQ(k[2]->index, 0);
+    EXPECT_EQ(k[0]->index, 1);
+    EXPECT_EQ(k[1]->index, 2);
+    EXPECT_EQ(std::memcmp(k[2]->address, text[2], std::strlen(text[2])), 0);
+    EXPECT_EQ(std::memcmp(k[0]->address, "first", 5), 0);
+    EXPECT_EQ(std::memcmp(k[1]->address, "second", 6), 0);
+    for (auto*& r : k) ReleaseBlock(&r, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, SeekByTypeAndCommit) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 3, "abc");
+    BlockRef* r = Child(l, kRow);
+    BlockRef* b = AddChild(l, 2, "de");
+    BlockRef* s = nullptr;
+    ASSERT_EQ(OpenBlockByType(l, &s, kRow, 0), 0);
+    EXPECT_EQ(s->index, 1);
+    EXPECT_EQ(SeekBlockByType(s, kRow, kStepNext), 1);
+    ReleaseBlock(&s, nullptr, 0);
+    DWORD plain, ordered, total;
+    CountChildBlocks(l, kBytes, &plain, &ordered, &total);
+    EXPECT_EQ(ordered, 2u);
+    EXPECT_EQ(plain, 0u);
+    ReleaseBlock(&a, nullptr, 0);
+    ReleaseBlock(&r, nullptr, 0);
+    ReleaseBlock(&b, nullptr, 0);
+    EXPECT_EQ(FlushBlock(l), 0);
+    PackedListTrailer t = Trailer(l);
+    EXPECT_EQ(l->size, ((t.usedEnd + 3u) & ~3u) + 4u * t.count + 4);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+TEST_F(PackedListTest, DamagedCountsGive106) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 3, "abc");
+    WORD id = l->id;
+    ReleaseBlock(&a, nullptr, 0);
+    struct Case {
+        const char* what;
+        DWORD offsetFromEnd;
+        WORD value;
+    };
+    const Case cases[] = {
+        {"count beyond the block", 4, 5000},
+        {"used end beyond the table", 2, 70},
+        {"record start beyond the used end", 6, 60},
+    };
+    for (const Case& c : cases) {
+        std::vector<BYTE> keep(l->address, l->address + l->size);
+        std::memcpy(l->address + l->size - c.offsetFromEnd, &c.value, 2);
+        BlockRef* r = nullptr;
+        WORD err = OpenBlockByIndex(l, &r, 0, 0);
+        EXPECT_EQ(err, 106) << c.what;
+        EXPECT_EQ(r, nullptr) << c.what;
+        std::memcpy(l->address, keep.data(), keep.size());
+    }
+    (void)id;
+    ReleaseBlock(&l, nullptr, 0);
+}
+
+}  // namespace
