@@ -96,10 +96,15 @@ TEST_F(ContainerTest, OpenByIdFreeSlotGivesOneAndNoReference) {
 }
 
 TEST_F(ContainerTest, CreateWithoutOutReferenceLeavesOnlyTheBlock) {
-    DWORD pool = BlockRefPoolCount();
+    auto liveRefs = [] {
+        DWORD n = 0;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) ++n;
+        return n;
+    };
+    DWORD live = liveRefs();
     EXPECT_EQ(CreateBlock(root, nullptr, kBytes, kNoId, kNoIndex), 0);
     EXPECT_EQ(root->firstChild, nullptr);
-    EXPECT_EQ(BlockRefPoolCount(), pool);
+    EXPECT_EQ(liveRefs(), live);
     EXPECT_EQ(CountBlockElements(root), 1u);
 }
 

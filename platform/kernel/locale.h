@@ -3,6 +3,7 @@
 // locale information (United States, overridden by WIN.INI [intl]).
 #pragma once
 
+#include "platform/kernel/language_ids.h"
 #include "platform/types.h"
 
 using LCTYPE = DWORD;
@@ -10,19 +11,6 @@ using LCTYPE = DWORD;
 constexpr LCID LOCALE_NEUTRAL = 0x0000;
 constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
 constexpr LCID LOCALE_SYSTEM_DEFAULT = 0x0800;
-
-constexpr WORD LANG_NEUTRAL = 0x00;
-constexpr WORD LANG_ENGLISH = 0x09;
-constexpr WORD SUBLANG_NEUTRAL = 0x00;
-constexpr WORD SUBLANG_DEFAULT = 0x01;
-constexpr WORD SUBLANG_ENGLISH_US = 0x01;
-constexpr WORD SORT_DEFAULT = 0x0;
-
-constexpr LANGID MAKELANGID(WORD primary, WORD sub) { return static_cast<LANGID>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(LANGID lang) { return static_cast<WORD>(lang & 0x3FF); }
-constexpr WORD SUBLANGID(LANGID lang) { return static_cast<WORD>(lang >> 10); }
-constexpr LCID MAKELCID(LANGID lang, WORD sort) { return (static_cast<DWORD>(sort) << 16) | lang; }
-constexpr LANGID LANGIDFROMLCID(LCID lcid) { return static_cast<LANGID>(lcid & 0xFFFF); }
 
 // Comparison flags.
 constexpr DWORD NORM_IGNORECASE = 0x00000001;

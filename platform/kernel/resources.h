@@ -18,6 +18,7 @@
 //   the image bytes) under the id that the entry names.
 #pragma once
 
+#include "platform/kernel/language_ids.h"
 #include "platform/types.h"
 
 // Integer resource types.
@@ -44,15 +45,6 @@ constexpr WORD kResourceTypeGroupCursor = 12;
 constexpr WORD kResourceTypeGroupIcon = 14;
 
 // Languages: every compiled resource is United States English.
-constexpr WORD LANG_NEUTRAL = 0x00;
-constexpr WORD LANG_ENGLISH = 0x09;
-constexpr WORD SUBLANG_NEUTRAL = 0x00;
-constexpr WORD SUBLANG_DEFAULT = 0x01;
-constexpr WORD SUBLANG_SYS_DEFAULT = 0x02;
-constexpr WORD SUBLANG_ENGLISH_US = 0x01;
-constexpr WORD MAKELANGID(WORD primary, WORD sub) { return static_cast<WORD>((sub << 10) | primary); }
-constexpr WORD PRIMARYLANGID(WORD lang) { return static_cast<WORD>(lang & 0x3FF); }
-constexpr WORD SUBLANGID(WORD lang) { return static_cast<WORD>(lang >> 10); }
 constexpr WORD kResourceLanguage = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 
 // One resource as compiled. A type or name given by string is kept in upper

@@ -1,0 +1,19 @@
+// Start and end of COM and OLE on a thread. Each thread keeps its own counts:
+// the first successful call answers S_OK, every further one S_FALSE, and each
+// must be paired with an uninitialisation. When a thread's COM count falls to
+// 0, the class objects it registered are revoked and in-process servers that
+// agree to unload are freed.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+HRESULT CoInitialize(LPVOID reserved);
+void CoUninitialize();  // without a matching CoInitialize it does nothing
+
+// OLE initialisation includes COM's: OleInitialize calls CoInitialize and
+// answers as it does; OleUninitialize calls CoUninitialize.
+HRESULT OleInitialize(LPVOID reserved);
+void OleUninitialize();
+
+// Whether COM is initialised on the calling thread.
+bool CoIsInitializedOnThread();

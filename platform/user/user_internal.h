@@ -1,0 +1,42 @@
+// What the window manager's own files share: the per-thread message queue
+// and the window table's links to it.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/user/messages.h"
+
+struct UserTimer {
+    HWND hwnd;        // 0 for a thread timer
+    UINT_PTR id;
+    UINT interval;    // milliseconds, at least 1
+    TIMERPROC proc;   // may be null for a window timer
+    ULONGLONG due;    // 64-bit tick of the next firing
+};
+
+struct ThreadQueue {
+    std::mutex mutex;
+    std::condition_variable posted_cv;
+    std::deque<MSG> posted;
+    bool quit = false;
+    int quitCode = 0;
+    DWORD lastMessageTime = 0;
+    std::vector<UserTimer> timers;
+    UINT_PTR nextThreadTimerId = 1;
+};
+
+// The calling thread's queue, made on first use.
+std::shared_ptr<ThreadQueue> CurrentThreadQueue();
+// The queue of the thread that owns a window (null for no window).
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd);
+// Drops every timer of the window from its thread's queue.
+void DropWindowTimers(HWND hwnd);
+
+// Class names and registered message names compare without case (code page 1252).
+std::string FoldName(LPCSTR name);

@@ -1,0 +1,497 @@
+#include "platform/user/window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "platform/kernel/handles.h"
+#include "platform/kernel/last_error.h"
+#include "platform/user/user_internal.h"
+
+namespace {
+
+struct WindowClass {
+    WNDCLASSA wc;
+    std::string name;  // as registered
+    ATOM atom;
+    std::vector<BYTE> extra;
+    int windows = 0;
+};
+
+struct WindowRecord {
+    std::string className;  // folded
+    WNDPROC proc;
+    DWORD style;
+    DWORD exStyle;
+    HWND parent;  // child windows
+    HWND owner;   // top-level windows
+    HINSTANCE instance;
+    LONG_PTR id;
+    LONG_PTR userData;
+    std::vector<BYTE> extra;
+    std::vector<HWND> children;  // creation order
+    std::shared_ptr<ThreadQueue> queue;
+    bool destroying;
+};
+
+struct ClassTable {
+    std::mutex mutex;
+    std::map<std::string, WindowClass> byName;  // folded name
+    ATOM nextAtom = 0xC000;
+};
+
+ClassTable& Classes() {
+    static ClassTable* t = new ClassTable;
+    return *t;
+}
+
+HandleTable<WindowRecord>& Windows() {
+    static auto* t = new HandleTable<WindowRecord>(HandleKind::Window);
+    return *t;
+}
+
+struct ProcHandles {
+    std::mutex mutex;
+    std::map<WNDPROC, LONG> handles;
+};
+ProcHandles& Procs() {
+    static auto* p = new ProcHandles;
+    return *p;
+}
+
+// The class a name or an atom designates; caller holds the class mutex.
+WindowClass* FindClassLocked(LPCSTR className) {
+    ClassTable& t = Classes();
+    if (IS_INTRESOURCE(className)) {
+        ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className));
+        for (auto& [key, cls] : t.byName)
+            if (cls.atom == atom) return &cls;
+        return nullptr;
+    }
+    auto it = t.byName.find(FoldName(className));
+    return it == t.byName.end() ? nullptr : &it->second;
+}
+
+WindowRecord* Live(HWND hwnd) {
+    WindowRecord* w = Windows().Find(hwnd);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+bool ExtraInRange(const std::vector<BYTE>& extra, int index, size_t width) {
+    return index >= 0 && static_cast<size_t>(index) + width <= extra.size();
+}
+
+template <typename T>
+T ReadExtra(const std::vector<BYTE>& extra, int index) {
+    T v;
+    std::memcpy(&v, extra.data() + index, sizeof(T));
+    return v;
+}
+
+template <typename T>
+T WriteExtra(std::vector<BYTE>& extra, int index, T value) {
+    T old = ReadExtra<T>(extra, index);
+    std::memcpy(extra.data() + index, &value, sizeof(T));
+    return old;
+}
+
+void SendDestroy(HWND hwnd) {
+    WNDPROC proc = GetWindowProcOf(hwnd);
+    if (proc) proc(hwnd, WM_DESTROY, 0, 0);
+    WindowRecord* w = Windows().Find(hwnd);
+    if (!w) return;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) {
+        WindowRecord* cw = Windows().Find(c);
+        if (cw && !cw->destroying) {
+            cw->destroying = true;
+            SendDestroy(c);
+        }
+    }
+}
+
+void SendNcDestroyAndFree(HWND hwnd) {
+    WindowRecord* w = Windows().Find(hwnd);
+    if (!w) return;
+    std::vector<HWND> children = w->children;
+    for (HWND c : children) SendNcDestroyAndFree(c);
+    WNDPROC proc = GetWindowProcOf(hwnd);
+    if (proc) proc(hwnd, WM_NCDESTROY, 0, 0);
+    DropWindowTimers(hwnd);
+    WindowRecord gone;
+    if (!Windows().Remove(hwnd, &gone)) return;
+    if (gone.parent) {
+        if (WindowRecord* p = Windows().Find(gone.parent)) {
+            auto& v = p->children;
+            v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
+        }
+    }
+    std::lock_guard<std::mutex> lock(Classes().mutex);
+    auto it = Classes().byName.find(gone.className);
+    if (it != Classes().byName.end()) --it->second.windows;
+}
+
+}  // namespace
+
+std::string FoldName(LPCSTR name) {
+    std::string s;
+    if (!name) return s;
+    for (const char* p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<unsigned char>(c - 0x20);
+        s.push_back(static_cast<char>(c));
+    }
+    return s;
+}
+
+ATOM RegisterClassA(const WNDCLASSA* wc) {
+    if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || wc->cbClsExtra < 0 || wc->cbWndExtra < 0 ||
+        wc->cbClsExtra > kMaxExtraBytes || wc->cbWndExtra > kMaxExtraBytes ||
+        (!IS_INTRESOURCE(wc->lpszClassName) && wc->lpszClassName[0] == 0) || IS_INTRESOURCE(wc->lpszClassName)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    ClassTable& t = Classes();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    std::string key = FoldName(wc->lpszClassName);
+    if (t.byName.count(key)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    if (t.nextAtom == 0) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    WindowClass cls;
+    cls.wc = *wc;
+    cls.name = wc->lpszClassName;
+    cls.wc.lpszClassName = nullptr;  // the caller's text need not outlive the call
+    cls.wc.lpszMenuName = nullptr;
+    cls.atom = t.nextAtom++;
+    cls.extra.assign(static_cast<size_t>(wc->cbClsExtra), 0);
+    ATOM atom = cls.atom;
+    t.byName.emplace(key, std::move(cls));
+    return atom;
+}
+
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+    ClassTable& t = Classes();
+    std::lock_guard<std::mutex> lock(t.mutex);
+    WindowClass* cls = className ? FindClassLocked(className) : nullptr;
+    if (!cls) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    if (cls->windows > 0) {
+        SetLastError(ERROR_CLASS_HAS_WINDOWS);
+        return FALSE;
+    }
+    for (auto it = t.byName.begin(); it != t.byName.end(); ++it)
+        if (&it->second == cls) {
+            t.byName.erase(it);
+            break;
+        }
+    return TRUE;
+}
+
+BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
+    std::lock_guard<std::mutex> lock(Classes().mutex);
+    WindowClass* cls = className ? FindClassLocked(className) : nullptr;
+    if (!cls || !out) {
+        SetLastError(cls ? ERROR_INVALID_PARAMETER : ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    *out = cls->wc;
+    out->lpszClassName = cls->name.c_str();
+    return TRUE;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    WindowRecord rec{};
+    {
+        std::lock_guard<std::mutex> lock(Classes().mutex);
+        WindowClass* cls = className ? FindClassLocked(className) : nullptr;
+        if (!cls) {
+            SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+            return 0;
+        }
+        rec.className = FoldName(cls->name.c_str());
+        rec.proc = cls->wc.lpfnWndProc;
+        rec.extra.assign(static_cast<size_t>(cls->wc.cbWndExtra), 0);
+        ++cls->windows;
+    }
+    bool child = (style & WS_CHILD) != 0;
+    if (parent && !Windows().Contains(parent)) {
+        std::lock_guard<std::mutex> lock(Classes().mutex);
+        if (WindowClass* cls = FindClassLocked(className)) --cls->windows;
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (child && !parent) {
+        std::lock_guard<std::mutex> lock(Classes().mutex);
+        if (WindowClass* cls = FindClassLocked(className)) --cls->windows;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    rec.style = style;
+    rec.exStyle = exStyle;
+    rec.parent = child ? parent : 0;
+    rec.owner = child ? 0 : parent;
+    rec.instance = instance;
+    rec.id = child ? static_cast<LONG_PTR>(menu) : 0;
+    rec.queue = CurrentThreadQueue();
+    HWND hwnd = Windows().Add(std::move(rec));
+    if (!hwnd) {
+        std::lock_guard<std::mutex> lock(Classes().mutex);
+        if (WindowClass* cls = FindClassLocked(className)) --cls->windows;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (child)
+        if (WindowRecord* p = Windows().Find(parent)) p->children.push_back(hwnd);
+
+    CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
+                     className, exStyle};
+    WNDPROC proc = GetWindowProcOf(hwnd);
+    LRESULT r = proc ? proc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) : FALSE;
+    if (r != FALSE && IsWindow(hwnd)) {
+        proc = GetWindowProcOf(hwnd);
+        r = proc ? proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) : 0;
+        if (r != -1 && IsWindow(hwnd)) return hwnd;
+    }
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    return 0;
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return FALSE;
+    if (w->destroying) return TRUE;
+    w->destroying = true;
+    // Owned windows go first.
+    std::vector<HWND> owned;
+    Windows().ForEach([&](HWND h, WindowRecord& r) {
+        if (r.owner == hwnd && !r.destroying) owned.push_back(h);
+    });
+    for (HWND o : owned) DestroyWindow(o);
+    SendDestroy(hwnd);
+    SendNcDestroyAndFree(hwnd);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) { return Windows().Contains(hwnd) ? TRUE : FALSE; }
+
+HWND GetParent(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    if (w->style & WS_CHILD) return w->parent;
+    if (w->style & WS_POPUP) return w->owner;
+    return 0;
+}
+
+HWND GetTopWindow(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || w->children.empty()) return 0;
+    return w->children.front();
+}
+
+HWND GetWindow(HWND hwnd, UINT relation) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    if (relation == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
+    if (relation == GW_OWNER) return w->owner;
+    if (!w->parent) return 0;  // siblings are kept for child windows only
+    WindowRecord* p = Windows().Find(w->parent);
+    if (!p) return 0;
+    const auto& v = p->children;
+    auto it = std::find(v.begin(), v.end(), hwnd);
+    if (it == v.end()) return 0;
+    switch (relation) {
+    case GW_HWNDFIRST: return v.front();
+    case GW_HWNDLAST: return v.back();
+    case GW_HWNDNEXT: return (it + 1 == v.end()) ? 0 : *(it + 1);
+    case GW_HWNDPREV: return (it == v.begin()) ? 0 : *(it - 1);
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    }
+}
+
+LONG WndProcToLong(WNDPROC proc) {
+    if (!proc) return 0;
+    ProcHandles& p = Procs();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    auto it = p.handles.find(proc);
+    if (it != p.handles.end()) return it->second;
+    // Procedures are code and live as long as the process: one reference each, never released.
+    LONG h = static_cast<LONG>(AddressToHandle32(reinterpret_cast<void*>(proc)));
+    if (h) p.handles.emplace(proc, h);
+    return h;
+}
+
+WNDPROC LongToWndProc(LONG value) {
+    ProcHandles& p = Procs();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    for (auto& [proc, h] : p.handles)
+        if (h == value) return proc;
+    return nullptr;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    switch (index) {
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWL_HINSTANCE: return static_cast<LONG_PTR>(w->instance);
+    case GWL_HWNDPARENT: return static_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+    case GWL_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWLP_USERDATA: return w->userData;
+    default:
+        if (!ExtraInRange(w->extra, index, sizeof(LONG_PTR))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return ReadExtra<LONG_PTR>(w->extra, index);
+    }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    LONG_PTR old;
+    switch (index) {
+    case GWLP_WNDPROC:
+        if (!value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        old = reinterpret_cast<LONG_PTR>(w->proc);
+        w->proc = reinterpret_cast<WNDPROC>(value);
+        return old;
+    case GWL_ID: old = w->id; w->id = value; return old;
+    case GWL_STYLE: old = static_cast<LONG>(w->style); w->style = static_cast<DWORD>(value); return old;
+    case GWL_EXSTYLE: old = static_cast<LONG>(w->exStyle); w->exStyle = static_cast<DWORD>(value); return old;
+    case GWLP_USERDATA: old = w->userData; w->userData = value; return old;
+    case GWL_HINSTANCE: old = static_cast<LONG_PTR>(w->instance); w->instance = static_cast<HINSTANCE>(value); return old;
+    case GWL_HWNDPARENT:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    default:
+        if (!ExtraInRange(w->extra, index, sizeof(LONG_PTR))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return WriteExtra<LONG_PTR>(w->extra, index, value);
+    }
+}
+
+LONG GetWindowLongA(HWND hwnd, int index) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    if (index == GWL_WNDPROC) return WndProcToLong(w->proc);
+    if (index >= 0) {
+        if (!ExtraInRange(w->extra, index, sizeof(LONG))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return ReadExtra<LONG>(w->extra, index);
+    }
+    return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
+}
+
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    if (index == GWL_WNDPROC) {
+        WNDPROC proc = LongToWndProc(value);
+        if (!proc) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        LONG old = WndProcToLong(w->proc);
+        w->proc = proc;
+        return old;
+    }
+    if (index >= 0) {
+        if (!ExtraInRange(w->extra, index, sizeof(LONG))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return WriteExtra<LONG>(w->extra, index, value);
+    }
+    if (index == GWL_USERDATA) {
+        // The 32-bit form keeps the value sign-extended, as the pointer form reads it.
+        LONG old = static_cast<LONG>(w->userData);
+        w->userData = value;
+        return old;
+    }
+    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
+
+DWORD GetClassLongA(HWND hwnd, int index) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    std::lock_guard<std::mutex> lock(Classes().mutex);
+    auto it = Classes().byName.find(w->className);
+    if (it == Classes().byName.end()) return 0;
+    WindowClass& cls = it->second;
+    switch (index) {
+    case GCL_STYLE: return cls.wc.style;
+    case GCL_CBWNDEXTRA: return static_cast<DWORD>(cls.wc.cbWndExtra);
+    case GCL_CBCLSEXTRA: return static_cast<DWORD>(cls.wc.cbClsExtra);
+    default:
+        if (!ExtraInRange(cls.extra, index, sizeof(DWORD))) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        return ReadExtra<DWORD>(cls.extra, index);
+    }
+}
+
+DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return 0;
+    std::lock_guard<std::mutex> lock(Classes().mutex);
+    auto it = Classes().byName.find(w->className);
+    if (it == Classes().byName.end()) return 0;
+    WindowClass& cls = it->second;
+    if (index == GCL_STYLE) {
+        DWORD old = cls.wc.style;
+        cls.wc.style = static_cast<UINT>(value);
+        return old;
+    }
+    if (!ExtraInRange(cls.extra, index, sizeof(DWORD))) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return WriteExtra<DWORD>(cls.extra, index, static_cast<DWORD>(value));
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    default: return 0;
+    }
+}
+
+WNDPROC GetWindowProcOf(HWND hwnd) {
+    WindowRecord* w = Windows().Find(hwnd);
+    return w ? w->proc : nullptr;
+}
+
+bool IsWindowOfCurrentThread(HWND hwnd) {
+    WindowRecord* w = Windows().Find(hwnd);
+    return w && w->queue == CurrentThreadQueue();
+}
+
+std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
+    WindowRecord* w = Windows().Find(hwnd);
+    return w ? w->queue : nullptr;
+}

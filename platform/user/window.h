@@ -1,0 +1,126 @@
+// Window classes and windows as objects of the window manager. A window has a
+// class, a procedure, styles, a parent or owner, an id, user data and the
+// extra bytes its class asks for; it belongs to the thread that created it.
+// There is no screen yet: positions are kept but nothing is drawn.
+#pragma once
+
+#include "platform/types.h"
+#include "platform/user/messages.h"
+
+struct WNDCLASSA {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+
+// Window styles that the window manager itself reads.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+// GetWindowLongA / SetWindowLongA indexes (0 and above: the window's extra bytes).
+constexpr int GWL_WNDPROC = -4;
+constexpr int GWL_HINSTANCE = -6;
+constexpr int GWL_HWNDPARENT = -8;
+constexpr int GWL_ID = -12;
+constexpr int GWL_STYLE = -16;
+constexpr int GWL_EXSTYLE = -20;
+constexpr int GWL_USERDATA = -21;
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_USERDATA = -21;
+// GetClassLongA / SetClassLongA indexes (0 and above: the class's extra bytes).
+constexpr int GCL_CBWNDEXTRA = -18;
+constexpr int GCL_CBCLSEXTRA = -20;
+constexpr int GCL_WNDPROC = -24;
+constexpr int GCL_STYLE = -26;
+
+// GetWindow relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
+
+// Class and window extra bytes are limited as they always were.
+constexpr int kMaxExtraBytes = 40 * 1024;
+
+// Class names compare without case. 0 on failure: ERROR_CLASS_ALREADY_EXISTS,
+// ERROR_INVALID_PARAMETER (no name, no procedure, negative extra bytes).
+ATOM RegisterClassA(const WNDCLASSA* wc);
+// ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while windows of it live.
+BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* out);
+
+// Sends WM_NCCREATE (FALSE refuses the window) and WM_CREATE (-1 refuses
+// it); a refused window is destroyed again and 0 returned. For a child window
+// the menu argument is its id. className may be the atom of RegisterClassA.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+// Destroys the windows it owns, then sends WM_DESTROY to the window and then
+// to its children (parents first), then WM_NCDESTROY to the children and last
+// to the window (children first); its timers go with it.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+// The parent of a child window, the owner of a popup window, else 0.
+HWND GetParent(HWND hwnd);
+HWND GetWindow(HWND hwnd, UINT relation);
+// Children in creation order, first created first.
+HWND GetTopWindow(HWND hwnd);
+
+// 32-bit fields. GWL_WNDPROC passes a procedure as a 32-bit handle (the
+// handle table of addresses kept in 32-bit fields); GWL_USERDATA holds only
+// the low 32 bits of the user data. Extra bytes need index + 4 <= the count
+// (else 0 with ERROR_INVALID_INDEX).
+LONG GetWindowLongA(HWND hwnd, int index);
+LONG SetWindowLongA(HWND hwnd, int index, LONG value);
+// Pointer-sized fields: GWLP_WNDPROC as a procedure address, GWLP_USERDATA
+// whole, extra bytes read 8 at a time.
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
+DWORD GetClassLongA(HWND hwnd, int index);
+DWORD SetClassLongA(HWND hwnd, int index, LONG value);
+
+// The 32-bit handle that stands for a window procedure in GWL_WNDPROC and
+// back (null for a handle that names no procedure).
+LONG WndProcToLong(WNDPROC proc);
+WNDPROC LongToWndProc(LONG value);
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The default processing: WM_NCCREATE accepts the window, WM_CLOSE destroys
+// it, everything else answers 0.
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// For the message queue: the window's procedure and whether the calling
+// thread owns it.
+WNDPROC GetWindowProcOf(HWND hwnd);
+bool IsWindowOfCurrentThread(HWND hwnd);
