@@ -103,6 +103,15 @@ void DeleteNode(LzssEncoderState* st, int p) {
     t[p].parent = NIL;
 }
 
+// Writes the code group and starts a new one.
+WORD WriteGroup(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
+    WORD err = write(ctx, st->code, static_cast<DWORD>(st->codeLength));
+    st->code[0] = 0;
+    st->codeLength = 1;
+    st->mask = 1;
+    return err;
+}
+
 // Emits the code for the position r (a literal or the match found when r was
 // inserted) and sets the number of ring steps it covers.
 WORD EmitCode(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
@@ -118,14 +127,7 @@ WORD EmitCode(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
     }
     st->stepsLeft = st->matchLength;
     st->mask = static_cast<BYTE>(st->mask << 1);
-    if (st->mask == 0) {
-        WORD err = write(ctx, st->code, static_cast<DWORD>(st->codeLength));
-        st->code[0] = 0;
-        st->codeLength = 1;
-        st->mask = 1;
-        if (err) return err;
-    }
-    return 0;
+    return st->mask == 0 ? WriteGroup(st, write, ctx) : 0;
 }
 
 void BuildTrees(LzssEncoderState* st) {
@@ -200,14 +202,7 @@ WORD LzssFlushEncoder(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
             if (WORD err = EmitCode(st, write, ctx)) return err;
         }
     }
-    if (st->codeLength > 1) {
-        WORD err = write(ctx, st->code, static_cast<DWORD>(st->codeLength));
-        st->code[0] = 0;
-        st->codeLength = 1;
-        st->mask = 1;
-        if (err) return err;
-    }
-    return 0;
+    return st->codeLength > 1 ? WriteGroup(st, write, ctx) : 0;
 }
 
 void LzssInitDecoder(LzssDecoderState* st) {
@@ -251,6 +246,24 @@ WORD LzssDecode(LzssDecoderState* st, LzssInput* in, BYTE* out, DWORD count, DWO
     auto fetch = [&](int64_t j) -> BYTE {
         return j >= 0 ? out[j] : ring[(r0 + j) & (N - 1)];
     };
+    // Distance back from the next output byte to ring position pos (1 to N).
+    auto distanceTo = [&](int pos) {
+        const int d = ((r0 + static_cast<int>(n & (N - 1))) - pos) & (N - 1);
+        return d ? d : N;
+    };
+    // Copies a whole match; out has room for F bytes at n. A copy of F bytes
+    // may run past len: the bytes after it are overwritten later.
+    auto copyWholeMatch = [&](int dist, int len) {
+        const int64_t src = static_cast<int64_t>(n) - dist;
+        if (src >= 0 && dist >= F) {
+            std::memcpy(out + n, out + src, F);
+        } else if (src >= 0) {
+            for (int m = 0; m < len; ++m) out[n + m] = out[src + m];
+        } else {
+            for (int m = 0; m < len; ++m) out[n + m] = fetch(static_cast<int64_t>(n + m) - dist);
+        }
+        n += len;
+    };
 
     // Finish a match left over from the previous call.
     if (st->matchLength > 0) {
@@ -280,17 +293,7 @@ WORD LzssDecode(LzssDecoderState* st, LzssInput* in, BYTE* out, DWORD count, DWO
                 const int pos = ip[0] | ((ip[1] & 0xF0) << 4);
                 const int len = (ip[1] & 0x0F) + kLzssThreshold + 1;
                 ip += 2;
-                int dist = ((r0 + static_cast<int>(n & (N - 1))) - pos) & (N - 1);
-                if (dist == 0) dist = N;
-                const int64_t src = static_cast<int64_t>(n) - dist;
-                if (src >= 0 && dist >= F) {
-                    std::memcpy(out + n, out + src, F);
-                } else if (src >= 0) {
-                    for (int m = 0; m < len; ++m) out[n + m] = out[src + m];
-                } else {
-                    for (int m = 0; m < len; ++m) out[n + m] = fetch(static_cast<int64_t>(n + m) - dist);
-                }
-                n += len;
+                copyWholeMatch(distanceTo(pos), len);
             }
             in->cur = ip;
             flags = 0;
@@ -332,17 +335,9 @@ WORD LzssDecode(LzssDecoderState* st, LzssInput* in, BYTE* out, DWORD count, DWO
         }
         const int pos = bi | ((bj & 0xF0) << 4);
         const int len = (bj & 0x0F) + kLzssThreshold + 1;
-        const int rcur = (r0 + static_cast<int>(n & (N - 1))) & (N - 1);
-        int dist = (rcur - pos) & (N - 1);
-        if (dist == 0) dist = N;
-        const int64_t src = static_cast<int64_t>(n) - dist;
-        if (src >= 0 && count - n >= static_cast<DWORD>(F)) {
-            if (dist >= F) {
-                std::memcpy(out + n, out + src, F);  // may copy past len; later bytes overwrite
-            } else {
-                for (int k = 0; k < len; ++k) out[n + k] = out[src + k];
-            }
-            n += len;
+        const int dist = distanceTo(pos);
+        if (count - n >= static_cast<DWORD>(F)) {
+            copyWholeMatch(dist, len);
             continue;
         }
         int k = 0;

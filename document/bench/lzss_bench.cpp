@@ -6,35 +6,13 @@
 #include <vector>
 
 #include "document/lzss.h"
+#include "tests/support/drawing_data.h"
 
 namespace {
 
 constexpr size_t kSize = 16u << 20;
 
-std::vector<BYTE> DrawingLike() {
-    std::mt19937 rng(4);
-    std::vector<BYTE> b;
-    b.reserve(kSize + 64);
-    double x = 1.0, y = 2.5;
-    uint16_t id = 1;
-    while (b.size() < kSize) {
-        BYTE rec[64] = {};
-        x += (rng() % 8) * 0.125;
-        y += (rng() % 3 == 0) ? 0.25 : 0.0;
-        double w = 1.0 + (rng() % 4);
-        std::memcpy(rec, &x, 8);
-        std::memcpy(rec + 8, &y, 8);
-        std::memcpy(rec + 16, &w, 8);
-        std::memcpy(rec + 24, &id, 2);
-        rec[26] = static_cast<BYTE>(rng() % 5);
-        rec[28] = 0x82;
-        rec[32 + rng() % 8] = static_cast<BYTE>(rng());
-        ++id;
-        b.insert(b.end(), rec, rec + 64);
-    }
-    b.resize(kSize);
-    return b;
-}
+std::vector<BYTE> DrawingLike() { return DrawingLikeData(kSize, 4); }
 
 std::vector<BYTE> RandomData() {
     std::mt19937 rng(7);

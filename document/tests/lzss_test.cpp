@@ -1,4 +1,5 @@
 #include "document/lzss.h"
+#include "tests/support/drawing_data.h"
 
 #include <gtest/gtest.h>
 
@@ -195,32 +196,7 @@ Bytes RandomBytes(size_t n, uint32_t seed) {
     return b;
 }
 
-// 64-byte records of doubles and small integers that change a little from
-// record to record, as in drawing data.
-Bytes DrawingLike(size_t n, uint32_t seed) {
-    std::mt19937 rng(seed);
-    Bytes b;
-    b.reserve(n + 64);
-    double x = 1.0, y = 2.5;
-    uint16_t id = 1;
-    while (b.size() < n) {
-        BYTE rec[64] = {};
-        x += (rng() % 8) * 0.125;
-        y += (rng() % 3 == 0) ? 0.25 : 0.0;
-        double w = 1.0 + (rng() % 4);
-        std::memcpy(rec, &x, 8);
-        std::memcpy(rec + 8, &y, 8);
-        std::memcpy(rec + 16, &w, 8);
-        std::memcpy(rec + 24, &id, 2);
-        rec[26] = static_cast<BYTE>(rng() % 5);
-        rec[28] = 0x82;
-        rec[32 + rng() % 8] = static_cast<BYTE>(rng());
-        ++id;
-        b.insert(b.end(), rec, rec + 64);
-    }
-    b.resize(n);
-    return b;
-}
+Bytes DrawingLike(size_t n, uint32_t seed) { return DrawingLikeData(n, seed); }
 
 std::string Hex(const Bytes& b) {
     std::string s;
