@@ -1,0 +1,105 @@
+#include "formula/value_context.h"
+
+#include <cstring>
+
+#include "core/object_store.h"
+#include "core/string_block.h"
+#include "platform/kernel/memory.h"
+#include "text/units.h"
+
+namespace {
+
+ValueContext g_bottom;
+ValueContext* g_top = nullptr;
+const ValueCursorServices* g_cursorServices = nullptr;
+
+}  // namespace
+
+void RegisterValueCursorServices(const ValueCursorServices* services) { g_cursorServices = services; }
+
+ValueContext* TopValueContext() { return g_top; }
+
+void InitValueContext(ValueContext* record) {
+    std::memset(static_cast<void*>(record), 0, sizeof(ValueContext));
+    record->below = g_top;
+    record->numberFormat = kDefaultNumberFormat;
+    record->textFlags = kDefaultTextFlags;
+    record->unit = kUnitInches;
+    record->sheet = kNoSheet;
+    record->lastSheet = kNoSheet;
+    InitValue(&record->currentToken);
+}
+
+void FreeValueContext(ValueContext* record) {
+    if (!record) return;
+    if (record->stringBlock) DeleteStringBlock(&record->stringBlock);
+    if (record->masterStore) ReleaseBlock(&record->masterStore, nullptr, 0);
+    FreeValue(&record->currentToken);
+    if (record->copyMemory) {
+        GlobalUnlock(record->copyMemory);
+        GlobalFree(record->copyMemory);
+        record->copyMemory = 0;
+        record->copy = nullptr;
+    }
+}
+
+void BindValueContextSheets(ValueContext* record, ValueCursors* cursors, BlockRef* store) {
+    record->cursors = cursors;
+    record->store = store;
+    if (cursors && g_cursorServices && g_cursorServices->Bind) g_cursorServices->Bind(cursors, store);
+}
+
+void UnbindValueContextSheets(ValueContext* record) {
+    if (record->cursors && g_cursorServices && g_cursorServices->Release) g_cursorServices->Release(record->cursors);
+}
+
+void PushValueContext(ValueContext* record, ValueCursors* cursors, BlockRef* store, WORD sheet, UndoLog* undoLog) {
+    if (g_top) {
+        if (!store) store = g_top->store;
+        if (sheet > 65534) sheet = g_top->sheet;
+    }
+    InitValueContext(record);
+    if (cursors) {
+        BindValueContextSheets(record, cursors, store);
+    } else {
+        record->store = store;
+    }
+    record->sheet = sheet;
+    record->lastSheet = sheet;
+    record->undoLog = undoLog;
+    // Every push becomes the top, with or without cursors, so that its pop
+    // removes this record and not the caller's.
+    g_top = record;
+}
+
+ValueContext* PopValueContext() {
+    ValueContext* top = g_top;
+    if (!top) return nullptr;
+    UnbindValueContextSheets(top);
+    FreeValueContext(top);
+    if (top->below) g_top = top->below;
+    return g_top;
+}
+
+WORD SetCurrentSheetId(WORD sheet) {
+    if (!g_top) return kNoSheet;
+    WORD previous = g_top->sheet;
+    g_top->sheet = sheet;
+    return previous;
+}
+
+void SetLastSheetId(WORD sheet) {
+    if (g_top) g_top->lastSheet = sheet;
+}
+
+void StartValueContextStack() {
+    g_top = nullptr;
+    InitValueContext(&g_bottom);
+    g_top = &g_bottom;
+}
+
+void StopValueContextStack() {
+    UnbindValueContextSheets(&g_bottom);
+    FreeValueContext(&g_bottom);
+    g_top = nullptr;
+}
