@@ -1,4 +1,28 @@
-// The main library's own entry points; its subsystems are linked in whole.
+// The main library's own entry points and its export table; its subsystems
+// are linked in whole.
+#include "core/path_helpers.h"
+#include "core/resource_loaders.h"
+#include "core/text_helpers.h"
+#include "platform/kernel/modules.h"
 #include "platform/types.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
+
+namespace {
+
+// Exports that other modules (the add-ons, the edition and spelling
+// libraries) reach by ordinal.
+const PlexaExport kExports[] = {
+    PLEXA_EXPORT(17, LoadResString),
+    PLEXA_EXPORT(18, LoadResStringW),
+    PLEXA_EXPORT(19, FileNamePart),
+    PLEXA_EXPORT(20, FindTextDbcs),
+    PLEXA_EXPORT(26, NextChar),
+    PLEXA_EXPORT(28, AddErrorMode),
+};
+
+const PlexaModuleRecord kModule = {"plxlib32", kExports, sizeof kExports / sizeof kExports[0]};
+
+}  // namespace
+
+PLEXA_MODULE_TABLE(kModule)
