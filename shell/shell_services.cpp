@@ -1,0 +1,66 @@
+#include "shell/shell_services.h"
+
+#include "platform/kernel/strings.h"
+
+namespace {
+
+const WindowRecordServices* g_windows = nullptr;
+const DocumentServices* g_documents = nullptr;
+const SheetServices* g_sheets = nullptr;
+const RecalcServices* g_recalc = nullptr;
+const ShellUiServices* g_ui = nullptr;
+const CustomCommandServices* g_custom = nullptr;
+const StringServices* g_strings = nullptr;
+const AvailabilityServices* g_availability = nullptr;
+const QueuedTextServices* g_queuedTexts = nullptr;
+
+struct DefaultString {
+    UINT id;
+    const char* text;
+};
+
+// The texts of the action layer's own messages.
+constexpr DefaultString kDefaultStrings[] = {
+    {4021, "An error (%d) occurred during the action %s.\n\n%s"},
+    {4022, "Plexa internal error: #%d\nAction %d: %s\n\nFirst try closing and reopening the file. Next try "
+           "restarting Plexa."},
+    {4090, "PLEXA is unable to open the file %s.\n%s"},
+    {20001, "New"},
+};
+
+}  // namespace
+
+void RegisterWindowRecordServices(const WindowRecordServices* s) { g_windows = s; }
+void RegisterDocumentServices(const DocumentServices* s) { g_documents = s; }
+void RegisterSheetServices(const SheetServices* s) { g_sheets = s; }
+void RegisterRecalcServices(const RecalcServices* s) { g_recalc = s; }
+void RegisterShellUiServices(const ShellUiServices* s) { g_ui = s; }
+void RegisterCustomCommandServices(const CustomCommandServices* s) { g_custom = s; }
+void RegisterStringServices(const StringServices* s) { g_strings = s; }
+void RegisterAvailabilityServices(const AvailabilityServices* s) { g_availability = s; }
+void RegisterQueuedTextServices(const QueuedTextServices* s) { g_queuedTexts = s; }
+
+const WindowRecordServices* WindowRecords() { return g_windows; }
+const DocumentServices* Documents() { return g_documents; }
+const SheetServices* Sheets() { return g_sheets; }
+const RecalcServices* Recalc() { return g_recalc; }
+const ShellUiServices* ShellUi() { return g_ui; }
+const CustomCommandServices* CustomCommands() { return g_custom; }
+const AvailabilityServices* Availability() { return g_availability; }
+const QueuedTextServices* QueuedTexts() { return g_queuedTexts; }
+
+int LoadShellString(UINT id, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    if (g_strings && g_strings->LoadString) {
+        int n = g_strings->LoadString(id, buffer, size);
+        if (n > 0) return n;
+        buffer[0] = 0;
+    }
+    for (const DefaultString& d : kDefaultStrings)
+        if (d.id == id) {
+            lstrcpynA(buffer, d.text, size);
+            return lstrlenA(buffer);
+        }
+    return 0;
+}
