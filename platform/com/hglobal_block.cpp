@@ -10,8 +10,8 @@ HGlobalBlock::~HGlobalBlock() {
     if (deleteOnRelease_ && h_) GlobalFree(h_);
 }
 
-HRESULT HGlobalBlock::Make(HGLOBAL hGlobal, bool deleteOnRelease, HGlobalBlock** out) {
-    *out = nullptr;
+HRESULT HGlobalBlock::Make(HGLOBAL hGlobal, bool deleteOnRelease, std::shared_ptr<HGlobalBlock>* out) {
+    out->reset();
     uint64_t size = 0;
     if (hGlobal) {
         if (GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
@@ -20,7 +20,7 @@ HRESULT HGlobalBlock::Make(HGLOBAL hGlobal, bool deleteOnRelease, HGlobalBlock**
         hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, 0);
         if (!hGlobal) return E_OUTOFMEMORY;
     }
-    *out = new HGlobalBlock(hGlobal, deleteOnRelease, size);
+    *out = std::make_shared<HGlobalBlock>(hGlobal, deleteOnRelease, size);
     return S_OK;
 }
 

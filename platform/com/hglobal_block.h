@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/com/storage_interfaces.h"
 
@@ -16,7 +17,7 @@ public:
     HGlobalBlock& operator=(const HGlobalBlock&) = delete;
 
     // hGlobal 0 allocates a movable block of size 0. E_INVALIDARG for a bad handle.
-    static HRESULT Make(HGLOBAL hGlobal, bool deleteOnRelease, HGlobalBlock** out);
+    static HRESULT Make(HGLOBAL hGlobal, bool deleteOnRelease, std::shared_ptr<HGlobalBlock>* out);
 
     HGLOBAL Handle() const { return h_; }
     uint64_t Size() const { return size_; }
@@ -36,3 +37,28 @@ private:
 
 // Blocks on global memory stay below 2 GB.
 constexpr uint64_t kHGlobalMaxSize = 0x7FFFFFFF;
+
+// The body of CreateStreamOnHGlobal and CreateILockBytesOnHGlobal: a new
+// Object (made from the block) over hGlobal. E_INVALIDARG for a null out.
+template <class Object, class Interface>
+HRESULT NewOnHGlobal(HGLOBAL hGlobal, BOOL deleteOnRelease, Interface** out) {
+    if (!out) return E_INVALIDARG;
+    *out = nullptr;
+    std::shared_ptr<HGlobalBlock> block;
+    HRESULT hr = HGlobalBlock::Make(hGlobal, deleteOnRelease != FALSE, &block);
+    if (FAILED(hr)) return hr;
+    *out = new Object(std::move(block));
+    return S_OK;
+}
+
+// The body of GetHGlobalFromStream and GetHGlobalFromILockBytes: the block
+// under an Object. E_INVALIDARG for any other object.
+template <class Object, class Interface>
+HRESULT HGlobalUnder(Interface* object, HGLOBAL* out) {
+    if (!out) return E_INVALIDARG;
+    *out = 0;
+    auto* mine = dynamic_cast<Object*>(object);
+    if (!mine) return E_INVALIDARG;
+    *out = mine->Handle();
+    return S_OK;
+}

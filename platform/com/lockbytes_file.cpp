@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -128,12 +127,6 @@ HRESULT WriteAll(int fd, const BYTE* data, size_t size, off_t at) {
         done += static_cast<size_t>(n);
     }
     return S_OK;
-}
-
-FILETIME FileTimeOf(const timespec& ts) {
-    uint64_t t = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
-                 static_cast<uint64_t>(ts.tv_nsec) / 100;
-    return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
 }
 
 }  // namespace
@@ -272,25 +265,6 @@ HRESULT FileLockBytes::Replace(const std::vector<BYTE>& image, bool sync) {
     return S_OK;
 }
 
-STDMETHODIMP FileLockBytes::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ILockBytes) {
-        *ppv = static_cast<ILockBytes*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) FileLockBytes::AddRef() { return ++refs_; }
-
-STDMETHODIMP_(ULONG) FileLockBytes::Release() {
-    ULONG r = --refs_;
-    if (r == 0) delete this;
-    return r;
-}
-
 STDMETHODIMP FileLockBytes::ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead) {
     if (pcbRead) *pcbRead = 0;
     if (!pv && cb) return STG_E_INVALIDPOINTER;
@@ -336,19 +310,14 @@ STDMETHODIMP FileLockBytes::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) 
 
 STDMETHODIMP FileLockBytes::Stat(STATSTG* out, DWORD flags) {
     if (!out) return STG_E_INVALIDPOINTER;
-    if (flags & ~(STATFLAG_NONAME | STATFLAG_NOOPEN)) return STG_E_INVALIDFLAG;
     struct stat st {};
     if (fstat(fd_, &st) != 0) return STG_E_ACCESSDENIED;
-    std::memset(out, 0, sizeof *out);
-    if (!(flags & STATFLAG_NONAME)) {
-        out->pwcsName = StgAllocName(displayName_);
-        if (!out->pwcsName) return STG_E_INSUFFICIENTMEMORY;
-    }
-    out->type = STGTY_LOCKBYTES;
+    HRESULT hr = StgBeginStat(out, flags, STGTY_LOCKBYTES, displayName_);
+    if (FAILED(hr)) return hr;
     out->cbSize.QuadPart = static_cast<uint64_t>(st.st_size);
-    out->mtime = FileTimeOf(st.st_mtim);
-    out->ctime = FileTimeOf(st.st_ctim);
-    out->atime = FileTimeOf(st.st_atim);
+    out->mtime = StgFileTime(st.st_mtim);
+    out->ctime = StgFileTime(st.st_ctim);
+    out->atime = StgFileTime(st.st_atim);
     out->grfMode = mode_;
     return S_OK;
 }

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/com/storage_interfaces.h"
+#include "platform/com/unknown_impl.h"
 
 // The host path of a file name, a Windows path as the kernel's file functions
 // take it. STG_E_INVALIDNAME for a name with no ANSI form or a bad path,
 // STG_E_PATHNOTFOUND for a drive or folder that is not there.
 HRESULT StgHostPath(LPCOLESTR name, std::string* out);
 
-class FileLockBytes final : public ILockBytes {
+class FileLockBytes final : public UnknownImpl<ILockBytes, IID_ILockBytes> {
 public:
     // Opens (create false) or creates a file for a root storage. Creating
     // fails with STG_E_FILEALREADYEXISTS when the file exists and mode has no
@@ -30,9 +31,6 @@ public:
     void SetDeleteOnRelease() { deleteOnRelease_ = true; }
     const std::u16string& DisplayName() const { return displayName_; }
 
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     STDMETHOD(ReadAt)(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* pcbRead) override;
     STDMETHOD(WriteAt)(ULARGE_INTEGER offset, const void* pv, ULONG cb, ULONG* pcbWritten) override;
     STDMETHOD(Flush)() override;
@@ -43,9 +41,8 @@ public:
 
 private:
     FileLockBytes() = default;
-    ~FileLockBytes();
+    ~FileLockBytes() override;
 
-    ULONG refs_ = 1;
     int fd_ = -1;
     DWORD mode_ = 0;
     std::string path_;  // canonical: the key of the share table and the target of renames

@@ -1,35 +1,17 @@
 // Byte arrays on global memory (CreateILockBytesOnHGlobal).
-#include <cstring>
 #include <memory>
-#include <new>
 
 #include "platform/com/hglobal_block.h"
-#include "platform/com/storage.h"
+#include "platform/com/storage_objects.h"
+#include "platform/com/unknown_impl.h"
 
 namespace {
 
-class HGlobalLockBytes final : public ILockBytes {
+class HGlobalLockBytes final : public UnknownImpl<ILockBytes, IID_ILockBytes> {
 public:
-    explicit HGlobalLockBytes(HGlobalBlock* block) : block_(block) {}
-    virtual ~HGlobalLockBytes() = default;
+    explicit HGlobalLockBytes(std::shared_ptr<HGlobalBlock> block) : block_(std::move(block)) {}
     HGLOBAL Handle() const { return block_->Handle(); }
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ILockBytes) {
-            *ppv = static_cast<ILockBytes*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (r == 0) delete this;
-        return r;
-    }
     STDMETHODIMP ReadAt(ULARGE_INTEGER offset, void* pv, ULONG cb, ULONG* read) override {
         return block_->ReadAt(offset.QuadPart, pv, cb, read);
     }
@@ -42,35 +24,22 @@ public:
     STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
     STDMETHODIMP Stat(STATSTG* out, DWORD flags) override {
         if (!out) return STG_E_INVALIDPOINTER;
-        if (flags & ~(STATFLAG_NONAME | STATFLAG_NOOPEN)) return STG_E_INVALIDFLAG;
-        std::memset(out, 0, sizeof *out);
-        out->type = STGTY_LOCKBYTES;
+        HRESULT hr = StgBeginStat(out, flags, STGTY_LOCKBYTES);
+        if (FAILED(hr)) return hr;
         out->cbSize.QuadPart = block_->Size();
         return S_OK;
     }
 
 private:
-    ULONG refs_ = 1;
-    std::unique_ptr<HGlobalBlock> block_;
+    std::shared_ptr<HGlobalBlock> block_;
 };
 
 }  // namespace
 
 HRESULT CreateILockBytesOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, ILockBytes** pplkbyt) {
-    if (!pplkbyt) return E_INVALIDARG;
-    *pplkbyt = nullptr;
-    HGlobalBlock* block = nullptr;
-    HRESULT hr = HGlobalBlock::Make(hGlobal, fDeleteOnRelease != FALSE, &block);
-    if (FAILED(hr)) return hr;
-    *pplkbyt = new HGlobalLockBytes(block);
-    return S_OK;
+    return NewOnHGlobal<HGlobalLockBytes>(hGlobal, fDeleteOnRelease, pplkbyt);
 }
 
 HRESULT GetHGlobalFromILockBytes(ILockBytes* plkbyt, HGLOBAL* phglobal) {
-    if (!phglobal) return E_INVALIDARG;
-    *phglobal = 0;
-    auto* mine = dynamic_cast<HGlobalLockBytes*>(plkbyt);
-    if (!mine) return E_INVALIDARG;
-    *phglobal = mine->Handle();
-    return S_OK;
+    return HGlobalUnder<HGlobalLockBytes>(plkbyt, phglobal);
 }

@@ -34,41 +34,27 @@ LPOLESTR StgAllocName(const std::u16string& name) {
     return out;
 }
 
-FILETIME StgNow() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
+HRESULT StgBeginStat(STATSTG* out, DWORD flags, DWORD type, const std::u16string& name) {
+    if (flags & ~(STATFLAG_NONAME | STATFLAG_NOOPEN)) return STG_E_INVALIDFLAG;
+    std::memset(out, 0, sizeof *out);
+    if (!(flags & STATFLAG_NONAME) && !name.empty()) {
+        out->pwcsName = StgAllocName(name);
+        if (!out->pwcsName) return STG_E_INSUFFICIENTMEMORY;
+    }
+    out->type = type;
+    return S_OK;
+}
+
+FILETIME StgFileTime(const timespec& ts) {
     uint64_t t = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
                  static_cast<uint64_t>(ts.tv_nsec) / 100;
     return FILETIME{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
 }
 
-HRESULT StgCopyStreamBytes(IStream* src, IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                           ULARGE_INTEGER* pcbWritten) {
-    if (pcbRead) pcbRead->QuadPart = 0;
-    if (pcbWritten) pcbWritten->QuadPart = 0;
-    if (!dest) return STG_E_INVALIDPOINTER;
-    std::vector<BYTE> buf(64 * 1024);
-    uint64_t left = cb.QuadPart, readTotal = 0, writtenTotal = 0;
-    HRESULT hr = S_OK;
-    while (left > 0) {
-        ULONG want = static_cast<ULONG>(std::min<uint64_t>(left, buf.size()));
-        ULONG got = 0;
-        hr = src->Read(buf.data(), want, &got);
-        if (FAILED(hr) || got == 0) break;
-        readTotal += got;
-        ULONG wrote = 0;
-        hr = dest->Write(buf.data(), got, &wrote);
-        writtenTotal += wrote;
-        if (FAILED(hr)) break;
-        if (wrote < got) {
-            hr = STG_E_MEDIUMFULL;
-            break;
-        }
-        left -= got;
-    }
-    if (pcbRead) pcbRead->QuadPart = readTotal;
-    if (pcbWritten) pcbWritten->QuadPart = writtenTotal;
-    return FAILED(hr) ? hr : S_OK;
+FILETIME StgNow() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return StgFileTime(ts);
 }
 
 namespace {
@@ -141,7 +127,7 @@ HRESULT CopyChildren(const StgNode& src, IStorage* dest, bool noStreams, bool no
 }
 
 // A snapshot of a storage's elements, in the directory's order.
-class StatEnum final : public IEnumSTATSTG {
+class StatEnum final : public UnknownImpl<IEnumSTATSTG, IID_IEnumSTATSTG> {
 public:
     struct Item {
         std::u16string name;
@@ -153,24 +139,7 @@ public:
     };
     explicit StatEnum(std::shared_ptr<const std::vector<Item>> items, size_t pos = 0)
         : items_(std::move(items)), pos_(pos) {}
-    virtual ~StatEnum() = default;
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IEnumSTATSTG) {
-            *ppv = static_cast<IEnumSTATSTG*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (r == 0) delete this;
-        return r;
-    }
     STDMETHODIMP Next(ULONG celt, STATSTG* rgelt, ULONG* fetched) override {
         if (fetched) *fetched = 0;
         if (!rgelt) return STG_E_INVALIDPOINTER;
@@ -218,7 +187,6 @@ public:
     }
 
 private:
-    ULONG refs_ = 1;
     std::shared_ptr<const std::vector<Item>> items_;
     size_t pos_;
 };
@@ -256,25 +224,6 @@ StorageObject::~StorageObject() {
     // A direct root writes what changed; a transacted one drops what was not committed.
     if (!transacted_ && StgModeWrites(mode_) && dirty_) WriteRoot(true);
     lockBytes_->Release();
-}
-
-STDMETHODIMP StorageObject::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IStorage) {
-        *ppv = static_cast<IStorage*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) StorageObject::AddRef() { return ++refs_; }
-
-STDMETHODIMP_(ULONG) StorageObject::Release() {
-    ULONG r = --refs_;
-    if (r == 0) delete this;
-    return r;
 }
 
 StorageObject* StorageObject::Domain() {
@@ -347,25 +296,49 @@ HRESULT StorageObject::OpenChildStorage(const StgNodePtr& node, DWORD mode, ISto
     return S_OK;
 }
 
-STDMETHODIMP StorageObject::CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** out) {
-    if (!out) return STG_E_INVALIDPOINTER;
-    *out = nullptr;
-    if (reverted_) return STG_E_REVERTED;
+HRESULT StorageObject::NewChild(LPCOLESTR name, DWORD mode, DWORD type, StgNodePtr* out) {
     std::u16string n;
     HRESULT hr = CfbCheckName(name, true, &n);
     if (FAILED(hr)) return hr;
-    hr = CheckChildMode(mode, true);
+    hr = CheckChildMode(mode, type == STGTY_STREAM);
     if (FAILED(hr)) return hr;
     if (!StgModeWrites(mode_)) return STG_E_ACCESSDENIED;
+    if (type == STGTY_STORAGE && depth_ + 1 >= kStgMaxDepth) return STG_E_ACCESSDENIED;
     StgNodePtr existing = CfbFindChild(*node_, n);
     if (existing) {
         if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
         if (existing->opener) return STG_E_ACCESSDENIED;
         node_->children.erase(std::find(node_->children.begin(), node_->children.end(), existing));
     }
-    StgNodePtr node = CfbNewNode(n, STGTY_STREAM);
+    StgNodePtr node = CfbNewNode(n, type);
+    if (type == STGTY_STORAGE) node->ctime = node->mtime = StgNow();
     node_->children.push_back(node);
     Touch();
+    *out = std::move(node);
+    return S_OK;
+}
+
+HRESULT StorageObject::FindChildToOpen(LPCOLESTR name, DWORD mode, DWORD type, StgNodePtr* out) const {
+    std::u16string n;
+    HRESULT hr = CfbCheckName(name, false, &n);
+    if (FAILED(hr)) return hr;
+    if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
+    hr = CheckChildMode(mode, type == STGTY_STREAM);
+    if (FAILED(hr)) return hr;
+    StgNodePtr node = CfbFindChild(*node_, n);
+    if (!node || node->type != type) return STG_E_FILENOTFOUND;
+    if (node->opener) return STG_E_ACCESSDENIED;
+    *out = std::move(node);
+    return S_OK;
+}
+
+STDMETHODIMP StorageObject::CreateStream(LPCOLESTR name, DWORD mode, DWORD, DWORD, IStream** out) {
+    if (!out) return STG_E_INVALIDPOINTER;
+    *out = nullptr;
+    if (reverted_) return STG_E_REVERTED;
+    StgNodePtr node;
+    HRESULT hr = NewChild(name, mode, STGTY_STREAM, &node);
+    if (FAILED(hr)) return hr;
     *out = StgNewElementStream(this, node, mode);
     return S_OK;
 }
@@ -375,15 +348,9 @@ STDMETHODIMP StorageObject::OpenStream(LPCOLESTR name, void* reserved1, DWORD mo
     *out = nullptr;
     if (reverted_) return STG_E_REVERTED;
     if (reserved1) return STG_E_INVALIDPARAMETER;
-    std::u16string n;
-    HRESULT hr = CfbCheckName(name, false, &n);
+    StgNodePtr node;
+    HRESULT hr = FindChildToOpen(name, mode, STGTY_STREAM, &node);
     if (FAILED(hr)) return hr;
-    if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
-    hr = CheckChildMode(mode, true);
-    if (FAILED(hr)) return hr;
-    StgNodePtr node = CfbFindChild(*node_, n);
-    if (!node || node->type != STGTY_STREAM) return STG_E_FILENOTFOUND;
-    if (node->opener) return STG_E_ACCESSDENIED;
     *out = StgNewElementStream(this, node, mode);
     return S_OK;
 }
@@ -392,23 +359,9 @@ STDMETHODIMP StorageObject::CreateStorage(LPCOLESTR name, DWORD mode, DWORD, DWO
     if (!out) return STG_E_INVALIDPOINTER;
     *out = nullptr;
     if (reverted_) return STG_E_REVERTED;
-    std::u16string n;
-    HRESULT hr = CfbCheckName(name, true, &n);
+    StgNodePtr node;
+    HRESULT hr = NewChild(name, mode, STGTY_STORAGE, &node);
     if (FAILED(hr)) return hr;
-    hr = CheckChildMode(mode, false);
-    if (FAILED(hr)) return hr;
-    if (!StgModeWrites(mode_)) return STG_E_ACCESSDENIED;
-    if (depth_ + 1 >= kStgMaxDepth) return STG_E_ACCESSDENIED;
-    StgNodePtr existing = CfbFindChild(*node_, n);
-    if (existing) {
-        if (!(mode & STGM_CREATE)) return STG_E_FILEALREADYEXISTS;
-        if (existing->opener) return STG_E_ACCESSDENIED;
-        node_->children.erase(std::find(node_->children.begin(), node_->children.end(), existing));
-    }
-    StgNodePtr node = CfbNewNode(n, STGTY_STORAGE);
-    node->ctime = node->mtime = StgNow();
-    node_->children.push_back(node);
-    Touch();
     return OpenChildStorage(node, mode, out);
 }
 
@@ -418,15 +371,9 @@ STDMETHODIMP StorageObject::OpenStorage(LPCOLESTR name, IStorage* priority, DWOR
     *out = nullptr;
     if (reverted_) return STG_E_REVERTED;
     if (priority || exclude) return STG_E_INVALIDFUNCTION;
-    std::u16string n;
-    HRESULT hr = CfbCheckName(name, false, &n);
+    StgNodePtr node;
+    HRESULT hr = FindChildToOpen(name, mode, STGTY_STORAGE, &node);
     if (FAILED(hr)) return hr;
-    if (mode & STGM_CREATE) return STG_E_INVALIDFLAG;
-    hr = CheckChildMode(mode, false);
-    if (FAILED(hr)) return hr;
-    StgNodePtr node = CfbFindChild(*node_, n);
-    if (!node || node->type != STGTY_STORAGE) return STG_E_FILENOTFOUND;
-    if (node->opener) return STG_E_ACCESSDENIED;
     return OpenChildStorage(node, mode, out);
 }
 
@@ -611,16 +558,8 @@ STDMETHODIMP StorageObject::SetStateBits(DWORD bits, DWORD mask) {
 STDMETHODIMP StorageObject::Stat(STATSTG* out, DWORD flags) {
     if (!out) return STG_E_INVALIDPOINTER;
     if (reverted_) return STG_E_REVERTED;
-    if (flags & ~(STATFLAG_NONAME | STATFLAG_NOOPEN)) return STG_E_INVALIDFLAG;
-    std::memset(out, 0, sizeof *out);
-    if (!(flags & STATFLAG_NONAME)) {
-        const std::u16string& name = parent_ ? node_->name : displayName_;
-        if (!name.empty()) {
-            out->pwcsName = StgAllocName(name);
-            if (!out->pwcsName) return STG_E_INSUFFICIENTMEMORY;
-        }
-    }
-    out->type = STGTY_STORAGE;
+    HRESULT hr = StgBeginStat(out, flags, STGTY_STORAGE, parent_ ? node_->name : displayName_);
+    if (FAILED(hr)) return hr;
     out->ctime = node_->ctime;
     out->mtime = node_->mtime;
     out->grfMode = mode_;

@@ -52,6 +52,17 @@ HRESULT OpenRoot(ILockBytes* lb, FileLockBytes* file, DWORD mode, std::u16string
     return S_OK;
 }
 
+// A new (create) or existing root storage on a file, which the root holds open.
+HRESULT RootOnFile(LPCOLESTR name, DWORD mode, bool create, IStorage** out) {
+    FileLockBytes* file = nullptr;
+    HRESULT hr = FileLockBytes::Open(name, mode, create, &file);
+    if (FAILED(hr)) return hr;
+    if (mode & STGM_DELETEONRELEASE) file->SetDeleteOnRelease();
+    hr = (create ? NewEmptyRoot : OpenRoot)(file, file, mode, file->DisplayName(), out);
+    file->Release();
+    return hr;
+}
+
 }  // namespace
 
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen) {
@@ -61,13 +72,7 @@ HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, ISto
     HRESULT hr = CheckRootMode(grfMode);
     if (FAILED(hr)) return hr;
     if (!StgModeWrites(grfMode)) return STG_E_INVALIDFLAG;
-    FileLockBytes* file = nullptr;
-    hr = FileLockBytes::Open(pwcsName, grfMode, true, &file);
-    if (FAILED(hr)) return hr;
-    if (grfMode & STGM_DELETEONRELEASE) file->SetDeleteOnRelease();
-    hr = NewEmptyRoot(file, file, grfMode, file->DisplayName(), ppstgOpen);
-    file->Release();
-    return hr;
+    return RootOnFile(pwcsName, grfMode, true, ppstgOpen);
 }
 
 HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude, DWORD reserved,
@@ -80,13 +85,7 @@ HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode
     HRESULT hr = CheckRootMode(grfMode);
     if (FAILED(hr)) return hr;
     if (grfMode & STGM_CREATE) return STG_E_INVALIDFLAG;
-    FileLockBytes* file = nullptr;
-    hr = FileLockBytes::Open(pwcsName, grfMode, false, &file);
-    if (FAILED(hr)) return hr;
-    if (grfMode & STGM_DELETEONRELEASE) file->SetDeleteOnRelease();
-    hr = OpenRoot(file, file, grfMode, file->DisplayName(), ppstgOpen);
-    file->Release();
-    return hr;
+    return RootOnFile(pwcsName, grfMode, false, ppstgOpen);
 }
 
 HRESULT StgIsStorageFile(LPCOLESTR pwcsName) {

@@ -10,12 +10,14 @@
 // goes last.
 #pragma once
 
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/com/compound_file.h"
 #include "platform/com/storage.h"
+#include "platform/com/unknown_impl.h"
 
 class FileLockBytes;
 
@@ -35,7 +37,7 @@ DWORD StgShareOf(DWORD mode);
 // for modes this layer does not offer (convert, simple, priority, SWMR).
 HRESULT StgCheckMode(DWORD mode);
 
-class StorageObject final : public IStorage, public StgOpenElement {
+class StorageObject final : public UnknownImpl<IStorage, IID_IStorage>, public StgOpenElement {
 public:
     // A root over a byte array (AddRef'd here). file is the same object when
     // the root opened the file itself.
@@ -44,10 +46,6 @@ public:
     // Writes the tree as the root's bytes (used right after creating).
     HRESULT WriteRoot(bool sync);
 
-    // IUnknown
-    STDMETHOD(QueryInterface)(REFIID riid, void** ppv) override;
-    STDMETHOD_(ULONG, AddRef)() override;
-    STDMETHOD_(ULONG, Release)() override;
     // IStorage
     STDMETHOD(CreateStream)(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** out) override;
     STDMETHOD(OpenStream)(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** out) override;
@@ -79,13 +77,17 @@ public:
 
 private:
     StorageObject() = default;
-    ~StorageObject();
+    ~StorageObject() override;
     StorageObject* Domain();
     HRESULT CheckChildMode(DWORD mode, bool isStream) const;
+    // The checks of creating (type STGTY_STREAM or STGTY_STORAGE) and the new
+    // element, in place of one of that name with STGM_CREATE.
+    HRESULT NewChild(LPCOLESTR name, DWORD mode, DWORD type, StgNodePtr* out);
+    // The checks of opening and the element to open.
+    HRESULT FindChildToOpen(LPCOLESTR name, DWORD mode, DWORD type, StgNodePtr* out) const;
     HRESULT OpenChildStorage(const StgNodePtr& node, DWORD mode, IStorage** out);
     void RevertChildren();
 
-    ULONG refs_ = 1;
     StorageObject* parent_ = nullptr;  // AddRef'd; null for the root
     StgNodePtr node_;                  // the node edited
     StgNodePtr base_;                  // transacted: the committed version
@@ -105,11 +107,14 @@ private:
 // pointer each.
 IStream* StgNewElementStream(StorageObject* parent, const StgNodePtr& node, DWORD mode);
 
-// Copies cb bytes (or up to the end) from src's seek pointer to dest's.
-HRESULT StgCopyStreamBytes(IStream* src, IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                           ULARGE_INTEGER* pcbWritten);
 // A copy of a text in the task allocator; null on failure.
 LPOLESTR StgAllocName(const std::u16string& name);
+// The start of every Stat: STG_E_INVALIDFLAG for unknown flags, *out
+// cleared, the type set and, unless STATFLAG_NONAME, a copy of the name
+// (none for an empty one; STG_E_INSUFFICIENTMEMORY when it cannot be had).
+HRESULT StgBeginStat(STATSTG* out, DWORD flags, DWORD type, const std::u16string& name = {});
+// A system time as a FILETIME (100 ns units since 1601).
+FILETIME StgFileTime(const timespec& ts);
 FILETIME StgNow();
 
 // Streams stay below 2 GB so every size fits the format's 32-bit field.

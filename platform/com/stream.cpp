@@ -5,7 +5,7 @@
 #include <new>
 
 #include "platform/com/storage_objects.h"
-#include "platform/com/task_memory.h"
+#include "platform/com/stream_base.h"
 
 namespace {
 
@@ -28,73 +28,9 @@ struct StreamShared final : StgOpenElement {
     bool reverted = false;
 };
 
-class ElementStream final : public IStream {
+class ElementStream final : public StreamBase {
 public:
-    ElementStream(std::shared_ptr<StreamShared> shared, uint64_t pos) : s_(std::move(shared)), pos_(pos) {}
-    virtual ~ElementStream() = default;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppv = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG r = --refs_;
-        if (r == 0) delete this;
-        return r;
-    }
-
-    STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override {
-        if (pcbRead) *pcbRead = 0;
-        if (s_->Reverted()) return STG_E_REVERTED;
-        if (!pv && cb) return STG_E_INVALIDPOINTER;
-        if (!StgModeReads(s_->mode)) return STG_E_ACCESSDENIED;
-        const std::vector<BYTE>& data = *s_->node->data;
-        ULONG n = 0;
-        if (pos_ < data.size()) n = static_cast<ULONG>(std::min<uint64_t>(cb, data.size() - pos_));
-        if (n) std::memcpy(pv, data.data() + pos_, n);
-        pos_ += n;
-        if (pcbRead) *pcbRead = n;
-        return S_OK;
-    }
-
-    STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override {
-        if (pcbWritten) *pcbWritten = 0;
-        if (s_->Reverted()) return STG_E_REVERTED;
-        if (!pv && cb) return STG_E_INVALIDPOINTER;
-        if (!StgModeWrites(s_->mode)) return STG_E_ACCESSDENIED;
-        if (cb == 0) return S_OK;
-        if (pos_ + cb > kStgMaxStreamSize) return STG_E_MEDIUMFULL;
-        std::vector<BYTE>& data = CfbWritableData(*s_->node);
-        if (pos_ + cb > data.size()) data.resize(static_cast<size_t>(pos_ + cb));
-        std::memcpy(data.data() + pos_, pv, cb);
-        pos_ += cb;
-        s_->parent->Touch();
-        if (pcbWritten) *pcbWritten = cb;
-        return S_OK;
-    }
-
-    STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPos) override {
-        if (s_->Reverted()) return STG_E_REVERTED;
-        int64_t base;
-        switch (origin) {
-            case STREAM_SEEK_SET: base = 0; break;
-            case STREAM_SEEK_CUR: base = static_cast<int64_t>(pos_); break;
-            case STREAM_SEEK_END: base = static_cast<int64_t>(s_->node->data->size()); break;
-            default: return STG_E_INVALIDFUNCTION;
-        }
-        int64_t target;
-        if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0) return STG_E_INVALIDFUNCTION;
-        pos_ = static_cast<uint64_t>(target);
-        if (newPos) newPos->QuadPart = pos_;
-        return S_OK;
-    }
+    ElementStream(std::shared_ptr<StreamShared> shared, uint64_t pos) : StreamBase(pos), s_(std::move(shared)) {}
 
     STDMETHODIMP SetSize(ULARGE_INTEGER size) override {
         if (s_->Reverted()) return STG_E_REVERTED;
@@ -106,12 +42,6 @@ public:
         return S_OK;
     }
 
-    STDMETHODIMP CopyTo(IStream* dest, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                        ULARGE_INTEGER* pcbWritten) override {
-        if (s_->Reverted()) return STG_E_REVERTED;
-        return StgCopyStreamBytes(this, dest, cb, pcbRead, pcbWritten);
-    }
-
     STDMETHODIMP Commit(DWORD flags) override {
         if (s_->Reverted()) return STG_E_REVERTED;
         if (flags & ~0xFu) return STG_E_INVALIDFLAG;
@@ -119,21 +49,13 @@ public:
     }
 
     // Streams are always direct: nothing to drop.
-    STDMETHODIMP Revert() override { return s_->Reverted() ? STG_E_REVERTED : S_OK; }
-
-    STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
-    STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    STDMETHODIMP Revert() override { return Usable(); }
 
     STDMETHODIMP Stat(STATSTG* out, DWORD flags) override {
         if (!out) return STG_E_INVALIDPOINTER;
         if (s_->Reverted()) return STG_E_REVERTED;
-        if (flags & ~(STATFLAG_NONAME | STATFLAG_NOOPEN)) return STG_E_INVALIDFLAG;
-        std::memset(out, 0, sizeof *out);
-        if (!(flags & STATFLAG_NONAME)) {
-            out->pwcsName = StgAllocName(s_->node->name);
-            if (!out->pwcsName) return STG_E_INSUFFICIENTMEMORY;
-        }
-        out->type = STGTY_STREAM;
+        HRESULT hr = StgBeginStat(out, flags, STGTY_STREAM, s_->node->name);
+        if (FAILED(hr)) return hr;
         out->cbSize.QuadPart = s_->node->data->size();
         out->grfMode = s_->mode;
         return S_OK;
@@ -143,14 +65,39 @@ public:
         if (!out) return STG_E_INVALIDPOINTER;
         *out = nullptr;
         if (s_->Reverted()) return STG_E_REVERTED;
-        *out = new (std::nothrow) ElementStream(s_, pos_);
+        *out = new (std::nothrow) ElementStream(s_, Position());
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
 private:
-    ULONG refs_ = 1;
+    HRESULT Usable() const override { return s_->Reverted() ? STG_E_REVERTED : S_OK; }
+    uint64_t ByteSize() const override { return s_->node->data->size(); }
+
+    HRESULT ReadAt(uint64_t offset, void* pv, ULONG cb, ULONG* done) override {
+        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if (!StgModeReads(s_->mode)) return STG_E_ACCESSDENIED;
+        const std::vector<BYTE>& data = *s_->node->data;
+        ULONG n = 0;
+        if (offset < data.size()) n = static_cast<ULONG>(std::min<uint64_t>(cb, data.size() - offset));
+        if (n) std::memcpy(pv, data.data() + offset, n);
+        *done = n;
+        return S_OK;
+    }
+
+    HRESULT WriteAt(uint64_t offset, const void* pv, ULONG cb, ULONG* done) override {
+        if (!pv && cb) return STG_E_INVALIDPOINTER;
+        if (!StgModeWrites(s_->mode)) return STG_E_ACCESSDENIED;
+        if (cb == 0) return S_OK;
+        if (offset + cb > kStgMaxStreamSize) return STG_E_MEDIUMFULL;
+        std::vector<BYTE>& data = CfbWritableData(*s_->node);
+        if (offset + cb > data.size()) data.resize(static_cast<size_t>(offset + cb));
+        std::memcpy(data.data() + offset, pv, cb);
+        s_->parent->Touch();
+        *done = cb;
+        return S_OK;
+    }
+
     std::shared_ptr<StreamShared> s_;
-    uint64_t pos_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/com/unknown_impl.h"
+
 namespace {
 
 // Each block carries its requested size in a header of 16 bytes, so that the
@@ -22,13 +24,7 @@ void* UserPart(BlockHeader* h) { return reinterpret_cast<BYTE*>(h) + kHeader; }
 class TaskAllocator final : public IMalloc {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IMalloc) {
-            *ppv = static_cast<IMalloc*>(this);
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryOneInterface<IID_IMalloc>(static_cast<IMalloc*>(this), riid, ppv);
     }
     // The allocator is static: its count never frees it.
     STDMETHODIMP_(ULONG) AddRef() override { return 1; }

@@ -1,9 +1,10 @@
 #include "platform/oleaut/typeinfo.h"
 
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "platform/com/unknown_impl.h"
 
 namespace {
 
@@ -51,31 +52,14 @@ void DescribeType(VARTYPE vt, TYPEDESC* t, TYPEDESC* pointee) {
 
 class TableTypeLib;
 
-class TableTypeInfo final : public ITypeInfo {
+class TableTypeInfo final : public UnknownImpl<ITypeInfo, IID_ITypeInfo> {
 public:
     TableTypeInfo(const InterfaceTable* table, LCID lcid, ITypeLib* lib, UINT index)
         : table_(table), lcid_(lcid), lib_(lib), index_(index) {
         if (lib_) lib_->AddRef();
     }
-    ~TableTypeInfo() {
+    ~TableTypeInfo() override {
         if (lib_) lib_->Release();
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-            *ppv = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
     }
 
     STDMETHODIMP GetTypeAttr(TYPEATTR** out) override {
@@ -241,7 +225,6 @@ private:
     LCID lcid_;
     ITypeLib* lib_;
     UINT index_;
-    std::atomic<ULONG> refs_{1};
 };
 
 // Arguments of a call in declared order, each owned.
@@ -323,26 +306,10 @@ HRESULT TableTypeInfo::Invoke(void* instance, MEMBERID memid, WORD flags, DISPPA
     return hr;
 }
 
-class TableTypeLib final : public ITypeLib {
+class TableTypeLib final : public UnknownImpl<ITypeLib, IID_ITypeLib> {
 public:
     TableTypeLib(const TypeLibTable* table, LCID lcid) : table_(table), lcid_(lcid) {}
 
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ITypeLib) {
-            *ppv = static_cast<ITypeLib*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG n = --refs_;
-        if (n == 0) delete this;
-        return n;
-    }
     STDMETHODIMP_(UINT) GetTypeInfoCount() override { return table_->interfaceCount; }
     STDMETHODIMP GetTypeInfo(UINT index, ITypeInfo** out) override {
         if (!out) return E_INVALIDARG;
@@ -424,7 +391,6 @@ public:
 private:
     const TypeLibTable* table_;
     LCID lcid_;
-    std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include <cstring>
 
 #include "platform/oleaut/dispatch.h"
+#include "platform/oleaut/variant_types.h"
 
-namespace {
-
-// Types a VARIANT may hold by value.
-bool IsValueType(VARTYPE vt) {
+bool IsVariantValueType(VARTYPE vt) {
     switch (vt) {
     case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
     case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_I1: case VT_UI1:
@@ -18,12 +16,26 @@ bool IsValueType(VARTYPE vt) {
     }
 }
 
+HRESULT VariantReplace(VARIANTARG* dest, VARIANT* value) {
+    HRESULT hr = VariantClear(dest);
+    if (FAILED(hr)) {
+        VariantClear(value);
+        return hr;
+    }
+    *dest = *value;
+    return S_OK;
+}
+
+namespace {
+
 // Types a VARIANT may hold by reference.
-bool IsByRefType(VARTYPE base) { return base == VT_VARIANT || (IsValueType(base) && base != VT_EMPTY && base != VT_NULL); }
+bool IsByRefType(VARTYPE base) {
+    return base == VT_VARIANT || (IsVariantValueType(base) && base != VT_EMPTY && base != VT_NULL);
+}
 
 bool IsValidVariantType(VARTYPE vt) {
     if (vt & VT_BYREF) return (vt & ~(VT_BYREF | VT_TYPEMASK)) == 0 && IsByRefType(vt & VT_TYPEMASK);
-    return IsValueType(vt);
+    return IsVariantValueType(vt);
 }
 
 }  // namespace
@@ -109,11 +121,5 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
     VariantInit(&owned);
     HRESULT hr = VariantCopy(&owned, &value);
     if (FAILED(hr)) return hr;
-    hr = VariantClear(dest);
-    if (FAILED(hr)) {
-        VariantClear(&owned);
-        return hr;
-    }
-    *dest = owned;
-    return S_OK;
+    return VariantReplace(dest, &owned);
 }

@@ -10,6 +10,7 @@
 #include "platform/kernel/locale.h"
 #include "platform/oleaut/dispatch.h"
 #include "platform/oleaut/variant.h"
+#include "platform/oleaut/variant_types.h"
 
 namespace {
 
@@ -593,22 +594,11 @@ HRESULT Convert(const VARIANT& in, USHORT flags, VARTYPE vt, VARIANT* out) {
     }
 }
 
-bool IsTargetType(VARTYPE vt) {
-    switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
-    case VT_BSTR: case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_I1: case VT_UI1:
-    case VT_UI2: case VT_UI4: case VT_INT: case VT_UINT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 }  // namespace
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
     if (!dest || !src) return E_INVALIDARG;
-    if (!IsTargetType(vt)) return DISP_E_BADVARTYPE;
+    if (!IsVariantValueType(vt)) return DISP_E_BADVARTYPE;
     VARIANT in;
     VariantInit(&in);
     HRESULT hr = VariantCopyInd(&in, src);
@@ -617,11 +607,5 @@ HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags,
     hr = Convert(in, flags, vt, &out);
     VariantClear(&in);
     if (FAILED(hr)) return hr;
-    hr = VariantClear(dest);
-    if (FAILED(hr)) {
-        VariantClear(&out);
-        return hr;
-    }
-    *dest = out;
-    return S_OK;
+    return VariantReplace(dest, &out);
 }

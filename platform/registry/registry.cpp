@@ -68,9 +68,12 @@ REGSAM EffectiveAccess(REGSAM desired) {
 
 bool IsPredefined(HKEY h) { return h >= HKEY_CLASSES_ROOT && h <= HKEY_USERS; }
 
-// The key of a handle. Predefined keys have every right.
-LONG Resolve(HKEY h, std::shared_ptr<RegKeyNode>* node, REGSAM* access) {
+// The key of a handle and the rights it was opened with (access may be
+// null). Predefined keys have every right.
+LONG Resolve(HKEY h, std::shared_ptr<RegKeyNode>* node, REGSAM* access = nullptr) {
     EnsureLoaded();
+    REGSAM unused;
+    if (!access) access = &unused;
     *access = KEY_ALL_ACCESS;
     switch (h) {
     case HKEY_LOCAL_MACHINE: *node = State().hives.hive[0]; return ERROR_SUCCESS;
@@ -108,6 +111,54 @@ LONG SplitPath(LPCSTR subKey, std::vector<std::string_view>* names) {
         rest.remove_prefix(slash + 1);
     }
     return ERROR_SUCCESS;
+}
+
+// The key of a handle opened with a right (one KEY_* bit); ERROR_ACCESS_DENIED without it.
+LONG ResolveWith(HKEY h, REGSAM right, std::shared_ptr<RegKeyNode>* node) {
+    REGSAM access;
+    LONG err = Resolve(h, node, &access);
+    if (err == ERROR_SUCCESS && !(access & right)) err = ERROR_ACCESS_DENIED;
+    return err;
+}
+
+// A key path below a handle's key, followed as far as its keys exist.
+struct KeyWalk {
+    std::shared_ptr<RegKeyNode> node;  // the last key found
+    REGSAM access = 0;                 // the handle's rights
+    std::vector<std::string_view> names;
+    size_t found = 0;  // how many of names exist
+};
+
+LONG WalkPath(HKEY h, LPCSTR subKey, KeyWalk* walk) {
+    LONG err = Resolve(h, &walk->node, &walk->access);
+    if (err != ERROR_SUCCESS) return err;
+    err = SplitPath(subKey, &walk->names);
+    if (err != ERROR_SUCCESS) return err;
+    for (; walk->found < walk->names.size(); ++walk->found) {
+        auto it = walk->node->subkeys.find(FoldRegName(walk->names[walk->found]));
+        if (it == walk->node->subkeys.end()) break;
+        walk->node = it->second;
+    }
+    return ERROR_SUCCESS;
+}
+
+// The key at subKey below a handle's key; ERROR_FILE_NOT_FOUND when it is not there.
+LONG FindKey(HKEY h, LPCSTR subKey, std::shared_ptr<RegKeyNode>* node) {
+    KeyWalk walk;
+    LONG err = WalkPath(h, subKey, &walk);
+    if (err != ERROR_SUCCESS) return err;
+    if (walk.found < walk.names.size()) return ERROR_FILE_NOT_FOUND;
+    *node = std::move(walk.node);
+    return ERROR_SUCCESS;
+}
+
+// RegOpenKey and RegCreateKey without a subkey: the handle itself, when it is valid.
+LONG SameKey(HKEY h, PHKEY result) {
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    std::shared_ptr<RegKeyNode> node;
+    LONG err = Resolve(h, &node);
+    *result = err == ERROR_SUCCESS ? h : 0;
+    return err;
 }
 
 LONG NewHandle(const std::shared_ptr<RegKeyNode>& node, REGSAM access, PHKEY result) {
@@ -170,28 +221,19 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
     *result = 0;
     if (options & ~REG_OPTION_VOLATILE) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
-    std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
-    if (err != ERROR_SUCCESS) return err;
-    std::vector<std::string_view> names;
-    err = SplitPath(subKey, &names);
-    if (err != ERROR_SUCCESS) return err;
     // Open what exists; then check that the rest may be made before making any of it.
-    size_t i = 0;
-    for (; i < names.size(); ++i) {
-        auto it = node->subkeys.find(FoldRegName(names[i]));
-        if (it == node->subkeys.end()) break;
-        node = it->second;
-    }
-    bool created = i < names.size();
+    KeyWalk walk;
+    LONG err = WalkPath(hKey, subKey, &walk);
+    if (err != ERROR_SUCCESS) return err;
+    std::shared_ptr<RegKeyNode> node = std::move(walk.node);
+    bool created = walk.found < walk.names.size();
     if (created) {
-        if (i == 0 && !(access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        if (walk.found == 0 && !(walk.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         bool makeVolatile = (options & REG_OPTION_VOLATILE) != 0;
         if (node->isVolatile && !makeVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
         RegKeyNode* changedParent = node.get();
-        for (; i < names.size(); ++i) {
-            node = AddRegSubkey(*node, names[i]);
+        for (size_t i = walk.found; i < walk.names.size(); ++i) {
+            node = AddRegSubkey(*node, walk.names[i]);
             node->isVolatile = makeVolatile;
         }
         changedParent->lastWrite = RegTimeNow();
@@ -205,14 +247,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
 
 LONG RegCreateKeyA(HKEY hKey, LPCSTR subKey, PHKEY result) {
     if (!result) return ERROR_INVALID_PARAMETER;
-    if (!subKey || !*subKey) {
-        std::lock_guard<std::recursive_mutex> lock(State().mutex);
-        std::shared_ptr<RegKeyNode> node;
-        REGSAM access;
-        LONG err = Resolve(hKey, &node, &access);
-        *result = err == ERROR_SUCCESS ? hKey : 0;
-        return err;
-    }
+    if (!subKey || !*subKey) return SameKey(hKey, result);
     return RegCreateKeyExA(hKey, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, MAXIMUM_ALLOWED, nullptr, result,
                            nullptr);
 }
@@ -222,30 +257,14 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM desired, PHKE
     *result = 0;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = FindKey(hKey, subKey, &node);
     if (err != ERROR_SUCCESS) return err;
-    std::vector<std::string_view> names;
-    err = SplitPath(subKey, &names);
-    if (err != ERROR_SUCCESS) return err;
-    for (std::string_view name : names) {
-        auto it = node->subkeys.find(FoldRegName(name));
-        if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND;
-        node = it->second;
-    }
     return NewHandle(node, EffectiveAccess(desired), result);
 }
 
 LONG RegOpenKeyA(HKEY hKey, LPCSTR subKey, PHKEY result) {
     if (!result) return ERROR_INVALID_PARAMETER;
-    if (!subKey || !*subKey) {
-        std::lock_guard<std::recursive_mutex> lock(State().mutex);
-        std::shared_ptr<RegKeyNode> node;
-        REGSAM access;
-        LONG err = Resolve(hKey, &node, &access);
-        *result = err == ERROR_SUCCESS ? hKey : 0;
-        return err;
-    }
+    if (!subKey || !*subKey) return SameKey(hKey, result);
     return RegOpenKeyExA(hKey, subKey, 0, MAXIMUM_ALLOWED, result);
 }
 
@@ -260,10 +279,8 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, con
     if (!ValueNameOk(valueName)) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = ResolveWith(hKey, KEY_SET_VALUE, &node);
     if (err != ERROR_SUCCESS) return err;
-    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     std::string name = valueName ? valueName : "";
     std::string bytes(reinterpret_cast<const char*>(data), data ? cbData : 0);
     if (RegValue* v = FindRegValue(*node, name)) {
@@ -300,10 +317,8 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD typ
     if (reserved) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = ResolveWith(hKey, KEY_QUERY_VALUE, &node);
     if (err != ERROR_SUCCESS) return err;
-    if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     RegValue* v = FindRegValue(*node, valueName ? valueName : "");
     if (!v) return ERROR_FILE_NOT_FOUND;
     if (data && !cbData) return ERROR_INVALID_PARAMETER;
@@ -321,9 +336,7 @@ LONG RegQueryValueA(HKEY hKey, LPCSTR subKey, LPSTR data, PLONG cbData) {
         if (err != ERROR_SUCCESS) return err;
     }
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(key, &node, &access);
-    if (err == ERROR_SUCCESS && !(access & KEY_QUERY_VALUE)) err = ERROR_ACCESS_DENIED;
+    LONG err = ResolveWith(key, KEY_QUERY_VALUE, &node);
     std::string text;
     if (err == ERROR_SUCCESS) {
         if (RegValue* v = FindRegValue(*node, "")) text = v->data;
@@ -343,10 +356,8 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD 
     if (!name || !cchName || reserved) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = ResolveWith(hKey, KEY_ENUMERATE_SUB_KEYS, &node);
     if (err != ERROR_SUCCESS) return err;
-    if (!(access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
     if (index >= node->subkeys.size()) return ERROR_NO_MORE_ITEMS;
     auto it = node->subkeys.begin();
     std::advance(it, index);
@@ -372,10 +383,8 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD 
     if (data && !cbData) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = ResolveWith(hKey, KEY_QUERY_VALUE, &node);
     if (err != ERROR_SUCCESS) return err;
-    if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     if (index >= node->values.size()) return ERROR_NO_MORE_ITEMS;
     const RegValue& v = node->values[index];
     err = CopyName(v.name, name, cchName);
@@ -387,17 +396,8 @@ LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD 
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = FindKey(hKey, subKey, &node);
     if (err != ERROR_SUCCESS) return err;
-    std::vector<std::string_view> names;
-    err = SplitPath(subKey, &names);
-    if (err != ERROR_SUCCESS) return err;
-    for (std::string_view name : names) {
-        auto it = node->subkeys.find(FoldRegName(name));
-        if (it == node->subkeys.end()) return ERROR_FILE_NOT_FOUND;
-        node = it->second;
-    }
     // A hive cannot be deleted, nor a key that still has subkeys.
     if (!node->parent || !node->subkeys.empty()) return ERROR_ACCESS_DENIED;
     RegKeyNode* parent = node->parent;
@@ -411,10 +411,8 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey) {
 LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = ResolveWith(hKey, KEY_SET_VALUE, &node);
     if (err != ERROR_SUCCESS) return err;
-    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     std::string folded = FoldRegName(valueName ? valueName : "");
     for (auto it = node->values.begin(); it != node->values.end(); ++it) {
         if (FoldRegName(it->name) != folded) continue;
@@ -428,8 +426,7 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
 LONG RegFlushKey(HKEY hKey) {
     std::lock_guard<std::recursive_mutex> lock(State().mutex);
     std::shared_ptr<RegKeyNode> node;
-    REGSAM access;
-    LONG err = Resolve(hKey, &node, &access);
+    LONG err = Resolve(hKey, &node);
     if (err != ERROR_SUCCESS) return err;
     return Persist(true);
 }

@@ -6,6 +6,7 @@
 #include "platform/com/com_base.h"
 #include "platform/kernel/modules.h"
 #include "platform/registry/registry.h"
+#include "platform/tests/counting_object.h"
 #include "platform/tests/test_inproc_server.h"
 
 namespace {
@@ -38,25 +39,13 @@ public:
     ULONG refs = 1;
 };
 
-class TestFactory final : public IClassFactory {
+class TestFactory final : public CountingObject<IClassFactory, IID_IClassFactory> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
         ++created;
         return product.QueryInterface(riid, ppv);
     }
     STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-    ULONG refs = 1;
     int created = 0;
     CountedObject product;
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/com/class_objects.h"
+#include "platform/com/unknown_impl.h"
 #include "platform/tests/test_inproc_server.h"
 
 namespace {
@@ -10,42 +11,19 @@ namespace {
 std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 
-class ServerObject final : public ITestServerValue {
+class ServerObject final : public UnknownImpl<ITestServerValue, IID_ITestServerValue> {
 public:
     ServerObject() { ++g_objects; }
-    ~ServerObject() { --g_objects; }
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_ITestServerValue) {
-            *ppv = static_cast<ITestServerValue*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG n = --refs_;
-        if (!n) delete this;
-        return n;
-    }
+    ~ServerObject() override { --g_objects; }
     STDMETHODIMP_(LONG) Value() override { return 4242; }
-
-private:
-    ULONG refs_ = 1;
 };
 
 class ServerFactory final : public IClassFactory {
 public:
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *ppv = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
+        return QueryOneInterface<IID_IClassFactory>(static_cast<IClassFactory*>(this), riid, ppv);
     }
+    // The factory is static: references count as locks of the server.
     STDMETHODIMP_(ULONG) AddRef() override { ++g_locks; return 2; }
     STDMETHODIMP_(ULONG) Release() override { --g_locks; return 1; }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {

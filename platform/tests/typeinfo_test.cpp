@@ -3,10 +3,9 @@
 #include <string>
 
 #include "platform/oleaut/typeinfo.h"
+#include "platform/tests/variant_values.h"
 
 namespace {
-
-std::u16string W(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
 struct Counter {
     LONG value = 0;
@@ -93,21 +92,6 @@ protected:
     ITypeInfo* info = nullptr;
     Counter counter;
 };
-
-VARIANT I4(LONG v) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_I4;
-    x.lVal = v;
-    return x;
-}
-VARIANT Str(const char* s) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_BSTR;
-    x.bstrVal = SysAllocString(W(s).c_str());
-    return x;
-}
 
 TEST_F(TypeInfo, FindsNamesWithoutCase) {
     std::u16string add = W("aDD"), amount = W("AMOUNT"), extra = W("extra"), nothing = W("Nothing");

@@ -5,33 +5,15 @@
 
 #include "platform/oleaut/dispatch.h"
 #include "platform/oleaut/variant.h"
+#include "platform/tests/counting_object.h"
+#include "platform/tests/variant_values.h"
 
 namespace {
-
-std::u16string W(const char* s) { return std::u16string(s, s + std::strlen(s)); }
 
 std::string Narrow(BSTR b) {
     std::string s;
     for (UINT i = 0; i < SysStringLen(b); ++i) s.push_back(static_cast<char>(b[i]));
     return s;
-}
-
-VARIANT I4(LONG v) { VARIANT x; VariantInit(&x); x.vt = VT_I4; x.lVal = v; return x; }
-VARIANT I2(SHORT v) { VARIANT x; VariantInit(&x); x.vt = VT_I2; x.iVal = v; return x; }
-VARIANT R8(double v) { VARIANT x; VariantInit(&x); x.vt = VT_R8; x.dblVal = v; return x; }
-VARIANT R4(float v) { VARIANT x; VariantInit(&x); x.vt = VT_R4; x.fltVal = v; return x; }
-VARIANT Bool(bool v) { VARIANT x; VariantInit(&x); x.vt = VT_BOOL; x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE; return x; }
-VARIANT Cy(LONGLONG units) { VARIANT x; VariantInit(&x); x.vt = VT_CY; x.cyVal.int64 = units; return x; }
-VARIANT Date(double d) { VARIANT x; VariantInit(&x); x.vt = VT_DATE; x.date = d; return x; }
-VARIANT Ui1(BYTE v) { VARIANT x; VariantInit(&x); x.vt = VT_UI1; x.bVal = v; return x; }
-VARIANT Empty() { VARIANT x; VariantInit(&x); return x; }
-VARIANT Null() { VARIANT x; VariantInit(&x); x.vt = VT_NULL; return x; }
-VARIANT Str(const char* s) {
-    VARIANT x;
-    VariantInit(&x);
-    x.vt = VT_BSTR;
-    x.bstrVal = SysAllocString(W(s).c_str());
-    return x;
 }
 
 // The converted value as text, for comparing in a table.
@@ -215,19 +197,8 @@ TEST(VariantChangeType, InPlaceAndByReference) {
 }
 
 // An object whose value property answers 17, counting its references.
-class ValueObject final : public IDispatch {
+class ValueObject final : public CountingObject<IDispatch, IID_IDispatch> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
-            *ppv = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-    STDMETHODIMP_(ULONG) Release() override { return --refs; }
     STDMETHODIMP GetTypeInfoCount(UINT* n) override { *n = 0; return S_OK; }
     STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
@@ -237,7 +208,6 @@ public:
         result->lVal = 17;
         return S_OK;
     }
-    ULONG refs = 1;
 };
 
 TEST(Variant, CopiesAndClearsOwnedValues) {
