@@ -1,0 +1,54 @@
+// Inputs kept from the fuzzing of the file and image readers, and damaged
+// inputs of the kinds that break readers which trust their counts: each is
+// fed to the fuzz target's readers and must give its code without harm.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "document/fuzz/file_reader_fuzz.cpp"
+
+namespace {
+
+std::vector<uint8_t> ReadFixture(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+DWORD RootChildren(BlockRef* root) {
+    DWORD p = 0, o = 0, t = 0;
+    CountChildBlocks(root, 0, &p, &o, &t);
+    return t;
+}
+
+TEST(ReaderRegression, KeptInputs) {
+    const std::map<std::string, ErrorCode> expected = {
+        {"frame_length_huge.img", 2131},       {"header_disagrees_with_frame.img", 106},
+        {"order_list_overflows.img", 106},     {"deep_nesting.img", 0},
+        {"slot_reused.img", 2134},             {"stored_past_end.pxd", 106},
+        {"directory_bad_type.pxd", 106},       {"size_prefix_huge.pxd", 106},
+        {"stream_type_differs.pxd", 106},
+    };
+    BlockRef* root = FuzzStoreRoot();
+    ASSERT_NE(root, nullptr);
+    int seen = 0;
+    for (const auto& f : std::filesystem::directory_iterator(PLEXA_TEST_DATA)) {
+        std::string name = f.path().filename().string();
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> data = ReadFixture(f.path());
+        ErrorCode code = f.path().extension() == ".img" ? ReadAsImage(data.data(), data.size(), root)
+                                                         : ReadAsFile(data.data(), data.size(), root);
+        auto it = expected.find(name);
+        if (it != expected.end()) {
+            EXPECT_EQ(code, it->second);
+        }
+        EXPECT_EQ(LLVMFuzzerTestOneInput(data.data(), data.size()), 0);
+        EXPECT_EQ(RootChildren(root), 0u);
+        ++seen;
+    }
+    EXPECT_GE(seen, static_cast<int>(expected.size()));
+}
+
+}  // namespace
