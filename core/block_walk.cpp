@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/block_objects.h"
 #include "core/list_layouts.h"
 #include "core/object_store.h"
 #include "core/store_internal.h"
@@ -364,6 +365,11 @@ WORD ContainerCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* r
         for (WORD j = i; j < slots; ++j) std::memset(&v.dir[j], 0, sizeof(DirectoryEntry));
         CompactOrder(v);
         return err;
+    }
+    // A document root copy gets its attached object.
+    if (copy->type == 20) {
+        err = EnsureDocumentObject(copy);
+        if (err) return err;
     }
     if (record && Usable(record->leave)) return record->leave(copy, table);
     return 0;
