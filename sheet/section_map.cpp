@@ -1,0 +1,272 @@
+#include "sheet/section_map.h"
+
+#include "core/name_lists.h"
+#include "sheet/row_types.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_errors.h"
+#include "sheet/sheet_record.h"
+
+namespace {
+
+constexpr WORD kScratchRows[] = {158};
+constexpr WORD kMembersRows[] = {131};
+constexpr WORD kFieldsRows[] = {161};
+constexpr WORD kUserRows[] = {180};
+constexpr WORD kSingleRows[] = {0xFFFF, 155, 133, 134, 157, 132, 167, 130, 147, 152,
+                                146,    135, 156, 154, 159, 160, 163, 164, 183, 0xFFFF};
+constexpr WORD kCharRows[] = {148};
+constexpr WORD kParaRows[] = {149};
+constexpr WORD kTabsRows[] = {136};
+constexpr WORD kGeometryRows[] = {137, 138};
+constexpr WORD kPropRows[] = {182};
+constexpr WORD kActionsRows[] = {169};
+constexpr WORD kLayersRows[] = {168};
+constexpr WORD kControlsRows[] = {170};
+constexpr WORD kConnectionsRows[] = {153};
+
+constexpr WORD B = kFoundByBlockType;
+
+const SectionTypeEntry SectionTypeTable[kLastSectionType - kFirstSectionType + 1] = {
+    {kSectionScratch, 0, B, 1, 0, kScratchRows},          // 100
+    {kSectionMembers, 0, B, 1, 0, kMembersRows},          // 101
+    {kSectionFields, 0, B, 1, 0, kFieldsRows},            // 102
+    {kSectionUser, 0, B, 1, 0, kUserRows},                // 103
+    {kSectionSingleRows, 0, B, 20, 0, kSingleRows},       // 104
+    {kSectionChar, 0, B, 1, 0, kCharRows},                // 105
+    {kSectionPara, 0, B, 1, 0, kParaRows},                // 106
+    {kSectionTabs, 0, B, 1, 0, kTabsRows},                // 107
+    {kFirstGeometrySection, 0, 0, 2, 0, kGeometryRows},   // 108
+    {kSectionProp, 0, B, 1, 0, kPropRows},                // 109
+    {kSectionActions, 0, B, 1, 0, kActionsRows},          // 110
+    {kSectionLayers, 0, B, 1, 0, kLayersRows},            // 111
+    {kSectionControls, 0, B, 1, 0, kControlsRows},        // 112
+    {kSectionConnections, 0, B, 1, 0, kConnectionsRows},  // 113
+};
+
+// Block type and name index of the sections found by table.
+struct SectionInfo {
+    BYTE section;
+    WORD blockType;
+    WORD nameIndex;
+};
+constexpr SectionInfo kSections[] = {
+    {0, 0xFFFF, 0}, {1, 104, 0},  {2, 101, 2},  {3, 105, 3},   {4, 106, 4},   {5, 107, 5},   {6, 100, 6},
+    {7, 113, 7},    {8, 102, 8},  {9, 112, 9},  {240, 110, 10}, {241, 111, 11}, {242, 103, 12}, {243, 109, 13},
+};
+
+const SectionInfo* TableSection(BYTE section) {
+    for (const SectionInfo& s : kSections)
+        if (s.section == section) return &s;
+    return nullptr;
+}
+
+// The row type of a row number in the section type's list.
+WORD ListRowType(const SectionTypeEntry* e, WORD row) {
+    if (!e || !e->rowTypeCount) return kNoRowType;
+    return e->rowTypes[row < e->rowTypeCount ? row : e->rowTypeCount - 1];
+}
+
+}  // namespace
+
+const SectionTypeEntry* GetSectionTypeEntry(WORD blockType) {
+    return IsSectionType(blockType) ? &SectionTypeTable[blockType - kFirstSectionType] : nullptr;
+}
+
+bool IsSectionFoundByType(WORD blockType) {
+    const SectionTypeEntry* e = GetSectionTypeEntry(blockType);
+    return !e || e->base == kFoundByBlockType;
+}
+
+WORD GetSectionBlockType(BYTE section, WORD* position, WORD* entryId) {
+    if (entryId) *entryId = kNoId;
+    const SectionInfo* s = TableSection(section);
+    if (s) {
+        if (position) *position = kNoIndex;
+        return s->blockType;
+    }
+    if (position) *position = static_cast<WORD>(section - kFirstGeometrySection);
+    return kGeometrySectionType;
+}
+
+BYTE SectionIdOfBlock(WORD blockType, WORD position, WORD entryId) {
+    const SectionTypeEntry* e = GetSectionTypeEntry(blockType);
+    if (!e || e->base == kNotAddressable) return kNoSection;
+    if (e->base == kFoundByBlockType) return e->firstSection;
+    long id = long(e->firstSection) - long(e->base) + long(position);
+    if (position == kNoIndex || id < 0 || id >= kNoSection) return kNoSection;
+    return static_cast<BYTE>(id);
+}
+
+WORD GetSectionNameIndex(BYTE section, WORD nameFlags) {
+    const SectionInfo* s = TableSection(section);
+    WORD index = s ? s->nameIndex : 1;
+    if ((nameFlags & 3) == 3) index = static_cast<WORD>(index + kSectionNameCount);
+    return index;
+}
+
+BYTE GetSectionIdOfName(WORD index) {
+    if (index >= 2 * kSectionNameCount) return kNoSection;
+    if (index >= kSectionNameCount) index = static_cast<WORD>(index - kSectionNameCount);
+    if (index == 0) return kNoSection;
+    if (index == 1) return kFirstGeometrySection;
+    for (const SectionInfo& s : kSections)
+        if (s.section != 0 && s.nameIndex == index) return s.section;
+    return kNoSection;
+}
+
+WORD LocateRowBlock(BlockRef* section, BYTE sectionId, WORD row, WORD* position, WORD* entryId) {
+    if (position) *position = kNoIndex;
+    if (entryId) *entryId = kNoId;
+    WORD blockType = GetSectionBlockType(sectionId, nullptr, nullptr);
+    const SectionTypeEntry* e = GetSectionTypeEntry(blockType);
+    if (!e) return kNoRowType;
+    if (blockType == kSingleRowsSectionType) return ListRowType(e, row);
+    WORD rowType = ListRowType(e, 0xFFFF);
+    if (IsNamedRowSection(sectionId)) {
+        WORD id = section ? ValueOfNameId(section, row) : 0;
+        if (entryId) *entryId = id;
+        return id == kNoId ? kNoRowType : rowType;
+    }
+    rowType = ListRowType(e, row);
+    const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
+    if (position) {
+        long p = long(row);
+        if (d && d->placement != kRowFoundByType && d->placement != kRowFoundByEntryId)
+            p = p + long(d->placement) - long(d->rowNumber);
+        *position = (p < 0 || p > 0xFFFF) ? kNoIndex : static_cast<WORD>(p);
+    }
+    return rowType;
+}
+
+WORD RowIndexOfBlock(BlockRef* section, WORD rowType, WORD position, WORD entryId) {
+    if (rowType == kNoRowType || !section) return kNoRow;
+    if (section->type == kSingleRowsSectionType) {
+        const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
+        return d ? d->rowNumber : kNoRow;
+    }
+    if (section->type == kUserSectionType || section->type == kPropSectionType)
+        return FindNameIdByValue(section, entryId);
+    return position;
+}
+
+namespace {
+
+// Opens a temporary cursor on a User or Prop section; -1 when it is missing.
+bool OpenNamedSection(SheetCursor* c, BlockRef* store, WORD sheet, BYTE section) {
+    InitSheetCursor(c, store, 0);
+    if (SeekSheet(c, sheet) || SeekSection(c, section)) {
+        ReleaseSheetCursor(c);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+long RowPositionOfNameRow(BlockRef* store, WORD sheet, BYTE section, WORD row) {
+    if (sheet == kNoSheetId || section == kNoSection || row == kNoRow) return -1;
+    if (!IsNamedRowSection(section)) return row;
+    SheetCursor c;
+    if (!store || !OpenNamedSection(&c, store, sheet, section)) return -1;
+    NameId id;
+    WORD value, index;
+    ErrorCode e = WalkNameList(c.sectionRef, row, 0, 5, &id, &value, &index);
+    ReleaseSheetCursor(&c);
+    return e ? -1 : long(index);
+}
+
+long NameRowOfPosition(BlockRef* store, WORD sheet, BYTE section, WORD position) {
+    if (sheet == kNoSheetId || section == kNoSection || position == kNoRow) return -1;
+    if (!IsNamedRowSection(section)) return position;
+    SheetCursor c;
+    if (!store || !OpenNamedSection(&c, store, sheet, section)) return -1;
+    NameId id;
+    WORD value, index;
+    ErrorCode e = WalkNameList(c.sectionRef, 0, position, 1, &id, &value, &index);
+    ReleaseSheetCursor(&c);
+    return e ? -1 : long(id);
+}
+
+WORD GetRowNameId(BYTE section, WORD row, WORD nameFlags) {
+    WORD rowType = LocateRowBlock(nullptr, section, row, nullptr, nullptr);
+    if (IsNamedRowSection(section)) {
+        const SectionTypeEntry* e = GetSectionTypeEntry(GetSectionBlockType(section, nullptr, nullptr));
+        rowType = ListRowType(e, 0xFFFF);
+    }
+    const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
+    if (!d || !d->namesId) return 0;
+    return static_cast<WORD>(d->namesId + ((nameFlags & 3) == 3 ? 1 : 0));
+}
+
+WORD AllowedRowType(BYTE section, WORD row, WORD requested) {
+    WORD schema = LocateRowBlock(nullptr, section, row, nullptr, nullptr);
+    switch (section) {
+        case kSectionTabs:
+            if (requested == 136 || requested == 150 || requested == 151) return requested;
+            break;
+        case kSectionControls:
+            if (requested == 162 || requested == 170) return requested;
+            break;
+        case kSectionUser:
+        case kSectionProp:
+            if (IsRowType(requested) && requested != kUnusedRowType) return requested;
+            return section == kSectionUser ? 180 : 182;
+        default:
+            if (IsGeometrySection(section) && row != 0 &&
+                (requested == 138 || requested == 139 || requested == 140 || requested == 144 ||
+                 requested == 165 || requested == 166))
+                return requested;
+            break;
+    }
+    return schema;
+}
+
+ErrorCode CellRefOfBlock(BlockRef* block, CellRef* out, BlockRef** store) {
+    if (store) *store = nullptr;
+    if (!out) return kErrNoCursorTarget;
+    *out = kEmptyCellRef;
+    BlockRef* r = block;
+    if (r && IsRowType(r->type)) {
+        out->row = RowIndexOfBlock(r->parent, r->type, r->index, r->id);
+        r = r->parent;
+    }
+    if (r && IsSectionType(r->type)) {
+        out->section = SectionIdOfBlock(r->type, r->index, r->id);
+        r = r->parent;
+    }
+    if (r && IsSheetBlockType(r->type)) {
+        out->sheet = r->id;
+        if (store) *store = r->parent;
+    }
+    return kErrNone;
+}
+
+ErrorCode CellSlotOfIndex(WORD index, BYTE* section, WORD* row, BYTE* cell) {
+    BYTE s = kSectionSingleRows, c;
+    WORD r;
+    if (index <= 9) {
+        r = 1, c = static_cast<BYTE>(index);
+    } else if (index <= 19) {
+        r = 1, c = static_cast<BYTE>(index - 10);
+    } else if (index <= 25) {
+        r = 14, c = static_cast<BYTE>(index - 20);
+    } else if (index <= 29) {
+        r = 4, c = static_cast<BYTE>(index - 26);
+    } else if (index <= 31) {
+        r = 12, c = static_cast<BYTE>(index - 28);
+    } else {
+        return kErrBadCellSlotIndex;
+    }
+    if (section) *section = s;
+    if (row) *row = r;
+    if (cell) *cell = c;
+    return kErrNone;
+}
+
+ErrorCode SetCellRefFromIndex(CellRef* ref, WORD index) {
+    if (!ref) return kErrNoCursorTarget;
+    return CellSlotOfIndex(index, &ref->section, &ref->row, &ref->cell);
+}
+
+ErrorCode SheetReplayBeginHook(void*) { return kErrNone; }
+ErrorCode SheetReplayEndHook(void*) { return kErrNone; }

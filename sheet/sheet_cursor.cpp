@@ -1,0 +1,391 @@
+#include "sheet/sheet_cursor.h"
+
+#include <cstring>
+
+#include "core/heap.h"
+#include "core/name_lists.h"
+#include "core/object_store.h"
+#include "sheet/cell_parts.h"
+#include "sheet/row_types.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/sheet_errors.h"
+#include "sheet/sheet_record.h"
+
+namespace {
+
+const SheetStoreServices* g_storeServices = nullptr;
+
+constexpr SHORT kLine = 20000;
+
+void ClearCellLevel(SheetCursor* c) {
+    c->cell = kNoCell;
+    c->part1 = c->part2 = c->part3 = kNoPartOffset;
+    c->state &= static_cast<BYTE>(~kCursorOnCell);
+}
+
+// Releases a level's reference; the level counts as free even when the
+// release fails.
+ErrorCode ReleaseLevel(BlockRef** ref, ErrorCode first) {
+    if (!*ref) return first;
+    ErrorCode e = ReleaseBlock(ref, nullptr, 0);
+    *ref = nullptr;
+    return first ? first : e;
+}
+
+BYTE Access(const SheetCursor* c) { return static_cast<BYTE>(c->access); }
+
+// Moves a level's reference with seek, or opens it under parent when the
+// level has none.
+ErrorCode PlaceById(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD id) {
+    if (*ref) return SeekBlockById(*ref, id, kSeekAbsolute);
+    return OpenBlockById(parent, ref, id, Access(c));
+}
+ErrorCode PlaceByType(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD type) {
+    if (*ref) return SeekBlockByType(*ref, type, kStepFirst);
+    return OpenBlockByType(parent, ref, type, Access(c));
+}
+ErrorCode PlaceByIndex(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD index) {
+    if (*ref) return SeekBlockByIndex(*ref, index, kSeekAbsolute);
+    return OpenBlockByIndex(parent, ref, index, Access(c));
+}
+ErrorCode Place(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD type, WORD position, WORD entryId) {
+    if (entryId != kNoId) return PlaceById(c, ref, parent, entryId);
+    if (position == kNoIndex) return PlaceByType(c, ref, parent, type);
+    return PlaceByIndex(c, ref, parent, position);
+}
+
+bool OnSheet(const SheetCursor* c) { return c->sheet != kNoSheetId && IsBoundRef(c->sheetRef); }
+bool OnSection(const SheetCursor* c) { return c->section != kNoSection && IsBoundRef(c->sectionRef); }
+bool OnRow(const SheetCursor* c) { return c->row != kNoRow && IsBoundRef(c->rowRef); }
+
+// Steps a level's reference over its parent's children, skipping children
+// outside [low, high].
+ErrorCode StepOver(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD step, WORD low, WORD high) {
+    if (step < kStepFirst || step > kStepLast) return kErrBadMode;
+    if (!*ref) {
+        ErrorCode e = OpenBlockStep(parent, ref, Access(c), kStepNone);
+        if (e) return e;
+    }
+    for (;;) {
+        ErrorCode e = StepBlockRef(*ref, step);
+        if (e) return e;
+        if ((*ref)->type >= low && (*ref)->type <= high) return kErrNone;
+        if (step == kStepFirst) step = kStepNext;
+        if (step == kStepLast) step = kStepPrevious;
+    }
+}
+
+}  // namespace
+
+void RegisterSheetStoreServices(const SheetStoreServices* services) { g_storeServices = services; }
+
+void InitSheetCursor(SheetCursor* cursor, BlockRef* store, WORD access) {
+    *cursor = SheetCursor{};
+    cursor->sheet = kNoSheetId;
+    cursor->row = kNoRow;
+    cursor->section = kNoSection;
+    cursor->cell = kNoCell;
+    cursor->sheetType = cursor->sectionType = cursor->rowType = kNoBlockType;
+    cursor->part1 = cursor->part2 = cursor->part3 = kNoPartOffset;
+    cursor->store = store;
+    cursor->access = access;
+}
+
+ErrorCode ReleaseSheetCursor(SheetCursor* cursor) {
+    if (!cursor) return kErrNoCursorTarget;
+    ErrorCode first = 0;
+    if (cursor->sheetRef || cursor->referenceRef || cursor->sectionRef || cursor->rowRef)
+        first = UnlockCursorLevels(cursor, kLevelsAll);
+    if ((cursor->ownership & kCursorOwnsStore) && cursor->store) first = ReleaseLevel(&cursor->store, first);
+    cursor->store = nullptr;
+    cursor->state = 0;
+    cursor->ownership = 0;
+    return first;
+}
+
+ErrorCode NewSheetCursor(SheetCursor** out, BlockRef* store, WORD access) {
+    if (!out) return kErrNoCursorTarget;
+    *out = static_cast<SheetCursor*>(AllocCountedTracked(sizeof(SheetCursor)));
+    if (!*out) return ReportError(kErrOutOfMemory, nullptr, 361);
+    InitSheetCursor(*out, store, access);
+    return kErrNone;
+}
+
+ErrorCode DeleteSheetCursor(SheetCursor** cursor) {
+    if (!cursor || !*cursor) return kErrNone;
+    ErrorCode e = ReleaseSheetCursor(*cursor);
+    MemFreeCounted(*cursor);
+    *cursor = nullptr;
+    return e ? ReportError(e, nullptr, 389) : kErrNone;
+}
+
+ErrorCode RebindCursorStore(SheetCursor* cursor, BlockRef* list, WORD entryId) {
+    if (!cursor || !list || entryId == kNoId) return kErrNoCursorTarget;
+    BlockRef* s = cursor->store;
+    if (IsBoundRef(s) && s->id == entryId && s->parent && SameBlock(s->parent, list)) return kErrNone;
+    ErrorCode e = ReleaseSheetCursor(cursor);
+    BlockRef* store = nullptr;
+    ErrorCode open = OpenBlockById(list, &store, entryId, Access(cursor));
+    if (open) return open;
+    cursor->store = store;
+    cursor->ownership |= kCursorOwnsStore;
+    return e;
+}
+
+ErrorCode OpenSheetCursorOn(SheetCursor* cursor, DocumentRecord* document, WORD sheet, WORD access) {
+    if (!cursor) return kErrNoCursorTarget;
+    BlockRef* store = (g_storeServices && g_storeServices->GetDocumentSheetStore)
+                          ? g_storeServices->GetDocumentSheetStore(document)
+                          : nullptr;
+    InitSheetCursor(cursor, store, access);
+    if (!store) return kErrNoSheetStore;
+    ErrorCode e = SeekSheet(cursor, sheet);
+    if (e) ReleaseSheetCursor(cursor);
+    return e;
+}
+
+// --- levels ----------------------------------------------------------------------
+
+ErrorCode UnlockCursorLevels(SheetCursor* c, WORD mask) {
+    if (!c) return kErrNoCursorTarget;
+    if (!(mask & kLevelCell)) return kErrNone;
+    bool row = (mask & kLevelRow) != 0;
+    bool section = row && (mask & kLevelSection);
+    bool sheet = section && (mask & kLevelSheet);
+    ClearCellLevel(c);
+    ErrorCode first = 0;
+    if (row) {
+        first = ReleaseLevel(&c->rowRef, first);
+        c->row = kNoRow;
+        c->rowType = kNoBlockType;
+    }
+    if (section) {
+        first = ReleaseLevel(&c->sectionRef, first);
+        c->section = kNoSection;
+        c->sectionType = kNoBlockType;
+    }
+    if (sheet) {
+        first = ReleaseLevel(&c->referenceRef, first);
+        first = ReleaseLevel(&c->sheetRef, first);
+        c->sheet = kNoSheetId;
+        c->sheetType = kNoBlockType;
+    }
+    return first;
+}
+
+// --- seeks -------------------------------------------------------------------------
+
+ErrorCode SeekSheet(SheetCursor* c, WORD sheet) {
+    if (!c) return kErrNoCursorTarget;
+    if (sheet == kNoSheetId) return kErrNoElement;
+    if (OnSheet(c) && c->sheet == sheet) return kErrNone;
+    if (!IsBoundRef(c->store)) return kErrNoCursorTarget;
+    ErrorCode e = ReleaseLevel(&c->referenceRef, 0);
+    ErrorCode u = UnlockCursorLevels(c, kLevelsBelowSheet);
+    if (!e) e = u;
+    if (!e) e = PlaceById(c, &c->sheetRef, c->store, sheet);
+    if (e) {
+        UnlockCursorLevels(c, kLevelsAll);
+        return e;
+    }
+    c->sheet = sheet;
+    c->sheetType = c->sheetRef->type;
+    return kErrNone;
+}
+
+ErrorCode SeekSection(SheetCursor* c, BYTE section) {
+    if (!c) return kErrNoCursorTarget;
+    if (section == kNoSection) return kErrNullRef;
+    if (!OnSheet(c)) return kErrNoCursorTarget;
+    if (OnSection(c) && c->section == section) return kErrNone;
+    ErrorCode e = UnlockCursorLevels(c, kLevelsBelowSection);
+    WORD position, entryId;
+    WORD type = GetSectionBlockType(section, &position, &entryId);
+    if (!e && type == kNoBlockType) e = kErrNoElement;
+    if (!e) e = Place(c, &c->sectionRef, c->sheetRef, type, position, entryId);
+    if (e) {
+        UnlockCursorLevels(c, kLevelsBelowSheet);
+        return e;
+    }
+    c->section = section == kSectionOfBlock
+                     ? SectionIdOfBlock(c->sectionRef->type, c->sectionRef->index, c->sectionRef->id)
+                     : section;
+    c->sectionType = c->sectionRef->type;
+    return kErrNone;
+}
+
+ErrorCode SeekRow(SheetCursor* c, WORD row) {
+    if (!c) return kErrNoCursorTarget;
+    if (!OnSection(c)) return kErrNoCursorTarget;
+    if (IsNamedRowSection(c->section)) {
+        if (row == 0) return StepRow(c, kStepFirst);
+        if (row == kLastRow) return StepRow(c, kStepLast);
+    } else if (row == kLastRow) {
+        WORD n = CountRows(c);
+        if (n == 0) {
+            UnlockCursorLevels(c, kLevelsBelowSection);
+            return kErrNoElement;
+        }
+        row = static_cast<WORD>(n - 1);
+    }
+    if (row == kNoRow) return kErrNoElement;
+    if (OnRow(c) && c->row == row) return kErrNone;
+    ClearCellLevel(c);
+    WORD rowType, position, entryId;
+    if (c->section == kSectionSingleRows && row == 1) {
+        rowType = 155;
+        position = kNoIndex;
+        entryId = kNoId;
+    } else {
+        rowType = LocateRowBlock(c->sectionRef, c->section, row, &position, &entryId);
+    }
+    ErrorCode e = rowType == kNoRowType ? kErrNoElement : Place(c, &c->rowRef, c->sectionRef, rowType, position, entryId);
+    if (e) {
+        UnlockCursorLevels(c, kLevelsBelowSection);
+        return e;
+    }
+    c->row = row;
+    c->rowType = c->rowRef->type;
+    return kErrNone;
+}
+
+ErrorCode SeekCell(SheetCursor* c, BYTE cell) {
+    if (!c) return kErrNoCursorTarget;
+    if (!OnRow(c) || cell == kNoCell) return kErrNoCursorTarget;
+    if (c->cell == cell) return kErrNone;
+    c->cell = cell;
+    c->part1 = c->part2 = c->part3 = kNoPartOffset;
+    c->state |= kCursorOnCell;
+    ErrorCode e = GetCellDescriptor(c->rowType, cell, nullptr, nullptr);
+    if (!e) e = LocateCellParts(c);
+    if (e) ClearCellLevel(c);
+    return e;
+}
+
+ErrorCode SeekRowCell(SheetCursor* c, WORD row, BYTE cell) {
+    ErrorCode e = SeekRow(c, row);
+    return e ? e : SeekCell(c, cell);
+}
+
+ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
+    if (!c) return kErrNoCursorTarget;
+    if (sheet == kNoSheetId) return c->sheet == kNoSheetId ? kErrNoElement : kErrNone;
+    ErrorCode e = SeekSheet(c, sheet);
+    if (e || section == kNoSection) return e;
+    e = SeekSection(c, section);
+    if (e || row == kNoRow) return e;
+    e = SeekRow(c, row);
+    if (e || cell == kNoCell) return e;
+    return SeekCell(c, cell);
+}
+
+ErrorCode SeekLikeCursor(SheetCursor* c, const SheetCursor* other) {
+    if (!c || !other) return kErrNoCursorTarget;
+    return SeekSheetCell(c, other->sheet, other->section, other->row, other->cell);
+}
+
+void GetCursorAddress(const SheetCursor* c, CellAddress* out) {
+    *out = CellAddress{c->sheet, c->row, c->section, c->cell, c->store ? c->store->id : kNoId};
+}
+
+ErrorCode SeekCellAddress(SheetCursor* c, const CellAddress* a) {
+    if (!c || !a) return kErrNoCursorTarget;
+    WORD store = c->store ? c->store->id : kNoId;
+    if (a->store != store) return kErrOtherStore;
+    if (a->sheet == kNoSheetId) return UnlockCursorLevels(c, kLevelsAll);
+    ErrorCode e = SeekSheetCell(c, a->sheet, a->section, a->row, a->cell);
+    return e == kErrNoElement ? kErrNone : e;
+}
+
+ErrorCode RelockCursor(SheetCursor* c) {
+    if (!c) return kErrNoCursorTarget;
+    CellAddress a;
+    GetCursorAddress(c, &a);
+    ErrorCode first = UnlockCursorLevels(c, kLevelsAll);
+    if (a.sheet == kNoSheetId) return first;
+    ErrorCode e = SeekSheetCell(c, a.sheet, a.section, a.row, a.cell);
+    return first ? first : e;
+}
+
+// --- steps -------------------------------------------------------------------------
+
+ErrorCode StepSection(SheetCursor* c, WORD step) {
+    if (!c) return kErrNoCursorTarget;
+    if (!OnSheet(c)) return kErrNoCursorTarget;
+    ErrorCode e = UnlockCursorLevels(c, kLevelsBelowSection);
+    if (!e) e = StepOver(c, &c->sectionRef, c->sheetRef, step, kFirstSectionType, kLastSectionType);
+    if (e) {
+        UnlockCursorLevels(c, kLevelsBelowSheet);
+        return e;
+    }
+    c->sectionType = c->sectionRef->type;
+    c->section = SectionIdOfBlock(c->sectionRef->type, c->sectionRef->index, c->sectionRef->id);
+    return kErrNone;
+}
+
+ErrorCode StepRow(SheetCursor* c, WORD step) {
+    if (!c) return kErrNoCursorTarget;
+    if (!OnSection(c)) return kErrNoCursorTarget;
+    ClearCellLevel(c);
+    ErrorCode e = StepOver(c, &c->rowRef, c->sectionRef, step, kFirstRowType, kLastRowType);
+    if (e) {
+        UnlockCursorLevels(c, kLevelsBelowSection);
+        return e;
+    }
+    c->rowType = c->rowRef->type;
+    c->row = RowIndexOfBlock(c->sectionRef, c->rowRef->type, c->rowRef->index, c->rowRef->id);
+    return kErrNone;
+}
+
+ErrorCode StepCell(SheetCursor* c, WORD step) {
+    if (!c) return kErrNoCursorTarget;
+    if (step == kStepLast) return kErrBadCellStep;
+    if (!OnRow(c)) return kErrNoCursorTarget;
+    long next;
+    switch (step) {
+        case kStepFirst: next = 0; break;
+        case kStepNext:
+        case kStepPrevious:
+            if (c->cell == kNoCell) return kErrNone;
+            next = long(c->cell) + (step == kStepNext ? 1 : -1);
+            break;
+        default: return kErrBadMode;
+    }
+    if (next < 0 || next >= long(GetRowCellCount(c->rowType))) {
+        ClearCellLevel(c);
+        const RowTypeDescriptor* d = GetRowTypeDescriptor(c->rowType);
+        return (d && d->descriptorCount) ? kErrNoElement : kErrUnknownRowType;
+    }
+    return SeekCell(c, static_cast<BYTE>(next));
+}
+
+WORD CountRows(SheetCursor* c) {
+    if (!c || !OnSection(c)) return 0;
+    if (IsNamedRowSection(c->section)) return CountSectionNames(c->sectionRef, kNoId);
+    return static_cast<WORD>(CountBlockElements(c->sectionRef));
+}
+
+ErrorCode SeekSheetWithRefs(SheetCursor* c, WORD sheet) {
+    if (!c) return kErrNoCursorTarget;
+    if (OnSheet(c) && c->sheet == sheet && IsBoundRef(c->referenceRef)) return kErrNone;
+    ErrorCode e = SeekSheet(c, sheet);
+    if (e) return e;
+    SheetRecord record;
+    if (!c->sheetRef->address || c->sheetRef->size < sizeof record) {
+        UnlockCursorLevels(c, kLevelsAll);
+        return kErrBadDisk;
+    }
+    std::memcpy(&record, c->sheetRef->address, sizeof record);
+    if (record.masterId == kNoId || record.masterSheet == kNoId || record.refHolder == kNoId) {
+        UnlockCursorLevels(c, kLevelsAll);
+        return kErrNoReferenceWords;
+    }
+    e = SeekSheet(c, record.refHolder);
+    if (!e) {
+        e = OpenBlockByType(c->sheetRef, &c->referenceRef, kReferenceRecordType, Access(c));
+        if (e == kErrNoElement) e = kErrNoReferenceRecord;
+    }
+    if (e) UnlockCursorLevels(c, kLevelsAll);
+    return e;
+}

@@ -1,0 +1,99 @@
+// The sheet cursor: a record that stands on one sheet, section, row and cell
+// of a sheet store and holds the store references of the blocks on that path
+// locked while it stands there. Every cell read and write goes through one.
+//
+// Results: 0 success; 1 no such sheet, section, row or cell, or the end of a
+// step (never reported); other codes are failures.
+#pragma once
+
+#include <cstddef>
+
+#include "core/block_ref.h"
+#include "core/errors.h"
+#include "sheet/cell_ref.h"
+
+struct DocumentRecord;
+
+// Level mask bits. A mask takes effect only from the cell up to its highest
+// consecutive bit: 8, 12, 14 or 15; a mask without 8 unlocks nothing.
+constexpr WORD kLevelSheet = 1;
+constexpr WORD kLevelSection = 2;
+constexpr WORD kLevelRow = 4;
+constexpr WORD kLevelCell = 8;
+constexpr WORD kLevelsBelowSection = kLevelRow | kLevelCell;                 // 12
+constexpr WORD kLevelsBelowSheet = kLevelSection | kLevelRow | kLevelCell;  // 14
+constexpr WORD kLevelsAll = 15;
+
+// State flag bits.
+constexpr BYTE kCursorPartsWritten = 0x0F;  // set by every cell-part write
+constexpr BYTE kCursorOnCell = 0xA0;        // bits 5 and 7: the cursor stands on a cell
+constexpr BYTE kCursorOwnsStore = 0x01;     // ownership byte
+
+constexpr WORD kNoPartOffset = 0xFFFF;
+constexpr WORD kNoBlockType = 0xFFFF;
+constexpr WORD kLastRow = 65534;  // in a seek: the last row of the section
+
+struct SheetCursor {
+    // The first six bytes are the cursor's CellRef.
+    WORD sheet;
+    WORD row;
+    BYTE section;
+    BYTE cell;
+    WORD sheetType;    // block type of the locked sheet; 0xFFFF none
+    WORD sectionType;  // block type of the locked section; 0xFFFF none
+    WORD rowType;      // block type of the locked row; 0xFFFF none
+    BYTE state;
+    BYTE ownership;
+    WORD access;       // passed to the store with every block the cursor opens
+    BlockRef* store;
+    BlockRef* sheetRef;
+    BlockRef* sectionRef;
+    BlockRef* rowRef;
+    BlockRef* referenceRef;  // the sheet's reference record (type 40), opened by SeekSheetWithRefs
+    WORD part3;              // offsets of the current cell's parts in the row's part area
+    WORD part2;
+    WORD part1;
+};
+static_assert(offsetof(SheetCursor, row) == 2);
+static_assert(offsetof(SheetCursor, section) == 4);
+static_assert(offsetof(SheetCursor, cell) == 5);
+
+inline const CellRef& CursorCellRef(const SheetCursor* c) { return *reinterpret_cast<const CellRef*>(c); }
+
+// Life.
+void InitSheetCursor(SheetCursor* cursor, BlockRef* store, WORD access);
+ErrorCode ReleaseSheetCursor(SheetCursor* cursor);
+ErrorCode NewSheetCursor(SheetCursor** out, BlockRef* store, WORD access);
+ErrorCode DeleteSheetCursor(SheetCursor** cursor);
+// Makes entry `entryId` of `list` the cursor's own store (nothing when it
+// already is); 2301 for a null cursor, null list or id 0xFFFF.
+ErrorCode RebindCursorStore(SheetCursor* cursor, BlockRef* list, WORD entryId);
+// Initialises the cursor on the document's sheet store and seeks the sheet;
+// 2312 when the document has no store; the cursor is released on failure.
+ErrorCode OpenSheetCursorOn(SheetCursor* cursor, DocumentRecord* document, WORD sheet, WORD access);
+
+// Moving.
+ErrorCode SeekSheetCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell);
+ErrorCode SeekSheet(SheetCursor* cursor, WORD sheet);
+ErrorCode SeekSection(SheetCursor* cursor, BYTE section);
+ErrorCode SeekRow(SheetCursor* cursor, WORD row);
+ErrorCode SeekCell(SheetCursor* cursor, BYTE cell);
+ErrorCode SeekRowCell(SheetCursor* cursor, WORD row, BYTE cell);
+ErrorCode SeekLikeCursor(SheetCursor* cursor, const SheetCursor* other);
+void GetCursorAddress(const SheetCursor* cursor, CellAddress* out);
+ErrorCode SeekCellAddress(SheetCursor* cursor, const CellAddress* address);
+ErrorCode RelockCursor(SheetCursor* cursor);
+// Step codes 4 first, 5 next, 6 previous, 7 last (the store's step modes).
+ErrorCode StepSection(SheetCursor* cursor, WORD step);
+ErrorCode StepRow(SheetCursor* cursor, WORD step);
+ErrorCode StepCell(SheetCursor* cursor, WORD step);
+WORD CountRows(SheetCursor* cursor);
+ErrorCode UnlockCursorLevels(SheetCursor* cursor, WORD mask);
+ErrorCode SeekSheetWithRefs(SheetCursor* cursor, WORD sheet);
+
+// What the cursor needs of the documents subsystem, filled in at its
+// start-up. With nothing registered no document has a sheet store.
+struct SheetStoreServices {
+    BlockRef* (*GetDocumentSheetStore)(DocumentRecord* document);
+};
+void RegisterSheetStoreServices(const SheetStoreServices* services);
