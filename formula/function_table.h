@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "core/name_tables.h"
 #include "formula/value_record.h"
 #include "platform/types.h"
 
@@ -84,11 +85,10 @@ bool IsValidArgumentCount(const FunctionRecord& record, int count);
 void SetFunctionRoutine(WORD id, FunctionRoutine routine);
 FunctionRoutine GetFunctionRoutine(const FunctionRecord& record);
 
-// Names: the universal name of index i is text i of RCDATA 902, the local
-// name text i of RCDATA 903, the argument help text i of RCDATA 915.
-constexpr WORD kResFunctionNames = 902;
-constexpr WORD kResFunctionLocalNames = 903;
-constexpr WORD kResFunctionArgHelp = 915;
+// Names: the universal name of index i is text i of RCDATA 902 (the name
+// tables' kResFunctionNames), the local name text i of RCDATA 903, the
+// argument help text i of RCDATA 915 (kResFunctionArgHelp).
+constexpr WORD kResFunctionLocalNames = kResFunctionNames + 1;
 
 // Copies text `index` of a name list resource of the executable (texts
 // separated by NUL, the list ended by the byte 4), cut to size - 1 and

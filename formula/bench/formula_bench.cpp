@@ -1,0 +1,148 @@
+// Compiling and evaluating typical shape formulas. The routines of the
+// operators are small stand-ins registered here, so that the figure is the
+// compiler's and the interpreter's own cost; the cells come from a fake
+// sheet. Reports formulas per second (compile and evaluate each).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "core/errors.h"
+#include "core/object_store.h"
+#include "core/string_block.h"
+#include "formula/compiler.h"
+#include "formula/function_table.h"
+#include "formula/interpreter.h"
+#include "formula/tokens.h"
+#include "formula/value_context.h"
+#include "formula/vocabulary.h"
+#include "text/number_settings.h"
+#include "text/units.h"
+
+ErrorCode LoadNameTables();
+
+namespace {
+
+const char* const kFormulas[] = {
+    "Width*0.5",
+    "GUARD(Sheet.5!PinX+0.25 in)",
+    "IF(Width>2 in,1,0)",
+    "Height*0.5",
+    "Geometry1.X1+Width*0.25",
+    "Width*0.5+Sheet.5!Width*0.25-0.125 in",
+    "(Width-Height)/2",
+    "IF(AND(Width>0,Height>0),Width/Height,1)",
+};
+constexpr int kCount = sizeof kFormulas / sizeof kFormulas[0];
+
+BYTE ReadCell(BlockRef*, const CellRef& c, bool, ValueRecord* out, WORD* supplier) {
+    *supplier = c.sheet;
+    SetNumberValue(out, 1.0 + c.cell * 0.5, 65);
+    return 0;
+}
+const CellReadServices kCells = {ReadCell};
+
+FunctionResult Add(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number + c.args[1].number}; }
+FunctionResult Sub(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number - c.args[1].number}; }
+FunctionResult Mul(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number * c.args[1].number}; }
+FunctionResult Div(const FunctionCall& c) {
+    SetNumberValue(c.result, c.args[1].value->number != 0 ? c.args[0].value->number / c.args[1].value->number : 0,
+                   32);
+    return FunctionResult{.value = c.result};
+}
+FunctionResult Greater(const FunctionCall& c) {
+    return FunctionResult{.integer = static_cast<WORD>(c.args[0].value->number > c.args[1].value->number)};
+}
+FunctionResult Guard(const FunctionCall& c) { return FunctionResult{.value = c.args[0].value}; }
+
+struct Engine {
+    BlockRef* root = nullptr;
+    Engine() {
+        CreateErrorTrace();
+        StartObjectStore();
+        static const TypeDescriptor kTypes[] = {
+            {21, 56, 4, 3, 0, nullptr, nullptr},
+            {kStringPoolType, 0, 0, 3, 1, nullptr, nullptr},
+            {kStringType, 0, 1, 9, 1, nullptr, nullptr},
+            {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
+        };
+        RegisterBlockTypes(kTypes, 10);
+        CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+        SetApplicationStoreRoot(root);
+        StartValueContextStack();
+        LoadFormulaVocabulary();
+        LoadNameTables();
+        StartFormulaInterpreter();
+        RegisterCellReadServices(&kCells);
+        SetFunctionRoutine(16385, Add);
+        SetFunctionRoutine(16386, Sub);
+        SetFunctionRoutine(16387, Mul);
+        SetFunctionRoutine(16388, Div);
+        SetFunctionRoutine(16411, Greater);
+        SetFunctionRoutine(16449, Guard);
+    }
+};
+
+Engine& TheEngine() {
+    static Engine e;
+    return e;
+}
+
+void BM_CompileAndEvaluate(benchmark::State& state) {
+    Engine& e = TheEngine();
+    ValueStack* stack;
+    CreateValueStack(&stack);
+    BYTE f[kMaxFormulaLength];
+    WORD at, at2;
+    ValueRecord v;
+    InitValue(&v);
+    int i = 0;
+    for (auto _ : state) {
+        CompileFormula(kFormulas[i], f, sizeof f, e.root, 3, &at, &at2);
+        EvaluateFormula(f, kSourceSheet, stack, e.root, 3, &v, nullptr);
+        benchmark::DoNotOptimize(v.number);
+        if (++i == kCount) i = 0;
+    }
+    FreeValue(&v);
+    DeleteValueStack(stack);
+    state.counters["formulas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompileAndEvaluate);
+
+void BM_Compile(benchmark::State& state) {
+    Engine& e = TheEngine();
+    BYTE f[kMaxFormulaLength];
+    WORD at, at2;
+    int i = 0;
+    for (auto _ : state) {
+        CompileFormula(kFormulas[i], f, sizeof f, e.root, 3, &at, &at2);
+        benchmark::DoNotOptimize(f[0]);
+        if (++i == kCount) i = 0;
+    }
+    state.counters["formulas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Compile);
+
+void BM_Evaluate(benchmark::State& state) {
+    Engine& e = TheEngine();
+    BYTE f[kCount][kMaxFormulaLength];
+    WORD at, at2;
+    for (int k = 0; k < kCount; ++k) CompileFormula(kFormulas[k], f[k], kMaxFormulaLength, e.root, 3, &at, &at2);
+    ValueStack* stack;
+    CreateValueStack(&stack);
+    ValueRecord v;
+    InitValue(&v);
+    int i = 0;
+    for (auto _ : state) {
+        EvaluateFormula(f[i], kSourceSheet, stack, e.root, 3, &v, nullptr);
+        benchmark::DoNotOptimize(v.number);
+        if (++i == kCount) i = 0;
+    }
+    FreeValue(&v);
+    DeleteValueStack(stack);
+    state.counters["formulas/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Evaluate);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,460 @@
+#include "formula/cell_reference_names.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/name_lists.h"
+#include "core/name_tables.h"
+#include "formula/value_context.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/locale.h"
+#include "text/number_settings.h"
+
+namespace {
+
+constexpr SHORT kLine = 24000;
+const ReferenceNameServices* g_services = nullptr;
+
+// The section ids of the entries of the section-name list (0 "Sect" and 1
+// "Geometry" take a number).
+constexpr BYTE kSectionOfEntry[14] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 240, 241, 242, 243};
+constexpr int kSectionEntries = 14;
+
+// The two vocabulary lists, read once: entries 0 and 6 of the sheet-kind
+// names and the 28 section names.
+struct NameVocabulary {
+    bool loaded = false;
+    char sheetWord[2][kMaxNameLength + 1];
+    char sections[2 * kSectionEntries][kMaxNameLength + 1];
+};
+NameVocabulary g_vocabulary;
+
+const NameVocabulary& Vocabulary() {
+    NameVocabulary& v = g_vocabulary;
+    if (v.loaded) return v;
+    int found = 0;
+    found += GetResourceTableName(kResSheetKindNames, 0, v.sheetWord[0], sizeof v.sheetWord[0]) > 0;
+    found += GetResourceTableName(kResSheetKindNames, 6, v.sheetWord[1], sizeof v.sheetWord[1]) > 0;
+    for (int i = 0; i < 2 * kSectionEntries; ++i)
+        found += GetResourceTableName(kResSectionNameList, static_cast<WORD>(i), v.sections[i], sizeof v.sections[i]) > 0;
+    // The built-in words stand in for a missing list.
+    if (!v.sheetWord[0][0]) std::strcpy(v.sheetWord[0], "Sheet");
+    if (!v.sheetWord[1][0]) std::strcpy(v.sheetWord[1], v.sheetWord[0]);
+    static const char* const kFallback[kSectionEntries] = {"Sect",        "Geometry", "Members",  "Char",   "Para",
+                                                           "Tabs",        "Scratch",  "Connections", "Fields",
+                                                           "Controls",    "Actions",  "Layers",   "User",   "Prop"};
+    for (int i = 0; i < 2 * kSectionEntries; ++i)
+        if (!v.sections[i][0]) std::strcpy(v.sections[i], kFallback[i % kSectionEntries]);
+    v.loaded = found > 0;
+    return v;
+}
+
+bool IsLetter(char c) { return IsCharAlphaA(c) != 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
+
+// Letters, digits and '_' from p: the length (0 when none, -1 past 31 bytes).
+int IdentifierLength(const char* p) {
+    int n = 0;
+    while (p[n]) {
+        char c = p[n];
+        if (IsLead(c) && p[n + 1]) {
+            n += 2;
+        } else if (IsLetter(c) || IsDigit(c) || c == '_') {
+            ++n;
+        } else {
+            break;
+        }
+    }
+    return n > kMaxNameLength ? -1 : n;
+}
+
+void CopyText(char* to, const char* from, int n) {
+    std::memcpy(to, from, static_cast<size_t>(n));
+    to[n] = 0;
+}
+
+bool SameText(const char* a, const char* b) {
+    return std::strlen(a) == std::strlen(b) && CompareTextNoCase(a, b, kNameCompareLength);
+}
+
+// A decimal number that is the whole text; -1 when it is not one.
+long WholeNumber(const char* text) {
+    if (!*text) return -1;
+    long n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (!IsDigit(*p)) return -1;
+        n = n * 10 + (*p - '0');
+        if (n > 0xFFFF) return -1;
+    }
+    return n;
+}
+
+// The text after a case-free prefix, or null.
+const char* AfterPrefix(const char* text, const char* prefix) {
+    int n = static_cast<int>(std::strlen(prefix));
+    if (n == 0 || static_cast<int>(std::strlen(text)) < n || !CompareTextNoCase(text, prefix, n)) return nullptr;
+    return text + n;
+}
+
+// Step 1: the sheet of a name that ended with '!'.
+ErrorCode ResolveSheetName(BlockRef* store, const char* name, WORD* sheet) {
+    const NameVocabulary& v = Vocabulary();
+    for (const char* word : {v.sheetWord[0], v.sheetWord[1]}) {
+        const char* rest = AfterPrefix(name, word);
+        if (!rest) continue;
+        if (*rest == FormulaCharacter(kCharSectionDot)) ++rest;
+        long id = WholeNumber(rest);
+        if (id >= 0) {
+            *sheet = static_cast<WORD>(id);
+            return 0;
+        }
+    }
+    WORD found = g_services && g_services->FindSheetByName ? g_services->FindSheetByName(store, name) : 0xFFFF;
+    if (found == 0xFFFF) return kErrBadSheetName;
+    *sheet = found;
+    return 0;
+}
+
+// Step 4: the section an identifier followed by '.' names; 309 when none.
+ErrorCode SectionOfName(const char* ident, BYTE* section) {
+    const NameVocabulary& v = Vocabulary();
+    for (int half = 0; half < 2; ++half) {
+        const char* sect = v.sections[half * kSectionEntries + 0];
+        const char* geometry = v.sections[half * kSectionEntries + 1];
+        if (const char* rest = AfterPrefix(ident, sect)) {
+            long n = WholeNumber(rest);
+            if (n >= 0) {
+                if (n > 255) return kErrBadSectionIndex;
+                *section = static_cast<BYTE>(n);
+                return 0;
+            }
+        }
+        if (const char* rest = AfterPrefix(ident, geometry)) {
+            long n = WholeNumber(rest);
+            if (n >= 0) {
+                if (n < 1 || n + 9 > kLastGeometrySection) return kErrBadSectionIndex;
+                *section = static_cast<BYTE>(n + 9);
+                return 0;
+            }
+        }
+    }
+    for (int i = 0; i < 2 * kSectionEntries; ++i) {
+        int entry = i % kSectionEntries;
+        if (entry < 2) continue;
+        if (SameText(ident, v.sections[i])) {
+            *section = kSectionOfEntry[entry];
+            return 0;
+        }
+    }
+    return kErrBadSectionIndex;
+}
+
+// Column letters and a row number ("X1", "AA12"): 0 or 324.
+ErrorCode ParseCellLetters(const char* ident, BYTE section, CellRef* out) {
+    const char* p = ident;
+    int letters = 0;
+    char l[2] = {};
+    while (*p >= 'A' && *p <= 'Z') {
+        if (letters == 2) return kErrBadCellReference;
+        l[letters++] = *p++;
+    }
+    if (letters == 0 || !IsDigit(*p)) return kErrBadCellReference;
+    long n = WholeNumber(p);
+    if (n < 0) return kErrBadCellReference;
+    int cell;
+    if (letters == 1) {
+        cell = l[0] == 'X' ? 0 : l[0] == 'Y' ? 1 : l[0] == 'Z' ? 25 : l[0] - 'A' + 2;
+    } else {
+        cell = (l[0] - 64) * 26 + (l[1] - 'A');
+    }
+    if (cell >= 234) return kErrBadCellReference;
+    long row = IsGeometrySection(section) ? n : n - 1;
+    if (row < 0 || row >= 16384) return kErrBadCellReference;
+    out->row = static_cast<WORD>(row);
+    out->cell = static_cast<BYTE>(cell);
+    return 0;
+}
+
+WORD SheetForNames(WORD sheet) {
+    if (sheet != 0xFFFF) return sheet;
+    const ValueContext* top = TopValueContext();
+    return top ? top->sheet : 0xFFFF;
+}
+
+char* AppendText(char* out, const char* text) {
+    size_t n = std::strlen(text);
+    std::memcpy(out, text, n + 1);
+    return out + n;
+}
+
+char* AppendNumber(char* out, unsigned n) { return out + std::sprintf(out, "%u", n); }
+
+}  // namespace
+
+void RegisterReferenceNameServices(const ReferenceNameServices* services) { g_services = services; }
+
+ErrorCode CellOfNameId(WORD id, CellRef* out) {
+    MakeEmptyCellRef(out);
+    NameCellRef r;
+    ErrorCode error = GetCellRefOfNameId(nullptr, id, &r);
+    if (error) return error;
+    out->row = r.row;
+    out->section = r.section;
+    out->cell = r.cell;
+    return 0;
+}
+
+ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId) {
+    MakeEmptyCellRef(out);
+    *consumed = 0;
+    *nameId = kNoName;
+    const char* p = text;
+    WORD sheet = 0xFFFF;
+
+    // 1. A sheet name ended by '!'.
+    if (IsLetter(*p) || IsLead(*p) || std::strchr("?~@#_", *p)) {
+        if (*p == 0) return kErrNoElement;
+        const char* q = p;
+        while (*q) {
+            if (IsLead(*q) && q[1]) {
+                q += 2;
+            } else if (IsLetter(*q) || IsDigit(*q) || (*q && std::strchr("?~@#_$. ", *q))) {
+                ++q;
+            } else {
+                break;
+            }
+        }
+        if (*q == FormulaCharacter(kCharSheetEnd)) {
+            int n = static_cast<int>(q - p);
+            if (n > kMaxSheetNameLength) return kErrSheetNameTooLong;
+            char name[kMaxSheetNameLength + 1];
+            CopyText(name, p, n);
+            ErrorCode error = ResolveSheetName(store, name, &sheet);
+            if (error) return error;
+            p = q + 1;
+        }
+    }
+
+    // 2. The name.
+    int n = IdentifierLength(p);
+    if (n <= 0) return kErrNoElement;
+    char ident[kMaxNameLength + 1];
+    CopyText(ident, p, n);
+    const char* after = p + n;
+    CellRef ref;
+    MakeEmptyCellRef(&ref);
+    ref.sheet = sheet;
+
+    // 3. A cell or point name of section 1, or a user-defined name.
+    NameId id = kNoName;
+    if (FindCellOrPointName(nullptr, ident, &id) == 0) {
+        NameCellRef r;
+        if (GetCellRefOfNameId(nullptr, id, &r) == 0) {
+            ref.row = r.row;
+            ref.section = r.section;
+            ref.cell = r.cell;
+            *out = ref;
+            *nameId = id;
+            *consumed = static_cast<int>(after - text);
+            return 0;
+        }
+    }
+
+    // 4. A section name and '.'.
+    if (*after != FormulaCharacter(kCharSectionDot)) {
+        WORD row;
+        if (g_services && g_services->FindRowByName &&
+            g_services->FindRowByName(store, SheetForNames(sheet), kSectionUser, ident, &row) == 0) {
+            ref.row = row;
+            ref.section = kSectionUser;
+            ref.cell = 0;
+            *out = ref;
+            *consumed = static_cast<int>(after - text);
+            return 0;
+        }
+        return kErrNoElement;
+    }
+    BYTE section = 0;
+    ErrorCode error = SectionOfName(ident, &section);
+    if (error) return error;
+    ref.section = section;
+    p = after + 1;
+
+    // 5. The cell of the section.
+    n = IdentifierLength(p);
+    if (n <= 0) return kErrBadCellReference;
+    CopyText(ident, p, n);
+    after = p + n;
+    if (section == kSectionUser || section == kSectionProp) {
+        WORD row = 0;
+        error = g_services && g_services->FindRowByName
+                    ? g_services->FindRowByName(store, SheetForNames(sheet), section, ident, &row)
+                    : kErrNoElement;
+        if (error) return error;
+        ref.row = row;
+        ref.cell = 0;
+        if (*after == FormulaCharacter(kCharSectionDot) && g_services && g_services->FindRowCellName) {
+            int m = IdentifierLength(after + 1);
+            if (m > 0) {
+                char cellName[kMaxNameLength + 1];
+                CopyText(cellName, after + 1, m);
+                int cell = g_services->FindRowCellName(section, cellName);
+                if (cell >= 0) {
+                    ref.cell = static_cast<BYTE>(cell);
+                    after += 1 + m;
+                }
+            }
+        }
+    } else {
+        int cell = section != 1 && g_services && g_services->FindSectionCellName
+                       ? g_services->FindSectionCellName(section, ident)
+                       : -1;
+        if (cell >= 0) {
+            ref.cell = static_cast<BYTE>(cell);
+            ref.row = 0;
+            if (*after == '[') {
+                const char* q = after + 1;
+                long number = 0;
+                int digits = 0;
+                while (IsDigit(*q) && number <= 0xFFFF) number = number * 10 + (*q++ - '0'), ++digits;
+                if (digits == 0 || *q != ']') return kErrBadCellReference;
+                long row = IsGeometrySection(section) ? number : number - 1;
+                if (row < 0 || row >= 16384) return kErrBadCellReference;
+                ref.row = static_cast<WORD>(row);
+                after = q + 1;
+            }
+        } else {
+            error = ParseCellLetters(ident, section, &ref);
+            if (error) return error;
+        }
+    }
+    *out = ref;
+    *consumed = static_cast<int>(after - text);
+    return 0;
+}
+
+int ParseCellRef(BlockRef* store, const char* text, WORD sheet, CellRef* out) {
+    MakeEmptyCellRef(out);
+    if (!text) return 1;
+    while (*text == ' ' || *text == '\t') ++text;
+    size_t n = std::strlen(text);
+    if (n == 0 || n > 128) return 1;
+    char copy[129];
+    std::memcpy(copy, text, n + 1);
+    CharUpperBuffA(copy, static_cast<DWORD>(n));
+    ValueContext context;
+    bool pushed = sheet != 0xFFFF;
+    if (pushed) PushValueContext(&context, nullptr, store, sheet, nullptr);
+    CellRef ref;
+    int consumed = 0;
+    WORD id;
+    ErrorCode error = ResolveReferenceText(store, copy, &ref, &consumed, &id);
+    if (pushed) PopValueContext();
+    if (error || consumed != static_cast<int>(n)) return 1;
+    *out = ref;
+    return 0;
+}
+
+char* SheetPrefixText(BlockRef* store, WORD sheet, WORD sheetInWork, char* out, bool local) {
+    char name[kMaxNameLength + 1] = {};
+    if (!(g_services && g_services->GetSheetName && g_services->GetSheetName(store, sheet, local, name, sizeof name) == 0 &&
+          name[0])) {
+        std::snprintf(name, sizeof name, "%s%c%u", Vocabulary().sheetWord[local ? 1 : 0],
+                      FormulaCharacter(kCharSectionDot), sheet);
+    }
+    out = AppendText(out, name);
+    *out++ = FormulaCharacter(kCharSheetEnd);
+    *out = 0;
+    return out;
+}
+
+char* SectionPrefixText(BYTE section, char* out, bool local) {
+    const NameVocabulary& v = Vocabulary();
+    int half = local ? kSectionEntries : 0;
+    if (IsGeometrySection(section)) {
+        out = AppendText(out, v.sections[half + 1]);
+        out = AppendNumber(out, section - 9u);
+    } else {
+        int entry = -1;
+        for (int i = 2; i < kSectionEntries; ++i)
+            if (kSectionOfEntry[i] == section) entry = i;
+        if (entry >= 0) {
+            out = AppendText(out, v.sections[half + entry]);
+        } else {
+            out = AppendText(out, v.sections[half + 0]);
+            out = AppendNumber(out, section);
+        }
+    }
+    *out++ = FormulaCharacter(kCharSectionDot);
+    *out = 0;
+    return out;
+}
+
+char* CellLettersText(const CellRef& ref, char* out) {
+    unsigned cell = ref.cell > 233 ? 233 : ref.cell;
+    if (cell == 0) {
+        *out++ = 'X';
+    } else if (cell == 1) {
+        *out++ = 'Y';
+    } else if (cell <= 24) {
+        *out++ = static_cast<char>('A' + cell - 2);
+    } else if (cell == 25) {
+        *out++ = 'Z';
+    } else {
+        *out++ = static_cast<char>(cell / 26 + 64);
+        *out++ = static_cast<char>('A' + cell % 26);
+    }
+    unsigned row = IsGeometrySection(ref.section) ? ref.row : ref.row + 1u;
+    return AppendNumber(out, row);
+}
+
+char* CellNameText(BlockRef* store, const CellRef& ref, char* out, bool local) {
+    char name[kMaxNameLength + 1] = {};
+    int n = g_services && g_services->GetCellName
+                ? g_services->GetCellName(store, ref.sheet, ref.row, ref.section, ref.cell, local, name, sizeof name)
+                : 0;
+    if (n <= 0) return CellLettersText(ref, out);
+    out = AppendText(out, name);
+    if (ref.row != 0) {
+        *out++ = '[';
+        out = AppendNumber(out, IsGeometrySection(ref.section) ? ref.row : ref.row + 1u);
+        *out++ = ']';
+        *out = 0;
+    }
+    return out;
+}
+
+ErrorCode CellRefToText(BlockRef* store, const CellRef& ref, WORD sheetInWork, bool local, char* out, int size) {
+    if (size > 0) out[0] = 0;
+    // Room for the longest form: a sheet name, a section, a row name and a cell name.
+    char text[4 * (kMaxNameLength + 2) + 32];
+    char* p = text;
+    if (ref.sheet != 0xFFFF && ref.sheet != sheetInWork) p = SheetPrefixText(store, ref.sheet, sheetInWork, p, local);
+    WORD namesSheet = ref.sheet != 0xFFFF ? ref.sheet : sheetInWork;
+    NameCellRef nr{ref.row, ref.section, ref.cell};
+    NameId id = ref.section == kSectionUser || ref.section == kSectionProp ? kNoName : NameIdOfCellRef(nullptr, &nr);
+    char name[kMaxNameLength + 1] = {};
+    if (id != kNoName && !IsUserNameId(id) && GetNameText(nullptr, id, local ? 1 : 0, name, sizeof name) == 0 && name[0]) {
+        p = AppendText(p, name);
+    } else if ((ref.section == kSectionUser || ref.section == kSectionProp) && g_services && g_services->GetRowName &&
+               g_services->GetRowName(store, namesSheet, ref.section, ref.row, name, sizeof name) > 0) {
+        p = SectionPrefixText(ref.section, p, local);
+        p = AppendText(p, name);
+        char cellName[kMaxNameLength + 1] = {};
+        if (ref.cell != 0 && g_services->GetCellName &&
+            g_services->GetCellName(store, namesSheet, ref.row, ref.section, ref.cell, local, cellName, sizeof cellName) > 0) {
+            *p++ = FormulaCharacter(kCharSectionDot);
+            p = AppendText(p, cellName);
+        }
+    } else {
+        p = SectionPrefixText(ref.section, p, local);
+        CellRef named = ref;
+        named.sheet = namesSheet;
+        p = CellNameText(store, named, p, local);
+    }
+    int n = static_cast<int>(p - text);
+    if (n >= size) return ReportError(kErrTextCut, nullptr, kLine + __LINE__);
+    std::memcpy(out, text, static_cast<size_t>(n) + 1);
+    return 0;
+}

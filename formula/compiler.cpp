@@ -1,0 +1,260 @@
+// The compiler's parser and its entry point. Every binary level is a loop,
+// so equal operators associate to the left; each operator is written after
+// its right operand.
+#include "formula/compiler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "formula/compiler_internal.h"
+#include "formula/function_table.h"
+#include "formula/short_circuit.h"
+#include "platform/kernel/locale.h"
+#include "text/number_settings.h"
+
+namespace {
+
+constexpr SHORT kLine = 24500;
+
+void ParseExpression(ValueContext* c, int level);
+
+bool AtLevel(BYTE code, int level) {
+    switch (level) {
+    case 1: return code == 11 || code == 14 || code == 23 || code == 26;
+    case 2: return code == 9 || code == 13 || code == 10 || code == 12 || code == 21 || code == 25 || code == 22 || code == 24;
+    case 3: return code == kTokCat;
+    case 4: return code == kTokAdd || code == kTokSub;
+    case 5: return code == kTokMul || code == kTokDiv;
+    case 6: return code == kTokPow;
+    default: return false;
+    }
+}
+
+bool IsOperandConstant(BYTE code) {
+    return (code >= 32 && code <= 85) || code == kTokWidth || code == kTokHeight || code == kTokBoolean ||
+           code == kTokInteger || (code >= kTokSheetCell && code <= kTokName) || code == kTokString ||
+           code == kTokLongString || code == kTokError;
+}
+
+// Writes the current token as it stands (constants, references, strings).
+void EmitCurrent(ValueContext* c) { EmitToken(c, c->currentToken.tag, &c->currentToken); }
+
+void ParseArguments(ValueContext* c, ValueRecord call) {
+    WORD id = call.tag == kTokCallN || call.tag == kTokContextCallN
+                  ? static_cast<WORD>(call.raw[1] | (call.raw[2] << 8))
+                  : static_cast<WORD>(call.raw[0] | (call.raw[1] << 8));
+    FunctionRecord record;
+    int minimum = 0, maximum = kMaxFunctionArguments;
+    if (GetFunctionRecord(id, &record)) {
+        minimum = record.minArguments;
+        maximum = (record.flags & FNF_MORE_ARGS) ? kMaxFunctionArguments : record.minArguments;
+    }
+    ExpectToken(c, kLexOpenParen);
+    int count = 0;
+    if (c->currentToken.tag == kLexCloseParen) {
+        if (minimum > 0) RecordCompileError(c, kErrArgumentCount);
+        NextFormulaToken(c);
+    } else {
+        for (;;) {
+            BYTE tag = c->currentToken.tag;
+            if (tag == kTokListSeparator || tag == kLexCloseParen) {
+                EmitToken(c, kTokOmitted, nullptr);
+            } else {
+                ParseExpression(c, 1);
+            }
+            ++count;
+            tag = c->currentToken.tag;
+            if (tag == kTokListSeparator) {
+                if (count + 1 > maximum) RecordCompileError(c, kErrArgumentCount);
+                NextFormulaToken(c);
+                continue;
+            }
+            if (tag == kLexCloseParen) {
+                // A fixed function given more arguments than it takes would
+                // leave operands nobody consumes: refused like too few.
+                if (count < minimum || count > maximum) RecordCompileError(c, kErrArgumentCount);
+                NextFormulaToken(c);
+                break;
+            }
+            RecordCompileError(c, kErrFormulaSyntax);
+            break;
+        }
+    }
+    c->argumentCount = static_cast<BYTE>(std::min(count, static_cast<int>(kMaxFunctionArguments)));
+    if (call.tag == kTokCallN || call.tag == kTokContextCallN) call.raw[0] = c->argumentCount;
+    EmitToken(c, call.tag, &call);
+}
+
+void ParseOperand(ValueContext* c) {
+    BYTE tag = c->currentToken.tag;
+    if (IsOperandConstant(tag)) {
+        EmitCurrent(c);
+        NextFormulaToken(c);
+        return;
+    }
+    if (tag == kTokCall || tag == kTokCallN || tag == kTokContextCall || tag == kTokContextCallN) {
+        ValueRecord call = c->currentToken;
+        NextFormulaToken(c);
+        ParseArguments(c, call);
+        return;
+    }
+    if (tag == kLexOpenParen) {
+        NextFormulaToken(c);
+        ParseExpression(c, 1);
+        ExpectToken(c, kLexCloseParen);
+        EmitToken(c, kTokParen, nullptr);
+        return;
+    }
+    RecordCompileError(c, kErrFormulaSyntax);
+}
+
+void ParseUnary(ValueContext* c) {
+    BYTE sign = 0;
+    BYTE tag = c->currentToken.tag;
+    if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
+        sign = tag;
+        NextFormulaToken(c);
+        tag = c->currentToken.tag;
+        if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
+            RecordCompileError(c, kErrFormulaSyntax);
+            NextFormulaToken(c);
+        }
+    }
+    ParseOperand(c);
+    if (sign == kTokUnaryMinus) EmitToken(c, kTokUnaryMinus, nullptr);
+    while (c->currentToken.tag == kTokPercent) {
+        EmitToken(c, kTokPercent, nullptr);
+        NextFormulaToken(c);
+    }
+}
+
+void ParseExpression(ValueContext* c, int level) {
+    if (level >= 7) {
+        ParseUnary(c);
+        return;
+    }
+    ParseExpression(c, level + 1);
+    while (AtLevel(c->currentToken.tag, level)) {
+        BYTE op = c->currentToken.tag;
+        NextFormulaToken(c);
+        ParseExpression(c, level + 1);
+        EmitToken(c, op, nullptr);
+    }
+}
+
+bool IsBlankChar(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
+
+}  // namespace
+
+void ExpectToken(ValueContext* c, BYTE code) {
+    if (c->currentToken.tag == code) {
+        NextFormulaToken(c);
+    } else {
+        RecordCompileError(c, kErrFormulaSyntax);
+    }
+}
+
+void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) {
+    CompileState* s = StateOfContext(c);
+    DWORD at = c->outputPosition;
+    if (code == kTokString || code == kTokLongString) {
+        DWORD n = s->stringLength;
+        DWORD size = code == kTokString ? n + 3 : n + 4;
+        if (at + size > c->outputLimit) {
+            RecordCompileError(c, kErrFormulaTooLong);
+            return;
+        }
+        BYTE* p = s->buffer + at;
+        *p++ = code;
+        if (code == kTokString) {
+            *p++ = static_cast<BYTE>(n);
+        } else {
+            *p++ = static_cast<BYTE>(n & 0xFF);
+            *p++ = static_cast<BYTE>(n >> 8);
+        }
+        std::memcpy(p, c->text + s->stringOffset, n);
+        p[n] = 0;
+        c->outputPosition = at + size;
+        return;
+    }
+    ValueRecord bare{};
+    bare.tag = code;
+    if (value) {
+        bare = *value;
+        bare.tag = code;
+    }
+    DWORD size = 1;
+    if (code >= 32 && code < kTagString) size += GetValuePayloadSize(&bare);
+    if (at + size > c->outputLimit) {
+        RecordCompileError(c, kErrFormulaTooLong);
+        return;
+    }
+    s->buffer[at] = code;
+    if (size > 1) std::memcpy(s->buffer + at + 1, bare.raw, size - 1);
+    c->outputPosition = at + size;
+}
+
+ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockRef* store, WORD sheet,
+                         WORD* errorPosition, WORD* secondErrorPosition) {
+    if (errorPosition) *errorPosition = 0;
+    if (secondErrorPosition) *secondErrorPosition = 0;
+    if (!text) text = "";
+    const char* start = text;
+    while (IsBlankChar(*start)) ++start;
+    if (*start == FormulaCharacter(kCharFormulaSign)) ++start;
+    while (IsBlankChar(*start)) ++start;
+
+    CompileState s;
+    PushValueContext(&s.context, nullptr, store, sheet, nullptr);
+    ValueContext* c = &s.context;
+    s.prefix = static_cast<WORD>(start - text);
+    s.signAllowed = true;
+    s.stringOffset = 0;
+    s.stringLength = 0;
+
+    size_t n = std::strlen(start);
+    char local[512];
+    char* copy = n < sizeof local ? local : new (std::nothrow) char[n + 1];
+    if (!copy) {
+        PopValueContext();
+        return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    }
+    std::memcpy(copy, start, n + 1);
+    CharUpperBuffA(copy, static_cast<DWORD>(n));
+    c->text = start;
+    c->copy = copy;
+    c->readPosition = copy;
+    c->tokenStart = copy;
+    c->errorPosition = nullptr;
+    c->outputPosition = 0;
+    c->outputLimit = std::min<DWORD>(outputSize, kMaxFormulaLength);
+    c->firstError = 0;
+
+    if (n == 0) {
+        EmitToken(c, kTokEnd, nullptr);
+    } else {
+        NextFormulaToken(c);
+        ParseExpression(c, 1);
+        if (c->currentToken.tag != kLexEnd) RecordCompileError(c, kErrFormulaSyntax);
+        EmitToken(c, kTokEnd, nullptr);
+    }
+
+    ErrorCode error = c->firstError;
+    if (!error) {
+        bool done = false;
+        ErrorCode rewrite = RewriteShortCircuit(s.buffer, output, static_cast<WORD>(c->outputLimit), &done);
+        if (rewrite) ReportError(rewrite, nullptr, kLine + __LINE__);
+        if (rewrite || !done) std::memcpy(output, s.buffer, c->outputPosition);
+    } else {
+        WORD at = static_cast<WORD>((c->errorPosition ? c->errorPosition - copy : 0) + s.prefix);
+        if (errorPosition) *errorPosition = at;
+        if (secondErrorPosition) *secondErrorPosition = at;
+        ReportError(error, nullptr, kLine + __LINE__);
+    }
+    c->copy = nullptr;
+    c->text = nullptr;
+    if (copy != local) delete[] copy;
+    PopValueContext();
+    return error;
+}

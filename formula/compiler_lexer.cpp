@@ -1,0 +1,548 @@
+// The compiler's lexer: one token of the upper-cased copy at a time into the
+// context's current token, whose tag is the token code and whose payload
+// holds the token's operands as they are written.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "formula/cell_reference_names.h"
+#include "formula/compiler_internal.h"
+#include "formula/function_table.h"
+#include "formula/vocabulary.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/locale.h"
+#include "platform/kernel/resources.h"
+#include "text/number_settings.h"
+#include "text/unit_table.h"
+#include "text/units.h"
+
+namespace {
+
+constexpr BYTE kCellFlags = 192;
+constexpr UINT kStringClassFirst = 210;  // "DU", "PU", "TU", "AU"
+
+constexpr int kMaxNameLength = 31;
+constexpr WORD kNoName = 0xFFFF;
+constexpr WORD kLastUserNameId = 8191;
+
+char Upper(char c) {
+    char b[2] = {c, 0};
+    CharUpperBuffA(b, 1);
+    return b[0];
+}
+// Equal over n bytes without regard to case.
+bool SameNoCase(const char* a, const char* b, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (a[i] != b[i] && Upper(a[i]) != Upper(b[i])) return false;
+        if (a[i] == 0) return true;
+    }
+    return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return IsCharAlphaA(c) != 0; }
+bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
+
+void PutWord(BYTE* p, WORD w) {
+    p[0] = static_cast<BYTE>(w & 0xFF);
+    p[1] = static_cast<BYTE>(w >> 8);
+}
+
+// Texts loaded by number once: the keywords TRUE and FALSE (universal and
+// local) and the placeholder class strings.
+struct LexerStrings {
+    bool loaded = false;
+    char keywords[4][32];
+    int keywordLength[4];
+    char classes[4][8];
+    int classLength[4];
+};
+LexerStrings g_strings;
+
+const LexerStrings& Strings() {
+    LexerStrings& s = g_strings;
+    if (s.loaded) return s;
+    static const char* const kKeywordFallback[4] = {"TRUE", "FALSE", "TRUE", "FALSE"};
+    static const char* const kClassFallback[4] = {"DU", "PU", "TU", "AU"};
+    for (int i = 0; i < 4; ++i) {
+        int n = LoadStringA(0, FormulaKeywordTable[i].stringId, s.keywords[i], sizeof s.keywords[i]);
+        if (n <= 0) n = static_cast<int>(std::strlen(std::strcpy(s.keywords[i], kKeywordFallback[i])));
+        s.keywordLength[i] = n;
+        n = LoadStringA(0, kStringClassFirst + i, s.classes[i], sizeof s.classes[i]);
+        if (n <= 0) n = static_cast<int>(std::strlen(std::strcpy(s.classes[i], kClassFallback[i])));
+        s.classLength[i] = n;
+    }
+    s.loaded = true;
+    return s;
+}
+
+void SetToken(ValueContext* c, BYTE code) {
+    c->currentToken = ValueRecord{};
+    c->currentToken.tag = code;
+}
+
+void SetErrorToken(ValueContext* c, BYTE kind) {
+    SetToken(c, kTokError);
+    c->currentToken.byte = kind;
+}
+
+// One number as the standard conversion reads it; the length used, 0 when
+// nothing could be read.
+int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
+    const char decimal = GetDecimalSeparator();
+    const char exponent = FormulaCharacter(kCharExponent);
+    char buffer[256];
+    int n = 0;
+    while (p[n] && n < 255) {
+        char ch = p[n];
+        if (IsDigit(ch) || ch == '+' || ch == '-' || ch == decimal || ch == '.' || IsLetter(ch)) {
+            buffer[n] = (ch == decimal || ch == '.') ? '.' : ch == exponent ? 'E' : ch;
+            ++n;
+        } else {
+            break;
+        }
+    }
+    buffer[n] = 0;
+    char* end = buffer;
+    *hex = n >= 2 && buffer[0] == '0' && buffer[1] == 'X';
+    *overflow = false;
+    errno = 0;
+    if (*hex) {
+        unsigned long long u = std::strtoull(buffer, &end, 16);
+        *value = static_cast<double>(u);
+        if (errno == ERANGE) *overflow = true;
+    } else {
+        *value = std::strtod(buffer, &end);
+        if (errno == ERANGE && !std::isfinite(*value)) *overflow = true;
+    }
+    return static_cast<int>(end - buffer);
+}
+
+// A fraction " n/d" after a number: adds it. Returns the position after it;
+// errors 301 and 303 are recorded.
+const char* ReadFraction(ValueContext* c, const char* p, double* value, bool* fraction) {
+    if (p[0] != FormulaCharacter(kCharFractionSeparator) || !IsDigit(p[1])) return p;
+    const char* q = p + 1;
+    double numerator = 0;
+    while (IsDigit(*q)) numerator = numerator * 10 + (*q++ - '0');
+    if (!(*q == FormulaCharacter(kCharFractionBar) && IsDigit(q[1]))) {
+        RecordCompileError(c, kErrBadFraction);
+        return q;
+    }
+    ++q;
+    double denominator = 0;
+    while (IsDigit(*q)) denominator = denominator * 10 + (*q++ - '0');
+    if (denominator == 0) {
+        RecordCompileError(c, kErrZeroDenominator);
+        return q;
+    }
+    *value += numerator / denominator;
+    *fraction = true;
+    return q;
+}
+
+bool IsListSeparatorOrComma(char ch) { return ch == ',' || ch == GetNumberTextSettings().listSeparator; }
+
+// The bracket form "[keyword,class]" at p (which holds '['): the keyword's
+// unit, the placeholder code and the position after ']'; null after an
+// error (2302, recorded).
+const char* ReadBracketUnit(ValueContext* c, const char* p, BYTE* unit, BYTE* placeholder) {
+    const char* q = p + 1;
+    *unit = FindUnitByName(&q);
+    if (*unit == kUnitNone || !IsListSeparatorOrComma(*q)) {
+        RecordCompileError(c, kErrFormulaSyntax);
+        return nullptr;
+    }
+    ++q;
+    static const int kClassChar[4] = {kCharDrawingClass, kCharPageClass, kCharTextClass, kCharAngleClass};
+    static const BYTE kClassUnit[4] = {kUnitDefaultDrawing, kUnitDefaultPage, kUnitDefaultText, kUnitDefaultAngle};
+    for (int i = 0; i < 4; ++i) {
+        if (*q == FormulaCharacter(kClassChar[i]) && q[1] == ']') {
+            *placeholder = kClassUnit[i];
+            return q + 2;
+        }
+    }
+    const LexerStrings& s = Strings();
+    for (int i = 0; i < 4; ++i) {
+        int n = s.classLength[i];
+        if (SameNoCase(q, s.classes[i], n) && q[n] == ']') {
+            *placeholder = kClassUnit[i];
+            return q + n + 1;
+        }
+    }
+    RecordCompileError(c, kErrFormulaSyntax);
+    return nullptr;
+}
+
+// The unit a later part of a compound number takes, or 255 when it does not
+// fit the part before it.
+BYTE FitPartUnit(BYTE previous, BYTE unit) {
+    switch (previous) {
+    case kUnitFeet:
+        if (unit == kUnitNone) return kUnitInches;
+        return unit == kUnitInches || unit == kUnitFracInches ? unit : kUnitNoUnit;
+    case kUnitPicas:
+        return unit == kUnitNone || unit == kUnitPoints ? kUnitPoints : kUnitNoUnit;
+    case kUnitCiceros:
+        return unit == kUnitNone || unit == kUnitDidots ? kUnitDidots : kUnitNoUnit;
+    case kUnitDegrees:
+    case kUnitDMS:
+        if (unit == kUnitNone || unit == kUnitFeet || unit == kUnitMinutes) return kUnitMinutes;
+        if (unit == kUnitInches || unit == kUnitSeconds) return kUnitSeconds;
+        return kUnitNoUnit;
+    case kUnitMinutes:
+        return unit == kUnitNone || unit == kUnitInches || unit == kUnitSeconds ? kUnitSeconds : kUnitNoUnit;
+    default:
+        return kUnitNoUnit;
+    }
+}
+
+bool TakesNextPart(BYTE unit) {
+    return unit == kUnitFeet || unit == kUnitPicas || unit == kUnitCiceros || unit == kUnitDegrees ||
+           unit == kUnitDMS || unit == kUnitMinutes;
+}
+
+BYTE FractionUnit(BYTE unit, bool fraction) {
+    if (!fraction) return unit;
+    if (unit == kUnitInches) return kUnitFracInches;
+    if (unit == kUnitMiles) return kUnitFracMiles;
+    return unit;
+}
+
+const char* SkipBlanks(const char* p) {
+    while (IsBlank(*p)) ++p;
+    return p;
+}
+
+// A number with its fraction, units and compound parts.
+const char* LexNumber(ValueContext* c, const char* p) {
+    double value;
+    bool hex, overflow;
+    int used = ReadNumberText(p, &value, &hex, &overflow);
+    if (used == 0 || overflow) {
+        RecordCompileError(c, kErrFormulaSyntax);
+        SetErrorToken(c, overflow ? kErrorNum : kErrorValue);
+        return p + (used ? used : 1);
+    }
+    p += used;
+    bool fraction = false;
+    if (!hex) p = ReadFraction(c, p, &value, &fraction);
+
+    // The first part's unit.
+    BYTE placeholder = 0;
+    BYTE unit = kUnitNone;
+    const char* q = SkipBlanks(p);
+    if (*q == '[') {
+        const char* after = ReadBracketUnit(c, q, &unit, &placeholder);
+        if (!after) {
+            SetErrorToken(c, kErrorValue);
+            return q + 1;
+        }
+        p = after;
+    } else {
+        unit = FindUnitByName(&q);
+        if (unit != kUnitNone) p = q;
+    }
+    unit = FractionUnit(unit, fraction);
+    double total = ConvertToBaseUnits(value, unit);
+    int parts = 1;
+    const BYTE first = unit;
+    bool misfit = false;
+
+    // Compound parts: feet and inches, picas and points, degrees, minutes, seconds.
+    BYTE previous = unit;
+    while (!placeholder && TakesNextPart(previous) && parts < 3) {
+        if (parts == 2 && previous != kUnitMinutes) break;  // a third part only after minutes
+        const char* r = SkipBlanks(p);
+        if (!(IsDigit(*r) || *r == GetDecimalSeparator() || *r == '.')) break;
+        double partValue;
+        int n = ReadNumberText(r, &partValue, &hex, &overflow);
+        if (n == 0 || overflow || hex) break;
+        r += n;
+        bool partFraction = false;
+        r = ReadFraction(c, r, &partValue, &partFraction);
+        const char* k = SkipBlanks(r);
+        BYTE partUnit = FindUnitByName(&k);
+        BYTE fitted = FitPartUnit(previous, partUnit);
+        if (fitted == kUnitNoUnit) {
+            // The number is consumed and adds nothing; its keyword stays in the text.
+            p = r;
+            misfit = true;
+            break;
+        }
+        if (partUnit != kUnitNone) r = k;
+        fitted = FractionUnit(fitted, partFraction);
+        total += ConvertToBaseUnits(partValue, fitted);
+        ++parts;
+        previous = fitted;
+        p = r;
+    }
+
+    // The token.
+    BYTE code;
+    if (placeholder) {
+        code = placeholder;
+    } else if (parts == 1 && !misfit) {
+        if (first == kUnitNone && total >= 0 && total <= 65535 && total == std::floor(total)) {
+            SetToken(c, kTokInteger);
+            c->currentToken.word = static_cast<WORD>(total);
+            return p;
+        }
+        code = first == kUnitMinutes || first == kUnitSeconds ? kUnitDMS : first;
+    } else if (misfit && parts == 1) {
+        code = first == kUnitPicas ? kUnitPicaPoints : first == kUnitCiceros ? kUnitCiceroDidots : first;
+    } else if (first == kUnitFeet) {
+        code = kUnitFeetInches;
+    } else if (first == kUnitPicas) {
+        code = kUnitPicaPoints;
+    } else if (first == kUnitCiceros) {
+        code = kUnitCiceroDidots;
+    } else if (first == kUnitDegrees || first == kUnitDMS || first == kUnitMinutes) {
+        code = kUnitDMS;
+    } else {
+        code = first;
+    }
+    SetToken(c, code);
+    c->currentToken.number = total;
+    return p;
+}
+
+// An identifier of letters, digits and "_." followed by blanks and "(": a
+// function call token. Returns null when the text is no call.
+const char* LexFunction(ValueContext* c, const char* p) {
+    const char* q = p;
+    int bytes = 0;
+    while (*q) {
+        if (IsLead(*q) && q[1]) {
+            q += 2;
+            bytes += 2;
+        } else if (IsLetter(*q) || IsDigit(*q) || *q == '_' || *q == '.') {
+            ++q;
+            ++bytes;
+        } else {
+            break;
+        }
+    }
+    if (bytes == 0 || bytes > kMaxNameLength) return nullptr;
+    const char* r = SkipBlanks(q);
+    if (*r != '(') return nullptr;
+    char name[kMaxNameLength + 1];
+    std::memcpy(name, p, static_cast<size_t>(bytes));
+    name[bytes] = 0;
+    WORD id = FindFunctionByName(name);
+    if (id == 0) {
+        RecordCompileError(c, kErrUnknownFunction);
+        SetErrorToken(c, kErrorName);
+        return r;
+    }
+    FunctionRecord record;
+    GetFunctionRecord(id, &record);
+    bool variable = (record.flags & FNF_MORE_ARGS) != 0;
+    bool context = (record.flags & FNF_CONTEXT) != 0;
+    BYTE code = variable ? (context ? kTokContextCallN : kTokCallN) : (context ? kTokContextCall : kTokCall);
+    SetToken(c, code);
+    if (variable) {
+        c->currentToken.raw[0] = 0;
+        PutWord(c->currentToken.raw + 1, id);
+    } else {
+        PutWord(c->currentToken.raw, id);
+    }
+    return q;
+}
+
+// A cell reference; null when the text is no reference.
+const char* LexReference(ValueContext* c, const char* p) {
+    CellRef ref;
+    int consumed = 0;
+    WORD id = kNoName;
+    ErrorCode error = ResolveReferenceText(c->store, p, &ref, &consumed, &id);
+    if (error == kErrNoElement) return nullptr;
+    if (error) {
+        RecordCompileError(c, error);
+        SetErrorToken(c, kErrorRef);
+        // The rest of the name is passed over.
+        const char* q = p;
+        while (*q && (IsLetter(*q) || IsDigit(*q) || std::strchr("_.!?~@#$[]", *q))) ++q;
+        return q > p ? q : p + 1;
+    }
+    BYTE* raw = c->currentToken.raw;
+    if (id != kNoName && id > kLastUserNameId) {
+        if (ref.sheet == 0xFFFF) {
+            SetToken(c, kTokName);
+            PutWord(raw, id);
+        } else {
+            SetToken(c, kTokSheetName);
+            PutWord(raw, id);
+            PutWord(raw + 2, ref.sheet);
+        }
+    } else if (ref.sheet == 0xFFFF) {
+        SetToken(c, kTokCell);
+        PutWord(raw, ref.row);
+        raw[2] = ref.section;
+        raw[3] = ref.cell;
+        raw[4] = kCellFlags;
+    } else {
+        SetToken(c, kTokSheetCell);
+        PutWord(raw, ref.sheet);
+        PutWord(raw + 2, ref.row);
+        raw[4] = ref.section;
+        raw[5] = ref.cell;
+        raw[6] = kCellFlags;
+    }
+    return p + consumed;
+}
+
+const char* LexString(ValueContext* c, const char* p) {
+    CompileState* s = StateOfContext(c);
+    const char* q = p + 1;
+    for (;;) {
+        if (*q == 0) {
+            RecordCompileError(c, kErrMissingQuote);
+            SetToken(c, kLexEnd);
+            return q;
+        }
+        if (*q == '"') {
+            if (q[1] == '"') {
+                q += 2;
+                continue;
+            }
+            break;
+        }
+        ++q;
+    }
+    s->stringOffset = static_cast<DWORD>(p + 1 - c->copy);
+    s->stringLength = static_cast<DWORD>(q - (p + 1));
+    SetToken(c, s->stringLength > kMaxShortString ? kTokLongString : kTokString);
+    return q + 1;
+}
+
+bool AllowsSign(BYTE code) { return (code >= 3 && code <= 31 && code != kTokPercent) || code == kLexOpenParen; }
+
+}  // namespace
+
+void RecordCompileError(ValueContext* c, ErrorCode code) {
+    if (c->firstError) return;
+    c->firstError = code;
+    c->errorPosition = c->tokenStart;
+}
+
+void NextFormulaToken(ValueContext* c) {
+    CompileState* s = StateOfContext(c);
+    const char* p = c->readPosition;
+    const char listSeparator = GetNumberTextSettings().listSeparator;
+    const char decimal = GetDecimalSeparator();
+    for (;;) {
+        p = SkipBlanks(p);
+        c->tokenStart = p;
+        char ch = *p;
+        if (ch == 0) {
+            SetToken(c, kLexEnd);
+            break;
+        }
+        if (ch == '"') {
+            p = LexString(c, p);
+            break;
+        }
+        if (ch == '+' || ch == '-') {
+            if (!s->signAllowed) {
+                SetToken(c, ch == '+' ? kTokAdd : kTokSub);
+                ++p;
+                break;
+            }
+            int minus = 0;
+            while (*p == '+' || *p == '-') minus += *p++ == '-';
+            if (minus & 1) {
+                SetToken(c, kTokUnaryMinus);
+                break;
+            }
+            continue;  // an even run is no sign at all
+        }
+        BYTE single = 0;
+        switch (ch) {
+        case '%': single = kTokPercent; break;
+        case '&': single = kTokCat; break;
+        case '(': single = kLexOpenParen; break;
+        case ')': single = kLexCloseParen; break;
+        case '*': single = kTokMul; break;
+        case '/': single = kTokDiv; break;
+        case ':': single = kTokColon; break;
+        case '^': single = kTokPow; break;
+        case '=': single = 11; break;
+        default: break;
+        }
+        if (single) {
+            SetToken(c, single);
+            ++p;
+            break;
+        }
+        if (ch == '<') {
+            if (p[1] == '=') {
+                SetToken(c, 10), p += 2;
+            } else if (p[1] == '>') {
+                SetToken(c, 14), p += 2;
+            } else {
+                SetToken(c, 9), ++p;
+            }
+            break;
+        }
+        if (ch == '>') {
+            if (p[1] == '=') {
+                SetToken(c, 12), p += 2;
+            } else {
+                SetToken(c, 13), ++p;
+            }
+            break;
+        }
+        if (ch == listSeparator) {
+            SetToken(c, kTokListSeparator);
+            ++p;
+            break;
+        }
+        // The comparison names.
+        if (ch == FormulaCharacter(kCharComparisonLead)) {
+            int found = -1;
+            for (int i = 0; i < 12 && found < 0; ++i)
+                if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
+            if (found >= 0) {
+                SetToken(c, static_cast<BYTE>(kTokNameLT + found % 6));
+                p += 4;
+                break;
+            }
+        }
+        if (IsDigit(ch) || ch == decimal || ch == '.') {
+            p = LexNumber(c, p);
+            break;
+        }
+        if (IsLetter(ch) || IsLead(ch) || ch == '_') {
+            if (const char* q = LexFunction(c, p)) {
+                p = q;
+                break;
+            }
+        }
+        if (const char* q = LexReference(c, p)) {
+            p = q;
+            break;
+        }
+        const LexerStrings& strings = Strings();
+        int keyword = -1;
+        for (int i = 0; i < 4 && keyword < 0; ++i)
+            if (SameNoCase(p, strings.keywords[i], strings.keywordLength[i])) keyword = i;
+        if (keyword >= 0) {
+            SetToken(c, kTokBoolean);
+            c->currentToken.byte = FormulaKeywordTable[keyword].value;
+            p += strings.keywordLength[keyword];
+            break;
+        }
+        RecordCompileError(c, kErrFormulaName);
+        SetErrorToken(c, kErrorName);
+        // The rest of the word is passed over.
+        const char* q = p + 1;
+        while (*q && (IsLetter(*q) || IsDigit(*q) || *q == '_' || *q == '.')) ++q;
+        p = q;
+        break;
+    }
+    c->readPosition = p;
+    s->signAllowed = AllowsSign(c->currentToken.tag);
+}

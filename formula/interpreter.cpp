@@ -1,0 +1,499 @@
+#include "formula/interpreter.h"
+
+#include <cstring>
+#include <new>
+
+#include "formula/cell_reference_names.h"
+#include "formula/compiler.h"
+#include "formula/function_table.h"
+#include "formula/tokens.h"
+#include "formula/value_coerce.h"
+
+struct ValueStack {
+    ValueRecord* items;
+    WORD count;
+    WORD capacity;
+};
+
+namespace {
+
+constexpr SHORT kLine = 25500;
+constexpr WORD kFnShapeMin = 16497;
+constexpr WORD kFnShapeMax = 16498;
+constexpr int kMaxFactorSteps = 16;  // width factors that refer on to further factors
+
+const CellReadServices* g_cells = nullptr;
+
+WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+
+bool IsCallToken(BYTE op) {
+    return op == kTokCall || op == kTokCallN || op == kTokContextCall || op == kTokContextCallN;
+}
+
+// The first cell a reference names, its sheet translated as the value
+// conversions do for formulas that come from a master.
+bool FirstCellOf(const ValueRecord* v, CellRef* out) {
+    const BYTE* r = v->raw;
+    *out = kEmptyCellRef;
+    switch (v->tag) {
+    case kTokSheetCell:
+    case kTokSheetBlock:
+        out->row = ReadWord(r + 2);
+        out->section = r[4];
+        out->cell = r[5];
+        break;
+    case kTokCell:
+    case kTokBlock:
+        out->row = ReadWord(r);
+        out->section = r[2];
+        out->cell = r[3];
+        break;
+    case kTokSheetName:
+    case kTokName:
+        if (CellOfNameId(ReadWord(r), out)) return false;
+        break;
+    default: return false;
+    }
+    out->sheet = ReferencedSheetOrCurrent(v);
+    return true;
+}
+
+BYTE ReadReferencedCell(ValueRecord* value, bool useStoredValue) {
+    ValueContext* top = TopValueContext();
+    if (!top || !top->store) return SetErrorValue(value, kErrorRef);
+    double factor = 1;
+    bool scaled = false;
+    WORD sheet = 0;
+    CellRef cell;
+    ValueRecord current;
+    current = *value;  // bytes only: references own nothing
+    for (int step = 0; step < kMaxFactorSteps; ++step) {
+        if (current.tag == kTagWidth || current.tag == kTagHeight) {
+            factor *= current.number;
+            scaled = true;
+            cell = CellRef{step == 0 ? top->sheet : sheet, 1, 1, static_cast<BYTE>(current.tag == kTagWidth ? 2 : 3)};
+        } else if (!FirstCellOf(&current, &cell)) {
+            return SetErrorValue(value, kErrorRef);
+        }
+        ValueRecord read;
+        InitValue(&read);
+        WORD supplier = cell.sheet;
+        BYTE kind = g_cells && g_cells->ReadCell ? g_cells->ReadCell(top->store, cell, useStoredValue, &read, &supplier)
+                                                 : kErrorRef;
+        if (kind) {
+            FreeValue(&read);
+            return SetErrorValue(value, kErrorRef);
+        }
+        SetLastSheetId(supplier);
+        if (scaled && (read.tag == kTagWidth || read.tag == kTagHeight)) {
+            // The cell holds a factor of its own sheet's width or height.
+            current = read;
+            sheet = supplier;
+            continue;
+        }
+        if (scaled) {
+            if (IsNumberTag(read.tag)) {
+                read.number *= factor;
+            } else {
+                FreeValue(&read);
+                return SetErrorValue(value, kErrorRef);
+            }
+        }
+        FreeValue(value);
+        *value = read;
+        return 0;
+    }
+    return SetErrorValue(value, kErrorRef);
+}
+
+bool IsAnyReference(BYTE tag) { return (tag >= kTokSheetCell && tag <= 119) || tag == kTagWidth || tag == kTagHeight; }
+
+// The interpreter's hooks for the value conversions.
+BYTE EvaluateTextHook(const char* text, ValueRecord* out) {
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = EvaluateText(text, nullptr, 65535, &v);
+    if (e) {
+        FreeValue(&v);
+        return kErrorValue;
+    }
+    if (v.tag == kTagError) {
+        BYTE kind = v.byte;
+        FreeValue(&v);
+        return kind;
+    }
+    MoveValue(out, &v);
+    return 0;
+}
+
+BYTE DereferenceHook(const ValueRecord* reference, ValueRecord* out) {
+    ValueRecord v = *reference;
+    if (v.tag == kTagString) return kErrorValue;  // references own nothing; a string is no reference
+    BYTE kind = DereferenceValue(&v, false);
+    if (kind) {
+        FreeValue(&v);
+        return kind;
+    }
+    MoveValue(out, &v);
+    return 0;
+}
+
+const ValueEvaluationServices kEvaluationServices = {EvaluateTextHook, DereferenceHook};
+
+// A string argument read as a formula of its own, in place: the value it
+// gives, or #VALUE! when it does not compile or gives an error.
+BYTE EvaluateStringInPlace(ValueRecord* v) {
+    const char* text = ValueStringText(v);
+    ValueRecord result;
+    InitValue(&result);
+    ErrorCode e = EvaluateText(text ? text : "", nullptr, 65535, &result);
+    if (e || result.tag == kTagError || result.tag == kTagString) {
+        FreeValue(&result);
+        return SetErrorValue(v, kErrorValue);
+    }
+    FreeValue(v);
+    MoveValue(v, &result);
+    return 0;
+}
+
+}  // namespace
+
+void RegisterCellReadServices(const CellReadServices* services) { g_cells = services; }
+
+void StartFormulaInterpreter() { RegisterValueEvaluationServices(&kEvaluationServices); }
+
+ErrorCode CreateValueStack(ValueStack** out) {
+    *out = nullptr;
+    ValueStack* s = new (std::nothrow) ValueStack{nullptr, 0, 0};
+    if (!s) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    *out = s;
+    return 0;
+}
+
+void DeleteValueStack(ValueStack* stack) {
+    if (!stack) return;
+    for (WORD i = 0; i < stack->count; ++i) FreeValue(&stack->items[i]);
+    delete[] stack->items;
+    delete stack;
+}
+
+ErrorCode PushValue(ValueStack* stack, ValueRecord* value) {
+    if (stack->count == stack->capacity) {
+        WORD capacity = static_cast<WORD>(stack->capacity ? stack->capacity * 2 : 32);
+        if (capacity <= stack->capacity) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+        ValueRecord* items = new (std::nothrow) ValueRecord[capacity];
+        if (!items) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+        if (stack->count) std::memcpy(items, stack->items, stack->count * sizeof(ValueRecord));
+        delete[] stack->items;
+        stack->items = items;
+        stack->capacity = capacity;
+    }
+    stack->items[stack->count++] = *value;
+    InitValue(value);
+    return 0;
+}
+
+ErrorCode PopValue(ValueStack* stack, ValueRecord* out) {
+    if (stack->count == 0) return ReportError(kErrValueStackEmpty, nullptr, kLine + __LINE__);
+    ValueRecord& top = stack->items[--stack->count];
+    if (out) {
+        FreeValue(out);
+        *out = top;
+    } else {
+        FreeValue(&top);
+    }
+    return 0;
+}
+
+ValueRecord* PeekValue(ValueStack* stack) { return stack->count ? &stack->items[stack->count - 1] : nullptr; }
+WORD ValueStackDepth(const ValueStack* stack) { return stack ? stack->count : 0; }
+
+int ValueToBoolean(ValueRecord* v) {
+    if (v->tag == kTagError) return 0;
+    if (v->tag == kTagBoolean) return 1;
+    CoercedValue c;
+    BYTE kind = CoerceValue(v, 'A', &c);
+    if (kind) {
+        SetErrorValue(v, kind);
+        return 0;
+    }
+    FreeValue(v);
+    SetBooleanValue(v, c.integer != 0);
+    return 1;
+}
+
+BYTE DereferenceValue(ValueRecord* value, bool useStoredValue) {
+    if (!IsAnyReference(value->tag)) return 0;
+    return ReadReferencedCell(value, useStoredValue);
+}
+
+ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
+    BYTE op = value->tag;
+    WORD id;
+    int count = -1;
+    if (op >= 3 && op <= 31) {
+        id = OperatorFunctionId(op);
+    } else if (op == kTokCall || op == kTokContextCall) {
+        id = ReadWord(value->raw);
+    } else if (op == kTokCallN || op == kTokContextCallN) {
+        id = ReadWord(value->raw + 1);
+        count = value->raw[0];
+    } else {
+        return ReportError(kErrBadCallToken, nullptr, kLine + __LINE__);
+    }
+    FunctionRecord record;
+    bool known = GetFunctionRecord(id, &record);
+    if (count < 0) count = record.minArguments;
+    if (count > kMaxFunctionArguments) count = kMaxFunctionArguments;
+
+    ValueRecord args[kMaxFunctionArguments];
+    for (int i = 0; i < count; ++i) InitValue(&args[i]);
+    for (int i = count - 1; i >= 0; --i) {
+        ErrorCode e = PopValue(stack, &args[i]);
+        if (e) {
+            for (int j = i + 1; j < count; ++j) FreeValue(&args[j]);
+            return e;
+        }
+    }
+
+    FunctionRoutine routine = known ? GetFunctionRoutine(record) : nullptr;
+    ValueRecord result;
+    InitValue(&result);
+    BYTE failure = 0;
+    if (id == kFnNyi || id == kFnShapeMin || id == kFnShapeMax) {
+        failure = kErrorNA;
+    } else if (!routine) {
+        failure = kErrorName;
+    }
+
+    // Conversion, last argument first, as the arguments came off the stack.
+    FunctionCall call{};
+    call.result = &result;
+    call.count = static_cast<BYTE>(count);
+    for (int i = count - 1; i >= 0 && !failure; --i) {
+        ValueRecord& a = args[i];
+        char letter = ArgumentLetter(record, i);
+        if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
+            failure = a.byte;
+            break;
+        }
+        if (letter == 'T' || letter == 'P') {
+            call.args[i].value = &a;
+            continue;
+        }
+        if (IsAnyReference(a.tag)) {
+            BYTE kind = DereferenceValue(&a, false);
+            if (kind) {
+                failure = kind;
+                break;
+            }
+        }
+        if (a.tag == kTagString && letter != 'S') {
+            BYTE kind = EvaluateStringInPlace(&a);
+            if (kind) {
+                failure = kind;
+                break;
+            }
+        }
+        CoercedValue c;
+        BYTE kind = CoerceValue(&a, letter, &c);
+        if (kind) {
+            failure = kind;
+            break;
+        }
+        if (letter == 'S') {
+            call.args[i].value = &a;
+        } else if (letter == 'B') {
+            call.args[i].number = c.number;
+        } else {
+            call.args[i].integer = c.integer;
+        }
+    }
+
+    if (failure) {
+        SetErrorValue(&result, failure);
+    } else {
+        // The unit of the first argument, in written order, that has one.
+        BYTE unit = 32;
+        for (int i = count - 1; i >= 0; --i) {
+            char letter = ArgumentLetter(record, i);
+            if (letter == 'T' || letter == 'P') continue;
+            BYTE t = args[i].tag;
+            if ((t >= 48 && t <= 85) || t == 33) {
+                if (t != 64 || unit == 32) unit = t;
+            }
+        }
+        FunctionResult r = routine(call);
+        switch (record.letters[0]) {
+        case 'B': SetNumberValue(&result, r.number, unit); break;
+        case 'A': SetBooleanValue(&result, r.integer != 0); break;
+        case 'H':
+            FreeValue(&result);
+            result.tag = kTagUInt16;
+            result.word = r.integer;
+            break;
+        case 'I':
+            FreeValue(&result);
+            result.tag = kTagInt16;
+            result.int16 = static_cast<SHORT>(r.integer);
+            break;
+        default:  // V, T, S: the record as the routine made it
+            if (r.value && r.value != &result) CopyValue(&result, r.value);
+            break;
+        }
+    }
+    for (int i = 0; i < count; ++i) FreeValue(&args[i]);
+    FreeValue(value);
+    *value = result;
+    return 0;
+}
+
+ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, BlockRef* store, WORD sheet,
+                          ValueRecord* out, UndoLog* undoLog) {
+    ValueStack* own = nullptr;
+    if (!stack) {
+        ErrorCode e = CreateValueStack(&own);
+        if (e) {
+            SetErrorValue(out, kErrorValue);
+            return e;
+        }
+        stack = own;
+    }
+    const WORD base = stack->count;
+    ValueContext context;
+    PushValueContext(&context, nullptr, store, sheet, undoLog);
+    context.inheritanceSource = source;
+
+    ErrorCode error = 0;
+    ValueRecord v;
+    InitValue(&v);
+    if (!formula || formula[0] == kTokEnd) {
+        SetErrorValue(out, kErrorValue);
+    } else {
+        const BYTE* p = formula;
+        const BYTE* end = formula + GetFormulaLength(formula);
+        while (!error && p < end && *p != kTokEnd) {
+            BYTE op = *p;
+            WORD size = GetTokenSize(p);
+            const BYTE* next = p + size;
+            if ((op >= 3 && op <= 31) || IsCallToken(op)) {
+                TokenToValue(p, &v);
+                error = CallBuiltinFunction(stack, &v);
+                if (!error) error = PushValue(stack, &v);
+            } else if (op >= kTokJumpIfFalse && op <= kTokJump) {
+                WORD distance = ReadWord(p + 1);
+                bool jump = op == kTokJump;
+                if (!jump) {
+                    ValueRecord* top = PeekValue(stack);
+                    if (!top || stack->count <= base) {
+                        error = ReportError(kErrValueStackEmpty, nullptr, kLine + __LINE__);
+                        break;
+                    }
+                    bool isBoolean = ValueToBoolean(top) != 0;
+                    bool truth = isBoolean && top->byte != 0;
+                    if (op == kTokJumpIfError) {
+                        jump = !isBoolean;
+                    } else {
+                        jump = !isBoolean || (op == kTokJumpIfFalse ? !truth : truth);
+                        if (!jump) PopValue(stack, nullptr);
+                    }
+                }
+                if (jump && distance) next = p + distance;
+            } else if (op == kTokDrop) {
+                error = PopValue(stack, nullptr);
+            } else if (op == kTokEndAnd || op == kTokEndOr) {
+                ValueRecord* top = PeekValue(stack);
+                if (!top) {
+                    error = ReportError(kErrValueStackEmpty, nullptr, kLine + __LINE__);
+                    break;
+                }
+                ValueToBoolean(top);
+            } else if (op == kTokEndIf || (op >= 148 && op <= 159) || op == kTokParen || op == kTokFiller) {
+                // nothing to do
+            } else {
+                TokenToValue(p, &v);
+                error = PushValue(stack, &v);
+            }
+            if (next > end) error = ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+            p = next;
+        }
+        if (!error) {
+            ValueRecord result;
+            InitValue(&result);
+            error = stack->count > base ? PopValue(stack, &result) : ReportError(kErrValueStackEmpty, nullptr, kLine + __LINE__);
+            if (!error) {
+                if (result.tag >= kTokSheetCell && result.tag <= 119) DereferenceValue(&result, false);
+                FreeValue(out);
+                *out = result;
+            }
+        }
+        if (error) SetErrorValue(out, kErrorValue);
+    }
+    FreeValue(&v);
+    while (stack->count > base) PopValue(stack, nullptr);
+    PopValueContext();
+    if (own) DeleteValueStack(own);
+    return error;
+}
+
+void ValueToNumberRecord(ValueRecord* value, NumberRecord* out) {
+    if (value->tag == kTagString) {
+        ValueRecord copy;
+        InitValue(&copy);
+        CopyValue(&copy, value);
+        EvaluateStringInPlace(&copy);
+        out->tag = copy.tag;
+        std::memcpy(out->payload, copy.raw, 8);
+        FreeValue(&copy);
+        return;
+    }
+    if (GetValuePayloadSize(value) > 8) {
+        out->tag = kTagError;
+        std::memset(out->payload, 0, 8);
+        out->payload[0] = kErrorValue;
+        return;
+    }
+    out->tag = value->tag;
+    std::memcpy(out->payload, value->raw, 8);
+}
+
+ErrorCode EvaluateFormulaToNumber(const BYTE* formula, DWORD source, BlockRef* store, WORD sheet, NumberRecord* out) {
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = EvaluateFormula(formula, source, nullptr, store, sheet, &v, nullptr);
+    ValueToNumberRecord(&v, out);
+    FreeValue(&v);
+    return e;
+}
+
+ErrorCode EvaluateFormulaStatus(const BYTE* formula, DWORD source, BlockRef* store, WORD sheet, BYTE* tag) {
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = EvaluateFormula(formula, source, nullptr, store, sheet, &v, nullptr);
+    if (tag) *tag = v.tag;
+    if (!e && v.tag == kTagError) e = v.byte;
+    FreeValue(&v);
+    return e;
+}
+
+ErrorCode EvaluateText(const char* text, BlockRef* store, WORD sheet, ValueRecord* out) {
+    // Compiled and run exactly like typed text: the nested contexts inherit
+    // the evaluation source of the evaluation in progress.
+    BYTE formula[256];
+    WORD at, at2;
+    ErrorCode e = CompileFormula(text, formula, sizeof formula, store, sheet, &at, &at2);
+    if (e) {
+        SetErrorValue(out, IsErrorKind(static_cast<BYTE>(e)) && e < 256 ? static_cast<BYTE>(e) : kErrorValue);
+        return 0;
+    }
+    return EvaluateFormula(formula, kSourceSheet, nullptr, store, sheet, out, nullptr);
+}
+
+ErrorCode EvaluateTextToNumber(const char* text, BlockRef* store, WORD sheet, NumberRecord* out) {
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = EvaluateText(text, store, sheet, &v);
+    ValueToNumberRecord(&v, out);
+    FreeValue(&v);
+    return e;
+}
