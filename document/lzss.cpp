@@ -9,6 +9,9 @@ namespace {
 constexpr int N = kLzssRingSize;
 constexpr int F = kLzssLookAhead;
 constexpr int NIL = kLzssNoNode;
+// Steps along a tree's sorted list before a search from a hint gives up and
+// walks down from the root instead.
+constexpr int kScanLimit = 128;
 
 inline uint64_t Load64(const BYTE* p) {
     uint64_t v;
@@ -26,80 +29,204 @@ inline int FirstDifference(const BYTE* a, const BYTE* b) {
     return a[17] != b[17] ? 17 : F;
 }
 
-// Inserts the string at r into the tree of its first byte and leaves the
-// longest match among the strings already there in matchLength/Position.
-// A later candidate wins only when strictly longer; a full match of F bytes
-// takes the old node's place in the tree.
-void InsertNode(LzssEncoderState* st, int r) {
-    LzssEncoderState::Node* const t = st->nodes;
-    const BYTE* key = &st->ring[r];
-    int p = N + 1 + key[0];
-    int cmp = 1;
-    int best = 0;
-    t[r].child[0] = t[r].child[1] = NIL;
-    for (;;) {
-        if (cmp >= 0) {
-            if (t[p].child[1] != NIL) {
-                p = t[p].child[1];
-            } else {
-                t[p].child[1] = static_cast<int32_t>(r);
-                t[r].parent = static_cast<int32_t>(p);
-                st->matchLength = best;
-                return;
-            }
-        } else {
-            if (t[p].child[0] != NIL) {
-                p = t[p].child[0];
-            } else {
-                t[p].child[0] = static_cast<int32_t>(r);
-                t[r].parent = static_cast<int32_t>(p);
-                st->matchLength = best;
-                return;
-            }
-        }
-        const BYTE* cand = &st->ring[p];
-        const int i = FirstDifference(key, cand);
-        if (i > best) {
-            st->matchPosition = p;
-            best = i;
-            if (i >= F) break;
-        }
-        cmp = static_cast<int>(key[i]) - static_cast<int>(cand[i]);  // i < F here
-    }
-    st->matchLength = best;
+using Node = LzssEncoderState::Node;
+using Link = LzssEncoderState::Link;
+
+inline Link ToLink(int x) { return static_cast<Link>(x); }
+
+// Takes the node p out of its tree and list and puts r, whose string equals
+// p's, in its place.
+inline void ReplaceNode(Node* t, int p, int r) {
     t[r] = t[p];
-    t[t[p].child[0]].parent = static_cast<int32_t>(r);
-    t[t[p].child[1]].parent = static_cast<int32_t>(r);
-    LzssEncoderState::Node& up = t[t[p].parent];
-    up.child[up.child[1] == p] = static_cast<int32_t>(r);
+    t[t[p].child[0]].parent = ToLink(r);
+    t[t[p].child[1]].parent = ToLink(r);
+    Node& up = t[t[p].parent];
+    up.child[up.child[1] == p] = ToLink(r);
+    t[t[p].prev].next = ToLink(r);
+    t[t[p].next].prev = ToLink(r);
     t[p].parent = NIL;
+    t[p].heir = ToLink(r);
 }
 
+// Inserts the string at r into the tree of its first byte. When needMatch is
+// set, leaves the longest match among the strings already there in
+// matchLength/Position, taking the first node on the path from the root that
+// has it (a later candidate wins only when strictly longer). A full match of F
+// bytes takes the old node's place in the tree.
+//
+// The tree is the one the classic walk from the root builds, but the place of
+// the new node is found on the tree's sorted list: the new string goes between
+// its neighbours there, as a child of the one that has the free slot. The
+// search starts at st->hint, a node whose string shares a long prefix with
+// this one (the successor of the previous string's closest neighbour), so it
+// takes a step or two; without a hint it walks down from the root.
+void InsertNode(LzssEncoderState* st, int r, bool needMatch) {
+    Node* const t = st->nodes;
+    const BYTE* const ring = st->ring;
+    const BYTE* const key = &ring[r];
+    const int root = N + 1 + key[0];
+    int h = st->hint;
+    for (int k = 0; h != NIL && t[h].parent == NIL && k < 4; ++k) h = t[h].heir;
+    int pred, succ;    // the neighbours on the list (the root when none)
+    int lp = 0, ls = 0;  // bytes they share with the new string
+    int p;
+    int best = 0, bestNode = 0;  // the match on the walk from the root
+    bool pathKnown = false;
+    bool placed = false;
+    if (h != NIL && t[h].parent != NIL && ring[h] == key[0]) {
+        const int i = FirstDifference(key, &ring[h]);
+        if (i >= F) {
+            p = h;
+            goto full;
+        }
+        if (key[i] > ring[h + i]) {
+            pred = h;
+            lp = i;
+            for (int n = 0; n < kScanLimit; ++n) {
+                const int x = t[pred].next;
+                if (x > N) {
+                    succ = x;
+                    placed = true;
+                    break;
+                }
+                const int j = FirstDifference(key, &ring[x]);
+                if (j >= F) {
+                    p = x;
+                    goto full;
+                }
+                if (key[j] < ring[x + j]) {
+                    succ = x;
+                    ls = j;
+                    placed = true;
+                    break;
+                }
+                pred = x;
+                lp = j;
+            }
+        } else {
+            succ = h;
+            ls = i;
+            for (int n = 0; n < kScanLimit; ++n) {
+                const int x = t[succ].prev;
+                if (x > N) {
+                    pred = x;
+                    placed = true;
+                    break;
+                }
+                const int j = FirstDifference(key, &ring[x]);
+                if (j >= F) {
+                    p = x;
+                    goto full;
+                }
+                if (key[j] > ring[x + j]) {
+                    pred = x;
+                    lp = j;
+                    placed = true;
+                    break;
+                }
+                succ = x;
+                ls = j;
+            }
+        }
+    }
+    if (!placed) {
+        // The classic walk from the root, finding the match on the way; the
+        // new node's parent is one neighbour, the list gives the other.
+        p = root;
+        int dir = 1;
+        for (;;) {
+            const int q = t[p].child[dir];
+            if (q == NIL) break;
+            p = q;
+            const int i = FirstDifference(key, &ring[p]);
+            if (i > best) {
+                best = i;
+                bestNode = p;
+                if (i >= F) goto full;
+            }
+            dir = key[i] > ring[p + i];
+        }
+        if (dir) {
+            pred = p;
+            succ = t[p].next;
+        } else {
+            succ = p;
+            pred = t[p].prev;
+        }
+        pathKnown = true;
+    }
+    {
+        // One of the neighbours is the other's descendant and has the free
+        // slot next to the new string; the root stands for "none" and holds
+        // the tree in its right child.
+        const int parent = t[pred].child[1] == NIL ? pred : succ;
+        t[parent].child[parent == pred] = ToLink(r);
+        t[r].child[0] = t[r].child[1] = NIL;
+        t[r].parent = ToLink(parent);
+        t[r].prev = ToLink(pred);
+        t[r].next = ToLink(succ);
+        t[r].heir = NIL;
+        t[pred].next = ToLink(r);
+        t[succ].prev = ToLink(r);
+        if (!pathKnown) {
+            best = lp >= ls ? lp : ls;
+            bestNode = lp >= ls ? pred : succ;
+        }
+        st->hint = best >= 2 ? (bestNode + 1) & (N - 1) : NIL;
+        if (needMatch && pathKnown) {
+            st->matchLength = best;
+            st->matchPosition = bestNode;
+        } else if (needMatch) {
+            // The path from the root, read upwards: the topmost node with
+            // the longest match wins.
+            int len = 0;
+            int pos = 0;
+            for (int x = parent; x < N; x = t[x].parent) {
+                const int i = FirstDifference(key, &ring[x]);
+                if (i >= len) {
+                    len = i;
+                    pos = x;
+                }
+            }
+            st->matchLength = len;
+            st->matchPosition = pos;
+        }
+        return;
+    }
+full:
+    st->hint = (p + 1) & (N - 1);
+    st->matchLength = F;
+    st->matchPosition = p;
+    ReplaceNode(t, p, r);
+}
+
+// Takes the node p out of its tree and list; a node with two children gives
+// its place to its predecessor, the rightmost node of its left subtree.
 void DeleteNode(LzssEncoderState* st, int p) {
-    LzssEncoderState::Node* const t = st->nodes;
+    Node* const t = st->nodes;
     if (t[p].parent == NIL) return;
+    const int before = t[p].prev;
+    t[before].next = t[p].next;
+    t[t[p].next].prev = ToLink(before);
     int q;
     if (t[p].child[1] == NIL) {
         q = t[p].child[0];
     } else if (t[p].child[0] == NIL) {
         q = t[p].child[1];
     } else {
-        q = t[p].child[0];
-        if (t[q].child[1] != NIL) {
-            do {
-                q = t[q].child[1];
-            } while (t[q].child[1] != NIL);
+        q = before;
+        if (q != t[p].child[0]) {
             t[t[q].parent].child[1] = t[q].child[0];
             t[t[q].child[0]].parent = t[q].parent;
             t[q].child[0] = t[p].child[0];
-            t[t[p].child[0]].parent = static_cast<int32_t>(q);
+            t[t[p].child[0]].parent = ToLink(q);
         }
         t[q].child[1] = t[p].child[1];
-        t[t[p].child[1]].parent = static_cast<int32_t>(q);
+        t[t[p].child[1]].parent = ToLink(q);
     }
     t[q].parent = t[p].parent;
-    LzssEncoderState::Node& up = t[t[p].parent];
-    up.child[up.child[1] == p] = static_cast<int32_t>(q);
+    Node& up = t[t[p].parent];
+    up.child[up.child[1] == p] = ToLink(q);
     t[p].parent = NIL;
 }
 
@@ -131,8 +258,8 @@ WORD EmitCode(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
 }
 
 void BuildTrees(LzssEncoderState* st) {
-    for (int i = 1; i <= F; ++i) InsertNode(st, st->r - i);
-    InsertNode(st, st->r);
+    for (int i = 1; i <= F; ++i) InsertNode(st, st->r - i, false);
+    InsertNode(st, st->r, true);
     st->flags |= kLzssTreesBuilt;
 }
 
@@ -150,7 +277,9 @@ void LzssInitEncoder(LzssEncoderState* st) {
     st->matchLength = 0;
     st->matchPosition = 0;
     st->flags = 0;
-    for (auto& node : st->nodes) node = {{NIL, NIL}, NIL};
+    st->hint = NIL;
+    for (auto& node : st->nodes) node = {{NIL, NIL}, NIL, NIL, NIL, NIL};
+    for (int c = N + 1; c <= N + 256; ++c) st->nodes[c].prev = st->nodes[c].next = ToLink(c);
 }
 
 WORD LzssEncode(LzssEncoderState* st, const BYTE* data, DWORD count, LzssWriteFn write, void* ctx) {
@@ -171,7 +300,7 @@ WORD LzssEncode(LzssEncoderState* st, const BYTE* data, DWORD count, LzssWriteFn
         s = (s + 1) & (N - 1);
         r = (r + 1) & (N - 1);
         st->r = r;
-        InsertNode(st, r);
+        InsertNode(st, r, st->stepsLeft == 1);
         if (--st->stepsLeft == 0) {
             if (WORD err = EmitCode(st, write, ctx)) {
                 st->s = s;
@@ -196,7 +325,7 @@ WORD LzssFlushEncoder(LzssEncoderState* st, LzssWriteFn write, void* ctx) {
             st->s = (st->s + 1) & (N - 1);
             st->r = (st->r + 1) & (N - 1);
             --st->stepsLeft;
-            if (--st->lookAhead) InsertNode(st, st->r);
+            if (--st->lookAhead) InsertNode(st, st->r, st->stepsLeft == 0);
         }
         if (st->lookAhead > 0) {
             if (WORD err = EmitCode(st, write, ctx)) return err;

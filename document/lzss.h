@@ -42,13 +42,20 @@ struct LzssEncoderState {
     int32_t matchPosition;
     uint32_t flags;       // kLzssEndOfInput, kLzssTreesBuilt
     int32_t s;            // position that leaves the trees on the next step
+    int32_t hint;         // a node near the next string in its tree, or kLzssNoNode
     // The binary trees: a node per ring position, 4096 the "no node", and
     // 4097..4352 the roots of the trees of the 256 first bytes. A node's two
     // children sit side by side (0 left, 1 right) so the walk picks one by
-    // index.
+    // index. Each tree's strings are also kept in order on a circular list
+    // whose head is the tree's root (prev/next), and a node whose place a
+    // later equal string took remembers that string (heir).
+    using Link = uint16_t;
     struct Node {
-        int32_t child[2];
-        int32_t parent;
+        Link child[2];
+        Link parent;
+        Link prev;
+        Link next;
+        Link heir;
     } nodes[kLzssRingSize + 257];
 };
 

@@ -251,6 +251,63 @@ TEST(Lzss, MatchesClassicFormulationOnVariedInputs) {
     }
 }
 
+// Inputs whose trees hold many strings sharing long prefixes, so the encoder
+// finds most places from the previous string's neighbours: near-repeats that
+// differ in one byte, runs that keep replacing equal strings, small
+// alphabets, and long sorted stretches that defeat the short search.
+TEST(Lzss, MatchesClassicFormulationOnNearRepeats) {
+    struct Case {
+        const char* name;
+        Bytes data;
+    };
+    std::vector<Case> cases;
+    for (int alphabet : {2, 3, 4}) {
+        std::mt19937 rng(alphabet);
+        Bytes b(60000);
+        for (auto& x : b) x = static_cast<BYTE>(rng() % alphabet);
+        cases.push_back({"small alphabet", b});
+    }
+    {
+        // Records of 40 bytes, each a copy of the last with one byte changed.
+        std::mt19937 rng(11);
+        Bytes rec(40, 0);
+        Bytes b;
+        while (b.size() < 120000) {
+            rec[rng() % rec.size()] = static_cast<BYTE>(rng() % 3);
+            b.insert(b.end(), rec.begin(), rec.end());
+        }
+        cases.push_back({"near repeats", b});
+    }
+    {
+        // Runs of random length of a few bytes, zeros most of all.
+        std::mt19937 rng(5);
+        Bytes b;
+        while (b.size() < 150000) {
+            const int run = static_cast<int>(rng() % 40);
+            const BYTE c = rng() % 4 ? 0 : static_cast<BYTE>(rng());
+            b.insert(b.end(), run, c);
+        }
+        cases.push_back({"runs", b});
+    }
+    {
+        // A counter written big-endian: thousands of strings in order in one
+        // tree, each new one next to the last.
+        Bytes b;
+        for (uint32_t i = 0; b.size() < 100000; ++i) {
+            for (int k = 3; k >= 0; --k) b.push_back(static_cast<BYTE>(i >> (8 * k)));
+        }
+        cases.push_back({"counter", b});
+    }
+    cases.push_back({"drawing 1000000", DrawingLike(1000000, 3)});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes ref = ReferenceEncode(c.data);
+        ASSERT_EQ(Compress(c.data), ref);
+        EXPECT_EQ(CompressInPieces(c.data, {1, 7, 4096, 18}), ref);
+        EXPECT_EQ(Expand(ref, c.data.size()), c.data);
+    }
+}
+
 TEST(Lzss, PiecesGiveTheSameBytesAsWholeInput) {
     Bytes data = DrawingLike(50000, 9);
     Bytes whole = Compress(data);
