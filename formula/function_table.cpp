@@ -1,7 +1,9 @@
 #include "formula/function_table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "platform/kernel/locale.h"
 #include "platform/kernel/resources.h"
@@ -31,12 +33,12 @@ FunctionRecord BuiltinFunctionTable[kFunctionCount] = {
     {0, 1, 4, "TT"},  // 20 RAD
     {0, 1, 4, "TT"},  // 21 DEG
     {0, 3, 4, "TATT"},  // 22 IF
-    {0, 2, 4, "ATT"},  // 23 _FLT
-    {0, 2, 4, "ATT"},  // 24 _FLE
-    {0, 2, 4, "ATT"},  // 25 _FEQ
-    {0, 2, 4, "ATT"},  // 26 _FGE
-    {0, 2, 4, "ATT"},  // 27 _FGT
-    {0, 2, 4, "ATT"},  // 28 _FNE
+    {0, 2, 4, "VTT"},  // 23 _FLT
+    {0, 2, 4, "VTT"},  // 24 _FLE
+    {0, 2, 4, "VTT"},  // 25 _FEQ
+    {0, 2, 4, "VTT"},  // 26 _FGE
+    {0, 2, 4, "VTT"},  // 27 _FGT
+    {0, 2, 4, "VTT"},  // 28 _FNE
     {0, 1, 5, "AA"},  // 29 AND
     {0, 1, 5, "AA"},  // 30 OR
     {0, 1, 4, "AA"},  // 31 NOT
@@ -75,12 +77,12 @@ FunctionRecord BuiltinFunctionTable[kFunctionCount] = {
     {0, 2, 4, "BBI"},  // 64 TRUNC
     {0, 1, 4, "TT"},  // 65 GUARD
     {0, 4, 4, "VBTBT"},  // 66 MAGNITUDE
-    {0, 2, 4, "ATT"},  // 67 _ELT
-    {0, 2, 4, "ATT"},  // 68 _ELE
-    {0, 2, 4, "ATT"},  // 69 _EEQ
-    {0, 2, 4, "ATT"},  // 70 _EGE
-    {0, 2, 4, "ATT"},  // 71 _EGT
-    {0, 2, 4, "ATT"},  // 72 _ENE
+    {0, 2, 4, "VTT"},  // 67 _ELT
+    {0, 2, 4, "VTT"},  // 68 _ELE
+    {0, 2, 4, "VTT"},  // 69 _EEQ
+    {0, 2, 4, "VTT"},  // 70 _EGE
+    {0, 2, 4, "VTT"},  // 71 _EGT
+    {0, 2, 4, "VTT"},  // 72 _ENE
     {0, 2, 4, "SSS"},  // 73 _CAT
     {0, 0, 4, "V"},  // 74 NA
     {0, 0, 4, "A"},  // 75 DEFAULTEVENT
@@ -231,22 +233,151 @@ FunctionRoutine GetFunctionRoutine(const FunctionRecord& record) {
     return slot >= 1 && slot <= kFunctionCount ? g_routines[slot - 1] : nullptr;
 }
 
+namespace {
+
+// A name list resource read once: its bytes and where each text lies. The
+// executable's resources are fixed for the life of the process.
+struct ListIndex {
+    const char* data = nullptr;
+    DWORD size = 0;
+    bool found = false;
+    std::vector<uint32_t> start;
+    std::vector<uint32_t> length;
+};
+
+ListIndex MakeListIndex(WORD resource) {
+    ListIndex list;
+    if (!LoadList(resource, &list.data, &list.size)) return list;
+    list.found = true;
+    ForEachListText(list.data, list.size, [&](WORD, const char* text, size_t length) {
+        list.start.push_back(static_cast<uint32_t>(text - list.data));
+        list.length.push_back(static_cast<uint32_t>(length));
+        return false;
+    });
+    return list;
+}
+
+// The lists the engine reads by index; others are read from the resource.
+const ListIndex* KnownList(WORD resource) {
+    switch (resource) {
+    case kResFunctionNames: {
+        static const ListIndex universal = MakeListIndex(kResFunctionNames);
+        return &universal;
+    }
+    case kResFunctionLocalNames: {
+        static const ListIndex local = MakeListIndex(kResFunctionLocalNames);
+        return &local;
+    }
+    case kResFunctionArgHelp: {
+        static const ListIndex help = MakeListIndex(kResFunctionArgHelp);
+        return &help;
+    }
+    default: return nullptr;
+    }
+}
+
+int CopyListText(const char* text, size_t length, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    size_t copy = length < static_cast<size_t>(size - 1) ? length : static_cast<size_t>(size - 1);
+    std::memcpy(buffer, text, copy);
+    buffer[copy] = 0;
+    return static_cast<int>(copy);
+}
+
+// The function names, universal then local, keyed by their first 31 bytes in
+// upper case (NUL padded) in a small open-addressing table; a name given
+// twice keeps its first id. Built when every name is plain ASCII, whose case
+// mapping is the same in every code page; otherwise the lists are scanned.
+constexpr size_t kNameKey = kNameCompareLength + 1;
+constexpr size_t kNameSlots = 1024;  // a power of two, under half full
+static_assert(kNameSlots >= 2u * 2u * kFunctionCount);
+
+struct NameSlot {
+    char key[kNameKey];
+    WORD id;  // 0: empty
+};
+
+struct NameIndex {
+    bool usable = false;
+    NameSlot slots[kNameSlots] = {};
+};
+
+uint32_t HashKey(const char* key) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < kNameKey && key[i]; ++i) h = (h ^ static_cast<BYTE>(key[i])) * 16777619u;
+    return h;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The key of the first 31 bytes of a text; false when one of them is not ASCII.
+bool MakeKey(const char* text, size_t length, char* key) {
+    std::memset(key, 0, kNameKey);
+    size_t n = length < static_cast<size_t>(kNameCompareLength) ? length : kNameCompareLength;
+    for (size_t i = 0; i < n; ++i) {
+        if (static_cast<BYTE>(text[i]) >= 0x80) return false;
+        key[i] = AsciiUpper(text[i]);
+    }
+    return true;
+}
+
+NameSlot* FindSlot(NameIndex& index, const char* key) {
+    for (uint32_t at = HashKey(key) & (kNameSlots - 1);; at = (at + 1) & (kNameSlots - 1)) {
+        NameSlot& slot = index.slots[at];
+        if (slot.id == 0 || std::memcmp(slot.key, key, kNameKey) == 0) return &slot;
+    }
+}
+
+NameIndex* MakeNameIndex() {
+    auto* index = new NameIndex;  // lives to process exit
+    index->usable = true;
+    for (WORD resource : {kResFunctionNames, kResFunctionLocalNames}) {
+        const ListIndex* list = KnownList(resource);
+        for (size_t i = 0; i < list->start.size() && i < kFunctionCount; ++i) {
+            char key[kNameKey];
+            if (!MakeKey(list->data + list->start[i], list->length[i], key)) {
+                index->usable = false;
+                return index;
+            }
+            NameSlot* slot = FindSlot(*index, key);
+            if (slot->id) continue;
+            std::memcpy(slot->key, key, kNameKey);
+            slot->id = FunctionIdOfIndex(static_cast<WORD>(i));
+        }
+    }
+    return index;
+}
+
+NameIndex& FunctionNames() {
+    static NameIndex* index = MakeNameIndex();
+    return *index;
+}
+
+// Every text of both lists compared in turn, the first match winning.
+WORD ScanFunctionNames(const char* name) {
+    for (WORD resource : {kResFunctionNames, kResFunctionLocalNames}) {
+        const ListIndex* list = KnownList(resource);
+        for (size_t i = 0; i < list->start.size() && i < kFunctionCount; ++i)
+            if (SameName(name, list->data + list->start[i], list->length[i])) return FunctionIdOfIndex(static_cast<WORD>(i));
+    }
+    return 0;
+}
+
+}  // namespace
+
 int GetFunctionListText(WORD resource, WORD index, char* buffer, int size) {
     if (buffer && size > 0) buffer[0] = 0;
+    if (const ListIndex* list = KnownList(resource)) {
+        if (!list->found || index >= list->start.size()) return -1;
+        return CopyListText(list->data + list->start[index], list->length[index], buffer, size);
+    }
     const char* data;
     DWORD n;
     if (!LoadList(resource, &data, &n)) return -1;
     int result = -1;
     ForEachListText(data, n, [&](WORD i, const char* text, size_t length) {
         if (i != index) return false;
-        if (buffer && size > 0) {
-            size_t copy = length < static_cast<size_t>(size - 1) ? length : static_cast<size_t>(size - 1);
-            std::memcpy(buffer, text, copy);
-            buffer[copy] = 0;
-            result = static_cast<int>(copy);
-        } else {
-            result = 0;
-        }
+        result = CopyListText(text, length, buffer, size);
         return true;
     });
     return result;
@@ -254,17 +385,12 @@ int GetFunctionListText(WORD resource, WORD index, char* buffer, int size) {
 
 WORD FindFunctionByName(const char* name) {
     if (!name || !*name) return 0;
-    for (WORD resource : {kResFunctionNames, kResFunctionLocalNames}) {
-        const char* data;
-        DWORD n;
-        if (!LoadList(resource, &data, &n)) continue;
-        WORD found = 0;
-        ForEachListText(data, n, [&](WORD i, const char* text, size_t length) {
-            if (i >= kFunctionCount || !SameName(name, text, length)) return false;
-            found = FunctionIdOfIndex(i);
-            return true;
-        });
-        if (found) return found;
-    }
-    return 0;
+    NameIndex& index = FunctionNames();
+    if (!index.usable) return ScanFunctionNames(name);
+    size_t length = 0;
+    while (length < kNameKey - 1 && name[length]) ++length;
+    char key[kNameKey];
+    // A byte outside ASCII never matches an ASCII name in any code page.
+    if (!MakeKey(name, length, key)) return 0;
+    return FindSlot(index, key)->id;
 }
