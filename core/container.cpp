@@ -200,6 +200,32 @@ WORD LastUnordered(const View& v, DWORD below) {
     return 0xFFFF;
 }
 
+// Closes the child's binding before a seek and views its parent: 0, the
+// unbind's code, or the view's failure (reported, the child reset).
+WORD BeginSeek(BlockRef* child, View* v) {
+    WORD err = UnbindForSeek(child);
+    if (err) return err;
+    err = MakeView(child->parent, v);
+    return err ? FailAndReset(child, err, kLine + __LINE__) : 0;
+}
+
+// A step among the slots the entry test accepts: the first after the child's
+// id (kStepNext) or from the start (kStepFirst, or no id); the last before
+// the id (kStepPrevious) or of all (kStepLast). 0xFFFF when there is none.
+template <class Accept>
+DWORD StepSlot(const View& v, WORD mode, WORD id, Accept accept) {
+    if (mode == kStepFirst || mode == kStepNext) {
+        DWORD from = (mode == kStepFirst || id == kNoId) ? 0 : id + 1u;
+        for (DWORD i = from; i < v.slots; ++i)
+            if (accept(v.dir[i])) return i;
+        return 0xFFFF;
+    }
+    DWORD below = (mode == kStepLast || id == kNoId) ? v.slots : id;
+    for (DWORD i = below < v.slots ? below : v.slots; i-- > 0;)
+        if (accept(v.dir[i])) return i;
+    return 0xFFFF;
+}
+
 }  // namespace
 
 WORD CheckContainerLayout(const BYTE* block, DWORD size, WORD type) { return CheckLayout(block, size, type); }
@@ -277,10 +303,8 @@ WORD ContainerStep(BlockRef* child, WORD mode) {
     bool released = (child->state & kRefReleased) != 0;
     WORD id = child->id, index = child->index;
     bool fresh = id == kNoId && index == kNoIndex;
-    err = UnbindForSeek(child);
+    err = BeginSeek(child, &v);
     if (err) return err;
-    err = MakeView(child->parent, &v);
-    if (err) return FailAndReset(child, err, kLine + __LINE__);
     if (fresh && mode == kStepNext) mode = kStepFirst;
     if (fresh && mode == kStepPrevious) mode = kStepLast;
     WORD slot = 0xFFFF;
@@ -330,36 +354,15 @@ WORD ContainerSeekById(BlockRef* child, WORD key, WORD mode) {
     if (mode != kSeekAbsolute && (mode < kStepFirst || mode > kStepLast))
         return FailAndReset(child, kErrBadMode, kLine + __LINE__);
     WORD id = child->id;
-    WORD err = UnbindForSeek(child);
-    if (err) return err;
     View v;
-    err = MakeView(child->parent, &v);
-    if (err) return FailAndReset(child, err, kLine + __LINE__);
-    DWORD slot = 0xFFFF;
-    switch (mode) {
-        case kSeekAbsolute:
-            if (key >= v.slots || v.dir[key].type == 0) return NotFound(child);
-            slot = key;
-            break;
-        case kStepFirst:
-        case kStepNext: {
-            DWORD from = (mode == kStepFirst || id == kNoId) ? 0 : id + 1u;
-            for (DWORD i = from; i < v.slots; ++i)
-                if (Steppable(v.dir[i])) {
-                    slot = i;
-                    break;
-                }
-            break;
-        }
-        default: {
-            DWORD below = (mode == kStepLast || id == kNoId) ? v.slots : id;
-            for (DWORD i = below < v.slots ? below : v.slots; i-- > 0;)
-                if (Steppable(v.dir[i])) {
-                    slot = i;
-                    break;
-                }
-            break;
-        }
+    WORD err = BeginSeek(child, &v);
+    if (err) return err;
+    DWORD slot;
+    if (mode == kSeekAbsolute) {
+        if (key >= v.slots || v.dir[key].type == 0) return NotFound(child);
+        slot = key;
+    } else {
+        slot = StepSlot(v, mode, id, Steppable);
     }
     if (slot == 0xFFFF) return NotFound(child);
     return BindSlot(child, v, static_cast<WORD>(slot), 0xFFFF);
@@ -376,16 +379,7 @@ WORD ContainerSeekByIndex(BlockRef* child, WORD key, WORD mode) {
     err = MakeView(child->parent, &v);
     if (err) return FailAndReset(child, err, kLine + __LINE__);
     long n = v.orderedCount;
-    long i;
-    switch (mode) {
-        case kSeekAbsolute: i = key; break;
-        case kSeekRelative: i = (cur == kNoIndex ? -1 : long(cur)) + static_cast<SHORT>(key); break;
-        case kSeekFromEnd: i = n + static_cast<SHORT>(key); break;
-        case kStepFirst: i = 0; break;
-        case kStepNext: i = cur == kNoIndex ? 0 : (released ? cur : cur + 1L); break;
-        case kStepPrevious: i = cur == kNoIndex ? n - 1 : long(cur) - 1; break;
-        default: i = n - 1; break;
-    }
+    long i = SeekTargetIndex(mode, key, cur == kNoIndex ? -1 : long(cur), n, released);
     if (i < 0 || i >= n) return NotFound(child);
     WORD slot = OrderSlot(v, static_cast<DWORD>(i));
     if (slot == 0xFFFF) return FailAndReset(child, kErrIndexOutOfRange, kLine + __LINE__);
@@ -395,27 +389,10 @@ WORD ContainerSeekByIndex(BlockRef* child, WORD key, WORD mode) {
 WORD ContainerSeekByType(BlockRef* child, WORD type, WORD mode) {
     if (mode < kStepFirst || mode > kStepLast) return FailAndReset(child, kErrBadMode, kLine + __LINE__);
     WORD id = child->id;
-    WORD err = UnbindForSeek(child);
-    if (err) return err;
     View v;
-    err = MakeView(child->parent, &v);
-    if (err) return FailAndReset(child, err, kLine + __LINE__);
-    DWORD slot = 0xFFFF;
-    if (mode == kStepFirst || mode == kStepNext) {
-        DWORD from = (mode == kStepFirst || id == kNoId) ? 0 : id + 1u;
-        for (DWORD i = from; i < v.slots; ++i)
-            if (v.dir[i].type == type) {
-                slot = i;
-                break;
-            }
-    } else {
-        DWORD below = (mode == kStepLast || id == kNoId) ? v.slots : id;
-        for (DWORD i = below < v.slots ? below : v.slots; i-- > 0;)
-            if (v.dir[i].type == type) {
-                slot = i;
-                break;
-            }
-    }
+    WORD err = BeginSeek(child, &v);
+    if (err) return err;
+    DWORD slot = StepSlot(v, mode, id, [type](const DirectoryEntry& e) { return e.type == type; });
     if (slot == 0xFFFF || type == 0) return NotFound(child);
     return BindSlot(child, v, static_cast<WORD>(slot), 0xFFFF);
 }

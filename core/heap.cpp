@@ -197,6 +197,23 @@ void RecomputeLargest(DWORD page) {
     g_heap.pageTable[page].largestRun = static_cast<WORD>(largest);
 }
 
+constexpr DWORD kNoRun = 0xFFFFFFFFu;
+
+// Walks the page's free runs (kept in address order) to the first one at or
+// past `at`: its offset (the page size or more when none), with the run
+// before it in *prev (kNoRun when there is none).
+DWORD FreeRunFrom(DWORD page, DWORD at, DWORD* prev) {
+    const DWORD ps = g_heap.pageSize;
+    *prev = kNoRun;
+    DWORD cur = g_heap.pageTable[page].firstRun;
+    DWORD steps = 0;
+    while (cur < ps && cur < at && steps++ <= ps / kHeapGranule) {
+        *prev = cur;
+        cur = RunAt(page, cur)->next;
+    }
+    return cur;
+}
+
 }  // namespace
 
 void HeapRecomputeLargestRun(DWORD page) {
@@ -297,20 +314,14 @@ void HeapFreeBlock(void* block, size_t size) {
     if (!IsPlausibleBlock(page, off, len)) return;
 
     HeapPageEntry& entry = g_heap.pageTable[page];
-    constexpr DWORD kNone = 0xFFFFFFFFu;
-    DWORD prev = kNone;
-    DWORD cur = entry.firstRun;
-    DWORD steps = 0;
-    while (cur < ps && cur < off && steps++ <= ps / kHeapGranule) {
-        prev = cur;
-        cur = RunAt(page, cur)->next;
-    }
-    if (prev != kNone && prev + RunAt(page, prev)->size > off) return;
+    DWORD prev;
+    const DWORD cur = FreeRunFrom(page, off, &prev);
+    if (prev != kNoRun && prev + RunAt(page, prev)->size > off) return;
     if (cur < ps && off + len > cur) return;
 
     HeapFreeRun* run = RunAt(page, off);
     *run = {static_cast<WORD>(len), static_cast<WORD>(cur)};
-    if (prev == kNone)
+    if (prev == kNoRun)
         entry.firstRun = static_cast<WORD>(off);
     else
         RunAt(page, prev)->next = static_cast<WORD>(off);
@@ -322,7 +333,7 @@ void HeapFreeBlock(void* block, size_t size) {
         run->next = next->next;
     }
     DWORD merged = run->size;
-    if (prev != kNone) {
+    if (prev != kNoRun) {
         HeapFreeRun* before = RunAt(page, prev);
         if (prev + before->size == off) {
             before->size = static_cast<WORD>(before->size + run->size);
@@ -380,16 +391,10 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
     }
 
     HeapPageEntry& entry = g_heap.pageTable[page];
-    constexpr DWORD kNone = 0xFFFFFFFFu;
     const DWORD end = off + oldLen;
-    DWORD prev = kNone;
-    DWORD cur = entry.firstRun;
-    DWORD steps = 0;
-    while (cur < ps && cur < end && steps++ <= ps / kHeapGranule) {
-        prev = cur;
-        cur = RunAt(page, cur)->next;
-    }
-    WORD* link = prev == kNone ? &entry.firstRun : &RunAt(page, prev)->next;
+    DWORD prev;
+    const DWORD cur = FreeRunFrom(page, end, &prev);
+    WORD* link = prev == kNoRun ? &entry.firstRun : &RunAt(page, prev)->next;
 
     if (cur < ps && cur == end && oldLen + RunAt(page, cur)->size >= newLen) {
         // The free run behind the block covers the new size: stay in place.

@@ -579,22 +579,33 @@ void ReleaseResource(HGLOBAL* handle) {
     }
 }
 
-void NextFunctionName(HGLOBAL help, int* index, char* buffer, int size) {
+namespace {
+
+// Steps *index to the table's next name that does not begin with '_' and
+// copies it into the buffer; false, with *index -1, past the last one.
+bool NextListedName(WORD table, int* index, char* buffer, int size) {
     if (!buffer || size <= 0) {
         *index = -1;
-        return;
+        return false;
     }
     buffer[0] = 0;
-    const NameTable& slot = g_slots[kFunctionNameTable];
+    const NameTable& slot = g_slots[table];
     int i = *index + 1;
     while (i < slot.count && slot.firstTexts[i][0] == '_') ++i;
     if (i >= slot.count) {
         *index = -1;
-        return;
+        return false;
     }
     *index = i;
     CopyNameText(slot.firstTexts[i], buffer, size);
-    if (!help) return;
+    return true;
+}
+
+}  // namespace
+
+void NextFunctionName(HGLOBAL help, int* index, char* buffer, int size) {
+    if (!NextListedName(kFunctionNameTable, index, buffer, size) || !help) return;
+    const int i = *index;
     const BYTE* data = static_cast<const BYTE*>(GlobalLock(help));
     if (!data) return;
     DWORD dataSize = static_cast<DWORD>(GlobalSize(help));
@@ -607,19 +618,4 @@ void NextFunctionName(HGLOBAL help, int* index, char* buffer, int size) {
     GlobalUnlock(help);
 }
 
-void NextCellName(int* index, char* buffer, int size) {
-    if (!buffer || size <= 0) {
-        *index = -1;
-        return;
-    }
-    buffer[0] = 0;
-    const NameTable& slot = g_slots[kCellNameTable];
-    int i = *index + 1;
-    while (i < slot.count && slot.firstTexts[i][0] == '_') ++i;
-    if (i >= slot.count) {
-        *index = -1;
-        return;
-    }
-    *index = i;
-    CopyNameText(slot.firstTexts[i], buffer, size);
-}
+void NextCellName(int* index, char* buffer, int size) { NextListedName(kCellNameTable, index, buffer, size); }

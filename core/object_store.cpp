@@ -96,6 +96,29 @@ void RefreshListChildren(BlockRef* list,
     }
 }
 
+void BindListElement(BlockRef* child, const BlockRef* list, WORD index, BYTE* address, DWORD size, WORD type) {
+    child->address = address;
+    child->size = size;
+    child->type = type;
+    child->index = index;
+    child->id = kNoId;
+    child->entry = list->entry;
+    child->state = 0;
+    child->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+}
+
+long SeekTargetIndex(WORD mode, WORD key, long cur, long n, bool released) {
+    switch (mode) {
+        case kSeekRelative: return cur + static_cast<SHORT>(key);
+        case kSeekFromEnd: return n + static_cast<SHORT>(key);
+        case kStepFirst: return 0;
+        case kStepNext: return cur < 0 ? 0 : (released ? cur : cur + 1);
+        case kStepPrevious: return cur < 0 ? n - 1 : cur - 1;
+        case kStepLast: return n - 1;
+        default: return key;
+    }
+}
+
 WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry) {
     if (!ref) return kErrNullRef;
     if (!entry) return FailAndReset(ref, kErrEntryNotBindable, kLine + __LINE__);

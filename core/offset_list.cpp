@@ -193,6 +193,13 @@ bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)
     return true;
 }
 
+// The type of element i, -1 when its table entry points outside the data area.
+long TypeAt(const OL& o, DWORD i) {
+    DWORD off = Tab(o, i);
+    if (off < o.fs4 || off + 4 > o.dataEnd) return -1;
+    return Tag(o, off);
+}
+
 // The failure to return for an element that cannot be located.
 WORD DamageCode(BlockRef* list) {
     WORD err = CheckOffsetList(list);
@@ -254,20 +261,8 @@ WORD OffsetCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordere
     OL o;
     WORD err = Load(block, &o);
     if (err) return STORE_FAIL(err);
-    DWORD n = 0;
-    for (DWORD i = 0; i < o.count; ++i) {
-        if (!type) {
-            ++n;
-            continue;
-        }
-        DWORD off = Tab(o, i);
-        if (off < o.fs4 || off + 4 > o.dataEnd) return DamageCode(block);
-        if (Tag(o, off) == type) ++n;
-    }
-    *plain = 0;
-    *ordered = n;
-    *total = n;
-    return 0;
+    auto typeAt = [&](DWORD i) { return TypeAt(o, i); };
+    return CountListChildren(o.count, type, typeAt, plain, ordered, total) ? 0 : DamageCode(block);
 }
 
 WORD OffsetCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
@@ -374,13 +369,7 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
             if (r != child && r->index != kNoIndex && r->index >= k && IsChildOfBlock(r, list)) r->index++;
         SetHdr(o, newOff, child->type, n);
         std::memset(o.b + newOff + 4, 0, rn);
-        child->index = static_cast<WORD>(k);
-        child->id = kNoId;
-        child->entry = list->entry;
-        child->state = 0;
-        child->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
-        child->address = n ? o.b + newOff + 4 : nullptr;
-        child->size = n;
+        BindListElement(child, list, static_cast<WORD>(k), n ? o.b + newOff + 4 : nullptr, n, child->type);
     } else if (newOff != off) {
         SetHdr(o, newOff, child->type, n);
         DWORD keep = os < n ? os : n;
@@ -440,14 +429,7 @@ static WORD BindAt(BlockRef* child, BlockRef* list, long i, long n) {
         ResetBlockRef(child);
         return DamageCode(list);
     }
-    child->address = a;
-    child->size = s;
-    child->type = t;
-    child->index = static_cast<WORD>(i);
-    child->id = kNoId;
-    child->entry = list->entry;
-    child->state = 0;
-    child->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+    BindListElement(child, list, static_cast<WORD>(i), a, s, t);
     return 0;
 }
 
@@ -462,17 +444,8 @@ WORD OffsetSeekByIndex(BlockRef* child, WORD key, WORD mode) {
     OL o;
     err = Load(list, &o);
     if (err) return FailAndReset(child, err, kLine + __LINE__);
-    long n = o.count, i;
-    switch (mode) {
-        case kSeekAbsolute: i = key; break;
-        case kSeekRelative: i = cur + static_cast<SHORT>(key); break;
-        case kSeekFromEnd: i = n + static_cast<SHORT>(key); break;
-        case kStepFirst: i = 0; break;
-        case kStepNext: i = cur < 0 ? 0 : (released ? cur : cur + 1); break;
-        case kStepPrevious: i = cur < 0 ? n - 1 : cur - 1; break;
-        default: i = n - 1; break;
-    }
-    return BindAt(child, list, i, n);
+    long n = o.count;
+    return BindAt(child, list, SeekTargetIndex(mode, key, cur, n, released), n);
 }
 
 WORD OffsetStep(BlockRef* child, WORD mode) {
@@ -491,31 +464,13 @@ WORD OffsetSeekByType(BlockRef* child, WORD type, WORD mode) {
     err = Load(list, &o);
     if (err) return FailAndReset(child, err, kLine + __LINE__);
     long n = o.count;
-    auto typeAt = [&](long i) -> long {
-        DWORD off = Tab(o, static_cast<DWORD>(i));
-        if (off < o.fs4 || off + 4 > o.dataEnd) return -1;
-        return Tag(o, off);
-    };
-    long found = -1;
-    if (mode == kStepFirst || mode == kStepNext) {
-        for (long i = mode == kStepFirst ? 0 : cur + 1; i < n; ++i) {
-            long t = typeAt(i);
-            if (t < 0) return FailAndReset(child, DamageCode(list), 0);
-            if (t == type) {
-                found = i;
-                break;
-            }
-        }
-    } else {
-        for (long i = mode == kStepLast ? n - 1 : (cur < 0 ? n - 1 : (cur > n ? n : cur) - 1); i >= 0; --i) {
-            long t = typeAt(i);
-            if (t < 0) return FailAndReset(child, DamageCode(list), 0);
-            if (t == type) {
-                found = i;
-                break;
-            }
-        }
-    }
+    auto typeAt = [&](long i) { return TypeAt(o, static_cast<DWORD>(i)); };
+    bool forward = mode == kStepFirst || mode == kStepNext;
+    long from;
+    if (forward) from = mode == kStepFirst ? 0 : cur + 1;
+    else from = mode == kStepLast ? n - 1 : (cur < 0 ? n - 1 : (cur > n ? n : cur) - 1);
+    long found = FindIndexOfType(from, forward, n, type, typeAt);
+    if (found == -2) return FailAndReset(child, DamageCode(list), 0);
     if (found < 0) {
         ResetBlockRef(child);
         return 1;

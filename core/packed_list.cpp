@@ -181,14 +181,7 @@ void BindChild(BlockRef* child, BlockRef* list, DWORD k) {
     DWORD s = 0;
     WORD t = 0;
     Locate(list, static_cast<WORD>(k), &a, &s, &t);
-    child->address = a;
-    child->size = s;
-    child->type = t;
-    child->index = static_cast<WORD>(k);
-    child->id = kNoId;
-    child->entry = list->entry;
-    child->state = 0;
-    child->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+    BindListElement(child, list, static_cast<WORD>(k), a, s, t);
 }
 
 }  // namespace
@@ -202,12 +195,7 @@ WORD PackedCountChildren(BlockRef* block, WORD type, DWORD* plain, DWORD* ordere
     PL p;
     WORD err = Load(block, &p);
     if (err) return STORE_FAIL(err);
-    DWORD n = 0;
-    for (DWORD i = 0; i < p.count; ++i)
-        if (!type || RecType(p, i) == type) ++n;
-    *plain = 0;
-    *ordered = n;
-    *total = n;
+    CountListChildren(p.count, type, [&](DWORD i) -> long { return RecType(p, i); }, plain, ordered, total);
     return 0;
 }
 
@@ -265,16 +253,8 @@ WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
     PL p;
     err = Load(list, &p);
     if (err) return FailAndReset(child, err, kLine + __LINE__);
-    long n = p.count, i;
-    switch (mode) {
-        case kSeekRelative: i = cur + static_cast<SHORT>(key); break;
-        case kSeekFromEnd: i = n + static_cast<SHORT>(key); break;
-        case kStepFirst: i = 0; break;
-        case kStepNext: i = cur < 0 ? 0 : (released ? cur : cur + 1); break;
-        case kStepPrevious: i = cur < 0 ? n - 1 : cur - 1; break;
-        case kStepLast: i = n - 1; break;
-        default: i = key; break;
-    }
+    long n = p.count;
+    long i = SeekTargetIndex(mode, key, cur, n, released);
     if (i < 0 || i >= n) {
         ResetBlockRef(child);
         return 1;
@@ -301,20 +281,10 @@ WORD PackedSeekByType(BlockRef* child, WORD type, WORD mode) {
     long n = p.count;
     if ((mode == kStepNext || mode == kStepPrevious) && (cur < 0 || cur >= n))
         return FailAndReset(child, kErrEntryOutOfRange, kLine + __LINE__);
-    long found = -1;
-    if (mode == kStepFirst || mode == kStepNext) {
-        for (long i = mode == kStepFirst ? 0 : cur + 1; i < n; ++i)
-            if (RecType(p, static_cast<DWORD>(i)) == type) {
-                found = i;
-                break;
-            }
-    } else {
-        for (long i = mode == kStepLast ? n - 1 : cur - 1; i >= 0; --i)
-            if (RecType(p, static_cast<DWORD>(i)) == type) {
-                found = i;
-                break;
-            }
-    }
+    bool forward = mode == kStepFirst || mode == kStepNext;
+    long from = forward ? (mode == kStepFirst ? 0 : cur + 1) : (mode == kStepLast ? n - 1 : cur - 1);
+    auto typeAt = [&](long i) -> long { return RecType(p, static_cast<DWORD>(i)); };
+    long found = FindIndexOfType(from, forward, n, type, typeAt);
     if (found < 0) {
         ResetBlockRef(child);
         return 1;

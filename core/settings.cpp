@@ -143,6 +143,24 @@ void ResolveFace(WORD effective, const char* setting, const char* face) {
 
 WORD ResolveWord(WORD setting, WORD fallback) { return setting == 0xFFFF ? fallback : setting; }
 
+// Calls visit(record, section, key) for each setting of the table whose
+// section and key names load (each section's name loaded once).
+template <class Visit>
+void ForEachNamedSetting(Visit visit) {
+    WORD lastSection = 0;
+    std::string section;
+    for (const SettingRecord& r : SettingsTable) {
+        if (r.section != lastSection) {
+            section = LoadString(r.section);
+            lastSection = r.section;
+        }
+        if (section.empty()) continue;
+        std::string key = LoadString(r.key);
+        if (key.empty()) continue;
+        visit(r, section, key);
+    }
+}
+
 }  // namespace
 
 DWORD ReadNumberExpr(const char* text, bool sixteenBits, const char** end) {
@@ -292,16 +310,7 @@ ErrorCode ReadProgramSettings() {
     rsvd_appcb.IsMultiByteAware = ReadNumberExpr("0", false, nullptr);
     std::string ini = IniPath();
     bool fileHadAny = false;
-    WORD lastSection = 0;
-    std::string section;
-    for (const SettingRecord& r : SettingsTable) {
-        if (r.section != lastSection) {
-            section = LoadString(r.section);
-            lastSection = r.section;
-        }
-        if (section.empty()) continue;
-        std::string key = LoadString(r.key);
-        if (key.empty()) continue;
+    ForEachNamedSetting([&](const SettingRecord& r, const std::string& section, const std::string& key) {
         char text[kValueChars] = {};
         GetPrivateProfileStringA(section.c_str(), key.c_str(), "", text, kValueChars, ini.c_str());
         std::string value;
@@ -310,11 +319,11 @@ ErrorCode ReadProgramSettings() {
             value = text;
         } else {
             char fallback[kValueChars] = {};
-            if (LoadResString(0, r.defaultText, fallback, kValueChars) <= 0) continue;
+            if (LoadResString(0, r.defaultText, fallback, kValueChars) <= 0) return;
             value = fallback;
         }
         StoreSettingText(r, value.c_str());
-    }
+    });
     rsvd_appcb.DragScrollInset = static_cast<WORD>(GetProfileIntA("windows", "DragScrollInset", 11));
     ReadInternationalSettings();
     ResolveFontSettings(GetSystemCharset());
@@ -333,16 +342,7 @@ ErrorCode SaveIniSettings() {
     std::string ini = IniPath();
     bool showAll = rsvd_appcb.INIShowAll != 0;
     ErrorCode first = kErrNone;
-    WORD lastSection = 0;
-    std::string section;
-    for (const SettingRecord& r : SettingsTable) {
-        if (r.section != lastSection) {
-            section = LoadString(r.section);
-            lastSection = r.section;
-        }
-        if (section.empty()) continue;
-        std::string key = LoadString(r.key);
-        if (key.empty()) continue;
+    ForEachNamedSetting([&](const SettingRecord& r, const std::string& section, const std::string& key) {
         std::string comparison;
         if (!ProfileLookup(ini.c_str(), section.c_str(), key.c_str(), comparison)) {
             comparison = showAll ? std::string() : LoadString(r.defaultText);
@@ -361,14 +361,14 @@ ErrorCode SaveIniSettings() {
             ParseValue(r.kind, comparison.c_str(), stored);
             different = std::memcmp(stored, FieldOf(r), r.size) != 0;
         }
-        if (!different) continue;
+        if (!different) return;
         if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), value, ini.c_str())) {
             DWORD err = GetLastError();
             ErrorCode code = ReportError(static_cast<ErrorCode>(kErrFileBase + (err ? err : ERROR_WRITE_FAULT)),
                                          nullptr, 404);
             if (!first) first = code;
         }
-    }
+    });
     return first;
 }
 

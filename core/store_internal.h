@@ -92,6 +92,45 @@ inline void MarkChanged(BlockRef* ref) {
 // `locate`) and moves what lies inside each child along with it.
 void RefreshListChildren(BlockRef* list, bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size,
                                                         WORD* type));
+// Binds a child reference to element `index` of a list layout: the list's
+// entry, no id, holding no memory of its own.
+void BindListElement(BlockRef* child, const BlockRef* list, WORD index, BYTE* address, DWORD size, WORD type);
+// The index a seek by index (or a step) lands on among n children, from the
+// current index cur (-1 when none) and whether that child was released;
+// out of [0, n) when there is none. Modes past kStepLast count as absolute.
+long SeekTargetIndex(WORD mode, WORD key, long cur, long n, bool released);
+// Searches indexes from `from` towards the end (forward) or the start for
+// the first whose typeAt(i) is `type`: that index, -1 when none, or -2 as
+// soon as typeAt gives a negative value (damage).
+template <class TypeAt>
+long FindIndexOfType(long from, bool forward, long n, WORD type, TypeAt typeAt) {
+    for (long i = from; forward ? i < n : i >= 0; forward ? ++i : --i) {
+        long t = typeAt(i);
+        if (t < 0) return -2;
+        if (t == type) return i;
+    }
+    return -1;
+}
+// Counts the children of a list layout (all ordered) among n: those whose
+// typeAt(i) is `type`, or all when type is 0. False when typeAt gives a
+// negative value (damage); the counts are then left alone.
+template <class TypeAt>
+bool CountListChildren(DWORD n, WORD type, TypeAt typeAt, DWORD* plain, DWORD* ordered, DWORD* total) {
+    DWORD found = 0;
+    for (DWORD i = 0; i < n; ++i) {
+        if (!type) {
+            ++found;
+            continue;
+        }
+        long t = typeAt(i);
+        if (t < 0) return false;
+        if (t == type) ++found;
+    }
+    *plain = 0;
+    *ordered = found;
+    *total = found;
+    return true;
+}
 
 // --- file layer hooks ------------------------------------------------------
 struct FileLayerOperations;

@@ -30,6 +30,19 @@ ErrorCode CheckBlockMemory(BlockRef* ref, int line) {
     return 0;
 }
 
+// A new global block holding a copy of the bytes, locked once; 0 when it
+// cannot be had.
+HGLOBAL LockedGlobalCopy(UINT flags, const BYTE* bytes, DWORD size) {
+    HGLOBAL h = GlobalAlloc(flags, size);
+    BYTE* p = h ? static_cast<BYTE*>(GlobalLock(h)) : nullptr;
+    if (!p) {
+        if (h) GlobalFree(h);
+        return 0;
+    }
+    std::memcpy(p, bytes, size);
+    return h;
+}
+
 }  // namespace
 
 // --- memory images -------------------------------------------------------------
@@ -194,13 +207,8 @@ ErrorCode BlockToGlobal(BlockRef* ref, HGLOBAL* out, int take) {
         return 0;
     }
     UINT flags = GMEM_MOVEABLE | GMEM_ZEROINIT | (StorageKindOf(ref->type) == kKindGlobal11 ? GMEM_DDESHARE : 0);
-    HGLOBAL h = GlobalAlloc(flags, ref->size);
-    BYTE* p = h ? static_cast<BYTE*>(GlobalLock(h)) : nullptr;
-    if (!p) {
-        if (h) GlobalFree(h);
-        return Fail(kErrOutOfMemory, __LINE__);
-    }
-    std::memcpy(p, ref->address, ref->size);
+    HGLOBAL h = LockedGlobalCopy(flags, ref->address, ref->size);
+    if (!h) return Fail(kErrOutOfMemory, __LINE__);
     *out = h;  // locked once
     return 0;
 }
@@ -211,13 +219,8 @@ ErrorCode CopyBlockToGlobal(BlockRef* ref, HGLOBAL* out) {
     ErrorCode err = CheckBlockMemory(ref, __LINE__);
     if (err) return err;
     if (!GlobalHandle(ref->address)) return Fail(kErrMemoryLock, __LINE__);
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, ref->size);
-    BYTE* p = h ? static_cast<BYTE*>(GlobalLock(h)) : nullptr;
-    if (!p) {
-        if (h) GlobalFree(h);
-        return Fail(kErrOutOfMemory, __LINE__);
-    }
-    std::memcpy(p, ref->address, ref->size);
+    HGLOBAL h = LockedGlobalCopy(GMEM_MOVEABLE, ref->address, ref->size);
+    if (!h) return Fail(kErrOutOfMemory, __LINE__);
     GlobalUnlock(h);
     *out = h;
     return 0;

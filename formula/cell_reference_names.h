@@ -9,6 +9,7 @@
 #include "core/block_ref.h"
 #include "core/errors.h"
 #include "formula/cell_ref.h"
+#include "sheet/section_map.h"
 #include "platform/types.h"
 
 constexpr ErrorCode kErrSheetNameTooLong = 308;  // "Formgrid name too big."
@@ -18,16 +19,8 @@ constexpr ErrorCode kErrBadCellReference = 324;  // "Syntax error: bad cell refe
 
 constexpr WORD kResSheetKindNames = 142;
 constexpr WORD kResSectionNameList = 143;
-constexpr BYTE kFirstGeometrySection = 10;
-constexpr BYTE kLastGeometrySection = 239;
-constexpr BYTE kSectionUser = 242;
-constexpr BYTE kSectionProp = 243;
 constexpr int kMaxSheetNameLength = 32;
 constexpr int kMaxReferenceText = 64;  // a reference's name in formula text
-
-constexpr bool IsGeometrySection(BYTE section) {
-    return section >= kFirstGeometrySection && section <= kLastGeometrySection;
-}
 
 // What the names need of the sheets: sheet names, the cell names of the row
 // types of sections and the named rows of User and Prop. With nothing

@@ -5,6 +5,7 @@
 
 #include "formula/interpreter.h"
 #include "formula/value_coerce.h"
+#include "sheet/cell_descriptors.h"
 #include "text/units.h"
 
 namespace {
@@ -26,11 +27,8 @@ WORD SlotSizeOfType(WORD typeWord) {
 }
 
 BYTE DefaultUnitOfType(WORD typeWord, BYTE fallback) {
-    if (typeWord & 0x2000) return kUnitDefaultDrawing;
-    if (typeWord == kTypePageUnit) return kUnitDefaultPage;
-    if (typeWord == kTypeTextUnit) return kUnitDefaultText;
-    if (typeWord == kTypeAngle) return kUnitDefaultAngle;
-    return fallback;
+    const BYTE unit = CellDefaultUnit(typeWord);
+    return unit ? unit : fallback;
 }
 
 WORD ReadSlotValue(WORD typeWord, const BYTE* slot, ValueRecord* out) {
@@ -39,6 +37,11 @@ WORD ReadSlotValue(WORD typeWord, const BYTE* slot, ValueRecord* out) {
     const bool isSigned = (typeWord & 0x8000) != 0;
     const bool floating = (typeWord & 0x0800) != 0;
     if (typeWord & 0x80) {
+        // A slot never holds an owned string; such a tag is damaged data.
+        if (slot[0] == kTagString) {
+            SetErrorValue(out, kErrorValue);
+            return kErrBadDisk;
+        }
         out->tag = slot[0];
         std::memcpy(out->raw, slot + 1, 8);
     } else if (typeWord == kTypeStringId) {
@@ -114,13 +117,15 @@ BYTE StringToNumberValue(ValueRecord* v) {
     return 0;
 }
 
-BYTE ResolveSlotString(ValueRecord* v) {
+BYTE ResolveSlotString(SheetCursor* cursor, ValueRecord* v) {
     if (v->tag != kTagPooledString) return 0;
     WORD id = v->word;
     if (id == kStringIdEmpty) return SetStringValue(v, "", 0) ? 0 : kErrorValue;
     ValueRecord s;
     InitValue(&s);
-    BYTE kind = g_strings && g_strings->ResolveStringId ? g_strings->ResolveStringId(id, &s) : kErrorValue;
+    BYTE kind = id != kStringIdNone && g_strings && g_strings->ResolveStringId
+                    ? g_strings->ResolveStringId(cursor, id, &s)
+                    : kErrorValue;
     if (kind || s.tag != kTagString) {
         FreeValue(&s);
         return SetErrorValue(v, kErrorValue);
@@ -129,6 +134,8 @@ BYTE ResolveSlotString(ValueRecord* v) {
     *v = s;
     return 0;
 }
+
+BYTE ResolveSlotString(ValueRecord* v) { return ResolveSlotString(nullptr, v); }
 
 BYTE ValueFitsSlot(WORD typeWord, ValueRecord* v) {
     // 1, 2: points and string ids.

@@ -5,8 +5,11 @@
 // form before it is stored.
 #pragma once
 
+#include "core/errors.h"
 #include "formula/value_record.h"
 #include "platform/types.h"
+
+struct SheetCursor;
 
 constexpr WORD kTypeStringId = 0x0217;
 constexpr WORD kTypeTaggedOrString = 0x8C93;
@@ -28,8 +31,9 @@ constexpr WORD kStringIdNone = 65535;
 // 0, 1, 2, 4, 8 or 18 by the size class (classes 6 and 7 give 0).
 WORD SlotSizeOfType(WORD typeWord);
 BYTE DefaultUnitOfType(WORD typeWord, BYTE fallback);
-// Reads a slot into a value; 2309 (and #VALUE!) for a slot of no known size.
-// The slot must hold SlotSizeOfType bytes, and 9 for tagged slots.
+// Reads a slot into a value; 2309 (and #VALUE!) for a slot of no known size,
+// 106 (and #VALUE!) for a tagged slot that claims to own a string. The slot
+// must hold SlotSizeOfType bytes, and 9 for tagged slots.
 WORD ReadSlotValue(WORD typeWord, const BYTE* slot, ValueRecord* out);
 // Converts the value in place into the form the slot keeps; 0 or the error
 // kind (which the value then holds).
@@ -38,12 +42,25 @@ void PointToNumber(ValueRecord* value, WORD typeWord);
 // A string evaluated as a formula; the result must be number-like.
 BYTE StringToNumberValue(ValueRecord* value);
 
-// What string ids need of the sheets: the string of an id of the sheet's
-// pool, the cell's own value part or the inherited cell. With nothing
-// registered only the empty string resolves.
+// Reads the slot of the cursor's current cell by its cell descriptor. A Width
+// or Height factor (tags 120, 121) is evaluated to its number unless
+// keepFactor is set, in a value context pushed for the cursor's store and
+// sheet; a string id becomes its string. Errors of the data become error
+// values and give 0; 2301 without a row or cell, 2401 for an unknown row
+// type and 106 for a slot outside the row record give #REF! or #VALUE!.
+ErrorCode ReadCellSlotValue(SheetCursor* cursor, ValueRecord* out, bool keepFactor);
+
+// What string ids need of the sheets: the string of a pool id of the
+// cursor's sheet, of the cell's own string literal (65533) or of the cell
+// it inherits (65534). Without a cursor only pool ids resolve, in the sheet
+// of the last cell the top value context read. With nothing registered only
+// the empty string resolves.
 struct SlotStringServices {
-    BYTE (*ResolveStringId)(WORD id, ValueRecord* out);  // 0 and the string, or an error kind
+    BYTE (*ResolveStringId)(SheetCursor* cursor, WORD id, ValueRecord* out);  // 0 and the string, or an error kind
 };
 void RegisterSlotStringServices(const SlotStringServices* services);
-// A tag-232 value becomes a string value (tag 231); failures give #VALUE!.
+// A tag-232 value becomes a string value (tag 231) in the cell the cursor
+// stands on; failures give #VALUE!. Returns 0 or the error kind.
+BYTE ResolveSlotString(SheetCursor* cursor, ValueRecord* value);
+// The same without a cell (a computed value about to be stored).
 BYTE ResolveSlotString(ValueRecord* value);

@@ -19,17 +19,27 @@ constexpr SHORT kLine = 24500;
 
 void ParseExpression(ValueContext* c, int level);
 
-bool AtLevel(BYTE code, int level) {
-    switch (level) {
-    case 1: return code == 11 || code == 14 || code == 23 || code == 26;
-    case 2: return code == 9 || code == 13 || code == 10 || code == 12 || code == 21 || code == 25 || code == 22 || code == 24;
-    case 3: return code == kTokCat;
-    case 4: return code == kTokAdd || code == kTokSub;
-    case 5: return code == kTokMul || code == kTokDiv;
-    case 6: return code == kTokPow;
-    default: return false;
+// The binary level of an operator, 1 (equality) to 6 (power); 0 for a
+// token that is no binary operator.
+int OperatorLevel(BYTE code) {
+    switch (code) {
+    case 11: case 14: case 23: case 26: return 1;
+    case 9: case 13: case 10: case 12: case 21: case 25: case 22: case 24: return 2;
+    case kTokCat: return 3;
+    case kTokAdd: case kTokSub: return 4;
+    case kTokMul: case kTokDiv: return 5;
+    case kTokPow: return 6;
+    default: return 0;
     }
 }
+
+// What the compile in progress has written, for the short-circuit step:
+// the tokens, and the plain IF, AND and OR calls among them.
+struct CompileTally {
+    DWORD tokens;
+    DWORD plainCalls;
+};
+CompileTally* g_tally = nullptr;
 
 bool IsOperandConstant(BYTE code) {
     return (code >= 32 && code <= 85) || code == kTokWidth || code == kTokHeight || code == kTokBoolean ||
@@ -83,6 +93,7 @@ void ParseArguments(ValueContext* c, ValueRecord call) {
     }
     c->argumentCount = static_cast<BYTE>(std::min(count, static_cast<int>(kMaxFunctionArguments)));
     if (call.tag == kTokCallN || call.tag == kTokContextCallN) call.raw[0] = c->argumentCount;
+    if (g_tally && (id == kFnIf || id == kFnAnd || id == kFnOr)) ++g_tally->plainCalls;
     EmitToken(c, call.tag, &call);
 }
 
@@ -129,14 +140,15 @@ void ParseUnary(ValueContext* c) {
     }
 }
 
-void ParseExpression(ValueContext* c, int level) {
-    if (level >= 7) {
-        ParseUnary(c);
-        return;
-    }
-    ParseExpression(c, level + 1);
-    while (AtLevel(c->currentToken.tag, level)) {
+// Operators of at least minLevel, by precedence climbing: an operator's right
+// operand takes only the higher levels, so equal operators associate to the
+// left, exactly as one loop per level would.
+void ParseExpression(ValueContext* c, int minLevel) {
+    ParseUnary(c);
+    for (;;) {
         BYTE op = c->currentToken.tag;
+        int level = OperatorLevel(op);
+        if (level == 0 || level < minLevel) return;
         NextFormulaToken(c);
         ParseExpression(c, level + 1);
         EmitToken(c, op, nullptr);
@@ -158,6 +170,7 @@ void ExpectToken(ValueContext* c, BYTE code) {
 void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) {
     CompileState* s = StateOfContext(c);
     DWORD at = c->outputPosition;
+    if (g_tally) ++g_tally->tokens;
     if (code == kTokString || code == kTokLongString) {
         DWORD n = s->stringLength;
         DWORD size = code == kTokString ? n + 3 : n + 4;
@@ -206,6 +219,9 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     while (IsBlankChar(*start)) ++start;
 
     CompileState s;
+    CompileTally tally{0, 0};
+    CompileTally* outerTally = g_tally;
+    g_tally = &tally;
     PushValueContext(&s.context, nullptr, store, sheet, nullptr);
     ValueContext* c = &s.context;
     s.prefix = static_cast<WORD>(start - text);
@@ -217,6 +233,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     char local[512];
     char* copy = n < sizeof local ? local : new (std::nothrow) char[n + 1];
     if (!copy) {
+        g_tally = outerTally;
         PopValueContext();
         return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     }
@@ -241,7 +258,11 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     }
 
     ErrorCode error = c->firstError;
-    if (!error) {
+    // Without IF, AND or OR calls the rewrite leaves the stream as it is; with
+    // fewer tokens than operands may wait it cannot overflow its stack either.
+    if (!error && tally.plainCalls == 0 && tally.tokens < static_cast<DWORD>(kFormulaTreeStack)) {
+        std::memcpy(output, s.buffer, c->outputPosition);
+    } else if (!error) {
         bool done = false;
         ErrorCode rewrite = RewriteShortCircuit(s.buffer, output, static_cast<WORD>(c->outputLimit), &done);
         if (rewrite) ReportError(rewrite, nullptr, kLine + __LINE__);
@@ -255,6 +276,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     c->copy = nullptr;
     c->text = nullptr;
     if (copy != local) delete[] copy;
+    g_tally = outerTally;
     PopValueContext();
     return error;
 }

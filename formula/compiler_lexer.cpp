@@ -3,6 +3,7 @@
 // holds the token's operands as they are written.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,11 +27,32 @@ constexpr int kMaxNameLength = 31;
 constexpr WORD kNoName = 0xFFFF;
 constexpr WORD kLastUserNameId = 8191;
 
-char Upper(char c) {
-    char b[2] = {c, 0};
-    CharUpperBuffA(b, 1);
-    return b[0];
+// The byte classes and upper-case forms of the active code page, taken from
+// the locale functions once per page and checked at each token.
+constexpr BYTE kByteLetter = 1;
+constexpr BYTE kByteLead = 2;
+struct ByteClasses {
+    UINT codePage = 0;
+    BYTE bits[256];
+    char upper[256];
+};
+ByteClasses g_bytes;
+
+void RefreshByteClasses() {
+    UINT page = GetACP();
+    if (g_bytes.codePage == page) return;
+    for (int i = 0; i < 256; ++i) {
+        char c = static_cast<char>(i);
+        char b[2] = {c, 0};
+        CharUpperBuffA(b, 1);
+        g_bytes.upper[i] = b[0];
+        g_bytes.bits[i] = static_cast<BYTE>((IsCharAlphaA(c) ? kByteLetter : 0) |
+                                            (IsDBCSLeadByte(static_cast<BYTE>(c)) ? kByteLead : 0));
+    }
+    g_bytes.codePage = page;
 }
+
+char Upper(char c) { return g_bytes.upper[static_cast<BYTE>(c)]; }
 // Equal over n bytes without regard to case.
 bool SameNoCase(const char* a, const char* b, int n) {
     for (int i = 0; i < n; ++i) {
@@ -42,8 +64,8 @@ bool SameNoCase(const char* a, const char* b, int n) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return IsCharAlphaA(c) != 0; }
-bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
+bool IsLetter(char c) { return (g_bytes.bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
+bool IsLead(char c) { return (g_bytes.bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
 
 void PutWord(BYTE* p, WORD w) {
     p[0] = static_cast<BYTE>(w & 0xFF);
@@ -88,6 +110,36 @@ void SetErrorToken(ValueContext* c, BYTE kind) {
     c->currentToken.byte = kind;
 }
 
+// Digits with an optional decimal point and no exponent, of at most 15
+// significant digits and 22 decimals: the digits as an integer and the power
+// of ten are both exact doubles, so their quotient is the correctly rounded
+// value that the standard conversion gives. False for anything else.
+bool ReadPlainDecimal(char* text, double* value, char** end) {
+    static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = text;
+    uint64_t mantissa = 0;
+    int significant = 0, decimals = 0, digits = 0;
+    bool point = false;
+    for (;; ++p) {
+        if (IsDigit(*p)) {
+            ++digits;
+            if (point) ++decimals;
+            if (mantissa == 0 && *p == '0') continue;
+            if (++significant > 15) return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || decimals > 22 || *p == 'E' || *p == 'e' || *p == 'X' || *p == 'x') return false;
+    *value = static_cast<double>(mantissa) / kPowers[decimals];
+    *end = const_cast<char*>(p);
+    return true;
+}
+
 // One number as the standard conversion reads it; the length used, 0 when
 // nothing could be read.
 int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
@@ -109,6 +161,7 @@ int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
     *hex = n >= 2 && buffer[0] == '0' && buffer[1] == 'X';
     *overflow = false;
     errno = 0;
+    if (!*hex && ReadPlainDecimal(buffer, value, &end)) return static_cast<int>(end - buffer);
     if (*hex) {
         unsigned long long u = std::strtoull(buffer, &end, 16);
         *value = static_cast<double>(u);
@@ -429,6 +482,7 @@ void RecordCompileError(ValueContext* c, ErrorCode code) {
 }
 
 void NextFormulaToken(ValueContext* c) {
+    RefreshByteClasses();
     CompileState* s = StateOfContext(c);
     const char* p = c->readPosition;
     const char listSeparator = GetNumberTextSettings().listSeparator;

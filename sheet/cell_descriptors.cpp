@@ -11,7 +11,7 @@ bool IsBitCell(WORD typeWord) {
 }
 
 BYTE CellDefaultUnit(WORD typeWord) {
-    if (typeWord & 0x2000) return kUnitDefaultLength;
+    if (typeWord & 0x2000) return kUnitDefaultDrawing;
     switch (typeWord) {
         case 0x8C92: return kUnitDefaultPage;
         case 0x8C8F: return kUnitDefaultText;

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "text/units.h"  // the placeholder unit codes cells default to
 
 #pragma pack(push, 1)
 struct CellDescriptor {
@@ -29,11 +30,6 @@ constexpr WORD kNoStringId = 0xFFFE;
 constexpr BYTE kPooledStringTag = 232;
 constexpr BYTE kFlagCellFirst = 252;          // 252, 253 and 254 select the flag pseudo-cell
 
-// Default unit codes of cells (the placeholders of the document's units).
-constexpr BYTE kUnitDefaultLength = 64;
-constexpr BYTE kUnitDefaultPage = 63;
-constexpr BYTE kUnitDefaultText = 48;
-constexpr BYTE kUnitDefaultAngle = 80;
 
 inline BYTE CellSlotSizeCode(WORD typeWord) { return static_cast<BYTE>((typeWord >> 8) & 7); }
 // Bytes of the payload (0 for bit cells and the codes that count as no slot).

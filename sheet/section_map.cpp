@@ -151,14 +151,20 @@ WORD RowIndexOfBlock(BlockRef* section, WORD rowType, WORD position, WORD entryI
 
 namespace {
 
-// Opens a temporary cursor on a User or Prop section; -1 when it is missing.
-bool OpenNamedSection(SheetCursor* c, BlockRef* store, WORD sheet, BYTE section) {
-    InitSheetCursor(c, store, 0);
-    if (SeekSheet(c, sheet) || SeekSection(c, section)) {
-        ReleaseSheetCursor(c);
-        return false;
-    }
-    return true;
+// Walks the name list of a User or Prop section (WalkNameList's id, n and
+// mode) through a temporary cursor; false when the section is missing or the
+// walk fails.
+bool WalkNamedSection(BlockRef* store, WORD sheet, BYTE section, NameId id, WORD n, WORD mode, NameId* outId,
+                      WORD* outIndex) {
+    if (!store) return false;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheet);
+    if (!e) e = SeekSection(&c, section);
+    WORD value;
+    if (!e) e = WalkNameList(c.sectionRef, id, n, mode, outId, &value, outIndex);
+    ReleaseSheetCursor(&c);
+    return !e;
 }
 
 }  // namespace
@@ -166,25 +172,17 @@ bool OpenNamedSection(SheetCursor* c, BlockRef* store, WORD sheet, BYTE section)
 long RowPositionOfNameRow(BlockRef* store, WORD sheet, BYTE section, WORD row) {
     if (sheet == kNoSheetId || section == kNoSection || row == kNoRow) return -1;
     if (!IsNamedRowSection(section)) return row;
-    SheetCursor c;
-    if (!store || !OpenNamedSection(&c, store, sheet, section)) return -1;
     NameId id;
-    WORD value, index;
-    ErrorCode e = WalkNameList(c.sectionRef, row, 0, 5, &id, &value, &index);
-    ReleaseSheetCursor(&c);
-    return e ? -1 : long(index);
+    WORD index;
+    return WalkNamedSection(store, sheet, section, row, 0, 5, &id, &index) ? long(index) : -1;
 }
 
 long NameRowOfPosition(BlockRef* store, WORD sheet, BYTE section, WORD position) {
     if (sheet == kNoSheetId || section == kNoSection || position == kNoRow) return -1;
     if (!IsNamedRowSection(section)) return position;
-    SheetCursor c;
-    if (!store || !OpenNamedSection(&c, store, sheet, section)) return -1;
     NameId id;
-    WORD value, index;
-    ErrorCode e = WalkNameList(c.sectionRef, 0, position, 1, &id, &value, &index);
-    ReleaseSheetCursor(&c);
-    return e ? -1 : long(id);
+    WORD index;
+    return WalkNamedSection(store, sheet, section, 0, position, 1, &id, &index) ? long(id) : -1;
 }
 
 WORD GetRowNameId(BYTE section, WORD row, WORD nameFlags) {

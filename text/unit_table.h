@@ -32,7 +32,8 @@ static_assert(offsetof(UnitNameRecord, name) == 3);
 
 // Takes the table bytes (the resource as stored: count word, then records).
 // Only whole records within size are read; the table ends at the record of
-// code 255 or at the last whole record. The bytes must outlive their use.
+// code 255 or at the last whole record. The bytes must outlive their use and
+// stay unchanged: the keyword index is built here, once per table taken.
 // Null or a size below one record leaves no table.
 void SetUnitTable(const BYTE* data, size_t size);
 // Finds, loads and locks the executable's unit table resource and takes it.

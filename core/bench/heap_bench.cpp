@@ -34,70 +34,55 @@ struct Slot {
     size_t size = 0;
 };
 
-void BM_HeapChurn(benchmark::State& state) {
-    const size_t live = static_cast<size_t>(state.range(0));
-    const size_t maxSize = static_cast<size_t>(state.range(1));
-    const std::vector<Request> mix = MakeMix(1 << 14, live, maxSize);
-    std::vector<Slot> slots(live);
-    for (Slot& s : slots) {
-        s.size = 32;
-        s.p = MemAlloc(s.size);
-    }
-    size_t i = 0;
-    for (auto _ : state) {
-        const Request& r = mix[i++ & (mix.size() - 1)];
-        Slot& s = slots[r.freeSlot];
-        MemFree(s.p, s.size);
-        s.size = r.size;
-        s.p = MemAlloc(r.size);
-        benchmark::DoNotOptimize(s.p);
-    }
-    for (Slot& s : slots) MemFree(s.p, s.size);
-    state.SetItemsProcessed(state.iterations());
-}
+// The two allocators compared; both hand out zero-filled blocks (the heap
+// zero-fills, so it is compared with calloc).
+struct LibraryHeap {
+    static void* Alloc(size_t size) { return MemAlloc(size); }
+    static void Free(void* p, size_t size) { MemFree(p, size); }
+};
+struct CLibraryHeap {
+    static void* Alloc(size_t size) { return std::calloc(1, size); }
+    static void Free(void* p, size_t) { std::free(p); }
+};
 
-void BM_MallocChurn(benchmark::State& state) {
+template <class Heap>
+void Churn(benchmark::State& state) {
     const size_t live = static_cast<size_t>(state.range(0));
     const size_t maxSize = static_cast<size_t>(state.range(1));
     const std::vector<Request> mix = MakeMix(1 << 14, live, maxSize);
     std::vector<Slot> slots(live);
     for (Slot& s : slots) {
         s.size = 32;
-        s.p = std::calloc(1, s.size);
+        s.p = Heap::Alloc(s.size);
     }
     size_t i = 0;
     for (auto _ : state) {
         const Request& r = mix[i++ & (mix.size() - 1)];
         Slot& s = slots[r.freeSlot];
-        std::free(s.p);
+        Heap::Free(s.p, s.size);
         s.size = r.size;
-        s.p = std::calloc(1, r.size);  // the heap zero-fills, so compare with calloc
+        s.p = Heap::Alloc(r.size);
         benchmark::DoNotOptimize(s.p);
     }
-    for (Slot& s : slots) std::free(s.p);
+    for (Slot& s : slots) Heap::Free(s.p, s.size);
     state.SetItemsProcessed(state.iterations());
 }
+void BM_HeapChurn(benchmark::State& state) { Churn<LibraryHeap>(state); }
+void BM_MallocChurn(benchmark::State& state) { Churn<CLibraryHeap>(state); }
 
 // Allocate a burst of small blocks, then free them all (first to last).
-void BM_HeapBurst(benchmark::State& state) {
+template <class Heap>
+void Burst(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
     std::vector<void*> blocks(count);
     for (auto _ : state) {
-        for (size_t k = 0; k < count; ++k) blocks[k] = MemAlloc(8 + (k * 24) % 120);
-        for (size_t k = 0; k < count; ++k) MemFree(blocks[k], 8 + (k * 24) % 120);
+        for (size_t k = 0; k < count; ++k) blocks[k] = Heap::Alloc(8 + (k * 24) % 120);
+        for (size_t k = 0; k < count; ++k) Heap::Free(blocks[k], 8 + (k * 24) % 120);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
-
-void BM_MallocBurst(benchmark::State& state) {
-    const size_t count = static_cast<size_t>(state.range(0));
-    std::vector<void*> blocks(count);
-    for (auto _ : state) {
-        for (size_t k = 0; k < count; ++k) blocks[k] = std::calloc(1, 8 + (k * 24) % 120);
-        for (size_t k = 0; k < count; ++k) std::free(blocks[k]);
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
+void BM_HeapBurst(benchmark::State& state) { Burst<LibraryHeap>(state); }
+void BM_MallocBurst(benchmark::State& state) { Burst<CLibraryHeap>(state); }
 
 // Growing a block a few bytes at a time, as the store's arrays grow.
 void BM_HeapGrow(benchmark::State& state) {

@@ -26,10 +26,16 @@ void Setup() {
     RegisterBlockTypes(kTypes, 6);
 }
 
-void BM_CreateOpenRelease(benchmark::State& state) {
+// The store started (once) and a fresh container root.
+BlockRef* NewRoot() {
     Setup();
     BlockRef* root = nullptr;
     CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+    return root;
+}
+
+void BM_CreateOpenRelease(benchmark::State& state) {
+    BlockRef* root = NewRoot();
     for (auto _ : state) {
         BlockRef* c = nullptr;
         CreateBlock(root, &c, 410, kNoId, kNoIndex);
@@ -44,9 +50,7 @@ void BM_CreateOpenRelease(benchmark::State& state) {
 BENCHMARK(BM_CreateOpenRelease);
 
 void BM_OpenReleaseAmong(benchmark::State& state) {
-    Setup();
-    BlockRef* root = nullptr;
-    CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+    BlockRef* root = NewRoot();
     const WORD n = static_cast<WORD>(state.range(0));
     for (WORD i = 0; i < n; ++i) CreateBlock(root, nullptr, 410, kNoId, kNoIndex);
     WORD id = 0;
@@ -61,9 +65,7 @@ void BM_OpenReleaseAmong(benchmark::State& state) {
 BENCHMARK(BM_OpenReleaseAmong)->Arg(16)->Arg(1024);
 
 void BM_ElementInsert(benchmark::State& state) {
-    Setup();
-    BlockRef* root = nullptr;
-    CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+    BlockRef* root = NewRoot();
     BlockRef* a = nullptr;
     CreateBlock(root, &a, 410, kNoId, kNoIndex);
     DWORD v = 1;
@@ -77,9 +79,7 @@ void BM_ElementInsert(benchmark::State& state) {
 BENCHMARK(BM_ElementInsert);
 
 void BM_PackedListAppend(benchmark::State& state) {
-    Setup();
-    BlockRef* root = nullptr;
-    CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+    BlockRef* root = NewRoot();
     BlockRef* l = nullptr;
     CreateBlock(root, &l, 23, kNoId, kNoIndex);
     for (auto _ : state) {
@@ -96,9 +96,7 @@ void BM_PackedListAppend(benchmark::State& state) {
 BENCHMARK(BM_PackedListAppend);
 
 void BM_StringPoolOpen(benchmark::State& state) {
-    Setup();
-    BlockRef* root = nullptr;
-    CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
+    BlockRef* root = NewRoot();
     const int n = static_cast<int>(state.range(0));
     std::vector<WORD> ids;
     for (int i = 0; i < n; ++i) {

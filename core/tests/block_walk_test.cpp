@@ -75,9 +75,7 @@ TEST_F(WalkTest, PathGoesUpAndOpensByType) {
     cur = page;
     EXPECT_EQ(OpenBlockByPath(&cur, badUp), 2100);
     EXPECT_EQ(page->firstChild, sheet);  // what was opened on the way is released again
-    ReleaseBlock(&row, nullptr, 0);
-    ReleaseBlock(&sheet, nullptr, 0);
-    ReleaseBlock(&page, nullptr, 0);
+    ReleaseAll({&row, &sheet, &page});
 }
 
 std::vector<std::string> g_calls;
@@ -155,10 +153,7 @@ TEST_F(WalkTest, CopyBetweenStoresFiltersAndKeepsOrder) {
     BlockRef* p2 = nullptr;
     ASSERT_EQ(OpenBlockByType(sheet, &p2, kPool, 0), 0);
     EXPECT_EQ(CopyBlock(other, nullptr, p2, kNoId, kNoIndex, table), 1);
-    ReleaseBlock(&p2, nullptr, 0);
-    ReleaseBlock(&copy, nullptr, 0);
-    ReleaseBlock(&other, nullptr, 0);
-    ReleaseBlock(&sheet, nullptr, 0);
+    ReleaseAll({&p2, &copy, &other, &sheet});
 }
 
 TEST_F(WalkTest, CopyOfListsChildByChild) {
@@ -174,9 +169,7 @@ TEST_F(WalkTest, CopyOfListsChildByChild) {
     BlockRef* c = nullptr;
     ASSERT_EQ(OpenBlockByIndex(copy, &c, 1, 0), 0);
     EXPECT_EQ(TagOf(c), 'b');
-    ReleaseBlock(&c, nullptr, 0);
-    ReleaseBlock(&copy, nullptr, 0);
-    ReleaseBlock(&list, nullptr, 0);
+    ReleaseAll({&c, &copy, &list});
 }
 
 TEST_F(WalkTest, MoveBlockWithinAndBetweenStores) {
@@ -204,11 +197,7 @@ TEST_F(WalkTest, MoveBlockWithinAndBetweenStores) {
     ASSERT_EQ(MoveBlock(other, &far, moved, kNoId, kNoIndex, nullptr), 0);
     EXPECT_EQ(TagOf(far), 'm');
     EXPECT_EQ(CountBlockElements(to), 0u);
-    ReleaseBlock(&far, nullptr, 0);
-    ReleaseBlock(&moved, nullptr, 0);
-    ReleaseBlock(&other, nullptr, 0);
-    ReleaseBlock(&from, nullptr, 0);
-    ReleaseBlock(&to, nullptr, 0);
+    ReleaseAll({&far, &moved, &other, &from, &to});
 }
 
 TEST_F(WalkTest, DeleteChildBlocksWithCallbacks) {

@@ -232,10 +232,7 @@ TEST_F(ContainerTest, GrowingMovesMemoryAndReferencesFollow) {
     EXPECT_EQ(twin->size, list->size);
     EXPECT_EQ(inner->address, list->address + offset);
     EXPECT_EQ(std::memcmp(inner->address, "abcdefgh", 8), 0);
-    ReleaseBlock(&big, nullptr, 0);
-    ReleaseBlock(&inner, nullptr, 0);
-    ReleaseBlock(&twin, nullptr, 0);
-    ReleaseBlock(&list, nullptr, 0);
+    ReleaseAll({&big, &inner, &twin, &list});
 }
 
 TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {

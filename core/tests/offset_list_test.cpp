@@ -48,9 +48,7 @@ TEST_F(OffsetListTest, CreationAndGrowthSteps) {
     EXPECT_EQ(std::memcmp(a->address, "aaaaaaaaaa", 10), 0);
     EXPECT_EQ(std::memcmp(b->address, "bbbbbbbbbb", 10), 0);
     EXPECT_EQ(CheckOffsetList(l), 0);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&a, &b, &l});
 }
 
 TEST_F(OffsetListTest, FreedRunsAndFragments) {
@@ -67,10 +65,7 @@ TEST_F(OffsetListTest, FreedRunsAndFragments) {
     EXPECT_EQ(RunAt(l, offB).tag, 1);
     EXPECT_EQ(RunAt(l, offB).size + 4u, 8u);   // a fragment of 8 bytes
     EXPECT_EQ(CheckOffsetList(l), 0);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
-    ReleaseBlock(&c, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&a, &b, &c, &l});
 }
 
 TEST_F(OffsetListTest, TooLargeElementFailsWithOutOfMemory) {
@@ -115,10 +110,7 @@ TEST_F(OffsetListTest, SeekByTypeBothWays) {
     EXPECT_EQ(SeekBlockById(s, 0, kSeekAbsolute), 2103);
     ReleaseBlock(&s, nullptr, 0);
     EXPECT_EQ(SetBlockPosition(e1, 0), 2100);
-    ReleaseBlock(&e0, nullptr, 0);
-    ReleaseBlock(&e1, nullptr, 0);
-    ReleaseBlock(&e2, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&e0, &e1, &e2, &l});
 }
 
 TEST_F(OffsetListTest, GrowsPastSixtyFourKilobytesWithoutCrossingBoundaries) {

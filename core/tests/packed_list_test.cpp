@@ -51,10 +51,7 @@ TEST_F(PackedListTest, GoldenBytesOfThreeChildren) {
     std::memcpy(&golden[72 - sizeof records], records, sizeof records);
     ASSERT_EQ(l->size, 72u);
     EXPECT_EQ(std::vector<BYTE>(l->address, l->address + 72), golden);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
-    ReleaseBlock(&c, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&a, &b, &c, &l});
 }
 
 TEST_F(PackedListTest, GrowingAChildMovesTheOnesBehind) {
@@ -69,9 +66,7 @@ TEST_F(PackedListTest, GrowingAChildMovesTheOnesBehind) {
     ASSERT_EQ(SetElementCount(a, 1), 0);
     EXPECT_EQ(b->address - l->address, 8);
     EXPECT_EQ(std::memcmp(b->address, "wxyz", 4), 0);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&a, &b, &l});
 }
 
 TEST_F(PackedListTest, LimitLeavesTheListUnchanged) {
@@ -85,10 +80,7 @@ TEST_F(PackedListTest, LimitLeavesTheListUnchanged) {
     EXPECT_EQ(std::vector<BYTE>(l->address, l->address + l->size), withEmpty);
     BlockRef* c = nullptr;
     EXPECT_EQ(CreateBlock(l, &c, kRow, kNoId, kNoIndex), 0);
-    ReleaseBlock(&c, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&l, nullptr, 0);
+    ReleaseAll({&c, &b, &a, &l});
     (void)before;
 }
 
@@ -143,9 +135,7 @@ TEST_F(PackedListTest, SeekByTypeAndCommit) {
     CountChildBlocks(l, kBytes, &plain, &ordered, &total);
     EXPECT_EQ(ordered, 2u);
     EXPECT_EQ(plain, 0u);
-    ReleaseBlock(&a, nullptr, 0);
-    ReleaseBlock(&r, nullptr, 0);
-    ReleaseBlock(&b, nullptr, 0);
+    ReleaseAll({&a, &r, &b});
     EXPECT_EQ(FlushBlock(l), 0);
     PackedListTrailer t = Trailer(l);
     EXPECT_EQ(l->size, ((t.usedEnd + 3u) & ~3u) + 4u * t.count + 4);

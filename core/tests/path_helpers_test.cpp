@@ -72,33 +72,28 @@ TEST(PathHelpers, TrailBytesAreNotSeparators) {
 }
 
 TEST(PathHelpers, ReplacingParts) {
+    using Edit = ErrorCode (*)(char* path, int size, const char* part);
+    struct Case {
+        Edit edit;
+        const char* before;
+        const char* part;
+        const char* after;
+    } cases[] = {
+        {ReplaceExtension, "plan", "PXD", "plan.PXD"},
+        {ReplaceExtension, "plan.PXD", ".vsd", "plan.vsd"},
+        {SetFileNamePart, "C:\\a\\b.txt", "c.pxd", "C:\\a\\c.pxd"},
+        {SetFileNamePart, "C:", "c.pxd", "C:\\c.pxd"},
+        {SetFileNamePart, "old.txt", "new.txt", "new.txt"},
+        {SetRootPart, "C:\\a\\b.txt", "\\\\srv\\pub", "\\\\srv\\pub\\a\\b.txt"},
+        {SetRootPart, "a\\b.txt", "D:", "D:\\a\\b.txt"},
+        {SetFolderPart, "C:\\a\\b.txt", "x\\y\\", "C:\\x\\y\\b.txt"},
+    };
     char p[kPathBufferSize];
-    std::strcpy(p, "plan");
-    ASSERT_EQ(ReplaceExtension(p, sizeof p, "PXD"), kErrNone);
-    EXPECT_STREQ(p, "plan.PXD");
-    ASSERT_EQ(ReplaceExtension(p, sizeof p, ".vsd"), kErrNone);
-    EXPECT_STREQ(p, "plan.vsd");
-
-    std::strcpy(p, "C:\\a\\b.txt");
-    ASSERT_EQ(SetFileNamePart(p, sizeof p, "c.pxd"), kErrNone);
-    EXPECT_STREQ(p, "C:\\a\\c.pxd");
-    std::strcpy(p, "C:");
-    ASSERT_EQ(SetFileNamePart(p, sizeof p, "c.pxd"), kErrNone);
-    EXPECT_STREQ(p, "C:\\c.pxd");
-    std::strcpy(p, "old.txt");
-    ASSERT_EQ(SetFileNamePart(p, sizeof p, "new.txt"), kErrNone);
-    EXPECT_STREQ(p, "new.txt");
-
-    std::strcpy(p, "C:\\a\\b.txt");
-    ASSERT_EQ(SetRootPart(p, sizeof p, "\\\\srv\\pub"), kErrNone);
-    EXPECT_STREQ(p, "\\\\srv\\pub\\a\\b.txt");
-    std::strcpy(p, "a\\b.txt");
-    ASSERT_EQ(SetRootPart(p, sizeof p, "D:"), kErrNone);
-    EXPECT_STREQ(p, "D:\\a\\b.txt");
-
-    std::strcpy(p, "C:\\a\\b.txt");
-    ASSERT_EQ(SetFolderPart(p, sizeof p, "x\\y\\"), kErrNone);
-    EXPECT_STREQ(p, "C:\\x\\y\\b.txt");
+    for (const Case& c : cases) {
+        std::strcpy(p, c.before);
+        ASSERT_EQ(c.edit(p, sizeof p, c.part), kErrNone) << c.before << " + " << c.part;
+        EXPECT_STREQ(p, c.after) << c.before << " + " << c.part;
+    }
 
     std::strcpy(p, "C:\\a\\b.txt");
     EXPECT_EQ(GetFolderPartLength(p), 5);

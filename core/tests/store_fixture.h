@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/array_block.h"
 #include "core/block_walk.h"
@@ -69,6 +70,11 @@ inline BlockRef* Child(BlockRef* parent, WORD type, WORD id = kNoId, WORD index 
     BlockRef* r = nullptr;
     EXPECT_EQ(CreateBlock(parent, &r, type, id, index), 0);
     return r;
+}
+
+// Releases the references in the order given (children before their parents).
+inline void ReleaseAll(std::initializer_list<BlockRef**> refs) {
+    for (BlockRef** r : refs) ReleaseBlock(r, nullptr, 0);
 }
 
 template <typename T>

@@ -73,15 +73,25 @@ NameKind Classify(LPCSTR name, ATOM* integer) {
     return len == 0 || len > static_cast<size_t>(kMaxAtomNameLength) ? NameKind::Invalid : NameKind::String;
 }
 
+// True for a string atom's name; otherwise *result is what the call returns:
+// the integer atom, or 0 (ERROR_INVALID_PARAMETER) for a name that is neither.
+bool IsStringName(LPCSTR name, ATOM* result) {
+    switch (Classify(name, result)) {
+        case NameKind::Integer: return false;
+        case NameKind::Invalid:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            *result = 0;
+            return false;
+        case NameKind::String: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 ATOM GlobalAddAtomA(LPCSTR name) {
     ATOM integer = 0;
-    switch (Classify(name, &integer)) {
-        case NameKind::Integer: return integer;
-        case NameKind::Invalid: SetLastError(ERROR_INVALID_PARAMETER); return 0;
-        case NameKind::String: break;
-    }
+    if (!IsStringName(name, &integer)) return integer;
     AtomTable& t = Atoms();
     std::lock_guard<std::mutex> lock(t.mutex);
     std::string key = Folded(name);
@@ -109,11 +119,7 @@ ATOM GlobalAddAtomA(LPCSTR name) {
 
 ATOM GlobalFindAtomA(LPCSTR name) {
     ATOM integer = 0;
-    switch (Classify(name, &integer)) {
-        case NameKind::Integer: return integer;
-        case NameKind::Invalid: SetLastError(ERROR_INVALID_PARAMETER); return 0;
-        case NameKind::String: break;
-    }
+    if (!IsStringName(name, &integer)) return integer;
     AtomTable& t = Atoms();
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byName.find(Folded(name));

@@ -15,6 +15,7 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/paths.h"
+#include "platform/tests/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,23 +29,8 @@ constexpr DWORD SW = FILE_SHARE_WRITE;
 constexpr DWORD SD = FILE_SHARE_DELETE;
 
 // Each test works in a fresh folder under TMPDIR, mapped as drive C:.
-class FilesTest : public testing::Test {
+class FilesTest : public DriveCFolderTest {
 public:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        ASSERT_NE(tmp, nullptr);
-        root_ = fs::path(tmp) / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        oldC_ = DriveMapping('C');
-        ASSERT_TRUE(SetProgramRoot(root_.c_str()));
-    }
-    void TearDown() override {
-        SetDriveMapping('C', oldC_.c_str());
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
     fs::path Host(const std::string& rel) const { return root_ / rel; }
     static std::string Win(const std::string& rel) { return "C:\\" + rel; }
     void Put(const std::string& rel, const std::string& text) {
@@ -61,9 +47,6 @@ public:
     HANDLE Open(const std::string& rel, DWORD access, DWORD share, DWORD disp = OPEN_EXISTING, DWORD attrs = 0) {
         return CreateFileA(Win(rel).c_str(), access, share, nullptr, disp, attrs ? attrs : FILE_ATTRIBUTE_NORMAL, 0);
     }
-
-    fs::path root_;
-    std::string oldC_;
 };
 
 TEST_F(FilesTest, DispositionsAndTheirErrors) {

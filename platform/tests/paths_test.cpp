@@ -13,31 +13,27 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/system.h"
+#include "platform/tests/drive_c_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder under the test's TMPDIR, with C: mapped to it for the test.
-class PathsTest : public testing::Test {
+// A fresh folder under the test's TMPDIR, with C: mapped to it for the test;
+// the current folder and the tick source are put back afterwards.
+class PathsTest : public DriveCFolderTest {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        ASSERT_NE(tmp, nullptr);
-        root_ = fs::path(tmp) / testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        oldC_ = DriveMapping('C');
-        ASSERT_TRUE(SetProgramRoot(root_.c_str()));
+        DriveCFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         char cwd[MAX_PATH];
         ASSERT_GT(GetCurrentDirectoryA(sizeof cwd, cwd), 0u);
         oldCwd_ = cwd;
     }
     void TearDown() override {
         SetCurrentDirectoryA(oldCwd_.c_str());
-        SetDriveMapping('C', oldC_.c_str());
         SetTickCountSource(nullptr);
-        fs::remove_all(root_);
+        DriveCFolderTest::TearDown();
     }
     void Touch(const fs::path& p, const std::string& text = "x") {
         fs::create_directories(p.parent_path());
@@ -51,8 +47,6 @@ protected:
         return s;
     }
 
-    fs::path root_;
-    std::string oldC_;
     std::string oldCwd_;
 };
 

@@ -59,6 +59,13 @@ ProcHandles& Procs() {
     return *p;
 }
 
+// The registered class of that (folded) name, null when none; the caller
+// holds Classes().mutex.
+WindowClass* ClassNamed(const std::string& className) {
+    auto it = Classes().byName.find(className);
+    return it == Classes().byName.end() ? nullptr : &it->second;
+}
+
 // The class a name or an atom designates; caller holds the class mutex.
 WindowClass* FindClassLocked(LPCSTR className) {
     ClassTable& t = Classes();
@@ -68,8 +75,7 @@ WindowClass* FindClassLocked(LPCSTR className) {
             if (cls.atom == atom) return &cls;
         return nullptr;
     }
-    auto it = t.byName.find(FoldName(className));
-    return it == t.byName.end() ? nullptr : &it->second;
+    return ClassNamed(FoldName(className));
 }
 
 WindowRecord* Live(HWND hwnd) {
@@ -128,8 +134,7 @@ void SendNcDestroyAndFree(HWND hwnd) {
         }
     }
     std::lock_guard<std::mutex> lock(Classes().mutex);
-    auto it = Classes().byName.find(gone.className);
-    if (it != Classes().byName.end()) --it->second.windows;
+    if (WindowClass* cls = ClassNamed(gone.className)) --cls->windows;
 }
 
 }  // namespace
@@ -434,9 +439,9 @@ DWORD GetClassLongA(HWND hwnd, int index) {
     WindowRecord* w = Live(hwnd);
     if (!w) return 0;
     std::lock_guard<std::mutex> lock(Classes().mutex);
-    auto it = Classes().byName.find(w->className);
-    if (it == Classes().byName.end()) return 0;
-    WindowClass& cls = it->second;
+    WindowClass* found = ClassNamed(w->className);
+    if (!found) return 0;
+    WindowClass& cls = *found;
     switch (index) {
     case GCL_STYLE: return cls.wc.style;
     case GCL_CBWNDEXTRA: return static_cast<DWORD>(cls.wc.cbWndExtra);
@@ -454,9 +459,9 @@ DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
     WindowRecord* w = Live(hwnd);
     if (!w) return 0;
     std::lock_guard<std::mutex> lock(Classes().mutex);
-    auto it = Classes().byName.find(w->className);
-    if (it == Classes().byName.end()) return 0;
-    WindowClass& cls = it->second;
+    WindowClass* found = ClassNamed(w->className);
+    if (!found) return 0;
+    WindowClass& cls = *found;
     if (index == GCL_STYLE) {
         DWORD old = cls.wc.style;
         cls.wc.style = static_cast<UINT>(value);

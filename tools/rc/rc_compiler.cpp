@@ -577,6 +577,22 @@ private:
     }
     bool IsClose(const Token& t) { return IsPunct(t, '}') || (t.kind == Tok::Ident && t.text == "END"); }
 
+    // The next token of a block's body, peeked into t: Item, or Closed (the
+    // close taken), or Failed (reported; `unclosed` at the end of the input).
+    enum class Body { Item, Closed, Failed };
+    Body NextInBody(Token& t, const char* unclosed) {
+        if (!Peek(t)) return Body::Failed;
+        if (IsClose(t)) {
+            Take();
+            return Body::Closed;
+        }
+        if (t.kind == Tok::End) {
+            Fail(t, unclosed);
+            return Body::Failed;
+        }
+        return Body::Item;
+    }
+
     void SkipFlags() {
         Token t;
         while (Peek(t) && t.kind == Tok::Ident && IsMemoryFlag(t.text)) Take();
@@ -673,12 +689,8 @@ private:
         if (!Open()) return false;
         for (;;) {
             Token t;
-            if (!Peek(t)) return false;
-            if (IsClose(t)) {
-                Take();
-                return true;
-            }
-            if (t.kind == Tok::End) return Fail(t, "STRINGTABLE not closed");
+            Body b = NextInBody(t, "STRINGTABLE not closed");
+            if (b != Body::Item) return b == Body::Closed;
             uint16_t id = 0;
             if (!Id(id, "a string id")) return false;
             if (!Peek(t)) return false;
@@ -699,12 +711,8 @@ private:
     bool Items(std::vector<uint8_t>& data) {
         for (;;) {
             Token t;
-            if (!Peek(t)) return false;
-            if (IsClose(t)) {
-                Take();
-                return true;
-            }
-            if (t.kind == Tok::End) return Fail(t, "data not closed");
+            Body b = NextInBody(t, "data not closed");
+            if (b != Body::Item) return b == Body::Closed;
             if (IsPunct(t, ',')) {
                 Take();
                 continue;

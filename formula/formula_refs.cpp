@@ -1,0 +1,292 @@
+#include "formula/formula_refs.h"
+
+#include <cstring>
+#include <vector>
+
+#include "formula/cell_inheritance.h"
+#include "formula/function_table.h"
+#include "formula/tokens.h"
+#include "formula/value_context.h"
+#include "sheet/cell_parts.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_errors.h"
+
+// Of the cell reference names (its header repeats the section constants of
+// the sheet schema, so it is not included beside section_map.h).
+ErrorCode CellOfNameId(WORD nameId, CellRef* out);
+
+namespace {
+
+constexpr SHORT kLine = 26400;
+constexpr WORD kFnLoc = FunctionIdOfIndex(14);
+constexpr WORD kFnRand = FunctionIdOfIndex(44);
+constexpr WORD kFnGlueLoc = FunctionIdOfIndex(47);
+constexpr WORD kFnGluePar = FunctionIdOfIndex(48);
+constexpr WORD kFnPar = FunctionIdOfIndex(51);
+constexpr WORD kFnGlueLocPct = FunctionIdOfIndex(56);
+constexpr WORD kFnGlueParPct = FunctionIdOfIndex(57);
+constexpr WORD kFnNow = FunctionIdOfIndex(60);
+constexpr WORD kFnNotes = FunctionIdOfIndex(99);
+
+WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+
+void SingleCell(ReferenceSpan* s, WORD sheet, WORD row, BYTE section, BYTE cell) {
+    s->sheet = sheet;
+    s->firstRow = s->lastRow = row;
+    s->section = section;
+    s->firstCell = s->lastCell = cell;
+}
+
+// The sheet of the last reference token before `end` (the sheet in work
+// when none names another).
+WORD LastReferencedSheet(const BYTE* formula, const BYTE* end) {
+    WORD sheet = kSheetInWork;
+    for (const BYTE* p = formula; p < end && *p != kTokEnd;) {
+        WORD n = GetTokenSize(p);
+        if (!n) break;
+        if (*p == kTokSheetCell || *p == kTokSheetBlock) sheet = Word(p + 1);
+        else if (*p == kTokSheetName) sheet = Word(p + 3);
+        else if (*p == kTokCell || *p == kTokBlock || *p == kTokName) sheet = kSheetInWork;
+        p += n;
+    }
+    return sheet;
+}
+
+struct Change {
+    DWORD state;  // 2 only the old formula, 1 only the new one, 0 both
+    CellRef cell;
+};
+
+bool SameRef(const CellRef& a, const CellRef& b) {
+    return a.sheet == b.sheet && a.row == b.row && a.section == b.section && a.cell == b.cell;
+}
+
+// The span's cells with the sheet in work made explicit.
+template <typename F>
+void ForEachSpanCell(ReferenceSpan* span, WORD ownSheet, F f) {
+    CellRef c;
+    for (ErrorCode e = FirstSpanCell(span, &c); e == 0; e = NextSpanCell(span, &c)) {
+        CellRef r = c;
+        if (r.sheet == kSheetInWork) r.sheet = ownSheet;
+        f(r);
+    }
+}
+
+}  // namespace
+
+int ExpandReference(const BYTE* t, ReferenceSpan* s, const BYTE* formula) {
+    std::memset(s, 0, sizeof *s);
+    switch (t[0]) {
+    case kTokSheetCell: SingleCell(s, Word(t + 1), Word(t + 3), t[5], t[6]); return 1;
+    case kTokCell: SingleCell(s, kSheetInWork, Word(t + 1), t[3], t[4]); return 1;
+    case kTokSheetBlock:
+        s->sheet = Word(t + 1);
+        s->firstRow = Word(t + 3);
+        s->section = t[5];
+        s->firstCell = t[6];
+        s->lastRow = Word(t + 7);
+        s->lastCell = t[9];
+        return 1;
+    case kTokBlock:
+        s->sheet = kSheetInWork;
+        s->firstRow = Word(t + 1);
+        s->section = t[3];
+        s->firstCell = t[4];
+        s->lastRow = Word(t + 5);
+        s->lastCell = t[7];
+        return 1;
+    case kTokSheetName:
+    case kTokName: {
+        CellRef c;
+        if (CellOfNameId(Word(t + 1), &c)) return 0;
+        SingleCell(s, t[0] == kTokSheetName ? Word(t + 3) : kSheetInWork, c.row, c.section, c.cell);
+        return 1;
+    }
+    case kTokWidth:
+    case kTokHeight: SingleCell(s, kSheetInWork, 1, kSectionSingleRows, t[0] == kTokWidth ? 2 : 3); return 1;
+    case kTokContextCall:
+    case kTokContextCallN: {
+        WORD id = Word(t + (t[0] == kTokContextCall ? 1 : 2));
+        if (id == kFnRand || id == kFnNow) {
+            SingleCell(s, 0, 10, kSectionSingleRows, 11);
+            return 1;
+        }
+        if (id == kFnNotes) {
+            SingleCell(s, 0, 10, kSectionSingleRows, 12);
+            return 1;
+        }
+        if (id == kFnGlueLoc || id == kFnGluePar || id == kFnGlueLocPct || id == kFnGlueParPct) {
+            s->sheet = kSheetInWork;
+            s->firstRow = s->lastRow = 1;
+            s->section = kSectionSingleRows;
+            s->firstCell = 0;
+            s->lastCell = 8;
+            return 1;
+        }
+        if (id == kFnLoc || id == kFnPar) {
+            WORD other = formula ? LastReferencedSheet(formula, t) : kSheetInWork;
+            s->list[0] = CellRef{kSheetInWork, 5, kSectionSingleRows, 3};
+            s->listCount = 1;
+            if (other != kSheetInWork) s->list[s->listCount++] = CellRef{other, 5, kSectionSingleRows, 3};
+            return 1;
+        }
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+ErrorCode FirstCellOfReference(const BYTE* token, CellRef* out) {
+    ReferenceSpan s;
+    if (!ExpandReference(token, &s, nullptr)) return kErrNoElement;
+    return FirstSpanCell(&s, out);
+}
+
+ErrorCode FirstSpanCell(ReferenceSpan* s, CellRef* out) {
+    s->position = 0;
+    if (s->listCount) {
+        *out = s->list[0];
+        return 0;
+    }
+    if (s->firstRow > s->lastRow || s->firstCell > s->lastCell) return kErrNoElement;
+    *out = CellRef{s->sheet, s->firstRow, s->section, s->firstCell};
+    return 0;
+}
+
+ErrorCode NextSpanCell(ReferenceSpan* s, CellRef* c) {
+    if (s->listCount) {
+        if (++s->position >= s->listCount) return kErrNoElement;
+        *c = s->list[s->position];
+        return 0;
+    }
+    if (c->cell < s->lastCell) {
+        ++c->cell;
+        return 0;
+    }
+    if (c->row >= s->lastRow) return kErrNoElement;
+    ++c->row;
+    c->cell = s->firstCell;
+    return 0;
+}
+
+void FreeSpan(ReferenceSpan* s) { s->listCount = 0; }
+
+int SpanContains(const ReferenceSpan& s, const CellRef& c) {
+    if (s.listCount) {
+        for (BYTE i = 0; i < s.listCount; ++i)
+            if (SameRef(s.list[i], c)) return 1;
+        return 0;
+    }
+    return s.sheet == c.sheet && s.section == c.section && c.row >= s.firstRow && c.row <= s.lastRow &&
+           c.cell >= s.firstCell && c.cell <= s.lastCell;
+}
+
+ErrorCode ApplyDependentChange(SheetCursor* cursor, DWORD state, const CellRef& used, const CellRef& dependent,
+                               UndoLog* undoLog) {
+    ErrorCode e = SeekCellFresh(cursor, used.sheet, used.section, used.row, used.cell);
+    if (e == kErrNoElement) {
+        if (state == 2) return 0;
+        // The used cell lives in an inherited row: make it the sheet's own.
+        if (cursor->sheet != used.sheet) return kErrMissingReference;
+        SheetCursor supplier;
+        ErrorCode s = SeekRowSupplier(cursor, &supplier, used.section, used.row, used.cell, cursor->access, nullptr);
+        bool supplied = s == 0 && supplier.cell == used.cell;
+        ReleaseSheetCursor(&supplier);
+        if (!supplied) return kErrMissingReference;
+        e = LocalizeForStore(cursor, used, undoLog);
+        if (e == kErrNoElement) return kErrMissingReference;
+    }
+    if (e) return e;
+    DWORD n = 0;
+    const BYTE* list = CursorCellPart(cursor, kPartDependents, &n);
+    DWORD count = n / sizeof(CellRef);
+    int emptySlot = -1;
+    for (DWORD i = 0; i < count; ++i) {
+        CellRef r;
+        std::memcpy(&r, list + i * sizeof(CellRef), sizeof r);
+        if (SameRef(r, dependent)) {
+            if (state == 1) return 0;
+            return RemoveCellPartBytes(cursor, kPartDependents, static_cast<WORD>(kPartHeaderSize + i * sizeof(CellRef)),
+                                       sizeof(CellRef));
+        }
+        if (emptySlot < 0 && IsEmptyCellRef(r)) emptySlot = static_cast<int>(i);
+    }
+    if (state != 1) return 0;
+    if (emptySlot >= 0) {
+        std::vector<BYTE> bytes(list, list + n);
+        std::memcpy(bytes.data() + emptySlot * sizeof(CellRef), &dependent, sizeof dependent);
+        return WriteCellPart(cursor, kPartDependents, bytes.data(), n, 1, nullptr);
+    }
+    return WriteCellPart(cursor, kPartDependents, &dependent, sizeof dependent, 0, nullptr);
+}
+
+ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, const BYTE* newFormula,
+                                  UndoLog* undoLog) {
+    if (!cursor || cursor->cell == kNoCell) return kErrNoCursorTarget;
+    const CellRef own = CursorCellRef(cursor);
+    WORD previousSheet = SetCurrentSheetId(own.sheet);
+    // Geometry X and Y cells follow Width and Height without being listed.
+    bool geometryRow = IsGeometrySection(own.section) && own.row != 0;
+    auto leftOut = [&](const CellRef& c) {
+        return geometryRow && c.sheet == own.sheet && c.section == kSectionSingleRows && c.row == 1 &&
+               ((own.cell == 0 && c.cell == 2) || (own.cell == 1 && c.cell == 3));
+    };
+    std::vector<Change> changes;
+    changes.reserve(8);
+    auto find = [&](const CellRef& c) -> Change* {
+        for (Change& ch : changes)
+            if (SameRef(ch.cell, c)) return &ch;
+        return nullptr;
+    };
+    for (const BYTE* p = oldFormula; p && *p != kTokEnd;) {
+        WORD n = GetTokenSize(p);
+        if (!n) break;
+        ReferenceSpan span;
+        if (ExpandReference(p, &span, oldFormula))
+            ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
+                if (!leftOut(c) && !find(c)) changes.push_back(Change{2, c});
+            });
+        p += n;
+    }
+    ErrorCode result = 0;
+    for (const BYTE* p = newFormula; p && *p != kTokEnd && !result;) {
+        WORD n = GetTokenSize(p);
+        if (!n) break;
+        ReferenceSpan span;
+        if (ExpandReference(p, &span, newFormula)) {
+            ReferenceSpan explicitSpan = span;
+            if (explicitSpan.sheet == kSheetInWork) explicitSpan.sheet = own.sheet;
+            for (BYTE i = 0; i < explicitSpan.listCount; ++i)
+                if (explicitSpan.list[i].sheet == kSheetInWork) explicitSpan.list[i].sheet = own.sheet;
+            if (SpanContains(explicitSpan, own)) {
+                result = kErrCircularFormula;
+                break;
+            }
+            ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
+                if (leftOut(c)) return;
+                if (Change* ch = find(c)) {
+                    if (ch->state == 2) ch->state = 0;
+                } else {
+                    changes.push_back(Change{1, c});
+                }
+            });
+        }
+        p += n;
+    }
+    if (!result) {
+        CellAddress saved;
+        GetCursorAddress(cursor, &saved);
+        for (const Change& ch : changes) {
+            if (ch.state == 0) continue;
+            result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);
+            if (result) break;
+        }
+        ErrorCode back = SeekCellAddress(cursor, &saved);
+        if (!back && cursor->cell != kNoCell) LocateCellParts(cursor);
+        if (!result) result = back;
+    }
+    SetCurrentSheetId(previousSheet);
+    if (result) return ReportError(result, nullptr, kLine + __LINE__);
+    return 0;
+}

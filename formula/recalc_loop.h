@@ -1,0 +1,44 @@
+// The recalculation loop: takes the queued cells one by one, evaluates each
+// cell's formula (found with inheritance), stores the value and, when it
+// changed, queues the cells that depend on it. Runs at once after each write
+// unless recalculation is off; switching it on runs what was queued.
+#pragma once
+
+#include <vector>
+
+#include "core/block_ref.h"
+#include "core/errors.h"
+#include "platform/types.h"
+#include "sheet/cell_ref.h"
+
+struct SheetCursor;
+
+constexpr ErrorCode kErrRecalcIgnored = 2415;
+
+// The first error of the run; 0 at once while recalculation is off or running.
+ErrorCode Recalculate(bool* anyChanged, WORD flags);
+// A flag, not a count: 0 switches recalculation on and runs the queue.
+ErrorCode SetRecalcOff(WORD value);
+int IsRecalcOff();
+bool IsRecalcRunning();
+
+using CellRefList = std::vector<CellRef>;
+
+ErrorCode CollectDependents(SheetCursor* cursor, const CellRef& cell, DWORD mask, CellRefList* list);
+ErrorCode CollectDependentsList(BlockRef* store, const CellRef& cell, DWORD mask, CellRefList* list);
+ErrorCode QueueDependents(BlockRef* store, const CellRef& cell, DWORD mask);
+ErrorCode QueueDependentsOfCell(SheetCursor* cursor, CellRefList* list);
+ErrorCode QueueRowForRecalc(SheetCursor* cursor, BYTE section, WORD row);
+ErrorCode QueueSectionForRecalc(SheetCursor* cursor, BYTE section);
+ErrorCode QueueSheetForRecalc(BlockRef* store, WORD sheet);
+// 310 when the cell's formula uses the cell itself, directly or through
+// the formulas of the cells it uses.
+ErrorCode CheckCircularReference(BlockRef* store, const CellRef& cell);
+
+// While a run is in progress: the cursor on the store that the cell reads
+// of its evaluations share (never released by the borrower); null otherwise.
+SheetCursor* BorrowRecalcReadCursor(BlockRef* store);
+
+// The formula buffer of the loop (created with the queue).
+ErrorCode CreateRecalcFormulaBuffer();
+void DeleteRecalcFormulaBuffer();
