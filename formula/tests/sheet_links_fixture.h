@@ -4,6 +4,7 @@
 // and helpers that build sheets, sections, named rows and slot values.
 #pragma once
 
+#include "sheet/tests/sheet_builders.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,28 +100,9 @@ protected:
         held.clear();
     }
 
-    BlockRef* MakeSheet(WORD id, WORD type = kSheetShape) {
-        BlockRef* s = nullptr;
-        EXPECT_EQ(CreateBlock(store, &s, type, id, kNoIndex), 0);
-        SheetRecord r;
-        InitSheetRecord(&r);
-        std::memcpy(s->address, &r, sizeof r);
-        held.push_back(s);
-        return s;
-    }
-    BlockRef* AddSection(BlockRef* sheet, BYTE section) {
-        WORD position, entry;
-        WORD type = GetSectionBlockType(section, &position, &entry);
-        BlockRef* s = nullptr;
-        EXPECT_EQ(CreateBlock(sheet, &s, type, kNoId, position), 0);
-        held.push_back(s);
-        return s;
-    }
-    void AddRow(BlockRef* section, WORD rowType) {
-        BlockRef* r = nullptr;
-        ASSERT_EQ(CreateBlock(section, &r, rowType, kNoId, kAtEnd), 0);
-        ReleaseBlock(&r, nullptr, 0);
-    }
+    BlockRef* MakeSheet(WORD id, WORD type = kSheetShape) { return MakeTestSheet(store, held, id, type); }
+    BlockRef* AddSection(BlockRef* sheet, BYTE section) { return AddTestSection(sheet, held, section); }
+    void AddRow(BlockRef* section, WORD rowType) { AddTestRow(section, rowType); }
     // A user name of the document (the row number of a named row).
     NameId Name(const char* text) {
         NameId id = kNoName;

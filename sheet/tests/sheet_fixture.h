@@ -3,6 +3,7 @@
 // sections and rows directly in the store.
 #pragma once
 
+#include "sheet/tests/sheet_builders.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -52,30 +53,11 @@ protected:
     }
 
     // A sheet block with a new sheet record.
-    BlockRef* MakeSheet(WORD id, WORD type = kSheetShape) {
-        BlockRef* s = nullptr;
-        EXPECT_EQ(CreateBlock(store, &s, type, id, kNoIndex), 0);
-        SheetRecord r;
-        InitSheetRecord(&r);
-        std::memcpy(s->address, &r, sizeof r);
-        held.push_back(s);
-        return s;
-    }
+    BlockRef* MakeSheet(WORD id, WORD type = kSheetShape) { return MakeTestSheet(store, held, id, type); }
     // A section of the sheet (geometry sections at their position).
-    BlockRef* AddSection(BlockRef* sheet, BYTE section) {
-        WORD position, entry;
-        WORD type = GetSectionBlockType(section, &position, &entry);
-        BlockRef* s = nullptr;
-        EXPECT_EQ(CreateBlock(sheet, &s, type, kNoId, position), 0);
-        held.push_back(s);
-        return s;
-    }
+    BlockRef* AddSection(BlockRef* sheet, BYTE section) { return AddTestSection(sheet, held, section); }
     // A row at the end of a positioned or single-row section.
-    void AddRow(BlockRef* section, WORD rowType) {
-        BlockRef* r = nullptr;
-        ASSERT_EQ(CreateBlock(section, &r, rowType, kNoId, kAtEnd), 0);
-        ReleaseBlock(&r, nullptr, 0);
-    }
+    void AddRow(BlockRef* section, WORD rowType) { AddTestRow(section, rowType); }
     // A named row of a User or Prop section; returns its entry id.
     WORD AddNamedRow(BlockRef* section, NameId name, WORD rowType) {
         BlockRef* r = nullptr;
