@@ -1,5 +1,6 @@
 #include "core/name_tables.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/app_control_block.h"
@@ -74,9 +75,96 @@ struct NameTable {
     WORD count;
     WORD expectedCount;
     WORD recordSize;
+    bool indexed;  // g_indexes holds the slot's names
 };
 
 NameTable g_slots[kNameTableSlots];
+
+// A hash of each loaded table's names, upper-cased over the compared 31
+// bytes, kept only while every name of the table is plain ASCII: an ASCII
+// byte is never a lead byte and upper-cases the same in every code page, and
+// no other byte upper-cases to an ASCII one, so the key decides the case-free
+// comparison exactly. Tables with other names are scanned.
+constexpr size_t kNameKey = kNameCompareLength + 1;
+constexpr size_t kIndexSlots = 1024;  // a power of two, under half full
+constexpr WORD kIndexSecondText = 0x8000;
+static_assert(kIndexSlots >= 4u * 131u);
+
+struct NameIndex {
+    WORD entries[kIndexSlots];  // 0: empty; else index + 1, kIndexSecondText for the second texts
+};
+NameIndex g_indexes[kNameTableSlots];
+
+CodePageBytes g_codePageBytes;  // codePage 0 until the first refresh
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The key of the first 31 bytes of a text; false when one of them is not ASCII.
+bool MakeNameKey(const char* text, char* key) {
+    std::memset(key, 0, kNameKey);
+    for (int i = 0; i < kNameCompareLength && text[i]; ++i) {
+        if (static_cast<BYTE>(text[i]) >= 0x80) return false;
+        key[i] = AsciiUpper(text[i]);
+    }
+    return true;
+}
+
+uint32_t HashNameKey(const char* key) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < kNameKey && key[i]; ++i) h = (h ^ static_cast<BYTE>(key[i])) * 16777619u;
+    return h;
+}
+
+// True when the ASCII name has the key.
+bool NameHasKey(const char* name, const char* key) {
+    for (int i = 0; i < kNameCompareLength; ++i) {
+        char c = AsciiUpper(name[i]);
+        if (c != key[i]) return false;
+        if (c == 0) return true;
+    }
+    return true;
+}
+
+const char* IndexedText(const NameTable& slot, WORD entry) {
+    WORD i = static_cast<WORD>((entry & ~kIndexSecondText) - 1);
+    return (entry & kIndexSecondText) ? slot.secondTexts[i] : slot.firstTexts[i];
+}
+
+// The entry for key (0 when none), or the free place to put it in *free.
+WORD FindIndexEntry(const NameTable& slot, NameIndex& index, const char* key, uint32_t hash, WORD** free) {
+    for (uint32_t at = hash & (kIndexSlots - 1);; at = (at + 1) & (kIndexSlots - 1)) {
+        WORD entry = index.entries[at];
+        if (entry == 0) {
+            if (free) *free = &index.entries[at];
+            return 0;
+        }
+        if (NameHasKey(IndexedText(slot, entry), key)) return entry;
+    }
+}
+
+// Indexes the names of a loaded slot in lookup order (every first text, then
+// every second text), a later duplicate giving way to the earlier one.
+void BuildNameIndex(WORD slotNumber) {
+    NameTable& slot = g_slots[slotNumber];
+    NameIndex& index = g_indexes[slotNumber];
+    slot.indexed = false;
+    std::memset(index.entries, 0, sizeof index.entries);
+    if (2u * slot.count > kIndexSlots / 2) return;
+    for (int pass = 0; pass < 2; ++pass) {
+        const char** texts = pass ? slot.secondTexts : slot.firstTexts;
+        for (WORD i = 0; i < slot.count; ++i) {
+            char key[kNameKey];
+            if (!MakeNameKey(texts[i], key)) {
+                std::memset(index.entries, 0, sizeof index.entries);
+                return;
+            }
+            WORD* free = nullptr;
+            if (FindIndexEntry(slot, index, key, HashNameKey(key), &free)) continue;
+            *free = static_cast<WORD>((i + 1) | (pass ? kIndexSecondText : 0));
+        }
+    }
+    slot.indexed = true;
+}
 const void* g_functionRecords = nullptr;
 
 struct SlotSpec {
@@ -103,10 +191,6 @@ const BYTE* SlotRecords(WORD slot) {
     }
 }
 
-BYTE UpperByte(BYTE c) {
-    if (c == 0) return 0;
-    return static_cast<BYTE>(reinterpret_cast<ULONG_PTR>(CharUpperA(reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(c)))));
-}
 
 // A raw data resource of the executable, locked; its bytes within size.
 struct ResourceBytes {
@@ -322,6 +406,7 @@ ErrorCode LoadNameTable(WORD slot, WORD firstId, WORD secondId, const char* repl
     table->count = firstCount;
     table->expectedCount = expected;
     table->recordSize = kSlotSpecs[slot].recordSize;
+    BuildNameIndex(slot);
     return kErrNone;
 }
 
@@ -351,14 +436,31 @@ void FreeNameTables() {
 
 WORD NameTableCount(WORD slot) { return slot < kNameTableSlots ? g_slots[slot].count : 0; }
 
+const CodePageBytes& RefreshCodePageBytes() {
+    CodePageBytes& t = g_codePageBytes;
+    UINT page = GetACP();
+    if (t.codePage == page) return t;
+    for (int i = 0; i < 256; ++i) {
+        char c = static_cast<char>(i);
+        char b[2] = {c, 0};
+        CharUpperBuffA(b, 1);
+        t.upper[i] = static_cast<BYTE>(b[0]);
+        t.bits[i] = static_cast<BYTE>((IsCharAlphaA(c) ? kByteLetter : 0) |
+                                      (IsDBCSLeadByte(static_cast<BYTE>(c)) ? kByteLead : 0));
+    }
+    t.codePage = page;
+    return t;
+}
+
 int CompareTextNoCase(const char* a, const char* b, int n) {
+    const CodePageBytes& t = RefreshCodePageBytes();
     int i = 0;
     while (i < n) {
         BYTE ca = static_cast<BYTE>(a[i]);
         BYTE cb = static_cast<BYTE>(b[i]);
-        if (UpperByte(ca) != UpperByte(cb)) return 0;
+        if (ca != cb && t.upper[ca] != t.upper[cb]) return 0;
         if (ca == 0) return 1;
-        bool lead = IsDBCSLeadByte(ca);
+        bool lead = (t.bits[ca] & kByteLead) != 0;
         ++i;
         if (lead && i < n) {
             if (a[i] != b[i]) return 0;
@@ -370,14 +472,15 @@ int CompareTextNoCase(const char* a, const char* b, int n) {
 }
 
 int CompareTextOrder(const char* a, const char* b, int n) {
+    const CodePageBytes& t = RefreshCodePageBytes();
     int i = 0;
     while (i < n) {
         BYTE ca = static_cast<BYTE>(a[i]);
         BYTE cb = static_cast<BYTE>(b[i]);
-        BYTE ua = UpperByte(ca), ub = UpperByte(cb);
+        BYTE ua = t.upper[ca], ub = t.upper[cb];
         if (ua != ub) return ua < ub ? -1 : 1;
         if (ca == 0) return 0;
-        bool lead = IsDBCSLeadByte(ca);
+        bool lead = (t.bits[ca] & kByteLead) != 0;
         ++i;
         if (lead && i < n) {
             BYTE ta = static_cast<BYTE>(a[i]), tb = static_cast<BYTE>(b[i]);
@@ -392,6 +495,11 @@ int CompareTextOrder(const char* a, const char* b, int n) {
 ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* out, const WORD* tables) {
     *out = kNoName;
     if (!text) return kErrNoElement;
+    // The text's key, made once for every indexed table; a text with a byte
+    // outside ASCII matches no name of an indexed table.
+    char key[kNameKey];
+    bool asciiKey = MakeNameKey(text, key);
+    uint32_t hash = asciiKey ? HashNameKey(key) : 0;
     for (const WORD* t = tables; *t != kEndOfTableList; ++t) {
         WORD table = *t;
         if (table == kUserNameTable) {
@@ -407,6 +515,14 @@ ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* o
         if (table >= kNameTableSlots) continue;
         const NameTable& slot = g_slots[table];
         if (!slot.count) continue;
+        if (slot.indexed) {
+            WORD entry = asciiKey ? FindIndexEntry(slot, g_indexes[table], key, hash, nullptr) : 0;
+            if (entry) {
+                *out = MakeNameId(table, static_cast<WORD>((entry & ~kIndexSecondText) - 1));
+                return kErrNone;
+            }
+            continue;
+        }
         for (int pass = 0; pass < 2; ++pass) {
             const char** texts = pass ? slot.secondTexts : slot.firstTexts;
             for (WORD i = 0; i < slot.count; ++i) {

@@ -127,6 +127,18 @@ ErrorCode GetBuiltinNameRecord(NameId id, void* buffer, int size);
 // The 22-byte table record of a reserved id (all zero for a user id, with 1).
 ErrorCode GetFunctionRecordByName(NameId id, void* record);
 
+// The byte classes and upper-case forms of the active code page, taken from
+// the locale functions once per page. RefreshCodePageBytes rebuilds the table
+// when the page has changed since the last call and returns it.
+constexpr BYTE kByteLetter = 1;  // IsCharAlphaA
+constexpr BYTE kByteLead = 2;    // IsDBCSLeadByte
+struct CodePageBytes {
+    UINT codePage;
+    BYTE bits[256];
+    BYTE upper[256];  // CharUpperA of the single byte
+};
+const CodePageBytes& RefreshCodePageBytes();
+
 // 1 when a and b are equal over n bytes without regard to case, else 0.
 int CompareTextNoCase(const char* a, const char* b, int n);
 // -1 when a sorts first, 1 when b does, 0 when equal over n bytes.

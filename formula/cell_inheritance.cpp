@@ -37,7 +37,7 @@ struct SavedPosition {
 
 // Whether the sheet (the cursor stands on it) has a formula of its own in the cell.
 bool HasOwnFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
-    if (SeekCellFresh(c, c->sheet, section, row, cell)) return false;
+    if (SeekSheetCell(c, c->sheet, section, row, cell)) return false;
     return c->part2 != kNoPartOffset;
 }
 
@@ -48,15 +48,6 @@ const SheetRecord* CursorSheetRecord(const SheetCursor* c) {
         c->sheetRef->size < sizeof(SheetRecord))
         return nullptr;
     return reinterpret_cast<const SheetRecord*>(c->sheetRef->address);
-}
-
-ErrorCode SeekCellFresh(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
-    // A seek that lands on a new cell locates its parts; one that stays on the
-    // cell keeps offsets that another cursor's writes may have moved.
-    bool same = c->cell == cell && c->sheet == sheet && c->section == section && c->row == row;
-    ErrorCode e = SeekSheetCell(c, sheet, section, row, cell);
-    if (e == 0 && same && cell != kNoCell) e = LocateCellParts(c);
-    return e;
 }
 
 const BYTE* CursorCellPart(SheetCursor* c, BYTE part, DWORD* length) {
@@ -246,7 +237,7 @@ ErrorCode ResolveInheritSource(InheritWalk* w, const CellRef& cell, SheetCursor*
     }
     *at = c;
     if (!c->store) return kErrNoInheritSource;
-    ErrorCode e = SeekCellFresh(c, w->nextSheet, cell.section, cell.row, cell.cell);
+    ErrorCode e = SeekSheetCell(c, w->nextSheet, cell.section, cell.row, cell.cell);
     if (e != kErrNoElement) return e;
     if (c->sheet == kNoSheetId || c->sheet != w->nextSheet) return kErrNoElement;  // no record: over next
     BYTE s = cell.section;
@@ -353,7 +344,7 @@ ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, B
     if (!mask) mask = GetCellInheritMask(ref);
     // The common case: the sheet's own formula, which the self step would find first.
     if ((mask & kInheritSelf) && cursor->sheetType != kSheetStyle &&
-        SeekCellFresh(cursor, cursor->sheet, section, row, cell) == 0) {
+        SeekSheetCell(cursor, cursor->sheet, section, row, cell) == 0) {
         DWORD n;
         if (const BYTE* f = CursorCellPart(cursor, kPartFormula, &n)) {
             if (sources) *sources = kInheritSelf;
@@ -411,7 +402,7 @@ ErrorCode PlaceSecond(InheritWalk* w, SheetCursor* at, SheetCursor* second, BYTE
         InitSheetCursor(second, at->store, access);
         e = 0;
     }
-    if (!e) e = SeekCellFresh(second, at->sheet, section, row, cell);
+    if (!e) e = SeekSheetCell(second, at->sheet, section, row, cell);
     if (e) ReleaseSheetCursor(second);
     return e;
 }
@@ -519,7 +510,7 @@ ErrorCode LocalizeForStore(SheetCursor* cursor, const CellRef& cell, UndoLog* un
     if (GetCellInheritSource(cursor, cell.section, cell.row) & 0x0F000000)
         e = CallMakeRowLocal(cursor, cell.section, cell.row, cell.cell, 0, undoLog);
     if (e) return ReportError(e, nullptr, 2413);
-    e = SeekCellFresh(cursor, cell.sheet, cell.section, cell.row, cell.cell);
+    e = SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell);
     if (e == kErrNoElement) return kErrNoElement;
     if (e) return ReportError(e, nullptr, 2413);
     return 0;

@@ -99,9 +99,6 @@ ErrorCode FindSectionSource(SheetCursor* cursor, BYTE section, DWORD* sources);
 ErrorCode SeekMasterOfSheet(SheetCursor* cursor, SheetCursor* second);
 ErrorCode LocalizeForStore(SheetCursor* cursor, const CellRef& cell, UndoLog* undoLog);
 
-// Seeks and re-reads the cell's part offsets (another cursor may have
-// written the row since this one stood there).
-ErrorCode SeekCellFresh(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell);
 // The data of a part of the cursor's cell (past its header) and its length;
 // null when the cell has none.
 const BYTE* CursorCellPart(SheetCursor* cursor, BYTE part, DWORD* length);

@@ -49,9 +49,13 @@ const NameVocabulary& Vocabulary() {
     return v;
 }
 
-bool IsLetter(char c) { return IsCharAlphaA(c) != 0; }
+// The byte classes of the active code page, refreshed at each reference.
+const CodePageBytes g_noBytes{};
+const CodePageBytes* g_bytes = &g_noBytes;
+
+bool IsLetter(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLead(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != 0; }
+bool IsLead(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
 
 // Letters, digits and '_' from p: the length (0 when none, -1 past 31 bytes).
 int IdentifierLength(const char* p) {
@@ -209,6 +213,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     MakeEmptyCellRef(out);
     *consumed = 0;
     *nameId = kNoName;
+    g_bytes = &RefreshCodePageBytes();
     const char* p = text;
     WORD sheet = 0xFFFF;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/name_tables.h"
 #include "formula/cell_reference_names.h"
 #include "formula/compiler_internal.h"
 #include "formula/function_table.h"
@@ -27,32 +28,14 @@ constexpr int kMaxNameLength = 31;
 constexpr WORD kNoName = 0xFFFF;
 constexpr WORD kLastUserNameId = 8191;
 
-// The byte classes and upper-case forms of the active code page, taken from
-// the locale functions once per page and checked at each token.
-constexpr BYTE kByteLetter = 1;
-constexpr BYTE kByteLead = 2;
-struct ByteClasses {
-    UINT codePage = 0;
-    BYTE bits[256];
-    char upper[256];
-};
-ByteClasses g_bytes;
+// The byte classes and upper-case forms of the active code page (shared with
+// the name tables), checked at each token.
+const CodePageBytes g_noBytes{};
+const CodePageBytes* g_bytes = &g_noBytes;
 
-void RefreshByteClasses() {
-    UINT page = GetACP();
-    if (g_bytes.codePage == page) return;
-    for (int i = 0; i < 256; ++i) {
-        char c = static_cast<char>(i);
-        char b[2] = {c, 0};
-        CharUpperBuffA(b, 1);
-        g_bytes.upper[i] = b[0];
-        g_bytes.bits[i] = static_cast<BYTE>((IsCharAlphaA(c) ? kByteLetter : 0) |
-                                            (IsDBCSLeadByte(static_cast<BYTE>(c)) ? kByteLead : 0));
-    }
-    g_bytes.codePage = page;
-}
+void RefreshByteClasses() { g_bytes = &RefreshCodePageBytes(); }
 
-char Upper(char c) { return g_bytes.upper[static_cast<BYTE>(c)]; }
+char Upper(char c) { return static_cast<char>(g_bytes->upper[static_cast<BYTE>(c)]); }
 // Equal over n bytes without regard to case.
 bool SameNoCase(const char* a, const char* b, int n) {
     for (int i = 0; i < n; ++i) {
@@ -64,8 +47,8 @@ bool SameNoCase(const char* a, const char* b, int n) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetter(char c) { return (g_bytes.bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
-bool IsLead(char c) { return (g_bytes.bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
+bool IsLetter(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
+bool IsLead(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
 
 void PutWord(BYTE* p, WORD w) {
     p[0] = static_cast<BYTE>(w & 0xFF);

@@ -7,6 +7,7 @@
 #include "formula/function_table.h"
 #include "formula/tokens.h"
 #include "formula/value_context.h"
+#include "formula/store_standard_formula.h"
 #include "sheet/cell_parts.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -184,7 +185,7 @@ int SpanContains(const ReferenceSpan& s, const CellRef& c) {
 
 ErrorCode ApplyDependentChange(SheetCursor* cursor, DWORD state, const CellRef& used, const CellRef& dependent,
                                UndoLog* undoLog) {
-    ErrorCode e = SeekCellFresh(cursor, used.sheet, used.section, used.row, used.cell);
+    ErrorCode e = SeekSheetCell(cursor, used.sheet, used.section, used.row, used.cell);
     if (e == kErrNoElement) {
         if (state == 2) return 0;
         // The used cell lives in an inherited row: make it the sheet's own.
@@ -280,10 +281,10 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
         for (const Change& ch : changes) {
             if (ch.state == 0) continue;
             result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);
-            if (result) break;
+            if (result) { if (result == kErrMissingReference) NoteMissingReference(cursor->store, ch.cell, own.sheet); break; }
         }
         ErrorCode back = SeekCellAddress(cursor, &saved);
-        if (!back && cursor->cell != kNoCell) LocateCellParts(cursor);
+        if (!back && cursor->cell != kNoCell && !CursorPartsCurrent(cursor)) LocateCellParts(cursor);
         if (!result) result = back;
     }
     SetCurrentSheetId(previousSheet);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "core/object_store.h"
 
@@ -63,11 +64,20 @@ bool StyleOrMaster(const SheetRecord& r) {
 // between reads. Bound to the run's store, released at the run's end.
 SheetCursor g_readCursor;
 bool g_readCursorActive = false;
+// The cursor that stood on the cell evaluated last (the loop swaps its own
+// cursor into it after each cell): a chain reads that cell next.
+SheetCursor g_lastCursor;
+
+bool StandsOnRow(const SheetCursor& c, const BlockRef* store, const CellRef& cell) {
+    return c.store == store && c.sheet == cell.sheet && c.section == cell.section && c.row == cell.row &&
+           c.rowRef != nullptr;
+}
 
 }  // namespace
 
-SheetCursor* BorrowRecalcReadCursor(BlockRef* store) {
+SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell) {
     if (!g_readCursorActive || !store) return nullptr;
+    if (StandsOnRow(g_lastCursor, store, cell)) return &g_lastCursor;
     if (g_readCursor.store != store) {
         ReleaseSheetCursor(&g_readCursor);
         InitSheetCursor(&g_readCursor, store, 0);
@@ -117,7 +127,7 @@ ErrorCode CollectDependents(SheetCursor* cursor, const CellRef& cell, DWORD mask
     }
     // A sheet without styles or master supplies the cell only itself.
     if (own && !StyleOrMaster(record) && (mask & kInheritSelf)) {
-        if (SeekCellFresh(cursor, cell.sheet, cell.section, cell.row, cell.cell) == 0)
+        if (SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell) == 0)
             AddPartEntries(cursor, kInheritSelf, cell, &record, cursor->store, list);
         return 0;
     }
@@ -316,6 +326,7 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
     BlockRef* currentStore = nullptr;
     CellRefList dependents;
     InitSheetCursor(&g_readCursor, nullptr, 0);
+    InitSheetCursor(&g_lastCursor, nullptr, 0);
     g_readCursorActive = true;
     ErrorCode first = 0;
     for (int index = TakeNextQueued(); index >= 0; index = TakeNextQueued()) {
@@ -325,6 +336,8 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
         if (store != currentStore) {
             ReleaseSheetCursor(&cursor);
             InitSheetCursor(&cursor, store, 0);
+            ReleaseSheetCursor(&g_lastCursor);
+            InitSheetCursor(&g_lastCursor, store, 0);
             currentStore = store;
         }
         if (SeekSheet(&cursor, cell.sheet)) continue;  // the sheet is gone: dropped
@@ -366,8 +379,12 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
         ForgetEvaluationSource(&context);
         PopValueContext();
         if (e && e != kErrRecalcIgnored && !first) first = e;
+        // The cell just evaluated is the one a chain reads next: its cursor
+        // stays there for the reads; the loop goes on with the other one.
+        std::swap(cursor, g_lastCursor);
     }
     g_readCursorActive = false;
+    ReleaseSheetCursor(&g_lastCursor);
     ReleaseSheetCursor(&g_readCursor);
     ReleaseSheetCursor(&cursor);
     if (stack) DeleteValueStack(stack);

@@ -35,9 +35,11 @@ ErrorCode QueueSheetForRecalc(BlockRef* store, WORD sheet);
 // the formulas of the cells it uses.
 ErrorCode CheckCircularReference(BlockRef* store, const CellRef& cell);
 
-// While a run is in progress: the cursor on the store that the cell reads
-// of its evaluations share (never released by the borrower); null otherwise.
-SheetCursor* BorrowRecalcReadCursor(BlockRef* store);
+// While a run is in progress: a cursor on the store for reading the cell
+// (never released by the borrower; it may be moved at will): the one that
+// stands on the cell's row when there is one (the cell evaluated last), else
+// the cursor the reads of the run share. Null otherwise.
+SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell);
 
 // The formula buffer of the loop (created with the queue).
 ErrorCode CreateRecalcFormulaBuffer();

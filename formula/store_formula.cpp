@@ -42,13 +42,13 @@ bool IsEmptyCopyright(const BYTE* f, DWORD n) {
 // the sheet that supplies it.
 BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRecord* out, WORD* supplier) {
     SheetCursor own;
-    SheetCursor* c = BorrowRecalcReadCursor(store);
+    SheetCursor* c = BorrowRecalcReadCursor(store, cell);
     if (!c) {
         InitSheetCursor(&own, store, 0);
         c = &own;
     }
     BYTE kind = kErrorRef;
-    ErrorCode e = SeekCellFresh(c, cell.sheet, cell.section, cell.row, cell.cell);
+    ErrorCode e = SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell);
     if (e == 0) {
         kind = ReadStoredCellValue(c, out);
         if (supplier) *supplier = cell.sheet;
@@ -86,7 +86,7 @@ BYTE* GetCellPart(SheetCursor* cursor, BYTE part, bool keepHeader) {
 
 ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* undoLog) {
     if (!cursor || cursor->cell == kNoCell || cursor->rowRef == nullptr) return ReportError(kErrNoActiveCell, nullptr, kLine + __LINE__);
-    LocateCellParts(cursor);
+    if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
     const CellRef cell = CursorCellRef(cursor);
     if (cell.section == kCopyrightSection && cell.row == kCopyrightRow && cell.cell == kCopyrightCell &&
         g_debugLevel < kDebugLevelInternal) {
@@ -95,7 +95,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         WORD rowType;
         ErrorCode e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, present, sizeof present, 0,
                                               &sources, &rowType, &length);
-        SeekCellFresh(cursor, cell.sheet, cell.section, cell.row, cell.cell);
+        SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell);
         if (e == kErrBufferTooSmall || (e == 0 && !IsEmptyCopyright(present, length)))
             return ReportError(kErrReadOnlyCell, nullptr, kLine + __LINE__);
     }
@@ -122,7 +122,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
     ErrorCode e = UpdateFormulaDependents(cursor, old.empty() ? nullptr : old.data(), formula, undoLog);
     if (!e) e = WriteCellPart(cursor, kPartFormula, formula, newLength, 1, nullptr);
     if (!e) {
-        LocateCellParts(cursor);
+        if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
         BYTE* flags = nullptr;
         if (GetRowFlagBytes(cursor, &flags, nullptr) == 0 && flags) *flags |= 1;
         if (IsEventCell(cell)) {
@@ -134,7 +134,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
                 e = Recalculate(&any, 0);
             }
         }
-        ErrorCode back = SeekCellFresh(cursor, cell.sheet, cell.section, cell.row, cell.cell);
+        ErrorCode back = SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell);
         if (!e) e = back;
     }
     PopValueContext();
@@ -163,11 +163,11 @@ ErrorCode StoreCellFormulaLocal(SheetCursor* cursor, const BYTE* formula, UndoLo
 ErrorCode SetCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, const BYTE* formula,
                          UndoLog* undoLog) {
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNoActiveCell, nullptr, kLine + __LINE__);
-    ErrorCode e = SeekCellFresh(cursor, cursor->sheet, section, row, cell);
+    ErrorCode e = SeekSheetCell(cursor, cursor->sheet, section, row, cell);
     if (e == kErrNoElement && cursor->row == kNoRow &&
         (GetCellInheritSource(cursor, section, row) & 0x0F000000)) {
         e = CallMakeRowLocal(cursor, section, row, cell, 2, undoLog);
-        if (!e) e = SeekCellFresh(cursor, cursor->sheet, section, row, cell);
+        if (!e) e = SeekSheetCell(cursor, cursor->sheet, section, row, cell);
     }
     if (e == kErrNoElement) return ReportError(kErrNoActiveCell, nullptr, kLine + __LINE__);
     if (e) return ReportError(e, nullptr, kLine + __LINE__);
@@ -205,7 +205,7 @@ ErrorCode ClearCellFormulas(SheetCursor* cursor, BYTE firstCell, BYTE lastCell, 
     for (WORD i = firstCell; i <= lastCell && i < cells && !e; ++i) {
         if (!CollectCellParts(cursor->rowRef, static_cast<BYTE>(i), static_cast<BYTE>(i), nullptr, kPartFormula))
             continue;
-        e = SeekCellFresh(cursor, cursor->sheet, cursor->section, cursor->row, static_cast<BYTE>(i));
+        e = SeekSheetCell(cursor, cursor->sheet, cursor->section, cursor->row, static_cast<BYTE>(i));
         if (!e) e = StoreCellFormulaLocal(cursor, nullptr, undoLog);
     }
     if (e && undoLog) {
@@ -271,7 +271,7 @@ ErrorCode LoadRowDefaultsFrom(SheetCursor* cursor, BYTE section, WORD row, const
         BYTE formula[kMaxFormulaLength + 2];
         WORD p1, p2;
         ErrorCode c = CompileFormula(text, formula, kMaxFormulaLength, cursor->store, cursor->sheet, &p1, &p2);
-        if (!c) c = SeekCellFresh(cursor, cursor->sheet, section, row, thisCell);
+        if (!c) c = SeekSheetCell(cursor, cursor->sheet, section, row, thisCell);
         if (!c) c = StoreCellFormulaLocal(cursor, formula, undoLog);
         if (c && !first) first = c;
     }

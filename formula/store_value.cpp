@@ -117,7 +117,7 @@ ErrorCode StoreStringInSlot(SheetCursor* c, BYTE* slot, const char* text, DWORD 
 
 ErrorCode StoreComputedValue(SheetCursor* c, const CellRef& cell, ValueRecord* value, bool* changed) {
     *changed = false;
-    ErrorCode e = SeekCellFresh(c, cell.sheet, cell.section, cell.row, cell.cell);
+    ErrorCode e = SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell);
     if (e == kErrNoElement) {
         if (value->tag == kTagEmpty) return 0;
         if (c->row != kNoRow && c->row == cell.row) return kErrNoElement;  // no such cell in the row
@@ -202,7 +202,7 @@ ErrorCode StoreComputedValue(SheetCursor* c, const CellRef& cell, ValueRecord* v
     if (tokenLength || c->part1 != kNoPartOffset) {
         e = WriteCellPart(c, kPartValue, tokenLength ? token : nullptr, tokenLength, 1, &partChanged);
         if (e) return e;
-        LocateCellParts(c);
+        if (!CursorPartsCurrent(c)) LocateCellParts(c);
     }
     if (partChanged) *changed = true;
     if (IsAlwaysChangedCell(type) || isWidthFactor) *changed = true;

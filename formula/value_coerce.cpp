@@ -72,8 +72,37 @@ WORD TruncatedWord(double x) {
     return static_cast<WORD>(t);
 }
 
+// String resources of the executable by number, kept after their first
+// load: the executable's resources are fixed while it runs. A text too long
+// for the cache is read again each time.
+constexpr int kCachedTextSize = 256;
+struct CachedText {
+    bool filled;
+    UINT id;
+    int length;  // LoadStringA's result: 0 when the string is missing
+    char text[kCachedTextSize];
+};
+CachedText g_cachedTexts[64];
+
+// LoadStringA(0, id, buffer, size), through the cache.
+int LoadCachedString(UINT id, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    CachedText& c = g_cachedTexts[id % (sizeof g_cachedTexts / sizeof g_cachedTexts[0])];
+    if (!c.filled || c.id != id) {
+        c.length = LoadStringA(0, id, c.text, kCachedTextSize);
+        if (c.length < 0) c.length = 0;
+        c.id = id;
+        c.filled = true;
+    }
+    if (c.length >= kCachedTextSize - 1 && size > kCachedTextSize) return LoadStringA(0, id, buffer, size);
+    int n = c.length < size - 1 ? c.length : size - 1;
+    std::memcpy(buffer, c.text, static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
 int LoadOwnString(UINT id, const char* fallback, char* buffer, int size) {
-    int n = LoadStringA(0, id, buffer, size);
+    int n = LoadCachedString(id, buffer, size);
     if (n > 0) return n;
     std::snprintf(buffer, static_cast<size_t>(size), "%s", fallback);
     return static_cast<int>(std::strlen(buffer));

@@ -39,6 +39,12 @@ bool HasRowAndCell(const SheetCursor* c) {
 
 void MarkRowChanged(BlockRef* row) { row->access |= kAccessChanged; }
 
+// After the part area of a row was resized or compacted.
+void NotePartsMoved(SheetCursor* c) {
+    NoteRowPartsMoved();
+    if (c) c->state |= kCursorPartsWritten;
+}
+
 }  // namespace
 
 BYTE* RowPartArea(BlockRef* row, DWORD* length) {
@@ -73,8 +79,10 @@ ErrorCode LocateCellParts(SheetCursor* c) {
     });
     if (e) {
         c->part1 = c->part2 = c->part3 = kNoPartOffset;
+        c->partsGeneration = 0;
         return ReportError(e, nullptr, 2101);
     }
+    StampCursorParts(c);
     return kErrNone;
 }
 
@@ -118,6 +126,7 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
         if (!exists) offset = static_cast<WORD>(areaLength);
         e = InsertElementSlots(row, static_cast<WORD>(at), static_cast<WORD>(newLength - oldLength));
         if (e) {
+            NotePartsMoved(c);
             MemFreeCounted(own);
             return e;
         }
@@ -136,10 +145,14 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     c->state |= kCursorPartsWritten;
     if (newLength < oldLength) {
         e = DeleteElements(row, static_cast<WORD>(offset + newLength), static_cast<WORD>(oldLength - newLength));
-        if (e) return e;
+        if (e) {
+            NotePartsMoved(c);
+            return e;
+        }
         resized = true;
     }
     if (resized) {
+        NotePartsMoved(c);
         if (changed) *changed = true;
         return LocateCellParts(c);
     }
@@ -168,8 +181,8 @@ ErrorCode RemoveCellPartBytes(SheetCursor* c, BYTE part, WORD offset, WORD count
         std::memcpy(area + at, &h, sizeof h);
         e = DeleteElements(c->rowRef, static_cast<WORD>(at + offset), static_cast<WORD>(n));
     }
+    NotePartsMoved(c);
     if (e) return e;
-    c->state |= kCursorPartsWritten;
     return LocateCellParts(c);
 }
 
@@ -317,6 +330,7 @@ ErrorCode ClearDependentGeometryRefs(BlockRef* row) {
         return true;
     });
     if (e) return ReportError(e, nullptr, 4778);
+    NotePartsMoved(nullptr);
     if (write < length) {
         e = DeleteElements(row, static_cast<WORD>(write), static_cast<WORD>(length - write));
         if (e) return ReportError(e, nullptr, 4778);

@@ -15,12 +15,14 @@
 namespace {
 
 const SheetStoreServices* g_storeServices = nullptr;
+DWORD g_partsGeneration = 1;
 
 constexpr SHORT kLine = 20000;
 
 void ClearCellLevel(SheetCursor* c) {
     c->cell = kNoCell;
     c->part1 = c->part2 = c->part3 = kNoPartOffset;
+    c->partsGeneration = 0;
     c->state &= static_cast<BYTE>(~kCursorOnCell);
 }
 
@@ -77,6 +79,23 @@ ErrorCode StepOver(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD step, 
 }
 
 }  // namespace
+
+DWORD RowPartsGeneration() { return g_partsGeneration; }
+void NoteRowPartsMoved() {
+    if (++g_partsGeneration == 0) g_partsGeneration = 1;  // 0 stays "never read"
+}
+
+void StampCursorParts(SheetCursor* c) {
+    bool row = IsBoundRef(c->rowRef);
+    c->partsGeneration = row ? g_partsGeneration : 0;
+    c->partsRowSize = row ? c->rowRef->size : 0;
+    c->partsRowAddress = row ? c->rowRef->address : nullptr;
+}
+
+bool CursorPartsCurrent(const SheetCursor* c) {
+    return c->partsGeneration == g_partsGeneration && IsBoundRef(c->rowRef) && c->rowRef->size == c->partsRowSize &&
+           c->rowRef->address == c->partsRowAddress;
+}
 
 void RegisterSheetStoreServices(const SheetStoreServices* services) { g_storeServices = services; }
 
@@ -253,7 +272,9 @@ ErrorCode SeekRow(SheetCursor* c, WORD row) {
 ErrorCode SeekCell(SheetCursor* c, BYTE cell) {
     if (!c) return kErrNoCursorTarget;
     if (!OnRow(c) || cell == kNoCell) return kErrNoCursorTarget;
-    if (c->cell == cell) return kErrNone;
+    // Standing on the cell already: the offsets hold unless a write since
+    // (through this cursor or another) moved the row's parts.
+    if (c->cell == cell) return CursorPartsCurrent(c) ? kErrNone : LocateCellParts(c);
     c->cell = cell;
     c->part1 = c->part2 = c->part3 = kNoPartOffset;
     c->state |= kCursorOnCell;
@@ -270,6 +291,12 @@ ErrorCode SeekRowCell(SheetCursor* c, WORD row, BYTE cell) {
 
 ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
     if (!c) return kErrNoCursorTarget;
+    // Standing on the cell already, its offsets current: nothing to do. (Row
+    // 0 and the last row of a named-row section are steps, never this.)
+    if (cell != kNoCell && c->cell == cell && c->row == row && c->section == section && c->sheet == sheet &&
+        row != kLastRow && row != kNoRow && section != kNoSection && section != kSectionOfBlock &&
+        !IsNamedRowSection(section) && OnSheet(c) && OnSection(c) && OnRow(c) && CursorPartsCurrent(c))
+        return kErrNone;
     if (sheet == kNoSheetId) return c->sheet == kNoSheetId ? kErrNoElement : kErrNone;
     ErrorCode e = SeekSheet(c, sheet);
     if (e || section == kNoSection) return e;

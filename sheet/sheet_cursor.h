@@ -53,6 +53,12 @@ struct SheetCursor {
     WORD part3;              // offsets of the current cell's parts in the row's part area
     WORD part2;
     WORD part1;
+    // What the part offsets were read against: the part-write generation and
+    // the row's size and address then. A seek that stays on the cell keeps the
+    // offsets only while all three still hold.
+    DWORD partsGeneration;
+    DWORD partsRowSize;
+    const BYTE* partsRowAddress;
 };
 static_assert(offsetof(SheetCursor, row) == 2);
 static_assert(offsetof(SheetCursor, section) == 4);
@@ -71,6 +77,16 @@ ErrorCode RebindCursorStore(SheetCursor* cursor, BlockRef* list, WORD entryId);
 // Initialises the cursor on the document's sheet store and seeks the sheet;
 // 2312 when the document has no store; the cursor is released on failure.
 ErrorCode OpenSheetCursorOn(SheetCursor* cursor, DocumentRecord* document, WORD sheet, WORD access);
+
+// Every write that moves cell parts inside a row (through any cursor) bumps
+// the generation; a cursor whose offsets were read under an older one reads
+// them again when a seek stays on its cell.
+DWORD RowPartsGeneration();
+void NoteRowPartsMoved();
+// Records the current generation and row shape with the cursor's offsets.
+void StampCursorParts(SheetCursor* cursor);
+// Whether the cursor's part offsets still fit its row.
+bool CursorPartsCurrent(const SheetCursor* cursor);
 
 // Moving.
 ErrorCode SeekSheetCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell);

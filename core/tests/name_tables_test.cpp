@@ -183,6 +183,51 @@ TEST_F(NameTablesTest, CellNameReplacementRenamesTheUniversalText) {
     EXPECT_STREQ(buffer, "Height");
 }
 
+// Lookups after each (re)load, with names that are all ASCII and with one
+// that is not: duplicates resolve to the first text in lookup order, only 31
+// bytes count, and a reload without the list brings the old names back.
+TEST_F(NameTablesTest, LookupsFollowEachLoadOfTheTable) {
+    const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde_tail";  // cut to 32 bytes by the load
+    for (bool ascii : {true, false}) {
+        SCOPED_TRACE(ascii ? "ascii names" : "a name outside ascii");
+        std::vector<std::pair<std::string, std::string>> pairs = {{"Width", longName}, {"PinY", "Width"}};
+        if (!ascii) pairs.push_back({"Height", "Pos\xC9"});
+        rsvd_appcb.CellNameMap = ReplacementList(pairs);
+        ASSERT_EQ(LoadNameTables(), 0);
+        struct Case {
+            const char* text;
+            ErrorCode result;
+            NameId id;
+        } cases[] = {
+            {"WIDTH", 0, MakeNameId(3, 1)},  // index 1's first text comes before index 2's second text
+            {"piny", 0, MakeNameId(3, 1)},   // the second texts keep the old name
+            {"abcdefghijklmnopqrstuvwxyzABCDE_other", 0, MakeNameId(3, 2)},
+            {"abcdefghijklmnopqrstuvwxyzABCD", 1, kNoName},
+            {"PinX", 0, MakeNameId(3, 0)},
+            {"BegPt", 0, MakeNameId(4, 2)},
+            {"Pin\xD8", 1, kNoName},
+            {"Height", 0, MakeNameId(3, 3)},  // the local text
+        };
+        for (const Case& c : cases) {
+            NameId id = 0;
+            EXPECT_EQ(FindCellOrPointName(nullptr, c.text, &id), c.result) << c.text;
+            EXPECT_EQ(id, c.id) << c.text;
+        }
+        NameId id = 0;
+        EXPECT_EQ(FindCellOrPointName(nullptr, "pos\xE9", &id), ascii ? 1 : 0);
+        EXPECT_EQ(id, ascii ? kNoName : MakeNameId(3, 3));
+        {
+            CodePageScope page(932);  // no case pairs above ASCII there
+            EXPECT_EQ(FindCellOrPointName(nullptr, "pos\xE9", &id), 1);
+            EXPECT_EQ(FindCellOrPointName(nullptr, ascii ? "pos\xE9" : "pos\xC9", &id), ascii ? 1 : 0);
+        }
+        ASSERT_EQ(LoadNameTables(), 0);
+        EXPECT_EQ(FindCellOrPointName(nullptr, "width", &id), 0);
+        EXPECT_EQ(id, MakeNameId(3, 2));
+        EXPECT_EQ(FindCellOrPointName(nullptr, "abcdefghijklmnopqrstuvwxyzABCDE", &id), 1);
+    }
+}
+
 TEST_F(NameTablesTest, LoadFailuresLeaveTheSlotEmpty) {
     EXPECT_EQ(LoadNameTable(kCellNameTable, 900, 901, nullptr), kErrNameTableCount);
     EXPECT_EQ(NameTableCount(kCellNameTable), 0);

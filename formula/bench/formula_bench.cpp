@@ -1,7 +1,6 @@
-// Compiling and evaluating typical shape formulas. The routines of the
-// operators are small stand-ins registered here, so that the figure is the
-// compiler's and the interpreter's own cost; the cells come from a fake
-// sheet. Reports formulas per second (compile and evaluate each).
+// Compiling and evaluating typical shape formulas with the built-in
+// functions; the cells come from a fake sheet. Reports formulas per second
+// (compile and evaluate each).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "core/errors.h"
 #include "core/object_store.h"
 #include "core/string_block.h"
+#include "formula/arithmetic_functions.h"
 #include "formula/compiler.h"
 #include "formula/function_table.h"
 #include "formula/interpreter.h"
@@ -41,19 +41,6 @@ BYTE ReadCell(BlockRef*, const CellRef& c, bool, ValueRecord* out, WORD* supplie
 }
 const CellReadServices kCells = {ReadCell};
 
-FunctionResult Add(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number + c.args[1].number}; }
-FunctionResult Sub(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number - c.args[1].number}; }
-FunctionResult Mul(const FunctionCall& c) { return FunctionResult{.number = c.args[0].number * c.args[1].number}; }
-FunctionResult Div(const FunctionCall& c) {
-    SetNumberValue(c.result, c.args[1].value->number != 0 ? c.args[0].value->number / c.args[1].value->number : 0,
-                   32);
-    return FunctionResult{.value = c.result};
-}
-FunctionResult Greater(const FunctionCall& c) {
-    return FunctionResult{.integer = static_cast<WORD>(c.args[0].value->number > c.args[1].value->number)};
-}
-FunctionResult Guard(const FunctionCall& c) { return FunctionResult{.value = c.args[0].value}; }
-
 struct Engine {
     BlockRef* root = nullptr;
     Engine() {
@@ -73,12 +60,7 @@ struct Engine {
         LoadNameTables();
         StartFormulaInterpreter();
         RegisterCellReadServices(&kCells);
-        SetFunctionRoutine(16385, Add);
-        SetFunctionRoutine(16386, Sub);
-        SetFunctionRoutine(16387, Mul);
-        SetFunctionRoutine(16388, Div);
-        SetFunctionRoutine(16411, Greater);
-        SetFunctionRoutine(16449, Guard);
+        RegisterArithmeticAndLogicFunctions();
     }
 };
 
@@ -99,7 +81,8 @@ void BM_CompileAndEvaluate(benchmark::State& state) {
     for (auto _ : state) {
         CompileFormula(kFormulas[i], f, sizeof f, e.root, 3, &at, &at2);
         EvaluateFormula(f, kSourceSheet, stack, e.root, 3, &v, nullptr);
-        benchmark::DoNotOptimize(v.number);
+        double result = v.number;  // the record is packed: take the number out first
+        benchmark::DoNotOptimize(result);
         if (++i == kCount) i = 0;
     }
     FreeValue(&v);
@@ -134,7 +117,8 @@ void BM_Evaluate(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         EvaluateFormula(f[i], kSourceSheet, stack, e.root, 3, &v, nullptr);
-        benchmark::DoNotOptimize(v.number);
+        double result = v.number;  // the record is packed: take the number out first
+        benchmark::DoNotOptimize(result);
         if (++i == kCount) i = 0;
     }
     FreeValue(&v);

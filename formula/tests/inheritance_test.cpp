@@ -32,7 +32,7 @@ protected:
         InitSheetCursor(&t, in, 0);
         ASSERT_EQ(SeekSheet(&t, sheet), 0);
         if (SeekSheetCell(&t, sheet, section, row, cell) == kErrNoElement) AddRow(in, sheet, section, row, type);
-        ASSERT_EQ(SeekCellFresh(&t, sheet, section, row, cell), 0);
+        ASSERT_EQ(SeekSheetCell(&t, sheet, section, row, cell), 0);
         F f;
         f.Num(v);
         const BYTE* p = f.End();
@@ -113,7 +113,7 @@ TEST_F(InheritanceTest, StyleThatExcludesLinesPassesToItsStyleThenTheMaster) {
     // Style 3 gives nothing: the shape's master.
     SheetCursor t;
     InitSheetCursor(&t, store, 0);
-    ASSERT_EQ(SeekCellFresh(&t, 3, 1, 2, 1), 0);
+    ASSERT_EQ(SeekSheetCell(&t, 3, 1, 2, 1), 0);
     ASSERT_EQ(WriteCellPart(&t, kPartFormula, nullptr, 0, 1, nullptr), 0);
     ReleaseSheetCursor(&t);
     EXPECT_DOUBLE_EQ(Formula(1, 2, 1, &sources), 77);
@@ -206,14 +206,14 @@ TEST_F(InheritanceTest, CopyrightIsWriteOnceAndUndoRestoresIt) {
     UndoLog log;
     EXPECT_EQ(SetCellString(&c, 1, 16, 1, "You", &log), kErrReadOnlyCell);
     EXPECT_TRUE(log.entries.empty());
-    ASSERT_EQ(SeekCellFresh(&c, 5, 1, 16, 1), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 5, 1, 16, 1), 0);
     ASSERT_EQ(StoreCellFormulaInternal(&c, F().Num(3).End(), &log), 0);
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].kind, kUndoFormulaChange);
     // Undo puts the string formula back, although the cell is write-once.
     log.current = 0;
     ASSERT_EQ(RestoreCellFormula(&log, &c), 0);
-    ASSERT_EQ(SeekCellFresh(&c, 5, 1, 16, 1), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 5, 1, 16, 1), 0);
     DWORD n;
     const BYTE* f = CursorCellPart(&c, kPartFormula, &n);
     ASSERT_NE(f, nullptr);

@@ -194,7 +194,7 @@ protected:
         SheetCursor t;
         InitSheetCursor(&t, store, 0);
         double d = -999;
-        if (SeekCellFresh(&t, sheet, section, row, cell) == 0) {
+        if (SeekSheetCell(&t, sheet, section, row, cell) == 0) {
             ValueRecord v;
             InitValue(&v);
             if (ReadStoredCellValue(&t, &v) == 0 && IsNumberTag(v.tag)) d = v.number;
@@ -213,7 +213,7 @@ protected:
         SheetCursor t;
         InitSheetCursor(&t, store, 0);
         std::vector<CellRef> out;
-        if (SeekCellFresh(&t, sheet, section, row, cell) == 0) {
+        if (SeekSheetCell(&t, sheet, section, row, cell) == 0) {
             DWORD n;
             const BYTE* p = CursorCellPart(&t, kPartDependents, &n);
             for (DWORD i = 0; p && i + 6 <= n; i += 6) {

@@ -321,3 +321,56 @@ TEST_F(PartsTest, GoldenRowRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second cursor standing on a cell of the row sees the parts another
+// cursor moved when it seeks the cell again: the offsets are read anew, not
+// kept from before the write.
+TEST_F(PartsTest, SeekOnTheSameCellSeesPartsAnotherCursorMoved) {
+    const BYTE four[4] = {1, 2, 3, 4};
+    ASSERT_EQ(SeekCell(&c, 3), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, four, 4, 1, nullptr), 0);  // cell 3 at offset 0
+    SheetCursor other;
+    InitSheetCursor(&other, store, 0);
+    ASSERT_EQ(SeekSheetCell(&other, 5, 1, 1, 3), 0);
+    EXPECT_EQ(other.part2, 0);
+    EXPECT_EQ(other.part1, kNoPartOffset);
+    // Growth of cell 2's part in front of it (appended at the end: cell 3
+    // keeps its place), then a new value part of cell 3 itself.
+    ASSERT_EQ(SeekCell(&c, 2), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, four, 4, 1, nullptr), 0);
+    ASSERT_EQ(SeekCell(&c, 3), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartValue, four, 2, 1, nullptr), 0);
+    ASSERT_EQ(SeekSheetCell(&other, 5, 1, 1, 3), 0);
+    EXPECT_EQ(other.part2, 0);
+    EXPECT_EQ(other.part1, c.part1);
+    EXPECT_NE(other.part1, kNoPartOffset);
+    // Removing cell 3's formula moves its value part to the front.
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, nullptr, 0, 1, nullptr), 0);
+    ASSERT_EQ(SeekCell(&other, 3), 0);
+    EXPECT_EQ(other.part2, kNoPartOffset);
+    EXPECT_EQ(other.part1, c.part1);
+    // A write that keeps the size leaves the offsets as they are.
+    const BYTE other4[4] = {9, 9, 9, 9};
+    ASSERT_EQ(WriteCellPart(&c, kPartValue, other4, 2, 1, nullptr), 0);
+    ASSERT_EQ(SeekSheetCell(&other, 5, 1, 1, 3), 0);
+    EXPECT_EQ(other.part1, c.part1);
+    // Removing bytes of another cell's part moves the ones behind it.
+    ASSERT_EQ(SeekCell(&c, 2), 0);
+    const BYTE twelve[12] = {};
+    ASSERT_EQ(WriteCellPart(&c, kPartDependents, twelve, 12, 1, nullptr), 0);
+    ASSERT_EQ(SeekCell(&c, 3), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, four, 4, 1, nullptr), 0);
+    ASSERT_EQ(SeekSheetCell(&other, 5, 1, 1, 3), 0);
+    EXPECT_EQ(other.part2, c.part2);
+    ASSERT_EQ(SeekCell(&c, 2), 0);
+    ASSERT_EQ(RemoveCellPartBytes(&c, kPartDependents, kPartHeaderSize, 6), 0);
+    ASSERT_EQ(SeekCell(&c, 3), 0);
+    ASSERT_EQ(SeekSheetCell(&other, 5, 1, 1, 3), 0);
+    EXPECT_EQ(other.part2, c.part2);
+    EXPECT_EQ(other.part1, c.part1);
+    EXPECT_EQ(ReleaseSheetCursor(&other), 0);
+}
+
+}  // namespace
