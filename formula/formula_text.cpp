@@ -52,35 +52,6 @@ struct Out {
     void Char(char c) { Put(&c, 1); }
 };
 
-// String resources of the executable by number, kept after their first
-// load: the executable's resources are fixed while it runs. A text too long
-// for the cache is read again each time.
-constexpr int kCachedTextSize = 256;
-struct CachedText {
-    bool filled;
-    UINT id;
-    int length;  // LoadStringA's result: 0 when the string is missing
-    char text[kCachedTextSize];
-};
-CachedText g_cachedTexts[64];
-
-// LoadStringA(0, id, buffer, size), through the cache.
-int LoadCachedString(UINT id, char* buffer, int size) {
-    if (!buffer || size <= 0) return 0;
-    CachedText& c = g_cachedTexts[id % (sizeof g_cachedTexts / sizeof g_cachedTexts[0])];
-    if (!c.filled || c.id != id) {
-        c.length = LoadStringA(0, id, c.text, kCachedTextSize);
-        if (c.length < 0) c.length = 0;
-        c.id = id;
-        c.filled = true;
-    }
-    if (c.length >= kCachedTextSize - 1 && size > kCachedTextSize) return LoadStringA(0, id, buffer, size);
-    int n = c.length < size - 1 ? c.length : size - 1;
-    std::memcpy(buffer, c.text, static_cast<size_t>(n));
-    buffer[n] = 0;
-    return n;
-}
-
 void LoadText(UINT id, const char* fallback, char* buffer, int size) {
     if (LoadCachedString(id, buffer, size) <= 0) std::snprintf(buffer, static_cast<size_t>(size), "%s", fallback);
 }

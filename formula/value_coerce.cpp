@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formula/value_context.h"
+#include "formula/vocabulary.h"
 #include "platform/kernel/resources.h"
 #include "text/value_format.h"
 
@@ -70,35 +71,6 @@ WORD TruncatedWord(double x) {
     double t = std::fmod(std::trunc(x), 65536.0);
     if (t < 0) t += 65536.0;
     return static_cast<WORD>(t);
-}
-
-// String resources of the executable by number, kept after their first
-// load: the executable's resources are fixed while it runs. A text too long
-// for the cache is read again each time.
-constexpr int kCachedTextSize = 256;
-struct CachedText {
-    bool filled;
-    UINT id;
-    int length;  // LoadStringA's result: 0 when the string is missing
-    char text[kCachedTextSize];
-};
-CachedText g_cachedTexts[64];
-
-// LoadStringA(0, id, buffer, size), through the cache.
-int LoadCachedString(UINT id, char* buffer, int size) {
-    if (!buffer || size <= 0) return 0;
-    CachedText& c = g_cachedTexts[id % (sizeof g_cachedTexts / sizeof g_cachedTexts[0])];
-    if (!c.filled || c.id != id) {
-        c.length = LoadStringA(0, id, c.text, kCachedTextSize);
-        if (c.length < 0) c.length = 0;
-        c.id = id;
-        c.filled = true;
-    }
-    if (c.length >= kCachedTextSize - 1 && size > kCachedTextSize) return LoadStringA(0, id, buffer, size);
-    int n = c.length < size - 1 ? c.length : size - 1;
-    std::memcpy(buffer, c.text, static_cast<size_t>(n));
-    buffer[n] = 0;
-    return n;
 }
 
 int LoadOwnString(UINT id, const char* fallback, char* buffer, int size) {

@@ -34,6 +34,10 @@ WORD LoadRcData(WORD id, LPCSTR type, void* buffer, DWORD capacity);
 // The start-up load: the unit-name table (none when missing), then the
 // character table and the comparison names when still empty. Returns 0 or
 // 3303. The character table is handed to the value formatter.
+// LoadStringA(0, id, buffer, size) through a cache of the executable's
+// strings, which are fixed while it runs.
+int LoadCachedString(UINT id, char* buffer, int size);
+
 WORD LoadFormulaVocabulary();
 // Forgets the unit-name table and clears the tables.
 void UnloadFormulaVocabulary();

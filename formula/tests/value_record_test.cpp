@@ -97,7 +97,9 @@ TEST_F(Values, ToNumberByTagAndFlag) {
         ValueRecord r = c.in;
         EXPECT_EQ(ValueToNumber(&r, c.keep), c.ok) << int(c.in.tag);
         EXPECT_EQ(r.tag, c.tag) << int(c.in.tag);
-        if (c.ok) EXPECT_EQ(+r.number, +c.number) << int(c.in.tag);
+        if (c.ok) {
+            EXPECT_EQ(+r.number, +c.number) << int(c.in.tag);
+        }
     }
     ValueRecord f{};
     f.tag = kTagFloat;

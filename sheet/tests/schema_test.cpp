@@ -115,8 +115,9 @@ TEST(RowTypeTable, CellsFitTheirRecords) {
                 owner[i] = c;
             }
         }
-        if (const RowSaveRange* r = GetRowSaveRanges(t))
+        if (const RowSaveRange* r = GetRowSaveRanges(t)) {
             for (; r->length; ++r) EXPECT_LE(r->offset + r->length, RowRecordSize(t));
+        }
     }
 }
 
