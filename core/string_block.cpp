@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr SHORT kLine = 14000;
 BlockRef* g_appRoot = nullptr;
 
 BlockRef* ResolveOwner(BlockRef* owner) { return owner == AppStoreOwner() ? g_appRoot : owner; }

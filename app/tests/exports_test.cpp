@@ -12,7 +12,8 @@ TEST(MainLibrary, ExportsByOrdinal) {
     HMODULE lib = LoadLibraryA("PLXLIB32.DLL");
     ASSERT_NE(lib, 0u) << GetLastError();
     using FileNamePartFn = char* (*)(const char*);
-    auto fileNamePart = reinterpret_cast<FileNamePartFn>(GetProcAddress(lib, MAKEINTRESOURCEA(19)));
+    auto fileNamePart =
+        reinterpret_cast<FileNamePartFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(19))));
     ASSERT_NE(fileNamePart, nullptr);
     EXPECT_STREQ(fileNamePart("C:\\drawings\\plan.pxd"), "plan.pxd");
     for (WORD ordinal : {17, 18, 20, 26, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;

@@ -31,7 +31,7 @@ constexpr DWORD kHeaderDifatCount = 109;
 constexpr size_t kDirEntrySize = 128;
 
 // Directory entry types as stored.
-constexpr BYTE kTypeUnused = 0;
+[[maybe_unused]] constexpr BYTE kTypeUnused = 0;
 constexpr BYTE kTypeStorage = 1;
 constexpr BYTE kTypeStream = 2;
 constexpr BYTE kTypeRoot = 5;

@@ -31,8 +31,9 @@ struct PlexaModuleRecord {
     DWORD exportCount;
 };
 
+// Through void (*)(), the form that converts to any function type.
 #define PLEXA_EXPORT(ordinal, fn) \
-    PlexaExport { (ordinal), #fn, reinterpret_cast<FARPROC>(&(fn)) }
+    PlexaExport { (ordinal), #fn, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&(fn))) }
 
 #define PLEXA_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
