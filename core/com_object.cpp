@@ -50,7 +50,7 @@ const ClassInfoRecord* CVCOMObject::GetClassInfo() { return &s_classInfo; }
 CVCOMObject* CVCOMObject::OwnerObject() { return this; }
 
 void CVCOMObject::DeletingDestructor(UINT flags) {
-    this->~CVCOMObject();
+    this->CVCOMObject::~CVCOMObject();
     if (flags & 1) MemFree(this, sizeof(CVCOMObject));
 }
 

@@ -148,7 +148,7 @@ public:                                                                   \
     const ClassInfoRecord* GetClassInfo() override { return &s_classInfo; } \
     CVCOMObject* OwnerObject() override { return this; }                  \
     void DeletingDestructor(UINT flags) override {                        \
-        this->~Class();                                                   \
+        this->Class::~Class();                                              \
         if (flags & 1) MemFree(this, sizeof(Class));                      \
     }
 
