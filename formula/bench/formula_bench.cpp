@@ -8,7 +8,7 @@
 #include "core/errors.h"
 #include "core/object_store.h"
 #include "core/string_block.h"
-#include "formula/arithmetic_functions.h"
+#include "formula/bench/bench_engine.h"
 #include "formula/compiler.h"
 #include "formula/function_table.h"
 #include "formula/interpreter.h"
@@ -17,8 +17,6 @@
 #include "formula/vocabulary.h"
 #include "text/number_settings.h"
 #include "text/units.h"
-
-ErrorCode LoadNameTables();
 
 namespace {
 
@@ -42,26 +40,8 @@ BYTE ReadCell(BlockRef*, const CellRef& c, bool, ValueRecord* out, WORD* supplie
 const CellReadServices kCells = {ReadCell};
 
 struct Engine {
-    BlockRef* root = nullptr;
-    Engine() {
-        CreateErrorTrace();
-        StartObjectStore();
-        static const TypeDescriptor kTypes[] = {
-            {21, 56, 4, 3, 0, nullptr, nullptr},
-            {kStringPoolType, 0, 0, 3, 1, nullptr, nullptr},
-            {kStringType, 0, 1, 9, 1, nullptr, nullptr},
-            {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
-        };
-        RegisterBlockTypes(kTypes, 10);
-        CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
-        SetApplicationStoreRoot(root);
-        StartValueContextStack();
-        LoadFormulaVocabulary();
-        LoadNameTables();
-        StartFormulaInterpreter();
-        RegisterCellReadServices(&kCells);
-        RegisterArithmeticAndLogicFunctions();
-    }
+    BlockRef* root = StartBenchEngine();
+    Engine() { RegisterCellReadServices(&kCells); }
 };
 
 Engine& TheEngine() {

@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "core/object_store.h"
 #include "core/string_block.h"
-#include "formula/arithmetic_functions.h"
+#include "formula/bench/bench_engine.h"
 #include "formula/compiler.h"
 #include "formula/formula_refs.h"
 #include "formula/formula_sheet_links.h"
@@ -31,7 +31,6 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
-ErrorCode LoadNameTables();
 
 namespace {
 
@@ -40,26 +39,9 @@ constexpr BYTE kScratch = 6;
 constexpr BYTE kCellA = 2;
 
 struct Engine {
-    BlockRef* root = nullptr;
+    BlockRef* root = StartBenchEngine([] { RegisterSheetBlockTypes(); });
     Engine() {
-        CreateErrorTrace();
-        StartObjectStore();
-        static const TypeDescriptor kTypes[] = {
-            {21, 56, 4, 3, 0, nullptr, nullptr},
-            {kStringPoolType, 0, 0, 3, 1, nullptr, nullptr},
-            {kStringType, 0, 1, 9, 1, nullptr, nullptr},
-            {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
-        };
-        RegisterBlockTypes(kTypes, 10);
-        RegisterSheetBlockTypes();
-        CreateBlock(nullptr, &root, 21, kNoId, kNoIndex);
-        SetApplicationStoreRoot(root);
-        StartValueContextStack();
-        LoadFormulaVocabulary();
-        LoadNameTables();
-        StartFormulaInterpreter();
         RegisterFormulaSheetLinks();
-        RegisterArithmeticAndLogicFunctions();
         StartRecalculation();
         rsvd_appcb.LoopLimit = 40;
     }
@@ -95,11 +77,10 @@ BlockRef* MakeStore(int sheets, WORD rows, WORD firstSheetRows = 0) {
 }
 
 std::vector<BYTE> Number(double v) {
-    std::vector<BYTE> f{32};
-    BYTE d[8];
-    std::memcpy(d, &v, 8);
-    f.insert(f.end(), d, d + 8);
-    f.push_back(kTokEnd);
+    std::vector<BYTE> f(10);
+    f[0] = 32;
+    std::memcpy(&f[1], &v, 8);
+    f[9] = kTokEnd;
     return f;
 }
 

@@ -6,12 +6,10 @@
 #include <string>
 
 #include "core/array_block.h"
+#include "core/name_tables.h"
 #include "core/string_block.h"
 #include "formula/cell_values_read.h"
 #include "formula/standard_formulas.h"
-
-ErrorCode LoadNameTables();
-void FreeNameTables();
 
 namespace {
 

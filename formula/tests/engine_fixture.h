@@ -7,14 +7,10 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/name_tables.h"
 #include "formula/compiler.h"
 #include "formula/tests/value_fixture.h"
 #include "formula/tokens.h"
-
-// The name tables' loader (declared here: core/name_tables.h and the function
-// table's header cannot yet be included together).
-ErrorCode LoadNameTables();
-void FreeNameTables();
 
 namespace formula_test {
 

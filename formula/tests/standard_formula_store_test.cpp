@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/name_tables.h"
 #include "core/string_block.h"
 #include "formula/cell_values_read.h"
 #include "formula/standard_formula_read.h"
@@ -15,9 +16,6 @@
 #include "shell/action_error.h"
 #include "shell/shell_services.h"
 #include "shell/undo.h"
-
-ErrorCode LoadNameTables();
-void FreeNameTables();
 
 namespace {
 
