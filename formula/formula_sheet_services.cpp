@@ -25,3 +25,9 @@ ErrorCode QueueChangeNotice(BlockRef* store, const CellRef& cell, WORD code, WOR
     if (!g_services || !g_services->QueueChangeNotice) return 0;
     return g_services->QueueChangeNotice(store, cell, code, flags);
 }
+
+ErrorCode CallInsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
+                         const char* name, UndoLog* undoLog) {
+    if (!g_services || !g_services->InsertRows) return kErrNotSupportedForRow;
+    return g_services->InsertRows(cursor, section, rowType, rowIndex, entryId, name, undoLog);
+}

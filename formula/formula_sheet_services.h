@@ -1,9 +1,10 @@
 // What the formula engine's inheritance, storing and recalculation need of
 // code built later: the documents layer (master lists), the row operations
-// that make an inherited row local, the instance maps of master copies and
-// the change notices. Filled in at those subsystems' start-up; with nothing
-// registered no sheet has a reachable master, an inherited row cannot be
-// made local (2419), sheet ids are not translated and no notice is queued.
+// that make an inherited row local or insert a row, the instance maps of
+// master copies and the change notices. Filled in at those subsystems'
+// start-up; with nothing registered no sheet has a reachable master, no row
+// can be made local or inserted (2419), sheet ids are not translated and no
+// notice is queued.
 #pragma once
 
 #include "core/block_ref.h"
@@ -32,6 +33,11 @@ struct FormulaSheetServices {
     // Queues a change notice for a cell (cell 255: the row, section 255: the
     // sheet) of the store.
     ErrorCode (*QueueChangeNotice)(BlockRef* store, const CellRef& cell, WORD code, WORD flags);
+    // Inserts a row of the type into the cursor's sheet at the row index
+    // with the entry id (User and Prop rows: with the name), creating the
+    // section when it is missing; the cursor then stands on the new row.
+    ErrorCode (*InsertRows)(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
+                            const char* name, UndoLog* undoLog);
 };
 
 void RegisterFormulaSheetServices(const FormulaSheetServices* services);
@@ -42,3 +48,5 @@ BlockRef* MasterListOfStore(BlockRef* store);
 ErrorCode CallMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD operation, UndoLog* undoLog);
 WORD MapSheetThroughInstance(BlockRef* store, WORD instanceRoot, WORD masterSheet);
 ErrorCode QueueChangeNotice(BlockRef* store, const CellRef& cell, WORD code, WORD flags);
+ErrorCode CallInsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
+                         const char* name, UndoLog* undoLog);

@@ -213,8 +213,8 @@ void BM_CompileAndRecalc200k(benchmark::State& state) {
                     break;
                 }
                 SeekSheetCell(&c, static_cast<WORD>(s), kScratch, r, kCellA);
-                if (StoreCellFormula(&c, f, nullptr)) {
-                    state.SkipWithError("store failed");
+                if (ErrorCode err = StoreCellFormula(&c, f, nullptr)) {
+                    state.SkipWithError(("store failed " + std::to_string(err)).c_str());
                     break;
                 }
             }

@@ -50,6 +50,7 @@ struct FakeWorld {
     BlockRef* masterList = nullptr;
     std::vector<Notice> notices;
     int localized = 0;
+    int inserted = 0;
 };
 inline FakeWorld* g_world = nullptr;
 
@@ -99,12 +100,42 @@ inline ErrorCode FakeMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, B
     return e;
 }
 
+// Inserts the row block at the index with the entry id (the section made
+// when missing) and leaves the cursor on it.
+inline ErrorCode FakeInsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
+                                const char*, UndoLog*) {
+    WORD sheet = cursor->sheet;
+    ErrorCode e = SeekSection(cursor, section);
+    if (e == kErrNoElement) {
+        WORD position, entry;
+        BlockRef* s = nullptr;
+        e = CreateBlock(cursor->sheetRef, &s, GetSectionBlockType(section, &position, &entry), kNoId, position);
+        ReleaseBlock(&s, nullptr, 0);
+        if (!e) e = SeekSection(cursor, section);
+    }
+    WORD index = kNoIndex;
+    if (!e) {
+        BlockRef* r = nullptr;
+        e = CreateBlock(cursor->sectionRef, &r, rowType, entryId, rowIndex);
+        if (!e) index = r->index;
+        ReleaseBlock(&r, nullptr, 0);
+    }
+    if (e) return e;
+    ++g_world->inserted;
+    UnlockCursorLevels(cursor, kLevelsBelowSection);
+    if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0) return e;
+    for (e = StepRow(cursor, kStepFirst); !e; e = StepRow(cursor, kStepNext))
+        if (cursor->rowRef->index == index) return 0;
+    return e;
+}
+
 inline BlockRef* FakeMasterList(BlockRef*) { return g_world ? g_world->masterList : nullptr; }
 inline ErrorCode FakeNotice(BlockRef*, const CellRef& cell, WORD code, WORD) {
     g_world->notices.push_back(Notice{cell, code});
     return 0;
 }
-inline const FormulaSheetServices kFakeServices = {FakeMasterList, FakeMakeRowLocal, nullptr, FakeNotice};
+inline const FormulaSheetServices kFakeServices = {FakeMasterList, FakeMakeRowLocal, nullptr, FakeNotice,
+                                                   FakeInsertRows};
 
 // Token streams.
 struct F {
