@@ -24,10 +24,6 @@ BYTE* GlobalAddress(HGLOBAL h) {
 
 }  // namespace
 
-bool TypeUsesGlobalMemory(WORD type) {
-    return type < kBlockTypeCount && (TypeDescriptorTable[type].flags & kTypeGlobalMemory) != 0;
-}
-
 BYTE* AllocBlockBytes(WORD type, DWORD size, const void* hint) {
     if (TypeUsesGlobalMemory(type)) {
         // A movable block of size 0 would start discarded: keep at least one byte.
@@ -68,6 +64,10 @@ DWORD EntryBlockSize(const DirectoryEntry* entry) {
     }
     BYTE* p = static_cast<BYTE*>(Handle32ToAddress(entry->address));
     return p ? HeapBlockSize(p) : 0;
+}
+
+DWORD EntryBlockSizeAt(const DirectoryEntry* entry, const BYTE* address) {
+    return TypeUsesGlobalMemory(entry->type) ? EntryBlockSize(entry) : HeapBlockSize(address);
 }
 
 void ClearEntryAddress(DirectoryEntry* entry) {

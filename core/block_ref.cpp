@@ -1,7 +1,5 @@
 #include "core/block_ref.h"
 
-#include <cstring>
-
 #include "core/errors.h"
 #include "core/heap.h"
 
@@ -117,7 +115,7 @@ WORD NewBlockRef(BlockRef* parent, BlockRef** out, BYTE access) {
         r = static_cast<BlockRef*>(MemAllocNear(sizeof(BlockRef), g_pool));
         if (!r) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     }
-    std::memset(r, 0, sizeof(BlockRef));
+    *r = BlockRef{};
     r->access = static_cast<BYTE>(access & ~(kAccessHoldsMemory | kAccessChanged));
     r->id = kNoId;
     r->index = kNoIndex;

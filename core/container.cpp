@@ -39,20 +39,26 @@ WORD CheckLayout(const BYTE* b, DWORD size, WORD type) {
     return 0;
 }
 
+// The same checks as CheckLayout, made while the view is filled in.
 WORD MakeView(BlockRef* c, View* v) {
     if (!c || !c->address) return kErrEntryNotBindable;
-    WORD err = CheckLayout(c->address, c->size, c->type);
-    if (err) return err;
+    DWORD fixed = DescriptorOf(c->type).fixedSize;
+    bool ordered = KindOfRef(c) == kKindOrderedContainer;
+    if (c->size < fixed + sizeof(ContainerHeader)) return kErrBadDisk;
+    auto* header = reinterpret_cast<ContainerHeader*>(c->address + fixed);
+    WORD slots = header->slotCount;
+    WORD orderedCount = header->orderedCount;
+    if (LayoutSize(fixed, slots, ordered) > c->size) return kErrBadDisk;
+    if (ordered && orderedCount > slots) return kErrBadDisk;
     v->block = c->address;
     v->size = c->size;
-    v->fixed = DescriptorOf(c->type).fixedSize;
-    v->ordered = KindOfRef(c) == kKindOrderedContainer;
-    v->header = reinterpret_cast<ContainerHeader*>(c->address + v->fixed);
-    v->slots = v->header->slotCount;
-    v->orderedCount = v->ordered ? v->header->orderedCount : 0;
-    v->dir = reinterpret_cast<DirectoryEntry*>(c->address + v->fixed + sizeof(ContainerHeader));
-    v->order = reinterpret_cast<WORD*>(c->address + v->fixed + sizeof(ContainerHeader) +
-                                       v->slots * sizeof(DirectoryEntry));
+    v->fixed = fixed;
+    v->ordered = ordered;
+    v->header = header;
+    v->slots = slots;
+    v->orderedCount = ordered ? orderedCount : 0;
+    v->dir = reinterpret_cast<DirectoryEntry*>(c->address + fixed + sizeof(ContainerHeader));
+    v->order = reinterpret_cast<WORD*>(c->address + fixed + sizeof(ContainerHeader) + slots * sizeof(DirectoryEntry));
     return 0;
 }
 
@@ -424,7 +430,7 @@ void ContainerUnbind(BlockRef* child) {
         return;
     }
     for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
-        if (r != child && DesignatesSame(r, child)) return;
+        if (r != child && r->entry == e && DesignatesSame(r, child)) return;
     e->flags &= static_cast<BYTE>(~kEntryBound);
 }
 

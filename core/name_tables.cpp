@@ -99,20 +99,22 @@ CodePageBytes g_codePageBytes;  // codePage 0 until the first refresh
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The key of the first 31 bytes of a text; false when one of them is not ASCII.
-bool MakeNameKey(const char* text, char* key) {
-    std::memset(key, 0, kNameKey);
-    for (int i = 0; i < kNameCompareLength && text[i]; ++i) {
-        if (static_cast<BYTE>(text[i]) >= 0x80) return false;
-        key[i] = AsciiUpper(text[i]);
-    }
-    return true;
-}
-
-uint32_t HashNameKey(const char* key) {
+// The key of the first 31 bytes of a text, ended by a NUL, and its hash;
+// false when one of the bytes is not ASCII.
+bool MakeNameKey(const char* text, char* key, uint32_t* hash) {
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < kNameKey && key[i]; ++i) h = (h ^ static_cast<BYTE>(key[i])) * 16777619u;
-    return h;
+    int i = 0;
+    for (; i < kNameCompareLength; ++i) {
+        BYTE c = static_cast<BYTE>(text[i]);
+        if (c == 0) break;
+        if (c >= 0x80) return false;
+        if (c >= 'a' && c <= 'z') c = static_cast<BYTE>(c - 'a' + 'A');
+        key[i] = static_cast<char>(c);
+        h = (h ^ c) * 16777619u;
+    }
+    key[i] = 0;
+    *hash = h;
+    return true;
 }
 
 // True when the ASCII name has the key.
@@ -154,12 +156,13 @@ void BuildNameIndex(WORD slotNumber) {
         const char** texts = pass ? slot.secondTexts : slot.firstTexts;
         for (WORD i = 0; i < slot.count; ++i) {
             char key[kNameKey];
-            if (!MakeNameKey(texts[i], key)) {
+            uint32_t hash;
+            if (!MakeNameKey(texts[i], key, &hash)) {
                 std::memset(index.entries, 0, sizeof index.entries);
                 return;
             }
             WORD* free = nullptr;
-            if (FindIndexEntry(slot, index, key, HashNameKey(key), &free)) continue;
+            if (FindIndexEntry(slot, index, key, hash, &free)) continue;
             *free = static_cast<WORD>((i + 1) | (pass ? kIndexSecondText : 0));
         }
     }
@@ -436,10 +439,12 @@ void FreeNameTables() {
 
 WORD NameTableCount(WORD slot) { return slot < kNameTableSlots ? g_slots[slot].count : 0; }
 
-const CodePageBytes& RefreshCodePageBytes() {
+namespace {
+
+// Kept apart from RefreshCodePageBytes so that its usual answer, the table
+// as it stands, costs no more than a comparison.
+[[gnu::noinline]] void RebuildCodePageBytes(UINT page) {
     CodePageBytes& t = g_codePageBytes;
-    UINT page = GetACP();
-    if (t.codePage == page) return t;
     for (int i = 0; i < 256; ++i) {
         char c = static_cast<char>(i);
         char b[2] = {c, 0};
@@ -449,7 +454,14 @@ const CodePageBytes& RefreshCodePageBytes() {
                                       (IsDBCSLeadByte(static_cast<BYTE>(c)) ? kByteLead : 0));
     }
     t.codePage = page;
-    return t;
+}
+
+}  // namespace
+
+const CodePageBytes& RefreshCodePageBytes() {
+    UINT page = GetACP();
+    if (g_codePageBytes.codePage != page) RebuildCodePageBytes(page);
+    return g_codePageBytes;
 }
 
 int CompareTextNoCase(const char* a, const char* b, int n) {
@@ -498,8 +510,8 @@ ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* o
     // The text's key, made once for every indexed table; a text with a byte
     // outside ASCII matches no name of an indexed table.
     char key[kNameKey];
-    bool asciiKey = MakeNameKey(text, key);
-    uint32_t hash = asciiKey ? HashNameKey(key) : 0;
+    uint32_t hash = 0;
+    bool asciiKey = MakeNameKey(text, key, &hash);
     for (const WORD* t = tables; *t != kEndOfTableList; ++t) {
         WORD table = *t;
         if (table == kUserNameTable) {

@@ -40,6 +40,26 @@ void ShiftSubtree(BlockRef* ref, BYTE* oldAddress, DWORD size, std::ptrdiff_t de
     } while (c && c != first);
 }
 
+// Takes a marked child of a list to where its element now lies (released
+// when it is gone) and clears its mark.
+void RefreshListChild(BlockRef* list, BlockRef* r,
+                      bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
+    r->mark = 0;
+    BYTE* a = nullptr;
+    DWORD s = 0;
+    WORD t = 0;
+    if (!locate(list, r->index, &a, &s, &t)) {
+        WORD keep = r->index;
+        MarkBlockRefReleased(r);
+        r->index = keep;
+        return;
+    }
+    if (r->address && a && a != r->address) ShiftSubtree(r, r->address, r->size, a - r->address, 0);
+    r->address = a;
+    r->size = s;
+    r->type = t;
+}
+
 }  // namespace
 
 // --- shared bookkeeping -----------------------------------------------------
@@ -53,17 +73,13 @@ bool IsFileStoreRoot(const BlockRef* ref) {
 
 bool DesignatesSame(const BlockRef* a, const BlockRef* b) {
     if (a == b) return true;
+    // The fields that tell most references apart come first.
+    if (!a || !b || a->entry != b->entry || a->address != b->address || a->index != b->index) return false;
     if (!IsBoundRef(a) || !IsBoundRef(b)) return false;
     if ((a->access | b->access) & kAccessPrivateCopy) return false;
     if (a->root != b->root || !a->parent || !b->parent) return false;
-    if (a->entry != b->entry || a->id != b->id || a->index != b->index || a->type != b->type ||
-        a->address != b->address)
-        return false;
+    if (a->id != b->id || a->type != b->type) return false;
     return a->parent == b->parent || DesignatesSame(a->parent, b->parent);
-}
-
-bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent) {
-    return ref->parent && (ref->parent == parent || DesignatesSame(ref->parent, parent));
 }
 
 WORD FailAndReset(BlockRef* ref, WORD code, SHORT line) {
@@ -74,25 +90,23 @@ WORD FailAndReset(BlockRef* ref, WORD code, SHORT line) {
 
 void RefreshListChildren(BlockRef* list,
                          bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = 0;
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
-        if (r != list && IsBoundRef(r) && !(r->access & kAccessPrivateCopy) && IsChildOfBlock(r, list)) r->mark = 1;
+    // The children are all found before any moves: moving one child's subtree
+    // can change what the others designate. They are kept here in list order;
+    // when there are more than fit, their marks lead a second walk.
+    constexpr DWORD kKept = 8;
+    BlockRef* kept[kKept];
+    DWORD found = 0;
     for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
-        if (!r->mark) continue;
-        r->mark = 0;
-        BYTE* a = nullptr;
-        DWORD s = 0;
-        WORD t = 0;
-        if (!locate(list, r->index, &a, &s, &t)) {
-            WORD keep = r->index;
-            MarkBlockRefReleased(r);
-            r->index = keep;
-            continue;
-        }
-        if (r->address && a && a != r->address) ShiftSubtree(r, r->address, r->size, a - r->address, 0);
-        r->address = a;
-        r->size = s;
-        r->type = t;
+        bool child = r != list && IsBoundRef(r) && !(r->access & kAccessPrivateCopy) && IsChildOfBlock(r, list);
+        r->mark = child;
+        if (child && found < kKept) kept[found] = r;
+        found += child;
+    }
+    if (found <= kKept) {
+        for (DWORD i = 0; i < found; ++i) RefreshListChild(list, kept[i], locate);
+    } else {
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+            if (r->mark) RefreshListChild(list, r, locate);
     }
 }
 
@@ -128,7 +142,7 @@ WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry) {
     BYTE* p = (entry->flags & kEntryResident) ? EntryAddress(entry) : nullptr;
     if (p) {
         entry->flags |= kEntryBound;
-        DWORD size = EntryBlockSize(entry);
+        DWORD size = EntryBlockSizeAt(entry, p);
         if (ref->access & kAccessPrivateCopy) {
             BYTE* copy = AllocBlockBytes(ref->type, size, p);
             if (!copy) return FailAndReset(ref, kErrOutOfMemory, kLine + __LINE__);

@@ -1,5 +1,7 @@
 // Packed lists (storage kind 7): children back to back in index order behind
 // the fixed part, a record table and trailer at the end of the block.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/list_layouts.h"
@@ -11,11 +13,11 @@ namespace {
 constexpr SHORT kLine = 8000;
 
 struct PL {
-    BYTE* b;
-    DWORD size;
-    DWORD fixed;
-    DWORD count;
-    DWORD usedEnd;
+    BYTE* b = nullptr;
+    DWORD size = 0;
+    DWORD fixed = 0;
+    DWORD count = 0;
+    DWORD usedEnd = 0;
 };
 
 DWORD RecordOffset(const PL& p, DWORD i) { return p.size - 8 - 4 * i; }
@@ -140,6 +142,24 @@ void RemoveRecord(BlockRef* list, DWORD k) {
     WriteTrailer(p);
 }
 
+// Adds d to the starts of records `from` to count - 1. The records lie back
+// to back below the trailer, last child first; as a little-endian 32-bit word
+// a record is type | start << 16, so one addition per word moves its start
+// (modulo 2^16, as the start's own word would) and leaves its type.
+void ShiftRecordStarts(PL& p, DWORD from, long d) {
+    static_assert(std::endian::native == std::endian::little);
+    if (from >= p.count) return;
+    BYTE* r = p.b + RecordOffset(p, p.count - 1);
+    BYTE* const end = r + 4 * size_t(p.count - from);
+    const uint32_t add = static_cast<uint32_t>(d) << 16;
+    for (; r < end; r += 4) {
+        uint32_t w;
+        std::memcpy(&w, r, 4);
+        w += add;
+        std::memcpy(r, &w, 4);
+    }
+}
+
 // Sets child k's size to n, moving the children behind it (the gap must hold the growth).
 void SetChildSize(BlockRef* list, DWORD k, DWORD n) {
     PL p;
@@ -155,11 +175,14 @@ void SetChildSize(BlockRef* list, DWORD k, DWORD n) {
         DWORD oldNext = RecStart(p, k + 1);
         SetRecStart(p, k + 1, newEnd);
         long d = long(Round4(newEnd)) - long(Round4(oldNext));
-        for (DWORD i = k + 2; i < p.count; ++i) SetRecStart(p, i, RecStart(p, i) + d);
-        DWORD src = Round4(oldNext);
-        DWORD oldUsed = p.usedEnd;
-        if (oldUsed > src) std::memmove(p.b + src + d, p.b + src, oldUsed - src);
-        p.usedEnd = oldUsed + d;
+        // A change inside the child's padding leaves the children behind it in place.
+        if (d) {
+            ShiftRecordStarts(p, k + 2, d);
+            DWORD src = Round4(oldNext);
+            DWORD oldUsed = p.usedEnd;
+            if (oldUsed > src) std::memmove(p.b + src + d, p.b + src, oldUsed - src);
+            p.usedEnd = oldUsed + d;
+        }
         if (newEnd > oldEnd) std::memset(p.b + oldEnd, 0, Round4(newEnd) - oldEnd);
         else std::memset(p.b + newEnd, 0, Round4(newEnd) - newEnd);
         if (d < 0) std::memset(p.b + p.usedEnd, 0, -d);
@@ -174,6 +197,12 @@ void ShiftIndexes(BlockRef* list, const BlockRef* except, DWORD from, DWORD belo
         if (!IsChildOfBlock(r, list)) continue;
         if (r->index >= from && r->index < below) r->index = static_cast<WORD>(r->index + delta);
     }
+}
+
+// Binds the child to record k of the loaded list, one that ChildOk accepts.
+void BindRecord(BlockRef* child, BlockRef* list, const PL& p, DWORD k) {
+    DWORD s = Round4(RecStart(p, k));
+    BindListElement(child, list, static_cast<WORD>(k), p.b + s, ChildEnd(p, k) - s, RecType(p, k));
 }
 
 void BindChild(BlockRef* child, BlockRef* list, DWORD k) {
@@ -210,8 +239,10 @@ WORD PackedResizeChild(BlockRef* child, DWORD n) {
     if (n > kPackedListLimit) return FailAndReset(child, kErrPackedListLimit, kLine + __LINE__);
     DWORD oldSize = isNew ? 0 : ChildEnd(p, k) - Round4(RecStart(p, k));
     DWORD need = isNew ? Round4(n) + 4 : (Round4(n) > Round4(oldSize) ? Round4(n) - Round4(oldSize) : 0);
-    err = EnsureGap(list, need);
-    if (err) return FailAndReset(child, err, kLine + __LINE__);
+    if (need > Gap(p)) {
+        err = EnsureGap(list, need);
+        if (err) return FailAndReset(child, err, kLine + __LINE__);
+    }
     if (isNew) {
         DWORD oldCount = p.count;
         InsertRecord(list, k, child->type);
@@ -260,7 +291,7 @@ WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
         return 1;
     }
     if (!ChildOk(p, static_cast<DWORD>(i))) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
-    BindChild(child, list, static_cast<DWORD>(i));
+    BindRecord(child, list, p, static_cast<DWORD>(i));
     return 0;
 }
 
@@ -290,7 +321,7 @@ WORD PackedSeekByType(BlockRef* child, WORD type, WORD mode) {
         return 1;
     }
     if (!ChildOk(p, static_cast<DWORD>(found))) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
-    BindChild(child, list, static_cast<DWORD>(found));
+    BindRecord(child, list, p, static_cast<DWORD>(found));
     return 0;
 }
 

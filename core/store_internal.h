@@ -36,15 +36,18 @@ extern const KindOperationTable StoreKindOperations;
 
 // Storage kind of a type (kKindPlain for unknown codes).
 inline BYTE KindOfType(WORD type) {
-    const TypeDescriptor* d = GetTypeDescriptor(type);
-    return d && d->storageKind < kStorageKindCount ? d->storageKind : kKindPlain;
+    if (type >= kBlockTypeCount) return kKindPlain;
+    BYTE kind = TypeDescriptorTable[type].storageKind;
+    return kind < kStorageKindCount ? kind : kKindPlain;
 }
 inline BYTE KindOfRef(const BlockRef* ref) { return KindOfType(ref->type); }
 inline const TypeDescriptor& DescriptorOf(WORD type) { return TypeDescriptorTable[type < kBlockTypeCount ? type : 0]; }
 inline DWORD Round4(DWORD v) { return (v + 3u) & ~3u; }
 
 // --- memory layer (block_memory.cpp) ---------------------------------------
-bool TypeUsesGlobalMemory(WORD type);
+inline bool TypeUsesGlobalMemory(WORD type) {
+    return type < kBlockTypeCount && (TypeDescriptorTable[type].flags & kTypeGlobalMemory) != 0;
+}
 // Zero-filled memory for a block of the type (global memory is locked).
 BYTE* AllocBlockBytes(WORD type, DWORD size, const void* hint);
 // Frees memory that AllocBlockBytes gave; 2122 when global memory cannot be freed.
@@ -53,6 +56,8 @@ WORD FreeBlockBytes(WORD type, BYTE* bytes);
 BYTE* EntryAddress(const DirectoryEntry* entry);
 // The block size of a resident entry.
 DWORD EntryBlockSize(const DirectoryEntry* entry);
+// The same for an address EntryAddress gave (without resolving it again).
+DWORD EntryBlockSizeAt(const DirectoryEntry* entry, const BYTE* address);
 // Makes the memory the entry's (releasing the entry's previous address handle).
 void SetEntryAddress(DirectoryEntry* entry, BYTE* bytes, DWORD size);
 // Forgets the entry's address (releasing its handle) and its resident flag.
@@ -77,7 +82,10 @@ void ShiftRefsInRange(BYTE* oldAddress, DWORD size, std::ptrdiff_t delta, const 
 // True when both bound references designate the same element.
 bool DesignatesSame(const BlockRef* a, const BlockRef* b);
 // True when ref is a child of `parent` or of a reference that designates the same block.
-bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent);
+inline bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent) {
+    const BlockRef* p = ref->parent;
+    return p && (p == parent || (p->entry == parent->entry && DesignatesSame(p, parent)));
+}
 // Binds a reference to a directory entry (open, seek and step use it).
 WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry);
 // Closes the current binding before a seek or step; keeps id and index.

@@ -5,6 +5,7 @@
 
 #include "core/name_lists.h"
 #include "core/name_tables.h"
+#include "formula/name_byte_classes.h"
 #include "formula/value_context.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/locale.h"
@@ -20,14 +21,61 @@ const ReferenceNameServices* g_services = nullptr;
 constexpr BYTE kSectionOfEntry[14] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 240, 241, 242, 243};
 constexpr int kSectionEntries = 14;
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A vocabulary word's length and, when it is plain ASCII, its upper-case
+// form. An ASCII byte is never a lead byte, upper-cases the same in every
+// code page, and no other byte upper-cases to one: a text equals such a word
+// without regard to case exactly when its bytes upper-case to the form.
+struct WordForm {
+    int length;
+    bool ascii;
+    char upper[kMaxNameLength + 1];
+};
+
+WordForm MakeWordForm(const char* word) {
+    WordForm f{};
+    f.length = static_cast<int>(std::strlen(word));
+    f.ascii = true;
+    for (int i = 0; i < f.length; ++i) {
+        if (static_cast<BYTE>(word[i]) >= 0x80) f.ascii = false;
+        f.upper[i] = AsciiUpper(word[i]);
+    }
+    return f;
+}
+
+// A section word as formula text is matched against it: its entry in the
+// section-name list.
+struct SectionWord {
+    const char* word;
+    WordForm form;
+    int entry;
+};
+
 // The two vocabulary lists, read once: entries 0 and 6 of the sheet-kind
-// names and the 28 section names.
+// names and the 28 section names. The section words are kept in the order
+// they are tried, the universal before the local ones, the words that take
+// a number ("Sect", "Geometry") apart from the others; a word equal to one
+// before it is left out, as it would find nothing that one did not.
 struct NameVocabulary {
     bool loaded = false;
     char sheetWord[2][kMaxNameLength + 1];
     char sections[2 * kSectionEntries][kMaxNameLength + 1];
+    WordForm sheetForm[2];
+    SectionWord numbered[4];
+    int numberedCount;
+    SectionWord named[2 * (kSectionEntries - 2)];
+    int namedCount;
 };
 NameVocabulary g_vocabulary;
+
+// Adds the word of a list entry unless an equal word is there already.
+void AddSectionWord(SectionWord* words, int* count, const char* word, int entry) {
+    for (int i = 0; i < *count; ++i)
+        if (std::strcmp(words[i].word, word) == 0) return;
+    words[*count] = SectionWord{word, MakeWordForm(word), entry};
+    ++*count;
+}
 
 const NameVocabulary& Vocabulary() {
     NameVocabulary& v = g_vocabulary;
@@ -45,32 +93,44 @@ const NameVocabulary& Vocabulary() {
                                                            "Controls",    "Actions",  "Layers",   "User",   "Prop"};
     for (int i = 0; i < 2 * kSectionEntries; ++i)
         if (!v.sections[i][0]) std::strcpy(v.sections[i], kFallback[i % kSectionEntries]);
+    for (int i = 0; i < 2; ++i) v.sheetForm[i] = MakeWordForm(v.sheetWord[i]);
+    v.numberedCount = 0;
+    v.namedCount = 0;
+    for (int half = 0; half < 2; ++half) {
+        for (int entry = 0; entry < 2; ++entry)
+            AddSectionWord(v.numbered, &v.numberedCount, v.sections[half * kSectionEntries + entry], entry);
+    }
+    for (int half = 0; half < 2; ++half) {
+        for (int entry = 2; entry < kSectionEntries; ++entry)
+            AddSectionWord(v.named, &v.namedCount, v.sections[half * kSectionEntries + entry], entry);
+    }
     v.loaded = found > 0;
     return v;
 }
 
-// The byte classes of the active code page, refreshed at each reference.
+// The byte classes of the active code page and the classes of name bytes,
+// refreshed at each reference.
 const CodePageBytes g_noBytes{};
 const CodePageBytes* g_bytes = &g_noBytes;
+const BYTE g_noNameBytes[256] = {};
+const BYTE* g_nameBytes = g_noNameBytes;
 
-bool IsLetter(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLead(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
+BYTE NameClass(char c) { return g_nameBytes[static_cast<BYTE>(c)]; }
+
+// False when the first bytes of two texts differ without regard to case, so
+// that CompareTextNoCase of them (over one byte or more) gives 0.
+bool FirstBytesMayMatch(const char* a, const char* b) {
+    BYTE ca = static_cast<BYTE>(*a), cb = static_cast<BYTE>(*b);
+    return ca == cb || g_bytes->upper[ca] == g_bytes->upper[cb];
+}
+
+// An identifier's length as IdentifierLength gives it.
+int CheckedIdentifierLength(int n) { return n > kMaxNameLength ? -1 : n; }
 
 // Letters, digits and '_' from p: the length (0 when none, -1 past 31 bytes).
 int IdentifierLength(const char* p) {
-    int n = 0;
-    while (p[n]) {
-        char c = p[n];
-        if (IsLead(c) && p[n + 1]) {
-            n += 2;
-        } else if (IsLetter(c) || IsDigit(c) || c == '_') {
-            ++n;
-        } else {
-            break;
-        }
-    }
-    return n > kMaxNameLength ? -1 : n;
+    return CheckedIdentifierLength(static_cast<int>(ScanNameBytes(g_nameBytes, p, kNameByteIdent) - p));
 }
 
 void CopyText(char* to, const char* from, int n) {
@@ -78,8 +138,18 @@ void CopyText(char* to, const char* from, int n) {
     to[n] = 0;
 }
 
-bool SameText(const char* a, const char* b) {
-    return std::strlen(a) == std::strlen(b) && CompareTextNoCase(a, b, kNameCompareLength);
+// The first n bytes of text (none of them its end) upper-case to the form's.
+bool MatchesUpperForm(const char* text, const WordForm& form, int n) {
+    for (int i = 0; i < n; ++i)
+        if (text[i] != form.upper[i] && AsciiUpper(text[i]) != form.upper[i]) return false;
+    return true;
+}
+
+// A text of the given length equals the word without regard to case.
+bool SameText(const char* text, int length, const char* word, const WordForm& form) {
+    if (length != form.length) return false;
+    if (form.ascii) return MatchesUpperForm(text, form, length);
+    return (length == 0 || FirstBytesMayMatch(text, word)) && CompareTextNoCase(text, word, kNameCompareLength);
 }
 
 // A decimal number that is the whole text; -1 when it is not one.
@@ -94,18 +164,20 @@ long WholeNumber(const char* text) {
     return n;
 }
 
-// The text after a case-free prefix, or null.
-const char* AfterPrefix(const char* text, const char* prefix) {
-    int n = static_cast<int>(std::strlen(prefix));
-    if (n == 0 || static_cast<int>(std::strlen(text)) < n || !CompareTextNoCase(text, prefix, n)) return nullptr;
-    return text + n;
+// The text (of the given length) after a case-free prefix, or null.
+const char* AfterPrefix(const char* text, int textLength, const char* prefix, const WordForm& form) {
+    int n = form.length;
+    if (n == 0 || textLength < n || (form.ascii && AsciiUpper(text[0]) != form.upper[0])) return nullptr;
+    bool same = form.ascii ? MatchesUpperForm(text, form, n)
+                           : FirstBytesMayMatch(text, prefix) && CompareTextNoCase(text, prefix, n);
+    return same ? text + n : nullptr;
 }
 
-// Step 1: the sheet of a name that ended with '!'.
-ErrorCode ResolveSheetName(BlockRef* store, const char* name, WORD* sheet) {
+// Step 1: the sheet of a name (of the given length) that ended with '!'.
+ErrorCode ResolveSheetName(BlockRef* store, const char* name, int length, WORD* sheet) {
     const NameVocabulary& v = Vocabulary();
-    for (const char* word : {v.sheetWord[0], v.sheetWord[1]}) {
-        const char* rest = AfterPrefix(name, word);
+    for (int i = 0; i < 2; ++i) {
+        const char* rest = AfterPrefix(name, length, v.sheetWord[i], v.sheetForm[i]);
         if (!rest) continue;
         if (*rest == FormulaCharacter(kCharSectionDot)) ++rest;
         long id = WholeNumber(rest);
@@ -120,34 +192,31 @@ ErrorCode ResolveSheetName(BlockRef* store, const char* name, WORD* sheet) {
     return 0;
 }
 
-// Step 4: the section an identifier followed by '.' names; 309 when none.
-ErrorCode SectionOfName(const char* ident, BYTE* section) {
+// Step 4: the section an identifier (of the given length) followed by '.'
+// names; 309 when none.
+ErrorCode SectionOfName(const char* ident, int length, BYTE* section) {
     const NameVocabulary& v = Vocabulary();
-    for (int half = 0; half < 2; ++half) {
-        const char* sect = v.sections[half * kSectionEntries + 0];
-        const char* geometry = v.sections[half * kSectionEntries + 1];
-        if (const char* rest = AfterPrefix(ident, sect)) {
-            long n = WholeNumber(rest);
-            if (n >= 0) {
-                if (n > 255) return kErrBadSectionIndex;
-                *section = static_cast<BYTE>(n);
-                return 0;
-            }
+    for (int i = 0; i < v.numberedCount; ++i) {
+        const SectionWord& w = v.numbered[i];
+        const char* rest = AfterPrefix(ident, length, w.word, w.form);
+        if (!rest) continue;
+        long n = WholeNumber(rest);
+        if (n < 0) continue;
+        if (w.entry == 0) {
+            // "Sect" and the section's number.
+            if (n > 255) return kErrBadSectionIndex;
+            *section = static_cast<BYTE>(n);
+        } else {
+            // "Geometry" and the number of the geometry section.
+            if (n < 1 || n + 9 > kLastGeometrySection) return kErrBadSectionIndex;
+            *section = static_cast<BYTE>(n + 9);
         }
-        if (const char* rest = AfterPrefix(ident, geometry)) {
-            long n = WholeNumber(rest);
-            if (n >= 0) {
-                if (n < 1 || n + 9 > kLastGeometrySection) return kErrBadSectionIndex;
-                *section = static_cast<BYTE>(n + 9);
-                return 0;
-            }
-        }
+        return 0;
     }
-    for (int i = 0; i < 2 * kSectionEntries; ++i) {
-        int entry = i % kSectionEntries;
-        if (entry < 2) continue;
-        if (SameText(ident, v.sections[i])) {
-            *section = kSectionOfEntry[entry];
+    for (int i = 0; i < v.namedCount; ++i) {
+        const SectionWord& w = v.named[i];
+        if (SameText(ident, length, w.word, w.form)) {
+            *section = kSectionOfEntry[w.entry];
             return 0;
         }
     }
@@ -214,35 +283,36 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     *consumed = 0;
     *nameId = kNoName;
     g_bytes = &RefreshCodePageBytes();
+    g_nameBytes = NameByteClassesOf(*g_bytes);
     const char* p = text;
     WORD sheet = 0xFFFF;
+    // The length of the identifier at p, once known.
+    int n = 0;
+    bool lengthKnown = false;
 
     // 1. A sheet name ended by '!'.
-    if (IsLetter(*p) || IsLead(*p) || std::strchr("?~@#_", *p)) {
-        if (*p == 0) return kErrNoElement;
-        const char* q = p;
-        while (*q) {
-            if (IsLead(*q) && q[1]) {
-                q += 2;
-            } else if (IsLetter(*q) || IsDigit(*q) || (*q && std::strchr("?~@#_$. ", *q))) {
-                ++q;
-            } else {
-                break;
-            }
-        }
+    if (*p == 0) return kErrNoElement;
+    if (NameClass(*p) & kNameByteSheetStart) {
+        // A sheet name's bytes run on over those of an identifier (the end
+        // is of no class).
+        const char* identEnd = ScanNameBytes(g_nameBytes, p, kNameByteIdent);
+        const char* q = ScanNameBytes(g_nameBytes, identEnd, kNameByteSheet);
         if (*q == FormulaCharacter(kCharSheetEnd)) {
-            int n = static_cast<int>(q - p);
-            if (n > kMaxSheetNameLength) return kErrSheetNameTooLong;
+            int length = static_cast<int>(q - p);
+            if (length > kMaxSheetNameLength) return kErrSheetNameTooLong;
             char name[kMaxSheetNameLength + 1];
-            CopyText(name, p, n);
-            ErrorCode error = ResolveSheetName(store, name, &sheet);
+            CopyText(name, p, length);
+            ErrorCode error = ResolveSheetName(store, name, length, &sheet);
             if (error) return error;
             p = q + 1;
+        } else {
+            n = CheckedIdentifierLength(static_cast<int>(identEnd - p));
+            lengthKnown = true;
         }
     }
 
     // 2. The name.
-    int n = IdentifierLength(p);
+    if (!lengthKnown) n = IdentifierLength(p);
     if (n <= 0) return kErrNoElement;
     char ident[kMaxNameLength + 1];
     CopyText(ident, p, n);
@@ -281,7 +351,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
         return kErrNoElement;
     }
     BYTE section = 0;
-    ErrorCode error = SectionOfName(ident, &section);
+    ErrorCode error = SectionOfName(ident, n, &section);
     if (error) return error;
     ref.section = section;
     p = after + 1;

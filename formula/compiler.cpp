@@ -10,7 +10,6 @@
 #include "formula/compiler_internal.h"
 #include "formula/function_table.h"
 #include "formula/short_circuit.h"
-#include "platform/kernel/locale.h"
 #include "text/number_settings.h"
 
 namespace {
@@ -155,6 +154,29 @@ void ParseExpression(ValueContext* c, int minLevel) {
     }
 }
 
+// A string constant: the current string of the text as typed.
+void EmitString(ValueContext* c, BYTE code) {
+    CompileState* s = StateOfContext(c);
+    DWORD at = c->outputPosition;
+    DWORD n = s->stringLength;
+    DWORD size = code == kTokString ? n + 3 : n + 4;
+    if (at + size > c->outputLimit) {
+        RecordCompileError(c, kErrFormulaTooLong);
+        return;
+    }
+    BYTE* p = s->buffer + at;
+    *p++ = code;
+    if (code == kTokString) {
+        *p++ = static_cast<BYTE>(n);
+    } else {
+        *p++ = static_cast<BYTE>(n & 0xFF);
+        *p++ = static_cast<BYTE>(n >> 8);
+    }
+    std::memcpy(p, c->text + s->stringOffset, n);
+    p[n] = 0;
+    c->outputPosition = at + size;
+}
+
 bool IsBlankChar(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
 }  // namespace
@@ -168,43 +190,38 @@ void ExpectToken(ValueContext* c, BYTE code) {
 }
 
 void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) {
-    CompileState* s = StateOfContext(c);
-    DWORD at = c->outputPosition;
     if (g_tally) ++g_tally->tokens;
     if (code == kTokString || code == kTokLongString) {
-        DWORD n = s->stringLength;
-        DWORD size = code == kTokString ? n + 3 : n + 4;
-        if (at + size > c->outputLimit) {
-            RecordCompileError(c, kErrFormulaTooLong);
-            return;
-        }
-        BYTE* p = s->buffer + at;
-        *p++ = code;
-        if (code == kTokString) {
-            *p++ = static_cast<BYTE>(n);
-        } else {
-            *p++ = static_cast<BYTE>(n & 0xFF);
-            *p++ = static_cast<BYTE>(n >> 8);
-        }
-        std::memcpy(p, c->text + s->stringOffset, n);
-        p[n] = 0;
-        c->outputPosition = at + size;
+        EmitString(c, code);
         return;
     }
-    ValueRecord bare{};
-    bare.tag = code;
-    if (value) {
-        bare = *value;
-        bare.tag = code;
-    }
+    CompileState* s = StateOfContext(c);
+    DWORD at = c->outputPosition;
     DWORD size = 1;
-    if (code >= 32 && code < kTagString) size += GetValuePayloadSize(&bare);
+    if (code >= 32 && code < kTagString) {
+        ValueRecord probe;
+        probe.tag = code;
+        size += GetValuePayloadSize(&probe);
+    }
     if (at + size > c->outputLimit) {
         RecordCompileError(c, kErrFormulaTooLong);
         return;
     }
-    s->buffer[at] = code;
-    if (size > 1) std::memcpy(s->buffer + at + 1, bare.raw, size - 1);
+    BYTE* out = s->buffer + at;
+    out[0] = code;
+    // The operands of the value, zeros without one. Where the buffer has room
+    // for all 18 operand bytes of a record they are copied at that fixed size
+    // (the bytes past the token are written over by the next one or never
+    // read), which takes no call.
+    if (size > 1) {
+        static const BYTE kNoOperands[sizeof(ValueRecord::raw)] = {};
+        const BYTE* operands = value ? value->raw : kNoOperands;
+        if (at + 1 + sizeof kNoOperands <= sizeof s->buffer) {
+            std::memcpy(out + 1, operands, sizeof kNoOperands);
+        } else {
+            std::memcpy(out + 1, operands, size - 1);
+        }
+    }
     c->outputPosition = at + size;
 }
 
@@ -228,6 +245,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     s.signAllowed = true;
     s.stringOffset = 0;
     s.stringLength = 0;
+    StartFormulaLexer(&s);
 
     size_t n = std::strlen(start);
     char local[512];
@@ -237,8 +255,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
         PopValueContext();
         return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     }
-    std::memcpy(copy, start, n + 1);
-    CharUpperBuffA(copy, static_cast<DWORD>(n));
+    CopyUpperCase(start, n, copy);
     c->text = start;
     c->copy = copy;
     c->readPosition = copy;

@@ -13,9 +13,23 @@ struct CompileState {
     bool signAllowed;       // the previous token lets + and - be signs
     DWORD stringOffset;     // the current string constant in the text as typed
     DWORD stringLength;
+    // The separators and formula characters, which hold for the whole compile.
+    char listSeparator;
+    char decimal;
+    char exponent;
+    char fractionSeparator;
+    char fractionBar;
+    char comparisonLead;
 };
 
 inline CompileState* StateOfContext(ValueContext* context) { return reinterpret_cast<CompileState*>(context); }
+
+// Takes the code page's byte classes and the characters above for a compile.
+void StartFormulaLexer(CompileState* state);
+// Copies the n bytes of text and a NUL into copy, upper-cased as
+// CharUpperBuffA does it (a double-byte character kept as it is), with the
+// byte classes the lexer took.
+void CopyUpperCase(const char* text, size_t n, char* copy);
 
 // Records the first error of the compile, at the current token's start.
 void RecordCompileError(ValueContext* context, ErrorCode code);

@@ -1,6 +1,7 @@
 // The compiler's lexer: one token of the upper-cased copy at a time into the
 // context's current token, whose tag is the token code and whose payload
 // holds the token's operands as they are written.
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "formula/cell_reference_names.h"
 #include "formula/compiler_internal.h"
 #include "formula/function_table.h"
+#include "formula/name_byte_classes.h"
 #include "formula/vocabulary.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/locale.h"
@@ -29,11 +31,12 @@ constexpr WORD kNoName = 0xFFFF;
 constexpr WORD kLastUserNameId = 8191;
 
 // The byte classes and upper-case forms of the active code page (shared with
-// the name tables), checked at each token.
+// the name tables) and the classes of name bytes, taken at the start of each
+// compile.
 const CodePageBytes g_noBytes{};
 const CodePageBytes* g_bytes = &g_noBytes;
-
-void RefreshByteClasses() { g_bytes = &RefreshCodePageBytes(); }
+const BYTE g_noNameBytes[256] = {};
+const BYTE* g_nameBytes = g_noNameBytes;
 
 char Upper(char c) { return static_cast<char>(g_bytes->upper[static_cast<BYTE>(c)]); }
 // Equal over n bytes without regard to case.
@@ -48,7 +51,7 @@ bool SameNoCase(const char* a, const char* b, int n) {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLetter) != 0; }
-bool IsLead(char c) { return (g_bytes->bits[static_cast<BYTE>(c)] & kByteLead) != 0; }
+BYTE NameClass(char c) { return g_nameBytes[static_cast<BYTE>(c)]; }
 
 void PutWord(BYTE* p, WORD w) {
     p[0] = static_cast<BYTE>(w & 0xFF);
@@ -83,8 +86,10 @@ const LexerStrings& Strings() {
     return s;
 }
 
-void SetToken(ValueContext* c, BYTE code) {
-    c->currentToken = ValueRecord{};
+// A token of the code with its operands zero. Kept out of line: inlined, the
+// clearing becomes a string store, which is slow to start.
+[[gnu::noinline]] void SetToken(ValueContext* c, BYTE code) {
+    std::memset(&c->currentToken, 0, sizeof c->currentToken);
     c->currentToken.tag = code;
 }
 
@@ -93,11 +98,13 @@ void SetErrorToken(ValueContext* c, BYTE kind) {
     c->currentToken.byte = kind;
 }
 
-// Digits with an optional decimal point and no exponent, of at most 15
-// significant digits and 22 decimals: the digits as an integer and the power
-// of ten are both exact doubles, so their quotient is the correctly rounded
-// value that the standard conversion gives. False for anything else.
-bool ReadPlainDecimal(char* text, double* value, char** end) {
+// Digits with an optional decimal point (the decimal separator or '.') and
+// no exponent, of at most 15 significant digits and 22 decimals: the digits
+// as an integer and the power of ten are both exact doubles, so their
+// quotient is the correctly rounded value that the standard conversion
+// gives. False for anything else, and for a number followed by the exponent
+// character.
+inline bool ReadPlainDecimal(const char* text, char decimal, char exponent, double* value, const char** end) {
     static const double kPowers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* p = text;
@@ -111,23 +118,34 @@ bool ReadPlainDecimal(char* text, double* value, char** end) {
             if (mantissa == 0 && *p == '0') continue;
             if (++significant > 15) return false;
             mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        } else if (*p == '.' && !point) {
+        } else if ((*p == '.' || *p == decimal) && !point) {
             point = true;
         } else {
             break;
         }
     }
-    if (digits == 0 || decimals > 22 || *p == 'E' || *p == 'e' || *p == 'X' || *p == 'x') return false;
+    if (digits == 0 || decimals > 22 || *p == exponent || *p == 'E' || *p == 'e' || *p == 'X' || *p == 'x')
+        return false;
     *value = static_cast<double>(mantissa) / kPowers[decimals];
-    *end = const_cast<char*>(p);
+    *end = p;
     return true;
 }
 
 // One number as the standard conversion reads it; the length used, 0 when
 // nothing could be read.
-int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
-    const char decimal = GetDecimalSeparator();
-    const char exponent = FormulaCharacter(kCharExponent);
+int ReadNumberText(const CompileState* s, const char* p, double* value, bool* hex, bool* overflow) {
+    const char decimal = s->decimal;
+    const char exponent = s->exponent;
+    *hex = false;
+    *overflow = false;
+    // A plain decimal number, read in place, is what the copy below finds
+    // (while no digit stands for the separator or the exponent).
+    const char* plainEnd;
+    if (!IsDigit(decimal) && !IsDigit(exponent) && ReadPlainDecimal(p, decimal, exponent, value, &plainEnd) &&
+        plainEnd - p < 255)
+        return static_cast<int>(plainEnd - p);
+    // The number's text, with '.' for the decimal separator and 'E' for the
+    // exponent character.
     char buffer[256];
     int n = 0;
     while (p[n] && n < 255) {
@@ -142,9 +160,9 @@ int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
     buffer[n] = 0;
     char* end = buffer;
     *hex = n >= 2 && buffer[0] == '0' && buffer[1] == 'X';
-    *overflow = false;
+    const char* plain;
+    if (!*hex && ReadPlainDecimal(buffer, '.', 'E', value, &plain)) return static_cast<int>(plain - buffer);
     errno = 0;
-    if (!*hex && ReadPlainDecimal(buffer, value, &end)) return static_cast<int>(end - buffer);
     if (*hex) {
         unsigned long long u = std::strtoull(buffer, &end, 16);
         *value = static_cast<double>(u);
@@ -159,11 +177,12 @@ int ReadNumberText(const char* p, double* value, bool* hex, bool* overflow) {
 // A fraction " n/d" after a number: adds it. Returns the position after it;
 // errors 301 and 303 are recorded.
 const char* ReadFraction(ValueContext* c, const char* p, double* value, bool* fraction) {
-    if (p[0] != FormulaCharacter(kCharFractionSeparator) || !IsDigit(p[1])) return p;
+    const CompileState* s = StateOfContext(c);
+    if (p[0] != s->fractionSeparator || !IsDigit(p[1])) return p;
     const char* q = p + 1;
     double numerator = 0;
     while (IsDigit(*q)) numerator = numerator * 10 + (*q++ - '0');
-    if (!(*q == FormulaCharacter(kCharFractionBar) && IsDigit(q[1]))) {
+    if (!(*q == s->fractionBar && IsDigit(q[1]))) {
         RecordCompileError(c, kErrBadFraction);
         return q;
     }
@@ -179,7 +198,7 @@ const char* ReadFraction(ValueContext* c, const char* p, double* value, bool* fr
     return q;
 }
 
-bool IsListSeparatorOrComma(char ch) { return ch == ',' || ch == GetNumberTextSettings().listSeparator; }
+bool IsListSeparatorOrComma(const CompileState* s, char ch) { return ch == ',' || ch == s->listSeparator; }
 
 // The bracket form "[keyword,class]" at p (which holds '['): the keyword's
 // unit, the placeholder code and the position after ']'; null after an
@@ -187,7 +206,7 @@ bool IsListSeparatorOrComma(char ch) { return ch == ',' || ch == GetNumberTextSe
 const char* ReadBracketUnit(ValueContext* c, const char* p, BYTE* unit, BYTE* placeholder) {
     const char* q = p + 1;
     *unit = FindUnitByName(&q);
-    if (*unit == kUnitNone || !IsListSeparatorOrComma(*q)) {
+    if (*unit == kUnitNone || !IsListSeparatorOrComma(StateOfContext(c), *q)) {
         RecordCompileError(c, kErrFormulaSyntax);
         return nullptr;
     }
@@ -254,9 +273,10 @@ const char* SkipBlanks(const char* p) {
 
 // A number with its fraction, units and compound parts.
 const char* LexNumber(ValueContext* c, const char* p) {
+    const CompileState* s = StateOfContext(c);
     double value;
     bool hex, overflow;
-    int used = ReadNumberText(p, &value, &hex, &overflow);
+    int used = ReadNumberText(s, p, &value, &hex, &overflow);
     if (used == 0 || overflow) {
         RecordCompileError(c, kErrFormulaSyntax);
         SetErrorToken(c, overflow ? kErrorNum : kErrorValue);
@@ -292,9 +312,9 @@ const char* LexNumber(ValueContext* c, const char* p) {
     while (!placeholder && TakesNextPart(previous) && parts < 3) {
         if (parts == 2 && previous != kUnitMinutes) break;  // a third part only after minutes
         const char* r = SkipBlanks(p);
-        if (!(IsDigit(*r) || *r == GetDecimalSeparator() || *r == '.')) break;
+        if (!(IsDigit(*r) || *r == s->decimal || *r == '.')) break;
         double partValue;
-        int n = ReadNumberText(r, &partValue, &hex, &overflow);
+        int n = ReadNumberText(s, r, &partValue, &hex, &overflow);
         if (n == 0 || overflow || hex) break;
         r += n;
         bool partFraction = false;
@@ -348,19 +368,8 @@ const char* LexNumber(ValueContext* c, const char* p) {
 // An identifier of letters, digits and "_." followed by blanks and "(": a
 // function call token. Returns null when the text is no call.
 const char* LexFunction(ValueContext* c, const char* p) {
-    const char* q = p;
-    int bytes = 0;
-    while (*q) {
-        if (IsLead(*q) && q[1]) {
-            q += 2;
-            bytes += 2;
-        } else if (IsLetter(*q) || IsDigit(*q) || *q == '_' || *q == '.') {
-            ++q;
-            ++bytes;
-        } else {
-            break;
-        }
-    }
+    const char* q = ScanNameBytes(g_nameBytes, p, kNameByteWord);
+    const int bytes = static_cast<int>(q - p);
     if (bytes == 0 || bytes > kMaxNameLength) return nullptr;
     const char* r = SkipBlanks(q);
     if (*r != '(') return nullptr;
@@ -454,6 +463,22 @@ const char* LexString(ValueContext* c, const char* p) {
     return q + 1;
 }
 
+// The tokens of the characters that stand for one alone (a table, as a
+// jump on the character would be hard to predict).
+constexpr std::array<BYTE, 256> kSingleCharTokens = [] {
+    std::array<BYTE, 256> t{};
+    t['%'] = kTokPercent;
+    t['&'] = kTokCat;
+    t['('] = kLexOpenParen;
+    t[')'] = kLexCloseParen;
+    t['*'] = kTokMul;
+    t['/'] = kTokDiv;
+    t[':'] = kTokColon;
+    t['^'] = kTokPow;
+    t['='] = 11;
+    return t;
+}();
+
 bool AllowsSign(BYTE code) { return (code >= 3 && code <= 31 && code != kTokPercent) || code == kLexOpenParen; }
 
 }  // namespace
@@ -464,12 +489,52 @@ void RecordCompileError(ValueContext* c, ErrorCode code) {
     c->errorPosition = c->tokenStart;
 }
 
+void StartFormulaLexer(CompileState* s) {
+    g_bytes = &RefreshCodePageBytes();
+    g_nameBytes = NameByteClassesOf(*g_bytes);
+    s->listSeparator = GetNumberTextSettings().listSeparator;
+    s->decimal = GetDecimalSeparator();
+    s->exponent = FormulaCharacter(kCharExponent);
+    s->fractionSeparator = FormulaCharacter(kCharFractionSeparator);
+    s->fractionBar = FormulaCharacter(kCharFractionBar);
+    s->comparisonLead = FormulaCharacter(kCharComparisonLead);
+}
+
+void CopyUpperCase(const char* text, size_t n, char* copy) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x80 * kOnes;
+    size_t i = 0;
+    // Eight ASCII bytes at a time: none of them is a lead byte, and each
+    // upper-cases on its own, in every code page, from a-z to A-Z. A byte
+    // plus 0x1F reaches 0x80 from 'a' up, plus 0x05 from past 'z'.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, text + i, 8);
+        if (v & kHigh) break;
+        uint64_t lower = (v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh;
+        v -= lower >> 2;
+        std::memcpy(copy + i, &v, 8);
+    }
+    const CodePageBytes& t = *g_bytes;
+    for (; i < n; ++i) {
+        BYTE b = static_cast<BYTE>(text[i]);
+        // CharUpperBuffA takes only bytes above ASCII for lead bytes.
+        if (b >= 0x80 && (t.bits[b] & kByteLead) && i + 1 < n) {
+            copy[i] = text[i];
+            ++i;
+            copy[i] = text[i];
+            continue;
+        }
+        copy[i] = static_cast<char>(t.upper[b]);
+    }
+    copy[n] = 0;
+}
+
 void NextFormulaToken(ValueContext* c) {
-    RefreshByteClasses();
     CompileState* s = StateOfContext(c);
     const char* p = c->readPosition;
-    const char listSeparator = GetNumberTextSettings().listSeparator;
-    const char decimal = GetDecimalSeparator();
+    const char listSeparator = s->listSeparator;
+    const char decimal = s->decimal;
     for (;;) {
         p = SkipBlanks(p);
         c->tokenStart = p;
@@ -496,20 +561,7 @@ void NextFormulaToken(ValueContext* c) {
             }
             continue;  // an even run is no sign at all
         }
-        BYTE single = 0;
-        switch (ch) {
-        case '%': single = kTokPercent; break;
-        case '&': single = kTokCat; break;
-        case '(': single = kLexOpenParen; break;
-        case ')': single = kLexCloseParen; break;
-        case '*': single = kTokMul; break;
-        case '/': single = kTokDiv; break;
-        case ':': single = kTokColon; break;
-        case '^': single = kTokPow; break;
-        case '=': single = 11; break;
-        default: break;
-        }
-        if (single) {
+        if (BYTE single = kSingleCharTokens[static_cast<BYTE>(ch)]) {
             SetToken(c, single);
             ++p;
             break;
@@ -538,7 +590,7 @@ void NextFormulaToken(ValueContext* c) {
             break;
         }
         // The comparison names.
-        if (ch == FormulaCharacter(kCharComparisonLead)) {
+        if (ch == s->comparisonLead) {
             int found = -1;
             for (int i = 0; i < 12 && found < 0; ++i)
                 if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
@@ -552,7 +604,7 @@ void NextFormulaToken(ValueContext* c) {
             p = LexNumber(c, p);
             break;
         }
-        if (IsLetter(ch) || IsLead(ch) || ch == '_') {
+        if (NameClass(ch) & kNameByteStart) {
             if (const char* q = LexFunction(c, p)) {
                 p = q;
                 break;
@@ -576,7 +628,7 @@ void NextFormulaToken(ValueContext* c) {
         SetErrorToken(c, kErrorName);
         // The rest of the word is passed over.
         const char* q = p + 1;
-        while (*q && (IsLetter(*q) || IsDigit(*q) || *q == '_' || *q == '.')) ++q;
+        while (NameClass(*q) & kNameByteWord) ++q;
         p = q;
         break;
     }

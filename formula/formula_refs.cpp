@@ -63,6 +63,32 @@ bool SameRef(const CellRef& a, const CellRef& b) {
     return a.sheet == b.sheet && a.row == b.row && a.section == b.section && a.cell == b.cell;
 }
 
+// The changes in the order they were found. Most formulas use a few cells:
+// those are kept in place, without an allocation.
+struct ChangeList {
+    static constexpr size_t kLocal = 8;
+    Change local[kLocal];
+    std::vector<Change> more;  // every change once there are more than kLocal
+    size_t count = 0;
+
+    Change* begin() { return more.empty() ? local : more.data(); }
+    Change* end() { return begin() + count; }
+    Change* Find(const CellRef& c) {
+        for (Change& ch : *this)
+            if (SameRef(ch.cell, c)) return &ch;
+        return nullptr;
+    }
+    void Add(const Change& ch) {
+        if (count < kLocal) {
+            local[count++] = ch;
+            return;
+        }
+        if (more.empty()) more.assign(local, local + kLocal);
+        more.push_back(ch);
+        ++count;
+    }
+};
+
 // The span's cells with the sheet in work made explicit.
 template <typename F>
 void ForEachSpanCell(ReferenceSpan* span, WORD ownSheet, F f) {
@@ -233,20 +259,14 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
         return geometryRow && c.sheet == own.sheet && c.section == kSectionSingleRows && c.row == 1 &&
                ((own.cell == 0 && c.cell == 2) || (own.cell == 1 && c.cell == 3));
     };
-    std::vector<Change> changes;
-    changes.reserve(8);
-    auto find = [&](const CellRef& c) -> Change* {
-        for (Change& ch : changes)
-            if (SameRef(ch.cell, c)) return &ch;
-        return nullptr;
-    };
+    ChangeList changes;
     for (const BYTE* p = oldFormula; p && *p != kTokEnd;) {
         WORD n = GetTokenSize(p);
         if (!n) break;
         ReferenceSpan span;
         if (ExpandReference(p, &span, oldFormula))
             ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
-                if (!leftOut(c) && !find(c)) changes.push_back(Change{2, c});
+                if (!leftOut(c) && !changes.Find(c)) changes.Add(Change{2, c});
             });
         p += n;
     }
@@ -266,10 +286,10 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
             }
             ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
                 if (leftOut(c)) return;
-                if (Change* ch = find(c)) {
+                if (Change* ch = changes.Find(c)) {
                     if (ch->state == 2) ch->state = 0;
                 } else {
-                    changes.push_back(Change{1, c});
+                    changes.Add(Change{1, c});
                 }
             });
         }

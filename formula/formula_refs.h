@@ -40,8 +40,10 @@ void FreeSpan(ReferenceSpan* span);
 int SpanContains(const ReferenceSpan& span, const CellRef& cell);
 
 // Updates the dependents lists for the cursor's cell, whose formula goes
-// from the old one to the new one (either may be null). 310 for a formula
-// that uses its own cell; 318 for a reference to a cell no sheet supplies.
+// from the old one to the new one (either may be null). The old formula is
+// read before any list changes, so it may lie in the cursor's own row. 310
+// for a formula that uses its own cell; 318 for a reference to a cell no
+// sheet supplies.
 ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, const BYTE* newFormula,
                                   UndoLog* undoLog);
 // State 1 adds the dependent cell to the used cell's list, state 2 removes

@@ -177,16 +177,48 @@ void DeleteValueStack(ValueStack* stack) {
     delete stack;
 }
 
+namespace {
+
+ErrorCode GrowValueStack(ValueStack* stack) {
+    WORD capacity = static_cast<WORD>(stack->capacity ? stack->capacity * 2 : 32);
+    if (capacity <= stack->capacity) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    ValueRecord* items = new (std::nothrow) ValueRecord[capacity];
+    if (!items) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    if (stack->count) std::memcpy(items, stack->items, stack->count * sizeof(ValueRecord));
+    delete[] stack->items;
+    stack->items = items;
+    stack->capacity = capacity;
+    return 0;
+}
+
+// Pushes the value of a constant or reference token of that size straight
+// into the stack. A number or a cell reference is its tag and operands.
+ErrorCode PushToken(ValueStack* stack, const BYTE* token, WORD size) {
+    if (stack->count == stack->capacity) {
+        ErrorCode e = GrowValueStack(stack);
+        if (e) return e;
+    }
+    ValueRecord* slot = &stack->items[stack->count++];
+    InitValue(slot);
+    BYTE op = token[0];
+    if (IsNumberTag(op)) {
+        slot->tag = op;
+        std::memcpy(&slot->number, token + 1, sizeof slot->number);
+    } else if (op >= kTokSheetCell && op <= kTokName) {
+        slot->tag = op;
+        std::memcpy(slot->raw, token + 1, size - 1);
+    } else {
+        TokenToValue(token, slot);
+    }
+    return 0;
+}
+
+}  // namespace
+
 ErrorCode PushValue(ValueStack* stack, ValueRecord* value) {
     if (stack->count == stack->capacity) {
-        WORD capacity = static_cast<WORD>(stack->capacity ? stack->capacity * 2 : 32);
-        if (capacity <= stack->capacity) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
-        ValueRecord* items = new (std::nothrow) ValueRecord[capacity];
-        if (!items) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
-        if (stack->count) std::memcpy(items, stack->items, stack->count * sizeof(ValueRecord));
-        delete[] stack->items;
-        stack->items = items;
-        stack->capacity = capacity;
+        ErrorCode e = GrowValueStack(stack);
+        if (e) return e;
     }
     stack->items[stack->count++] = *value;
     InitValue(value);
@@ -227,6 +259,47 @@ BYTE DereferenceValue(ValueRecord* value, bool useStoredValue) {
     return ReadReferencedCell(value, useStoredValue);
 }
 
+namespace {
+
+// How many argument letters the record has (the letters after the result's).
+int ArgumentLetterCount(const FunctionRecord& record) {
+    int n = 0;
+    while (n < 15 && record.letters[n + 1]) ++n;
+    return n;
+}
+
+// ArgumentLetter for a record of `letters` argument letters.
+char LetterOfArgument(const FunctionRecord& record, int letters, int position) {
+    if (position < letters) return record.letters[position + 1];
+    return letters ? record.letters[letters] : 0;
+}
+
+// The unit of the result: the first argument, in written order, that has one
+// (the arguments are looked at last first).
+void NoteArgumentUnit(BYTE tag, BYTE* unit) {
+    if ((tag >= 48 && tag <= 85) || tag == 33) {
+        if (tag != 64 || *unit == 32) *unit = tag;
+    }
+}
+
+// A call that finds fewer values on the stack than it takes: what there is
+// comes off, and the failed pop gives the error.
+ErrorCode PopShortArguments(ValueStack* stack, int count) {
+    ValueRecord args[kMaxFunctionArguments];
+    for (int i = 0; i < count; ++i) InitValue(&args[i]);
+    for (int i = count - 1; i >= 0; --i) {
+        ErrorCode e = PopValue(stack, &args[i]);
+        if (e) {
+            for (int j = i + 1; j < count; ++j) FreeValue(&args[j]);
+            return e;
+        }
+    }
+    for (int i = 0; i < count; ++i) FreeValue(&args[i]);
+    return 0;
+}
+
+}  // namespace
+
 ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
     BYTE op = value->tag;
     WORD id;
@@ -246,15 +319,10 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
     if (count < 0) count = record.minArguments;
     if (count > kMaxFunctionArguments) count = kMaxFunctionArguments;
 
-    ValueRecord args[kMaxFunctionArguments];
-    for (int i = 0; i < count; ++i) InitValue(&args[i]);
-    for (int i = count - 1; i >= 0; --i) {
-        ErrorCode e = PopValue(stack, &args[i]);
-        if (e) {
-            for (int j = i + 1; j < count; ++j) FreeValue(&args[j]);
-            return e;
-        }
-    }
+    if (stack->count < count) return PopShortArguments(stack, count);
+    // The arguments are converted where they lie, the top of the stack, and
+    // come off it once the call is done.
+    ValueRecord* args = stack->items + (stack->count - count);
 
     FunctionRoutine routine = known ? GetFunctionRoutine(record) : nullptr;
     ValueRecord result;
@@ -266,13 +334,20 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
         failure = kErrorName;
     }
 
-    // Conversion, last argument first, as the arguments came off the stack.
+    // Conversion, last argument first, as the arguments come off the stack.
     FunctionCall call{};
     call.result = &result;
     call.count = static_cast<BYTE>(count);
+    const int letters = ArgumentLetterCount(record);
+    BYTE unit = 32;
     for (int i = count - 1; i >= 0 && !failure; --i) {
         ValueRecord& a = args[i];
-        char letter = ArgumentLetter(record, i);
+        char letter = LetterOfArgument(record, letters, i);
+        if (letter == 'B' && IsNumberTag(a.tag)) {
+            call.args[i].number = a.number;
+            NoteArgumentUnit(a.tag, &unit);
+            continue;
+        }
         if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
             failure = a.byte;
             break;
@@ -308,21 +383,12 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
         } else {
             call.args[i].integer = c.integer;
         }
+        NoteArgumentUnit(a.tag, &unit);
     }
 
     if (failure) {
         SetErrorValue(&result, failure);
     } else {
-        // The unit of the first argument, in written order, that has one.
-        BYTE unit = 32;
-        for (int i = count - 1; i >= 0; --i) {
-            char letter = ArgumentLetter(record, i);
-            if (letter == 'T' || letter == 'P') continue;
-            BYTE t = args[i].tag;
-            if ((t >= 48 && t <= 85) || t == 33) {
-                if (t != 64 || unit == 32) unit = t;
-            }
-        }
         FunctionResult r = routine(call);
         switch (record.letters[0]) {
         case 'B': SetNumberValue(&result, r.number, unit); break;
@@ -343,19 +409,32 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
         }
     }
     for (int i = 0; i < count; ++i) FreeValue(&args[i]);
+    stack->count = static_cast<WORD>(stack->count - count);
     FreeValue(value);
     *value = result;
     return 0;
 }
 
-ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, BlockRef* store, WORD sheet,
-                          ValueRecord* out, UndoLog* undoLog) {
+namespace {
+
+// A stack kept for the evaluations that come without one; a nested one while
+// it is in use makes its own.
+ValueStack* g_spareStack = nullptr;
+
+// Evaluates the tokens of the formula up to end (just past its end token).
+ErrorCode EvaluateTokens(const BYTE* formula, const BYTE* end, DWORD source, ValueStack* stack, BlockRef* store,
+                         WORD sheet, ValueRecord* out, UndoLog* undoLog) {
     ValueStack* own = nullptr;
     if (!stack) {
-        ErrorCode e = CreateValueStack(&own);
-        if (e) {
-            SetErrorValue(out, kErrorValue);
-            return e;
+        if (g_spareStack) {
+            own = g_spareStack;
+            g_spareStack = nullptr;
+        } else {
+            ErrorCode e = CreateValueStack(&own);
+            if (e) {
+                SetErrorValue(out, kErrorValue);
+                return e;
+            }
         }
         stack = own;
     }
@@ -371,7 +450,6 @@ ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, 
         SetErrorValue(out, kErrorValue);
     } else {
         const BYTE* p = formula;
-        const BYTE* end = formula + GetFormulaLength(formula);
         while (!error && p < end && *p != kTokEnd) {
             BYTE op = *p;
             WORD size = GetTokenSize(p);
@@ -411,8 +489,7 @@ ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, 
             } else if (op == kTokEndIf || (op >= 148 && op <= 159) || op == kTokParen || op == kTokFiller) {
                 // nothing to do
             } else {
-                TokenToValue(p, &v);
-                error = PushValue(stack, &v);
+                error = PushToken(stack, p, size);
             }
             if (next > end) error = ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
             p = next;
@@ -432,8 +509,26 @@ ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, 
     FreeValue(&v);
     while (stack->count > base) PopValue(stack, nullptr);
     PopValueContext();
-    if (own) DeleteValueStack(own);
+    if (own) {
+        if (g_spareStack)
+            DeleteValueStack(own);
+        else
+            g_spareStack = own;
+    }
     return error;
+}
+
+}  // namespace
+
+ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, BlockRef* store, WORD sheet,
+                          ValueRecord* out, UndoLog* undoLog) {
+    const BYTE* end = formula ? formula + GetFormulaLength(formula) : nullptr;
+    return EvaluateTokens(formula, end, source, stack, store, sheet, out, undoLog);
+}
+
+ErrorCode EvaluateCheckedFormula(const BYTE* formula, WORD length, DWORD source, BlockRef* store, WORD sheet,
+                                 ValueRecord* out) {
+    return EvaluateTokens(formula, formula + length, source, nullptr, store, sheet, out, nullptr);
 }
 
 void ValueToNumberRecord(ValueRecord* value, NumberRecord* out) {

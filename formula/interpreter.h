@@ -14,7 +14,7 @@
 #include "sheet/cell_ref.h"
 #include "platform/types.h"
 
-// The value stack of an evaluation; recalculation keeps one for a run.
+// The value stack of an evaluation.
 struct ValueStack;
 
 ErrorCode CreateValueStack(ValueStack** out);
@@ -28,9 +28,13 @@ WORD ValueStackDepth(const ValueStack* stack);
 
 // Evaluates the formula in the store and sheet; source is the inheritance
 // mask the formula came from (0x10000000 the sheet's own). A given stack is
-// left empty; without one a stack is made for the evaluation.
+// left empty; without one the evaluation takes one of the interpreter's own.
 ErrorCode EvaluateFormula(const BYTE* formula, DWORD source, ValueStack* stack, BlockRef* store, WORD sheet,
                           ValueRecord* out, UndoLog* undoLog);
+// The same for a formula that CheckFormulaStream passed with that length,
+// on a stack of the interpreter's own and without an undo log.
+ErrorCode EvaluateCheckedFormula(const BYTE* formula, WORD length, DWORD source, BlockRef* store, WORD sheet,
+                                 ValueRecord* out);
 // Runs one operator or call token (decoded into the record) and leaves the
 // result in the same record. 2301 for a token that is no call.
 ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value);

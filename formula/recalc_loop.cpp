@@ -60,29 +60,61 @@ bool StyleOrMaster(const SheetRecord& r) {
     return set(r.lineStyle) || set(r.fillStyle) || set(r.textStyle) || r.masterId != 0xFFFF;
 }
 
-// The cursor the cell reads of a run share: it keeps the blocks it stands on
-// between reads. Bound to the run's store, released at the run's end.
-SheetCursor g_readCursor;
-bool g_readCursorActive = false;
-// The cursor that stood on the cell evaluated last (the loop swaps its own
-// cursor into it after each cell): a chain reads that cell next.
-SheetCursor g_lastCursor;
+// The cursors of a run. The loop seeks one to each cell it evaluates; the
+// other stood on the cell evaluated last (the two change places after each
+// cell), which a chain reads next. Reads elsewhere share a third, which keeps
+// the blocks it stands on between reads. All are bound to the run's store and
+// released at the run's end; the loop's may be the caller's, which the run
+// only moves.
+struct RunCursors {
+    SheetCursor own[2];
+    SheetCursor read;
+    SheetCursor* loop;
+    SheetCursor* last;
+    bool active;
+    bool evaluating;  // the loop's cursor is free to move until the cell's value is stored
+};
+RunCursors g_run;
 
 bool StandsOnRow(const SheetCursor& c, const BlockRef* store, const CellRef& cell) {
     return c.store == store && c.sheet == cell.sheet && c.section == cell.section && c.row == cell.row &&
            c.rowRef != nullptr;
 }
 
+bool StandsOnSection(const SheetCursor& c, const BlockRef* store, const CellRef& cell) {
+    return c.store == store && c.sheet == cell.sheet && c.section == cell.section && c.sectionRef != nullptr;
+}
+
+bool Placed(const SheetCursor& c) { return c.sheetRef != nullptr; }
+
+void ReleaseRunCursors() {
+    for (SheetCursor& c : g_run.own) ReleaseSheetCursor(&c);
+}
+
+// Binds the run's own cursors to the store; the caller's cursor is the loop's
+// when it is one the run would open itself: in that store, with access 0 and
+// without the sheet's reference record, which a move would drop.
+void BindRunCursors(BlockRef* store, SheetCursor* caller) {
+    for (SheetCursor& c : g_run.own) InitSheetCursor(&c, store, 0);
+    bool useCaller = caller && caller->store == store && caller->access == 0 && !caller->referenceRef;
+    g_run.loop = useCaller ? caller : &g_run.own[0];
+    g_run.last = &g_run.own[1];
+}
+
 }  // namespace
 
 SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell) {
-    if (!g_readCursorActive || !store) return nullptr;
-    if (StandsOnRow(g_lastCursor, store, cell)) return &g_lastCursor;
-    if (g_readCursor.store != store) {
-        ReleaseSheetCursor(&g_readCursor);
-        InitSheetCursor(&g_readCursor, store, 0);
+    if (!g_run.active || !store) return nullptr;
+    if (g_run.last && StandsOnRow(*g_run.last, store, cell)) return g_run.last;
+    // The first cell of a run: the loop's cursor moves over and back rather
+    // than another cursor opening the sheet.
+    if (g_run.evaluating && !Placed(*g_run.last) && !Placed(g_run.read) && StandsOnSection(*g_run.loop, store, cell))
+        return g_run.loop;
+    if (g_run.read.store != store) {
+        ReleaseSheetCursor(&g_run.read);
+        InitSheetCursor(&g_run.read, store, 0);
     }
-    return &g_readCursor;
+    return &g_run.read;
 }
 
 ErrorCode CreateRecalcFormulaBuffer() {
@@ -312,35 +344,29 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& start) {
     return result;
 }
 
-ErrorCode Recalculate(bool* anyChanged, WORD flags) {
+ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
     if (anyChanged) *anyChanged = false;
     if (g_recalcOff || g_running) return 0;
     if (!RecalcQueueExists()) return 0;
     g_running = 1;
     if (!g_formulaBuffer) CreateRecalcFormulaBuffer();
     std::vector<BYTE>& buffer = *g_formulaBuffer;
-    ValueStack* stack = nullptr;
-    CreateValueStack(&stack);  // without it each evaluation makes its own
-    SheetCursor cursor;
-    InitSheetCursor(&cursor, nullptr, 0);
     BlockRef* currentStore = nullptr;
     CellRefList dependents;
-    InitSheetCursor(&g_readCursor, nullptr, 0);
-    InitSheetCursor(&g_lastCursor, nullptr, 0);
-    g_readCursorActive = true;
+    InitSheetCursor(&g_run.read, nullptr, 0);
+    g_run.active = true;
     ErrorCode first = 0;
     for (int index = TakeNextQueued(); index >= 0; index = TakeNextQueued()) {
         const RecalcElement* element = RecalcQueueElement(index);
         BlockRef* store = element->store;
         const CellRef cell = element->cell;
         if (store != currentStore) {
-            ReleaseSheetCursor(&cursor);
-            InitSheetCursor(&cursor, store, 0);
-            ReleaseSheetCursor(&g_lastCursor);
-            InitSheetCursor(&g_lastCursor, store, 0);
+            if (currentStore) ReleaseRunCursors();
+            BindRunCursors(store, currentStore ? nullptr : at);
             currentStore = store;
         }
-        if (SeekSheet(&cursor, cell.sheet)) continue;  // the sheet is gone: dropped
+        SheetCursor* cursor = g_run.loop;
+        if (SeekSheet(cursor, cell.sheet)) continue;  // the sheet is gone: dropped
         ValueContext context;
         PushValueContext(&context, nullptr, store, cell.sheet, nullptr);
         SetContextEvaluationSource(&context, kEvalSourceRecalc);
@@ -348,11 +374,11 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
         InitValue(&result);
         DWORD sources = 0, length = 0;
         WORD rowType;
-        ErrorCode e = GetCellFormulaInherited(&cursor, cell.section, cell.row, cell.cell, buffer.data(),
+        ErrorCode e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, buffer.data(),
                                               static_cast<DWORD>(buffer.size()), 0, &sources, &rowType, &length);
         if (e == kErrBufferTooSmall) {
             buffer.resize(length + 2);
-            e = GetCellFormulaInherited(&cursor, cell.section, cell.row, cell.cell, buffer.data(),
+            e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, buffer.data(),
                                         static_cast<DWORD>(buffer.size()), 0, &sources, &rowType, &length);
         }
         if (e == 0) {
@@ -360,20 +386,22 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
             e = CheckFormulaStream(buffer.data(), length, &checked);
             if (!e) {
                 context.inheritanceSource = sources;
-                e = EvaluateFormula(buffer.data(), sources, stack, store, cell.sheet, &result, nullptr);
+                g_run.evaluating = true;
+                e = EvaluateCheckedFormula(buffer.data(), checked, sources, store, cell.sheet, &result);
+                g_run.evaluating = false;
             }
         } else if (e == kErrNoElement) {
             e = 0;  // no formula: the cell gets the empty value
         }
         bool changed = false;
         if (!e) {
-            e = StoreComputedValue(&cursor, cell, &result, &changed);
+            e = StoreComputedValue(cursor, cell, &result, &changed);
             if (e == kErrNoElement) e = 0;  // no row to store into
         }
         FreeValue(&result);
         if (changed) {
             if (anyChanged) *anyChanged = true;
-            ErrorCode q = QueueDependentsOfCell(&cursor, &dependents);
+            ErrorCode q = QueueDependentsOfCell(cursor, &dependents);
             if (!e) e = q;
         }
         ForgetEvaluationSource(&context);
@@ -381,13 +409,12 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags) {
         if (e && e != kErrRecalcIgnored && !first) first = e;
         // The cell just evaluated is the one a chain reads next: its cursor
         // stays there for the reads; the loop goes on with the other one.
-        std::swap(cursor, g_lastCursor);
+        std::swap(g_run.loop, g_run.last);
     }
-    g_readCursorActive = false;
-    ReleaseSheetCursor(&g_lastCursor);
-    ReleaseSheetCursor(&g_readCursor);
-    ReleaseSheetCursor(&cursor);
-    if (stack) DeleteValueStack(stack);
+    g_run.active = false;
+    if (currentStore) ReleaseRunCursors();
+    ReleaseSheetCursor(&g_run.read);
+    g_run.loop = g_run.last = nullptr;
     ResetRecalcQueue();
     g_running = 0;
     return first;

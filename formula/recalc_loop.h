@@ -16,7 +16,11 @@ struct SheetCursor;
 constexpr ErrorCode kErrRecalcIgnored = 2415;
 
 // The first error of the run; 0 at once while recalculation is off or running.
-ErrorCode Recalculate(bool* anyChanged, WORD flags);
+// at: a cursor of the caller's that the run uses instead of opening one of
+// its own when it stands in the store of the first queued cell, with access
+// 0 and without the sheet's reference record; the run may leave it anywhere
+// in that store and never releases it.
+ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at = nullptr);
 // A flag, not a count: 0 switches recalculation on and runs the queue.
 ErrorCode SetRecalcOff(WORD value);
 int IsRecalcOff();
@@ -38,7 +42,8 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& cell);
 // While a run is in progress: a cursor on the store for reading the cell
 // (never released by the borrower; it may be moved at will): the one that
 // stands on the cell's row when there is one (the cell evaluated last), else
-// the cursor the reads of the run share. Null otherwise.
+// the loop's own while it evaluates the run's first cell in the same
+// section, else the cursor the reads of the run share. Null otherwise.
 SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell);
 
 // The formula buffer of the loop (created with the queue).

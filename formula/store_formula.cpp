@@ -99,10 +99,10 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         if (e == kErrBufferTooSmall || (e == 0 && !IsEmptyCopyright(present, length)))
             return ReportError(kErrReadOnlyCell, nullptr, kLine + __LINE__);
     }
-    // The cell's own formula before the change.
+    // The cell's own formula before the change, read in place: nothing moves
+    // the row before the dependents update has read it.
     DWORD oldLength = 0;
     const BYTE* oldPart = CursorCellPart(cursor, kPartFormula, &oldLength);
-    std::vector<BYTE> old(oldPart, oldPart + oldLength);
     if (undoLog) {
         if (kUndoHeader + oldLength > kMaxUndoEntrySize) return ReportError(kErrBufferTooSmall, nullptr, kLine + __LINE__);
         ErrorCode e = AppendUndoEntry(undoLog, kUndoFormulaChange, static_cast<WORD>(kUndoHeader + oldLength));
@@ -113,13 +113,13 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         CellAddress address;
         GetCursorAddress(cursor, &address);
         std::memcpy(bytes + 4, &address, sizeof address);
-        if (oldLength) std::memcpy(bytes + kUndoHeader, old.data(), oldLength);
+        if (oldLength) std::memcpy(bytes + kUndoHeader, oldPart, oldLength);
     }
     ValueContext context;
     PushValueContext(&context, nullptr, cursor->store, cursor->sheet, undoLog);
     if (formula && formula[0] == kTokEnd) formula = nullptr;
     WORD newLength = formula ? GetFormulaLength(formula) : 0;
-    ErrorCode e = UpdateFormulaDependents(cursor, old.empty() ? nullptr : old.data(), formula, undoLog);
+    ErrorCode e = UpdateFormulaDependents(cursor, oldLength ? oldPart : nullptr, formula, undoLog);
     if (!e) e = WriteCellPart(cursor, kPartFormula, formula, newLength, 1, nullptr);
     if (!e) {
         if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
@@ -131,7 +131,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
             e = QueueCellForRecalc(cursor->store, cell, false);
             if (!e) {
                 bool any;
-                e = Recalculate(&any, 0);
+                e = Recalculate(&any, 0, cursor);
             }
         }
         ErrorCode back = SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell);

@@ -1,6 +1,7 @@
 #include "formula/value_coerce.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -67,6 +68,9 @@ BYTE ResolveForNumber(const ValueRecord* v, ValueRecord* resolved) {
 }
 
 WORD TruncatedWord(double x) {
+    // Within the range of a 64-bit integer the truncation's low 16 bits are
+    // the remainder the general form computes.
+    if (x > -9.2e18 && x < 9.2e18) return static_cast<WORD>(static_cast<int64_t>(x));
     if (!std::isfinite(x)) return 0;
     double t = std::fmod(std::trunc(x), 65536.0);
     if (t < 0) t += 65536.0;
@@ -113,6 +117,15 @@ void RegisterValueEvaluationServices(const ValueEvaluationServices* services) { 
 
 BYTE CoerceValue(ValueRecord* v, char letter, CoercedValue* out) {
     if (out) *out = CoercedValue{};
+    if (IsNumberTag(v->tag) && (letter == 'B' || letter == 'H' || letter == 'I' || letter == 'A')) {
+        // A plain number: nothing to resolve.
+        if (out) {
+            double d = v->number;
+            out->number = d;
+            out->integer = letter == 'A' ? (d != 0 ? 1 : 0) : TruncatedWord(d);
+        }
+        return 0;
+    }
     switch (letter) {
     case 'T':
     case 'P':

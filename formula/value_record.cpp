@@ -16,20 +16,9 @@ const ValueSheetServices* g_sheetServices = nullptr;
 
 void RegisterValueSheetServices(const ValueSheetServices* services) { g_sheetServices = services; }
 
-void FreeValue(ValueRecord* v) {
-    if (!v) return;
-    if (v->tag == kTagString && v->string) {
-        BlockRef* s = v->string;
-        DeleteStringBlock(&s);
-    }
-    InitValue(v);
-}
-
-BYTE SetErrorValue(ValueRecord* v, BYTE kind) {
-    FreeValue(v);
-    v->tag = kTagError;
-    v->byte = kind;
-    return kind;
+void DeleteValueString(ValueRecord* v) {
+    BlockRef* s = v->string;
+    DeleteStringBlock(&s);
 }
 
 bool IsErrorKind(BYTE kind) {
@@ -45,18 +34,6 @@ bool IsErrorKind(BYTE kind) {
 BYTE NormalizeErrorKind(BYTE kind) {
     if (kind == 0 || IsErrorKind(kind)) return kind;
     return kErrorNA;
-}
-
-void SetNumberValue(ValueRecord* v, double number, BYTE unit) {
-    FreeValue(v);
-    v->tag = unit;
-    v->number = number;
-}
-
-void SetBooleanValue(ValueRecord* v, bool value) {
-    FreeValue(v);
-    v->tag = kTagBoolean;
-    v->byte = value ? 1 : 0;
 }
 
 bool SetStringValue(ValueRecord* v, const char* text, DWORD length) {

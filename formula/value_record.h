@@ -76,16 +76,36 @@ inline void InitValue(ValueRecord* v) {
     v->tag = kTagEmpty;
 }
 
+// Deletes the string block a string record owns (the record keeps its bytes).
+void DeleteValueString(ValueRecord* v);
+
 // Frees the string block of a string record; the record becomes empty.
-void FreeValue(ValueRecord* v);
+inline void FreeValue(ValueRecord* v) {
+    if (!v) return;
+    if (v->tag == kTagString && v->string) DeleteValueString(v);
+    InitValue(v);
+}
 // Frees the record and makes it the error of that kind; returns the kind.
-BYTE SetErrorValue(ValueRecord* v, BYTE kind);
+inline BYTE SetErrorValue(ValueRecord* v, BYTE kind) {
+    FreeValue(v);
+    v->tag = kTagError;
+    v->byte = kind;
+    return kind;
+}
 bool IsErrorKind(BYTE kind);
 // 0 stays 0, the seven kinds stay, anything else is #N/A.
 BYTE NormalizeErrorKind(BYTE kind);
 
-void SetNumberValue(ValueRecord* v, double number, BYTE unit);
-void SetBooleanValue(ValueRecord* v, bool value);
+inline void SetNumberValue(ValueRecord* v, double number, BYTE unit) {
+    FreeValue(v);
+    v->tag = unit;
+    v->number = number;
+}
+inline void SetBooleanValue(ValueRecord* v, bool value) {
+    FreeValue(v);
+    v->tag = kTagBoolean;
+    v->byte = value ? 1 : 0;
+}
 // Frees the record and makes it a new string in the application's string
 // pool. False (and #VALUE!) when the string cannot be made.
 bool SetStringValue(ValueRecord* v, const char* text, DWORD length);

@@ -1,5 +1,8 @@
 #include "sheet/section_map.h"
 
+#include <array>
+#include <iterator>
+
 #include "core/name_lists.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_cursor.h"
@@ -54,10 +57,18 @@ constexpr SectionInfo kSections[] = {
     {7, 113, 7},    {8, 102, 8},  {9, 112, 9},  {240, 110, 10}, {241, 111, 11}, {242, 103, 12}, {243, 109, 13},
 };
 
+// The position in kSections of each section id; 0xFF for the ids it does not list.
+constexpr std::array<BYTE, 256> MakeSectionSlots() {
+    std::array<BYTE, 256> slots{};
+    slots.fill(0xFF);
+    for (size_t i = 0; i < std::size(kSections); ++i) slots[kSections[i].section] = static_cast<BYTE>(i);
+    return slots;
+}
+constexpr std::array<BYTE, 256> kSectionSlots = MakeSectionSlots();
+
 const SectionInfo* TableSection(BYTE section) {
-    for (const SectionInfo& s : kSections)
-        if (s.section == section) return &s;
-    return nullptr;
+    BYTE i = kSectionSlots[section];
+    return i == 0xFF ? nullptr : &kSections[i];
 }
 
 // The row type of a row number in the section type's list.

@@ -298,9 +298,10 @@ ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE
         !IsNamedRowSection(section) && OnSheet(c) && OnSection(c) && OnRow(c) && CursorPartsCurrent(c))
         return kErrNone;
     if (sheet == kNoSheetId) return c->sheet == kNoSheetId ? kErrNoElement : kErrNone;
-    ErrorCode e = SeekSheet(c, sheet);
+    // A sheet or section the cursor stands on already is kept, as its seek would.
+    ErrorCode e = OnSheet(c) && c->sheet == sheet ? kErrNone : SeekSheet(c, sheet);
     if (e || section == kNoSection) return e;
-    e = SeekSection(c, section);
+    e = OnSection(c) && c->section == section ? kErrNone : SeekSection(c, section);
     if (e || row == kNoRow) return e;
     e = SeekRow(c, row);
     if (e || cell == kNoCell) return e;

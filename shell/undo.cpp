@@ -148,8 +148,8 @@ WORD GetUndoLog(UndoUnit* unit, ObjectHandle object, UndoLog** out) {
         }
     if (!slot) return ReportError(kErrNoElement, nullptr, 206);  // a unit covers at most two documents
     if (!slot->document || slot->logIndex == kNoUndoLogIndex) {
-        WORD index;
-        UndoLog* log;
+        WORD index = kNoUndoLogIndex;
+        UndoLog* log = nullptr;
         if (WORD e = NewDocumentLog(document, &index, &log)) return e;
         slot->document = document;
         slot->logIndex = index;

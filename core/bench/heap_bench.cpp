@@ -109,9 +109,9 @@ void BM_MallocGrow(benchmark::State& state) {
             std::memset(static_cast<char*>(p) + size, 0, 24);
             size += 24;
         }
+        benchmark::DoNotOptimize(p);
         std::free(p);
         std::free(pin);
-        benchmark::DoNotOptimize(p);
     }
 }
 

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/list_layouts.h"
@@ -67,6 +68,54 @@ TEST_F(PackedListTest, GrowingAChildMovesTheOnesBehind) {
     EXPECT_EQ(b->address - l->address, 8);
     EXPECT_EQ(std::memcmp(b->address, "wxyz", 4), 0);
     ReleaseAll({&a, &b, &l});
+}
+
+// The block a packed list must be with these children (fixed part 4 bytes,
+// children of type kBytes): each child at the rounded end of the one before,
+// zeros between, the records and trailer at the end.
+std::vector<BYTE> ExpectedImage(DWORD blockSize, const std::vector<std::string>& children) {
+    std::vector<BYTE> image(blockSize, 0);
+    DWORD end = 4;
+    for (size_t i = 0; i < children.size(); ++i) {
+        DWORD at = (end + 3) & ~3u;
+        std::memcpy(&image[at], children[i].data(), children[i].size());
+        DWORD record = blockSize - 8 - 4 * static_cast<DWORD>(i);
+        WORD type = kBytes, start = static_cast<WORD>(end);
+        std::memcpy(&image[record], &type, 2);
+        std::memcpy(&image[record + 2], &start, 2);
+        end = at + static_cast<DWORD>(children[i].size());
+    }
+    WORD count = static_cast<WORD>(children.size()), used = static_cast<WORD>(end);
+    std::memcpy(&image[blockSize - 4], &count, 2);
+    std::memcpy(&image[blockSize - 2], &used, 2);
+    return image;
+}
+
+TEST_F(PackedListTest, ResizingAMiddleChildKeepsTheLayoutOfTheOthers) {
+    BlockRef* l = Child(root, kPacked);
+    std::vector<std::string> text = {"first", "abc", "middle", "xy", "seventh", "z", "last-one"};
+    std::vector<BlockRef*> k;
+    for (const std::string& t : text) k.push_back(AddChild(l, static_cast<DWORD>(t.size()), t.data()));
+    // Within the child's padding, growing past it, shrinking, emptying and
+    // growing again: the children behind move by whole words or stay.
+    const struct {
+        size_t child;
+        const char* bytes;
+    } steps[] = {{1, "abcd"}, {1, "abcdefghij"}, {1, "a"}, {2, ""}, {2, "mid"}, {0, "f"}, {5, "zzzzzzzzzzzzzzzzzz"}};
+    for (const auto& s : steps) {
+        std::string now = s.bytes;
+        ASSERT_EQ(SetElementCount(k[s.child], static_cast<DWORD>(now.size())), 0);
+        if (!now.empty()) std::memcpy(k[s.child]->address, now.data(), now.size());
+        text[s.child] = now;
+        EXPECT_EQ(std::vector<BYTE>(l->address, l->address + l->size), ExpectedImage(l->size, text))
+            << "child " << s.child << " now " << now;
+        for (size_t i = 0; i < k.size(); ++i) {
+            EXPECT_EQ(k[i]->size, text[i].size());
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(k[i]->address), k[i]->size), text[i]);
+        }
+    }
+    for (auto*& r : k) ReleaseBlock(&r, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
 }
 
 TEST_F(PackedListTest, LimitLeavesTheListUnchanged) {

@@ -180,32 +180,34 @@ void BM_RecalcFanOut10k(benchmark::State& state) {
 BENCHMARK(BM_RecalcFanOut10k)->Unit(benchmark::kMillisecond);
 
 // Compiles each formula from its text and stores it; each store evaluates it.
+// The argument is the rows per sheet: 500 (a sheet's section block near its
+// 64 KB limit, so each write moves much of it) or 50 (a shape's usual size).
 void BM_CompileAndRecalc200k(benchmark::State& state) {
-    Engine& e = TheEngine();
-    const int sheets = 400;
+    TheEngine();
+    const WORD rows = static_cast<WORD>(state.range(0));
+    const int sheets = 200000 / rows;
     std::vector<std::string> texts;
     texts.reserve(200000);
     char text[64];
     for (int s = 1; s <= sheets; ++s)
-        for (int r = 0; r < kRowsPerSheet; ++r) {
+        for (int r = 0; r < rows; ++r) {
             if (s == 1 && r == 0)
                 std::snprintf(text, sizeof text, "1");
             else if (r == 0)
-                std::snprintf(text, sizeof text, "Sheet.%d!Scratch.A%d+1", s - 1, kRowsPerSheet);
+                std::snprintf(text, sizeof text, "Sheet.%d!Scratch.A%d+1", s - 1, rows);
             else
                 std::snprintf(text, sizeof text, "Scratch.A%d+1", r);
             texts.push_back(text);
         }
-    (void)e;
     for (auto _ : state) {
         state.PauseTiming();
-        BlockRef* store = MakeStore(sheets, kRowsPerSheet);
+        BlockRef* store = MakeStore(sheets, rows);
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
         state.ResumeTiming();
         size_t i = 0;
         for (int s = 1; s <= sheets; ++s)
-            for (WORD r = 0; r < kRowsPerSheet; ++r, ++i) {
+            for (WORD r = 0; r < rows; ++r, ++i) {
                 BYTE f[kMaxFormulaLength];
                 WORD at, at2;
                 if (CompileFormula(texts[i].c_str(), f, sizeof f, store, static_cast<WORD>(s), &at, &at2)) {
@@ -220,8 +222,7 @@ void BM_CompileAndRecalc200k(benchmark::State& state) {
             }
         if (state.error_occurred()) break;
         state.PauseTiming();
-        if (ReadA(store, sheets, kRowsPerSheet - 1) != 200000) state.SkipWithError("wrong last value");
-        state.counters["formulas"] = 200000;
+        if (ReadA(store, sheets, rows - 1) != 200000) state.SkipWithError("wrong last value");
         ReleaseSheetCursor(&c);
         DeleteBlock(store);
         ReleaseBlock(&store, nullptr, 0);
@@ -229,7 +230,7 @@ void BM_CompileAndRecalc200k(benchmark::State& state) {
     }
     state.counters["formulas"] = 200000;
 }
-BENCHMARK(BM_CompileAndRecalc200k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CompileAndRecalc200k)->Unit(benchmark::kMillisecond)->Arg(500)->Arg(50)->Iterations(2);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "formula/short_circuit.h"
 #include "formula/tests/engine_fixture.h"
 #include "formula/tokens.h"
+#include "platform/kernel/codepage.h"
 #include "text/number_settings.h"
 
 using formula_test::CompileHex;
@@ -192,6 +193,28 @@ TEST_F(CompilerTest, RestoringPlainCallsUndoesTheRewrite) {
     deep[n++] = kTokEnd;
     FormulaTree tree;
     EXPECT_EQ(BuildFormulaTree(&tree, deep, false), kErrFormulaTooDeep);
+}
+
+TEST_F(CompilerTest, NameBytesFollowTheActiveCodePage) {
+    // 82 A0 is one double-byte letter in code page 932 and two symbols in
+    // 1252; the byte classes kept for names follow each change of page.
+    struct PageCase {
+        UINT page;
+        const char* call;
+        const char* name;
+    };
+    const PageCase cases[] = {
+        {1252, "error 61 at 0", "error 61 at 5"},
+        {932, "error 325 at 0", "error 61 at 0"},
+        {1252, "error 61 at 0", "error 61 at 5"},
+    };
+    UINT previous = SetActiveCodePageForTesting(1252);
+    for (const PageCase& c : cases) {
+        SetActiveCodePageForTesting(c.page);
+        EXPECT_EQ(CompileHex("\x82\xA0(1)"), c.call) << c.page;
+        EXPECT_EQ(CompileHex("Width\x82\xA0"), c.name) << c.page;
+    }
+    SetActiveCodePageForTesting(previous);
 }
 
 TEST_F(CompilerTest, CommaDecimalLocaleReadsCommasAndSemicolons) {

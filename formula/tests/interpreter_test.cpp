@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "formula/cell_reference_names.h"
 #include "formula/cell_slot_values.h"
@@ -220,6 +221,15 @@ TEST_F(InterpreterTest, StackAndStatusHelpers) {
     EXPECT_EQ(ValueStackDepth(s), 1);
     FreeValue(&v);
     DeleteValueStack(s);
+    // An operator short of values takes what there is and fails the evaluation.
+    const std::vector<std::vector<BYTE>> shortOfValues = {{kTokAdd, 254}, {kTokString, 1, 'x', 0, kTokAdd, 254}};
+    for (const auto& stream : shortOfValues) {
+        ValueRecord r;
+        InitValue(&r);
+        EXPECT_EQ(EvaluateFormula(stream.data(), kSourceSheet, nullptr, root, 3, &r, nullptr), kErrValueStackEmpty);
+        EXPECT_EQ(r.tag, kTagError);
+        EXPECT_EQ(r.byte, kErrorValue);
+    }
     const BYTE empty[] = {254};
     BYTE tag = 0;
     EXPECT_EQ(EvaluateFormulaStatus(empty, kSourceSheet, root, 3, &tag), kErrorValue);

@@ -162,6 +162,31 @@ TEST_F(RecalcLoopTest, WidthQueuesTheGeometryCellsThatFollowIt) {
     EXPECT_DOUBLE_EQ(Value(5, 10, 2, 1), 1.5);
 }
 
+TEST_F(RecalcLoopTest, TheWritingCursorEndsOnItsCellWhereverTheRunWent) {
+    // The run evaluates with the writer's cursor and takes it through the
+    // other sheets of the chain; the write leaves it where it stood.
+    MakeScratchSheet(5, 3);
+    MakeScratchSheet(6, 2);
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(1)), 0);
+    ASSERT_EQ(Set(6, kScratch, 1, kCellA, F().SheetRef(5, 0, kScratch, kCellA).Num(1).Op(kTokAdd)), 0);
+    ASSERT_EQ(Set(5, kScratch, 2, kCellA, F().SheetRef(6, 1, kScratch, kCellA).Ref(0, kScratch, kCellA).Op(kTokMul)), 0);
+    ASSERT_EQ(Set(5, kScratch, 1, 3, F().Ref(0, kScratch, kCellA).Ref(2, kScratch, kCellA).Op(kTokAdd)), 0);
+    EXPECT_DOUBLE_EQ(Value(5, kScratch, 1, 3), 3);
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(3)), 0);
+    EXPECT_EQ(c.sheet, 5);
+    EXPECT_EQ(c.section, kScratch);
+    EXPECT_EQ(c.row, 0);
+    EXPECT_EQ(c.cell, kCellA);
+    ASSERT_TRUE(CursorPartsCurrent(&c));
+    DWORD n = 0;
+    const BYTE* f = CursorCellPart(&c, kPartFormula, &n);
+    ASSERT_EQ(n, 10u);
+    EXPECT_EQ(f[0], 32);
+    EXPECT_DOUBLE_EQ(Value(6, kScratch, 1, kCellA), 4);
+    EXPECT_DOUBLE_EQ(Value(5, kScratch, 2, kCellA), 12);
+    EXPECT_DOUBLE_EQ(Value(5, kScratch, 1, 3), 15);
+}
+
 TEST_F(RecalcLoopTest, NowKeepsItsHiddenDependency) {
     MakeSheet(store, 0, kSheetPage);
     AddRow(store, 0, 1, 10, 146);

@@ -221,6 +221,10 @@ TEST_F(Values, CoercionLetters) {
     struct Case { double number; char letter; WORD integer; };
     const Case cases[] = {
         {3.9, 'H', 3}, {-3.9, 'I', 0xFFFD}, {65537.5, 'H', 1}, {0.2, 'A', 1}, {0, 'A', 0}, {-1, 'H', 0xFFFF},
+        // Beyond and just within the range of a 64-bit integer, and no number at all.
+        {9223372036854781952.0, 'H', 6144}, {-9223372036854781952.0, 'I', 59392},
+        {9100000000000012288.0, 'H', 12288}, {-9100000000000012288.0, 'H', 53248},
+        {HUGE_VAL, 'H', 0}, {-HUGE_VAL, 'I', 0}, {NAN, 'H', 0},
     };
     for (const Case& c : cases) {
         SetNumberValue(&v, c.number, 32);

@@ -1,20 +1,78 @@
 #include "platform/kernel/handles.h"
 
+#include <atomic>
 #include <unordered_map>
 
 #include "platform/kernel/last_error.h"
 
 namespace {
 
-struct AddressEntry {
-    void* address = nullptr;
-    DWORD refs = 0;
+// The address table is read for every heap block the core reaches, so its
+// reads take no lock: a slot's tag (generation, and kLive while it holds an
+// address) is checked before and after its address is read. Writers hold the
+// mutex; a slot's address changes only while the slot is not live, and the
+// chunks never move. Slots are given out and reused as HandleTable does.
+constexpr unsigned kChunkBits = 10;
+constexpr DWORD kChunkSize = 1u << kChunkBits;
+constexpr DWORD kChunkCount = (kHandleMaxSlots >> kChunkBits) + 1;
+constexpr size_t kReuseDelay = 256;
+constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
+constexpr DWORD kLive = 0x80000000u;
+
+struct AddressSlot {
+    std::atomic<DWORD> tag{0};
+    std::atomic<void*> address{nullptr};
+    DWORD refs = 0;  // guarded by the mutex
 };
 
 struct AddressTable {
-    HandleTable<AddressEntry> table{HandleKind::Address32};
-    std::mutex mutex;  // guards byAddress and the reference counts
+    std::mutex mutex;  // guards every change, byAddress and the reference counts
+    std::atomic<AddressSlot*> chunks[kChunkCount] = {};
+    std::deque<DWORD> free;
+    DWORD next = 1;
     std::unordered_map<void*, DWORD> byAddress;
+
+    AddressSlot* SlotAt(DWORD index) const {
+        AddressSlot* chunk = chunks[index >> kChunkBits].load(std::memory_order_acquire);
+        return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+    }
+
+    // The slot of a live handle; only with the mutex held.
+    AddressSlot* LiveSlot(DWORD handle) const {
+        if (HandleKindOf(handle) != HandleKind::Address32) return nullptr;
+        DWORD index = HandleIndexOf(handle);
+        if (index == 0 || index >= next) return nullptr;
+        AddressSlot* s = SlotAt(index);
+        return s && s->tag.load(std::memory_order_relaxed) == (kLive | HandleGenerationOf(handle)) ? s : nullptr;
+    }
+
+    // A new handle for the address; 0 when the table is full.
+    DWORD Add(void* address) {
+        DWORD index;
+        if (!free.empty() && (free.size() > kReuseDelay || next > kHandleMaxSlots)) {
+            index = free.front();
+            free.pop_front();
+        } else if (next <= kHandleMaxSlots) {
+            index = next++;
+            std::atomic<AddressSlot*>& chunk = chunks[index >> kChunkBits];
+            if (!chunk.load(std::memory_order_relaxed))
+                chunk.store(new AddressSlot[kChunkSize], std::memory_order_release);
+        } else {
+            return 0;
+        }
+        AddressSlot* s = SlotAt(index);
+        DWORD generation = s->tag.load(std::memory_order_relaxed) & kGenerationMask;
+        s->address.store(address, std::memory_order_release);
+        s->refs = 1;
+        s->tag.store(kLive | generation, std::memory_order_release);
+        return MakeHandle(HandleKind::Address32, index, generation);
+    }
+
+    void Remove(AddressSlot* s, DWORD handle) {
+        DWORD generation = (HandleGenerationOf(handle) + 1) & kGenerationMask;
+        s->tag.store(generation, std::memory_order_release);
+        free.push_back(HandleIndexOf(handle));
+    }
 };
 
 AddressTable& Addresses() {
@@ -30,12 +88,12 @@ DWORD AddressToHandle32(void* address) {
     std::lock_guard<std::mutex> lock(t.mutex);
     auto it = t.byAddress.find(address);
     if (it != t.byAddress.end()) {
-        if (AddressEntry* e = t.table.Find(it->second)) {
-            ++e->refs;
+        if (AddressSlot* s = t.LiveSlot(it->second)) {
+            ++s->refs;
             return it->second;
         }
     }
-    HANDLE h = t.table.Add(AddressEntry{address, 1});
+    DWORD h = t.Add(address);
     if (!h) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
@@ -46,27 +104,31 @@ DWORD AddressToHandle32(void* address) {
 
 void* Handle32ToAddress(DWORD handle) {
     if (!handle) return nullptr;
-    AddressTable& t = Addresses();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    AddressEntry* e = t.table.Find(handle);
-    if (!e) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
+    DWORD index = HandleIndexOf(handle);
+    if (HandleKindOf(handle) == HandleKind::Address32 && index != 0) {
+        if (const AddressSlot* s = Addresses().SlotAt(index)) {
+            DWORD want = kLive | HandleGenerationOf(handle);
+            if (s->tag.load(std::memory_order_acquire) == want) {
+                void* address = s->address.load(std::memory_order_acquire);
+                if (s->tag.load(std::memory_order_acquire) == want) return address;
+            }
+        }
     }
-    return e->address;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
 }
 
 BOOL ReleaseHandle32(DWORD handle) {
     AddressTable& t = Addresses();
     std::lock_guard<std::mutex> lock(t.mutex);
-    AddressEntry* e = t.table.Find(handle);
-    if (!e) {
+    AddressSlot* s = t.LiveSlot(handle);
+    if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (--e->refs == 0) {
-        t.byAddress.erase(e->address);
-        t.table.Remove(handle);
+    if (--s->refs == 0) {
+        t.byAddress.erase(s->address.load(std::memory_order_relaxed));
+        t.Remove(s, handle);
     }
     return TRUE;
 }

@@ -179,7 +179,8 @@ private:
 // The core's table of addresses kept in 32-bit fields. The same address
 // registered twice gets the same handle and a second reference; each
 // AddressToHandle32 is paired with one ReleaseHandle32. A null address is the
-// handle 0 and back.
+// handle 0 and back. Handle32ToAddress takes no lock (it is on every path to
+// a heap block); making and releasing handles do.
 DWORD AddressToHandle32(void* address);
 void* Handle32ToAddress(DWORD handle);  // null (ERROR_INVALID_HANDLE) for a stale or foreign handle
 BOOL ReleaseHandle32(DWORD handle);     // FALSE (ERROR_INVALID_HANDLE) for a stale or foreign handle
