@@ -370,7 +370,8 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
         }
         HGLOBAL h = GlobalHandle(block);
         if (!h) return nullptr;
-        HGLOBAL h2 = GlobalReAlloc(h, newLen, GMEM_MOVEABLE);
+        // A fixed block shrinks where it is (sparing a copy); growth may move it.
+        HGLOBAL h2 = GlobalReAlloc(h, newLen, newLen < oldLen ? 0 : GMEM_MOVEABLE);
         if (!h2) return nullptr;
         BYTE* p = static_cast<BYTE*>(GlobalLock(h2));
         if (!p) return nullptr;

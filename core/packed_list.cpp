@@ -145,7 +145,12 @@ void RemoveRecord(BlockRef* list, DWORD k) {
 // Adds d to the starts of records `from` to count - 1. The records lie back
 // to back below the trailer, last child first; as a little-endian 32-bit word
 // a record is type | start << 16, so one addition per word moves its start
-// (modulo 2^16, as the start's own word would) and leaves its type.
+// (modulo 2^16, as the start's own word would) and leaves its type. A wide
+// list walks hundreds of records per resize: on x86-64 the processor's wider
+// vectors, where it has them, halve that.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ShiftRecordStarts(PL& p, DWORD from, long d) {
     static_assert(std::endian::native == std::endian::little);
     if (from >= p.count) return;

@@ -1,11 +1,12 @@
 #include "formula/value_context.h"
 
-#include <cstring>
-
 #include "core/object_store.h"
 #include "core/string_block.h"
 #include "platform/kernel/memory.h"
 #include "text/units.h"
+
+// InitValueContext sets each field by name: a new field must be added there.
+static_assert(sizeof(ValueContext) == 144);
 
 namespace {
 
@@ -20,14 +21,31 @@ void RegisterValueCursorServices(const ValueCursorServices* services) { g_cursor
 ValueContext* TopValueContext() { return g_top; }
 
 void InitValueContext(ValueContext* record) {
-    std::memset(static_cast<void*>(record), 0, sizeof(ValueContext));
+    // Field by field: every push makes one, and a whole-record clear costs
+    // more than the stores.
     record->below = g_top;
+    record->cursors = nullptr;
+    record->store = nullptr;
+    record->masterStore = nullptr;
+    record->undoLog = nullptr;
+    record->sheet = kNoSheet;
     record->numberFormat = kDefaultNumberFormat;
     record->textFlags = kDefaultTextFlags;
     record->unit = kUnitInches;
-    record->sheet = kNoSheet;
+    record->inheritanceSource = 0;
     record->lastSheet = kNoSheet;
+    record->text = nullptr;
+    record->copyMemory = 0;
+    record->copy = nullptr;
+    record->readPosition = nullptr;
+    record->errorPosition = nullptr;
+    record->tokenStart = nullptr;
+    record->outputPosition = 0;
+    record->outputLimit = 0;
+    record->firstError = 0;
     InitValue(&record->currentToken);
+    record->argumentCount = 0;
+    record->stringBlock = nullptr;
 }
 
 void FreeValueContext(ValueContext* record) {

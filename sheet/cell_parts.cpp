@@ -1,6 +1,7 @@
 #include "sheet/cell_parts.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "core/array_block.h"
 #include "core/heap.h"
@@ -92,6 +93,9 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     if (!HasRowAndCell(c)) return kErrNoCursorTarget;
     if (!data) length = 0;
     BlockRef* row = c->rowRef;
+    // Offsets read against the row as it is now, its area checked whole then,
+    // can follow a resize by shifting; stale ones are read again after it.
+    bool current = CursorPartsCurrent(c);
     WORD offset = *CursorPartOffset(c, part);
     DWORD areaLength;
     BYTE* area = RowPartArea(row, &areaLength);
@@ -154,7 +158,14 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     if (resized) {
         NotePartsMoved(c);
         if (changed) *changed = true;
-        return LocateCellParts(c);
+        if (!current) return LocateCellParts(c);
+        // Only the cell's records after the written one moved, by the change
+        // in its length.
+        for (WORD* slot : {&c->part1, &c->part2, &c->part3})
+            if (*slot != kNoPartOffset && *slot >= offset + oldLength)
+                *slot = static_cast<WORD>(*slot + newLength - oldLength);
+        *CursorPartOffset(c, part) = newLength ? offset : kNoPartOffset;
+        StampCursorParts(c);
     }
     return kErrNone;
 }

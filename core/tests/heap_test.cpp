@@ -340,6 +340,18 @@ TEST_F(HeapTest, ReallocThatMoves) {
     EXPECT_EQ(static_cast<BYTE*>(bigger)[3 * kPage - 1], 0x33);
     EXPECT_TRUE(IsZero(static_cast<BYTE*>(bigger) + 3 * kPage, 2 * kPage));
 
+    // Shrinking, yet above half a page, it stays where it is.
+    static_cast<BYTE*>(bigger)[4 * kPage - 10] = 0x44;
+    static_cast<BYTE*>(bigger)[4 * kPage - 1] = 0x55;
+    void* shrunk = HeapReallocBlock(bigger, 4 * kPage - 12, 5 * kPage);
+    ASSERT_EQ(shrunk, bigger);
+    EXPECT_EQ(static_cast<BYTE*>(shrunk)[3 * kPage - 1], 0x33);
+    EXPECT_TRUE(IsZero(static_cast<BYTE*>(shrunk) + 4 * kPage - 12, 4)) << "the rounding slack is zeroed";
+    bigger = HeapReallocBlock(shrunk, 5 * kPage, 4 * kPage - 12);
+    ASSERT_NE(bigger, nullptr);
+    EXPECT_EQ(static_cast<BYTE*>(bigger)[3 * kPage - 1], 0x33);
+    EXPECT_TRUE(IsZero(static_cast<BYTE*>(bigger) + 4 * kPage - 12, kPage + 12)) << "regrown bytes are zero";
+
     // Down to half a page or less it comes back into the region.
     void* small = HeapReallocBlock(bigger, kPage / 2, 5 * kPage);
     ASSERT_NE(small, nullptr);

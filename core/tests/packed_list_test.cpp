@@ -118,6 +118,28 @@ TEST_F(PackedListTest, ResizingAMiddleChildKeepsTheLayoutOfTheOthers) {
     ReleaseBlock(&l, nullptr, 0);
 }
 
+// Enough children that the records behind a resized one are moved in whole
+// vectors and a remainder, forwards and back.
+TEST_F(PackedListTest, ResizingAnEarlyChildOfAWideListMovesEveryRecord) {
+    BlockRef* l = Child(root, kPacked);
+    std::vector<std::string> text;
+    std::vector<BlockRef*> k;
+    for (int i = 0; i < 43; ++i) {
+        text.push_back(std::string(1 + i % 6, static_cast<char>('a' + i % 26)));
+        k.push_back(AddChild(l, static_cast<DWORD>(text.back().size()), text.back().data()));
+    }
+    for (const char* now : {"0123456789abcdef", "", "01234"}) {
+        ASSERT_EQ(SetElementCount(k[1], static_cast<DWORD>(std::strlen(now))), 0);
+        std::memcpy(k[1]->address, now, std::strlen(now));
+        text[1] = now;
+        EXPECT_EQ(std::vector<BYTE>(l->address, l->address + l->size), ExpectedImage(l->size, text)) << now;
+        for (size_t i = 0; i < k.size(); ++i)
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(k[i]->address), k[i]->size), text[i]);
+    }
+    for (auto*& r : k) ReleaseBlock(&r, nullptr, 0);
+    ReleaseBlock(&l, nullptr, 0);
+}
+
 TEST_F(PackedListTest, LimitLeavesTheListUnchanged) {
     BlockRef* l = Child(root, kPacked);
     BlockRef* a = AddChild(l, 40000, nullptr);

@@ -373,4 +373,41 @@ TEST_F(PartsTest, SeekOnTheSameCellSeesPartsAnotherCursorMoved) {
     EXPECT_EQ(ReleaseSheetCursor(&other), 0);
 }
 
+// Writes that resize one part of a cell leave the cursor's offsets of the
+// cell's other parts where a fresh look at the row finds them.
+TEST_F(PartsTest, ResizingWritesKeepTheCellsOtherOffsets) {
+    const BYTE bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(WriteCellPart(&c, kPartValue, bytes, 2, 1, nullptr), 0);
+    ASSERT_EQ(SeekCell(&c, 3), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, bytes, 3, 1, nullptr), 0);
+    ASSERT_EQ(SeekCell(&c, 2), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartFormula, bytes, 4, 1, nullptr), 0);
+    ASSERT_EQ(WriteCellPart(&c, kPartDependents, bytes, 6, 1, nullptr), 0);
+    SheetCursor fresh;
+    InitSheetCursor(&fresh, store, 0);
+    struct Case {
+        BYTE part;
+        DWORD length;  // 0: the part goes
+        int replace;
+    };
+    const Case cases[] = {
+        {kPartValue, 8, 1},       // grows in front of the others
+        {kPartFormula, 1, 1},     // shrinks between them
+        {kPartDependents, 5, 0},  // grows by appending, last of them
+        {kPartValue, 0, 1},       // goes: the others move to the front
+        {kPartValue, 3, 1},       // comes back at the end
+        {kPartFormula, 0, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "part " << int(k.part) << " length " << k.length);
+        ASSERT_EQ(WriteCellPart(&c, k.part, k.length ? bytes : nullptr, k.length, k.replace, nullptr), 0);
+        ASSERT_EQ(SeekSheetCell(&fresh, 5, 1, 1, 2), 0);
+        EXPECT_EQ(c.part1, fresh.part1);
+        EXPECT_EQ(c.part2, fresh.part2);
+        EXPECT_EQ(c.part3, fresh.part3);
+        EXPECT_TRUE(CursorPartsCurrent(&c));
+    }
+    EXPECT_EQ(ReleaseSheetCursor(&fresh), 0);
+}
+
 }  // namespace
