@@ -16,6 +16,7 @@
 #include "sheet/cell_names.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_lookup.h"
+#include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "text/number_settings.h"
@@ -60,10 +61,28 @@ ErrorCode LinkGetSheetName(BlockRef* store, WORD sheet, bool local, char* buffer
     return GetFormulaSheetName(store, sheet, local, buffer, size);
 }
 
+// The row type whose cell names a section's cells go by in formulas: that of
+// the section's row 0, as the schema gives it; kNoRowType when that type
+// names no cells. The schema is fixed, so the table is made once.
+const WORD* SectionNameRowTypes() {
+    static const struct Table {
+        WORD types[256];
+        Table() {
+            for (int section = 0; section < 256; ++section) {
+                WORD type = SchemaRowType(static_cast<BYTE>(section), 0);
+                const RowTypeDescriptor* d = GetRowTypeDescriptor(type);
+                types[section] = d && d->descriptorCount && d->namesId ? type : kNoRowType;
+            }
+        }
+    } table;
+    return table.types;
+}
+
 int LinkFindSectionCellName(BYTE section, const char* name) {
     BYTE cell = kNoCell;
     if (section == kSectionSingleRows || IsNamedRowSection(section)) return -1;
-    if (FindRowCellName(SchemaRowType(section, 0), name, &cell)) return -1;
+    WORD type = SectionNameRowTypes()[section];
+    if (type == kNoRowType || FindRowCellName(type, name, &cell)) return -1;
     return cell;
 }
 
@@ -102,7 +121,9 @@ int LinkGetRowName(BlockRef* store, WORD, BYTE section, WORD row, char* buffer, 
 
 int LinkFindRowCellName(BYTE section, const char* name) {
     BYTE cell = kNoCell;
-    if (!IsNamedRowSection(section) || FindRowCellName(SchemaRowType(section, 0), name, &cell)) return -1;
+    if (!IsNamedRowSection(section)) return -1;
+    WORD type = SectionNameRowTypes()[section];
+    if (type == kNoRowType || FindRowCellName(type, name, &cell)) return -1;
     return cell;
 }
 

@@ -48,6 +48,20 @@ TEST_F(CellNames, WholeNamesOnly) {
     EXPECT_EQ(FindRowCellName(200, "Value", &cell), kErrUnknownRowType);
 }
 
+TEST_F(CellNames, LookupsFollowTheResourceModule) {
+    // The names are read once for each resource module: a lookup made with
+    // another module in place reads that module's names, not the ones read before.
+    HMODULE program = rsvd_appcb.ResourceModule;
+    ASSERT_NE(program, rsvd_appcb.ProgramInstance);  // the test executable has no vocabulary
+    BYTE cell = 0;
+    ASSERT_EQ(FindRowCellName(148, "Size", &cell), 0);
+    rsvd_appcb.ResourceModule = rsvd_appcb.ProgramInstance;
+    EXPECT_EQ(FindRowCellName(148, "Size", &cell), kErrNoElement);
+    rsvd_appcb.ResourceModule = program;
+    EXPECT_EQ(FindRowCellName(148, "Size", &cell), 0);
+    EXPECT_EQ(cell, 7);
+}
+
 TEST_F(CellNames, NamesOfCellsInBothForms) {
     char text[32];
     EXPECT_EQ(GetRowCellName(149, 0, false, text, sizeof text), 8);
