@@ -30,7 +30,8 @@ function(plexa_subsystem name)
       target_compile_definitions(${exe} PRIVATE
         PLEXA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
         PLEXA_BUILD_DIR="${CMAKE_BINARY_DIR}")
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+      # Parameterised cases are named by index: printed values may hold addresses.
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
     endforeach()
   endif()
 
