@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/app_control_block.h"
 #include "core/name_lists.h"
 #include "core/name_tables.h"
 #include "formula/name_byte_classes.h"
@@ -59,6 +60,7 @@ struct SectionWord {
 // before it is left out, as it would find nothing that one did not.
 struct NameVocabulary {
     bool loaded = false;
+    HMODULE module = 0;  // the resource module the words were read from
     char sheetWord[2][kMaxNameLength + 1];
     char sections[2 * kSectionEntries][kMaxNameLength + 1];
     WordForm sheetForm[2];
@@ -79,12 +81,12 @@ void AddSectionWord(SectionWord* words, int* count, const char* word, int entry)
 
 const NameVocabulary& Vocabulary() {
     NameVocabulary& v = g_vocabulary;
-    if (v.loaded) return v;
-    int found = 0;
-    found += GetResourceTableName(kResSheetKindNames, 0, v.sheetWord[0], sizeof v.sheetWord[0]) > 0;
-    found += GetResourceTableName(kResSheetKindNames, 6, v.sheetWord[1], sizeof v.sheetWord[1]) > 0;
+    HMODULE module = rsvd_appcb.ResourceModule;
+    if (v.loaded && v.module == module) return v;
+    GetResourceTableName(kResSheetKindNames, 0, v.sheetWord[0], sizeof v.sheetWord[0]);
+    GetResourceTableName(kResSheetKindNames, 6, v.sheetWord[1], sizeof v.sheetWord[1]);
     for (int i = 0; i < 2 * kSectionEntries; ++i)
-        found += GetResourceTableName(kResSectionNameList, static_cast<WORD>(i), v.sections[i], sizeof v.sections[i]) > 0;
+        GetResourceTableName(kResSectionNameList, static_cast<WORD>(i), v.sections[i], sizeof v.sections[i]);
     // The built-in words stand in for a missing list.
     if (!v.sheetWord[0][0]) std::strcpy(v.sheetWord[0], "Sheet");
     if (!v.sheetWord[1][0]) std::strcpy(v.sheetWord[1], v.sheetWord[0]);
@@ -104,7 +106,8 @@ const NameVocabulary& Vocabulary() {
         for (int entry = 2; entry < kSectionEntries; ++entry)
             AddSectionWord(v.named, &v.namedCount, v.sections[half * kSectionEntries + entry], entry);
     }
-    v.loaded = found > 0;
+    v.loaded = true;
+    v.module = module;
     return v;
 }
 

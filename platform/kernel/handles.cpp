@@ -11,11 +11,8 @@ namespace {
 // reads take no lock: a slot's tag (generation, and kLive while it holds an
 // address) is checked before and after its address is read. Writers hold the
 // mutex; a slot's address changes only while the slot is not live, and the
-// chunks never move. Slots are given out and reused as HandleTable does.
-constexpr unsigned kChunkBits = 10;
-constexpr DWORD kChunkSize = 1u << kChunkBits;
-constexpr DWORD kChunkCount = (kHandleMaxSlots >> kChunkBits) + 1;
-constexpr size_t kReuseDelay = 256;
+// chunks never move. Slot indexes are given out as every handle table's are.
+constexpr DWORD kChunkCount = (kHandleMaxSlots >> kHandleChunkBits) + 1;
 constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
 constexpr DWORD kLive = 0x80000000u;
 
@@ -28,38 +25,31 @@ struct AddressSlot {
 struct AddressTable {
     std::mutex mutex;  // guards every change, byAddress and the reference counts
     std::atomic<AddressSlot*> chunks[kChunkCount] = {};
-    std::deque<DWORD> free;
-    DWORD next = 1;
+    HandleSlotIndexes indexes;
     std::unordered_map<void*, DWORD> byAddress;
 
     AddressSlot* SlotAt(DWORD index) const {
-        AddressSlot* chunk = chunks[index >> kChunkBits].load(std::memory_order_acquire);
-        return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+        AddressSlot* chunk = chunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
+        return chunk ? &chunk[index & (kHandleChunkSize - 1)] : nullptr;
     }
 
     // The slot of a live handle; only with the mutex held.
     AddressSlot* LiveSlot(DWORD handle) const {
         if (HandleKindOf(handle) != HandleKind::Address32) return nullptr;
         DWORD index = HandleIndexOf(handle);
-        if (index == 0 || index >= next) return nullptr;
+        if (index == 0 || index >= indexes.End()) return nullptr;
         AddressSlot* s = SlotAt(index);
         return s && s->tag.load(std::memory_order_relaxed) == (kLive | HandleGenerationOf(handle)) ? s : nullptr;
     }
 
     // A new handle for the address; 0 when the table is full.
     DWORD Add(void* address) {
-        DWORD index;
-        if (!free.empty() && (free.size() > kReuseDelay || next > kHandleMaxSlots)) {
-            index = free.front();
-            free.pop_front();
-        } else if (next <= kHandleMaxSlots) {
-            index = next++;
-            std::atomic<AddressSlot*>& chunk = chunks[index >> kChunkBits];
-            if (!chunk.load(std::memory_order_relaxed))
-                chunk.store(new AddressSlot[kChunkSize], std::memory_order_release);
-        } else {
-            return 0;
-        }
+        bool fresh;
+        DWORD index = indexes.Take(&fresh);
+        if (!index) return 0;
+        std::atomic<AddressSlot*>& chunk = chunks[index >> kHandleChunkBits];
+        if (fresh && !chunk.load(std::memory_order_relaxed))
+            chunk.store(new AddressSlot[kHandleChunkSize], std::memory_order_release);
         AddressSlot* s = SlotAt(index);
         DWORD generation = s->tag.load(std::memory_order_relaxed) & kGenerationMask;
         s->address.store(address, std::memory_order_release);
@@ -71,7 +61,7 @@ struct AddressTable {
     void Remove(AddressSlot* s, DWORD handle) {
         DWORD generation = (HandleGenerationOf(handle) + 1) & kGenerationMask;
         s->tag.store(generation, std::memory_order_release);
-        free.push_back(HandleIndexOf(handle));
+        indexes.Give(HandleIndexOf(handle));
     }
 };
 

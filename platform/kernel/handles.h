@@ -70,6 +70,39 @@ constexpr DWORD HandleGenerationOf(HANDLE h) {
     return (h >> kHandleIndexBits) & ((1u << kHandleGenerationBits) - 1);
 }
 
+// Slots live in chunks of this many that never move.
+constexpr unsigned kHandleChunkBits = 10;
+constexpr DWORD kHandleChunkSize = 1u << kHandleChunkBits;
+
+// Gives out slot indexes: new ones in order from 1, freed ones oldest first
+// once kReuseDelay others are free (or no new index is left), so a stale
+// handle stays detectable for as long as possible. Not synchronised.
+class HandleSlotIndexes {
+public:
+    static constexpr size_t kReuseDelay = 256;
+
+    // A slot index, or 0 when every index is in use; *fresh is set when the
+    // index was never given out before (its chunk may not exist yet).
+    DWORD Take(bool* fresh) {
+        *fresh = false;
+        if (!free_.empty() && (free_.size() > kReuseDelay || next_ > kHandleMaxSlots)) {
+            DWORD index = free_.front();
+            free_.pop_front();
+            return index;
+        }
+        if (next_ > kHandleMaxSlots) return 0;
+        *fresh = true;
+        return next_++;
+    }
+    void Give(DWORD index) { free_.push_back(index); }
+    // One past the highest index given out.
+    DWORD End() const { return next_; }
+
+private:
+    std::deque<DWORD> free_;
+    DWORD next_ = 1;
+};
+
 // One table per handle kind. Entries live in fixed chunks that never move, so
 // a pointer from Find stays valid until that handle is removed. All member
 // functions are thread-safe; what the caller does with the entry it found is
@@ -86,17 +119,11 @@ public:
     // A new handle for value; 0 when the table is full.
     HANDLE Add(T value) {
         std::lock_guard<std::mutex> lock(mutex_);
-        DWORD index;
-        if (!free_.empty() && (free_.size() > kReuseDelay || next_ > kHandleMaxSlots)) {
-            index = free_.front();
-            free_.pop_front();
-        } else if (next_ <= kHandleMaxSlots) {
-            index = next_++;
-            if ((index >> kChunkBits) >= chunks_.size())
-                chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
-        } else {
-            return 0;
-        }
+        bool fresh;
+        DWORD index = indexes_.Take(&fresh);
+        if (!index) return 0;
+        if (fresh && (index >> kHandleChunkBits) >= chunks_.size())
+            chunks_.push_back(std::make_unique<Slot[]>(kHandleChunkSize));
         Slot& s = SlotAt(index);
         s.value = std::make_unique<T>(std::move(value));
         ++count_;
@@ -124,7 +151,7 @@ public:
             if (!s) return false;
             gone = std::move(s->value);
             s->generation = (s->generation + 1) & ((1u << kHandleGenerationBits) - 1);
-            free_.push_back(HandleIndexOf(h));
+            indexes_.Give(HandleIndexOf(h));
             --count_;
         }
         if (out) *out = std::move(*gone);
@@ -141,28 +168,23 @@ public:
     template <typename Fn>
     void ForEach(Fn fn) {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (DWORD i = 1; i < next_; ++i) {
+        for (DWORD i = 1; i < indexes_.End(); ++i) {
             Slot& s = SlotAt(i);
             if (s.value) fn(MakeHandle(kind_, i, s.generation), *s.value);
         }
     }
 
 private:
-    static constexpr unsigned kChunkBits = 10;
-    static constexpr DWORD kChunkSize = 1u << kChunkBits;
-    // Freed slots wait until this many others are free before they are reused.
-    static constexpr size_t kReuseDelay = 256;
-
     struct Slot {
         std::unique_ptr<T> value;
         DWORD generation = 0;
     };
 
-    Slot& SlotAt(DWORD index) const { return chunks_[index >> kChunkBits][index & (kChunkSize - 1)]; }
+    Slot& SlotAt(DWORD index) const { return chunks_[index >> kHandleChunkBits][index & (kHandleChunkSize - 1)]; }
 
     const Slot* LiveSlot(HANDLE h) const {
         DWORD index = HandleIndexOf(h);
-        if (index == 0 || index >= next_) return nullptr;
+        if (index == 0 || index >= indexes_.End()) return nullptr;
         const Slot& s = SlotAt(index);
         if (!s.value || s.generation != HandleGenerationOf(h)) return nullptr;
         return &s;
@@ -171,8 +193,7 @@ private:
     HandleKind kind_;
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Slot[]>> chunks_;
-    std::deque<DWORD> free_;
-    DWORD next_ = 1;
+    HandleSlotIndexes indexes_;
     size_t count_ = 0;
 };
 
