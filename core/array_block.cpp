@@ -114,8 +114,11 @@ WORD InsertElementSlots(BlockRef* ref, WORD position, WORD count) {
     if (err) return err;
     BYTE* at = Elem(ref, a, pos);
     DWORD tail = oldSize - (a.fixed + pos * a.es);
-    std::memmove(at + DWORD(count) * a.es, at, tail);
-    std::memset(at, 0, DWORD(count) * a.es);
+    // Every kind's resize zero-fills what it adds: slots at the end are clear already.
+    if (tail) {
+        std::memmove(at + DWORD(count) * a.es, at, tail);
+        std::memset(at, 0, DWORD(count) * a.es);
+    }
     MarkChanged(ref);
     return 0;
 }

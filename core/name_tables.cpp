@@ -80,12 +80,12 @@ struct NameTable {
 
 NameTable g_slots[kNameTableSlots];
 
-// A hash of each loaded table's names, upper-cased over the compared 31
-// bytes, kept only while every name of the table is plain ASCII: an ASCII
-// byte is never a lead byte and upper-cases the same in every code page, and
-// no other byte upper-cases to an ASCII one, so the key decides the case-free
-// comparison exactly. Tables with other names are scanned.
-constexpr size_t kNameKey = kNameCompareLength + 1;
+// A hash of each loaded table's names, keyed by HashNameKey over the
+// upper-cased first 31 bytes, kept only while every name of the table is
+// plain ASCII: an ASCII byte is never a lead byte and upper-cases the same in
+// every code page, and no other byte upper-cases to an ASCII one, so the key
+// decides the case-free comparison exactly. Tables with other names are
+// scanned.
 constexpr size_t kIndexSlots = 1024;  // a power of two, under half full
 constexpr WORD kIndexSecondText = 0x8000;
 static_assert(kIndexSlots >= 4u * 131u);
@@ -99,21 +99,17 @@ CodePageBytes g_codePageBytes;  // codePage 0 until the first refresh
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The key of the first 31 bytes of a text, ended by a NUL, and its hash;
-// false when one of the bytes is not ASCII.
+// The key of the first 31 bytes of a text and its hash; false when one of
+// the bytes is not ASCII.
 bool MakeNameKey(const char* text, char* key, uint32_t* hash) {
-    uint32_t h = 2166136261u;
-    int i = 0;
-    for (; i < kNameCompareLength; ++i) {
+    std::memset(key, 0, kNameKeySize);
+    for (int i = 0; i < kNameCompareLength; ++i) {
         BYTE c = static_cast<BYTE>(text[i]);
         if (c == 0) break;
         if (c >= 0x80) return false;
-        if (c >= 'a' && c <= 'z') c = static_cast<BYTE>(c - 'a' + 'A');
-        key[i] = static_cast<char>(c);
-        h = (h ^ c) * 16777619u;
+        key[i] = AsciiUpper(static_cast<char>(c));
     }
-    key[i] = 0;
-    *hash = h;
+    *hash = HashNameKey(key);
     return true;
 }
 
@@ -155,7 +151,7 @@ void BuildNameIndex(WORD slotNumber) {
     for (int pass = 0; pass < 2; ++pass) {
         const char** texts = pass ? slot.secondTexts : slot.firstTexts;
         for (WORD i = 0; i < slot.count; ++i) {
-            char key[kNameKey];
+            char key[kNameKeySize];
             uint32_t hash;
             if (!MakeNameKey(texts[i], key, &hash)) {
                 std::memset(index.entries, 0, sizeof index.entries);
@@ -504,14 +500,14 @@ int CompareTextOrder(const char* a, const char* b, int n) {
     return 0;
 }
 
-ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* out, const WORD* tables) {
-    *out = kNoName;
-    if (!text) return kErrNoElement;
-    // The text's key, made once for every indexed table; a text with a byte
-    // outside ASCII matches no name of an indexed table.
-    char key[kNameKey];
-    uint32_t hash = 0;
-    bool asciiKey = MakeNameKey(text, key, &hash);
+namespace {
+
+constexpr WORD kCellAndPointTables[] = {3, 4, kEndOfTableList};
+
+// The lookup of a text in the tables of a list, its key (when it has one)
+// made by the caller.
+ErrorCode FindNameInTablesWithKey(DocumentRecord* document, const char* text, bool asciiKey, const char* key,
+                                  uint32_t hash, NameId* out, const WORD* tables) {
     for (const WORD* t = tables; *t != kEndOfTableList; ++t) {
         WORD table = *t;
         if (table == kUserNameTable) {
@@ -548,6 +544,41 @@ ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* o
     return kErrNoElement;
 }
 
+}  // namespace
+
+ErrorCode FindNameInTables(DocumentRecord* document, const char* text, NameId* out, const WORD* tables) {
+    *out = kNoName;
+    if (!text) return kErrNoElement;
+    // The text's key, made once for every indexed table; a text with a byte
+    // outside ASCII matches no name of an indexed table.
+    char key[kNameKeySize];
+    uint32_t hash = 0;
+    bool asciiKey = MakeNameKey(text, key, &hash);
+    return FindNameInTablesWithKey(document, text, asciiKey, key, hash, out, tables);
+}
+
+ErrorCode FindCellOrPointNameByKey(const char* key, uint32_t hash, NameId* out) {
+    // The walk of FindNameInTablesWithKey over tables 3 and 4, which hold no
+    // user names. The key stands for the text too: the scanned tables compare
+    // without regard to case, and its bytes are the text's with a-z
+    // upper-cased.
+    *out = kNoName;
+    const NameTable& cells = g_slots[kCellNameTable];
+    const NameTable& points = g_slots[kPointNameTable];
+    if (cells.indexed && points.indexed) {
+        WORD table = kCellNameTable;
+        WORD entry = FindIndexEntry(cells, g_indexes[kCellNameTable], key, hash, nullptr);
+        if (!entry) {
+            table = kPointNameTable;
+            entry = FindIndexEntry(points, g_indexes[kPointNameTable], key, hash, nullptr);
+        }
+        if (!entry) return kErrNoElement;
+        *out = MakeNameId(table, static_cast<WORD>((entry & ~kIndexSecondText) - 1));
+        return kErrNone;
+    }
+    return FindNameInTablesWithKey(nullptr, key, true, key, hash, out, kCellAndPointTables);
+}
+
 ErrorCode FindAnyName(DocumentRecord* document, const char* text, NameId* out) {
     static const WORD kTables[] = {1, 2, 3, 4, 0, kEndOfTableList};
     return FindNameInTables(document, text, out, kTables);
@@ -557,8 +588,7 @@ ErrorCode FindNameId(DocumentRecord* document, const char* text, NameId* out) {
     return FindNameInTables(document, text, out, kTables);
 }
 ErrorCode FindCellOrPointName(DocumentRecord* document, const char* text, NameId* out) {
-    static const WORD kTables[] = {3, 4, kEndOfTableList};
-    return FindNameInTables(document, text, out, kTables);
+    return FindNameInTables(document, text, out, kCellAndPointTables);
 }
 ErrorCode FindFunctionName(DocumentRecord* document, const char* text, NameId* out) {
     static const WORD kTables[] = {2, kEndOfTableList};

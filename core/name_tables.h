@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/errors.h"
 #include "platform/types.h"
@@ -116,6 +118,22 @@ ErrorCode FindAnyName(DocumentRecord* document, const char* text, NameId* out); 
 ErrorCode FindNameId(DocumentRecord* document, const char* text, NameId* out);           // 1, 0
 ErrorCode FindCellOrPointName(DocumentRecord* document, const char* text, NameId* out);  // 3, 4
 ErrorCode FindFunctionName(DocumentRecord* document, const char* text, NameId* out);     // 2
+
+// The key of a name of ASCII bytes as the built-in tables' indexes take it:
+// the name with a-z upper-cased, NUL-padded to kNameKeySize bytes. A text
+// with another byte has no key (and matches no name of an indexed table).
+constexpr int kNameKeySize = kNameCompareLength + 1;
+inline uint32_t HashNameKey(const char* key) {
+    uint64_t h = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < kNameKeySize; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, key + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+    }
+    return static_cast<uint32_t>(h >> 32);
+}
+// FindCellOrPointName of the name whose key (and its hash) is given.
+ErrorCode FindCellOrPointNameByKey(const char* key, uint32_t hash, NameId* out);
 
 // Copies the first (variant 0) or second (variant 1) text of a built-in name,
 // or the text of a user name. A text that does not fit is cut at a character

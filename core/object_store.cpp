@@ -42,13 +42,13 @@ void ShiftSubtree(BlockRef* ref, BYTE* oldAddress, DWORD size, std::ptrdiff_t de
 
 // Takes a marked child of a list to where its element now lies (released
 // when it is gone) and clears its mark.
-void RefreshListChild(BlockRef* list, BlockRef* r,
-                      bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
+template <class Locate>
+void RefreshListChild(BlockRef* r, const Locate& locate) {
     r->mark = 0;
     BYTE* a = nullptr;
     DWORD s = 0;
     WORD t = 0;
-    if (!locate(list, r->index, &a, &s, &t)) {
+    if (!locate(r->index, &a, &s, &t)) {
         WORD keep = r->index;
         MarkBlockRefReleased(r);
         r->index = keep;
@@ -58,6 +58,71 @@ void RefreshListChild(BlockRef* list, BlockRef* r,
     r->address = a;
     r->size = s;
     r->type = t;
+}
+
+template <class Locate>
+void RefreshChildren(BlockRef* list, const Locate& locate) {
+    // The children are all found before any moves: moving one child's subtree
+    // can change what the others designate. They are kept here in list order;
+    // when there are more than fit, their marks lead a second walk.
+    constexpr DWORD kKept = 8;
+    BlockRef* kept[kKept];
+    DWORD found = 0;
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+        bool child = IsChildOfBlock(r, list) && r != list && IsBoundRef(r) && !(r->access & kAccessPrivateCopy);
+        r->mark = child;
+        if (child && found < kKept) kept[found] = r;
+        found += child;
+    }
+    if (found <= kKept) {
+        for (DWORD i = 0; i < found; ++i) RefreshListChild(kept[i], locate);
+    } else {
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+            if (r->mark) RefreshListChild(r, locate);
+    }
+}
+
+// The part of a close that settles the block's bytes: a private copy is
+// freed, a change made through the reference committed.
+WORD SettleRef(BlockRef* ref) {
+    WORD err = 0;
+    if ((ref->access & kAccessPrivateCopy) && (ref->access & kAccessHoldsMemory)) {
+        // The copy is the reference's own: free only its bytes, never what
+        // the stored block shares with it.
+        err = FreeBlockBytes(ref->type, ref->address);
+        ref->address = nullptr;
+        ref->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+    } else if (ref->access & kAccessChanged) {
+        err = Ops().commit[KindOfRef(ref)](ref);
+        ref->access &= static_cast<BYTE>(~kAccessChanged);
+        if (ref->entry) ref->entry->flags |= kEntryModified;
+    }
+    return err;
+}
+
+// The part of a close that forgets the binding of a child reference.
+void ForgetBinding(BlockRef* ref) {
+    Ops().unbind[ParentKind(ref)](ref);
+    ref->address = nullptr;
+    ref->size = 0;
+    ref->type = 0;
+    ref->entry = nullptr;
+    ref->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
+    ref->state |= kRefNotBound;
+}
+
+// CloseBlockRef of a reference that is there.
+WORD CloseRef(BlockRef* ref) {
+    if (ref->firstChild) return STORE_FAIL(kErrOpenChildRefs);
+    if (!IsBoundRef(ref)) {
+        ref->state |= kRefNotBound;
+        return 0;
+    }
+    WORD err = SettleRef(ref);
+    if (!ref->parent) return err ? STORE_FAIL(err) : 0;  // a root keeps its memory until released
+    ForgetBinding(ref);
+    if (err) STORE_FAIL(err);
+    return err;
 }
 
 }  // namespace
@@ -90,24 +155,16 @@ WORD FailAndReset(BlockRef* ref, WORD code, SHORT line) {
 
 void RefreshListChildren(BlockRef* list,
                          bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
-    // The children are all found before any moves: moving one child's subtree
-    // can change what the others designate. They are kept here in list order;
-    // when there are more than fit, their marks lead a second walk.
-    constexpr DWORD kKept = 8;
-    BlockRef* kept[kKept];
-    DWORD found = 0;
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
-        bool child = r != list && IsBoundRef(r) && !(r->access & kAccessPrivateCopy) && IsChildOfBlock(r, list);
-        r->mark = child;
-        if (child && found < kKept) kept[found] = r;
-        found += child;
-    }
-    if (found <= kKept) {
-        for (DWORD i = 0; i < found; ++i) RefreshListChild(list, kept[i], locate);
-    } else {
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
-            if (r->mark) RefreshListChild(list, r, locate);
-    }
+    RefreshChildren(list, [&](WORD index, BYTE** address, DWORD* size, WORD* type) {
+        return locate(list, index, address, size, type);
+    });
+}
+
+void RefreshListChildren(BlockRef* list, const void* context,
+                         bool (*locate)(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type)) {
+    RefreshChildren(list, [&](WORD index, BYTE** address, DWORD* size, WORD* type) {
+        return locate(context, index, address, size, type);
+    });
 }
 
 void BindListElement(BlockRef* child, const BlockRef* list, WORD index, BYTE* address, DWORD size, WORD type) {
@@ -187,7 +244,16 @@ WORD UnbindForSeek(BlockRef* ref) {
         ref->state |= kRefNotBound;
         return 0;
     }
-    return CloseBlockRef(ref);
+    return CloseRef(ref);
+}
+
+WORD UnbindListChildForSeek(BlockRef* ref) {
+    if (!IsBoundRef(ref) || ref->firstChild || !ref->parent || (ref->access & kAccessPrivateCopy))
+        return UnbindForSeek(ref);
+    WORD err = SettleRef(ref);
+    if (!err) return 0;
+    ForgetBinding(ref);
+    return STORE_FAIL(err);
 }
 
 // --- start-up ----------------------------------------------------------------
@@ -316,36 +382,7 @@ WORD SeekBlockByType(BlockRef* ref, WORD type, WORD mode) {
 
 // --- closing and releasing -----------------------------------------------------
 
-WORD CloseBlockRef(BlockRef* ref) {
-    if (!ref) return kErrNullRef;
-    if (ref->firstChild) return STORE_FAIL(kErrOpenChildRefs);
-    if (!IsBoundRef(ref)) {
-        ref->state |= kRefNotBound;
-        return 0;
-    }
-    WORD err = 0;
-    if ((ref->access & kAccessPrivateCopy) && (ref->access & kAccessHoldsMemory)) {
-        // The copy is the reference's own: free only its bytes, never what
-        // the stored block shares with it.
-        err = FreeBlockBytes(ref->type, ref->address);
-        ref->address = nullptr;
-        ref->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
-    } else if (ref->access & kAccessChanged) {
-        err = Ops().commit[KindOfRef(ref)](ref);
-        ref->access &= static_cast<BYTE>(~kAccessChanged);
-        if (ref->entry) ref->entry->flags |= kEntryModified;
-    }
-    if (!ref->parent) return err ? STORE_FAIL(err) : 0;  // a root keeps its memory until released
-    Ops().unbind[ParentKind(ref)](ref);
-    ref->address = nullptr;
-    ref->size = 0;
-    ref->type = 0;
-    ref->entry = nullptr;
-    ref->access &= static_cast<BYTE>(~(kAccessHoldsMemory | kAccessChanged));
-    ref->state |= kRefNotBound;
-    if (err) STORE_FAIL(err);
-    return err;
-}
+WORD CloseBlockRef(BlockRef* ref) { return ref ? CloseRef(ref) : kErrNullRef; }
 
 WORD ReleaseBlock(BlockRef** variable, BlockRef** outParent, WORD releaseFlags) {
     if (!variable || !*variable) return STORE_FAIL(kErrNullRef);

@@ -65,23 +65,35 @@ bool ChildOk(const PL& p, DWORD i) {
     return s >= p.fixed && Round4(s) <= e && e <= p.usedEnd;
 }
 
-bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type) {
-    PL p;
-    if (Load(list, &p) || index >= p.count || !ChildOk(p, index)) return false;
-    DWORD s = Round4(RecStart(p, index));
+bool LocateIn(const PL& p, DWORD index, BYTE** address, DWORD* size, WORD* type) {
+    if (index >= p.count) return false;
+    // ChildOk's checks, on the record read once.
+    DWORD start = RecStart(p, index);
+    DWORD s = Round4(start);
+    DWORD e = ChildEnd(p, index);
+    if (start < p.fixed || s > e || e > p.usedEnd) return false;
     *address = p.b + s;
-    *size = ChildEnd(p, index) - s;
+    *size = e - s;
     *type = RecType(p, index);
     return true;
 }
 
+bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type) {
+    PL p;
+    return !Load(list, &p) && LocateIn(p, index, address, size, type);
+}
+
+// Locate over a header already read (the context is the PL, kept in step
+// with the block by the resize helpers below).
+bool LocateLoaded(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type) {
+    return LocateIn(*static_cast<const PL*>(context), index, address, size, type);
+}
+
 DWORD Gap(const PL& p) { return p.size - 4 * (p.count + 1) - Round4(p.usedEnd); }
 
-// Makes room for `need` more bytes, growing the block geometrically.
-WORD EnsureGap(BlockRef* list, DWORD need) {
-    PL p;
-    WORD err = Load(list, &p);
-    if (err) return err;
+// Makes room for `need` more bytes, growing the block geometrically; p is the
+// list's loaded header, read again when the block moved.
+WORD EnsureGap(BlockRef* list, PL& p, DWORD need) {
     DWORD gap = Gap(p);
     if (need <= gap) return 0;
     DWORD required = p.size + need - gap;
@@ -94,18 +106,17 @@ WORD EnsureGap(BlockRef* list, DWORD need) {
     newSize = Round4(newSize);
     DWORD tailLen = 4 * (p.count + 1);
     DWORD oldTail = p.size - tailLen;
-    err = ResizeBlock(list, newSize);
+    WORD err = ResizeBlock(list, newSize);
     if (err) return err;
     BYTE* b = list->address;
     std::memmove(b + newSize - tailLen, b + oldTail, tailLen);
     std::memset(b + oldTail, 0, newSize - p.size);
+    Load(list, &p);
     return 0;
 }
 
 // Inserts a record of the type at k (the gap must hold it).
-void InsertRecord(BlockRef* list, DWORD k, WORD type) {
-    PL p;
-    Load(list, &p);
+void InsertRecord(PL& p, DWORD k, WORD type) {
     if (k < p.count) {
         DWORD low = RecordOffset(p, p.count - 1);
         std::memmove(p.b + low - 4, p.b + low, 4 * (p.count - k));
@@ -127,9 +138,7 @@ void InsertRecord(BlockRef* list, DWORD k, WORD type) {
 }
 
 // Removes record k of an empty child.
-void RemoveRecord(BlockRef* list, DWORD k) {
-    PL p;
-    Load(list, &p);
+void RemoveRecord(PL& p, DWORD k) {
     if (k + 1 < p.count) {
         SetRecStart(p, k + 1, RecStart(p, k));
         DWORD low = RecordOffset(p, p.count - 1);
@@ -166,9 +175,7 @@ void ShiftRecordStarts(PL& p, DWORD from, long d) {
 }
 
 // Sets child k's size to n, moving the children behind it (the gap must hold the growth).
-void SetChildSize(BlockRef* list, DWORD k, DWORD n) {
-    PL p;
-    Load(list, &p);
+void SetChildSize(PL& p, DWORD k, DWORD n) {
     DWORD start = Round4(RecStart(p, k));
     DWORD oldEnd = ChildEnd(p, k);
     DWORD newEnd = start + n;
@@ -210,11 +217,11 @@ void BindRecord(BlockRef* child, BlockRef* list, const PL& p, DWORD k) {
     BindListElement(child, list, static_cast<WORD>(k), p.b + s, ChildEnd(p, k) - s, RecType(p, k));
 }
 
-void BindChild(BlockRef* child, BlockRef* list, DWORD k) {
+void BindChild(BlockRef* child, BlockRef* list, const PL& p, DWORD k) {
     BYTE* a = nullptr;
     DWORD s = 0;
     WORD t = 0;
-    Locate(list, static_cast<WORD>(k), &a, &s, &t);
+    LocateIn(p, k, &a, &s, &t);
     BindListElement(child, list, static_cast<WORD>(k), a, s, t);
 }
 
@@ -245,20 +252,20 @@ WORD PackedResizeChild(BlockRef* child, DWORD n) {
     DWORD oldSize = isNew ? 0 : ChildEnd(p, k) - Round4(RecStart(p, k));
     DWORD need = isNew ? Round4(n) + 4 : (Round4(n) > Round4(oldSize) ? Round4(n) - Round4(oldSize) : 0);
     if (need > Gap(p)) {
-        err = EnsureGap(list, need);
+        err = EnsureGap(list, p, need);
         if (err) return FailAndReset(child, err, kLine + __LINE__);
     }
     if (isNew) {
         DWORD oldCount = p.count;
-        InsertRecord(list, k, child->type);
+        InsertRecord(p, k, child->type);
         ShiftIndexes(list, child, k, oldCount, +1);
         for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
             if (r != child && r->index == kFollowIndex && IsChildOfBlock(r, list)) r->index = static_cast<WORD>(k);
-        BindChild(child, list, k);
+        BindChild(child, list, p, k);
     }
-    SetChildSize(list, k, n);
+    SetChildSize(p, k, n);
     MarkChanged(list);
-    RefreshListChildren(list, Locate);
+    RefreshListChildren(list, &p, LocateLoaded);
     return 0;
 }
 
@@ -280,17 +287,20 @@ WORD PackedCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
 }
 
 WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
+    if (mode == kSeekNone) return UnbindForSeek(child);
     BlockRef* list = child->parent;
-    bool released = (child->state & kRefReleased) != 0;
-    long cur = child->index == kNoIndex ? -1 : child->index;
-    WORD err = UnbindForSeek(child);
+    WORD err = UnbindListChildForSeek(child);
     if (err) return err;
-    if (mode == kSeekNone) return 0;
     PL p;
     err = Load(list, &p);
     if (err) return FailAndReset(child, err, kLine + __LINE__);
     long n = p.count;
-    long i = SeekTargetIndex(mode, key, cur, n, released);
+    // The unbinding keeps the index and the released mark a step goes by.
+    long i = key;
+    if (mode != kSeekAbsolute) {
+        long cur = child->index == kNoIndex ? -1 : child->index;
+        i = SeekTargetIndex(mode, key, cur, n, (child->state & kRefReleased) != 0);
+    }
     if (i < 0 || i >= n) {
         ResetBlockRef(child);
         return 1;
@@ -309,7 +319,7 @@ WORD PackedSeekByType(BlockRef* child, WORD type, WORD mode) {
     BlockRef* list = child->parent;
     long cur = child->index == kNoIndex ? -1 : child->index;
     if (mode < kStepFirst || mode > kStepLast) return FailAndReset(child, kErrBadMode, kLine + __LINE__);
-    WORD err = UnbindForSeek(child);
+    WORD err = UnbindListChildForSeek(child);
     if (err) return err;
     PL p;
     err = Load(list, &p);
@@ -358,8 +368,8 @@ WORD PackedDeleteChild(BlockRef* child) {
     if (!ChildOk(p, k)) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
     for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
         if (r != child && DesignatesSame(r, child)) return STORE_FAIL(kErrElementDesignated);
-    SetChildSize(list, k, 0);
-    RemoveRecord(list, k);
+    SetChildSize(p, k, 0);
+    RemoveRecord(p, k);
     MarkBlockRefReleased(child);
     child->index = static_cast<WORD>(k);
     ShiftIndexes(list, child, k + 1, 0xFFFF, -1);
@@ -387,19 +397,18 @@ WORD PackedMoveChild(BlockRef* child, WORD m) {
     // References to the child follow it (index 0xFFFE while it is out of the list).
     for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
         if (r == child || (IsChildOfBlock(r, list) && DesignatesSame(r, child))) r->index = kFollowIndex;
-    SetChildSize(list, k, 0);
-    RemoveRecord(list, k);
+    SetChildSize(p, k, 0);
+    RemoveRecord(p, k);
     ShiftIndexes(list, nullptr, k + 1, 0xFFFF, -1);
-    err = EnsureGap(list, Round4(n) + 4);
+    err = EnsureGap(list, p, Round4(n) + 4);
     if (err) {
         // Put it back where it was (the space it gave up is still there).
         target = k;
     }
     Load(list, &p);
     ShiftIndexes(list, nullptr, target, 0xFFFF, +1);
-    InsertRecord(list, target, type);
-    SetChildSize(list, target, n);
-    Load(list, &p);
+    InsertRecord(p, target, type);
+    SetChildSize(p, target, n);
     std::memcpy(p.b + Round4(RecStart(p, target)), run.bytes, n);
     EndSavedRun(&run);
     BYTE* a = nullptr;

@@ -90,6 +90,11 @@ inline bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent) {
 WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry);
 // Closes the current binding before a seek or step; keeps id and index.
 WORD UnbindForSeek(BlockRef* ref);
+// The same for a child of a list whose unbinding only forgets the address,
+// before a seek that binds it again or resets it at once: that writes every
+// field the unbinding would clear, so a plain bound child is only settled
+// (its change committed).
+WORD UnbindListChildForSeek(BlockRef* ref);
 // Resets the reference and reports code (the handlers' common failure path).
 WORD FailAndReset(BlockRef* ref, WORD code, SHORT line);
 inline void MarkChanged(BlockRef* ref) {
@@ -100,6 +105,10 @@ inline void MarkChanged(BlockRef* ref) {
 // `locate`) and moves what lies inside each child along with it.
 void RefreshListChildren(BlockRef* list, bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size,
                                                         WORD* type));
+// The same with a locator that reads the list through its own context (a
+// list header already read and checked, kept in step with the block).
+void RefreshListChildren(BlockRef* list, const void* context,
+                         bool (*locate)(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type));
 // Binds a child reference to element `index` of a list layout: the list's
 // entry, no id, holding no memory of its own.
 void BindListElement(BlockRef* child, const BlockRef* list, WORD index, BYTE* address, DWORD size, WORD type);

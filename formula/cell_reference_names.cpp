@@ -68,6 +68,12 @@ struct NameVocabulary {
     int numberedCount;
     SectionWord named[2 * (kSectionEntries - 2)];
     int namedCount;
+    // The named words of ASCII bytes by the hash of their upper-case form (0
+    // empty, else the word's index + 1; an equal form before it kept), and
+    // the indexes of the others in their order.
+    BYTE asciiNamed[64];
+    BYTE otherNamed[2 * (kSectionEntries - 2)];
+    int otherNamedCount;
 };
 NameVocabulary g_vocabulary;
 
@@ -79,10 +85,30 @@ void AddSectionWord(SectionWord* words, int* count, const char* word, int entry)
     ++*count;
 }
 
-const NameVocabulary& Vocabulary() {
+// Indexes the named section words (the ones of ASCII bytes by their forms).
+void IndexNamedWords(NameVocabulary& v) {
+    constexpr unsigned kSlots = sizeof v.asciiNamed;
+    std::memset(v.asciiNamed, 0, sizeof v.asciiNamed);
+    v.otherNamedCount = 0;
+    for (int i = 0; i < v.namedCount; ++i) {
+        const WordForm& form = v.named[i].form;
+        if (!form.ascii) {
+            v.otherNamed[v.otherNamedCount++] = static_cast<BYTE>(i);
+            continue;
+        }
+        for (unsigned at = HashNameKey(form.upper) % kSlots;; at = (at + 1) % kSlots) {
+            BYTE entry = v.asciiNamed[at];
+            if (entry == 0) {
+                v.asciiNamed[at] = static_cast<BYTE>(i + 1);
+                break;
+            }
+            if (std::memcmp(v.named[entry - 1].form.upper, form.upper, kNameKeySize) == 0) break;
+        }
+    }
+}
+
+[[gnu::noinline]] const NameVocabulary& LoadVocabulary(HMODULE module) {
     NameVocabulary& v = g_vocabulary;
-    HMODULE module = rsvd_appcb.ResourceModule;
-    if (v.loaded && v.module == module) return v;
     GetResourceTableName(kResSheetKindNames, 0, v.sheetWord[0], sizeof v.sheetWord[0]);
     GetResourceTableName(kResSheetKindNames, 6, v.sheetWord[1], sizeof v.sheetWord[1]);
     for (int i = 0; i < 2 * kSectionEntries; ++i)
@@ -106,16 +132,24 @@ const NameVocabulary& Vocabulary() {
         for (int entry = 2; entry < kSectionEntries; ++entry)
             AddSectionWord(v.named, &v.namedCount, v.sections[half * kSectionEntries + entry], entry);
     }
+    IndexNamedWords(v);
     v.loaded = true;
     v.module = module;
     return v;
 }
 
+const NameVocabulary& Vocabulary() {
+    const NameVocabulary& v = g_vocabulary;
+    HMODULE module = rsvd_appcb.ResourceModule;
+    if (v.loaded && v.module == module) return v;
+    return LoadVocabulary(module);
+}
+
 // The byte classes of the active code page and the classes of name bytes,
-// refreshed at each reference.
+// those of the settings of the reference in work.
 const CodePageBytes g_noBytes{};
 const CodePageBytes* g_bytes = &g_noBytes;
-const BYTE g_noNameBytes[256] = {};
+const BYTE g_noNameBytes[kNameClassesSize] = {};
 const BYTE* g_nameBytes = g_noNameBytes;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -177,12 +211,12 @@ const char* AfterPrefix(const char* text, int textLength, const char* prefix, co
 }
 
 // Step 1: the sheet of a name (of the given length) that ended with '!'.
-ErrorCode ResolveSheetName(BlockRef* store, const char* name, int length, WORD* sheet) {
+ErrorCode ResolveSheetName(BlockRef* store, const char* name, int length, char sectionDot, WORD* sheet) {
     const NameVocabulary& v = Vocabulary();
     for (int i = 0; i < 2; ++i) {
         const char* rest = AfterPrefix(name, length, v.sheetWord[i], v.sheetForm[i]);
         if (!rest) continue;
-        if (*rest == FormulaCharacter(kCharSectionDot)) ++rest;
+        if (*rest == sectionDot) ++rest;
         long id = WholeNumber(rest);
         if (id >= 0) {
             *sheet = static_cast<WORD>(id);
@@ -195,13 +229,40 @@ ErrorCode ResolveSheetName(BlockRef* store, const char* name, int length, WORD* 
     return 0;
 }
 
-// Step 4: the section an identifier (of the given length) followed by '.'
-// names; 309 when none.
-ErrorCode SectionOfName(const char* ident, int length, BYTE* section) {
+// An identifier's bytes, NUL-padded, and when they are all ASCII its key for
+// the name lookups.
+struct Identifier {
+    char text[kNameKeySize];
+    char key[kNameKeySize];
+    uint32_t hash;
+    bool ascii;
+};
+
+// Takes the n bytes (at most 31) of an identifier at p.
+void TakeIdentifier(const char* p, int n, Identifier* id) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHigh = 0x80 * kOnes;
+    constexpr int kWords = kNameKeySize / 8;
+    std::memset(id->text, 0, sizeof id->text);
+    std::memcpy(id->text, p, static_cast<size_t>(n));
+    uint64_t w[kWords];
+    std::memcpy(w, id->text, sizeof w);
+    id->ascii = ((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0;
+    if (!id->ascii) return;
+    // a-z to A-Z, eight bytes at a time: a byte plus 0x1F reaches 0x80 from
+    // 'a' up, plus 0x05 from past 'z'.
+    for (uint64_t& v : w) v -= ((v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh) >> 2;
+    std::memcpy(id->key, w, sizeof w);
+    id->hash = HashNameKey(id->key);
+}
+
+// Step 4: the section an identifier followed by '.' names; 309 when none.
+ErrorCode SectionOfName(const Identifier& ident, int length, BYTE* section) {
     const NameVocabulary& v = Vocabulary();
-    for (int i = 0; i < v.numberedCount; ++i) {
+    // A numbered word needs the number at the end.
+    for (int i = 0; IsDigit(ident.text[length - 1]) && i < v.numberedCount; ++i) {
         const SectionWord& w = v.numbered[i];
-        const char* rest = AfterPrefix(ident, length, w.word, w.form);
+        const char* rest = AfterPrefix(ident.text, length, w.word, w.form);
         if (!rest) continue;
         long n = WholeNumber(rest);
         if (n < 0) continue;
@@ -216,9 +277,24 @@ ErrorCode SectionOfName(const char* ident, int length, BYTE* section) {
         }
         return 0;
     }
-    for (int i = 0; i < v.namedCount; ++i) {
-        const SectionWord& w = v.named[i];
-        if (SameText(ident, length, w.word, w.form)) {
+    // A word of ASCII bytes matches only a text of them, the others only a
+    // text with other bytes.
+    if (ident.ascii) {
+        constexpr unsigned kSlots = sizeof v.asciiNamed;
+        for (unsigned at = ident.hash % kSlots;; at = (at + 1) % kSlots) {
+            BYTE entry = v.asciiNamed[at];
+            if (entry == 0) break;
+            const SectionWord& w = v.named[entry - 1];
+            if (std::memcmp(w.form.upper, ident.key, kNameKeySize) == 0) {
+                *section = kSectionOfEntry[w.entry];
+                return 0;
+            }
+        }
+        return kErrBadSectionIndex;
+    }
+    for (int i = 0; i < v.otherNamedCount; ++i) {
+        const SectionWord& w = v.named[v.otherNamed[i]];
+        if (SameText(ident.text, length, w.word, w.form)) {
             *section = kSectionOfEntry[w.entry];
             return 0;
         }
@@ -281,12 +357,24 @@ ErrorCode CellOfNameId(WORD id, CellRef* out) {
     return 0;
 }
 
+ReferenceTextSettings CurrentReferenceTextSettings() {
+    const CodePageBytes& bytes = RefreshCodePageBytes();
+    return ReferenceTextSettings{&bytes, NameByteClassesOf(bytes), FormulaCharacter(kCharSheetEnd),
+                                 FormulaCharacter(kCharSectionDot)};
+}
+
 ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId) {
+    return ResolveReferenceText(CurrentReferenceTextSettings(), store, text, out, consumed, nameId);
+}
+
+ErrorCode ResolveReferenceText(const ReferenceTextSettings& settings, BlockRef* store, const char* text,
+                               CellRef* out, int* consumed, WORD* nameId, const ReferenceTextRuns* runs) {
     MakeEmptyCellRef(out);
     *consumed = 0;
     *nameId = kNoName;
-    g_bytes = &RefreshCodePageBytes();
-    g_nameBytes = NameByteClassesOf(*g_bytes);
+    g_bytes = settings.bytes;
+    g_nameBytes = settings.nameBytes;
+    const char sectionDot = settings.sectionDot;
     const char* p = text;
     WORD sheet = 0xFFFF;
     // The length of the identifier at p, once known.
@@ -296,16 +384,16 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     // 1. A sheet name ended by '!'.
     if (*p == 0) return kErrNoElement;
     if (NameClass(*p) & kNameByteSheetStart) {
-        // A sheet name's bytes run on over those of an identifier (the end
-        // is of no class).
-        const char* identEnd = ScanNameBytes(g_nameBytes, p, kNameByteIdent);
-        const char* q = ScanNameBytes(g_nameBytes, identEnd, kNameByteSheet);
-        if (*q == FormulaCharacter(kCharSheetEnd)) {
+        // A sheet name's bytes run on over those of a word, and a word's over
+        // those of an identifier (the end is of no class).
+        const char* identEnd = runs ? runs->identEnd : ScanNameBytes(g_nameBytes, p, kNameByteIdent);
+        const char* q = ScanNameBytes(g_nameBytes, runs ? runs->wordEnd : identEnd, kNameByteSheet);
+        if (*q == settings.sheetEnd) {
             int length = static_cast<int>(q - p);
             if (length > kMaxSheetNameLength) return kErrSheetNameTooLong;
             char name[kMaxSheetNameLength + 1];
             CopyText(name, p, length);
-            ErrorCode error = ResolveSheetName(store, name, length, &sheet);
+            ErrorCode error = ResolveSheetName(store, name, length, sectionDot, &sheet);
             if (error) return error;
             p = q + 1;
         } else {
@@ -317,8 +405,8 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     // 2. The name.
     if (!lengthKnown) n = IdentifierLength(p);
     if (n <= 0) return kErrNoElement;
-    char ident[kMaxNameLength + 1];
-    CopyText(ident, p, n);
+    Identifier ident;
+    TakeIdentifier(p, n, &ident);
     const char* after = p + n;
     CellRef ref;
     MakeEmptyCellRef(&ref);
@@ -326,7 +414,9 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
 
     // 3. A cell or point name of section 1, or a user-defined name.
     NameId id = kNoName;
-    if (FindCellOrPointName(nullptr, ident, &id) == 0) {
+    ErrorCode found = ident.ascii ? FindCellOrPointNameByKey(ident.key, ident.hash, &id)
+                                  : FindCellOrPointName(nullptr, ident.text, &id);
+    if (found == 0) {
         NameCellRef r;
         if (GetCellRefOfNameId(nullptr, id, &r) == 0) {
             ref.row = r.row;
@@ -340,10 +430,10 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     }
 
     // 4. A section name and '.'.
-    if (*after != FormulaCharacter(kCharSectionDot)) {
+    if (*after != sectionDot) {
         WORD row;
         if (g_services && g_services->FindRowByName &&
-            g_services->FindRowByName(store, SheetForNames(sheet), kSectionUser, ident, &row) == 0) {
+            g_services->FindRowByName(store, SheetForNames(sheet), kSectionUser, ident.text, &row) == 0) {
             ref.row = row;
             ref.section = kSectionUser;
             ref.cell = 0;
@@ -362,17 +452,18 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     // 5. The cell of the section.
     n = IdentifierLength(p);
     if (n <= 0) return kErrBadCellReference;
-    CopyText(ident, p, n);
+    char cellText[kMaxNameLength + 1];
+    CopyText(cellText, p, n);
     after = p + n;
     if (section == kSectionUser || section == kSectionProp) {
         WORD row = 0;
         error = g_services && g_services->FindRowByName
-                    ? g_services->FindRowByName(store, SheetForNames(sheet), section, ident, &row)
+                    ? g_services->FindRowByName(store, SheetForNames(sheet), section, cellText, &row)
                     : kErrNoElement;
         if (error) return error;
         ref.row = row;
         ref.cell = 0;
-        if (*after == FormulaCharacter(kCharSectionDot) && g_services && g_services->FindRowCellName) {
+        if (*after == sectionDot && g_services && g_services->FindRowCellName) {
             int m = IdentifierLength(after + 1);
             if (m > 0) {
                 char cellName[kMaxNameLength + 1];
@@ -386,7 +477,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
         }
     } else {
         int cell = section != 1 && g_services && g_services->FindSectionCellName
-                       ? g_services->FindSectionCellName(section, ident)
+                       ? g_services->FindSectionCellName(section, cellText)
                        : -1;
         if (cell >= 0) {
             ref.cell = static_cast<BYTE>(cell);
@@ -403,7 +494,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
                 after = q + 1;
             }
         } else {
-            error = ParseCellLetters(ident, section, &ref);
+            error = ParseCellLetters(cellText, section, &ref);
             if (error) return error;
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/block_ref.h"
 #include "core/errors.h"
+#include "core/name_tables.h"
 #include "formula/cell_ref.h"
 #include "sheet/section_map.h"
 #include "platform/types.h"
@@ -56,6 +57,23 @@ void RegisterReferenceNameServices(const ReferenceNameServices* services);
 // reference's sheet is 0xFFFF when the text names none; *nameId is the
 // built-in name the reference was found as, or 0xFFFF.
 ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId);
+// What the resolving reads of the code page and the formula characters; a
+// compile takes it once for all its references.
+struct ReferenceTextSettings {
+    const CodePageBytes* bytes;
+    const BYTE* nameBytes;  // NameByteClassesOf(*bytes)
+    char sheetEnd;
+    char sectionDot;
+};
+ReferenceTextSettings CurrentReferenceTextSettings();
+// The ends of the runs of identifier bytes and of word bytes (kNameByteIdent,
+// kNameByteWord) from the text's start, when the caller has scanned them.
+struct ReferenceTextRuns {
+    const char* identEnd;
+    const char* wordEnd;
+};
+ErrorCode ResolveReferenceText(const ReferenceTextSettings& settings, BlockRef* store, const char* text,
+                               CellRef* out, int* consumed, WORD* nameId, const ReferenceTextRuns* runs = nullptr);
 // Parses a whole text (blanks first skipped, at most 128 characters) as a
 // reference in the sheet's context: 0, or 1 with an empty reference.
 int ParseCellRef(BlockRef* store, const char* text, WORD sheet, CellRef* out);

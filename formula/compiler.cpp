@@ -4,6 +4,7 @@
 #include "formula/compiler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -17,142 +18,6 @@ namespace {
 constexpr SHORT kLine = 24500;
 
 void ParseExpression(ValueContext* c, int level);
-
-// The binary level of an operator, 1 (equality) to 6 (power); 0 for a
-// token that is no binary operator.
-int OperatorLevel(BYTE code) {
-    switch (code) {
-    case 11: case 14: case 23: case 26: return 1;
-    case 9: case 13: case 10: case 12: case 21: case 25: case 22: case 24: return 2;
-    case kTokCat: return 3;
-    case kTokAdd: case kTokSub: return 4;
-    case kTokMul: case kTokDiv: return 5;
-    case kTokPow: return 6;
-    default: return 0;
-    }
-}
-
-// What the compile in progress has written, for the short-circuit step:
-// the tokens, and the plain IF, AND and OR calls among them.
-struct CompileTally {
-    DWORD tokens;
-    DWORD plainCalls;
-};
-CompileTally* g_tally = nullptr;
-
-bool IsOperandConstant(BYTE code) {
-    return (code >= 32 && code <= 85) || code == kTokWidth || code == kTokHeight || code == kTokBoolean ||
-           code == kTokInteger || (code >= kTokSheetCell && code <= kTokName) || code == kTokString ||
-           code == kTokLongString || code == kTokError;
-}
-
-// Writes the current token as it stands (constants, references, strings).
-void EmitCurrent(ValueContext* c) { EmitToken(c, c->currentToken.tag, &c->currentToken); }
-
-void ParseArguments(ValueContext* c, ValueRecord call) {
-    WORD id = call.tag == kTokCallN || call.tag == kTokContextCallN
-                  ? static_cast<WORD>(call.raw[1] | (call.raw[2] << 8))
-                  : static_cast<WORD>(call.raw[0] | (call.raw[1] << 8));
-    FunctionRecord record;
-    int minimum = 0, maximum = kMaxFunctionArguments;
-    if (GetFunctionRecord(id, &record)) {
-        minimum = record.minArguments;
-        maximum = (record.flags & FNF_MORE_ARGS) ? kMaxFunctionArguments : record.minArguments;
-    }
-    ExpectToken(c, kLexOpenParen);
-    int count = 0;
-    if (c->currentToken.tag == kLexCloseParen) {
-        if (minimum > 0) RecordCompileError(c, kErrArgumentCount);
-        NextFormulaToken(c);
-    } else {
-        for (;;) {
-            BYTE tag = c->currentToken.tag;
-            if (tag == kTokListSeparator || tag == kLexCloseParen) {
-                EmitToken(c, kTokOmitted, nullptr);
-            } else {
-                ParseExpression(c, 1);
-            }
-            ++count;
-            tag = c->currentToken.tag;
-            if (tag == kTokListSeparator) {
-                if (count + 1 > maximum) RecordCompileError(c, kErrArgumentCount);
-                NextFormulaToken(c);
-                continue;
-            }
-            if (tag == kLexCloseParen) {
-                // A fixed function given more arguments than it takes would
-                // leave operands nobody consumes: refused like too few.
-                if (count < minimum || count > maximum) RecordCompileError(c, kErrArgumentCount);
-                NextFormulaToken(c);
-                break;
-            }
-            RecordCompileError(c, kErrFormulaSyntax);
-            break;
-        }
-    }
-    c->argumentCount = static_cast<BYTE>(std::min(count, static_cast<int>(kMaxFunctionArguments)));
-    if (call.tag == kTokCallN || call.tag == kTokContextCallN) call.raw[0] = c->argumentCount;
-    if (g_tally && (id == kFnIf || id == kFnAnd || id == kFnOr)) ++g_tally->plainCalls;
-    EmitToken(c, call.tag, &call);
-}
-
-void ParseOperand(ValueContext* c) {
-    BYTE tag = c->currentToken.tag;
-    if (IsOperandConstant(tag)) {
-        EmitCurrent(c);
-        NextFormulaToken(c);
-        return;
-    }
-    if (tag == kTokCall || tag == kTokCallN || tag == kTokContextCall || tag == kTokContextCallN) {
-        ValueRecord call = c->currentToken;
-        NextFormulaToken(c);
-        ParseArguments(c, call);
-        return;
-    }
-    if (tag == kLexOpenParen) {
-        NextFormulaToken(c);
-        ParseExpression(c, 1);
-        ExpectToken(c, kLexCloseParen);
-        EmitToken(c, kTokParen, nullptr);
-        return;
-    }
-    RecordCompileError(c, kErrFormulaSyntax);
-}
-
-void ParseUnary(ValueContext* c) {
-    BYTE sign = 0;
-    BYTE tag = c->currentToken.tag;
-    if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
-        sign = tag;
-        NextFormulaToken(c);
-        tag = c->currentToken.tag;
-        if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
-            RecordCompileError(c, kErrFormulaSyntax);
-            NextFormulaToken(c);
-        }
-    }
-    ParseOperand(c);
-    if (sign == kTokUnaryMinus) EmitToken(c, kTokUnaryMinus, nullptr);
-    while (c->currentToken.tag == kTokPercent) {
-        EmitToken(c, kTokPercent, nullptr);
-        NextFormulaToken(c);
-    }
-}
-
-// Operators of at least minLevel, by precedence climbing: an operator's right
-// operand takes only the higher levels, so equal operators associate to the
-// left, exactly as one loop per level would.
-void ParseExpression(ValueContext* c, int minLevel) {
-    ParseUnary(c);
-    for (;;) {
-        BYTE op = c->currentToken.tag;
-        int level = OperatorLevel(op);
-        if (level == 0 || level < minLevel) return;
-        NextFormulaToken(c);
-        ParseExpression(c, level + 1);
-        EmitToken(c, op, nullptr);
-    }
-}
 
 // A string constant: the current string of the text as typed.
 void EmitString(ValueContext* c, BYTE code) {
@@ -179,30 +44,28 @@ void EmitString(ValueContext* c, BYTE code) {
 
 bool IsBlankChar(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; }
 
-}  // namespace
-
-void ExpectToken(ValueContext* c, BYTE code) {
-    if (c->currentToken.tag == code) {
-        NextFormulaToken(c);
-    } else {
-        RecordCompileError(c, kErrFormulaSyntax);
+// The bytes of each token as written (strings apart): the code and its
+// operands.
+const std::array<BYTE, 256> kTokenSizes = [] {
+    std::array<BYTE, 256> sizes{};
+    for (int code = 0; code < 256; ++code) {
+        ValueRecord probe;
+        probe.tag = static_cast<BYTE>(code);
+        sizes[code] = static_cast<BYTE>(code >= 32 && code < kTagString ? 1 + GetValuePayloadSize(&probe) : 1);
     }
-}
+    return sizes;
+}();
 
-void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) {
-    if (g_tally) ++g_tally->tokens;
+// EmitToken, inlined in the parser.
+[[gnu::always_inline]] inline void Emit(ValueContext* c, BYTE code, const ValueRecord* value) {
+    CompileState* s = StateOfContext(c);
+    ++s->tokens;
     if (code == kTokString || code == kTokLongString) {
         EmitString(c, code);
         return;
     }
-    CompileState* s = StateOfContext(c);
     DWORD at = c->outputPosition;
-    DWORD size = 1;
-    if (code >= 32 && code < kTagString) {
-        ValueRecord probe;
-        probe.tag = code;
-        size += GetValuePayloadSize(&probe);
-    }
+    DWORD size = kTokenSizes[code];
     if (at + size > c->outputLimit) {
         RecordCompileError(c, kErrFormulaTooLong);
         return;
@@ -225,6 +88,146 @@ void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) {
     c->outputPosition = at + size;
 }
 
+// The binary level of an operator, 1 (equality) to 6 (power); 0 for a
+// token that is no binary operator.
+int OperatorLevel(BYTE code) {
+    switch (code) {
+    case 11: case 14: case 23: case 26: return 1;
+    case 9: case 13: case 10: case 12: case 21: case 25: case 22: case 24: return 2;
+    case kTokCat: return 3;
+    case kTokAdd: case kTokSub: return 4;
+    case kTokMul: case kTokDiv: return 5;
+    case kTokPow: return 6;
+    default: return 0;
+    }
+}
+
+bool IsOperandConstant(BYTE code) {
+    return (code >= 32 && code <= 85) || code == kTokWidth || code == kTokHeight || code == kTokBoolean ||
+           code == kTokInteger || (code >= kTokSheetCell && code <= kTokName) || code == kTokString ||
+           code == kTokLongString || code == kTokError;
+}
+
+// Writes the current token as it stands (constants, references, strings).
+void EmitCurrent(ValueContext* c) { Emit(c, c->currentToken.tag, &c->currentToken); }
+
+void ParseArguments(ValueContext* c, ValueRecord call) {
+    WORD id = call.tag == kTokCallN || call.tag == kTokContextCallN
+                  ? static_cast<WORD>(call.raw[1] | (call.raw[2] << 8))
+                  : static_cast<WORD>(call.raw[0] | (call.raw[1] << 8));
+    FunctionRecord record;
+    int minimum = 0, maximum = kMaxFunctionArguments;
+    if (GetFunctionRecord(id, &record)) {
+        minimum = record.minArguments;
+        maximum = (record.flags & FNF_MORE_ARGS) ? kMaxFunctionArguments : record.minArguments;
+    }
+    ExpectToken(c, kLexOpenParen);
+    int count = 0;
+    if (c->currentToken.tag == kLexCloseParen) {
+        if (minimum > 0) RecordCompileError(c, kErrArgumentCount);
+        NextFormulaToken(c);
+    } else {
+        for (;;) {
+            BYTE tag = c->currentToken.tag;
+            if (tag == kTokListSeparator || tag == kLexCloseParen) {
+                Emit(c, kTokOmitted, nullptr);
+            } else {
+                ParseExpression(c, 1);
+            }
+            ++count;
+            tag = c->currentToken.tag;
+            if (tag == kTokListSeparator) {
+                if (count + 1 > maximum) RecordCompileError(c, kErrArgumentCount);
+                NextFormulaToken(c);
+                continue;
+            }
+            if (tag == kLexCloseParen) {
+                // A fixed function given more arguments than it takes would
+                // leave operands nobody consumes: refused like too few.
+                if (count < minimum || count > maximum) RecordCompileError(c, kErrArgumentCount);
+                NextFormulaToken(c);
+                break;
+            }
+            RecordCompileError(c, kErrFormulaSyntax);
+            break;
+        }
+    }
+    c->argumentCount = static_cast<BYTE>(std::min(count, static_cast<int>(kMaxFunctionArguments)));
+    if (call.tag == kTokCallN || call.tag == kTokContextCallN) call.raw[0] = c->argumentCount;
+    if (id == kFnIf || id == kFnAnd || id == kFnOr) ++StateOfContext(c)->plainCalls;
+    Emit(c, call.tag, &call);
+}
+
+void ParseOperand(ValueContext* c) {
+    BYTE tag = c->currentToken.tag;
+    if (IsOperandConstant(tag)) {
+        EmitCurrent(c);
+        NextFormulaToken(c);
+        return;
+    }
+    if (tag == kTokCall || tag == kTokCallN || tag == kTokContextCall || tag == kTokContextCallN) {
+        ValueRecord call = c->currentToken;
+        NextFormulaToken(c);
+        ParseArguments(c, call);
+        return;
+    }
+    if (tag == kLexOpenParen) {
+        NextFormulaToken(c);
+        ParseExpression(c, 1);
+        ExpectToken(c, kLexCloseParen);
+        Emit(c, kTokParen, nullptr);
+        return;
+    }
+    RecordCompileError(c, kErrFormulaSyntax);
+}
+
+void ParseUnary(ValueContext* c) {
+    BYTE sign = 0;
+    BYTE tag = c->currentToken.tag;
+    if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
+        sign = tag;
+        NextFormulaToken(c);
+        tag = c->currentToken.tag;
+        if (tag == kTokUnaryMinus || tag == kTokUnaryPlus) {
+            RecordCompileError(c, kErrFormulaSyntax);
+            NextFormulaToken(c);
+        }
+    }
+    ParseOperand(c);
+    if (sign == kTokUnaryMinus) Emit(c, kTokUnaryMinus, nullptr);
+    while (c->currentToken.tag == kTokPercent) {
+        Emit(c, kTokPercent, nullptr);
+        NextFormulaToken(c);
+    }
+}
+
+// Operators of at least minLevel, by precedence climbing: an operator's right
+// operand takes only the higher levels, so equal operators associate to the
+// left, exactly as one loop per level would.
+void ParseExpression(ValueContext* c, int minLevel) {
+    ParseUnary(c);
+    for (;;) {
+        BYTE op = c->currentToken.tag;
+        int level = OperatorLevel(op);
+        if (level == 0 || level < minLevel) return;
+        NextFormulaToken(c);
+        ParseExpression(c, level + 1);
+        Emit(c, op, nullptr);
+    }
+}
+
+}  // namespace
+
+void ExpectToken(ValueContext* c, BYTE code) {
+    if (c->currentToken.tag == code) {
+        NextFormulaToken(c);
+    } else {
+        RecordCompileError(c, kErrFormulaSyntax);
+    }
+}
+
+void EmitToken(ValueContext* c, BYTE code, const ValueRecord* value) { Emit(c, code, value); }
+
 ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockRef* store, WORD sheet,
                          WORD* errorPosition, WORD* secondErrorPosition) {
     if (errorPosition) *errorPosition = 0;
@@ -236,22 +239,20 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     while (IsBlankChar(*start)) ++start;
 
     CompileState s;
-    CompileTally tally{0, 0};
-    CompileTally* outerTally = g_tally;
-    g_tally = &tally;
     PushValueContext(&s.context, nullptr, store, sheet, nullptr);
     ValueContext* c = &s.context;
     s.prefix = static_cast<WORD>(start - text);
     s.signAllowed = true;
     s.stringOffset = 0;
     s.stringLength = 0;
+    s.tokens = 0;
+    s.plainCalls = 0;
     StartFormulaLexer(&s);
 
     size_t n = std::strlen(start);
     char local[512];
     char* copy = n < sizeof local ? local : new (std::nothrow) char[n + 1];
     if (!copy) {
-        g_tally = outerTally;
         PopValueContext();
         return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     }
@@ -277,7 +278,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     ErrorCode error = c->firstError;
     // Without IF, AND or OR calls the rewrite leaves the stream as it is; with
     // fewer tokens than operands may wait it cannot overflow its stack either.
-    if (!error && tally.plainCalls == 0 && tally.tokens < static_cast<DWORD>(kFormulaTreeStack)) {
+    if (!error && s.plainCalls == 0 && s.tokens < static_cast<DWORD>(kFormulaTreeStack)) {
         std::memcpy(output, s.buffer, c->outputPosition);
     } else if (!error) {
         bool done = false;
@@ -293,7 +294,6 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     c->copy = nullptr;
     c->text = nullptr;
     if (copy != local) delete[] copy;
-    g_tally = outerTally;
     PopValueContext();
     return error;
 }

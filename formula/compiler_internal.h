@@ -3,6 +3,7 @@
 // steps receive leads back to it) and the parse buffer.
 #pragma once
 
+#include "formula/cell_reference_names.h"
 #include "formula/compiler.h"
 #include "formula/tokens.h"
 
@@ -13,6 +14,10 @@ struct CompileState {
     bool signAllowed;       // the previous token lets + and - be signs
     DWORD stringOffset;     // the current string constant in the text as typed
     DWORD stringLength;
+    // What the compile has written, for the short-circuit step: the tokens,
+    // and the plain IF, AND and OR calls among them.
+    DWORD tokens;
+    DWORD plainCalls;
     // The separators and formula characters, which hold for the whole compile.
     char listSeparator;
     char decimal;
@@ -20,6 +25,8 @@ struct CompileState {
     char fractionSeparator;
     char fractionBar;
     char comparisonLead;
+    // Taken at the first reference (bytes null before).
+    ReferenceTextSettings references;
 };
 
 inline CompileState* StateOfContext(ValueContext* context) { return reinterpret_cast<CompileState*>(context); }

@@ -35,7 +35,7 @@ constexpr WORD kLastUserNameId = 8191;
 // compile.
 const CodePageBytes g_noBytes{};
 const CodePageBytes* g_bytes = &g_noBytes;
-const BYTE g_noNameBytes[256] = {};
+const BYTE g_noNameBytes[kNameClassesSize] = {};
 const BYTE* g_nameBytes = g_noNameBytes;
 
 char Upper(char c) { return static_cast<char>(g_bytes->upper[static_cast<BYTE>(c)]); }
@@ -86,10 +86,11 @@ const LexerStrings& Strings() {
     return s;
 }
 
-// A token of the code with its operands zero. Kept out of line: inlined, the
-// clearing becomes a string store, which is slow to start.
-[[gnu::noinline]] void SetToken(ValueContext* c, BYTE code) {
-    std::memset(&c->currentToken, 0, sizeof c->currentToken);
+// A token of the code with its operands zero, written as a copy of fixed
+// size: a clearing, inlined, becomes a string store, which is slow to start.
+inline void SetToken(ValueContext* c, BYTE code) {
+    static const ValueRecord kZero{};
+    std::memcpy(&c->currentToken, &kZero, sizeof c->currentToken);
     c->currentToken.tag = code;
 }
 
@@ -129,6 +130,23 @@ inline bool ReadPlainDecimal(const char* text, char decimal, char exponent, doub
     *value = static_cast<double>(mantissa) / kPowers[decimals];
     *end = p;
     return true;
+}
+
+// The usual number, up to 15 digits alone, as ReadNumberText (through
+// ReadPlainDecimal) reads it: the length used, or 0 for any other text.
+inline int ReadDigitsAlone(const CompileState* s, const char* p, double* value) {
+    const char decimal = s->decimal;
+    const char exponent = s->exponent;
+    if (IsDigit(decimal) || IsDigit(exponent)) return 0;
+    int n = 0;
+    uint64_t digits = 0;
+    while (n < 15 && IsDigit(p[n])) digits = digits * 10 + static_cast<uint64_t>(p[n++] - '0');
+    char next = p[n];
+    if (n == 0 || IsDigit(next) || next == '.' || next == decimal || next == exponent || next == 'E' ||
+        next == 'e' || next == 'X' || next == 'x')
+        return 0;
+    *value = static_cast<double>(digits);
+    return n;
 }
 
 // One number as the standard conversion reads it; the length used, 0 when
@@ -271,12 +289,14 @@ const char* SkipBlanks(const char* p) {
     return p;
 }
 
-// A number with its fraction, units and compound parts.
-const char* LexNumber(ValueContext* c, const char* p) {
+// A number with its fraction, units and compound parts. Kept out of line,
+// as the other tokens need not save the registers it takes.
+[[gnu::noinline]] const char* LexNumber(ValueContext* c, const char* p) {
     const CompileState* s = StateOfContext(c);
     double value;
-    bool hex, overflow;
-    int used = ReadNumberText(s, p, &value, &hex, &overflow);
+    bool hex = false, overflow = false;
+    int used = ReadDigitsAlone(s, p, &value);
+    if (!used) used = ReadNumberText(s, p, &value, &hex, &overflow);
     if (used == 0 || overflow) {
         RecordCompileError(c, kErrFormulaSyntax);
         SetErrorToken(c, overflow ? kErrorNum : kErrorValue);
@@ -341,7 +361,9 @@ const char* LexNumber(ValueContext* c, const char* p) {
     if (placeholder) {
         code = placeholder;
     } else if (parts == 1 && !misfit) {
-        if (first == kUnitNone && total >= 0 && total <= 65535 && total == std::floor(total)) {
+        // Within the range the cast keeps the whole part: equal when there is no other.
+        if (first == kUnitNone && total >= 0 && total <= 65535 &&
+            static_cast<double>(static_cast<WORD>(total)) == total) {
             SetToken(c, kTokInteger);
             c->currentToken.word = static_cast<WORD>(total);
             return p;
@@ -366,9 +388,13 @@ const char* LexNumber(ValueContext* c, const char* p) {
 }
 
 // An identifier of letters, digits and "_." followed by blanks and "(": a
-// function call token. Returns null when the text is no call.
-const char* LexFunction(ValueContext* c, const char* p) {
-    const char* q = ScanNameBytes(g_nameBytes, p, kNameByteWord);
+// function call token. Returns null when the text is no call; the runs of
+// identifier and word bytes from p are left for the reference.
+const char* LexFunction(ValueContext* c, const char* p, ReferenceTextRuns* runs) {
+    // The word's bytes run on over those of an identifier.
+    runs->identEnd = ScanNameBytes(g_nameBytes, p, kNameByteIdent);
+    const char* q = ScanNameBytes(g_nameBytes, runs->identEnd, kNameByteWord);
+    runs->wordEnd = q;
     const int bytes = static_cast<int>(q - p);
     if (bytes == 0 || bytes > kMaxNameLength) return nullptr;
     const char* r = SkipBlanks(q);
@@ -397,12 +423,17 @@ const char* LexFunction(ValueContext* c, const char* p) {
     return q;
 }
 
-// A cell reference; null when the text is no reference.
-const char* LexReference(ValueContext* c, const char* p) {
+// A cell reference; null when the text is no reference. The runs are those
+// LexFunction found at p, or null.
+const char* LexReference(ValueContext* c, const char* p, const ReferenceTextRuns* runs) {
+    CompileState* s = StateOfContext(c);
+    if (!s->references.bytes)
+        s->references = ReferenceTextSettings{g_bytes, g_nameBytes, FormulaCharacter(kCharSheetEnd),
+                                              FormulaCharacter(kCharSectionDot)};
     CellRef ref;
     int consumed = 0;
     WORD id = kNoName;
-    ErrorCode error = ResolveReferenceText(c->store, p, &ref, &consumed, &id);
+    ErrorCode error = ResolveReferenceText(s->references, c->store, p, &ref, &consumed, &id, runs);
     if (error == kErrNoElement) return nullptr;
     if (error) {
         RecordCompileError(c, error);
@@ -439,7 +470,7 @@ const char* LexReference(ValueContext* c, const char* p) {
     return p + consumed;
 }
 
-const char* LexString(ValueContext* c, const char* p) {
+[[gnu::noinline]] const char* LexString(ValueContext* c, const char* p) {
     CompileState* s = StateOfContext(c);
     const char* q = p + 1;
     for (;;) {
@@ -479,7 +510,40 @@ constexpr std::array<BYTE, 256> kSingleCharTokens = [] {
     return t;
 }();
 
-bool AllowsSign(BYTE code) { return (code >= 3 && code <= 31 && code != kTokPercent) || code == kLexOpenParen; }
+// The tokens after which + and - are signs.
+constexpr std::array<bool, 256> kAllowsSign = [] {
+    std::array<bool, 256> t{};
+    for (int code = 3; code <= 31; ++code) t[code] = code != kTokPercent;
+    t[kLexOpenParen] = true;
+    return t;
+}();
+
+// What no other token takes: a function call, a reference, a keyword, or
+// else an unknown name.
+const char* LexWord(ValueContext* c, const char* p) {
+    ReferenceTextRuns runs;
+    const ReferenceTextRuns* scanned = nullptr;
+    if (NameClass(*p) & kNameByteStart) {
+        if (const char* q = LexFunction(c, p, &runs)) return q;
+        scanned = &runs;
+    }
+    if (const char* q = LexReference(c, p, scanned)) return q;
+    const LexerStrings& strings = Strings();
+    int keyword = -1;
+    for (int i = 0; i < 4 && keyword < 0; ++i)
+        if (SameNoCase(p, strings.keywords[i], strings.keywordLength[i])) keyword = i;
+    if (keyword >= 0) {
+        SetToken(c, kTokBoolean);
+        c->currentToken.byte = FormulaKeywordTable[keyword].value;
+        return p + strings.keywordLength[keyword];
+    }
+    RecordCompileError(c, kErrFormulaName);
+    SetErrorToken(c, kErrorName);
+    // The rest of the word is passed over.
+    const char* q = p + 1;
+    while (NameClass(*q) & kNameByteWord) ++q;
+    return q;
+}
 
 }  // namespace
 
@@ -498,6 +562,7 @@ void StartFormulaLexer(CompileState* s) {
     s->fractionSeparator = FormulaCharacter(kCharFractionSeparator);
     s->fractionBar = FormulaCharacter(kCharFractionBar);
     s->comparisonLead = FormulaCharacter(kCharComparisonLead);
+    s->references.bytes = nullptr;
 }
 
 void CopyUpperCase(const char* text, size_t n, char* copy) {
@@ -514,6 +579,16 @@ void CopyUpperCase(const char* text, size_t n, char* copy) {
         uint64_t lower = (v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh;
         v -= lower >> 2;
         std::memcpy(copy + i, &v, 8);
+    }
+    // The rest as the last eight bytes, those before it written again alike.
+    if (i < n && i + 8 > n && n >= 8) {
+        uint64_t v;
+        std::memcpy(&v, text + n - 8, 8);
+        if (!(v & kHigh)) {
+            v -= ((v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh) >> 2;
+            std::memcpy(copy + n - 8, &v, 8);
+            i = n;
+        }
     }
     const CodePageBytes& t = *g_bytes;
     for (; i < n; ++i) {
@@ -539,6 +614,14 @@ void NextFormulaToken(ValueContext* c) {
         p = SkipBlanks(p);
         c->tokenStart = p;
         char ch = *p;
+        // Of the characters that stand for a token of their own only '^' is
+        // past '@': the others go to the words unless they are one of the
+        // characters of the settings.
+        if (static_cast<BYTE>(ch) > '@' && ch != '^' && ch != listSeparator && ch != s->comparisonLead &&
+            ch != decimal) {
+            p = LexWord(c, p);
+            break;
+        }
         if (ch == 0) {
             SetToken(c, kLexEnd);
             break;
@@ -604,34 +687,9 @@ void NextFormulaToken(ValueContext* c) {
             p = LexNumber(c, p);
             break;
         }
-        if (NameClass(ch) & kNameByteStart) {
-            if (const char* q = LexFunction(c, p)) {
-                p = q;
-                break;
-            }
-        }
-        if (const char* q = LexReference(c, p)) {
-            p = q;
-            break;
-        }
-        const LexerStrings& strings = Strings();
-        int keyword = -1;
-        for (int i = 0; i < 4 && keyword < 0; ++i)
-            if (SameNoCase(p, strings.keywords[i], strings.keywordLength[i])) keyword = i;
-        if (keyword >= 0) {
-            SetToken(c, kTokBoolean);
-            c->currentToken.byte = FormulaKeywordTable[keyword].value;
-            p += strings.keywordLength[keyword];
-            break;
-        }
-        RecordCompileError(c, kErrFormulaName);
-        SetErrorToken(c, kErrorName);
-        // The rest of the word is passed over.
-        const char* q = p + 1;
-        while (NameClass(*q) & kNameByteWord) ++q;
-        p = q;
+        p = LexWord(c, p);
         break;
     }
     c->readPosition = p;
-    s->signAllowed = AllowsSign(c->currentToken.tag);
+    s->signAllowed = kAllowsSign[c->currentToken.tag];
 }

@@ -100,6 +100,32 @@ void ForEachSpanCell(ReferenceSpan* span, WORD ownSheet, F f) {
     }
 }
 
+// State 1 adds the dependent cell to the list of the cell the cursor stands
+// on, state 2 removes it.
+ErrorCode ChangeDependentsList(SheetCursor* cursor, DWORD state, const CellRef& dependent) {
+    DWORD n = 0;
+    const BYTE* list = CursorCellPart(cursor, kPartDependents, &n);
+    DWORD count = n / sizeof(CellRef);
+    int emptySlot = -1;
+    for (DWORD i = 0; i < count; ++i) {
+        CellRef r;
+        std::memcpy(&r, list + i * sizeof(CellRef), sizeof r);
+        if (SameRef(r, dependent)) {
+            if (state == 1) return 0;
+            return RemoveCellPartBytes(cursor, kPartDependents, static_cast<WORD>(kPartHeaderSize + i * sizeof(CellRef)),
+                                       sizeof(CellRef));
+        }
+        if (emptySlot < 0 && IsEmptyCellRef(r)) emptySlot = static_cast<int>(i);
+    }
+    if (state != 1) return 0;
+    if (emptySlot >= 0) {
+        std::vector<BYTE> bytes(list, list + n);
+        std::memcpy(bytes.data() + emptySlot * sizeof(CellRef), &dependent, sizeof dependent);
+        return WriteCellPart(cursor, kPartDependents, bytes.data(), n, 1, nullptr);
+    }
+    return WriteCellPart(cursor, kPartDependents, &dependent, sizeof dependent, 0, nullptr);
+}
+
 }  // namespace
 
 int ExpandReference(const BYTE* t, ReferenceSpan* s, const BYTE* formula) {
@@ -225,28 +251,48 @@ ErrorCode ApplyDependentChange(SheetCursor* cursor, DWORD state, const CellRef& 
         if (e == kErrNoElement) return kErrMissingReference;
     }
     if (e) return e;
-    DWORD n = 0;
-    const BYTE* list = CursorCellPart(cursor, kPartDependents, &n);
-    DWORD count = n / sizeof(CellRef);
-    int emptySlot = -1;
-    for (DWORD i = 0; i < count; ++i) {
-        CellRef r;
-        std::memcpy(&r, list + i * sizeof(CellRef), sizeof r);
-        if (SameRef(r, dependent)) {
-            if (state == 1) return 0;
-            return RemoveCellPartBytes(cursor, kPartDependents, static_cast<WORD>(kPartHeaderSize + i * sizeof(CellRef)),
-                                       sizeof(CellRef));
-        }
-        if (emptySlot < 0 && IsEmptyCellRef(r)) emptySlot = static_cast<int>(i);
-    }
-    if (state != 1) return 0;
-    if (emptySlot >= 0) {
-        std::vector<BYTE> bytes(list, list + n);
-        std::memcpy(bytes.data() + emptySlot * sizeof(CellRef), &dependent, sizeof dependent);
-        return WriteCellPart(cursor, kPartDependents, bytes.data(), n, 1, nullptr);
-    }
-    return WriteCellPart(cursor, kPartDependents, &dependent, sizeof dependent, 0, nullptr);
+    return ChangeDependentsList(cursor, state, dependent);
 }
+
+void OpenRowCursor(SheetCursor* row, const SheetCursor* on) {
+    *row = *on;
+    row->ownership = 0;
+    row->referenceRef = nullptr;
+    row->rowRef = nullptr;
+    row->row = kNoRow;
+    row->rowType = kNoBlockType;
+    row->cell = kNoCell;
+    row->part1 = row->part2 = row->part3 = kNoPartOffset;
+    row->partsGeneration = 0;
+    row->state = 0;
+}
+
+void CloseRowCursor(SheetCursor* row) {
+    UnlockCursorLevels(row, kLevelsBelowSection);
+    row->sheetRef = row->sectionRef = nullptr;
+    row->store = nullptr;
+}
+
+namespace {
+
+bool InSectionOf(const SheetCursor* c, const CellRef& cell) {
+    return c->sheet == cell.sheet && c->section == cell.section && cell.row != kNoRow && cell.cell != kNoCell &&
+           IsBoundRef(c->sheetRef) && IsBoundRef(c->sectionRef);
+}
+
+// A change of a list in the cursor's section, made through a row cursor so
+// that the cursor stays on its cell. False when the used cell's row or cell
+// is missing and the change needs the cursor itself (the inherited-row path).
+bool ApplyInSection(SheetCursor* cursor, SheetCursor* row, DWORD state, const CellRef& used,
+                    const CellRef& dependent, ErrorCode* result) {
+    ErrorCode e = SeekRowCell(row, used.row, used.cell);
+    if (e == kErrNoElement && state != 2) return false;
+    *result = e == kErrNoElement ? 0 : e ? e : ChangeDependentsList(row, state, dependent);
+    cursor->state |= row->state & kCursorPartsWritten;
+    return true;
+}
+
+}  // namespace
 
 ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, const BYTE* newFormula,
                                   UndoLog* undoLog) {
@@ -298,13 +344,33 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
     if (!result) {
         CellAddress saved;
         GetCursorAddress(cursor, &saved);
+        SheetCursor row;
+        bool rowOpen = false;
+        bool moved = false;
         for (const Change& ch : changes) {
             if (ch.state == 0) continue;
-            result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);
+            bool done = false;
+            if (InSectionOf(cursor, ch.cell)) {
+                if (!rowOpen) OpenRowCursor(&row, cursor);
+                rowOpen = true;
+                done = ApplyInSection(cursor, &row, ch.state, ch.cell, own, &result);
+            }
+            if (!done) {
+                if (rowOpen) CloseRowCursor(&row);
+                rowOpen = false;
+                moved = true;
+                result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);
+            }
             if (result) { if (result == kErrMissingReference) NoteMissingReference(cursor->store, ch.cell, own.sheet); break; }
         }
-        ErrorCode back = SeekCellAddress(cursor, &saved);
-        if (!back && cursor->cell != kNoCell && !CursorPartsCurrent(cursor)) LocateCellParts(cursor);
+        if (rowOpen) CloseRowCursor(&row);
+        ErrorCode back = 0;
+        if (moved) {
+            back = SeekCellAddress(cursor, &saved);
+            if (!back && cursor->cell != kNoCell && !CursorPartsCurrent(cursor)) LocateCellParts(cursor);
+        } else if (!CursorPartsCurrent(cursor)) {
+            back = LocateCellParts(cursor);  // it stayed on its cell: only its parts may have moved
+        }
         if (!result) result = back;
     }
     SetCurrentSheetId(previousSheet);

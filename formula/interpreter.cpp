@@ -26,13 +26,9 @@ const CellReadServices* g_cells = nullptr;
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
-bool IsCallToken(BYTE op) {
-    return op == kTokCall || op == kTokCallN || op == kTokContextCall || op == kTokContextCallN;
-}
-
 // The first cell a reference names, its sheet translated as the value
 // conversions do for formulas that come from a master.
-bool FirstCellOf(const ValueRecord* v, CellRef* out) {
+bool FirstCellOf(const ValueContext* top, const ValueRecord* v, CellRef* out) {
     const BYTE* r = v->raw;
     *out = kEmptyCellRef;
     switch (v->tag) {
@@ -43,6 +39,12 @@ bool FirstCellOf(const ValueRecord* v, CellRef* out) {
         out->cell = r[5];
         break;
     case kTokCell:
+        // A cell of the sheet in work, which no master translates.
+        out->row = ReadWord(r);
+        out->section = r[2];
+        out->cell = r[3];
+        out->sheet = top->sheet;
+        return true;
     case kTokBlock:
         out->row = ReadWord(r);
         out->section = r[2];
@@ -58,46 +60,58 @@ bool FirstCellOf(const ValueRecord* v, CellRef* out) {
     return true;
 }
 
+// Reads the cell into the record; false for a cell no sheet supplies.
+bool ReadCell(ValueContext* top, const CellRef& cell, bool useStoredValue, ValueRecord* read, WORD* supplier) {
+    InitValue(read);
+    *supplier = cell.sheet;
+    BYTE kind = g_cells && g_cells->ReadCell ? g_cells->ReadCell(top->store, cell, useStoredValue, read, supplier)
+                                             : kErrorRef;
+    if (kind) {
+        FreeValue(read);
+        return false;
+    }
+    // The read's own contexts are gone again: the top is the evaluation's.
+    top->lastSheet = *supplier;
+    return true;
+}
+
 BYTE ReadReferencedCell(ValueRecord* value, bool useStoredValue) {
     ValueContext* top = TopValueContext();
     if (!top || !top->store) return SetErrorValue(value, kErrorRef);
-    double factor = 1;
-    bool scaled = false;
-    WORD sheet = 0;
     CellRef cell;
+    ValueRecord read;
+    WORD supplier;
+    if (value->tag != kTagWidth && value->tag != kTagHeight) {
+        // A cell, block or name: one read.
+        if (!FirstCellOf(top, value, &cell) || !ReadCell(top, cell, useStoredValue, &read, &supplier))
+            return SetErrorValue(value, kErrorRef);
+        FreeValue(value);
+        *value = read;
+        return 0;
+    }
+    double factor = 1;
+    WORD sheet = 0;
     ValueRecord current;
     current = *value;  // bytes only: references own nothing
     for (int step = 0; step < kMaxFactorSteps; ++step) {
         if (current.tag == kTagWidth || current.tag == kTagHeight) {
             factor *= current.number;
-            scaled = true;
             cell = CellRef{step == 0 ? top->sheet : sheet, 1, 1, static_cast<BYTE>(current.tag == kTagWidth ? 2 : 3)};
-        } else if (!FirstCellOf(&current, &cell)) {
+        } else if (!FirstCellOf(top, &current, &cell)) {
             return SetErrorValue(value, kErrorRef);
         }
-        ValueRecord read;
-        InitValue(&read);
-        WORD supplier = cell.sheet;
-        BYTE kind = g_cells && g_cells->ReadCell ? g_cells->ReadCell(top->store, cell, useStoredValue, &read, &supplier)
-                                                 : kErrorRef;
-        if (kind) {
-            FreeValue(&read);
-            return SetErrorValue(value, kErrorRef);
-        }
-        SetLastSheetId(supplier);
-        if (scaled && (read.tag == kTagWidth || read.tag == kTagHeight)) {
+        if (!ReadCell(top, cell, useStoredValue, &read, &supplier)) return SetErrorValue(value, kErrorRef);
+        if (read.tag == kTagWidth || read.tag == kTagHeight) {
             // The cell holds a factor of its own sheet's width or height.
             current = read;
             sheet = supplier;
             continue;
         }
-        if (scaled) {
-            if (IsNumberTag(read.tag)) {
-                read.number *= factor;
-            } else {
-                FreeValue(&read);
-                return SetErrorValue(value, kErrorRef);
-            }
+        if (IsNumberTag(read.tag)) {
+            read.number *= factor;
+        } else {
+            FreeValue(&read);
+            return SetErrorValue(value, kErrorRef);
         }
         FreeValue(value);
         *value = read;
@@ -204,6 +218,12 @@ ErrorCode PushToken(ValueStack* stack, const BYTE* token, WORD size) {
     if (IsNumberTag(op)) {
         slot->tag = op;
         std::memcpy(&slot->number, token + 1, sizeof slot->number);
+    } else if (op == kTokInteger) {
+        slot->tag = op;
+        slot->word = ReadWord(token + 1);
+    } else if (op == kTokCell) {
+        slot->tag = op;
+        std::memcpy(slot->raw, token + 1, 5);
     } else if (op >= kTokSheetCell && op <= kTokName) {
         slot->tag = op;
         std::memcpy(slot->raw, token + 1, size - 1);
@@ -300,22 +320,16 @@ ErrorCode PopShortArguments(ValueStack* stack, int count) {
 
 }  // namespace
 
-ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
-    BYTE op = value->tag;
-    WORD id;
-    int count = -1;
-    if (op >= 3 && op <= 31) {
-        id = OperatorFunctionId(op);
-    } else if (op == kTokCall || op == kTokContextCall) {
-        id = ReadWord(value->raw);
-    } else if (op == kTokCallN || op == kTokContextCallN) {
-        id = ReadWord(value->raw + 1);
-        count = value->raw[0];
-    } else {
-        return ReportError(kErrBadCallToken, nullptr, kLine + __LINE__);
-    }
-    FunctionRecord record;
-    bool known = GetFunctionRecord(id, &record);
+namespace {
+
+const FunctionRecord kNoFunctionRecord{};
+
+// Calls the function on the `count` values at the top of the stack (-1: its
+// minimum). The arguments come off; the result goes to out, or without out
+// onto the stack in their place.
+ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
+    const bool known = IsBuiltinFunctionId(id);
+    const FunctionRecord& record = known ? BuiltinFunctionTable[id - kFunctionIdBase] : kNoFunctionRecord;
     if (count < 0) count = record.minArguments;
     if (count > kMaxFunctionArguments) count = kMaxFunctionArguments;
 
@@ -348,6 +362,10 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
             NoteArgumentUnit(a.tag, &unit);
             continue;
         }
+        if (letter == 'B' && a.tag == kTagUInt16) {  // an integer constant: no unit
+            call.args[i].number = a.word;
+            continue;
+        }
         if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
             failure = a.byte;
             break;
@@ -361,6 +379,12 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
             if (kind) {
                 failure = kind;
                 break;
+            }
+            if (letter == 'B' && IsNumberTag(a.tag)) {
+                // The cell's number, as the conversion would give it.
+                call.args[i].number = a.number;
+                NoteArgumentUnit(a.tag, &unit);
+                continue;
             }
         }
         if (a.tag == kTagString && letter != 'S') {
@@ -408,14 +432,51 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
             break;
         }
     }
-    for (int i = 0; i < count; ++i) FreeValue(&args[i]);
+    // The slots that come off need no reset: a push overwrites them.
+    for (int i = 0; i < count; ++i)
+        if (args[i].tag == kTagString && args[i].string) DeleteValueString(&args[i]);
     stack->count = static_cast<WORD>(stack->count - count);
-    FreeValue(value);
-    *value = result;
-    return 0;
+    if (out) {
+        FreeValue(out);
+        *out = result;
+        return 0;
+    }
+    return PushValue(stack, &result);
+}
+
+}  // namespace
+
+ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
+    BYTE op = value->tag;
+    WORD id;
+    int count = -1;
+    if (op >= 3 && op <= 31) {
+        id = OperatorFunctionId(op);
+    } else if (op == kTokCall || op == kTokContextCall) {
+        id = ReadWord(value->raw);
+    } else if (op == kTokCallN || op == kTokContextCallN) {
+        id = ReadWord(value->raw + 1);
+        count = value->raw[0];
+    } else {
+        return ReportError(kErrBadCallToken, nullptr, kLine + __LINE__);
+    }
+    return RunFunction(stack, id, count, value);
 }
 
 namespace {
+
+// The sizes of the tokens most formulas are made of; 0 for the others.
+WORD FrequentTokenSize(BYTE op) {
+    if (IsNumberTag(op)) return 9;
+    if (op <= 31) return 1;
+    switch (op) {
+    case kTokCell: return 6;
+    case kTokSheetCell: return 8;
+    case kTokInteger: return 3;
+    case kTokCall: return 3;
+    default: return 0;
+    }
+}
 
 // A stack kept for the evaluations that come without one; a nested one while
 // it is in use makes its own.
@@ -444,20 +505,21 @@ ErrorCode EvaluateTokens(const BYTE* formula, const BYTE* end, DWORD source, Val
     context.inheritanceSource = source;
 
     ErrorCode error = 0;
-    ValueRecord v;
-    InitValue(&v);
     if (!formula || formula[0] == kTokEnd) {
         SetErrorValue(out, kErrorValue);
     } else {
         const BYTE* p = formula;
         while (!error && p < end && *p != kTokEnd) {
             BYTE op = *p;
-            WORD size = GetTokenSize(p);
+            WORD size = FrequentTokenSize(op);
+            if (!size) size = GetTokenSize(p);
             const BYTE* next = p + size;
-            if ((op >= 3 && op <= 31) || IsCallToken(op)) {
-                TokenToValue(p, &v);
-                error = CallBuiltinFunction(stack, &v);
-                if (!error) error = PushValue(stack, &v);
+            if (op >= 3 && op <= 31) {
+                error = RunFunction(stack, OperatorFunctionId(op), -1, nullptr);
+            } else if (op == kTokCall || op == kTokContextCall) {
+                error = RunFunction(stack, ReadWord(p + 1), -1, nullptr);
+            } else if (op == kTokCallN || op == kTokContextCallN) {
+                error = RunFunction(stack, ReadWord(p + 2), p[1], nullptr);
             } else if (op >= kTokJumpIfFalse && op <= kTokJump) {
                 WORD distance = ReadWord(p + 1);
                 bool jump = op == kTokJump;
@@ -506,7 +568,6 @@ ErrorCode EvaluateTokens(const BYTE* formula, const BYTE* end, DWORD source, Val
         }
         if (error) SetErrorValue(out, kErrorValue);
     }
-    FreeValue(&v);
     while (stack->count > base) PopValue(stack, nullptr);
     PopValueContext();
     if (own) {

@@ -7,7 +7,7 @@ namespace {
 struct NameByteTable {
     bool built = false;
     UINT codePage = 0;
-    BYTE of[256];
+    BYTE of[kNameClassesSize];
 };
 NameByteTable g_table;
 
@@ -26,6 +26,7 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
         if (letter || IsDigit(i) || sheetMark || i == '$' || i == '.' || i == ' ') k |= kNameByteSheet;
         if (letter || lead || sheetMark) k |= kNameByteSheetStart;
         g_table.of[i] = k;
+        g_table.of[256 + i] = lead ? 0 : k;
     }
     g_table.codePage = bytes.codePage;
     g_table.built = true;

@@ -69,6 +69,8 @@ bool StyleOrMaster(const SheetRecord& r) {
 struct RunCursors {
     SheetCursor own[2];
     SheetCursor read;
+    SheetCursor row;  // a row cursor over the loop's section while the first cell is evaluated
+    bool rowOpen;
     SheetCursor* loop;
     SheetCursor* last;
     bool active;
@@ -101,15 +103,29 @@ void BindRunCursors(BlockRef* store, SheetCursor* caller) {
     g_run.last = &g_run.own[1];
 }
 
+void CloseRunRowCursor() {
+    if (g_run.rowOpen) CloseRowCursor(&g_run.row);
+    g_run.rowOpen = false;
+}
+
 }  // namespace
 
-SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell) {
+SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* confined) {
+    *confined = false;
     if (!g_run.active || !store) return nullptr;
     if (g_run.last && StandsOnRow(*g_run.last, store, cell)) return g_run.last;
-    // The first cell of a run: the loop's cursor moves over and back rather
-    // than another cursor opening the sheet.
-    if (g_run.evaluating && !Placed(*g_run.last) && !Placed(g_run.read) && StandsOnSection(*g_run.loop, store, cell))
-        return g_run.loop;
+    // The first cell of a run: rather than another cursor opening the sheet,
+    // a row cursor opens a row beside the loop's, which stays on its cell
+    // (and is not lent while the row cursor shares its section); a cell of
+    // the loop's own row is read by moving the loop over and back.
+    if (g_run.evaluating && !Placed(*g_run.last) && !Placed(g_run.read) && StandsOnSection(*g_run.loop, store, cell)) {
+        bool beside = cell.row != kNoRow && cell.cell != kNoCell && cell.row != g_run.loop->row;
+        if (!g_run.rowOpen && !beside) return g_run.loop;
+        if (!g_run.rowOpen) OpenRowCursor(&g_run.row, g_run.loop);
+        g_run.rowOpen = true;
+        *confined = true;
+        return &g_run.row;
+    }
     if (g_run.read.store != store) {
         ReleaseSheetCursor(&g_run.read);
         InitSheetCursor(&g_run.read, store, 0);
@@ -389,6 +405,7 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
                 g_run.evaluating = true;
                 e = EvaluateCheckedFormula(buffer.data(), checked, sources, store, cell.sheet, &result);
                 g_run.evaluating = false;
+                CloseRunRowCursor();
             }
         } else if (e == kErrNoElement) {
             e = 0;  // no formula: the cell gets the empty value

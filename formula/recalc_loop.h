@@ -40,11 +40,14 @@ ErrorCode QueueSheetForRecalc(BlockRef* store, WORD sheet);
 ErrorCode CheckCircularReference(BlockRef* store, const CellRef& cell);
 
 // While a run is in progress: a cursor on the store for reading the cell
-// (never released by the borrower; it may be moved at will): the one that
-// stands on the cell's row when there is one (the cell evaluated last), else
-// the loop's own while it evaluates the run's first cell in the same
-// section, else the cursor the reads of the run share. Null otherwise.
-SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell);
+// (never released by the borrower; it may be moved at will unless
+// *confined): the one that stands on the cell's row when there is one (the
+// cell evaluated last), else while the run evaluates its first cell in the
+// loop's section, a row cursor over that section (*confined: it seeks rows
+// and cells of the section only, see OpenRowCursor) or the loop's own cursor
+// for a cell of its row, else the cursor the reads of the run share. Null
+// otherwise.
+SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* confined);
 
 // The formula buffer of the loop (created with the queue).
 ErrorCode CreateRecalcFormulaBuffer();

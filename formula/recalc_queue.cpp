@@ -194,7 +194,11 @@ ErrorCode QueueCellForRecalc(BlockRef* store, const CellRef& cell, bool force) {
                    (cell.section == kSectionActions && cell.cell == 3)))
         return 0;
     DWORD slot = 0;
-    int found = FindElement(q, store, cell, &slot);
+    int found = -1;
+    if (q->count)
+        found = FindElement(q, store, cell, &slot);
+    else
+        slot = HashCell(store, cell);  // an empty queue has indexed nothing: the home slot is free
     if (found >= 0) {
         RecalcElement& e = q->elements[found];
         if ((e.link & kQueueLinkMask) != kQueueNotQueued) return 0;  // queued already

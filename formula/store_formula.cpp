@@ -38,11 +38,10 @@ bool IsEmptyCopyright(const BYTE* f, DWORD n) {
     return n == 0 || (n >= 1 && f[0] == kTokEnd) || (n >= 4 && std::memcmp(f, kEmptyString, 4) == 0);
 }
 
-// The interpreter's reading of a cell: the sheet's own row, else the row of
-// the sheet that supplies it.
-BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRecord* out, WORD* supplier) {
+// The reading of a cell through the cursor (null: one of its own): the
+// sheet's own row, else the row of the sheet that supplies it.
+BYTE ReadCellThrough(SheetCursor* c, BlockRef* store, const CellRef& cell, ValueRecord* out, WORD* supplier) {
     SheetCursor own;
-    SheetCursor* c = BorrowRecalcReadCursor(store, cell);
     if (!c) {
         InitSheetCursor(&own, store, 0);
         c = &own;
@@ -62,6 +61,22 @@ BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRec
         ReleaseSheetCursor(&second);
     }
     if (c == &own) ReleaseSheetCursor(&own);
+    return kind;
+}
+
+// The interpreter's reading of a cell. A cursor confined to its section
+// reads what the cell's row holds; the rest (a missing row, an inherited
+// string) is read through a cursor free to move.
+BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRecord* out, WORD* supplier) {
+    bool confined = false;
+    SheetCursor* c = BorrowRecalcReadCursor(store, cell, &confined);
+    BYTE kind = kErrorRef;
+    if (confined && SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell) == 0 &&
+        ReadStoredRowValue(c, out, &kind)) {
+        if (supplier) *supplier = cell.sheet;
+    } else {
+        kind = ReadCellThrough(confined ? nullptr : c, store, cell, out, supplier);
+    }
     if (kind == kErrorRef && out->tag != kTagError) SetErrorValue(out, kErrorRef);
     return kind == kErrorRef ? kErrorRef : 0;
 }

@@ -235,7 +235,12 @@ BYTE ResolveCursorSlotString(SheetCursor* c, WORD id, ValueRecord* out) {
     return SetErrorValue(out, kErrorValue);
 }
 
-BYTE ReadStoredCellValue(SheetCursor* c, ValueRecord* out) {
+namespace {
+
+// The stored value; a string the slot names by id is left to the caller
+// (*slotString, the id in out->word).
+BYTE ReadOwnStoredValue(SheetCursor* c, ValueRecord* out, bool* slotString) {
+    *slotString = false;
     FreeValue(out);
     DWORD n;
     const BYTE* part = CursorCellPart(c, kPartValue, &n);
@@ -251,9 +256,26 @@ BYTE ReadStoredCellValue(SheetCursor* c, ValueRecord* out) {
     BYTE slot[24] = {};
     std::memcpy(slot, c->rowRef->address + offset, need);
     if (ReadSlotValue(type, slot, out)) return out->tag == kTagError ? out->byte : kErrorValue;
-    if (out->tag == kTagPooledString) {
-        WORD id = out->word;
-        return ResolveCursorSlotString(c, id, out);
-    }
+    *slotString = out->tag == kTagPooledString;
     return 0;
+}
+
+}  // namespace
+
+BYTE ReadStoredCellValue(SheetCursor* c, ValueRecord* out) {
+    bool slotString;
+    BYTE kind = ReadOwnStoredValue(c, out, &slotString);
+    if (!slotString) return kind;
+    WORD id = out->word;
+    return ResolveCursorSlotString(c, id, out);
+}
+
+bool ReadStoredRowValue(SheetCursor* c, ValueRecord* out, BYTE* kind) {
+    bool slotString;
+    *kind = ReadOwnStoredValue(c, out, &slotString);
+    if (!slotString) return true;
+    WORD id = out->word;
+    if (id == kStringIdInherited) return false;
+    *kind = ResolveCursorSlotString(c, id, out);
+    return true;
 }

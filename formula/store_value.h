@@ -24,6 +24,10 @@ void FreeSlotString(SheetCursor* cursor, BYTE* slot);
 // else its slot (a string id resolved against the sheet's pool, its formula
 // or the inherited cell). 0 or an error kind.
 BYTE ReadStoredCellValue(SheetCursor* cursor, ValueRecord* out);
+// The same for a cursor that must not leave its section (a row cursor):
+// false when the value is the inherited cell's, found only by moving the
+// cursor over the sheets: a cursor free to move reads it then.
+bool ReadStoredRowValue(SheetCursor* cursor, ValueRecord* out, BYTE* kind);
 // The string a slot id stands for at the cursor's cell: 0 and a string
 // value, or #VALUE!.
 BYTE ResolveCursorSlotString(SheetCursor* cursor, WORD id, ValueRecord* out);

@@ -13,7 +13,7 @@ WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
 // Sizes of the tokens with fixed operands; 0 for the string tokens, whose
 // size depends on their length.
-WORD FixedTokenSize(BYTE op) {
+constexpr BYTE FixedTokenSizeOf(BYTE op) {
     if (op >= 32 && op <= 85) return 9;
     switch (op) {
     case kTokString:
@@ -42,6 +42,34 @@ WORD FixedTokenSize(BYTE op) {
     }
 }
 
+// Whether TokenToValue keeps the operands of the code.
+constexpr bool KeepsOperands(BYTE op) {
+    return (op >= 32 && op <= 85) || op == kTokBoolean || op == kTokInteger || (op >= kTokSheetCell && op <= kTokName) ||
+           op == kTokWidth || op == kTokHeight || op == kTokContextCall || op == kTokContextCallN || op == kTokCall ||
+           op == kTokCallN || op == kTokEndAnd || op == kTokEndOr || (op >= kTokJumpIfFalse && op <= kTokJump) ||
+           op == kTokError || op == kTokPoint;
+}
+
+// Per code: the fixed size, and the operand bytes TokenToValue copies.
+struct TokenTables {
+    BYTE size[256];
+    BYTE operands[256];
+};
+
+constexpr TokenTables MakeTokenTables() {
+    TokenTables t{};
+    for (int op = 0; op < 256; ++op) {
+        BYTE b = static_cast<BYTE>(op);
+        t.size[op] = FixedTokenSizeOf(b);
+        t.operands[op] = KeepsOperands(b) ? static_cast<BYTE>(t.size[op] - 1) : 0;
+    }
+    return t;
+}
+
+constexpr TokenTables kTokenTables = MakeTokenTables();
+
+WORD FixedTokenSize(BYTE op) { return kTokenTables.size[op]; }
+
 // Copies text into a new string value, reducing doubled quotes when asked.
 void MakeStringValue(const char* text, DWORD length, ValueRecord* out, bool undouble) {
     if (!undouble || !std::memchr(text, '"', length)) {
@@ -69,29 +97,29 @@ void MakeStringValue(const char* text, DWORD length, ValueRecord* out, bool undo
 
 WORD GetTokenSize(const BYTE* token) {
     BYTE op = token[0];
+    if (WORD fixed = FixedTokenSize(op)) return fixed;
     if (op == kTokString) {
         WORD len = token[1];
         return token[2 + len] == 0 ? static_cast<WORD>(len + 3) : static_cast<WORD>(len + 2);
     }
-    if (op == kTokLongString) return static_cast<WORD>(ReadWord(token + 1) + 4);
-    return FixedTokenSize(op);
+    return static_cast<WORD>(ReadWord(token + 1) + 4);
 }
 
 WORD GetTokenSizeWithin(const BYTE* token, size_t available) {
     if (!token || available == 0) return 0;
     BYTE op = token[0];
-    size_t size;
-    if (op == kTokString) {
-        if (available < 2) return 0;
-        size_t len = token[1];
-        if (available < len + 2) return 0;
-        // The terminator is looked at only where it lies within the stream.
-        size = (available >= len + 3 && token[2 + len] == 0) ? len + 3 : len + 2;
-    } else if (op == kTokLongString) {
-        if (available < 3) return 0;
-        size = static_cast<size_t>(ReadWord(token + 1)) + 4;
-    } else {
-        size = FixedTokenSize(op);
+    size_t size = FixedTokenSize(op);
+    if (!size) {
+        if (op == kTokString) {
+            if (available < 2) return 0;
+            size_t len = token[1];
+            if (available < len + 2) return 0;
+            // The terminator is looked at only where it lies within the stream.
+            size = (available >= len + 3 && token[2 + len] == 0) ? len + 3 : len + 2;
+        } else {
+            if (available < 3) return 0;
+            size = static_cast<size_t>(ReadWord(token + 1)) + 4;
+        }
     }
     return size <= available ? static_cast<WORD>(size) : 0;
 }
@@ -113,13 +141,15 @@ WORD CheckFormulaStream(const BYTE* formula, size_t size, WORD* length) {
     if (!formula) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
     size_t at = 0;
     while (at < size) {
-        if (formula[at] == kTokEnd) {
+        BYTE op = formula[at];
+        if (op == kTokEnd) {
             if (at + 1 > 0xFFFF) break;
             if (length) *length = static_cast<WORD>(at + 1);
             return 0;
         }
-        WORD n = GetTokenSizeWithin(formula + at, size - at);
-        if (n == 0) break;
+        size_t n = FixedTokenSize(op);
+        if (!n) n = GetTokenSizeWithin(formula + at, size - at);
+        if (n == 0 || n > size - at) break;
         at += n;
     }
     return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
@@ -134,12 +164,7 @@ void TokenToValue(const BYTE* token, ValueRecord* out) {
     }
     if (op == kTagString || op == kTagPooledString) return;  // empty
     out->tag = op;
-    bool operands = (op >= 32 && op <= 85) || op == kTokBoolean || op == kTokInteger ||
-                    (op >= kTokSheetCell && op <= kTokName) || op == kTokWidth || op == kTokHeight ||
-                    op == kTokContextCall || op == kTokContextCallN || op == kTokCall || op == kTokCallN ||
-                    op == kTokEndAnd || op == kTokEndOr || (op >= kTokJumpIfFalse && op <= kTokJump) ||
-                    op == kTokError || op == kTokPoint;
-    if (operands) std::memcpy(out->raw, token + 1, static_cast<size_t>(FixedTokenSize(op) - 1));
+    if (BYTE n = kTokenTables.operands[op]) std::memcpy(out->raw, token + 1, n);
 }
 
 WORD GetValuePayloadSize(const ValueRecord* value) {

@@ -20,9 +20,11 @@ void RegisterValueCursorServices(const ValueCursorServices* services) { g_cursor
 
 ValueContext* TopValueContext() { return g_top; }
 
-void InitValueContext(ValueContext* record) {
-    // Field by field: every push makes one, and a whole-record clear costs
-    // more than the stores.
+namespace {
+
+// Field by field: every push makes one, and a whole-record clear costs more
+// than the stores.
+inline void FillValueContext(ValueContext* record) {
     record->below = g_top;
     record->cursors = nullptr;
     record->store = nullptr;
@@ -47,6 +49,16 @@ void InitValueContext(ValueContext* record) {
     record->argumentCount = 0;
     record->stringBlock = nullptr;
 }
+
+// Whether the record holds anything its pop must free or reset; a record
+// that only an evaluation used holds nothing.
+inline bool HoldsResources(const ValueContext* record) {
+    return record->stringBlock || record->masterStore || record->copyMemory || record->currentToken.tag != kTagEmpty;
+}
+
+}  // namespace
+
+void InitValueContext(ValueContext* record) { FillValueContext(record); }
 
 void FreeValueContext(ValueContext* record) {
     if (!record) return;
@@ -76,7 +88,7 @@ void PushValueContext(ValueContext* record, ValueCursors* cursors, BlockRef* sto
         if (!store) store = g_top->store;
         if (sheet > 65534) sheet = g_top->sheet;
     }
-    InitValueContext(record);
+    FillValueContext(record);
     if (cursors) {
         BindValueContextSheets(record, cursors, store);
     } else {
@@ -93,8 +105,8 @@ void PushValueContext(ValueContext* record, ValueCursors* cursors, BlockRef* sto
 ValueContext* PopValueContext() {
     ValueContext* top = g_top;
     if (!top) return nullptr;
-    UnbindValueContextSheets(top);
-    FreeValueContext(top);
+    if (top->cursors) UnbindValueContextSheets(top);
+    if (HoldsResources(top)) FreeValueContext(top);
     if (top->below) g_top = top->below;
     return g_top;
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "core/array_block.h"
+#include "core/block_types.h"
 #include "core/heap.h"
 #include "core/object_store.h"
 #include "sheet/row_types.h"
@@ -48,16 +49,17 @@ void NotePartsMoved(SheetCursor* c) {
 
 }  // namespace
 
-BYTE* RowPartArea(BlockRef* row, DWORD* length) {
-    if (length) *length = 0;
-    if (!IsBoundRef(row) || !row->address) return nullptr;
-    DWORD fixed = GetRowFixedSize(row);
+namespace {
+
+// RowPartArea of a bound row that has an address.
+BYTE* AreaOfRow(BlockRef* row, DWORD* length) {
+    DWORD fixed = row->type < kBlockTypeCount ? TypeDescriptorTable[row->type].fixedSize : 0;
     if (fixed > row->size) return nullptr;
-    if (length) *length = row->size - fixed;
+    *length = row->size - fixed;
     return row->address + fixed;
 }
 
-WORD* CursorPartOffset(SheetCursor* c, BYTE part) {
+WORD* PartSlot(SheetCursor* c, BYTE part) {
     switch (part) {
         case kPartValue: return &c->part1;
         case kPartFormula: return &c->part2;
@@ -66,15 +68,26 @@ WORD* CursorPartOffset(SheetCursor* c, BYTE part) {
     }
 }
 
+}  // namespace
+
+BYTE* RowPartArea(BlockRef* row, DWORD* length) {
+    DWORD n = 0;
+    BYTE* area = IsBoundRef(row) && row->address ? AreaOfRow(row, &n) : nullptr;
+    if (length) *length = area ? n : 0;
+    return area;
+}
+
+WORD* CursorPartOffset(SheetCursor* c, BYTE part) { return PartSlot(c, part); }
+
 ErrorCode LocateCellParts(SheetCursor* c) {
     if (!c) return kErrNoCursorTarget;
     c->part1 = c->part2 = c->part3 = kNoPartOffset;
     if (!HasRowAndCell(c)) return kErrNoCursorTarget;
     DWORD length;
-    const BYTE* area = RowPartArea(c->rowRef, &length);
+    const BYTE* area = AreaOfRow(c->rowRef, &length);
     if (!area) return kErrNoCursorTarget;
     ErrorCode e = WalkParts(area, length, [&](DWORD at, const CellPartHeader& h) {
-        WORD* slot = CursorPartOffset(c, h.part);
+        WORD* slot = PartSlot(c, h.part);
         if (h.cell == c->cell && slot) *slot = static_cast<WORD>(at);
         return true;
     });
@@ -126,6 +139,7 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     bool resized = false;
     ErrorCode e = kErrNone;
     if (newLength > oldLength) {
+        DWORD fixed = static_cast<DWORD>(area - row->address);
         DWORD at = exists ? offset + oldLength : areaLength;
         if (!exists) offset = static_cast<WORD>(areaLength);
         e = InsertElementSlots(row, static_cast<WORD>(at), static_cast<WORD>(newLength - oldLength));
@@ -135,7 +149,9 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
             return e;
         }
         resized = true;
-        area = RowPartArea(row, &areaLength);
+        // The row's fixed part keeps its size: the area begins as far into the row.
+        area = row->address + fixed;
+        areaLength = row->size - fixed;
     }
     if (newLength) {
         BYTE* record = area + offset;

@@ -77,11 +77,52 @@ WORD ListRowType(const SectionTypeEntry* e, WORD row) {
     return e->rowTypes[row < e->rowTypeCount ? row : e->rowTypeCount - 1];
 }
 
-}  // namespace
-
-const SectionTypeEntry* GetSectionTypeEntry(WORD blockType) {
+const SectionTypeEntry* SectionTypeEntryOf(WORD blockType) {
     return IsSectionType(blockType) ? &SectionTypeTable[blockType - kFirstSectionType] : nullptr;
 }
+
+WORD BlockTypeOfSection(BYTE section) {
+    const SectionInfo* s = TableSection(section);
+    return s ? s->blockType : kGeometrySectionType;
+}
+
+// How far the rows of a row type lie from their numbers.
+long PlacementShift(const RowTypeDescriptor* d) {
+    if (d && d->placement != kRowFoundByType && d->placement != kRowFoundByEntryId)
+        return long(d->placement) - long(d->rowNumber);
+    return 0;
+}
+
+WORD ShiftedPosition(WORD row, long shift) {
+    long p = long(row) + shift;
+    return (p < 0 || p > 0xFFFF) ? kNoIndex : static_cast<WORD>(p);
+}
+
+// The rows from the last of a section type's list on all have its row type
+// and the same placement: read from the tables once.
+struct ListTail {
+    WORD from;  // 0xFFFF: the type lists no rows
+    WORD rowType;
+    long shift;
+};
+
+const ListTail& ListTailOf(WORD blockType) {
+    static const auto tails = [] {
+        std::array<ListTail, std::size(SectionTypeTable)> t{};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const SectionTypeEntry& e = SectionTypeTable[i];
+            WORD from = e.rowTypeCount ? static_cast<WORD>(e.rowTypeCount - 1) : 0xFFFF;
+            WORD type = e.rowTypeCount ? e.rowTypes[from] : kNoRowType;
+            t[i] = {from, type, PlacementShift(GetRowTypeDescriptor(type))};
+        }
+        return t;
+    }();
+    return tails[blockType - kFirstSectionType];
+}
+
+}  // namespace
+
+const SectionTypeEntry* GetSectionTypeEntry(WORD blockType) { return SectionTypeEntryOf(blockType); }
 
 bool IsSectionFoundByType(WORD blockType) {
     const SectionTypeEntry* e = GetSectionTypeEntry(blockType);
@@ -128,25 +169,33 @@ BYTE GetSectionIdOfName(WORD index) {
 WORD LocateRowBlock(BlockRef* section, BYTE sectionId, WORD row, WORD* position, WORD* entryId) {
     if (position) *position = kNoIndex;
     if (entryId) *entryId = kNoId;
-    WORD blockType = GetSectionBlockType(sectionId, nullptr, nullptr);
-    const SectionTypeEntry* e = GetSectionTypeEntry(blockType);
+    WORD blockType = BlockTypeOfSection(sectionId);
+    const SectionTypeEntry* e = SectionTypeEntryOf(blockType);
     if (!e) return kNoRowType;
     if (blockType == kSingleRowsSectionType) return ListRowType(e, row);
-    WORD rowType = ListRowType(e, 0xFFFF);
     if (IsNamedRowSection(sectionId)) {
         WORD id = section ? ValueOfNameId(section, row) : 0;
         if (entryId) *entryId = id;
-        return id == kNoId ? kNoRowType : rowType;
+        return id == kNoId ? kNoRowType : ListRowType(e, 0xFFFF);
     }
-    rowType = ListRowType(e, row);
-    const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
-    if (position) {
-        long p = long(row);
-        if (d && d->placement != kRowFoundByType && d->placement != kRowFoundByEntryId)
-            p = p + long(d->placement) - long(d->rowNumber);
-        *position = (p < 0 || p > 0xFFFF) ? kNoIndex : static_cast<WORD>(p);
+    const ListTail& tail = ListTailOf(blockType);
+    if (row >= tail.from) {
+        if (position) *position = ShiftedPosition(row, tail.shift);
+        return tail.rowType;
     }
+    WORD rowType = ListRowType(e, row);
+    if (position) *position = ShiftedPosition(row, PlacementShift(GetRowTypeDescriptor(rowType)));
     return rowType;
+}
+
+bool GetSectionRowRun(BYTE section, SectionRowRun* out) {
+    WORD blockType = BlockTypeOfSection(section);
+    if (!SectionTypeEntryOf(blockType) || blockType == kSingleRowsSectionType || IsNamedRowSection(section))
+        return false;
+    const ListTail& tail = ListTailOf(blockType);
+    if (tail.from == 0xFFFF) return false;
+    *out = {tail.from, tail.rowType, tail.shift};
+    return true;
 }
 
 WORD RowIndexOfBlock(BlockRef* section, WORD rowType, WORD position, WORD entryId) {

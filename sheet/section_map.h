@@ -70,6 +70,16 @@ BYTE GetSectionIdOfName(WORD index);
 // by type) and its entry id (User and Prop rows, through the section's name
 // list; 0 without a section reference).
 WORD LocateRowBlock(BlockRef* section, BYTE sectionId, WORD row, WORD* position, WORD* entryId);
+// The rows of a section that LocateRowBlock places by their number alone:
+// every row from `from` on has the row type and the position of its number
+// plus shift (0xFFFF, found by type, when that leaves a WORD). False for the
+// sections whose rows are single, named or not listed.
+struct SectionRowRun {
+    WORD from;
+    WORD rowType;
+    long shift;
+};
+bool GetSectionRowRun(BYTE section, SectionRowRun* out);
 // The row number of a row block (0xFFFF for type 0xFFFF or no reference).
 WORD RowIndexOfBlock(BlockRef* section, WORD rowType, WORD position, WORD entryId);
 // Between a User or Prop row's NameId and its position in the name list;

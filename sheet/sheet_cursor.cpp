@@ -78,6 +78,11 @@ ErrorCode StepOver(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD step, 
     }
 }
 
+bool PartsCurrent(const SheetCursor* c) {
+    return c->partsGeneration == g_partsGeneration && IsBoundRef(c->rowRef) && c->rowRef->size == c->partsRowSize &&
+           c->rowRef->address == c->partsRowAddress;
+}
+
 }  // namespace
 
 DWORD RowPartsGeneration() { return g_partsGeneration; }
@@ -92,10 +97,7 @@ void StampCursorParts(SheetCursor* c) {
     c->partsRowAddress = row ? c->rowRef->address : nullptr;
 }
 
-bool CursorPartsCurrent(const SheetCursor* c) {
-    return c->partsGeneration == g_partsGeneration && IsBoundRef(c->rowRef) && c->rowRef->size == c->partsRowSize &&
-           c->rowRef->address == c->partsRowAddress;
-}
+bool CursorPartsCurrent(const SheetCursor* c) { return PartsCurrent(c); }
 
 void RegisterSheetStoreServices(const SheetStoreServices* services) { g_storeServices = services; }
 
@@ -107,6 +109,7 @@ void InitSheetCursor(SheetCursor* cursor, BlockRef* store, WORD access) {
     cursor->cell = kNoCell;
     cursor->sheetType = cursor->sectionType = cursor->rowType = kNoBlockType;
     cursor->part1 = cursor->part2 = cursor->part3 = kNoPartOffset;
+    cursor->rowRunSection = kNoSection;
     cursor->store = store;
     cursor->access = access;
 }
@@ -234,8 +237,20 @@ ErrorCode SeekSection(SheetCursor* c, BYTE section) {
     return kErrNone;
 }
 
-ErrorCode SeekRow(SheetCursor* c, WORD row) {
-    if (!c) return kErrNoCursorTarget;
+namespace {
+
+// Whether the row lies in the run of rows of the cursor's section that are
+// placed by number alone.
+bool InRowRun(SheetCursor* c, WORD row) {
+    if (c->rowRunSection != c->section) {
+        if (!GetSectionRowRun(c->section, &c->rowRun)) c->rowRun.from = 0xFFFF;
+        c->rowRunSection = c->section;
+    }
+    return row >= c->rowRun.from;
+}
+
+// The bodies of SeekRow and SeekCell, for a cursor that is there.
+ErrorCode MoveToRow(SheetCursor* c, WORD row) {
     if (!OnSection(c)) return kErrNoCursorTarget;
     if (IsNamedRowSection(c->section)) {
         if (row == 0) return StepRow(c, kStepFirst);
@@ -256,6 +271,12 @@ ErrorCode SeekRow(SheetCursor* c, WORD row) {
         rowType = 155;
         position = kNoIndex;
         entryId = kNoId;
+    } else if (InRowRun(c, row)) {
+        // What LocateRowBlock finds, without its look-ups.
+        long p = long(row) + c->rowRun.shift;
+        rowType = c->rowRun.rowType;
+        position = (p < 0 || p > 0xFFFF) ? kNoIndex : static_cast<WORD>(p);
+        entryId = kNoId;
     } else {
         rowType = LocateRowBlock(c->sectionRef, c->section, row, &position, &entryId);
     }
@@ -269,43 +290,63 @@ ErrorCode SeekRow(SheetCursor* c, WORD row) {
     return kErrNone;
 }
 
-ErrorCode SeekCell(SheetCursor* c, BYTE cell) {
-    if (!c) return kErrNoCursorTarget;
+// known: the row type is known to have the cell.
+ErrorCode MoveToCell(SheetCursor* c, BYTE cell, bool known) {
     if (!OnRow(c) || cell == kNoCell) return kErrNoCursorTarget;
     // Standing on the cell already: the offsets hold unless a write since
     // (through this cursor or another) moved the row's parts.
-    if (c->cell == cell) return CursorPartsCurrent(c) ? kErrNone : LocateCellParts(c);
+    if (c->cell == cell) return PartsCurrent(c) ? kErrNone : LocateCellParts(c);
     c->cell = cell;
     c->part1 = c->part2 = c->part3 = kNoPartOffset;
     c->state |= kCursorOnCell;
-    ErrorCode e = GetCellDescriptor(c->rowType, cell, nullptr, nullptr);
+    ErrorCode e = known ? kErrNone : GetCellDescriptor(c->rowType, cell, nullptr, nullptr);
     if (!e) e = LocateCellParts(c);
     if (e) ClearCellLevel(c);
     return e;
 }
+
+}  // namespace
+
+ErrorCode SeekRow(SheetCursor* c, WORD row) { return c ? MoveToRow(c, row) : kErrNoCursorTarget; }
+
+ErrorCode SeekCell(SheetCursor* c, BYTE cell) { return c ? MoveToCell(c, cell, false) : kErrNoCursorTarget; }
 
 ErrorCode SeekRowCell(SheetCursor* c, WORD row, BYTE cell) {
     ErrorCode e = SeekRow(c, row);
     return e ? e : SeekCell(c, cell);
 }
 
-ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
-    if (!c) return kErrNoCursorTarget;
-    // Standing on the cell already, its offsets current: nothing to do. (Row
-    // 0 and the last row of a named-row section are steps, never this.)
-    if (cell != kNoCell && c->cell == cell && c->row == row && c->section == section && c->sheet == sheet &&
-        row != kLastRow && row != kNoRow && section != kNoSection && section != kSectionOfBlock &&
-        !IsNamedRowSection(section) && OnSheet(c) && OnSection(c) && OnRow(c) && CursorPartsCurrent(c))
-        return kErrNone;
+namespace {
+
+// Out of line, so that a seek that stays on its cell costs no more than its test.
+[[gnu::noinline]] ErrorCode MoveCursor(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
     if (sheet == kNoSheetId) return c->sheet == kNoSheetId ? kErrNoElement : kErrNone;
-    // A sheet or section the cursor stands on already is kept, as its seek would.
+    // A sheet, section, row or cell the cursor stands on already is kept, as
+    // its seek would (the cell's offsets read again only when stale).
     ErrorCode e = OnSheet(c) && c->sheet == sheet ? kErrNone : SeekSheet(c, sheet);
     if (e || section == kNoSection) return e;
     e = OnSection(c) && c->section == section ? kErrNone : SeekSection(c, section);
     if (e || row == kNoRow) return e;
-    e = SeekRow(c, row);
+    // A cell stands only where its row type has it: the same cell of
+    // another row of the same type needs no second look-up.
+    BYTE oldCell = c->cell;
+    WORD oldType = c->rowType;
+    e = MoveToRow(c, row);
     if (e || cell == kNoCell) return e;
-    return SeekCell(c, cell);
+    return MoveToCell(c, cell, cell == oldCell && c->rowType == oldType);
+}
+
+}  // namespace
+
+ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
+    if (!c) return kErrNoCursorTarget;
+    // Standing on the cell already, its offsets current: nothing to do. (Row
+    // 0 and the last row of a named-row section are steps, never this.)
+    if (c->cell == cell && c->row == row && c->section == section && c->sheet == sheet && cell != kNoCell &&
+        row != kLastRow && section != kSectionOfBlock && !IsNamedRowSection(section) && OnSheet(c) &&
+        OnSection(c) && OnRow(c) && PartsCurrent(c))
+        return kErrNone;
+    return MoveCursor(c, sheet, section, row, cell);
 }
 
 ErrorCode SeekLikeCursor(SheetCursor* c, const SheetCursor* other) {

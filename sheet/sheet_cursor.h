@@ -11,6 +11,7 @@
 #include "core/block_ref.h"
 #include "core/errors.h"
 #include "sheet/cell_ref.h"
+#include "sheet/section_map.h"
 
 struct DocumentRecord;
 
@@ -59,6 +60,10 @@ struct SheetCursor {
     DWORD partsGeneration;
     DWORD partsRowSize;
     const BYTE* partsRowAddress;
+    // How the rows of section rowRunSection are placed (GetSectionRowRun),
+    // read when a row seek first needs it there; from 0xFFFF: none.
+    BYTE rowRunSection;
+    SectionRowRun rowRun;
 };
 static_assert(offsetof(SheetCursor, row) == 2);
 static_assert(offsetof(SheetCursor, section) == 4);

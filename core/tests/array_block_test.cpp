@@ -119,4 +119,35 @@ TEST_F(ArrayTest, SearchAndSort) {
     ReleaseBlock(&a, nullptr, 0);
 }
 
+// Slots added at the end are not cleared by the insert itself: the resize of
+// every parent kind must give zeroed bytes, also where the array just gave
+// bytes back (a list or heap block may still hold them).
+TEST_F(ArrayTest, SlotsInsertedAtTheEndReadZeroInEveryParent) {
+    struct Case {
+        const char* name;
+        WORD parentType;  // 0: the array itself is a root
+    };
+    const Case cases[] = {{"container", kContainer}, {"packed list", kPacked}, {"offset list", kOffsetList},
+                          {"root", 0}};
+    for (const Case& c : cases) {
+        BlockRef* parent = c.parentType ? Child(root, c.parentType) : nullptr;
+        BlockRef* before = parent ? Child(parent, kBytes, kNoId, kAtEnd) : nullptr;
+        BlockRef* a = nullptr;
+        ASSERT_EQ(CreateBlock(parent, &a, kBytes, kNoId, kAtEnd), 0) << c.name;
+        BlockRef* after = parent ? Child(parent, kBytes, kNoId, kAtEnd) : nullptr;
+        if (after) {
+            ASSERT_EQ(InsertElements(after, "zz", kAtEnd, 2), 0) << c.name;
+        }
+        ASSERT_EQ(InsertElements(a, "abcdefghij", kAtEnd, 10), 0) << c.name;
+        ASSERT_EQ(DeleteElements(a, 3, 7), 0) << c.name;
+        ASSERT_EQ(InsertElementSlots(a, kAtEnd, 9), 0) << c.name;
+        ASSERT_EQ(GetElementCount(a), 12u) << c.name;
+        EXPECT_EQ(std::memcmp(a->address, "abc\0\0\0\0\0\0\0\0\0", 12), 0) << c.name;
+        if (after) {
+            EXPECT_EQ(std::memcmp(after->address, "zz", 2), 0) << c.name;
+        }
+        ReleaseAll({&after, &a, &before, &parent});
+    }
+}
+
 }  // namespace

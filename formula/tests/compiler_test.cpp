@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "formula/cell_reference_names.h"
 #include "formula/compiler.h"
+#include "formula/compiler_internal.h"
 #include "formula/short_circuit.h"
 #include "formula/tests/engine_fixture.h"
 #include "formula/tokens.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/locale.h"
 #include "text/number_settings.h"
 
 using formula_test::CompileHex;
@@ -215,6 +218,52 @@ TEST_F(CompilerTest, NameBytesFollowTheActiveCodePage) {
         EXPECT_EQ(CompileHex("Width\x82\xA0"), c.name) << c.page;
     }
     SetActiveCodePageForTesting(previous);
+}
+
+TEST_F(CompilerTest, CopyUpperCasesAsTheCodePageDoes) {
+    // Lengths around the eight-byte steps, bytes above ASCII at the end, and
+    // double-byte characters of 932 whose trail byte is a small letter.
+    struct UpperCase {
+        UINT page;
+        const char* text;
+    };
+    const UpperCase cases[] = {
+        {1252, "a"},          {1252, "abcdefg"},          {1252, "abcdefgh"},
+        {1252, "abcdefghi"},  {1252, "scratch.a12+1"},    {1252, "abcdefghijklmnop"},
+        {1252, "abcdefgh\xE9"}, {1252, "abcdefghijklmn\xE9z"}, {932, "abcdefg\x82\x61"},
+        {932, "abcdefghijklm\x82\x61z"},
+    };
+    UINT previous = SetActiveCodePageForTesting(1252);
+    for (const UpperCase& c : cases) {
+        SetActiveCodePageForTesting(c.page);
+        CompileHex("1");  // takes the page's byte classes
+        std::string expected = c.text;
+        CharUpperBuffA(expected.data(), static_cast<DWORD>(expected.size()));
+        char copy[32];
+        CopyUpperCase(c.text, std::strlen(c.text), copy);
+        EXPECT_EQ(std::string(copy), expected) << c.page << " " << c.text;
+    }
+    SetActiveCodePageForTesting(previous);
+}
+
+TEST_F(CompilerTest, ReferenceNamesResolveWithoutRegardToCase) {
+    // Cell names, section words (plain and numbered) and sheet words through
+    // their lookups by key, in other cases than the upper-case copy's.
+    const char* const pairs[][2] = {
+        {"pinx+1", "PINX+1"},         {"Scratch.A1", "SCRATCH.A1"},       {"geometry1.X1", "GEOMETRY1.X1"},
+        {"sect6.B2", "SECT6.B2"},     {"Sheet.5!width", "SHEET.5!WIDTH"}, {"connections.Y3", "CONNECTIONS.Y3"},
+        {"nosuch.X1", "NOSUCH.X1"},
+    };
+    for (const auto& pair : pairs) {
+        CellRef mixed, upper;
+        int mixedUsed = -1, upperUsed = -1;
+        WORD mixedId = 0, upperId = 0;
+        ErrorCode e = ResolveReferenceText(nullptr, pair[0], &mixed, &mixedUsed, &mixedId);
+        EXPECT_EQ(e, ResolveReferenceText(nullptr, pair[1], &upper, &upperUsed, &upperId)) << pair[0];
+        EXPECT_EQ(std::memcmp(&mixed, &upper, sizeof mixed), 0) << pair[0];
+        EXPECT_EQ(mixedUsed, upperUsed) << pair[0];
+        EXPECT_EQ(mixedId, upperId) << pair[0];
+    }
 }
 
 TEST_F(CompilerTest, CommaDecimalLocaleReadsCommasAndSemicolons) {

@@ -3,6 +3,8 @@
 // one changes only the cells that entered or left it.
 #include "formula/tests/recalc_fixture.h"
 
+#include <string>
+
 namespace {
 
 using namespace recalc_test;
@@ -43,6 +45,76 @@ TEST_F(FormulaRefsTest, ReplacingABlockChangesTheListsOfTheCellsThatDiffer) {
                 EXPECT_TRUE(inside ? listed(row, cell) : unlisted(row, cell))
                     << "block " << s.first << "-" << s.last << " row " << row << " cell " << int(cell);
             }
+    }
+}
+
+// The cells a formula uses in its own section are listed and read beside the
+// writing cursor, which stays on its cell; no block reference outlives the
+// store. A cell elsewhere, or a row the section lacks, takes the usual path.
+TEST_F(FormulaRefsTest, CellsOfTheOwnSectionAreListedAndReadBesideTheWriter) {
+    MakeScratchSheet(5, 4);
+    MakeScratchSheet(6, 1);
+    const BYTE kCellB = kCellA + 1;
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(2)), 0);
+    ASSERT_EQ(Set(5, kScratch, 1, kCellA, F().Num(5)), 0);
+    ASSERT_EQ(Set(5, kScratch, 3, kCellB, F().Num(7)), 0);
+    ASSERT_EQ(Set(6, kScratch, 0, kCellA, F().Num(10)), 0);
+    ASSERT_EQ(SeekSheet(&c, 5), 0);
+    ASSERT_EQ(SetCellString(&c, kScratch, 2, kCellA, "ab", nullptr), 0);
+    auto liveRefs = [] {
+        int n = 0;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) ++n;
+        return n;
+    };
+    struct {
+        const char* name;
+        F formula;
+        ErrorCode result;
+        double value;  // -1: the string "ab"
+        std::vector<CellRef> used;
+    } cases[] = {
+        {"one row", F().Ref(0, kScratch, kCellA).Num(1).Op(kTokAdd), 0, 3, {{5, 0, kScratch, kCellA}}},
+        {"two rows and the own row",
+         F().Ref(0, kScratch, kCellA).Ref(1, kScratch, kCellA).Op(kTokAdd).Ref(3, kScratch, kCellB).Op(kTokAdd), 0,
+         14, {{5, 0, kScratch, kCellA}, {5, 1, kScratch, kCellA}, {5, 3, kScratch, kCellB}}},
+        {"another sheet between",
+         F().Ref(0, kScratch, kCellA).SheetRef(6, 0, kScratch, kCellA).Op(kTokMul).Ref(1, kScratch, kCellA).Op(kTokAdd),
+         0, 25, {{5, 0, kScratch, kCellA}, {6, 0, kScratch, kCellA}, {5, 1, kScratch, kCellA}}},
+        {"a pooled string", F().Ref(2, kScratch, kCellA), 0, -1, {{5, 2, kScratch, kCellA}}},
+        {"a row the section lacks", F().Ref(9, kScratch, kCellA), kErrMissingReference, 0, {}},
+    };
+    for (auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        ASSERT_EQ(SeekSheetCell(&c, 5, kScratch, 3, kCellA), 0);
+        int before = liveRefs();
+        EXPECT_EQ(StoreCellFormula(&c, t.formula.End(), nullptr), t.result);
+        EXPECT_EQ(liveRefs(), before);
+        EXPECT_EQ(c.sheet, 5);
+        EXPECT_EQ(c.row, 3);
+        EXPECT_EQ(c.cell, kCellA);
+        EXPECT_TRUE(CursorPartsCurrent(&c));
+        if (t.result) continue;
+        if (t.value >= 0) {
+            EXPECT_DOUBLE_EQ(Value(5, kScratch, 3, kCellA), t.value);
+        } else {
+            ValueRecord v;
+            InitValue(&v);
+            EXPECT_EQ(ReadStoredCellValue(&c, &v), 0);
+            ASSERT_EQ(v.tag, kTagString);
+            EXPECT_EQ(std::string(ValueStringText(&v), ValueStringLength(&v)), "ab");
+            FreeValue(&v);
+        }
+        for (const CellRef& u : t.used) {
+            auto d = Dependents(u.sheet, u.section, u.row, u.cell);
+            ASSERT_EQ(d.size(), 1u) << "row " << u.row << " of sheet " << u.sheet;
+            EXPECT_EQ(d[0].sheet, 5);
+            EXPECT_EQ(d[0].row, 3);
+            EXPECT_EQ(d[0].cell, kCellA);
+        }
+        // The next case replaces the formula: its cells leave the lists.
+        BYTE end = kTokEnd;
+        ASSERT_EQ(StoreCellFormula(&c, &end, nullptr), 0);
+        for (const CellRef& u : t.used) EXPECT_TRUE(Dependents(u.sheet, u.section, u.row, u.cell).empty());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "sheet/sheet_errors.h"
 #include "sheet/tests/sheet_fixture.h"
@@ -123,6 +124,37 @@ TEST_F(CursorTest, ASeekUnlocksOnlyTheLevelsBelowThatMove) {
     EXPECT_EQ(c.row, kNoRow);
     EXPECT_EQ(c.cell, kNoCell);
     EXPECT_EQ(c.rowRef, nullptr);
+}
+
+// One cursor moving from place to place keeps what it read of the rows and
+// cells it left; every stop must still land where a fresh cursor does.
+TEST_F(CursorTest, AMovingCursorLandsWhereAFreshOneDoes) {
+    struct Stop {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Stop stops[] = {
+        {10, 3, 1}, {10, 0, 2},   // geometry row 0 is of its own type, the others by position
+        {10, 1, 2},               // a cell of row 0's type that rows of type 139 do not have
+        {10, 4, 1}, {1, 2, 0},    // single rows, found by their type
+        {10, 2, 1}, {kSectionUser, 3, 0}, {10, 9, 0}, {10, 1, 1}, {1, 1, 2}, {10, 1, 1},
+    };
+    for (size_t i = 0; i < std::size(stops); ++i) {
+        const Stop& s = stops[i];
+        SCOPED_TRACE(i);
+        SheetCursor fresh;
+        InitSheetCursor(&fresh, store, 0);
+        ErrorCode expected = SeekSheetCell(&fresh, 5, s.section, s.row, s.cell);
+        ASSERT_EQ(SeekSheetCell(&c, 5, s.section, s.row, s.cell), expected);
+        EXPECT_EQ(std::memcmp(&c, &fresh, sizeof(CellRef)), 0);
+        EXPECT_EQ(c.rowType, fresh.rowType);
+        EXPECT_EQ(c.rowRef ? c.rowRef->index : kNoIndex, fresh.rowRef ? fresh.rowRef->index : kNoIndex);
+        EXPECT_EQ(c.part1, fresh.part1);
+        EXPECT_EQ(c.part2, fresh.part2);
+        EXPECT_EQ(c.part3, fresh.part3);
+        EXPECT_EQ(ReleaseSheetCursor(&fresh), 0);
+    }
 }
 
 TEST_F(CursorTest, StepsOverSectionsRowsAndCells) {
