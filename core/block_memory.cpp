@@ -175,11 +175,11 @@ WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) {
                 return STORE_FAIL(kErrOutOfMemory);
             }
             p = static_cast<BYTE*>(GlobalLock(nh));
+            if (p && newSize > oldSize) std::memset(p + oldSize, 0, newSize - oldSize);
         } else {
-            p = static_cast<BYTE*>(MemReallocCounted(old, newSize));
+            p = static_cast<BYTE*>(MemReallocCounted(old, newSize));  // zero-filled past the old size
         }
         if (!p) return STORE_FAIL(kErrOutOfMemory);
-        if (newSize > oldSize) std::memset(p + oldSize, 0, newSize - oldSize);
     } else {
         p = AllocBlockBytes(ref->type, newSize, ref->entry);
         if (!p) return STORE_FAIL(kErrOutOfMemory);
@@ -190,8 +190,11 @@ WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) {
     ref->size = newSize;
     ref->access |= kAccessHoldsMemory | kAccessChanged;
     if (ref->entry && !privateCopy && ref->parent) {
-        SetEntryAddress(ref->entry, p, newSize);
-        ref->entry->flags |= kEntryResident | kEntryBound;
+        // A heap block resized in place keeps its entry's handle.
+        DirectoryEntry* e = ref->entry;
+        bool kept = p == old && e->address && !TypeUsesGlobalMemory(e->type) && Handle32ToAddress(e->address) == p;
+        if (!kept) SetEntryAddress(e, p, newSize);
+        e->flags |= kEntryResident | kEntryBound;
     }
     FollowMovedBlock(ref, old, oldSize);
     return 0;

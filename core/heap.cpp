@@ -17,7 +17,8 @@ bool g_releaseRegistered = false;
 const ShellAllocServices* g_shellAlloc = nullptr;
 
 // The counted family's prefix: the size word sits in the last 4 bytes of an
-// 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment.
+// 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment; the
+// first 4 bytes hold the room of a block in global memory (RoomWord).
 constexpr DWORD kCountedPrefix = 8;
 constexpr DWORD kCountedWordBias = 4;  // the word holds the requested size plus 4
 
@@ -55,9 +56,10 @@ bool IsCommitted(DWORD page) {
     return !(e.largestRun == g_heap.pageSize && e.firstRun == g_heap.pageSize);
 }
 
-// Fixed, zero-filled global memory for a block the region does not serve.
-void* GlobalAllocBlock(DWORD size) {
-    HGLOBAL h = GlobalAlloc(GPTR, size);
+// Fixed global memory for a block the region does not serve, zero-filled
+// unless the caller fills it whole.
+void* GlobalAllocBlock(DWORD size, bool zeroed = true) {
+    HGLOBAL h = GlobalAlloc(zeroed ? GPTR : GMEM_FIXED, size);
     if (!h) return nullptr;
     void* p = GlobalLock(h);
     if (!p) {
@@ -384,9 +386,10 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
     if (!IsPlausibleBlock(page, off, oldLen)) return nullptr;
 
     if (newLen > ps) {
-        void* big = GlobalAllocBlock(newLen);
+        BYTE* big = static_cast<BYTE*>(GlobalAllocBlock(newLen, false));
         if (!big) return nullptr;
         std::memcpy(big, block, keep);
+        std::memset(big + keep, 0, newLen - keep);
         HeapFreeBlock(block, oldSize);
         return big;
     }
@@ -475,6 +478,13 @@ DWORD* CountWord(const void* block) {
     return reinterpret_cast<DWORD*>(const_cast<BYTE*>(static_cast<const BYTE*>(block)) - kCountedWordBias);
 }
 
+// The prefix's first word: for a block in global memory, the bytes that
+// memory holds (prefix included); 0 in the region. What lies past the
+// block's size within it is zero, as a block grown in place must read.
+DWORD* RoomWord(const void* block) {
+    return reinterpret_cast<DWORD*>(const_cast<BYTE*>(static_cast<const BYTE*>(block)) - kCountedPrefix);
+}
+
 }  // namespace
 
 void* MemAllocCounted(size_t size, const void* hint) {
@@ -483,6 +493,7 @@ void* MemAllocCounted(size_t size, const void* hint) {
     if (!p) return nullptr;
     BYTE* block = p + kCountedPrefix;
     *CountWord(block) = static_cast<DWORD>(size + kCountedWordBias);
+    *RoomWord(block) = InRegion(p) ? 0 : RoundRequest(size + kCountedPrefix);
     return block;
 }
 
@@ -491,11 +502,28 @@ void* MemReallocCounted(void* block, size_t newSize) {
     if (newSize > kLargestRequest - kCountedPrefix) return nullptr;
     const DWORD word = *CountWord(block);
     BYTE* base = static_cast<BYTE*>(block) - kCountedPrefix;
-    const size_t oldTotal = static_cast<size_t>(word - kCountedWordBias) + kCountedPrefix;
-    BYTE* p = static_cast<BYTE*>(HeapReallocBlock(base, newSize + kCountedPrefix, oldTotal));
+    const size_t oldSize = word - kCountedWordBias;
+    const size_t oldTotal = oldSize + kCountedPrefix;
+    const size_t newTotal = newSize + kCountedPrefix;
+    // Global memory serves what the region cannot (see HeapReallocBlock).
+    const bool global = g_heap.pageCount == 0 || RoundRequest(newTotal) > g_heap.pageSize;
+    const bool staysGlobal = global || RoundRequest(newTotal) > g_heap.pageSize / 2;
+    if (!InRegion(base) && staysGlobal && newTotal <= *RoomWord(block)) {
+        // Within what the global block holds: it stays where it is.
+        BYTE* b = static_cast<BYTE*>(block);
+        if (newSize < oldSize) std::memset(b + newSize, 0, oldSize - newSize);
+        *CountWord(block) = static_cast<DWORD>(newSize + kCountedWordBias);
+        return block;
+    }
+    // A global block that grows takes half as much again, so that growing
+    // and trimming it by turns does not move it each time.
+    size_t request = newTotal;
+    if (global && newTotal > oldTotal && newTotal <= kLargestRequest - newTotal / 2) request = newTotal + newTotal / 2;
+    BYTE* p = static_cast<BYTE*>(HeapReallocBlock(base, request, oldTotal));
     if (!p) return nullptr;
     BYTE* moved = p + kCountedPrefix;
     *CountWord(moved) = static_cast<DWORD>(newSize + kCountedWordBias);
+    *RoomWord(moved) = InRegion(p) ? 0 : RoundRequest(request);
     return moved;
 }
 

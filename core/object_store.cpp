@@ -118,7 +118,8 @@ WORD CloseRef(BlockRef* ref) {
         ref->state |= kRefNotBound;
         return 0;
     }
-    WORD err = SettleRef(ref);
+    // Only a private copy or a change has anything to settle.
+    WORD err = ref->access & (kAccessPrivateCopy | kAccessChanged) ? SettleRef(ref) : 0;
     if (!ref->parent) return err ? STORE_FAIL(err) : 0;  // a root keeps its memory until released
     ForgetBinding(ref);
     if (err) STORE_FAIL(err);

@@ -65,7 +65,7 @@ bool ChildOk(const PL& p, DWORD i) {
     return s >= p.fixed && Round4(s) <= e && e <= p.usedEnd;
 }
 
-bool LocateIn(const PL& p, DWORD index, BYTE** address, DWORD* size, WORD* type) {
+[[gnu::always_inline]] inline bool LocateIn(const PL& p, DWORD index, BYTE** address, DWORD* size, WORD* type) {
     if (index >= p.count) return false;
     // ChildOk's checks, on the record read once.
     DWORD start = RecStart(p, index);
@@ -289,7 +289,11 @@ WORD PackedCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
 WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
     if (mode == kSeekNone) return UnbindForSeek(child);
     BlockRef* list = child->parent;
-    WORD err = UnbindListChildForSeek(child);
+    // A fresh reference, or a plain one with nothing to commit, has nothing
+    // to unbind: the binding below (or the reset of a failure) replaces it all.
+    bool plain = !IsBoundRef(child) ||
+                 (!child->firstChild && !(child->access & (kAccessPrivateCopy | kAccessChanged)));
+    WORD err = plain ? 0 : UnbindListChildForSeek(child);
     if (err) return err;
     PL p;
     err = Load(list, &p);
@@ -305,8 +309,11 @@ WORD PackedSeekByIndex(BlockRef* child, WORD key, WORD mode) {
         ResetBlockRef(child);
         return 1;
     }
-    if (!ChildOk(p, static_cast<DWORD>(i))) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
-    BindRecord(child, list, p, static_cast<DWORD>(i));
+    BYTE* a;
+    DWORD s;
+    WORD t;
+    if (!LocateIn(p, static_cast<DWORD>(i), &a, &s, &t)) return FailAndReset(child, kErrBadDisk, kLine + __LINE__);
+    BindListElement(child, list, static_cast<WORD>(i), a, s, t);
     return 0;
 }
 

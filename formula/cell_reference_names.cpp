@@ -170,8 +170,27 @@ int IdentifierLength(const char* p) {
     return CheckedIdentifierLength(static_cast<int>(ScanNameBytes(g_nameBytes, p, kNameByteIdent) - p));
 }
 
-void CopyText(char* to, const char* from, int n) {
-    std::memcpy(to, from, static_cast<size_t>(n));
+// Copies n bytes (at most 32) as two moves of a fixed size, which may
+// overlap: no call and no loop for a name's few bytes.
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, int n) {
+    if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
+inline void CopyText(char* to, const char* from, int n) {
+    CopyShort(to, from, n);
     to[n] = 0;
 }
 
@@ -244,7 +263,7 @@ void TakeIdentifier(const char* p, int n, Identifier* id) {
     constexpr uint64_t kHigh = 0x80 * kOnes;
     constexpr int kWords = kNameKeySize / 8;
     std::memset(id->text, 0, sizeof id->text);
-    std::memcpy(id->text, p, static_cast<size_t>(n));
+    CopyShort(id->text, p, n);
     uint64_t w[kWords];
     std::memcpy(w, id->text, sizeof w);
     id->ascii = ((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0;
@@ -357,18 +376,16 @@ ErrorCode CellOfNameId(WORD id, CellRef* out) {
     return 0;
 }
 
-ReferenceTextSettings CurrentReferenceTextSettings() {
-    const CodePageBytes& bytes = RefreshCodePageBytes();
-    return ReferenceTextSettings{&bytes, NameByteClassesOf(bytes), FormulaCharacter(kCharSheetEnd),
-                                 FormulaCharacter(kCharSectionDot)};
-}
-
-ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId) {
-    return ResolveReferenceText(CurrentReferenceTextSettings(), store, text, out, consumed, nameId);
-}
-
-ErrorCode ResolveReferenceText(const ReferenceTextSettings& settings, BlockRef* store, const char* text,
-                               CellRef* out, int* consumed, WORD* nameId, const ReferenceTextRuns* runs) {
+ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId,
+                               const ReferenceTextSettings* given, const ReferenceTextRuns* runs) {
+    ReferenceTextSettings current;
+    if (!given) {
+        const CodePageBytes& bytes = RefreshCodePageBytes();
+        current = ReferenceTextSettings{&bytes, NameByteClassesOf(bytes), FormulaCharacter(kCharSheetEnd),
+                                        FormulaCharacter(kCharSectionDot)};
+        given = &current;
+    }
+    const ReferenceTextSettings& settings = *given;
     MakeEmptyCellRef(out);
     *consumed = 0;
     *nameId = kNoName;

@@ -52,11 +52,6 @@ struct ReferenceNameServices {
 };
 void RegisterReferenceNameServices(const ReferenceNameServices* services);
 
-// Resolves a reference at the start of upper-case text: 0 found, 1 not a
-// reference (nothing consumed), or an error code (308, 309, 312, 324). The
-// reference's sheet is 0xFFFF when the text names none; *nameId is the
-// built-in name the reference was found as, or 0xFFFF.
-ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId);
 // What the resolving reads of the code page and the formula characters; a
 // compile takes it once for all its references.
 struct ReferenceTextSettings {
@@ -65,15 +60,20 @@ struct ReferenceTextSettings {
     char sheetEnd;
     char sectionDot;
 };
-ReferenceTextSettings CurrentReferenceTextSettings();
 // The ends of the runs of identifier bytes and of word bytes (kNameByteIdent,
 // kNameByteWord) from the text's start, when the caller has scanned them.
 struct ReferenceTextRuns {
     const char* identEnd;
     const char* wordEnd;
 };
-ErrorCode ResolveReferenceText(const ReferenceTextSettings& settings, BlockRef* store, const char* text,
-                               CellRef* out, int* consumed, WORD* nameId, const ReferenceTextRuns* runs = nullptr);
+// Resolves a reference at the start of upper-case text: 0 found, 1 not a
+// reference (nothing consumed), or an error code (308, 309, 312, 324). The
+// reference's sheet is 0xFFFF when the text names none; *nameId is the
+// built-in name the reference was found as, or 0xFFFF. Without settings
+// those in force are read.
+ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, int* consumed, WORD* nameId,
+                               const ReferenceTextSettings* settings = nullptr,
+                               const ReferenceTextRuns* runs = nullptr);
 // Parses a whole text (blanks first skipped, at most 128 characters) as a
 // reference in the sheet's context: 0, or 1 with an empty reference.
 int ParseCellRef(BlockRef* store, const char* text, WORD sheet, CellRef* out);

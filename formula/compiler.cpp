@@ -11,7 +11,6 @@
 #include "formula/compiler_internal.h"
 #include "formula/function_table.h"
 #include "formula/short_circuit.h"
-#include "text/number_settings.h"
 
 namespace {
 
@@ -233,12 +232,13 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     if (errorPosition) *errorPosition = 0;
     if (secondErrorPosition) *secondErrorPosition = 0;
     if (!text) text = "";
+    CompileState s;
+    StartFormulaLexer(&s);
     const char* start = text;
     while (IsBlankChar(*start)) ++start;
-    if (*start == FormulaCharacter(kCharFormulaSign)) ++start;
+    if (*start == s.chars.formulaSign) ++start;
     while (IsBlankChar(*start)) ++start;
 
-    CompileState s;
     PushValueContext(&s.context, nullptr, store, sheet, nullptr);
     ValueContext* c = &s.context;
     s.prefix = static_cast<WORD>(start - text);
@@ -247,7 +247,6 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     s.stringLength = 0;
     s.tokens = 0;
     s.plainCalls = 0;
-    StartFormulaLexer(&s);
 
     size_t n = std::strlen(start);
     char local[512];

@@ -7,6 +7,16 @@
 #include "formula/compiler.h"
 #include "formula/tokens.h"
 
+struct FormulaLexerCharacters {
+    char listSeparator;
+    char decimal;
+    char exponent;
+    char fractionSeparator;
+    char fractionBar;
+    char comparisonLead;
+    char formulaSign;
+};
+
 struct CompileState {
     ValueContext context;
     BYTE buffer[kMaxFormulaLength];
@@ -19,19 +29,15 @@ struct CompileState {
     DWORD tokens;
     DWORD plainCalls;
     // The separators and formula characters, which hold for the whole compile.
-    char listSeparator;
-    char decimal;
-    char exponent;
-    char fractionSeparator;
-    char fractionBar;
-    char comparisonLead;
-    // Taken at the first reference (bytes null before).
+    FormulaLexerCharacters chars;
+    const BYTE* byteKinds;  // what a token starting with each byte is
     ReferenceTextSettings references;
 };
 
 inline CompileState* StateOfContext(ValueContext* context) { return reinterpret_cast<CompileState*>(context); }
 
-// Takes the code page's byte classes and the characters above for a compile.
+// Takes the code page's byte classes and the characters above for a compile
+// (kept from the compile before while the settings stay).
 void StartFormulaLexer(CompileState* state);
 // Copies the n bytes of text and a NUL into copy, upper-cased as
 // CharUpperBuffA does it (a double-byte character kept as it is), with the

@@ -135,8 +135,8 @@ inline bool ReadPlainDecimal(const char* text, char decimal, char exponent, doub
 // The usual number, up to 15 digits alone, as ReadNumberText (through
 // ReadPlainDecimal) reads it: the length used, or 0 for any other text.
 inline int ReadDigitsAlone(const CompileState* s, const char* p, double* value) {
-    const char decimal = s->decimal;
-    const char exponent = s->exponent;
+    const char decimal = s->chars.decimal;
+    const char exponent = s->chars.exponent;
     if (IsDigit(decimal) || IsDigit(exponent)) return 0;
     int n = 0;
     uint64_t digits = 0;
@@ -152,8 +152,8 @@ inline int ReadDigitsAlone(const CompileState* s, const char* p, double* value) 
 // One number as the standard conversion reads it; the length used, 0 when
 // nothing could be read.
 int ReadNumberText(const CompileState* s, const char* p, double* value, bool* hex, bool* overflow) {
-    const char decimal = s->decimal;
-    const char exponent = s->exponent;
+    const char decimal = s->chars.decimal;
+    const char exponent = s->chars.exponent;
     *hex = false;
     *overflow = false;
     // A plain decimal number, read in place, is what the copy below finds
@@ -196,11 +196,11 @@ int ReadNumberText(const CompileState* s, const char* p, double* value, bool* he
 // errors 301 and 303 are recorded.
 const char* ReadFraction(ValueContext* c, const char* p, double* value, bool* fraction) {
     const CompileState* s = StateOfContext(c);
-    if (p[0] != s->fractionSeparator || !IsDigit(p[1])) return p;
+    if (p[0] != s->chars.fractionSeparator || !IsDigit(p[1])) return p;
     const char* q = p + 1;
     double numerator = 0;
     while (IsDigit(*q)) numerator = numerator * 10 + (*q++ - '0');
-    if (!(*q == s->fractionBar && IsDigit(q[1]))) {
+    if (!(*q == s->chars.fractionBar && IsDigit(q[1]))) {
         RecordCompileError(c, kErrBadFraction);
         return q;
     }
@@ -216,7 +216,7 @@ const char* ReadFraction(ValueContext* c, const char* p, double* value, bool* fr
     return q;
 }
 
-bool IsListSeparatorOrComma(const CompileState* s, char ch) { return ch == ',' || ch == s->listSeparator; }
+bool IsListSeparatorOrComma(const CompileState* s, char ch) { return ch == ',' || ch == s->chars.listSeparator; }
 
 // The bracket form "[keyword,class]" at p (which holds '['): the keyword's
 // unit, the placeholder code and the position after ']'; null after an
@@ -291,7 +291,7 @@ const char* SkipBlanks(const char* p) {
 
 // A number with its fraction, units and compound parts. Kept out of line,
 // as the other tokens need not save the registers it takes.
-[[gnu::noinline]] const char* LexNumber(ValueContext* c, const char* p) {
+[[gnu::noinline]] const char* LexNumberInFull(ValueContext* c, const char* p) {
     const CompileState* s = StateOfContext(c);
     double value;
     bool hex = false, overflow = false;
@@ -322,7 +322,7 @@ const char* SkipBlanks(const char* p) {
         if (unit != kUnitNone) p = q;
     }
     unit = FractionUnit(unit, fraction);
-    double total = ConvertToBaseUnits(value, unit);
+    double total = unit == kUnitNone ? value : ConvertToBaseUnits(value, unit);  // no factor without a unit
     int parts = 1;
     const BYTE first = unit;
     bool misfit = false;
@@ -332,7 +332,7 @@ const char* SkipBlanks(const char* p) {
     while (!placeholder && TakesNextPart(previous) && parts < 3) {
         if (parts == 2 && previous != kUnitMinutes) break;  // a third part only after minutes
         const char* r = SkipBlanks(p);
-        if (!(IsDigit(*r) || *r == s->decimal || *r == '.')) break;
+        if (!(IsDigit(*r) || *r == s->chars.decimal || *r == '.')) break;
         double partValue;
         int n = ReadNumberText(s, r, &partValue, &hex, &overflow);
         if (n == 0 || overflow || hex) break;
@@ -387,6 +387,30 @@ const char* SkipBlanks(const char* p) {
     return p;
 }
 
+// A number. The usual one, digits alone that no fraction, blank, bracket or
+// unit follows, is taken here as the full reading takes it: an integer token
+// up to 65535, else a number without a unit.
+inline const char* LexNumber(ValueContext* c, const char* p) {
+    const CompileState* s = StateOfContext(c);
+    double value;
+    const int used = ReadDigitsAlone(s, p, &value);
+    const char* q = p + used;
+    if (used && *q != s->chars.fractionSeparator && !IsBlank(*q) && *q != '[') {
+        const char* unitEnd = q;
+        if (FindUnitByName(&unitEnd) == kUnitNone) {
+            if (value <= 65535) {
+                SetToken(c, kTokInteger);
+                c->currentToken.word = static_cast<WORD>(value);
+            } else {
+                SetToken(c, kUnitNone);
+                c->currentToken.number = value;
+            }
+            return q;
+        }
+    }
+    return LexNumberInFull(c, p);
+}
+
 // An identifier of letters, digits and "_." followed by blanks and "(": a
 // function call token. Returns null when the text is no call; the runs of
 // identifier and word bytes from p are left for the reference.
@@ -427,13 +451,10 @@ const char* LexFunction(ValueContext* c, const char* p, ReferenceTextRuns* runs)
 // LexFunction found at p, or null.
 const char* LexReference(ValueContext* c, const char* p, const ReferenceTextRuns* runs) {
     CompileState* s = StateOfContext(c);
-    if (!s->references.bytes)
-        s->references = ReferenceTextSettings{g_bytes, g_nameBytes, FormulaCharacter(kCharSheetEnd),
-                                              FormulaCharacter(kCharSectionDot)};
     CellRef ref;
     int consumed = 0;
     WORD id = kNoName;
-    ErrorCode error = ResolveReferenceText(s->references, c->store, p, &ref, &consumed, &id, runs);
+    ErrorCode error = ResolveReferenceText(c->store, p, &ref, &consumed, &id, &s->references, runs);
     if (error == kErrNoElement) return nullptr;
     if (error) {
         RecordCompileError(c, error);
@@ -518,6 +539,69 @@ constexpr std::array<bool, 256> kAllowsSign = [] {
     return t;
 }();
 
+// What a token starting with a byte is, by the order in which the lexer
+// tries the kinds: blanks are passed over first, and a byte above '@' other
+// than '^' and the characters of the settings starts a word.
+enum ByteKind : BYTE {
+    kStartsWord,
+    kIsBlank,
+    kEndsText,
+    kOpensString,
+    kIsSign,
+    kIsSingleToken,
+    kIsLess,
+    kIsGreater,
+    kIsListSeparator,
+    kLeadsComparison,  // a comparison name, else a number or a word
+    kStartsNumber,
+};
+
+BYTE KindOfByte(BYTE b, char listSeparator, char comparisonLead, char decimal) {
+    const char ch = static_cast<char>(b);
+    if (IsBlank(ch)) return kIsBlank;
+    if (b > '@' && ch != '^' && ch != listSeparator && ch != comparisonLead && ch != decimal) return kStartsWord;
+    if (ch == 0) return kEndsText;
+    if (ch == '"') return kOpensString;
+    if (ch == '+' || ch == '-') return kIsSign;
+    if (kSingleCharTokens[b]) return kIsSingleToken;
+    if (ch == '<') return kIsLess;
+    if (ch == '>') return kIsGreater;
+    if (ch == listSeparator) return kIsListSeparator;
+    if (ch == comparisonLead) return kLeadsComparison;
+    if (IsDigit(ch) || ch == decimal || ch == '.') return kStartsNumber;
+    return kStartsWord;
+}
+
+// The characters of the settings and the byte kinds they give, built again
+// when the settings change.
+struct LexerSettings {
+    bool built = false;
+    unsigned version = 0;
+    FormulaLexerCharacters chars;
+    char sheetEnd;
+    char sectionDot;
+    BYTE kinds[256];
+};
+LexerSettings g_lexer;
+
+[[gnu::noinline]] void BuildLexerSettings(unsigned version) {
+    LexerSettings& l = g_lexer;
+    FormulaLexerCharacters& k = l.chars;
+    k.listSeparator = GetNumberTextSettings().listSeparator;
+    k.decimal = GetDecimalSeparator();
+    k.exponent = FormulaCharacter(kCharExponent);
+    k.fractionSeparator = FormulaCharacter(kCharFractionSeparator);
+    k.fractionBar = FormulaCharacter(kCharFractionBar);
+    k.comparisonLead = FormulaCharacter(kCharComparisonLead);
+    k.formulaSign = FormulaCharacter(kCharFormulaSign);
+    l.sheetEnd = FormulaCharacter(kCharSheetEnd);
+    l.sectionDot = FormulaCharacter(kCharSectionDot);
+    for (int b = 0; b < 256; ++b)
+        l.kinds[b] = KindOfByte(static_cast<BYTE>(b), k.listSeparator, k.comparisonLead, k.decimal);
+    l.version = version;
+    l.built = true;
+}
+
 // What no other token takes: a function call, a reference, a keyword, or
 // else an unknown name.
 const char* LexWord(ValueContext* c, const char* p) {
@@ -556,13 +640,12 @@ void RecordCompileError(ValueContext* c, ErrorCode code) {
 void StartFormulaLexer(CompileState* s) {
     g_bytes = &RefreshCodePageBytes();
     g_nameBytes = NameByteClassesOf(*g_bytes);
-    s->listSeparator = GetNumberTextSettings().listSeparator;
-    s->decimal = GetDecimalSeparator();
-    s->exponent = FormulaCharacter(kCharExponent);
-    s->fractionSeparator = FormulaCharacter(kCharFractionSeparator);
-    s->fractionBar = FormulaCharacter(kCharFractionBar);
-    s->comparisonLead = FormulaCharacter(kCharComparisonLead);
-    s->references.bytes = nullptr;
+    const unsigned version = NumberTextVersion();
+    if (!g_lexer.built || g_lexer.version != version) BuildLexerSettings(version);
+    const LexerSettings& l = g_lexer;
+    s->chars = l.chars;
+    s->byteKinds = l.kinds;
+    s->references = ReferenceTextSettings{g_bytes, g_nameBytes, l.sheetEnd, l.sectionDot};
 }
 
 void CopyUpperCase(const char* text, size_t n, char* copy) {
@@ -607,30 +690,23 @@ void CopyUpperCase(const char* text, size_t n, char* copy) {
 
 void NextFormulaToken(ValueContext* c) {
     CompileState* s = StateOfContext(c);
+    const BYTE* kinds = s->byteKinds;
     const char* p = c->readPosition;
-    const char listSeparator = s->listSeparator;
-    const char decimal = s->decimal;
     for (;;) {
-        p = SkipBlanks(p);
+        BYTE kind;
+        while ((kind = kinds[static_cast<BYTE>(*p)]) == kIsBlank) ++p;
         c->tokenStart = p;
-        char ch = *p;
-        // Of the characters that stand for a token of their own only '^' is
-        // past '@': the others go to the words unless they are one of the
-        // characters of the settings.
-        if (static_cast<BYTE>(ch) > '@' && ch != '^' && ch != listSeparator && ch != s->comparisonLead &&
-            ch != decimal) {
+        const char ch = *p;
+        if (kind == kStartsWord) {
             p = LexWord(c, p);
             break;
         }
-        if (ch == 0) {
-            SetToken(c, kLexEnd);
+        if (kind == kIsSingleToken) {
+            SetToken(c, kSingleCharTokens[static_cast<BYTE>(ch)]);
+            ++p;
             break;
         }
-        if (ch == '"') {
-            p = LexString(c, p);
-            break;
-        }
-        if (ch == '+' || ch == '-') {
+        if (kind == kIsSign) {
             if (!s->signAllowed) {
                 SetToken(c, ch == '+' ? kTokAdd : kTokSub);
                 ++p;
@@ -644,12 +720,19 @@ void NextFormulaToken(ValueContext* c) {
             }
             continue;  // an even run is no sign at all
         }
-        if (BYTE single = kSingleCharTokens[static_cast<BYTE>(ch)]) {
-            SetToken(c, single);
-            ++p;
+        if (kind == kStartsNumber) {
+            p = LexNumber(c, p);
             break;
         }
-        if (ch == '<') {
+        if (kind == kEndsText) {
+            SetToken(c, kLexEnd);
+            break;
+        }
+        if (kind == kOpensString) {
+            p = LexString(c, p);
+            break;
+        }
+        if (kind == kIsLess) {
             if (p[1] == '=') {
                 SetToken(c, 10), p += 2;
             } else if (p[1] == '>') {
@@ -659,7 +742,7 @@ void NextFormulaToken(ValueContext* c) {
             }
             break;
         }
-        if (ch == '>') {
+        if (kind == kIsGreater) {
             if (p[1] == '=') {
                 SetToken(c, 12), p += 2;
             } else {
@@ -667,23 +750,21 @@ void NextFormulaToken(ValueContext* c) {
             }
             break;
         }
-        if (ch == listSeparator) {
+        if (kind == kIsListSeparator) {
             SetToken(c, kTokListSeparator);
             ++p;
             break;
         }
         // The comparison names.
-        if (ch == s->comparisonLead) {
-            int found = -1;
-            for (int i = 0; i < 12 && found < 0; ++i)
-                if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
-            if (found >= 0) {
-                SetToken(c, static_cast<BYTE>(kTokNameLT + found % 6));
-                p += 4;
-                break;
-            }
+        int found = -1;
+        for (int i = 0; i < 12 && found < 0; ++i)
+            if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
+        if (found >= 0) {
+            SetToken(c, static_cast<BYTE>(kTokNameLT + found % 6));
+            p += 4;
+            break;
         }
-        if (IsDigit(ch) || ch == decimal || ch == '.') {
+        if (IsDigit(ch) || ch == s->chars.decimal || ch == '.') {
             p = LexNumber(c, p);
             break;
         }

@@ -254,25 +254,6 @@ ErrorCode ApplyDependentChange(SheetCursor* cursor, DWORD state, const CellRef& 
     return ChangeDependentsList(cursor, state, dependent);
 }
 
-void OpenRowCursor(SheetCursor* row, const SheetCursor* on) {
-    *row = *on;
-    row->ownership = 0;
-    row->referenceRef = nullptr;
-    row->rowRef = nullptr;
-    row->row = kNoRow;
-    row->rowType = kNoBlockType;
-    row->cell = kNoCell;
-    row->part1 = row->part2 = row->part3 = kNoPartOffset;
-    row->partsGeneration = 0;
-    row->state = 0;
-}
-
-void CloseRowCursor(SheetCursor* row) {
-    UnlockCursorLevels(row, kLevelsBelowSection);
-    row->sheetRef = row->sectionRef = nullptr;
-    row->store = nullptr;
-}
-
 namespace {
 
 bool InSectionOf(const SheetCursor* c, const CellRef& cell) {
@@ -280,16 +261,33 @@ bool InSectionOf(const SheetCursor* c, const CellRef& cell) {
            IsBoundRef(c->sheetRef) && IsBoundRef(c->sectionRef);
 }
 
-// A change of a list in the cursor's section, made through a row cursor so
-// that the cursor stays on its cell. False when the used cell's row or cell
-// is missing and the change needs the cursor itself (the inherited-row path).
-bool ApplyInSection(SheetCursor* cursor, SheetCursor* row, DWORD state, const CellRef& used,
-                    const CellRef& dependent, ErrorCode* result) {
-    ErrorCode e = SeekRowCell(row, used.row, used.cell);
-    if (e == kErrNoElement && state != 2) return false;
-    *result = e == kErrNoElement ? 0 : e ? e : ChangeDependentsList(row, state, dependent);
-    cursor->state |= row->state & kCursorPartsWritten;
-    return true;
+// A change of the list of a used cell in the cursor's section: the cursor
+// steps there and back to its own cell. A write to another row leaves the own
+// cell's part offsets as they were, so they are kept rather than read again.
+// *home tells whether the cursor stands on its own cell again.
+ErrorCode ApplyInSection(SheetCursor* c, DWORD state, const CellRef& used, const CellRef& own, UndoLog* undoLog,
+                         bool* home) {
+    *home = false;
+    const WORD part1 = c->part1, part2 = c->part2, part3 = c->part3;
+    ErrorCode e = SeekRowCell(c, used.row, used.cell);
+    if (e == kErrNoElement) return ApplyDependentChange(c, state, used, own, undoLog);
+    if (!e) e = ChangeDependentsList(c, state, own);
+    if (e) return e;
+    if (used.row == own.row) {
+        e = SeekCell(c, own.cell);
+    } else {
+        e = SeekRow(c, own.row);
+        if (!e) {
+            c->cell = own.cell;
+            c->part1 = part1;
+            c->part2 = part2;
+            c->part3 = part3;
+            c->state |= kCursorOnCell;
+            StampCursorParts(c);
+        }
+    }
+    *home = e == 0;
+    return e;
 }
 
 }  // namespace
@@ -344,26 +342,19 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
     if (!result) {
         CellAddress saved;
         GetCursorAddress(cursor, &saved);
-        SheetCursor row;
-        bool rowOpen = false;
-        bool moved = false;
+        bool moved = false;  // the cursor left its cell and is sought back
         for (const Change& ch : changes) {
             if (ch.state == 0) continue;
-            bool done = false;
-            if (InSectionOf(cursor, ch.cell)) {
-                if (!rowOpen) OpenRowCursor(&row, cursor);
-                rowOpen = true;
-                done = ApplyInSection(cursor, &row, ch.state, ch.cell, own, &result);
-            }
-            if (!done) {
-                if (rowOpen) CloseRowCursor(&row);
-                rowOpen = false;
+            if (!moved && InSectionOf(cursor, ch.cell)) {
+                bool home;
+                result = ApplyInSection(cursor, ch.state, ch.cell, own, undoLog, &home);
+                moved = !home;
+            } else {
                 moved = true;
                 result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);
             }
             if (result) { if (result == kErrMissingReference) NoteMissingReference(cursor->store, ch.cell, own.sheet); break; }
         }
-        if (rowOpen) CloseRowCursor(&row);
         ErrorCode back = 0;
         if (moved) {
             back = SeekCellAddress(cursor, &saved);

@@ -46,12 +46,6 @@ int SpanContains(const ReferenceSpan& span, const CellRef& cell);
 // sheet supplies.
 ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, const BYTE* newFormula,
                                   UndoLog* undoLog);
-// A cursor on the rows of another cursor's section that shares its sheet
-// and section references and opens only its row, cheaper than moving the
-// other there and back. It seeks rows and cells of that section only, is not
-// released but closed, and closed before the other cursor leaves its section.
-void OpenRowCursor(SheetCursor* row, const SheetCursor* on);
-void CloseRowCursor(SheetCursor* row);
 // State 1 adds the dependent cell to the used cell's list, state 2 removes
 // it; the cursor is left on the used cell.
 ErrorCode ApplyDependentChange(SheetCursor* cursor, DWORD state, const CellRef& used, const CellRef& dependent,

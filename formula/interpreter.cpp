@@ -26,6 +26,13 @@ const CellReadServices* g_cells = nullptr;
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
+// The cell a cell reference of the sheet in work names (tag kTokCell),
+// which no master translates.
+CellRef CellOfSheetInWork(const ValueContext* top, const ValueRecord* v) {
+    const BYTE* r = v->raw;
+    return CellRef{top->sheet, ReadWord(r), r[2], r[3]};
+}
+
 // The first cell a reference names, its sheet translated as the value
 // conversions do for formulas that come from a master.
 bool FirstCellOf(const ValueContext* top, const ValueRecord* v, CellRef* out) {
@@ -38,13 +45,7 @@ bool FirstCellOf(const ValueContext* top, const ValueRecord* v, CellRef* out) {
         out->section = r[4];
         out->cell = r[5];
         break;
-    case kTokCell:
-        // A cell of the sheet in work, which no master translates.
-        out->row = ReadWord(r);
-        out->section = r[2];
-        out->cell = r[3];
-        out->sheet = top->sheet;
-        return true;
+    case kTokCell: *out = CellOfSheetInWork(top, v); return true;
     case kTokBlock:
         out->row = ReadWord(r);
         out->section = r[2];
@@ -82,11 +83,15 @@ BYTE ReadReferencedCell(ValueRecord* value, bool useStoredValue) {
     ValueRecord read;
     WORD supplier;
     if (value->tag != kTagWidth && value->tag != kTagHeight) {
-        // A cell, block or name: one read.
-        if (!FirstCellOf(top, value, &cell) || !ReadCell(top, cell, useStoredValue, &read, &supplier))
+        // A cell, block or name: one read, straight into the record (a
+        // reference owns nothing, and the cell it names is known).
+        if (value->tag == kTokCell) {
+            cell = CellOfSheetInWork(top, value);
+        } else if (!FirstCellOf(top, value, &cell)) {
             return SetErrorValue(value, kErrorRef);
-        FreeValue(value);
-        *value = read;
+        }
+        if (!ReadCell(top, cell, useStoredValue, value, &supplier))
+            return SetErrorValue(value, kErrorRef);
         return 0;
     }
     double factor = 1;
@@ -324,10 +329,100 @@ namespace {
 
 const FunctionRecord kNoFunctionRecord{};
 
-// Calls the function on the `count` values at the top of the stack (-1: its
-// minimum). The arguments come off; the result goes to out, or without out
-// onto the stack in their place.
-ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
+// The rest of an argument's conversion, once it is neither taken as it lies
+// nor a reference: a string is first read as a formula (but for letter S),
+// then the value is coerced to the letter. Returns 0 or the error kind.
+BYTE ConvertArgument(ValueRecord* a, char letter, FunctionArgument* place, BYTE* unit) {
+    if (a->tag == kTagString && letter != 'S') {
+        BYTE kind = EvaluateStringInPlace(a);
+        if (kind) return kind;
+    }
+    CoercedValue c;
+    BYTE kind = CoerceValue(a, letter, &c);
+    if (kind) return kind;
+    if (letter == 'S') {
+        place->value = a;
+    } else if (letter == 'B') {
+        place->number = c.number;
+    } else {
+        place->integer = c.integer;
+    }
+    NoteArgumentUnit(a->tag, unit);
+    return 0;
+}
+
+// Whether the record is a number of two number places ("BBB": the sum,
+// difference and product operators).
+bool IsTwoNumberRecord(const FunctionRecord& record) {
+    return record.letters[0] == 'B' && record.letters[1] == 'B' && record.letters[2] == 'B' && record.letters[3] == 0;
+}
+
+// The error of a call before its arguments are read: #N/A for a function
+// not built, #NAME? for one without a routine.
+BYTE CallFailure(WORD id, FunctionRoutine routine) {
+    if (id == kFnNyi || id == kFnShapeMin || id == kFnShapeMax) return kErrorNA;
+    return routine ? 0 : kErrorName;
+}
+
+// RunFunction for a two-number record called with its two arguments: the
+// same conversions, in the same order, without the general call's letter
+// walk and result dispatch. The result takes the first argument's slot.
+ErrorCode RunTwoNumberFunction(ValueStack* stack, WORD id, const FunctionRecord& record, ValueRecord* out) {
+    ValueRecord* args = stack->items + (stack->count - 2);
+    FunctionRoutine routine = GetFunctionRoutine(record);
+    BYTE failure = CallFailure(id, routine);
+    FunctionCall call{};
+    ValueRecord result;
+    InitValue(&result);
+    call.result = &result;
+    call.count = 2;
+    BYTE unit = 32;
+    for (int i = 1; i >= 0 && !failure; --i) {
+        ValueRecord& a = args[i];
+        if (IsNumberTag(a.tag)) {
+            call.args[i].number = a.number;
+            NoteArgumentUnit(a.tag, &unit);
+            continue;
+        }
+        if (a.tag == kTagUInt16) {  // an integer constant: no unit
+            call.args[i].number = a.word;
+            continue;
+        }
+        if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
+            failure = a.byte;
+            break;
+        }
+        if (IsAnyReference(a.tag)) {
+            failure = DereferenceValue(&a, false);
+            if (failure) break;
+            if (IsNumberTag(a.tag)) {
+                call.args[i].number = a.number;
+                NoteArgumentUnit(a.tag, &unit);
+                continue;
+            }
+        }
+        failure = ConvertArgument(&a, 'B', &call.args[i], &unit);
+    }
+    if (failure) {
+        SetErrorValue(&result, failure);
+    } else {
+        SetNumberValue(&result, routine(call).number, unit);
+    }
+    for (int i = 0; i < 2; ++i)
+        if (args[i].tag == kTagString && args[i].string) DeleteValueString(&args[i]);
+    if (out) {
+        stack->count = static_cast<WORD>(stack->count - 2);
+        FreeValue(out);
+        *out = result;
+    } else {
+        stack->count = static_cast<WORD>(stack->count - 1);
+        args[0] = result;
+    }
+    return 0;
+}
+
+// RunFunction for any record.
+ErrorCode RunGeneralFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
     const bool known = IsBuiltinFunctionId(id);
     const FunctionRecord& record = known ? BuiltinFunctionTable[id - kFunctionIdBase] : kNoFunctionRecord;
     if (count < 0) count = record.minArguments;
@@ -341,12 +436,7 @@ ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
     FunctionRoutine routine = known ? GetFunctionRoutine(record) : nullptr;
     ValueRecord result;
     InitValue(&result);
-    BYTE failure = 0;
-    if (id == kFnNyi || id == kFnShapeMin || id == kFnShapeMax) {
-        failure = kErrorNA;
-    } else if (!routine) {
-        failure = kErrorName;
-    }
+    BYTE failure = CallFailure(id, routine);
 
     // Conversion, last argument first, as the arguments come off the stack.
     FunctionCall call{};
@@ -387,27 +477,7 @@ ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
                 continue;
             }
         }
-        if (a.tag == kTagString && letter != 'S') {
-            BYTE kind = EvaluateStringInPlace(&a);
-            if (kind) {
-                failure = kind;
-                break;
-            }
-        }
-        CoercedValue c;
-        BYTE kind = CoerceValue(&a, letter, &c);
-        if (kind) {
-            failure = kind;
-            break;
-        }
-        if (letter == 'S') {
-            call.args[i].value = &a;
-        } else if (letter == 'B') {
-            call.args[i].number = c.number;
-        } else {
-            call.args[i].integer = c.integer;
-        }
-        NoteArgumentUnit(a.tag, &unit);
+        failure = ConvertArgument(&a, letter, &call.args[i], &unit);
     }
 
     if (failure) {
@@ -444,6 +514,18 @@ ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
     return PushValue(stack, &result);
 }
 
+// Calls the function on the `count` values at the top of the stack (-1: its
+// minimum). The arguments come off; the result goes to out, or without out
+// onto the stack in their place.
+ErrorCode RunFunction(ValueStack* stack, WORD id, int count, ValueRecord* out) {
+    if (IsBuiltinFunctionId(id)) {
+        const FunctionRecord& record = BuiltinFunctionTable[id - kFunctionIdBase];
+        if ((count < 0 ? record.minArguments : count) == 2 && stack->count >= 2 && IsTwoNumberRecord(record))
+            return RunTwoNumberFunction(stack, id, record, out);
+    }
+    return RunGeneralFunction(stack, id, count, out);
+}
+
 }  // namespace
 
 ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
@@ -464,19 +546,6 @@ ErrorCode CallBuiltinFunction(ValueStack* stack, ValueRecord* value) {
 }
 
 namespace {
-
-// The sizes of the tokens most formulas are made of; 0 for the others.
-WORD FrequentTokenSize(BYTE op) {
-    if (IsNumberTag(op)) return 9;
-    if (op <= 31) return 1;
-    switch (op) {
-    case kTokCell: return 6;
-    case kTokSheetCell: return 8;
-    case kTokInteger: return 3;
-    case kTokCall: return 3;
-    default: return 0;
-    }
-}
 
 // A stack kept for the evaluations that come without one; a nested one while
 // it is in use makes its own.
@@ -511,7 +580,7 @@ ErrorCode EvaluateTokens(const BYTE* formula, const BYTE* end, DWORD source, Val
         const BYTE* p = formula;
         while (!error && p < end && *p != kTokEnd) {
             BYTE op = *p;
-            WORD size = FrequentTokenSize(op);
+            WORD size = FixedTokenSize(op);
             if (!size) size = GetTokenSize(p);
             const BYTE* next = p + size;
             if (op >= 3 && op <= 31) {

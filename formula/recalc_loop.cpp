@@ -63,9 +63,10 @@ bool StyleOrMaster(const SheetRecord& r) {
 // The cursors of a run. The loop seeks one to each cell it evaluates; the
 // other stood on the cell evaluated last (the two change places after each
 // cell), which a chain reads next. Reads elsewhere share a third, which keeps
-// the blocks it stands on between reads. All are bound to the run's store and
-// released at the run's end; the loop's may be the caller's, which the run
-// only moves.
+// the blocks it stands on between reads. Each is bound to the run's store
+// when first used and released at the run's end, so that between runs all
+// are released (store null) and a run of one cell binds none of them; the
+// loop's may be the caller's, which the run only moves.
 struct RunCursors {
     SheetCursor own[2];
     SheetCursor read;
@@ -77,6 +78,8 @@ struct RunCursors {
     bool evaluating;  // the loop's cursor is free to move until the cell's value is stored
 };
 RunCursors g_run;
+// The dependents of the cell just stored, kept between runs for its capacity.
+CellRefList g_dependents;
 
 bool StandsOnRow(const SheetCursor& c, const BlockRef* store, const CellRef& cell) {
     return c.store == store && c.sheet == cell.sheet && c.section == cell.section && c.row == cell.row &&
@@ -89,18 +92,30 @@ bool StandsOnSection(const SheetCursor& c, const BlockRef* store, const CellRef&
 
 bool Placed(const SheetCursor& c) { return c.sheetRef != nullptr; }
 
-void ReleaseRunCursors() {
-    for (SheetCursor& c : g_run.own) ReleaseSheetCursor(&c);
+// A released cursor has no store: one the run never used needs no release.
+void ReleaseRunCursor(SheetCursor* c) {
+    if (c->store) ReleaseSheetCursor(c);
 }
 
-// Binds the run's own cursors to the store; the caller's cursor is the loop's
+void ReleaseRunCursors() {
+    for (SheetCursor& c : g_run.own) ReleaseRunCursor(&c);
+}
+
+// Picks the run's cursors for the store; the caller's cursor is the loop's
 // when it is one the run would open itself: in that store, with access 0 and
-// without the sheet's reference record, which a move would drop.
+// without the sheet's reference record, which a move would drop. The run's
+// own cursors come released and are bound where first used.
 void BindRunCursors(BlockRef* store, SheetCursor* caller) {
-    for (SheetCursor& c : g_run.own) InitSheetCursor(&c, store, 0);
     bool useCaller = caller && caller->store == store && caller->access == 0 && !caller->referenceRef;
     g_run.loop = useCaller ? caller : &g_run.own[0];
     g_run.last = &g_run.own[1];
+}
+
+// The loop's cursor, bound to the store when it is one of the run's own not yet used.
+SheetCursor* LoopCursorOn(BlockRef* store) {
+    SheetCursor* c = g_run.loop;
+    if (c->store != store) InitSheetCursor(c, store, 0);
+    return c;
 }
 
 void CloseRunRowCursor() {
@@ -127,7 +142,7 @@ SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* 
         return &g_run.row;
     }
     if (g_run.read.store != store) {
-        ReleaseSheetCursor(&g_run.read);
+        ReleaseRunCursor(&g_run.read);
         InitSheetCursor(&g_run.read, store, 0);
     }
     return &g_run.read;
@@ -229,7 +244,14 @@ ErrorCode QueueDependents(BlockRef* store, const CellRef& cell, DWORD mask) {
 ErrorCode QueueDependentsOfCell(SheetCursor* cursor, CellRefList* list) {
     list->clear();
     CellRef cell = CursorCellRef(cursor);
-    ErrorCode e = CollectDependents(cursor, cell, kInheritAll, list);
+    ErrorCode e = 0;
+    // The cell just stored, on a sheet without styles or master: its own
+    // dependents part is the list, read where the cursor stands.
+    const SheetRecord* own = CursorSheetRecord(cursor);
+    if (own && !StyleOrMaster(*own) && !IsWidthOrHeight(cell) && CursorRestsOnCell(cursor))
+        AddPartEntries(cursor, kInheritSelf, cell, own, cursor->store, list);
+    else
+        e = CollectDependents(cursor, cell, kInheritAll, list);
     for (const CellRef& r : *list) {
         if (e) break;
         e = QueueCellForRecalc(cursor->store, r, false);
@@ -368,8 +390,6 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
     if (!g_formulaBuffer) CreateRecalcFormulaBuffer();
     std::vector<BYTE>& buffer = *g_formulaBuffer;
     BlockRef* currentStore = nullptr;
-    CellRefList dependents;
-    InitSheetCursor(&g_run.read, nullptr, 0);
     g_run.active = true;
     ErrorCode first = 0;
     for (int index = TakeNextQueued(); index >= 0; index = TakeNextQueued()) {
@@ -381,7 +401,7 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
             BindRunCursors(store, currentStore ? nullptr : at);
             currentStore = store;
         }
-        SheetCursor* cursor = g_run.loop;
+        SheetCursor* cursor = LoopCursorOn(store);
         if (SeekSheet(cursor, cell.sheet)) continue;  // the sheet is gone: dropped
         ValueContext context;
         PushValueContext(&context, nullptr, store, cell.sheet, nullptr);
@@ -418,7 +438,7 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
         FreeValue(&result);
         if (changed) {
             if (anyChanged) *anyChanged = true;
-            ErrorCode q = QueueDependentsOfCell(cursor, &dependents);
+            ErrorCode q = QueueDependentsOfCell(cursor, &g_dependents);
             if (!e) e = q;
         }
         ForgetEvaluationSource(&context);
@@ -430,7 +450,7 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
     }
     g_run.active = false;
     if (currentStore) ReleaseRunCursors();
-    ReleaseSheetCursor(&g_run.read);
+    ReleaseRunCursor(&g_run.read);
     g_run.loop = g_run.last = nullptr;
     ResetRecalcQueue();
     g_running = 0;

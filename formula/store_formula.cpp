@@ -65,13 +65,13 @@ BYTE ReadCellThrough(SheetCursor* c, BlockRef* store, const CellRef& cell, Value
 }
 
 // The interpreter's reading of a cell. A cursor confined to its section
-// reads what the cell's row holds; the rest (a missing row, an inherited
-// string) is read through a cursor free to move.
+// (which is the cell's) reads what the cell's row holds; the rest (a missing
+// row, an inherited string) is read through a cursor free to move.
 BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRecord* out, WORD* supplier) {
     bool confined = false;
     SheetCursor* c = BorrowRecalcReadCursor(store, cell, &confined);
     BYTE kind = kErrorRef;
-    if (confined && SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell) == 0 &&
+    if (confined && SeekRowCell(c, cell.row, cell.cell) == 0 &&
         ReadStoredRowValue(c, out, &kind)) {
         if (supplier) *supplier = cell.sheet;
     } else {

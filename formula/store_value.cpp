@@ -179,7 +179,11 @@ ErrorCode StoreComputedValue(SheetCursor* c, const CellRef& cell, ValueRecord* v
         if (!same) {
             if (slot[0] == kPooledStringTag) FreeSlotString(c, slot);
             slot[0] = value->tag;
-            std::memcpy(slot + 1, value->raw, payload < sizeof value->raw ? payload : sizeof value->raw);
+            // A number's payload, the common case, is one fixed-size copy.
+            if (payload == 8)
+                std::memcpy(slot + 1, value->raw, 8);
+            else
+                std::memcpy(slot + 1, value->raw, payload < sizeof value->raw ? payload : sizeof value->raw);
             *changed = true;
         }
     } else if (CellPayloadSize(type) == 8) {

@@ -1,5 +1,6 @@
 #include "formula/tokens.h"
 
+#include <array>
 #include <cstring>
 
 #include "core/errors.h"
@@ -50,25 +51,17 @@ constexpr bool KeepsOperands(BYTE op) {
            op == kTokError || op == kTokPoint;
 }
 
-// Per code: the fixed size, and the operand bytes TokenToValue copies.
-struct TokenTables {
-    BYTE size[256];
-    BYTE operands[256];
-};
-
-constexpr TokenTables MakeTokenTables() {
-    TokenTables t{};
+// Per code: the operand bytes TokenToValue copies.
+constexpr std::array<BYTE, 256> MakeOperandBytes() {
+    std::array<BYTE, 256> t{};
     for (int op = 0; op < 256; ++op) {
         BYTE b = static_cast<BYTE>(op);
-        t.size[op] = FixedTokenSizeOf(b);
-        t.operands[op] = KeepsOperands(b) ? static_cast<BYTE>(t.size[op] - 1) : 0;
+        t[op] = KeepsOperands(b) ? static_cast<BYTE>(FixedTokenSizeOf(b) - 1) : 0;
     }
     return t;
 }
 
-constexpr TokenTables kTokenTables = MakeTokenTables();
-
-WORD FixedTokenSize(BYTE op) { return kTokenTables.size[op]; }
+constexpr std::array<BYTE, 256> kOperandBytes = MakeOperandBytes();
 
 // Copies text into a new string value, reducing doubled quotes when asked.
 void MakeStringValue(const char* text, DWORD length, ValueRecord* out, bool undouble) {
@@ -94,6 +87,13 @@ void MakeStringValue(const char* text, DWORD length, ValueRecord* out, bool undo
 }
 
 }  // namespace
+
+constexpr std::array<BYTE, 256> MakeFixedTokenSizes() {
+    std::array<BYTE, 256> t{};
+    for (int op = 0; op < 256; ++op) t[op] = FixedTokenSizeOf(static_cast<BYTE>(op));
+    return t;
+}
+extern constexpr std::array<BYTE, 256> kFixedTokenSizes = MakeFixedTokenSizes();
 
 WORD GetTokenSize(const BYTE* token) {
     BYTE op = token[0];
@@ -164,7 +164,7 @@ void TokenToValue(const BYTE* token, ValueRecord* out) {
     }
     if (op == kTagString || op == kTagPooledString) return;  // empty
     out->tag = op;
-    if (BYTE n = kTokenTables.operands[op]) std::memcpy(out->raw, token + 1, n);
+    if (BYTE n = kOperandBytes[op]) std::memcpy(out->raw, token + 1, n);
 }
 
 WORD GetValuePayloadSize(const ValueRecord* value) {

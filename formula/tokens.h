@@ -4,6 +4,7 @@
 // tags are one code space.
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 #include "formula/value_record.h"
@@ -57,6 +58,11 @@ constexpr BYTE kTokEnd = 254;
 constexpr size_t kMaxFormulaLength = 306;    // end token included
 constexpr size_t kRecognitionBufferSize = 86;
 constexpr DWORD kMaxShortString = 255;       // longer strings are token 105
+
+// Per token code: the size of a token with fixed operands, operands
+// included; 0 for the string tokens, whose size depends on their length.
+extern const std::array<BYTE, 256> kFixedTokenSizes;
+inline WORD FixedTokenSize(BYTE op) { return kFixedTokenSizes[op]; }
 
 // The size of the token at the address, operands included. An old string
 // token (96) whose terminator is not 0 ends right after its text.

@@ -41,12 +41,17 @@ struct ValueContext {
 constexpr WORD kNoSheet = 65535;
 constexpr WORD kDefaultNumberFormat = 14;
 constexpr WORD kDefaultTextFlags = 2;
+constexpr BYTE kDefaultContextUnit = 65;  // inches
 constexpr DWORD kSourceMaster = 0x08000000;
 constexpr DWORD kSourceSheet = 0x10000000;
 
+// The top of the stack; read it through TopValueContext. Pushes and pops are
+// inline: every formula compiled, evaluated or stored makes several.
+extern ValueContext* g_valueContextTop;
+
 // The top of the stack (the bottom record once the engine has started; null
 // before).
-ValueContext* TopValueContext();
+inline ValueContext* TopValueContext() { return g_valueContextTop; }
 
 // Zeroes the record, links it above the current top (without making it the
 // top) and sets the defaults: number format 14, text flags 2, unit 65,
@@ -59,14 +64,76 @@ void FreeValueContext(ValueContext* record);
 void BindValueContextSheets(ValueContext* record, ValueCursors* cursors, BlockRef* store);
 void UnbindValueContextSheets(ValueContext* record);
 
+namespace value_context_detail {
+
+// InitValueContext's work, field by field: a whole-record clear costs more
+// than the stores.
+inline void Fill(ValueContext* record) {
+    record->below = g_valueContextTop;
+    record->cursors = nullptr;
+    record->store = nullptr;
+    record->masterStore = nullptr;
+    record->undoLog = nullptr;
+    record->sheet = kNoSheet;
+    record->numberFormat = kDefaultNumberFormat;
+    record->textFlags = kDefaultTextFlags;
+    record->unit = kDefaultContextUnit;
+    record->inheritanceSource = 0;
+    record->lastSheet = kNoSheet;
+    record->text = nullptr;
+    record->copyMemory = 0;
+    record->copy = nullptr;
+    record->readPosition = nullptr;
+    record->errorPosition = nullptr;
+    record->tokenStart = nullptr;
+    record->outputPosition = 0;
+    record->outputLimit = 0;
+    record->firstError = 0;
+    InitValue(&record->currentToken);
+    record->argumentCount = 0;
+    record->stringBlock = nullptr;
+}
+
+// The push of a record with a cursor block, and the pop of a record that has
+// cursors or resources to release.
+void PushBound(ValueContext* record, ValueCursors* cursors, BlockRef* store, WORD sheet, UndoLog* undoLog);
+ValueContext* PopReleasing();
+
+}  // namespace value_context_detail
+
 // Pushes a caller-owned record. A store of none and a sheet above 65534 are
 // taken from the top record when there is one. Without a cursor block the
 // record's cursors stay unbound; it still becomes the top, so that the
 // paired pop removes it.
-void PushValueContext(ValueContext* record, ValueCursors* cursors, BlockRef* store, WORD sheet, UndoLog* undoLog);
+inline void PushValueContext(ValueContext* record, ValueCursors* cursors, BlockRef* store, WORD sheet,
+                             UndoLog* undoLog) {
+    if (cursors) {
+        value_context_detail::PushBound(record, cursors, store, sheet, undoLog);
+        return;
+    }
+    if (ValueContext* top = g_valueContextTop) {
+        if (!store) store = top->store;
+        if (sheet > 65534) sheet = top->sheet;
+    }
+    value_context_detail::Fill(record);
+    record->store = store;
+    record->sheet = sheet;
+    record->lastSheet = sheet;
+    record->undoLog = undoLog;
+    g_valueContextTop = record;
+}
+
 // Releases the top record's cursors, master store and string block and makes
 // the record below the top; the bottom record stays the top. Returns the top.
-ValueContext* PopValueContext();
+inline ValueContext* PopValueContext() {
+    ValueContext* top = g_valueContextTop;
+    if (!top) return nullptr;
+    // A record that only an evaluation used holds nothing to release.
+    if (top->cursors || top->stringBlock || top->masterStore || top->copyMemory || top->currentToken.tag != kTagEmpty)
+        return value_context_detail::PopReleasing();
+    if (top->below) g_valueContextTop = top->below;
+    return g_valueContextTop;
+}
 
 // Sets the top's sheet in work; returns the previous one.
 WORD SetCurrentSheetId(WORD sheet);

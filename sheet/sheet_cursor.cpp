@@ -15,7 +15,6 @@
 namespace {
 
 const SheetStoreServices* g_storeServices = nullptr;
-DWORD g_partsGeneration = 1;
 
 constexpr SHORT kLine = 20000;
 
@@ -78,26 +77,7 @@ ErrorCode StepOver(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD step, 
     }
 }
 
-bool PartsCurrent(const SheetCursor* c) {
-    return c->partsGeneration == g_partsGeneration && IsBoundRef(c->rowRef) && c->rowRef->size == c->partsRowSize &&
-           c->rowRef->address == c->partsRowAddress;
-}
-
 }  // namespace
-
-DWORD RowPartsGeneration() { return g_partsGeneration; }
-void NoteRowPartsMoved() {
-    if (++g_partsGeneration == 0) g_partsGeneration = 1;  // 0 stays "never read"
-}
-
-void StampCursorParts(SheetCursor* c) {
-    bool row = IsBoundRef(c->rowRef);
-    c->partsGeneration = row ? g_partsGeneration : 0;
-    c->partsRowSize = row ? c->rowRef->size : 0;
-    c->partsRowAddress = row ? c->rowRef->address : nullptr;
-}
-
-bool CursorPartsCurrent(const SheetCursor* c) { return PartsCurrent(c); }
 
 void RegisterSheetStoreServices(const SheetStoreServices* services) { g_storeServices = services; }
 
@@ -194,6 +174,25 @@ ErrorCode UnlockCursorLevels(SheetCursor* c, WORD mask) {
         c->sheetType = kNoBlockType;
     }
     return first;
+}
+
+void OpenRowCursor(SheetCursor* row, const SheetCursor* on) {
+    *row = *on;
+    row->ownership = 0;
+    row->referenceRef = nullptr;
+    row->rowRef = nullptr;
+    row->row = kNoRow;
+    row->rowType = kNoBlockType;
+    row->cell = kNoCell;
+    row->part1 = row->part2 = row->part3 = kNoPartOffset;
+    row->partsGeneration = 0;
+    row->state = 0;
+}
+
+void CloseRowCursor(SheetCursor* row) {
+    UnlockCursorLevels(row, kLevelsBelowSection);
+    row->sheetRef = row->sectionRef = nullptr;
+    row->store = nullptr;
 }
 
 // --- seeks -------------------------------------------------------------------------
@@ -295,7 +294,7 @@ ErrorCode MoveToCell(SheetCursor* c, BYTE cell, bool known) {
     if (!OnRow(c) || cell == kNoCell) return kErrNoCursorTarget;
     // Standing on the cell already: the offsets hold unless a write since
     // (through this cursor or another) moved the row's parts.
-    if (c->cell == cell) return PartsCurrent(c) ? kErrNone : LocateCellParts(c);
+    if (c->cell == cell) return CursorPartsCurrent(c) ? kErrNone : LocateCellParts(c);
     c->cell = cell;
     c->part1 = c->part2 = c->part3 = kNoPartOffset;
     c->state |= kCursorOnCell;
@@ -340,11 +339,8 @@ namespace {
 
 ErrorCode SeekSheetCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
     if (!c) return kErrNoCursorTarget;
-    // Standing on the cell already, its offsets current: nothing to do. (Row
-    // 0 and the last row of a named-row section are steps, never this.)
-    if (c->cell == cell && c->row == row && c->section == section && c->sheet == sheet && cell != kNoCell &&
-        row != kLastRow && section != kSectionOfBlock && !IsNamedRowSection(section) && OnSheet(c) &&
-        OnSection(c) && OnRow(c) && PartsCurrent(c))
+    // Standing on the cell already, its offsets current: nothing to do.
+    if (c->cell == cell && c->row == row && c->section == section && c->sheet == sheet && CursorRestsOnCell(c))
         return kErrNone;
     return MoveCursor(c, sheet, section, row, cell);
 }

@@ -85,13 +85,33 @@ ErrorCode OpenSheetCursorOn(SheetCursor* cursor, DocumentRecord* document, WORD 
 
 // Every write that moves cell parts inside a row (through any cursor) bumps
 // the generation; a cursor whose offsets were read under an older one reads
-// them again when a seek stays on its cell.
-DWORD RowPartsGeneration();
-void NoteRowPartsMoved();
+// them again when a seek stays on its cell. Inline: every seek and part
+// look-up reads it.
+inline DWORD g_rowPartsGeneration = 1;
+inline DWORD RowPartsGeneration() { return g_rowPartsGeneration; }
+inline void NoteRowPartsMoved() {
+    if (++g_rowPartsGeneration == 0) g_rowPartsGeneration = 1;  // 0 stays "never read"
+}
 // Records the current generation and row shape with the cursor's offsets.
-void StampCursorParts(SheetCursor* cursor);
+inline void StampCursorParts(SheetCursor* c) {
+    bool row = IsBoundRef(c->rowRef);
+    c->partsGeneration = row ? g_rowPartsGeneration : 0;
+    c->partsRowSize = row ? c->rowRef->size : 0;
+    c->partsRowAddress = row ? c->rowRef->address : nullptr;
+}
 // Whether the cursor's part offsets still fit its row.
-bool CursorPartsCurrent(const SheetCursor* cursor);
+inline bool CursorPartsCurrent(const SheetCursor* c) {
+    return c->partsGeneration == g_rowPartsGeneration && IsBoundRef(c->rowRef) && c->rowRef->size == c->partsRowSize &&
+           c->rowRef->address == c->partsRowAddress;
+}
+// Whether a seek to the cursor's own cell would leave it as it stands: on a
+// cell of a row sought by number, every level bound, the offsets current.
+// (Row 0 and the last row of a named-row section are steps, never this.)
+inline bool CursorRestsOnCell(const SheetCursor* c) {
+    return c->cell != kNoCell && c->row != kNoRow && c->row != kLastRow && c->section != kNoSection &&
+           c->section != kSectionOfBlock && !IsNamedRowSection(c->section) && c->sheet != kNoSheetId &&
+           IsBoundRef(c->sheetRef) && IsBoundRef(c->sectionRef) && CursorPartsCurrent(c);
+}
 
 // Moving.
 ErrorCode SeekSheetCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell);
@@ -110,6 +130,12 @@ ErrorCode StepRow(SheetCursor* cursor, WORD step);
 ErrorCode StepCell(SheetCursor* cursor, WORD step);
 WORD CountRows(SheetCursor* cursor);
 ErrorCode UnlockCursorLevels(SheetCursor* cursor, WORD mask);
+// A cursor on the rows of another cursor's section that shares its sheet
+// and section references and opens only its row, cheaper than moving the
+// other there and back. It seeks rows and cells of that section only, is not
+// released but closed, and closed before the other cursor leaves its section.
+void OpenRowCursor(SheetCursor* row, const SheetCursor* on);
+void CloseRowCursor(SheetCursor* row);
 ErrorCode SeekSheetWithRefs(SheetCursor* cursor, WORD sheet);
 
 // What the cursor needs of the documents subsystem, filled in at its

@@ -35,6 +35,10 @@ constexpr int kFormulaCharTableSize = 32;
 
 // The formula engine's 32-byte character table (null: none). Until a table
 // is given, or where it holds 0, the characters of the program's own table
-// are used.
+// are used. A table changed in place is to be set again.
 void SetFormulaCharTable(const char* table);
 char FormulaCharacter(int position);
+
+// Moves on whenever the settings or the character table are set, so that a
+// reader may keep what it took of them while the count stays.
+unsigned NumberTextVersion();

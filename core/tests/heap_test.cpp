@@ -412,6 +412,33 @@ TEST_F(HeapTest, CountedReallocKeepsTheWordUpToDate) {
     MemDelete(n);
 }
 
+TEST_F(HeapTest, CountedGlobalBlockTrimmedAndGrownAgainReadsZeroPastItsOldSize) {
+    // Each step fills the whole block; what a later step exposes again must read zero.
+    struct Step {
+        size_t size;
+        bool samePlace;  // as the step before
+    } steps[] = {{6000, false}, {5000, true}, {8000, true}, {9000, true}, {20000, false}, {3000, true}, {100, false}};
+    BYTE* p = static_cast<BYTE*>(MemAllocCounted(10, nullptr));
+    size_t prev = 10;
+    std::memset(p, 0x6B, prev);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.size);
+        BYTE* q = static_cast<BYTE*>(MemReallocCounted(p, s.size));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q == p, s.samePlace);
+        EXPECT_EQ(HeapBlockSize(q), s.size);
+        size_t keep = std::min(prev, s.size);
+        EXPECT_TRUE(std::all_of(q, q + keep, [](BYTE b) { return b == 0x6B; }));
+        EXPECT_TRUE(IsZero(q + keep, s.size - keep));
+        std::memset(q, 0x6B, s.size);
+        p = q;
+        prev = s.size;
+    }
+    EXPECT_TRUE(InRegion(p));
+    MemFreeCounted(p);
+    EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+}
+
 TEST_F(HeapTest, Arrays) {
     void* a = AllocArray(16, 10, 12);  // 136 bytes
     ASSERT_TRUE(InRegion(a));

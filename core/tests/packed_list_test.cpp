@@ -213,6 +213,49 @@ TEST_F(PackedListTest, SeekByTypeAndCommit) {
     ReleaseBlock(&l, nullptr, 0);
 }
 
+// A seek that moves a child reference first settles what it holds: a change
+// made through it is committed, and one with an open child of its own stays.
+TEST_F(PackedListTest, SeekByIndexSettlesTheReferenceFirst) {
+    BlockRef* l = Child(root, kPacked);
+    BlockRef* a = AddChild(l, 3, "abc");
+    BlockRef* m = Child(l, kPacked50);
+    BlockRef* b = AddChild(l, 2, "de");
+    ReleaseAll({&a, &m, &b});
+    struct Case {
+        const char* what;
+        WORD from;
+        bool changed;
+        bool openChild;
+        WORD result;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, false, 0},
+        {"changed through it", 0, true, false, 0},
+        {"holding an open child", 1, false, true, kErrOpenChildRefs},
+    };
+    for (const Case& c : cases) {
+        BlockRef* s = nullptr;
+        ASSERT_EQ(OpenBlockByIndex(l, &s, c.from, 0), 0) << c.what;
+        BlockRef* inner = c.openChild ? AddChild(s, 1, "x") : nullptr;
+        if (c.changed) s->access |= kAccessChanged;
+        l->entry->flags &= static_cast<BYTE>(~kEntryModified);
+        EXPECT_EQ(SeekBlockByIndex(s, 2, kSeekAbsolute), c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(s->index, 2) << c.what;
+            ASSERT_EQ(s->size, 2u) << c.what;
+            EXPECT_EQ(std::memcmp(s->address, "de", 2), 0) << c.what;
+            EXPECT_EQ(s->access & kAccessChanged, 0) << c.what;
+            EXPECT_EQ((l->entry->flags & kEntryModified) != 0, c.changed) << c.what;
+        } else {
+            EXPECT_TRUE(IsBoundRef(s)) << c.what;
+            EXPECT_EQ(s->index, c.from) << c.what;
+        }
+        if (inner) ReleaseBlock(&inner, nullptr, 0);
+        ReleaseBlock(&s, nullptr, 0);
+    }
+    ReleaseBlock(&l, nullptr, 0);
+}
+
 TEST_F(PackedListTest, DamagedCountsGive106) {
     BlockRef* l = Child(root, kPacked);
     BlockRef* a = AddChild(l, 3, "abc");

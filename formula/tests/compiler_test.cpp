@@ -10,6 +10,7 @@
 #include "formula/short_circuit.h"
 #include "formula/tests/engine_fixture.h"
 #include "formula/tokens.h"
+#include "formula/vocabulary.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/locale.h"
 #include "text/number_settings.h"
@@ -266,18 +267,42 @@ TEST_F(CompilerTest, ReferenceNamesResolveWithoutRegardToCase) {
     }
 }
 
-TEST_F(CompilerTest, CommaDecimalLocaleReadsCommasAndSemicolons) {
+// Decimal comma, thousands point, list semicolon.
+NumberTextSettings CommaDecimalSettings() {
     NumberTextSettings st;
     st.decimalSeparator = ',';
     st.thousandsSeparator = '.';
     st.listSeparator = ';';
-    SetNumberTextSettings(st);
+    return st;
+}
+
+TEST_F(CompilerTest, CommaDecimalLocaleReadsCommasAndSemicolons) {
+    SetNumberTextSettings(CommaDecimalSettings());
     EXPECT_EQ(CompileHex("1,5"), "20 " + F(1.5) + " FE");
     EXPECT_EQ(CompileHex("1.5"), "20 " + F(1.5) + " FE");
     EXPECT_EQ(CompileHex("SUM(1,5;2)"), "20 " + F(1.5) + " 62 02 00 81 02 08 40 FE");
     EXPECT_EQ(CompileHex("0[IN;DU]"), "40 " + F(0) + " FE");
     EXPECT_EQ(CompileHex("0[IN,DU]"), "40 " + F(0) + " FE");
     EXPECT_EQ(CompileHex("SUM(1,2)"), "20 " + F(1.2) + " 81 01 08 40 FE");
+}
+
+// What the compile takes of the settings is kept between compiles: a change
+// of the separators or of the formula characters holds from the next one.
+TEST_F(CompilerTest, ChangedSettingsHoldFromTheNextCompile) {
+    const std::string plain = "62 01 00 62 02 00 81 02 08 40 FE";
+    EXPECT_EQ(CompileHex("SUM(1,2)"), plain);
+    SetNumberTextSettings(CommaDecimalSettings());
+    EXPECT_EQ(CompileHex("SUM(1,2)"), "20 " + F(1.2) + " 81 01 08 40 FE");
+    SetNumberTextSettings(NumberTextSettings{});
+    EXPECT_EQ(CompileHex("SUM(1,2)"), plain);
+
+    char chars[kFormulaCharTableSize];
+    std::memcpy(chars, FormulaCharTable, sizeof chars);
+    chars[kCharFormulaSign] = '#';
+    SetFormulaCharTable(chars);
+    EXPECT_EQ(CompileHex("#1"), "62 01 00 FE");
+    SetFormulaCharTable(FormulaCharTable);
+    EXPECT_NE(CompileHex("#1"), "62 01 00 FE");
 }
 
 }  // namespace

@@ -48,9 +48,10 @@ TEST_F(FormulaRefsTest, ReplacingABlockChangesTheListsOfTheCellsThatDiffer) {
     }
 }
 
-// The cells a formula uses in its own section are listed and read beside the
-// writing cursor, which stays on its cell; no block reference outlives the
-// store. A cell elsewhere, or a row the section lacks, takes the usual path.
+// The cells a formula uses in its own section are listed by the writing
+// cursor stepping there and back, and read beside it; the writer ends on its
+// cell with its offsets current, and no block reference outlives the store.
+// A cell elsewhere, or a row the section lacks, takes the usual path.
 TEST_F(FormulaRefsTest, CellsOfTheOwnSectionAreListedAndReadBesideTheWriter) {
     MakeScratchSheet(5, 4);
     MakeScratchSheet(6, 1);

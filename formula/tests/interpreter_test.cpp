@@ -182,6 +182,34 @@ TEST_F(InterpreterTest, ShortCircuitSkipsWhatItDoesNotNeed) {
     EXPECT_EQ(value.byte, 0);
 }
 
+TEST_F(InterpreterTest, ArithmeticOperatorsConvertTheLastArgumentFirst) {
+    // tag 0: the result is the error of that kind.
+    struct Case {
+        const char* text;
+        BYTE tag;
+        double number;
+        BYTE error;
+    } cases[] = {
+        {"Width+1", 65, 4, 0},
+        {"1+Width", 65, 4, 0},
+        {"Width-Sheet.5!Width", 65, -1, 0},
+        {"\"5\"-Width", 65, 2, 0},
+        {"Scratch.A1+\"x\"", 0, 0, kErrorValue},
+        {"\"x\"+Scratch.A1", 0, 0, kErrorRef},
+        {"\"3\"-Sheet.9!Width", 0, 0, kErrorRef},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Eval(c.text), 0) << c.text;
+        if (c.tag) {
+            EXPECT_EQ(value.tag, c.tag) << c.text;
+            EXPECT_EQ(Number(), c.number) << c.text;
+        } else {
+            EXPECT_EQ(value.tag, kTagError) << c.text;
+            EXPECT_EQ(value.byte, c.error) << c.text;
+        }
+    }
+}
+
 TEST_F(InterpreterTest, StringArgumentsAreFormulasWithNoMoreStanding) {
     ASSERT_EQ(Eval("\"3\"+1"), 0);
     EXPECT_EQ(Number(), 4);

@@ -144,6 +144,50 @@ TEST_F(RecalcLoopTest, RecalcOffIsAFlagAndOnRunsTheQueueWithItsFirstError) {
     EXPECT_FALSE(any);
 }
 
+TEST_F(RecalcLoopTest, ARunGoesBackAndForthBetweenTwoStores) {
+    MakeScratchSheet(5, 2);
+    BlockRef* other = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &other, kStoreType, kNoId, kNoIndex), 0);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(CreateBlock(other, &sheet, kSheetShape, 7, kNoIndex), 0);
+    SheetRecord record;
+    InitSheetRecord(&record);
+    std::memcpy(sheet->address, &record, sizeof record);
+    for (WORD r = 0; r < 2; ++r) AddRow(other, 7, kScratch, r, kScratchRow);
+    SheetCursor o;
+    InitSheetCursor(&o, other, 0);
+    ASSERT_EQ(SeekSheet(&o, 7), 0);
+    auto otherValue = [&](WORD row) {
+        ValueRecord v;
+        InitValue(&v);
+        double d = -999;
+        if (SeekSheetCell(&o, 7, kScratch, row, kCellA) == 0 && ReadStoredCellValue(&o, &v) == 0 && IsNumberTag(v.tag))
+            d = v.number;
+        FreeValue(&v);
+        return d;
+    };
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(1)), 0);
+    ASSERT_EQ(Set(5, kScratch, 1, kCellA, F().Ref(0, kScratch, kCellA).Num(1).Op(kTokAdd)), 0);
+    ASSERT_EQ(SetCellFormula(&o, kScratch, 0, kCellA, F().Num(2).End(), nullptr), 0);
+    ASSERT_EQ(SetCellFormula(&o, kScratch, 1, kCellA, F().Ref(0, kScratch, kCellA).Num(10).Op(kTokMul).End(), nullptr), 0);
+    EXPECT_DOUBLE_EQ(otherValue(1), 20);
+    // One run takes the cells of the two stores in turn: A1, B1, A2, B2.
+    ASSERT_EQ(SetRecalcOff(1), 0);
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(5)), 0);
+    ASSERT_EQ(SeekSheet(&o, 7), 0);
+    ASSERT_EQ(SetCellFormula(&o, kScratch, 0, kCellA, F().Num(3).End(), nullptr), 0);
+    ASSERT_EQ(SetRecalcOff(0), 0);
+    EXPECT_DOUBLE_EQ(Value(5, kScratch, 1, kCellA), 6);
+    EXPECT_DOUBLE_EQ(otherValue(1), 30);
+    // The next run, in the second store alone, starts from released cursors.
+    ASSERT_EQ(SeekSheet(&o, 7), 0);
+    ASSERT_EQ(SetCellFormula(&o, kScratch, 0, kCellA, F().Num(4).End(), nullptr), 0);
+    EXPECT_DOUBLE_EQ(otherValue(1), 40);
+    EXPECT_EQ(ReleaseSheetCursor(&o), 0);
+    EXPECT_EQ(ReleaseBlock(&sheet, nullptr, 0), 0);
+    EXPECT_EQ(ReleaseBlock(&other, nullptr, 0), 0);
+}
+
 TEST_F(RecalcLoopTest, WidthQueuesTheGeometryCellsThatFollowIt) {
     MakeSheet(store, 5);
     AddRow(store, 5, 1, 1, 155);
