@@ -357,6 +357,37 @@ bool IsTwoNumberRecord(const FunctionRecord& record) {
     return record.letters[0] == 'B' && record.letters[1] == 'B' && record.letters[2] == 'B' && record.letters[3] == 0;
 }
 
+// Readies one argument for its letter in the call's place: numbers and
+// integer constants directly, an error unless the function takes errors,
+// T and P as the record itself, a reference through the cell's value, the
+// rest by conversion. Gives the failure, 0 when the argument is ready.
+inline BYTE TakeArgument(ValueRecord* a, char letter, const FunctionRecord& record, FunctionArgument* place,
+                         BYTE* unit) {
+    if (letter == 'B' && IsNumberTag(a->tag)) {
+        place->number = a->number;
+        NoteArgumentUnit(a->tag, unit);
+        return 0;
+    }
+    if (letter == 'B' && a->tag == kTagUInt16) {  // an integer constant: no unit
+        place->number = a->word;
+        return 0;
+    }
+    if (a->tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) return a->byte;
+    if (letter == 'T' || letter == 'P') {
+        place->value = a;
+        return 0;
+    }
+    if (IsAnyReference(a->tag)) {
+        if (BYTE kind = DereferenceValue(a, false)) return kind;
+        if (letter == 'B' && IsNumberTag(a->tag)) {  // the cell's number, as the conversion would give it
+            place->number = a->number;
+            NoteArgumentUnit(a->tag, unit);
+            return 0;
+        }
+    }
+    return ConvertArgument(a, letter, place, unit);
+}
+
 // The error of a call before its arguments are read: #N/A for a function
 // not built, #NAME? for one without a routine.
 BYTE CallFailure(WORD id, FunctionRoutine routine) {
@@ -377,32 +408,7 @@ ErrorCode RunTwoNumberFunction(ValueStack* stack, WORD id, const FunctionRecord&
     call.result = &result;
     call.count = 2;
     BYTE unit = 32;
-    for (int i = 1; i >= 0 && !failure; --i) {
-        ValueRecord& a = args[i];
-        if (IsNumberTag(a.tag)) {
-            call.args[i].number = a.number;
-            NoteArgumentUnit(a.tag, &unit);
-            continue;
-        }
-        if (a.tag == kTagUInt16) {  // an integer constant: no unit
-            call.args[i].number = a.word;
-            continue;
-        }
-        if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
-            failure = a.byte;
-            break;
-        }
-        if (IsAnyReference(a.tag)) {
-            failure = DereferenceValue(&a, false);
-            if (failure) break;
-            if (IsNumberTag(a.tag)) {
-                call.args[i].number = a.number;
-                NoteArgumentUnit(a.tag, &unit);
-                continue;
-            }
-        }
-        failure = ConvertArgument(&a, 'B', &call.args[i], &unit);
-    }
+    for (int i = 1; i >= 0 && !failure; --i) failure = TakeArgument(&args[i], 'B', record, &call.args[i], &unit);
     if (failure) {
         SetErrorValue(&result, failure);
     } else {
@@ -444,41 +450,8 @@ ErrorCode RunGeneralFunction(ValueStack* stack, WORD id, int count, ValueRecord*
     call.count = static_cast<BYTE>(count);
     const int letters = ArgumentLetterCount(record);
     BYTE unit = 32;
-    for (int i = count - 1; i >= 0 && !failure; --i) {
-        ValueRecord& a = args[i];
-        char letter = LetterOfArgument(record, letters, i);
-        if (letter == 'B' && IsNumberTag(a.tag)) {
-            call.args[i].number = a.number;
-            NoteArgumentUnit(a.tag, &unit);
-            continue;
-        }
-        if (letter == 'B' && a.tag == kTagUInt16) {  // an integer constant: no unit
-            call.args[i].number = a.word;
-            continue;
-        }
-        if (a.tag == kTagError && !(record.flags & FNF_TAKES_ERRORS)) {
-            failure = a.byte;
-            break;
-        }
-        if (letter == 'T' || letter == 'P') {
-            call.args[i].value = &a;
-            continue;
-        }
-        if (IsAnyReference(a.tag)) {
-            BYTE kind = DereferenceValue(&a, false);
-            if (kind) {
-                failure = kind;
-                break;
-            }
-            if (letter == 'B' && IsNumberTag(a.tag)) {
-                // The cell's number, as the conversion would give it.
-                call.args[i].number = a.number;
-                NoteArgumentUnit(a.tag, &unit);
-                continue;
-            }
-        }
-        failure = ConvertArgument(&a, letter, &call.args[i], &unit);
-    }
+    for (int i = count - 1; i >= 0 && !failure; --i)
+        failure = TakeArgument(&args[i], LetterOfArgument(record, letters, i), record, &call.args[i], &unit);
 
     if (failure) {
         SetErrorValue(&result, failure);

@@ -47,25 +47,12 @@ void NotePartsMoved(SheetCursor* c) {
     if (c) c->state |= kCursorPartsWritten;
 }
 
-}  // namespace
-
-namespace {
-
 // RowPartArea of a bound row that has an address.
 BYTE* AreaOfRow(BlockRef* row, DWORD* length) {
     DWORD fixed = row->type < kBlockTypeCount ? TypeDescriptorTable[row->type].fixedSize : 0;
     if (fixed > row->size) return nullptr;
     *length = row->size - fixed;
     return row->address + fixed;
-}
-
-WORD* PartSlot(SheetCursor* c, BYTE part) {
-    switch (part) {
-        case kPartValue: return &c->part1;
-        case kPartFormula: return &c->part2;
-        case kPartDependents: return &c->part3;
-        default: return nullptr;
-    }
 }
 
 }  // namespace
@@ -77,7 +64,14 @@ BYTE* RowPartArea(BlockRef* row, DWORD* length) {
     return area;
 }
 
-WORD* CursorPartOffset(SheetCursor* c, BYTE part) { return PartSlot(c, part); }
+WORD* CursorPartOffset(SheetCursor* c, BYTE part) {
+    switch (part) {
+        case kPartValue: return &c->part1;
+        case kPartFormula: return &c->part2;
+        case kPartDependents: return &c->part3;
+        default: return nullptr;
+    }
+}
 
 ErrorCode LocateCellParts(SheetCursor* c) {
     if (!c) return kErrNoCursorTarget;
@@ -87,7 +81,7 @@ ErrorCode LocateCellParts(SheetCursor* c) {
     const BYTE* area = AreaOfRow(c->rowRef, &length);
     if (!area) return kErrNoCursorTarget;
     ErrorCode e = WalkParts(area, length, [&](DWORD at, const CellPartHeader& h) {
-        WORD* slot = PartSlot(c, h.part);
+        WORD* slot = CursorPartOffset(c, h.part);
         if (h.cell == c->cell && slot) *slot = static_cast<WORD>(at);
         return true;
     });

@@ -169,13 +169,11 @@ constexpr WORD kRecordSizes[kRowTypeCount] = {
     38, 56, 56, 24, 14, 41, 22, 17, 46, 28, 4,  19, 21, 45, 5,  6,  6,  8,  8,  12,  13, 6,  6,  13, 0,   26, 79,
 };
 
-const RowTypeDescriptor* DescriptorOfRow(WORD rowType) {
-    return IsRowType(rowType) ? &RowTypeTable[rowType - kFirstRowType] : nullptr;
-}
-
 }  // namespace
 
-const RowTypeDescriptor* GetRowTypeDescriptor(WORD rowType) { return DescriptorOfRow(rowType); }
+const RowTypeDescriptor* GetRowTypeDescriptor(WORD rowType) {
+    return IsRowType(rowType) ? &RowTypeTable[rowType - kFirstRowType] : nullptr;
+}
 
 const RowSaveRange* GetRowSaveRanges(WORD rowType) {
     const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
@@ -185,7 +183,7 @@ const RowSaveRange* GetRowSaveRanges(WORD rowType) {
 WORD RowRecordSize(WORD rowType) { return IsRowType(rowType) ? kRecordSizes[rowType - kFirstRowType] : 0; }
 
 ErrorCode GetCellDescriptor(WORD rowType, BYTE cell, WORD* offset, WORD* typeWord) {
-    const RowTypeDescriptor* d = DescriptorOfRow(rowType);
+    const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
     if (!d || d->descriptorCount == 0) return kErrUnknownRowType;
     const CellDescriptor* e;
     WORD extra = 0;
