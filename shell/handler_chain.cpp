@@ -4,6 +4,7 @@
 
 #include "core/errors.h"
 #include "core/heap.h"
+#include "core/name_index.h"
 #include "platform/kernel/locale.h"
 #include "platform/user/messages.h"
 #include "shell/shell_services.h"
@@ -215,7 +216,12 @@ LRESULT RouteWindowMessage(HWND window, DWORD id, WPARAM wParam, LPARAM lParam) 
 
 WORD InitNameIndexHeader(void* block, size_t size) {
     if (!block || size < sizeof(NameIndexHeader)) return ReportError(kErrNullRef, nullptr, 101);
-    NameIndexHeader h{0xFFFF, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0, GetUserDefaultLangID(), 0, 0};
+    NameIndexHeader h{};
+    h.root = kNoNode;
+    h.freeHead = kNoNode;
+    h.pendingKey = kNoNode;
+    h.pendingRight = kNoNode;
+    h.language = GetUserDefaultLangID();
     std::memcpy(block, &h, sizeof(h));
     return 0;
 }

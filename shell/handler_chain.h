@@ -86,20 +86,6 @@ void SetApplicationObject(void* object);
 // The id that "PlexaHelpHitTestMsg" was registered as (0: none yet).
 void SetHelpHitTestMessage(UINT id);
 
-// The header of a new user-name index block (store block type 202).
-#pragma pack(push, 1)
-struct NameIndexHeader {
-    WORD first;    // 0xFFFF
-    WORD second;   // 0xFFFF
-    WORD third;    // 0
-    WORD fourth;   // 0xFFFF
-    WORD fifth;    // 0xFFFF
-    DWORD sixth;   // 0
-    WORD language; // the user's default language id
-    WORD eighth;   // 0
-    DWORD ninth;   // 0
-};
-#pragma pack(pop)
-static_assert(sizeof(NameIndexHeader) == 22);
-static_assert(offsetof(NameIndexHeader, language) == 14);
+// Writes the header of a new, empty user-name index block (store block type
+// 202) into the first bytes of block.
 WORD InitNameIndexHeader(void* block, size_t size);

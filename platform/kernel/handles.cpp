@@ -51,6 +51,10 @@ struct AddressTable {
         if (fresh && !chunk.load(std::memory_order_relaxed))
             chunk.store(new AddressSlot[kHandleChunkSize], std::memory_order_release);
         AddressSlot* s = SlotAt(index);
+        if (!s) {  // the chunk could not be made
+            indexes.Give(index);
+            return 0;
+        }
         DWORD generation = s->tag.load(std::memory_order_relaxed) & kGenerationMask;
         s->address.store(address, std::memory_order_release);
         s->refs = 1;
