@@ -129,7 +129,9 @@ const char* IndexedText(const NameTable& slot, WORD entry) {
 }
 
 // The entry for key (0 when none), or the free place to put it in *free.
-WORD FindIndexEntry(const NameTable& slot, NameIndex& index, const char* key, uint32_t hash, WORD** free) {
+// Inlined: a lookup is a probe or two, less than the call.
+[[gnu::always_inline]] inline WORD FindIndexEntry(const NameTable& slot, NameIndex& index, const char* key,
+                                                  uint32_t hash, WORD** free) {
     for (uint32_t at = hash & (kIndexSlots - 1);; at = (at + 1) & (kIndexSlots - 1)) {
         WORD entry = index.entries[at];
         if (entry == 0) {

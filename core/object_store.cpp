@@ -40,48 +40,6 @@ void ShiftSubtree(BlockRef* ref, BYTE* oldAddress, DWORD size, std::ptrdiff_t de
     } while (c && c != first);
 }
 
-// Takes a marked child of a list to where its element now lies (released
-// when it is gone) and clears its mark.
-template <class Locate>
-void RefreshListChild(BlockRef* r, const Locate& locate) {
-    r->mark = 0;
-    BYTE* a = nullptr;
-    DWORD s = 0;
-    WORD t = 0;
-    if (!locate(r->index, &a, &s, &t)) {
-        WORD keep = r->index;
-        MarkBlockRefReleased(r);
-        r->index = keep;
-        return;
-    }
-    if (r->address && a && a != r->address) ShiftSubtree(r, r->address, r->size, a - r->address, 0);
-    r->address = a;
-    r->size = s;
-    r->type = t;
-}
-
-template <class Locate>
-void RefreshChildren(BlockRef* list, const Locate& locate) {
-    // The children are all found before any moves: moving one child's subtree
-    // can change what the others designate. They are kept here in list order;
-    // when there are more than fit, their marks lead a second walk.
-    constexpr DWORD kKept = 8;
-    BlockRef* kept[kKept];
-    DWORD found = 0;
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
-        bool child = IsChildOfBlock(r, list) && r != list && IsBoundRef(r) && !(r->access & kAccessPrivateCopy);
-        r->mark = child;
-        if (child && found < kKept) kept[found] = r;
-        found += child;
-    }
-    if (found <= kKept) {
-        for (DWORD i = 0; i < found; ++i) RefreshListChild(kept[i], locate);
-    } else {
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
-            if (r->mark) RefreshListChild(r, locate);
-    }
-}
-
 // The part of a close that settles the block's bytes: a private copy is
 // freed, a change made through the reference committed.
 WORD SettleRef(BlockRef* ref) {
@@ -154,17 +112,14 @@ WORD FailAndReset(BlockRef* ref, WORD code, SHORT line) {
     return code;
 }
 
-void RefreshListChildren(BlockRef* list,
-                         bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
-    RefreshChildren(list, [&](WORD index, BYTE** address, DWORD* size, WORD* type) {
-        return locate(list, index, address, size, type);
-    });
+void ShiftSubtreeRefs(BlockRef* ref, BYTE* oldAddress, DWORD size, std::ptrdiff_t delta) {
+    ShiftSubtree(ref, oldAddress, size, delta, 0);
 }
 
-void RefreshListChildren(BlockRef* list, const void* context,
-                         bool (*locate)(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type)) {
-    RefreshChildren(list, [&](WORD index, BYTE** address, DWORD* size, WORD* type) {
-        return locate(context, index, address, size, type);
+void RefreshListChildren(BlockRef* list,
+                         bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)) {
+    RefreshListChildrenFrom(list, 0, [&](WORD index, BYTE** address, DWORD* size, WORD* type) {
+        return locate(list, index, address, size, type);
     });
 }
 

@@ -50,6 +50,9 @@ WORD DeleteBlock(BlockRef* ref);
 WORD DeleteChildBlocks(BlockRef* ref, const TypeCallbackRecord* table);
 WORD SetBlockPosition(BlockRef* ref, WORD index);
 WORD ResizeBlock(BlockRef* ref, DWORD newSize);
+// The bytes and block type of child `index` of a resident packed list, read
+// in place with the checks a bind makes; false for a damaged list or record.
+bool PackedChildBytes(const BlockRef* list, DWORD index, const BYTE** address, DWORD* size, WORD* type);
 DWORD CountBlockElements(BlockRef* ref);
 WORD CountChildBlocks(BlockRef* ref, WORD type, DWORD* plain, DWORD* ordered, DWORD* total);
 WORD FlushBlock(BlockRef* ref);

@@ -83,12 +83,6 @@ bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type)
     return !Load(list, &p) && LocateIn(p, index, address, size, type);
 }
 
-// Locate over a header already read (the context is the PL, kept in step
-// with the block by the resize helpers below).
-bool LocateLoaded(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type) {
-    return LocateIn(*static_cast<const PL*>(context), index, address, size, type);
-}
-
 DWORD Gap(const PL& p) { return p.size - 4 * (p.count + 1) - Round4(p.usedEnd); }
 
 // Makes room for `need` more bytes, growing the block geometrically; p is the
@@ -110,7 +104,10 @@ WORD EnsureGap(BlockRef* list, PL& p, DWORD need) {
     if (err) return err;
     BYTE* b = list->address;
     std::memmove(b + newSize - tailLen, b + oldTail, tailLen);
-    std::memset(b + oldTail, 0, newSize - p.size);
+    // The resize zero-filled what it added: what is left to clear is the
+    // table's old place, as far as the table did not move onto it.
+    DWORD clearEnd = newSize - tailLen < p.size ? newSize - tailLen : p.size;
+    std::memset(b + oldTail, 0, clearEnd - oldTail);
     Load(list, &p);
     return 0;
 }
@@ -151,31 +148,43 @@ void RemoveRecord(PL& p, DWORD k) {
     WriteTrailer(p);
 }
 
+// Adds add to the Words-wide run of 32-bit words at r and steps r past it.
+template <typename Words>
+[[gnu::always_inline]] inline void AddToWords(BYTE*& r, uint32_t add) {
+    Words w;
+    std::memcpy(&w, r, sizeof w);
+    w += add;
+    std::memcpy(r, &w, sizeof w);
+    r += sizeof w;
+}
+
 // Adds d to the starts of records `from` to count - 1. The records lie back
 // to back below the trailer, last child first; as a little-endian 32-bit word
 // a record is type | start << 16, so one addition per word moves its start
 // (modulo 2^16, as the start's own word would) and leaves its type. A wide
-// list walks hundreds of records per resize: on x86-64 the processor's wider
-// vectors, where it has them, halve that.
+// list walks hundreds of records per resize: eight words go in one vector
+// step (on x86-64 in one instruction where the processor has the wider
+// vectors), what is left over four, two and one at a time.
 #if defined(__x86_64__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void ShiftRecordStarts(PL& p, DWORD from, long d) {
     static_assert(std::endian::native == std::endian::little);
     if (from >= p.count) return;
+    using Words8 = uint32_t __attribute__((vector_size(32)));
+    using Words4 = uint32_t __attribute__((vector_size(16)));
+    using Words2 = uint32_t __attribute__((vector_size(8)));
     BYTE* r = p.b + RecordOffset(p, p.count - 1);
-    BYTE* const end = r + 4 * size_t(p.count - from);
+    size_t n = p.count - from;
     const uint32_t add = static_cast<uint32_t>(d) << 16;
-    for (; r < end; r += 4) {
-        uint32_t w;
-        std::memcpy(&w, r, 4);
-        w += add;
-        std::memcpy(r, &w, 4);
-    }
+    for (; n >= 8; n -= 8) AddToWords<Words8>(r, add);
+    if (n & 4) AddToWords<Words4>(r, add);
+    if (n & 2) AddToWords<Words2>(r, add);
+    if (n & 1) AddToWords<uint32_t>(r, add);
 }
 
 // Sets child k's size to n, moving the children behind it (the gap must hold the growth).
-void SetChildSize(PL& p, DWORD k, DWORD n) {
+[[gnu::always_inline]] inline void SetChildSize(PL& p, DWORD k, DWORD n) {
     DWORD start = Round4(RecStart(p, k));
     DWORD oldEnd = ChildEnd(p, k);
     DWORD newEnd = start + n;
@@ -227,6 +236,14 @@ void BindChild(BlockRef* child, BlockRef* list, const PL& p, DWORD k) {
 
 }  // namespace
 
+bool PackedChildBytes(const BlockRef* list, DWORD index, const BYTE** address, DWORD* size, WORD* type) {
+    PL p;
+    BYTE* a;
+    if (Load(list, &p) || !LocateIn(p, index, &a, size, type)) return false;
+    *address = a;
+    return true;
+}
+
 DWORD PackedCountElements(BlockRef* block) {
     PL p;
     return Load(block, &p) ? 0 : p.count;
@@ -265,7 +282,11 @@ WORD PackedResizeChild(BlockRef* child, DWORD n) {
     }
     SetChildSize(p, k, n);
     MarkChanged(list);
-    RefreshListChildren(list, &p, LocateLoaded);
+    // The children before k kept their bytes (a move of the whole block took
+    // every reference along already).
+    RefreshListChildrenFrom(list, static_cast<WORD>(k), [&](WORD i, BYTE** address, DWORD* size, WORD* type) {
+        return LocateIn(p, i, address, size, type);
+    });
     return 0;
 }
 

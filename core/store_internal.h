@@ -2,6 +2,8 @@
 // memory layer and the reference bookkeeping. Not for other folders.
 #pragma once
 
+#include <cstddef>
+
 #include "core/block_ref.h"
 #include "core/block_types.h"
 #include "core/errors.h"
@@ -105,10 +107,58 @@ inline void MarkChanged(BlockRef* ref) {
 // `locate`) and moves what lies inside each child along with it.
 void RefreshListChildren(BlockRef* list, bool (*locate)(BlockRef* list, WORD index, BYTE** address, DWORD* size,
                                                         WORD* type));
-// The same with a locator that reads the list through its own context (a
-// list header already read and checked, kept in step with the block).
-void RefreshListChildren(BlockRef* list, const void* context,
-                         bool (*locate)(const void* context, WORD index, BYTE** address, DWORD* size, WORD* type));
+// Moves the references inside a reference's old bytes (its child references,
+// all the way down) by delta.
+void ShiftSubtreeRefs(BlockRef* ref, BYTE* oldAddress, DWORD size, std::ptrdiff_t delta);
+// Takes a child of a list to where its element now lies, as
+// locate(index, &address, &size, &type) finds it (released, keeping its
+// index, when it is gone), and clears its mark.
+template <class Locate>
+[[gnu::always_inline]] inline void RefreshListChild(BlockRef* r, const Locate& locate) {
+    r->mark = 0;
+    BYTE* a = nullptr;
+    DWORD s = 0;
+    WORD t = 0;
+    if (!locate(r->index, &a, &s, &t)) {
+        WORD keep = r->index;
+        MarkBlockRefReleased(r);
+        r->index = keep;
+        return;
+    }
+    if (r->address && a && a != r->address) ShiftSubtreeRefs(r, r->address, r->size, a - r->address);
+    r->address = a;
+    r->size = s;
+    r->type = t;
+}
+// A bound child of the list at index `from` or after that follows its element.
+inline bool IsRefreshedChild(const BlockRef* r, const BlockRef* list, WORD from) {
+    return IsChildOfBlock(r, list) && r != list && r->index >= from && IsBoundRef(r) &&
+           !(r->access & kAccessPrivateCopy);
+}
+// RefreshListChildren for the children at index `from` and after (those
+// before it kept their bytes), with a locator the caller can keep inline.
+template <class Locate>
+void RefreshListChildrenFrom(BlockRef* list, WORD from, const Locate& locate) {
+    // The children are all found before any moves: moving one child's subtree
+    // can change what the others designate. They are kept here in list order;
+    // when there are more than fit, marks set on every live reference lead a
+    // second walk.
+    constexpr DWORD kKept = 8;
+    BlockRef* kept[kKept];
+    DWORD found = 0;
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+        if (!IsRefreshedChild(r, list, from)) continue;
+        if (found < kKept) kept[found] = r;
+        ++found;
+    }
+    if (found <= kKept) {
+        for (DWORD i = 0; i < found; ++i) RefreshListChild(kept[i], locate);
+        return;
+    }
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = IsRefreshedChild(r, list, from);
+    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        if (r->mark) RefreshListChild(r, locate);
+}
 // Binds a child reference to element `index` of a list layout: the list's
 // entry, no id, holding no memory of its own.
 void BindListElement(BlockRef* child, const BlockRef* list, WORD index, BYTE* address, DWORD size, WORD type);

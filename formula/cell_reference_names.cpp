@@ -257,8 +257,9 @@ struct Identifier {
     bool ascii;
 };
 
-// Takes the n bytes (at most 31) of an identifier at p.
-void TakeIdentifier(const char* p, int n, Identifier* id) {
+// Takes the n bytes (at most 31) of an identifier at p; with asciiUpper
+// (see ReferenceTextSettings) an ASCII identifier is its own key.
+void TakeIdentifier(const char* p, int n, bool asciiUpper, Identifier* id) {
     constexpr uint64_t kOnes = 0x0101010101010101u;
     constexpr uint64_t kHigh = 0x80 * kOnes;
     constexpr int kWords = kNameKeySize / 8;
@@ -270,7 +271,8 @@ void TakeIdentifier(const char* p, int n, Identifier* id) {
     if (!id->ascii) return;
     // a-z to A-Z, eight bytes at a time: a byte plus 0x1F reaches 0x80 from
     // 'a' up, plus 0x05 from past 'z'.
-    for (uint64_t& v : w) v -= ((v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh) >> 2;
+    if (!asciiUpper)
+        for (uint64_t& v : w) v -= ((v + 0x1F * kOnes) & ~(v + 0x05 * kOnes) & kHigh) >> 2;
     std::memcpy(id->key, w, sizeof w);
     id->hash = HashNameKey(id->key);
 }
@@ -382,7 +384,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     if (!given) {
         const CodePageBytes& bytes = RefreshCodePageBytes();
         current = ReferenceTextSettings{&bytes, NameByteClassesOf(bytes), FormulaCharacter(kCharSheetEnd),
-                                        FormulaCharacter(kCharSectionDot)};
+                                        FormulaCharacter(kCharSectionDot), false};
         given = &current;
     }
     const ReferenceTextSettings& settings = *given;
@@ -423,7 +425,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     if (!lengthKnown) n = IdentifierLength(p);
     if (n <= 0) return kErrNoElement;
     Identifier ident;
-    TakeIdentifier(p, n, &ident);
+    TakeIdentifier(p, n, settings.asciiUpper, &ident);
     const char* after = p + n;
     CellRef ref;
     MakeEmptyCellRef(&ref);

@@ -59,6 +59,9 @@ struct ReferenceTextSettings {
     const BYTE* nameBytes;  // NameByteClassesOf(*bytes)
     char sheetEnd;
     char sectionDot;
+    // The text has a-z only as trail bytes of double-byte characters (a
+    // compile's upper-cased copy): the key of an ASCII name is its bytes.
+    bool asciiUpper;
 };
 // The ends of the runs of identifier bytes and of word bytes (kNameByteIdent,
 // kNameByteWord) from the text's start, when the caller has scanned them.

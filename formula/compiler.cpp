@@ -292,6 +292,8 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     }
     c->copy = nullptr;
     c->text = nullptr;
+    // The lexer's tokens own nothing: the pop need not free the last one.
+    c->currentToken.tag = kTagEmpty;
     if (copy != local) delete[] copy;
     PopValueContext();
     return error;

@@ -397,7 +397,7 @@ inline const char* LexNumber(ValueContext* c, const char* p) {
     const char* q = p + used;
     if (used && *q != s->chars.fractionSeparator && !IsBlank(*q) && *q != '[') {
         const char* unitEnd = q;
-        if (FindUnitByName(&unitEnd) == kUnitNone) {
+        if (*q == 0 || FindUnitByName(&unitEnd) == kUnitNone) {  // no unit name is empty
             if (value <= 65535) {
                 SetToken(c, kTokInteger);
                 c->currentToken.word = static_cast<WORD>(value);
@@ -645,7 +645,7 @@ void StartFormulaLexer(CompileState* s) {
     const LexerSettings& l = g_lexer;
     s->chars = l.chars;
     s->byteKinds = l.kinds;
-    s->references = ReferenceTextSettings{g_bytes, g_nameBytes, l.sheetEnd, l.sectionDot};
+    s->references = ReferenceTextSettings{g_bytes, g_nameBytes, l.sheetEnd, l.sectionDot, true};
 }
 
 void CopyUpperCase(const char* text, size_t n, char* copy) {

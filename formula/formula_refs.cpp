@@ -32,6 +32,10 @@ constexpr WORD kFnNotes = FunctionIdOfIndex(99);
 
 WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
+// The token codes ExpandReference may find cells in: a formula's other tokens
+// are passed over without expanding them.
+bool MayUseCells(BYTE op) { return op >= kTokSheetCell && op <= kTokContextCallN; }
+
 void SingleCell(ReferenceSpan* s, WORD sheet, WORD row, BYTE section, BYTE cell) {
     s->sheet = sheet;
     s->firstRow = s->lastRow = row;
@@ -290,6 +294,17 @@ ErrorCode ApplyInSection(SheetCursor* c, DWORD state, const CellRef& used, const
     return e;
 }
 
+// A change of the list of a cell of another sheet goes through a cursor of
+// its own: the cursor keeps its sheet, section and row rather than leaving
+// them and opening them all again on its way back.
+ErrorCode ApplyOnOtherSheet(SheetCursor* c, DWORD state, const CellRef& used, const CellRef& own, UndoLog* undoLog) {
+    SheetCursor other;
+    InitSheetCursor(&other, c->store, c->access);
+    ErrorCode e = ApplyDependentChange(&other, state, used, own, undoLog);
+    ErrorCode released = ReleaseSheetCursor(&other);
+    return e ? e : released;
+}
+
 }  // namespace
 
 ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, const BYTE* newFormula,
@@ -308,7 +323,7 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
         WORD n = GetTokenSize(p);
         if (!n) break;
         ReferenceSpan span;
-        if (ExpandReference(p, &span, oldFormula))
+        if (MayUseCells(*p) && ExpandReference(p, &span, oldFormula))
             ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
                 if (!leftOut(c) && !changes.Find(c)) changes.Add(Change{2, c});
             });
@@ -319,17 +334,12 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
         WORD n = GetTokenSize(p);
         if (!n) break;
         ReferenceSpan span;
-        if (ExpandReference(p, &span, newFormula)) {
-            ReferenceSpan explicitSpan = span;
-            if (explicitSpan.sheet == kSheetInWork) explicitSpan.sheet = own.sheet;
-            for (BYTE i = 0; i < explicitSpan.listCount; ++i)
-                if (explicitSpan.list[i].sheet == kSheetInWork) explicitSpan.list[i].sheet = own.sheet;
-            if (SpanContains(explicitSpan, own)) {
-                result = kErrCircularFormula;
-                break;
-            }
+        if (MayUseCells(*p) && ExpandReference(p, &span, newFormula)) {
+            // A formula that uses its own cell is refused before any list
+            // changes: the changes found so far are dropped with it.
             ForEachSpanCell(&span, own.sheet, [&](const CellRef& c) {
-                if (leftOut(c)) return;
+                if (SameRef(c, own)) result = kErrCircularFormula;
+                if (result || leftOut(c)) return;
                 if (Change* ch = changes.Find(c)) {
                     if (ch->state == 2) ch->state = 0;
                 } else {
@@ -349,6 +359,8 @@ ErrorCode UpdateFormulaDependents(SheetCursor* cursor, const BYTE* oldFormula, c
                 bool home;
                 result = ApplyInSection(cursor, ch.state, ch.cell, own, undoLog, &home);
                 moved = !home;
+            } else if (ch.cell.sheet != own.sheet && IsBoundRef(cursor->store)) {
+                result = ApplyOnOtherSheet(cursor, ch.state, ch.cell, own, undoLog);
             } else {
                 moved = true;
                 result = ApplyDependentChange(cursor, ch.state, ch.cell, own, undoLog);

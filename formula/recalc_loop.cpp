@@ -148,6 +148,15 @@ SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* 
     return &g_run.read;
 }
 
+const SheetCursor* RecalcSectionCursor(BlockRef* store, const CellRef& cell) {
+    if (!g_run.active || !store) return nullptr;
+    // A cursor on the row reads it cheaper still.
+    if ((g_run.last && StandsOnRow(*g_run.last, store, cell)) || StandsOnRow(g_run.read, store, cell)) return nullptr;
+    if (g_run.evaluating && StandsOnSection(*g_run.loop, store, cell)) return g_run.loop;
+    if (g_run.last && StandsOnSection(*g_run.last, store, cell)) return g_run.last;
+    return nullptr;
+}
+
 ErrorCode CreateRecalcFormulaBuffer() {
     if (!g_formulaBuffer) g_formulaBuffer = new std::vector<BYTE>(kMaxFormulaLength + 2);
     return 0;

@@ -48,6 +48,11 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& cell);
 // for a cell of its row, else the cursor the reads of the run share. Null
 // otherwise.
 SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* confined);
+// While a run is in progress and no cursor of the run stands on the cell's
+// row: one that stands on the cell's section (the loop's while it evaluates a
+// cell), in whose bytes the row may be read in place (FindRowInPlace), not
+// to be moved. Null otherwise.
+const SheetCursor* RecalcSectionCursor(BlockRef* store, const CellRef& cell);
 
 // The formula buffer of the loop (created with the queue).
 ErrorCode CreateRecalcFormulaBuffer();

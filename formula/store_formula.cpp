@@ -15,6 +15,7 @@
 #include "formula/tokens.h"
 #include "formula/value_context.h"
 #include "sheet/cell_parts.h"
+#include "sheet/row_in_place.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -64,15 +65,19 @@ BYTE ReadCellThrough(SheetCursor* c, BlockRef* store, const CellRef& cell, Value
     return kind;
 }
 
-// The interpreter's reading of a cell. A cursor confined to its section
-// (which is the cell's) reads what the cell's row holds; the rest (a missing
-// row, an inherited string) is read through a cursor free to move.
+// The interpreter's reading of a cell. A row of a section a cursor of the
+// run stands on is read in place where it can be; else a cursor confined to
+// its section (which is the cell's) reads what the cell's row holds; the rest
+// (a missing row, an inherited string) is read through a cursor free to move.
 BYTE ReadCellForInterpreter(BlockRef* store, const CellRef& cell, bool, ValueRecord* out, WORD* supplier) {
-    bool confined = false;
-    SheetCursor* c = BorrowRecalcReadCursor(store, cell, &confined);
     BYTE kind = kErrorRef;
-    if (confined && SeekRowCell(c, cell.row, cell.cell) == 0 &&
-        ReadStoredRowValue(c, out, &kind)) {
+    RowInPlace row;
+    const SheetCursor* on = RecalcSectionCursor(store, cell);
+    bool confined = false;
+    if (on && FindRowInPlace(on, cell.row, &row) && ReadRowValueInPlace(row, cell.cell, out, &kind)) {
+        if (supplier) *supplier = cell.sheet;
+    } else if (SheetCursor* c = BorrowRecalcReadCursor(store, cell, &confined);
+               confined && SeekRowCell(c, cell.row, cell.cell) == 0 && ReadStoredRowValue(c, out, &kind)) {
         if (supplier) *supplier = cell.sheet;
     } else {
         kind = ReadCellThrough(confined ? nullptr : c, store, cell, out, supplier);

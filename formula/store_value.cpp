@@ -10,6 +10,7 @@
 #include "formula/tokens.h"
 #include "sheet/cell_descriptors.h"
 #include "sheet/cell_parts.h"
+#include "sheet/row_in_place.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_errors.h"
 #include "sheet/sheet_record.h"
@@ -241,8 +242,26 @@ BYTE ResolveCursorSlotString(SheetCursor* c, WORD id, ValueRecord* out) {
 
 namespace {
 
-// The stored value; a string the slot names by id is left to the caller
-// (*slotString, the id in out->word).
+// The value in the slot at offset of a row record of rowSize bytes, by the
+// cell's type word; a string the slot names by id is left to the caller
+// (*slotString, the id in out->word). Inline in both readers below.
+[[gnu::always_inline]] inline BYTE ReadRowSlot(WORD offset, WORD type, const BYTE* row, DWORD rowSize,
+                                               ValueRecord* out, bool* slotString) {
+    DWORD need = IsTaggedCell(type) ? 9 : SlotSizeOfType(type);
+    if (need == 0) need = 1;
+    if (DWORD(offset) + need > rowSize) return SetErrorValue(out, kErrorRef);
+    BYTE slot[24] = {};
+    // A tagged slot, the common case, is one fixed-size copy.
+    if (need == 9)
+        std::memcpy(slot, row + offset, 9);
+    else
+        std::memcpy(slot, row + offset, need);
+    if (ReadSlotValue(type, slot, out)) return out->tag == kTagError ? out->byte : kErrorValue;
+    *slotString = out->tag == kTagPooledString;
+    return 0;
+}
+
+// The stored value: the value part when the cell has one, else its slot.
 BYTE ReadOwnStoredValue(SheetCursor* c, ValueRecord* out, bool* slotString) {
     *slotString = false;
     FreeValue(out);
@@ -254,14 +273,7 @@ BYTE ReadOwnStoredValue(SheetCursor* c, ValueRecord* out, bool* slotString) {
     }
     WORD offset, type;
     if (GetCellDescriptor(c->rowType, c->cell, &offset, &type) || !c->rowRef) return SetErrorValue(out, kErrorRef);
-    DWORD need = IsTaggedCell(type) ? 9 : SlotSizeOfType(type);
-    if (need == 0) need = 1;
-    if (DWORD(offset) + need > c->rowRef->size) return SetErrorValue(out, kErrorRef);
-    BYTE slot[24] = {};
-    std::memcpy(slot, c->rowRef->address + offset, need);
-    if (ReadSlotValue(type, slot, out)) return out->tag == kTagError ? out->byte : kErrorValue;
-    *slotString = out->tag == kTagPooledString;
-    return 0;
+    return ReadRowSlot(offset, type, c->rowRef->address, c->rowRef->size, out, slotString);
 }
 
 }  // namespace
@@ -281,5 +293,26 @@ bool ReadStoredRowValue(SheetCursor* c, ValueRecord* out, BYTE* kind) {
     WORD id = out->word;
     if (id == kStringIdInherited) return false;
     *kind = ResolveCursorSlotString(c, id, out);
+    return true;
+}
+
+bool ReadRowValueInPlace(const RowInPlace& row, BYTE cell, ValueRecord* out, BYTE* kind) {
+    // A seek to the cell would refuse a cell the row's type does not have, or
+    // a damaged part area.
+    WORD offset, type;
+    if (GetCellDescriptor(row.type, cell, &offset, &type)) return false;
+    const BYTE* part;
+    DWORD n;
+    if (!FindCellPartInPlace(row, cell, kPartValue, &part, &n)) return false;
+    bool slotString = false;
+    FreeValue(out);
+    if (part && n && GetTokenSizeWithin(part, n)) {
+        TokenToValue(part, out);
+        *kind = 0;
+        return true;
+    }
+    BYTE k = ReadRowSlot(offset, type, row.address, row.size, out, &slotString);
+    if (slotString) return false;
+    *kind = k;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/types.h"
 #include "sheet/cell_ref.h"
 
+struct RowInPlace;
 struct SheetCursor;
 
 constexpr double kValueTolerance = 1e-12;
@@ -28,6 +29,10 @@ BYTE ReadStoredCellValue(SheetCursor* cursor, ValueRecord* out);
 // false when the value is the inherited cell's, found only by moving the
 // cursor over the sheets: a cursor free to move reads it then.
 bool ReadStoredRowValue(SheetCursor* cursor, ValueRecord* out, BYTE* kind);
+// The same for a cell of a row found in place (FindRowInPlace): false, for
+// the caller to read through a cursor, when the cell needs a cursor (a
+// string its slot names by id) or a seek to it would fail.
+bool ReadRowValueInPlace(const RowInPlace& row, BYTE cell, ValueRecord* out, BYTE* kind);
 // The string a slot id stands for at the cursor's cell: 0 and a string
 // value, or #VALUE!.
 BYTE ResolveCursorSlotString(SheetCursor* cursor, WORD id, ValueRecord* out);

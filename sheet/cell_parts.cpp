@@ -47,15 +47,35 @@ void NotePartsMoved(SheetCursor* c) {
     if (c) c->state |= kCursorPartsWritten;
 }
 
-// RowPartArea of a bound row that has an address.
-BYTE* AreaOfRow(BlockRef* row, DWORD* length) {
-    DWORD fixed = row->type < kBlockTypeCount ? TypeDescriptorTable[row->type].fixedSize : 0;
-    if (fixed > row->size) return nullptr;
-    *length = row->size - fixed;
-    return row->address + fixed;
+// The part area of a row's bytes (null when its fixed record does not fit).
+BYTE* AreaOfBytes(BYTE* row, DWORD size, WORD type, DWORD* length) {
+    DWORD fixed = type < kBlockTypeCount ? TypeDescriptorTable[type].fixedSize : 0;
+    if (fixed > size) return nullptr;
+    *length = size - fixed;
+    return row + fixed;
 }
 
+// RowPartArea of a bound row that has an address.
+BYTE* AreaOfRow(BlockRef* row, DWORD* length) { return AreaOfBytes(row->address, row->size, row->type, length); }
+
 }  // namespace
+
+bool FindCellPartInBytes(const BYTE* row, DWORD size, WORD type, BYTE cell, BYTE part, const BYTE** data,
+                         DWORD* length) {
+    *data = nullptr;
+    *length = 0;
+    DWORD n;
+    const BYTE* area = AreaOfBytes(const_cast<BYTE*>(row), size, type, &n);
+    if (!area) return false;
+    // The last record of the part counts, as LocateCellParts keeps it.
+    return WalkParts(area, n, [&](DWORD at, const CellPartHeader& h) {
+               if (h.cell == cell && h.part == part) {
+                   *data = area + at + kPartHeaderSize;
+                   *length = h.length - kPartHeaderSize;
+               }
+               return true;
+           }) == kErrNone;
+}
 
 BYTE* RowPartArea(BlockRef* row, DWORD* length) {
     DWORD n = 0;

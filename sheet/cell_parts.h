@@ -32,6 +32,11 @@ BYTE* RowPartArea(BlockRef* row, DWORD* length);
 // The part offset of the cursor for a part number (null for others).
 WORD* CursorPartOffset(SheetCursor* cursor, BYTE part);
 
+// The data of the cell's record of the part in a row's bytes (of block type
+// `type`), as LocateCellParts finds it: null with length 0 when the cell has
+// none; false when the part area is damaged.
+bool FindCellPartInBytes(const BYTE* row, DWORD size, WORD type, BYTE cell, BYTE part, const BYTE** data,
+                         DWORD* length);
 // Sets the current cell's three part offsets from the row's part area.
 // 2301 without a row or cell; 106 for a damaged part area.
 ErrorCode LocateCellParts(SheetCursor* cursor);

@@ -311,8 +311,13 @@ ErrorCode SeekRow(SheetCursor* c, WORD row) { return c ? MoveToRow(c, row) : kEr
 ErrorCode SeekCell(SheetCursor* c, BYTE cell) { return c ? MoveToCell(c, cell, false) : kErrNoCursorTarget; }
 
 ErrorCode SeekRowCell(SheetCursor* c, WORD row, BYTE cell) {
-    ErrorCode e = SeekRow(c, row);
-    return e ? e : SeekCell(c, cell);
+    if (!c) return kErrNoCursorTarget;
+    // As in MoveCursor: the same cell of a row of the same type needs no
+    // second look-up.
+    BYTE oldCell = c->cell;
+    WORD oldType = c->rowType;
+    ErrorCode e = MoveToRow(c, row);
+    return e ? e : MoveToCell(c, cell, cell == oldCell && c->rowType == oldType);
 }
 
 namespace {

@@ -51,7 +51,8 @@ TEST_F(FormulaRefsTest, ReplacingABlockChangesTheListsOfTheCellsThatDiffer) {
 // The cells a formula uses in its own section are listed by the writing
 // cursor stepping there and back, and read beside it; the writer ends on its
 // cell with its offsets current, and no block reference outlives the store.
-// A cell elsewhere, or a row the section lacks, takes the usual path.
+// A cell of another sheet is listed as well; a row the section or the other
+// sheet lacks is refused, the writer still ending on its cell.
 TEST_F(FormulaRefsTest, CellsOfTheOwnSectionAreListedAndReadBesideTheWriter) {
     MakeScratchSheet(5, 4);
     MakeScratchSheet(6, 1);
@@ -83,6 +84,8 @@ TEST_F(FormulaRefsTest, CellsOfTheOwnSectionAreListedAndReadBesideTheWriter) {
          0, 25, {{5, 0, kScratch, kCellA}, {6, 0, kScratch, kCellA}, {5, 1, kScratch, kCellA}}},
         {"a pooled string", F().Ref(2, kScratch, kCellA), 0, -1, {{5, 2, kScratch, kCellA}}},
         {"a row the section lacks", F().Ref(9, kScratch, kCellA), kErrMissingReference, 0, {}},
+        {"a row another sheet lacks", F().Ref(0, kScratch, kCellA).SheetRef(6, 9, kScratch, kCellA).Op(kTokAdd),
+         kErrMissingReference, 0, {}},
     };
     for (auto& t : cases) {
         SCOPED_TRACE(t.name);

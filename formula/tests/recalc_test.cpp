@@ -231,6 +231,52 @@ TEST_F(RecalcLoopTest, TheWritingCursorEndsOnItsCellWhereverTheRunWent) {
     EXPECT_DOUBLE_EQ(Value(5, kScratch, 1, 3), 15);
 }
 
+TEST_F(RecalcLoopTest, AFormulaReadsTheCellsOfItsOwnSection) {
+    // A number in its slot, a string named by id, an error kept as the
+    // cell's value part, and a cell of the formula's own row: each read as
+    // the value the cell holds.
+    MakeScratchSheet(5, 3);
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA, F().Num(7)), 0);
+    ASSERT_EQ(SetCellString(&c, kScratch, 0, kCellA + 1, "ab", nullptr), 0);
+    ASSERT_EQ(Set(5, kScratch, 0, kCellA + 2, F().Num(1).Num(0).Op(kTokDiv)), 0);
+    ASSERT_EQ(Set(5, kScratch, 2, kCellA, F().Num(5)), 0);
+    struct Case {
+        WORD row;
+        BYTE cell;
+        F formula;
+        BYTE tag;
+        double number;
+        const char* text;
+        BYTE error;
+    };
+    const Case cases[] = {
+        {1, kCellA, F().Ref(0, kScratch, kCellA).Num(1).Op(kTokAdd), 32, 8, nullptr, 0},
+        {1, kCellA + 1, F().Ref(0, kScratch, kCellA + 1), kTagString, 0, "ab", 0},
+        {1, kCellA + 2, F().Ref(0, kScratch, kCellA + 2), kTagError, 0, nullptr, kErrorDiv0},
+        {2, kCellA + 1, F().Ref(2, kScratch, kCellA).Num(3).Op(kTokMul), 32, 15, nullptr, 0},
+        {1, kCellA + 3, F().Ref(1, kScratch, kCellA).Ref(2, kScratch, kCellA + 1).Op(kTokAdd), 32, 23, nullptr, 0},
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(Set(5, kScratch, k.row, k.cell, k.formula), 0) << k.row << " " << int(k.cell);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheetCell(&t, 5, kScratch, k.row, k.cell), 0);
+        ValueRecord v;
+        InitValue(&v);
+        EXPECT_EQ(ReadStoredCellValue(&t, &v), 0);
+        EXPECT_EQ(v.tag, k.tag) << k.row << " " << int(k.cell);
+        if (k.tag == 32) {
+            EXPECT_DOUBLE_EQ(v.number, k.number);
+        } else if (k.text) {
+            EXPECT_STREQ(ValueStringText(&v), k.text);
+        } else {
+            EXPECT_EQ(v.byte, k.error);
+        }
+        FreeValue(&v);
+        ReleaseSheetCursor(&t);
+    }
+}
+
 TEST_F(RecalcLoopTest, NowKeepsItsHiddenDependency) {
     MakeSheet(store, 0, kSheetPage);
     AddRow(store, 0, 1, 10, 146);
