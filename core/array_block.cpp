@@ -101,23 +101,34 @@ WORD WriteElements(BlockRef* ref, const void* buffer, WORD first, WORD count) {
 
 WORD InsertElementSlots(BlockRef* ref, WORD position, WORD count) {
     if (!ref) return STORE_FAIL(kErrNullRef);
-    if (!IsArrayOrRoot(KindOfRef(ref))) return STORE_FAIL(kErrBadArgument);
-    Arr a = ArrayOf(ref);
-    if (!a.es) return STORE_FAIL(kErrBadArgument);
-    DWORD pos = position == kAtEnd ? a.n : position;
-    if (pos > a.n) return STORE_FAIL(1);
-    DWORD oldSize = ref->size;
-    DWORD newSize = oldSize + DWORD(count) * a.es;
+    // One descriptor read serves the kind check and the geometry; the
+    // position is checked in bytes, so only "at the end" needs a division.
+    const TypeDescriptor* d = ref->type < kBlockTypeCount ? &TypeDescriptorTable[ref->type] : nullptr;
+    if (!d || !IsArrayOrRoot(d->storageKind)) return STORE_FAIL(kErrBadArgument);
+    const DWORD es = d->elementSize;
+    if (!es) return STORE_FAIL(kErrBadArgument);
+    const DWORD fixed = d->fixedSize;
+    const DWORD oldSize = ref->size;
+    const DWORD used = oldSize > fixed ? oldSize - fixed : 0;
+    DWORD at;  // bytes of elements before the insert
+    if (position == kAtEnd) {
+        at = used / es * es;
+    } else {
+        at = DWORD(position) * es;
+        if (at > used) return STORE_FAIL(1);
+    }
+    const DWORD run = DWORD(count) * es;
+    DWORD newSize = oldSize + run;
     if (newSize >= kArrayBlockLimit) return STORE_FAIL(kErrArrayLimit);
     if (!count) return 0;
     WORD err = ResizeBlock(ref, newSize);
     if (err) return err;
-    BYTE* at = Elem(ref, a, pos);
-    DWORD tail = oldSize - (a.fixed + pos * a.es);
+    DWORD tail = used - at;
     // Every kind's resize zero-fills what it adds: slots at the end are clear already.
     if (tail) {
-        std::memmove(at + DWORD(count) * a.es, at, tail);
-        std::memset(at, 0, DWORD(count) * a.es);
+        BYTE* p = ref->address + fixed + at;
+        std::memmove(p + run, p, tail);
+        std::memset(p, 0, run);
     }
     MarkChanged(ref);
     return 0;

@@ -141,6 +141,13 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     // References to the same element: compare against the old address.
     BYTE* now = ref->address;
     DWORD nowSize = ref->size;
+    if (now == oldAddress) {
+        // In place: nothing moves, references to the same element take the size.
+        if (privateCopy) return;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+            if (r != ref && r->address == now && DesignatesSame(r, ref)) r->size = nowSize;
+        return;
+    }
     if (!privateCopy) {
         ref->address = oldAddress;
         for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = 0;

@@ -347,7 +347,19 @@ void HeapFreeBlock(void* block, size_t size) {
     if (entry.largestRun == ps) HeapDecommitPage(page);
 }
 
-void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
+namespace {
+
+// The end of what a reallocation clears: the new length, or less where the
+// caller asks for less (never below what is kept).
+size_t ClearEnd(DWORD newLen, size_t keep, size_t clearTo) {
+    size_t end = clearTo < newLen ? clearTo : newLen;
+    return end > keep ? end : keep;
+}
+
+// HeapReallocBlock; a block that lands in global memory has what it gains
+// cleared only up to `clearTo` bytes from its start (at least what it keeps),
+// the rest of its room left as it is.
+void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) {
     if (!block) return HeapAllocBlock(newSize, nullptr);
     if (newSize > kLargestRequest || oldSize > kLargestRequest) return nullptr;
     // What the caller holds is kept; a size of 0 still takes one granule.
@@ -377,7 +389,7 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
         if (!h2) return nullptr;
         BYTE* p = static_cast<BYTE*>(GlobalLock(h2));
         if (!p) return nullptr;
-        std::memset(p + keep, 0, newLen - keep);
+        std::memset(p + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
         return p;
     }
 
@@ -389,7 +401,7 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
         BYTE* big = static_cast<BYTE*>(GlobalAllocBlock(newLen, false));
         if (!big) return nullptr;
         std::memcpy(big, block, keep);
-        std::memset(big + keep, 0, newLen - keep);
+        std::memset(big + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
         HeapFreeBlock(block, oldSize);
         return big;
     }
@@ -438,6 +450,12 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
     return moved;
 }
 
+}  // namespace
+
+void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
+    return ReallocBlock(block, newSize, oldSize, SIZE_MAX);
+}
+
 // ---------------------------------------------------------------------------
 // Public operations.
 
@@ -480,7 +498,8 @@ DWORD* CountWord(const void* block) {
 
 // The prefix's first word: for a block in global memory, the bytes that
 // memory holds (prefix included); 0 in the region. What lies past the
-// block's size within it is zero, as a block grown in place must read.
+// block's size within it is not kept clear: a growth in place clears what it
+// uncovers, so that a trim, often undone by the next write, clears nothing.
 DWORD* RoomWord(const void* block) {
     return reinterpret_cast<DWORD*>(const_cast<BYTE*>(static_cast<const BYTE*>(block)) - kCountedPrefix);
 }
@@ -511,7 +530,7 @@ void* MemReallocCounted(void* block, size_t newSize) {
     if (!InRegion(base) && staysGlobal && newTotal <= *RoomWord(block)) {
         // Within what the global block holds: it stays where it is.
         BYTE* b = static_cast<BYTE*>(block);
-        if (newSize < oldSize) std::memset(b + newSize, 0, oldSize - newSize);
+        if (newSize > oldSize) std::memset(b + oldSize, 0, newSize - oldSize);
         *CountWord(block) = static_cast<DWORD>(newSize + kCountedWordBias);
         return block;
     }
@@ -519,7 +538,7 @@ void* MemReallocCounted(void* block, size_t newSize) {
     // and trimming it by turns does not move it each time.
     size_t request = newTotal;
     if (global && newTotal > oldTotal && newTotal <= kLargestRequest - newTotal / 2) request = newTotal + newTotal / 2;
-    BYTE* p = static_cast<BYTE*>(HeapReallocBlock(base, request, oldTotal));
+    BYTE* p = static_cast<BYTE*>(ReallocBlock(base, request, oldTotal, newTotal));
     if (!p) return nullptr;
     BYTE* moved = p + kCountedPrefix;
     *CountWord(moved) = static_cast<DWORD>(newSize + kCountedWordBias);

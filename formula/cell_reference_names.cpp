@@ -220,6 +220,20 @@ long WholeNumber(const char* text) {
     return n;
 }
 
+// Whether the cells of each section may go by names (0 not asked yet, 1
+// they may, 2 they do not), as the services registered answer.
+BYTE g_sectionCellNames[256];
+
+bool SectionMayNameCells(BYTE section) {
+    BYTE& known = g_sectionCellNames[section];
+    if (!known) {
+        bool may = g_services && g_services->FindSectionCellName &&
+                   (!g_services->SectionNamesCells || g_services->SectionNamesCells(section));
+        known = may ? 1 : 2;
+    }
+    return known == 1;
+}
+
 // The text (of the given length) after a case-free prefix, or null.
 const char* AfterPrefix(const char* text, int textLength, const char* prefix, const WordForm& form) {
     int n = form.length;
@@ -323,23 +337,27 @@ ErrorCode SectionOfName(const Identifier& ident, int length, BYTE* section) {
     return kErrBadSectionIndex;
 }
 
-// Column letters and a row number ("X1", "AA12"): 0 or 324.
-ErrorCode ParseCellLetters(const char* ident, BYTE section, CellRef* out) {
-    const char* p = ident;
+// Column letters and a row number ("X1", "AA12") as the whole of the
+// identifier's length bytes at p: 0 or 324.
+ErrorCode ParseCellLetters(const char* p, int length, BYTE section, CellRef* out) {
     int letters = 0;
-    char l[2] = {};
-    while (*p >= 'A' && *p <= 'Z') {
+    while (letters < length && p[letters] >= 'A' && p[letters] <= 'Z') {
         if (letters == 2) return kErrBadCellReference;
-        l[letters++] = *p++;
+        ++letters;
     }
-    if (letters == 0 || !IsDigit(*p)) return kErrBadCellReference;
-    long n = WholeNumber(p);
-    if (n < 0) return kErrBadCellReference;
+    if (letters == 0 || letters == length) return kErrBadCellReference;
+    long n = 0;
+    for (int i = letters; i < length; ++i) {
+        if (!IsDigit(p[i])) return kErrBadCellReference;
+        n = n * 10 + (p[i] - '0');
+        if (n > 0xFFFF) return kErrBadCellReference;
+    }
+    const char l0 = p[0];
     int cell;
     if (letters == 1) {
-        cell = l[0] == 'X' ? 0 : l[0] == 'Y' ? 1 : l[0] == 'Z' ? 25 : l[0] - 'A' + 2;
+        cell = l0 == 'X' ? 0 : l0 == 'Y' ? 1 : l0 == 'Z' ? 25 : l0 - 'A' + 2;
     } else {
-        cell = (l[0] - 64) * 26 + (l[1] - 'A');
+        cell = (l0 - 64) * 26 + (p[1] - 'A');
     }
     if (cell >= 234) return kErrBadCellReference;
     long row = IsGeometrySection(section) ? n : n - 1;
@@ -365,7 +383,10 @@ char* AppendNumber(char* out, unsigned n) { return out + std::sprintf(out, "%u",
 
 }  // namespace
 
-void RegisterReferenceNameServices(const ReferenceNameServices* services) { g_services = services; }
+void RegisterReferenceNameServices(const ReferenceNameServices* services) {
+    g_services = services;
+    std::memset(g_sectionCellNames, 0, sizeof g_sectionCellNames);
+}
 
 ErrorCode CellOfNameId(WORD id, CellRef* out) {
     MakeEmptyCellRef(out);
@@ -468,13 +489,15 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
     ref.section = section;
     p = after + 1;
 
-    // 5. The cell of the section.
-    n = IdentifierLength(p);
+    // 5. The cell of the section (its run scanned already when the name
+    // came first and the dot is '.').
+    const bool scanned = runs && after == runs->identEnd && *after == '.';
+    n = scanned ? CheckedIdentifierLength(static_cast<int>(runs->dotIdentEnd - p)) : IdentifierLength(p);
     if (n <= 0) return kErrBadCellReference;
     char cellText[kMaxNameLength + 1];
-    CopyText(cellText, p, n);
     after = p + n;
     if (section == kSectionUser || section == kSectionProp) {
+        CopyText(cellText, p, n);
         WORD row = 0;
         error = g_services && g_services->FindRowByName
                     ? g_services->FindRowByName(store, SheetForNames(sheet), section, cellText, &row)
@@ -495,9 +518,11 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
             }
         }
     } else {
-        int cell = section != 1 && g_services && g_services->FindSectionCellName
-                       ? g_services->FindSectionCellName(section, cellText)
-                       : -1;
+        int cell = -1;
+        if (section != 1 && SectionMayNameCells(section)) {
+            CopyText(cellText, p, n);
+            cell = g_services->FindSectionCellName(section, cellText);
+        }
         if (cell >= 0) {
             ref.cell = static_cast<BYTE>(cell);
             ref.row = 0;
@@ -513,7 +538,7 @@ ErrorCode ResolveReferenceText(BlockRef* store, const char* text, CellRef* out, 
                 after = q + 1;
             }
         } else {
-            error = ParseCellLetters(cellText, section, &ref);
+            error = ParseCellLetters(p, n, section, &ref);
             if (error) return error;
         }
     }

@@ -49,6 +49,10 @@ struct ReferenceNameServices {
     int (*GetRowName)(BlockRef* store, WORD sheet, BYTE section, WORD row, char* buffer, int size);
     // The cell of a User or Prop row's type whose name is the text, or -1.
     int (*FindRowCellName)(BYTE section, const char* name);
+    // False when FindSectionCellName finds no name of the section, whatever
+    // the text; the answer holds while the services stay registered. Null:
+    // every section is asked by name.
+    bool (*SectionNamesCells)(BYTE section);
 };
 void RegisterReferenceNameServices(const ReferenceNameServices* services);
 
@@ -64,10 +68,13 @@ struct ReferenceTextSettings {
     bool asciiUpper;
 };
 // The ends of the runs of identifier bytes and of word bytes (kNameByteIdent,
-// kNameByteWord) from the text's start, when the caller has scanned them.
+// kNameByteWord) from the text's start, when the caller has scanned them, and
+// the end of the identifier run after the '.' at identEnd (identEnd when no
+// '.' is there).
 struct ReferenceTextRuns {
     const char* identEnd;
     const char* wordEnd;
+    const char* dotIdentEnd;
 };
 // Resolves a reference at the start of upper-case text: 0 found, 1 not a
 // reference (nothing consumed), or an error code (308, 309, 312, 324). The

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "formula/compiler_internal.h"
@@ -87,25 +88,28 @@ const std::array<BYTE, 256> kTokenSizes = [] {
     c->outputPosition = at + size;
 }
 
-// The binary level of an operator, 1 (equality) to 6 (power); 0 for a
+// The binary level of each operator, 1 (equality) to 6 (power); 0 for a
 // token that is no binary operator.
-int OperatorLevel(BYTE code) {
-    switch (code) {
-    case 11: case 14: case 23: case 26: return 1;
-    case 9: case 13: case 10: case 12: case 21: case 25: case 22: case 24: return 2;
-    case kTokCat: return 3;
-    case kTokAdd: case kTokSub: return 4;
-    case kTokMul: case kTokDiv: return 5;
-    case kTokPow: return 6;
-    default: return 0;
-    }
-}
+constexpr std::array<BYTE, 256> kOperatorLevels = [] {
+    std::array<BYTE, 256> t{};
+    for (int code : {11, 14, 23, 26}) t[code] = 1;
+    for (int code : {9, 13, 10, 12, 21, 25, 22, 24}) t[code] = 2;
+    t[kTokCat] = 3;
+    t[kTokAdd] = t[kTokSub] = 4;
+    t[kTokMul] = t[kTokDiv] = 5;
+    t[kTokPow] = 6;
+    return t;
+}();
 
-bool IsOperandConstant(BYTE code) {
-    return (code >= 32 && code <= 85) || code == kTokWidth || code == kTokHeight || code == kTokBoolean ||
-           code == kTokInteger || (code >= kTokSheetCell && code <= kTokName) || code == kTokString ||
-           code == kTokLongString || code == kTokError;
-}
+// The tokens written as they stand when they begin an operand.
+constexpr std::array<bool, 256> kOperandConstants = [] {
+    std::array<bool, 256> t{};
+    for (int code = 32; code <= 85; ++code) t[code] = true;
+    for (int code = kTokSheetCell; code <= kTokName; ++code) t[code] = true;
+    for (int code : {kTokWidth, kTokHeight, kTokBoolean, kTokInteger, kTokString, kTokLongString, kTokError})
+        t[code] = true;
+    return t;
+}();
 
 // Writes the current token as it stands (constants, references, strings).
 void EmitCurrent(ValueContext* c) { Emit(c, c->currentToken.tag, &c->currentToken); }
@@ -159,7 +163,7 @@ void ParseArguments(ValueContext* c, ValueRecord call) {
 
 void ParseOperand(ValueContext* c) {
     BYTE tag = c->currentToken.tag;
-    if (IsOperandConstant(tag)) {
+    if (kOperandConstants[tag]) {
         EmitCurrent(c);
         NextFormulaToken(c);
         return;
@@ -207,7 +211,7 @@ void ParseExpression(ValueContext* c, int minLevel) {
     ParseUnary(c);
     for (;;) {
         BYTE op = c->currentToken.tag;
-        int level = OperatorLevel(op);
+        int level = kOperatorLevels[op];
         if (level == 0 || level < minLevel) return;
         NextFormulaToken(c);
         ParseExpression(c, level + 1);
@@ -260,10 +264,7 @@ ErrorCode CompileFormula(const char* text, BYTE* output, WORD outputSize, BlockR
     c->copy = copy;
     c->readPosition = copy;
     c->tokenStart = copy;
-    c->errorPosition = nullptr;
-    c->outputPosition = 0;
-    c->outputLimit = std::min<DWORD>(outputSize, kMaxFormulaLength);
-    c->firstError = 0;
+    c->outputLimit = std::min<DWORD>(outputSize, kMaxFormulaLength);  // the push cleared the other positions
 
     if (n == 0) {
         EmitToken(c, kTokEnd, nullptr);

@@ -415,9 +415,16 @@ inline const char* LexNumber(ValueContext* c, const char* p) {
 // function call token. Returns null when the text is no call; the runs of
 // identifier and word bytes from p are left for the reference.
 const char* LexFunction(ValueContext* c, const char* p, ReferenceTextRuns* runs) {
-    // The word's bytes run on over those of an identifier.
-    runs->identEnd = ScanNameBytes(g_nameBytes, p, kNameByteIdent);
-    const char* q = ScanNameBytes(g_nameBytes, runs->identEnd, kNameByteWord);
+    // The word's bytes are those of an identifier and '.': its run is runs
+    // of identifier bytes joined by dots.
+    const char* q = ScanNameBytes(g_nameBytes, p, kNameByteIdent);
+    runs->identEnd = q;
+    runs->dotIdentEnd = q;
+    if (*q == '.') {
+        q = ScanNameBytes(g_nameBytes, q + 1, kNameByteIdent);
+        runs->dotIdentEnd = q;
+        while (*q == '.') q = ScanNameBytes(g_nameBytes, q + 1, kNameByteIdent);
+    }
     runs->wordEnd = q;
     const int bytes = static_cast<int>(q - p);
     if (bytes == 0 || bytes > kMaxNameLength) return nullptr;
@@ -697,42 +704,37 @@ void NextFormulaToken(ValueContext* c) {
         while ((kind = kinds[static_cast<BYTE>(*p)]) == kIsBlank) ++p;
         c->tokenStart = p;
         const char ch = *p;
-        if (kind == kStartsWord) {
+        switch (kind) {
+        case kStartsWord:
             p = LexWord(c, p);
             break;
-        }
-        if (kind == kIsSingleToken) {
+        case kIsSingleToken:
             SetToken(c, kSingleCharTokens[static_cast<BYTE>(ch)]);
             ++p;
             break;
-        }
-        if (kind == kIsSign) {
+        case kIsSign:
             if (!s->signAllowed) {
                 SetToken(c, ch == '+' ? kTokAdd : kTokSub);
                 ++p;
                 break;
             }
-            int minus = 0;
-            while (*p == '+' || *p == '-') minus += *p++ == '-';
-            if (minus & 1) {
-                SetToken(c, kTokUnaryMinus);
-                break;
+            {
+                int minus = 0;
+                while (*p == '+' || *p == '-') minus += *p++ == '-';
+                if (!(minus & 1)) continue;  // an even run is no sign at all
             }
-            continue;  // an even run is no sign at all
-        }
-        if (kind == kStartsNumber) {
+            SetToken(c, kTokUnaryMinus);
+            break;
+        case kStartsNumber:
             p = LexNumber(c, p);
             break;
-        }
-        if (kind == kEndsText) {
+        case kEndsText:
             SetToken(c, kLexEnd);
             break;
-        }
-        if (kind == kOpensString) {
+        case kOpensString:
             p = LexString(c, p);
             break;
-        }
-        if (kind == kIsLess) {
+        case kIsLess:
             if (p[1] == '=') {
                 SetToken(c, 10), p += 2;
             } else if (p[1] == '>') {
@@ -741,34 +743,33 @@ void NextFormulaToken(ValueContext* c) {
                 SetToken(c, 9), ++p;
             }
             break;
-        }
-        if (kind == kIsGreater) {
+        case kIsGreater:
             if (p[1] == '=') {
                 SetToken(c, 12), p += 2;
             } else {
                 SetToken(c, 13), ++p;
             }
             break;
-        }
-        if (kind == kIsListSeparator) {
+        case kIsListSeparator:
             SetToken(c, kTokListSeparator);
             ++p;
             break;
-        }
-        // The comparison names.
-        int found = -1;
-        for (int i = 0; i < 12 && found < 0; ++i)
-            if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
-        if (found >= 0) {
-            SetToken(c, static_cast<BYTE>(kTokNameLT + found % 6));
-            p += 4;
+        default: {
+            // The comparison names.
+            int found = -1;
+            for (int i = 0; i < 12 && found < 0; ++i)
+                if (SameNoCase(p, &ComparisonNameTable[i * 5], 4) && ComparisonNameTable[i * 5]) found = i;
+            if (found >= 0) {
+                SetToken(c, static_cast<BYTE>(kTokNameLT + found % 6));
+                p += 4;
+            } else if (IsDigit(ch) || ch == s->chars.decimal || ch == '.') {
+                p = LexNumber(c, p);
+            } else {
+                p = LexWord(c, p);
+            }
             break;
         }
-        if (IsDigit(ch) || ch == s->chars.decimal || ch == '.') {
-            p = LexNumber(c, p);
-            break;
         }
-        p = LexWord(c, p);
         break;
     }
     c->readPosition = p;

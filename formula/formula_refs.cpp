@@ -108,7 +108,8 @@ void ForEachSpanCell(ReferenceSpan* span, WORD ownSheet, F f) {
 // on, state 2 removes it.
 ErrorCode ChangeDependentsList(SheetCursor* cursor, DWORD state, const CellRef& dependent) {
     DWORD n = 0;
-    const BYTE* list = CursorCellPart(cursor, kPartDependents, &n);
+    // A cell without a list (most of them) needs no look-up.
+    const BYTE* list = cursor->part3 == kNoPartOffset ? nullptr : CursorCellPart(cursor, kPartDependents, &n);
     DWORD count = n / sizeof(CellRef);
     int emptySlot = -1;
     for (DWORD i = 0; i < count; ++i) {

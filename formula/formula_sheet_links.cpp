@@ -78,11 +78,13 @@ const WORD* SectionNameRowTypes() {
     return table.types;
 }
 
+bool LinkSectionNamesCells(BYTE section) {
+    return section != kSectionSingleRows && !IsNamedRowSection(section) && SectionNameRowTypes()[section] != kNoRowType;
+}
+
 int LinkFindSectionCellName(BYTE section, const char* name) {
     BYTE cell = kNoCell;
-    if (section == kSectionSingleRows || IsNamedRowSection(section)) return -1;
-    WORD type = SectionNameRowTypes()[section];
-    if (type == kNoRowType || FindRowCellName(type, name, &cell)) return -1;
+    if (!LinkSectionNamesCells(section) || FindRowCellName(SectionNameRowTypes()[section], name, &cell)) return -1;
     return cell;
 }
 
@@ -129,7 +131,7 @@ int LinkFindRowCellName(BYTE section, const char* name) {
 
 const ReferenceNameServices kReferenceNames = {
     LinkFindSheetByName, LinkGetSheetName, LinkFindSectionCellName, LinkGetCellName,
-    LinkFindRowByName,   LinkGetRowName,   LinkFindRowCellName,
+    LinkFindRowByName,   LinkGetRowName,   LinkFindRowCellName,     LinkSectionNamesCells,
 };
 
 // Slot strings ----------------------------------------------------------

@@ -92,6 +92,11 @@ bool StandsOnSection(const SheetCursor& c, const BlockRef* store, const CellRef&
 
 bool Placed(const SheetCursor& c) { return c.sheetRef != nullptr; }
 
+bool RestsOnCell(const SheetCursor& c, const CellRef& cell) {
+    return c.cell == cell.cell && c.row == cell.row && c.section == cell.section && c.sheet == cell.sheet &&
+           CursorRestsOnCell(&c);
+}
+
 // A released cursor has no store: one the run never used needs no release.
 void ReleaseRunCursor(SheetCursor* c) {
     if (c->store) ReleaseSheetCursor(c);
@@ -121,6 +126,15 @@ SheetCursor* LoopCursorOn(BlockRef* store) {
 void CloseRunRowCursor() {
     if (g_run.rowOpen) CloseRowCursor(&g_run.row);
     g_run.rowOpen = false;
+}
+
+// The cell's own formula where it lies in the row, when the self step
+// supplies it (the one GetCellFormulaInherited would copy); null otherwise.
+// The evaluation only reads, so the row's bytes stay put while it runs.
+const BYTE* OwnFormulaInPlace(SheetCursor* c, const CellRef& cell, bool onCell, DWORD* length) {
+    if (c->sheetType == kSheetStyle || !(GetCellInheritMask(cell) & kInheritSelf)) return nullptr;
+    if (!onCell && SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell)) return nullptr;
+    return CursorCellPart(c, kPartFormula, length);
 }
 
 }  // namespace
@@ -411,28 +425,35 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
             currentStore = store;
         }
         SheetCursor* cursor = LoopCursorOn(store);
-        if (SeekSheet(cursor, cell.sheet)) continue;  // the sheet is gone: dropped
+        // A cursor resting on the cell, as the writer's usually is, stands on its sheet.
+        const bool onCell = RestsOnCell(*cursor, cell);
+        if (!onCell && SeekSheet(cursor, cell.sheet)) continue;  // the sheet is gone: dropped
         ValueContext context;
         PushValueContext(&context, nullptr, store, cell.sheet, nullptr);
         SetContextEvaluationSource(&context, kEvalSourceRecalc);
         ValueRecord result;
         InitValue(&result);
-        DWORD sources = 0, length = 0;
-        WORD rowType;
-        ErrorCode e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, buffer.data(),
-                                              static_cast<DWORD>(buffer.size()), 0, &sources, &rowType, &length);
-        if (e == kErrBufferTooSmall) {
-            buffer.resize(length + 2);
+        DWORD sources = kInheritSelf, length = 0;
+        const BYTE* formula = OwnFormulaInPlace(cursor, cell, onCell, &length);
+        ErrorCode e = 0;
+        if (!formula) {
+            // An inherited formula is copied: the walk's cursors are released before it runs.
             e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, buffer.data(),
-                                        static_cast<DWORD>(buffer.size()), 0, &sources, &rowType, &length);
+                                        static_cast<DWORD>(buffer.size()), 0, &sources, nullptr, &length);
+            if (e == kErrBufferTooSmall) {
+                buffer.resize(length + 2);
+                e = GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, buffer.data(),
+                                            static_cast<DWORD>(buffer.size()), 0, &sources, nullptr, &length);
+            }
+            formula = buffer.data();
         }
         if (e == 0) {
             WORD checked = 0;
-            e = CheckFormulaStream(buffer.data(), length, &checked);
+            e = CheckFormulaStream(formula, length, &checked);
             if (!e) {
                 context.inheritanceSource = sources;
                 g_run.evaluating = true;
-                e = EvaluateCheckedFormula(buffer.data(), checked, sources, store, cell.sheet, &result);
+                e = EvaluateCheckedFormula(formula, checked, sources, store, cell.sheet, &result);
                 g_run.evaluating = false;
                 CloseRunRowCursor();
             }

@@ -122,23 +122,27 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     BlockRef* row = c->rowRef;
     // Offsets read against the row as it is now, its area checked whole then,
     // can follow a resize by shifting; stale ones are read again after it.
-    bool current = CursorPartsCurrent(c);
-    WORD offset = *CursorPartOffset(c, part);
+    const bool current = CursorPartsCurrent(c);
+    WORD* slot = CursorPartOffset(c, part);
+    WORD offset = *slot;
     DWORD areaLength;
-    BYTE* area = RowPartArea(row, &areaLength);
+    BYTE* area = AreaOfRow(row, &areaLength);
     if (!area) return kErrNoCursorTarget;
-    bool exists = offset != kNoPartOffset;
+    const DWORD fixed = static_cast<DWORD>(area - row->address);
+    const bool exists = offset != kNoPartOffset;
     DWORD oldLength = 0;
+    DWORD newLength = length ? length + kPartHeaderSize : 0;
+    DWORD dataAt = kPartHeaderSize;
     if (exists) {
         if (DWORD(offset) + kPartHeaderSize > areaLength) return kErrBadDisk;
         oldLength = HeaderAt(area + offset).length;
         if (oldLength < kPartHeaderSize || offset + oldLength > areaLength) return kErrBadDisk;
-    }
-    DWORD newLength = length ? length + kPartHeaderSize : 0;
-    DWORD dataAt = kPartHeaderSize;
-    if (exists && !replace) {
-        newLength = oldLength + length;
-        dataAt = oldLength;
+        if (!replace) {
+            newLength = oldLength + length;
+            dataAt = oldLength;
+        }
+    } else {
+        offset = static_cast<WORD>(areaLength);  // a new record goes at the end
     }
     if (newLength > 0xFFFF) return kErrArrayLimit;  // the record's length word cannot hold it
     // Data taken from the row itself would move with an insert: copy it first.
@@ -153,29 +157,24 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
     bool resized = false;
     ErrorCode e = kErrNone;
     if (newLength > oldLength) {
-        DWORD fixed = static_cast<DWORD>(area - row->address);
-        DWORD at = exists ? offset + oldLength : areaLength;
-        if (!exists) offset = static_cast<WORD>(areaLength);
-        e = InsertElementSlots(row, static_cast<WORD>(at), static_cast<WORD>(newLength - oldLength));
+        e = InsertElementSlots(row, static_cast<WORD>(offset + oldLength), static_cast<WORD>(newLength - oldLength));
         if (e) {
             NotePartsMoved(c);
             MemFreeCounted(own);
             return e;
         }
         resized = true;
-        // The row's fixed part keeps its size: the area begins as far into the row.
-        area = row->address + fixed;
-        areaLength = row->size - fixed;
     }
     if (newLength) {
-        BYTE* record = area + offset;
+        // The row's fixed part keeps its size: the area begins as far into the row.
+        BYTE* record = row->address + fixed + offset;
         CellPartHeader h{static_cast<WORD>(newLength), part, c->cell};
         if (changed && length && std::memcmp(record + dataAt, bytes, length) != 0) *changed = true;
         std::memcpy(record, &h, sizeof h);
         if (length) std::memcpy(record + dataAt, bytes, length);
         MarkRowChanged(row);
     }
-    MemFreeCounted(own);
+    if (own) MemFreeCounted(own);
     c->state |= kCursorPartsWritten;
     if (newLength < oldLength) {
         e = DeleteElements(row, static_cast<WORD>(offset + newLength), static_cast<WORD>(oldLength - newLength));
@@ -186,15 +185,16 @@ ErrorCode WriteCellPart(SheetCursor* c, BYTE part, const void* data, DWORD lengt
         resized = true;
     }
     if (resized) {
-        NotePartsMoved(c);
+        NoteRowPartsMoved();
         if (changed) *changed = true;
         if (!current) return LocateCellParts(c);
         // Only the cell's records after the written one moved, by the change
         // in its length.
-        for (WORD* slot : {&c->part1, &c->part2, &c->part3})
-            if (*slot != kNoPartOffset && *slot >= offset + oldLength)
-                *slot = static_cast<WORD>(*slot + newLength - oldLength);
-        *CursorPartOffset(c, part) = newLength ? offset : kNoPartOffset;
+        const DWORD after = offset + oldLength;
+        const WORD delta = static_cast<WORD>(newLength - oldLength);
+        for (WORD* other : {&c->part1, &c->part2, &c->part3})
+            if (*other != kNoPartOffset && *other >= after) *other = static_cast<WORD>(*other + delta);
+        *slot = newLength ? offset : kNoPartOffset;
         StampCursorParts(c);
     }
     return kErrNone;

@@ -122,6 +122,38 @@ TEST_F(ArrayTest, SearchAndSort) {
 // Slots added at the end are not cleared by the insert itself: the resize of
 // every parent kind must give zeroed bytes, also where the array just gave
 // bytes back (a list or heap block may still hold them).
+TEST_F(ArrayTest, SlotsInsertedAtEachPositionOfWideElements) {
+    struct Case {
+        WORD position;
+        WORD expect;
+        DWORD after[6];  // the elements then (0: a new slot)
+    };
+    const Case cases[] = {{0, 0, {0, 0, 1, 2, 3}},
+                          {1, 0, {1, 0, 0, 2, 3}},
+                          {3, 0, {1, 2, 3, 0, 0}},
+                          {kAtEnd, 0, {1, 2, 3, 0, 0}},
+                          {4, 1, {1, 2, 3}}};
+    for (const Case& c : cases) {
+        BlockRef* a = Child(root, kArray4);
+        const DWORD three[3] = {1, 2, 3};
+        ASSERT_EQ(WriteElements(a, three, 0, 3), 0);
+        // Two bytes short of an element stay behind the whole elements.
+        ASSERT_EQ(ResizeBlock(a, a->size + 2), 0);
+        a->address[a->size - 2] = 0xAB;
+        a->address[a->size - 1] = 0xCD;
+        EXPECT_EQ(InsertElementSlots(a, c.position, 2), c.expect) << c.position;
+        const DWORD n = c.expect ? 3 : 5;
+        ASSERT_EQ(a->size, 8 + n * 4 + 2) << c.position;
+        DWORD got[6] = {};
+        ASSERT_EQ(ReadElements(a, got, 0, static_cast<WORD>(n)), 0) << c.position;
+        EXPECT_EQ(std::memcmp(got, c.after, n * 4), 0) << c.position;
+        EXPECT_EQ(a->address[a->size - 2], 0xAB) << c.position;
+        EXPECT_EQ(a->address[a->size - 1], 0xCD) << c.position;
+        DeleteBlock(a);
+        ReleaseBlock(&a, nullptr, 0);
+    }
+}
+
 TEST_F(ArrayTest, SlotsInsertedAtTheEndReadZeroInEveryParent) {
     struct Case {
         const char* name;

@@ -417,7 +417,8 @@ TEST_F(HeapTest, CountedGlobalBlockTrimmedAndGrownAgainReadsZeroPastItsOldSize) 
     struct Step {
         size_t size;
         bool samePlace;  // as the step before
-    } steps[] = {{6000, false}, {5000, true}, {8000, true}, {9000, true}, {20000, false}, {3000, true}, {100, false}};
+    } steps[] = {{6000, false}, {5000, true},  {8000, true}, {9000, true},
+                 {20000, false}, {25000, true}, {3000, true}, {100, false}};
     BYTE* p = static_cast<BYTE*>(MemAllocCounted(10, nullptr));
     size_t prev = 10;
     std::memset(p, 0x6B, prev);

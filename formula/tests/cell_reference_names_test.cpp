@@ -3,6 +3,7 @@
 // text round trips, and evaluation of such references through the cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "formula/tests/sheet_links_fixture.h"
@@ -213,6 +214,58 @@ TEST_F(ReferenceNamesTest, ReferencesEvaluateThroughTheCursor) {
         EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
         FreeValue(&v);
     }
+}
+
+// The compiler hands the resolver the runs of name bytes it scanned; the
+// references it writes are those that a resolution of the text alone finds.
+TEST_F(ReferenceNamesTest, CompiledReferencesAreThoseOfTheTextAlone) {
+    for (const char* text : {"Scratch.A12", "Scratch.AB3", "Scratch.X1", "Char.Size[2]", "Char.A2", "Geometry1.X1",
+                             "Geometry1.NoShow", "Fields.Value[3]", "Controls.XDyn", "User.Cost", "User.Cost.Prompt",
+                             "Prop.Price.Label", "Sect6.B7"}) {
+        CellRef r;
+        ASSERT_EQ(ParseCellRef(store, text, 3, &r), 0) << text;
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "72 %02X %02X %02X %02X C0 FE", r.row & 0xFF, r.row >> 8, r.section,
+                      r.cell);
+        EXPECT_EQ(Compile(text), expected) << text;
+    }
+    for (const char* text :
+         {"Scratch.A", "Scratch.ABC1", "Scratch.A0B", "Scratch.A99999", "Scratch.1A", "Scratch.A1.B"}) {
+        CellRef r;
+        EXPECT_EQ(ParseCellRef(store, text, 3, &r), 1) << text;
+        ErrorCode e = 0;
+        Compile(text, &e);
+        EXPECT_NE(e, 0) << text;
+    }
+}
+
+// Whether a section's cells have names is asked once per registration of the
+// services: another registration is asked again.
+TEST_F(EngineTest, SectionCellNamesFollowTheServicesRegistered) {
+    static const auto kFindSize = [](BYTE, const char* name) { return std::string(name) == "SIZE" ? 7 : -1; };
+    static const ReferenceNameServices kNone = {nullptr, nullptr, kFindSize, nullptr, nullptr, nullptr, nullptr,
+                                                [](BYTE) { return false; }};
+    static const ReferenceNameServices kAsked = {nullptr, nullptr, kFindSize, nullptr, nullptr, nullptr, nullptr,
+                                                 nullptr};
+    struct Case {
+        const ReferenceNameServices* services;
+        const char* text;
+        int cell;  // -1: no reference
+    };
+    const Case cases[] = {
+        {&kNone, "Char.Size", -1}, {&kNone, "Char.B1", 3},   {&kAsked, "Char.Size", 7},
+        {&kAsked, "Char.B1", 3},   {&kNone, "Char.Size", -1}, {nullptr, "Char.Size", -1},
+    };
+    for (const Case& c : cases) {
+        RegisterReferenceNameServices(c.services);
+        CellRef r;
+        int result = ParseCellRef(nullptr, c.text, 0xFFFF, &r);
+        EXPECT_EQ(result, c.cell < 0 ? 1 : 0) << c.text;
+        if (c.cell >= 0) {
+            EXPECT_EQ(r.cell, c.cell) << c.text;
+        }
+    }
+    RegisterReferenceNameServices(nullptr);
 }
 
 }  // namespace
