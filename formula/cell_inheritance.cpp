@@ -334,6 +334,14 @@ bool IsRowFullyLocal(SheetCursor* cursor) {
 
 // --- reading through the walk ------------------------------------------------------
 
+const BYTE* OwnCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, DWORD mask, bool onCell,
+                           DWORD* length) {
+    *length = 0;
+    if (!(mask & kInheritSelf) || cursor->sheetType == kSheetStyle) return nullptr;
+    if (!onCell && SeekSheetCell(cursor, cursor->sheet, section, row, cell)) return nullptr;
+    return CursorCellPart(cursor, kPartFormula, length);
+}
+
 ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer,
                                   DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType, DWORD* length) {
     if (sources) *sources = 0;
@@ -342,18 +350,14 @@ ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, B
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, row, section, cell};
     if (!mask) mask = GetCellInheritMask(ref);
-    // The common case: the sheet's own formula, which the self step would find first.
-    if ((mask & kInheritSelf) && cursor->sheetType != kSheetStyle &&
-        SeekSheetCell(cursor, cursor->sheet, section, row, cell) == 0) {
-        DWORD n;
-        if (const BYTE* f = CursorCellPart(cursor, kPartFormula, &n)) {
-            if (sources) *sources = kInheritSelf;
-            if (rowType) *rowType = cursor->rowType;
-            if (length) *length = n;
-            if (n > bufferSize) return kErrBufferTooSmall;
-            if (buffer) std::memcpy(buffer, f, n);
-            return 0;
-        }
+    DWORD n;
+    if (const BYTE* f = OwnCellFormula(cursor, section, row, cell, mask, false, &n)) {
+        if (sources) *sources = kInheritSelf;
+        if (rowType) *rowType = cursor->rowType;
+        if (length) *length = n;
+        if (n > bufferSize) return kErrBufferTooSmall;
+        if (buffer) std::memcpy(buffer, f, n);
+        return 0;
     }
     InheritWalk w;
     BeginInheritWalk(&w, cursor, mask, cursor->access);

@@ -79,6 +79,13 @@ DWORD GetSectionInheritSource(SheetCursor* cursor, BYTE section, WORD row);
 int IsSectionLocal(SheetCursor* cursor, BYTE section);
 bool IsRowFullyLocal(SheetCursor* cursor);
 
+// The cell's own formula where it lies in its row (without its part header),
+// when the mask's self step supplies it: the common case, which the
+// inheritance walk would find first. The cursor is left on the cell; null
+// when the sheet has no formula of its own there. onCell: the cursor already
+// rests on the cell.
+const BYTE* OwnCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, DWORD mask, bool onCell,
+                           DWORD* length);
 // The cell's formula (without its part header) into the buffer: 0, 1 when no
 // sheet supplies one, 2307 when it is longer than the buffer.
 ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer,

@@ -32,8 +32,8 @@ constexpr WORD kFnNotes = FunctionIdOfIndex(99);
 
 WORD Word(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 
-// The token codes ExpandReference may find cells in: a formula's other tokens
-// are passed over without expanding them.
+// The token codes ExpandReference may find cells in (its cases lie in this
+// range): a formula's other tokens are passed over without expanding them.
 bool MayUseCells(BYTE op) { return op >= kTokSheetCell && op <= kTokContextCallN; }
 
 void SingleCell(ReferenceSpan* s, WORD sheet, WORD row, BYTE section, BYTE cell) {
@@ -108,8 +108,7 @@ void ForEachSpanCell(ReferenceSpan* span, WORD ownSheet, F f) {
 // on, state 2 removes it.
 ErrorCode ChangeDependentsList(SheetCursor* cursor, DWORD state, const CellRef& dependent) {
     DWORD n = 0;
-    // A cell without a list (most of them) needs no look-up.
-    const BYTE* list = cursor->part3 == kNoPartOffset ? nullptr : CursorCellPart(cursor, kPartDependents, &n);
+    const BYTE* list = CursorCellPart(cursor, kPartDependents, &n);
     DWORD count = n / sizeof(CellRef);
     int emptySlot = -1;
     for (DWORD i = 0; i < count; ++i) {

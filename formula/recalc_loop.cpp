@@ -128,15 +128,6 @@ void CloseRunRowCursor() {
     g_run.rowOpen = false;
 }
 
-// The cell's own formula where it lies in the row, when the self step
-// supplies it (the one GetCellFormulaInherited would copy); null otherwise.
-// The evaluation only reads, so the row's bytes stay put while it runs.
-const BYTE* OwnFormulaInPlace(SheetCursor* c, const CellRef& cell, bool onCell, DWORD* length) {
-    if (c->sheetType == kSheetStyle || !(GetCellInheritMask(cell) & kInheritSelf)) return nullptr;
-    if (!onCell && SeekSheetCell(c, cell.sheet, cell.section, cell.row, cell.cell)) return nullptr;
-    return CursorCellPart(c, kPartFormula, length);
-}
-
 }  // namespace
 
 SheetCursor* BorrowRecalcReadCursor(BlockRef* store, const CellRef& cell, bool* confined) {
@@ -434,7 +425,9 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
         ValueRecord result;
         InitValue(&result);
         DWORD sources = kInheritSelf, length = 0;
-        const BYTE* formula = OwnFormulaInPlace(cursor, cell, onCell, &length);
+        // The evaluation only reads, so the row's bytes stay put while it runs.
+        const BYTE* formula =
+            OwnCellFormula(cursor, cell.section, cell.row, cell.cell, GetCellInheritMask(cell), onCell, &length);
         ErrorCode e = 0;
         if (!formula) {
             // An inherited formula is copied: the walk's cursors are released before it runs.
