@@ -1,8 +1,8 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
-#include "core/path_helpers.h"
-#include "core/resource_loaders.h"
-#include "core/text_helpers.h"
+#include "core/text/path_helpers.h"
+#include "core/text/resource_loaders.h"
+#include "core/text/text_helpers.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 

@@ -1,9 +1,10 @@
-# plexa_subsystem(<name> [DEPS lib...] [LIBS syslib...])
+# plexa_subsystem(<name> [DEPS lib...] [LIBS syslib...] [TEST_DEPS lib...])
 #   Builds the folder's sources (everything but tests/ and bench/) into the static
 #   library plexa_<name>, one test executable per tests/*_test.cpp and one
-#   benchmark per bench/*.cpp.
+#   benchmark per bench/*.cpp. Tests and benchmarks also link TEST_DEPS (the
+#   layers above that register what the tested code reaches through tables).
 function(plexa_subsystem name)
-  cmake_parse_arguments(PS "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(PS "" "" "DEPS;LIBS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   list(FILTER srcs EXCLUDE REGEX "/(tests|bench|fuzz)/")
   set(lib plexa_${name})
@@ -17,6 +18,7 @@ function(plexa_subsystem name)
     target_link_libraries(${lib} INTERFACE ${PS_DEPS} ${PS_LIBS})
   endif()
   set_property(GLOBAL APPEND PROPERTY PLEXA_SUBSYSTEM_LIBS ${lib})
+  set(targets)
 
   if(PLEXA_TESTS)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -25,7 +27,8 @@ function(plexa_subsystem name)
       get_filename_component(tname ${t} NAME_WE)
       set(exe ${name}_${tname})
       add_executable(${exe} ${t})
-      target_link_libraries(${exe} PRIVATE ${lib} plexa_testsupport GTest::gtest GTest::gmock)
+      list(APPEND targets ${exe})
+      target_link_libraries(${exe} PRIVATE ${lib} ${PS_TEST_DEPS} plexa_testsupport GTest::gtest GTest::gmock)
       set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
       target_compile_definitions(${exe} PRIVATE
         PLEXA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
@@ -40,10 +43,21 @@ function(plexa_subsystem name)
     foreach(b ${benches})
       get_filename_component(bname ${b} NAME_WE)
       add_executable(${name}_bench_${bname} ${b})
-      target_link_libraries(${name}_bench_${bname} PRIVATE ${lib} benchmark::benchmark)
+      list(APPEND targets ${name}_bench_${bname})
+      target_link_libraries(${name}_bench_${bname} PRIVATE ${lib} ${PS_TEST_DEPS} benchmark::benchmark)
       set_target_properties(${name}_bench_${bname} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     endforeach()
   endif()
+  # The folder's test and benchmark programs, for settings added after the call.
+  set(${name}_TEST_TARGETS ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every test and benchmark of the subsystem the executable's resources
+# compiled into it, each under its own module name.
+function(plexa_formula_vocabulary name)
+  foreach(t ${${name}_TEST_TARGETS})
+    plexa_resources(${t} ${t} ${PROJECT_SOURCE_DIR}/resources/plexa32.rc)
+  endforeach()
 endfunction()
 
 # Links static libraries whole into a shared object, so that modules that

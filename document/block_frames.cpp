@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/block_types.h"
-#include "core/object_store.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
 #include "document/block_io.h"
 #include "document/file_header.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/block_ref.h"
+#include "core/store/block_ref.h"
 #include "document/file_record.h"
 
 #pragma pack(push, 1)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/object_store.h"
+#include "core/store/object_store.h"
 #include "document/block_frames.h"
 #include "document/block_io.h"
 #include "document/file_header.h"

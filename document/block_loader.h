@@ -2,7 +2,7 @@
 // compressed behind its size prefix, or in stream form with its subtree.
 #pragma once
 
-#include "core/block_ref.h"
+#include "core/store/block_ref.h"
 #include "document/file_record.h"
 
 // Takes the read buffer, seeks to the entry's data and reads it into the

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/block_types.h"
+#include "core/store/block_types.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // order list, as a file keeps it.
 #pragma once
 
-#include "core/directory_entry.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/directory_entry.h"
 #include "platform/types.h"
 
 // The parts of a container image, checked against its size.

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "core/directory_entry.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/directory_entry.h"
 #include "platform/types.h"
 
 // File-format versions, written as u32 (the major version in the high word).

@@ -1,6 +1,6 @@
 #include "document/file_layer.h"
 
-#include "core/object_store.h"
+#include "core/store/object_store.h"
 #include "document/memory_image.h"
 
 namespace {

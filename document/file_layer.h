@@ -1,7 +1,7 @@
 // What the documents subsystem plugs into the object store at its start-up.
 #pragma once
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 // Registers the file layer's handlers with the object store; idempotent.
 void InstallFileLayer();

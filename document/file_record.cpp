@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/file_services.h"
-#include "core/hresult_map.h"
+#include "core/component/hresult_map.h"
+#include "core/files/file_services.h"
 #include "document/file_header.h"
 #include "platform/kernel/memory.h"
 

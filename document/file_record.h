@@ -7,8 +7,8 @@
 // failure where it arises. A read that finds too few bytes returns 1.
 #pragma once
 
-#include "core/directory_entry.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/directory_entry.h"
 #include "document/lzss.h"
 #include "platform/com/storage_interfaces.h"
 #include "platform/types.h"

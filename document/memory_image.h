@@ -4,8 +4,8 @@
 // memory handle (storage kinds 10 and 11).
 #pragma once
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 
 // Writes the block and its subtree as a memory image of the version and hands

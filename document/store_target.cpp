@@ -1,8 +1,8 @@
 #include "document/store_target.h"
 
-#include "core/file_services.h"
-#include "core/hresult_map.h"
-#include "core/text_helpers.h"
+#include "core/component/hresult_map.h"
+#include "core/files/file_services.h"
+#include "core/text/text_helpers.h"
 #include "document/file_header.h"
 #include "platform/com/storage.h"
 

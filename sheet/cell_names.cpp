@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/app_control_block.h"
-#include "core/name_tables.h"
+#include "core/base/app_control_block.h"
+#include "core/names/name_tables.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_errors.h"
 

@@ -3,7 +3,7 @@
 // even resource of the type and the names shown to the user in the odd one.
 #pragma once
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "platform/types.h"
 
 // The name of a cell of the row type, universal or local form; returns its

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/array_block.h"
-#include "core/block_types.h"
-#include "core/heap.h"
-#include "core/object_store.h"
+#include "core/base/heap.h"
+#include "core/store/array_block.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_errors.h"

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "sheet/sheet_cursor.h"
 
 constexpr BYTE kPartValue = 1;

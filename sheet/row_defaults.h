@@ -2,8 +2,8 @@
 // resource, compiled into the row's cells by the formula engine.
 #pragma once
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "sheet/sheet_cursor.h"
 
 constexpr WORD kNoPreviousRowType = 0xFFFF;

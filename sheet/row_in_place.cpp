@@ -1,8 +1,8 @@
 #include "sheet/row_in_place.h"
 
 
-#include "core/block_types.h"
-#include "core/object_store.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
 #include "sheet/cell_parts.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"

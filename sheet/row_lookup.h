@@ -4,7 +4,7 @@
 // type.
 #pragma once
 
-#include "core/block_ref.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 
 // The schema's row type of a row number of the section (User and Prop: the

@@ -1,6 +1,6 @@
 #include "sheet/row_types.h"
 
-#include "core/block_types.h"
+#include "core/store/block_types.h"
 
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"

@@ -3,8 +3,8 @@
 // ranges of its record that row undo saves as a whole.
 #pragma once
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 #include "sheet/cell_descriptors.h"
 

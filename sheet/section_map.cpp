@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "core/name_lists.h"
+#include "core/names/name_lists.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"

@@ -3,8 +3,8 @@
 // section, row and cell numbers that formulas and cursors use.
 #pragma once
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 #include "sheet/cell_ref.h"
 

@@ -3,8 +3,8 @@
 // reference lists, undo entries).
 #pragma once
 
-#include "core/block_types.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_types.h"
 
 constexpr DWORD kSheetBlockTypeCount = 116;
 constexpr WORD kReferenceRecordType = 40;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/heap.h"
-#include "core/name_lists.h"
-#include "core/object_store.h"
+#include "core/base/heap.h"
+#include "core/names/name_lists.h"
+#include "core/store/object_store.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"

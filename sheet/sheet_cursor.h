@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "core/block_ref.h"
-#include "core/errors.h"
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "sheet/cell_ref.h"
 #include "sheet/section_map.h"
 

@@ -2,7 +2,7 @@
 // message text).
 #pragma once
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 
 constexpr ErrorCode kErrBadCellStep = 2300;        // step 7 (last) asked of cells
 constexpr ErrorCode kErrNoCursorTarget = 2301;     // missing cursor, store, sheet, row or cell

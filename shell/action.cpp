@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "shell/command_table.h"
 #include "shell/handler_chain.h"
 #include "shell/undo.h"

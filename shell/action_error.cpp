@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "platform/kernel/strings.h"
 #include "shell/command_table.h"
 #include "shell/shell_services.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "platform/kernel/system.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "platform/kernel/handles.h"
 #include "shell/action.h"
 #include "shell/action_error.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/base/errors.h"
 #include "platform/kernel/strings.h"
 #include "shell/action.h"
 #include "shell/action_error.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "core/errors.h"
-#include "core/heap.h"
-#include "core/name_index.h"
+#include "core/base/errors.h"
+#include "core/base/heap.h"
+#include "core/names/name_index.h"
 #include "platform/kernel/locale.h"
 #include "platform/user/messages.h"
 #include "shell/shell_services.h"

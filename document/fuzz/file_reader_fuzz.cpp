@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/block_types.h"
+#include "core/store/block_types.h"
 #include "document/block_frames.h"
 #include "document/block_io.h"
 #include "document/block_loader.h"

@@ -2,8 +2,8 @@
 // started, block types of every storage kind registered, one container root.
 #pragma once
 
-#include "core/errors.h"
-#include "core/object_store.h"
+#include "core/base/errors.h"
+#include "core/store/object_store.h"
 #include "document/file_layer.h"
 
 inline BlockRef* FuzzStoreRoot() {

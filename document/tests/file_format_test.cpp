@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/tests/store_fixture.h"
+#include "core/store/tests/store_fixture.h"
 #include "document/container_image.h"
 #include "document/file_header.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/file_services.h"
-#include "core/object_store.h"
-#include "core/tests/store_fixture.h"
+#include "core/files/file_services.h"
+#include "core/store/object_store.h"
+#include "core/store/tests/store_fixture.h"
 #include "document/block_io.h"
 #include "document/block_loader.h"
 #include "document/file_header.h"

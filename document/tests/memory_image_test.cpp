@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/object_store.h"
-#include "core/tests/store_fixture.h"
+#include "core/store/object_store.h"
+#include "core/store/tests/store_fixture.h"
 #include "document/file_layer.h"
 #include "document/tests/image_builder.h"
 #include "platform/kernel/memory.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/app_control_block.h"
+#include "core/base/app_control_block.h"
 #include "sheet/cell_names.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_errors.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/list_layouts.h"
+#include "core/store/list_layouts.h"
 #include "sheet/row_in_place.h"
 #include "sheet/tests/sheet_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_control_block.h"
-#include "core/block_types.h"
-#include "core/name_tables.h"
-#include "core/object_store.h"
+#include "core/base/app_control_block.h"
+#include "core/names/name_tables.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
 #include "platform/kernel/resources.h"
 #include "sheet/cell_descriptors.h"
 #include "sheet/row_types.h"

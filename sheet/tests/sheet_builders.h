@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/array_block.h"
-#include "core/object_store.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_record.h"
 

@@ -1,0 +1,580 @@
+// The library heap: page-sized chunks of one reserved region, cut into 8-byte
+// granules, with a page table giving each page's largest free run so that a
+// page is chosen in one comparison. Larger blocks come from global memory.
+
+#include "core/base/heap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kernel/memory.h"
+
+namespace {
+
+LibraryHeap g_heap = {};
+bool g_heapStarted = false;
+bool g_releaseRegistered = false;
+const ShellAllocServices* g_shellAlloc = nullptr;
+
+// The counted family's prefix: the size word sits in the last 4 bytes of an
+// 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment; the
+// first 4 bytes hold the room of a block in global memory (RoomWord).
+constexpr DWORD kCountedPrefix = 8;
+constexpr DWORD kCountedWordBias = 4;  // the word holds the requested size plus 4
+
+constexpr size_t kRegionLimit = 0x40000000;   // 1 GB
+constexpr size_t kRegionMinimum = 0x100000;   // 1 MB
+constexpr DWORD kLimitStep = 16;
+constexpr DWORD kRetryPages = 32;
+constexpr size_t kLargestRequest = 0xFFFFFFFFu - 2 * kHeapGranule;
+
+void EnsureStarted() {
+    if (!g_heapStarted) StartLibraryHeap();
+}
+
+// Rounds a request to whole granules; 0 counts as 1.
+DWORD RoundRequest(size_t size) {
+    if (size == 0) size = 1;
+    return static_cast<DWORD>((size + kHeapGranule - 1) & ~static_cast<size_t>(kHeapGranule - 1));
+}
+
+BYTE* PageBase(DWORD page) { return g_heap.regionStart + static_cast<size_t>(page) * g_heap.pageSize; }
+
+HeapFreeRun* RunAt(DWORD page, DWORD offset) { return reinterpret_cast<HeapFreeRun*>(PageBase(page) + offset); }
+
+bool InRegion(const void* p) {
+    const BYTE* b = static_cast<const BYTE*>(p);
+    return g_heap.regionStart && b >= g_heap.regionStart && b < g_heap.regionEnd;
+}
+
+DWORD PageOf(const void* p) {
+    return static_cast<DWORD>((static_cast<const BYTE*>(p) - g_heap.regionStart) / g_heap.pageSize);
+}
+
+bool IsCommitted(DWORD page) {
+    const HeapPageEntry& e = g_heap.pageTable[page];
+    return !(e.largestRun == g_heap.pageSize && e.firstRun == g_heap.pageSize);
+}
+
+// Fixed global memory for a block the region does not serve, zero-filled
+// unless the caller fills it whole.
+void* GlobalAllocBlock(DWORD size, bool zeroed = true) {
+    HGLOBAL h = GlobalAlloc(zeroed ? GPTR : GMEM_FIXED, size);
+    if (!h) return nullptr;
+    void* p = GlobalLock(h);
+    if (!p) {
+        GlobalFree(h);
+        return nullptr;
+    }
+    ++g_heap.largeBlocks;
+    return p;
+}
+
+void GlobalFreeBlock(void* block) {
+    // Fixed blocks carry no lock count, so there is nothing to unlock.
+    HGLOBAL h = GlobalHandle(block);
+    if (h) GlobalFree(h);
+}
+
+// The block at `offset` of `page` with `size` bytes can be a block in use:
+// committed page, whole granules, inside the page.
+bool IsPlausibleBlock(DWORD page, DWORD offset, DWORD size) {
+    return IsCommitted(page) && offset % kHeapGranule == 0 && size <= g_heap.pageSize &&
+           offset + size <= g_heap.pageSize;
+}
+
+}  // namespace
+
+const LibraryHeap& GetLibraryHeap() { return g_heap; }
+
+void ReleaseLibraryHeap() {
+    if (g_heap.regionStart) VirtualFree(g_heap.regionStart, 0, MEM_RELEASE);
+    if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
+    DWORD pageSize = g_heap.pageSize;
+    DWORD large = g_heap.largeBlocks;
+    g_heap = {};
+    g_heap.pageSize = pageSize;
+    g_heap.largeBlocks = large;
+    g_heapStarted = true;  // released stays released until initialised again
+}
+
+bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
+    if (g_heap.regionStart || g_heap.pageTable) ReleaseLibraryHeap();
+    g_heapStarted = true;
+    g_heap = {};
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    // Page table entries and run headers keep offsets in 16 bits.
+    g_heap.pageSize = si.dwPageSize >= 64 && si.dwPageSize <= 0x8000 ? si.dwPageSize : kPageSize;
+    const DWORD ps = g_heap.pageSize;
+    if (maxRegion < minRegion || maxRegion == 0) return false;
+
+    size_t pages = (maxRegion + ps - 1) / ps;
+    const size_t minPages = (minRegion + ps - 1) / ps;
+    void* region = nullptr;
+    for (;;) {
+        region = VirtualAlloc(nullptr, pages * ps, MEM_RESERVE, PAGE_NOACCESS);
+        if (region) break;
+        if (pages * ps <= minRegion || pages <= kRetryPages || pages - kRetryPages < minPages) break;
+        pages -= kRetryPages;
+    }
+    if (!region) return false;
+
+    void* table = VirtualAlloc(nullptr, pages * sizeof(HeapPageEntry), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!table) {
+        VirtualFree(region, 0, MEM_RELEASE);
+        return false;
+    }
+    g_heap.pageCount = static_cast<DWORD>(pages);
+    g_heap.regionStart = static_cast<BYTE*>(region);
+    g_heap.regionEnd = g_heap.regionStart + pages * ps;
+    g_heap.pageTable = static_cast<HeapPageEntry*>(table);
+    for (size_t i = 0; i < pages; ++i)
+        g_heap.pageTable[i] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    return true;
+}
+
+void StartLibraryHeap() {
+    // The region is the smaller of 1 GB and what the system can back; below
+    // 1 MB the heap stays empty and every request goes to global memory.
+    MEMORYSTATUS ms;
+    GlobalMemoryStatus(&ms);
+    size_t region = kRegionLimit;
+    if (ms.dwAvailVirtual < region) region = ms.dwAvailVirtual;
+    if (ms.dwTotalPhys + ms.dwTotalPageFile < region) region = ms.dwTotalPhys + ms.dwTotalPageFile;
+    if (region >= kRegionMinimum) {
+        InitLibraryHeap(region, kRegionMinimum);
+    } else {
+        ReleaseLibraryHeap();
+    }
+    g_heapStarted = true;
+    if (!g_releaseRegistered) {
+        g_releaseRegistered = true;
+        std::atexit(ReleaseLibraryHeap);
+    }
+}
+
+bool HeapCommitPage(DWORD page) {
+    if (page >= g_heap.pageCount) return false;
+    const DWORD ps = g_heap.pageSize;
+    if (!VirtualAlloc(PageBase(page), ps, MEM_COMMIT, PAGE_READWRITE)) return false;
+    if (page == g_heap.searchLimit) {
+        DWORD limit = g_heap.searchLimit + kLimitStep;
+        g_heap.searchLimit = limit > g_heap.pageCount ? g_heap.pageCount : limit;
+    }
+    if (page >= g_heap.committedHigh) {
+        g_heap.committedHigh = page + 1;
+        if (g_heap.committedHigh > g_heap.peakHigh) g_heap.peakHigh = g_heap.committedHigh;
+    }
+    g_heap.pageTable[page] = {static_cast<WORD>(ps), 0};
+    *RunAt(page, 0) = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    return true;
+}
+
+void HeapDecommitPage(DWORD page) {
+    if (page >= g_heap.pageCount) return;
+    const DWORD ps = g_heap.pageSize;
+    g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    VirtualFree(PageBase(page), ps, MEM_DECOMMIT);
+    if (page + 1 == g_heap.committedHigh) {
+        while (g_heap.committedHigh > 0 && !IsCommitted(g_heap.committedHigh - 1)) --g_heap.committedHigh;
+    }
+    if (g_heap.searchLimit > g_heap.committedHigh) g_heap.searchLimit = g_heap.committedHigh;
+    if (g_heap.rover >= g_heap.searchLimit) g_heap.rover = 0;
+}
+
+namespace {
+
+// Walks the page's list for its largest run. The entry may be mid-update (a
+// full page's list just emptied), so committedness is the caller's to know.
+void RecomputeLargest(DWORD page) {
+    const DWORD ps = g_heap.pageSize;
+    DWORD largest = 0;
+    DWORD steps = 0;
+    for (DWORD off = g_heap.pageTable[page].firstRun; off < ps && steps <= ps / kHeapGranule; ++steps) {
+        const HeapFreeRun* r = RunAt(page, off);
+        if (r->size > largest) largest = r->size;
+        off = r->next;
+    }
+    g_heap.pageTable[page].largestRun = static_cast<WORD>(largest);
+}
+
+constexpr DWORD kNoRun = 0xFFFFFFFFu;
+
+// Walks the page's free runs (kept in address order) to the first one at or
+// past `at`: its offset (the page size or more when none), with the run
+// before it in *prev (kNoRun when there is none).
+DWORD FreeRunFrom(DWORD page, DWORD at, DWORD* prev) {
+    const DWORD ps = g_heap.pageSize;
+    *prev = kNoRun;
+    DWORD cur = g_heap.pageTable[page].firstRun;
+    DWORD steps = 0;
+    while (cur < ps && cur < at && steps++ <= ps / kHeapGranule) {
+        *prev = cur;
+        cur = RunAt(page, cur)->next;
+    }
+    return cur;
+}
+
+}  // namespace
+
+void HeapRecomputeLargestRun(DWORD page) {
+    if (page < g_heap.pageCount && IsCommitted(page)) RecomputeLargest(page);
+}
+
+void* HeapCarveBlock(DWORD page, DWORD size) {
+    if (page >= g_heap.pageCount || !IsCommitted(page)) return nullptr;
+    const DWORD ps = g_heap.pageSize;
+    HeapPageEntry& entry = g_heap.pageTable[page];
+    // First fit. The largest run is recomputed on the way: the old largest
+    // less the request, or a run passed before the chosen one if larger. It
+    // may fall short of the truth (a larger run further on), never exceed it.
+    DWORD largest = entry.largestRun >= size ? entry.largestRun - size : 0;
+    WORD* link = &entry.firstRun;
+    DWORD steps = 0;
+    while (*link < ps && steps++ <= ps / kHeapGranule) {
+        const DWORD off = *link;
+        HeapFreeRun* run = RunAt(page, off);
+        if (run->size >= size) {
+            if (run->size > size) {
+                // The remainder stays free right behind the block.
+                HeapFreeRun rest = {static_cast<WORD>(run->size - size), run->next};
+                *RunAt(page, off + size) = rest;
+                *link = static_cast<WORD>(off + size);
+            } else {
+                *link = run->next;
+            }
+            entry.largestRun = static_cast<WORD>(largest);
+            BYTE* block = PageBase(page) + off;
+            std::memset(block, 0, size);
+            g_heap.rover = page;
+            return block;
+        }
+        if (run->size > largest) largest = run->size;
+        link = &run->next;
+    }
+    // The table promised a run the list does not hold: correct the table.
+    RecomputeLargest(page);
+    return nullptr;
+}
+
+void* HeapAllocBlock(size_t size, const void* hint) {
+    EnsureStarted();
+    if (size > kLargestRequest) return nullptr;
+    const DWORD want = RoundRequest(size);
+    if (g_heap.pageCount == 0 || want > g_heap.pageSize) return GlobalAllocBlock(want);
+
+    if (hint && InRegion(hint)) g_heap.rover = PageOf(hint);
+    if (g_heap.rover >= g_heap.searchLimit && g_heap.rover != 0) g_heap.rover = 0;
+
+    const DWORD last = g_heap.searchLimit < g_heap.pageCount ? g_heap.searchLimit : g_heap.pageCount - 1;
+    const DWORD start = g_heap.rover;
+    constexpr DWORD kNone = 0xFFFFFFFFu;
+    DWORD remembered = kNone;
+    DWORD page = start;
+    do {
+        if (g_heap.pageTable[page].largestRun >= want) {
+            if (IsCommitted(page)) {
+                if (void* p = HeapCarveBlock(page, want)) return p;
+            } else if (g_heap.committedHigh < g_heap.searchLimit) {
+                if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
+                if (void* p = HeapCarveBlock(page, want)) return p;
+                return GlobalAllocBlock(want);
+            } else if (remembered == kNone) {
+                remembered = page;
+            }
+        }
+        page = page >= last ? 0 : page + 1;
+    } while (page != start);
+
+    const DWORD target = remembered != kNone ? remembered : g_heap.searchLimit;
+    if (target >= g_heap.pageCount) return GlobalAllocBlock(want);
+    if (IsCommitted(target)) {
+        // Only a full committed page can be met here; it cannot serve.
+        if (g_heap.pageTable[target].largestRun >= want)
+            if (void* p = HeapCarveBlock(target, want)) return p;
+        return GlobalAllocBlock(want);
+    }
+    if (!HeapCommitPage(target)) return GlobalAllocBlock(want);
+    if (void* p = HeapCarveBlock(target, want)) return p;
+    return GlobalAllocBlock(want);
+}
+
+void HeapFreeBlock(void* block, size_t size) {
+    if (!block) return;
+    if (!InRegion(block)) {
+        GlobalFreeBlock(block);
+        return;
+    }
+    if (size > kLargestRequest) return;
+    const DWORD ps = g_heap.pageSize;
+    const DWORD page = PageOf(block);
+    const DWORD off = static_cast<DWORD>(static_cast<BYTE*>(block) - PageBase(page));
+    const DWORD len = RoundRequest(size);
+    // A free that cannot be a block in use (wrong page, size or offset, or
+    // overlapping a free run) is ignored rather than corrupting the page.
+    if (!IsPlausibleBlock(page, off, len)) return;
+
+    HeapPageEntry& entry = g_heap.pageTable[page];
+    DWORD prev;
+    const DWORD cur = FreeRunFrom(page, off, &prev);
+    if (prev != kNoRun && prev + RunAt(page, prev)->size > off) return;
+    if (cur < ps && off + len > cur) return;
+
+    HeapFreeRun* run = RunAt(page, off);
+    *run = {static_cast<WORD>(len), static_cast<WORD>(cur)};
+    if (prev == kNoRun)
+        entry.firstRun = static_cast<WORD>(off);
+    else
+        RunAt(page, prev)->next = static_cast<WORD>(off);
+
+    // Merge with the following run, then with the preceding one.
+    if (cur < ps && cur == off + len) {
+        const HeapFreeRun* next = RunAt(page, cur);
+        run->size = static_cast<WORD>(run->size + next->size);
+        run->next = next->next;
+    }
+    DWORD merged = run->size;
+    if (prev != kNoRun) {
+        HeapFreeRun* before = RunAt(page, prev);
+        if (prev + before->size == off) {
+            before->size = static_cast<WORD>(before->size + run->size);
+            before->next = run->next;
+            merged = before->size;
+        }
+    }
+    if (merged > entry.largestRun) entry.largestRun = static_cast<WORD>(merged);
+    if (entry.largestRun == ps) HeapDecommitPage(page);
+}
+
+namespace {
+
+// The end of what a reallocation clears: the new length, or less where the
+// caller asks for less (never below what is kept).
+size_t ClearEnd(DWORD newLen, size_t keep, size_t clearTo) {
+    size_t end = clearTo < newLen ? clearTo : newLen;
+    return end > keep ? end : keep;
+}
+
+// HeapReallocBlock; a block that lands in global memory has what it gains
+// cleared only up to `clearTo` bytes from its start (at least what it keeps),
+// the rest of its room left as it is.
+void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) {
+    if (!block) return HeapAllocBlock(newSize, nullptr);
+    if (newSize > kLargestRequest || oldSize > kLargestRequest) return nullptr;
+    // What the caller holds is kept; a size of 0 still takes one granule.
+    const size_t keep = newSize < oldSize ? newSize : oldSize;
+    const DWORD newLen = RoundRequest(newSize);
+    const DWORD oldLen = RoundRequest(oldSize);
+    BYTE* b = static_cast<BYTE*>(block);
+
+    if (newLen == oldLen) {
+        std::memset(b + keep, 0, newLen - keep);
+        return block;
+    }
+
+    const DWORD ps = g_heap.pageSize;
+    if (!InRegion(block)) {
+        if (g_heap.pageCount != 0 && newLen <= ps / 2) {
+            void* moved = HeapAllocBlock(newSize, nullptr);
+            if (!moved) return nullptr;
+            std::memcpy(moved, block, keep);
+            GlobalFreeBlock(block);
+            return moved;
+        }
+        HGLOBAL h = GlobalHandle(block);
+        if (!h) return nullptr;
+        // A fixed block shrinks where it is (sparing a copy); growth may move it.
+        HGLOBAL h2 = GlobalReAlloc(h, newLen, newLen < oldLen ? 0 : GMEM_MOVEABLE);
+        if (!h2) return nullptr;
+        BYTE* p = static_cast<BYTE*>(GlobalLock(h2));
+        if (!p) return nullptr;
+        std::memset(p + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
+        return p;
+    }
+
+    const DWORD page = PageOf(block);
+    const DWORD off = static_cast<DWORD>(b - PageBase(page));
+    if (!IsPlausibleBlock(page, off, oldLen)) return nullptr;
+
+    if (newLen > ps) {
+        BYTE* big = static_cast<BYTE*>(GlobalAllocBlock(newLen, false));
+        if (!big) return nullptr;
+        std::memcpy(big, block, keep);
+        std::memset(big + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
+        HeapFreeBlock(block, oldSize);
+        return big;
+    }
+
+    HeapPageEntry& entry = g_heap.pageTable[page];
+    const DWORD end = off + oldLen;
+    DWORD prev;
+    const DWORD cur = FreeRunFrom(page, end, &prev);
+    WORD* link = prev == kNoRun ? &entry.firstRun : &RunAt(page, prev)->next;
+
+    if (cur < ps && cur == end && oldLen + RunAt(page, cur)->size >= newLen) {
+        // The free run behind the block covers the new size: stay in place.
+        const HeapFreeRun run = *RunAt(page, cur);
+        const DWORD rest = oldLen + run.size - newLen;
+        if (rest == 0) {
+            *link = run.next;
+        } else {
+            *RunAt(page, off + newLen) = {static_cast<WORD>(rest), run.next};
+            *link = static_cast<WORD>(off + newLen);
+        }
+        // The table may fall short of the true largest run (see the carve), so
+        // a consumed run at least as large as the table says may have been
+        // the largest: recompute, or the table would promise a run that is gone.
+        if (run.size >= entry.largestRun)
+            RecomputeLargest(page);
+        else if (rest > entry.largestRun)
+            entry.largestRun = static_cast<WORD>(rest);
+        std::memset(b + keep, 0, newLen - keep);
+        return block;
+    }
+
+    if (newLen < oldLen) {
+        // The released tail becomes a free run before the next one.
+        const DWORD tail = oldLen - newLen;
+        *RunAt(page, off + newLen) = {static_cast<WORD>(tail), static_cast<WORD>(cur)};
+        *link = static_cast<WORD>(off + newLen);
+        if (tail > entry.largestRun) entry.largestRun = static_cast<WORD>(tail);
+        std::memset(b + keep, 0, newLen - keep);
+        return block;
+    }
+
+    void* moved = HeapAllocBlock(newSize, block);
+    if (!moved) return nullptr;
+    std::memcpy(moved, block, keep);
+    HeapFreeBlock(block, oldSize);
+    return moved;
+}
+
+}  // namespace
+
+void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize) {
+    return ReallocBlock(block, newSize, oldSize, SIZE_MAX);
+}
+
+// ---------------------------------------------------------------------------
+// Public operations.
+
+void* MemAlloc(size_t size) { return HeapAllocBlock(size, nullptr); }
+
+void* MemAllocNear(size_t size, const void* hint) { return HeapAllocBlock(size, hint); }
+
+void MemFree(void* block, size_t size) { HeapFreeBlock(block, size); }
+
+void MemFreeSized(void* block, size_t size) { HeapFreeBlock(block, size); }
+
+namespace {
+
+// header + count x element, or SIZE_MAX when that overflows.
+size_t ArrayBytes(size_t header, size_t count, size_t element) {
+    if (element != 0 && count > (SIZE_MAX - header) / element) return SIZE_MAX;
+    return header + count * element;
+}
+
+}  // namespace
+
+void* AllocArray(size_t headerSize, size_t count, size_t elementSize) {
+    return HeapAllocBlock(ArrayBytes(headerSize, count, elementSize), nullptr);
+}
+
+void* ReallocArray(void* block, size_t headerSize, size_t elementSize, size_t oldCount, size_t newCount) {
+    return HeapReallocBlock(block, ArrayBytes(headerSize, newCount, elementSize),
+                            ArrayBytes(headerSize, oldCount, elementSize));
+}
+
+void FreeArray(void* block, size_t headerSize, size_t elementSize, size_t count) {
+    HeapFreeBlock(block, ArrayBytes(headerSize, count, elementSize));
+}
+
+namespace {
+
+DWORD* CountWord(const void* block) {
+    return reinterpret_cast<DWORD*>(const_cast<BYTE*>(static_cast<const BYTE*>(block)) - kCountedWordBias);
+}
+
+// The prefix's first word: for a block in global memory, the bytes that
+// memory holds (prefix included); 0 in the region. What lies past the
+// block's size within it is not kept clear: a growth in place clears what it
+// uncovers, so that a trim, often undone by the next write, clears nothing.
+DWORD* RoomWord(const void* block) {
+    return reinterpret_cast<DWORD*>(const_cast<BYTE*>(static_cast<const BYTE*>(block)) - kCountedPrefix);
+}
+
+}  // namespace
+
+void* MemAllocCounted(size_t size, const void* hint) {
+    if (size > kLargestRequest - kCountedPrefix) return nullptr;
+    BYTE* p = static_cast<BYTE*>(HeapAllocBlock(size + kCountedPrefix, hint));
+    if (!p) return nullptr;
+    BYTE* block = p + kCountedPrefix;
+    *CountWord(block) = static_cast<DWORD>(size + kCountedWordBias);
+    *RoomWord(block) = InRegion(p) ? 0 : RoundRequest(size + kCountedPrefix);
+    return block;
+}
+
+void* MemReallocCounted(void* block, size_t newSize) {
+    if (!block) return MemAllocCounted(newSize, nullptr);
+    if (newSize > kLargestRequest - kCountedPrefix) return nullptr;
+    const DWORD word = *CountWord(block);
+    BYTE* base = static_cast<BYTE*>(block) - kCountedPrefix;
+    const size_t oldSize = word - kCountedWordBias;
+    const size_t oldTotal = oldSize + kCountedPrefix;
+    const size_t newTotal = newSize + kCountedPrefix;
+    // Global memory serves what the region cannot (see HeapReallocBlock).
+    const bool global = g_heap.pageCount == 0 || RoundRequest(newTotal) > g_heap.pageSize;
+    const bool staysGlobal = global || RoundRequest(newTotal) > g_heap.pageSize / 2;
+    if (!InRegion(base) && staysGlobal && newTotal <= *RoomWord(block)) {
+        // Within what the global block holds: it stays where it is.
+        BYTE* b = static_cast<BYTE*>(block);
+        if (newSize > oldSize) std::memset(b + oldSize, 0, newSize - oldSize);
+        *CountWord(block) = static_cast<DWORD>(newSize + kCountedWordBias);
+        return block;
+    }
+    // A global block that grows takes half as much again, so that growing
+    // and trimming it by turns does not move it each time.
+    size_t request = newTotal;
+    if (global && newTotal > oldTotal && newTotal <= kLargestRequest - newTotal / 2) request = newTotal + newTotal / 2;
+    BYTE* p = static_cast<BYTE*>(ReallocBlock(base, request, oldTotal, newTotal));
+    if (!p) return nullptr;
+    BYTE* moved = p + kCountedPrefix;
+    *CountWord(moved) = static_cast<DWORD>(newSize + kCountedWordBias);
+    *RoomWord(moved) = InRegion(p) ? 0 : RoundRequest(request);
+    return moved;
+}
+
+void MemFreeCounted(void* block) {
+    if (!block) return;
+    const DWORD word = *CountWord(block);
+    HeapFreeBlock(static_cast<BYTE*>(block) - kCountedPrefix,
+                  static_cast<size_t>(word - kCountedWordBias) + kCountedPrefix);
+}
+
+DWORD HeapBlockSize(const void* block) {
+    if (!block) return 0;
+    return *CountWord(block) - kCountedWordBias;
+}
+
+void* MemNew(size_t size) { return MemAllocCounted(size, nullptr); }
+
+void MemDelete(void* block) { MemFreeCounted(block); }
+
+void RegisterShellAllocServices(const ShellAllocServices* services) { g_shellAlloc = services; }
+
+void* AllocCountedTracked(size_t size) {
+    if (g_shellAlloc && g_shellAlloc->AllocTracked) return g_shellAlloc->AllocTracked(size);
+    return MemAllocCounted(size, nullptr);
+}
+
+namespace {
+
+// The heap is set up during static initialisation; the first allocation
+// starts it too, in case another module's initialiser allocates first.
+struct HeapStarter {
+    HeapStarter() { EnsureStarted(); }
+} g_heapStarter;
+
+}  // namespace

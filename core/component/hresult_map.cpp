@@ -1,0 +1,135 @@
+#include "core/component/hresult_map.h"
+
+#include <cstddef>
+
+namespace {
+
+// Ranges of HRESULT values (inclusive) with their code, sorted by value.
+struct HresultRange {
+    DWORD first;
+    DWORD last;
+    ErrorCode code;
+};
+
+constexpr HresultRange kTable[] = {
+    {0x00000000, 0x00000001, 0},     // S_OK, S_FALSE
+    {0x00030200, 0x00030200, 0},     // STG_S_CONVERTED
+    {0x00040000, 0x00040000, 0},     // OLE_S_USEREG
+    {0x00040001, 0x00040001, 1413},  // OLE_S_STATIC
+    {0x00040002, 0x00040002, 0},     // OLE_S_MAC_CLIPFORMAT
+    {0x00040100, 0x00040102, 0},     // drag and drop success codes
+    {0x00040180, 0x00040180, 1422},  // OLEOBJ_S_INVALIDVERB
+    {0x00040181, 0x00040181, 1410},  // OLEOBJ_S_CANNOT_DOVERB_NOW
+    {0x00040182, 0x00040182, 0},     // OLEOBJ_S_INVALIDHWND
+    {0x000401A0, 0x000401A0, 0},     // INPLACE_S_TRUNCATED
+    {0x000401C0, 0x000401C0, 0},     // CONVERT10_S_NO_PRESENTATION
+    {0x000401E2, 0x000401E2, 0},     // MK_S_REDUCED_TO_SELF
+    {0x000401E4, 0x000401E7, 0},     // MK_S_ME .. MK_S_MONIKERALREADYREGISTERED
+    {0x80004001, 0x80004002, 3416},  // E_NOTIMPL, E_NOINTERFACE
+    {0x80004003, 0x80004005, 3400},  // E_POINTER, E_ABORT, E_FAIL
+    {0x8000FFFF, 0x8000FFFF, 3400},  // E_UNEXPECTED
+    {0x80010001, 0x80010006, 3403},  // RPC call failures
+    {0x80010007, 0x80010008, 1404},  // RPC_E_SERVER_DIED, RPC_E_CLIENT_DIED
+    {0x80010009, 0x8001000A, 3403},
+    {0x8001000B, 0x8001000E, 1416},  // marshalling failures
+    {0x8001000F, 0x80010011, 3403},
+    {0x8001FFFF, 0x8001FFFF, 3403},  // RPC_E_UNEXPECTED
+    {0x80020001, 0x80020001, 3414},  // DISP_E_UNKNOWNINTERFACE
+    {0x80020003, 0x80020011, 3414},  // DISP_E_MEMBERNOTFOUND .. DISP_E_NOTACOLLECTION
+    {0x80028016, 0x80028016, 3415},
+    {0x80028018, 0x80028019, 3415},
+    {0x8002801C, 0x8002801D, 3415},
+    {0x80028027, 0x8002802F, 3415},
+    {0x800288BD, 0x800288BD, 3415},
+    {0x800288C5, 0x800288C6, 3415},
+    {0x80028CA0, 0x80028CA3, 3415},
+    {0x80029C4A, 0x80029C4A, 3415},
+    {0x80029C83, 0x80029C84, 3415},
+    {0x80030001, 0x80030001, 3413},  // STG_E_INVALIDFUNCTION
+    {0x80030002, 0x80030003, 1502},  // STG_E_FILENOTFOUND, STG_E_PATHNOTFOUND
+    {0x80030004, 0x80030004, 1428},  // STG_E_TOOMANYOPENFILES
+    {0x80030005, 0x80030005, 1417},  // STG_E_ACCESSDENIED
+    {0x80030006, 0x80030006, 3413},  // STG_E_INVALIDHANDLE
+    {0x80030008, 0x80030008, 1416},  // STG_E_INSUFFICIENTMEMORY
+    {0x80030009, 0x80030009, 3413},  // STG_E_INVALIDPOINTER
+    {0x80030012, 0x80030012, 1428},  // STG_E_NOMOREFILES
+    {0x80030013, 0x80030013, 1429},  // STG_E_DISKISWRITEPROTECTED
+    {0x80030019, 0x80030019, 1411},  // STG_E_SEEKERROR
+    {0x8003001D, 0x8003001E, 1411},  // STG_E_WRITEFAULT, STG_E_READFAULT
+    {0x80030020, 0x80030021, 1430},  // share and lock violations
+    {0x80030050, 0x80030050, 3413},  // STG_E_FILEALREADYEXISTS
+    {0x80030057, 0x80030057, 3413},  // STG_E_INVALIDPARAMETER
+    {0x80030070, 0x80030070, 1431},  // STG_E_MEDIUMFULL
+    {0x800300FA, 0x800300FD, 3413},
+    {0x800300FE, 0x800300FE, 3416},  // STG_E_UNIMPLEMENTEDFUNCTION
+    {0x800300FF, 0x800300FF, 3413},  // STG_E_INVALIDFLAG
+    {0x80030100, 0x80030100, 1430},  // STG_E_INUSE
+    {0x80030101, 0x80030104, 3413},
+    {0x80030105, 0x80030105, 1405},  // STG_E_OLDDLL
+    {0x80030106, 0x80030106, 1412},  // STG_E_SHAREREQUIRED
+    {0x80030107, 0x80030108, 3413},
+    {0x80040000, 0x80040004, 3408},
+    {0x80040005, 0x80040005, 1423},  // OLE_E_NOTRUNNING
+    {0x80040006, 0x80040006, 3408},
+    {0x80040007, 0x80040007, 1424},  // OLE_E_BLANK
+    {0x80040008, 0x80040008, 1425},  // OLE_E_CLASSDIFF
+    {0x80040009, 0x8004000A, 1426},
+    {0x8004000B, 0x8004000B, 1413},  // OLE_E_STATIC
+    {0x8004000C, 0x8004000D, 3408},
+    {0x8004000E, 0x8004000E, 1405},  // OLE_E_WRONGCOMPOBJ
+    {0x8004000F, 0x80040012, 3408},
+    {0x80040064, 0x8004006C, 3405},  // data transfer failures
+    {0x8004006D, 0x8004006D, 1406},  // DV_E_NOIVIEWOBJECT
+    {0x80040100, 0x80040102, 3407},  // drag and drop registration
+    {0x80040110, 0x80040111, 3402},  // class object failures
+    {0x80040150, 0x80040155, 1400},  // registration database
+    {0x80040180, 0x80040180, 1409},  // OLEOBJ_E_NOVERBS
+    {0x80040181, 0x80040181, 1422},  // OLEOBJ_E_INVALIDVERB
+    {0x800401A0, 0x800401A1, 3409},  // in-place activation
+    {0x800401C0, 0x800401C6, 1407},  // OLE 1 conversion
+    {0x800401D0, 0x800401D4, 3406},  // clipboard
+    {0x800401E0, 0x800401E0, 3404},
+    {0x800401E1, 0x800401E1, 1421},  // MK_E_EXCEEDEDDEADLINE
+    {0x800401E2, 0x800401E2, 3404},
+    {0x800401E3, 0x800401E3, 1419},  // MK_E_UNAVAILABLE
+    {0x800401E4, 0x800401E4, 3404},
+    {0x800401E5, 0x800401E5, 1419},  // MK_E_NOOBJECT
+    {0x800401E6, 0x800401E6, 1418},  // MK_E_INVALIDEXTENSION
+    {0x800401E7, 0x800401E9, 3404},
+    {0x800401EA, 0x800401EA, 1420},  // MK_E_CANTOPENFILE
+    {0x800401EB, 0x800401EE, 3404},
+    {0x800401F0, 0x800401F4, 3401},  // COM library
+    {0x800401F5, 0x800401F5, 1401},  // CO_E_APPNOTFOUND
+    {0x800401F6, 0x800401F6, 1402},  // CO_E_APPSINGLEUSE
+    {0x800401F7, 0x800401F9, 1401},
+    {0x800401FA, 0x800401FA, 1403},  // CO_E_WRONGOSFORAPP
+    {0x800401FB, 0x800401FE, 3401},
+    {0x80070005, 0x80070005, 1417},  // E_ACCESSDENIED
+    {0x8007000E, 0x8007000E, 1416},  // E_OUTOFMEMORY
+    {0x80070057, 0x80070057, 3400},  // E_INVALIDARG
+};
+
+constexpr bool TableIsSorted() {
+    for (size_t i = 0; i < sizeof kTable / sizeof kTable[0]; ++i) {
+        if (kTable[i].first > kTable[i].last) return false;
+        if (i && kTable[i - 1].last >= kTable[i].first) return false;
+    }
+    return true;
+}
+static_assert(TableIsSorted(), "the binary search needs sorted, disjoint ranges");
+
+}  // namespace
+
+ErrorCode MapHresultToError(HRESULT hr) {
+    const DWORD v = static_cast<DWORD>(hr);
+    size_t lo = 0, hi = sizeof kTable / sizeof kTable[0];
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (kTable[mid].last < v) lo = mid + 1;
+        else hi = mid;
+    }
+    if (lo < sizeof kTable / sizeof kTable[0] && kTable[lo].first <= v) return kTable[lo].code;
+    return kErrOleFailure;
+}
+
+HRESULT ErrorToHresult(DWORD code) { return (code & 0xFFFF) == 0 ? S_OK : E_FAIL; }

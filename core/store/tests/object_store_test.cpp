@@ -1,0 +1,411 @@
+#include "core/store/object_store.h"
+
+#include <cstring>
+
+#include "core/store/directory_entry.h"
+#include "core/store/store_internal.h"
+#include "platform/kernel/memory.h"
+
+#include <string>
+#include <vector>
+#include "core/store/tests/store_fixture.h"
+
+using namespace store_test;
+
+namespace {
+
+const DirectoryEntry* Dir(BlockRef* c, WORD slot) {
+    DWORD fixed = TypeDescriptorTable[c->type].fixedSize;
+    return reinterpret_cast<const DirectoryEntry*>(c->address + fixed + 12) + slot;
+}
+ContainerHeader Header(BlockRef* c) {
+    return ReadAt<ContainerHeader>(c->address, TypeDescriptorTable[c->type].fixedSize);
+}
+
+TEST(BlockTypes, RegistrationRulesAndChecks) {
+    ASSERT_EQ(StartObjectStore(), 0);
+    const TypeDescriptor a[] = {{400, 117, 4, 3, 0, nullptr, nullptr}, {401, 3, 0, 8, 0, nullptr, nullptr},
+                                {402, 0, 0, 6, 0, nullptr, nullptr}};
+    EXPECT_EQ(RegisterBlockTypes(a, 3), 0);
+    EXPECT_EQ(RegisterBlockTypes(a, 3), 0);  // the same again is no error
+    EXPECT_EQ(TypeDescriptorTable[400].fixedSize, 120);
+    EXPECT_EQ(TypeDescriptorTable[401].elementSize, 1);
+    EXPECT_EQ(TypeDescriptorTable[402].storageKind, 4);
+    const TypeDescriptor changed[] = {{400, 16, 4, 3, 0, nullptr, nullptr}, {412, 0, 0, 3, 0, nullptr, nullptr}};
+    EXPECT_EQ(RegisterBlockTypes(changed, 1), 2119);
+    EXPECT_EQ(TypeDescriptorTable[400].fixedSize, 16);  // the new one stays
+    EXPECT_EQ(RegisterBlockTypes(changed + 1, 1), 2111);
+    EXPECT_NE(GetTypeDescriptor(411), nullptr);
+    EXPECT_EQ(GetTypeDescriptor(412), nullptr);
+    EXPECT_EQ(CheckBlockType(5), 2111);  // registered, but the store's own
+    EXPECT_EQ(CheckBlockType(400), 0);
+    EXPECT_EQ(CheckBlockType(399), 2111);
+}
+
+TEST(Layouts, DirectoryEntryGoldenBytes) {
+    DirectoryEntry e{0x0146, 0x45, 0x07, 0x11223344u, 0x55667788u, 0x000000FFu};
+    const BYTE golden[16] = {0x46, 0x01, 0x45, 0x07, 0x44, 0x33, 0x22, 0x11,
+                             0x88, 0x77, 0x66, 0x55, 0xFF, 0x00, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(&e, golden, 16), 0);
+}
+
+using ContainerTest = StoreTest;
+
+TEST_F(ContainerTest, CreatedLayoutAndGrowth) {
+    // Type 21 starts with 4 slots and grows by 4.
+    EXPECT_EQ(root->size, 56u + 12 + 4 * 16);
+    EXPECT_EQ(Header(root).slotCount, 4);
+    for (int i = 0; i < 5; ++i) {
+        BlockRef* c = Child(root, kBytes);
+        EXPECT_EQ(c->id, i);
+        ReleaseBlock(&c, nullptr, 0);
+    }
+    EXPECT_EQ(Header(root).slotCount, 8);
+    // An id beyond the directory makes it id + 1 slots.
+    BlockRef* c = Child(root, kBytes, 10);
+    EXPECT_EQ(Header(root).slotCount, 12);
+    ReleaseBlock(&c, nullptr, 0);
+    BlockRef* d = nullptr;
+    EXPECT_EQ(CreateBlock(root, &d, kBytes, 2, kNoIndex), 2123);
+    EXPECT_EQ(d, nullptr);
+}
+
+TEST_F(ContainerTest, ContainerWithoutGrowthStepStillTakesChildren) {
+    BlockRef* doc = Child(root, kDocRoot);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Header(doc).slotCount, 0);  // created as the type says
+    for (WORD id : {WORD(kNoId), WORD(kNoId), WORD(7)}) {
+        BlockRef* c = nullptr;
+        EXPECT_EQ(CreateBlock(doc, &c, kBytes, id, kNoIndex), 0);
+        ReleaseBlock(&c, nullptr, 0);
+    }
+    EXPECT_EQ(CountBlockElements(doc), 3u);
+    ReleaseBlock(&doc, nullptr, 0);
+}
+
+TEST_F(ContainerTest, OpenByIdFreeSlotGivesOneAndNoReference) {
+    BlockRef* c = Child(root, kBytes);
+    ReleaseBlock(&c, nullptr, 0);
+    BlockRef* r = reinterpret_cast<BlockRef*>(1);
+    EXPECT_EQ(OpenBlockById(root, &r, 3, 0), 1);
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(OpenBlockById(root, &r, 300, 0), 1);
+    EXPECT_EQ(OpenBlockById(root, &r, 0, 0), 0);
+    EXPECT_EQ(r->type, kBytes);
+    ReleaseBlock(&r, nullptr, 0);
+}
+
+TEST_F(ContainerTest, CreateWithoutOutReferenceLeavesOnlyTheBlock) {
+    auto liveRefs = [] {
+        DWORD n = 0;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) ++n;
+        return n;
+    };
+    DWORD live = liveRefs();
+    EXPECT_EQ(CreateBlock(root, nullptr, kBytes, kNoId, kNoIndex), 0);
+    EXPECT_EQ(root->firstChild, nullptr);
+    EXPECT_EQ(liveRefs(), live);
+    EXPECT_EQ(CountBlockElements(root), 1u);
+}
+
+TEST_F(ContainerTest, StepVisitsUnorderedThenOrdered) {
+    BlockRef* seq = Child(root, kOrdered);
+    // Two unordered and three ordered children (ordered inserted out of order).
+    struct Make {
+        WORD index;
+        BYTE tag;
+    };
+    const Make made[] = {{kNoIndex, 'u'}, {0, 'b'}, {kNoIndex, 'v'}, {0, 'a'}, {2, 'c'}};
+    for (const Make& m : made) {
+        BlockRef* c = Child(seq, kBytes, kNoId, m.index);
+        ASSERT_EQ(SetElementCount(c, 1), 0);
+        c->address[0] = m.tag;
+        ReleaseBlock(&c, nullptr, 0);
+    }
+    std::string forward, backward;
+    BlockRef* c = nullptr;
+    ASSERT_EQ(OpenBlockStep(seq, &c, 0, kStepFirst), 0);
+    do forward += static_cast<char>(c->address[0]);
+    while (StepBlockRef(c, kStepNext) == 0);
+    ReleaseBlock(&c, nullptr, 0);
+    ASSERT_EQ(OpenBlockStep(seq, &c, 0, kStepLast), 0);
+    do backward += static_cast<char>(c->address[0]);
+    while (StepBlockRef(c, kStepPrevious) == 0);
+    ReleaseBlock(&c, nullptr, 0);
+    EXPECT_EQ(forward, "uvabc");
+    EXPECT_EQ(backward, "cbavu");
+    DWORD plain, ordered, total;
+    EXPECT_EQ(CountChildBlocks(seq, 0, &plain, &ordered, &total), 0);
+    EXPECT_EQ(plain, 2u);
+    EXPECT_EQ(ordered, 3u);
+    ReleaseBlock(&seq, nullptr, 0);
+}
+
+TEST_F(ContainerTest, DeletingOrderedChildMovesLaterIndexesDown) {
+    BlockRef* seq = Child(root, kOrdered);
+    BlockRef* kids[4];
+    for (WORD i = 0; i < 4; ++i) kids[i] = Child(seq, kBytes, kNoId, i);
+    EXPECT_EQ(DeleteBlock(kids[1]), 0);
+    EXPECT_EQ(kids[1]->state, kRefNotBound | kRefReleased);
+    EXPECT_EQ(kids[1]->index, 1);
+    EXPECT_EQ(kids[2]->index, 1);
+    EXPECT_EQ(kids[3]->index, 2);
+    EXPECT_EQ(kids[0]->index, 0);
+    // Stepping on from the deleted one lands on the element that followed.
+    EXPECT_EQ(StepBlockRef(kids[1], kStepNext), 0);
+    EXPECT_EQ(kids[1]->id, kids[2]->id);
+    for (auto*& k : kids) ReleaseBlock(&k, nullptr, 0);
+    ReleaseBlock(&seq, nullptr, 0);
+}
+
+TEST_F(ContainerTest, SetBlockPositionReordersAndUnorders) {
+    BlockRef* seq = Child(root, kOrdered);
+    BlockRef* kids[3];
+    for (WORD i = 0; i < 3; ++i) kids[i] = Child(seq, kBytes, kNoId, i);
+    EXPECT_EQ(SetBlockPosition(kids[0], 9), 0);
+    EXPECT_EQ(kids[0]->index, 2);
+    EXPECT_EQ(kids[1]->index, 0);
+    EXPECT_EQ(kids[2]->index, 1);
+    EXPECT_EQ(SetBlockPosition(kids[2], kNoIndex), 0);
+    EXPECT_EQ(kids[2]->index, kNoIndex);
+    EXPECT_EQ(kids[0]->index, 1);
+    for (auto*& k : kids) ReleaseBlock(&k, nullptr, 0);
+    ReleaseBlock(&seq, nullptr, 0);
+}
+
+TEST_F(ContainerTest, CommitDropsTrailingFreeSlots) {
+    BlockRef* kids[8];
+    for (auto*& k : kids) k = Child(root, kBytes);
+    for (int i = 5; i < 8; ++i) {
+        EXPECT_EQ(DeleteBlock(kids[i]), 0);
+    }
+    for (auto*& k : kids) ReleaseBlock(&k, nullptr, 0);
+    EXPECT_EQ(Header(root).slotCount, 8);
+    MarkChanged(root);
+    EXPECT_EQ(FlushBlock(root), 0);
+    EXPECT_EQ(Header(root).slotCount, 5);
+    EXPECT_EQ(root->size, 56u + 12 + 5 * 16);
+}
+
+TEST_F(ContainerTest, ReleasingWithOpenChildren) {
+    BlockRef* a = Child(root, kContainer);
+    BlockRef* b = Child(a, kBytes);
+    (void)b;
+    EXPECT_EQ(CloseBlockRef(a), 2121);
+    EXPECT_EQ(ReleaseBlock(&a, nullptr, kReleaseKeepChildren), 2121);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(a->firstChild, nullptr);
+    EXPECT_EQ(ReleaseBlock(&a, nullptr, 0), 2121);  // releases the child too
+    EXPECT_EQ(a, nullptr);
+    EXPECT_EQ(root->firstChild, nullptr);
+}
+
+TEST_F(ContainerTest, SecondReferenceBlocksDeleteUntilReleased) {
+    BlockRef* a = Child(root, kBytes);
+    BlockRef* b = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &b, a->id, 0), 0);
+    EXPECT_EQ(CountRefsToBlock(a), 2u);
+    EXPECT_EQ(DeleteBlock(a), 2124);
+    EXPECT_TRUE(b->state & kRefDeleteTried);
+    ReleaseBlock(&b, nullptr, 0);
+    EXPECT_EQ(DeleteBlock(a), 0);
+    ReleaseBlock(&a, nullptr, 0);
+    EXPECT_EQ(CountBlockElements(root), 0u);
+}
+
+TEST_F(ContainerTest, GrowingMovesMemoryAndReferencesFollow) {
+    BlockRef* list = Child(root, kPacked);  // a packed list: its children live inside it
+    BlockRef* inner = nullptr;
+    ASSERT_EQ(CreateBlock(list, &inner, kBytes, kNoId, kNoIndex), 0);
+    ASSERT_EQ(SetElementCount(inner, 8), 0);
+    std::memcpy(inner->address, "abcdefgh", 8);
+    BlockRef* twin = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &twin, list->id, 0), 0);
+    DWORD offset = static_cast<DWORD>(inner->address - list->address);
+    BYTE* before = list->address;
+    // Grow the list far beyond its room so that its memory moves.
+    BlockRef* big = nullptr;
+    ASSERT_EQ(CreateBlock(list, &big, kBytes, kNoId, kNoIndex), 0);
+    ASSERT_EQ(SetElementCount(big, 3000), 0);
+    EXPECT_NE(list->address, before);
+    EXPECT_EQ(twin->address, list->address);
+    EXPECT_EQ(twin->size, list->size);
+    EXPECT_EQ(inner->address, list->address + offset);
+    EXPECT_EQ(std::memcmp(inner->address, "abcdefgh", 8), 0);
+    ReleaseAll({&big, &inner, &twin, &list});
+}
+
+TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {
+    BlockRef* c = Child(root, kContainer);
+    BlockRef* first = Child(c, kBytes);
+    ASSERT_EQ(SetElementCount(first, 4), 0);
+    BYTE* before = c->address;
+    BlockRef* kids[40];
+    for (auto*& k : kids) k = Child(c, kBytes);
+    EXPECT_NE(c->address, before);
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(first->entry), reinterpret_cast<const BYTE*>(Dir(c, first->id)));
+    EXPECT_EQ(EntryAddress(first->entry), first->address);
+    for (auto*& k : kids) ReleaseBlock(&k, nullptr, 0);
+    ReleaseBlock(&first, nullptr, 0);
+    ReleaseBlock(&c, nullptr, 0);
+}
+
+TEST_F(ContainerTest, BlockStateAndFlags) {
+    BlockRef* a = Child(root, kBytes);
+    ClearBlockFlags(a, kFlagModified);
+    EXPECT_EQ(GetBlockState(a), 0);
+    SetBlockFlags(a, kFlagModified | kFlagUnused);
+    EXPECT_EQ(GetBlockState(a), 3);
+    SetBlockFlags(a, kFlagTransient);
+    EXPECT_EQ(GetBlockState(a), 11);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ContainerTest, PrivateCopyIsDiscardedOnClose) {
+    BlockRef* a = Child(root, kBytes);
+    ASSERT_EQ(SetElementCount(a, 3), 0);
+    std::memcpy(a->address, "xyz", 3);
+    WORD id = a->id;
+    ReleaseBlock(&a, nullptr, 0);
+    BlockRef* p = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &p, id, kAccessPrivateCopy), 0);
+    p->address[0] = 'Q';
+    ASSERT_EQ(SetElementCount(p, 100), 0);
+    ReleaseBlock(&p, nullptr, 0);
+    ASSERT_EQ(OpenBlockById(root, &a, id, 0), 0);
+    EXPECT_EQ(a->size, 3u);
+    EXPECT_EQ(std::memcmp(a->address, "xyz", 3), 0);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ContainerTest, DuplicateAndSameBlock) {
+    BlockRef* a = Child(root, kBytes);
+    BlockRef* d = nullptr;
+    ASSERT_EQ(DuplicateBlockRef(a, &d), 0);
+    EXPECT_TRUE(SameBlock(a, d));
+    EXPECT_EQ(d->address, a->address);
+    EXPECT_EQ(SetElementCount(a, 500), 0);
+    EXPECT_EQ(d->address, a->address);
+    EXPECT_EQ(d->size, 500u);
+    ReleaseBlock(&d, nullptr, 0);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ContainerTest, ChangeBlockTypeMovesVariablePart) {
+    BlockRef* a = Child(root, kBytes);
+    ASSERT_EQ(SetElementCount(a, 4), 0);
+    std::memcpy(a->address, "abcd", 4);
+    ASSERT_EQ(ChangeBlockType(a, kArray4), 0);  // fixed 0 -> 8
+    EXPECT_EQ(a->size, 12u);
+    EXPECT_EQ(std::memcmp(a->address + 8, "abcd", 4), 0);
+    EXPECT_EQ(ReadAt<DWORD>(a->address, 0), 0u);
+    ASSERT_EQ(ChangeBlockType(a, kBytes), 0);
+    EXPECT_EQ(a->size, 4u);
+    EXPECT_EQ(std::memcmp(a->address, "abcd", 4), 0);
+    EXPECT_EQ(a->entry->type, kBytes);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+TEST_F(ContainerTest, GlobalMemoryBlocksDetachAndAttach) {
+    BlockRef* g = Child(root, kGlobal);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(ResizeBlock(g, 5000), 0);
+    std::memcpy(g->address, "global", 6);
+    WORD id = g->id;
+    ReleaseBlock(&g, nullptr, 0);
+    ASSERT_EQ(OpenBlockById(root, &g, id, 0), 0);
+    EXPECT_EQ(g->size, 5000u);
+    EXPECT_EQ(std::memcmp(g->address, "global", 6), 0);
+    BlockRef* twin = nullptr;
+    ASSERT_EQ(DuplicateBlockRef(g, &twin), 0);
+    HGLOBAL h = 0;
+    EXPECT_EQ(DetachBlockMemory(g, &h), 2124);
+    ReleaseBlock(&twin, nullptr, 0);
+    ASSERT_EQ(DetachBlockMemory(g, &h), 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(g->address, nullptr);
+    HGLOBAL none = 0;
+    EXPECT_EQ(DetachBlockMemory(g, &none), 112);
+    void* p = GlobalLock(h);
+    EXPECT_EQ(std::memcmp(p, "global", 6), 0);
+    EXPECT_EQ(AttachBlockMemory(g, nullptr), 2107);
+    ASSERT_EQ(AttachBlockMemory(g, p), 0);
+    EXPECT_EQ(g->size, 5000u);
+    EXPECT_EQ(GetBlockState(g) & 1, 1);
+    ReleaseBlock(&g, nullptr, 0);
+}
+
+TEST_F(ContainerTest, ArrayParentsHaveNoChildren) {
+    BlockRef* a = Child(root, kBytes);
+    BlockRef* c = nullptr;
+    EXPECT_EQ(OpenBlockStep(a, &c, 0, kStepFirst), 1);
+    EXPECT_EQ(c, nullptr);
+    ReleaseBlock(&a, nullptr, 0);
+}
+
+// A file layer that serves stored bytes from a table, to read containers back.
+struct FakeFile {
+    static inline std::vector<BYTE> stored;
+    static WORD Read(DWORD, BlockRef* ref, DirectoryEntry*) {
+        WORD err = ResizeBlock(ref, static_cast<DWORD>(stored.size()));
+        if (err) return err;
+        std::memcpy(ref->address, stored.data(), stored.size());
+        return 0;
+    }
+};
+
+TEST_F(ContainerTest, ReadBackContainerIsCleanedAndDamageGives106) {
+    FileLayerOperations ops{};
+    ops.ReadStoredBlock = FakeFile::Read;
+    ops.ResizeRootChild = ResizeBlockMemory;
+    SetFileLayerOperations(&ops);
+    BlockRef* fileRoot = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &fileRoot, kFileRootType, kNoId, kNoIndex), 0);
+    ASSERT_EQ(SetElementCount(fileRoot, 260), 0);
+    // The root's children are kept by the file layer; a container entry here
+    // stands in for one of its directory entries.
+    DirectoryEntry entry{};
+    entry.type = kContainer;
+
+    struct Case {
+        const char* what;
+        WORD childType;  // type code written into slot 1
+        WORD slots;      // slot count written into the header
+        WORD expect;
+    };
+    const Case cases[] = {
+        {"clean", kBytes, 4, 0},
+        {"type code beyond the table", 412, 4, 106},
+        {"slot count beyond the block", kBytes, 200, 106},
+    };
+    for (const Case& c : cases) {
+        FakeFile::stored.assign(56 + 12 + 4 * 16, 0);
+        ContainerHeader h{0xAABBCCDDu, 7, 0, c.slots};
+        std::memcpy(FakeFile::stored.data() + 56, &h, sizeof h);
+        DirectoryEntry kid{c.childType, kEntryStoredMark | kEntryModified | kEntryBound, 0, 0x12345678u, 99, 3};
+        std::memcpy(FakeFile::stored.data() + 56 + 12 + 16, &kid, sizeof kid);
+        DirectoryEntry transient{kBytes, kEntryTransient, 0, 0, 0, 0};
+        std::memcpy(FakeFile::stored.data() + 56 + 12 + 32, &transient, sizeof transient);
+        entry.flags = 0;
+        entry.address = 0;
+        BlockRef* r = nullptr;
+        ASSERT_EQ(NewBlockRef(fileRoot, &r, 0), 0);
+        WORD err = BindBlockRef(r, &entry);
+        EXPECT_EQ(err, c.expect) << c.what;
+        if (!err) {
+            ContainerHeader got = Header(r);
+            EXPECT_EQ(got.attachedObject, 0u);
+            EXPECT_EQ(got.reserved, 0u);
+            EXPECT_EQ(Dir(r, 1)->address, 0u);
+            EXPECT_EQ(Dir(r, 1)->flags, kEntryStoredMark);
+            EXPECT_EQ(Dir(r, 2)->type, 0);  // transient entry cleared
+            CloseBlockRef(r);
+            FreeEntryMemory(&entry);
+        }
+        FreeBlockRef(r, nullptr);
+    }
+    SetFileLayerOperations(nullptr);
+    ReleaseBlock(&fileRoot, nullptr, 0);
+}
+
+}  // namespace
