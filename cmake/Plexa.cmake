@@ -103,3 +103,47 @@ function(plexa_resources target module script)
   target_sources(${target} PRIVATE ${out})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# plexa_fuzz_target(<name> <source> [LIBS lib...] [SEEDS <seed-maker source>])
+#   With PLEXA_FUZZ: the libFuzzer program fuzz/<name> in the build, and, with
+#   SEEDS, fuzz/<name>_seeds, which writes small valid inputs (made by the
+#   program's own writers) into the folder it is given. scripts/fuzz runs
+#   every target listed here, its corpus seeded from the maker, from the
+#   kept inputs in fuzz/seeds/<name>/ beside the source, and from the kept
+#   regression inputs in fuzz/regressions/<name>/.
+function(plexa_fuzz_target name source)
+  if(NOT PLEXA_FUZZ)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "PLEXA_FUZZ needs clang (configure with CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  cmake_parse_arguments(PF "" "SEEDS" "LIBS" ${ARGN})
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${PF_LIBS} -fsanitize=fuzzer)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(line "${name}\t${CMAKE_CURRENT_SOURCE_DIR}/fuzz")
+  if(PF_SEEDS)
+    add_executable(${name}_seeds ${PF_SEEDS})
+    target_link_libraries(${name}_seeds PRIVATE ${PF_LIBS})
+    target_include_directories(${name}_seeds PRIVATE ${PROJECT_SOURCE_DIR})
+    set_target_properties(${name}_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    add_dependencies(${name} ${name}_seeds)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PLEXA_FUZZ_TARGETS ${name})
+  set_property(GLOBAL APPEND_STRING PROPERTY PLEXA_FUZZ_LIST "${line}\n")
+endfunction()
+
+# Writes the list of fuzz targets (name, then the folder of its kept inputs)
+# for scripts/fuzz, and a target that builds them all. Called once, last.
+function(plexa_fuzz_finish)
+  if(NOT PLEXA_FUZZ)
+    return()
+  endif()
+  get_property(targets GLOBAL PROPERTY PLEXA_FUZZ_TARGETS)
+  get_property(list GLOBAL PROPERTY PLEXA_FUZZ_LIST)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/targets.tsv "${list}")
+  add_custom_target(fuzz_all DEPENDS ${targets})
+endfunction()
