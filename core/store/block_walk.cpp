@@ -57,8 +57,10 @@ bool ContainerViewOf(BlockRef* c, CView* v) {
     return true;
 }
 
-// Drops order-list entries of slots that are free.
+// Drops order-list entries of slots that are free. Only kind 4 has an order
+// list: the count word of a kind-3 container means nothing.
 void CompactOrder(CView& v) {
+    if (!v.ordered) return;
     DWORD n = 0;
     for (DWORD i = 0; i < v.header->orderedCount; ++i) {
         WORD s = v.order[i];
@@ -69,6 +71,7 @@ void CompactOrder(CView& v) {
 }
 
 DWORD OrderPos(const CView& v, WORD slot) {
+    if (!v.ordered) return kNoIndex;
     for (DWORD i = 0; i < v.header->orderedCount; ++i)
         if (v.order[i] == slot) return i;
     return kNoIndex;

@@ -169,6 +169,11 @@ WORD AddChildEntry(BlockRef* parent, BlockRef* child) {
     if (DescriptorOf(child->type).flags & kTypeTransient) e->flags |= kEntryTransient;
     WORD index = kNoIndex;
     if (v.ordered && child->index != kNoIndex) {
+        // A full order list beside a free slot lists some slot twice.
+        if (v.orderedCount >= v.slots) {
+            std::memset(e, 0, sizeof *e);
+            return kErrBadDisk;
+        }
         DWORD k = child->index < v.orderedCount ? child->index : v.orderedCount;
         std::memmove(&v.order[k + 1], &v.order[k], (v.orderedCount - k) * 2);
         v.order[k] = static_cast<WORD>(slot);
@@ -410,6 +415,8 @@ WORD ContainerCommit(BlockRef* block) {
     DWORD used = v.slots;
     while (used > 0 && v.dir[used - 1].type == 0) --used;
     if (used == v.slots) return 0;
+    // Ordered children lie in the slots kept: a longer order list is damage.
+    if (v.orderedCount > used) return STORE_FAIL(kErrBadDisk);
     DWORD oldSize = block->size;
     DWORD tail = oldSize - LayoutSize(v.fixed, v.slots, v.ordered);
     BYTE* newDirEnd = reinterpret_cast<BYTE*>(v.dir) + used * sizeof(DirectoryEntry);
@@ -468,6 +475,9 @@ WORD ContainerMoveChild(BlockRef* child, WORD index) {
     WORD id = child->id;
     if (!IsBoundRef(child) || id >= v.slots || v.dir[id].type == 0) return STORE_FAIL(kErrEntryOutOfRange);
     DirectoryEntry* e = &v.dir[id];
+    // An unordered child beside a full order list: the list names some slot twice.
+    if (index != kNoIndex && !(e->flags & kEntryOrdered) && v.orderedCount >= v.slots)
+        return STORE_FAIL(kErrBadDisk);
     // References to this element move with it.
     for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = (r == child || DesignatesSame(r, child));
     if (e->flags & kEntryOrdered) {

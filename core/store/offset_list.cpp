@@ -23,6 +23,9 @@ struct OL {
     DWORD count;
     DWORD head;
     DWORD dataEnd;
+    // Set when a walk met a link or run that its own bytes contradict; the
+    // handler then stops and gives 106. Nothing is written through such a link.
+    bool damaged;
 };
 
 DWORD Seg(DWORD off) { return off >> 16; }
@@ -46,6 +49,7 @@ WORD Load(const BlockRef* list, OL* o) {
     o->b = list->address;
     o->size = list->size;
     o->fs4 = Round4(DescriptorOf(list->type).fixedSize);
+    o->damaged = false;
     if (o->size < o->fs4 + 12 || (o->size & 3)) return kErrBadDisk;
     o->head = Rd32(o->b + o->size - 8);
     o->count = Rd16(o->b + o->size - 4);
@@ -64,31 +68,66 @@ DWORD TabAt(const OL& o, DWORD i) { return o.size - 12 - 4 * i; }
 DWORD Tab(const OL& o, DWORD i) { return Rd32(o.b + TabAt(o, i)); }
 void SetTab(OL& o, DWORD i, DWORD v) { Wr32(o.b + TabAt(o, i), v); }
 
+// True when len bytes from off lie in the data area (offsets come from the
+// list's own bytes: no sum here can wrap).
+bool InData(const OL& o, DWORD off, DWORD len) {
+    return off >= o.fs4 && off <= o.dataEnd && len <= o.dataEnd - off;
+}
+
+// Run headers and links are read and written only where InData allows; a
+// write that it refuses marks the list damaged.
 WORD Tag(const OL& o, DWORD off) { return Rd16(o.b + off); }
 DWORD Size(const OL& o, DWORD off) { return Rd16(o.b + off + 2); }
 void SetHdr(OL& o, DWORD off, WORD tag, DWORD size) {
+    if (!InData(o, off, 4) || size > 0xFFFFu) {
+        o.damaged = true;
+        return;
+    }
     Wr16(o.b + off, tag);
     Wr16(o.b + off + 2, static_cast<WORD>(size));
 }
 DWORD RunLen(const OL& o, DWORD off) { return Round4(Size(o, off)) + 4; }
 DWORD Next(const OL& o, DWORD off) { return Rd32(o.b + off + 4); }
 DWORD Prev(const OL& o, DWORD off) { return Rd32(o.b + off + 8); }
-void SetNext(OL& o, DWORD off, DWORD v) { Wr32(o.b + off + 4, v); }
-void SetPrev(OL& o, DWORD off, DWORD v) { Wr32(o.b + off + 8, v); }
+void SetLink(OL& o, DWORD off, DWORD at, DWORD v) {
+    if (!InData(o, off, 12)) {
+        o.damaged = true;
+        return;
+    }
+    Wr32(o.b + off + at, v);
+}
+void SetNext(OL& o, DWORD off, DWORD v) { SetLink(o, off, 4, v); }
+void SetPrev(OL& o, DWORD off, DWORD v) { SetLink(o, off, 8, v); }
 
-// A run header that lies inside the data area and whose run ends inside it.
+// A run header that lies inside the data area, on a 4-byte boundary, and
+// whose run ends inside it.
 bool RunOk(const OL& o, DWORD off) {
-    return off >= o.fs4 && off + 4 <= o.dataEnd && off + RunLen(o, off) <= o.dataEnd;
+    return (off & 3) == 0 && InData(o, off, 4) && InData(o, off, RunLen(o, off));
 }
 bool ChainedOk(const OL& o, DWORD off) {
     return RunOk(o, off) && Tag(o, off) == kTagFree && Size(o, off) >= 8;
 }
+// A chained run whose neighbours are chained runs that link back to it: only
+// then may the chain be changed around it.
+bool LinkedOk(const OL& o, DWORD off) {
+    if (!ChainedOk(o, off)) return false;
+    DWORD n = Next(o, off), p = Prev(o, off);
+    return ChainedOk(o, n) && ChainedOk(o, p) && Prev(o, n) == off && Next(o, p) == off;
+}
 
 void Link(OL& o, DWORD off) {
+    if (!ChainedOk(o, off)) {
+        o.damaged = true;
+        return;
+    }
     if (o.head == kNoFreeRun) {
         SetNext(o, off, off);
         SetPrev(o, off, off);
         o.head = off;
+        return;
+    }
+    if (!LinkedOk(o, o.head)) {
+        o.damaged = true;
         return;
     }
     DWORD h = o.head, p = Prev(o, h);
@@ -98,18 +137,25 @@ void Link(OL& o, DWORD off) {
     SetPrev(o, h, off);
 }
 
-void Unlink(OL& o, DWORD off) {
+// False (the list marked damaged, nothing changed) when off is not on a sound chain.
+bool Unlink(OL& o, DWORD off) {
+    if (!LinkedOk(o, off)) {
+        o.damaged = true;
+        return false;
+    }
     DWORD n = Next(o, off), p = Prev(o, off);
     if (n == off) {
         o.head = kNoFreeRun;
-        return;
+        return true;
     }
     SetNext(o, p, n);
     SetPrev(o, n, p);
     if (o.head == off) o.head = n;
+    return true;
 }
 
-// Replaces `from` on the chain by `to` (whose links are written here).
+// Replaces `from` on the chain by `to` (whose links are written here); next
+// and prev were read from `from` while LinkedOk held for it.
 void Replace(OL& o, DWORD from, DWORD to, DWORD next, DWORD prev) {
     if (next == from) {
         SetNext(o, to, to);
@@ -134,7 +180,7 @@ void MakeFree(OL& o, DWORD off, DWORD s) {
 }
 
 void MakeFreeRange(OL& o, DWORD from, DWORD to) {
-    for (DWORD off = from; off < to;) {
+    for (DWORD off = from; off < to && !o.damaged;) {
         DWORD end = NextBoundary(off) < to ? NextBoundary(off) : to;
         MakeFree(o, off, end - off - 4);
         off = end;
@@ -143,14 +189,24 @@ void MakeFreeRange(OL& o, DWORD from, DWORD to) {
 
 // Absorbs the free runs behind r in r's segment.
 void MergeBehind(OL& o, DWORD r) {
+    if (!RunOk(o, r)) {
+        o.damaged = true;
+        return;
+    }
     for (DWORD guard = 0; guard < o.dataEnd; ++guard) {
         DWORD b = r + RunLen(o, r);
         if (b + 4 > o.dataEnd || Seg(b) != Seg(r)) break;
         WORD t = Tag(o, b);
         if (t != kTagFree && t != kTagFragment) break;
         if (!RunOk(o, b)) break;
-        if (t == kTagFree) Unlink(o, b);
+        // A run that reaches past the segment's end is damage, not room.
+        if (Seg(b + RunLen(o, b) - 1) != Seg(r)) {
+            o.damaged = true;
+            return;
+        }
+        if (t == kTagFree && !Unlink(o, b)) return;
         SetHdr(o, r, Tag(o, r), Size(o, r) + RunLen(o, b));
+        if (o.damaged) return;
     }
     if (Tag(o, r) == kTagFragment && Size(o, r) >= 8) {
         SetHdr(o, r, kTagFree, Size(o, r));
@@ -159,19 +215,23 @@ void MergeBehind(OL& o, DWORD r) {
 }
 
 // Next fit: a chained run of data size n or more, which becomes the head;
-// kNoFreeRun when there is none (or the chain is damaged).
+// kNoFreeRun when there is none (the list marked damaged when the chain is).
 DWORD FindFree(OL& o, DWORD n) {
     if (o.head == kNoFreeRun) return kNoFreeRun;
     DWORD cur = o.head;
     DWORD limit = 2 * (o.dataEnd / 12 + 2);
     for (DWORD guard = 0; guard < limit; ++guard) {
-        if (!ChainedOk(o, cur)) return kNoFreeRun;
+        if (!LinkedOk(o, cur)) {
+            o.damaged = true;
+            return kNoFreeRun;
+        }
         if (Size(o, cur) >= n) {
             o.head = cur;
             return cur;
         }
         MergeBehind(o, cur);
-        if (Size(o, cur) >= n) {
+        if (o.damaged) return kNoFreeRun;
+        if (Size(o, cur) >= n && LinkedOk(o, cur)) {
             o.head = cur;
             return cur;
         }
@@ -181,22 +241,27 @@ DWORD FindFree(OL& o, DWORD n) {
     return kNoFreeRun;
 }
 
-bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type) {
-    OL o;
-    if (Load(list, &o) || index >= o.count) return false;
+// The element that table entry `index` points at: a run of a registered type
+// that lies whole in the data area.
+bool LocateIn(const OL& o, WORD index, BYTE** address, DWORD* size, WORD* type) {
+    if (index >= o.count) return false;
     DWORD off = Tab(o, index);
-    if (off + 4 > o.dataEnd || off < o.fs4 || Tag(o, off) < 2 || off + 4 + Size(o, off) > o.dataEnd) return false;
-    if (!IsRegisteredBlockType(Tag(o, off))) return false;
+    if (!RunOk(o, off) || Tag(o, off) < 2 || !IsRegisteredBlockType(Tag(o, off))) return false;
     *size = Size(o, off);
     *address = *size ? o.b + off + 4 : nullptr;
     *type = Tag(o, off);
     return true;
 }
 
+bool Locate(BlockRef* list, WORD index, BYTE** address, DWORD* size, WORD* type) {
+    OL o;
+    return !Load(list, &o) && LocateIn(o, index, address, size, type);
+}
+
 // The type of element i, -1 when its table entry points outside the data area.
 long TypeAt(const OL& o, DWORD i) {
     DWORD off = Tab(o, i);
-    if (off < o.fs4 || off + 4 > o.dataEnd) return -1;
+    if (!InData(o, off, 4)) return -1;
     return Tag(o, off);
 }
 
@@ -229,6 +294,7 @@ WORD Grow(BlockRef* list, DWORD g, bool table) {
         if (tg == 0) return kErrOffsetTableFull;
         amount += 4 * tg;
     }
+    if (amount > 0xFFFFFFFFu - 12 - o.size) return kErrOutOfMemory;
     DWORD newSize = o.size + amount;
     if (newSize >= 0x10000 && newSize % 0x10000 < 12) newSize += 12;
     DWORD tailLen = 8 + 4 * o.cap;
@@ -247,7 +313,7 @@ WORD Grow(BlockRef* list, DWORD g, bool table) {
     MakeFreeRange(o, D, o.dataEnd);
     StoreTrailer(o);
     MarkChanged(list);
-    return 0;
+    return o.damaged ? kErrBadDisk : 0;
 }
 
 }  // namespace
@@ -272,7 +338,7 @@ WORD OffsetCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
     ref->index = index;
     WORD err = ResizeBlock(ref, fs4 + 12);
     if (err) return err;
-    OL o{ref->address, ref->size, fs4, 1, 0, kNoFreeRun, fs4};
+    OL o{ref->address, ref->size, fs4, 1, 0, kNoFreeRun, fs4, false};
     StoreTrailer(o);
     return 0;
 }
@@ -298,6 +364,14 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
         off = Tab(o, k);
         os = s;
     }
+    // Damage met on the way: the list keeps what was done, the references
+    // follow the table, and the child is reset.
+    auto failDamaged = [&](int line) {
+        StoreTrailer(o);
+        MarkChanged(list);
+        RefreshListChildren(list, Locate);
+        return FailAndReset(child, kErrBadDisk, static_cast<SHORT>(kLine + line));
+    };
     DWORD rn = Round4(n);
     bool inPlace = false;
     if (!isNew) {
@@ -313,7 +387,9 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
                 if (long(RunLen(o, e)) < growth) MergeBehind(o, e);
                 freeLen = RunLen(o, e);
                 chained = Tag(o, e) == kTagFree;
+                if (chained && !LinkedOk(o, e)) o.damaged = true;
             }
+            if (o.damaged) return failDamaged(__LINE__);
             long left = long(freeLen) - growth;
             if (left >= 0) {
                 inPlace = true;
@@ -333,13 +409,18 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
     DWORD newOff = off;
     if (!inPlace) {
         DWORD f = FindFree(o, rn);
+        if (o.damaged) return failDamaged(__LINE__);
         bool tableFull = isNew && o.count == o.cap;
         if (f == kNoFreeRun || tableFull) {
             StoreTrailer(o);
             err = Grow(list, f == kNoFreeRun ? rn + 4 : 0, tableFull);
-            if (err) return FailAndReset(child, err, kLine + __LINE__);
+            if (err) {
+                if (err == kErrBadDisk) RefreshListChildren(list, Locate);
+                return FailAndReset(child, err, kLine + __LINE__);
+            }
             Load(list, &o);
             if (f == kNoFreeRun) f = FindFree(o, rn);
+            if (o.damaged) return failDamaged(__LINE__);
             if (f == kNoFreeRun) {
                 StoreTrailer(o);
                 return FailAndReset(child, kErrOffsetNoRun, kLine + __LINE__);
@@ -356,6 +437,7 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
             Unlink(o, f);
             if (rest > 0) SetHdr(o, f + 4 + rn, kTagFragment, rest - 4);
         }
+        if (o.damaged) return failDamaged(__LINE__);
         newOff = f;
     }
     if (isNew) {
@@ -381,6 +463,7 @@ WORD OffsetResizeChild(BlockRef* child, DWORD n) {
         SetHdr(o, off, child->type, n);
         if (n > os) std::memset(o.b + off + 4 + os, 0, rn - os);
     }
+    if (o.damaged) return failDamaged(__LINE__);
     StoreTrailer(o);
     MarkChanged(list);
     RefreshListChildren(list, Locate);
@@ -414,7 +497,8 @@ WORD OffsetDeleteChild(BlockRef* child) {
     child->index = static_cast<WORD>(k);
     MarkChanged(list);
     RefreshListChildren(list, Locate);
-    return 0;
+    // The element is gone; a chain that the freeing could not join is damage.
+    return o.damaged ? STORE_FAIL(kErrBadDisk) : 0;
 }
 
 static WORD BindAt(BlockRef* child, BlockRef* list, long i, long n) {
@@ -493,6 +577,7 @@ WORD OffsetCommit(BlockRef* list) {
             continue;
         }
         MergeBehind(o, p);
+        if (o.damaged) return STORE_FAIL(kErrBadDisk);
         DWORD e = p + RunLen(o, p);
         while (e < D && Tag(o, e) < 2) {
             if (!RunOk(o, e)) return STORE_FAIL(kErrOffsetNoRun);
@@ -519,27 +604,27 @@ WORD OffsetCommit(BlockRef* list) {
         DWORD glen = g - e;
         // The free runs passed over are overwritten: all of them leave the chain.
         for (DWORD q = p; q < e; q += RunLen(o, q))
-            if (Tag(o, q) == kTagFree) Unlink(o, q);
+            if (Tag(o, q) == kTagFree && !Unlink(o, q)) return STORE_FAIL(kErrBadDisk);
         std::memmove(o.b + p, o.b + e, glen);
         for (DWORD i = 0; i < o.count; ++i) {
             DWORD t = Tab(o, i);
             if (t >= e && t < g) SetTab(o, i, t - (e - p));
         }
         MakeFreeRange(o, p + glen, g);
+        if (o.damaged) return STORE_FAIL(kErrBadDisk);
         p = g;
     }
     if (endAt != kNoFreeRun) {
         for (DWORD q = endAt; q < D; q += RunLen(o, q))
-            if (Tag(o, q) == kTagFree) Unlink(o, q);
+            if (Tag(o, q) == kTagFree && !Unlink(o, q)) return STORE_FAIL(kErrBadDisk);
         D = endAt;
     }
     DWORD newCap = o.count ? o.count : 1;
     DWORD newSize = D + 8 + 4 * newCap;
-    if (newSize >= 0x10000 && newSize % 0x10000 < 12) {
-        MakeFreeRange(o, D, D + 12);
-        D += 12;
-        newSize += 12;
-    }
+    // A size that would end just past a 64 KB boundary gets 12 bytes of free
+    // runs at the data end, made once the table stands at its new place.
+    DWORD pad = newSize >= 0x10000 && newSize % 0x10000 < 12 ? 12 : 0;
+    newSize += pad;
     StoreTrailer(o);
     DWORD keep = 8 + 4 * newCap;
     DWORD oldSize = o.size;
@@ -552,11 +637,15 @@ WORD OffsetCommit(BlockRef* list) {
         err = ResizeBlock(list, newSize);
         if (err) return err;
     }
-    Load(list, &o);
-    o.cap = newCap;
     Wr16(list->address + newSize - 2, static_cast<WORD>(newCap));
+    err = Load(list, &o);
+    if (!err && pad) {
+        MakeFreeRange(o, D, D + pad);
+        StoreTrailer(o);
+    }
     RefreshListChildren(list, Locate);
-    return 0;
+    if (err) return STORE_FAIL(err);
+    return o.damaged ? STORE_FAIL(kErrBadDisk) : 0;
 }
 
 WORD CheckOffsetList(BlockRef* list) {

@@ -30,6 +30,10 @@ TEST(ReaderRegression, KeptInputs) {
         {"slot_reused.img", 2134},             {"stored_past_end.pxd", 106},
         {"directory_bad_type.pxd", 106},       {"size_prefix_huge.pxd", 106},
         {"stream_type_differs.pxd", 106},
+        // Offset lists whose free chain links lead outside their runs: the
+        // release that commits them finds the damage.
+        {"offset_list_link_1.img", 106},       {"offset_list_link_2.img", 106},
+        {"offset_list_link_3.img", 106},       {"offset_list_link_4.img", 106},
     };
     BlockRef* root = FuzzStoreRoot();
     ASSERT_NE(root, nullptr);

@@ -172,6 +172,23 @@ TEST_F(WalkTest, CopyOfListsChildByChild) {
     ReleaseAll({&c, &copy, &list});
 }
 
+// Only kind 4 has an order list: a damaged order count in a kind-3
+// container is never read as one when it is copied.
+TEST_F(WalkTest, CopyIgnoresTheOrderCountOfAPlainContainer) {
+    BlockRef* c = Child(root, kContainer);
+    BlockRef* a = Leaf(c, 'a');
+    BlockRef* t = Child(c, kTransient);
+    ReleaseAll({&a, &t});
+    const DWORD fixed = TypeDescriptorTable[kContainer].fixedSize;
+    WORD count = 60000;
+    std::memcpy(c->address + fixed + 8, &count, 2);
+    const TypeCallbackRecord table[] = {{0, 0x3FF, nullptr, nullptr}, {0xFFFF, 0, nullptr, nullptr}};
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(CopyBlock(root, &copy, c, kNoId, kNoIndex, table), 0);
+    EXPECT_EQ(CountBlockElements(copy), 1u);  // the transient child stays behind
+    ReleaseAll({&copy, &c});
+}
+
 TEST_F(WalkTest, MoveBlockWithinAndBetweenStores) {
     BlockRef* from = Child(root, kContainer);
     BlockRef* to = Child(root, kContainer);

@@ -408,4 +408,28 @@ TEST_F(ContainerTest, ReadBackContainerIsCleanedAndDamageGives106) {
     ReleaseBlock(&fileRoot, nullptr, 0);
 }
 
+// An order list that names a slot twice is full beside a free slot: an
+// ordered insert or move would write past the list, and gives 106 instead.
+TEST_F(ContainerTest, FullOrderListBesideAFreeSlotGives106) {
+    BlockRef* c = Child(root, kOrdered);  // 4 slots, with an order list
+    BlockRef* a = Child(c, kBytes, kNoId, 0);
+    BlockRef* b = Child(c, kBytes);
+    ReleaseBlock(&a, nullptr, 0);
+    const DWORD fixed = TypeDescriptorTable[kOrdered].fixedSize;
+    ContainerHeader h = Header(c);
+    ASSERT_EQ(h.slotCount, 4);
+    h.orderedCount = 4;
+    std::memcpy(c->address + fixed, &h, sizeof h);
+    std::memset(c->address + fixed + 12 + 4 * 16, 0, 4 * 2);  // slot 0 four times
+    const std::vector<BYTE> before(c->address, c->address + c->size);
+    BlockRef* n = nullptr;
+    EXPECT_EQ(CreateBlock(c, &n, kBytes, kNoId, 0), 106);
+    EXPECT_EQ(n, nullptr);
+    EXPECT_EQ(SetBlockPosition(b, 0), 106);
+    EXPECT_EQ(std::vector<BYTE>(c->address, c->address + c->size), before);
+    ReleaseBlock(&b, nullptr, 0);
+    EXPECT_EQ(DeleteBlock(c), 0);
+    ReleaseBlock(&c, nullptr, 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/store/list_layouts.h"
@@ -238,6 +239,83 @@ TEST_F(OffsetListTest, DamagedTableOrRunsAreDetected) {
     }
     EXPECT_EQ(CheckOffsetList(l), 0);
     ReleaseBlock(&l, nullptr, 0);
+}
+
+// Free-chain links and heads that lead outside the chain's runs, as a damaged
+// file brings them: each operation that would follow one gives 106 (or does
+// its work without it), nothing is written through it, and the list and the
+// store stay usable.
+TEST_F(OffsetListTest, DamagedChainIsNeverFollowed) {
+    enum Op { kCommit, kDeleteBefore, kGrowIntoFreeRun, kAddElement };
+    struct Case {
+        const char* what;
+        DWORD linkAt;  // 4 next, 8 prev of the free run; 0 the trailer's head
+        int target;    // 0 far beyond the block, 1 inside the offset table, 2 an element
+        WORD expect[4];
+    };
+    const Case cases[] = {
+        {"next beyond the block", 4, 0, {106, 106, 106, 106}},
+        {"prev inside the table", 8, 1, {106, 106, 106, 106}},
+        {"next at an element", 4, 2, {106, 106, 106, 106}},
+        {"head at an element", 0, 2, {106, 106, 0, 106}},
+        {"head inside the table", 0, 1, {106, 106, 0, 106}},
+    };
+    for (const Case& c : cases) {
+        for (int op = kCommit; op <= kAddElement; ++op) {
+            SCOPED_TRACE(std::string(c.what) + ", operation " + std::to_string(op));
+            BlockRef* l = Child(root, kOffsetList);
+            BlockRef* a = AddElement(l, 8, 'a');
+            BlockRef* b = AddElement(l, 40, 'b');
+            BlockRef* e = AddElement(l, 8, 'c');
+            DWORD offA = static_cast<DWORD>(a->address - l->address) - 4;
+            DWORD offB = static_cast<DWORD>(b->address - l->address) - 4;
+            ASSERT_EQ(DeleteBlock(b), 0);  // b's run joins the chain
+            ReleaseBlock(&b, nullptr, 0);
+            ASSERT_EQ(CheckOffsetList(l), 0);
+            const DWORD dataEnd = l->size - 8 - 4 * TailOf(l).capacity;
+            const DWORD targets[] = {0xFFFFFFF0u, dataEnd + 4, offA};
+            DWORD at = c.linkAt ? offB + c.linkAt : l->size - 8;
+            std::memcpy(l->address + at, &targets[c.target], 4);
+            // The unused table entries, where a link "inside the table" points.
+            const DWORD unusedEnd = dataEnd + 4 * (TailOf(l).capacity - TailOf(l).count);
+            const std::vector<BYTE> unused(l->address + dataEnd, l->address + unusedEnd);
+            WORD got = 0;
+            switch (op) {
+                case kCommit:
+                    ReleaseAll({&a, &e});  // a list commits once no child is open
+                    MarkChanged(l);
+                    got = FlushBlock(l);
+                    break;
+                case kDeleteBefore: got = DeleteBlock(a); break;
+                case kGrowIntoFreeRun: got = ResizeBlock(a, 20); break;
+                case kAddElement: {
+                    BlockRef* n = nullptr;
+                    got = CreateBlock(l, &n, kBytes, kNoId, kNoIndex);
+                    if (!got) got = SetElementCount(n, 16);
+                    if (n) ReleaseBlock(&n, nullptr, 0);
+                    break;
+                }
+            }
+            EXPECT_EQ(got, c.expect[op]);
+            if (op == kCommit || op == kGrowIntoFreeRun) {
+                // Nothing written through the damaged link into the table.
+                ASSERT_EQ(l->size - 8 - 4 * TailOf(l).capacity, dataEnd);
+                EXPECT_EQ(std::vector<BYTE>(l->address + dataEnd, l->address + unusedEnd), unused);
+            }
+            ReleaseAll({&a, &e});
+            EXPECT_EQ(DeleteBlock(l), 0);
+            ReleaseBlock(&l, nullptr, 0);
+            DWORD plain = 0, ordered = 0, total = 0;
+            ASSERT_EQ(CountChildBlocks(root, 0, &plain, &ordered, &total), 0);
+            EXPECT_EQ(total, 0u);
+        }
+    }
+    // The store is still whole: a fresh list works as ever.
+    BlockRef* l = Child(root, kOffsetList);
+    BlockRef* a = AddElement(l, 12, 'z');
+    EXPECT_EQ(FlushBlock(l), 0);
+    EXPECT_EQ(CheckOffsetList(l), 0);
+    ReleaseAll({&a, &l});
 }
 
 }  // namespace
