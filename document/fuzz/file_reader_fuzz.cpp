@@ -1,10 +1,15 @@
 // Feeds one input to the readers of memory images and of document files: as
 // an image, as a file whose header's root entry names its stored block, and
-// as a container image whose directory is cleaned.
+// as a container image whose directory is cleaned. What was read is walked
+// block by block (every child of a list grown and shrunk again, so that its
+// list merges, moves and commits its runs), saved as an image, the image
+// read back and walked, and everything released.
 #include <cstring>
 #include <vector>
 
 #include "core/store/block_types.h"
+#include "core/store/block_walk.h"
+#include "core/store/list_layouts.h"
 #include "document/block_frames.h"
 #include "document/block_io.h"
 #include "document/block_loader.h"
@@ -17,6 +22,63 @@
 
 namespace {
 
+constexpr DWORD kMostBlocksWalked = 4096;
+
+BYTE KindOf(WORD type) {
+    const TypeDescriptor* d = GetTypeDescriptor(type);
+    return d ? d->storageKind : kKindPlain;
+}
+
+// Reads every byte of the block and counts its children; a child of a list
+// grows by 4 bytes and shrinks back.
+void TouchBlock(BlockRef* ref) {
+    volatile BYTE sum = 0;
+    for (DWORD i = 0; ref->address && i < ref->size; ++i) sum = static_cast<BYTE>(sum + ref->address[i]);
+    DWORD plain = 0, ordered = 0, total = 0;
+    CountChildBlocks(ref, 0, &plain, &ordered, &total);
+    CountBlockElements(ref);
+    BYTE kind = KindOf(ref->type);
+    if (kind == kKindOffsetList) CheckOffsetList(ref);
+    BYTE parentKind = ref->parent ? KindOf(ref->parent->type) : kKindPlain;
+    if (parentKind == kKindOffsetList || parentKind == kKindPackedList) {
+        DWORD size = ref->size;
+        if (ResizeBlock(ref, size + 4) == 0 && IsBoundRef(ref)) ResizeBlock(ref, size);
+    }
+}
+
+// Opens every block under top in a depth-first walk and releases them all.
+void WalkTree(BlockRef* top) {
+    BlockRef* cursor = nullptr;
+    WORD err = 0;
+    for (DWORD seen = 0; seen < kMostBlocksWalked; ++seen) {
+        err = WalkBlockTree(top, &cursor, kWalkFirstChild);
+        if (err) break;
+        TouchBlock(cursor);
+    }
+    if (err != 1) ReleaseToRef(top, &cursor);
+}
+
+// Walks the block, saves it as an image in both versions and reads the
+// newer one back (walked too); then deletes and releases it.
+void WalkSaveAndRelease(BlockRef* ref, BlockRef* root, bool readBack) {
+    TouchBlock(ref);
+    WalkTree(ref);
+    HGLOBAL v2 = 0, v4 = 0;
+    if (SaveBlockToMemory(ref, &v2, kFileVersion2) == 0) GlobalFree(v2);
+    if (SaveBlockToMemory(ref, &v4, kFileVersion4) == 0) {
+        BlockRef* again = nullptr;
+        if (readBack && OpenMemoryAsStore(root, &again, v4, kNoId, kNoIndex) == 0) {
+            WalkTree(again);
+            DeleteBlock(again);
+            ReleaseBlock(&again, nullptr, 0);
+        }
+        GlobalFree(v4);
+    }
+    ReleaseChildRefs(ref);
+    DeleteBlock(ref);
+    ReleaseBlock(&ref, nullptr, 0);
+}
+
 ErrorCode ReadAsImage(const uint8_t* data, size_t size, BlockRef* root) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
     if (!h) return kErrOutOfMemory;
@@ -24,13 +86,7 @@ ErrorCode ReadAsImage(const uint8_t* data, size_t size, BlockRef* root) {
     GlobalUnlock(h);
     BlockRef* ref = nullptr;
     ErrorCode err = OpenMemoryAsStore(root, &ref, h, kNoId, kNoIndex);
-    if (err == 0) {
-        // Read back what was read: the writer must take whatever the reader made.
-        HGLOBAL again = 0;
-        if (SaveBlockToMemory(ref, &again, kFileVersion4) == 0) GlobalFree(again);
-        DeleteBlock(ref);
-        ReleaseBlock(&ref, nullptr, 0);
-    }
+    if (err == 0) WalkSaveAndRelease(ref, root, true);
     GlobalFree(h);
     return err;
 }
@@ -66,8 +122,12 @@ ErrorCode ReadAsFile(const uint8_t* data, size_t size, BlockRef* root) {
             if (!err) err = CleanContainerDirectory(ref->address, ref->size, ref->type, false);
             if (err) std::memset(ref->address, 0, ref->size);
         }
-        DeleteBlock(ref);
-        ReleaseBlock(&ref, nullptr, 0);
+        if (!err) {
+            WalkSaveAndRelease(ref, root, true);
+        } else {
+            DeleteBlock(ref);
+            ReleaseBlock(&ref, nullptr, 0);
+        }
     }
     CloseFileRecord(&rec);
     return err;

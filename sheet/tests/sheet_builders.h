@@ -11,13 +11,11 @@
 #include "core/store/object_store.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_record.h"
+#include "sheet/tests/sheet_blocks.h"
 
 inline BlockRef* MakeTestSheet(BlockRef* store, std::vector<BlockRef*>& held, WORD id, WORD type) {
     BlockRef* s = nullptr;
-    EXPECT_EQ(CreateBlock(store, &s, type, id, kNoIndex), 0);
-    SheetRecord r;
-    InitSheetRecord(&r);
-    std::memcpy(s->address, &r, sizeof r);
+    EXPECT_EQ(sheet_builder::MakeSheet(store, id, type, &s), 0);
     held.push_back(s);
     return s;
 }

@@ -32,6 +32,7 @@
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "sheet/tests/sheet_blocks.h"
 
 namespace recalc_test {
 
@@ -54,29 +55,7 @@ struct FakeWorld {
 };
 inline FakeWorld* g_world = nullptr;
 
-// A row block of the type at the position in the section (created when absent).
-inline ErrorCode CreateRowIn(SheetCursor* c, BYTE section, WORD row, WORD rowType) {
-    SheetCursor t;
-    InitSheetCursor(&t, c->store, 0);
-    ErrorCode e = SeekSheet(&t, c->sheet);
-    if (!e && SeekSection(&t, section)) {
-        WORD position, entry;
-        WORD type = GetSectionBlockType(section, &position, &entry);
-        BlockRef* s = nullptr;
-        e = CreateBlock(t.sheetRef, &s, type, kNoId, position);
-        ReleaseBlock(&s, nullptr, 0);
-        if (!e) e = SeekSection(&t, section);
-    }
-    if (!e) {
-        WORD position, entry;
-        LocateRowBlock(t.sectionRef, section, row, &position, &entry);
-        BlockRef* r = nullptr;
-        e = CreateBlock(t.sectionRef, &r, rowType, kNoId, position == kNoIndex ? kAtEnd : position);
-        ReleaseBlock(&r, nullptr, 0);
-    }
-    ReleaseSheetCursor(&t);
-    return e;
-}
+using sheet_builder::CreateRowIn;
 
 inline ErrorCode FakeMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, BYTE, WORD, UndoLog*) {
     if (section == kNoSection) {
@@ -197,10 +176,7 @@ protected:
     // A sheet block under the parent store with a new record.
     BlockRef* MakeSheet(BlockRef* in, WORD id, WORD type = kSheetShape) {
         BlockRef* s = nullptr;
-        EXPECT_EQ(CreateBlock(in, &s, type, id, kNoIndex), 0);
-        SheetRecord r;
-        InitSheetRecord(&r);
-        std::memcpy(s->address, &r, sizeof r);
+        EXPECT_EQ(sheet_builder::MakeSheet(in, id, type, &s), 0);
         held.push_back(s);
         return s;
     }
