@@ -553,8 +553,13 @@ ErrorCode EvaluateTokens(const BYTE* formula, const BYTE* end, DWORD source, Val
         const BYTE* p = formula;
         while (!error && p < end && *p != kTokEnd) {
             BYTE op = *p;
-            WORD size = FixedTokenSize(op);
-            if (!size) size = GetTokenSize(p);
+            // A jump may land anywhere before the end: every token is read
+            // only when it lies whole in the stream.
+            WORD size = GetTokenSizeWithin(p, static_cast<size_t>(end - p));
+            if (!size) {
+                error = ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+                break;
+            }
             const BYTE* next = p + size;
             if (op >= 3 && op <= 31) {
                 error = RunFunction(stack, OperatorFunctionId(op), -1, nullptr);
