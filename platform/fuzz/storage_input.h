@@ -104,6 +104,10 @@ inline bool Walk(IStorage* stg, const std::string& path, int depth, Digest* out)
     return ok;
 }
 
+inline bool IsStorageError(HRESULT hr) {
+    return HRESULT_FACILITY(hr) == FACILITY_STORAGE;
+}
+
 // What opening a stream of that name gives.
 inline HRESULT OpenResult(IStorage* stg, const OLECHAR* name) {
     IStream* s = nullptr;
@@ -119,9 +123,10 @@ inline void Put(IStorage* stg, const OLECHAR* name, const char* text) {
     s->Release();
 }
 
-// Changes every storage under stg, each opened transacted and committed: a
-// new stream, the first stream written over and grown, the class and state
-// bits set. A change made and reverted in the first storage must leave no trace.
+// Changes every storage under stg, each opened transacted and committed: the
+// first stream written over and grown, elements destroyed, renamed and moved,
+// a new stream, the class and state bits set. A change made and reverted in
+// the first storage must leave no trace.
 inline bool Change(IStorage* stg, int depth) {
     if (depth > kMaxDepth) return false;
     IEnumSTATSTG* e = nullptr;
@@ -129,9 +134,13 @@ inline bool Change(IStorage* stg, int depth) {
     bool ok = true;
     bool wroteStream = false;
     bool reverted = false;
+    std::vector<std::u16string> names;
+    std::u16string storage;  // the first storage, that an element is moved into
     STATSTG st;
     ULONG n = 0;
     while (ok && e->Next(1, &st, &n) == S_OK && n == 1) {
+        names.push_back(st.pwcsName);
+        if (st.type == STGTY_STORAGE && storage.empty()) storage = st.pwcsName;
         if (st.type == STGTY_STREAM && !wroteStream) {
             IStream* s = nullptr;
             if (SUCCEEDED(stg->OpenStream(st.pwcsName, nullptr, kReadWrite, 0, &s))) {
@@ -164,6 +173,20 @@ inline bool Change(IStorage* stg, int depth) {
     }
     e->Release();
     if (!ok) return false;
+    // One element destroyed, one renamed, one moved into the first storage.
+    if (names.size() >= 2 && FAILED(stg->DestroyElement(names[1].c_str()))) return false;
+    if (names.size() >= 3) {
+        HRESULT hr = stg->RenameElement(names[2].c_str(), u"Renamed by a change");
+        if (FAILED(hr) && hr != STG_E_FILEALREADYEXISTS) return false;
+    }
+    if (names.size() >= 4 && !storage.empty() && names[1] != storage) {
+        IStorage* dest = nullptr;
+        if (FAILED(stg->OpenStorage(storage.c_str(), nullptr, kReadWrite, nullptr, 0, &dest))) return false;
+        HRESULT hr = stg->MoveElementTo(names[3].c_str(), dest, u"Moved by a change", STGMOVE_MOVE);
+        dest->Release();
+        // Refused when it is that storage, or holds a name that cannot be made.
+        if (FAILED(hr) && !IsStorageError(hr)) return false;
+    }
     Put(stg, u"Added by a change", "new stream");
     CLSID clsid{0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
     return SUCCEEDED(stg->SetClass(clsid)) && SUCCEEDED(stg->SetStateBits(0x5A, 0xFF));
@@ -176,10 +199,6 @@ inline bool AddRootLine(IStorage* stg, Digest* out) {
     out->push_back("root " + std::to_string(Hash(reinterpret_cast<const BYTE*>(&st.clsid), sizeof st.clsid)) + " " +
                    std::to_string(st.grfStateBits));
     return true;
-}
-
-inline bool IsStorageError(HRESULT hr) {
-    return HRESULT_FACILITY(hr) == FACILITY_STORAGE;
 }
 
 // The contents of a byte array.
