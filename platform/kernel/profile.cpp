@@ -53,9 +53,12 @@ std::string Trim(const char* begin, const char* end) {
 
 std::string Trim(const std::string& s) { return Trim(s.data(), s.data() + s.size()); }
 
+// A line is read up to its first NUL: what follows is kept in the file but is
+// no part of a name or a value, which callers only ever see up to a NUL, and
+// which would break the shape of the NUL-separated lists.
 void Classify(Line& line) {
     const char* b = line.text.data();
-    const char* e = b + line.text.size();
+    const char* e = b + strnlen(b, line.text.size());
     const char* p = b;
     while (p < e && IsBlank(*p)) ++p;
     line.name.clear();

@@ -231,6 +231,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
         if (walk.found == 0 && !(walk.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
         bool makeVolatile = (options & REG_OPTION_VOLATILE) != 0;
         if (node->isVolatile && !makeVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
+        if (RegKeyDepth(*node) + (walk.names.size() - walk.found) > kRegMaxKeyDepth) return ERROR_INVALID_PARAMETER;
         RegKeyNode* changedParent = node.get();
         for (size_t i = walk.found; i < walk.names.size(); ++i) {
             node = AddRegSubkey(*node, walk.names[i]);

@@ -55,6 +55,11 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Longest key name (one component) and value name, in characters.
 constexpr DWORD kRegMaxKeyName = 255;
 constexpr DWORD kRegMaxValueName = 16383;
+// Keys nest at most this deep below their hive: creating a path that would
+// go deeper gives ERROR_INVALID_PARAMETER, and a deeper key in the file is
+// skipped as damaged. Every key names its full path in the file, so the bound
+// also bounds what one key costs to write.
+constexpr DWORD kRegMaxKeyDepth = 512;
 
 // subKey is a path of names separated by '\'; null or empty names hKey itself
 // (a new handle to it). A leading '\' or an empty name inside the path gives

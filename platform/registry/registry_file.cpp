@@ -11,8 +11,9 @@
 // written %HH, so names and data of any bytes come back as they were. Every
 // key is written, parents before children; a key line names its full path,
 // and missing parents are made when it is read. A line that cannot be read
-// (unknown record, bad escape, unknown hive, empty or over-long name) is
-// skipped, and so are the value lines after a skipped key line.
+// (unknown record, bad escape, unknown hive, empty or over-long name, a key
+// nested too deep) is skipped, and so are the value lines after a skipped key
+// line.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +158,7 @@ RegKeyNode* ReadKeyLine(LineReader& r, RegHives& hives) {
         if (name.empty() || name.size() > kRegMaxKeyName || name.find('\0') != std::string_view::npos)
             return nullptr;
         names.push_back(name);
+        if (names.size() > kRegMaxKeyDepth + 1) return nullptr;  // the hive, then the keys
         if (slash == std::string_view::npos) break;
         rest.remove_prefix(slash + 1);
     }

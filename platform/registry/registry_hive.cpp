@@ -47,6 +47,12 @@ RegValue* FindRegValue(RegKeyNode& key, std::string_view name) {
     return nullptr;
 }
 
+size_t RegKeyDepth(const RegKeyNode& key) {
+    size_t depth = 0;
+    for (const RegKeyNode* k = key.parent; k; k = k->parent) ++depth;
+    return depth;
+}
+
 FILETIME RegTimeNow() {
     // 100-nanosecond intervals since 1 January 1601.
     using namespace std::chrono;

@@ -40,6 +40,8 @@ std::string FoldRegName(std::string_view name);
 RegKeyNode* FindRegSubkey(const RegKeyNode& key, std::string_view name);
 std::shared_ptr<RegKeyNode> AddRegSubkey(RegKeyNode& key, std::string_view name);
 RegValue* FindRegValue(RegKeyNode& key, std::string_view name);
+// How many keys lie between the key and its hive, the key counted (0 for a hive).
+size_t RegKeyDepth(const RegKeyNode& key);
 FILETIME RegTimeNow();
 
 // Empty hives.

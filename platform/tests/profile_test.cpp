@@ -169,6 +169,22 @@ TEST_F(ProfileTest, DamagedLinesAreSkipped) {
               "c=3\n");
 }
 
+// A NUL byte ends what its line says: no name or value holds one, so every
+// listed name can be read, written and deleted, and the lists keep their
+// shape. The bytes after it stay in the file.
+TEST_F(ProfileTest, NulEndsWhatALineSays) {
+    const std::string text("[Sett\0ings]\nk=1\n[Next]\nv=a\0b\nw\0=2\n", 34);
+    WriteAll(path_, text);
+    char buf[128];
+    DWORD n = GetPrivateProfileSectionNamesA(buf, sizeof buf, path_.c_str());
+    EXPECT_EQ(std::string(buf, n), std::string("Next\0", 5));  // "[Sett" is an unterminated header
+    n = GetPrivateProfileSectionA("Next", buf, sizeof buf, path_.c_str());
+    EXPECT_EQ(std::string(buf, n), std::string("v=a\0", 4));  // "w" has no '='
+    EXPECT_EQ(Get("Next", "v"), "a");
+    ASSERT_TRUE(WritePrivateProfileStringA("Next", "x", "3", path_.c_str()));
+    EXPECT_EQ(ReadAll(path_), text.substr(0, 29) + "x=3\n" + text.substr(29));
+}
+
 TEST_F(ProfileTest, ListsOfSectionsKeysAndLines) {
     WriteAll(path_,
              "top=ignored\n"  // before any section: belongs to none

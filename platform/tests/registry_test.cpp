@@ -289,6 +289,43 @@ TEST_F(Registry, SkipsDamagedLinesOfTheFile) {
     RegCloseKey(k);
 }
 
+std::string NestedPath(size_t depth, const char* name = "k") {
+    std::string path;
+    for (size_t i = 0; i < depth; ++i) path += (i ? "\\" : "") + std::string(name);
+    return path;
+}
+
+// A key nested 20000 deep in the file once overflowed the stack when the
+// hives were written; keys nest at most kRegMaxKeyDepth deep, made or read.
+TEST_F(Registry, KeysNestAtMostTheDepthLimit) {
+    HKEY k = 0;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, NestedPath(kRegMaxKeyDepth).c_str(), &k), ERROR_SUCCESS);
+    open_.push_back(k);
+    HKEY deeper = 0;
+    EXPECT_EQ(RegCreateKeyA(k, "One more", &deeper), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, NestedPath(kRegMaxKeyDepth + 1, "n").c_str(), &deeper),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "n", 0, KEY_READ, &deeper), ERROR_FILE_NOT_FOUND);  // none of it made
+
+    {
+        std::ofstream out(RegistryFileHostPath(), std::ios::binary);
+        out << "PLEXAREG 1\n";
+        for (auto [depth, name] : {std::pair<size_t, const char*>{kRegMaxKeyDepth, "Kept"},
+                                   {kRegMaxKeyDepth + 1, "Lost"}, {20000, "Deep"}})
+            out << "K 01D2000000000000 \"HKEY_USERS\\" << NestedPath(depth, name) << "\"\nV 1 \"v\" \"x\"\n";
+    }
+    RegistryReloadForTest();
+    ASSERT_EQ(RegSetValueExA(HKEY_USERS, "mark", 0, REG_SZ, reinterpret_cast<const BYTE*>("m"), 2), ERROR_SUCCESS);
+    RegistryReloadForTest();
+    ASSERT_EQ(RegOpenKeyExA(HKEY_USERS, NestedPath(kRegMaxKeyDepth, "Kept").c_str(), 0, KEY_READ, &k),
+              ERROR_SUCCESS);
+    EXPECT_EQ(QueryString(k, "v"), "x");
+    RegCloseKey(k);
+    // The parents of a skipped key line are not made from it either.
+    for (const char* name : {"Lost", "Deep"})
+        EXPECT_EQ(RegOpenKeyExA(HKEY_USERS, name, 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND) << name;
+}
+
 TEST_F(Registry, WritesThePrivateFileWholeAndFlushes) {
     Create(HKEY_LOCAL_MACHINE, "SOFTWARE\\Flush");
     EXPECT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);

@@ -12,6 +12,7 @@
 
 #include "platform/com/storage.h"
 #include "platform/com/task_memory.h"
+#include "platform/fuzz/storage_input.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -49,12 +50,7 @@ std::vector<BYTE> BuildImage(const Builder& build) {
     EXPECT_EQ(S_OK, StgCreateDocfileOnILockBytes(lb, kCreateRW, 0, &root));
     build(root);
     root->Release();
-    STATSTG st{};
-    lb->Stat(&st, STATFLAG_NONAME);
-    std::vector<BYTE> out(static_cast<size_t>(st.cbSize.QuadPart));
-    ULONG got = 0;
-    ULARGE_INTEGER at{};
-    lb->ReadAt(at, out.data(), static_cast<ULONG>(out.size()), &got);
+    std::vector<BYTE> out = storage_input::BytesOf(lb);
     lb->Release();
     return out;
 }
@@ -68,53 +64,16 @@ void Put(IStorage* stg, const char16_t* name, const std::vector<BYTE>& data) {
     s->Release();
 }
 
-// Reads every element under stg; every element listed must open.
-void Walk(IStorage* stg, int depth) {
-    IEnumSTATSTG* e = nullptr;
-    ASSERT_EQ(S_OK, stg->EnumElements(0, nullptr, 0, &e));
-    STATSTG st;
-    ULONG n = 0;
-    std::vector<BYTE> buf(4096);
-    while (e->Next(1, &st, &n) == S_OK && n == 1) {
-        if (st.type == STGTY_STREAM) {
-            IStream* s = nullptr;
-            EXPECT_EQ(S_OK, stg->OpenStream(st.pwcsName, nullptr, kRead, 0, &s));
-            if (s) {
-                ULONG got = 0;
-                uint64_t total = 0;
-                while (SUCCEEDED(s->Read(buf.data(), static_cast<ULONG>(buf.size()), &got)) && got) total += got;
-                EXPECT_EQ(st.cbSize.QuadPart, total);
-                s->Release();
-            }
-        } else if (depth < 300) {
-            IStorage* sub = nullptr;
-            EXPECT_EQ(S_OK, stg->OpenStorage(st.pwcsName, nullptr, kRead, nullptr, 0, &sub));
-            if (sub) {
-                Walk(sub, depth + 1);
-                sub->Release();
-            }
-        }
-        CoTaskMemFree(st.pwcsName);
-    }
-    e->Release();
-}
-
-// Opens bytes as a compound file; on success reads all of it.
+// Opens bytes as a compound file; on success reads all of it, as the fuzz
+// target does: every element listed must open and read as listed.
 HRESULT OpenBytes(const std::vector<BYTE>& bytes) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
-    if (!h) return E_OUTOFMEMORY;
-    if (!bytes.empty()) std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
-    GlobalUnlock(h);
-    ILockBytes* lb = nullptr;
-    HRESULT hr = CreateILockBytesOnHGlobal(h, TRUE, &lb);
-    if (FAILED(hr)) return hr;
-    ULARGE_INTEGER size;
-    size.QuadPart = bytes.size();
-    lb->SetSize(size);
+    ILockBytes* lb = storage_input::LockBytesOn(bytes.data(), bytes.size());
+    if (!lb) return E_OUTOFMEMORY;
     IStorage* root = nullptr;
-    hr = StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root);
+    HRESULT hr = StgOpenStorageOnILockBytes(lb, nullptr, kRead, nullptr, 0, &root);
     if (SUCCEEDED(hr)) {
-        Walk(root, 0);
+        storage_input::Digest seen;
+        EXPECT_TRUE(storage_input::Walk(root, "", 0, &seen));
         root->Release();
     }
     lb->Release();
