@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/heap.h"
+#include "core/base/small_helpers.h"
 #include "core/files/file_services.h"
 #include "platform/com/storage.h"
 #include "platform/kernel/memory.h"
@@ -11,18 +12,6 @@ namespace {
 
 const PictureGdiServices* g_gdi = nullptr;
 
-DWORD Rd32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-WORD Rd16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
-void Wr16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
 
 HMETAFILE CopyMetafile(HMETAFILE metafile) {
     if (!g_gdi || !metafile) return 0;
@@ -61,18 +50,18 @@ void CMetafilePicture::DropSerialized() {
 }
 
 bool CMetafilePicture::LoadFromValue(const BYTE* value) {
-    if (!value || Rd32(value) != 71) return false;
-    DWORD length = Rd32(value + 4);
+    if (!value || ReadU32(value) != 71) return false;
+    DWORD length = ReadU32(value + 4);
     if (length < kMetafileValueHeader - 8) return false;
-    if (Rd32(value + 8) != kClipboardTagWindows || Rd32(value + 12) != kClipboardMetafilePict) return false;
+    if (ReadU32(value + 8) != kClipboardTagWindows || ReadU32(value + 12) != kClipboardMetafilePict) return false;
     if (!g_gdi) return false;
     HMETAFILE metafile = g_gdi->SetMetaFileBitsEx(length - 16, value + kMetafileValueHeader);
     if (!metafile) return false;
     Empty();
     metafile_ = metafile;
-    mm_ = static_cast<SHORT>(Rd16(value + 16));
-    xExt_ = static_cast<SHORT>(Rd16(value + 18));
-    yExt_ = static_cast<SHORT>(Rd16(value + 20));
+    mm_ = static_cast<SHORT>(ReadU16(value + 16));
+    xExt_ = static_cast<SHORT>(ReadU16(value + 18));
+    yExt_ = static_cast<SHORT>(ReadU16(value + 20));
     return true;
 }
 
@@ -114,13 +103,13 @@ const BYTE* CMetafilePicture::Serialize() {
     auto* value = static_cast<BYTE*>(MemAllocCounted(8 + length, nullptr));
     if (!value) return nullptr;
     std::memset(value, 0, 8 + length);
-    Wr32(value, 71);
-    Wr32(value + 4, length);
-    Wr32(value + 8, kClipboardTagWindows);
-    Wr32(value + 12, kClipboardMetafilePict);
-    Wr16(value + 16, static_cast<WORD>(mm_));
-    Wr16(value + 18, static_cast<WORD>(xExt_));
-    Wr16(value + 20, static_cast<WORD>(yExt_));
+    WriteU32(value, 71);
+    WriteU32(value + 4, length);
+    WriteU32(value + 8, kClipboardTagWindows);
+    WriteU32(value + 12, kClipboardMetafilePict);
+    WriteU16(value + 16, static_cast<WORD>(mm_));
+    WriteU16(value + 18, static_cast<WORD>(xExt_));
+    WriteU16(value + 20, static_cast<WORD>(yExt_));
     if (g_gdi->GetMetaFileBitsEx(metafile_, bits, value + kMetafileValueHeader) != bits) {
         MemFreeCounted(value);
         return nullptr;
@@ -159,18 +148,18 @@ void CMetafilePicture::DrawMetafilePicture(HDC dc, const RECT* rect, bool fit, H
 
 bool FindIconInImage(const BYTE* image, size_t length, int size, IconImageParts* out) {
     if (!image || length < kIconDirSize) return false;
-    DWORD count = Rd16(image + 4);
+    DWORD count = ReadU16(image + 4);
     if (kIconDirSize + static_cast<size_t>(count) * kIconEntrySize > length) return false;
     for (DWORD i = 0; i < count; ++i) {
         const BYTE* entry = image + kIconDirSize + i * kIconEntrySize;
-        size_t bytes = Rd32(entry + 8);
-        size_t offset = Rd32(entry + 12);
+        size_t bytes = ReadU32(entry + 8);
+        size_t offset = ReadU32(entry + 12);
         if (offset > length || bytes > length - offset || bytes < kBitmapHeaderSize) return false;
         const BYTE* h = image + offset;
-        if (Rd32(h) != kBitmapHeaderSize) return false;
-        LONG width = static_cast<LONG>(Rd32(h + 4));
-        WORD bitCount = Rd16(h + 14);
-        DWORD used = Rd32(h + 32);
+        if (ReadU32(h) != kBitmapHeaderSize) return false;
+        LONG width = static_cast<LONG>(ReadU32(h + 4));
+        WORD bitCount = ReadU16(h + 14);
+        DWORD used = ReadU32(h + 32);
         if (width < 1 || width > 256) return false;
         if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
             return false;
@@ -186,7 +175,7 @@ bool FindIconInImage(const BYTE* image, size_t length, int size, IconImageParts*
 
         out->size = width;
         out->header.assign(h, h + kBitmapHeaderSize + table);
-        Wr32(out->header.data() + 8, static_cast<DWORD>(width));  // height = width
+        WriteU32(out->header.data() + 8, static_cast<DWORD>(width));  // height = width
         out->colourBits = h + kBitmapHeaderSize + table;
         const BYTE* mask = out->colourBits + colourRow * rows;
         size_t packedRow = (static_cast<size_t>(width) + 15) / 16 * 2;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/heap.h"
+#include "core/base/small_helpers.h"
 
 namespace {
 
@@ -13,15 +14,9 @@ constexpr DWORD kEntrySize = sizeof(PropertyIdOffset);
 // Sections and values stay well below the 32-bit range.
 constexpr DWORD kLargestSection = 0x7FFF0000u;
 
-DWORD Rd32(const BYTE* p) {
-    DWORD v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void Wr32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
 
-DWORD SectionSize(const BYTE* s) { return Rd32(s); }
-DWORD PropertyCount(const BYTE* s) { return Rd32(s + 4); }
+DWORD SectionSize(const BYTE* s) { return ReadU32(s); }
+DWORD PropertyCount(const BYTE* s) { return ReadU32(s + 4); }
 BYTE* EntryAt(BYTE* s, DWORD i) { return s + 8 + kEntrySize * i; }
 const BYTE* EntryAt(const BYTE* s, DWORD i) { return s + 8 + kEntrySize * i; }
 
@@ -33,7 +28,7 @@ bool SectionFits(const BYTE* s, DWORD size) {
     if (count > (size - 8) / kEntrySize) return false;
     DWORD tableEnd = 8 + kEntrySize * count;
     for (DWORD i = 0; i < count; ++i) {
-        DWORD offset = Rd32(EntryAt(s, i) + 4);
+        DWORD offset = ReadU32(EntryAt(s, i) + 4);
         if (offset < tableEnd || offset > size) return false;
         if (PropertyValueSize(s + offset, size - offset) == 0) return false;
     }
@@ -50,7 +45,7 @@ bool ReadAll(IStream* stream, void* buffer, ULONG count, HRESULT* hr) {
 
 DWORD PropertyValueSize(const BYTE* value, DWORD room) {
     if (room < 4) return 0;
-    DWORD type = Rd32(value);
+    DWORD type = ReadU32(value);
     DWORD size;
     switch (type) {
     case kPropTypeI2:
@@ -59,7 +54,7 @@ DWORD PropertyValueSize(const BYTE* value, DWORD room) {
     case kPropTypeBlob:
     case kPropTypeClipboard: {
         if (room < 8) return 0;
-        DWORD length = Rd32(value + 4);
+        DWORD length = ReadU32(value + 4);
         if (length > room - 8) return 0;
         size = 8 + (type == kPropTypeText ? ((length + 3) & ~3u) : length);
         // The padding of the last text of a section may be missing.
@@ -144,7 +139,7 @@ HRESULT CPropertySet::ReadChecked(IStream* stream) {
     for (DWORD i = 0; i < count; ++i) {
         DWORD offset = table_[i].offset;
         if (offset > length || length - offset < 8) return S_FALSE;
-        DWORD size = Rd32(bytes.data() + offset);
+        DWORD size = ReadU32(bytes.data() + offset);
         if (size < 8 || size > length - offset) return S_FALSE;
         if (!SectionFits(bytes.data() + offset, size)) return S_FALSE;
         BYTE* s = static_cast<BYTE*>(MemAllocCounted(size + kSectionSlack, nullptr));
@@ -214,7 +209,7 @@ int CPropertySet::FindSection(REFGUID formatId) const {
 int CPropertySet::FindProperty(DWORD section, DWORD id) const {
     const BYTE* s = sections_[section].bytes;
     for (DWORD i = 0; i < PropertyCount(s); ++i)
-        if (Rd32(EntryAt(s, i)) == id) return static_cast<int>(i);
+        if (ReadU32(EntryAt(s, i)) == id) return static_cast<int>(i);
     return -1;
 }
 
@@ -225,7 +220,7 @@ const BYTE* CPropertySet::GetPropertyValue(REFGUID formatId, DWORD id) {
         int e = FindProperty(i, id);
         if (e < 0) continue;
         const BYTE* s = sections_[i].bytes;
-        return s + Rd32(EntryAt(s, static_cast<DWORD>(e)) + 4);
+        return s + ReadU32(EntryAt(s, static_cast<DWORD>(e)) + 4);
     }
     return nullptr;
 }
@@ -262,8 +257,8 @@ HRESULT CPropertySet::AddSection(REFGUID formatId, DWORD* index) {
     }
     BYTE* s = static_cast<BYTE*>(MemAllocCounted(kNewSectionBytes, nullptr));
     if (!s) return E_OUTOFMEMORY;
-    Wr32(s, 8);
-    Wr32(s + 4, 0);
+    WriteU32(s, 8);
+    WriteU32(s + 4, 0);
     sections_[count] = Section{s, kNewSectionBytes};
     table_[count] = PropertySectionEntry{formatId, 0};
     header_->sectionCount = count + 1;
@@ -280,12 +275,12 @@ HRESULT CPropertySet::AddProperty(DWORD section, DWORD id, DWORD* entry) {
     DWORD tableEnd = 8 + kEntrySize * count;
     // The values move behind the longer table.
     std::memmove(s + tableEnd + kEntrySize, s + tableEnd, size - tableEnd);
-    for (DWORD i = 0; i < count; ++i) Wr32(EntryAt(s, i) + 4, Rd32(EntryAt(s, i) + 4) + kEntrySize);
-    Wr32(EntryAt(s, count), id);
-    Wr32(EntryAt(s, count) + 4, size + kEntrySize);
-    Wr32(s + size + kEntrySize, kPropTypeEmpty);
-    Wr32(s, size + kEntrySize + 4);
-    Wr32(s + 4, count + 1);
+    for (DWORD i = 0; i < count; ++i) WriteU32(EntryAt(s, i) + 4, ReadU32(EntryAt(s, i) + 4) + kEntrySize);
+    WriteU32(EntryAt(s, count), id);
+    WriteU32(EntryAt(s, count) + 4, size + kEntrySize);
+    WriteU32(s + size + kEntrySize, kPropTypeEmpty);
+    WriteU32(s, size + kEntrySize + 4);
+    WriteU32(s + 4, count + 1);
     *entry = count;
     return S_OK;
 }
@@ -293,7 +288,7 @@ HRESULT CPropertySet::AddProperty(DWORD section, DWORD id, DWORD* entry) {
 HRESULT CPropertySet::ResizePropertyValue(DWORD section, DWORD entry, DWORD newSize) {
     BYTE* s = sections_[section].bytes;
     DWORD size = SectionSize(s);
-    DWORD offset = Rd32(EntryAt(s, entry) + 4);
+    DWORD offset = ReadU32(EntryAt(s, entry) + 4);
     DWORD oldSize = PropertyValueSize(s + offset, size - offset);
     if (newSize > oldSize) {
         HRESULT hr = GrowSectionBuffer(section, newSize - oldSize);
@@ -303,20 +298,20 @@ HRESULT CPropertySet::ResizePropertyValue(DWORD section, DWORD entry, DWORD newS
     DWORD tail = offset + oldSize;
     std::memmove(s + offset + newSize, s + tail, size - tail);
     for (DWORD i = 0; i < PropertyCount(s); ++i) {
-        DWORD o = Rd32(EntryAt(s, i) + 4);
+        DWORD o = ReadU32(EntryAt(s, i) + 4);
         if (i == entry || o <= offset) continue;
         // Values behind move along; one overlapping the old value keeps its start.
-        Wr32(EntryAt(s, i) + 4, o >= tail ? o - oldSize + newSize : offset);
+        WriteU32(EntryAt(s, i) + 4, o >= tail ? o - oldSize + newSize : offset);
     }
-    Wr32(s, size - oldSize + newSize);
+    WriteU32(s, size - oldSize + newSize);
     return S_OK;
 }
 
 HRESULT CPropertySet::SetPropertyValue(REFGUID formatId, DWORD id, const BYTE* value) {
     if (!value) return E_INVALIDARG;
-    DWORD type = Rd32(value);
+    DWORD type = ReadU32(value);
     if (type != kPropTypeText && type != kPropTypeBlob && type != kPropTypeClipboard) return E_NOTIMPL;
-    DWORD length = Rd32(value + 4);
+    DWORD length = ReadU32(value + 4);
     if (length > kLargestSection - 16) return E_OUTOFMEMORY;
     DWORD room = type == kPropTypeText ? ((length + 3) & ~3u) : length;
 
@@ -347,9 +342,9 @@ HRESULT CPropertySet::SetPropertyValue(REFGUID formatId, DWORD id, const BYTE* v
     hr = ResizePropertyValue(section, entry, 8 + room);
     if (FAILED(hr)) return hr;
     BYTE* s = sections_[section].bytes;
-    BYTE* v = s + Rd32(EntryAt(s, entry) + 4);
-    Wr32(v, type);
-    Wr32(v + 4, length);
+    BYTE* v = s + ReadU32(EntryAt(s, entry) + 4);
+    WriteU32(v, type);
+    WriteU32(v + 4, length);
     std::memcpy(v + 8, value + 8, length);
     std::memset(v + 8 + length, 0, room - length);
     dirty_ = true;
@@ -369,9 +364,9 @@ HRESULT CPropertySet::RemoveProperty(REFGUID formatId, DWORD id) {
         DWORD count = PropertyCount(s);
         BYTE* at = EntryAt(s, entry);
         std::memmove(at, at + kEntrySize, size - static_cast<DWORD>(at + kEntrySize - s));
-        for (DWORD k = 0; k + 1 < count; ++k) Wr32(EntryAt(s, k) + 4, Rd32(EntryAt(s, k) + 4) - kEntrySize);
-        Wr32(s, size - kEntrySize);
-        Wr32(s + 4, count - 1);
+        for (DWORD k = 0; k + 1 < count; ++k) WriteU32(EntryAt(s, k) + 4, ReadU32(EntryAt(s, k) + 4) - kEntrySize);
+        WriteU32(s, size - kEntrySize);
+        WriteU32(s + 4, count - 1);
         dirty_ = true;
         return S_OK;
     }

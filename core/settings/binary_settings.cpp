@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/small_helpers.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_table.h"
 #include "core/store/array_block.h"
@@ -31,12 +32,6 @@ struct BinarySettings {
 };
 BinarySettings g;
 
-WORD Rd16(const BYTE* p) {
-    WORD v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-void Wr16(BYTE* p, WORD v) { std::memcpy(p, &v, 2); }
 
 TagBlockHeader* Head(BlockRef* ref) { return reinterpret_cast<TagBlockHeader*>(ref->address); }
 BYTE* Image(BlockRef* ref) { return ref->address + sizeof(TagBlockHeader); }
@@ -61,7 +56,7 @@ void CloseIfUnused() {
 WORD CurrentRecordSize(BlockRef* ref) {
     WORD current = Head(ref)->current;
     if (!current || current + sizeof(TagRecordHeader) > ImageLength(ref)) return 0;
-    return Rd16(Image(ref) + current);
+    return ReadU16(Image(ref) + current);
 }
 
 BYTE* RecordOut(BlockRef* ref, WORD* size, WORD* id) {
@@ -73,7 +68,7 @@ BYTE* RecordOut(BlockRef* ref, WORD* size, WORD* id) {
         return nullptr;
     }
     if (size) *size = static_cast<WORD>(recordSize - sizeof(TagRecordHeader));
-    if (id) *id = Rd16(Image(ref) + current + 2);
+    if (id) *id = ReadU16(Image(ref) + current + 2);
     return Image(ref) + current + sizeof(TagRecordHeader);
 }
 
@@ -134,7 +129,7 @@ bool FillTagBlock(IStream* stream, const TagStreamHeader& header, DWORD size, Bl
     TagStreamHeader head = header;
     if (head.nextId == 0 || head.nextId > 64535 || head.nextId > head.count + 100u) {
         WORD id = 1;
-        for (DWORD at = kFirstRecord; at < ImageLength(ref); at += Rd16(Image(ref) + at)) Wr16(Image(ref) + at + 2, id++);
+        for (DWORD at = kFirstRecord; at < ImageLength(ref); at += ReadU16(Image(ref) + at)) WriteU16(Image(ref) + at + 2, id++);
         head.nextId = static_cast<WORD>(head.count + 1);
     }
     *StreamHead(ref) = head;
@@ -194,12 +189,12 @@ bool IsValidTagImage(const BYTE* image, DWORD length) {
     DWORD at = kFirstRecord;
     while (at < length) {
         if (length - at < sizeof(TagRecordHeader)) return false;
-        WORD size = Rd16(image + at);
+        WORD size = ReadU16(image + at);
         if (size < sizeof(TagRecordHeader) || size > length - at) return false;
         at += size;
         ++count;
     }
-    return count == Rd16(image + 2);
+    return count == ReadU16(image + 2);
 }
 
 ErrorCode CreateSettingsStore() {
@@ -359,8 +354,8 @@ ErrorCode AddTaggedRecord(WORD tag, WORD dataSize, BYTE** data, WORD* id) {
         return Fail(e, 52);
     }
     TagStreamHeader* head = StreamHead(r);
-    Wr16(Image(r) + position, static_cast<WORD>(recordSize));
-    Wr16(Image(r) + position + 2, head->nextId);
+    WriteU16(Image(r) + position, static_cast<WORD>(recordSize));
+    WriteU16(Image(r) + position + 2, head->nextId);
     if (id) *id = head->nextId;
     ++head->count;
     ++head->nextId;
@@ -397,7 +392,7 @@ ErrorCode ResizeGlobalRecord(WORD tag, WORD newSize, BYTE** data) {
         e = DeleteElements(r, static_cast<WORD>(current + want), static_cast<WORD>(recordSize - want));
     }
     if (e) return Fail(e, 65);
-    Wr16(Image(r) + current, static_cast<WORD>(want));
+    WriteU16(Image(r) + current, static_cast<WORD>(want));
     Head(r)->dirty = 1;
     if (data) *data = Image(r) + current + sizeof(TagRecordHeader);
     return kErrNone;
