@@ -1,5 +1,6 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
+#include "core/base/debug_trace.h"
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
@@ -13,10 +14,15 @@ namespace {
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.
 const PlexaExport kExports[] = {
+    PLEXA_EXPORT(5, SetTraceLocation),
+    PLEXA_EXPORT(6, TracePrintf),
+    PLEXA_EXPORT(7, TraceBreak),
     PLEXA_EXPORT(17, LoadResString),
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),
     PLEXA_EXPORT(20, FindTextDbcs),
+    // Data: the address of the variable that holds the debug stream.
+    PlexaExport{22, "g_debugStreamExport", reinterpret_cast<FARPROC>(&g_debugStreamExport)},
     PLEXA_EXPORT(26, NextChar),
     PLEXA_EXPORT(28, AddErrorMode),
 };

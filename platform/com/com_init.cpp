@@ -1,5 +1,7 @@
 #include "platform/com/com_init.h"
 
+#include <atomic>
+
 #include "platform/com/class_objects.h"
 
 namespace {
@@ -33,3 +35,10 @@ void OleUninitialize() {
 }
 
 bool CoIsInitializedOnThread() { return t_comCount != 0; }
+
+DWORD CoGetCurrentProcess() {
+    static std::atomic<DWORD> next{1};
+    thread_local DWORD mine = 0;
+    if (mine == 0) mine = next++;
+    return mine;
+}

@@ -17,3 +17,7 @@ void OleUninitialize();
 
 // Whether COM is initialised on the calling thread.
 bool CoIsInitializedOnThread();
+
+// A number that names the calling thread's use of COM, unique within the
+// process and never 0.
+DWORD CoGetCurrentProcess();

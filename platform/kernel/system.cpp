@@ -1,11 +1,13 @@
 #include "platform/kernel/system.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -346,3 +348,16 @@ BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value) {
     }
     return TRUE;
 }
+
+BOOL IsDebuggerPresent() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return FALSE;
+    char line[256];
+    long tracer = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "TracerPid:", 10) == 0) tracer = std::strtol(line + 10, nullptr, 10);
+    std::fclose(f);
+    return tracer != 0 ? TRUE : FALSE;
+}
+
+void DebugBreak() { raise(SIGTRAP); }

@@ -62,3 +62,8 @@ BOOL GetComputerNameA(LPSTR buffer, LPDWORD size);
 // ERROR_ENVVAR_NOT_FOUND. Set with a null value deletes the variable.
 DWORD GetEnvironmentVariableA(LPCSTR name, LPSTR buffer, DWORD size);
 BOOL SetEnvironmentVariableA(LPCSTR name, LPCSTR value);
+
+// Debugging: whether a debugger (a tracer) is attached to the process, and a
+// breakpoint trap that stops in it.
+BOOL IsDebuggerPresent();
+void DebugBreak();

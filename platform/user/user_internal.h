@@ -40,3 +40,17 @@ void DropWindowTimers(HWND hwnd);
 
 // Class names and registered message names compare without case (code page 1252).
 std::string FoldName(LPCSTR name);
+
+// The state of one of a window's two scroll bars (0 horizontal, 1 vertical).
+struct ScrollBarState {
+    bool exists = false;
+    int min = 0;
+    int max = 0;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT redraws = 0;
+};
+// The bar of a live window: null when the window has none (its style has no
+// such bar and none was set), unless create is set.
+ScrollBarState* ScrollBarStateOf(HWND hwnd, int bar, bool create);

@@ -32,6 +32,9 @@ struct WindowRecord {
     std::vector<HWND> children;  // creation order
     std::shared_ptr<ThreadQueue> queue;
     bool destroying;
+    std::string text;      // the window's title
+    int width, height;     // of the client area (no frame is drawn)
+    ScrollBarState bars[2];
 };
 
 struct ClassTable {
@@ -247,6 +250,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     rec.instance = instance;
     rec.id = child ? static_cast<LONG_PTR>(menu) : 0;
     rec.queue = CurrentThreadQueue();
+    rec.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
+    rec.width = width == CW_USEDEFAULT || width < 0 ? 0 : width;
+    rec.height = height == CW_USEDEFAULT || height < 0 ? 0 : height;
     HWND hwnd = Windows().Add(std::move(rec));
     if (!hwnd) {
         std::lock_guard<std::mutex> lock(Classes().mutex);
@@ -499,4 +505,60 @@ bool IsWindowOfCurrentThread(HWND hwnd) {
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
     WindowRecord* w = Windows().Find(hwnd);
     return w ? w->queue : nullptr;
+}
+
+HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
+    std::string folded;
+    ATOM atom = 0;
+    if (className && IS_INTRESOURCE(className)) {
+        atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(className));
+        std::lock_guard<std::mutex> lock(Classes().mutex);
+        WindowClass* cls = FindClassLocked(className);
+        if (!cls) return 0;
+        folded = FoldName(cls->name.c_str());
+    } else if (className) {
+        folded = FoldName(className);
+    }
+    std::string title = windowName ? FoldName(windowName) : std::string();
+    HWND found = 0;
+    Windows().ForEach([&](HWND h, WindowRecord& r) {
+        if (found || r.destroying || (r.style & WS_CHILD)) return;
+        if (className && r.className != folded) return;
+        if (windowName && FoldName(r.text.c_str()) != title) return;
+        found = h;
+    });
+    return found;
+}
+
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || !buffer || size <= 0) return 0;
+    int n = static_cast<int>(std::min<size_t>(w->text.size(), static_cast<size_t>(size - 1)));
+    std::memcpy(buffer, w->text.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || !rect) return FALSE;
+    *rect = RECT{0, 0, w->width, w->height};
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return FALSE;
+    w->width = width < 0 ? 0 : width;
+    w->height = height < 0 ? 0 : height;
+    return TRUE;
+}
+
+ScrollBarState* ScrollBarStateOf(HWND hwnd, int bar, bool create) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || bar < 0 || bar > 1) return nullptr;
+    ScrollBarState& b = w->bars[bar];
+    if (!b.exists && (w->style & (bar == 0 ? WS_HSCROLL : WS_VSCROLL))) b.exists = true;
+    if (!b.exists && create) b.exists = true;
+    return b.exists ? &b : nullptr;
 }

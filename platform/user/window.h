@@ -44,6 +44,8 @@ constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
@@ -124,3 +126,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // thread owns it.
 WNDPROC GetWindowProcOf(HWND hwnd);
 bool IsWindowOfCurrentThread(HWND hwnd);
+
+// The first top-level window of the class (name or atom; null: any) whose
+// title is the name (null: any); both compare without case. 0 when none.
+// Only the windows of this process are found.
+HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// The title given at creation, cut to size - 1 characters; its length.
+int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
+// The client area: 0, 0 and the window's size (no frame is drawn).
+BOOL GetClientRect(HWND hwnd, RECT* rect);
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
