@@ -1,6 +1,7 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
 #include "core/text/path_helpers.h"
+#include "formula/functions/program_errors.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
 #include "platform/kernel/modules.h"
@@ -13,6 +14,7 @@ namespace {
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.
 const PlexaExport kExports[] = {
+    PLEXA_EXPORT(14, RaiseProgramError),
     PLEXA_EXPORT(17, LoadResString),
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),

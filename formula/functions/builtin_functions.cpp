@@ -1,0 +1,9 @@
+#include "formula/functions/builtin_functions.h"
+
+#include "formula/functions/angle_functions.h"
+#include "formula/functions/arithmetic_functions.h"
+
+void RegisterBuiltinFunctions() {
+    RegisterArithmeticAndLogicFunctions();
+    RegisterAngleFunctions();
+}
