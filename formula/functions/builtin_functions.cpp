@@ -2,8 +2,10 @@
 
 #include "formula/functions/angle_functions.h"
 #include "formula/functions/arithmetic_functions.h"
+#include "formula/functions/point_functions.h"
 
 void RegisterBuiltinFunctions() {
     RegisterArithmeticAndLogicFunctions();
     RegisterAngleFunctions();
+    RegisterPointFunctions();
 }
