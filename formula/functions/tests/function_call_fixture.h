@@ -76,6 +76,9 @@ inline ValueRecord Invoke(WORD id, const std::vector<ValueRecord>& list) {
             failure = args[i].byte;
         } else if (letter == 'T') {
             call.args[i].value = &args[i];
+        } else if (letter == 'S' && args[i].tag == kTagError) {
+            SetStringValue(&args[i], "", 0);
+            call.args[i].value = &args[i];
         } else {
             CoercedValue c{};
             failure = CoerceValue(&args[i], letter, &c);
@@ -129,13 +132,14 @@ inline std::string Call(WORD id, const std::vector<ValueRecord>& list) {
     return s;
 }
 
-// Evaluates formula text with no sheet and shows the value ("error N" for
-// an evaluation that failed).
-inline std::string Evaluated(const char* text) {
+// Evaluates formula text (in the sheet of the store, or with no sheet) and
+// shows the value ("failed N" for an evaluation that failed).
+inline std::string Evaluated(const char* text, BlockRef* store = nullptr, WORD sheet = 65535,
+                             std::string (*show)(const ValueRecord&) = Show) {
     ValueRecord out;
     InitValue(&out);
-    ErrorCode e = EvaluateText(text, nullptr, 65535, &out);
-    std::string s = e ? "failed " + std::to_string(e) : Show(out);
+    ErrorCode e = EvaluateText(text, store, sheet, &out);
+    std::string s = e ? "failed " + std::to_string(e) : show(out);
     FreeValue(&out);
     return s;
 }

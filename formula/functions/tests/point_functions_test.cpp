@@ -124,14 +124,7 @@ protected:
         FreeNameTables();
         RecalcTest::TearDown();
     }
-    std::string Eval(const char* text, WORD sheet = 2) {
-        ValueRecord out;
-        InitValue(&out);
-        ErrorCode e = EvaluateText(text, store, sheet, &out);
-        std::string s = e ? "failed " + std::to_string(e) : ShowPoint(out);
-        FreeValue(&out);
-        return s;
-    }
+    std::string Eval(const char* text, WORD sheet = 2) { return Evaluated(text, store, sheet, ShowPoint); }
 };
 
 TEST_F(PointSheetTest, LocAndParMapFromTheSheetLastReadAndKeepTheUnits) {
