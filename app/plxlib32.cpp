@@ -4,6 +4,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
+#include "formula/functions/program_errors.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 
@@ -17,6 +18,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(5, SetTraceLocation),
     PLEXA_EXPORT(6, TracePrintf),
     PLEXA_EXPORT(7, TraceBreak),
+    PLEXA_EXPORT(14, RaiseProgramError),
     PLEXA_EXPORT(17, LoadResString),
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),

@@ -385,6 +385,13 @@ inline BYTE TakeArgument(ValueRecord* a, char letter, const FunctionRecord& reco
             return 0;
         }
     }
+    // A function that takes errors sees an error where it asks for a text as
+    // the empty text.
+    if (letter == 'S' && a->tag == kTagError && (record.flags & FNF_TAKES_ERRORS)) {
+        if (!SetStringValue(a, "", 0)) return kErrorValue;
+        place->value = a;
+        return 0;
+    }
     return ConvertArgument(a, letter, place, unit);
 }
 

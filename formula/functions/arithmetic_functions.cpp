@@ -44,9 +44,6 @@ constexpr WORD kFnFloor = FunctionIdOfIndex(94);
 constexpr WORD kFnCeiling = FunctionIdOfIndex(95);
 constexpr WORD kFnModulus = FunctionIdOfIndex(98);
 
-// A value "has a unit" for the quotient when it is a measure or a percentage.
-bool HasUnit(BYTE tag) { return (tag >= 48 && tag <= 85) || tag == kUnitPercent; }
-
 // -0 would show as "-0"; results that are zero are plain zero.
 double NoNegativeZero(double x) { return x == 0 ? 0.0 : x; }
 

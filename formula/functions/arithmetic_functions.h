@@ -17,6 +17,9 @@ void RegisterArithmeticAndLogicFunctions();
 // Small helpers of the routines of the function families.
 namespace function_routines {
 
+// A value "has a unit" when it is a measure or a percentage.
+inline bool HasUnit(BYTE tag) { return (tag >= 48 && tag <= 85) || tag == 33; }
+
 // How many argument places a routine reads: its count, at most its places.
 inline int Places(const FunctionCall& call, int places) {
     int n = call.count;

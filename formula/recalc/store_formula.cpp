@@ -8,6 +8,7 @@
 #include "formula/eval/cell_slot_values.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/eval/interpreter.h"
+#include "formula/functions/text_functions.h"
 #include "formula/recalc/formula_refs.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/recalc_queue.h"
@@ -316,16 +317,21 @@ WORD RestoreCellFormula(UndoLog* log, void* cursorPointer) {
     return StoreCellFormulaInternal(cursor, formula.empty() ? nullptr : formula.data(), nullptr);
 }
 
+// SETF's writes, for the built-in functions below.
+const CellFormulaServices kFormulaServices = {SetCellFormula};
+
 ErrorCode StartRecalculation() {
     ErrorCode e = CreateRecalcBlocks();
     if (e) return e;
     RegisterCellReadServices(&kReadServices);
+    RegisterCellFormulaServices(&kFormulaServices);
     SetUndoEntryHandler(kUndoFormulaChange, UndoHandler);
     return 0;
 }
 
 void StopRecalculation() {
     SetUndoEntryHandler(kUndoFormulaChange, nullptr);
+    RegisterCellFormulaServices(nullptr);
     RegisterCellReadServices(nullptr);
     DeleteRecalcBlocks();
 }

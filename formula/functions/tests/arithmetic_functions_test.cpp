@@ -256,13 +256,7 @@ TEST_F(ArithmeticTest, ThroughTheInterpreter) {
         {"SUM(1 in, 2 cm)", "1.7874015748 (65)"},
         {"ABS(NA())", "error 74"},
     };
-    for (const auto& c : cases) {
-        ValueRecord out;
-        InitValue(&out);
-        ASSERT_EQ(EvaluateText(c.text, nullptr, 65535, &out), 0) << c.text;
-        EXPECT_EQ(Show(out), c.want) << c.text;
-        FreeValue(&out);
-    }
+    for (const auto& c : cases) EXPECT_EQ(Evaluated(c.text), c.want) << c.text;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Shared set-up of the built-in function tests: the engine fixture with the
-// interpreter's services and the arithmetic and logical routines installed,
+// interpreter's services and every family's routines installed,
 // value makers, and Invoke, which calls a routine through the function table
 // as the interpreter does (arguments converted by their letters, error
 // arguments ending the call, the result packaged by the result letter).
@@ -15,6 +15,7 @@
 #include "formula/compile/tests/engine_fixture.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/arithmetic_functions.h"
+#include "formula/functions/builtin_functions.h"
 #include "formula/values/function_table.h"
 #include "formula/values/value_coerce.h"
 
@@ -75,6 +76,9 @@ inline ValueRecord Invoke(WORD id, const std::vector<ValueRecord>& list) {
             failure = args[i].byte;
         } else if (letter == 'T') {
             call.args[i].value = &args[i];
+        } else if (letter == 'S' && args[i].tag == kTagError) {
+            SetStringValue(&args[i], "", 0);
+            call.args[i].value = &args[i];
         } else {
             CoercedValue c{};
             failure = CoerceValue(&args[i], letter, &c);
@@ -128,12 +132,24 @@ inline std::string Call(WORD id, const std::vector<ValueRecord>& list) {
     return s;
 }
 
+// Evaluates formula text (in the sheet of the store, or with no sheet) and
+// shows the value ("failed N" for an evaluation that failed).
+inline std::string Evaluated(const char* text, BlockRef* store = nullptr, WORD sheet = 65535,
+                             std::string (*show)(const ValueRecord&) = Show) {
+    ValueRecord out;
+    InitValue(&out);
+    ErrorCode e = EvaluateText(text, store, sheet, &out);
+    std::string s = e ? "failed " + std::to_string(e) : show(out);
+    FreeValue(&out);
+    return s;
+}
+
 class FunctionTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         StartFormulaInterpreter();
-        RegisterArithmeticAndLogicFunctions();
+        RegisterBuiltinFunctions();
     }
 };
 

@@ -185,13 +185,7 @@ TEST_F(LogicTest, ComparisonsThroughTheInterpreter) {
         {"\"3\"=3", "TRUE"},
         {"IF(\"abc\"=1, 1, 2)", "error 47"},
     };
-    for (const auto& c : cases) {
-        ValueRecord out;
-        InitValue(&out);
-        ASSERT_EQ(EvaluateText(c.text, nullptr, 65535, &out), 0) << c.text;
-        EXPECT_EQ(Show(out), c.want) << c.text;
-        FreeValue(&out);
-    }
+    for (const auto& c : cases) EXPECT_EQ(Evaluated(c.text), c.want) << c.text;
 }
 
 TEST_F(LogicTest, LogicalAndBitFunctions) {
