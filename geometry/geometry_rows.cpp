@@ -20,7 +20,7 @@ const GeometryRowWriters* g_writers = nullptr;
 
 void SetPlainLength(StandardFormula* f, double value) {
     f->kind = kFormulaNumberUnit;
-    f->unit = kUnitDefaultLength;
+    f->unit = kUnitDefaultDrawing;
     f->n = value;
 }
 

@@ -12,6 +12,7 @@
 #include "geometry/geom_point.h"
 #include "platform/types.h"
 #include "sheet/section_map.h"
+#include "text/units.h"
 
 struct SheetCursor;
 struct UndoLog;
@@ -30,8 +31,6 @@ constexpr BYTE kGeometryNoFill = 0x01;
 constexpr BYTE kGeometryNoLine = 0x02;
 constexpr BYTE kGeometryNoShow = 0x04;
 
-constexpr BYTE kUnitDefaultLength = 64;
-constexpr BYTE kUnitDefaultAngle = 80;
 constexpr WORD kOwnSheet = 0xFFFF;
 
 // The standard formula kinds the geometry writes.
