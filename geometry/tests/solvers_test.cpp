@@ -10,6 +10,7 @@
 #include "core/base/app_control_block.h"
 #include "formula/values/float_state.h"
 #include "geometry/render_context.h"
+#include "geometry/tests/transform_row_fixture.h"
 #include "geometry/solvers.h"
 
 namespace {
@@ -126,34 +127,24 @@ TEST(RenderArithmetic, RoundToInt) {
     for (const auto& c : cases) EXPECT_EQ(RoundToInt(c.x), c.r) << c.x;
 }
 
-TransformRow Row(double pinX, double pinY, double locX, double locY, double angle, BYTE fx = 0, BYTE fy = 0) {
-    TransformRow r{};
-    r.PinX.value = pinX;
-    r.PinY.value = pinY;
-    r.LocPinX.value = locX;
-    r.LocPinY.value = locY;
-    r.Angle.value = angle;
-    r.FlipX = fx;
-    r.FlipY = fy;
-    return r;
-}
+
 
 TEST(RenderArithmetic, LocalAndParentCoordinates) {
     double p[2];
-    LocalToParent(Row(5, 5, 1, 2, M_PI / 2), 2, 2, p);
+    LocalToParent(MakeTransformRow(5, 5, 1, 2, M_PI / 2), 2, 2, p);
     EXPECT_NEAR(p[0], 5, 1e-12);
     EXPECT_NEAR(p[1], 6, 1e-12);
-    LocalToParent(Row(5, 5, 1, 2, M_PI / 2, 1), 2, 2, p);
+    LocalToParent(MakeTransformRow(5, 5, 1, 2, M_PI / 2, 1), 2, 2, p);
     EXPECT_NEAR(p[0], 5, 1e-12);
     EXPECT_NEAR(p[1], 4, 1e-12);
 
     // Below one second of arc the angle is no rotation at all.
-    LocalToParent(Row(0, 0, 0, 0, 4e-6), 1, 0, p);
+    LocalToParent(MakeTransformRow(0, 0, 0, 0, 4e-6), 1, 0, p);
     EXPECT_EQ(p[1], 0);
-    LocalToParent(Row(0, 0, 0, 0, 5e-6), 1, 0, p);
+    LocalToParent(MakeTransformRow(0, 0, 0, 0, 5e-6), 1, 0, p);
     EXPECT_GT(p[1], 0);
 
-    const TransformRow r = Row(3, -2, 0.5, 1.5, 0.7, 1, 0);
+    const TransformRow r = MakeTransformRow(3, -2, 0.5, 1.5, 0.7, 1, 0);
     double q[2];
     LocalToParent(r, 0.25, 4, p);
     ParentToLocal(r, p[0], p[1], q);

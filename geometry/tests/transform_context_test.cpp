@@ -8,31 +8,22 @@
 #include "geometry/geom_context.h"
 #include "geometry/point_array.h"
 #include "geometry/render_context.h"
+#include "geometry/tests/transform_row_fixture.h"
 #include "geometry/transform.h"
 
 namespace {
 
-TransformRow Row(double pinX, double pinY, double locX, double locY, double angle, BYTE fx = 0, BYTE fy = 0) {
-    TransformRow r{};
-    r.PinX.value = pinX;
-    r.PinY.value = pinY;
-    r.LocPinX.value = locX;
-    r.LocPinY.value = locY;
-    r.Angle.value = angle;
-    r.FlipX = fx;
-    r.FlipY = fy;
-    return r;
-}
+
 
 TEST(Transform, ParentToLocalFromTheTransformRow) {
-    CTransform tiny(Row(5, 5, 1, 1, 4e-6));
+    CTransform tiny(MakeTransformRow(5, 5, 1, 1, 4e-6));
     EXPECT_EQ(tiny.a, 1);
     EXPECT_EQ(tiny.b, 0);
     EXPECT_EQ(tiny.c, 0);
     EXPECT_EQ(tiny.d, 1);
     EXPECT_EQ(tiny.offset.x, -4);
 
-    CTransform quarter(Row(5, 5, 1, 1, M_PI / 2));
+    CTransform quarter(MakeTransformRow(5, 5, 1, 1, M_PI / 2));
     CGeomPoint p;
     quarter.Map(CGeomPoint(5, 6), &p);
     EXPECT_NEAR(p.x, 2, 1e-12);
@@ -41,7 +32,7 @@ TEST(Transform, ParentToLocalFromTheTransformRow) {
     EXPECT_NEAR(quarter.c, -1, 1e-15);
 
     // Both flips: a point reflection through the pin onto the local pin.
-    CTransform both(Row(5, 5, 1, 1, 0, 1, 1));
+    CTransform both(MakeTransformRow(5, 5, 1, 1, 0, 1, 1));
     both.Map(CGeomPoint(6, 7), &p);
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, -1);
