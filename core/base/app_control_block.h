@@ -294,6 +294,10 @@ struct AppControlBlock {
     char* SectionNameMap;       // [PlexaSectionNames], the same form
     DWORD KeyboardLayoutNamed;  // SYSTEM.INI [keyboard] keyboard.dll is not empty
     WORD KeyboardWord;          // first word of raw data 160 of the executable
+
+    // The floating-point error word: 6 after a domain error was cleared
+    // (ResetFloatState).
+    WORD FloatErrorWord;
 };
 
 // The one control block of the program.

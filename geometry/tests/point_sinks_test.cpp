@@ -1,0 +1,252 @@
+// The poly-polyline, outline and ink-trail sinks, and the device hit test.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/store/array_block.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
+#include "geometry/arc_segment.h"
+#include "geometry/geom_context.h"
+#include "geometry/hit_test.h"
+#include "geometry/line_segment.h"
+#include "geometry/point_sinks.h"
+#include "geometry/render_context.h"
+
+namespace {
+
+class PolyPolylineSinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateErrorTrace();
+        ASSERT_EQ(StartObjectStore(), 0);
+        static const TypeDescriptor kTypes[] = {
+            {kDevicePointBufferType, 2, 8, kKindArray, 0, nullptr, nullptr},
+            {kFigureCountBufferType, 2, 4, kKindArray, 0, nullptr, nullptr},
+            {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
+        };
+        ASSERT_EQ(RegisterBlockTypes(kTypes, 10), 0);
+        ASSERT_EQ(CreateBlock(nullptr, &points, kDevicePointBufferType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(CreateBlock(nullptr, &counts, kFigureCountBufferType, kNoId, kNoIndex), 0);
+    }
+    void TearDown() override {
+        ReleaseBlock(&points, nullptr, 0);
+        ReleaseBlock(&counts, nullptr, 0);
+        StopObjectStore();
+    }
+    POINT PointAt(WORD i) {
+        POINT p;
+        ReadElements(points, &p, i, 1);
+        return p;
+    }
+    BlockRef* points = nullptr;
+    BlockRef* counts = nullptr;
+};
+
+TEST_F(PolyPolylineSinkTest, FiguresCountsAndCancel) {
+    CPolyPolylineSink* sink = nullptr;
+    ASSERT_EQ(CreatePolyPolylineSink(&sink), 0);
+    AttachPolyPolylineBuffers(points, counts, sink);
+
+    RenderContext rc{};
+    rc.mapping.xScale = 96;
+    rc.pageScale = rc.drawingScale = 1;
+    rc.device = AffineMatrix{96, 0, 0, -96, 0, 0};
+    IGeomContext* g = nullptr;
+    ASSERT_EQ(CreateGeomContext(&rc, &g), 0);
+    ErrorCode e;
+    CCircularArc circle(CGeomPoint(0, 0), 1, &e);
+    g->ResetContext(0.01);
+    sink->BeginFigure();
+    ASSERT_EQ(sink->AddSegmentPoint(circle, 0, g), 0);
+    ASSERT_EQ(circle.Flatten(g, sink), 0);
+    ASSERT_EQ(sink->EndFigure(), 0);
+    EXPECT_EQ(BufferCount(points), 24);
+    EXPECT_EQ(BufferCount(counts), 1);
+    DWORD n;
+    ReadElements(counts, &n, 0, 1);
+    EXPECT_EQ(n, 24u);
+    EXPECT_EQ(GetElementCount(points), 40u);  // grown in steps of 20
+
+    // A cancelled figure takes its points back.
+    sink->BeginFigure();
+    CLineSegment line(CGeomPoint(0, 0), CGeomPoint(3, 3), &e);
+    ASSERT_EQ(line.Flatten(g, sink), 0);
+    ASSERT_EQ(line.Flatten(g, sink), 0);
+    EXPECT_EQ(BufferCount(points), 26);
+    sink->CancelFigure();
+    EXPECT_EQ(BufferCount(points), 24);
+    EXPECT_EQ(sink->figurePoints, 0);
+    // A figure of one point is counted too.
+    sink->AddPoint(CGeomPoint(-1.4, 40000.0), 0);
+    sink->EndFigure();
+    EXPECT_EQ(BufferCount(counts), 2);
+    POINT last = PointAt(24);
+    EXPECT_EQ(last.x, -1);
+    EXPECT_EQ(last.y, 32760);
+    g->Release();
+    delete sink;
+}
+
+TEST_F(PolyPolylineSinkTest, AFullBufferFailsAndKeepsItsCount) {
+    CPolyPolylineSink sink;
+    sink.SetBuffers(points, counts);
+    ErrorCode e = 0;
+    int added = 0;
+    while ((e = sink.AddPoint(CGeomPoint(added, 0), 0)) == 0) ++added;
+    EXPECT_EQ(e, 104);  // the array block's limit
+    EXPECT_EQ(BufferCount(points), added);
+    EXPECT_EQ(sink.figurePoints, added);
+}
+
+}  // namespace
+
+// The drawing windows' outline, faked.
+struct DragOutline {
+    std::vector<std::vector<POINT>> figures{1};
+};
+
+namespace {
+
+ErrorCode FakeAddOutlinePoint(DragOutline* o, INT x, INT y) {
+    o->figures.back().push_back(POINT{x, y});
+    return 0;
+}
+ErrorCode FakeEndOutlineFigure(DragOutline* o) {
+    if (o->figures.back().size() < 2)
+        o->figures.back().clear();
+    else
+        o->figures.emplace_back();
+    return 0;
+}
+const DragOutlineServices kFakeOutline = {FakeAddOutlinePoint, FakeEndOutlineFigure};
+
+TEST(OutlineSink, FeedsTheDragOutline) {
+    COutlineSink sink;
+    EXPECT_EQ(sink.AddPoint(CGeomPoint(1, 1), 0), 0xFFFF);  // no outline to add to
+    DragOutline outline;
+    sink.outline = &outline;
+    EXPECT_EQ(sink.AddPoint(CGeomPoint(1, 1), 0), 0xFFFF);  // no drawing windows
+    RegisterDragOutlineServices(&kFakeOutline);
+    ASSERT_EQ(sink.AddPoint(CGeomPoint(2.5, -0.5), 0), 0);
+    ASSERT_EQ(sink.EndFigure(), 0);
+    ASSERT_EQ(outline.figures.size(), 1u);
+    EXPECT_TRUE(outline.figures[0].empty());
+    sink.AddPoint(CGeomPoint(1, 1), 0);
+    sink.AddPoint(CGeomPoint(2, 2), 0);
+    sink.EndFigure();
+    ASSERT_EQ(outline.figures.size(), 2u);
+    EXPECT_EQ(outline.figures[0][1].x, 2);
+    RegisterDragOutlineServices(nullptr);
+}
+
+// The device, faked: each Polyline call and the raster mode it ran under.
+struct Drawn {
+    HDC dc;
+    int mode;
+    std::vector<POINT> points;
+};
+std::vector<Drawn> g_drawn;
+int g_mode = 13;
+BOOL FakePolyline(HDC dc, const POINT* p, int n) {
+    g_drawn.push_back(Drawn{dc, g_mode, std::vector<POINT>(p, p + n)});
+    return 1;
+}
+int FakeSetROP2(HDC, int mode) {
+    int old = g_mode;
+    g_mode = mode;
+    return old;
+}
+const TrailDrawServices kFakeDraw = {FakePolyline, FakeSetROP2};
+
+TEST(InkTrailSink, GrowsDrawsAndErasesByRedrawing) {
+    g_drawn.clear();
+    CInkTrailSink trail;
+    trail.Init(42);
+    trail.SwapAndErasePrevious();  // a fresh trail: nothing to erase
+    EXPECT_EQ(trail.buffers[0].count, 0);
+    EXPECT_EQ(trail.buffers[1].count, 0);
+    trail.AddPoint(CGeomPoint(0, 0), 0);
+    // With nothing registered nothing is drawn.
+    trail.DrawCurrent();
+
+    RegisterTrailDrawServices(&kFakeDraw);
+    EXPECT_EQ(TrailSetROP2(42, 6), 13);  // the stroke draws by inverting
+    trail.DrawCurrent();
+    EXPECT_TRUE(g_drawn.empty());  // one point draws nothing
+    for (int i = 1; i < 21; ++i) trail.AddPoint(CGeomPoint(i + 0.4, -i), 0);
+    const CInkTrailSink::Buffer& b = trail.buffers[trail.current];
+    EXPECT_EQ(b.count, 21);
+    EXPECT_EQ(b.capacity, 40);
+    EXPECT_EQ(b.points[20].x, 20);
+    EXPECT_EQ(b.points[19].y, -19);
+    trail.DrawCurrent();
+    ASSERT_EQ(g_drawn.size(), 1u);
+    EXPECT_EQ(g_drawn[0].points.size(), 21u);
+    EXPECT_EQ(g_drawn[0].mode, 6);
+    EXPECT_EQ(g_drawn[0].dc, 42u);
+
+    // The next update: the previous trail is drawn again from its mark on.
+    trail.SetEraseMark();          // the points before the last stay on the screen
+    trail.SwapAndErasePrevious();  // the other buffer is empty: nothing drawn
+    EXPECT_EQ(g_drawn.size(), 1u);
+    for (int i = 0; i < 5; ++i) trail.AddPoint(CGeomPoint(i, 2 * i), 0);
+    trail.DrawCurrent();
+    ASSERT_EQ(g_drawn.size(), 2u);
+    trail.SwapAndErasePrevious();  // the marked trail: one point from its mark, nothing drawn
+    EXPECT_EQ(g_drawn.size(), 2u);
+    EXPECT_EQ(trail.buffers[trail.current].count, 0);
+    EXPECT_EQ(trail.buffers[trail.current].capacity, 40);  // kept for reuse
+    trail.SwapAndErasePrevious();  // the unmarked trail is drawn over itself
+    ASSERT_EQ(g_drawn.size(), 3u);
+    ASSERT_EQ(g_drawn[2].points.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(g_drawn[2].points[i].y, g_drawn[1].points[i].y);
+    EXPECT_EQ(trail.buffers[trail.current].count, 0);
+    trail.AddPoint(CGeomPoint(1, 1), 0);
+    trail.ClearCurrent();
+    EXPECT_EQ(trail.buffers[trail.current].count, 0);
+    TrailSetROP2(42, 13);
+    RegisterTrailDrawServices(nullptr);
+}
+
+TEST(PolylineHitTest, Cases) {
+    const INT horizontal[][2] = {{0, 0}, {10, 0}};
+    const INT diagonal[][2] = {{0, 0}, {10, 10}};
+    const INT degenerate[][2] = {{4, 4}, {4, 4}};
+    const INT shallow[][2] = {{0, 0}, {100, 1}};
+    const INT one[] = {2};
+    const struct {
+        const INT (*points)[2];
+        INT px, py, tolerance;
+        INT hit, nx, ny;
+    } cases[] = {
+        {horizontal, 5, 3, 3, 1, 5, 0},   // 9 < 3^2 + 1
+        {horizontal, 5, 3, 2, 0, 0, 0},   // 9 is not below 5
+        {horizontal, 12, 0, 2, 1, 10, 0}, // beyond the end: the end
+        {diagonal, 6, 4, 3, 1, 5, 5},     // d = 2
+        {degenerate, 4, 4, 3, 0, 0, 0},   // a point pair is never hit
+        {shallow, 50, 0, 3, 1, 50, 0},    // beside a shallow line: its foot
+    };
+    for (const auto& c : cases) {
+        INT nearest[2] = {-7, -7};
+        EXPECT_EQ(PolylineHitTest(c.px, c.py, c.points, one, 1, c.tolerance, nearest), c.hit) << c.px << "," << c.py;
+        if (c.hit) {
+            EXPECT_EQ(nearest[0], c.nx);
+            EXPECT_EQ(nearest[1], c.ny);
+        } else {
+            EXPECT_EQ(nearest[0], -7);
+        }
+    }
+
+    // A one-point figure is stepped over; the nearest of several segments wins.
+    const INT figures[][2] = {{5, 5}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 3}};
+    const INT sizes[] = {1, 3, 2};
+    INT nearest[2];
+    ASSERT_EQ(PolylineHitTest(9, 6, figures, sizes, 3, 2, nearest), 1);
+    EXPECT_EQ(nearest[0], 10);
+    EXPECT_EQ(nearest[1], 6);
+    EXPECT_EQ(PolylineHitTest(5, 5, figures, sizes, 3, 2, nearest), 0);
+    EXPECT_EQ(SquaredDistance(-32761, -32761, 32760, 32760), 2LL * 65521 * 65521);
+}
+
+}  // namespace
