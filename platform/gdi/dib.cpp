@@ -1,0 +1,151 @@
+// Reading DIB headers, colour tables and rows within their known lengths.
+#include "platform/gdi/dib.h"
+
+#include <cstring>
+
+#include "platform/gdi/gdi_internal.h"
+
+size_t DibStride(LONG width, WORD bitCount) {
+    if (width <= 0 || width > (1 << 24)) return 0;
+    return ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
+}
+
+namespace {
+
+bool ValidFormat(const BITMAPINFOHEADER& h) {
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == INT32_MIN || h.biWidth > (1 << 16) || h.biHeight > (1 << 16) || h.biHeight < -(1 << 16))
+        return false;
+    switch (h.biCompression) {
+        case BI_RGB:
+            return h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 16 ||
+                   h.biBitCount == 24 || h.biBitCount == 32;
+        case BI_BITFIELDS: return h.biBitCount == 16 || h.biBitCount == 32;
+    }
+    return false;
+}
+
+DWORD ColorCount(const BITMAPINFOHEADER& h) {
+    if (h.biBitCount <= 8) {
+        DWORD max = 1u << h.biBitCount;
+        return h.biClrUsed && h.biClrUsed < max ? h.biClrUsed : max;
+    }
+    return h.biClrUsed <= 256 ? h.biClrUsed : 256;
+}
+
+bool Layout(const BITMAPINFOHEADER& h, UINT usage, DibView* v) {
+    if (!ValidFormat(h) || usage > DIB_PAL_COLORS) return false;
+    v->header = h;
+    v->width = h.biWidth;
+    v->bottomUp = h.biHeight > 0;
+    v->height = h.biHeight > 0 ? h.biHeight : -h.biHeight;
+    v->usage = usage;
+    v->colorCount = ColorCount(h);
+    v->stride = DibStride(h.biWidth, h.biBitCount);
+    v->bitsSize = v->stride * v->height;
+    return v->stride != 0;
+}
+
+size_t MaskBytes(const BITMAPINFOHEADER& h) {
+    // Masks follow a 40-byte header; the larger headers hold them inside.
+    return h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER) ? 12 : 0;
+}
+
+void ReadMasks(const BYTE* headerStart, DibView* v) {
+    if (v->header.biCompression != BI_BITFIELDS) return;
+    std::memcpy(v->masks, headerStart + sizeof(BITMAPINFOHEADER), sizeof v->masks);
+}
+
+}  // namespace
+
+size_t DibInfoSize(const BITMAPINFOHEADER& h, UINT usage) {
+    DibView v;
+    if (!Layout(h, usage, &v)) return 0;
+    return h.biSize + MaskBytes(h) + v.colorCount * (usage == DIB_PAL_COLORS ? 2 : 4);
+}
+
+bool DibFromPacked(const BYTE* data, size_t size, UINT usage, DibView* out) {
+    if (!data || size < sizeof(BITMAPINFOHEADER)) return false;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, data, sizeof h);
+    if (h.biSize > size || !Layout(h, usage, out)) return false;
+    size_t info = DibInfoSize(h, usage);
+    if (info == 0 || info > size) return false;
+    ReadMasks(data, out);
+    out->colors = data + h.biSize + MaskBytes(h);
+    out->bits = data + info;
+    return out->bitsSize <= size - info;
+}
+
+bool DibFromInfo(const BITMAPINFO* info, const void* bits, UINT usage, DibView* out) {
+    if (!info || !Layout(info->bmiHeader, usage, out)) return false;
+    const BYTE* base = reinterpret_cast<const BYTE*>(info);
+    ReadMasks(base, out);
+    out->colors = base + info->bmiHeader.biSize + MaskBytes(info->bmiHeader);
+    out->bits = bits ? static_cast<const BYTE*>(bits) : base + DibInfoSize(info->bmiHeader, usage);
+    return true;
+}
+
+namespace {
+
+uint32_t TableColor(const DibView& v, const GdiPalette* palette, DWORD index) {
+    if (index >= v.colorCount) return 0;
+    if (v.usage == DIB_PAL_COLORS) {
+        WORD i;
+        std::memcpy(&i, v.colors + index * 2, 2);
+        if (!palette || i >= palette->entries.size()) return 0;
+        const PALETTEENTRY& e = palette->entries[i];
+        return (static_cast<uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+    }
+    const BYTE* q = v.colors + index * 4;
+    return (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
+}
+
+uint32_t Field(uint32_t value, uint32_t mask) {
+    if (!mask) return 0;
+    int shift = __builtin_ctz(mask);
+    uint32_t max = mask >> shift;
+    return ((value & mask) >> shift) * 255 / max;
+}
+
+}  // namespace
+
+uint32_t DibPixel(const DibView& v, const GdiPalette* palette, int x, int y) {
+    int stored = v.bottomUp ? v.height - 1 - y : y;
+    const BYTE* row = v.bits + v.stride * stored;
+    switch (v.header.biBitCount) {
+        case 1: return TableColor(v, palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
+        case 4: return TableColor(v, palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
+        case 8: return TableColor(v, palette, row[x]);
+        case 16: {
+            uint32_t w = row[2 * x] | (row[2 * x + 1] << 8);
+            uint32_t rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
+            if (v.header.biCompression == BI_BITFIELDS) rm = v.masks[0], gm = v.masks[1], bm = v.masks[2];
+            return (Field(w, rm) << 16) | (Field(w, gm) << 8) | Field(w, bm);
+        }
+        case 24: return (static_cast<uint32_t>(row[3 * x + 2]) << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+        case 32: {
+            uint32_t w;
+            std::memcpy(&w, row + 4 * x, 4);
+            if (v.header.biCompression == BI_BITFIELDS)
+                return (Field(w, v.masks[0]) << 16) | (Field(w, v.masks[1]) << 8) | Field(w, v.masks[2]);
+            return w & 0xFFFFFF;
+        }
+    }
+    return 0;
+}
+
+bool DecodeDibRows(const DibView& v, const GdiPalette* palette, int start, int lines, Surface& out) {
+    if (start < 0 || lines < 0 || start + lines > v.height) return false;
+    for (int stored = start; stored < start + lines; ++stored) {
+        int y = v.bottomUp ? v.height - 1 - stored : stored;
+        if (y >= out.height) continue;
+        uint32_t* row = out.Row(y);
+        int w = std::min(v.width, out.width);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = DibPixel(v, palette, x, y);
+            row[x] = out.mono ? MonoPixel(p) : p;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,505 @@
+// Lines, shapes, fills, pixels and blits: logical units turned into device
+// shapes, drawn by the rasteriser, recorded into a metafile or sent to a
+// printer page.
+#include "platform/gdi/draw.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/metafile_records.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/last_error.h"
+
+namespace {
+
+GdiDc* Dc(HDC hdc) {
+    GdiDc* dc = FindDc(hdc);
+    if (!dc) SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
+}
+
+std::vector<DPoint> DevicePoints(const DcState& s, const POINT* p, size_t n) {
+    std::vector<DPoint> out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        POINT d = ToDevicePoint(s, p[i].x, p[i].y);
+        out.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
+    }
+    return out;
+}
+
+bool CosmeticPen(const GdiDc& dc) {
+    const GdiPen* pen = FindPen(dc.st.pen);
+    return pen && (pen->style & PS_STYLE_MASK) != PS_NULL && DeviceWidth(dc.st, pen->width) <= 1;
+}
+
+bool NullPen(const GdiDc& dc) {
+    const GdiPen* pen = FindPen(dc.st.pen);
+    return !pen || (pen->style & PS_STYLE_MASK) == PS_NULL;
+}
+
+// The points of an elliptic arc of the box from the angle of (xs, ys) to the
+// angle of (xe, ye), counter-clockwise on the screen; a full turn when both
+// angles are the same.
+std::vector<DPoint> ArcPoints(RECT b, DPoint start, DPoint end) {
+    double cx = (b.left + b.right - 1) / 2.0, cy = (b.top + b.bottom - 1) / 2.0;
+    double rx = (b.right - 1 - b.left) / 2.0, ry = (b.bottom - 1 - b.top) / 2.0;
+    double a0 = std::atan2(-(start.y - cy) * rx, (start.x - cx) * ry);
+    double a1 = std::atan2(-(end.y - cy) * rx, (end.x - cx) * ry);
+    double sweep = a1 - a0;
+    while (sweep <= 0) sweep += 2 * M_PI;
+    int n = std::max(4, static_cast<int>((std::fabs(rx) + std::fabs(ry)) * sweep / 2));
+    std::vector<DPoint> pts;
+    for (int i = 0; i <= n; ++i) {
+        double a = a0 + sweep * i / n;
+        pts.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+    }
+    return pts;
+}
+
+BOOL ArcShape(HDC hdc, int kind, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (dc->meta) {
+        WORD fn = kind == 0 ? META_ARC : kind == 1 ? META_PIE : META_CHORD;
+        MetaRecord(*dc, fn, {l, t, r, b, xs, ys, xe, ye});
+        return TRUE;
+    }
+    RECT box = ToDeviceRect(dc->st, l, t, r, b);
+    DPoint s = ToDevice(dc->st, xs, ys), e = ToDevice(dc->st, xe, ye);
+    std::vector<DPoint> pts = ArcPoints(box, s, e);
+    if (kind == 0) {
+        StrokeShape(*dc, pts, false);
+        return TRUE;
+    }
+    if (kind == 1) pts.push_back({(box.left + box.right - 1) / 2.0, (box.top + box.bottom - 1) / 2.0});
+    FillShape(*dc, {pts}, ALTERNATE, dc->st.brush);
+    StrokeShape(*dc, pts, true);
+    return TRUE;
+}
+
+}  // namespace
+
+void FillShape(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, HBRUSH brush) {
+    if (dc.job) return PrinterFill(dc, polygons, fillMode, brush);
+    FillDevicePolygons(dc, polygons, fillMode, BrushSource(dc, brush), dc.st.rop2);
+}
+
+void StrokeShape(GdiDc& dc, const std::vector<DPoint>& points, bool closed) {
+    if (dc.job) return PrinterStroke(dc, points, closed);
+    StrokeDevicePath(dc, points, closed);
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (dc->meta) {
+        MetaRecord(*dc, META_LINETO, {x, y});
+    } else {
+        POINT pts[2] = {dc->st.current, {x, y}};
+        StrokeShape(*dc, DevicePoints(dc->st, pts, 2), false);
+    }
+    dc->st.current = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (!points || count < 2) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    if (dc->meta) return MetaRecordPoints(*dc, META_POLYLINE, points, count), TRUE;
+    StrokeShape(*dc, DevicePoints(dc->st, points, count), false);
+    return TRUE;
+}
+
+BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (!points || count == 0) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    std::vector<POINT> all{dc->st.current};
+    all.insert(all.end(), points, points + count);
+    BOOL ok = Polyline(hdc, all.data(), static_cast<int>(all.size()));
+    dc->st.current = points[count - 1];
+    return ok;
+}
+
+BOOL PolyPolyline(HDC hdc, const POINT* points, const DWORD* counts, DWORD polylines) {
+    if (!points || !counts) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    for (DWORD i = 0; i < polylines; ++i) {
+        if (!Polyline(hdc, points, static_cast<int>(counts[i]))) return FALSE;
+        points += counts[i];
+    }
+    return TRUE;
+}
+
+BOOL Polygon(HDC hdc, const POINT* points, int count) { return PolyPolygon(hdc, points, &count, 1); }
+
+BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (!points || !counts || polygons <= 0) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    for (int i = 0; i < polygons; ++i)
+        if (counts[i] < 2) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    if (dc->meta) {
+        if (polygons == 1)
+            MetaRecordPoints(*dc, META_POLYGON, points, counts[0]);
+        else
+            MetaRecordPolyPolygon(*dc, points, counts, polygons);
+        return TRUE;
+    }
+    std::vector<DPolygon> shapes;
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i) {
+        shapes.push_back(DevicePoints(dc->st, p, counts[i]));
+        p += counts[i];
+    }
+    FillShape(*dc, shapes, dc->st.polyFillMode, dc->st.brush);
+    for (const DPolygon& s : shapes) StrokeShape(*dc, s, true);
+    return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (dc->meta) return MetaRecord(*dc, META_RECTANGLE, {left, top, right, bottom}), TRUE;
+    RECT d = ToDeviceRect(dc->st, left, top, right, bottom);
+    if (d.right - d.left < 1 || d.bottom - d.top < 1) return TRUE;
+    double l = d.left, t = d.top, r = d.right - 1, b = d.bottom - 1;
+    // A one-pixel pen draws on the outermost pixels and the brush fills inside
+    // them; with a null pen the fill leaves out the right and bottom edges.
+    double inset = CosmeticPen(*dc) ? 1 : 0;
+    FillShape(*dc, {{{l + inset, t + inset}, {r, t + inset}, {r, b}, {l + inset, b}}}, ALTERNATE, dc->st.brush);
+    if (!NullPen(*dc)) StrokeShape(*dc, {{l, t}, {r, t}, {r, b}, {l, b}}, true);
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (dc->meta) return MetaRecord(*dc, META_ROUNDRECT, {left, top, right, bottom, width, height}), TRUE;
+    RECT d = ToDeviceRect(dc->st, left, top, right, bottom);
+    double l = d.left, t = d.top, r = d.right - 1, b = d.bottom - 1;
+    double rx = std::min(std::fabs(width * ScaleX(dc->st)) / 2, (r - l) / 2);
+    double ry = std::min(std::fabs(height * ScaleY(dc->st)) / 2, (b - t) / 2);
+    DPolygon p;
+    const double corners[4][3] = {{r - rx, t + ry, 0}, {l + rx, t + ry, 90}, {l + rx, b - ry, 180}, {r - rx, b - ry, 270}};
+    for (const auto& c : corners)
+        for (int i = 0; i <= 8; ++i) {
+            double a = (c[2] + i * 90.0 / 8) * M_PI / 180;
+            p.push_back({c[0] + rx * std::cos(a), c[1] - ry * std::sin(a)});
+        }
+    FillShape(*dc, {p}, ALTERNATE, dc->st.brush);
+    StrokeShape(*dc, p, true);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (dc->meta) return MetaRecord(*dc, META_ELLIPSE, {left, top, right, bottom}), TRUE;
+    RECT d = ToDeviceRect(dc->st, left, top, right, bottom);
+    DPolygon p = EllipsePolygon(d.left, d.top, d.right - 1, d.bottom - 1);
+    FillShape(*dc, {p}, ALTERNATE, dc->st.brush);
+    StrokeShape(*dc, p, true);
+    return TRUE;
+}
+
+BOOL Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, 0, l, t, r, b, xs, ys, xe, ye); }
+BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, 1, l, t, r, b, xs, ys, xe, ye); }
+BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, 2, l, t, r, b, xs, ys, xe, ye); }
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    if (dc->meta) {
+        // Recorded as the brush selected for a PATCOPY.
+        HBRUSH old = SelectObject(hdc, brush);
+        PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, PATCOPY);
+        SelectObject(hdc, old);
+        return 1;
+    }
+    RECT d = ToDeviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);
+    if (dc->job) {
+        double l = d.left, t = d.top, r = d.right, b = d.bottom;
+        PrinterFill(*dc, {{{l, t}, {r, t}, {r, b}, {l, b}}}, ALTERNATE, brush);
+        return 1;
+    }
+    PaintDeviceRect(*dc, d, BrushSource(*dc, brush), R2_COPYPEN);
+    return 1;
+}
+
+int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    RECT d = ToDeviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);
+    if (d.right <= d.left || d.bottom <= d.top) return 1;
+    POINT pts[2] = {{d.left, d.top}, {d.right, d.bottom}};
+    DPtoLP(hdc, pts, 2);
+    // One device pixel on each side, drawn as four fills.
+    POINT one[2] = {{0, 0}, {1, 1}};
+    DPtoLP(hdc, one, 2);
+    int ux = one[1].x - one[0].x, uy = one[1].y - one[0].y;
+    RECT sides[4] = {{rect->left, rect->top, rect->right, rect->top + uy},
+                     {rect->left, rect->bottom - uy, rect->right, rect->bottom},
+                     {rect->left, rect->top, rect->left + ux, rect->bottom},
+                     {rect->right - ux, rect->top, rect->right, rect->bottom}};
+    for (const RECT& s : sides) FillRect(hdc, &s, brush);
+    return 1;
+}
+
+BOOL InvertRect(HDC hdc, const RECT* rect) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc || !rect) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return CLR_INVALID;
+    if (dc->meta) {
+        MetaRecord(*dc, META_SETPIXEL, {x, y, static_cast<int>(color >> 16), static_cast<int>(color & 0xFFFF)});
+        return color;
+    }
+    POINT d = ToDevicePoint(dc->st, x, y);
+    if (dc->job) {
+        HBRUSH b = CreateSolidBrush(color);
+        double l = d.x, t = d.y;
+        PrinterFill(*dc, {{{l, t}, {l + 1, t}, {l + 1, t + 1}, {l, t + 1}}}, ALTERNATE, b);
+        DeleteObject(b);
+        return color;
+    }
+    if (!dc->surface) return CLR_INVALID;
+    PixelSource src;
+    src.color = ResolveColor(*dc, color);
+    for (const RECT& c : DeviceClip(*dc))
+        if (d.x >= c.left && d.x < c.right && d.y >= c.top && d.y < c.bottom) {
+            PaintDeviceRect(*dc, RECT{d.x, d.y, d.x + 1, d.y + 1}, src, R2_COPYPEN);
+            return ColorOfPixel(dc->surface->At(d.x, d.y));
+        }
+    return CLR_INVALID;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc || !dc->surface) return CLR_INVALID;
+    POINT d = ToDevicePoint(dc->st, x, y);
+    for (const RECT& c : DeviceClip(*dc))
+        if (d.x >= c.left && d.x < c.right && d.y >= c.top && d.y < c.bottom)
+            return ColorOfPixel(dc->surface->At(d.x, d.y));
+    return CLR_INVALID;
+}
+
+// Blits.
+
+namespace {
+
+// The pixels a blit rectangle from a to b covers: from a on, b left out, in
+// whichever direction it runs (a mirrored one of width -w from x covers x
+// back to x - w + 1).
+RECT Covered(POINT a, POINT b) {
+    RECT r;
+    if (b.x >= a.x) r.left = a.x, r.right = b.x;
+    else r.left = b.x + 1, r.right = a.x + 1;
+    if (b.y >= a.y) r.top = a.y, r.bottom = b.y;
+    else r.top = b.y + 1, r.bottom = a.y + 1;
+    return r;
+}
+
+BYTE RopCode(DWORD rop) { return static_cast<BYTE>(rop >> 16); }
+bool UsesSource(BYTE code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+bool UsesPattern(BYTE code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+// The source DC's device rectangle copied out (so that a blit within one
+// surface reads what was there before), colours converted between monochrome
+// and colour the way blits convert them.
+std::shared_ptr<Surface> CopySource(const GdiDc& src, const GdiDc& dest, RECT r) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    auto out = MakeSurface(w, h, false);
+    if (!out || !src.surface) return nullptr;
+    bool monoToColor = src.surface->mono && !(dest.surface && dest.surface->mono);
+    bool colorToMono = !src.surface->mono && dest.surface && dest.surface->mono;
+    uint32_t fore = ResolveColor(dest, dest.st.textColor), back = ResolveColor(dest, dest.st.bkColor);
+    uint32_t srcBack = ResolveColor(src, src.st.bkColor);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sx = r.left + x, sy = r.top + y;
+            uint32_t p = 0xFFFFFF;
+            if (sx >= 0 && sy >= 0 && sx < src.surface->width && sy < src.surface->height) p = src.surface->At(sx, sy);
+            if (monoToColor) p = p ? back : fore;
+            else if (colorToMono) p = p == srcBack ? 0xFFFFFF : 0;
+            out->Row(y)[x] = p;
+        }
+    return out;
+}
+
+// Draws the image (or no image) into the device rectangle through the ROP3,
+// stretched; a negative width or height mirrors.
+void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const Surface* image, DWORD rop) {
+    BYTE code = RopCode(rop);
+    if (w == 0 || h == 0) return;
+    int x0 = std::min(x, x + w), x1 = std::max(x, x + w);
+    int y0 = std::min(y, y + h), y1 = std::max(y, y + h);
+    if (dc.job) {
+        if (image) {
+            auto flipped = MakeSurface(x1 - x0, y1 - y0, false);
+            if (!flipped) return;
+            for (int dy = 0; dy < flipped->height; ++dy)
+                for (int dx = 0; dx < flipped->width; ++dx) {
+                    int sx = static_cast<int>((dx + 0.5) * image->width / flipped->width);
+                    int sy = static_cast<int>((dy + 0.5) * image->height / flipped->height);
+                    if (w < 0) sx = image->width - 1 - sx;
+                    if (h < 0) sy = image->height - 1 - sy;
+                    flipped->Row(dy)[dx] = image->At(sx, sy);
+                }
+            PrinterImage(dc, *flipped, RECT{x0, y0, x1, y1});
+        } else if (code == 0xF0 || code == 0x00 || code == 0xFF) {
+            HBRUSH b = code == 0xF0 ? dc.st.brush : GetStockObject(code ? WHITE_BRUSH : BLACK_BRUSH);
+            double l = x0, t = y0, r = x1, bt = y1;
+            PrinterFill(dc, {{{l, t}, {r, t}, {r, bt}, {l, bt}}}, ALTERNATE, b);
+        }
+        return;
+    }
+    if (!dc.surface) return;
+    PixelSource pattern = BrushSource(dc, dc.st.brush);
+    bool needPattern = UsesPattern(code);
+    Surface& s = *dc.surface;
+    for (const RECT& c : DeviceClip(dc)) {
+        int cy0 = std::max<int>(y0, c.top), cy1 = std::min<int>(y1, c.bottom);
+        int cx0 = std::max<int>(x0, c.left), cx1 = std::min<int>(x1, c.right);
+        for (int py = cy0; py < cy1; ++py) {
+            uint32_t* row = s.Row(py);
+            for (int px = cx0; px < cx1; ++px) {
+                uint32_t src = 0, pat = 0;
+                if (image) {
+                    int sx = static_cast<int>((px - x0 + 0.5) * image->width / (x1 - x0));
+                    int sy = static_cast<int>((py - y0 + 0.5) * image->height / (y1 - y0));
+                    if (w < 0) sx = image->width - 1 - sx;
+                    if (h < 0) sy = image->height - 1 - sy;
+                    src = image->At(sx, sy);
+                }
+                if (needPattern && !pattern.At(px, py, &pat)) {
+                    if (pattern.none) pat = 0;
+                    else continue;
+                }
+                if (s.mono) src = MonoPixel(src), pat = MonoPixel(pat);
+                uint32_t r = Rop3Pixel(code, pat, src, row[px]);
+                row[px] = s.mono ? MonoPixel(r) : r;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return FALSE;
+    if (UsesSource(RopCode(rop))) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    if (dc->meta) {
+        MetaRecord(*dc, META_PATBLT,
+                   {x, y, width, height, static_cast<int>(rop >> 16), static_cast<int>(rop & 0xFFFF)});
+        return TRUE;
+    }
+    RECT d = ToDeviceRect(dc->st, x, y, x + width, y + height);
+    BlitDevice(*dc, d.left, d.top, d.right - d.left, d.bottom - d.top, nullptr, rop);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xs, int ys, DWORD rop) {
+    GdiDc* src = FindDc(source);
+    if (!src || !UsesSource(RopCode(rop))) {
+        if (UsesSource(RopCode(rop))) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
+        return PatBlt(dest, x, y, width, height, rop);
+    }
+    // The source extent is the destination's in the source's own units.
+    GdiDc* dst = Dc(dest);
+    if (!dst) return FALSE;
+    POINT s0 = ToDevicePoint(src->st, xs, ys);
+    int dw = static_cast<int>(std::lround(width * ScaleX(dst->st))), dh = static_cast<int>(std::lround(height * ScaleY(dst->st)));
+    POINT s1 = {s0.x + dw, s0.y + dh};
+    DPtoLP(source, &s1, 1);
+    return StretchBlt(dest, x, y, width, height, source, xs, ys, s1.x - xs, s1.y - ys, rop);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xs, int ys, int sw, int sh,
+                DWORD rop) {
+    GdiDc* dc = Dc(dest);
+    if (!dc) return FALSE;
+    BYTE code = RopCode(rop);
+    if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+    GdiDc* src = Dc(source);
+    if (!src || !src->surface) return FALSE;
+    POINT s0 = ToDevicePoint(src->st, xs, ys), s1 = ToDevicePoint(src->st, xs + sw, ys + sh);
+    RECT sr = Covered(s0, s1);
+    if (sr.right == sr.left || sr.bottom == sr.top) return TRUE;
+    auto image = CopySource(*src, *dc, sr);
+    if (!image) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
+    // Mirrored where the two rectangles run opposite ways.
+    POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
+    bool flipX = (s1.x < s0.x) != (o1.x < o0.x);
+    bool flipY = (s1.y < s0.y) != (o1.y < o0.y);
+    RECT dr = Covered(o0, o1);
+    int left = dr.left, top = dr.top, w = dr.right - dr.left, h = dr.bottom - dr.top;
+    if (dc->meta) {
+        MetaRecordBlit(*dc, rop, x, y, width, height, image.get(), sw, sh);
+        return TRUE;
+    }
+    BlitDevice(*dc, flipX ? left + w : left, flipY ? top + h : top, flipX ? -w : w, flipY ? -h : h, image.get(), rop);
+    return TRUE;
+}
+
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xs, int ys, int sw, int sh, const void* bits,
+                  const BITMAPINFO* info, UINT usage, DWORD rop) {
+    GdiDc* dc = Dc(hdc);
+    if (!dc) return 0;
+    DibView v;
+    if (!DibFromInfo(info, bits, usage, &v)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    if (dc->meta) {
+        MetaRecordStretchDib(*dc, x, y, width, height, xs, ys, sw, sh, info, bits, usage, rop);
+        return v.height;
+    }
+    // The source rectangle counts rows from the bottom of a bottom-up DIB.
+    int sx0 = std::min(xs, xs + sw), sx1 = std::max(xs, xs + sw);
+    int syLow = std::min(ys, ys + sh), syHigh = std::max(ys, ys + sh);
+    int top = v.bottomUp ? v.height - syHigh : syLow;
+    int w = sx1 - sx0, h = syHigh - syLow;
+    auto image = MakeSurface(w, h, false);
+    if (!image) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    const GdiPalette* pal = FindPalette(dc->st.palette);
+    for (int iy = 0; iy < h; ++iy)
+        for (int ix = 0; ix < w; ++ix) {
+            int px = sx0 + ix, py = top + iy;
+            uint32_t p = 0;
+            if (px >= 0 && py >= 0 && px < v.width && py < v.height) p = DibPixel(v, pal, px, py);
+            image->Row(iy)[ix] = p;
+        }
+    POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
+    bool flipX = (sw < 0) != (o1.x < o0.x);
+    bool flipY = (sh < 0) != (o1.y < o0.y);
+    RECT dr = Covered(o0, o1);
+    int left = dr.left, dtop = dr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+    if (dw == 0 || dh == 0) return v.height;
+    BlitDevice(*dc, flipX ? left + dw : left, flipY ? dtop + dh : dtop, flipX ? -dw : dw, flipY ? -dh : dh,
+               image.get(), rop);
+    return v.height;
+}
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int xs, int ys, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) {
+    if (!info || scanLines == 0) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    // The bits hold the rows startScan up, stored from the bottom: a DIB of
+    // scanLines rows whose bottom row is row startScan.
+    BITMAPINFOHEADER band = info->bmiHeader;
+    if (band.biHeight < 0 || startScan > static_cast<UINT>(band.biHeight)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    size_t infoSize = DibInfoSize(band, usage);
+    if (!infoSize) return SetLastError(ERROR_INVALID_PARAMETER), 0;
+    std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(info), reinterpret_cast<const BYTE*>(info) + infoSize);
+    reinterpret_cast<BITMAPINFOHEADER*>(copy.data())->biHeight = static_cast<LONG>(scanLines);
+    int done = StretchDIBits(hdc, x, y, static_cast<int>(width), static_cast<int>(height), xs,
+                             ys - static_cast<int>(startScan), static_cast<int>(width), static_cast<int>(height), bits,
+                             reinterpret_cast<const BITMAPINFO*>(copy.data()), usage, SRCCOPY);
+    return done ? static_cast<int>(scanLines) : 0;
+}
