@@ -33,19 +33,6 @@ bool SameName(const char* a, const char* b) {
            CompareTextNoCase(a, b, static_cast<int>(n));
 }
 
-// The number after a final '.', or -1 when the text does not end so.
-long SheetIdSuffix(const char* text) {
-    int stem = FindTrailingDigits(text);
-    const char* digits = text + stem;
-    if (*digits != '.' || !digits[1]) return -1;
-    long n = 0;
-    for (const char* p = digits + 1; *p; ++p) {
-        n = n * 10 + (*p - '0');
-        if (n >= kNoSheetId) return -1;
-    }
-    return n;
-}
-
 // A built-in name stands for a sheet only in the stores it was made for.
 bool DefaultNameFitsStore(NameId id, BlockRef* store) {
     DefaultNameRecord r;
@@ -246,12 +233,7 @@ void RegisterFormulaSheetLinks() {
 ErrorCode GetFormulaSheetName(BlockRef* store, WORD sheet, bool local, char* buffer, int size) {
     if (!buffer || size <= 0) return kErrTextCut;
     buffer[0] = 0;
-    if (store) {
-        NameId id = NameIdOfValue(store, sheet, kNoId);
-        if (id != kNoName && GetNameText(DocumentOfBlock(store), id, local ? 1 : 0, buffer, size) == 0 && buffer[0])
-            return kErrNone;
-        buffer[0] = 0;
-    }
+    if (ReadStoredSheetName(store, sheet, local, buffer, size)) return kErrNone;
     char word[kMaxNameLength + 1] = {};
     if (GetResourceTableName(kResSheetKindNames, local ? 6 : 0, word, sizeof word) <= 0) std::strcpy(word, "Sheet");
     int n = std::snprintf(buffer, static_cast<size_t>(size), "%s%c%u", word, FormulaCharacter(kCharSectionDot),
@@ -270,12 +252,34 @@ WORD FindFormulaSheetByName(BlockRef* store, const char* name) {
     ResolveName(store, name, kNoId, &id, &value);
     if (value != kNoSheetId && (id == kNoName || IsUserNameId(id) || DefaultNameFitsStore(id, store))) return value;
     // A name ending in ".N" that is sheet N's own name.
-    long suffix = SheetIdSuffix(name);
-    if (suffix < 0) return kNoSheetId;
+    WORD suffix = ParseSheetIdSuffix(name);
+    if (suffix == kNoSheetId) return kNoSheetId;
     for (bool local : {false, true}) {
         char own[kMaxNameLength + 1];
-        if (GetFormulaSheetName(store, static_cast<WORD>(suffix), local, own, sizeof own) == 0 && SameName(own, name))
-            return static_cast<WORD>(suffix);
+        if (GetFormulaSheetName(store, suffix, local, own, sizeof own) == 0 && SameName(own, name)) return suffix;
     }
     return kNoSheetId;
+}
+
+bool ReadStoredSheetName(BlockRef* store, WORD sheet, bool local, char* buffer, int size) {
+    if (!buffer || size <= 0) return false;
+    buffer[0] = 0;
+    if (!store) return false;
+    NameId id = NameIdOfValue(store, sheet, kNoId);
+    if (id != kNoName && GetNameText(DocumentOfBlock(store), id, local ? 1 : 0, buffer, size) == 0 && buffer[0])
+        return true;
+    buffer[0] = 0;
+    return false;
+}
+
+WORD ParseSheetIdSuffix(const char* text) {
+    if (!text) return kNoSheetId;
+    const char* digits = text + FindTrailingDigits(text);
+    if (*digits != '.' || !digits[1]) return kNoSheetId;
+    DWORD n = 0;
+    for (const char* p = digits + 1; *p; ++p) {
+        n = n * 10 + static_cast<DWORD>(*p - '0');
+        if (n >= kNoSheetId) return kNoSheetId;
+    }
+    return static_cast<WORD>(n);
 }

@@ -18,3 +18,9 @@ ErrorCode GetFormulaSheetName(BlockRef* store, WORD sheet, bool local, char* buf
 // The sheet a name before "!" stands for: a name of the store's name list,
 // or a name ending in ".N" that is sheet N's own name; 0xFFFF when none.
 WORD FindFormulaSheetByName(BlockRef* store, const char* name);
+// The sheet's stored name (its name in the store's name list), universal or
+// local; false, with "" in the buffer, when it has none.
+bool ReadStoredSheetName(BlockRef* store, WORD sheet, bool local, char* buffer, int size);
+// The number after a final full stop (a text of digits after it): 0xFFFF
+// when the text is null or does not end so, or the number is 0xFFFF or more.
+WORD ParseSheetIdSuffix(const char* text);

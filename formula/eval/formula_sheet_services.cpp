@@ -21,9 +21,9 @@ WORD MapSheetThroughInstance(BlockRef* store, WORD instanceRoot, WORD masterShee
     return g_services->MapSheetThroughInstance(store, instanceRoot, masterSheet);
 }
 
-ErrorCode QueueChangeNotice(BlockRef* store, const CellRef& cell, WORD code, WORD flags) {
+ErrorCode QueueChangeNotice(BlockRef* store, WORD sheetType, const CellRef& cell, WORD code, WORD flags) {
     if (!g_services || !g_services->QueueChangeNotice) return 0;
-    return g_services->QueueChangeNotice(store, cell, code, flags);
+    return g_services->QueueChangeNotice(store, sheetType, cell, code, flags);
 }
 
 ErrorCode CallInsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,

@@ -31,8 +31,8 @@ struct FormulaSheetServices {
     // instance map of the instance root in the store.
     WORD (*MapSheetThroughInstance)(BlockRef* store, WORD instanceRoot, WORD masterSheet);
     // Queues a change notice for a cell (cell 255: the row, section 255: the
-    // sheet) of the store.
-    ErrorCode (*QueueChangeNotice)(BlockRef* store, const CellRef& cell, WORD code, WORD flags);
+    // sheet) of the store; the sheet is of block type sheetType.
+    ErrorCode (*QueueChangeNotice)(BlockRef* store, WORD sheetType, const CellRef& cell, WORD code, WORD flags);
     // Inserts a row of the type into the cursor's sheet at the row index
     // with the entry id (User and Prop rows: with the name), creating the
     // section when it is missing; the cursor then stands on the new row.
@@ -47,6 +47,6 @@ const FormulaSheetServices* GetFormulaSheetServices();
 BlockRef* MasterListOfStore(BlockRef* store);
 ErrorCode CallMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD operation, UndoLog* undoLog);
 WORD MapSheetThroughInstance(BlockRef* store, WORD instanceRoot, WORD masterSheet);
-ErrorCode QueueChangeNotice(BlockRef* store, const CellRef& cell, WORD code, WORD flags);
+ErrorCode QueueChangeNotice(BlockRef* store, WORD sheetType, const CellRef& cell, WORD code, WORD flags);
 ErrorCode CallInsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
                          const char* name, UndoLog* undoLog);

@@ -334,7 +334,7 @@ ErrorCode QueueSheetForRecalc(BlockRef* store, WORD sheet) {
                 sections.push_back(s.section);
         ReleaseSheetCursor(&s);
         for (BYTE section : sections) QueueSectionForRecalc(&c, section);
-        QueueChangeNotice(store, CellRef{sheet, kNoRow, kNoSection, kNoCell}, kNoticeCellChanged, 0);
+        QueueChangeNotice(store, c.sheetType, CellRef{sheet, kNoRow, kNoSection, kNoCell}, kNoticeCellChanged, 0);
     }
     PopValueContext();
     ReleaseSheetCursor(&c);

@@ -147,7 +147,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         BYTE* flags = nullptr;
         if (GetRowFlagBytes(cursor, &flags, nullptr) == 0 && flags) *flags |= 1;
         if (IsEventCell(cell)) {
-            e = QueueChangeNotice(cursor->store, cell, kNoticeCellChanged, 0);
+            e = QueueChangeNotice(cursor->store, cursor->sheetType, cell, kNoticeCellChanged, 0);
         } else {
             e = QueueCellForRecalc(cursor->store, cell, false);
             if (!e) {

@@ -213,7 +213,7 @@ ErrorCode StoreComputedValue(SheetCursor* c, const CellRef& cell, ValueRecord* v
     if (IsAlwaysChangedCell(type) || isWidthFactor) *changed = true;
     if (*changed) {
         WORD flags = c->sheetType == kSheetGroup && c->rowType == kTransformRowType ? 2 : 0;
-        QueueChangeNotice(c->store, cell, kNoticeCellChanged, flags);
+        QueueChangeNotice(c->store, c->sheetType, cell, kNoticeCellChanged, flags);
     }
     return 0;
 }

@@ -109,7 +109,7 @@ inline ErrorCode FakeInsertRows(SheetCursor* cursor, BYTE section, WORD rowType,
 }
 
 inline BlockRef* FakeMasterList(BlockRef*) { return g_world ? g_world->masterList : nullptr; }
-inline ErrorCode FakeNotice(BlockRef*, const CellRef& cell, WORD code, WORD) {
+inline ErrorCode FakeNotice(BlockRef*, WORD, const CellRef& cell, WORD code, WORD) {
     g_world->notices.push_back(Notice{cell, code});
     return 0;
 }

@@ -1,0 +1,42 @@
+#include "sheet/model/sheet_model_start.h"
+
+#include "core/store/block_types.h"
+#include "formula/eval/formula_sheet_services.h"
+#include "sheet/model/change_notices.h"
+#include "sheet/model/model_services.h"
+#include "sheet/model/reference_upkeep.h"
+#include "sheet/model/sheet_names.h"
+#include "sheet/sheet_cursor.h"
+
+namespace {
+
+const SheetModelServices* g_services = nullptr;
+
+const TypeDescriptor kModelTypes[] = {
+    {kChangeListType, sizeof(ChangeListHeader), sizeof(ChangeRecord), kKindArray, 0, nullptr, nullptr},
+    {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
+};
+
+// The formula engine's notices of stored values and formulas.
+ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, WORD code, WORD flags) {
+    if (cell.section == kNoSection) return NotifyChange(code, store, sheetType, cell.sheet, flags);
+    return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
+}
+
+const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, nullptr};
+
+const bool kRegistered = (RegisterSheetModel(), true);
+
+}  // namespace
+
+void RegisterSheetModelServices(const SheetModelServices* services) { g_services = services; }
+const SheetModelServices* SheetModel() { return g_services; }
+
+ErrorCode RegisterSheetModel() {
+    (void)kRegistered;
+    ErrorCode e = RegisterBlockTypes(kModelTypes, 2);
+    RegisterFormulaSheetServices(&kFormulaServices);
+    RegisterSheetNaming();
+    RegisterReferenceUpkeepUndo();
+    return e;
+}

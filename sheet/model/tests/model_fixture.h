@@ -1,0 +1,191 @@
+// Shared set-up of the shape model tests: the recalculation fixture (a sheet
+// store, the engine, hand-built token streams) with the shape model
+// registered, the name tables, and fakes of the later subsystems: two open
+// documents (the first owns the store, its user names under a root block of
+// their own), each with a change list, windows that record what they are
+// sent, the OLE side, Automation's events and the event cells.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "core/names/name_lists.h"
+#include "core/names/name_tables.h"
+#include "core/names/user_names.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "formula/recalc/tests/recalc_fixture.h"
+#include "sheet/model/change_notices.h"
+#include "sheet/model/model_services.h"
+#include "sheet/model/sheet_model_start.h"
+#include "sheet/model/sheet_tree_walk.h"
+#include "shell/action_queue.h"
+#include "shell/shell_services.h"
+
+struct DocumentRecord {
+    BlockRef* root = nullptr;     // where the user names live
+    BlockRef* changes = nullptr;  // the change list
+    int deliverTest = 0;
+    int windows = 0;
+    bool eventsOff = false;
+};
+
+namespace model_test {
+
+using recalc_test::F;
+
+// What a fake window was sent: the records of the change list.
+struct Delivery {
+    DocumentRecord* document;
+    int window;
+    std::vector<ChangeRecord> records;
+};
+
+struct FakeLater {
+    DocumentRecord docs[2];
+    BlockRef* store = nullptr;
+    std::vector<Delivery> deliveries;
+    std::function<void(const Delivery&)> onDelivery;  // a window reacting to a list
+    int oleViews = 0;
+    std::vector<std::vector<WORD>> oleObjects;
+    std::vector<std::vector<WORD>> sheetEvents;
+    bool automation = false;
+    std::vector<ChangeEventBlock> events;
+    bool screenUpdatingOff = false;
+};
+inline FakeLater* g_later = nullptr;
+
+inline DocumentRecord* NextDocument(DocumentRecord* previous) {
+    if (!previous) return &g_later->docs[0];
+    return previous == &g_later->docs[0] ? &g_later->docs[1] : nullptr;
+}
+inline BlockRef* ChangeList(DocumentRecord* d) { return d->changes; }
+inline int DeliverTest(DocumentRecord* d) { return d->deliverTest; }
+// The one store of the first document, lent out as it is.
+inline WORD OpenObject(DocumentRecord* d, WORD type, WORD id, BlockRef** out) {
+    BlockRef* s = g_later->store;
+    if (d != &g_later->docs[0] || type != s->type || id != s->id) return 1;
+    *out = s;
+    return 0;
+}
+inline void ReleaseObject(BlockRef*) {}
+inline DWORD Handle(DocumentRecord* d) { return d == &g_later->docs[0] ? 0x101 : 0x102; }
+inline bool EventsOff(DocumentRecord* d) { return d->eventsOff; }
+// Windows are numbered 1 to n, handed out as pointers into a table.
+inline void* NextWindow(DocumentRecord* d, void* previous) {
+    static char windows[2][8];
+    int doc = d == &g_later->docs[0] ? 0 : 1;
+    int next = previous ? static_cast<int>(static_cast<char*>(previous) - windows[doc]) + 1 : 0;
+    return next < d->windows ? windows[doc] + next : nullptr;
+}
+inline WORD SendMessage(void* window, UINT message, BlockRef* copy) {
+    if (message != kChangeMessage) return 1;
+    Delivery d{nullptr, 0, {}};
+    for (int doc = 0; doc < 2; ++doc)
+        for (void* w = NextWindow(&g_later->docs[doc], nullptr); w; w = NextWindow(&g_later->docs[doc], w))
+            if (w == window) {
+                d.document = &g_later->docs[doc];
+                for (void* v = nullptr; (v = NextWindow(d.document, v)) != window;) ++d.window;
+            }
+    DWORD n = GetElementCount(copy);
+    d.records.resize(n);
+    if (n) ReadElements(copy, d.records.data(), 0, static_cast<WORD>(n));
+    g_later->deliveries.push_back(d);
+    if (g_later->onDelivery) g_later->onDelivery(d);
+    return d.window == 1 ? 77 : 0;  // the second window of a document fails
+}
+inline WORD OleViews(DocumentRecord*) {
+    ++g_later->oleViews;
+    return 0;
+}
+inline WORD OleObjects(DocumentRecord*, BlockRef*, const WORD* sheets, WORD count) {
+    g_later->oleObjects.emplace_back(sheets, sheets + count);
+    return 0;
+}
+inline bool AutomationOn() { return g_later->automation; }
+inline WORD DeliverEvent(DWORD, QueueEntry* entry) {
+    ChangeEventBlock b;
+    EXPECT_EQ(entry->params.size(), sizeof b);
+    std::memcpy(&b, entry->params.data(), sizeof b);
+    g_later->events.push_back(b);
+    return 0;
+}
+inline WORD SheetEvents(BlockRef*, const WORD* sheets, WORD count, WORD event) {
+    EXPECT_EQ(event, 1);
+    g_later->sheetEvents.emplace_back(sheets, sheets + count);
+    return 0;
+}
+inline const SheetModelServices kFakeLater = {NextDocument, ChangeList,   DeliverTest, OpenObject, ReleaseObject, Handle,
+                                              EventsOff,    NextWindow,   SendMessage, OleViews,   OleObjects,
+                                              AutomationOn, DeliverEvent, SheetEvents};
+
+inline BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
+inline DocumentRecord* DocumentOf(BlockRef* object) {
+    return object && g_later->store && object->root == g_later->store->root ? &g_later->docs[0] : nullptr;
+}
+inline void MessageArgument(ErrorCode, const char*) {}
+inline const NameDocumentServices kFakeNames = {DocumentRootOf, DocumentOf, MessageArgument};
+
+inline bool ScreenUpdatingOff() { return g_later->screenUpdatingOff; }
+inline const RecalcServices kFakeRecalc = {nullptr, nullptr, ScreenUpdatingOff, nullptr, nullptr};
+
+class ModelTest : public recalc_test::RecalcTest {
+protected:
+    void SetUp() override {
+        RecalcTest::SetUp();
+        ASSERT_EQ(LoadNameTables(), 0);
+        ASSERT_EQ(RegisterSheetModel(), 0);
+        g_later = &later;
+        later.store = store;
+        for (DocumentRecord& d : later.docs) {
+            ASSERT_EQ(CreateBlock(nullptr, &d.root, recalc_test::kStoreType, kNoId, kNoIndex), 0);
+            ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
+        }
+        RegisterSheetModelServices(&kFakeLater);
+        RegisterNameDocumentServices(&kFakeNames);
+        RegisterRecalcServices(&kFakeRecalc);
+        ASSERT_EQ(CreateActionQueue(), 0);
+        SetChangesPending(false);
+    }
+    void TearDown() override {
+        DestroyActionQueue();
+        RegisterRecalcServices(nullptr);
+        RegisterNameDocumentServices(nullptr);
+        RegisterSheetModelServices(nullptr);
+        for (DocumentRecord& d : later.docs) {
+            ReleaseBlock(&d.changes, nullptr, 0);
+            DeleteBlock(d.root);
+            ReleaseBlock(&d.root, nullptr, 0);
+        }
+        g_later = nullptr;
+        FreeNameTables();
+        RecalcTest::TearDown();
+    }
+    std::vector<ChangeRecord> Pending(int doc = 0) {
+        BlockRef* list = later.docs[doc].changes;
+        std::vector<ChangeRecord> r(GetElementCount(list));
+        if (!r.empty()) ReadElements(list, r.data(), 0, static_cast<WORD>(r.size()));
+        return r;
+    }
+    // Appends a member row naming the member to the group's Members section.
+    void AddMember(WORD group, WORD member) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, group), 0);
+        WORD n = SeekSection(&t, kSectionMembers) == 0 ? CountRows(&t) : 0;
+        ASSERT_EQ(recalc_test::CreateRowIn(&t, kSectionMembers, n, kMemberRowType), 0);
+        ASSERT_EQ(SeekSheetCell(&t, group, kSectionMembers, n, kNoCell), 0);
+        std::memcpy(t.rowRef->address, &member, sizeof member);
+        ReleaseSheetCursor(&t);
+    }
+    const ChangeListHeader& Header(int doc = 0) {
+        return *reinterpret_cast<const ChangeListHeader*>(later.docs[doc].changes->address);
+    }
+
+    FakeLater later;
+};
+
+}  // namespace model_test
