@@ -330,7 +330,7 @@ FunctionResult SetF(const FunctionCall& call) {
     if (ok && g_cells && g_cells->SetCellFormula)
         e = g_cells->SetCellFormula(&cursor, cell.section, cell.row, cell.cell, formula.data(), top->undoLog);
     if (ok && !e) {
-        QueueChangeNotice(store, CursorCellRef(&cursor), kNoticeCellFormula, 0);
+        QueueChangeNotice(store, cursor.sheetType, CursorCellRef(&cursor), kNoticeCellFormula, 0);
         if (g_documents && g_documents->MarkObjectDirty) g_documents->MarkObjectDirty(store);
     }
     ReleaseSheetCursor(&cursor);
