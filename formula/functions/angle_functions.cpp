@@ -146,7 +146,8 @@ FunctionResult EllipseEcc(const FunctionCall& call) {
 double NormalizeAngle2Pi(double a) {
     double whole;
     double r = std::modf(a / kTwoPi, &whole) * kTwoPi;
-    return r < 0 ? r + kTwoPi : r;
+    if (r < 0) r += kTwoPi;
+    return r < kTwoPi ? r : 0.0;  // a tiny negative rest rounds up to 2pi
 }
 
 void RegisterAngleFunctions() {

@@ -263,9 +263,11 @@ FunctionResult LotusNotes(const FunctionCall& call) {
     std::string fieldName = TextOf(name);
     NotesFieldSource source{};
     BlockRef* store = ContextStore();
-    bool linked = store && g_documents && g_documents->GetNotesFieldSource &&
-                  g_documents->GetNotesFieldSource(store, &source);
+    bool got = store && g_documents && g_documents->GetNotesFieldSource &&
+               g_documents->GetNotesFieldSource(store, &source);
+    bool linked = got && source.SelectField && source.DescribeField && source.ReadValue;
     bool done = false;
+    if (got && !linked && source.Release) source.Release(source.context);
     if (linked) {
         NotesFieldInfo info{};
         char* text = nullptr;

@@ -74,6 +74,7 @@ TEST_F(AngleTest, ConversionsChangeHowAnAngleIsShownAndNormalise) {
         {"ANG360 of a text", kAng360, {Str("x")}, kErrorValue, kTagError},
     });
     EXPECT_NEAR(NormalizeAngle2Pi(-1e-3), 6.2831853071796 - 1e-3, 1e-12);
+    EXPECT_EQ(NormalizeAngle2Pi(-1e-20), 0.0);
 }
 
 TEST_F(AngleTest, GravityTurnsTextOverBetweenItsLimitsWithinOneSecondOfArc) {
