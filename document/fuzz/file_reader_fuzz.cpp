@@ -2,8 +2,8 @@
 // an image, as a file whose header's root entry names its stored block, and
 // as a container image whose directory is cleaned. What was read is walked
 // block by block (every child of a list grown and shrunk again, so that its
-// list merges, moves and commits its runs), saved as an image, the image
-// read back and walked, and everything released.
+// list merges, moves and commits its runs), copied child by child, saved
+// as an image, the image read back and walked, and everything released.
 #include <cstring>
 #include <vector>
 
@@ -58,11 +58,20 @@ void WalkTree(BlockRef* top) {
     if (err != 1) ReleaseToRef(top, &cursor);
 }
 
-// Walks the block, saves it as an image in both versions and reads the
-// newer one back (walked too); then deletes and releases it.
+// Walks the block, copies it child by child (the copy walked too), saves
+// it as an image in both versions and reads the newer one back (walked
+// too); then deletes and releases it.
 void WalkSaveAndRelease(BlockRef* ref, BlockRef* root, bool readBack) {
     TouchBlock(ref);
     WalkTree(ref);
+    static const TypeCallbackRecord kEveryType[] = {{0, 0xFFFE, nullptr, nullptr}, {0xFFFF, 0, nullptr, nullptr}};
+    BlockRef* copy = nullptr;
+    if (CopyBlock(root, &copy, ref, kNoId, kNoIndex, kEveryType) == 0) {
+        WalkTree(copy);
+        ReleaseChildRefs(copy);
+        DeleteBlock(copy);
+        ReleaseBlock(&copy, nullptr, 0);
+    }
     HGLOBAL v2 = 0, v4 = 0;
     if (SaveBlockToMemory(ref, &v2, kFileVersion2) == 0) GlobalFree(v2);
     if (SaveBlockToMemory(ref, &v4, kFileVersion4) == 0) {

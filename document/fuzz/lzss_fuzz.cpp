@@ -2,7 +2,8 @@
 // handed over in pieces and the output taken in reads of sizes the input's
 // first bytes choose, which must give the same bytes. What was decoded is
 // compressed and expanded again, which must give it back; so must the input
-// itself. A difference aborts, as a sanitizer report does.
+// itself (each up to 8 KB, which keeps a run quick). A difference aborts, as
+// a sanitizer report does.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@ using Bytes = std::vector<BYTE>;
 
 // Each flag byte leads at most eight codes of 18 bytes.
 constexpr size_t kMostPerByte = 18;
+constexpr size_t kMostRoundTrip = 8192;
 
 struct Pieces {
     const BYTE* data;
@@ -65,7 +67,8 @@ Bytes ExpandInPieces(const BYTE* data, size_t size, DWORD piece, const BYTE* rea
     return out;
 }
 
-void RoundTrip(const Bytes& plain) {
+void RoundTrip(const BYTE* data, size_t size) {
+    Bytes plain(data, data + (size < kMostRoundTrip ? size : kMostRoundTrip));
     LzssBuffer packed{};
     Check(LzssCompress(plain.data(), static_cast<DWORD>(plain.size()), &packed) == 0);
     Bytes back = ExpandWhole(packed.data, packed.size);
@@ -85,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < n; ++i) reads[i] = static_cast<BYTE>(data[1 + i] % 200 + 1);
         Check(ExpandInPieces(data, size, piece, reads, n) == whole);
     }
-    RoundTrip(whole);
-    RoundTrip(Bytes(data, data + size));
+    RoundTrip(whole.data(), whole.size());
+    RoundTrip(data, size);
     return 0;
 }

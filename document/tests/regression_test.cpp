@@ -23,6 +23,20 @@ DWORD RootChildren(BlockRef* root) {
     return t;
 }
 
+// The store still works after a damaged input: an offset list (type 277)
+// under the root takes an element, commits and goes again.
+bool StoreStillUsable(BlockRef* root) {
+    BlockRef* list = nullptr;
+    if (CreateBlock(root, &list, 277, kNoId, kNoIndex)) return false;
+    BlockRef* e = nullptr;
+    bool ok = CreateBlock(list, &e, 411, kNoId, kNoIndex) == 0 && ResizeBlock(e, 24) == 0;
+    if (e) ReleaseBlock(&e, nullptr, 0);
+    ok = ok && FlushBlock(list) == 0 && CheckOffsetList(list) == 0;
+    ok = DeleteBlock(list) == 0 && ok;
+    ReleaseBlock(&list, nullptr, 0);
+    return ok;
+}
+
 TEST(ReaderRegression, KeptInputs) {
     const std::map<std::string, ErrorCode> expected = {
         {"frame_length_huge.img", 2131},       {"header_disagrees_with_frame.img", 106},
@@ -50,6 +64,7 @@ TEST(ReaderRegression, KeptInputs) {
         }
         EXPECT_EQ(LLVMFuzzerTestOneInput(data.data(), data.size()), 0);
         EXPECT_EQ(RootChildren(root), 0u);
+        EXPECT_TRUE(StoreStillUsable(root));
         ++seen;
     }
     EXPECT_GE(seen, static_cast<int>(expected.size()));
