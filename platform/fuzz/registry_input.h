@@ -1,8 +1,9 @@
 // One input to the registry file's reader and writer, as the fuzz target and
 // the regression test both run it: the bytes become the registry file of the
 // settings folder; every key is opened and enumerated and every value read
-// (by index and by name); then a value is written in every key, and the file
-// those writes leave must read back as exactly the tree that was written.
+// (by index and by name); then a value is written in every key, a key and a
+// value are deleted, and the file those changes leave must read back as
+// exactly the tree they made.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,10 @@ using Digest = std::vector<std::string>;
 
 struct Found {
     HKEY key;
-    std::string path;
-    FILETIME time;  // as its parent's enumeration gave it
+    std::string path;  // for the digest
+    FILETIME time;     // as its parent's enumeration gave it
+    HKEY hive;
+    std::string sub;  // the path below the hive
 };
 
 inline bool ReadValues(HKEY key, const std::string& path, Digest* out) {
@@ -67,13 +70,16 @@ inline bool Walk(Digest* out, std::vector<Found>* found) {
     } kHives[] = {{HKEY_LOCAL_MACHINE, "HKLM"}, {HKEY_CURRENT_USER, "HKCU"}, {HKEY_USERS, "HKU"}};
     // Depth first without recursion: keys may nest as deep as a file's line is long.
     std::vector<Found> work;
-    for (const auto& h : kHives) work.push_back({h.key, h.name, {}});
+    for (const auto& h : kHives) work.push_back({h.key, h.name, {}, h.key, {}});
     while (!work.empty()) {
         Found f = work.back();
         work.pop_back();
         out->push_back(f.path + " K " + std::to_string(f.time.dwHighDateTime) + "." +
                        std::to_string(f.time.dwLowDateTime));
         if (!ReadValues(f.key, f.path, out)) return false;
+        // The default value as text: always there, NUL-terminated.
+        LONG cbText = 0;
+        if (RegQueryValueA(f.key, nullptr, nullptr, &cbText) != ERROR_SUCCESS || cbText < 1) return false;
         std::vector<Found> subs;
         for (DWORD i = 0;; ++i) {
             char name[kRegMaxKeyName + 1];
@@ -82,9 +88,14 @@ inline bool Walk(Digest* out, std::vector<Found>* found) {
             LONG err = RegEnumKeyExA(f.key, i, name, &cch, nullptr, nullptr, nullptr, &time);
             if (err == ERROR_NO_MORE_ITEMS) break;
             if (err != ERROR_SUCCESS) return false;
+            char tooSmall[1];
+            DWORD cchSmall = 1;
+            if (RegEnumKeyExA(f.key, i, tooSmall, &cchSmall, nullptr, nullptr, nullptr, nullptr) != ERROR_MORE_DATA)
+                return false;
             HKEY sub = 0;
             if (RegOpenKeyExA(f.key, name, 0, KEY_ALL_ACCESS, &sub) != ERROR_SUCCESS) return false;
-            found->push_back({sub, f.path + "\\" + std::string(name, cch), time});
+            std::string subPath = (f.sub.empty() ? "" : f.sub + "\\") + std::string(name, cch);
+            found->push_back({sub, f.path + "\\" + std::string(name, cch), time, f.hive, subPath});
             subs.push_back(found->back());
         }
         work.insert(work.end(), subs.rbegin(), subs.rend());
@@ -112,6 +123,22 @@ inline bool Run(const uint8_t* data, size_t size) {
     for (size_t i = 0; ok && i < targets.size() && i < kMaxWrites; ++i)
         ok = RegSetValueExA(targets[i], "Fuzz write", 0, REG_BINARY, kData, sizeof kData) == ERROR_SUCCESS ||
              FuzzCheckFailed("a value written in a key found");
+    // The last key without subkeys deleted, and the first value of the first key with values.
+    for (auto it = found.rbegin(); ok && it != found.rend(); ++it) {
+        char name[kRegMaxKeyName + 1];
+        DWORD cch = sizeof name;
+        if (RegEnumKeyExA(it->key, 0, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_NO_MORE_ITEMS) continue;
+        ok = RegDeleteKeyA(it->hive, it->sub.c_str()) == ERROR_SUCCESS || FuzzCheckFailed("a key found is deleted");
+        break;
+    }
+    for (size_t i = 0; ok && i < targets.size() && i < kMaxWrites; ++i) {
+        char name[kRegMaxValueName + 1];
+        DWORD cch = sizeof name;
+        if (RegEnumValueA(targets[i], 0, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) continue;
+        if (std::string(name, cch) == "Fuzz write") continue;
+        ok = RegDeleteValueA(targets[i], name) == ERROR_SUCCESS || FuzzCheckFailed("a value found is deleted");
+        break;
+    }
     CloseAll(found);
     // What is in memory now is what the file must give back.
     ok = ok && ((Walk(&expected, &found) && RegFlushKey(HKEY_CURRENT_USER) == ERROR_SUCCESS) ||

@@ -178,6 +178,7 @@ inline bool Change(IStorage* stg, int depth) {
     if (names.size() >= 3) {
         HRESULT hr = stg->RenameElement(names[2].c_str(), u"Renamed by a change");
         if (FAILED(hr) && hr != STG_E_FILEALREADYEXISTS) return false;
+        if (SUCCEEDED(hr) && names[2] == storage) storage = u"Renamed by a change";
     }
     if (names.size() >= 4 && !storage.empty() && names[1] != storage) {
         IStorage* dest = nullptr;
