@@ -294,6 +294,9 @@ struct AppControlBlock {
     char* SectionNameMap;       // [PlexaSectionNames], the same form
     DWORD KeyboardLayoutNamed;  // SYSTEM.INI [keyboard] keyboard.dll is not empty
     WORD KeyboardWord;          // first word of raw data 160 of the executable
+
+    // The status bar's window, 0 when there is no bar.
+    HWND StatusBarWindow;
 };
 
 // The one control block of the program.
