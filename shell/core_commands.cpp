@@ -18,7 +18,7 @@ WORD ViewStatusBarHandler(ActionContext* context, void* parameter) {
 WORD SheetDebugHandler(ActionContext* context, void* parameter) {
     UndoLog* log = nullptr;
     if (context->undoUnit) GetUndoLog(context->undoUnit, context->targetRecord[0], &log);
-    return SheetDebugCommand(context->phase, DocumentSheetStore(context->document), log);
+    return SheetDebugCommand(context->phase, context->document, DocumentSheetStore(context->document), log);
 }
 
 void RegisterCoreCommands() {

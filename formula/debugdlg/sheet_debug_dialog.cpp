@@ -46,6 +46,16 @@ void Place(SheetDebugState* s, const CellRef& want) {
 
 CellRef Wanted(const SheetDebugState* s) { return CursorCellRef(&s->cursor); }
 
+// Places the cursor; a level that could not be reached keeps its number.
+void PlaceKeeping(SheetDebugState* s, const CellRef& want) {
+    Place(s, want);
+    s->cursor.sheet = want.sheet;
+    s->cursor.section = want.section;
+    s->cursor.row = want.row;
+    s->cursor.cell = want.cell;
+    s->hasCompiled = false;
+}
+
 bool OnCell(const SheetDebugState* s) {
     const SheetCursor& c = s->cursor;
     return IsBoundRef(c.sheetRef) && IsBoundRef(c.sectionRef) && IsBoundRef(c.rowRef) && c.cell != kNoCell &&
@@ -139,11 +149,24 @@ bool ParseDebugNumber(const char* text, long* out) {
     return true;
 }
 
-void InitSheetDebugState(SheetDebugState* state, BlockRef* store, UndoLog* undoLog) {
+void InitSheetDebugState(SheetDebugState* state, BlockRef* store, UndoLog* undoLog, DocumentRecord* document) {
     std::memset(state, 0, sizeof *state);
     InitSheetCursor(&state->cursor, store, 0);
     state->store = store;
+    state->document = document;
     state->undoLog = undoLog;
+}
+
+bool DebugSelectSheetSet(SheetDebugState* s, int set, WORD key) {
+    if (!g_dialogs || !g_dialogs->SheetSetStore) return false;
+    BlockRef* store = g_dialogs->SheetSetStore(s->document, set, key);
+    if (!store) return false;
+    CellRef at = Wanted(s);
+    ReleaseSheetCursor(&s->cursor);
+    InitSheetCursor(&s->cursor, store, 0);
+    s->store = store;
+    PlaceKeeping(s, at);
+    return true;
 }
 
 void FreeSheetDebugState(SheetDebugState* state) { ReleaseSheetCursor(&state->cursor); }
@@ -158,13 +181,7 @@ bool DebugMoveField(SheetDebugState* s, int field, const char* text) {
     case kDbgRow: want.row = static_cast<WORD>(v); break;
     default: want.cell = static_cast<BYTE>(v); break;
     }
-    Place(s, want);
-    // A level that could not be reached keeps the number typed for it.
-    s->cursor.sheet = want.sheet;
-    s->cursor.section = want.section;
-    s->cursor.row = want.row;
-    s->cursor.cell = want.cell;
-    s->hasCompiled = false;
+    PlaceKeeping(s, want);
     return true;
 }
 
@@ -341,6 +358,26 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         CompileField(dialog, s);
         return TRUE;
     case kDbgEval: CompileField(dialog, s); return TRUE;
+    case kDbgPageOption:
+    case kDbgPageIndex:
+    case kDbgMasterOption:
+    case kDbgMasterId:
+    case kDbgStyleOption: {
+        if ((id == kDbgPageIndex || id == kDbgMasterId) && code != kEnKillFocus) return FALSE;
+        int set = kSetStyles;
+        int field = 0;
+        if (g_dialogs->IsChecked(dialog, kDbgPageOption)) set = kSetPage, field = kDbgPageIndex;
+        else if (g_dialogs->IsChecked(dialog, kDbgMasterOption)) set = kSetMaster, field = kDbgMasterId;
+        else if (!g_dialogs->IsChecked(dialog, kDbgStyleOption)) set = kSetDocument;
+        long key = 0;
+        if (field) {
+            g_dialogs->GetItemText(dialog, field, text, sizeof text);
+            if (!ParseDebugNumber(text, &key)) return TRUE;
+        }
+        DebugSelectSheetSet(s, set, static_cast<WORD>(key));
+        Refresh(dialog, s);
+        return TRUE;
+    }
     case kDbgWrite: {
         char error[256];
         if (DebugWrite(s, error, sizeof error) == 0)
@@ -367,12 +404,12 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
 }
 
-ErrorCode SheetDebugCommand(WORD phase, BlockRef* store, UndoLog* undoLog) {
+ErrorCode SheetDebugCommand(WORD phase, DocumentRecord* document, BlockRef* store, UndoLog* undoLog) {
     if (phase != 1 && phase != 3 && phase != 7) return kErrNone;
     if (!g_dialogs || !g_dialogs->RunDialog || !store) return kErrNone;
     auto* s = new (std::nothrow) SheetDebugState;
     if (!s) return ReportError(kErrOutOfMemory, nullptr, 27901);
-    InitSheetDebugState(s, store, undoLog);
+    InitSheetDebugState(s, store, undoLog, document);
     Place(s, g_lastPosition);
     g_dialogs->RunDialog(kSheetDebugMarkup, SheetDebugDialogProc, s);
     g_lastPosition = Wanted(s);

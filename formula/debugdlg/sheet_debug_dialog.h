@@ -10,6 +10,8 @@
 #include "core/store/block_ref.h"
 #include "sheet/sheet_cursor.h"
 
+struct DocumentRecord;
+
 struct UndoLog;
 
 constexpr WORD kCmdSheetDebug = 1551;
@@ -29,9 +31,13 @@ enum SheetDebugControl : int {
     kDbgShowLocal = 27, kDbgText = 30,
 };
 
+// The sheet sets the dialog works on.
+enum SheetDebugSet : int { kSetDocument = 0, kSetPage = 1, kSetMaster = 2, kSetStyles = 3 };
+
 struct SheetDebugState {
     SheetCursor cursor;
     BlockRef* store;
+    DocumentRecord* document;
     char formulaText[1024];
     BYTE compiled[1024];
     bool hasCompiled;
@@ -44,7 +50,7 @@ struct SheetDebugState {
 // A number typed into a field: decimal (a '-' allowed) or 0x hexadecimal;
 // false for anything else.
 bool ParseDebugNumber(const char* text, long* out);
-void InitSheetDebugState(SheetDebugState* state, BlockRef* store, UndoLog* undoLog);
+void InitSheetDebugState(SheetDebugState* state, BlockRef* store, UndoLog* undoLog, DocumentRecord* document = nullptr);
 void FreeSheetDebugState(SheetDebugState* state);
 // Moves by the number typed into field 3 to 6; false when the text is no
 // number (the field is then shown again as it was).
@@ -81,13 +87,19 @@ struct SheetDebugDialogServices {
     void (*EndDialog)(HWND dialog, int code);
     void (*Beep)();
     void (*DeliverChanges)();
+    // The store of a sheet set of the document (a page by index, a master by
+    // id), held by the document; null when there is none.
+    BlockRef* (*SheetSetStore)(DocumentRecord* document, int set, WORD key);
 };
 void RegisterSheetDebugDialogServices(const SheetDebugDialogServices* services);
 
 // The dialog procedure of the markup.
 LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-// Command 1551 (phases 1, 3 and 7) on the sheets of the store.
-ErrorCode SheetDebugCommand(WORD phase, BlockRef* store, UndoLog* undoLog);
+// Works on another sheet set; false (nothing changed) when it has no store.
+bool DebugSelectSheetSet(SheetDebugState* state, int set, WORD key);
+// Command 1551 (phases 1, 3 and 7) on the sheets of the store (the sheet set
+// of the document's window).
+ErrorCode SheetDebugCommand(WORD phase, DocumentRecord* document, BlockRef* store, UndoLog* undoLog);
 
 // The window messages the procedure answers.
 constexpr UINT kWmInitDialog = 0x0110;

@@ -24,6 +24,7 @@ struct FakeDialog {
     std::function<void(HWND)> script;
 };
 FakeDialog g;
+BlockRef* g_otherStore = nullptr;
 
 const SheetDebugDialogServices kDialogs = {
     [](const char* markup, LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM), void* state) -> int {
@@ -43,6 +44,7 @@ const SheetDebugDialogServices kDialogs = {
     [](HWND, int code) { g.ended = code; },
     []() {},
     []() {},
+    [](DocumentRecord*, int set, WORD key) -> BlockRef* { return set == kSetMaster && key == 4 ? g_otherStore : nullptr; },
 };
 
 class SheetDebug : public RecalcTest {
@@ -135,6 +137,21 @@ TEST_F(SheetDebug, WriteWithDeferredRecalculation) {
     EXPECT_STREQ(listing, "");  // nothing compiled
 }
 
+TEST_F(SheetDebug, AnotherSheetSet) {
+    BlockRef* other = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &other, kStoreType, kNoId, kNoIndex), 0);
+    g_otherStore = other;
+    EXPECT_FALSE(DebugSelectSheetSet(&s, kSetPage, 0));
+    EXPECT_EQ(s.store, store);
+    ASSERT_TRUE(DebugSelectSheetSet(&s, kSetMaster, 4));
+    EXPECT_EQ(s.store, other);
+    EXPECT_EQ(Field(kDbgSheet), "INV_ID");  // no sheet 1 there
+    ReleaseSheetCursor(&s.cursor);
+    InitSheetCursor(&s.cursor, store, 0);
+    g_otherStore = nullptr;
+    ReleaseBlock(&other, nullptr, 0);
+}
+
 TEST_F(SheetDebug, TheCodeWordIsASettingAndEmptyNeverMatches) {
     char ini[MAX_PATH];
     ASSERT_EQ(GetIniFilePath(ini, MAX_PATH), 0);
@@ -168,14 +185,14 @@ TEST_F(SheetDebug, TheCommandRunsTheDialog) {
         send(kDbgTokens, 0);
         send(kDbgClose, 0);
     };
-    ASSERT_EQ(SheetDebugCommand(1, store, nullptr), 0);
+    ASSERT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
     EXPECT_EQ(g.ended, kDbgClose);
     EXPECT_EQ(Value(1, kScratch, 1, kCellA), 10);
     EXPECT_EQ(g.items[kDbgRow], "1");
     EXPECT_FALSE(g.items[kDbgResult].empty());  // the token listing
     // The dialog reopens where it was closed.
     g.script = nullptr;
-    ASSERT_EQ(SheetDebugCommand(7, store, nullptr), 0);
+    ASSERT_EQ(SheetDebugCommand(7, nullptr, store, nullptr), 0);
     EXPECT_EQ(g.items[kDbgFormula], "2*5");
 }
 
