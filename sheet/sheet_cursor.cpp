@@ -135,11 +135,14 @@ ErrorCode RebindCursorStore(SheetCursor* cursor, BlockRef* list, WORD entryId) {
     return e;
 }
 
+BlockRef* DocumentSheetStore(DocumentRecord* document) {
+    return g_storeServices && g_storeServices->GetDocumentSheetStore ? g_storeServices->GetDocumentSheetStore(document)
+                                                                     : nullptr;
+}
+
 ErrorCode OpenSheetCursorOn(SheetCursor* cursor, DocumentRecord* document, WORD sheet, WORD access) {
     if (!cursor) return kErrNoCursorTarget;
-    BlockRef* store = (g_storeServices && g_storeServices->GetDocumentSheetStore)
-                          ? g_storeServices->GetDocumentSheetStore(document)
-                          : nullptr;
+    BlockRef* store = DocumentSheetStore(document);
     InitSheetCursor(cursor, store, access);
     if (!store) return kErrNoSheetStore;
     ErrorCode e = SeekSheet(cursor, sheet);

@@ -144,3 +144,5 @@ struct SheetStoreServices {
     BlockRef* (*GetDocumentSheetStore)(DocumentRecord* document);
 };
 void RegisterSheetStoreServices(const SheetStoreServices* services);
+// The document's sheet store, null when it has none.
+BlockRef* DocumentSheetStore(DocumentRecord* document);

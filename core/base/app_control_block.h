@@ -298,6 +298,9 @@ struct AppControlBlock {
     // The floating-point error word: 6 after a domain error was cleared
     // (ResetFloatState).
     WORD FloatErrorWord;
+
+    // The status bar's window, 0 when there is no bar.
+    HWND StatusBarWindow;
 };
 
 // The one control block of the program.

@@ -22,6 +22,16 @@ HMETAFILE CopyMetafile(HMETAFILE metafile) {
     return g_gdi->SetMetaFileBitsEx(size, bits.data());
 }
 
+// The record a metafile picture handle holds.
+bool ReadPictRecord(HGLOBAL picture, MetafilePictRecord* out) {
+    if (!picture || GlobalSize(picture) < sizeof(MetafilePictRecord)) return false;
+    auto* record = static_cast<MetafilePictRecord*>(GlobalLock(picture));
+    if (!record) return false;
+    *out = *record;
+    GlobalUnlock(picture);
+    return true;
+}
+
 constexpr DWORD kIconDirSize = 6;
 constexpr DWORD kIconEntrySize = 16;
 constexpr DWORD kBitmapHeaderSize = 40;
@@ -66,17 +76,27 @@ bool CMetafilePicture::LoadFromValue(const BYTE* value) {
 }
 
 bool CMetafilePicture::TakePicture(HGLOBAL picture) {
-    if (!picture || GlobalSize(picture) < sizeof(MetafilePictRecord)) return false;
-    auto* record = static_cast<MetafilePictRecord*>(GlobalLock(picture));
-    if (!record) return false;
-    MetafilePictRecord copy = *record;
-    GlobalUnlock(picture);
+    MetafilePictRecord copy{};
+    if (!ReadPictRecord(picture, &copy)) return false;
     Empty();
     picture_ = picture;
     mm_ = copy.mm;
     xExt_ = copy.xExt;
     yExt_ = copy.yExt;
     metafile_ = copy.hMF;
+    return true;
+}
+
+bool CMetafilePicture::CopyFrom(HGLOBAL picture) {
+    MetafilePictRecord copy{};
+    if (!ReadPictRecord(picture, &copy)) return false;
+    HMETAFILE metafile = CopyMetafile(copy.hMF);
+    if (!metafile) return false;
+    Empty();
+    mm_ = copy.mm;
+    xExt_ = copy.xExt;
+    yExt_ = copy.yExt;
+    metafile_ = metafile;
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     virtual bool LoadFromValue(const BYTE* value);
     // Takes over a metafile picture handle (its record and metafile).
     virtual bool TakePicture(HGLOBAL picture);
+    // Keeps a copy of the picture a handle holds; the handle stays the caller's.
+    bool CopyFrom(HGLOBAL picture);
     // A new metafile picture handle holding a copy of the metafile; 0 when none.
     virtual HGLOBAL CopyOut();
     // The clipboard-format value of the picture (kept until dropped); null when none.

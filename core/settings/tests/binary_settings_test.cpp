@@ -281,4 +281,17 @@ TEST_F(BinarySettings, Errors) {
     EXPECT_EQ(size, 60000);
 }
 
+TEST_F(BinarySettings, ADamagedBlockBeforeOthersLeavesThemFlushed) {
+    Add(5, "first");
+    Add(6, "second");
+    WORD size = 0;
+    BYTE* data = FirstTaggedRecord(5, &size, nullptr);
+    ASSERT_NE(data, nullptr);
+    data[-4] = 0;
+    EXPECT_EQ(FlushTaggedRecords(), kErrTagDamaged);
+    EXPECT_EQ(StreamOf(5), "<none>");
+    EXPECT_NE(StreamOf(6), "<none>");
+    EXPECT_EQ(Records(6), (std::vector<std::string>{"second"}));
+}
+
 }  // namespace
