@@ -447,17 +447,22 @@ ErrorCode CSegment::IsLeftOfAtJoint(const CSegment& a, const CSegment& b, int* r
     if (std::fabs(alphaA + kPiCompare) <= kAngularTolerance) alphaA = kPi;
     if (std::fabs(alphaB + kPiCompare) <= kAngularTolerance) alphaB = kPi;
     int r;
+    double kb = 0;
+    bool haveKb = false;
     if (std::fabs(alphaA - alphaB) > kAngularTolerance) {
         r = alphaB > alphaA;
     } else {
-        double ka, kb;
+        double ka;
         if ((e = Curvature(a, a.t0, &ka)) != 0 || (e = Curvature(b, b.t0, &kb)) != 0) return e;
+        haveKb = true;
         r = kb > ka;
-        if (r && std::fabs(alphaB - kPiCompare) <= kAngularTolerance) {
-            double kin;
-            if ((e = Curvature(*this, t1, &kin)) != 0) return e;
-            r = kb < -kin;
-        }
+    }
+    // B going straight back: the incoming curvature decides.
+    if (r && std::fabs(alphaB - kPiCompare) <= kAngularTolerance) {
+        double kin;
+        if (!haveKb && (e = Curvature(b, b.t0, &kb)) != 0) return e;
+        if ((e = Curvature(*this, t1, &kin)) != 0) return e;
+        r = kb < -kin;
     }
     *result = r;
     return 0;
