@@ -82,6 +82,16 @@ TEST(Segment, NormalizeParamWrapsPeriodicParameters) {
     t = -0.5e-9;
     EXPECT_EQ(s.NormalizeParam(&t), 1);
     EXPECT_EQ(t, 0);
+    // 999 periods away wraps back in.
+    t = 999 * 2 * M_PI + 1;
+    EXPECT_EQ(s.NormalizeParam(&t), 1);
+    EXPECT_NEAR(t, 1, 1e-9);
+    // A range no parameter can wrap into (as a damaged record may give)
+    // ends the wrapping instead of turning for ever.
+    PointAndTangentOnly broken(0, -INFINITY, 1);
+    t = 0.5;
+    EXPECT_EQ(broken.NormalizeParam(&t), 0);
+    EXPECT_EQ(t, 0.5);
 }
 
 TEST(Segment, NumericDefaultsOnAQuarterCircle) {
