@@ -16,6 +16,12 @@ TEST(MainLibrary, ExportsByOrdinal) {
         reinterpret_cast<FileNamePartFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(19))));
     ASSERT_NE(fileNamePart, nullptr);
     EXPECT_STREQ(fileNamePart("C:\\drawings\\plan.pxd"), "plan.pxd");
+    using RoundToIntFn = INT (*)(double);
+    auto roundToInt =
+        reinterpret_cast<RoundToIntFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(27))));
+    ASSERT_NE(roundToInt, nullptr);
+    EXPECT_EQ(roundToInt(-2.5), -2);
+    EXPECT_EQ(roundToInt(40000.0), 32760);
     for (WORD ordinal : {17, 18, 20, 26, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
     EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
