@@ -5,6 +5,7 @@
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
 #include "formula/functions/program_errors.h"
+#include "geometry/render_context.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 
@@ -26,6 +27,7 @@ const PlexaExport kExports[] = {
     // Data: the address of the variable that holds the debug stream.
     PlexaExport{22, "g_debugStreamExport", reinterpret_cast<FARPROC>(&g_debugStreamExport)},
     PLEXA_EXPORT(26, NextChar),
+    PLEXA_EXPORT(27, RoundToInt),
     PLEXA_EXPORT(28, AddErrorMode),
 };
 

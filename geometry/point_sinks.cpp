@@ -106,6 +106,9 @@ CInkTrailSink::~CInkTrailSink() {
 
 ErrorCode CInkTrailSink::Init(HDC context) {
     dc = context;
+    // A trail started again gives its old buffers back rather than drop them.
+    MemDelete(buffers[0].points);
+    MemDelete(buffers[1].points);
     buffers[0] = Buffer{};
     buffers[1] = Buffer{};
     current = 0;

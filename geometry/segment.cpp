@@ -19,6 +19,7 @@ constexpr double kSplitTolerance = 1e-7;
 constexpr double kAngularTolerance = 1.0 / 3600;
 constexpr double kPiCompare = 3.1415926535898;
 constexpr double kPi = 3.141592653589793;
+constexpr int kMaxWrapSteps = 2002;
 
 // The 6-point Gauss-Legendre rule on [0, 1], by symmetric pairs.
 constexpr double kGaussX[3] = {0.033765242898424, 0.169395306766868, 0.380690406958402};
@@ -78,8 +79,14 @@ int CSegment::NormalizeParam(double* t) const {
     double v = *t, p = GetPeriod();
     if (p != 0) {
         if (std::fabs(v - t0) >= 1000 * p) return 0;
-        while (v >= t1 + kEps) v -= p;
-        while (v <= t0 - kEps) v += p;
+        // Within 1000 periods of t0 a sound range is reached in as many
+        // steps; a range that is not (t1 below t0, or not finite, as damaged
+        // data may hold) must not keep the loops turning.
+        int steps = 0;
+        while (v >= t1 + kEps)
+            if (v -= p, ++steps > kMaxWrapSteps) return 0;
+        while (v <= t0 - kEps)
+            if (v += p, ++steps > kMaxWrapSteps) return 0;
     }
     if (std::fabs(v - t0) <= kEps)
         v = t0;
@@ -447,17 +454,22 @@ ErrorCode CSegment::IsLeftOfAtJoint(const CSegment& a, const CSegment& b, int* r
     if (std::fabs(alphaA + kPiCompare) <= kAngularTolerance) alphaA = kPi;
     if (std::fabs(alphaB + kPiCompare) <= kAngularTolerance) alphaB = kPi;
     int r;
+    double kb = 0;
+    bool haveKb = false;
     if (std::fabs(alphaA - alphaB) > kAngularTolerance) {
         r = alphaB > alphaA;
     } else {
-        double ka, kb;
+        double ka;
         if ((e = Curvature(a, a.t0, &ka)) != 0 || (e = Curvature(b, b.t0, &kb)) != 0) return e;
+        haveKb = true;
         r = kb > ka;
-        if (r && std::fabs(alphaB - kPiCompare) <= kAngularTolerance) {
-            double kin;
-            if ((e = Curvature(*this, t1, &kin)) != 0) return e;
-            r = kb < -kin;
-        }
+    }
+    // B going straight back: the incoming curvature decides.
+    if (r && std::fabs(alphaB - kPiCompare) <= kAngularTolerance) {
+        double kin;
+        if (!haveKb && (e = Curvature(b, b.t0, &kb)) != 0) return e;
+        if ((e = Curvature(*this, t1, &kin)) != 0) return e;
+        r = kb < -kin;
     }
     *result = r;
     return 0;

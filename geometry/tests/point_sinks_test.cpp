@@ -205,6 +205,11 @@ TEST(InkTrailSink, GrowsDrawsAndErasesByRedrawing) {
     trail.AddPoint(CGeomPoint(1, 1), 0);
     trail.ClearCurrent();
     EXPECT_EQ(trail.buffers[trail.current].count, 0);
+    // A new stroke on the same sink starts from empty buffers.
+    trail.Init(43);
+    EXPECT_EQ(trail.buffers[0].points, nullptr);
+    EXPECT_EQ(trail.buffers[1].capacity, 0);
+    EXPECT_EQ(trail.current, 0);
     TrailSetROP2(42, 13);
     RegisterTrailDrawServices(nullptr);
 }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "geometry/arc_segment.h"
 #include "geometry/geom_context.h"
 #include "geometry/line_segment.h"
 #include "geometry/param_list.h"
 #include "geometry/render_context.h"
 #include "geometry/transform.h"
+#include "platform/kernel/crt.h"
 
 namespace {
 
@@ -80,6 +82,16 @@ TEST(Segment, NormalizeParamWrapsPeriodicParameters) {
     t = -0.5e-9;
     EXPECT_EQ(s.NormalizeParam(&t), 1);
     EXPECT_EQ(t, 0);
+    // 999 periods away wraps back in.
+    t = 999 * 2 * M_PI + 1;
+    EXPECT_EQ(s.NormalizeParam(&t), 1);
+    EXPECT_NEAR(t, 1, 1e-9);
+    // A range no parameter can wrap into (as a damaged record may give)
+    // ends the wrapping instead of turning for ever.
+    PointAndTangentOnly broken(0, -INFINITY, 1);
+    t = 0.5;
+    EXPECT_EQ(broken.NormalizeParam(&t), 0);
+    EXPECT_EQ(t, 0.5);
 }
 
 TEST(Segment, NumericDefaultsOnAQuarterCircle) {
@@ -243,6 +255,76 @@ TEST(LineSegment, ConstructionAndClosedForms) {
     ASSERT_EQ(IntersectLines(CGeomPoint(0, 0), CGeomPoint(1, 1), CGeomPoint(2, 0), CGeomPoint(0, 1), &x), 0);
     EXPECT_EQ(x.y, 2);
     EXPECT_EQ(IntersectLines(CGeomPoint(0, 0), CGeomPoint(1, 1), CGeomPoint(2, 0), CGeomPoint(2, 2), &x), 14);
+}
+
+TEST(Segment, JointsTurnsAndSnaps) {
+    ErrorCode e;
+    CLineSegment in(CGeomPoint(-1, 0), CGeomPoint(0, 0), &e);
+    CLineSegment up(CGeomPoint(0, 0), CGeomPoint(0, 1), &e);
+    CLineSegment down(CGeomPoint(0, 0), CGeomPoint(0, -1), &e);
+    CLineSegment ahead(CGeomPoint(0, 0), CGeomPoint(1, 0), &e);
+    CLineSegment back(CGeomPoint(0, 0), CGeomPoint(-1, 0), &e);
+    // Leaving along +x and turning left (counter-clockwise) about (0, 1).
+    CCircularArc left(CGeomPoint(0, 0), CGeomPoint(1, 0), CGeomPoint(1, 1), 1, &e);
+    ASSERT_EQ(e, 0);
+    int r = -1;
+    ASSERT_EQ(in.IsLeftOfAtJoint(up, down, &r), 0);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(in.IsLeftOfAtJoint(down, up, &r), 0);
+    EXPECT_EQ(r, 1);
+    // The same direction: the curvatures decide.
+    ASSERT_EQ(in.IsLeftOfAtJoint(ahead, left, &r), 0);
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(in.IsLeftOfAtJoint(left, ahead, &r), 0);
+    EXPECT_EQ(r, 0);
+    // B goes straight back: the incoming curvature decides (0 here).
+    ASSERT_EQ(in.IsLeftOfAtJoint(up, back, &r), 0);
+    EXPECT_EQ(r, 0);
+
+    ASSERT_EQ(in.IsStraighterAtJoint(up, ahead, &r), 0);
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(in.IsStraighterAtJoint(ahead, up, &r), 0);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(in.IsStraighterAtJoint(left, ahead, &r), 0);
+    EXPECT_EQ(r, 1);
+
+    int direction = 0;
+    ASSERT_EQ(ahead.TurnDirection(up, 0.5, 0.5, &direction), 0);
+    EXPECT_EQ(direction, 1);
+    ASSERT_EQ(ahead.TurnDirection(down, 0.5, 0.5, &direction), 0);
+    EXPECT_EQ(direction, -1);
+    // Parallel tangents: the other's curvature decides.
+    ASSERT_EQ(ahead.TurnDirection(left, 0, left.t0, &direction), 0);
+    EXPECT_EQ(direction, 1);
+
+    CLineSegment ruler(CGeomPoint(0, 0), CGeomPoint(10, 0), &e);
+    CParamList list;
+    for (double v : {1.0, 4.0, 7.0}) list.Append(v);
+    int position, snapped;
+    ruler.SnapToListedParam(list, 4.05, 0.1, &position, &snapped);
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(snapped, 1);
+    ruler.SnapToListedParam(list, 5, 0.1, &position, &snapped);
+    EXPECT_EQ(position, 2);
+    EXPECT_EQ(snapped, -1);
+    ruler.SnapToListedParam(list, 0.95, 0.1, &position, &snapped);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(snapped, 0);
+    EXPECT_EQ(ruler.FindParamNearPoint(CGeomPoint(7, 0.05), list, 0.1), 2);
+    EXPECT_EQ(ruler.FindParamNearPoint(CGeomPoint(7, 0.5), list, 0.1), -1);
+
+    // Between 8 and 88 per cent of the range, from the runtime's sequence.
+    CrtSrand(0);
+    int r0 = CrtRand();
+    CrtSrand(0);
+    double t;
+    CGeomPoint p, tangent;
+    ASSERT_EQ(ruler.RandomInteriorPoint(&t, &p, &tangent), 0);
+    EXPECT_DOUBLE_EQ(t, (r0 / 32767.0 + 0.1) * 8);
+    EXPECT_EQ(p.x, t);
+    CLineSegment stub(CGeomPoint(0, 0), CGeomPoint(1, 0), &e);
+    stub.SetRange(0, 1e-9);
+    EXPECT_EQ(stub.RandomInteriorPoint(&t, &p, &tangent), 0xFFFF);
 }
 
 TEST(LineSegment, RecordBytes) {

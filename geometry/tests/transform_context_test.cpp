@@ -31,6 +31,17 @@ TEST(Transform, ParentToLocalFromTheTransformRow) {
     EXPECT_NEAR(quarter.b, 1, 1e-15);
     EXPECT_NEAR(quarter.c, -1, 1e-15);
 
+    // The same map as the render arithmetic's, whatever the flips.
+    for (BYTE fx : {0, 1})
+        for (BYTE fy : {0, 1}) {
+            const TransformRow row = MakeTransformRow(3, -2, 0.5, 1.5, 0.7, fx, fy);
+            double local[2];
+            ParentToLocal(row, 1.25, 4, local);
+            CTransform(row).Map(CGeomPoint(1.25, 4), &p);
+            EXPECT_NEAR(p.x, local[0], 1e-12);
+            EXPECT_NEAR(p.y, local[1], 1e-12);
+        }
+
     // Both flips: a point reflection through the pin onto the local pin.
     CTransform both(MakeTransformRow(5, 5, 1, 1, 0, 1, 1));
     both.Map(CGeomPoint(6, 7), &p);
