@@ -545,3 +545,9 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM data
     std::memcpy(face, font->lfFaceName, LF_FACESIZE);
     return EnumFontFamiliesA(hdc, face[0] ? face : nullptr, proc, data);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The system's fontconfig leaves pieces of its parsed configuration
+// unreachable; that is not this program's leak to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
