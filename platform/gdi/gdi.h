@@ -7,4 +7,5 @@
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
+#include "platform/gdi/printer.h"
 #include "platform/gdi/text.h"

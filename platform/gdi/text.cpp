@@ -124,7 +124,7 @@ void FillMetrics(RealFont& f, const LOGFONTA& lf) {
     tm.tmInternalLeading = tm.tmHeight - f.ppem;
     double lineGap = hhea ? hhea->Line_Gap + (hhea->Ascender - hhea->Descender) - (winAscent + winDescent) : 0;
     tm.tmExternalLeading = std::max<LONG>(0, Round(lineGap * scale));
-    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth ? Round(os2->xAvgCharWidth * xscale) : f.advance['x'];
+    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth ? Round(os2->xAvgCharWidth * xscale) : f.advance[static_cast<BYTE>('x')];
     tm.tmMaxCharWidth = Round((face->bbox.xMax - face->bbox.xMin) * xscale);
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : (os2 ? os2->usWeightClass : FW_NORMAL);
     tm.tmOverhang = 0;
