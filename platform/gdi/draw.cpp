@@ -212,6 +212,7 @@ BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { r
 BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, 2, l, t, r, b, xs, ys, xe, ye); }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    brush = RealBrush(brush);
     GdiDc* dc = Dc(hdc);
     if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
     if (dc->meta) {
@@ -232,6 +233,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    brush = RealBrush(brush);
     GdiDc* dc = Dc(hdc);
     if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
     RECT d = ToDeviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);

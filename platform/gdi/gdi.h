@@ -4,6 +4,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/icons.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"

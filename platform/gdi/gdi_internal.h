@@ -40,6 +40,7 @@ struct GdiPen {
 struct GdiBrush {
     UINT style = BS_SOLID;
     COLORREF color = 0;
+    int sysColor = -1;  // a system colour's brush follows that colour
     int hatch = 0;
     std::shared_ptr<Surface> pattern;  // pattern brushes
 };
@@ -230,3 +231,6 @@ void PrinterImage(GdiDc& dc, const Surface& image, RECT dest);
 void FillShape(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, HBRUSH brush);
 void StrokeShape(GdiDc& dc, const std::vector<DPoint>& points, bool closed);
 void MetaRecordText(GdiDc& dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
+// A brush handle as the calls take it: a system colour index + 1 stands for
+// that colour's brush.
+HBRUSH RealBrush(HBRUSH brush);

@@ -17,6 +17,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/replacing_file.h"
+#include "platform/user/syscolors.h"
 
 struct MetafileRecorder {
     std::vector<WORD> records;
@@ -123,7 +124,7 @@ bool RecordCreate(MetafileRecorder& m, HGDIOBJ object) {
             return true;
         }
         p = {static_cast<WORD>(b->style)};
-        PushDword(p, b->color);
+        PushDword(p, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color);
         p.push_back(static_cast<WORD>(b->hatch));
         Append(m, META_CREATEBRUSHINDIRECT, p);
         return true;

@@ -345,6 +345,7 @@ BOOL PaintRegion(HDC hdc, HRGN region, const PixelSource* given, HBRUSH brush, i
 }  // namespace
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
+    brush = RealBrush(brush);
     if (!FindBrush(brush)) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
     return PaintRegion(dc, region, nullptr, brush, R2_COPYPEN);
 }
@@ -359,6 +360,7 @@ BOOL InvertRgn(HDC dc, HRGN region) {
     return PaintRegion(dc, region, &src, 0, R2_NOT);
 }
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
+    brush = RealBrush(brush);
     GdiRegion* r = FindRegion(region);
     if (!r || !FindBrush(brush) || width <= 0 || height <= 0) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
     // The frame is the region less itself shrunk by the frame's width and height.

@@ -1,6 +1,8 @@
 // Feeds one input to the packed-DIB reader (as a clipboard or resource DIB
-// arrives) and decodes and draws what it accepts.
+// arrives) and decodes what it accepts, and to the icon and cursor image
+// reader.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/gdi/dib.h"
@@ -15,5 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto s = MakeSurface(v.width, v.height, false);
         if (s) DecodeDibRows(v, FindPalette(GetStockObject(DEFAULT_PALETTE)), 0, v.height, *s);
     }
+    for (BOOL icon : {TRUE, FALSE})
+        if (HICON h = CreateIconFromResource(data, static_cast<DWORD>(std::min<size_t>(size, 1 << 20)), icon, 0x00030000))
+            DestroyIcon(h);
     return 0;
 }
