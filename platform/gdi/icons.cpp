@@ -264,8 +264,7 @@ namespace {
 
 struct Shape {
     std::vector<POINT> outline;       // filled and outlined
-    std::vector<std::vector<POINT>> lines;  // drawn in black on the inside
-    bool whiteLines = false;
+    std::vector<std::vector<POINT>> lines;  // drawn in black
     bool disc = false;  // an ellipse in the box of the outline's first two points
 };
 
@@ -290,7 +289,7 @@ GdiIcon Draw(const Shape& s, POINT hot, bool icon) {
             Ellipse(dc, s.outline[0].x, s.outline[0].y, s.outline[1].x, s.outline[1].y);
         else if (!s.outline.empty())
             Polygon(dc, s.outline.data(), static_cast<int>(s.outline.size()));
-        SelectObject(dc, GetStockObject(layer == 0 ? BLACK_PEN : (s.whiteLines ? WHITE_PEN : BLACK_PEN)));
+        SelectObject(dc, GetStockObject(BLACK_PEN));
         for (const auto& l : s.lines) Polyline(dc, l.data(), static_cast<int>(l.size()));
         SelectObject(dc, old);
         DeleteDC(dc);
@@ -322,10 +321,10 @@ GdiIcon MakeBuiltIn(WORD id, bool icon, bool* known) {
     if (icon) {
         switch (id) {
             case 32512: return Draw({{{2, 4}, {29, 4}, {29, 27}, {2, 27}}, {{{3, 8}, {29, 8}}}}, {16, 16}, true);
-            case 32513: return Draw({{{1, 1}, {31, 31}}, {{{10, 10}, {22, 22}}, {{22, 10}, {10, 22}}}, true, true}, {16, 16}, true);
-            case 32514: return Draw({{{1, 1}, {31, 31}}, {{{12, 11}, {15, 8}, {19, 9}, {20, 13}, {16, 16}, {16, 20}}, {{16, 23}, {16, 25}}}, false, true}, {16, 16}, true);
+            case 32513: return Draw({{{1, 1}, {31, 31}}, {{{10, 10}, {22, 22}}, {{22, 10}, {10, 22}}}, true}, {16, 16}, true);
+            case 32514: return Draw({{{1, 1}, {31, 31}}, {{{12, 11}, {15, 8}, {19, 9}, {20, 13}, {16, 16}, {16, 20}}, {{16, 23}, {16, 25}}}, true}, {16, 16}, true);
             case 32515: return Draw({{{16, 1}, {31, 29}, {1, 29}}, {{{16, 10}, {16, 21}}, {{16, 24}, {16, 26}}}}, {16, 16}, true);
-            case 32516: return Draw({{{1, 1}, {31, 31}}, {{{16, 8}, {16, 10}}, {{16, 13}, {16, 24}}}, false, true}, {16, 16}, true);
+            case 32516: return Draw({{{1, 1}, {31, 31}}, {{{16, 8}, {16, 10}}, {{16, 13}, {16, 24}}}, true}, {16, 16}, true);
         }
     } else {
         switch (id) {
@@ -339,7 +338,7 @@ GdiIcon MakeBuiltIn(WORD id, bool icon, bool* known) {
             case 32644: return Draw({{}, {{{4, 16}, {29, 16}}, {{4, 16}, {9, 11}}, {{4, 16}, {9, 21}}, {{28, 16}, {23, 11}}, {{28, 16}, {23, 21}}}}, {16, 16}, false);
             case 32645: return Draw({{}, {{{16, 4}, {16, 29}}, {{16, 4}, {11, 9}}, {{16, 4}, {21, 9}}, {{16, 28}, {11, 23}}, {{16, 28}, {21, 23}}}}, {16, 16}, false);
             case 32646: return Draw({{}, {{{16, 3}, {16, 30}}, {{3, 16}, {30, 16}}, {{16, 3}, {12, 7}}, {{16, 3}, {20, 7}}, {{16, 29}, {12, 25}}, {{16, 29}, {20, 25}}, {{3, 16}, {7, 12}}, {{3, 16}, {7, 20}}, {{29, 16}, {25, 12}}, {{29, 16}, {25, 20}}}}, {16, 16}, false);
-            case 32648: return Draw({{{4, 4}, {29, 29}}, {{{9, 9}, {24, 24}}}, false, true}, {16, 16}, false);
+            case 32648: return Draw({{{4, 4}, {29, 29}}, {{{9, 9}, {24, 24}}}, true}, {16, 16}, false);
         }
     }
     *known = false;

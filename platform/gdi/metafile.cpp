@@ -207,8 +207,8 @@ void MetaRecordPolyPolygon(GdiDc& dc, const POINT* points, const INT* counts, in
     Append(*dc.meta, META_POLYPOLYGON, p);
 }
 
-void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, const Surface* source, int sw,
-                    int sh) {
+void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, const Surface* source, int,
+                    int) {
     std::vector<WORD> p;
     PushDword(p, rop);
     if (!source) {
@@ -229,7 +229,6 @@ void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, c
     }
     p.insert(p.end(), {static_cast<WORD>(source->height), static_cast<WORD>(source->width), 0, 0,
                        static_cast<WORD>(height), static_cast<WORD>(width), static_cast<WORD>(y), static_cast<WORD>(x)});
-    (void)sw, (void)sh;
     PushBytes(p, dib.data(), dib.size());
     Append(*dc.meta, META_DIBSTRETCHBLT, p);
 }

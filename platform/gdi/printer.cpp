@@ -370,8 +370,10 @@ bool Prepare(GdiDc& dc, cairo_t* cr, uint32_t* color) {
     return true;
 }
 
+// Pixels with an alpha byte: 0xFF000000 set where there is a pixel, 0 where
+// the paper shows through.
 cairo_surface_t* ImageOf(const Surface& s) {
-    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, s.width, s.height);
+    cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
     cairo_surface_flush(img);
     unsigned char* data = cairo_image_surface_get_data(img);
     int stride = cairo_image_surface_get_stride(img);

@@ -95,7 +95,9 @@ FT_Face LoadFace(const std::string& family, bool bold, bool italic, std::string*
     return face;
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
+LONG Round(double v) { return RoundDevice(v); }
+
+constexpr int kMaxFontPixels = 4096;
 
 struct FontKey {
     LOGFONTA lf;
@@ -169,7 +171,9 @@ const RealFont* RealiseFont(const GdiDc& dc) {
     double sy = std::fabs(ScaleY(dc.st));
     int height = lf.lfHeight == 0 ? -Round(12.0 * dc.logPixelsY / 72) : static_cast<int>(Round(lf.lfHeight * sy));
     if (height == 0) height = lf.lfHeight < 0 ? -1 : 1;
-    int width = static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st))));
+    // Glyphs are rendered whole: keep their size to what a page can show.
+    height = std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
+    int width = std::min(kMaxFontPixels, static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st)))));
     static std::map<FontKey, RealFont> cache;
     FontKey key{lf, height, width};
     if (auto it = cache.find(key); it != cache.end()) return it->second.face ? &it->second : nullptr;

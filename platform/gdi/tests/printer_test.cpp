@@ -128,8 +128,8 @@ using ExtDeviceModeFn = int (*)(HWND, HMODULE, DEVMODEA*, LPSTR, LPSTR, DEVMODEA
 TEST(Printer, DriverModule) {
     HMODULE driver = GetModuleHandleA("winspool");
     ASSERT_NE(driver, 0u);
-    auto caps = reinterpret_cast<DeviceCapabilitiesFn>(GetProcAddress(driver, "DeviceCapabilities"));
-    auto ext = reinterpret_cast<ExtDeviceModeFn>(GetProcAddress(driver, "ExtDeviceMode"));
+    auto caps = reinterpret_cast<DeviceCapabilitiesFn>(reinterpret_cast<void (*)()>(GetProcAddress(driver, "DeviceCapabilities")));
+    auto ext = reinterpret_cast<ExtDeviceModeFn>(reinterpret_cast<void (*)()>(GetProcAddress(driver, "ExtDeviceMode")));
     ASSERT_NE(caps, nullptr);
     ASSERT_NE(ext, nullptr);
     int n = caps("PDF", "FILE:", DC_PAPERS, nullptr, nullptr);
