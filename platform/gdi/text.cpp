@@ -550,7 +550,12 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM data
     return EnumFontFamiliesA(hdc, face[0] ? face : nullptr, proc, data);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLEXA_GDI_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PLEXA_GDI_ASAN)
 // The system's fontconfig leaves pieces of its parsed configuration
 // unreachable; that is not this program's leak to report.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/dib.h"
 #include "platform/gdi/tests/gdi_test_util.h"
@@ -157,11 +158,16 @@ TEST(Bitmaps, PackedDibsWithinTheirLength) {
         {"width", [](Packed& p) { p.h.biWidth = -8; }, sizeof good},
         {"height", [](Packed& p) { p.h.biHeight = 0x7FFFFFFF; }, sizeof good},
         {"colours past the end", [](Packed& p) { p.h.biClrUsed = 0; p.h.biBitCount = 8; }, sizeof good},
+        {"bit-field masks past a short header",
+         [](Packed& p) { p.h.biSize = 41, p.h.biBitCount = 16, p.h.biCompression = BI_BITFIELDS, p.h.biClrUsed = 0; },
+         sizeof(BITMAPINFOHEADER) + 1},
     };
     for (const Damage& d : cases) {
         Packed p = good;
         d.apply(p);
-        EXPECT_FALSE(DibFromPacked(reinterpret_cast<const BYTE*>(&p), d.size, DIB_RGB_COLORS, &v)) << d.what;
+        // Exactly the given bytes, so that a read past them is caught.
+        std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(&p), reinterpret_cast<const BYTE*>(&p) + d.size);
+        EXPECT_FALSE(DibFromPacked(bytes.data(), bytes.size(), DIB_RGB_COLORS, &v)) << d.what;
     }
     // Through a global block, as a clipboard DIB arrives.
     HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, sizeof good - 1);
