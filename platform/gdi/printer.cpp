@@ -333,7 +333,7 @@ int Escape(HDC hdc, int escape, int inputSize, LPCSTR input, LPVOID output) {
         case ABORTDOC: return AbortDoc(hdc);
         case ENDDOC: return EndDoc(hdc);
         case STARTDOC: {
-            std::string name(input ? input : "", input ? std::min<size_t>(std::max(inputSize, 0), std::strlen(input)) : 0);
+            std::string name(input ? input : "", input ? strnlen(input, static_cast<size_t>(std::max(inputSize, 0))) : 0);
             DOCINFOA info{sizeof(DOCINFOA), name.c_str(), nullptr, nullptr, 0};
             int r = StartDocA(hdc, &info);
             return r > 0 ? StartPage(hdc) : r;

@@ -63,10 +63,13 @@ const std::array<char16_t, 256>& Unicode1252() {
     return table;
 }
 
-FT_Face LoadFace(const std::string& family, bool bold, bool italic, std::string* matched) {
-    static std::map<std::string, FT_Face> faces;
+FT_Face LoadFace(const std::string& family, bool bold, bool italic) {
+    // Requests by name, and the faces by file: many names come to the same few files.
+    static std::map<std::string, FT_Face> byRequest;
+    static std::map<std::pair<std::string, int>, FT_Face> byFile;
     std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
-    if (auto it = faces.find(key); it != faces.end()) return it->second;
+    if (auto it = byRequest.find(key); it != byRequest.end()) return it->second;
+    if (byRequest.size() > 1024) byRequest.clear();  // only the look-ups go; the faces stay
     FT_Face face = nullptr;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -81,17 +84,23 @@ FT_Face LoadFace(const std::string& family, bool bold, bool italic, std::string*
         FcChar8* file = nullptr;
         int index = 0;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library())
-            if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face)) face = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library()) {
+            auto where = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+            if (auto it = byFile.find(where); it != byFile.end()) {
+                face = it->second;
+            } else {
+                if (FT_New_Face(Library(), where.first.c_str(), index, &face)) face = nullptr;
+                if (face && !FT_IS_SCALABLE(face)) {
+                    FT_Done_Face(face);
+                    face = nullptr;
+                }
+                byFile[where] = face;
+            }
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    if (face && !FT_IS_SCALABLE(face)) {
-        FT_Done_Face(face);
-        face = nullptr;
-    }
-    if (matched && face) *matched = face->family_name ? face->family_name : family;
-    faces[key] = face;
+    byRequest[key] = face;
     return face;
 }
 
@@ -177,9 +186,12 @@ const RealFont* RealiseFont(const GdiDc& dc) {
     static std::map<FontKey, RealFont> cache;
     FontKey key{lf, height, width};
     if (auto it = cache.find(key); it != cache.end()) return it->second.face ? &it->second : nullptr;
+    // Callers use a realised font only within one call, under the font lock,
+    // so the cache may start again when it has grown large.
+    if (cache.size() >= 512) cache.clear();
     RealFont& f = cache[key];
     f.family = MappedFamily(lf);
-    FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0, nullptr);
+    FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0);
     if (!face) return nullptr;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     double cell = os2 ? os2->usWinAscent + os2->usWinDescent : face->ascender - face->descender;
