@@ -375,12 +375,48 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, 
     if (w == 0 || h == 0) return;
     int x0 = std::min(x, x + w), x1 = std::max(x, x + w);
     int y0 = std::min(y, y + h), y1 = std::max(y, y + h);
+    // Shrinking, the stretch mode decides what the source pixels that meet in
+    // one destination pixel become: ANDed (black on white), ORed (white on
+    // black), averaged (halftone) or the nearest one alone.
+    int mode = dc.st.stretchMode;
+    bool combine = image && mode != COLORONCOLOR && (image->width > x1 - x0 || image->height > y1 - y0);
+    auto source = [&](int px, int py, int* sx, int* sy) {
+        *sx = static_cast<int>((px - x0 + 0.5) * image->width / (x1 - x0));
+        *sy = static_cast<int>((py - y0 + 0.5) * image->height / (y1 - y0));
+        if (w < 0) *sx = image->width - 1 - *sx;
+        if (h < 0) *sy = image->height - 1 - *sy;
+    };
     auto sample = [&](int px, int py, uint32_t* out) {
-        int sx = static_cast<int>((px - x0 + 0.5) * image->width / (x1 - x0));
-        int sy = static_cast<int>((py - y0 + 0.5) * image->height / (y1 - y0));
-        if (w < 0) sx = image->width - 1 - sx;
-        if (h < 0) sy = image->height - 1 - sy;
-        return image->at(sx, sy, out);
+        int sx, sy;
+        if (!combine) {
+            source(px, py, &sx, &sy);
+            return image->at(sx, sy, out);
+        }
+        // The source rectangle that falls in this destination pixel.
+        int ax = static_cast<int>(static_cast<int64_t>(px - x0) * image->width / (x1 - x0));
+        int bx = std::max(ax + 1, static_cast<int>(static_cast<int64_t>(px - x0 + 1) * image->width / (x1 - x0)));
+        int ay = static_cast<int>(static_cast<int64_t>(py - y0) * image->height / (y1 - y0));
+        int by = std::max(ay + 1, static_cast<int>(static_cast<int64_t>(py - y0 + 1) * image->height / (y1 - y0)));
+        // At most 64 x 64 of them, spread evenly, are enough to judge a pixel by.
+        int stepX = std::max(1, (bx - ax) / 64), stepY = std::max(1, (by - ay) / 64);
+        uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+        uint64_t sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = ay; y < by; y += stepY)
+            for (int x = ax; x < bx; x += stepX) {
+                uint32_t p;
+                int rx = w < 0 ? image->width - 1 - x : x, ry = h < 0 ? image->height - 1 - y : y;
+                if (!image->at(rx, ry, &p)) continue;
+                ++n;
+                if (mode == BLACKONWHITE) acc &= p;
+                else if (mode == WHITEONBLACK) acc |= p;
+                else sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+            }
+        if (!n) return false;
+        if (mode == HALFTONE)
+            acc = static_cast<uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
+        *out = acc;
+        return true;
     };
     if (dc.job) {
         if (image) {
