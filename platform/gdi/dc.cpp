@@ -62,15 +62,15 @@ void FixIsotropic(DcState& s) {
     double wx = std::fabs(static_cast<double>(s.windowExt.cx)), wy = std::fabs(static_cast<double>(s.windowExt.cy));
     double vx = std::fabs(static_cast<double>(s.viewportExt.cx)), vy = std::fabs(static_cast<double>(s.viewportExt.cy));
     if (vx * wy > vy * wx) {
-        LONG n = static_cast<LONG>(std::floor(wx * vy / wy + 0.5));
+        LONG n = RoundDevice(wx * vy / wy);
         s.viewportExt.cx = s.viewportExt.cx < 0 ? -n : n;
     } else if (vx * wy < vy * wx) {
-        LONG n = static_cast<LONG>(std::floor(wy * vx / wx + 0.5));
+        LONG n = RoundDevice(wy * vx / wx);
         s.viewportExt.cy = s.viewportExt.cy < 0 ? -n : n;
     }
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
+LONG Round(double v) { return RoundDevice(v); }
 
 }  // namespace
 

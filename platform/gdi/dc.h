@@ -51,7 +51,7 @@ int SetPolyFillMode(HDC dc, int mode);
 int GetPolyFillMode(HDC dc);
 int SetStretchBltMode(HDC dc, int mode);
 int GetStretchBltMode(HDC dc);
-// The brush origin is in device units, 0 to 7 as it takes effect.
+// The brush origin is in device units: patterns and hatches repeat from it.
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetBrushOrgEx(HDC dc, POINT* out);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);

@@ -20,7 +20,10 @@ bool ValidFormat(const BITMAPINFOHEADER& h) {
         case BI_RGB:
             return h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 16 ||
                    h.biBitCount == 24 || h.biBitCount == 32;
-        case BI_BITFIELDS: return h.biBitCount == 16 || h.biBitCount == 32;
+        case BI_BITFIELDS:
+            // The masks follow a 40-byte header or lie within a longer one of at least 52 bytes.
+            return (h.biBitCount == 16 || h.biBitCount == 32) &&
+                   (h.biSize == sizeof(BITMAPINFOHEADER) || h.biSize >= sizeof(BITMAPINFOHEADER) + 12);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
@@ -51,7 +52,7 @@ std::vector<DPoint> ArcPoints(RECT b, DPoint start, DPoint end) {
     double a1 = std::atan2(-(end.y - cy) * rx, (end.x - cx) * ry);
     double sweep = a1 - a0;
     while (sweep <= 0) sweep += 2 * M_PI;
-    int n = std::max(4, static_cast<int>((std::fabs(rx) + std::fabs(ry)) * sweep / 2));
+    int n = std::clamp(static_cast<int>(ToLong((std::fabs(rx) + std::fabs(ry)) * sweep / 2)), 4, 2048);
     std::vector<DPoint> pts;
     for (int i = 0; i <= n; ++i) {
         double a = a0 + sweep * i / n;
@@ -212,6 +213,7 @@ BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { r
 BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) { return ArcShape(dc, 2, l, t, r, b, xs, ys, xe, ye); }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    brush = RealBrush(brush);
     GdiDc* dc = Dc(hdc);
     if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
     if (dc->meta) {
@@ -232,6 +234,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    brush = RealBrush(brush);
     GdiDc* dc = Dc(hdc);
     if (!dc || !rect || !FindBrush(brush)) return SetLastError(ERROR_INVALID_PARAMETER), 0;
     RECT d = ToDeviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);
@@ -312,49 +315,122 @@ BYTE RopCode(DWORD rop) { return static_cast<BYTE>(rop >> 16); }
 bool UsesSource(BYTE code) { return ((code >> 2) & 0x33) != (code & 0x33); }
 bool UsesPattern(BYTE code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
-// The source DC's device rectangle copied out (so that a blit within one
-// surface reads what was there before), colours converted between monochrome
-// and colour the way blits convert them.
-std::shared_ptr<Surface> CopySource(const GdiDc& src, const GdiDc& dest, RECT r) {
-    int w = r.right - r.left, h = r.bottom - r.top;
-    auto out = MakeSurface(w, h, false);
-    if (!out || !src.surface) return nullptr;
+// A blit's source: width x height pixels in the destination's colours. At
+// answers false for a pixel outside what there is to read, which leaves the
+// destination pixel alone.
+struct BlitSource {
+    int width = 0, height = 0;
+    std::function<bool(int x, int y, uint32_t* out)> at;
+};
+
+// What the source DC has of the device rectangle r, copied out (so that a blit
+// within one surface reads what was there before) with colours converted
+// between monochrome and colour the way blits convert them. Only the part
+// inside the surface is copied, however large r is.
+struct CopiedSource {
+    std::shared_ptr<Surface> part;
+    RECT partRect{};  // in the source's device units
+    BlitSource source;
+};
+
+bool CopySource(const GdiDc& src, const GdiDc& dest, RECT r, CopiedSource* out) {
+    if (!src.surface) return false;
+    RECT in{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, src.surface->width),
+            std::min<LONG>(r.bottom, src.surface->height)};
+    out->partRect = in;
+    out->source.width = r.right - r.left;
+    out->source.height = r.bottom - r.top;
+    if (in.right <= in.left || in.bottom <= in.top) {
+        out->source.at = [](int, int, uint32_t*) { return false; };
+        return true;
+    }
+    out->part = MakeSurface(in.right - in.left, in.bottom - in.top, false);
+    if (!out->part) return false;
     bool monoToColor = src.surface->mono && !(dest.surface && dest.surface->mono);
     bool colorToMono = !src.surface->mono && dest.surface && dest.surface->mono;
     uint32_t fore = ResolveColor(dest, dest.st.textColor), back = ResolveColor(dest, dest.st.bkColor);
     uint32_t srcBack = ResolveColor(src, src.st.bkColor);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int sx = r.left + x, sy = r.top + y;
-            uint32_t p = 0xFFFFFF;
-            if (sx >= 0 && sy >= 0 && sx < src.surface->width && sy < src.surface->height) p = src.surface->At(sx, sy);
+    for (int y = in.top; y < in.bottom; ++y)
+        for (int x = in.left; x < in.right; ++x) {
+            uint32_t p = src.surface->At(x, y);
             if (monoToColor) p = p ? back : fore;
             else if (colorToMono) p = p == srcBack ? 0xFFFFFF : 0;
-            out->Row(y)[x] = p;
+            out->part->Row(y - in.top)[x - in.left] = p;
         }
-    return out;
+    const Surface* part = out->part.get();
+    LONG dx = in.left - r.left, dy = in.top - r.top;
+    out->source.at = [part, dx, dy](int x, int y, uint32_t* p) {
+        x -= dx, y -= dy;
+        if (x < 0 || y < 0 || x >= part->width || y >= part->height) return false;
+        *p = part->At(x, y);
+        return true;
+    };
+    return true;
 }
 
-// Draws the image (or no image) into the device rectangle through the ROP3,
+// Draws the source (or none) into the device rectangle through the ROP3,
 // stretched; a negative width or height mirrors.
-void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const Surface* image, DWORD rop) {
+void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, DWORD rop) {
     BYTE code = RopCode(rop);
     if (w == 0 || h == 0) return;
     int x0 = std::min(x, x + w), x1 = std::max(x, x + w);
     int y0 = std::min(y, y + h), y1 = std::max(y, y + h);
+    // Shrinking, the stretch mode decides what the source pixels that meet in
+    // one destination pixel become: ANDed (black on white), ORed (white on
+    // black), averaged (halftone) or the nearest one alone.
+    int mode = dc.st.stretchMode;
+    bool combine = image && mode != COLORONCOLOR && (image->width > x1 - x0 || image->height > y1 - y0);
+    auto source = [&](int px, int py, int* sx, int* sy) {
+        *sx = static_cast<int>((px - x0 + 0.5) * image->width / (x1 - x0));
+        *sy = static_cast<int>((py - y0 + 0.5) * image->height / (y1 - y0));
+        if (w < 0) *sx = image->width - 1 - *sx;
+        if (h < 0) *sy = image->height - 1 - *sy;
+    };
+    auto sample = [&](int px, int py, uint32_t* out) {
+        int sx, sy;
+        if (!combine) {
+            source(px, py, &sx, &sy);
+            return image->at(sx, sy, out);
+        }
+        // The source rectangle that falls in this destination pixel.
+        int ax = static_cast<int>(static_cast<int64_t>(px - x0) * image->width / (x1 - x0));
+        int bx = std::max(ax + 1, static_cast<int>(static_cast<int64_t>(px - x0 + 1) * image->width / (x1 - x0)));
+        int ay = static_cast<int>(static_cast<int64_t>(py - y0) * image->height / (y1 - y0));
+        int by = std::max(ay + 1, static_cast<int>(static_cast<int64_t>(py - y0 + 1) * image->height / (y1 - y0)));
+        // At most 64 x 64 of them, spread evenly, are enough to judge a pixel by.
+        int stepX = std::max(1, (bx - ax) / 64), stepY = std::max(1, (by - ay) / 64);
+        uint32_t acc = mode == BLACKONWHITE ? 0xFFFFFF : 0;
+        uint64_t sum[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = ay; y < by; y += stepY)
+            for (int x = ax; x < bx; x += stepX) {
+                uint32_t p;
+                int rx = w < 0 ? image->width - 1 - x : x, ry = h < 0 ? image->height - 1 - y : y;
+                if (!image->at(rx, ry, &p)) continue;
+                ++n;
+                if (mode == BLACKONWHITE) acc &= p;
+                else if (mode == WHITEONBLACK) acc |= p;
+                else sum[0] += (p >> 16) & 0xFF, sum[1] += (p >> 8) & 0xFF, sum[2] += p & 0xFF;
+            }
+        if (!n) return false;
+        if (mode == HALFTONE)
+            acc = static_cast<uint32_t>(((sum[0] / n) << 16) | ((sum[1] / n) << 8) | (sum[2] / n));
+        *out = acc;
+        return true;
+    };
     if (dc.job) {
         if (image) {
-            auto flipped = MakeSurface(x1 - x0, y1 - y0, false);
-            if (!flipped) return;
-            for (int dy = 0; dy < flipped->height; ++dy)
-                for (int dx = 0; dx < flipped->width; ++dx) {
-                    int sx = static_cast<int>((dx + 0.5) * image->width / flipped->width);
-                    int sy = static_cast<int>((dy + 0.5) * image->height / flipped->height);
-                    if (w < 0) sx = image->width - 1 - sx;
-                    if (h < 0) sy = image->height - 1 - sy;
-                    flipped->Row(dy)[dx] = image->At(sx, sy);
+            // Only the part on the page, transparent where the source has nothing.
+            RECT on{std::max(x0, 0), std::max(y0, 0), std::min(x1, dc.horzRes), std::min(y1, dc.vertRes)};
+            if (on.right <= on.left || on.bottom <= on.top) return;
+            auto part = MakeSurface(on.right - on.left, on.bottom - on.top, false);
+            if (!part) return;
+            for (int py = on.top; py < on.bottom; ++py)
+                for (int px = on.left; px < on.right; ++px) {
+                    uint32_t p;
+                    part->Row(py - on.top)[px - on.left] = sample(px, py, &p) ? (0xFF000000u | p) : 0;
                 }
-            PrinterImage(dc, *flipped, RECT{x0, y0, x1, y1});
+            PrinterImage(dc, *part, on);
         } else if (code == 0xF0 || code == 0x00 || code == 0xFF) {
             HBRUSH b = code == 0xF0 ? dc.st.brush : GetStockObject(code ? WHITE_BRUSH : BLACK_BRUSH);
             double l = x0, t = y0, r = x1, bt = y1;
@@ -373,13 +449,7 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const Surface* image, DWO
             uint32_t* row = s.Row(py);
             for (int px = cx0; px < cx1; ++px) {
                 uint32_t src = 0, pat = 0;
-                if (image) {
-                    int sx = static_cast<int>((px - x0 + 0.5) * image->width / (x1 - x0));
-                    int sy = static_cast<int>((py - y0 + 0.5) * image->height / (y1 - y0));
-                    if (w < 0) sx = image->width - 1 - sx;
-                    if (h < 0) sy = image->height - 1 - sy;
-                    src = image->At(sx, sy);
-                }
+                if (image && !sample(px, py, &src)) continue;
                 if (needPattern && !pattern.At(px, py, &pat)) {
                     if (pattern.none) pat = 0;
                     else continue;
@@ -418,7 +488,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xs, i
     GdiDc* dst = Dc(dest);
     if (!dst) return FALSE;
     POINT s0 = ToDevicePoint(src->st, xs, ys);
-    int dw = static_cast<int>(std::lround(width * ScaleX(dst->st))), dh = static_cast<int>(std::lround(height * ScaleY(dst->st)));
+    int dw = RoundDevice(width * ScaleX(dst->st)), dh = RoundDevice(height * ScaleY(dst->st));
     POINT s1 = {s0.x + dw, s0.y + dh};
     DPtoLP(source, &s1, 1);
     return StretchBlt(dest, x, y, width, height, source, xs, ys, s1.x - xs, s1.y - ys, rop);
@@ -435,19 +505,25 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
     POINT s0 = ToDevicePoint(src->st, xs, ys), s1 = ToDevicePoint(src->st, xs + sw, ys + sh);
     RECT sr = Covered(s0, s1);
     if (sr.right == sr.left || sr.bottom == sr.top) return TRUE;
-    auto image = CopySource(*src, *dc, sr);
-    if (!image) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
+    CopiedSource copied;
+    if (!CopySource(*src, *dc, sr, &copied)) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
+    if (dc->meta) {
+        // The part of the source there is, onto its share of the destination.
+        if (!copied.part) return TRUE;
+        double fx = static_cast<double>(width) / (sr.right - sr.left), fy = static_cast<double>(height) / (sr.bottom - sr.top);
+        int px = x + RoundDevice((copied.partRect.left - sr.left) * fx);
+        int py = y + RoundDevice((copied.partRect.top - sr.top) * fy);
+        int pw = RoundDevice(copied.part->width * fx), ph = RoundDevice(copied.part->height * fy);
+        MetaRecordBlit(*dc, rop, px, py, pw, ph, copied.part.get(), copied.part->width, copied.part->height);
+        return TRUE;
+    }
     // Mirrored where the two rectangles run opposite ways.
     POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
     bool flipX = (s1.x < s0.x) != (o1.x < o0.x);
     bool flipY = (s1.y < s0.y) != (o1.y < o0.y);
     RECT dr = Covered(o0, o1);
     int left = dr.left, top = dr.top, w = dr.right - dr.left, h = dr.bottom - dr.top;
-    if (dc->meta) {
-        MetaRecordBlit(*dc, rop, x, y, width, height, image.get(), sw, sh);
-        return TRUE;
-    }
-    BlitDevice(*dc, flipX ? left + w : left, flipY ? top + h : top, flipX ? -w : w, flipY ? -h : h, image.get(), rop);
+    BlitDevice(*dc, flipX ? left + w : left, flipY ? top + h : top, flipX ? -w : w, flipY ? -h : h, &copied.source, rop);
     return TRUE;
 }
 
@@ -465,25 +541,25 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int xs, int ys, 
     int sx0 = std::min(xs, xs + sw), sx1 = std::max(xs, xs + sw);
     int syLow = std::min(ys, ys + sh), syHigh = std::max(ys, ys + sh);
     int top = v.bottomUp ? v.height - syHigh : syLow;
-    int w = sx1 - sx0, h = syHigh - syLow;
-    auto image = MakeSurface(w, h, false);
-    if (!image) return SetLastError(ERROR_INVALID_PARAMETER), 0;
     const GdiPalette* pal = FindPalette(dc->st.palette);
-    for (int iy = 0; iy < h; ++iy)
-        for (int ix = 0; ix < w; ++ix) {
-            int px = sx0 + ix, py = top + iy;
-            uint32_t p = 0;
-            if (px >= 0 && py >= 0 && px < v.width && py < v.height) p = DibPixel(v, pal, px, py);
-            image->Row(iy)[ix] = p;
-        }
+    BlitSource image;
+    image.width = sx1 - sx0;
+    image.height = syHigh - syLow;
+    if (image.width == 0 || image.height == 0) return v.height;
+    image.at = [&](int ix, int iy, uint32_t* p) {
+        int px = sx0 + ix, py = top + iy;
+        if (px < 0 || py < 0 || px >= v.width || py >= v.height) return false;
+        *p = DibPixel(v, pal, px, py);
+        return true;
+    };
     POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
     bool flipX = (sw < 0) != (o1.x < o0.x);
     bool flipY = (sh < 0) != (o1.y < o0.y);
     RECT dr = Covered(o0, o1);
     int left = dr.left, dtop = dr.top, dw = dr.right - dr.left, dh = dr.bottom - dr.top;
     if (dw == 0 || dh == 0) return v.height;
-    BlitDevice(*dc, flipX ? left + dw : left, flipY ? dtop + dh : dtop, flipX ? -dw : dw, flipY ? -dh : dh,
-               image.get(), rop);
+    BlitDevice(*dc, flipX ? left + dw : left, flipY ? dtop + dh : dtop, flipX ? -dw : dw, flipY ? -dh : dh, &image,
+               rop);
     return v.height;
 }
 

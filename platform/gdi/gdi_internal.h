@@ -2,6 +2,7 @@
 // DC and its state, the pixel surfaces and the rasteriser's entry points.
 #pragma once
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -26,6 +27,19 @@ struct Surface {
 };
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono);  // null when too large
 
+// Device arithmetic: whole numbers held within +-2^28, so that coordinates far
+// off any surface, their differences and sums stay representable; NaN gives
+// the low end.
+constexpr LONG kDeviceLimit = 1 << 28;
+inline LONG ToLong(double v) {
+    if (!(v > -kDeviceLimit)) return -kDeviceLimit;
+    if (v > kDeviceLimit) return kDeviceLimit;
+    return static_cast<LONG>(v);
+}
+inline LONG AddClamped(LONG a, LONG b) { return ToLong(static_cast<double>(a) + b); }
+inline LONG RoundDevice(double v) { return ToLong(std::floor(v + 0.5)); }
+inline LONG CeilDevice(double v) { return ToLong(std::ceil(v)); }
+
 constexpr uint32_t PixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr COLORREF ColorOfPixel(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 // Monochrome: pixels at least as light as mid-grey are white.
@@ -40,6 +54,7 @@ struct GdiPen {
 struct GdiBrush {
     UINT style = BS_SOLID;
     COLORREF color = 0;
+    int sysColor = -1;  // a system colour's brush follows that colour
     int hatch = 0;
     std::shared_ptr<Surface> pattern;  // pattern brushes
 };
@@ -224,9 +239,13 @@ void MetaRecordStretchDib(GdiDc& dc, int x, int y, int width, int height, int xS
 // Printer pages (printer.cpp): shapes and images in device units.
 void PrinterFill(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, HBRUSH brush);
 void PrinterStroke(GdiDc& dc, const std::vector<DPoint>& points, bool closed);
+// image: 0xFF000000 | colour where there is a pixel, 0 where the paper shows.
 void PrinterImage(GdiDc& dc, const Surface& image, RECT dest);
 
 // Shapes as each kind of DC draws them.
 void FillShape(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, HBRUSH brush);
 void StrokeShape(GdiDc& dc, const std::vector<DPoint>& points, bool closed);
 void MetaRecordText(GdiDc& dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx);
+// A brush handle as the calls take it: a system colour index + 1 stands for
+// that colour's brush.
+HBRUSH RealBrush(HBRUSH brush);

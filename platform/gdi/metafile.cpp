@@ -17,6 +17,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/replacing_file.h"
+#include "platform/user/syscolors.h"
 
 struct MetafileRecorder {
     std::vector<WORD> records;
@@ -123,7 +124,7 @@ bool RecordCreate(MetafileRecorder& m, HGDIOBJ object) {
             return true;
         }
         p = {static_cast<WORD>(b->style)};
-        PushDword(p, b->color);
+        PushDword(p, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color);
         p.push_back(static_cast<WORD>(b->hatch));
         Append(m, META_CREATEBRUSHINDIRECT, p);
         return true;
@@ -206,8 +207,8 @@ void MetaRecordPolyPolygon(GdiDc& dc, const POINT* points, const INT* counts, in
     Append(*dc.meta, META_POLYPOLYGON, p);
 }
 
-void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, const Surface* source, int sw,
-                    int sh) {
+void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, const Surface* source, int,
+                    int) {
     std::vector<WORD> p;
     PushDword(p, rop);
     if (!source) {
@@ -228,7 +229,6 @@ void MetaRecordBlit(GdiDc& dc, DWORD rop, int x, int y, int width, int height, c
     }
     p.insert(p.end(), {static_cast<WORD>(source->height), static_cast<WORD>(source->width), 0, 0,
                        static_cast<WORD>(height), static_cast<WORD>(width), static_cast<WORD>(y), static_cast<WORD>(x)});
-    (void)sw, (void)sh;
     PushBytes(p, dib.data(), dib.size());
     Append(*dc.meta, META_DIBSTRETCHBLT, p);
 }
@@ -491,7 +491,7 @@ BOOL PlayMetaFileRecord(HDC hdc, HANDLETABLE* table, const METARECORD* record, U
         case META_SETPOLYFILLMODE: return SetPolyFillMode(hdc, p.W(0)) != 0;
         case META_SETSTRETCHBLTMODE: return SetStretchBltMode(hdc, p.W(0)) != 0;
         case META_SETTEXTCHAREXTRA: SetTextCharacterExtra(hdc, p.S(0)); return TRUE;
-        case META_SETTEXTALIGN: return SetTextAlign(hdc, p.W(0)) != GDI_ERROR;
+        case META_SETTEXTALIGN: return SetTextAlign(hdc, p.W(0)) != static_cast<UINT>(GDI_ERROR);
         case META_SETBKCOLOR: return SetBkColor(hdc, p.D(0)) != CLR_INVALID;
         case META_SETTEXTCOLOR: return SetTextColor(hdc, p.D(0)) != CLR_INVALID;
         case META_SETTEXTJUSTIFICATION: return SetTextJustification(hdc, p.S(1), p.S(0));
@@ -676,20 +676,23 @@ BOOL EnumRecords(HDC hdc, HMETAFILE mf, MFENUMPROC proc, LPARAM data, const DcSt
     UINT objects = h.mtNoObjects;
     std::vector<HGDIOBJ> handles(std::max<UINT>(objects, 1), 0);
     auto* table = reinterpret_cast<HANDLETABLE*>(handles.data());
-    // The records are read from WORDs, with room to spare past the end.
-    std::vector<WORD> words((bytes.size() + 1) / 2 + 2, 0);
-    std::memcpy(words.data(), bytes.data(), bytes.size());
-    size_t at = sizeof h / 2, end = bytes.size() / 2;
+    size_t at = sizeof h, end = bytes.size();
     BOOL result = TRUE;
-    while (at + 3 <= end) {
-        auto* r = reinterpret_cast<METARECORD*>(words.data() + at);
-        DWORD size = r->rdSize;
-        if (size < 3 || size > end - at || r->rdFunction == META_EOF) break;
+    std::vector<DWORD> record;  // each record copied out aligned, with a spare WORD past its end
+    while (at + 6 <= end) {
+        DWORD size;
+        WORD fn;
+        std::memcpy(&size, bytes.data() + at, 4);
+        std::memcpy(&fn, bytes.data() + at + 4, 2);
+        if (size < 3 || size > (end - at) / 2 || fn == META_EOF) break;
+        record.assign(size / 2 + 2, 0);
+        std::memcpy(record.data(), bytes.data() + at, static_cast<size_t>(size) * 2);
+        auto* r = reinterpret_cast<METARECORD*>(record.data());
         if (!proc(hdc, table, r, static_cast<int>(objects), data)) {
             result = FALSE;
             break;
         }
-        at += size;
+        at += static_cast<size_t>(size) * 2;
     }
     GdiDc* dc = FindDc(hdc);
     if (dc && restore) {

@@ -11,6 +11,7 @@
 #include "platform/gdi/region.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/syscolors.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ const PALETTEENTRY kDefaultPalette[20] = {
 struct Stock {
     HGDIOBJ objects[DEFAULT_PALETTE + 2] = {};
     HBITMAP monoBitmap = 0;
+    HBRUSH sysBrushes[kSysColorCount] = {};
 };
 
 Stock& Stocks() {
@@ -96,6 +98,11 @@ Stock& Stocks() {
         mono.surface = MakeSurface(1, 1, true);
         mono.bitsPixel = 1;
         k.monoBitmap = Bitmaps().Add(mono);
+        for (int i = 0; i < kSysColorCount; ++i) {
+            GdiBrush b;
+            b.sysColor = i;
+            k.sysBrushes[i] = Brushes().Add(b);
+        }
         return k;
     }();
     return s;
@@ -135,6 +142,8 @@ bool IsStockObject(HGDIOBJ object) {
     if (object == s.monoBitmap) return true;
     for (HGDIOBJ o : s.objects)
         if (o && o == object) return true;
+    for (HGDIOBJ o : s.sysBrushes)
+        if (o == object) return true;
     return false;
 }
 
@@ -143,6 +152,16 @@ void SelectDefaultObjects(GdiDc& dc) {
     dc.st.brush = GetStockObject(WHITE_BRUSH);
     dc.st.font = GetStockObject(SYSTEM_FONT);
     dc.st.palette = GetStockObject(DEFAULT_PALETTE);
+}
+
+HBRUSH GetSysColorBrush(int index) {
+    if (index < 0 || index >= kSysColorCount) return 0;
+    return Stocks().sysBrushes[index];
+}
+
+HBRUSH RealBrush(HBRUSH brush) {
+    if (brush >= 1 && brush <= static_cast<HBRUSH>(kSysColorCount)) return GetSysColorBrush(static_cast<int>(brush) - 1);
+    return brush;
 }
 
 HGDIOBJ GetStockObject(int index) {
@@ -174,12 +193,12 @@ PixelSource PenSource(const GdiDc& dc) {
 
 PixelSource BrushSource(const GdiDc& dc, HBRUSH brush) {
     PixelSource s;
-    const GdiBrush* b = FindBrush(brush);
+    const GdiBrush* b = FindBrush(RealBrush(brush));
     if (!b || b->style == BS_NULL) {
         s.none = true;
         return s;
     }
-    s.color = ResolveColor(dc, b->color);
+    s.color = ResolveColor(dc, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color);
     s.orgX = dc.st.brushOrg.x;
     s.orgY = dc.st.brushOrg.y;
     if (b->style == BS_HATCHED) {
@@ -372,7 +391,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
         return give(&lp, sizeof lp);
     }
     if (GdiBrush* b = FindBrush(object)) {
-        LOGBRUSH lb{b->style, b->color, static_cast<ULONG_PTR>(b->hatch)};
+        LOGBRUSH lb{b->style, b->sysColor >= 0 ? GetSysColor(b->sysColor) : b->color, static_cast<ULONG_PTR>(b->hatch)};
         return give(&lb, sizeof lb);
     }
     if (GdiFont* f = FindFont(object)) return give(&f->lf, sizeof f->lf);

@@ -18,6 +18,10 @@ HBRUSH CreateDIBPatternBrush(HGLOBAL packedDib, UINT usage);
 HBRUSH CreateDIBPatternBrushPt(const void* packedDib, UINT usage);
 HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
 HGDIOBJ GetStockObject(int index);
+// The brush of a system colour (COLOR_*), following the colour as it
+// changes; never deleted. The calls that take a brush also take the colour
+// index + 1 in its place.
+HBRUSH GetSysColorBrush(int index);
 // Pens, brushes, fonts and bitmaps return the object they replace; a region
 // becomes the clip region and returns its complexity. A bitmap goes only into
 // a memory DC, and into one at a time.

@@ -151,8 +151,8 @@ void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int
             maxY = std::max(maxY, q.y);
         }
     if (minY > maxY) return;
-    int y0 = std::max(0, static_cast<int>(std::ceil(minY - 0.5)));
-    int y1 = std::min(height, static_cast<int>(std::ceil(maxY - 0.5)));
+    int y0 = std::max<int>(0, CeilDevice(minY - 0.5));
+    int y1 = std::min<int>(height, CeilDevice(maxY - 0.5));
     if (y0 >= y1) return;
     *top = y0;
     rows.resize(y1 - y0);
@@ -178,7 +178,7 @@ void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int
         std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         auto& row = rows[y - y0];
         auto add = [&](double xa, double xb) {
-            int a = static_cast<int>(std::ceil(xa - 0.5)), b = static_cast<int>(std::ceil(xb - 0.5));
+            int a = CeilDevice(xa - 0.5), b = CeilDevice(xb - 0.5);
             a = std::max(a, 0);
             b = std::min(b, width);
             if (a >= b) return;
@@ -287,7 +287,7 @@ struct CosmeticLine {
 };
 
 POINT Rounded(DPoint p) {
-    return POINT{static_cast<LONG>(std::floor(p.x + 0.5)), static_cast<LONG>(std::floor(p.y + 0.5))};
+    return POINT{RoundDevice(p.x), RoundDevice(p.y)};
 }
 
 // A convex polygon turned to run one way round, so that a WINDING scan of

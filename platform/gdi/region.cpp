@@ -133,7 +133,7 @@ RectList PolygonRegion(const std::vector<DPolygon>& polys, int fillMode) {
             maxX = std::max(maxX, q.x), maxY = std::max(maxY, q.y);
         }
     if (minX > maxX || maxX - minX > 1e6 || maxY - minY > 1e6) return {};
-    int ox = static_cast<int>(std::floor(minX)) - 1, oy = static_cast<int>(std::floor(minY)) - 1;
+    int ox = ToLong(std::floor(minX)) - 1, oy = ToLong(std::floor(minY)) - 1;
     std::vector<DPolygon> shifted = polys;
     for (DPolygon& p : shifted)
         for (DPoint& q : p) q.x -= ox, q.y -= oy;
@@ -142,7 +142,7 @@ RectList PolygonRegion(const std::vector<DPolygon>& polys, int fillMode) {
     ScanPolygonsToRows(shifted, fillMode, static_cast<int>(maxX - ox) + 2, static_cast<int>(maxY - oy) + 2, rows,
                        &top);
     RectList r = RectsOfSpans(rows, top);
-    for (RECT& q : r) q.left += ox, q.right += ox, q.top += oy, q.bottom += oy;
+    for (RECT& q : r) q = RECT{AddClamped(q.left, ox), AddClamped(q.top, oy), AddClamped(q.right, ox), AddClamped(q.bottom, oy)};
     return r;
 }
 
@@ -213,7 +213,8 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
 int OffsetRgn(HRGN region, int dx, int dy) {
     GdiRegion* r = FindRegion(region);
     if (!r) return SetLastError(ERROR_INVALID_HANDLE), ERROR;
-    for (RECT& q : r->rects) q.left += dx, q.right += dx, q.top += dy, q.bottom += dy;
+    for (RECT& q : r->rects)
+        q = RECT{AddClamped(q.left, dx), AddClamped(q.top, dy), AddClamped(q.right, dx), AddClamped(q.bottom, dy)};
     return RegionComplexity(r->rects);
 }
 int GetRgnBox(HRGN region, RECT* out) {
@@ -286,8 +287,9 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
     GdiDc* dc = FindDc(hdc);
     if (!dc) return SetLastError(ERROR_INVALID_HANDLE), ERROR;
     if (dc->st.clip) {
-        int ddx = static_cast<int>(std::lround(dx * ScaleX(dc->st))), ddy = static_cast<int>(std::lround(dy * ScaleY(dc->st)));
-        for (RECT& q : *dc->st.clip) q.left += ddx, q.right += ddx, q.top += ddy, q.bottom += ddy;
+        LONG ddx = RoundDevice(dx * ScaleX(dc->st)), ddy = RoundDevice(dy * ScaleY(dc->st));
+        for (RECT& q : *dc->st.clip)
+            q = RECT{AddClamped(q.left, ddx), AddClamped(q.top, ddy), AddClamped(q.right, ddx), AddClamped(q.bottom, ddy)};
     }
     return ClipResult(*dc);
 }
@@ -345,6 +347,7 @@ BOOL PaintRegion(HDC hdc, HRGN region, const PixelSource* given, HBRUSH brush, i
 }  // namespace
 
 BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush) {
+    brush = RealBrush(brush);
     if (!FindBrush(brush)) return SetLastError(ERROR_INVALID_HANDLE), FALSE;
     return PaintRegion(dc, region, nullptr, brush, R2_COPYPEN);
 }
@@ -359,18 +362,19 @@ BOOL InvertRgn(HDC dc, HRGN region) {
     return PaintRegion(dc, region, &src, 0, R2_NOT);
 }
 BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height) {
+    brush = RealBrush(brush);
     GdiRegion* r = FindRegion(region);
     if (!r || !FindBrush(brush) || width <= 0 || height <= 0) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
     // The frame is the region less itself shrunk by the frame's width and height.
     RectList inner = r->rects;
     for (int dx : {-width, width}) {
         RectList moved = r->rects;
-        for (RECT& q : moved) q.left += dx, q.right += dx;
+        for (RECT& q : moved) q.left = AddClamped(q.left, dx), q.right = AddClamped(q.right, dx);
         inner = CombineRects(inner, moved, RGN_AND);
     }
     for (int dy : {-height, height}) {
         RectList moved = r->rects;
-        for (RECT& q : moved) q.top += dy, q.bottom += dy;
+        for (RECT& q : moved) q.top = AddClamped(q.top, dy), q.bottom = AddClamped(q.bottom, dy);
         inner = CombineRects(inner, moved, RGN_AND);
     }
     HRGN frame = AddRegion(CombineRects(r->rects, inner, RGN_DIFF));

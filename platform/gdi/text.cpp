@@ -63,10 +63,13 @@ const std::array<char16_t, 256>& Unicode1252() {
     return table;
 }
 
-FT_Face LoadFace(const std::string& family, bool bold, bool italic, std::string* matched) {
-    static std::map<std::string, FT_Face> faces;
+FT_Face LoadFace(const std::string& family, bool bold, bool italic) {
+    // Requests by name, and the faces by file: many names come to the same few files.
+    static std::map<std::string, FT_Face> byRequest;
+    static std::map<std::pair<std::string, int>, FT_Face> byFile;
     std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
-    if (auto it = faces.find(key); it != faces.end()) return it->second;
+    if (auto it = byRequest.find(key); it != byRequest.end()) return it->second;
+    if (byRequest.size() > 1024) byRequest.clear();  // only the look-ups go; the faces stay
     FT_Face face = nullptr;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -81,21 +84,29 @@ FT_Face LoadFace(const std::string& family, bool bold, bool italic, std::string*
         FcChar8* file = nullptr;
         int index = 0;
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library())
-            if (FT_New_Face(Library(), reinterpret_cast<const char*>(file), index, &face)) face = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && Library()) {
+            auto where = std::make_pair(std::string(reinterpret_cast<const char*>(file)), index);
+            if (auto it = byFile.find(where); it != byFile.end()) {
+                face = it->second;
+            } else {
+                if (FT_New_Face(Library(), where.first.c_str(), index, &face)) face = nullptr;
+                if (face && !FT_IS_SCALABLE(face)) {
+                    FT_Done_Face(face);
+                    face = nullptr;
+                }
+                byFile[where] = face;
+            }
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    if (face && !FT_IS_SCALABLE(face)) {
-        FT_Done_Face(face);
-        face = nullptr;
-    }
-    if (matched && face) *matched = face->family_name ? face->family_name : family;
-    faces[key] = face;
+    byRequest[key] = face;
     return face;
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
+LONG Round(double v) { return RoundDevice(v); }
+
+constexpr int kMaxFontPixels = 4096;
 
 struct FontKey {
     LOGFONTA lf;
@@ -124,7 +135,7 @@ void FillMetrics(RealFont& f, const LOGFONTA& lf) {
     tm.tmInternalLeading = tm.tmHeight - f.ppem;
     double lineGap = hhea ? hhea->Line_Gap + (hhea->Ascender - hhea->Descender) - (winAscent + winDescent) : 0;
     tm.tmExternalLeading = std::max<LONG>(0, Round(lineGap * scale));
-    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth ? Round(os2->xAvgCharWidth * xscale) : f.advance['x'];
+    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth ? Round(os2->xAvgCharWidth * xscale) : f.advance[static_cast<BYTE>('x')];
     tm.tmMaxCharWidth = Round((face->bbox.xMax - face->bbox.xMin) * xscale);
     tm.tmWeight = lf.lfWeight ? lf.lfWeight : (os2 ? os2->usWeightClass : FW_NORMAL);
     tm.tmOverhang = 0;
@@ -169,13 +180,18 @@ const RealFont* RealiseFont(const GdiDc& dc) {
     double sy = std::fabs(ScaleY(dc.st));
     int height = lf.lfHeight == 0 ? -Round(12.0 * dc.logPixelsY / 72) : static_cast<int>(Round(lf.lfHeight * sy));
     if (height == 0) height = lf.lfHeight < 0 ? -1 : 1;
-    int width = static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st))));
+    // Glyphs are rendered whole: keep their size to what a page can show.
+    height = std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
+    int width = std::min(kMaxFontPixels, static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st)))));
     static std::map<FontKey, RealFont> cache;
     FontKey key{lf, height, width};
     if (auto it = cache.find(key); it != cache.end()) return it->second.face ? &it->second : nullptr;
+    // Callers use a realised font only within one call, under the font lock,
+    // so the cache may start again when it has grown large.
+    if (cache.size() >= 512) cache.clear();
     RealFont& f = cache[key];
     f.family = MappedFamily(lf);
-    FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0, nullptr);
+    FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0);
     if (!face) return nullptr;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     double cell = os2 ? os2->usWinAscent + os2->usWinDescent : face->ascender - face->descender;
@@ -545,3 +561,14 @@ int EnumFontFamiliesExA(HDC hdc, LOGFONTA* font, FONTENUMPROCA proc, LPARAM data
     std::memcpy(face, font->lfFaceName, LF_FACESIZE);
     return EnumFontFamiliesA(hdc, face[0] ? face : nullptr, proc, data);
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLEXA_GDI_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PLEXA_GDI_ASAN)
+// The system's fontconfig leaves pieces of its parsed configuration
+// unreachable; that is not this program's leak to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

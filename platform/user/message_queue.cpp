@@ -29,7 +29,10 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!WindowMatches(it->hwnd, hwnd) || !InRange(it->message, lo, hi)) continue;
         *out = *it;
-        if (remove) q.posted.erase(it);
+        if (remove) {
+            q.posted.erase(it);
+            NoteInputMessage(q, *out);
+        }
         q.lastMessageTime = out->time;
         return true;
     }

@@ -29,7 +29,11 @@ struct ThreadQueue {
     DWORD lastMessageTime = 0;
     std::vector<UserTimer> timers;
     UINT_PTR nextThreadTimerId = 1;
+    BYTE keys[256] = {};  // the key state as of the input messages retrieved
 };
+
+// Updates the thread's key state for an input message being retrieved.
+void NoteInputMessage(ThreadQueue& q, const MSG& msg);
 
 // The calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> CurrentThreadQueue();

@@ -332,6 +332,42 @@ TEST(Raster, StretchBltScalesAndMirrors) {
     EXPECT_EQ(dst.At(3, 1), RGB(255, 0, 0));
 }
 
+// Shrinking, the stretch mode keeps black lines, white lines, an average or
+// the nearest pixel.
+TEST(Raster, StretchModesWhenShrinking) {
+    MemDc src(4, 1), dst(1, 1);
+    SetPixel(src.dc, 0, 0, RGB(0, 0, 0));  // one black pixel among white ones
+    struct Case {
+        int mode;
+        COLORREF expected;
+    } cases[] = {{BLACKONWHITE, RGB(0, 0, 0)}, {WHITEONBLACK, RGB(255, 255, 255)}, {HALFTONE, RGB(191, 191, 191)}};
+    for (const Case& c : cases) {
+        SetStretchBltMode(dst.dc, c.mode);
+        ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
+        EXPECT_EQ(dst.At(0, 0), c.expected) << c.mode;
+    }
+    EXPECT_EQ(GetStretchBltMode(dst.dc), HALFTONE);
+    EXPECT_EQ(SetStretchBltMode(dst.dc, 9), 0);
+}
+
+// A source rectangle far larger than its source reads only what is there,
+// without making an image of its whole size.
+TEST(Raster, HugeSourceRectanglesReadOnlyWhatIsThere) {
+    MemDc src(2, 2), dst(4, 4);
+    SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
+    SetStretchBltMode(dst.dc, COLORONCOLOR);
+    ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 4, 4, src.dc, -3750, -3750, 30000, 30000, SRCCOPY));
+    EXPECT_EQ(dst.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(dst.At(3, 3), RGB(255, 255, 255));
+    struct {
+        BITMAPINFOHEADER h;
+        BYTE bits[8];
+    } dib{{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0}, {0, 0, 255}};
+    ASSERT_NE(StretchDIBits(dst.dc, 0, 0, 4, 4, 0, 0, 32000, 32000, dib.bits, reinterpret_cast<BITMAPINFO*>(&dib),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0);
+}
+
 TEST(Raster, SavesAsPng) {
     MemDc m(6, 4);
     SetPixel(m.dc, 1, 1, RGB(10, 20, 30));
