@@ -8,6 +8,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "formula/recalc/formula_refs.h"
+#include "formula/recalc/store_formula.h"
 #include "formula/values/tokens.h"
 #include "formula/values/value_context.h"
 #include "sheet/cell_parts.h"
@@ -101,6 +102,23 @@ inline bool InstallChain100k(SheetCursor* c) {
                 return false;
         }
     return true;
+}
+
+// Stores the number into the chain's first cell, which recalculates it all.
+inline ErrorCode StoreChainStart(SheetCursor* c, double start) {
+    std::vector<BYTE> f = Number(start);
+    SeekSheetCell(c, 1, kScratch, 0, kCellA);
+    return StoreCellFormula(c, f.data(), nullptr);
+}
+// Whether the chain's last cell holds start + 99,999.
+inline bool ChainRecalculated(BlockRef* store, double start) {
+    return ReadA(store, kChainSheets, kRowsPerSheet - 1) == start + 99999;
+}
+// Frees a store of MakeStore with the cursor on it.
+inline void FreeChainStore(BlockRef* store, SheetCursor* c) {
+    ReleaseSheetCursor(c);
+    DeleteBlock(store);
+    ReleaseBlock(&store, nullptr, 0);
 }
 
 }  // namespace bench_chain

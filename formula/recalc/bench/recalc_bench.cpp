@@ -64,17 +64,11 @@ void BM_RecalcChain100k(benchmark::State& state) {
     double start = 0;
     for (auto _ : state) {
         start += 1;
-        std::vector<BYTE> f = Number(start);
-        SeekSheetCell(&c, 1, kScratch, 0, kCellA);
-        ErrorCode e = StoreCellFormula(&c, f.data(), nullptr);
-        if (e) state.SkipWithError(("store failed " + std::to_string(e)).c_str());
+        if (ErrorCode e = StoreChainStart(&c, start)) state.SkipWithError(("store failed " + std::to_string(e)).c_str());
     }
-    double last = ReadA(store, sheets, kRowsPerSheet - 1);
-    if (last != start + 99999) state.SkipWithError("chain not recalculated");
+    if (!ChainRecalculated(store, start)) state.SkipWithError("chain not recalculated");
     state.counters["cells"] = 100000;
-    ReleaseSheetCursor(&c);
-    DeleteBlock(store);
-    ReleaseBlock(&store, nullptr, 0);
+    FreeChainStore(store, &c);
 }
 BENCHMARK(BM_RecalcChain100k)->Unit(benchmark::kMillisecond);
 
