@@ -308,7 +308,8 @@ ErrorCode FixCellReferences(SheetCursor* cursor, const CellRef& change, int coun
     const BYTE part = FixesFormulas(mode) ? kPartFormula : kPartDependents;
     DWORD length = 0;
     if (!CursorCellPart(cursor, part, &length)) return 0;
-    if (ErrorCode e = SaveCellPartForUndo(cursor, part, kSavedAsBytes, undoLog)) return e;
+    const WORD flags = kSavedAsBytes | (part == kPartFormula && IsDeletion(count) ? kSavedRecalc : 0);
+    if (ErrorCode e = SaveCellPartForUndo(cursor, part, flags, undoLog)) return e;
     if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
     BYTE* data = GetCellPart(cursor, part, false);
     if (!data) return 0;

@@ -6,6 +6,7 @@
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
 #include "sheet/model/sheet_names.h"
+#include "sheet/model/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -23,7 +24,7 @@ ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, 
     return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
 }
 
-const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, nullptr};
+const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, InsertRows};
 
 const bool kRegistered = (RegisterSheetModel(), true);
 
@@ -38,5 +39,6 @@ ErrorCode RegisterSheetModel() {
     RegisterFormulaSheetServices(&kFormulaServices);
     RegisterSheetNaming();
     RegisterReferenceUpkeepUndo();
+    RegisterSheetStructure();
     return e;
 }
