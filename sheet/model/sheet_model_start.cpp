@@ -3,6 +3,7 @@
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
 #include "sheet/model/sheet_names.h"
@@ -40,5 +41,6 @@ ErrorCode RegisterSheetModel() {
     RegisterSheetNaming();
     RegisterReferenceUpkeepUndo();
     RegisterSheetStructure();
+    RegisterGroupMembers();
     return e;
 }
