@@ -1,5 +1,6 @@
 #include "sheet/model/sheet_structure.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/text/text_helpers.h"
+#include "formula/eval/cell_inheritance.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/recalc/store_formula.h"
 #include "sheet/cell_parts.h"
@@ -221,6 +223,73 @@ WORD ReplayRowDeleted(UndoLog* log, ObjectCursorPair* pair, void*) {
     if (row) ReleaseBlock(&row, nullptr, 0);
     UnlockCursorLevels(c, kLevelsAll);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+#pragma pack(push, 1)
+struct RowTypeEntry {
+    CellRef row;
+    WORD oldType;
+};
+#pragma pack(pop)
+
+// The bytes of the row from its type's flag pseudo-cell to the record's end.
+bool FlagBytes(WORD rowType, WORD* offset, WORD* length) {
+    const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
+    const TypeDescriptor* t = GetTypeDescriptor(rowType);
+    if (!d || !t || !d->cells || d->descriptorCount == 0) return false;
+    *offset = d->cells[d->descriptorCount - 1].offset;
+    *length = t->fixedSize > *offset ? static_cast<WORD>(t->fixedSize - *offset) : 0;
+    return true;
+}
+
+// The entry's CellRef and the bytes after it, with the cursor on that row.
+const BYTE* SeekEntryRow(UndoLog* log, ObjectCursorPair* pair, SheetCursor** c, CellRef* r, WORD* rest) {
+    WORD size = 0;
+    BYTE* bytes = CurrentUndoEntryBytes(log, &size);
+    *c = pair ? static_cast<SheetCursor*>(pair->cursor) : nullptr;
+    if (!bytes || !*c || size < sizeof kOwnObjectRef + sizeof *r) return nullptr;
+    std::memcpy(r, bytes + sizeof kOwnObjectRef, sizeof *r);
+    *rest = static_cast<WORD>(size - sizeof kOwnObjectRef - sizeof *r);
+    if (SeekSheetCell(*c, r->sheet, r->section, r->row, kNoCell) != 0) return nullptr;
+    return bytes + sizeof kOwnObjectRef + sizeof *r;
+}
+
+WORD ReplayRowType(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c;
+    CellRef r;
+    WORD rest;
+    const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
+    if (!p || rest < 2) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    WORD type;
+    std::memcpy(&type, p, sizeof type);
+    ErrorCode e = ChangeBlockType(c->rowRef, type);
+    NoteRowPartsMoved();
+    UnlockCursorLevels(c, kLevelsBelowSection);
+    if (!e) {
+        NotifyChangeAtAddress(kChangeRowsDeleted, c->store, c->sheetType, r.sheet, r.section, r.row, kNoCell, 0);
+        NotifyChangeAtAddress(kChangeRowsInserted, c->store, c->sheetType, r.sheet, r.section, r.row, kNoCell, 0);
+    }
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD ReplayFlagBytes(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c;
+    CellRef r;
+    WORD rest, offset, length;
+    const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
+    if (!p || !FlagBytes(c->rowType, &offset, &length)) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    std::memcpy(c->rowRef->address + offset, p, std::min(rest, length));
+    return 0;
+}
+
+WORD ReplayRenamed(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c;
+    CellRef r;
+    WORD rest;
+    const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
+    if (!p || rest == 0 || p[rest - 1] != 0) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    WORD row;
+    return RenameUserRow(c, r.section, r.row, reinterpret_cast<const char*>(p), &row, nullptr);
 }
 
 }  // namespace
@@ -479,8 +548,120 @@ ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog) {
     return SeekSheet(cursor, sheet);
 }
 
+ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog) {
+    if (!cursor || !IsBoundRef(cursor->rowRef)) return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+    const WORD oldType = cursor->rowType;
+    if (rowType == oldType) return 0;
+    WORD oldFlag, oldLength, newFlag, newLength;
+    if (!FlagBytes(oldType, &oldFlag, &oldLength) || !FlagBytes(rowType, &newFlag, &newLength))
+        return ReportError(kErrUnknownRowType, nullptr, kLine + __LINE__);
+    const BYTE oldCells = static_cast<BYTE>(GetRowTypeDescriptor(oldType)->descriptorCount - 1);
+    const BYTE newCells = static_cast<BYTE>(GetRowTypeDescriptor(rowType)->descriptorCount - 1);
+    const CellRef at{cursor->sheet, cursor->row, cursor->section, kNoCell};
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    std::vector<BYTE> flags(cursor->rowRef->address + oldFlag, cursor->rowRef->address + oldFlag + oldLength);
+    ErrorCode e = 0;
+    if (undoLog) {
+        std::vector<BYTE> entry(sizeof at + flags.size());
+        std::memcpy(entry.data(), &at, sizeof at);
+        std::memcpy(entry.data() + sizeof at, flags.data(), flags.size());
+        e = AppendModelUndo(log, kUndoRowFlagBytes, entry.data(), static_cast<WORD>(entry.size()));
+    }
+    // The cells the new type lacks lose their parts (a formula through the
+    // engine, so the cells it used forget it).
+    for (BYTE cell = newCells; cell < oldCells && !e; ++cell) {
+        if ((e = SeekSheetCell(cursor, at.sheet, at.section, at.row, cell)) != 0) break;
+        for (BYTE part : {kPartFormula, kPartDependents, kPartValue})
+            if (!e) e = SaveCellPartForUndo(cursor, part, 0, undoLog);
+        DWORD n = 0;
+        if (!e && CursorCellPart(cursor, kPartFormula, &n)) e = StoreCellFormulaInternal(cursor, nullptr, nullptr);
+        if (!e) e = SeekSheetCell(cursor, at.sheet, at.section, at.row, cell);
+        for (BYTE part : {kPartDependents, kPartValue})
+            if (!e) e = WriteCellPart(cursor, part, nullptr, 0, 1, nullptr);
+    }
+    if (!e) e = SeekSheetCell(cursor, at.sheet, at.section, at.row, kNoCell);
+    if (!e) e = ChangeBlockType(cursor->rowRef, rowType);
+    if (!e) {
+        BYTE* record = cursor->rowRef->address;
+        WORD n = std::min<WORD>(oldLength, newLength);
+        std::memcpy(record + newFlag, flags.data(), n);
+        std::memset(record + newFlag + n, 0, newLength - n);
+        if (newCells > oldCells) MarkRowStringSlotsEmpty(record, newFlag + newLength, rowType, oldCells);
+        NoteRowPartsMoved();
+        RowTypeEntry r{at, oldType};
+        e = AppendModelUndo(undoLog, kUndoRowTypeChanged, &r, sizeof r);
+    }
+    UnlockCursorLevels(cursor, kLevelsBelowSection);
+    if (e) {
+        RollBackToMark(log, mark, cursor);
+        return ReportError(e, nullptr, kLine + __LINE__);
+    }
+    NotifyChangeAtAddress(kChangeRowsDeleted, cursor->store, cursor->sheetType, at.sheet, at.section, at.row, kNoCell, 0);
+    NotifyChangeAtAddress(kChangeRowsInserted, cursor->store, cursor->sheetType, at.sheet, at.section, at.row, kNoCell, 0);
+    return SeekSheetCell(cursor, at.sheet, at.section, at.row, kNoCell);
+}
+
+ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* newRow,
+                        UndoLog* undoLog) {
+    constexpr SHORT kRenameLine = 1334;
+    if (newRow) *newRow = row;
+    if (!cursor || !IsNamedRowSection(section)) return ReportError(kErrNoTarget, nullptr, kRenameLine);
+    const WORD sheet = cursor->sheet;
+    if (SeekSheetCell(cursor, sheet, section, row, kNoCell) != 0) return ReportError(kErrNoSuchRow, nullptr, kRenameLine);
+    const WORD entry = cursor->rowRef->id;
+    DocumentRecord* document = DocumentOfBlock(cursor->store);
+    char old[kMaxNameLength + 1] = "";
+    GetUserNameText(document, row, old, sizeof old);
+    std::string text = TrimmedName(name);
+    if (text.empty()) text = "Row_" + std::to_string(entry);
+    if (ErrorCode e = CheckNameText(text.c_str())) return ReportError(e, nullptr, kRenameLine);
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    NameId id = kNoName;
+    ErrorCode e = 0;
+    if (FindUserName(document, text.c_str(), &id) == 0) {
+        if (id == row) {
+            e = RenameUserName(document, id, text.c_str(), nullptr);  // its case only
+        } else if (ValueOfNameId(cursor->sectionRef, id) != kNoId) {
+            ReportNameError(kErrNameInUse, text.c_str(), kRenameLine);
+            return kErrRowExists;
+        }
+    } else {
+        e = DefineUserName(document, text.c_str(), &id, nullptr);
+    }
+    if (!e && id != row) {
+        e = RemoveNameFromList(cursor->sectionRef, row, entry, nullptr);
+        if (!e && (e = AddNameToList(cursor->sectionRef, id, entry, nullptr)) != 0)
+            AddNameToList(cursor->sectionRef, row, entry, nullptr);
+        UnlockCursorLevels(cursor, kLevelsBelowSection);
+        if (!e) e = RetargetRowReferences(cursor->store, sheet, section, row, id, log);
+    }
+    if (!e) {
+        std::vector<BYTE> bytes(sizeof(CellRef) + std::strlen(old) + 1);
+        CellRef at{sheet, id, section, kNoCell};
+        std::memcpy(bytes.data(), &at, sizeof at);
+        std::memcpy(bytes.data() + sizeof at, old, std::strlen(old) + 1);
+        e = AppendModelUndo(undoLog, kUndoRowRenamed, bytes.data(), static_cast<WORD>(bytes.size()));
+    }
+    if (e) {
+        RollBackToMark(log, mark, cursor);
+        return ReportError(e, nullptr, kRenameLine);
+    }
+    if (newRow) *newRow = id;
+    e = SeekSheetCell(cursor, sheet, section, id, kNoCell);
+    NotifyCellChange(kChangeSectionOperation, cursor, 0);
+    NotifyCellChange(kChangeCell, cursor, 0);
+    return e;
+}
+
 void RegisterSheetStructure() {
     SetUndoEntryHandler(kUndoCreated, ReplayCreated);
     SetUndoEntryHandler(kUndoRowDeleted, ReplayRowDeleted);
+    SetUndoEntryHandler(kUndoRowTypeChanged, ReplayRowType);
+    SetUndoEntryHandler(kUndoRowFlagBytes, ReplayFlagBytes);
+    SetUndoEntryHandler(kUndoRowRenamed, ReplayRenamed);
 }
 

@@ -24,6 +24,9 @@ constexpr WORD kMaxGeometrySections = 230;
 // Undo entry kinds.
 constexpr WORD kUndoCreated = 325;
 constexpr WORD kUndoRowDeleted = 326;
+constexpr WORD kUndoRowTypeChanged = 335;
+constexpr WORD kUndoRowFlagBytes = 352;
+constexpr WORD kUndoRowRenamed = 353;
 
 // Sheets: the cursor then stands on the new sheet.
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);
@@ -37,6 +40,14 @@ ErrorCode CreateRowBlock(SheetCursor* cursor, BYTE section, WORD rowType, WORD r
                          const char* name, WORD* outRow, UndoLog* undoLog);
 ErrorCode DeleteRows(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog);
 ErrorCode DeleteRowsAt(SheetCursor* cursor, WORD row, WORD count, bool keepNames, UndoLog* undoLog);
+// Gives the cursor's row another row type: the parts of cells the new type
+// lacks are saved and removed, the flag bytes move to the new type's flag
+// offset, the cells it adds hold no string.
+ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog);
+// Renames a User or Prop row (the name trimmed; empty: "Row_" and the entry
+// id); its row number is its name's id, so references follow it.
+ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* newRow,
+                        UndoLog* undoLog);
 // Deletes a section (a geometry section count times), or a sheet; used by
 // the replay of creations, which logs nothing.
 ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count);

@@ -193,5 +193,51 @@ TEST_F(SheetStructureTest, EditsUndoneFromTheLogLeaveTheStoreAsItWas) {
     EXPECT_EQ(Image(store), before);
 }
 
+TEST_F(SheetStructureTest, ARowTypeWithFewerCellsDropsTheirPartsAndMovesTheFlagBytes) {
+    MakeSheet(store, 3);
+    AddRow(store, 3, kGeometry, 0, 137);
+    AddRow(store, 3, kGeometry, 1, 139);
+    AddRow(store, 3, kGeometry, 2, 140);
+    ASSERT_EQ(Set(3, kGeometry, 1, 0, F().Num(4)), 0);
+    ASSERT_EQ(Set(3, kGeometry, 2, 2, F().Ref(1, kGeometry, 0)), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 3, kGeometry, 2, kNoCell), 0);
+    c.rowRef->address[27] = 0x5A;  // a flag byte
+    const std::vector<BYTE> before = Image(store);
+    UndoLog log;
+    ASSERT_EQ(SetRowType(&c, 138, &log), 0);
+    EXPECT_EQ(c.rowType, 138);
+    EXPECT_EQ(c.rowRef->address[18], 0x5A);
+    EXPECT_EQ(CountCellParts(c.rowRef, 2), 0);
+    EXPECT_TRUE(Dependents(3, kGeometry, 1, 0).empty());
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(Image(store), before);
+}
+
+TEST_F(SheetStructureTest, RenamedUserRowsKeepTheirReferences) {
+    MakeSheet(store, 3);
+    ASSERT_EQ(SeekSheet(&c, 3), 0);
+    ASSERT_EQ(InsertRows(&c, kSectionUser, 180, 0, kNoId, "Alpha", nullptr), 0);
+    const WORD alpha = c.row;
+    ASSERT_EQ(InsertRows(&c, kSectionUser, 180, 0, kNoId, "Gamma", nullptr), 0);
+    ASSERT_EQ(Set(3, kSectionUser, alpha, 0, F().Num(7)), 0);
+    MakeScratchSheet(4, 1);
+    ASSERT_EQ(Set(4, recalc_test::kScratch, 0, recalc_test::kCellA, F().SheetRef(3, alpha, kSectionUser, 0)), 0);
+    const std::vector<BYTE> before = Image(store);
+    UndoLog log;
+    WORD beta = kNoRow;
+    ASSERT_EQ(SeekSheet(&c, 3), 0);
+    ASSERT_EQ(RenameUserRow(&c, kSectionUser, alpha, " Beta ", &beta, &log), 0);
+    EXPECT_NE(beta, alpha);
+    EXPECT_EQ(NameOfRow(beta), "Beta");
+    ASSERT_EQ(Set(3, kSectionUser, beta, 0, F().Num(8)), 0);
+    EXPECT_EQ(Value(4, recalc_test::kScratch, 0, recalc_test::kCellA), 8);
+    ASSERT_EQ(SeekSheet(&c, 3), 0);
+    EXPECT_EQ(RenameUserRow(&c, kSectionUser, beta, "gamma", nullptr, &log), kErrRowExists);
+    ASSERT_EQ(Set(3, kSectionUser, beta, 0, F().Num(7)), 0);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(Image(store), before);
+    ClearErrorTrace();
+}
+
 }  // namespace
 }  // namespace model_test
