@@ -5,10 +5,10 @@
 #include "sheet/cell_descriptors.h"
 #include "sheet/row_types.h"
 
-void MarkRowStringSlotsEmpty(BYTE* record, DWORD size, WORD rowType) {
+void MarkRowStringSlotsEmpty(BYTE* record, DWORD size, WORD rowType, BYTE firstCell) {
     const RowTypeDescriptor* d = GetRowTypeDescriptor(rowType);
     if (!record || !d || !d->cells) return;
-    for (BYTE i = 0; i + 1 < d->descriptorCount; ++i) {
+    for (BYTE i = firstCell; i + 1 < d->descriptorCount; ++i) {
         const CellDescriptor& cell = d->cells[i];
         if (cell.typeWord == kCellStringId) {
             if (DWORD(cell.offset) + 2 > size) continue;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/recalc_loop.h"
+#include "formula/recalc/recalc_queue.h"
 #include "formula/recalc/store_formula.h"
 #include "formula/values/tokens.h"
 #include "sheet/cell_parts.h"
@@ -70,6 +72,14 @@ WORD ReplayCellParts(UndoLog* log, SheetCursor* cursor) {
         e = StoreCellFormulaInternal(cursor, formula.data(), nullptr);
     } else {
         e = WriteCellPart(cursor, h.part, data, n, (h.flags & kSavedAppend) ? 0 : 1, nullptr);
+        // A formula whose reference became REF() got a value of its own: it
+        // gets its former value back now that what it refers to is back.
+        if (!e && (h.flags & kSavedRecalc)) e = QueueCellForRecalc(cursor->store, h.cell, false);
+        if (!e && (h.flags & kSavedRecalc)) {
+            bool any = false;
+            e = Recalculate(&any, 0, nullptr);
+        }
     }
     return e == kErrNoElement ? 0 : (e ? ReportError(e, nullptr, kLine + __LINE__) : 0);
 }
+

@@ -15,6 +15,7 @@ struct UndoLog;
 constexpr WORD kUndoCellParts = 331;
 constexpr WORD kSavedAsBytes = 1;  // flag: part 2 goes back as bytes
 constexpr WORD kSavedAppend = 2;   // flag: the data continues the part of the entry replayed before
+constexpr WORD kSavedRecalc = 4;   // flag: the cell is recalculated once its formula is back
 
 // Saves the cursor's cell's record of the part (nothing when it has none)
 // into the log; records too long for one entry take several.

@@ -34,7 +34,8 @@ int Compare(WORD a, WORD b) { return a < b ? -1 : (a > b ? 1 : 0); }
 // The first record whose key is not below the record's; *found when equal.
 WORD SearchRecord(BlockRef* list, const ChangeRecord& key, bool* found) {
     const ChangeRecord* r = RecordsOf(list);
-    WORD low = 0, high = CountOf(list);
+    const WORD count = CountOf(list);
+    WORD low = 0, high = count;
     while (low < high) {
         WORD mid = static_cast<WORD>((low + high) / 2);
         if (CompareChangeRecords(r[mid], key) < 0)
@@ -42,7 +43,7 @@ WORD SearchRecord(BlockRef* list, const ChangeRecord& key, bool* found) {
         else
             high = mid;
     }
-    *found = low < CountOf(list) && CompareChangeRecords(r[low], key) == 0;
+    *found = low < count && CompareChangeRecords(r[low], key) == 0;
     return low;
 }
 
@@ -91,17 +92,32 @@ void CollapseList(BlockRef* list) {
     HeaderOf(list)->overflow = 1;
 }
 
+// The record the last notice went into: runs of notices for one sheet (a
+// recalculation storing its values) merge without a search.
+struct LastRecord {
+    const BlockRef* list;
+    WORD index;
+};
+LastRecord g_last = {nullptr, 0};
+
 void QueueInList(BlockRef* list, const ChangeRecord& caller) {
     ChangeListHeader* header = HeaderOf(list);
-    if (CountOf(list) >= kMaxChangeRecords || caller.code == kChangeEverything) header->overflow = 1;
+    const WORD count = CountOf(list);
+    if (count >= kMaxChangeRecords || caller.code == kChangeEverything) header->overflow = 1;
     ChangeRecord r = caller;
     if (header->overflow) r = EverythingRecord(caller.storeType, caller.storeId);
+    if (g_last.list == list && g_last.index < count && CompareChangeRecords(RecordsOf(list)[g_last.index], r) == 0) {
+        MergeInto(&RecordsOf(list)[g_last.index], r);
+        return;
+    }
     bool found = false;
     WORD at = SearchRecord(list, r, &found);
     if (found) {
         MergeInto(&RecordsOf(list)[at], r);
+        g_last = {list, at};
         return;
     }
+    g_last = {list, at};
     if (WORD e = InsertElements(list, &r, at, 1)) {
         ReportError(e, nullptr, kLine + __LINE__);
         CollapseList(list);

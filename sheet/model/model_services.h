@@ -12,6 +12,8 @@
 #include "shell/action_queue.h"
 
 struct DocumentRecord;
+struct SheetCursor;
+struct UndoLog;
 
 struct SheetModelServices {
     // The open documents in list order: the first after previous (null: the
@@ -51,6 +53,11 @@ struct SheetModelServices {
     // The event cells: runs the cell of the event (1: EventXFMod) of each
     // listed sheet of the store.
     WORD (*FireSheetEvents)(BlockRef* store, const WORD* sheets, WORD count, WORD event);
+
+    // Layers: the layer state byte of the cursor's sheet (0x33 on no layer),
+    // and taking it off every layer.
+    BYTE (*GetLayerState)(SheetCursor* sheet);
+    WORD (*TakeOffAllLayers)(SheetCursor* sheet, UndoLog* undoLog);
 };
 
 void RegisterSheetModelServices(const SheetModelServices* services);

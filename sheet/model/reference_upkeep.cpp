@@ -149,6 +149,14 @@ ErrorCode CollectPart(SheetCursor* c, const CellPartHeader* record, void* contex
     return 0;
 }
 
+// Moves to the row of the section (row 0: the first row there is, which in
+// section 1 need not be row 0).
+ErrorCode FirstRow(SheetCursor* c, WORD sheet, BYTE section, WORD row) {
+    if (row != 0) return SeekSheetCell(c, sheet, section, row, kNoCell);
+    ErrorCode e = SeekSheetCell(c, sheet, section, kNoRow, kNoCell);
+    return e ? e : StepRow(c, kStepFirst);
+}
+
 // Which rows a collection walks.
 enum class Rows { kFrom, kOnly, kGeometryFrom, kSheet };
 
@@ -165,7 +173,7 @@ ErrorCode CollectRows(SheetCursor* c, WORD sheet, BYTE section, WORD row, Rows r
         ids.push_back(section);
     }
     for (BYTE s : ids) {
-        ErrorCode e = SeekSheetCell(c, sheet, s, rows == Rows::kFrom || rows == Rows::kOnly ? row : 0, kNoCell);
+        ErrorCode e = FirstRow(c, sheet, s, rows == Rows::kFrom || rows == Rows::kOnly ? row : 0);
         for (; e == 0; e = rows == Rows::kOnly ? kErrNoElement : StepRow(c, kStepNext))
             if (ErrorCode f = ForEachCellPart(c, kNoCell, false, CollectPart, x)) return f;
         if (e != kErrNoElement) return e;
@@ -183,7 +191,7 @@ ErrorCode CollectDocumentSheetCells(SheetCursor* c, WORD sheet, ReferenceList* l
     std::vector<BYTE> ids;
     for (ErrorCode e = StepSection(c, kStepFirst); e == 0; e = StepSection(c, kStepNext)) ids.push_back(c->section);
     for (BYTE s : ids)
-        for (ErrorCode e = SeekSheetCell(c, 0, s, 0, kNoCell); e == 0; e = StepRow(c, kStepNext))
+        for (ErrorCode e = FirstRow(c, 0, s, 0); e == 0; e = StepRow(c, kStepNext))
             ForEachCellPart(
                 c, kNoCell, false,
                 [](SheetCursor* cur, const CellPartHeader* record, void* context) -> ErrorCode {
@@ -300,7 +308,8 @@ ErrorCode FixCellReferences(SheetCursor* cursor, const CellRef& change, int coun
     const BYTE part = FixesFormulas(mode) ? kPartFormula : kPartDependents;
     DWORD length = 0;
     if (!CursorCellPart(cursor, part, &length)) return 0;
-    if (ErrorCode e = SaveCellPartForUndo(cursor, part, kSavedAsBytes, undoLog)) return e;
+    const WORD flags = kSavedAsBytes | (part == kPartFormula && IsDeletion(count) ? kSavedRecalc : 0);
+    if (ErrorCode e = SaveCellPartForUndo(cursor, part, flags, undoLog)) return e;
     if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
     BYTE* data = GetCellPart(cursor, part, false);
     if (!data) return 0;

@@ -3,9 +3,11 @@
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
 #include "sheet/model/sheet_names.h"
+#include "sheet/model/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -23,7 +25,7 @@ ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, 
     return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
 }
 
-const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, nullptr};
+const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, InsertRows};
 
 const bool kRegistered = (RegisterSheetModel(), true);
 
@@ -38,5 +40,7 @@ ErrorCode RegisterSheetModel() {
     RegisterFormulaSheetServices(&kFormulaServices);
     RegisterSheetNaming();
     RegisterReferenceUpkeepUndo();
+    RegisterSheetStructure();
+    RegisterGroupMembers();
     return e;
 }

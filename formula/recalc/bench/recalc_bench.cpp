@@ -18,6 +18,7 @@
 #include "formula/compile/compiler.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/eval/interpreter.h"
+#include "formula/recalc/bench/bench_chain.h"
 #include "formula/recalc/bench/bench_engine.h"
 #include "formula/recalc/formula_refs.h"
 #include "formula/recalc/recalc_loop.h"
@@ -34,9 +35,7 @@
 
 namespace {
 
-constexpr WORD kRowsPerSheet = 500;
-constexpr BYTE kScratch = 6;
-constexpr BYTE kCellA = 2;
+using namespace bench_chain;
 
 struct Engine {
     BlockRef* root = StartBenchEngine([] { RegisterSheetBlockTypes(); });
@@ -52,103 +51,24 @@ Engine& TheEngine() {
     return e;
 }
 
-// A new sheet store with `sheets` sheets of rows Scratch rows each.
-BlockRef* MakeStore(int sheets, WORD rows, WORD firstSheetRows = 0) {
-    BlockRef* store = nullptr;
-    CreateBlock(nullptr, &store, 21, kNoId, kNoIndex);
-    for (int s = 0; s < sheets; ++s) {
-        BlockRef* sheet = nullptr;
-        CreateBlock(store, &sheet, kSheetShape, static_cast<WORD>(s + 1), kNoIndex);
-        SheetRecord r;
-        InitSheetRecord(&r);
-        std::memcpy(sheet->address, &r, sizeof r);
-        WORD position, entry;
-        BlockRef* section = nullptr;
-        CreateBlock(sheet, &section, GetSectionBlockType(kScratch, &position, &entry), kNoId, position);
-        for (WORD i = 0; i < (s == 0 && firstSheetRows ? firstSheetRows : rows); ++i) {
-            BlockRef* row = nullptr;
-            CreateBlock(section, &row, 158, kNoId, kAtEnd);
-            ReleaseBlock(&row, nullptr, 0);
-        }
-        ReleaseBlock(&section, nullptr, 0);
-        ReleaseBlock(&sheet, nullptr, 0);
-    }
-    return store;
-}
-
-std::vector<BYTE> Number(double v) {
-    std::vector<BYTE> f(10);
-    f[0] = 32;
-    std::memcpy(&f[1], &v, 8);
-    f[9] = kTokEnd;
-    return f;
-}
-
-// previous + 1, previous named by a cell token or a sheet cell token.
-std::vector<BYTE> NextOf(WORD sheet, WORD row, bool otherSheet) {
-    std::vector<BYTE> f;
-    if (otherSheet)
-        f = {kTokSheetCell, BYTE(sheet), BYTE(sheet >> 8), BYTE(row), BYTE(row >> 8), kScratch, kCellA, 0};
-    else
-        f = {kTokCell, BYTE(row), BYTE(row >> 8), kScratch, kCellA, 0};
-    std::vector<BYTE> one = Number(1);
-    f.insert(f.end(), one.begin(), one.end() - 1);
-    f.push_back(kTokAdd);
-    f.push_back(kTokEnd);
-    return f;
-}
-
-// Writes a formula and its dependents entries without recalculating (the
-// set-up of a chain too long to queue at once).
-bool Install(SheetCursor* c, WORD sheet, WORD row, const std::vector<BYTE>& f) {
-    if (SeekSheetCell(c, sheet, kScratch, row, kCellA) || LocateCellParts(c)) return false;
-    ValueContext context;
-    PushValueContext(&context, nullptr, c->store, sheet, nullptr);
-    ErrorCode e = UpdateFormulaDependents(c, nullptr, f.data(), nullptr);
-    if (!e) e = WriteCellPart(c, kPartFormula, f.data(), static_cast<DWORD>(f.size()), 1, nullptr);
-    PopValueContext();
-    return e == 0;
-}
-
-double ReadA(BlockRef* store, WORD sheet, WORD row) {
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    double d = -1;
-    if (SeekSheetCell(&c, sheet, kScratch, row, kCellA) == 0) std::memcpy(&d, c.rowRef->address + 19, 8);
-    ReleaseSheetCursor(&c);
-    return d;
-}
-
 void BM_RecalcChain100k(benchmark::State& state) {
     TheEngine();
-    const int sheets = 200;
+    const int sheets = kChainSheets;
     BlockRef* store = MakeStore(sheets, kRowsPerSheet);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
-    for (int s = 1; s <= sheets; ++s)
-        for (WORD r = 0; r < kRowsPerSheet; ++r) {
-            if (s == 1 && r == 0) continue;
-            if (!Install(&c, static_cast<WORD>(s), r,
-                         r ? NextOf(0, static_cast<WORD>(r - 1), false)
-                           : NextOf(static_cast<WORD>(s - 1), kRowsPerSheet - 1, true))) {
-                state.SkipWithError("set-up failed");
-                return;
-            }
-        }
+    if (!InstallChain100k(&c)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
     double start = 0;
     for (auto _ : state) {
         start += 1;
-        std::vector<BYTE> f = Number(start);
-        SeekSheetCell(&c, 1, kScratch, 0, kCellA);
-        ErrorCode e = StoreCellFormula(&c, f.data(), nullptr);
-        if (e) state.SkipWithError(("store failed " + std::to_string(e)).c_str());
+        if (ErrorCode e = StoreChainStart(&c, start)) state.SkipWithError(("store failed " + std::to_string(e)).c_str());
     }
-    double last = ReadA(store, sheets, kRowsPerSheet - 1);
-    if (last != start + 99999) state.SkipWithError("chain not recalculated");
+    if (!ChainRecalculated(store, start)) state.SkipWithError("chain not recalculated");
     state.counters["cells"] = 100000;
-    ReleaseSheetCursor(&c);
-    DeleteBlock(store);
-    ReleaseBlock(&store, nullptr, 0);
+    FreeChainStore(store, &c);
 }
 BENCHMARK(BM_RecalcChain100k)->Unit(benchmark::kMillisecond);
 

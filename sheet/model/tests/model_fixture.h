@@ -55,6 +55,8 @@ struct FakeLater {
     bool automation = false;
     std::vector<ChangeEventBlock> events;
     bool screenUpdatingOff = false;
+    BYTE layerState = 0x33;
+    int takenOffLayers = 0;
 };
 inline FakeLater* g_later = nullptr;
 
@@ -118,9 +120,15 @@ inline WORD SheetEvents(BlockRef*, const WORD* sheets, WORD count, WORD event) {
     g_later->sheetEvents.emplace_back(sheets, sheets + count);
     return 0;
 }
-inline const SheetModelServices kFakeLater = {NextDocument, ChangeList,   DeliverTest, OpenObject, ReleaseObject, Handle,
-                                              EventsOff,    NextWindow,   SendMessage, OleViews,   OleObjects,
-                                              AutomationOn, DeliverEvent, SheetEvents};
+inline BYTE LayerState(SheetCursor*) { return g_later->layerState; }
+inline WORD TakeOffLayers(SheetCursor*, UndoLog*) {
+    ++g_later->takenOffLayers;
+    return 0;
+}
+inline const SheetModelServices kFakeLater = {NextDocument, ChangeList,   DeliverTest, OpenObject,  ReleaseObject,
+                                              Handle,       EventsOff,    NextWindow,  SendMessage, OleViews,
+                                              OleObjects,   AutomationOn, DeliverEvent, SheetEvents, LayerState,
+                                              TakeOffLayers};
 
 inline BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
 inline DocumentRecord* DocumentOf(BlockRef* object) {

@@ -1,0 +1,61 @@
+// Structural writes of the cell store: creating sheets with their starting
+// rows, inserting sections and rows (User and Prop rows with their names),
+// deleting rows, each with its undo entries, its change notices and the
+// upkeep of the references to what moved.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+#include "sheet/cell_ref.h"
+
+struct SheetCursor;
+struct UndoLog;
+
+constexpr ErrorCode kErrNoTarget = 2403;          // no sheet or row where one is required
+constexpr ErrorCode kErrSectionExists = 2406;
+constexpr ErrorCode kErrRowExists = 2407;         // the row exists, or its name belongs to another row
+constexpr ErrorCode kErrNoSuchRow = 2416;
+constexpr ErrorCode kErrTooManyGeometry = 2424;   // "Too many sections. A shape cannot have more than 230 geometry sections."
+constexpr ErrorCode kErrRowNameMissing = 1311;
+constexpr ErrorCode kErrRowNameInvalid = 1312;
+constexpr WORD kMaxGeometrySections = 230;
+
+// Undo entry kinds.
+constexpr WORD kUndoCreated = 325;
+constexpr WORD kUndoRowDeleted = 326;
+constexpr WORD kUndoRowTypeChanged = 335;
+constexpr WORD kUndoRowFlagBytes = 352;
+constexpr WORD kUndoRowRenamed = 353;
+
+// Sheets: the cursor then stands on the new sheet.
+ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);
+// Sections: the cursor then stands on the new section.
+ErrorCode InsertSection(SheetCursor* cursor, WORD sectionType, WORD position, UndoLog* undoLog);
+// Rows: the cursor then stands on the new row. User and Prop rows take the
+// name (trimmed; empty: "Row_" and the entry id).
+ErrorCode InsertRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId, const char* name,
+                     UndoLog* undoLog);
+ErrorCode CreateRowBlock(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
+                         const char* name, WORD* outRow, UndoLog* undoLog);
+ErrorCode DeleteRows(SheetCursor* cursor, WORD row, WORD count, UndoLog* undoLog);
+ErrorCode DeleteRowsAt(SheetCursor* cursor, WORD row, WORD count, bool keepNames, UndoLog* undoLog);
+// Gives the cursor's row another row type: the parts of cells the new type
+// lacks are saved and removed, the flag bytes move to the new type's flag
+// offset, the cells it adds hold no string.
+ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog);
+// Renames a User or Prop row (the name trimmed; empty: "Row_" and the entry
+// id); its row number is its name's id, so references follow it.
+ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* newRow,
+                        UndoLog* undoLog);
+// Deletes a section (a geometry section count times), or a sheet; used by
+// the replay of creations, which logs nothing.
+ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count);
+ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet);
+// 1311 for a missing or empty text, 1312 for another character than a
+// letter, digit, double-byte character or "_", or more than 31 bytes.
+ErrorCode CheckNameText(const char* text);
+
+// Registers the replays of the entries above and fills the engine's row
+// insertion (start-up).
+void RegisterSheetStructure();
