@@ -3,6 +3,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
+#include "document/idle_ring.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 
@@ -17,6 +18,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),
     PLEXA_EXPORT(20, FindTextDbcs),
+    PLEXA_EXPORT(21, RunIdleStep),
     PLEXA_EXPORT(26, NextChar),
     PLEXA_EXPORT(28, AddErrorMode),
 };

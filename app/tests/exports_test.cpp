@@ -16,7 +16,7 @@ TEST(MainLibrary, ExportsByOrdinal) {
         reinterpret_cast<FileNamePartFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(19))));
     ASSERT_NE(fileNamePart, nullptr);
     EXPECT_STREQ(fileNamePart("C:\\drawings\\plan.pxd"), "plan.pxd");
-    for (WORD ordinal : {17, 18, 20, 26, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    for (WORD ordinal : {17, 18, 20, 21, 26, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
     EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
     FreeLibrary(lib);
