@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
@@ -80,6 +81,7 @@ inline void Fill(BlockRef* r, DWORD size, BYTE seed) {
 class DocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InitAppControlBlock();
         CreateErrorTrace();
         ClearErrorTrace();
         ASSERT_EQ(StartObjectStore(), 0);
