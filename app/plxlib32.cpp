@@ -4,6 +4,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
+#include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"
 #include "geometry/render_context.h"
 #include "platform/kernel/modules.h"
@@ -24,6 +25,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(18, LoadResStringW),
     PLEXA_EXPORT(19, FileNamePart),
     PLEXA_EXPORT(20, FindTextDbcs),
+    PLEXA_EXPORT(21, RunIdleStep),
     // Data: the address of the variable that holds the debug stream.
     PlexaExport{22, "g_debugStreamExport", reinterpret_cast<FARPROC>(&g_debugStreamExport)},
     PLEXA_EXPORT(26, NextChar),

@@ -1,10 +1,12 @@
 #include "document/block_frames.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
 #include "document/block_io.h"
+#include "document/container_image.h"
 #include "document/file_header.h"
 
 namespace {
@@ -138,7 +140,7 @@ ErrorCode WriteBody(StoreFileRecord* record, BlockRef* ref, WORD slot, BYTE flag
     f.type = ref->type;
     f.slot = slot;
     f.depth = static_cast<BYTE>(depth);
-    f.flags = flags;
+    f.flags = flags & kEntryFlagsKeptOnRead;  // state bits mean nothing outside memory
     if (!IsContainerType(ref->type)) {
         f.dataLength = ref->size;
         ErrorCode err = EncodeBytes(record, &f, sizeof f);
@@ -154,12 +156,23 @@ ErrorCode WriteBody(StoreFileRecord* record, BlockRef* ref, WORD slot, BYTE flag
     const DWORD order = IsOrderedType(ref->type) ? h.orderedCount : 0;
     if (StoreLayoutSize(ref->type, entries) > ref->size || fixed + 12ull + 16ull * entries + 2ull * order > ref->size)
         return Fail(kErrBadDisk, __LINE__);
-    h.reserved = 0;  // store word B is written as 0
+    h.attachedObject = 0;  // store word A is a memory handle
+    h.reserved = 0;        // store word B is written as 0
     h.orderedCount = static_cast<WORD>(order);
     f.entryCount = static_cast<WORD>(entries);
     f.dataLength = fixed + 12 + 2 * order;
     ErrorCode err = EncodeBytes(record, &f, sizeof f);
-    if (!err && fixed) err = EncodeBytes(record, ref->address, fixed);
+    if (!err && fixed) {
+        // The document root's record handle (offset 101) lives only in memory.
+        constexpr DWORD kRecordHandle = 101;
+        if (ref->type == 20 && fixed >= kRecordHandle + 4) {
+            std::vector<BYTE> copy(ref->address, ref->address + fixed);
+            std::memset(copy.data() + kRecordHandle, 0, 4);
+            err = EncodeBytes(record, copy.data(), fixed);
+        } else {
+            err = EncodeBytes(record, ref->address, fixed);
+        }
+    }
     if (!err) err = EncodeBytes(record, &h, sizeof h);
     if (!err && order) err = EncodeBytes(record, ref->address + fixed + 12 + 16 * entries, 2 * order);
     for (DWORD i = 0; !err && i < entries; ++i) {

@@ -53,3 +53,28 @@ ErrorCode CleanContainerDirectory(BYTE* image, DWORD size, WORD type, bool reloa
     }
     return 0;
 }
+
+void ClearMemoryOnlyFields(BYTE* image, DWORD size, WORD type) {
+    constexpr WORD kDocumentRoot = 20;
+    constexpr DWORD kRecordHandleOffset = 101;
+    const TypeDescriptor* d = GetTypeDescriptor(type);
+    if (!d || !image) return;
+    if (type == kDocumentRoot && d->fixedSize >= kRecordHandleOffset + 4 && size >= kRecordHandleOffset + 4)
+        std::memset(image + kRecordHandleOffset, 0, 4);
+    if (d->storageKind != kKindContainer && d->storageKind != kKindOrderedContainer) return;
+    ContainerImageView v;
+    if (ViewContainerImage(image, size, type, &v)) return;
+    v.header->attachedObject = 0;
+    v.header->reserved = 0;
+    for (DWORD i = 0; i < v.entryCount; ++i) {
+        DirectoryEntry& e = v.entries[i];
+        if (e.type == 0) continue;
+        if (e.flags & kEntryTransient) {
+            std::memset(&e, 0, sizeof e);
+            continue;
+        }
+        e.address = 0;
+        e.slack = 0;
+        e.flags &= kEntryFlagsKeptOnRead;
+    }
+}

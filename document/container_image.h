@@ -29,6 +29,12 @@ ErrorCode ViewContainerImage(BYTE* image, DWORD size, WORD type, ContainerImageV
 // check is made.
 ErrorCode CleanContainerDirectory(BYTE* image, DWORD size, WORD type, bool reloading);
 
+// Clears, in a copy of a block about to be written, what means nothing
+// outside memory: a container's store words and its entries' memory
+// locations, slack and state bits (transient entries go whole), and the
+// document root's record handle (offset 101). Other blocks are left alone.
+void ClearMemoryOnlyFields(BYTE* image, DWORD size, WORD type);
+
 // The flags an entry keeps when its directory is read from a file.
 constexpr BYTE kEntryFlagsKeptOnRead = kEntryStoredMark | kEntryTransient | kEntryFileMark | kEntryOrdered;
 static_assert(kEntryFlagsKeptOnRead == 0xA3);

@@ -2,20 +2,19 @@
 
 #include "core/store/object_store.h"
 #include "document/memory_image.h"
+#include "document/store/file_store.h"
 
 namespace {
 
-// The file-store root's handlers join this table when file stores are built;
-// until then the store answers for a root with nothing behind it.
 const FileLayerOperations kFileLayer = {
-    nullptr,                  // StepRootChild
-    nullptr,                  // ResizeRootChild
-    nullptr,                  // DeleteRootChild
-    nullptr,                  // FreeRoot
-    nullptr,                  // ReadStoredBlock
+    FileStoreStepChild,       // StepRootChild
+    FileStoreResizeChild,     // ResizeRootChild
+    FileStoreDeleteChild,     // DeleteRootChild
+    FileStoreFreeRoot,        // FreeRoot
+    FileStoreReadBlock,       // ReadStoredBlock
     CreateGlobalMemoryBlock,  // kinds 10 and 11
-    nullptr,                  // NoteBlockOver64K
-    nullptr,                  // NoteBlockUnder64K
+    FileStoreNoteOver64K,     // NoteBlockOver64K
+    FileStoreNoteUnder64K,    // NoteBlockUnder64K
 };
 
 }  // namespace

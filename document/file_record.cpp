@@ -5,6 +5,8 @@
 #include "core/component/hresult_map.h"
 #include "core/files/file_services.h"
 #include "document/file_header.h"
+#include "document/store/save_faults.h"
+#include "document/store/store_writer.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -171,6 +173,7 @@ ErrorCode ReadRaw(StoreFileRecord* record, void* buffer, DWORD count, DWORD* cou
 
 ErrorCode WriteRaw(StoreFileRecord* record, const void* buffer, DWORD count, DWORD* countWritten) {
     if (countWritten) *countWritten = 0;
+    if (record->targetKind != kTargetMemory && SaveStepFails()) return Fail(kErrDiskFull, __LINE__);
     switch (record->targetKind) {
         case kTargetFile: {
             ErrorCode err = WriteFileBytes(record->handle, buffer, count);
@@ -192,6 +195,10 @@ ErrorCode WriteRaw(StoreFileRecord* record, const void* buffer, DWORD count, DWO
             break;
         }
         default: return Fail(kErrNullRef, __LINE__);
+    }
+    if (record->bodyChecksum && record->position + count > kFirstBlockOffset) {
+        DWORD skip = record->position < kFirstBlockOffset ? kFirstBlockOffset - record->position : 0;
+        *record->bodyChecksum = Crc32(*record->bodyChecksum, static_cast<const BYTE*>(buffer) + skip, count - skip);
     }
     record->position += count;
     if (record->position > record->length) record->length = record->position;

@@ -47,6 +47,9 @@ struct StoreFileRecord {
     LzssEncoderState* encoder;
     LzssDecoderState* decoder;
     DirectoryEntry* currentEntry;  // the block being transferred
+    // While a save writes a file: the running CRC-32 of the bytes written at
+    // offset 56 and beyond (the save token), else null.
+    DWORD* bodyChecksum;
 };
 
 // --- records and buffers ---------------------------------------------------

@@ -519,20 +519,17 @@ WORD LoadContainerBlock(BlockRef* ref, const DirectoryEntry* ownEntry) {
         if (v.order[i] >= v.slots) return STORE_FAIL(kErrBadDisk);
     for (DWORD i = 0; i < v.slots; ++i)
         if (v.dir[i].type >= kBlockTypeCount) return STORE_FAIL(kErrBadDisk);
-    if (clean) {
-        v.header->attachedObject = 0;
-        v.header->reserved = 0;
-    }
+    // A container read in stream form got its directory from the frame
+    // reader, children made in memory; a reload keeps what memory holds.
+    if (!clean) return 0;
+    v.header->attachedObject = 0;
+    v.header->reserved = 0;
     for (DWORD i = 0; i < v.slots; ++i) {
         DirectoryEntry& e = v.dir[i];
         if (!e.type) continue;
         // An address read from a file never designates memory of this process.
         e.address = 0;
         e.slack = 0;
-        if (!clean) {
-            e.flags &= static_cast<BYTE>(~(kEntryResident | kEntryBound));
-            continue;
-        }
         if ((e.flags & kEntryTransient) || (DescriptorOf(e.type).flags & kTypeTransient)) {
             std::memset(&e, 0, sizeof e);
             continue;

@@ -90,6 +90,7 @@ WORD CloseRef(BlockRef* ref) {
 
 const FileLayerOperations* CurrentFileLayer() { return g_fileLayer; }
 void SetFileLayerOperations(const FileLayerOperations* operations) { g_fileLayer = operations; }
+WORD FreeBlockMemory(BlockRef* ref) { return FreeRefMemory(ref); }
 
 bool IsFileStoreRoot(const BlockRef* ref) {
     return ref && ref->root && ref->root->type == kFileRootType && KindOfType(kFileRootType) == kKindFileRoot;

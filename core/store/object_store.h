@@ -91,6 +91,9 @@ void SetFileLayerOperations(const FileLayerOperations* operations);
 // grows or shrinks the memory a reference holds (its directory entry and the
 // other references follow).
 WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize);
+// Frees the memory a reference holds, a container's resident children first
+// (for the file layer's delete and free handlers).
+WORD FreeBlockMemory(BlockRef* ref);
 
 // Fields of the file store root (type 2) that the core reads.
 constexpr DWORD kFileRootContextOffset = 8;

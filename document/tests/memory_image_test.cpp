@@ -41,7 +41,14 @@ void ExpectSameTree(BlockRef* a, BlockRef* b, int depth = 0) {
         return;
     }
     DWORD fixed = TypeDescriptorTable[a->type].fixedSize;
-    EXPECT_EQ(std::memcmp(a->address, b->address, fixed), 0);
+    if (a->type == kDocRoot) {
+        // The document root's record handle (offset 101) is written as 0.
+        EXPECT_EQ(std::memcmp(a->address, b->address, 101), 0);
+        EXPECT_EQ(ReadAt<DWORD>(b->address, 101), 0u);
+        EXPECT_EQ(std::memcmp(a->address + 105, b->address + 105, fixed - 105), 0);
+    } else {
+        EXPECT_EQ(std::memcmp(a->address, b->address, fixed), 0);
+    }
     ContainerHeader ha = ReadAt<ContainerHeader>(a->address, fixed), hb = ReadAt<ContainerHeader>(b->address, fixed);
     ASSERT_EQ(ha.slotCount, hb.slotCount);
     bool ordered = TypeDescriptorTable[a->type].storageKind == 4;

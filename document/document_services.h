@@ -1,0 +1,85 @@
+// What the documents subsystem asks of the subsystems built after it: the
+// shell (messages, commands, windows, timers, strings), the sheets (built
+// beside it), OLE and Automation, and the master copies. Each subsystem
+// fills in its table at start-up. With a table (or one of its functions)
+// missing, a call does what the program does with nothing there: no text
+// is shown, no question is asked (the answer is Cancel), no window exists,
+// no notice is queued, and work that needs the missing subsystem fails
+// with 2100 rather than succeeding.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+
+struct DocumentRecord;
+
+// Answers of the shell's message boxes.
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+constexpr int kAnswerCancel = 2;
+
+struct DocumentShellServices {
+    // The error text of the current action: string 25000 + code formatted
+    // with two names.
+    void (*SetActionErrorText)(ErrorCode code, const char* first, const char* second);
+    // A Yes/No/Cancel (or exclamation, when yesNoCancel is false) box with
+    // the string's text formatted with arg; the answer.
+    int (*AskUser)(UINT stringId, const char* arg, bool yesNoCancel);
+    // Runs a command of the shell on the document (1004 Save).
+    ErrorCode (*RunDocumentCommand)(DocumentRecord* document, WORD command);
+    // The document's file name for questions.
+    int (*GetDocumentTitle)(DocumentRecord* document, char* buffer, int size);
+    int (*LoadString)(UINT id, char* buffer, int size);  // characters copied, 0 when missing
+    // Windows of documents.
+    WORD (*GetWindowKind)(HWND window);
+    DWORD (*GetWindowThread)(HWND window);
+    bool (*IsMdiChild)(HWND window);
+    void (*DestroyDocWindow)(HWND window);
+    void (*SendWindowMessage)(HWND window, UINT message);
+    // Start-up: the standard command table, a periodic timed action, the
+    // date fields of a document (flags 1 stamps the modification dates).
+    ErrorCode (*RegisterCommandTable)();
+    ErrorCode (*QueuePeriodicAction)(DWORD interval, void (*action)());
+    ErrorCode (*StampDocumentDates)(DocumentRecord* document, WORD flags);
+    bool (*AreDateUpdatesSuspended)();
+    DWORD (*AnimationSetting)();
+};
+
+// Sheets, through the sheet module (which the documents layer cannot call).
+struct DocumentSheetServices {
+    // Creates the sheet of a new page (block type 70) with its initial cells.
+    ErrorCode (*CreatePageSheet)(BlockRef* page);
+    ErrorCode (*GetSheetName)(BlockRef* sheet, char* buffer, DWORD size);
+    // Stores a sheet's name; 1303 when another sheet has it.
+    ErrorCode (*StoreSheetName)(BlockRef* sheet, const char* name);
+    void (*NotifyChange)(WORD code, BlockRef* store, WORD kind, WORD id, DWORD flags);
+    // The member sheet ids of a sheet's Members section, in order; *count
+    // gets how many there are (at most max are written).
+    ErrorCode (*GetMemberIds)(BlockRef* store, WORD sheetId, WORD* ids, DWORD max, DWORD* count);
+    // Opens a sheet of the store by its id.
+    ErrorCode (*OpenSheet)(BlockRef* store, WORD sheetId, BlockRef** out);
+    // The master a shape sheet is an instance of (0xFFFF none).
+    WORD (*GetShapeMaster)(BlockRef* sheet);
+    ErrorCode (*GetMasterName)(BlockRef* master, char* buffer, DWORD size);
+};
+
+// OLE, Automation and the master copies.
+struct DocumentOleServices {
+    ErrorCode (*CloseSheetObjects)(DocumentRecord* document, WORD sheetId, WORD sheetType);
+    bool (*HasEmbeddedChanges)(DocumentRecord* document);
+    void (*RevokeDropTarget)(HWND window);
+    void (*FireWindowEvent)(HWND window, WORD code);
+    // Applies a master's editing copy to the master.
+    ErrorCode (*ApplyMasterCopy)(BlockRef* copy);
+    // The document list of the application object (slots 4 and 6).
+    DocumentRecord* (*NextDocument)(DocumentRecord* document);
+    ErrorCode (*CreateDocumentRecord)(DWORD temporaryCopy, DocumentRecord** out);
+};
+
+void RegisterDocumentShellServices(const DocumentShellServices* services);
+void RegisterDocumentSheetServices(const DocumentSheetServices* services);
+void RegisterDocumentOleServices(const DocumentOleServices* services);
+const DocumentShellServices* DocumentShell();
+const DocumentSheetServices* DocumentSheets();
+const DocumentOleServices* DocumentOle();
