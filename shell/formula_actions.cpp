@@ -18,10 +18,12 @@ const FormulaActionServices* g_services = nullptr;
 WORD g_applicationMode = 0;
 
 // Begins the command in the active window and runs it when enabled.
-WORD RunDeferredCommand(WORD id, void* record, ObjectHandle operand = 0) {
+// A target object and operand, when given, are the command's.
+WORD RunDeferredCommand(WORD id, void* record, ObjectHandle object = 0, ObjectHandle operand = 0) {
     CommandProperties props;
     ActionContext ctx;
-    WORD err = BeginAction(id, kSourceInternal, operand, nullptr, nullptr, 0, 0, nullptr, &props, &ctx);
+    DWORD target[10] = {object};
+    WORD err = BeginAction(id, kSourceInternal, operand, object ? target : nullptr, nullptr, 0, 0, nullptr, &props, &ctx);
     if (!err) {
         if (IsActionEnabled(&props, &ctx, 0, 0))
             err = RunAction(kPhaseDo, &props, &ctx, record, nullptr);
@@ -109,15 +111,15 @@ WORD OpenFileAction(DWORD, QueueEntry* e) {
 WORD RunOnTargetShape(const ObjectTarget& target, WORD id, const char* verb) {
     const FormulaActionServices* s = g_services;
     if (!s || !s->SelectTargetShape) return 0;
-    ObjectHandle selection = 0;
-    WORD err = s->SelectTargetShape(&target, &selection);
+    ObjectHandle object = 0, selection = 0;
+    WORD err = s->SelectTargetShape(&target, &object, &selection);
     if (err) return ReportError(err, nullptr, 605);
     VerbParameterRecord r{};
     r.size = sizeof r;
     if (verb && *verb) lstrcpynA(r.verb, verb, sizeof r.verb);
-    err = RunDeferredCommand(id, (verb && *verb) ? &r : nullptr, selection);
+    err = RunDeferredCommand(id, (verb && *verb) ? &r : nullptr, object, selection);
     ReportUnlessCancelled(id, err);
-    if (s->ReleaseSelection) s->ReleaseSelection(selection);
+    if (s->ReleaseTargetShape) s->ReleaseTargetShape(object, selection);
     return err;
 }
 

@@ -110,11 +110,11 @@ static_assert(offsetof(OpenFileParameterRecord, path) == 2);
 // no target resolves to a shape and no add-on is installed: the action does
 // nothing.
 struct FormulaActionServices {
-    // A selection holding the target's shape (the target's sheet resolved and
-    // the shape selected), released with ReleaseSelection; non-zero when the
-    // target names no shape.
-    WORD (*SelectTargetShape)(const ObjectTarget* target, ObjectHandle* selection);
-    void (*ReleaseSelection)(ObjectHandle selection);
+    // The object the target's sheet is in (its page or master) and a
+    // selection holding the target's shape, both released with
+    // ReleaseTargetShape; non-zero when the target names no shape.
+    WORD (*SelectTargetShape)(const ObjectTarget* target, ObjectHandle* object, ObjectHandle* selection);
+    void (*ReleaseTargetShape)(ObjectHandle object, ObjectHandle selection);
     // The switches that name the reference's target to an add-on ("/doc=1
     // /page=2 /shape=5"); non-zero when they cannot be built.
     WORD (*BuildAddonCommandLine)(const ObjectRef* object, char* buffer, int size);
