@@ -262,6 +262,13 @@ WORD CancelQueuedAction(DWORD id) {
     return QueueDeferredAction(&PurgeCancelledActions, nullptr, 0, nullptr);
 }
 
+const QueueEntry* LiveQueueEntry(size_t position) {
+    if (!g_queue) return nullptr;
+    for (const auto& e : g_queue->entries)
+        if (!e->done && position-- == 0) return e.get();
+    return nullptr;
+}
+
 WORD ReadQueuedActionParams(DWORD id, void* buffer, DWORD size) {
     QueueEntry* e = FindLive(id);
     if (!e) return kErrNoElement;

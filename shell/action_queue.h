@@ -72,3 +72,6 @@ bool IsDeferredWorkPending();
 UINT_PTR ActionQueueTimerId();
 ULONGLONG ActionQueueEarliestDue();
 size_t CountQueueEntries();
+// The live (not yet run or cancelled) entry at that place among the live
+// ones, in the order they were queued; null past the last.
+const QueueEntry* LiveQueueEntry(size_t position);

@@ -18,6 +18,11 @@ struct CommandTable {
 };
 CommandTable g_table;
 
+// Sources of the commands whose handlers are running, innermost last.
+constexpr int kMaxRunningCommands = 32;
+WORD g_runningSources[kMaxRunningCommands];
+int g_runningCount = 0;
+
 void EnsureTable() {
     if (!g_table.initialised) InitCommandTable();
 }
@@ -229,6 +234,9 @@ WORD CallCommandHandler(ActionContext* context, WORD id, WORD phase, void* param
     WORD n = InTable(id) ? id : NormalizeCommandId(id);
     WORD err = 0;
     if (!InTable(n)) err = ReportError(kErrUnknownCommand, nullptr, 405);
+    // Deeper nesting than the table holds is told as the deepest it holds.
+    const bool pushed = g_runningCount < kMaxRunningCommands;
+    if (pushed) g_runningSources[g_runningCount++] = context->source;
     if (!err) {
         if (context->source != kSourceInternal && context->source != kSourceAutomation && context->phase != kPhaseRelease) {
             // A command of the user: recalculation and screen updating come back on.
@@ -249,10 +257,13 @@ WORD CallCommandHandler(ActionContext* context, WORD id, WORD phase, void* param
     }
     const SheetServices* s = Sheets();
     if (s && s->HasPendingChanges && s->FlushAllChangesChecked && s->HasPendingChanges()) s->FlushAllChangesChecked();
+    if (pushed) --g_runningCount;
     context->commandId = savedId;
     context->phase = savedPhase;
     return err;
 }
+
+WORD RunningCommandSource() { return g_runningCount ? g_runningSources[g_runningCount - 1] : kNoCommandRunning; }
 
 WORD SelectCurrentCommand(WORD id) {
     if (!IsCommandRegistered(id)) return ReportError(kErrUnknownCommand, nullptr, 406);

@@ -54,6 +54,11 @@ WORD DefaultCommandHandler(ActionContext* context, void* parameter);
 WORD CallCommandHandler(ActionContext* context, WORD id, WORD phase, void* parameter);
 WORD SelectCurrentCommand(WORD id);
 
+// The source of the innermost command whose handler (or the delivery of the
+// notices after it) is running; kNoCommandRunning outside every handler.
+constexpr WORD kNoCommandRunning = 0xFFFF;
+WORD RunningCommandSource();
+
 // Issuing entry points; each returns the error (0 also when the command is disabled).
 WORD ExecuteMenuCommand(HWND window, WORD id);
 WORD ExecuteToolbarCommand(WORD id, void* parameter);

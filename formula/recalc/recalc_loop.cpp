@@ -81,6 +81,21 @@ RunCursors g_run;
 // The dependents of the cell just stored, kept between runs for its capacity.
 CellRefList g_dependents;
 
+// The cell a trigger asked for, evaluated with its caller's standing.
+struct TriggeredCell {
+    BlockRef* store;
+    CellRef cell;
+    bool pending;
+    bool leaveDependents;  // the caller runs the cell's dependents itself
+};
+TriggeredCell g_triggered{};
+
+bool IsTriggeredCell(const BlockRef* store, const CellRef& cell) {
+    const TriggeredCell& t = g_triggered;
+    return t.pending && t.store == store && t.cell.sheet == cell.sheet && t.cell.section == cell.section &&
+           t.cell.row == cell.row && t.cell.cell == cell.cell;
+}
+
 bool StandsOnRow(const SheetCursor& c, const BlockRef* store, const CellRef& cell) {
     return c.store == store && c.sheet == cell.sheet && c.section == cell.section && c.row == cell.row &&
            c.rowRef != nullptr;
@@ -396,6 +411,18 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& start) {
     return result;
 }
 
+ErrorCode RecalculateTriggered(BlockRef* store, const CellRef& cell, bool* anyChanged, bool leaveDependents,
+                               SheetCursor* at) {
+    if (anyChanged) *anyChanged = false;
+    ErrorCode e = QueueCellForRecalc(store, cell, true);
+    if (e) return e;
+    const bool runs = !g_recalcOff && !g_running;
+    if (runs) g_triggered = TriggeredCell{store, cell, true, leaveDependents};
+    e = Recalculate(anyChanged, 0, at);
+    g_triggered.pending = false;
+    return e;
+}
+
 ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
     if (anyChanged) *anyChanged = false;
     if (g_recalcOff || g_running) return 0;
@@ -421,7 +448,11 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
         if (!onCell && SeekSheet(cursor, cell.sheet)) continue;  // the sheet is gone: dropped
         ValueContext context;
         PushValueContext(&context, nullptr, store, cell.sheet, nullptr);
-        SetContextEvaluationSource(&context, kEvalSourceRecalc);
+        const bool triggered = IsTriggeredCell(store, cell);
+        if (triggered)
+            g_triggered.pending = false;  // inherits the standing below
+        else
+            SetContextEvaluationSource(&context, kEvalSourceRecalc);
         ValueRecord result;
         InitValue(&result);
         DWORD sources = kInheritSelf, length = 0;
@@ -461,8 +492,10 @@ ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at) {
         FreeValue(&result);
         if (changed) {
             if (anyChanged) *anyChanged = true;
-            ErrorCode q = QueueDependentsOfCell(cursor, &g_dependents);
-            if (!e) e = q;
+            if (!(triggered && g_triggered.leaveDependents)) {
+                ErrorCode q = QueueDependentsOfCell(cursor, &g_dependents);
+                if (!e) e = q;
+            }
         }
         ForgetEvaluationSource(&context);
         PopValueContext();

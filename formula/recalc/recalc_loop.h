@@ -21,6 +21,14 @@ constexpr ErrorCode kErrRecalcIgnored = 2415;
 // 0 and without the sheet's reference record; the run may leave it anywhere
 // in that store and never releases it.
 ErrorCode Recalculate(bool* anyChanged, WORD flags, SheetCursor* at = nullptr);
+// Queues the cell (an event cell too) and runs the queue. The cell is
+// evaluated with the standing of the evaluation that asks, as a trigger's
+// caller has it; the cells it makes run are recalculation as always. With
+// leaveDependents a change of its value queues nothing: the caller runs its
+// dependents itself. While recalculation is off or running the cell waits in
+// the queue and runs as recalculation.
+ErrorCode RecalculateTriggered(BlockRef* store, const CellRef& cell, bool* anyChanged, bool leaveDependents,
+                               SheetCursor* at = nullptr);
 // A flag, not a count: 0 switches recalculation on and runs the queue.
 ErrorCode SetRecalcOff(WORD value);
 int IsRecalcOff();

@@ -11,11 +11,13 @@ namespace {
 
 std::vector<std::vector<BYTE>> g_records;
 std::vector<WORD> g_sources;
+std::vector<ObjectHandle> g_operands;
 WORD g_answer = 0;
 
 WORD Handler(ActionContext* ctx, void* parameter) {
     if (ctx->phase != kPhaseDo) return 0;
     g_sources.push_back(ctx->source);
+    g_operands.push_back(ctx->operand);
     if (parameter) {
         WORD size;
         std::memcpy(&size, parameter, 2);
@@ -51,7 +53,10 @@ protected:
         g_sources.clear();
         g_deletedTexts.clear();
         g_answer = 0;
-        for (WORD id : {kCmdOpenTextWindow, kCmdOpenFile, kCmdGoToPage, WORD(1150)}) SetCommandHandler(id, &Handler);
+        g_operands.clear();
+        for (WORD id : {kCmdOpenTextWindow, kCmdOpenFile, kCmdGoToPage, WORD(1150), kCmdOpenGroupWindow,
+                        kCmdOpenSheetWindow})
+            SetCommandHandler(id, &Handler);
         SetCommandPropertyRecord(kCmdGoToPage, &kPage);
         SetCommandPropertyRecord(kCmdOpenFile, &kOpen);
         SetCommandPropertyRecord(1150, &kBare);
@@ -106,6 +111,61 @@ TEST_F(FormulaActionsTest, AFailedOpenShowsThePathAndThePreparedText) {
     EXPECT_EQ(fakes::S().alerts[0],
               "PLEXA is unable to open the file C:\\plans\\site.pxd.\nCannot find C:\\plans\\site.pxd.");
     EXPECT_EQ(g_deletedTexts, std::vector<DWORD>{77});
+}
+
+// Targets name sheet 5 of page 2 of a document; others name nothing.
+DocumentRecord g_document{1};
+ObjectHandle g_page = 0, g_selection = 0;
+int g_releasedSelections = 0;
+WORD SelectTarget(const ObjectTarget* t, ObjectHandle* object, ObjectHandle* selection) {
+    if (t->sheet != 5 || t->kind != 3 || t->index != 2) return 2101;
+    *object = g_page;
+    *selection = g_selection;
+    return 0;
+}
+void ReleaseTarget(ObjectHandle object, ObjectHandle selection) {
+    if (object == g_page && selection == g_selection) ++g_releasedSelections;
+}
+const FormulaActionServices kTargets = {&SelectTarget, &ReleaseTarget, nullptr, nullptr, nullptr};
+
+TEST_F(FormulaActionsTest, TargetCommandsRunOnASelectionOfTheShape) {
+    RegisterFormulaActionServices(&kTargets);
+    g_releasedSelections = 0;
+    g_page = fakes::NewObject(&g_document, 21, 2);
+    g_selection = fakes::NewObject(&g_document, 263, 0, true);
+    static const CommandProperties kOnShapes = {kLevelOperand, kParamNone, {0, 0, 0, 0, 0}, kPropNoUndo};
+    SetCommandPropertyRecord(kCmdOpenGroupWindow, &kOnShapes);
+    SetCommandPropertyRecord(kCmdOpenSheetWindow, &kOnShapes);
+    const ObjectTarget shape{0x101, 3, 2, 5};
+    ASSERT_EQ(QueueOpenTargetWindow(shape, kCmdOpenGroupWindow), 0);
+    ASSERT_EQ(QueueOpenTargetWindow(shape, kCmdOpenSheetWindow), 0);
+    VerbTarget verb{shape, "Edit"};
+    ASSERT_EQ(QueueOleVerb(verb), 0);
+    VerbTarget none{shape, ""};
+    ASSERT_EQ(QueueOleVerb(none), 0);
+    ASSERT_EQ(QueueOpenTargetWindow(ObjectTarget{0x101, 3, 2, 6}, kCmdOpenGroupWindow), 0);  // no such shape
+    RunDeferredActions();
+    ASSERT_EQ(g_records.size(), 4u);
+    EXPECT_EQ(g_operands, (std::vector<ObjectHandle>(4, g_selection)));
+    EXPECT_TRUE(g_records[0].empty());
+    EXPECT_TRUE(g_records[1].empty());
+    std::vector<BYTE> expected(90, 0);
+    expected[0] = 90;
+    std::memcpy(&expected[10], "Edit", 4);
+    EXPECT_EQ(g_records[2], expected);
+    EXPECT_TRUE(g_records[3].empty());  // an empty verb runs the command without operand
+    EXPECT_EQ(g_releasedSelections, 4);
+    RegisterFormulaActionServices(nullptr);
+}
+
+TEST(HelpReference, SplitsAtTheFirstExclamationMark) {
+    char file[16], topic[16];
+    SplitHelpReference("plexa.hlp!Shapes!x", file, sizeof file, topic, sizeof topic);
+    EXPECT_STREQ(file, "plexa.hlp");
+    EXPECT_STREQ(topic, "Shapes!x");
+    SplitHelpReference("Contents", file, sizeof file, topic, sizeof topic);
+    EXPECT_STREQ(file, "");
+    EXPECT_STREQ(topic, "Contents");
 }
 
 }  // namespace

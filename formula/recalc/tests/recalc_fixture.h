@@ -197,14 +197,18 @@ protected:
         EXPECT_EQ(SeekSheet(&c, sheet), 0);
         return SetCellFormula(&c, section, row, cell, f.End(), nullptr);
     }
-    double Value(WORD sheet, BYTE section, WORD row, BYTE cell) {
+    // The stored number of the cell (-999 when it has none); with anyValue
+    // a value of another kind (a truth value, an integer) as a number.
+    double Value(WORD sheet, BYTE section, WORD row, BYTE cell, bool anyValue = false) {
         SheetCursor t;
         InitSheetCursor(&t, store, 0);
         double d = -999;
         if (SeekSheetCell(&t, sheet, section, row, cell) == 0) {
             ValueRecord v;
             InitValue(&v);
-            if (ReadStoredCellValue(&t, &v) == 0 && IsNumberTag(v.tag)) d = v.number;
+            if (ReadStoredCellValue(&t, &v) == 0 &&
+                (IsNumberTag(v.tag) || (anyValue && v.tag != kTagEmpty && ValueToNumber(&v, false))))
+                d = v.number;
             FreeValue(&v);
         }
         ReleaseSheetCursor(&t);
