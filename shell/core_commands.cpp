@@ -2,10 +2,8 @@
 
 #include <cstring>
 
-#include "formula/debugdlg/sheet_debug_dialog.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/status_bar.h"
-#include "shell/undo.h"
 
 WORD ViewStatusBarHandler(ActionContext* context, void* parameter) {
     WORD state = 0;
@@ -15,16 +13,9 @@ WORD ViewStatusBarHandler(ActionContext* context, void* parameter) {
     return err;
 }
 
-WORD SheetDebugHandler(ActionContext* context, void* parameter) {
-    UndoLog* log = nullptr;
-    if (context->undoUnit) GetUndoLog(context->undoUnit, context->targetRecord[0], &log);
-    return SheetDebugCommand(context->phase, context->document, DocumentSheetStore(context->document), log);
-}
-
 void RegisterCoreCommands() {
     static const CommandTableRecord kRecords[] = {
         {kCmdViewStatusBar, &ViewStatusBarHandler},
-        {kCmdSheetDebug, &SheetDebugHandler},
     };
-    RegisterCommandTable(kRecords, 2);
+    RegisterCommandTable(kRecords, 1);
 }

@@ -1,10 +1,9 @@
 // The command handlers whose bodies the lower subsystems hold: View Status
-// Bar (1044) and the sheet debug dialog (1551), registered in the command
-// table at start-up.
+// Bar (1044), registered in the command table at start-up. The sheet debug
+// dialog's command (1551) is registered by the dialog's own folder.
 #pragma once
 
 #include "shell/command_table.h"
 
 WORD ViewStatusBarHandler(ActionContext* context, void* parameter);
-WORD SheetDebugHandler(ActionContext* context, void* parameter);
 void RegisterCoreCommands();

@@ -10,9 +10,7 @@ namespace {
 TEST(CoreCommands, RegisteredAndAnsweringTheEnableQuery) {
     RegisterCoreCommands();
     EXPECT_TRUE(IsCommandRegistered(kCmdViewStatusBar));
-    EXPECT_TRUE(IsCommandRegistered(1551));
     EXPECT_EQ(SetCommandHandler(kCmdViewStatusBar, nullptr), &ViewStatusBarHandler);
-    EXPECT_EQ(SetCommandHandler(1551, nullptr), &SheetDebugHandler);
 
     ActionContext context{};
     context.phase = kPhaseEnable;
@@ -20,9 +18,6 @@ TEST(CoreCommands, RegisteredAndAnsweringTheEnableQuery) {
     rsvd_appcb.StatusBarWindow = 0;
     EXPECT_EQ(ViewStatusBarHandler(&context, state), 0);
     EXPECT_EQ(state[6], 2);
-    // Without a dialog layer the debug command does nothing.
-    context.phase = kPhaseDo;
-    EXPECT_EQ(SheetDebugHandler(&context, nullptr), 0);
 }
 
 }  // namespace
