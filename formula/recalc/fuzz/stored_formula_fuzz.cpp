@@ -1,7 +1,10 @@
-// Puts arbitrary bytes into a cell's formula part as a file brings them (the
-// first byte chooses the row and cell of sheet 1), recalculates the sheet as
-// after a load, which checks and evaluates every formula, writes a stream
-// that passes the check as text, and then takes the formula out again.
+// Puts arbitrary bytes into a cell's parts as a file brings them: the first
+// byte chooses the row and cell of sheet 1, the second how many of the
+// following bytes are its dependents list (6-byte cell references), the rest
+// is its formula. The sheet is recalculated as after a load, which checks
+// and evaluates every formula and follows the dependents of each cell whose
+// value changed; a formula that passes the check is written as text; then
+// both parts are taken out again.
 #include <cstring>
 
 #include "formula/compile/formula_text.h"
@@ -19,31 +22,41 @@ using formula_fuzz::kScratch;
 
 constexpr size_t kMostStream = 8192;
 
+bool SeekCell(SheetCursor* c, const Engine& e, WORD row, BYTE cell) {
+    InitSheetCursor(c, e.store, 0);
+    return SeekSheetCell(c, kMainSheet, kScratch, row, cell) == 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine& e = FuzzEngine();
     ClearErrorTrace();
-    if (size < 1 || size > kMostStream + 1) return 0;
+    if (size < 2 || size > kMostStream + 2) return 0;
     const WORD row = static_cast<WORD>((data[0] >> 3) % formula_fuzz::kRows);
     const BYTE cell = static_cast<BYTE>((data[0] & 7) % 6);
+    const size_t dependents = data[1] < size - 2 ? data[1] : size - 2;
+    const BYTE* formula = data + 2 + dependents;
+    const size_t length = size - 2 - dependents;
     SheetCursor c;
-    InitSheetCursor(&c, e.store, 0);
-    if (SeekSheetCell(&c, kMainSheet, kScratch, row, cell) == 0 &&
-        WriteCellPart(&c, kPartFormula, data + 1, static_cast<DWORD>(size - 1), 1, nullptr) == 0) {
-        ReleaseSheetCursor(&c);
+    bool written = SeekCell(&c, e, row, cell) &&
+                   WriteCellPart(&c, kPartFormula, formula, static_cast<DWORD>(length), 1, nullptr) == 0 &&
+                   (!dependents ||
+                    WriteCellPart(&c, kPartDependents, data + 2, static_cast<DWORD>(dependents), 1, nullptr) == 0);
+    ReleaseSheetCursor(&c);
+    if (written) {
         QueueSheetForRecalc(e.store, kMainSheet);
         Recalculate(nullptr, 0);
-        WORD length = 0;
-        if (CheckFormulaStream(data + 1, size - 1, &length) == 0) {
+        WORD checked = 0;
+        if (CheckFormulaStream(formula, length, &checked) == 0) {
             char text[1024];
-            FormulaToText(data + 1, text, sizeof text, 14, 65, 2, e.store, kMainSheet);
+            FormulaToText(formula, text, sizeof text, 14, 65, 2, e.store, kMainSheet);
         }
-        InitSheetCursor(&c, e.store, 0);
-        if (SeekSheetCell(&c, kMainSheet, kScratch, row, cell) == 0) {
-            WriteCellPart(&c, kPartFormula, nullptr, 0, 1, nullptr);
-            SetCellValue(&c, kScratch, row, cell, 32, row * 6 + cell + 0.5, nullptr);
-        }
+    }
+    if (SeekCell(&c, e, row, cell)) {
+        WriteCellPart(&c, kPartFormula, nullptr, 0, 1, nullptr);
+        WriteCellPart(&c, kPartDependents, nullptr, 0, 1, nullptr);
+        SetCellValue(&c, kScratch, row, cell, 32, row * 6 + cell + 0.5, nullptr);
     }
     ReleaseSheetCursor(&c);
     return 0;
