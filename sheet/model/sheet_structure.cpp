@@ -15,11 +15,14 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/recalc/store_formula.h"
+#include "formula/recalc/store_standard_formula.h"
+#include "platform/kernel/resources.h"
 #include "sheet/cell_parts.h"
 #include "sheet/model/cell_parts_undo.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/reference_upkeep.h"
+#include "sheet/row_defaults.h"
 #include "sheet/row_string_slots.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
@@ -657,7 +660,35 @@ ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char*
     return e;
 }
 
+ErrorCode AddMissingDocumentRows(BlockRef* store) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode first = 0;
+    for (WORD row : {5, 16, 17}) {
+        ErrorCode e = SeekSheetCell(&c, 0, kSectionSingleRows, row, kNoCell);
+        if (e == 0) continue;
+        WORD position, entry;
+        const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, row, &position, &entry);
+        e = SeekSheet(&c, 0);
+        if (!e) e = InsertRows(&c, kSectionSingleRows, type, position, entry, nullptr, nullptr);
+        if (!e) e = SetRowDefaults(&c, kNoPreviousRowType, nullptr);
+        if (e && !first) first = e;
+    }
+    ReleaseSheetCursor(&c);
+    return first ? ReportError(kErrDocumentRowMissing, nullptr, 720) : 0;
+}
+
+namespace {
+// The engine's default formulas of a row type, for the sheet schema.
+ErrorCode LoadDefaultsResource(SheetCursor* cursor, BYTE section, WORD row, WORD resourceId, WORD skipCount,
+                               BlockRef*) {
+    return LoadRowDefaults(cursor, section, row, MAKEINTRESOURCEA(resourceId), skipCount, nullptr);
+}
+const RowDefaultsServices kRowDefaults = {LoadDefaultsResource};
+}  // namespace
+
 void RegisterSheetStructure() {
+    RegisterRowDefaultsServices(&kRowDefaults);
     SetUndoEntryHandler(kUndoCreated, ReplayCreated);
     SetUndoEntryHandler(kUndoRowDeleted, ReplayRowDeleted);
     SetUndoEntryHandler(kUndoRowTypeChanged, ReplayRowType);

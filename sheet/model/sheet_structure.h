@@ -16,6 +16,7 @@ constexpr ErrorCode kErrNoTarget = 2403;          // no sheet or row where one i
 constexpr ErrorCode kErrSectionExists = 2406;
 constexpr ErrorCode kErrRowExists = 2407;         // the row exists, or its name belongs to another row
 constexpr ErrorCode kErrNoSuchRow = 2416;
+constexpr ErrorCode kErrDocumentRowMissing = 2421;
 constexpr ErrorCode kErrTooManyGeometry = 2424;   // "Too many sections. A shape cannot have more than 230 geometry sections."
 constexpr ErrorCode kErrRowNameMissing = 1311;
 constexpr ErrorCode kErrRowNameInvalid = 1312;
@@ -52,6 +53,10 @@ ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char*
 // the replay of creations, which logs nothing.
 ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count);
 ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet);
+// Adds to sheet 0 of the store the rows 5, 16 and 17 of section 1 it lacks,
+// with their default formulas; 2421 when one of them could not be added
+// (the others still are).
+ErrorCode AddMissingDocumentRows(BlockRef* store);
 // 1311 for a missing or empty text, 1312 for another character than a
 // letter, digit, double-byte character or "_", or more than 31 bytes.
 ErrorCode CheckNameText(const char* text);

@@ -193,6 +193,20 @@ TEST_F(SheetStructureTest, EditsUndoneFromTheLogLeaveTheStoreAsItWas) {
     EXPECT_EQ(Image(store), before);
 }
 
+TEST_F(SheetStructureTest, MissingDocumentRowsAreAddedWithTheirDefaults) {
+    MakeSheet(store, 0);
+    AddRow(store, 0, kSectionSingleRows, 16, LocateRowBlock(nullptr, kSectionSingleRows, 16, nullptr, nullptr));
+    ASSERT_EQ(AddMissingDocumentRows(store), 0);
+    for (WORD row : {5, 16, 17}) EXPECT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, row, kNoCell), 0) << row;
+    ASSERT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, 17, kNoCell), 0);
+    EXPECT_GT(CountCellParts(c.rowRef, kNoCell), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, 16, kNoCell), 0);
+    EXPECT_EQ(CountCellParts(c.rowRef, kNoCell), 0);  // an existing row is left as it is
+    const std::vector<BYTE> image = Image(store);
+    ASSERT_EQ(AddMissingDocumentRows(store), 0);
+    EXPECT_EQ(Image(store), image);
+}
+
 TEST_F(SheetStructureTest, ARowTypeWithFewerCellsDropsTheirPartsAndMovesTheFlagBytes) {
     MakeSheet(store, 3);
     AddRow(store, 3, kGeometry, 0, 137);
