@@ -7,6 +7,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
+#include "core/names/name_tables.h"
 #include "sheet/cell_ref.h"
 
 struct SheetCursor;
@@ -28,6 +29,8 @@ constexpr WORD kUndoRowDeleted = 326;
 constexpr WORD kUndoRowTypeChanged = 335;
 constexpr WORD kUndoRowFlagBytes = 352;
 constexpr WORD kUndoRowRenamed = 353;
+constexpr WORD kUndoBlockDeleted = 351;
+constexpr WORD kUndoStorageType = 280;  // the undo log's own storage
 
 // Sheets: the cursor then stands on the new sheet.
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);
@@ -49,10 +52,18 @@ ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog);
 // id); its row number is its name's id, so references follow it.
 ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* newRow,
                         UndoLog* undoLog);
-// Deletes a section (a geometry section count times), or a sheet; used by
-// the replay of creations, which logs nothing.
-ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count);
-ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet);
+// Deletes a section (a geometry section count times), with the references
+// to it and the upkeep of those to the geometry sections after it.
+ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count, UndoLog* undoLog);
+// Deletes a sheet with the references to it and its names; the tree form
+// deletes a page's or group's members first, depth first; DeleteShape also
+// takes the sheet out of its group.
+ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet, UndoLog* undoLog);
+ErrorCode DeleteSheetTree(SheetCursor* cursor, WORD sheet, UndoLog* undoLog);
+ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog);
+// Deletes the block; with a log it moves into the log's storage (entry 351),
+// from where the replay moves it back. The reference is released.
+ErrorCode DeleteBlockWithUndo(BlockRef** block, WORD owningSheet, NameId name, UndoLog* undoLog);
 // Adds to sheet 0 of the store the rows 5, 16 and 17 of section 1 it lacks,
 // with their default formulas; 2421 when one of them could not be added
 // (the others still are).

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
+#include "formula/eval/formula_sheet_links.h"
+#include "sheet/model/group_members.h"
 #include "sheet/model/model_undo.h"
+#include "sheet/model/sheet_names.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 
@@ -51,6 +54,17 @@ protected:
         char b[40] = "";
         GetUserNameText(&later.docs[0], row, b, sizeof b);
         return b;
+    }
+    // The formula of the shape's Width (cell 2) or Height (cell 3).
+    std::vector<BYTE> Part(WORD sheet, BYTE cell) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        std::vector<BYTE> out;
+        DWORD n = 0;
+        if (SeekSheetCell(&t, sheet, kSectionSingleRows, 1, cell) == 0)
+            if (const BYTE* p = CursorCellPart(&t, kPartFormula, &n)) out.assign(p, p + n);
+        ReleaseSheetCursor(&t);
+        return out;
     }
     WORD GeometryCount(WORD sheet) {
         SheetCursor t;
@@ -191,6 +205,45 @@ TEST_F(SheetStructureTest, EditsUndoneFromTheLogLeaveTheStoreAsItWas) {
     ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(Image(store), before);
+}
+
+TEST_F(SheetStructureTest, DeletedGroupsAndSectionsComeBackWhole) {
+    // A page holding group G (shapes A and B) and shape C that refers to A.
+    WORD page, group, a, b, shape;
+    for (WORD* id : {&page, &group, &a, &b, &shape}) {
+        ASSERT_EQ(CreateSheet(&c, id == &page ? kSheetPage : (id == &group ? kSheetGroup : kSheetShape), nullptr), 0);
+        *id = c.sheet;
+    }
+    ASSERT_EQ(AddSheetToGroup(store, page, group, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, a, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, b, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, page, shape, kAtEnd, nullptr), 0);
+    ASSERT_EQ(SetSheetName(store, a, "Knob", nullptr), 0);
+    ASSERT_EQ(Set(a, kSectionSingleRows, 1, 2, F().Num(3)), 0);
+    ASSERT_EQ(Set(shape, kSectionSingleRows, 1, 2, F().SheetRef(a, 1, kSectionSingleRows, 2).Num(1).Op(kTokAdd)), 0);
+    ASSERT_EQ(SeekSheet(&c, b), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(InsertRows(&c, BYTE(kGeometry + i), 139, 0, kNoId, nullptr, nullptr), 0);
+    ASSERT_EQ(Set(shape, kSectionSingleRows, 1, 3, F().SheetRef(b, 0, 11, 0)), 0);
+    UnlockCursorLevels(&c, kLevelsAll);
+    const std::vector<BYTE> before = Image(store);
+    const size_t length = Part(shape, 2).size();
+
+    UndoLog log;
+    ASSERT_EQ(SeekSheet(&c, b), 0);
+    ASSERT_EQ(DeleteSections(&c, kGeometry, 1, &log), 0);
+    EXPECT_EQ(Part(shape, 3)[5], kGeometry);  // Geometry2 became Geometry1
+    UnlockCursorLevels(&c, kLevelsAll);
+    ASSERT_EQ(DeleteShape(store, group, &log), 0);
+    for (WORD gone : {group, a, b}) EXPECT_EQ(SeekSheet(&c, gone), kErrNoElement) << gone;
+    EXPECT_EQ(FindFormulaSheetByName(store, "Knob"), kNoSheetId);
+    EXPECT_EQ(Part(shape, 2).size(), length);
+    EXPECT_EQ(Part(shape, 2)[0], kTokCall);  // REF()
+    UnlockCursorLevels(&c, kLevelsAll);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    UnlockCursorLevels(&c, kLevelsAll);
+    EXPECT_EQ(Image(store), before);
+    EXPECT_EQ(FindFormulaSheetByName(store, "Knob"), a);
+    EXPECT_EQ(Value(shape, kSectionSingleRows, 1, 2), 4);
 }
 
 TEST_F(SheetStructureTest, MissingDocumentRowsAreAddedWithTheirDefaults) {
