@@ -347,7 +347,46 @@ WORD ReplayBlockDeleted(UndoLog* log, ObjectCursorPair* pair, void*) {
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
+WORD ReplayRowRanges(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c;
+    CellRef r;
+    WORD rest;
+    const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
+    const RowSaveRange* ranges = p ? GetRowSaveRanges(c->rowType) : nullptr;
+    const TypeDescriptor* t = p ? GetTypeDescriptor(c->rowType) : nullptr;
+    if (!ranges || !t) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    // Only ranges inside the record, from bytes the entry holds.
+    if (PackRowRanges(nullptr, nullptr, ranges, 3) != rest) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    for (const RowSaveRange* x = ranges; x->length; ++x)
+        if (DWORD(x->offset) + x->length > t->fixedSize) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    PackRowRanges(c->rowRef->address, p, ranges, 2);
+    return 0;
+}
+
 }  // namespace
+
+DWORD PackRowRanges(BYTE* destination, const BYTE* source, const RowSaveRange* ranges, int mode) {
+    DWORD total = 0;
+    for (const RowSaveRange* r = ranges; r && r->length; ++r) {
+        if (mode == 0) std::memcpy(destination + r->offset, source + r->offset, r->length);
+        if (mode == 1) std::memcpy(destination + total, source + r->offset, r->length);
+        if (mode == 2) std::memcpy(destination + r->offset, source + total, r->length);
+        total += r->length;
+    }
+    return total;
+}
+
+ErrorCode SaveRowRangesForUndo(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!undoLog || !cursor || !IsBoundRef(cursor->rowRef)) return 0;
+    const RowSaveRange* ranges = GetRowSaveRanges(cursor->rowType);
+    DWORD n = PackRowRanges(nullptr, nullptr, ranges, 3);
+    if (n == 0) return 0;
+    const CellRef at{cursor->sheet, cursor->row, cursor->section, kNoCell};
+    std::vector<BYTE> bytes(sizeof at + n);
+    std::memcpy(bytes.data(), &at, sizeof at);
+    PackRowRanges(bytes.data() + sizeof at, cursor->rowRef->address, ranges, 1);
+    return AppendModelUndo(undoLog, kUndoRowRanges, bytes.data(), static_cast<WORD>(bytes.size()));
+}
 
 ErrorCode CheckNameText(const char* text) {
     if (!text || !*text) return kErrRowNameMissing;
@@ -812,5 +851,6 @@ void RegisterSheetStructure() {
     SetUndoEntryHandler(kUndoRowFlagBytes, ReplayFlagBytes);
     SetUndoEntryHandler(kUndoRowRenamed, ReplayRenamed);
     SetUndoEntryHandler(kUndoBlockDeleted, ReplayBlockDeleted);
+    SetUndoEntryHandler(kUndoRowRanges, ReplayRowRanges);
 }
 

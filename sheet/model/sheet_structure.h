@@ -10,6 +10,7 @@
 #include "core/names/name_tables.h"
 #include "sheet/cell_ref.h"
 
+struct RowSaveRange;
 struct SheetCursor;
 struct UndoLog;
 
@@ -30,6 +31,7 @@ constexpr WORD kUndoRowTypeChanged = 335;
 constexpr WORD kUndoRowFlagBytes = 352;
 constexpr WORD kUndoRowRenamed = 353;
 constexpr WORD kUndoBlockDeleted = 351;
+constexpr WORD kUndoRowRanges = 348;
 constexpr WORD kUndoStorageType = 280;  // the undo log's own storage
 
 // Sheets: the cursor then stands on the new sheet.
@@ -64,6 +66,12 @@ ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog);
 // Deletes the block; with a log it moves into the log's storage (entry 351),
 // from where the replay moves it back. The reference is released.
 ErrorCode DeleteBlockWithUndo(BlockRef** block, WORD owningSheet, NameId name, UndoLog* undoLog);
+// The save ranges of a row record: mode 0 copies each range to the same
+// offset, 1 packs them one after another into the destination, 2 unpacks
+// packed bytes into the ranges, 3 only counts. Returns the total length.
+DWORD PackRowRanges(BYTE* destination, const BYTE* source, const RowSaveRange* ranges, int mode);
+// Saves the cursor's row's save ranges (undo 348) when its type has any.
+ErrorCode SaveRowRangesForUndo(SheetCursor* cursor, UndoLog* undoLog);
 // Adds to sheet 0 of the store the rows 5, 16 and 17 of section 1 it lacks,
 // with their default formulas; 2421 when one of them could not be added
 // (the others still are).

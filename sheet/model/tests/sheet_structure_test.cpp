@@ -10,6 +10,7 @@
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/sheet_names.h"
+#include "sheet/row_types.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 
@@ -244,6 +245,31 @@ TEST_F(SheetStructureTest, DeletedGroupsAndSectionsComeBackWhole) {
     EXPECT_EQ(Image(store), before);
     EXPECT_EQ(FindFormulaSheetByName(store, "Knob"), a);
     EXPECT_EQ(Value(shape, kSectionSingleRows, 1, 2), 4);
+}
+
+TEST_F(SheetStructureTest, RowSaveRangesArePackedAndPutBack) {
+    const RowSaveRange ranges[] = {{2, 3}, {8, 2}, {0, 0}};
+    const BYTE source[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    BYTE packed[5] = {}, unpacked[10] = {};
+    EXPECT_EQ(PackRowRanges(nullptr, nullptr, ranges, 3), 5u);
+    EXPECT_EQ(PackRowRanges(packed, source, ranges, 1), 5u);
+    EXPECT_EQ(std::vector<BYTE>(packed, packed + 5), (std::vector<BYTE>{2, 3, 4, 8, 9}));
+    PackRowRanges(unpacked, packed, ranges, 2);
+    EXPECT_EQ(std::vector<BYTE>(unpacked, unpacked + 10), (std::vector<BYTE>{0, 0, 2, 3, 4, 0, 0, 0, 8, 9}));
+
+    MakeSheet(store, 1, kSheetPage);
+    MakeSheet(store, 3);
+    AddMember(1, 3);
+    ASSERT_EQ(SeekSheetCell(&c, 1, kSectionMembers, 0, kNoCell), 0);
+    UndoLog log;
+    ASSERT_EQ(SaveRowRangesForUndo(&c, &log), 0);
+    ASSERT_EQ(log.entries.size(), 1u);
+    c.rowRef->address[0] = 9;
+    c.rowRef->address[2] = 9;
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 1, kSectionMembers, 0, kNoCell), 0);
+    EXPECT_EQ(c.rowRef->address[0], 3);
+    EXPECT_EQ(c.rowRef->address[2], 0);
 }
 
 TEST_F(SheetStructureTest, MissingDocumentRowsAreAddedWithTheirDefaults) {
