@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/base/errors.h"
+#include "core/store/object_store.h"
 
 namespace {
 
@@ -67,6 +68,15 @@ void ReleaseCurrent(ObjectCursorPair* pair, ObjectHandle ownObject, void* ownCur
 }
 
 }  // namespace
+
+UndoLog::~UndoLog() { FreeUndoStorage(this); }
+
+void FreeUndoStorage(UndoLog* log) {
+    if (!log || !log->storage) return;
+    DeleteBlock(log->storage);
+    ReleaseBlock(&log->storage, nullptr, 0);
+    log->storage = nullptr;
+}
 
 void SetUndoEntryHandler(WORD kind, UndoEntryHandler handler) {
     if (kind < kFirstUndoEntryKind || kind > kLastUndoEntryKind) return;
@@ -176,7 +186,11 @@ WORD DetachUndoLog(UndoUnit* unit, ObjectHandle object) {
     return ReportError(kErrNoElement, nullptr, 209);
 }
 
-WORD ClearUndoLog(UndoLog* log) { return log ? DropUndoEntries(log, GetUndoLogSize(log)) : ReportError(kErrNullRef, nullptr, 210); }
+WORD ClearUndoLog(UndoLog* log) {
+    if (!log) return ReportError(kErrNullRef, nullptr, 210);
+    FreeUndoStorage(log);
+    return DropUndoEntries(log, GetUndoLogSize(log));
+}
 
 UndoLog* FindDocumentUndoLog(DocumentRecord* document, WORD index) {
     auto it = DocumentLogs().find(document);

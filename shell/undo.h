@@ -40,11 +40,24 @@ struct UndoEntry {
     std::vector<BYTE> bytes;
 };
 
+struct BlockRef;
+
 struct UndoLog {
     WORD type = kUndoLogType;
     std::vector<UndoEntry> entries;
     int current = -1;  // the entry the log is positioned on, -1 for none
+    // The log's own storage: a container of the blocks its entries took out
+    // of a store (made when first needed); deleted with the log or when the
+    // log is cleared.
+    BlockRef* storage = nullptr;
+
+    UndoLog() = default;
+    UndoLog(const UndoLog&) = delete;
+    UndoLog& operator=(const UndoLog&) = delete;
+    ~UndoLog();
 };
+// Deletes the log's storage and the blocks in it.
+void FreeUndoStorage(UndoLog* log);
 
 struct UndoLogSlot {
     DocumentRecord* document;  // null: free

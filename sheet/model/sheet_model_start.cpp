@@ -16,6 +16,7 @@ const SheetModelServices* g_services = nullptr;
 
 const TypeDescriptor kModelTypes[] = {
     {kChangeListType, sizeof(ChangeListHeader), sizeof(ChangeRecord), kKindArray, 0, nullptr, nullptr},
+    {kUndoStorageType, 0, 0, kKindContainer, 0, nullptr, nullptr},
     {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
 };
 
@@ -36,7 +37,7 @@ const SheetModelServices* SheetModel() { return g_services; }
 
 ErrorCode RegisterSheetModel() {
     (void)kRegistered;
-    ErrorCode e = RegisterBlockTypes(kModelTypes, 2);
+    ErrorCode e = RegisterBlockTypes(kModelTypes, 3);
     RegisterFormulaSheetServices(&kFormulaServices);
     RegisterSheetNaming();
     RegisterReferenceUpkeepUndo();

@@ -10,16 +10,23 @@
 #include "core/names/name_lists.h"
 #include "core/names/user_names.h"
 #include "core/store/array_block.h"
+#include "core/store/block_walk.h"
 #include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/recalc/store_formula.h"
+#include "formula/recalc/store_standard_formula.h"
+#include "platform/kernel/resources.h"
 #include "sheet/cell_parts.h"
 #include "sheet/model/cell_parts_undo.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/model_undo.h"
+#include "sheet/model/group_members.h"
 #include "sheet/model/reference_upkeep.h"
+#include "sheet/model/sheet_tree_walk.h"
+#include "sheet/row_defaults.h"
 #include "sheet/row_string_slots.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
@@ -292,7 +299,94 @@ WORD ReplayRenamed(UndoLog* log, ObjectCursorPair* pair, void*) {
     return RenameUserRow(c, r.section, r.row, reinterpret_cast<const char*>(p), &row, nullptr);
 }
 
+#pragma pack(push, 1)
+// Undo 351: where the block lay (its entry id and position under the store,
+// or under the sheet that owns it) and where it lies in the log's storage.
+struct DeletedBlock {
+    WORD stored;
+    WORD id;
+    WORD index;
+    WORD owningSheet;
+    NameId name;
+    WORD parentType;
+};
+#pragma pack(pop)
+
+WORD ReplayBlockDeleted(UndoLog* log, ObjectCursorPair* pair, void*) {
+    WORD size = 0;
+    BYTE* bytes = CurrentUndoEntryBytes(log, &size);
+    SheetCursor* c = pair ? static_cast<SheetCursor*>(pair->cursor) : nullptr;
+    DeletedBlock d;
+    if (!bytes || !c || size < sizeof kOwnObjectRef + sizeof d || !log->storage)
+        return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    std::memcpy(&d, bytes + sizeof kOwnObjectRef, sizeof d);
+    BlockRef* stored = nullptr;
+    ErrorCode e = OpenBlockById(log->storage, &stored, d.stored, 0);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    const WORD id = d.id, index = d.index, sheet = d.owningSheet;
+    const NameId name = d.name;
+    const WORD type = stored->type;
+    BlockRef* parent = c->store;
+    UnlockCursorLevels(c, kLevelsAll);
+    if (sheet != kNoSheetId) {
+        e = SeekSheet(c, sheet);
+        parent = c->sheetRef;
+    }
+    BlockRef* back = nullptr;
+    if (!e) e = MoveBlock(parent, &back, stored, id, index, nullptr);
+    ReleaseBlock(&stored, nullptr, 0);
+    if (back) ReleaseBlock(&back, nullptr, 0);
+    if (!e && sheet != kNoSheetId) {
+        ++RecordOf(c->sheetRef)->sectionCount;
+        NotifyChange(kChangeSectionBlock, c->store, c->sheetType, sheet, 0);
+    }
+    if (!e && sheet == kNoSheetId && name != kNoName) e = AddNameToList(c->store, name, id, nullptr);
+    if (!e && sheet == kNoSheetId) NotifyChange(kChangeSheetCreated, c->store, type, id, 0);
+    UnlockCursorLevels(c, kLevelsAll);
+    NoteRowPartsMoved();
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD ReplayRowRanges(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c;
+    CellRef r;
+    WORD rest;
+    const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
+    const RowSaveRange* ranges = p ? GetRowSaveRanges(c->rowType) : nullptr;
+    const TypeDescriptor* t = p ? GetTypeDescriptor(c->rowType) : nullptr;
+    if (!ranges || !t) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    // Only ranges inside the record, from bytes the entry holds.
+    if (PackRowRanges(nullptr, nullptr, ranges, 3) != rest) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    for (const RowSaveRange* x = ranges; x->length; ++x)
+        if (DWORD(x->offset) + x->length > t->fixedSize) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    PackRowRanges(c->rowRef->address, p, ranges, 2);
+    return 0;
+}
+
 }  // namespace
+
+DWORD PackRowRanges(BYTE* destination, const BYTE* source, const RowSaveRange* ranges, int mode) {
+    DWORD total = 0;
+    for (const RowSaveRange* r = ranges; r && r->length; ++r) {
+        if (mode == 0) std::memcpy(destination + r->offset, source + r->offset, r->length);
+        if (mode == 1) std::memcpy(destination + total, source + r->offset, r->length);
+        if (mode == 2) std::memcpy(destination + r->offset, source + total, r->length);
+        total += r->length;
+    }
+    return total;
+}
+
+ErrorCode SaveRowRangesForUndo(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!undoLog || !cursor || !IsBoundRef(cursor->rowRef)) return 0;
+    const RowSaveRange* ranges = GetRowSaveRanges(cursor->rowType);
+    DWORD n = PackRowRanges(nullptr, nullptr, ranges, 3);
+    if (n == 0) return 0;
+    const CellRef at{cursor->sheet, cursor->row, cursor->section, kNoCell};
+    std::vector<BYTE> bytes(sizeof at + n);
+    std::memcpy(bytes.data(), &at, sizeof at);
+    PackRowRanges(bytes.data() + sizeof at, cursor->rowRef->address, ranges, 1);
+    return AppendModelUndo(undoLog, kUndoRowRanges, bytes.data(), static_cast<WORD>(bytes.size()));
+}
 
 ErrorCode CheckNameText(const char* text) {
     if (!text || !*text) return kErrRowNameMissing;
@@ -470,38 +564,73 @@ ErrorCode InsertSection(SheetCursor* cursor, WORD sectionType, WORD position, Un
     return e;
 }
 
-ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count) {
+ErrorCode DeleteBlockWithUndo(BlockRef** block, WORD owningSheet, NameId name, UndoLog* undoLog) {
+    if (!block || !*block) return ReportError(kErrNullRef, nullptr, 1613);
+    BlockRef* b = *block;
+    *block = nullptr;
+    ErrorCode e = 0;
+    if (!undoLog) {
+        e = DeleteBlock(b);
+    } else {
+        if (!undoLog->storage)
+            e = CreateBlock(GetApplicationStoreRoot(), &undoLog->storage, kUndoStorageType, kNoId, kNoIndex);
+        BlockRef* moved = nullptr;
+        DeletedBlock d{0, b->id, b->index, owningSheet, name, b->parent ? b->parent->type : WORD(0xFFFF)};
+        if (!e) e = MoveBlock(undoLog->storage, &moved, b, kNoId, kNoIndex, nullptr);
+        if (!e) {
+            d.stored = moved->id;
+            ReleaseBlock(&moved, nullptr, 0);
+            e = AppendModelUndo(undoLog, kUndoBlockDeleted, &d, sizeof d);
+        }
+    }
+    ReleaseBlock(&b, nullptr, 0);
+    NoteRowPartsMoved();
+    return e ? ReportError(e, nullptr, 1613) : 0;
+}
+
+ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count, UndoLog* undoLog) {
     if (!cursor || cursor->sheet == kNoSheetId || count == 0) return 0;
     const WORD sheet = cursor->sheet;
     if (!IsGeometrySection(section)) count = 1;
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
     ErrorCode e = 0;
     for (WORD i = 0; i < count && !e; ++i) {
-        e = DeleteCellReferences(cursor->store, sheet, section, kNoRow, nullptr);
+        e = DeleteCellReferences(cursor->store, sheet, section, kNoRow, log);
         if (!e) e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell);
         if (!e) {
             BlockRef* s = cursor->sectionRef;
             UnlockCursorLevels(cursor, kLevelsBelowSection);
             cursor->sectionRef = nullptr;
-            e = DeleteBlock(s);
-            ReleaseBlock(&s, nullptr, 0);
             UnlockCursorLevels(cursor, kLevelsBelowSheet);
+            e = DeleteBlockWithUndo(&s, sheet, kNoName, undoLog);
             SheetRecord* r = RecordOf(cursor->sheetRef);
-            if (r->sectionCount) --r->sectionCount;
-            NotifyChange(kChangeSectionCreated, cursor->store, cursor->sheetType, sheet, 0);
+            if (!e && r->sectionCount) --r->sectionCount;
+            if (!e) NotifyChange(kChangeSectionCreated, cursor->store, cursor->sheetType, sheet, 0);
         }
     }
-    if (!e && IsGeometrySection(section)) e = ShiftFollowing(cursor, section, kNoRow, -static_cast<int>(count), true, nullptr);
-    return e == kErrNoElement ? 0 : e;
+    if (!e && IsGeometrySection(section)) e = ShiftFollowing(cursor, section, kNoRow, -static_cast<int>(count), true, log);
+    if (e == kErrNoElement) e = 0;
+    if (e) RollBackToMark(log, mark, cursor);
+    if (!e) SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell);
+    return e;
 }
 
-ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet) {
-    if (!cursor || !cursor->store) return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
+    if (!cursor || !cursor->store) return ReportError(kErrNoTarget, nullptr, 1864);
     CellAddress saved;
     GetCursorAddress(cursor, &saved);
     if (saved.sheet == sheet) saved = CellAddress{kNoSheetId, kNoRow, kNoSection, kNoCell, saved.store};
     UnlockCursorLevels(cursor, kLevelsAll);
-    ErrorCode e = DeleteCellReferences(cursor->store, sheet, kNoSection, kNoRow, nullptr);
-    // The sheet's stored names (built-in names of its id are not the sheet's).
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    ErrorCode e = DeleteCellReferences(cursor->store, sheet, kNoSection, kNoRow, log);
+    // The sheet's stored name (built-in names of its id are not the sheet's)
+    // goes with it and comes back with it.
+    NameId name = NameIdOfValue(cursor->store, sheet, kNoId);
+    if (!IsUserNameId(name)) name = kNoName;
     for (NameId n; !e && IsUserNameId(n = NameIdOfValue(cursor->store, sheet, kNoId));)
         e = RemoveNameFromList(cursor->store, n, sheet, nullptr);
     WORD type = 0xFFFF;
@@ -510,12 +639,42 @@ ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet) {
         BlockRef* s = cursor->sheetRef;
         cursor->sheetRef = nullptr;
         UnlockCursorLevels(cursor, kLevelsAll);
-        e = DeleteBlock(s);
-        ReleaseBlock(&s, nullptr, 0);
+        e = DeleteBlockWithUndo(&s, kNoSheetId, name, undoLog);
     }
     if (!e) NotifyChange(kChangeSheetDeleted, cursor->store, type, sheet, 0);
+    if (e) RollBackToMark(log, mark, cursor);
     SeekCellAddress(cursor, &saved);
     return e ? ReportError(e, nullptr, 1864) : 0;
+}
+
+ErrorCode DeleteSheetTree(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
+    if (!cursor || sheet == kNoSheetId) return 0;
+    CellAddress saved;
+    GetCursorAddress(cursor, &saved);
+    if (saved.sheet == sheet) saved = CellAddress{kNoSheetId, kNoRow, kNoSection, kNoCell, saved.store};
+    // The members, deepest first (each sheet once), then the sheet itself.
+    std::vector<WORD> order;
+    ErrorCode e = ForEachSheetInTree(
+        cursor, sheet, nullptr,
+        [](SheetCursor* c, void* context) -> ErrorCode {
+            static_cast<std::vector<WORD>*>(context)->push_back(c->sheet);
+            return 0;
+        },
+        &order);
+    UnlockCursorLevels(cursor, kLevelsAll);
+    for (WORD s : order)
+        if (!e) e = DeleteSheet(cursor, s, undoLog);
+    SeekCellAddress(cursor, &saved);
+    return e;
+}
+
+ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog) {
+    ErrorCode e = RemoveFromParentGroup(store, sheet, undoLog);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    if (!e) e = DeleteSheetTree(&c, sheet, undoLog);
+    ReleaseSheetCursor(&c);
+    return e;
 }
 
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog) {
@@ -541,7 +700,7 @@ ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog) {
             e = CreateRowBlock(cursor, t->rows[i].section, t->rows[i].rowType, kAtEnd, kNoId, nullptr, nullptr, nullptr);
     if (e) {
         RollBackToMark(undoLog, mark, cursor);
-        if (!undoLog) DeleteSheet(cursor, sheet);
+        if (!undoLog) DeleteSheet(cursor, sheet, nullptr);
         return ReportError(e, nullptr, kLine + __LINE__);
     }
     NotifyChange(kChangeSheetCreated, cursor->store, sheetType, sheet, 0);
@@ -657,11 +816,41 @@ ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char*
     return e;
 }
 
+ErrorCode AddMissingDocumentRows(BlockRef* store) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode first = 0;
+    for (WORD row : {5, 16, 17}) {
+        ErrorCode e = SeekSheetCell(&c, 0, kSectionSingleRows, row, kNoCell);
+        if (e == 0) continue;
+        WORD position, entry;
+        const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, row, &position, &entry);
+        e = SeekSheet(&c, 0);
+        if (!e) e = InsertRows(&c, kSectionSingleRows, type, position, entry, nullptr, nullptr);
+        if (!e) e = SetRowDefaults(&c, kNoPreviousRowType, nullptr);
+        if (e && !first) first = e;
+    }
+    ReleaseSheetCursor(&c);
+    return first ? ReportError(kErrDocumentRowMissing, nullptr, 720) : 0;
+}
+
+namespace {
+// The engine's default formulas of a row type, for the sheet schema.
+ErrorCode LoadDefaultsResource(SheetCursor* cursor, BYTE section, WORD row, WORD resourceId, WORD skipCount,
+                               BlockRef*) {
+    return LoadRowDefaults(cursor, section, row, MAKEINTRESOURCEA(resourceId), skipCount, nullptr);
+}
+const RowDefaultsServices kRowDefaults = {LoadDefaultsResource};
+}  // namespace
+
 void RegisterSheetStructure() {
+    RegisterRowDefaultsServices(&kRowDefaults);
     SetUndoEntryHandler(kUndoCreated, ReplayCreated);
     SetUndoEntryHandler(kUndoRowDeleted, ReplayRowDeleted);
     SetUndoEntryHandler(kUndoRowTypeChanged, ReplayRowType);
     SetUndoEntryHandler(kUndoRowFlagBytes, ReplayFlagBytes);
     SetUndoEntryHandler(kUndoRowRenamed, ReplayRenamed);
+    SetUndoEntryHandler(kUndoBlockDeleted, ReplayBlockDeleted);
+    SetUndoEntryHandler(kUndoRowRanges, ReplayRowRanges);
 }
 

@@ -7,8 +7,10 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
+#include "core/names/name_tables.h"
 #include "sheet/cell_ref.h"
 
+struct RowSaveRange;
 struct SheetCursor;
 struct UndoLog;
 
@@ -16,6 +18,7 @@ constexpr ErrorCode kErrNoTarget = 2403;          // no sheet or row where one i
 constexpr ErrorCode kErrSectionExists = 2406;
 constexpr ErrorCode kErrRowExists = 2407;         // the row exists, or its name belongs to another row
 constexpr ErrorCode kErrNoSuchRow = 2416;
+constexpr ErrorCode kErrDocumentRowMissing = 2421;
 constexpr ErrorCode kErrTooManyGeometry = 2424;   // "Too many sections. A shape cannot have more than 230 geometry sections."
 constexpr ErrorCode kErrRowNameMissing = 1311;
 constexpr ErrorCode kErrRowNameInvalid = 1312;
@@ -27,6 +30,9 @@ constexpr WORD kUndoRowDeleted = 326;
 constexpr WORD kUndoRowTypeChanged = 335;
 constexpr WORD kUndoRowFlagBytes = 352;
 constexpr WORD kUndoRowRenamed = 353;
+constexpr WORD kUndoBlockDeleted = 351;
+constexpr WORD kUndoRowRanges = 348;
+constexpr WORD kUndoStorageType = 280;  // the undo log's own storage
 
 // Sheets: the cursor then stands on the new sheet.
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);
@@ -48,10 +54,28 @@ ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog);
 // id); its row number is its name's id, so references follow it.
 ErrorCode RenameUserRow(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* newRow,
                         UndoLog* undoLog);
-// Deletes a section (a geometry section count times), or a sheet; used by
-// the replay of creations, which logs nothing.
-ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count);
-ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet);
+// Deletes a section (a geometry section count times), with the references
+// to it and the upkeep of those to the geometry sections after it.
+ErrorCode DeleteSections(SheetCursor* cursor, BYTE section, WORD count, UndoLog* undoLog);
+// Deletes a sheet with the references to it and its names; the tree form
+// deletes a page's or group's members first, depth first; DeleteShape also
+// takes the sheet out of its group.
+ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet, UndoLog* undoLog);
+ErrorCode DeleteSheetTree(SheetCursor* cursor, WORD sheet, UndoLog* undoLog);
+ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog);
+// Deletes the block; with a log it moves into the log's storage (entry 351),
+// from where the replay moves it back. The reference is released.
+ErrorCode DeleteBlockWithUndo(BlockRef** block, WORD owningSheet, NameId name, UndoLog* undoLog);
+// The save ranges of a row record: mode 0 copies each range to the same
+// offset, 1 packs them one after another into the destination, 2 unpacks
+// packed bytes into the ranges, 3 only counts. Returns the total length.
+DWORD PackRowRanges(BYTE* destination, const BYTE* source, const RowSaveRange* ranges, int mode);
+// Saves the cursor's row's save ranges (undo 348) when its type has any.
+ErrorCode SaveRowRangesForUndo(SheetCursor* cursor, UndoLog* undoLog);
+// Adds to sheet 0 of the store the rows 5, 16 and 17 of section 1 it lacks,
+// with their default formulas; 2421 when one of them could not be added
+// (the others still are).
+ErrorCode AddMissingDocumentRows(BlockRef* store);
 // 1311 for a missing or empty text, 1312 for another character than a
 // letter, digit, double-byte character or "_", or more than 31 bytes.
 ErrorCode CheckNameText(const char* text);

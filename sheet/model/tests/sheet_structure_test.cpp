@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
+#include "formula/eval/formula_sheet_links.h"
+#include "sheet/model/group_members.h"
 #include "sheet/model/model_undo.h"
+#include "sheet/model/sheet_names.h"
+#include "sheet/row_types.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 
@@ -51,6 +55,17 @@ protected:
         char b[40] = "";
         GetUserNameText(&later.docs[0], row, b, sizeof b);
         return b;
+    }
+    // The formula of the shape's Width (cell 2) or Height (cell 3).
+    std::vector<BYTE> Part(WORD sheet, BYTE cell) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        std::vector<BYTE> out;
+        DWORD n = 0;
+        if (SeekSheetCell(&t, sheet, kSectionSingleRows, 1, cell) == 0)
+            if (const BYTE* p = CursorCellPart(&t, kPartFormula, &n)) out.assign(p, p + n);
+        ReleaseSheetCursor(&t);
+        return out;
     }
     WORD GeometryCount(WORD sheet) {
         SheetCursor t;
@@ -191,6 +206,84 @@ TEST_F(SheetStructureTest, EditsUndoneFromTheLogLeaveTheStoreAsItWas) {
     ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(Image(store), before);
+}
+
+TEST_F(SheetStructureTest, DeletedGroupsAndSectionsComeBackWhole) {
+    // A page holding group G (shapes A and B) and shape C that refers to A.
+    WORD page, group, a, b, shape;
+    for (WORD* id : {&page, &group, &a, &b, &shape}) {
+        ASSERT_EQ(CreateSheet(&c, id == &page ? kSheetPage : (id == &group ? kSheetGroup : kSheetShape), nullptr), 0);
+        *id = c.sheet;
+    }
+    ASSERT_EQ(AddSheetToGroup(store, page, group, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, a, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, b, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, page, shape, kAtEnd, nullptr), 0);
+    ASSERT_EQ(SetSheetName(store, a, "Knob", nullptr), 0);
+    ASSERT_EQ(Set(a, kSectionSingleRows, 1, 2, F().Num(3)), 0);
+    ASSERT_EQ(Set(shape, kSectionSingleRows, 1, 2, F().SheetRef(a, 1, kSectionSingleRows, 2).Num(1).Op(kTokAdd)), 0);
+    ASSERT_EQ(SeekSheet(&c, b), 0);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(InsertRows(&c, BYTE(kGeometry + i), 139, 0, kNoId, nullptr, nullptr), 0);
+    ASSERT_EQ(Set(shape, kSectionSingleRows, 1, 3, F().SheetRef(b, 0, 11, 0)), 0);
+    UnlockCursorLevels(&c, kLevelsAll);
+    const std::vector<BYTE> before = Image(store);
+    const size_t length = Part(shape, 2).size();
+
+    UndoLog log;
+    ASSERT_EQ(SeekSheet(&c, b), 0);
+    ASSERT_EQ(DeleteSections(&c, kGeometry, 1, &log), 0);
+    EXPECT_EQ(Part(shape, 3)[5], kGeometry);  // Geometry2 became Geometry1
+    UnlockCursorLevels(&c, kLevelsAll);
+    ASSERT_EQ(DeleteShape(store, group, &log), 0);
+    for (WORD gone : {group, a, b}) EXPECT_EQ(SeekSheet(&c, gone), kErrNoElement) << gone;
+    EXPECT_EQ(FindFormulaSheetByName(store, "Knob"), kNoSheetId);
+    EXPECT_EQ(Part(shape, 2).size(), length);
+    EXPECT_EQ(Part(shape, 2)[0], kTokCall);  // REF()
+    UnlockCursorLevels(&c, kLevelsAll);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    UnlockCursorLevels(&c, kLevelsAll);
+    EXPECT_EQ(Image(store), before);
+    EXPECT_EQ(FindFormulaSheetByName(store, "Knob"), a);
+    EXPECT_EQ(Value(shape, kSectionSingleRows, 1, 2), 4);
+}
+
+TEST_F(SheetStructureTest, RowSaveRangesArePackedAndPutBack) {
+    const RowSaveRange ranges[] = {{2, 3}, {8, 2}, {0, 0}};
+    const BYTE source[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    BYTE packed[5] = {}, unpacked[10] = {};
+    EXPECT_EQ(PackRowRanges(nullptr, nullptr, ranges, 3), 5u);
+    EXPECT_EQ(PackRowRanges(packed, source, ranges, 1), 5u);
+    EXPECT_EQ(std::vector<BYTE>(packed, packed + 5), (std::vector<BYTE>{2, 3, 4, 8, 9}));
+    PackRowRanges(unpacked, packed, ranges, 2);
+    EXPECT_EQ(std::vector<BYTE>(unpacked, unpacked + 10), (std::vector<BYTE>{0, 0, 2, 3, 4, 0, 0, 0, 8, 9}));
+
+    MakeSheet(store, 1, kSheetPage);
+    MakeSheet(store, 3);
+    AddMember(1, 3);
+    ASSERT_EQ(SeekSheetCell(&c, 1, kSectionMembers, 0, kNoCell), 0);
+    UndoLog log;
+    ASSERT_EQ(SaveRowRangesForUndo(&c, &log), 0);
+    ASSERT_EQ(log.entries.size(), 1u);
+    c.rowRef->address[0] = 9;
+    c.rowRef->address[2] = 9;
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 1, kSectionMembers, 0, kNoCell), 0);
+    EXPECT_EQ(c.rowRef->address[0], 3);
+    EXPECT_EQ(c.rowRef->address[2], 0);
+}
+
+TEST_F(SheetStructureTest, MissingDocumentRowsAreAddedWithTheirDefaults) {
+    MakeSheet(store, 0);
+    AddRow(store, 0, kSectionSingleRows, 16, LocateRowBlock(nullptr, kSectionSingleRows, 16, nullptr, nullptr));
+    ASSERT_EQ(AddMissingDocumentRows(store), 0);
+    for (WORD row : {5, 16, 17}) EXPECT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, row, kNoCell), 0) << row;
+    ASSERT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, 17, kNoCell), 0);
+    EXPECT_GT(CountCellParts(c.rowRef, kNoCell), 0);
+    ASSERT_EQ(SeekSheetCell(&c, 0, kSectionSingleRows, 16, kNoCell), 0);
+    EXPECT_EQ(CountCellParts(c.rowRef, kNoCell), 0);  // an existing row is left as it is
+    const std::vector<BYTE> image = Image(store);
+    ASSERT_EQ(AddMissingDocumentRows(store), 0);
+    EXPECT_EQ(Image(store), image);
 }
 
 TEST_F(SheetStructureTest, ARowTypeWithFewerCellsDropsTheirPartsAndMovesTheFlagBytes) {
