@@ -102,6 +102,9 @@ void Refresh(HWND dialog, SheetDebugState* s) {
     g_dialogs->SetItemText(dialog, kDbgResult, text);
 }
 
+bool Shift() { return g_dialogs->IsShiftDown && g_dialogs->IsShiftDown(); }
+bool Control() { return g_dialogs->IsControlDown && g_dialogs->IsControlDown(); }
+
 void ReadOptions(HWND dialog, SheetDebugState* s) {
     s->base16 = g_dialogs->IsChecked(dialog, kDbgBase16);
     s->tagValues = g_dialogs->IsChecked(dialog, kDbgTagValues);
@@ -320,6 +323,35 @@ void DebugTokenListing(SheetDebugState* s, char* out, int size) {
     if (s->hasCompiled) TokenListText(s->compiled, out, size);
 }
 
+ErrorCode DebugRecalcCell(SheetDebugState* s) {
+    if (!OnCell(s)) return kErrNoActiveCell;
+    SheetCursor& c = s->cursor;
+    BYTE formula[1024];
+    DWORD sources = 0;
+    if (!ReadFormula(s, formula, sizeof formula, &sources)) return kErrNone;
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = EvaluateFormula(formula, sources ? sources : kInheritSelf, nullptr, s->store, c.sheet, &v, nullptr);
+    bool changed = false;
+    if (!e) e = SeekSheetCell(&c, c.sheet, c.section, c.row, c.cell);
+    if (!e) e = StoreComputedValue(&c, CursorCellRef(&c), &v, &changed);
+    FreeValue(&v);
+    if (g_dialogs && g_dialogs->DeliverChanges) g_dialogs->DeliverChanges();
+    return e;
+}
+
+ErrorCode DebugDeleteAtCursor(SheetDebugState* s) {
+    if (!g_dialogs || !g_dialogs->DeleteAtCursor) return kErrNone;
+    const SheetCursor& c = s->cursor;
+    WORD level = IsBoundRef(c.rowRef) ? kLevelRow : IsBoundRef(c.sectionRef) ? kLevelSection
+                 : IsBoundRef(c.sheetRef)  ? kLevelSheet : 0;
+    if (!level) return kErrNoActiveCell;
+    ErrorCode e = g_dialogs->DeleteAtCursor(&s->cursor, level, s->undoLog);
+    if (g_dialogs->DeliverChanges) g_dialogs->DeliverChanges();
+    PlaceKeeping(s, Wanted(s));
+    return e;
+}
+
 LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!g_dialogs) return FALSE;
     if (message == kWmInitDialog) {
@@ -337,6 +369,13 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     char text[1024];
     switch (id) {
     case kDbgClose:
+        if (Shift() && Control()) {
+            DebugDeleteAtCursor(s);
+            Refresh(dialog, s);
+            return TRUE;
+        }
+        g_dialogs->EndDialog(dialog, id);
+        return TRUE;
     case kDbgCancel: g_dialogs->EndDialog(dialog, id); return TRUE;
     case kDbgSheet:
     case kDbgSection:
@@ -357,7 +396,22 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         DebugCheckCodeWord(text);
         CompileField(dialog, s);
         return TRUE;
-    case kDbgEval: CompileField(dialog, s); return TRUE;
+    case kDbgEval:
+        // With Shift and Ctrl: the display refreshed only.
+        if (Shift() && Control())
+            Refresh(dialog, s);
+        else
+            CompileField(dialog, s);
+        return TRUE;
+    case kDbgRunFile:
+        if (Control()) {
+            if (g_dialogs->FireEventCells) g_dialogs->FireEventCells(s->store, 1);
+            if (g_dialogs->DeliverChanges) g_dialogs->DeliverChanges();
+        } else if (Shift()) {
+            DebugRecalcCell(s);
+        }
+        Refresh(dialog, s);
+        return TRUE;
     case kDbgPageOption:
     case kDbgPageIndex:
     case kDbgMasterOption:
@@ -390,8 +444,10 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         DebugTokenListing(s, text, sizeof text);
         g_dialogs->SetItemText(dialog, kDbgResult, text);
         return TRUE;
-    case kDbgBase16:
     case kDbgTagValues:
+        if (Shift() || Control()) return TRUE;
+        [[fallthrough]];
+    case kDbgBase16:
     case kDbgShowLocal:
         ReadOptions(dialog, s);
         Refresh(dialog, s);
@@ -400,7 +456,7 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         SetRecalcOff(g_dialogs->IsChecked(dialog, kDbgDeferRecalc) ? 1 : 0);
         Refresh(dialog, s);
         return TRUE;
-    default: return id == kDbgOpaque || id == kDbgDump || id == kDbgRunFile || id == kDbgText;
+    default: return id == kDbgOpaque || id == kDbgDump || id == kDbgText;
     }
 }
 

@@ -73,6 +73,9 @@ ErrorCode DebugWrite(SheetDebugState* state, char* errorOut, int size);
 void DebugCheckCodeWord(const char* text);
 // The token listing of the compiled formula.
 void DebugTokenListing(SheetDebugState* state, char* out, int size);
+// "Run file" with Shift: the current cell's formula evaluated now, also
+// while recalculation is deferred, its value stored and the notices delivered.
+ErrorCode DebugRecalcCell(SheetDebugState* state);
 
 // What the dialog needs of the dialogs subsystem and the controls, filled in
 // at start-up. With nothing registered no dialog runs (the command does
@@ -90,11 +93,22 @@ struct SheetDebugDialogServices {
     // The store of a sheet set of the document (a page by index, a master by
     // id), held by the document; null when there is none.
     BlockRef* (*SheetSetStore)(DocumentRecord* document, int set, WORD key);
+    bool (*IsShiftDown)();
+    bool (*IsControlDown)();
+    // Fires the event cells of the store's sheets with the event code.
+    void (*FireEventCells)(BlockRef* store, WORD code);
+    // Deletes the row (level 4), section (2) or sheet (1) the cursor stands
+    // on with the undo log: the sheet operations' deletion (a shape with its
+    // group members; a master's sheet through the master change).
+    ErrorCode (*DeleteAtCursor)(SheetCursor* cursor, WORD level, UndoLog* undoLog);
 };
 void RegisterSheetDebugDialogServices(const SheetDebugDialogServices* services);
 
 // The dialog procedure of the markup.
 LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Close with Shift and Ctrl: deletes the row, section or sheet the cursor
+// stands on (the lowest level it reached).
+ErrorCode DebugDeleteAtCursor(SheetDebugState* state);
 // Works on another sheet set; false (nothing changed) when it has no store.
 bool DebugSelectSheetSet(SheetDebugState* state, int set, WORD key);
 // Command 1551 (phases 1, 3 and 7) on the sheets of the store (the sheet set

@@ -22,6 +22,9 @@ struct FakeDialog {
     void* state = nullptr;
     int ended = 0;
     std::function<void(HWND)> script;
+    bool shift = false, control = false;
+    std::vector<WORD> events;
+    std::vector<WORD> deleted;
 };
 FakeDialog g;
 BlockRef* g_otherStore = nullptr;
@@ -45,6 +48,13 @@ const SheetDebugDialogServices kDialogs = {
     []() {},
     []() {},
     [](DocumentRecord*, int set, WORD key) -> BlockRef* { return set == kSetMaster && key == 4 ? g_otherStore : nullptr; },
+    []() { return g.shift; },
+    []() { return g.control; },
+    [](BlockRef*, WORD code) { g.events.push_back(code); },
+    [](SheetCursor* cursor, WORD level, UndoLog*) -> ErrorCode {
+        g.deleted.push_back(level);
+        return 0;
+    },
 };
 
 class SheetDebug : public RecalcTest {
@@ -150,6 +160,40 @@ TEST_F(SheetDebug, AnotherSheetSet) {
     InitSheetCursor(&s.cursor, store, 0);
     g_otherStore = nullptr;
     ReleaseBlock(&other, nullptr, 0);
+}
+
+TEST_F(SheetDebug, RunFileWithControlFiresEventsAndWithShiftRecalculates) {
+    g.script = [](HWND dialog) {
+        auto send = [&](int id) { SheetDebugDialogProc(dialog, 0x0111, MAKELONG(id, 0), 0); };
+        g.items[kDbgSheet] = "1";
+        SheetDebugDialogProc(dialog, 0x0111, MAKELONG(kDbgSheet, kEnKillFocus), 0);
+        g.items[kDbgSection] = "6";
+        SheetDebugDialogProc(dialog, 0x0111, MAKELONG(kDbgSection, kEnKillFocus), 0);
+        g.items[kDbgRow] = "0";
+        SheetDebugDialogProc(dialog, 0x0111, MAKELONG(kDbgRow, kEnKillFocus), 0);
+        g.items[kDbgCell] = "2";
+        SheetDebugDialogProc(dialog, 0x0111, MAKELONG(kDbgCell, kEnKillFocus), 0);
+        send(kDbgRunFile);  // alone: nothing
+        g.control = true;
+        send(kDbgRunFile);
+        g.control = false;
+        g.shift = true;
+        send(kDbgRunFile);
+        g.control = true;
+        send(kDbgClose);  // with Shift and Ctrl: deletes the row, the dialog stays
+        g.shift = g.control = false;
+        send(kDbgClose);
+    };
+    // A formula stored while recalculation is off: Shift+Run file evaluates it.
+    ASSERT_EQ(SetRecalcOff(1), 0);
+    ASSERT_EQ(Set(1, kScratch, 0, kCellA, F().Num(6).Num(7).Op(kTokMul)), 0);
+    EXPECT_NE(Value(1, kScratch, 0, kCellA), 42);
+    ASSERT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
+    EXPECT_EQ(g.events, (std::vector<WORD>{1}));
+    EXPECT_EQ(g.deleted, (std::vector<WORD>{kLevelRow}));
+    EXPECT_EQ(g.ended, kDbgClose);
+    EXPECT_EQ(Value(1, kScratch, 0, kCellA), 42);
+    EXPECT_TRUE(IsRecalcOff());
 }
 
 TEST_F(SheetDebug, TheCodeWordIsASettingAndEmptyNeverMatches) {
