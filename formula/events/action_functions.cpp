@@ -218,12 +218,12 @@ FunctionResult PlaySound(const FunctionCall& call) {
     ValueRecord* name = call.args[0].value;
     if (!EvaluationMayAct() || !IsText(name)) return False();
     PlaySoundProc play = SoundEntry();
-    if (!play) return False();
     DWORD flags = kSoundNoDefault | kSoundNoStop | kSoundNoWait;
     if (call.args[1].integer) flags |= kSoundAlias;
     else flags |= kSoundFileName;
     if (!call.args[3].integer) flags |= kSoundAsync;
-    BOOL played = play(TextOf(name), 0, flags);
+    // Without the sound library the beep asked for is the fallback.
+    BOOL played = play ? play(TextOf(name), 0, flags) : FALSE;
     if (!played && call.args[2].integer) {
         const ShellUiServices* ui = ShellUi();
         if (ui && ui->Beep) ui->Beep();
