@@ -60,6 +60,26 @@ ErrorCode ReadData(StoreFileRecord* record, BYTE* into, DWORD count) {
 
 ErrorCode ReadBody(FrameReader* r, BlockRef* ref, const BlockFrame& frame, DWORD depth);
 
+// The order list names each child once and only children; the entries'
+// ordered flags follow it (a slot listed twice, or flagged and not listed,
+// would make steps go round for ever).
+ErrorCode CheckOrderList(BlockRef* ref, DWORD fixed, DWORD entries) {
+    ContainerHeader h;
+    std::memcpy(&h, ref->address + fixed, sizeof h);
+    auto* dir = reinterpret_cast<DirectoryEntry*>(ref->address + fixed + sizeof(ContainerHeader));
+    const BYTE* list = ref->address + fixed + sizeof(ContainerHeader) + 16u * entries;
+    std::vector<bool> listed(entries, false);
+    for (DWORD i = 0; i < h.orderedCount; ++i) {
+        WORD s;
+        std::memcpy(&s, list + 2 * i, 2);
+        if (listed[s] || dir[s].type == 0) return Fail(kErrBadDisk, __LINE__);
+        listed[s] = true;
+    }
+    for (DWORD i = 0; i < entries; ++i)
+        dir[i].flags = static_cast<BYTE>(listed[i] ? (dir[i].flags | kEntryOrdered) : (dir[i].flags & ~kEntryOrdered));
+    return 0;
+}
+
 ErrorCode ReadContainer(FrameReader* r, BlockRef* ref, const BlockFrame& frame, DWORD depth) {
     const TypeDescriptor* d = GetTypeDescriptor(ref->type);
     const DWORD fixed = d->fixedSize;
@@ -118,7 +138,7 @@ ErrorCode ReadContainer(FrameReader* r, BlockRef* ref, const BlockFrame& frame, 
         if (err) return err;
         if (rel) return rel;
     }
-    return 0;
+    return CheckOrderList(ref, fixed, entries);
 }
 
 ErrorCode ReadBody(FrameReader* r, BlockRef* ref, const BlockFrame& frame, DWORD depth) {

@@ -2,6 +2,7 @@
 // children behind the type's fixed part, and for kind 4 an order list that
 // gives some of them a logical index.
 #include <cstring>
+#include <vector>
 
 #include "core/store/object_store.h"
 #include "core/store/store_internal.h"
@@ -522,6 +523,16 @@ WORD LoadContainerBlock(BlockRef* ref, const DirectoryEntry* ownEntry) {
     // A container read in stream form got its directory from the frame
     // reader, children made in memory; a reload keeps what memory holds.
     if (!clean) return 0;
+    // The order list names each used slot once; the entries' ordered flags
+    // follow it (a slot listed twice would make steps go round for ever).
+    std::vector<bool> listed(v.slots, false);
+    for (DWORD i = 0; i < v.orderedCount; ++i) {
+        WORD slot = v.order[i];
+        if (listed[slot] || v.dir[slot].type == 0) return STORE_FAIL(kErrBadDisk);
+        listed[slot] = true;
+    }
+    for (DWORD i = 0; i < v.slots; ++i)
+        v.dir[i].flags = static_cast<BYTE>(listed[i] ? (v.dir[i].flags | kEntryOrdered) : (v.dir[i].flags & ~kEntryOrdered));
     v.header->attachedObject = 0;
     v.header->reserved = 0;
     for (DWORD i = 0; i < v.slots; ++i) {

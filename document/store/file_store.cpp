@@ -246,6 +246,7 @@ ErrorCode OpenStoreFile(IStorage* storage, BlockRef* store, bool create, bool re
                            : OpenAndCheckFileHeader(storage, store);
     if (err) return err;
     root = FileStoreRootOf(store);
+    files->bytesLoaded = 0;
     if (!storage) root->driveType = GetStoreDriveType(name.c_str());
     InitFileRecord(&files->keeper);
     root->keeperHandle = 0;
@@ -338,7 +339,8 @@ ErrorCode LoadAllStoreBlocks(BlockRef* store) {
     BlockRef* cursor = nullptr;
     for (;;) {
         BlockRef* at = cursor ? cursor : start;
-        BYTE kind = at == start ? kKindFileRoot : GetTypeDescriptor(at->type)->storageKind;
+        const TypeDescriptor* d = GetTypeDescriptor(at->type);
+        BYTE kind = at == start ? kKindFileRoot : d ? d->storageKind : kKindPlain;
         ErrorCode err = WalkBlockTree(start, &cursor, kind < kFirstFileBoundKind ? kWalkFirstChild : kWalkNext);
         if (err == 1) return 0;
         if (err) {
@@ -495,6 +497,8 @@ WORD FileStoreReadBlock(DWORD context, BlockRef* ref, DirectoryEntry* entry) {
     auto* files = static_cast<StoreFiles*>(Handle32ToAddress(context));
     FileStoreRoot* root = FileStoreRootOf(ref);
     if (!files || !root || !IsFileRecordOpen(&files->open)) return Fail(kErrPurged, __LINE__);
+    files->bytesLoaded += entry->storedSize > 16 ? entry->storedSize : 16;
+    if (files->bytesLoaded > StoreLoadBudget(files->open.length)) return Fail(kErrBadDisk, __LINE__);
     return LoadBlockFromFile(&files->open, ref, entry, root->reloading != 0);
 }
 

@@ -72,7 +72,15 @@ struct StoreFiles {
     bool tokenPending;
     DWORD saveToken;
     DWORD savedLength;
+    // Stored bytes read since the file was opened or a save began. A file
+    // whose directories name the same bytes more than once (a damaged or
+    // made-up one) would otherwise unfold into an endless tree; a real file
+    // reads each block's bytes once.
+    uint64_t bytesLoaded;
 };
+
+// What a store may read of its file in one pass, for a file of that length.
+inline uint64_t StoreLoadBudget(DWORD fileLength) { return 2ull * fileLength + 65536; }
 
 // The root block and records of a store reference; null for other stores.
 FileStoreRoot* FileStoreRootOf(BlockRef* ref);

@@ -219,6 +219,7 @@ ErrorCode WriteStoreFile(BlockRef* store, IStorage* storage, const char* target,
     FileStoreRoot* root = FileStoreRootOf(store);
     if (!root || !target) return Fail(kErrNotFileStore, __LINE__);
     g_stats = {};
+    StoreFilesOf(store)->bytesLoaded = 0;
     const FileHeader before = root->liveHeader;
     const FileHeader& live = root->liveHeader;
     StoreFileRecord out;

@@ -7,6 +7,7 @@
 #include "document/store/document_save.h"
 #include "document/store/store_writer.h"
 #include "document/store_target.h"
+#include "core/store/directory_entry.h"
 #include "document/tests/document_fixture.h"
 #include "platform/com/storage.h"
 #include "platform/kernel/paths.h"
@@ -227,6 +228,41 @@ TEST_F(FileStoreTest, ARootEntryBelowTheProgramTypesIsNoDocumentRoot) {
     EXPECT_EQ(DeleteBlock(doc), 0);
     Release(doc);
     EXPECT_EQ(FileStoreRootOf(store)->liveHeader.rootEntry.type, 0);
+    Release(store);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged files that would make the readers go round for ever.
+TEST_F(FileStoreTest, DirectoriesThatLeadBackIntoThemselvesAreRefused) {
+    // A directory entry of the root naming the root's own bytes.
+    std::string path = Path("loop.pxd");
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, path.c_str(), &store), 0);
+    ASSERT_EQ(SetSaveVersion(store, kFileVersion2), 0);
+    BlockRef* doc = NewChild(store, kDocumentRootType);
+    BlockRef* leaf = NewChild(doc, kNameText, 0);
+    Fill(leaf, 30, 1);
+    ReleaseAll(leaf, doc);
+    ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+    Release(store);
+    Bytes file = ReadFileBytes(path);
+    FileHeader h;
+    std::memcpy(&h, file.data(), sizeof h);
+    DirectoryEntry self{kDocumentRootType, 0, 0, 0, h.rootEntry.filePosition, h.rootEntry.storedSize};
+    const DWORD directory = GetTypeDescriptor(kDocumentRootType)->fixedSize + sizeof(ContainerHeader);
+    std::memcpy(file.data() + h.rootEntry.filePosition + directory, &self, sizeof self);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+    ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
+    EXPECT_EQ(LoadAllStoreBlocks(store), kErrBadDisk);
+    Release(store);
+
+    // A sheet whose directory flags a row as ordered that its order list does
+    // not name: stepping past it went round for ever; it is taken as unordered.
+    ASSERT_EQ(OpenFileAsStore(nullptr, PLEXA_TEST_DATA "/ordered_flag_not_listed.pxd", &store, kOpenReadOnly), 0);
+    EXPECT_EQ(LoadAllStoreBlocks(store), 0);
     Release(store);
 }
 

@@ -247,6 +247,16 @@ TEST_F(MemoryImageTest, DamagedImagesAreRefusedAndLeaveNothingBehind) {
         AppendContainerData(s, 20, 1, 2, {7});
         cases.push_back({"order list names a missing slot", s, 106});
     }
+    for (bool child : {false, true}) {
+        // The same slot listed twice (with or without a block in it), or a
+        // slot listed that no frame fills: steps would go round for ever.
+        Bytes s;
+        AppendFrame(s, kOrdered, 0xFFFF, 0, 0, 2, 20 + 12 + 4);
+        AppendContainerData(s, 20, 2, 2, {0, WORD(child ? 0 : 1)});
+        AppendFrame(s, kBytes, 0, 1, 0x01, 0, 4);
+        s.insert(s.end(), 4, 7);
+        cases.push_back({child ? "a slot listed twice" : "a listed slot left empty", s, 106});
+    }
     {
         Bytes s;
         AppendFrame(s, kBytes, 0xFFFF, 0, 0, 0, 0x7FFFFFFF);
