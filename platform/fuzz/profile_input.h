@@ -69,8 +69,7 @@ bool ReadListCut(Call call) {
 }
 
 // A value, whole (room at least its length) and cut short.
-inline bool ReadValue(const char* section, const char* key, const std::string& path, size_t room,
-                      std::string* value) {
+inline bool ReadValue(const char* section, const char* key, const std::string& path, size_t room, std::string* value) {
     std::vector<char> buf(room + 1);
     DWORD n =
         GetPrivateProfileStringA(section, key, "?default", buf.data(), static_cast<DWORD>(buf.size()), path.c_str());
