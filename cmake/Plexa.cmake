@@ -120,8 +120,9 @@ endfunction()
 #   SEEDS, fuzz/<name>_seeds, which writes small valid inputs (made by the
 #   program's own writers) into the folder it is given. scripts/fuzz runs
 #   every target listed here, its corpus seeded from the maker, from the
-#   kept inputs in fuzz/seeds/<name>/ beside the source, and from the kept
-#   regression inputs in fuzz/regressions/<name>/.
+#   kept inputs in fuzz/seeds/<name>/ beside the source, from the folder's
+#   test data in tests/data/ and from the regression inputs kept in
+#   tests/data/<name>/.
 function(plexa_fuzz_target name source)
   if(NOT PLEXA_FUZZ)
     return()

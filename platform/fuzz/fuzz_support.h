@@ -20,21 +20,32 @@ inline bool FuzzCheckFailed(const char* what) {
     return false;
 }
 
+// The scratch folder, once made; never destroyed, as the removal at exit
+// still needs its name.
+inline const std::string* g_fuzzFolder = nullptr;
+
+inline void RemoveFuzzFolder() {
+    std::error_code ec;
+    if (g_fuzzFolder) std::filesystem::remove_all(*g_fuzzFolder, ec);
+}
+
 inline const std::string& FuzzFolder() {
-    // Never destroyed: the removal at exit still needs the name.
-    static const std::string* folder = [] {
+    if (!g_fuzzFolder) {
         struct stat st;
         std::string base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
         std::string tmpl = base + "/plexa-fuzz-XXXXXX";
         if (!mkdtemp(tmpl.data())) std::abort();
-        auto* made = new std::string(tmpl);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(FuzzFolder(), ec);
-        });
-        return made;
-    }();
-    return *folder;
+        g_fuzzFolder = new std::string(tmpl);
+        std::atexit(RemoveFuzzFolder);
+    }
+    return *g_fuzzFolder;
+}
+
+// Ends the fuzz process on a check that did not hold, as on a crash (the
+// fuzzer keeps the input), without leaving the scratch folder behind.
+[[noreturn]] inline void FuzzFault() {
+    RemoveFuzzFolder();
+    std::abort();
 }
 
 // The file at path holds exactly the bytes; false when it cannot be written.

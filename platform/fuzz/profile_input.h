@@ -68,8 +68,9 @@ bool ReadListCut(Call call) {
     return true;
 }
 
-inline bool ReadValue(const char* section, const char* key, const std::string& path, std::string* value) {
-    std::vector<char> buf(64 * 1024);
+// A value, whole (room at least its length) and cut short.
+inline bool ReadValue(const char* section, const char* key, const std::string& path, size_t room, std::string* value) {
+    std::vector<char> buf(room + 1);
     DWORD n =
         GetPrivateProfileStringA(section, key, "?default", buf.data(), static_cast<DWORD>(buf.size()), path.c_str());
     if (n >= buf.size() || buf[n] != '\0') return false;
@@ -86,8 +87,9 @@ inline bool Run(const uint8_t* data, size_t size, const std::string& path) {
     if (!WriteInputFile(path, data, size)) return true;  // nothing to read: not the reader's fault
     const char* file = path.c_str();
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);  // nothing cached from an earlier input
-    // Room for any list of the file, and of what the writes below add to it.
-    const size_t room = 4 * size + 1024;
+    // Room for any value or list of the file (no longer than the file), and
+    // for what the writes below make.
+    const size_t room = size + 1024;
 
     std::vector<std::string> sections;
     auto names = [&](char* b, DWORD n) { return GetPrivateProfileSectionNamesA(b, n, file); };
@@ -107,7 +109,7 @@ inline bool Run(const uint8_t* data, size_t size, const std::string& path) {
         for (const std::string& k : list) {
             if (keys.size() == kMaxKeys) break;
             std::string value;
-            if (!ReadValue(s.c_str(), k.c_str(), path, &value)) return FuzzCheckFailed("value");
+            if (!ReadValue(s.c_str(), k.c_str(), path, room, &value)) return FuzzCheckFailed("value");
             GetPrivateProfileIntA(s.c_str(), k.c_str(), -7, file);
             keys.push_back({s, k});
         }
@@ -120,7 +122,7 @@ inline bool Run(const uint8_t* data, size_t size, const std::string& path) {
         std::string value = "written " + std::to_string(writes);
         if (!WritePrivateProfileStringA(k.section.c_str(), k.name.c_str(), value.c_str(), file)) continue;
         std::string back;
-        if (!ReadValue(k.section.c_str(), k.name.c_str(), path, &back) || back != value)
+        if (!ReadValue(k.section.c_str(), k.name.c_str(), path, room, &back) || back != value)
             return FuzzCheckFailed("a key written reads back as written");
     }
     // Every section found, replaced by two keys: it then holds exactly those.
@@ -135,7 +137,7 @@ inline bool Run(const uint8_t* data, size_t size, const std::string& path) {
     // A key deleted reads as absent; a section deleted is no longer listed.
     if (!keys.empty() && WritePrivateProfileStringA(keys[0].section.c_str(), keys[0].name.c_str(), nullptr, file)) {
         std::string back;
-        if (!ReadValue(keys[0].section.c_str(), keys[0].name.c_str(), path, &back) || back != "?default")
+        if (!ReadValue(keys[0].section.c_str(), keys[0].name.c_str(), path, room, &back) || back != "?default")
             return FuzzCheckFailed("a key deleted reads as absent");
     }
     if (!sections.empty() && WritePrivateProfileStringA(sections[0].c_str(), nullptr, nullptr, file)) {

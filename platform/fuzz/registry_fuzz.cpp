@@ -1,8 +1,6 @@
 // Feeds one input to the registry file's reader and writer as the file's
 // bytes (registry_input.h); a check that does not hold is a fault, as a
 // crash is.
-#include <cstdlib>
-
 #include "platform/fuzz/registry_input.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -12,6 +10,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!registry_input::Run(data, size)) std::abort();
+    if (!registry_input::Run(data, size)) FuzzFault();
     return 0;
 }

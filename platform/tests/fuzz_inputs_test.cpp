@@ -36,20 +36,25 @@ std::vector<Input> InputsOf(const std::string& target) {
     return out;
 }
 
-TEST(FuzzInputs, ProfileFiles) {
-    const std::string path = TestRootDir() + "/tmp/fuzz_input.ini";
-    for (const Input& in : InputsOf("platform_profile_fuzz"))
-        EXPECT_TRUE(profile_input::Run(in.bytes.data(), in.bytes.size(), path)) << in.name;
-}
+// Each target's checks, by the folder of its kept inputs.
+struct Target {
+    const char* folder;
+    bool (*run)(const Input&);
+};
 
-TEST(FuzzInputs, RegistryFiles) {
-    for (const Input& in : InputsOf("platform_registry_fuzz"))
-        EXPECT_TRUE(registry_input::Run(in.bytes.data(), in.bytes.size())) << in.name;
-}
+const Target kTargets[] = {
+    {"platform_profile_fuzz",
+     [](const Input& in) {
+         return profile_input::Run(in.bytes.data(), in.bytes.size(), TestRootDir() + "/tmp/fuzz_input.ini");
+     }},
+    {"platform_registry_fuzz", [](const Input& in) { return registry_input::Run(in.bytes.data(), in.bytes.size()); }},
+    {"platform_storage_fuzz",
+     [](const Input& in) { return storage_input::Run(in.bytes.data(), in.bytes.size()).held; }},
+};
 
-TEST(FuzzInputs, CompoundFiles) {
-    for (const Input& in : InputsOf("platform_storage_fuzz"))
-        EXPECT_TRUE(storage_input::Run(in.bytes.data(), in.bytes.size()).held) << in.name;
+TEST(FuzzInputs, EveryKeptInputHoldsUnderItsTargetsChecks) {
+    for (const Target& t : kTargets)
+        for (const Input& in : InputsOf(t.folder)) EXPECT_TRUE(t.run(in)) << t.folder << "/" << in.name;
 }
 
 }  // namespace
