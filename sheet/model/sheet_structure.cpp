@@ -70,9 +70,10 @@ ErrorCode SeekOrCreateSection(SheetCursor* cursor, BYTE section, UndoLog* log) {
     ErrorCode e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell);
     if (e != kErrNoElement || cursor->sheet != sheet || !IsBoundRef(cursor->sheetRef)) return e;
     WORD position, entry;
+    // The type first: it gives the position the block is created at.
+    const WORD type = GetSectionBlockType(section, &position, &entry);
     BlockRef* s = nullptr;
-    if ((e = CreateBlock(cursor->sheetRef, &s, GetSectionBlockType(section, &position, &entry), kNoId, position)) != 0)
-        return e;
+    if ((e = CreateBlock(cursor->sheetRef, &s, type, kNoId, position)) != 0) return e;
     ++RecordOf(cursor->sheetRef)->sectionCount;
     ReleaseBlock(&s, nullptr, 0);
     e = LogCreated(log, CellRef{sheet, kNoRow, section, kNoCell});
