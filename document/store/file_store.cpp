@@ -333,6 +333,18 @@ ErrorCode CloseStoreFile(BlockRef* store, WORD mode) {
     return first;
 }
 
+namespace {
+
+// Whether a block above the reference on its chain holds the same memory.
+bool IsOwnAncestor(const BlockRef* ref) {
+    if (!ref->address) return false;
+    for (const BlockRef* p = ref->parent; p; p = p->parent)
+        if (p->address == ref->address) return true;
+    return false;
+}
+
+}  // namespace
+
 ErrorCode LoadAllStoreBlocks(BlockRef* store) {
     if (!FileStoreRootOf(store)) return Fail(kErrNotFileStore, __LINE__);
     BlockRef* start = store->root;
@@ -343,6 +355,9 @@ ErrorCode LoadAllStoreBlocks(BlockRef* store) {
         BYTE kind = at == start ? kKindFileRoot : d ? d->storageKind : kKindPlain;
         ErrorCode err = WalkBlockTree(start, &cursor, kind < kFirstFileBoundKind ? kWalkFirstChild : kWalkNext);
         if (err == 1) return 0;
+        // A damaged directory can name the memory of a block above it: the
+        // walk would descend for ever.
+        if (!err && cursor && IsOwnAncestor(cursor)) err = Fail(kErrBadDisk, __LINE__);
         if (err) {
             WalkBlockTree(start, &cursor, kWalkRelease);
             return err;

@@ -264,6 +264,12 @@ TEST_F(FileStoreTest, DirectoriesThatLeadBackIntoThemselvesAreRefused) {
     ASSERT_EQ(OpenFileAsStore(nullptr, PLEXA_TEST_DATA "/ordered_flag_not_listed.pxd", &store, kOpenReadOnly), 0);
     EXPECT_EQ(LoadAllStoreBlocks(store), 0);
     Release(store);
+
+    // A file whose blocks, once loaded, name the memory of a block above
+    // them: the walk descended for ever.
+    ASSERT_EQ(OpenFileAsStore(nullptr, PLEXA_TEST_DATA "/child_names_ancestor_memory.pxd", &store, kOpenReadOnly), 0);
+    EXPECT_EQ(LoadAllStoreBlocks(store), kErrBadDisk);
+    Release(store);
 }
 
 }  // namespace
