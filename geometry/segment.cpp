@@ -7,6 +7,7 @@
 #include "geometry/geom_context.h"
 #include "geometry/geometry_rows.h"
 #include "geometry/line_segment.h"
+#include "geometry/param_curve.h"
 #include "geometry/param_list.h"
 #include "geometry/transform.h"
 #include "platform/kernel/crt.h"
@@ -513,8 +514,8 @@ ErrorCode CreateSegmentFromRecord(const BYTE** cursor, size_t available, CSegmen
     double base[3];
     std::memcpy(&kind, p, 4);
     std::memcpy(base, p + 4, 24);
-    // Curves (kind 3) are read by their own class once it exists; every
-    // other kind is unknown.
+    if (kind == kSegmentBSpline) return ReadCurveRecord(cursor, available, out);
+    // Every other kind but the line is unknown.
     if (kind != kSegmentLine) return ReportError(kErrGeomUnsupported, nullptr, kLine + 30);
     if (available < kLineRecordSize) return ReportError(kErrGeomUnsupported, nullptr, kLine + 31);
     CLineSegment* line = new CLineSegment();
