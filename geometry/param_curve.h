@@ -34,6 +34,10 @@ public:
     // given knot parameters.
     CParamCurve(const CPointArray& q, const CParamList& v, const CParamList& knotParams, INT periodic,
                 ErrorCode* status);
+    // The curve of `source` at another degree: raising reproduces it,
+    // lowering interpolates it at the new Greville points; 2624 below
+    // degree 1, 0xFFFF when the knots cannot take the degree.
+    CParamCurve(const CParamCurve& source, INT degree, ErrorCode* status);
     CParamCurve(const CParamCurve&) = delete;
     CParamCurve& operator=(const CParamCurve&) = delete;
     ~CParamCurve() override;
@@ -54,6 +58,19 @@ public:
     ErrorCode TransformedCopy(const CTransform& m, CSegment** out) const override;
     ErrorCode Write(BYTE** cursor) const override;
     DWORD WriteSize() const override;
+    // side -1 before, 1 after, 2 both; a closed curve is opened at t and
+    // handed out as the one piece (with side 2 in both outputs).
+    ErrorCode Split(double t, int side, CSegment** before, CSegment** after) const override;
+    ErrorCode Reverse() override;
+
+    // Makes *t a knot of multiplicity degree - s without changing the
+    // curve; *inserted the knots added.
+    ErrorCode InsertKnot(double* t, INT s, INT* index, INT* inserted);
+    // Recomputes the control points first .. first + count - 1 so that the
+    // curve passes through `source` at the Greville points of its knots.
+    ErrorCode InterpolateFromCurve(const CSegment& source, INT first, INT count);
+    // 1 when the knot spans i and j cannot cross.
+    INT SpansApart(INT i, INT j) const;
 
     // 611 (reported) unless control points and knots are equally many and
     // the knots validate; then t0, t1 and period from the knot ends.
