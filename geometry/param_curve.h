@@ -62,6 +62,16 @@ public:
     // handed out as the one piece (with side 2 in both outputs).
     ErrorCode Split(double t, int side, CSegment** before, CSegment** after) const override;
     ErrorCode Reverse() override;
+    // A SplineStart row (P1, knots 1, 0 and n, the degree) and a SplineKnot
+    // row for each further control point, after *row; P0 is the row before.
+    // A trimmed curve writes the rows of its trimmed piece.
+    ErrorCode AppendRow(SheetCursor* cursor, WORD* row) const override;
+    ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
+                          int mode) const override;
+    // A Start row at P0, or at C(t0) when the curve is trimmed at its start.
+    ErrorCode AppendStartRow(SheetCursor* cursor, WORD* row) const override;
+    ErrorCode AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
+                               int mode) const override;
 
     // Makes *t a knot of multiplicity degree - s without changing the
     // curve; *inserted the knots added.
