@@ -62,6 +62,9 @@ public:
     // handed out as the one piece (with side 2 in both outputs).
     ErrorCode Split(double t, int side, CSegment** before, CSegment** after) const override;
     ErrorCode Reverse() override;
+    // Crossings of the curve with itself, searched from a grid of start
+    // pairs in every two knot spans that may cross.
+    ErrorCode SelfIntersections(CParamList* list) const override;
     // A SplineStart row (P1, knots 1, 0 and n, the degree) and a SplineKnot
     // row for each further control point, after *row; P0 is the row before.
     // A trimmed curve writes the rows of its trimmed piece.

@@ -4,7 +4,9 @@
 
 #include "geometry/fit_matrix.h"
 #include "geometry/param_curve.h"
+#include "geometry/abort_pump.h"
 #include "geometry/param_list.h"
+#include "geometry/segment_pair.h"
 
 namespace {
 
@@ -205,4 +207,37 @@ INT CParamCurve::SpansApart(INT i, INT j) const {
         b.Include(*controlPoints->AtWrapped(j - p + k));
     }
     return a.Overlaps(b) ? 0 : 1;
+}
+
+ErrorCode CParamCurve::SelfIntersections(CParamList* list) const {
+    if (!knots || !controlPoints) return ReportError(kErrGeomUnsupported, nullptr, kLine + 13);
+    CSegmentPair* pair;
+    ErrorCode e = MakeSegmentPair(this, this, 1, &pair);
+    if (e) return e;
+    const INT g = knots->degree + 1, n = knots->count;
+    double a = t0;
+    for (INT i = 0; a < t1 && i < n && !e; ++i) {
+        double b = knots->KnotAt(i + 1) < t1 ? knots->KnotAt(i + 1) : t1;
+        if (a < b) {
+            if (PumpAbortMessages()) {
+                e = kErrCancel;
+                break;
+            }
+            double c = t0;
+            for (INT j = 0; c < t1 && j < n && !e; ++j) {
+                double d = knots->KnotAt(j + 1) < t1 ? knots->KnotAt(j + 1) : t1;
+                if (c < d && !SpansApart(i, j)) {
+                    // The full grid of start pairs inside the two spans.
+                    double h = (b - a) / g, h2 = (d - c) / g;
+                    for (INT k = 1; k < g && !e; ++k)
+                        for (INT l = 1; l < g && !e; ++l) e = AddSelfCrossingNear(*pair, a + k * h, c + l * h2, list);
+                }
+                c = d;
+            }
+        }
+        a = b;
+    }
+    delete pair;
+    if (e) return ReportError(e, nullptr, kLine + 14);
+    return 0;
 }
