@@ -21,6 +21,10 @@ public:
     // was found (*parallel 1 when the search met parallel tangents).
     virtual ErrorCode IntersectNear(double s0, double u0, double* s, double* u, INT* parallel) const;
     virtual ErrorCode IntersectAll(CParamList* firstList, CParamList* secondList) const;
+    // For the corner where the first segment ends and the second starts:
+    // the tangent points of a fillet within the last fraction A of the
+    // first and the first fraction B of the second, and the radius used.
+    virtual ErrorCode FilletParams(double fractionA, double fractionB, double* radius, double* tA, double* tB) const;
 
     const CSegment* first;   // not owned
     const CSegment* second;  // not owned
@@ -35,6 +39,7 @@ protected:
 class CLineLinePair : public CSegmentPair {
 public:
     using CSegmentPair::CSegmentPair;
+    ErrorCode FilletParams(double fractionA, double fractionB, double* radius, double* tA, double* tB) const override;
 };
 
 class CLineArcPair : public CSegmentPair {
