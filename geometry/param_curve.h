@@ -12,6 +12,11 @@
 #include "geometry/segment.h"
 
 class CMatrix;
+struct GeometryRowImage;
+
+// Reads row `row` of a Geometry section into a 54-byte image with its row
+// type: 0, 1 when the section has no such row, else an error.
+using SplineRowReader = ErrorCode (*)(void* context, WORD row, GeometryRowImage* image, WORD* rowType);
 
 // The curve record: the base record, the knot record, the point array.
 class CParamCurve : public CSegment {
@@ -38,6 +43,11 @@ public:
     // lowering interpolates it at the new Greville points; 2624 below
     // degree 1, 0xFFFF when the knots cannot take the degree.
     CParamCurve(const CParamCurve& source, INT degree, ErrorCode* status);
+    // The spline whose first control point is row r and whose SplineStart
+    // row is r + 1, with a SplineKnot row for each further point: 611 for a
+    // bad degree or knots, 609 past 1640 knots, 610 for a closed spline that
+    // is not alone in its section (a start row, then its spline rows).
+    CParamCurve(SplineRowReader read, void* context, WORD r, ErrorCode* status);
     CParamCurve(const CParamCurve&) = delete;
     CParamCurve& operator=(const CParamCurve&) = delete;
     ~CParamCurve() override;
@@ -119,6 +129,11 @@ public:
     const CParamCurve& curve;
     int axis;
 };
+
+// The spline read from row r of the cursor's section (as stored, with
+// inheritance); the cursor's position is kept. A new curve, or null and the
+// error in *status.
+CParamCurve* ReadSplineRows(SheetCursor* cursor, BYTE section, WORD r, ErrorCode* status);
 
 // Reads a curve record whose base record (kind 3, t0, t1, period) starts
 // at *cursor; the range must lie within the knot domain.

@@ -1,7 +1,11 @@
 // Spline curves written as Geometry rows: the row before the spline holds
 // P0, a SplineStart row P1 with the knot range and the degree, and a
 // SplineKnot row each further control point with its knot.
+#include <cstring>
+
 #include "formula/compile/standard_formulas.h"
+#include "formula/eval/cell_inheritance.h"
+#include "sheet/sheet_cursor.h"
 #include "geometry/geometry_rows.h"
 #include "geometry/param_curve.h"
 
@@ -32,7 +36,89 @@ void BuildSplineRecord(const CParamCurve& c, INT i, GeometryRowRecord* record) {
     }
 }
 
+double RowValue(const GeometryRowImage& image, int offset) {
+    double v;
+    std::memcpy(&v, image.bytes + offset, 8);
+    return v;
+}
+
+CGeomPoint RowPoint(const GeometryRowImage& image) { return CGeomPoint(RowValue(image, 1), RowValue(image, 10)); }
+
 }  // namespace
+
+CParamCurve::CParamCurve(SplineRowReader read, void* context, WORD r, ErrorCode* status) {
+    GeometryRowImage image{};
+    WORD firstType = 0, type = 0;
+    ErrorCode e = read(context, r, &image, &firstType);
+    CGeomPoint p0 = RowPoint(image);
+    if (!e) {
+        e = read(context, static_cast<WORD>(r + 1), &image, &type);
+        if (e == kErrNoElement || (!e && type != kRowSplineStart)) e = kErrBadSpline;
+    }
+    if (!e) {
+        WORD degree;
+        std::memcpy(&degree, image.bytes + 42, 2);
+        knots = new CKnotVector(0, degree, &e);
+        if (!knots) e = kErrOutOfMemory;
+        if (!e) {
+            controlPoints = new CCyclicPointArray();
+            if (!controlPoints) e = kErrOutOfMemory;
+        }
+        if (!e) {
+            knots->period = RowValue(image, 34) - RowValue(image, 26);
+            if ((e = knots->Append(RowValue(image, 26))) == 0 && (e = controlPoints->Add(p0)) == 0 &&
+                (e = controlPoints->Add(RowPoint(image))) == 0)
+                e = knots->Append(RowValue(image, 18));
+        }
+    }
+    ErrorCode walk = 0;
+    for (WORD row = static_cast<WORD>(r + 2); !e; ++row) {
+        walk = read(context, row, &image, &type);
+        if (walk || type != kRowSplineKnot) break;
+        // The limit is checked before the lists grow.
+        if (knots->count >= kMaxKnots) e = kErrTooManyKnots;
+        if (!e && (e = controlPoints->Add(RowPoint(image))) == 0) e = knots->Append(RowValue(image, 18));
+        if (row == 0xFFFF) break;
+    }
+    if (!e && walk && walk != kErrNoElement) e = walk;
+    if (!e) e = FinishCurve();
+    // A closed spline takes its section alone: a start row, then its rows.
+    if (!e && period != 0 && !(firstType == kRowStart && walk == kErrNoElement)) e = kErrPeriodicNotAlone;
+    *status = e;
+    if (e) FreeCurveData();
+}
+
+namespace {
+
+struct CursorRows {
+    SheetCursor* cursor;
+    BYTE section;
+};
+
+ErrorCode ReadCursorRow(void* context, WORD row, GeometryRowImage* image, WORD* rowType) {
+    CursorRows* rows = static_cast<CursorRows*>(context);
+    return GetRowWithInheritance(rows->cursor, rows->section, row, image->bytes, sizeof image->bytes, nullptr, rowType);
+}
+
+}  // namespace
+
+CParamCurve* ReadSplineRows(SheetCursor* cursor, BYTE section, WORD r, ErrorCode* status) {
+    CellAddress saved;
+    GetCursorAddress(cursor, &saved);
+    CursorRows rows{cursor, section};
+    CParamCurve* curve = new CParamCurve(ReadCursorRow, &rows, r, status);
+    SeekCellAddress(cursor, &saved);
+    if (!curve) {
+        *status = ReportError(kErrOutOfMemory, nullptr, kLine + 6);
+        return nullptr;
+    }
+    if (*status) {
+        ReportError(*status, nullptr, kLine + 7);
+        delete curve;
+        return nullptr;
+    }
+    return curve;
+}
 
 ErrorCode CParamCurve::AppendRow(SheetCursor* cursor, WORD* row) const {
     if (!knots || !controlPoints || controlPoints->count < 2)
