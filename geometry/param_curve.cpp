@@ -598,3 +598,48 @@ ErrorCode CParamCurve::CloseIfNearlyClosed(double distance) {
     if ((last - (*controlPoints)[0]).Length() <= distance) last = (*controlPoints)[0];
     return 0;
 }
+
+ErrorCode CParamCurve::RefitTail(const CParamList& u, const CPointArray& q) {
+    if (!knots || !controlPoints) return ReportError(kErrGeomUnsupported, nullptr, kLine + 44);
+    const INT n = controlPoints->count, m = q.count, kept = n - m;
+    if (m < 2 || u.count != m || kept < 0 || knots->count != n || knots->degree != 3)
+        return ReportError(kErrGeomArgument, nullptr, kLine + 45);
+    knots->SetKnot(n, u[m - 1]);
+    ErrorCode e = SetEnd(u[m - 1]);
+    if (e) return ReportError(e, nullptr, kLine + 46);
+    for (INT j = 0; m - 3 - j >= 0 && n - 1 - j >= 4; ++j) knots->SetKnot(n - 1 - j, u[m - 3 - j]);
+    knots->spanHint = n - 1;
+    if ((e = knots->ValidateKnots()) != 0) return e;
+    if (kept == 0) {
+        for (INT i = 0; i < m; ++i) (*controlPoints)[i] = q[i];
+        return InterpolateOpenCubic(u);
+    }
+    // Unknowns P(kept-1) .. P(n-1): the first held, the last at Q(m-1), the
+    // others through Q(r-1) at u(r-1). Points outside the window stay and
+    // go to the right side.
+    const INT size = m + 1, first = kept - 1;
+    CDenseMatrix a(size, &e);
+    if (e) return ReportError(e, nullptr, kLine + 47);
+    CPointArray rhs(size, &e);
+    if (e) return ReportError(e, nullptr, kLine + 48);
+    rhs[0] = (*controlPoints)[first];
+    for (INT i = 0; i < m; ++i) rhs[i + 1] = q[i];
+    *a.Element(0, 0) = 1;
+    *a.Element(size - 1, size - 1) = 1;
+    for (INT r = 1; r < size - 1; ++r) {
+        INT k;
+        if ((e = knots->FindSpan(u[r - 1], &k)) != 0) return ReportError(e, nullptr, kLine + 49);
+        double b[4];
+        knots->BasisFunctions(k, u[r - 1], b, nullptr, nullptr);
+        for (INT j = 0; j < 4; ++j) {
+            INT column = k - 3 + j - first;
+            if (column >= 0 && column < size)
+                *a.Element(r, column) += b[j];
+            else
+                rhs[r] -= *controlPoints->AtWrapped(k - 3 + j) * b[j];
+        }
+    }
+    if ((e = a.Factor()) != 0 || (e = a.SolvePoints(&rhs)) != 0) return ReportError(e, nullptr, kLine + 50);
+    for (INT i = 1; i < size; ++i) (*controlPoints)[first + i] = rhs[i];
+    return 0;
+}

@@ -106,6 +106,10 @@ public:
     ErrorCode AxisExtent(int axis, double* min, double* max) const;
     // Grows the curve at its end by a control point at parameter t.
     ErrorCode AppendControlPoint(double t, const CGeomPoint& p);
+    // Refits the end of a growing stroke curve through the m kept stroke
+    // points Q at the parameters u: the last knots come from u and the last
+    // m control points are solved for, P(n-m-1) held in place.
+    ErrorCode RefitTail(const CParamList& u, const CPointArray& q);
     ErrorCode CloseIfNearlyClosed(double distance);
 
     // The de Boor evaluation in span k (no span search).

@@ -344,6 +344,34 @@ TEST(ParamCurve, GrowingAndClosingAStroke) {
     EXPECT_EQ(box.ymax, 1);
 }
 
+TEST(ParamCurve, RefitTailPassesThroughTheStroke) {
+    Data d;
+    Fill(&d, {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}, {5, 1}, {6, 0}}, {0, 1, 2, 3, 4, 5, 6});
+    ErrorCode e;
+    CParamCurve c(d.q, d.u, 0, &e);
+    ASSERT_EQ(e, 0);
+    CGeomPoint held = c.controlPoints->points[2];
+    Data tail;
+    Fill(&tail, {{3, 2}, {4, 3}, {5, 2}, {6.5, 4}}, {3, 4, 5, 6.5});
+    ASSERT_EQ(c.RefitTail(tail.u, tail.q), 0);
+    EXPECT_EQ(c.t1, 6.5);
+    EXPECT_EQ(c.controlPoints->points[2].x, held.x);
+    for (int i = 0; i < 4; ++i) {
+        CGeomPoint p;
+        ASSERT_EQ(c.PointAt(tail.u[i], &p), 0);
+        ExpectPoint(p, tail.q[i], 1e-9);
+    }
+    // Every point refitted: the open interpolant of the stroke.
+    Data whole;
+    Fill(&whole, {{0, 0}, {1, 2}, {2, 1}, {3, 3}, {4, 2}, {5, 4}, {6, 3}}, {0, 1, 2, 3, 4, 5, 7});
+    ASSERT_EQ(c.RefitTail(whole.u, whole.q), 0);
+    for (int i = 0; i < 7; ++i) {
+        CGeomPoint p;
+        ASSERT_EQ(c.PointAt(whole.u[i], &p), 0);
+        ExpectPoint(p, whole.q[i], 1e-9);
+    }
+}
+
 TEST(ParamCurve, LeastSquaresFits) {
     // Points on a cubic are reproduced by a fit over a coarser knot vector.
     Data src;
