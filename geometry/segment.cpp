@@ -7,7 +7,10 @@
 #include "geometry/geom_context.h"
 #include "geometry/geometry_rows.h"
 #include "geometry/line_segment.h"
+#include "geometry/param_curve.h"
+#include "geometry/abort_pump.h"
 #include "geometry/param_list.h"
+#include "geometry/segment_pair.h"
 #include "geometry/transform.h"
 #include "platform/kernel/crt.h"
 
@@ -349,8 +352,22 @@ ErrorCode CSegment::TransformedCopy(const CTransform&, CSegment**) const {
 
 ErrorCode CSegment::Reverse() { return ReportError(kErrGeomUnsupported, nullptr, kLine + 23); }
 
-ErrorCode CSegment::SelfIntersections(CParamList*) const {
-    return ReportError(kErrGeomUnsupported, nullptr, kLine + 24);
+ErrorCode CSegment::SelfIntersections(CParamList* list) const {
+    CSegmentPair* pair;
+    ErrorCode e = MakeSegmentPair(this, this, 1, &pair);
+    if (e) return e;
+    CParamList samples;
+    e = AddSampleParams(&samples);
+    for (INT i = 0; i < samples.count && !e; ++i) {
+        if (PumpAbortMessages()) {
+            e = kErrCancel;
+            break;
+        }
+        for (INT j = 0; j < samples.count && !e; ++j) e = AddSelfCrossingNear(*pair, samples[i], samples[j], list);
+    }
+    delete pair;
+    if (e) return ReportError(e, nullptr, kLine + 24);
+    return 0;
 }
 
 ErrorCode CSegment::AppendRow(SheetCursor*, WORD*) const {
@@ -513,8 +530,8 @@ ErrorCode CreateSegmentFromRecord(const BYTE** cursor, size_t available, CSegmen
     double base[3];
     std::memcpy(&kind, p, 4);
     std::memcpy(base, p + 4, 24);
-    // Curves (kind 3) are read by their own class once it exists; every
-    // other kind is unknown.
+    if (kind == kSegmentBSpline) return ReadCurveRecord(cursor, available, out);
+    // Every other kind but the line is unknown.
     if (kind != kSegmentLine) return ReportError(kErrGeomUnsupported, nullptr, kLine + 30);
     if (available < kLineRecordSize) return ReportError(kErrGeomUnsupported, nullptr, kLine + 31);
     CLineSegment* line = new CLineSegment();

@@ -1,6 +1,7 @@
 // Feeds one input to the readers of stored geometry: as a point array and
-// as a run of segment records, each read within the bytes left; what is
-// read is written back and read again, which must give the same bytes.
+// as a run of segment records (lines and curves), each read within the
+// bytes left; what is read is written back and read again, which must give
+// the same bytes.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -29,7 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (used == 0 || used > left) __builtin_trap();
         std::vector<BYTE> out(s->WriteSize());
         BYTE* w = out.data();
-        if (s->Write(&w) == 0 && (out.size() != used || std::memcmp(out.data(), start, used) != 0)) __builtin_trap();
+        if (s->Write(&w) == 0) {
+            if (out.size() != used) __builtin_trap();
+            // A reader may normalise (curve knots within 1e-9 become equal):
+            // what it wrote must then read back to the same bytes.
+            const BYTE* q = out.data();
+            CSegment* again = nullptr;
+            if (CreateSegmentFromRecord(&q, out.size(), &again) != 0) __builtin_trap();
+            std::vector<BYTE> second(again->WriteSize());
+            BYTE* w2 = second.data();
+            again->Write(&w2);
+            if (second != out) __builtin_trap();
+            delete again;
+        }
         double t = s->t0;
         s->NormalizeParam(&t);
         delete s;

@@ -1,0 +1,124 @@
+// Where segments meet: crossing and collinear lines, a line tangent to a
+// circle, the caller's order kept when a pair is swapped, overlaps, and the
+// self-intersections of a spline and their cancelling.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/abort_pump.h"
+#include "geometry/arc_segment.h"
+#include "geometry/line_segment.h"
+#include "geometry/param_curve.h"
+#include "geometry/param_list.h"
+#include "geometry/segment_pair.h"
+
+namespace {
+
+CLineSegment Line(double x0, double y0, double x1, double y1) {
+    ErrorCode e;
+    return CLineSegment(CGeomPoint(x0, y0), CGeomPoint(x1, y1), &e);
+}
+
+TEST(SegmentPair, CrossingAndCollinearLines) {
+    CLineSegment a = Line(0, 0, 2, 0), b = Line(1, -1, 1, 1);
+    CParamList s, u;
+    ASSERT_EQ(IntersectSegments(&a, &b, &s, &u), 0);
+    ASSERT_EQ(s.count, 1);
+    EXPECT_NEAR(s[0], 1, 1e-12);
+    EXPECT_NEAR(u[0], 1, 1e-12);
+
+    // Overlapping along (1, 0)..(2, 0): the ends that lie on the other.
+    CLineSegment c = Line(0, 0, 2, 0), d = Line(1, 0, 3, 0);
+    CParamList s2, u2;
+    ASSERT_EQ(IntersectSegments(&c, &d, &s2, &u2), 0);
+    ASSERT_EQ(s2.count, 2);
+    EXPECT_NEAR(s2[0], 2, 1e-9);  // c's end lies on d at 1
+    EXPECT_NEAR(u2[0], 1, 1e-9);
+    EXPECT_NEAR(s2[1], 1, 1e-9);  // d's start lies on c at 1
+    EXPECT_NEAR(u2[1], 0, 1e-9);
+    INT overlap;
+    ASSERT_EQ(SegmentsOverlap(&c, &d, 0, &overlap), 0);
+    EXPECT_EQ(overlap, 1);
+    ASSERT_EQ(SegmentsOverlap(&a, &b, 0, &overlap), 0);
+    EXPECT_EQ(overlap, 0);
+}
+
+TEST(SegmentPair, LineAndCircleInTheCallersOrder) {
+    ErrorCode e;
+    CCircularArc circle(CGeomPoint(0, 0), 1, &e);
+    ASSERT_EQ(e, 0);
+    CLineSegment tangent = Line(-2, 1, 2, 1);
+    CParamList s, u;
+    ASSERT_EQ(IntersectSegments(&tangent, &circle, &s, &u), 0);
+    ASSERT_EQ(s.count, 1);
+    EXPECT_NEAR(s[0], 2, 1e-9);
+    EXPECT_NEAR(u[0], M_PI / 2, 1e-6);
+
+    CLineSegment through = Line(-2, 0, 2, 0);
+    CParamList arcFirst, lineSecond;
+    ASSERT_EQ(IntersectSegments(&circle, &through, &arcFirst, &lineSecond), 0);
+    ASSERT_EQ(arcFirst.count, 2);
+    for (INT i = 0; i < 2; ++i) {
+        CGeomPoint p, q;
+        circle.PointAt(arcFirst[i], &p);
+        through.PointAt(lineSecond[i], &q);
+        EXPECT_NEAR(p.x, q.x, 1e-9);
+        EXPECT_NEAR(p.y, q.y, 1e-9);
+    }
+    CSegmentPair* pair;
+    ASSERT_EQ(MakeSegmentPair(&circle, &through, 1, &pair), 0);
+    EXPECT_EQ(pair->swapped, 1);
+    EXPECT_EQ(pair->first, &through);
+    EXPECT_NE(dynamic_cast<CLineArcPair*>(pair), nullptr);
+    delete pair;
+    ASSERT_EQ(MakeSegmentPair(&circle, &through, 0, &pair), 0);
+    EXPECT_EQ(pair->swapped, 0);
+    EXPECT_EQ(dynamic_cast<CLineArcPair*>(pair), nullptr);
+    delete pair;
+}
+
+CParamCurve* FigureEight() {
+    CPointArray q;
+    CParamList u;
+    for (int i = 0; i <= 8; ++i) {
+        double a = 2 * M_PI * i / 8;
+        q.Add(CGeomPoint(std::sin(a), std::sin(a) * std::cos(a)));
+        u.Append(i);
+    }
+    ErrorCode e;
+    CParamCurve* c = new CParamCurve(q, u, 1, &e);
+    EXPECT_EQ(e, 0);
+    return c;
+}
+
+int g_pumps = 0;
+int CancelOnSecond() { return ++g_pumps >= 2; }
+const AbortDialogServices kCancelling = {CancelOnSecond};
+
+TEST(SegmentPair, FigureEightCrossesItself) {
+    CParamCurve* c = FigureEight();
+    CParamList list;
+    ASSERT_EQ(c->SelfIntersections(&list), 0);
+    // The crossing at the origin, at 4 and at the closing parameter (0,
+    // which is also 8).
+    ASSERT_GE(list.count, 2);
+    bool middle = false;
+    for (INT i = 0; i < list.count; ++i) {
+        CGeomPoint p;
+        c->PointAt(list[i], &p);
+        EXPECT_NEAR(p.x, 0, 1e-9);
+        EXPECT_NEAR(p.y, 0, 1e-9);
+        double t = std::fmod(list[i], 4);
+        EXPECT_TRUE(t < 1e-6 || t > 4 - 1e-6) << list[i];
+        middle = middle || std::fabs(list[i] - 4) < 1e-6;
+    }
+    EXPECT_TRUE(middle);
+
+    RegisterAbortDialog(&kCancelling);
+    CParamList cancelled;
+    EXPECT_EQ(c->SelfIntersections(&cancelled), kErrCancel);
+    RegisterAbortDialog(nullptr);
+    delete c;
+}
+
+}  // namespace
