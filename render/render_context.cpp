@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/base/heap.h"
+#include "formula/functions/point_functions.h"
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"
@@ -144,7 +145,30 @@ WORD ParentOf(BlockRef* store, WORD id, ErrorCode* e) {
     return sheet.parent;
 }
 
+// Behind the formula engine's MapPointBetweenShapes: from the first shape's
+// local coordinates through the page into the second's.
+ErrorCode MapPointThroughPage(double* outX, double* outY, double x, double y, WORD from, WORD to, BlockRef* store) {
+    *outX = *outY = 0;
+    RenderContext ctx;
+    ErrorCode e = InitRenderContext(&ctx);
+    if (!e) e = SetRenderShapeTransform(&ctx, store, from, 0);
+    double px = 0, py = 0;
+    if (!e) TransformPoint(&ctx, x, y, &px, &py);
+    if (!e) e = SetRenderShapeTransform(&ctx, store, to, 0);
+    if (!e) e = UntransformPoint(&ctx, px, py, outX, outY);
+    FreeRenderContext(&ctx);
+    return e ? ReportError(e, nullptr, kLine + 8) : 0;
+}
+
+const PointMappingServices kPointMapping = {MapPointThroughPage};
+const bool kRegistered = (RegisterRenderContext(), true);
+
 }  // namespace
+
+void RegisterRenderContext() {
+    (void)kRegistered;
+    RegisterPointMappingServices(&kPointMapping);
+}
 
 void RegisterRenderPageServices(const RenderPageServices* services) { g_pageServices = services; }
 void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRelease = release; }
@@ -546,20 +570,6 @@ ErrorCode SetPaperSpaceTransform(RenderContext* ctx) {
     ctx->mapping.pageOriginX = ctx->mapping.pageOriginY = 0;
     ctx->mapping.deviceOriginX = ctx->mapping.deviceOriginY = 0;
     return RecomputeDevice(ctx);
-}
-
-ErrorCode MapPointBetweenShapes(double* outX, double* outY, double x, double y, WORD from, WORD to,
-                                BlockRef* store) {
-    *outX = *outY = 0;
-    RenderContext ctx;
-    ErrorCode e = InitRenderContext(&ctx);
-    if (!e) e = SetRenderShapeTransform(&ctx, store, from, 0);
-    double px = 0, py = 0;
-    if (!e) TransformPoint(&ctx, x, y, &px, &py);
-    if (!e) e = SetRenderShapeTransform(&ctx, store, to, 0);
-    if (!e) e = UntransformPoint(&ctx, px, py, outX, outY);
-    FreeRenderContext(&ctx);
-    return e ? ReportError(e, nullptr, kLine + 8) : 0;
 }
 
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop) {

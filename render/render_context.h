@@ -57,6 +57,10 @@ inline bool SameDeviceMapping(const DeviceMapping& a, const DeviceMapping& b) {
     return std::memcmp(&a, &b, sizeof(DeviceMapping)) == 0;
 }
 
+// Fills the formula engine's point mapping (MapPointBetweenShapes) with the
+// renderer's; done when the library loads.
+void RegisterRenderContext();
+
 // Life and device.
 ErrorCode InitRenderContext(RenderContext* ctx);
 ErrorCode FreeRenderContext(RenderContext* ctx);
@@ -128,8 +132,6 @@ ErrorCode GetShapeLocalTransformRow(SheetCursor* cursor, WORD shape, RenderConte
 ErrorCode GetShapeToAncestorMatrix(AffineMatrix* out, BlockRef* store, WORD shape, WORD stop);
 ErrorCode SetRenderShapeTransform(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop);
 ErrorCode SetPaperSpaceTransform(RenderContext* ctx);
-ErrorCode MapPointBetweenShapes(double* outX, double* outY, double x, double y, WORD from, WORD to,
-                                BlockRef* store);
 
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);

@@ -8,6 +8,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/object_store.h"
+#include "formula/functions/point_functions.h"
 #include "geometry/tests/transform_row_fixture.h"
 #include "platform/kernel/memory.h"
 #include "sheet/sheet_block_types.h"
@@ -259,7 +260,8 @@ TEST_F(ChainTest, AncestorMatrixComposesTheRows) {
 
     EXPECT_EQ(GetShapeToAncestorMatrix(&m, store, 5, 0), kErrNoContext);
 
-    // A point through the page into another shape's frame.
+    // A point through the page into another shape's frame, through the
+    // formula engine's table.
     double x, y;
     ASSERT_EQ(MapPointBetweenShapes(&x, &y, 0.1, 0.9, 3, 2, store), 0);
     EXPECT_NEAR(x, inGroup[0], kTol);
