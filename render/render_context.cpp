@@ -603,6 +603,26 @@ ErrorCode GetChainAngleAndFlips(double* angle, INT* flipX, INT* flipY, BlockRef*
     return e ? ReportError(e, nullptr, kLine + 10) : 0;
 }
 
+void MakeXformRecord(XformRecord* out, const ShapeDrawInfo& info) { *out = XformFromTransformRow(info.transform); }
+
+ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawInfo& info, WORD stop) {
+    INT gx, gy;
+    ErrorCode e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, info.store, info.shape, stop);
+    if (e) return e;
+    const TransformRow& t = info.textTransform;
+    INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);
+    *textAngle = (info.transform.Angle.value - *textAngle) * gx * gy + fx * fy * t.Angle.value;
+    const double w = t.Width.value, h = t.Height.value;
+    if ((e = ConcatShapeTransform(ctx, XformRecord{t.Angle.value, t.LocPinX.value, t.LocPinY.value, t.PinX.value,
+                                                   t.PinY.value, 1, 1})) != 0)
+        return e;
+    if ((e = ConcatShapeTransform(ctx, XformRecord{0.0, w / 2, h / 2, w / 2, h / 2, fx, fy})) != 0) return e;
+    double paperHeight;
+    DrawingToPaperLength(ctx, h, &paperHeight);
+    double r = ctx->drawingScale / ctx->pageScale;
+    return ConcatScaledShapeTransform(ctx, XformRecord{0.0, 0.0, paperHeight / 2, 0.0, h / 2, 1, -1}, r, r);
+}
+
 // ---------------------------------------------------------------------------
 // Group re-expressions.
 

@@ -14,6 +14,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "geometry/render_context.h"
+#include "geometry/shape_draw_info.h"
 
 struct SheetCursor;
 
@@ -132,6 +133,14 @@ ErrorCode GetShapeLocalTransformRow(SheetCursor* cursor, WORD shape, RenderConte
 ErrorCode GetShapeToAncestorMatrix(AffineMatrix* out, BlockRef* store, WORD shape, WORD stop);
 ErrorCode SetRenderShapeTransform(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop);
 ErrorCode SetPaperSpaceTransform(RenderContext* ctx);
+
+// The record of the shape's transform row inside the info.
+void MakeXformRecord(XformRecord* out, const ShapeDrawInfo& info);
+// Appends the map from the text layout space (origin at the text block's
+// top left, y down, paper units) to the shape's coordinates, with the text
+// block mirrored back so that text is never drawn mirrored; *textAngle is
+// the angle at which the text shows on the page.
+ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawInfo& info, WORD stop);
 
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);

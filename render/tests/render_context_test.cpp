@@ -296,6 +296,42 @@ TEST_F(ChainTest, AnglesAndFlipsOfTheChain) {
     EXPECT_EQ(fy, -1);
 }
 
+TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
+    RenderContext ctx;
+    ASSERT_EQ(InitRenderContext(&ctx), 0);
+    ctx.pageScale = 1;
+    ctx.drawingScale = 12;
+    ShapeDrawInfo info{};
+    info.shape = 3;
+    info.store = store;
+    info.transform = shape;
+    // A 3 x 2 text block centred on its pin, not rotated.
+    info.textTransform = MakeTransformRow(1.5, 1, 1.5, 1, 0.0);
+    info.textTransform.Width.value = 3;
+    info.textTransform.Height.value = 2;
+    double angle = 0;
+    ASSERT_EQ(SetTextLayoutTransform(&ctx, &angle, info, 0), 0);
+    // The group's x mirror and the shape's y mirror cancel the rotation's
+    // sign: the text shows at the group's angle less the shape's.
+    EXPECT_NEAR(angle, M_PI / 6 - 0.4, kTol);
+    // Both axes mirrored back about the block's centre; layout units are
+    // paper, 12 drawing units each.
+    const struct {
+        double u, v, x, y;
+    } cases[] = {{0, 0, 3, 0}, {0.1, 0.05, 1.8, 0.6}, {0.25, 1.0 / 6, 0, 2}};
+    for (const auto& c : cases) {
+        double x, y;
+        TransformPoint(&ctx, c.u, c.v, &x, &y);
+        EXPECT_NEAR(x, c.x, kTol) << c.u << "," << c.v;
+        EXPECT_NEAR(y, c.y, kTol) << c.u << "," << c.v;
+    }
+    XformRecord x;
+    MakeXformRecord(&x, info);
+    EXPECT_EQ(x.angle, 0.4);
+    EXPECT_EQ(x.flipY, -1);
+    FreeRenderContext(&ctx);
+}
+
 TEST_F(ChainTest, LocalTransformFromTheCursorKeepsItsPlace) {
     RenderContext ctx;
     ASSERT_EQ(InitRenderContext(&ctx), 0);
