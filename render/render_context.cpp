@@ -465,33 +465,32 @@ XformRecord XformFromTransformRow(const TransformRow& row) {
 ErrorCode ConcatScaledShapeTransform(RenderContext* ctx, const XformRecord& x, double sx, double sy) {
     AffineMatrix& m = ctx->current;
     bool domain = false;
-    ErrorCode e = Guarded(
-        [&] {
-            double a[4], l[4], t[2], at[2];
-            Linear(m, a);
-            if (x.flipX == 1 && x.flipY == 1 && x.angle == 0.0) {
-                ApplyMatrix2x2(a, x.pinX - x.locPinX * sx, x.pinY - x.locPinY * sy, &at[0], &at[1]);
-                m.tx += at[0];
-                m.ty += at[1];
-                m.m00 *= sx;
-                m.m10 *= sx;
-                m.m01 *= sy;
-                m.m11 *= sy;
-                return;
-            }
-            errno = 0;
-            LocalToParentMatrix(x, sx, sy, l, t);
-            if ((domain = MathDomainError())) return;
-            double p[4];
-            MultiplyMatrix2x2(p, a, l);
-            ApplyMatrix2x2(a, t[0], t[1], &at[0], &at[1]);
-            SetLinear(&m, p);
+    UINT faults = FpGuard([&] {
+        double a[4], l[4], t[2], at[2];
+        Linear(m, a);
+        if (x.flipX == 1 && x.flipY == 1 && x.angle == 0.0) {
+            ApplyMatrix2x2(a, x.pinX - x.locPinX * sx, x.pinY - x.locPinY * sy, &at[0], &at[1]);
             m.tx += at[0];
             m.ty += at[1];
-        },
-        m.m00, m.m01, m.m10, m.m11, m.tx, m.ty);
-    if (domain) return RaiseProgramError(kErrFpOverflow);
-    if (e) return e;
+            m.m00 *= sx;
+            m.m10 *= sx;
+            m.m01 *= sy;
+            m.m11 *= sy;
+            return;
+        }
+        errno = 0;
+        LocalToParentMatrix(x, sx, sy, l, t);
+        if ((domain = MathDomainError())) return;
+        double p[4];
+        MultiplyMatrix2x2(p, a, l);
+        ApplyMatrix2x2(a, t[0], t[1], &at[0], &at[1]);
+        SetLinear(&m, p);
+        m.tx += at[0];
+        m.ty += at[1];
+    });
+    // A bad argument to cos or sin is "Number overflow.", whatever else it raised.
+    ErrorCode e = domain ? kErrFpOverflow : FaultCode(faults, m.m00, m.m01, m.m10, m.m11, m.tx, m.ty);
+    if (e) return RaiseProgramError(e);
     return RecomputeDevice(ctx);
 }
 

@@ -145,6 +145,13 @@ TEST_F(ContextTest, TranslationFastPathEqualsGeneralProduct) {
     ExpectMatrix(ctx.current, fast);
 }
 
+TEST_F(ContextTest, BadAngleIsANumberOverflow) {
+    AffineMatrix before = ctx.current;
+    EXPECT_EQ(ConcatShapeTransform(&ctx, XformRecord{INFINITY, 0, 0, 1, 1, 1, 1}), 6);
+    EXPECT_EQ(std::memcmp(&ctx.current, &before, sizeof before), 0);
+    EXPECT_EQ(ConcatShapeTransform(&ctx, XformRecord{0.5, 0, 0, 1, 1, 1, 1}), 0);
+}
+
 TEST_F(ContextTest, StackRestoresGrowsAndRefusesAnEmptyPop) {
     AffineMatrix before = ctx.current, deviceBefore = ctx.device;
     EXPECT_EQ(PopRenderTransform(&ctx), kErrNoContext);
