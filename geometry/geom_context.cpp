@@ -20,7 +20,7 @@ STDMETHODIMP CContext::InitFromRenderContext(const RenderContext* ctx) {
     if (!ctx) return E_UNEXPECTED;
     SetFromMatrix(&device_, ctx->device);
     SetFromMatrix(&current_, ctx->current);
-    DrawingLengthToPage(ctx, 1.0, &scaleRatio_);
+    DrawingToPaperLength(ctx, 1.0, &scaleRatio_);
     double pixel;
     DeviceLengthToPageX(ctx, 1, &pixel);
     tolerance_ = std::fabs(pixel) / 2;

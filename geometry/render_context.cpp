@@ -12,7 +12,7 @@ INT RoundToInt(double x) {
 
 void DeviceLengthToPageX(const RenderContext* ctx, INT pixels, double* out) { *out = pixels / ctx->mapping.xScale; }
 
-void DrawingLengthToPage(const RenderContext* ctx, double value, double* out) {
+void DrawingToPaperLength(const RenderContext* ctx, double value, double* out) {
     *out = value * ctx->pageScale / ctx->drawingScale;
 }
 
@@ -51,7 +51,7 @@ void ParentToLocal(const TransformRow& row, double x, double y, double out[2]) {
     out[1] = dy + row.LocPinY.value;
 }
 
-void ParentVectorToLocal(const TransformRow& row, double dx, double dy, double out[2]) {
+void ParentToLocalVector(const TransformRow& row, double dx, double dy, double out[2]) {
     Rotate(-row.Angle.value, &dx, &dy);
     Flip(row, &dx, &dy);
     out[0] = dx;

@@ -54,7 +54,7 @@ INT RoundToInt(double x);
 // n pixels in page units along x: n / x scale.
 void DeviceLengthToPageX(const RenderContext* ctx, INT pixels, double* out);
 // value x page scale / drawing scale.
-void DrawingLengthToPage(const RenderContext* ctx, double value, double* out);
+void DrawingToPaperLength(const RenderContext* ctx, double value, double* out);
 
 // Below one second of arc a shape's angle counts as no rotation.
 constexpr double kAngleThreshold = 4.848136811095371e-6;
@@ -66,4 +66,4 @@ void LocalToParent(const TransformRow& row, double x, double y, double out[2]);
 void ParentToLocal(const TransformRow& row, double x, double y, double out[2]);
 // A displacement of the parent in the local frame: rotated by -Angle, then
 // flipped.
-void ParentVectorToLocal(const TransformRow& row, double dx, double dy, double out[2]);
+void ParentToLocalVector(const TransformRow& row, double dx, double dy, double out[2]);

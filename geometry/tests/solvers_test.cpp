@@ -153,7 +153,7 @@ TEST(RenderArithmetic, LocalAndParentCoordinates) {
     double a[2], b[2], v[2];
     ParentToLocal(r, 1, 1, a);
     ParentToLocal(r, 3, 0, b);
-    ParentVectorToLocal(r, 2, -1, v);
+    ParentToLocalVector(r, 2, -1, v);
     EXPECT_NEAR(v[0], b[0] - a[0], 1e-12);
     EXPECT_NEAR(v[1], b[1] - a[1], 1e-12);
 }
@@ -166,7 +166,7 @@ TEST(RenderArithmetic, Lengths) {
     double out;
     DeviceLengthToPageX(&ctx, 48, &out);
     EXPECT_EQ(out, 0.5);
-    DrawingLengthToPage(&ctx, 6, &out);
+    DrawingToPaperLength(&ctx, 6, &out);
     EXPECT_EQ(out, 0.5);
 }
 

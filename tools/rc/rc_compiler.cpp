@@ -811,7 +811,16 @@ private:
         }
         std::string bytes;
         Token fileAt;
-        if (!Peek(fileAt) || !ReadData(bytes)) return false;
+        if (!Peek(fileAt)) return false;
+        if (kind == Bitmap && fileAt.kind != Tok::String) {
+            // Written in place: the bitmap's header, colour table and bits.
+            if (!Open() || !Items(r.data)) return false;
+            if (r.data.size() < 40 || GetDword(std::string(r.data.begin(), r.data.begin() + 4), 0) != 40u)
+                return Fail(fileAt, "a bitmap written in place begins with its 40-byte header");
+            r.typeId = kTypeBitmap;
+            return AddResource(std::move(r), at);
+        }
+        if (!ReadData(bytes)) return false;
         if (kind == Bitmap) {
             if (bytes.size() < 14 + 12 || bytes[0] != 'B' || bytes[1] != 'M') return Fail(fileAt, "not a bitmap file");
             r.typeId = kTypeBitmap;

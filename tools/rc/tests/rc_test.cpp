@@ -85,6 +85,15 @@ TEST(ResourceCompiler, DataItemsAndExpressions) {
     EXPECT_EQ(r.resources[1].data, V({1, 0, 0, 0, 2, 0}));
 }
 
+TEST(ResourceCompiler, BitmapWrittenInPlace) {
+    rc::Result r = Compile("5 BITMAP { 40L, 8L, 1L, 1, 1, 0L, 0L, 0L, 0L, 0L, 0L, '00 00 00 00 ff ff ff 00', 'a5 00 00 00' }\n");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.resources.size(), 1u);
+    EXPECT_EQ(r.resources[0].typeId, 2);
+    ASSERT_EQ(r.resources[0].data.size(), 52u);
+    EXPECT_EQ(r.resources[0].data[48], 0xA5);
+}
+
 TEST(ResourceCompiler, NamesIncludesAndConditionals) {
     fs::path dir = fs::path(TestRootDir()) / "inc";
     fs::create_directories(dir / "sub");
@@ -131,6 +140,7 @@ TEST(ResourceCompiler, ErrorsNameTheLine) {
         {"70000 RCDATA { }", "t.rc:1: a resource id must be 0 to 65535"},
         {"1 MENU { }", "t.rc:1: unknown resource type MENU"},
         {"1 BITMAP \"missing.bmp\"", "t.rc:1: cannot find file missing.bmp"},
+        {"1 BITMAP { 12L, 1, 1 }", "t.rc:1: a bitmap written in place begins with its 40-byte header"},
         {"#define F(x) x", "t.rc:1: function-like macros are not supported"},
         {"#if 1\n", "t.rc:1: unsupported directive #if"},
         {"#ifdef X\n", "t.rc:2: #if without #endif"},

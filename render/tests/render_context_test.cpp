@@ -1,0 +1,378 @@
+#include "render/render_context.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/store/object_store.h"
+#include "formula/functions/point_functions.h"
+#include "geometry/tests/transform_row_fixture.h"
+#include "platform/kernel/memory.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/tests/sheet_fixture.h"
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+void ExpectMatrix(const AffineMatrix& m, const AffineMatrix& want) {
+    EXPECT_NEAR(m.m00, want.m00, kTol);
+    EXPECT_NEAR(m.m01, want.m01, kTol);
+    EXPECT_NEAR(m.m10, want.m10, kTol);
+    EXPECT_NEAR(m.m11, want.m11, kTol);
+    EXPECT_NEAR(m.tx, want.tx, kTol);
+    EXPECT_NEAR(m.ty, want.ty, kTol);
+}
+
+class ContextTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(InitRenderContext(&ctx), 0); }
+    void TearDown() override { EXPECT_EQ(FreeRenderContext(&ctx), 0); }
+    RenderContext ctx;
+};
+
+TEST_F(ContextTest, FreshContextMapsOneUnitTo96DeviceUnitsDown) {
+    EXPECT_EQ(ctx.mapping.xScale, 96);
+    EXPECT_EQ(ctx.mapping.yScale, -96);
+    EXPECT_EQ(ctx.mapping.pageExtentY, -1.0);
+    INT x, y;
+    PageToDevice(&ctx, 1, 1, &x, &y);
+    EXPECT_EQ(x, 96);
+    EXPECT_EQ(y, -96);
+    MapPointToDevice(&ctx, 1, 1, &x, &y);
+    EXPECT_EQ(x, 96);
+    EXPECT_EQ(y, -96);
+    PageLengthToDeviceX(&ctx, 1, &x);
+    PageLengthToDeviceY(&ctx, 1, &y);
+    EXPECT_EQ(x, 96);
+    EXPECT_EQ(y, -96);
+    double px, py;
+    DeviceToPage(&ctx, 48, -24, &px, &py);
+    EXPECT_EQ(px, 0.5);
+    EXPECT_EQ(py, 0.25);
+}
+
+// The mapping block is what the render cache compares byte for byte: ten
+// fields, no padding.
+TEST(DeviceMappingBlock, HoldsTheTenFieldsOnly) {
+    static_assert(sizeof(DeviceMapping) == 6 * sizeof(double) + 4 * sizeof(INT));
+    static_assert(offsetof(DeviceMapping, deviceOriginX) == 16);
+    static_assert(offsetof(DeviceMapping, deviceExtentX) == 40);
+    static_assert(offsetof(DeviceMapping, yScale) == 56);
+    RenderContext a, b;
+    ASSERT_EQ(InitRenderContext(&a), 0);
+    ASSERT_EQ(InitRenderContext(&b), 0);
+    EXPECT_TRUE(SameDeviceMapping(a.mapping, b.mapping));
+    SetRenderPageOrigin(&b, 0.0, 1e-300);
+    EXPECT_FALSE(SameDeviceMapping(a.mapping, b.mapping));
+    FreeRenderContext(&a);
+    FreeRenderContext(&b);
+}
+
+const RenderPageServices kFootScale = {[](BlockRef*, double* page, BYTE*, double* drawing, BYTE*) -> ErrorCode {
+    *page = 1;
+    *drawing = 12;
+    return 0;
+}};
+
+TEST_F(ContextTest, OneInchToOneFootPage) {
+    RegisterRenderPageServices(&kFootScale);
+    BlockRef page{};
+    ASSERT_EQ(SetRenderViewport(&ctx, &page, 0, 0, 816, 1056, 0, 0, 8.5, 11), 0);
+    EXPECT_EQ(ctx.drawingScale, 12);
+    EXPECT_EQ(ctx.mapping.pageExtentX, 102);
+    EXPECT_EQ(ctx.mapping.pageExtentY, -132);
+    EXPECT_EQ(ctx.mapping.xScale, 816 / 102.0);
+    EXPECT_EQ(ctx.mapping.yScale, 1056 / -132.0);
+    // Paper lengths grow by 12 into drawing lengths, and back.
+    INT w;
+    PaperLengthToDeviceX(&ctx, 1.0 / 12, &w);
+    EXPECT_EQ(w, 8);
+    double paper;
+    DeviceLengthToPaperX(&ctx, 8, &paper);
+    EXPECT_NEAR(paper, 1.0 / 12, kTol);
+
+    ASSERT_EQ(RemoveDrawingScale(&ctx), 0);
+    EXPECT_EQ(ctx.mapping.pageExtentX, 8.5);
+    EXPECT_EQ(ctx.drawingScale, 1);
+    ASSERT_EQ(ApplyDrawingScale(&ctx, &page), 0);
+    EXPECT_EQ(ctx.mapping.pageExtentY, -132);
+    RegisterRenderPageServices(nullptr);
+}
+
+TEST_F(ContextTest, ConcatNinetyDegreesWithAndWithoutFlip) {
+    XformRecord x{M_PI / 2, 1, 2, 5, 5, 1, 1};
+    ASSERT_EQ(PushRenderTransform(&ctx), 0);
+    ASSERT_EQ(ConcatShapeTransform(&ctx, x), 0);
+    double px, py;
+    TransformPoint(&ctx, 1, 2, &px, &py);
+    EXPECT_NEAR(px, 5, kTol);
+    EXPECT_NEAR(py, 5, kTol);
+    TransformPoint(&ctx, 2, 2, &px, &py);
+    EXPECT_NEAR(px, 5, kTol);
+    EXPECT_NEAR(py, 6, kTol);
+    // The device matrix follows: device of a point = mapping of its page point.
+    INT dx, dy, ex, ey;
+    MapPointToDevice(&ctx, 2, 2, &dx, &dy);
+    PageToDevice(&ctx, px, py, &ex, &ey);
+    EXPECT_EQ(dx, ex);
+    EXPECT_EQ(dy, ey);
+    ASSERT_EQ(PopRenderTransform(&ctx), 0);
+
+    x.flipX = -1;
+    ASSERT_EQ(ConcatShapeTransform(&ctx, x), 0);
+    TransformPoint(&ctx, 2, 2, &px, &py);
+    EXPECT_NEAR(px, 5, kTol);
+    EXPECT_NEAR(py, 4, kTol);
+    // The row form gives the same.
+    AffineMatrix viaRecord = ctx.current;
+    ctx.current = AffineMatrix{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(ConcatTransformRow(&ctx, MakeTransformRow(5, 5, 1, 2, M_PI / 2, 1)), 0);
+    ExpectMatrix(ctx.current, viaRecord);
+}
+
+TEST_F(ContextTest, TranslationFastPathEqualsGeneralProduct) {
+    ctx.current = AffineMatrix{0.5, -2, 1.5, 3, 7, -1};
+    XformRecord x{0.0, 1, 2, 4, 6, 1, 1};
+    ASSERT_EQ(ConcatScaledShapeTransform(&ctx, x, 2, 3), 0);
+    AffineMatrix fast = ctx.current;
+    ctx.current = AffineMatrix{0.5, -2, 1.5, 3, 7, -1};
+    x.angle = 1e-300;  // takes the trigonometric path, same matrix
+    ASSERT_EQ(ConcatScaledShapeTransform(&ctx, x, 2, 3), 0);
+    ExpectMatrix(ctx.current, fast);
+}
+
+TEST_F(ContextTest, BadAngleIsANumberOverflow) {
+    AffineMatrix before = ctx.current;
+    EXPECT_EQ(ConcatShapeTransform(&ctx, XformRecord{INFINITY, 0, 0, 1, 1, 1, 1}), 6);
+    EXPECT_EQ(std::memcmp(&ctx.current, &before, sizeof before), 0);
+    EXPECT_EQ(ConcatShapeTransform(&ctx, XformRecord{0.5, 0, 0, 1, 1, 1, 1}), 0);
+}
+
+TEST_F(ContextTest, StackRestoresGrowsAndRefusesAnEmptyPop) {
+    AffineMatrix before = ctx.current, deviceBefore = ctx.device;
+    EXPECT_EQ(PopRenderTransform(&ctx), kErrNoContext);
+    EXPECT_EQ(std::memcmp(&ctx.current, &before, sizeof before), 0);
+
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(PushRenderTransform(&ctx), 0);
+        ASSERT_EQ(ConcatShapeTransform(&ctx, XformRecord{0.3 * (i + 1), 1, 1, 2, 3, 1, -1}), 0);
+    }
+    auto* h = static_cast<TransformStackHeader*>(LocalLock(ctx.transformStack));
+    EXPECT_EQ(h->capacity, 6);
+    EXPECT_EQ(h->count, 4);
+    LocalUnlock(ctx.transformStack);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(PopRenderTransform(&ctx), 0);
+    EXPECT_EQ(std::memcmp(&ctx.current, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&ctx.device, &deviceBefore, sizeof before), 0);
+}
+
+TEST_F(ContextTest, UntransformInvertsAndASingularMatrixFails) {
+    ASSERT_EQ(ConcatShapeTransform(&ctx, XformRecord{0.8, 0.5, 1.5, 3, -2, -1, 1}), 0);
+    ctx.current.m01 *= 3;  // not a rotation any more, still invertible
+    double px, py, qx, qy;
+    TransformPoint(&ctx, 0.25, 4, &px, &py);
+    ASSERT_EQ(UntransformPoint(&ctx, px, py, &qx, &qy), 0);
+    EXPECT_NEAR(qx, 0.25, kTol);
+    EXPECT_NEAR(qy, 4, kTol);
+
+    ctx.current = AffineMatrix{1, 2, 2, 4, 0, 0};
+    qx = qy = 99;
+    EXPECT_NE(UntransformPoint(&ctx, 1, 1, &qx, &qy), 0);
+    EXPECT_EQ(qx, 99);
+    double m[4] = {0, 0, 0, 0}, x, y;
+    EXPECT_NE(Solve2x2(m, 1, 1, &x, &y), 0);
+    // Row swap: the larger first column leads.
+    SetMatrix2x2(m, 1e-3, 1, 2, 1);
+    ASSERT_EQ(Solve2x2(m, 1, 3, &x, &y), 0);
+    EXPECT_NEAR(1e-3 * x + y, 1, kTol);
+    EXPECT_NEAR(2 * x + y, 3, kTol);
+}
+
+TEST(GroupRows, ParentGroupThenGroupGivesTheRowBack) {
+    const TransformRow group = MakeTransformRow(4, 3, 1, 0.5, 0.6, 1, 0);
+    const TransformRow shape = MakeTransformRow(0.7, 1.2, 0.2, 0.3, -0.4, 0, 1);
+    TransformRow out = shape, back = shape;
+    ExpressRowInParentGroup(&out, group, shape, 0);
+    ASSERT_EQ(ExpressRowInGroup(&back, group, out), 0);
+    EXPECT_NEAR(back.Angle.value, shape.Angle.value, kTol);
+    EXPECT_NEAR(back.PinX.value, shape.PinX.value, kTol);
+    EXPECT_NEAR(back.PinY.value, shape.PinY.value, kTol);
+    EXPECT_EQ(back.FlipX, shape.FlipX);
+    EXPECT_EQ(back.FlipY, shape.FlipY);
+    // The re-expressed row places the shape's points where the two rows did.
+    double inGroup[2], onPage[2], direct[2];
+    LocalToParent(shape, 0.1, 0.9, inGroup);
+    LocalToParent(group, inGroup[0], inGroup[1], onPage);
+    LocalToParent(out, 0.1, 0.9, direct);
+    EXPECT_NEAR(direct[0], onPage[0], kTol);
+    EXPECT_NEAR(direct[1], onPage[1], kTol);
+
+    // Flips only: x kept, y inverted under a group mirrored on one axis.
+    TransformRow flips = MakeTransformRow(9, 9, 9, 9, 9);
+    ExpressRowInParentGroup(&flips, group, shape, 1);
+    EXPECT_EQ(flips.FlipX, 0);
+    EXPECT_EQ(flips.FlipY, 0);
+    EXPECT_EQ(double{flips.PinX.value}, 9);
+}
+
+// Sheets in a store: a page (70), a rotated and mirrored group in it, a
+// shape and a foreign object in the group.
+class ChainTest : public sheet_test::SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        Make(1, kSheetPage, 0xFFFF, nullptr);
+        group = MakeTransformRow(4, 3, 1, 0.5, M_PI / 6, 1, 0);
+        Make(2, kSheetGroup, 1, &group);
+        shape = MakeTransformRow(0.7, 1.2, 0.2, 0.3, 0.4, 0, 1);
+        Make(3, kSheetShape, 2, &shape);
+        picture = MakeTransformRow(0.5, 0.5, 0.25, 0.25, 0.9, 1, 1);
+        Make(4, kSheetForeign, 2, &picture);
+        Make(5, kSheetShape, 2, nullptr);
+    }
+    void Make(WORD id, WORD type, WORD parent, const TransformRow* row) {
+        BlockRef* s = MakeSheet(id, type);
+        std::memcpy(s->address + offsetof(SheetRecord, parent), &parent, 2);
+        if (row) {
+            AddRow(AddSection(s, 1), 155);
+            SheetCursor c;
+            InitSheetCursor(&c, store, 0);
+            ASSERT_EQ(SeekSheetCell(&c, id, 1, 1, kNoCell), 0);
+            std::memcpy(c.rowRef->address, row, sizeof *row);
+            ReleaseSheetCursor(&c);
+        }
+        ReleaseHeld();
+    }
+    TransformRow group, shape, picture;
+};
+
+TEST_F(ChainTest, AncestorMatrixComposesTheRows) {
+    AffineMatrix m;
+    ASSERT_EQ(GetShapeToAncestorMatrix(&m, store, 3, 0), 0);
+    double inGroup[2], onPage[2];
+    LocalToParent(shape, 0.1, 0.9, inGroup);
+    LocalToParent(group, inGroup[0], inGroup[1], onPage);
+    EXPECT_NEAR(m.m00 * 0.1 + m.m01 * 0.9 + m.tx, onPage[0], kTol);
+    EXPECT_NEAR(m.m10 * 0.1 + m.m11 * 0.9 + m.ty, onPage[1], kTol);
+
+    ASSERT_EQ(GetShapeToAncestorMatrix(&m, store, 3, 3), 0);
+    ExpectMatrix(m, AffineMatrix{1, 0, 0, 1, 0, 0});
+    ASSERT_EQ(GetShapeToAncestorMatrix(&m, store, 3, 2), 0);
+    LocalToParent(shape, 0.1, 0.9, inGroup);
+    EXPECT_NEAR(m.m00 * 0.1 + m.m01 * 0.9 + m.tx, inGroup[0], kTol);
+
+    EXPECT_EQ(GetShapeToAncestorMatrix(&m, store, 5, 0), kErrNoContext);
+
+    // A point through the page into another shape's frame, through the
+    // formula engine's table.
+    double x, y;
+    ASSERT_EQ(MapPointBetweenShapes(&x, &y, 0.1, 0.9, 3, 2, store), 0);
+    EXPECT_NEAR(x, inGroup[0], kTol);
+    EXPECT_NEAR(y, inGroup[1], kTol);
+}
+
+TEST_F(ChainTest, ForeignObjectStaysUpright) {
+    AffineMatrix m;
+    ASSERT_EQ(GetShapeToAncestorMatrix(&m, store, 4, 0), 0);
+    // Axis-parallel edges, not mirrored, unit scale.
+    EXPECT_NEAR(m.m01, 0, kTol);
+    EXPECT_NEAR(m.m10, 0, kTol);
+    EXPECT_NEAR(m.m00, 1, kTol);
+    EXPECT_NEAR(m.m11, 1, kTol);
+    // Its pin follows the group.
+    double pin[2];
+    LocalToParent(group, picture.PinX.value, picture.PinY.value, pin);
+    EXPECT_NEAR(m.m00 * 0.25 + m.tx, pin[0], kTol);
+    EXPECT_NEAR(m.m11 * 0.25 + m.ty, pin[1], kTol);
+}
+
+TEST_F(ChainTest, AnglesAndFlipsOfTheChain) {
+    double a;
+    INT fx, fy;
+    ASSERT_EQ(GetGroupFlipsAndAngle(&a, &fx, &fy, store, 3, 0), 0);
+    EXPECT_NEAR(a, M_PI / 6, kTol);  // k = -1 under the mirrored group
+    EXPECT_EQ(fx, -1);
+    EXPECT_EQ(fy, 1);
+    ASSERT_EQ(GetChainAngleAndFlips(&a, &fx, &fy, store, 3, 0), 0);
+    EXPECT_NEAR(a, -0.4 + M_PI / 6, kTol);
+    EXPECT_EQ(fx, -1);
+    EXPECT_EQ(fy, -1);
+}
+
+TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
+    RenderContext ctx;
+    ASSERT_EQ(InitRenderContext(&ctx), 0);
+    ctx.pageScale = 1;
+    ctx.drawingScale = 12;
+    ShapeDrawInfo info{};
+    info.shape = 3;
+    info.store = store;
+    info.transform = shape;
+    // A 3 x 2 text block centred on its pin, not rotated.
+    info.textTransform = MakeTransformRow(1.5, 1, 1.5, 1, 0.0);
+    info.textTransform.Width.value = 3;
+    info.textTransform.Height.value = 2;
+    double angle = 0;
+    ASSERT_EQ(SetTextLayoutTransform(&ctx, &angle, info, 0), 0);
+    // The group's x mirror and the shape's y mirror cancel the rotation's
+    // sign: the text shows at the group's angle less the shape's.
+    EXPECT_NEAR(angle, M_PI / 6 - 0.4, kTol);
+    // Both axes mirrored back about the block's centre; layout units are
+    // paper, 12 drawing units each.
+    const struct {
+        double u, v, x, y;
+    } cases[] = {{0, 0, 3, 0}, {0.1, 0.05, 1.8, 0.6}, {0.25, 1.0 / 6, 0, 2}};
+    for (const auto& c : cases) {
+        double x, y;
+        TransformPoint(&ctx, c.u, c.v, &x, &y);
+        EXPECT_NEAR(x, c.x, kTol) << c.u << "," << c.v;
+        EXPECT_NEAR(y, c.y, kTol) << c.u << "," << c.v;
+    }
+    XformRecord x;
+    MakeXformRecord(&x, info);
+    EXPECT_EQ(x.angle, 0.4);
+    EXPECT_EQ(x.flipY, -1);
+    FreeRenderContext(&ctx);
+}
+
+TEST_F(ChainTest, LocalTransformFromTheCursorKeepsItsPlace) {
+    RenderContext ctx;
+    ASSERT_EQ(InitRenderContext(&ctx), 0);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ASSERT_EQ(SeekSheet(&c, 2), 0);
+    TransformRow out{};
+    ASSERT_EQ(GetShapeLocalTransformRow(&c, 3, &ctx, &out), 0);
+    EXPECT_EQ(c.sheet, 2);
+    EXPECT_EQ(double{out.PinY.value}, 1.2);
+    EXPECT_EQ(out.FlipY, 0);  // the flip bytes are not copied
+    double px, py, want[2];
+    TransformPoint(&ctx, 0.1, 0.9, &px, &py);
+    LocalToParent(shape, 0.1, 0.9, want);
+    EXPECT_NEAR(px, want[0], kTol);
+    // No transform row: nothing changes, no failure.
+    AffineMatrix before = ctx.current;
+    ASSERT_EQ(GetShapeLocalTransform(&c, 5, &ctx), 0);
+    EXPECT_EQ(std::memcmp(&before, &ctx.current, sizeof before), 0);
+    ReleaseSheetCursor(&c);
+    FreeRenderContext(&ctx);
+}
+
+TEST(RenderContextLife, CreateAndDestroy) {
+    RenderContext* ctx = nullptr;
+    ASSERT_EQ(CreateRenderContext(&ctx), 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->pageScale, 1.0);
+    EXPECT_EQ(SetRenderDevice(ctx, 7, 24), 0);
+    EXPECT_EQ(ctx->deviceFlags, 24);
+    EXPECT_EQ(SetPaperSpaceTransform(ctx), 0);
+    ExpectMatrix(ctx->current, AffineMatrix{1, 0, 0, -1, 0, 0});
+    EXPECT_EQ(DestroyRenderContext(ctx), 0);
+    EXPECT_EQ(DestroyRenderContext(nullptr), 0);
+}
+
+}  // namespace
