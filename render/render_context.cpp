@@ -17,7 +17,7 @@ namespace {
 
 constexpr SHORT kLine = 30000;  // trace lines of this file: kLine + n
 
-const RenderPageServices* g_pageServices = nullptr;
+const DrawingScaleServices* g_pageServices = nullptr;
 const RenderCacheRelease* g_cacheRelease = nullptr;
 
 constexpr AffineMatrix kIdentity = {1, 0, 0, 1, 0, 0};
@@ -170,7 +170,7 @@ void RegisterRenderContext() {
     RegisterPointMappingServices(&kPointMapping);
 }
 
-void RegisterRenderPageServices(const RenderPageServices* services) { g_pageServices = services; }
+void RegisterDrawingScaleServices(const DrawingScaleServices* services) { g_pageServices = services; }
 void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRelease = release; }
 
 // ---------------------------------------------------------------------------

@@ -45,13 +45,13 @@ constexpr ErrorCode kErrNoContext = 0xFFFF;  // no stack room, no such row, noth
 
 // What the context needs of the drawing windows' page services, registered
 // at start-up. Without it (or without a page) both scales are 1.0.
-struct RenderPageServices {
+struct DrawingScaleServices {
     // The page's page scale and drawing scale (row 10 of section 1, with
     // inheritance); a scale below 1e-9 reads as 1.0.
     ErrorCode (*GetDrawingScale)(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale,
                                  BYTE* drawingUnit);
 };
-void RegisterRenderPageServices(const RenderPageServices* services);
+void RegisterDrawingScaleServices(const DrawingScaleServices* services);
 
 // Two mappings describe the same device geometry exactly when their bytes do.
 inline bool SameDeviceMapping(const DeviceMapping& a, const DeviceMapping& b) {

@@ -357,7 +357,18 @@ ErrorCode QueueSheetForRecalc(BlockRef* store, WORD sheet) {
     return 0;
 }
 
+namespace {
+
+// The cells the circular-reference search looks at, at most: ranges named by
+// formulas (a stored one can name every row of a section) would otherwise
+// make it run for minutes. A cycle it does not reach is still stopped by the
+// queue's loop limit.
+constexpr size_t kCircularSearchCells = 65536;
+
+}  // namespace
+
 ErrorCode CheckCircularReference(BlockRef* store, const CellRef& start) {
+    size_t visits = 0;
     std::vector<CellRef> list{start};
     std::unordered_set<uint64_t> listed{CellKey(start)};
     SheetCursor c;
@@ -390,6 +401,7 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& start) {
             if (*p >= kTokSheetCell && *p <= 127 && ExpandReference(p, &span, formula.data())) {
                 CellRef used;
                 for (ErrorCode s = FirstSpanCell(&span, &used); s == 0; s = NextSpanCell(&span, &used)) {
+                    if (++visits > kCircularSearchCells) break;
                     CellRef u = used;
                     if (u.sheet == kSheetInWork)
                         u.sheet = cell.sheet;
@@ -405,6 +417,7 @@ ErrorCode CheckCircularReference(BlockRef* store, const CellRef& start) {
             }
             p += n;
         }
+        if (visits > kCircularSearchCells) break;
     }
     PopValueContext();
     ReleaseSheetCursor(&c);

@@ -72,14 +72,14 @@ TEST(DeviceMappingBlock, HoldsTheTenFieldsOnly) {
     FreeRenderContext(&b);
 }
 
-const RenderPageServices kFootScale = {[](BlockRef*, double* page, BYTE*, double* drawing, BYTE*) -> ErrorCode {
+const DrawingScaleServices kFootScale = {[](BlockRef*, double* page, BYTE*, double* drawing, BYTE*) -> ErrorCode {
     *page = 1;
     *drawing = 12;
     return 0;
 }};
 
 TEST_F(ContextTest, OneInchToOneFootPage) {
-    RegisterRenderPageServices(&kFootScale);
+    RegisterDrawingScaleServices(&kFootScale);
     BlockRef page{};
     ASSERT_EQ(SetRenderViewport(&ctx, &page, 0, 0, 816, 1056, 0, 0, 8.5, 11), 0);
     EXPECT_EQ(ctx.drawingScale, 12);
@@ -100,7 +100,7 @@ TEST_F(ContextTest, OneInchToOneFootPage) {
     EXPECT_EQ(ctx.drawingScale, 1);
     ASSERT_EQ(ApplyDrawingScale(&ctx, &page), 0);
     EXPECT_EQ(ctx.mapping.pageExtentY, -132);
-    RegisterRenderPageServices(nullptr);
+    RegisterDrawingScaleServices(nullptr);
 }
 
 TEST_F(ContextTest, ConcatNinetyDegreesWithAndWithoutFlip) {
