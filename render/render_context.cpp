@@ -1,6 +1,5 @@
 #include "render/render_context.h"
 
-#include <cerrno>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -70,13 +69,6 @@ void LocalToParentMatrix(const XformRecord& x, double sx, double sy, double l[4]
     ApplyMatrix2x2(l, x.locPinX, x.locPinY, &lx, &ly);
     t[0] = x.pinX - lx;
     t[1] = x.pinY - ly;
-}
-
-// A domain error of cos or sin, cleared and raised as "Number overflow.".
-bool MathDomainError() {
-    if (errno != EDOM) return false;
-    errno = 0;
-    return true;
 }
 
 // One sheet of a chain of parents, as a walk reads it.
@@ -478,9 +470,10 @@ ErrorCode ConcatScaledShapeTransform(RenderContext* ctx, const XformRecord& x, d
             m.m11 *= sy;
             return;
         }
-        errno = 0;
+        // cos and sin fail (EDOM) only for an infinite angle; tested on the
+        // angle itself, as optimised code need not set errno.
+        if ((domain = std::isinf(x.angle))) return;
         LocalToParentMatrix(x, sx, sy, l, t);
-        if ((domain = MathDomainError())) return;
         double p[4];
         MultiplyMatrix2x2(p, a, l);
         ApplyMatrix2x2(a, t[0], t[1], &at[0], &at[1]);
