@@ -27,3 +27,13 @@ inline BlockRef* FuzzStoreRoot() {
     }();
     return root;
 }
+
+// A new child of the type for a seed, its bytes (size of them) a simple
+// pattern; null when it cannot be made.
+inline BlockRef* AddSeedBlock(BlockRef* parent, WORD type, DWORD size, WORD index = kNoIndex, BYTE step = 3) {
+    BlockRef* c = nullptr;
+    CreateBlock(parent, &c, type, kNoId, index);
+    if (c && size && ResizeBlock(c, size) == 0)
+        for (DWORD i = 0; i < size; ++i) c->address[i] = static_cast<BYTE>(i * step);
+    return c;
+}

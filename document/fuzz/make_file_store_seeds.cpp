@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/fuzz/file_store_fuzz_setup.h"
+#include "document/fuzz/fuzz_store.h"
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "document/store_target.h"
@@ -12,13 +13,7 @@
 namespace {
 
 BlockRef* Add(BlockRef* parent, WORD type, DWORD size, WORD index = kNoIndex) {
-    BlockRef* c = nullptr;
-    CreateBlock(parent, &c, type, kNoId, index);
-    if (c && size) {
-        ResizeBlock(c, size);
-        for (DWORD i = 0; i < size; ++i) c->address[i] = static_cast<BYTE>(i * 7);
-    }
-    return c;
+    return AddSeedBlock(parent, type, size, index, 7);
 }
 
 void Release(BlockRef* r) { ReleaseBlock(&r, nullptr, 0); }

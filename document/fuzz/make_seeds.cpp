@@ -13,6 +13,10 @@
 
 namespace {
 
+BlockRef* Add(BlockRef* parent, WORD type, DWORD size, WORD index = kNoIndex) {
+    return AddSeedBlock(parent, type, size, index);
+}
+
 using Bytes = std::vector<BYTE>;
 
 void Save(const std::string& path, const Bytes& b) {
@@ -20,16 +24,6 @@ void Save(const std::string& path, const Bytes& b) {
         std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
     }
-}
-
-BlockRef* Add(BlockRef* parent, WORD type, DWORD size, WORD index = kNoIndex) {
-    BlockRef* c = nullptr;
-    CreateBlock(parent, &c, type, kNoId, index);
-    if (c && size) {
-        ResizeBlock(c, size);
-        for (DWORD i = 0; i < size; ++i) c->address[i] = static_cast<BYTE>(i * 3);
-    }
-    return c;
 }
 
 Bytes Image(BlockRef* ref, DWORD version) {
