@@ -1,7 +1,8 @@
 #include "platform/kernel/handles.h"
 
 #include <atomic>
-#include <unordered_map>
+#include <cstdint>
+#include <memory>
 
 #include "platform/kernel/last_error.h"
 
@@ -22,11 +23,88 @@ struct AddressSlot {
     DWORD refs = 0;  // guarded by the mutex
 };
 
+// Handles by address: open addressing with linear probing and backward-shift
+// deletion, so a lookup touches one or two cache lines and a removal leaves
+// no tombstones. Guarded by the table's mutex.
+class AddressIndex {
+public:
+    // The handle of the address, or 0.
+    DWORD Find(void* address) const {
+        if (!count_) return 0;
+        for (size_t i = Home(address);; i = (i + 1) & mask_) {
+            const Cell& c = cells_[i];
+            if (!c.address) return 0;
+            if (c.address == address) return c.handle;
+        }
+    }
+    // Sets the handle of the address (added when absent); false without memory.
+    bool Put(void* address, DWORD handle) {
+        if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return false;
+        size_t i = Home(address);
+        while (cells_[i].address && cells_[i].address != address) i = (i + 1) & mask_;
+        if (!cells_[i].address) ++count_;
+        cells_[i] = {address, handle};
+        return true;
+    }
+    void Erase(void* address) {
+        if (!count_) return;
+        size_t i = Home(address);
+        while (cells_[i].address != address) {
+            if (!cells_[i].address) return;
+            i = (i + 1) & mask_;
+        }
+        // Pull later cells of the run back over the gap where their home allows.
+        for (size_t j = (i + 1) & mask_; cells_[j].address; j = (j + 1) & mask_) {
+            size_t home = Home(cells_[j].address);
+            bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
+            if (movable) {
+                cells_[i] = cells_[j];
+                i = j;
+            }
+        }
+        cells_[i] = {};
+        --count_;
+    }
+
+private:
+    struct Cell {
+        void* address;
+        DWORD handle;
+    };
+    size_t Home(void* address) const {
+        // Neighbouring blocks land in neighbouring cells (one cache line serves
+        // a run of them); each megabyte window is scattered on its own.
+        uint64_t k = reinterpret_cast<uintptr_t>(address);
+        return static_cast<size_t>((k >> 4) ^ (((k >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask_;
+    }
+    bool Grow() {
+        size_t capacity = capacity_ ? capacity_ * 2 : 1024;
+        std::unique_ptr<Cell[]> old(cells_.release());
+        size_t oldCapacity = capacity_;
+        cells_.reset(new (std::nothrow) Cell[capacity]());
+        if (!cells_) {
+            cells_.reset(old.release());
+            return false;
+        }
+        capacity_ = capacity;
+        mask_ = capacity - 1;
+        count_ = 0;
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (old[i].address) Put(old[i].address, old[i].handle);
+        return true;
+    }
+
+    std::unique_ptr<Cell[]> cells_;
+    size_t capacity_ = 0;
+    size_t mask_ = 0;
+    size_t count_ = 0;
+};
+
 struct AddressTable {
     std::mutex mutex;  // guards every change, byAddress and the reference counts
     std::atomic<AddressSlot*> chunks[kChunkCount] = {};
     HandleSlotIndexes indexes;
-    std::unordered_map<void*, DWORD> byAddress;
+    AddressIndex byAddress;
 
     AddressSlot* SlotAt(DWORD index) const {
         AddressSlot* chunk = chunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
@@ -80,19 +158,18 @@ DWORD AddressToHandle32(void* address) {
     if (!address) return 0;
     AddressTable& t = Addresses();
     std::lock_guard<std::mutex> lock(t.mutex);
-    auto it = t.byAddress.find(address);
-    if (it != t.byAddress.end()) {
-        if (AddressSlot* s = t.LiveSlot(it->second)) {
+    if (DWORD known = t.byAddress.Find(address)) {
+        if (AddressSlot* s = t.LiveSlot(known)) {
             ++s->refs;
-            return it->second;
+            return known;
         }
     }
     DWORD h = t.Add(address);
-    if (!h) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return 0;
+    if (h && !t.byAddress.Put(address, h)) {
+        t.Remove(t.LiveSlot(h), h);
+        h = 0;
     }
-    t.byAddress[address] = h;
+    if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return h;
 }
 
@@ -121,7 +198,7 @@ BOOL ReleaseHandle32(DWORD handle) {
         return FALSE;
     }
     if (--s->refs == 0) {
-        t.byAddress.erase(s->address.load(std::memory_order_relaxed));
+        t.byAddress.Erase(s->address.load(std::memory_order_relaxed));
         t.Remove(s, handle);
     }
     return TRUE;

@@ -2,7 +2,9 @@
 // must stay right while handles are made and released and the table grows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,41 @@ TEST(Address32, ReadsOnOtherThreadsStayRightWhileTheTableChanges) {
     for (std::thread& r : readers) r.join();
     EXPECT_EQ(wrong.load(), 0);
     for (DWORD h : heldHandles) EXPECT_TRUE(ReleaseHandle32(h));
+}
+
+// The same address gives the same handle while it is held, whatever else was
+// added and removed around it: neighbouring addresses, and addresses a power
+// of two apart that fall on the same cells.
+TEST(Address32, AnAddressKeepsItsHandleThroughOtherAdditionsAndRemovals) {
+    std::vector<char> block(1 << 22);
+    std::vector<void*> addresses;
+    for (size_t i = 0; i < 2000; ++i) addresses.push_back(&block[i * 16]);
+    for (size_t i = 1; i < 2000; ++i) addresses.push_back(&block[(i * 65536 + 8) % block.size()]);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+
+    std::vector<DWORD> handles;
+    for (void* a : addresses) handles.push_back(AddressToHandle32(a));
+    std::mt19937 random(7);
+    std::vector<size_t> order(addresses.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    const size_t half = order.size() / 2;
+    for (size_t i = 0; i < half; ++i) ASSERT_TRUE(ReleaseHandle32(handles[order[i]]));
+    for (size_t i = half; i < order.size(); ++i) {
+        size_t k = order[i];
+        ASSERT_EQ(Handle32ToAddress(handles[k]), addresses[k]);
+        DWORD again = AddressToHandle32(addresses[k]);  // a second reference, same handle
+        ASSERT_EQ(again, handles[k]);
+        ASSERT_TRUE(ReleaseHandle32(again));
+    }
+    for (size_t i = 0; i < half; ++i) {  // released ones come back as new handles
+        size_t k = order[i];
+        handles[k] = AddressToHandle32(addresses[k]);
+        ASSERT_EQ(Handle32ToAddress(handles[k]), addresses[k]);
+    }
+    for (DWORD h : handles) ASSERT_TRUE(ReleaseHandle32(h));
+    for (DWORD h : handles) EXPECT_EQ(Handle32ToAddress(h), nullptr);
 }
 
 }  // namespace
