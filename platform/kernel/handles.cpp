@@ -19,9 +19,10 @@ constexpr DWORD kLive = 0x80000000u;
 
 struct AddressSlot {
     std::atomic<DWORD> tag{0};
-    std::atomic<void*> address{nullptr};
     DWORD refs = 0;  // guarded by the mutex
+    std::atomic<void*> address{nullptr};
 };
+static_assert(sizeof(AddressSlot) == 16);
 
 // Handles by address: open addressing with linear probing and backward-shift
 // deletion, so a lookup touches one or two cache lines and a removal leaves
