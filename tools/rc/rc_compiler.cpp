@@ -16,6 +16,7 @@ namespace {
 constexpr uint16_t kTypeCursor = 1;
 constexpr uint16_t kTypeBitmap = 2;
 constexpr uint16_t kTypeIcon = 3;
+constexpr uint16_t kTypeDialog = 5;
 constexpr uint16_t kTypeString = 6;
 constexpr uint16_t kTypeRcData = 10;
 constexpr uint16_t kTypeGroupCursor = 12;
@@ -40,6 +41,65 @@ bool CodePointTo1252(uint32_t cp, char& out) {
             return true;
         }
     return false;
+}
+
+// The window, dialog and control style names that dialog markup uses, as
+// the window manager numbers them.
+struct StyleName {
+    const char* name;
+    uint32_t value;
+};
+constexpr StyleName kStyleNames[] = {
+    {"WS_OVERLAPPED", 0x00000000}, {"WS_POPUP", 0x80000000},     {"WS_CHILD", 0x40000000},
+    {"WS_MINIMIZE", 0x20000000},   {"WS_VISIBLE", 0x10000000},   {"WS_DISABLED", 0x08000000},
+    {"WS_CLIPSIBLINGS", 0x04000000}, {"WS_CLIPCHILDREN", 0x02000000}, {"WS_MAXIMIZE", 0x01000000},
+    {"WS_CAPTION", 0x00C00000},    {"WS_BORDER", 0x00800000},    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},    {"WS_HSCROLL", 0x00100000},   {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000}, {"WS_GROUP", 0x00020000},     {"WS_TABSTOP", 0x00010000},
+    {"WS_MINIMIZEBOX", 0x00020000}, {"WS_MAXIMIZEBOX", 0x00010000},
+    {"WS_EX_DLGMODALFRAME", 0x00000001}, {"WS_EX_TOPMOST", 0x00000008}, {"WS_EX_TOOLWINDOW", 0x00000080},
+    {"DS_ABSALIGN", 0x01}, {"DS_SYSMODAL", 0x02}, {"DS_LOCALEDIT", 0x20}, {"DS_SETFONT", 0x40},
+    {"DS_MODALFRAME", 0x80}, {"DS_NOIDLEMSG", 0x100}, {"DS_SETFOREGROUND", 0x200}, {"DS_3DLOOK", 0x04},
+    {"DS_CENTER", 0x800}, {"DS_CONTROL", 0x400},
+    {"SS_LEFT", 0x00}, {"SS_CENTER", 0x01}, {"SS_RIGHT", 0x02}, {"SS_ICON", 0x03}, {"SS_BLACKRECT", 0x04},
+    {"SS_GRAYRECT", 0x05}, {"SS_WHITERECT", 0x06}, {"SS_BLACKFRAME", 0x07}, {"SS_GRAYFRAME", 0x08},
+    {"SS_WHITEFRAME", 0x09}, {"SS_SIMPLE", 0x0B}, {"SS_LEFTNOWORDWRAP", 0x0C}, {"SS_BITMAP", 0x0E},
+    {"SS_ETCHEDHORZ", 0x10}, {"SS_NOPREFIX", 0x80}, {"SS_NOTIFY", 0x100}, {"SS_SUNKEN", 0x1000},
+    {"BS_PUSHBUTTON", 0x00}, {"BS_DEFPUSHBUTTON", 0x01}, {"BS_CHECKBOX", 0x02}, {"BS_AUTOCHECKBOX", 0x03},
+    {"BS_RADIOBUTTON", 0x04}, {"BS_3STATE", 0x05}, {"BS_AUTO3STATE", 0x06}, {"BS_GROUPBOX", 0x07},
+    {"BS_OWNERDRAW", 0x0B}, {"BS_AUTORADIOBUTTON", 0x09}, {"BS_LEFTTEXT", 0x20},
+    {"ES_LEFT", 0x00}, {"ES_CENTER", 0x01}, {"ES_RIGHT", 0x02}, {"ES_MULTILINE", 0x04},
+    {"ES_UPPERCASE", 0x08}, {"ES_LOWERCASE", 0x10}, {"ES_PASSWORD", 0x20}, {"ES_AUTOVSCROLL", 0x40},
+    {"ES_AUTOHSCROLL", 0x80}, {"ES_NOHIDESEL", 0x100}, {"ES_READONLY", 0x800}, {"ES_WANTRETURN", 0x1000},
+    {"ES_NUMBER", 0x2000},
+    {"LBS_NOTIFY", 0x01}, {"LBS_SORT", 0x02}, {"LBS_NOREDRAW", 0x04}, {"LBS_MULTIPLESEL", 0x08},
+    {"LBS_OWNERDRAWFIXED", 0x10}, {"LBS_OWNERDRAWVARIABLE", 0x20}, {"LBS_HASSTRINGS", 0x40},
+    {"LBS_USETABSTOPS", 0x80}, {"LBS_NOINTEGRALHEIGHT", 0x100}, {"LBS_EXTENDEDSEL", 0x800},
+    {"LBS_DISABLENOSCROLL", 0x1000}, {"LBS_STANDARD", 0x00A00003},
+    {"CBS_SIMPLE", 0x01}, {"CBS_DROPDOWN", 0x02}, {"CBS_DROPDOWNLIST", 0x03}, {"CBS_OWNERDRAWFIXED", 0x10},
+    {"CBS_OWNERDRAWVARIABLE", 0x20}, {"CBS_AUTOHSCROLL", 0x40}, {"CBS_SORT", 0x100},
+    {"CBS_HASSTRINGS", 0x200}, {"CBS_NOINTEGRALHEIGHT", 0x400}, {"CBS_DISABLENOSCROLL", 0x800},
+    {"SBS_HORZ", 0x00}, {"SBS_VERT", 0x01},
+};
+
+bool FindStyleName(const std::string& name, uint32_t& value) {
+    for (const StyleName& n : kStyleNames)
+        if (name == n.name) {
+            value = n.value;
+            return true;
+        }
+    return false;
+}
+
+// Code page 1252 bytes as UTF-16 code units, NUL-terminated, little-endian.
+void PutWide(std::vector<uint8_t>& out, const std::string& bytes) {
+    for (unsigned char c : bytes) {
+        uint16_t u = c >= 0x80 && c < 0xA0 ? k1252High[c - 0x80] : c;
+        out.push_back(static_cast<uint8_t>(u & 0xFF));
+        out.push_back(static_cast<uint8_t>(u >> 8));
+    }
+    out.push_back(0);
+    out.push_back(0);
 }
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -616,6 +676,13 @@ private:
             Take();
             return true;
         }
+        uint32_t style = 0;
+        if (t.kind == Tok::Ident && FindStyleName(t.text, style)) {
+            Take();
+            v = style;
+            isLong = true;
+            return true;
+        }
         if (t.kind == Tok::End) return Fail(t, "unexpected end of script");
         return Fail(t, "expected a number, found '" + (t.kind == Tok::Ident ? t.text : t.text) + "'");
     }
@@ -791,6 +858,7 @@ private:
             else if (type.text == "BITMAP") kind = Bitmap;
             else if (type.text == "ICON") kind = Icon;
             else if (type.text == "CURSOR") kind = Cursor;
+            else if (type.text == "DIALOG") return Dialog(std::move(r), at);
             else return Fail(type, "unknown resource type " + type.text);
         } else {
             if (!Id(r.typeId, "a resource type")) return false;
@@ -828,6 +896,271 @@ private:
             return AddResource(std::move(r), at);
         }
         return IconGroup(r, bytes, kind == Cursor, at, fileAt);
+    }
+
+    // A comma, when one follows.
+    bool SkipComma() {
+        Token t;
+        if (!Peek(t)) return false;
+        if (IsPunct(t, ',')) Take();
+        return true;
+    }
+    bool Value(int64_t& v, int64_t lo, int64_t hi, const char* what) {
+        Token at;
+        if (!Peek(at)) return false;
+        bool isLong = false;
+        if (!Expr(v, isLong)) return false;
+        if (v < lo || v > hi) return Fail(at, std::string(what) + " out of range");
+        return SkipComma();
+    }
+    bool Coordinates(int64_t (&box)[4]) {
+        for (int64_t& c : box)
+            if (!Value(c, INT16_MIN, INT16_MAX, "a dialog coordinate")) return false;
+        return true;
+    }
+    bool Dword(uint32_t& out, const char* what) {
+        int64_t v = 0;
+        if (!Value(v, INT32_MIN, UINT32_MAX, what)) return false;
+        out = static_cast<uint32_t>(v);
+        return true;
+    }
+    // A style: terms joined by |, each added to the style, or with NOT
+    // before it taken away. A dialog's STYLE replaces the default (replace),
+    // a control's style adds to its own.
+    bool Style(uint32_t& style, bool replace) {
+        uint32_t acc = replace ? 0 : style;
+        Token t;
+        for (;;) {
+            if (!Peek(t)) return false;
+            bool negate = t.kind == Tok::Ident && t.text == "NOT";
+            if (negate) Take();
+            int64_t v = 0;
+            bool isLong = false;
+            if (!(negate ? Unary(v, isLong) : And(v, isLong))) return false;
+            if (negate) acc &= ~static_cast<uint32_t>(v);
+            else acc |= static_cast<uint32_t>(v);
+            if (!Peek(t)) return false;
+            if (!IsPunct(t, '|')) break;
+            Take();
+        }
+        style = acc;
+        return SkipComma();
+    }
+    // A class or menu name: a number (stored as 0xFFFF and the number) or a
+    // text.
+    bool NameOrOrdinal(std::vector<uint8_t>& out) {
+        Token t;
+        if (!Peek(t)) return false;
+        if (t.kind == Tok::String) {
+            std::string text;
+            while (Peek(t) && t.kind == Tok::String) text += Take().bytes;
+            PutWide(out, text);
+            return SkipComma();
+        }
+        uint16_t id = 0;
+        if (!Id(id, "a class or menu number")) return false;
+        PutWord(out, 0xFFFF);
+        PutWord(out, id);
+        return SkipComma();
+    }
+    bool Text(std::string& text) {
+        Token t;
+        if (!Peek(t)) return false;
+        if (t.kind != Tok::String) return Fail(t, "expected a text in quotes");
+        while (Peek(t) && t.kind == Tok::String) text += Take().bytes;
+        return SkipComma();
+    }
+
+    struct ControlKind {
+        const char* keyword;
+        uint16_t atom;       // predefined class: 0x80 button, 0x81 edit, 0x82 static, 0x83 list box, 0x85 combo box
+        uint32_t style;      // given besides WS_CHILD | WS_VISIBLE
+        bool hasText;
+    };
+    static const ControlKind* FindControlKind(const std::string& keyword) {
+        static const ControlKind kKinds[] = {
+            {"LTEXT", 0x82, 0x00 | 0x00020000, true},         {"CTEXT", 0x82, 0x01 | 0x00020000, true},
+            {"RTEXT", 0x82, 0x02 | 0x00020000, true},         {"ICON", 0x82, 0x03, true},
+            {"PUSHBUTTON", 0x80, 0x00 | 0x00010000, true},    {"DEFPUSHBUTTON", 0x80, 0x01 | 0x00010000, true},
+            {"CHECKBOX", 0x80, 0x02 | 0x00010000, true},      {"AUTOCHECKBOX", 0x80, 0x03 | 0x00010000, true},
+            {"RADIOBUTTON", 0x80, 0x04, true},                {"AUTORADIOBUTTON", 0x80, 0x09, true},
+            {"GROUPBOX", 0x80, 0x07, true},                   {"EDITTEXT", 0x81, 0x00800000 | 0x00010000, false},
+            {"LISTBOX", 0x83, 0x00800000 | 0x01, false},      {"COMBOBOX", 0x85, 0x01 | 0x00010000, false},
+        };
+        for (const ControlKind& k : kKinds)
+            if (keyword == k.keyword) return &k;
+        return nullptr;
+    }
+    static bool PredefinedClass(const std::string& name, uint16_t& atom) {
+        static const std::pair<const char*, uint16_t> kClasses[] = {
+            {"BUTTON", 0x80}, {"EDIT", 0x81}, {"STATIC", 0x82}, {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
+        std::string upper = Upper(name);
+        for (auto& [n, a] : kClasses)
+            if (upper == n) {
+                atom = a;
+                return true;
+            }
+        return false;
+    }
+
+    // One control of a dialog's body, appended to items (aligned to a DWORD).
+    bool DialogControl(const Token& keyword, std::vector<uint8_t>& items) {
+        constexpr uint32_t kChildVisible = 0x40000000 | 0x10000000;
+        std::string text;
+        bool textIsIcon = false;
+        uint16_t iconId = 0;
+        int64_t id = 0;
+        uint32_t style = kChildVisible, exStyle = 0;
+        int64_t box[4] = {};
+        std::vector<uint8_t> cls;
+        Token t;
+        if (keyword.text == "CONTROL") {
+            if (!Text(text) || !Value(id, INT16_MIN, UINT16_MAX, "a control id")) return false;
+            if (!Peek(t)) return false;
+            uint16_t atom = 0;
+            if (t.kind == Tok::String && PredefinedClass(t.bytes, atom)) {
+                Take();
+                PutWord(cls, 0xFFFF);
+                PutWord(cls, atom);
+                if (!SkipComma()) return false;
+            } else if (!NameOrOrdinal(cls)) {
+                return false;
+            }
+            if (!Style(style, false) || !Coordinates(box)) return false;
+        } else {
+            const ControlKind* kind = FindControlKind(keyword.text);
+            if (!kind) return Fail(keyword, "unknown dialog control " + keyword.text);
+            if (kind->hasText) {
+                if (!Peek(t)) return false;
+                if (keyword.text == "ICON" && t.kind != Tok::String) {
+                    if (!Id(iconId, "an icon id") || !SkipComma()) return false;
+                    textIsIcon = true;
+                } else if (!Text(text)) {
+                    return false;
+                }
+            }
+            if (!Value(id, INT16_MIN, UINT16_MAX, "a control id")) return false;
+            style = kChildVisible | kind->style;
+            PutWord(cls, 0xFFFF);
+            PutWord(cls, kind->atom);
+            int coordinates = keyword.text == "ICON" ? 2 : 4;
+            for (int i = 0; i < coordinates; ++i)
+                if (!Value(box[i], INT16_MIN, INT16_MAX, "a dialog coordinate")) return false;
+            if (!Peek(t)) return false;
+            if (coordinates == 2 && t.kind != Tok::Ident && !IsClose(t) && t.kind != Tok::End) {
+                if (!Value(box[2], INT16_MIN, INT16_MAX, "a dialog coordinate") ||
+                    !Value(box[3], INT16_MIN, INT16_MAX, "a dialog coordinate"))
+                    return false;
+            }
+            if (!Peek(t)) return false;
+            if (StartsControlStyle(t) && !Style(style, false)) return false;
+        }
+        if (!Peek(t)) return false;
+        if (StartsControlStyle(t) && !Dword(exStyle, "an extended style")) return false;
+        while (items.size() % 4) items.push_back(0);
+        PutDword(items, style);
+        PutDword(items, exStyle);
+        for (int64_t c : box) PutWord(items, static_cast<uint32_t>(c) & 0xFFFF);
+        PutWord(items, static_cast<uint32_t>(id) & 0xFFFF);
+        items.insert(items.end(), cls.begin(), cls.end());
+        if (textIsIcon) {
+            PutWord(items, 0xFFFF);
+            PutWord(items, iconId);
+        } else {
+            PutWide(items, text);
+        }
+        PutWord(items, 0);  // no creation data
+        return true;
+    }
+    // Whether the token begins a style expression (and is not the next control).
+    bool StartsControlStyle(const Token& t) {
+        if (IsClose(t) || t.kind == Tok::End || t.kind == Tok::String) return false;
+        if (t.kind == Tok::Ident) {
+            uint32_t v;
+            return t.text == "NOT" || FindStyleName(t.text, v);
+        }
+        return t.kind == Tok::Number || IsPunct(t, '(') || IsPunct(t, '~') || IsPunct(t, '-');
+    }
+
+    // name DIALOG [flags] x, y, cx, cy, then STYLE, EXSTYLE, CAPTION, FONT,
+    // CLASS and MENU in any order, then the controls between BEGIN and END;
+    // stored as a dialog template (resource type 5).
+    bool Dialog(Resource r, const Token& at) {
+        SkipFlags();
+        int64_t box[4] = {};
+        if (!Coordinates(box)) return false;
+        constexpr uint32_t kDefaultStyle = 0x80000000 | 0x00800000 | 0x00080000;  // popup, border, system menu
+        uint32_t style = kDefaultStyle, exStyle = 0;
+        bool haveFont = false, haveCaption = false;
+        int64_t pointSize = 0;
+        std::string caption, face;
+        std::vector<uint8_t> menu, cls;
+        Token t;
+        for (;;) {
+            if (!Peek(t)) return false;
+            if (t.kind != Tok::Ident || t.text == "BEGIN") break;
+            Take();
+            if (t.text == "STYLE") {
+                if (!Style(style, true)) return false;
+            } else if (t.text == "EXSTYLE") {
+                if (!Dword(exStyle, "an extended style")) return false;
+            } else if (t.text == "CAPTION") {
+                if (!Text(caption)) return false;
+                haveCaption = true;
+            } else if (t.text == "FONT") {
+                if (!Value(pointSize, 0, 0xFFFF, "a point size") || !Text(face)) return false;
+                haveFont = true;
+            } else if (t.text == "CLASS") {
+                if (!NameOrOrdinal(cls)) return false;
+            } else if (t.text == "MENU") {
+                Token m;
+                if (!Peek(m)) return false;
+                if (m.kind == Tok::Ident) {
+                    Take();
+                    PutWide(menu, Upper(m.text));
+                } else if (!NameOrOrdinal(menu)) {
+                    return false;
+                }
+            } else {
+                return Fail(t, "unknown dialog option " + t.text);
+            }
+        }
+        if (haveCaption) style |= 0x00C00000;  // WS_CAPTION
+        if (haveFont) style |= 0x40;           // DS_SETFONT
+        if (!Open()) return false;
+        std::vector<uint8_t> items;
+        uint32_t count = 0;
+        for (;;) {
+            Body b = NextInBody(t, "DIALOG not closed");
+            if (b == Body::Failed) return false;
+            if (b == Body::Closed) break;
+            if (t.kind != Tok::Ident) return Fail(t, "expected a dialog control");
+            Take();
+            if (!DialogControl(t, items)) return false;
+            if (++count > 0xFFFF) return Fail(t, "too many dialog controls");
+        }
+        std::vector<uint8_t>& d = r.data;
+        PutDword(d, style);
+        PutDword(d, exStyle);
+        PutWord(d, count);
+        for (int64_t c : box) PutWord(d, static_cast<uint32_t>(c) & 0xFFFF);
+        if (menu.empty()) PutWord(d, 0);
+        else d.insert(d.end(), menu.begin(), menu.end());
+        if (cls.empty()) PutWord(d, 0);
+        else d.insert(d.end(), cls.begin(), cls.end());
+        PutWide(d, caption);
+        if (haveFont) {
+            PutWord(d, static_cast<uint32_t>(pointSize));
+            PutWide(d, face);
+        }
+        // Each control starts on a DWORD boundary of the template: the items
+        // were aligned from their own start, which is aligned here.
+        if (count) {
+            while (d.size() % 4) d.push_back(0);
+            d.insert(d.end(), items.begin(), items.end());
+        }
+        r.typeId = kTypeDialog;
+        return AddResource(std::move(r), at);
     }
 
     // An .ico or .cur file becomes one image resource per image and a group

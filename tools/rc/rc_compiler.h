@@ -13,6 +13,14 @@
 //   name RCDATA [flags] { item [,] ... }      or   name RCDATA "file"
 //   name <number> [flags] { item ... }        custom numeric type, or "file"
 //   name BITMAP "file.bmp"   name ICON "file.ico"   name CURSOR "file.cur"
+//   name DIALOG [flags] x, y, cx, cy  [STYLE s] [EXSTYLE s] [CAPTION "t"] [FONT n, "face"]
+//        [CLASS c] [MENU m]  { controls }   a dialog template (type 5); controls are
+//        CONTROL "text", id, class, style, x, y, cx, cy [, exstyle] and the short forms
+//        LTEXT CTEXT RTEXT PUSHBUTTON DEFPUSHBUTTON CHECKBOX AUTOCHECKBOX RADIOBUTTON
+//        AUTORADIOBUTTON GROUPBOX ("text", id, x, y, cx, cy [, style [, exstyle]]),
+//        EDITTEXT LISTBOX COMBOBOX (id, x, y, cx, cy ...), ICON (icon, id, x, y ...);
+//        a style is terms joined by | (the window-manager style names are known),
+//        NOT before a term takes it away from the control's own style
 // where BEGIN/END may stand for braces, flags are the period's memory
 // options (DISCARDABLE, MOVEABLE, PRELOAD ...; accepted and ignored), a name
 // is an integer expression or an identifier that is no macro (a string name,

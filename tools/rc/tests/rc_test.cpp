@@ -119,6 +119,60 @@ TEST(ResourceCompiler, NamesIncludesAndConditionals) {
     EXPECT_EQ(r.depends.size(), 6u);  // the script, ids.h twice, more.rc, the data file twice
 }
 
+// A dialog becomes the template the dialog manager reads: header, menu,
+// class, caption and font as wide texts, then each control on a DWORD
+// boundary with its predefined class as 0xFFFF and an atom.
+TEST(ResourceCompiler, DialogMarkupBecomesATemplate) {
+    rc::Result r = Compile(
+        "#define IDC_MSG 10\n"
+        "AB DIALOG DISCARDABLE 10, 20, 100, 50\n"
+        "STYLE DS_MODALFRAME | WS_POPUP | WS_SYSMENU\n"
+        "CAPTION \"Pr\xC3\xA9\"\n"
+        "FONT 8, \"MS\"\n"
+        "BEGIN\n"
+        "    LTEXT \"Hi\", IDC_MSG, 1, 2, 30, 8\n"
+        "    DEFPUSHBUTTON \"OK\", 1, 3, 4, 40, 14, NOT WS_TABSTOP\n"
+        "    CONTROL \"\", 7, \"MyClass\", WS_BORDER, 0, 0, 5, 6, 8L\n"
+        "END\n");
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    ASSERT_EQ(r.resources.size(), 1u);
+    const rc::Resource& d = r.resources[0];
+    EXPECT_EQ(d.typeId, 5);
+    EXPECT_EQ(d.name, "AB");
+    auto w = [](const std::string& s) {
+        std::vector<uint8_t> out;
+        for (unsigned char c : s) out.insert(out.end(), {c, 0});
+        out.insert(out.end(), {0, 0});
+        return out;
+    };
+    auto cat = [](std::vector<uint8_t>& a, const std::vector<uint8_t>& b) { a.insert(a.end(), b.begin(), b.end()); };
+    std::vector<uint8_t> want = V({0xC0, 0x00, 0xC8, 0x80, 0, 0, 0, 0, 3, 0, 10, 0, 20, 0, 100, 0, 50, 0, 0, 0, 0, 0});
+    cat(want, w("Pr\xE9"));
+    cat(want, V({8, 0}));
+    cat(want, w("MS"));
+    while (want.size() % 4) want.push_back(0);
+    // LTEXT: child, visible, group, SS_LEFT.
+    cat(want, V({0x00, 0x00, 0x02, 0x50, 0, 0, 0, 0, 1, 0, 2, 0, 30, 0, 8, 0, 10, 0, 0xFF, 0xFF, 0x82, 0}));
+    cat(want, w("Hi"));
+    cat(want, V({0, 0}));
+    while (want.size() % 4) want.push_back(0);
+    // DEFPUSHBUTTON with its tab stop taken away.
+    cat(want, V({0x01, 0x00, 0x00, 0x50, 0, 0, 0, 0, 3, 0, 4, 0, 40, 0, 14, 0, 1, 0, 0xFF, 0xFF, 0x80, 0}));
+    cat(want, w("OK"));
+    cat(want, V({0, 0}));
+    while (want.size() % 4) want.push_back(0);
+    // CONTROL of a named class, with an extended style.
+    cat(want, V({0x00, 0x00, 0x80, 0x50, 8, 0, 0, 0, 0, 0, 0, 0, 5, 0, 6, 0, 7, 0}));
+    cat(want, w("MyClass"));
+    cat(want, w(""));
+    cat(want, V({0, 0}));
+    EXPECT_EQ(d.data, want);
+
+    for (const char* bad : {"X DIALOG 0, 0, 10 BEGIN END\n", "X DIALOG 0,0,1,1 BEGIN SLIDER 1, 0,0,1,1 END\n",
+                            "X DIALOG 0,0,1,1 WIDTH 3 BEGIN END\n", "X DIALOG 0,0,1,1 BEGIN LTEXT \"a\", 1, 0, 0\n"})
+        EXPECT_FALSE(Compile(bad).error.empty()) << bad;
+}
+
 TEST(ResourceCompiler, ErrorsNameTheLine) {
     struct Case {
         const char* script;
