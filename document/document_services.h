@@ -46,6 +46,16 @@ struct DocumentShellServices {
     DWORD (*AnimationSetting)();
 };
 
+// The size cells of a page's sheet, read with inheritance.
+struct PageSizeCells {
+    double pageWidth;
+    double pageHeight;
+    double pageScale;
+    double drawingScale;
+    BYTE drawingScaleUnit;  // the unit code of DrawingScale
+    BYTE drawingSizeType;
+};
+
 // Sheets, through the sheet module (which the documents layer cannot call).
 struct DocumentSheetServices {
     // Creates the sheet of a new page (block type 70) with its initial cells.
@@ -62,6 +72,12 @@ struct DocumentSheetServices {
     // The master a shape sheet is an instance of (0xFFFF none).
     WORD (*GetShapeMaster)(BlockRef* sheet);
     ErrorCode (*GetMasterName)(BlockRef* master, char* buffer, DWORD size);
+    // The page's size cells (PageWidth, PageHeight, PageScale, DrawingScale,
+    // DrawingSizeType) read with inheritance.
+    ErrorCode (*ReadPageSize)(BlockRef* page, PageSizeCells* out);
+    // Writes PageWidth and PageHeight of the page in the unit, with the undo
+    // log (none when null).
+    ErrorCode (*WritePageSize)(BlockRef* page, double width, double height, BYTE unit, void* undoLog);
 };
 
 // OLE, Automation and the master copies.

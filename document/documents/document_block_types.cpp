@@ -25,7 +25,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {25, 0, 1, kA, 0, nullptr, nullptr},
     {kStyleListType, 4, 4, kO, 0, nullptr, nullptr},
     {27, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer device mode
-    {28, 0, 1, kA, 0, nullptr, nullptr},                  // printer names
+    {28, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer names
     {kMasterListType, 4, 4, kO, 0, nullptr, nullptr},
     {kMasterType, 20, 4, kC, 0, nullptr, nullptr},  // u32 at 10, u16 at 14, word 8 copy source, byte 18 changed
     {32, 0, 1, kA, 0, nullptr, nullptr},
