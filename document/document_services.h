@@ -13,6 +13,7 @@
 #include "platform/types.h"
 
 struct DocumentRecord;
+struct FontIdPair;
 
 // Answers of the shell's message boxes.
 constexpr int kAnswerYes = 6;
@@ -44,6 +45,11 @@ struct DocumentShellServices {
     ErrorCode (*StampDocumentDates)(DocumentRecord* document, WORD flags);
     bool (*AreDateUpdatesSuspended)();
     DWORD (*AnimationSetting)();
+    // Rendering: what the document's render state holds (realised fonts,
+    // device layouts) is released when its reference device changes.
+    void (*ReleaseRenderState)(DocumentRecord* document);
+    // The control bars show the fonts of the active document's device.
+    void (*RefreshControlBars)();
 };
 
 // The size cells of a page's sheet, read with inheritance.
@@ -78,6 +84,14 @@ struct DocumentSheetServices {
     // Writes PageWidth and PageHeight of the page in the unit, with the undo
     // log (none when null).
     ErrorCode (*WritePageSize)(BlockRef* page, double width, double height, BYTE unit, void* undoLog);
+    // The font ids of the Character rows of a sheet and its member sheets;
+    // *count gets how many there are (at most max are written).
+    ErrorCode (*GetSheetFontIds)(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count);
+    // Renumbers the font cells of a sheet's Character rows by the pairs (old
+    // id, new id) with recalculation off; 0xFFFF for an id not in the map.
+    ErrorCode (*RenumberSheetFonts)(BlockRef* sheet, const FontIdPair* map, DWORD count);
+    // Delivers the change notices queued so far.
+    void (*DeliverChangeNotices)();
 };
 
 // OLE, Automation and the master copies.

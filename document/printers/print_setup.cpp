@@ -16,7 +16,6 @@ namespace {
 
 constexpr BYTE kPageUnitPlaceholder = 63;
 constexpr BYTE kPlainNumber = 32;
-constexpr WORD kUsageListType = 63;
 constexpr DWORD kUsageFixedBytes = 23;
 constexpr double kMillimetre = 1.0 / 25.4;
 
