@@ -1,5 +1,7 @@
 #include "document/documents/document_record.h"
 
+#include "document/printers/reference_device.h"
+
 #include <cstring>
 
 #include "core/store/object_store.h"
@@ -129,6 +131,7 @@ DocumentRecord* DocumentRecord::NextDocument() {
 }
 
 void DocumentRecord::ReleaseParts() {
+    ReleaseDocumentDevice(this);
     for (BlockRef** r : {&masterList, &colourTable, &fontTable, &renderState, &styleList, &spareBlock, &textPool,
                          &pageList})
         ReleaseRef(*r);
@@ -160,8 +163,12 @@ ErrorCode DocumentRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
         if (err) return err;
     }
     const DocumentShellServices* shell = DocumentShell();
-    if (shell && shell->StampDocumentDates) return shell->StampDocumentDates(this, newDocument ? 0xFFFF : 0);
-    return 0;
+    if (shell && shell->StampDocumentDates) {
+        ErrorCode err = shell->StampDocumentDates(this, newDocument ? 0xFFFF : 0);
+        if (err) return err;
+    }
+    // Text is measured on the document's printer, else on the display.
+    return SetupDocumentDeviceIC(this, true, true);
 }
 
 void DocumentRecord::DetachStore() { ReleaseParts(); }

@@ -268,7 +268,8 @@ int FindFlaggedSiblingId(BlockRef* fontTable) {
 }
 
 ErrorCode MatchDocumentFonts(DocumentRecord* document, bool full) {
-    if (!document || !document->fontTable) return Fail(kErrNullRef, __LINE__);
+    if (!document) return Fail(kErrNullRef, __LINE__);
+    if (!document->fontTable || document->fontTable->type != kFontTableType) return 0;  // no table: nothing to match
     BlockRef* table = document->fontTable;
     HDC device = document->referenceDevice;
     ErrorCode err = TableIsEmpty(table) ? AddDefaultEntry(table, device) : 0;

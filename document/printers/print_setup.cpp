@@ -127,7 +127,6 @@ ErrorCode ReplacePart(BlockRef* root, WORD type, HGLOBAL memory) {
     }
     err = memory ? AttachGlobalToBlock(part, memory, 1) : ResizeGlobalBlock(part, 0);
     if (err && memory) GlobalFree(memory);
-    MarkObjectDirty(part);
     ReleaseRef(part);
     return err;
 }
@@ -254,10 +253,7 @@ ErrorCode DropStoredPrinter(DocumentRecord* document) {
         BlockRef* part = nullptr;
         ErrorCode err = OpenBlockByType(document->root, &part, type, 0);
         if (err == kErrNoElement) continue;
-        if (!err && part->size) {
-            err = ResizeGlobalBlock(part, 0);
-            if (!err) MarkObjectDirty(part);
-        }
+        if (!err && part->size) err = ResizeGlobalBlock(part, 0);
         ReleaseRef(part);
         if (err && !first) first = Fail(err, __LINE__);
     }

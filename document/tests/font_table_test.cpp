@@ -99,6 +99,14 @@ protected:
         ReleaseAll(sheet, page, list, table);
         ASSERT_EQ(CreateDocumentObject(&root, 0, 0, true, &doc), 0);
         ASSERT_NE(doc->fontTable, nullptr);
+        // Attaching matched the table against the device: the tests start it afresh.
+        EXPECT_EQ(Face(0).empty(), false);
+        while (CountBlockElements(doc->fontTable)) {
+            BlockRef* e = nullptr;
+            ASSERT_EQ(OpenBlockStep(doc->fontTable, &e, 0, kStepFirst), 0);
+            ASSERT_EQ(DeleteBlock(e), 0);
+            Release(e);
+        }
     }
     void TearDown() override {
         if (doc) {
@@ -177,10 +185,11 @@ TEST_F(FontTableTest, WithoutPrintersTheDisplayMeasuresAndUnusedMissingFontsGo) 
     WORD used = Add(Font("No Such Face Used"), 7);
     WORD unused = Add(Font("No Such Face Unused"), 8);
     g_usedFonts = {used};
+    const WORD changes = doc->deviceChanges;
     ASSERT_EQ(SetupDocumentDeviceIC(doc, true, true), 0);
     ASSERT_NE(doc->referenceDevice, 0u);
     EXPECT_EQ(GetDeviceCaps(doc->referenceDevice, TECHNOLOGY), DT_RASDISPLAY);
-    EXPECT_EQ(doc->deviceChanges, 1);
+    EXPECT_EQ(doc->deviceChanges, changes + 1);
     // Entry 0 is the display's default font, offered by it.
     EXPECT_NE(Face(0), "Stale Default");
     EXPECT_FALSE(Face(0).empty());

@@ -128,13 +128,17 @@ TEST_F(PrintSetupTest, TheRecordIsTheDefaultUntilOneIsStored) {
 }
 
 TEST_F(PrintSetupTest, APartWhoseIdIsTakenGoesElsewhere) {
-    BlockRef* other = NewChild(doc->root, kNameText, kPrinterNamesId);
-    Release(other);
+    BlockRef* other = nullptr;  // a root of its own store, not attached to a document
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &other), 0);
+    BlockRef* root = BuildDocument(other, 1, 0);
+    BlockRef* text = NewChild(root, kNameText, kPrinterNamesId);
+    Release(text);
     BlockRef* names = nullptr;
-    ASSERT_EQ(OpenOrCreatePrintPart(doc->root, &names, kPrinterNamesType, 0), 0);
+    ASSERT_EQ(OpenOrCreatePrintPart(root, &names, kPrinterNamesType, 0), 0);
     EXPECT_NE(names->id, kPrinterNamesId);
     Release(names);
-    EXPECT_EQ(OpenOrCreatePrintPart(doc->root, &names, kNameText, 0), kErrNoElement);
+    EXPECT_EQ(OpenOrCreatePrintPart(root, &names, kNameText, 0), kErrNoElement);
+    ReleaseAll(root, other);
 }
 
 TEST_F(PrintSetupTest, PaperSizesOfDeviceModes) {
@@ -184,6 +188,10 @@ TEST_F(PrintSetupTest, PagesFollowThePaperUnlessTheirSizeIsTheirOwn) {
 }
 
 TEST_F(PrintSetupTest, TheDefaultPrinterIsStoredOnceAndKeepsTheChosenPaper) {
+    // Attaching stored the default printer; the document then chose its paper.
+    EXPECT_TRUE(FollowsDefaultPrinter(doc));
+    ASSERT_FALSE(Part(kPrinterNamesType).empty());
+    ASSERT_EQ(DropStoredPrinter(doc), 0);
     // A stored device mode whose orientation the new one must keep.
     BlockRef* mode = nullptr;
     ASSERT_EQ(OpenOrCreatePrintPart(doc->root, &mode, kPrinterModeType, 0), 0);
