@@ -193,6 +193,12 @@ ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record
     return g_writers->AppendGeometryRow(cursor, record, row, flag);
 }
 
+ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count) {
+    if (!count) return 0;
+    if (!g_writers || !g_writers->DeleteGeometryRows) return ReportError(kErrGeomUnsupported, nullptr, kLine + 6);
+    return g_writers->DeleteGeometryRows(cursor, row, count);
+}
+
 // --- point writers --------------------------------------------------------------
 
 ErrorCode CGeomPoint::AppendRelativeRow(SheetCursor* cursor, GeometryRowRecord* record, WORD* row) const {

@@ -94,8 +94,11 @@ ErrorCode WriteCoordinateCell(double value, double scale, SheetCursor* cursor, B
 // their start-up. With none registered no row can be added.
 struct GeometryRowWriters {
     ErrorCode (*AppendGeometryRow)(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int flag);
+    // Deletes count rows from row index row of the cursor's section.
+    ErrorCode (*DeleteGeometryRows)(SheetCursor* cursor, WORD row, WORD count);
 };
 void RegisterGeometryRowWriters(const GeometryRowWriters* writers);
 ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int flag);
+ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count);
 
 inline double ShapeTolerance(double width, double height) { return (std::fabs(height) + std::fabs(width)) * 1e-9; }
