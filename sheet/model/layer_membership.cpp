@@ -373,6 +373,12 @@ ErrorCode ChangeLayerMembershipOfSheet(BlockRef* store, WORD sheet, const char* 
     return e;
 }
 
+ErrorCode TakeShapeOffAllLayers(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+    if (MemberCellGuarded(cursor) || ReadMemberText(cursor).empty()) return 0;
+    return WriteMemberText(cursor, "", undoLog);
+}
+
 ErrorCode CopyLayerMembership(SheetCursor* source, SheetCursor* target, UndoLog* undoLog) {
     // Recalculation stays on: the target page's new layers are found by
     // their names, which only a recalculation stores as values.

@@ -97,6 +97,9 @@ ErrorCode GetShapeLayerState(SheetCursor* cursor, BYTE* state, BYTE* colour);
 // one, 1310 for a locked one), passed down to a group's members.
 ErrorCode ChangeLayerMembership(SheetCursor* cursor, const char* names, bool ensure, bool merge, UndoLog* undoLog);
 ErrorCode ChangeLayerMembershipOfSheet(BlockRef* store, WORD sheet, const char* names, UndoLog* undoLog);
+// Empties the shape's list (a shape joining a group takes the group's
+// layers); a guarded list stays.
+ErrorCode TakeShapeOffAllLayers(SheetCursor* cursor, UndoLog* undoLog);
 // Gives the target (of this or another page) the source's layers, adding to
 // the target page the layers it lacks.
 ErrorCode CopyLayerMembership(SheetCursor* source, SheetCursor* target, UndoLog* undoLog);
