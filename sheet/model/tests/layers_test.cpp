@@ -277,6 +277,32 @@ TEST_F(LayersTest, CopyingToAnotherPageBringsTheLayersAlong) {
     ReleaseBlock(&other, nullptr, 0);
 }
 
+TEST_F(LayersTest, AShapeJoiningAGroupLeavesItsLayersUnlessTheyRefuse) {
+    // Without a later subsystem's answer the model reads the layers itself.
+    SheetModelServices own = kFakeLater;
+    own.GetLayerState = nullptr;
+    own.TakeOffAllLayers = nullptr;
+    RegisterSheetModelServices(&own);
+    Layer("Seen");
+    Layer("Hidden", {0, 1, 0, 0, 1, 1, 255, 0});
+    Layer("Locked", {1, 1, 0, 1, 1, 1, 255, 0});
+    Shape(1, kPage, kSheetGroup);
+    for (WORD id : {2, 3, 4}) {
+        BlockRef* s = nullptr;
+        ASSERT_EQ(sheet_builder::MakeSheet(store, id, kSheetShape, &s), 0);
+        ReleaseBlock(&s, nullptr, 0);
+    }
+    SetMembers(2, "0");
+    SetMembers(3, "1");
+    SetMembers(4, "2;0");
+    EXPECT_EQ(AddSheetToGroup(store, 1, 3, kAtEnd, nullptr), kErrHiddenLayer);
+    EXPECT_EQ(AddSheetToGroup(store, 1, 4, kAtEnd, nullptr), kErrLockedLayer);
+    EXPECT_EQ(Members(3), "1");
+    ASSERT_EQ(AddSheetToGroup(store, 1, 2, kAtEnd, nullptr), 0);
+    EXPECT_EQ(Members(2), "");
+    ClearErrorTrace();
+}
+
 TEST(LayerListTest, ItemsAreCutAtSeparatorsAndNumbersAtNonDigits) {
     char item[32];
     const char* rest = NextListItem("12;;7x;", item);

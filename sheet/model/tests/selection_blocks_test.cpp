@@ -82,6 +82,13 @@ TEST_F(SelectionTest, ShapesSelectOnceAndTheFirstIsPrimary) {
     WORD id, type, kind;
     GetPrimarySelectionItem(sel, &id, &type, &kind);
     EXPECT_EQ(std::vector<WORD>({id, type, kind}), std::vector<WORD>({2, kSheetShape, 5}));
+    // The item's 16 bytes: sheet type, id, kind code, parent, lock bits, then
+    // the flags (primary; NoAlignBox, as the shape has no row to read) and zeros.
+    BlockRef* first = nullptr;
+    ASSERT_EQ(FindSelectionItem(sel, kSheetShape, 2, &first), 0);
+    const std::vector<BYTE> golden = {72, 0, 2, 0, 5, 0, 1, 0, 0, 0, 0x21, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<BYTE>(first->address, first->address + kSelectionItemHeaderSize), golden);
+    ReleaseBlock(&first, nullptr, 0);
 
     // Removing the primary leaves none until the next add.
     BlockRef* item = nullptr;
