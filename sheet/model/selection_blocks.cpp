@@ -497,7 +497,10 @@ ErrorCode RemoveSubSelections(BlockRef* selection) {
                         return Level(child);
                     },
                     false, &doomed);
-                if (r != kFound) return r;
+                if (r != kFound) {
+                    if (doomed) ReleaseBlock(&doomed, nullptr, 0);  // an item whose level failed
+                    return r;
+                }
                 r = DeleteBlock(doomed);
                 ReleaseBlock(&doomed, nullptr, 0);
                 if (r) return r;
