@@ -451,8 +451,14 @@ ErrorCode RecountSelection(BlockRef* selection) {
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
-ErrorCode RemoveSelectionItem(BlockRef** item) {
+ErrorCode RemoveSelectionItem(BlockRef** item, const WORD* key) {
     if (!item || !IsBoundRef(*item)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    if (key && (*item)->parent) {
+        BlockRef* keyed = nullptr;
+        if (ErrorCode e = FindSelectionItem((*item)->parent, key[0], key[1], &keyed)) return e;
+        ReleaseBlock(item, nullptr, 0);
+        *item = keyed;
+    }
     if ((*item)->type == kSelectionType) return ReportError(kErrItemIsSelection, nullptr, kLine + __LINE__);
     if ((*item)->type != kSelectionItemType) return ReportError(kErrNotAnItem, nullptr, kLine + __LINE__);
     BlockRef* selection = nullptr;

@@ -122,8 +122,10 @@ ErrorCode SelectShapeById(BlockRef* selection, WORD sheet, BlockRef** item);
 int IsShapeSelectable(BlockRef* store, WORD sheet);
 
 // Deletes the item with its children and releases the reference; 2527 for
-// the selection itself, 2528 for another block.
-ErrorCode RemoveSelectionItem(BlockRef** item);
+// the selection itself, 2528 for another block. With a key (sheet type,
+// sheet id) the reference is first moved to its sibling of that key (1 when
+// there is none).
+ErrorCode RemoveSelectionItem(BlockRef** item, const WORD* key = nullptr);
 ErrorCode ClearSelectionLevel(BlockRef* level);
 ErrorCode RemoveSubSelections(BlockRef* selection);
 ErrorCode RecountSelection(BlockRef* selection);

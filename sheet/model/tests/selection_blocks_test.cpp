@@ -102,6 +102,12 @@ TEST_F(SelectionTest, ShapesSelectOnceAndTheFirstIsPrimary) {
     EXPECT_EQ(id, kNoSheetId);
     ASSERT_EQ(Select(2), 0);
     EXPECT_EQ(H().primary, 2);
+    // Removed by key through a reference to a sibling.
+    ASSERT_EQ(FindSelectionItem(sel, kSheetShape, 2, &item), 0);
+    const WORD key[2] = {kSheetShape, 3};
+    ASSERT_EQ(RemoveSelectionItem(&item, key), 0);
+    EXPECT_EQ(Keys(sel), std::vector<WORD>{2});
+    EXPECT_EQ(H().primary, 2);
     ASSERT_EQ(ClearSelectionLevel(sel), 0);
     EXPECT_EQ(Keys(sel), std::vector<WORD>{});
     EXPECT_EQ(H().primary, 0);
