@@ -8,6 +8,7 @@
 #include "shell/action_queue.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/layers.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/sheet_names.h"
@@ -21,9 +22,6 @@
 namespace {
 
 constexpr SHORT kLine = 29100;
-constexpr BYTE kLayerVisible = 1;
-constexpr BYTE kLayerLocked = 8;
-constexpr BYTE kOnNoLayer = 0x33;
 
 #pragma pack(push, 1)
 struct MemberEntry {
@@ -186,11 +184,14 @@ ErrorCode AddGroupMember(SheetCursor* group, SheetCursor* member, WORD position,
     if (parent == groupId) return MoveMemberTo(group, memberId, position, undoLog);
     const SheetModelServices* s = SheetModel();
     if (parent == kNoSheetId) {
-        BYTE state = s && s->GetLayerState ? s->GetLayerState(member) : kOnNoLayer;
-        if (!(state & kLayerVisible)) return ReportError(kErrHiddenLayer, nullptr, kLine + __LINE__);
-        if (state & kLayerLocked) return ReportError(kErrLockedLayer, nullptr, kLine + __LINE__);
-        if (s && s->TakeOffAllLayers)
-            if (WORD e = s->TakeOffAllLayers(member, undoLog)) return e;
+        BYTE state = kLayerStateNoLayer;
+        if (s && s->GetLayerState) state = s->GetLayerState(member);
+        else GetShapeLayerState(member, &state, nullptr);
+        if (!(state & kLayerStateVisible)) return ReportError(kErrHiddenLayer, nullptr, kLine + __LINE__);
+        if (state & kLayerStateLocked) return ReportError(kErrLockedLayer, nullptr, kLine + __LINE__);
+        ErrorCode off = s && s->TakeOffAllLayers ? s->TakeOffAllLayers(member, undoLog)
+                                                 : TakeShapeOffAllLayers(member, undoLog);
+        if (off) return off;
     }
     char name[kUniqueSheetNameSize] = "";
     ReadStoredSheetName(member->store, memberId, false, name, sizeof name);

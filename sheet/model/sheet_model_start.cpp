@@ -6,6 +6,7 @@
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
+#include "sheet/model/selection_blocks.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/model/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
@@ -43,5 +44,6 @@ ErrorCode RegisterSheetModel() {
     RegisterReferenceUpkeepUndo();
     RegisterSheetStructure();
     RegisterGroupMembers();
+    RegisterSelectionBlockTypes();
     return e;
 }

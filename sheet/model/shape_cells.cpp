@@ -1,0 +1,45 @@
+#include "sheet/model/shape_cells.h"
+
+#include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/standard_formula_read.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/values/tokens.h"
+#include "sheet/model/sheet_structure.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+
+bool IsCellFormulaGuarded(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) {
+    ErrorCode e = 0;
+    return GetCellFormulaKind(cursor, section, row, cell, &e) == kGuardFormulaKind;
+}
+
+ErrorCode SetCellConstant(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, const ValueRecord& value,
+                          UndoLog* undoLog) {
+    BYTE formula[32];
+    if (GetEmittedSize(&value) + 1u > sizeof formula) return ReportError(kErrBadArgument, nullptr, 15000 + __LINE__);
+    *ValueToToken(&value, formula) = kTokEnd;
+    return SetCellFormula(cursor, section, row, cell, formula, undoLog);
+}
+
+ErrorCode SetCellInteger16(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD value, UndoLog* undoLog) {
+    ValueRecord v;
+    InitValue(&v);
+    v.tag = kTagUInt16;
+    v.word = value;
+    return SetCellConstant(cursor, section, row, cell, v, undoLog);
+}
+
+ErrorCode SetCellBoolean(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool value, UndoLog* undoLog) {
+    ValueRecord v;
+    InitValue(&v);
+    SetBooleanValue(&v, value);
+    return SetCellConstant(cursor, section, row, cell, v, undoLog);
+}
+
+ErrorCode EnsureSingleRow(SheetCursor* cursor, WORD row, WORD rowType, UndoLog* undoLog) {
+    const WORD sheet = cursor->sheet;
+    ErrorCode e = GetRowWithInheritance(cursor, kSectionSingleRows, row, nullptr, 0, nullptr, nullptr);
+    if (e == kErrNoElement) e = InsertRows(cursor, kSectionSingleRows, rowType, row, kNoId, nullptr, undoLog);
+    if (!e) e = SeekSheet(cursor, sheet);
+    return e;
+}
