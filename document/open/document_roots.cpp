@@ -15,7 +15,9 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/resources.h"
 
-const char kDocumentStreamName[] = "PlexaDocument";
+namespace {
+const char kDocumentStream[] = "PlexaDocument";  // the stream of a compound file that holds the store
+}
 
 namespace {
 
@@ -40,7 +42,7 @@ BYTE PreviewSetting() { return rsvd_appcb.NewFilesSavePreview ? 1 : 0; }
 
 // A new store: in memory, or the document stream of the storage.
 ErrorCode NewStore(IStorage* storage, BlockRef** out) {
-    return CreateFileStore(storage, storage ? kDocumentStreamName : nullptr, out);
+    return CreateFileStore(storage, storage ? kDocumentStream : nullptr, out);
 }
 
 void PrepareNewRoot(BlockRef* root, int fileKind) {

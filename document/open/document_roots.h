@@ -17,7 +17,6 @@ constexpr ErrorCode kErrBuiltinNotFound = 3303;
 constexpr ErrorCode kErrBuiltinNotLoaded = 3304;
 constexpr WORD kCmdOpenFileNoop = 1559;
 constexpr int kBasedOnTextSize = 265;
-extern const char kDocumentStreamName[];  // "PlexaDocument"
 
 // The built-in document of the id, from the edition library when it has it,
 // else from the executable. The caller frees it (FreeResource).
