@@ -132,7 +132,7 @@ TEST_F(SearchPaths, DotDotPartsNeverLeaveTheSearchFolder) {
     EXPECT_EQ(Find("sub\\..\\plan.pxd").first, 1);
 }
 
-TEST_F(SearchPaths, ShortNameFoundUnderItsMappedLongName) {
+TEST_F(SearchPaths, NameMapsFromTheUserSettings) {
     Touch("stencils/My Basic.pxs");
     WritePrivateProfileStringA("CustomFNMapping", "basic.pxs", "My Basic.pxs", ini_.c_str());
     auto [r, after] = Find("BASIC.PXS");
@@ -144,14 +144,13 @@ TEST_F(SearchPaths, ShortNameFoundUnderItsMappedLongName) {
     EXPECT_STREQ(MapFileName("MY BASIC.PXS", false, out, sizeof out), "basic.pxs");
     EXPECT_STREQ(MapFileName("MY BASIC.PXS", false, out, 4), "bas");  // cut to size - 1
     EXPECT_EQ(MapFileName("other.pxs", true, out, sizeof out), nullptr);
-}
 
-TEST_F(SearchPaths, MappedNamesAreHeldToTheFolderToo) {
+    // Mapped names are held to the folder too. (One test: the settings file
+    // is shared by the processes that run this program's tests at once.)
     Touch("secret.pxs");
     WritePrivateProfileStringA("CustomFNMapping", "evil.pxs", "..\\secret.pxs", ini_.c_str());
     WritePrivateProfileStringA("CustomFNMapping", "empty.pxs", "", ini_.c_str());
     EXPECT_EQ(Find("evil.pxs").first, 0);
-    char out[64];
     EXPECT_EQ(MapFileName("empty.pxs", true, out, sizeof out), nullptr);  // an empty right side is skipped
 }
 

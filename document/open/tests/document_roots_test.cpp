@@ -1,0 +1,132 @@
+#include "document/open/document_roots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/component/hresult_map.h"
+#include "document/open/document_icons.h"
+#include "document/open/open_services.h"
+#include "document/store/document_save.h"
+#include "document/tests/document_fixture.h"
+
+namespace {
+
+using namespace doc_test;
+
+int Kind(const char* path, int useDefault) {
+    std::string p = path;
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".pxs") == 0) return 2;
+    if (p.size() > 4 && p.compare(p.size() - 4, 4, ".pxt") == 0) return 3;
+    return useDefault ? 1 : 0;
+}
+
+WORD Word(const BlockRef* r, DWORD offset) {
+    WORD w;
+    std::memcpy(&w, r->address + offset, 2);
+    return w;
+}
+
+class DocumentRoots : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        services_.GetFileKindOfName = Kind;
+        RegisterOpenDocumentServices(&services_);
+    }
+    void TearDown() override {
+        RegisterOpenDocumentServices(nullptr);
+        DocumentTest::TearDown();
+    }
+    void MakeFile(const std::string& path, BYTE preview) {
+        BlockRef* store = nullptr;
+        ASSERT_EQ(CreateFileStore(nullptr, path.c_str(), &store), 0);
+        ASSERT_EQ(SetSaveVersion(store, kFileVersion4), 0);
+        BlockRef* doc = BuildDocument(store, 2);
+        doc->address[kRootSavePreview] = preview;
+        Release(doc);
+        ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+        Release(store);
+    }
+    OpenDocumentServices services_{};
+};
+
+TEST_F(DocumentRoots, FileRootIsMarkedLoadedAndClosesWithItsStore) {
+    MakeFile(Path("a.pxd"), 1);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(Path("a.pxd").c_str(), 1, &root), 0);
+    EXPECT_EQ(root->type, kDocumentRootType);
+    EXPECT_EQ(Word(root, kRootLoadedFromFile), 1);
+    EXPECT_EQ(root->address[kRootSizeChanged], 0);
+    EXPECT_EQ(ReadAt(root, kRootRecordHandle), 0u);
+    CloseFileRoot(&root);
+    EXPECT_EQ(root, nullptr);
+    EXPECT_EQ(OpenFileRoot(Path("missing.pxd").c_str(), 1, &root), kErrFileNotFound);
+    ClearErrorTrace();
+}
+
+TEST_F(DocumentRoots, LoadedCopiesByKind) {
+    struct Case {
+        const char* name;
+        WORD kind;
+        BYTE setting, preview;
+    } cases[] = {
+        {"t.pxt", 1, 1, 1},  // a template becomes a drawing with the setting's preview byte
+        {"t.pxt", 1, 0, 0},
+        {"d.pxd", 1, 1, 1},
+        {"s.pxs", 2, 1, 0},  // a stencil copy keeps its kind, without preview
+    };
+    for (const Case& c : cases) {
+        MakeFile(Path(c.name), 7);
+        rsvd_appcb.NewFilesSavePreview = c.setting;
+        BlockRef* root = nullptr;
+        ASSERT_EQ(LoadDocumentFile(nullptr, Path(c.name).c_str(), &root), 0) << c.name;
+        EXPECT_EQ(Word(root, kRootFileKind), c.kind) << c.name;
+        EXPECT_EQ(Word(root, kRootLoadedFromFile), 0) << c.name;
+        EXPECT_EQ(root->address[kRootSavePreview], c.preview) << c.name;
+        // The copy lives in an untitled store of its own: the file is closed.
+        EXPECT_NE(root->root, nullptr);
+        CloseFileRoot(&root);
+        ClearErrorTrace();
+    }
+}
+
+TEST_F(DocumentRoots, MissingBuiltinDocumentIsReported) {
+    HGLOBAL h = 0;
+    // This test links the executable's resources, which hold no document 2099.
+    EXPECT_EQ(FindDocumentResource(&h, 2099), kErrBuiltinNotFound);
+    ClearErrorTrace();
+}
+
+TEST_F(DocumentRoots, CopiedStringsEndOnACharacterBoundary) {
+    char buffer[6];
+    EXPECT_EQ(CopyStringBounded(buffer, sizeof buffer, "abc"), 3);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(CopyStringBounded(buffer, sizeof buffer, "abcdefgh"), 5);
+    EXPECT_STREQ(buffer, "abcde");
+    EXPECT_EQ(CopyStringBounded(buffer, 1, "abc"), 0);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(DocumentRoots, IconFilesThatAreRefused) {
+    MakeFile(Path("a.pxd"), 0);  // saved in a compound file of its own
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(Path("a.pxd").c_str(), 1, &root), 0);
+    const ErrorCode invalid = HresultToError(E_INVALIDARG);
+    std::ofstream(Path("big.ico"), std::ios::binary) << std::string(65536, '\0');
+    std::ofstream(Path("text.ico"), std::ios::binary) << "not an icon";
+    for (const char* name : {"missing.ico", "big.ico", "text.ico"})
+        EXPECT_EQ(SetDocumentIcon(root, 1, Path(name).c_str(), 0), invalid) << name;
+    CloseFileRoot(&root);
+
+    // A store in no compound file has nowhere to keep icons.
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    BlockRef* doc = BuildDocument(store, 1);
+    EXPECT_EQ(SetDocumentIcon(doc, 1, Path("text.ico").c_str(), 0), 0xFFFF);
+    ReleaseAll(doc, store);
+    ClearErrorTrace();
+}
+
+}  // namespace
