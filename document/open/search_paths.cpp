@@ -51,9 +51,9 @@ bool SameIgnoringCase(const char* a, const char* b, size_t n) {
     return true;
 }
 
-// Looks the name up in one map of NUL-ended lines (ended by an empty line or
-// the end of the bytes).
-bool MapIn(const char* map, size_t length, const char* name, bool shortToLong, char* out, int size) {
+}  // namespace
+
+bool MapNameInList(const char* map, size_t length, const char* name, bool shortToLong, char* out, int size) {
     size_t nameLength = std::strlen(name);
     size_t at = 0;
     while (at < length && map[at]) {
@@ -85,8 +85,6 @@ bool MapIn(const char* map, size_t length, const char* name, bool shortToLong, c
     return false;
 }
 
-}  // namespace
-
 const char* SearchPathOfKind(int kind) {
     switch (kind) {
         case 1:
@@ -103,11 +101,11 @@ char* MapFileName(const char* name, bool shortToLong, char* out, int size) {
     std::vector<char> user(kUserMapSize, 0);
     DWORD got = ReadIniSection(kIdsCustomNameMap, user.data(), kUserMapSize);
     if (got > kUserMapSize) got = kUserMapSize;
-    if (MapIn(user.data(), got, name, shortToLong, out, size)) return out;
+    if (MapNameInList(user.data(), got, name, shortToLong, out, size)) return out;
     DWORD length = 0;
     HGLOBAL data = FindResData(0, kIdrStandardNameMap, &length);
     const BYTE* bytes = data ? LockResData(data) : nullptr;
-    if (bytes && MapIn(reinterpret_cast<const char*>(bytes), length, name, shortToLong, out, size)) return out;
+    if (bytes && MapNameInList(reinterpret_cast<const char*>(bytes), length, name, shortToLong, out, size)) return out;
     return nullptr;
 }
 

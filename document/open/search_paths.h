@@ -2,6 +2,8 @@
 // one retry under the other name that the name maps give it.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/types.h"
 
 constexpr UINT kIdsCustomNameMap = 8010;  // "CustomFNMapping"
@@ -17,6 +19,10 @@ const char* SearchPathOfKind(int kind);
 // full path replaces the buffer and the result is 1. Not found, no search
 // path, or a name whose ".." parts would leave the folder: 0, buffer as it was.
 int FindFileOnSearchPath(char* path, int size);
+
+// Looks the name up in one map of NUL-ended short=long lines, read only
+// within length bytes (ended early by an empty line).
+bool MapNameInList(const char* map, size_t length, const char* name, bool shortToLong, char* out, int size);
 
 // The name's other name from the user's map, then the built-in one; the
 // buffer, or null when neither maps it.
