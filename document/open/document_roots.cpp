@@ -175,6 +175,7 @@ ErrorCode OpenFileRoot(const char* path, int openMode, BlockRef** out) {
 
 void CloseFileRoot(BlockRef** root) {
     if (!root || !*root) return;
+    ReleaseBlockObject(*root);  // the root's attached object goes with it
     BlockRef* store = nullptr;
     ReleaseBlock(root, &store, 0);
     *root = nullptr;

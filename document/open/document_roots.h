@@ -29,6 +29,7 @@ ErrorCode CopyDocumentStore(BlockRef* sourceRoot, BlockRef** out);
 ErrorCode LoadDocumentFile(IStorage* storage, const char* path, BlockRef** out);
 // openMode 1 opens read-only.
 ErrorCode OpenFileRoot(const char* path, int openMode, BlockRef** out);
+// Releases the root's attached object, the root and the store it hands back.
 void CloseFileRoot(BlockRef** root);
 ErrorCode StampNewDocument(BlockRef* root);
 // Copies the text whole when it fits, else the most bytes below size that

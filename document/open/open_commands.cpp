@@ -19,6 +19,8 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/process.h"
 #include "shell/command_table.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
 
 namespace {
 
@@ -360,4 +362,25 @@ void RegisterOpenCommands() {
         {kCmdOpenFileNoop, [](ActionContext* c, void* p) -> WORD { return OpenFileNoopCommand(c, p); }},
     };
     RegisterCommandTable(kRecords, 4);
+}
+
+namespace {
+
+WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RegisterOpenCommands();
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kOpenMap[] = {
+    MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &CommandTables),
+    MapEnd(),
+};
+
+}  // namespace
+
+WORD CreateOpenDocumentsModule() {
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kOpenMap);
+    if (!node) return Fail(kErrOutOfMemory, __LINE__);
+    PushHandlerNode(kApplicationChain, node);
+    return 0;
 }

@@ -80,3 +80,6 @@ WORD OpenFileCommand(ActionContext* context, void* parameter);
 WORD NewCommand(ActionContext* context, void* parameter);
 // Registers 1281, 1283, 1293 and 1559 in the command table.
 void RegisterOpenCommands();
+// The module of opening documents on the application chain: it registers
+// those commands at start-up step 2009 and passes the step on.
+WORD CreateOpenDocumentsModule();

@@ -37,7 +37,8 @@ std::vector<unsigned char> Bytes(unsigned char selector, const Record& r) {
 int main(int argc, char** argv) {
     if (argc != 2) return 1;
     const std::string dir = argv[1];
-    const std::string map("basic.pxs=My Basic.pxs\0flow.pxs=Flowchart Shapes.pxs\0noequals\0empty=\0\0", 72);
+    static const char kMap[] = "basic.pxs=My Basic.pxs\0flow.pxs=Flowchart Shapes.pxs\0noequals\0empty=\0";
+    const std::string map(kMap, sizeof kMap);
     Save(dir, "map_short.bin", NameMap(true, "BASIC.PXS", map));
     Save(dir, "map_long.bin", NameMap(false, "flowchart shapes.pxs", map));
     FileCommandParams open{};

@@ -5,7 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/component/block_objects.h"
 #include "core/component/hresult_map.h"
+#include "core/docinfo/doc_info_stream.h"
+#include "core/docinfo/picture_services.h"
+#include "core/docinfo/summary_info.h"
+#include "core/docinfo/tests/icon_bytes.h"
 #include "document/open/document_icons.h"
 #include "document/open/open_services.h"
 #include "document/store/document_save.h"
@@ -126,6 +131,92 @@ TEST_F(DocumentRoots, IconFilesThatAreRefused) {
     BlockRef* doc = BuildDocument(store, 1);
     EXPECT_EQ(SetDocumentIcon(doc, 1, Path("text.ico").c_str(), 0), 0xFFFF);
     ReleaseAll(doc, store);
+    ClearErrorTrace();
+}
+
+// Documents in compound files with information streams, and the icon a
+// template hands on to the drawing made from it.
+class DocumentIcons : public DocumentRoots {
+protected:
+    void SetUp() override {
+        DocumentRoots::SetUp();
+        // Roots with their attached object, as the OLE side gives them.
+        static const TypeDescriptor kRoot[] = {
+            {kDocumentRootType, kDocumentRootFixedBytes, 13, kKindContainer, 0, nullptr, &CLSID_AssocDocument},
+            {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
+        };
+        RegisterBlockTypes(kRoot, 1);
+        ClearErrorTrace();
+        gdi_.CreateIconFromDib = [](const BYTE*, const BYTE*, const BYTE*, int) -> HICON { return 7; };
+        RegisterPictureGdiServices(&gdi_);
+    }
+    void TearDown() override {
+        RegisterPictureGdiServices(nullptr);
+        DocumentRoots::TearDown();
+    }
+    PictureGdiServices gdi_{};
+    std::string IconFile(const char* name, size_t size) {
+        Bytes icon = MakeIconImage({32});
+        if (size > icon.size()) icon.resize(size, 0);  // padding after the image
+        std::ofstream(Path(name), std::ios::binary).write(reinterpret_cast<const char*>(icon.data()), icon.size());
+        return Path(name);
+    }
+    // The icon item the file's information stream holds, empty when none.
+    static Bytes StoredIcon(BlockRef* root, DWORD id) {
+        CDocInfoStream info(GetFileStorage(root->root, 2), false);
+        const BYTE* v = info.GetDocInfoValue(id);
+        if (!v) return {};
+        DWORD n;
+        std::memcpy(&n, v + 4, 4);
+        return Bytes(v + 8, v + 8 + n);
+    }
+};
+
+TEST_F(DocumentIcons, SizesAtTheLimitAndAStreamMadeWhenMissing) {
+    MakeFile(Path("a.pxd"), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(Path("a.pxd").c_str(), 0, &root), 0);
+    EXPECT_TRUE(StoredIcon(root, 1).empty());  // no stream yet
+    EXPECT_EQ(SetDocumentIcon(root, 1, IconFile("max.ico", 65535).c_str(), 0), 0);
+    EXPECT_EQ(StoredIcon(root, 1).size(), 65535u);
+    EXPECT_EQ(SetDocumentIcon(root, 2, IconFile("big.ico", 65536).c_str(), 0), HresultToError(E_INVALIDARG));
+    EXPECT_TRUE(StoredIcon(root, 2).empty());
+    CloseFileRoot(&root);
+    ClearErrorTrace();
+}
+
+TEST_F(DocumentIcons, TemplateIconTwoBecomesTheDrawingsIconOne) {
+    MakeFile(Path("t.pxt"), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(Path("t.pxt").c_str(), 0, &root), 0);
+    const std::string icon = IconFile("t.ico", 0);
+    ASSERT_EQ(SetDocumentIcon(root, 2, icon.c_str(), 0), 0);
+    const Bytes expected = StoredIcon(root, 2);
+    ASSERT_FALSE(expected.empty());
+    CloseFileRoot(&root);
+
+    ASSERT_EQ(LoadDocumentFile(nullptr, Path("t.pxt").c_str(), &root), 0);
+    IVDocInfoAccess* access = nullptr;
+    ASSERT_EQ(GetBlockObject(root, IID_IVDocInfoAccess, reinterpret_cast<void**>(&access)), S_OK);
+    CDocInfoStream* info = nullptr;
+    ASSERT_EQ(access->GetDocInfoStream(&info), S_OK);
+    const BYTE* v = info->GetDocInfoValue(1);
+    ASSERT_NE(v, nullptr);
+    DWORD n;
+    std::memcpy(&n, v + 4, 4);
+    EXPECT_EQ(Bytes(v + 8, v + 8 + n), expected);
+    access->Release();
+
+    // The based-on text is the template's full path.
+    IVSummaryProperties* summary = nullptr;
+    ASSERT_EQ(GetBlockObject(root, IID_IVSummaryProperties, reinterpret_cast<void**>(&summary)), S_OK);
+    LPCWSTR based = nullptr;
+    ASSERT_EQ(summary->GetTemplate(&based), S_OK);
+    std::string text;
+    while (based && *based) text += static_cast<char>(*based++);
+    EXPECT_EQ(text, Path("t.pxt"));
+    summary->Release();
+    CloseFileRoot(&root);
     ClearErrorTrace();
 }
 

@@ -12,6 +12,10 @@
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/handles.h"
 #include "shell/action_context.h"
+#include "shell/command_table.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
+#include "document/open/document_roots.h"
 
 namespace {
 
@@ -263,6 +267,23 @@ TEST_F(OpenCommands, RecordsAreCheckedAndDescribed) {
     p.noWindows = 1;
     EXPECT_EQ(NewCommand(&context, &p), kErrCancel);
     ClearErrorTrace();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenModule, RegistersTheCommandsAtTheCommandTableStep) {
+    InitCommandTable();
+    ASSERT_EQ(CreateOpenDocumentsModule(), 0);
+    SendObjectMessage(kApplicationChain, kMsgStartupCommandTables, nullptr);
+    struct Expected {
+        WORD id;
+        CommandHandler handler;
+    } expected[] = {{kCmdOpenFile, &OpenFileCommand}, {kCmdOpenFileHidden, &OpenFileCommand}, {kCmdNewDocument, &NewCommand}};
+    for (const Expected& e : expected) EXPECT_EQ(SetCommandHandler(e.id, nullptr), e.handler) << e.id;
+    EXPECT_NE(SetCommandHandler(kCmdOpenFileNoop, nullptr), &DefaultCommandHandler);
+    SendObjectMessage(kApplicationChain, kMsgDestroyChain, nullptr);
 }
 
 }  // namespace
