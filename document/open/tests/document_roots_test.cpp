@@ -97,6 +97,18 @@ TEST_F(DocumentRoots, LoadedCopiesByKind) {
     }
 }
 
+TEST_F(DocumentRoots, CopiedStoreHoldsTheWholeTree) {
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    BlockRef* doc = BuildDocument(store, 3);
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(CopyDocumentStore(doc, &copy), 0);
+    EXPECT_NE(copy->root, doc->root);  // a store of its own
+    ExpectSameTree(doc, copy);
+    CloseFileRoot(&copy);
+    ReleaseAll(doc, store);
+}
+
 TEST_F(DocumentRoots, MissingBuiltinDocumentIsReported) {
     HGLOBAL h = 0;
     // This test links the executable's resources, which hold no document 2099.

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/files/control_text_fields.h"
+#include "document/document_services.h"
 #include "document/documents/document_record.h"
+#include "sheet/sheet_block_types.h"
 #include "document/open/open_services.h"
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/handles.h"
@@ -20,6 +22,12 @@
 namespace {
 
 using namespace doc_test;
+
+WORD WordIn(const BlockRef* r, DWORD offset) {
+    WORD w = 0xFFFF;
+    if (r && r->address && r->size >= offset + 2) std::memcpy(&w, r->address + offset, 2);
+    return w;
+}
 
 struct FakeDocument : DocumentRecord {
     int opened = 0, closedRecord = 0;
@@ -40,6 +48,8 @@ struct World {
     int docked = 0;
     bool separate = false, reopen = false, shownDrawingView = true;
     HWND firstWindow = 0;
+    std::vector<WORD> events;
+    std::string converted;
 };
 World* g = nullptr;
 
@@ -239,6 +249,50 @@ TEST_F(OpenCommands, DockingNeedsEveryCondition) {
     EXPECT_EQ(OpenDockedStencil(5, "c:\\s.pxs", true), 0);
     services_.DockingRequest = nullptr;
     EXPECT_EQ(OpenDockedStencil(5, "c:\\s.pxs", true), kErrNoDockingHost);
+}
+
+TEST_F(OpenCommands, ForeignFilesGoToTheirConverterWithThePathWhole) {
+    services_.IsCommandAvailable = [](WORD c) { return c == 1520; };
+    services_.IsAddonBound = [](WORD c) { return c == 1520; };
+    services_.RunBoundAddon = [](WORD, const char* path) -> ErrorCode {
+        g->converted = path;
+        return 0;
+    };
+    ASSERT_EQ(Open("c:\\my plans\\-a b.dxf"), 0);
+    EXPECT_EQ(world_.converted, "c:\\my plans\\-a b.dxf");
+    EXPECT_EQ(world_.finds, 0);
+}
+
+TEST_F(OpenCommands, NewDrawingFromTheBuiltinWithItsFirstWindow) {
+    RegisterSheetBlockTypes();
+    ClearErrorTrace();
+    static FakeDocument* made = nullptr;
+    DocumentOleServices ole{};
+    ole.CreateDocumentRecord = [](DWORD, DocumentRecord** out) -> ErrorCode {
+        *out = made = new FakeDocument;
+        return 0;
+    };
+    RegisterDocumentOleServices(&ole);
+    services_.FireDocumentEvents = [](DocumentRecord*, WORD code) { g->events.push_back(code); };
+    NewDocumentParams p{};
+    p.size = sizeof p;
+    p.fileKind = 1;
+    ActionContext context{};
+    context.commandId = kCmdNewDocument;
+    context.phase = kPhaseDo;
+    ASSERT_EQ(NewCommand(&context, &p), 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Handle32ToAddress(p.document), made);
+    EXPECT_EQ(world_.views, std::vector<WORD>{1});  // a drawing view on its page
+    EXPECT_EQ(world_.events, std::vector<WORD>{1});
+    EXPECT_EQ(made->opened, 1);
+    EXPECT_EQ(WordIn(made->root, kRootLoadedFromFile), 0);
+    ReleaseHandle32(p.document);
+    BlockRef* store = made->root->parent;
+    made->LastWindowClosed();
+    Release(store);
+    made->Release();
+    RegisterDocumentOleServices(nullptr);
 }
 
 TEST_F(OpenCommands, RecordsAreCheckedAndDescribed) {
