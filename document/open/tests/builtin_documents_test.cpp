@@ -17,6 +17,7 @@
 #include "document/memory_image.h"
 #include "document/open/document_roots.h"
 #include "document/tests/document_fixture.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_record.h"
@@ -128,6 +129,19 @@ TEST_P(BuiltinDocuments, DecodesWholeAndReencodesToTheStoredBytes) {
     }
     for (const std::string& text : x.texts)
         EXPECT_NE(std::search(decoded.begin(), decoded.end(), text.begin(), text.end()), decoded.end()) << text;
+
+    // Bytes after the total length are never read: junk there changes nothing.
+    HGLOBAL padded = GlobalAlloc(GMEM_MOVEABLE, total + 3);
+    BYTE* p = static_cast<BYTE*>(GlobalLock(padded));
+    std::memcpy(p, image.data(), total);
+    std::memset(p + total, 0xEE, 3);
+    GlobalUnlock(padded);
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    BlockRef* root = nullptr;
+    EXPECT_EQ(OpenMemoryAsStore(store, &root, padded, kNoId, kNoIndex), 0);
+    ReleaseAll(root, store);
+    GlobalFree(padded);
 }
 
 TEST_P(BuiltinDocuments, HoldsTheParts) {
