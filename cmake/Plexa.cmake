@@ -67,7 +67,7 @@ endfunction()
 # compiled into it, each under its own module name.
 function(plexa_formula_vocabulary name)
   foreach(t ${${name}_TEST_TARGETS})
-    plexa_resources(${t} ${t} ${PROJECT_SOURCE_DIR}/resources/plexa32.rc)
+    plexa_resources(${t} ${t} ${PROJECT_SOURCE_DIR}/resources/plexa32_core.rc)
   endforeach()
 endfunction()
 
@@ -85,13 +85,13 @@ function(plexa_whole_archive target)
   add_dependencies(${target} ${ARGN})
 endfunction()
 
-# plexa_resources(<target> <module-name> <script.rc> [INCLUDE_DIRS dir...])
+# plexa_resources(<target> <module-name> <script.rc> [INCLUDE_DIRS dir...] [DEPENDS file...])
 #   Compiles the resource script with plexa_rc at build time and adds the
 #   generated source to the target. In an executable or a static library the
 #   resources register themselves under <module-name> at start-up; in a shared
 #   object they are exported for LoadLibraryA (one script per shared object).
 function(plexa_resources target module script)
-  cmake_parse_arguments(PR "" "" "INCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(PR "" "" "INCLUDE_DIRS;DEPENDS" ${ARGN})
   get_filename_component(abs ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(stem ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_rc.cpp)
@@ -107,7 +107,7 @@ function(plexa_resources target module script)
   endforeach()
   add_custom_command(OUTPUT ${out}
     COMMAND plexa_rc --module ${module} ${mode} ${incs} -o ${out} --depfile ${out}.d ${abs}
-    DEPENDS plexa_rc ${abs}
+    DEPENDS plexa_rc ${abs} ${PR_DEPENDS}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${script} of ${module}"
     VERBATIM)

@@ -229,6 +229,11 @@ IUnknown* PeekBlockObject(BlockRef* container) {
     return h && h->attachedObject ? static_cast<IUnknown*>(Handle32ToAddress(h->attachedObject)) : nullptr;
 }
 
+namespace {
+// Attaches in progress on this thread.
+thread_local int g_attaching = 0;
+}  // namespace
+
 HRESULT GetBlockObject(BlockRef* container, REFIID iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -253,7 +258,9 @@ HRESULT GetBlockObject(BlockRef* container, REFIID iid, void** out) {
     if (SUCCEEDED(hr))
         hr = object->QueryInterface(IID_IVDMAssociation, reinterpret_cast<void**>(&association));
     if (SUCCEEDED(hr)) {
+        ++g_attaching;
         hr = association->AttachUnknown(internal);
+        --g_attaching;
         if (FAILED(hr)) association->Release();
     }
     if (internal) internal->Release();  // the attached object holds it now
@@ -297,6 +304,9 @@ ErrorCode ReleaseBlockObject(BlockRef* container) {
 ErrorCode EnsureDocumentObject(BlockRef* ref) {
     if (!ref) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     if (ref->type != kDocumentRootType || !DescriptorOf(ref->type).classId) return 0;
+    // An object being attached opens its root through its path: that open
+    // must not start a second attach of the same root.
+    if (g_attaching) return 0;
     if (PeekBlockObject(ref)) return 0;
     IUnknown* object = nullptr;
     HRESULT hr = GetBlockObject(ref, IID_IUnknown, reinterpret_cast<void**>(&object));

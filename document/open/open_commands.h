@@ -1,0 +1,85 @@
+// The Open (1283), open-without-showing (1293) and New (1281) commands: the
+// file is found, converted by an add-on, docked as a stencil, handed to a
+// copy of the program of its own, or opened with its first windows; the
+// recent-file list is kept here.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+struct ActionContext;
+struct DocumentRecord;
+struct IStorage;
+
+constexpr WORD kCmdOpenFile = 1283;
+constexpr WORD kCmdOpenFileHidden = 1293;
+constexpr WORD kCmdNewDocument = 1281;
+constexpr WORD kCmdAfterOpen = 1087;
+constexpr ErrorCode kErrKindNotShown = 509;
+constexpr ErrorCode kErrNewFromWorkspace = 520;
+constexpr ErrorCode kErrNoDockingHost = 2508;
+constexpr UINT kIdsNoLogoSwitch = 5103;
+constexpr WORD kDockStencilRequest = 5;
+constexpr int kRecentFileCount = 4;
+
+#pragma pack(push, 1)
+// Pointers are 32-bit handles (AddressToHandle32); a document handed back is
+// the caller's to release (ReleaseHandle32).
+struct FileCommandParams {
+    WORD size;  // 588
+    char path[534];
+    DWORD asCopy;
+    DWORD readOnly;
+    DWORD windowChoice;
+    DWORD openKind;  // 2: open in this copy even in separate-frame mode
+    DWORD document;  // out
+    DWORD window;    // out
+    DWORD storage;   // non-zero: opened in that storage, without windows
+    DWORD result;    // out of 1293
+    BYTE unused[8];
+    DWORD version;
+    DWORD noRecent;
+    DWORD dock;
+};
+struct NewDocumentParams {
+    WORD size;  // 285
+    DWORD noWindows;
+    DWORD storage;
+    char templateName[265];
+    WORD fileKind;
+    DWORD document;  // out
+    DWORD result;    // out, without windows
+};
+#pragma pack(pop)
+static_assert(sizeof(FileCommandParams) == 588);
+static_assert(offsetof(FileCommandParams, asCopy) == 536);
+static_assert(offsetof(FileCommandParams, storage) == 560);
+static_assert(offsetof(FileCommandParams, result) == 564);
+static_assert(offsetof(FileCommandParams, version) == 576);
+static_assert(offsetof(FileCommandParams, noRecent) == 580);
+static_assert(offsetof(FileCommandParams, dock) == 584);
+static_assert(sizeof(NewDocumentParams) == 285);
+static_assert(offsetof(NewDocumentParams, templateName) == 10);
+static_assert(offsetof(NewDocumentParams, fileKind) == 275);
+static_assert(offsetof(NewDocumentParams, document) == 277);
+static_assert(offsetof(NewDocumentParams, result) == 281);
+
+const char* GetRecentFileName(int n);
+ErrorCode UpdateRecentFileList(const char* path);
+// Starts the program again for the file: {program, "/nologo", "--", path}.
+void StartSeparateInstance(const char* path);
+ErrorCode OpenDockedStencil(HWND drawingWindow, const char* path, bool readOnly);
+// asItself: 1 the file itself, 0 a copy, 2 the file itself unless a template.
+ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly, int asItself,
+                              DocumentRecord** outDocument, HWND* outWindow);
+ErrorCode OpenDocumentWindows(DocumentRecord* document, int fileKind, HWND* outWindow);
+
+WORD OpenFileCommand(ActionContext* context, void* parameter);
+WORD NewCommand(ActionContext* context, void* parameter);
+// Registers 1281, 1283, 1293 and 1559 in the command table.
+void RegisterOpenCommands();
+// The module of opening documents on the application chain: it registers
+// those commands at start-up step 2009 and passes the step on.
+WORD CreateOpenDocumentsModule();

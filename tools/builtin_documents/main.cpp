@@ -1,0 +1,413 @@
+// Builds the built-in documents of the executable (custom resource type
+// 1010) from their declarative source, with the program's own writers: the
+// object store, the sheets and their cells, the pages and the memory image.
+//
+//   plexa_builtin_documents <source> <output folder>
+//
+// writes builtin_<id>.pxd, one memory image per document of the source.
+//
+// Source lines (a '#' starts a comment):
+//   colours <name>  then "r g b flags" lines, then "end"   a colour table
+//   document <id>                                           starts a document
+//     kind <n> | glue <n> | snap <n>                        root words
+//     colours <name>                                        root child 0
+//     printsetup <unit:value> x4 <unit:value> x2 <n> <n> <n> root child 4
+//     style <name>                                          a style sheet
+//     master <string id> <name>                             a 1-D connector master, named by the string
+//     cell <section> <row> <cell> <unit> <value>            a cell of the last style or master shape
+//     page <name>                                           a foreground page
+//   end
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/base/app_control_block.h"
+#include "core/base/errors.h"
+#include "core/files/control_text_fields.h"
+#include "core/names/name_tables.h"
+#include "core/names/user_names.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
+#include "core/text/resource_loaders.h"
+#include "document/document_services.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/documents/pages.h"
+#include "document/file_header.h"
+#include "document/file_layer.h"
+#include "document/memory_image.h"
+#include "document/store/file_store.h"
+#include "formula/eval/interpreter.h"
+#include "formula/functions/arithmetic_functions.h"
+#include "formula/recalc/recalc_loop.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/values/value_context.h"
+#include "formula/values/vocabulary.h"
+#include "platform/kernel/memory.h"
+#include "sheet/model/sheet_model_start.h"
+#include "sheet/model/sheet_names.h"
+#include "sheet/model/sheet_structure.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "text/number_settings.h"
+#include "text/units.h"
+
+namespace {
+
+constexpr WORD kPrintSetupType = 38;
+constexpr WORD kPrintSetupChild = 4;
+constexpr WORD kColourChild = 0;
+constexpr WORD kStyleListChild = 5;
+constexpr WORD kMasterListChild = 8;
+constexpr DWORD kRootGlue = 20;
+constexpr DWORD kRootSnap = 22;
+constexpr DWORD kPrintSetupSize = 84;
+constexpr BYTE kEndpointsRow = 4;
+constexpr WORD kEndpointsRowType = 157;
+constexpr BYTE kPageRow = 10;
+constexpr BYTE kUnitInches = 64;
+constexpr BYTE kUnitPage = 63;
+constexpr BYTE kUnitPlain = 98;
+
+struct Cell {
+    BYTE section;
+    WORD row;
+    BYTE cell;
+    BYTE unit;
+    double value;
+};
+struct Sheet {
+    std::string name;
+    UINT nameString = 0;
+    std::vector<Cell> cells;
+};
+struct Document {
+    WORD id = 0;
+    WORD kind = 1, glue = 0, snap = 0;
+    std::string colours;
+    bool printSetup = false;
+    BYTE setup[kPrintSetupSize] = {};
+    std::vector<Sheet> styles, masters;
+    std::vector<std::string> pages;
+};
+
+using Colours = std::vector<std::vector<BYTE>>;
+
+[[noreturn]] void Die(const std::string& what) {
+    std::fprintf(stderr, "plexa_builtin_documents: %s\n", what.c_str());
+    std::exit(1);
+}
+void Check(ErrorCode e, const std::string& what) {
+    if (e) Die(what + ": error " + std::to_string(e));
+}
+
+void Release(BlockRef*& r) {
+    if (r) ReleaseBlock(&r, nullptr, 0);
+    r = nullptr;
+}
+
+void PutWord(BlockRef* r, DWORD at, WORD v) { std::memcpy(r->address + at, &v, 2); }
+
+// "unit:value" into the 9-byte unit and f64 form.
+void PutMeasure(BYTE* at, const std::string& text) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos) Die("measure without unit: " + text);
+    at[0] = static_cast<BYTE>(std::stoi(text.substr(0, colon)));
+    double v = std::stod(text.substr(colon + 1));
+    std::memcpy(at + 1, &v, 8);
+}
+
+std::string RestOf(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    size_t a = rest.find_first_not_of(" \t");
+    return a == std::string::npos ? "" : rest.substr(a);
+}
+
+void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, std::vector<Document>* docs) {
+    std::ifstream file(path);
+    if (!file) Die("cannot read " + path);
+    std::string line;
+    Colours* colours = nullptr;
+    Document* doc = nullptr;
+    Sheet* last = nullptr;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        std::string word;
+        if (!(in >> word)) continue;
+        const std::string where = path + ":" + std::to_string(number);
+        if (colours) {
+            if (word == "end") {
+                colours = nullptr;
+                continue;
+            }
+            std::vector<BYTE> c{static_cast<BYTE>(std::stoi(word))};
+            int v;
+            while (in >> v) c.push_back(static_cast<BYTE>(v));
+            if (c.size() != 4) Die(where + ": a colour is r g b flags");
+            colours->push_back(c);
+        } else if (!doc) {
+            std::string name;
+            if (word == "colours" && in >> name) {
+                colours = &(*colourSets)[name];
+            } else if (word == "document") {
+                docs->emplace_back();
+                doc = &docs->back();
+                int id = 0;
+                if (!(in >> id)) Die(where + ": document without id");
+                doc->id = static_cast<WORD>(id);
+                last = nullptr;
+            } else {
+                Die(where + ": unknown line");
+            }
+        } else if (word == "end") {
+            doc = nullptr;
+        } else if (word == "kind" || word == "glue" || word == "snap") {
+            int v = 0;
+            in >> v;
+            (word == "kind" ? doc->kind : word == "glue" ? doc->glue : doc->snap) = static_cast<WORD>(v);
+        } else if (word == "colours") {
+            in >> doc->colours;
+            if (!colourSets->count(doc->colours)) Die(where + ": no colours " + doc->colours);
+        } else if (word == "printsetup") {
+            std::string m;
+            for (int i = 0; i < 4; ++i) {
+                in >> m;
+                PutMeasure(doc->setup + 9 * i, m);
+            }
+            for (int i = 0; i < 2; ++i) {
+                in >> m;
+                PutMeasure(doc->setup + 40 + 9 * i, m);
+            }
+            for (int i = 0; i < 3; ++i) {
+                int w = 0;
+                if (!(in >> w)) Die(where + ": printsetup needs three words at its end");
+                WORD v = static_cast<WORD>(w);
+                std::memcpy(doc->setup + 58 + 2 * i, &v, 2);
+            }
+            doc->printSetup = true;
+        } else if (word == "style") {
+            doc->styles.push_back({RestOf(in), 0, {}});
+            last = &doc->styles.back();
+        } else if (word == "master") {
+            UINT id = 0;
+            in >> id;
+            doc->masters.push_back({RestOf(in), id, {}});
+            last = &doc->masters.back();
+        } else if (word == "cell") {
+            int s, r, c, u;
+            double v;
+            if (!last || !(in >> s >> r >> c >> u >> v)) Die(where + ": a cell needs a style or master before it");
+            last->cells.push_back({static_cast<BYTE>(s), static_cast<WORD>(r), static_cast<BYTE>(c),
+                                   static_cast<BYTE>(u), v});
+        } else if (word == "page") {
+            doc->pages.push_back(RestOf(in));
+        } else {
+            Die(where + ": unknown line");
+        }
+    }
+    if (colours || doc) Die(path + ": missing end");
+}
+
+void WriteCells(SheetCursor* cursor, const std::vector<Cell>& cells, const std::string& what) {
+    for (const Cell& c : cells)
+        Check(SetCellValue(cursor, c.section, c.row, c.cell, c.unit, c.value, nullptr), what + " cell");
+}
+
+// The new sheet's id, the cursor standing on it.
+WORD NewSheet(SheetCursor* cursor, WORD type, const std::string& what) {
+    Check(CreateSheet(cursor, type, nullptr), what);
+    return cursor->sheet;
+}
+
+// A page's sheet with the initial cells of a new page: letter size, the
+// shadow offset, a scale of one inch to the inch.
+ErrorCode CreatePageSheet(BlockRef* page) {
+    SheetCursor c;
+    InitSheetCursor(&c, page, 0);
+    ErrorCode e = CreateSheet(&c, kSheetPage, nullptr);
+    const Cell cells[] = {
+        {kSectionSingleRows, kPageRow, 0, kUnitInches, 8.5}, {kSectionSingleRows, kPageRow, 1, kUnitInches, 11},
+        {kSectionSingleRows, kPageRow, 2, kUnitPage, 0.125}, {kSectionSingleRows, kPageRow, 3, kUnitPage, -0.125},
+        {kSectionSingleRows, kPageRow, 4, kUnitInches, 1},   {kSectionSingleRows, kPageRow, 5, kUnitInches, 1},
+        {kSectionSingleRows, kPageRow, 6, kUnitPlain, 0},    {kSectionSingleRows, kPageRow, 7, kUnitPlain, 0},
+    };
+    for (const Cell& x : cells)
+        if (!e) e = SetCellValue(&c, x.section, x.row, x.cell, x.unit, x.value, nullptr);
+    ReleaseSheetCursor(&c);
+    return e;
+}
+ErrorCode StoreName(BlockRef* sheet, const char* name) {
+    return StoreSheetName(sheet->parent, sheet->id, name, nullptr);
+}
+ErrorCode GetName(BlockRef* sheet, char* buffer, DWORD size) {
+    return GetSheetName(sheet->parent, sheet->id, 0xFFFF, buffer, static_cast<int>(size), true, kNameStyleByStore);
+}
+
+// The document being built, for the names: user names live under its root.
+struct BuiltDocument : DocumentRecord {};
+BuiltDocument g_document;
+BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
+DocumentRecord* DocumentOf(BlockRef*) { return g_document.root ? &g_document : nullptr; }
+const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
+
+const DocumentSheetServices kSheets = {
+    CreatePageSheet, GetName, StoreName, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
+
+// Names a sheet; a name the program reserves for the sheet (the default
+// names of the first styles) is the sheet's already and is not stored.
+void NameSheet(BlockRef* store, WORD id, const std::string& name, const char* what) {
+    ErrorCode e = StoreSheetName(store, id, name.c_str(), nullptr);
+    if (e == kErrNameReserved) {
+        char shown[64] = {};
+        if (!GetSheetName(store, id, 0xFFFF, shown, sizeof shown, true, kNameStyleByStore) && name == shown) {
+            ClearErrorTrace();
+            return;
+        }
+        Die(std::string(what) + " " + name + ": a reserved name that is not its own (" + shown + ")");
+    }
+    Check(e, std::string(what) + " name " + name);
+}
+
+BlockRef* Child(BlockRef* parent, WORD type, WORD id) {
+    BlockRef* r = nullptr;
+    Check(CreateBlock(parent, &r, type, id, kNoIndex), "block of type " + std::to_string(type));
+    return r;
+}
+
+void Build(const Document& d, const std::map<std::string, Colours>& colourSets, const std::string& out) {
+    // The root sits in an untitled store, as a new document's does.
+    BlockRef* store = nullptr;
+    Check(CreateFileStore(nullptr, nullptr, &store), "store");
+    BlockRef* root = nullptr;
+    Check(CreateBlock(store, &root, kDocumentRootType, kNoId, kNoIndex), "root");
+    std::memset(root->address, 0, kDocumentRootFixedBytes);
+    g_document.root = root;
+    PutWord(root, kRootShownPage, 0xFFFF);
+    PutWord(root, kRootFileKind, d.kind);
+    PutWord(root, kRootGlue, d.glue);
+    PutWord(root, kRootSnap, d.snap);
+
+    if (!d.colours.empty()) {
+        const Colours& set = colourSets.at(d.colours);
+        BlockRef* table = Child(root, kColourTableType, kColourChild);
+        Check(ResizeBlock(table, static_cast<DWORD>(4 + 4 * set.size())), "colour table");
+        PutWord(table, 0, 0x0300);
+        PutWord(table, 2, static_cast<WORD>(set.size()));
+        for (size_t i = 0; i < set.size(); ++i) std::memcpy(table->address + 4 + 4 * i, set[i].data(), 4);
+        Release(table);
+    }
+    if (d.printSetup) {
+        BlockRef* setup = Child(root, kPrintSetupType, kPrintSetupChild);
+        Check(ResizeBlock(setup, kPrintSetupSize), "print setup");
+        std::memcpy(setup->address, d.setup, kPrintSetupSize);
+        Release(setup);
+    }
+    BlockRef* styles = Child(root, kStyleListType, kStyleListChild);
+    SheetCursor c;
+    InitSheetCursor(&c, styles, 0);
+    for (const Sheet& s : d.styles) {
+        WORD id = NewSheet(&c, kSheetStyle, "style " + s.name);
+        WriteCells(&c, s.cells, s.name);
+        NameSheet(styles, id, s.name, "style");
+    }
+    ReleaseSheetCursor(&c);
+    Release(styles);
+
+    BlockRef* masters = Child(root, kMasterListType, kMasterListChild);
+    for (const Sheet& m : d.masters) {
+        BlockRef* master = nullptr;
+        Check(CreateBlock(masters, &master, kMasterType, kNoId, 0xFFFE), "master " + m.name);
+        std::memset(master->address, 0, 20);
+        PutWord(master, 16, 0xFFFF);  // a master of its own, no editing copy
+        SheetCursor mc;
+        InitSheetCursor(&mc, master, 0);
+        NewSheet(&mc, kSheetPage, "master page " + m.name);
+        NewSheet(&mc, kSheetShape, "master shape " + m.name);
+        Check(InsertRows(&mc, kSectionSingleRows, kEndpointsRowType, kEndpointsRow, kNoId, nullptr, nullptr),
+              "endpoints of " + m.name);
+        WriteCells(&mc, m.cells, m.name);
+        ReleaseSheetCursor(&mc);
+        // The master's name is the program's string when it has one.
+        char text[64] = {};
+        std::string name = m.nameString && LoadResString(0, m.nameString, text, sizeof text) > 0 ? text : m.name;
+        NameSheet(masters, master->id, name, "master");
+        Release(master);
+    }
+    Release(masters);
+
+    if (!d.pages.empty()) {
+        BlockRef* list = nullptr;
+        Check(CreateBlock(root, &list, kPageListType, kNoId, kNoIndex), "page list");
+        for (const std::string& name : d.pages) {
+            BlockRef* page = nullptr;
+            Check(CreatePage(list, 0xFFFE, name.c_str(), &page), "page " + name);
+            if (&name == &d.pages.front()) PutWord(root, kRootShownPage, page->id);
+            Release(page);
+        }
+        Release(list);
+    }
+
+    HGLOBAL image = 0;
+    Check(SaveBlockToMemory(root, &image, kFileVersion4), "memory image");
+    const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(image));
+    DWORD size = static_cast<DWORD>(GlobalSize(image));
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes), size);
+    GlobalUnlock(image);
+    GlobalFree(image);
+    if (!f) Die("cannot write " + out);
+    g_document.root = nullptr;
+    Release(root);
+    Release(store);
+}
+
+void StartEngine() {
+    InitAppControlBlock();
+    CreateErrorTrace();
+    Check(InitAppStrings(), "control block texts");
+    Check(StartObjectStore(), "object store");
+    Check(RegisterSheetBlockTypes(), "sheet types");
+    // The shape model's change lists and undo storage share their codes (260,
+    // 280) with document blocks; registered last, the document's meanings,
+    // which files keep, stand. Nothing here uses the model's two.
+    ErrorCode types = RegisterDocumentBlockTypes();
+    if (types && types != kErrTypeRegisteredTwice) Check(types, "document types");
+    ClearErrorTrace();
+    static BlockRef* application = nullptr;
+    Check(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), "application store");
+    SetApplicationStoreRoot(application);
+    SetDefaultUnits(DefaultUnits{});
+    SetNumberTextSettings(NumberTextSettings{});
+    StartValueContextStack();
+    Check(LoadFormulaVocabulary(), "vocabulary");
+    Check(LoadNameTables(), "name tables");
+    RegisterArithmeticAndLogicFunctions();
+    StartFormulaInterpreter();
+    Check(StartRecalculation(), "recalculation");
+    InstallFileLayer();
+    RegisterDocumentSheetServices(&kSheets);
+    RegisterNameDocumentServices(&kNames);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) Die("usage: plexa_builtin_documents <source> <output folder>");
+    std::map<std::string, Colours> colourSets;
+    std::vector<Document> docs;
+    Parse(argv[1], &colourSets, &docs);
+    StartEngine();
+    for (const Document& d : docs) Build(d, colourSets, std::string(argv[2]) + "/builtin_" + std::to_string(d.id) + ".pxd");
+    return 0;
+}
