@@ -14,7 +14,7 @@
 struct DocumentRecord;
 struct SheetCursor;
 
-constexpr WORD kChangeListType = 260;
+constexpr WORD kChangeListType = 392;  // 260 is the documents' spare block
 constexpr WORD kChangeMessage = 2097;   // the internal message windows get the list with
 constexpr WORD kMaxChangeRecords = 1255;
 constexpr DWORD kHoldBackLimit = 61440;  // list bytes delivered even while screen updating is off

@@ -32,7 +32,7 @@ constexpr WORD kUndoRowFlagBytes = 352;
 constexpr WORD kUndoRowRenamed = 353;
 constexpr WORD kUndoBlockDeleted = 351;
 constexpr WORD kUndoRowRanges = 348;
-constexpr WORD kUndoStorageType = 280;  // the undo log's own storage
+constexpr WORD kUndoStorageType = 368;  // the undo log's own storage (280 is the documents' text pool)
 
 // Sheets: the cursor then stands on the new sheet.
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);

@@ -378,11 +378,7 @@ void StartEngine() {
     Check(InitAppStrings(), "control block texts");
     Check(StartObjectStore(), "object store");
     Check(RegisterSheetBlockTypes(), "sheet types");
-    // The shape model's change lists and undo storage share their codes (260,
-    // 280) with document blocks; registered last, the document's meanings,
-    // which files keep, stand. Nothing here uses the model's two.
-    ErrorCode types = RegisterDocumentBlockTypes();
-    if (types && types != kErrTypeRegisteredTwice) Check(types, "document types");
+    Check(RegisterDocumentBlockTypes(), "document types");
     ClearErrorTrace();
     static BlockRef* application = nullptr;
     Check(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), "application store");
