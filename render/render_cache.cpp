@@ -38,10 +38,10 @@ const TypeDescriptor kTypes[] = {
     {kBoxContainerType, 0, 10, kKindContainer, 0, "box entries", nullptr},
     {kBoxEntryType, sizeof(ShapeBoxEntry), sizeof(ExtentRect), kKindArray, 0, "box entry", nullptr},
     {kMatrixContainerType, 0, 10, kKindContainer, 0, "matrix entries", nullptr},
-    {kMatrixEntryType, 48, 0, kKindPlain, 0, "matrix entry", nullptr},
+    {kMatrixEntryType, 48, 1, kKindArray, 0, "matrix entry", nullptr},
     {kTextContainerType, 0, 10, kKindContainer, 0, "text entries", nullptr},
     {kTextEntryType, 0, 10, kKindContainer, 0, "text entry", nullptr},
-    {kPageTilingType, 128, 0, kKindPlain, 0, "page tiling", nullptr},
+    {kPageTilingType, 128, 1, kKindArray, 0, "page tiling", nullptr},
 };
 
 // --- the record's references --------------------------------------------------
@@ -302,7 +302,10 @@ ErrorCode AddShapePointsToExtent(RenderContext* ctx, SheetCursor* cursor, WORD s
     return e ? e : p;
 }
 
-void CornersExtent(const double* corners, ExtentRect* extent) {
+// The corners sit unaligned in the packed entry: read them as bytes.
+void CornersExtent(const ShapeBoxEntry& entry, ExtentRect* extent) {
+    double corners[8];
+    std::memcpy(corners, reinterpret_cast<const BYTE*>(&entry) + offsetof(ShapeBoxEntry, corners), sizeof corners);
     *extent = kEmptyExtent;
     for (int i = 0; i < 4; ++i) AddPointToExtent(extent, corners[2 * i], corners[2 * i + 1]);
 }
@@ -472,7 +475,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     SeekCellAddress(cursor, &saved);
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
-        CornersExtent(scratch->corners, &scratch->extent);
+        CornersExtent(*scratch, &scratch->extent);
     if (!IsProperExtent(scratch->extent)) return 1;  // nothing to box: drawn uncached
     e = StoreBoxEntry(cache, shape, *scratch);
     return e ? Fail(e, __LINE__) : 0;
@@ -675,8 +678,10 @@ WORD PointItemCount(const BlockRef* list) {
     return used <= room ? used : static_cast<WORD>(room);
 }
 
-const DevicePoint* PointItems(const BlockRef* list) {
-    return reinterpret_cast<const DevicePoint*>(list->address + 2);
+DevicePoint PointItemAt(const BlockRef* list, WORD index) {
+    DevicePoint p;
+    std::memcpy(&p, list->address + 2 + index * sizeof p, sizeof p);  // elements follow the u16 count, unaligned
+    return p;
 }
 
 ErrorCode GetCachedConnectionPoints(const DWORD* cache, WORD shape, WORD max, WORD* count, DevicePoint* points) {
@@ -687,7 +692,7 @@ ErrorCode GetCachedConnectionPoints(const DWORD* cache, WORD shape, WORD max, WO
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     WORD n = PointItemCount(list.ref);
     if (n > max) n = max;
-    std::memcpy(points, PointItems(list.ref), n * sizeof(DevicePoint));
+    std::memcpy(points, list.ref->address + 2, n * sizeof(DevicePoint));
     *count = n;
     return 0;
 }
@@ -698,8 +703,10 @@ ErrorCode DrawCachedConnectionPoints(RenderContext* ctx, ConnectionGlyphDrawer g
     ErrorCode e = OpenBlockById(header.ref, &list.ref, kConnectionPointList, 0);
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     WORD n = PointItemCount(list.ref);
-    const DevicePoint* p = PointItems(list.ref);
-    for (WORD i = 0; i < n && glyph; ++i) glyph(ctx->dc, p[i].x, p[i].y);
+    for (WORD i = 0; i < n && glyph; ++i) {
+        DevicePoint p = PointItemAt(list.ref, i);
+        glyph(ctx->dc, p.x, p.y);
+    }
     return 0;
 }
 

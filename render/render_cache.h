@@ -187,7 +187,7 @@ ErrorCode ResetShapeGeometry(ShapeDeviceGeometry* geometry);
 ErrorCode AppendPointItem(BlockRef* list, INT x, INT y);
 ErrorCode AppendCountItem(BlockRef* list, INT count);
 WORD PointItemCount(const BlockRef* list);
-const DevicePoint* PointItems(const BlockRef* list);
+DevicePoint PointItemAt(const BlockRef* list, WORD index);
 ErrorCode GetCachedConnectionPoints(const DWORD* cache, WORD shape, WORD max, WORD* count, DevicePoint* points);
 
 // Draws a 16 x 16 glyph centred on a device point (the glyph strip's
