@@ -142,13 +142,19 @@ ErrorCode ComputeTilingFrom(const TilingInputs& in, PageTiling* t) {
     faults |= FpFaultsOfResult(k) | FpFaultsOfResult(t->paper[0]) | FpFaultsOfResult(t->paper[1]);
     if (k <= 0 && !faults) faults = FP_FAULT_INVALID;
     if (ErrorCode e = ProgramErrorOfFaults(faults, 0.0)) return RaiseProgramError(e);
-    double ox, oy;
+    // The record is packed: lay out into locals.
+    double ox, oy, sx, sy;
+    INT across, down;
     ErrorCode e = LayOutTilesOnAxis(in.pageWidth, t->paper[0], t->margins[1], t->margins[0],
-                                    s.centerHorizontally ? kTileCentred : kTileLeftAligned, &ox, &t->step[0], &t->across);
+                                    s.centerHorizontally ? kTileCentred : kTileLeftAligned, &ox, &sx, &across);
     if (!e)
         e = LayOutTilesOnAxis(in.pageHeight, t->paper[1], t->margins[2], t->margins[3],
-                              s.centerVertically ? kTileCentred : kTileFarAligned, &oy, &t->step[1], &t->down);
+                              s.centerVertically ? kTileCentred : kTileFarAligned, &oy, &sy, &down);
     if (e) return e;
+    t->step[0] = sx;
+    t->step[1] = sy;
+    t->across = across;
+    t->down = down;
     t->valid = 1;
     t->current = 0;
     t->first[0] = ox - t->margins[0];
