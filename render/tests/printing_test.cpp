@@ -10,6 +10,9 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/modules.h"
+#include "render/print_commands.h"
 #include "render/page_tiling.h"
 #include "render/printer_device.h"
 #include "render/printing.h"
@@ -90,8 +93,25 @@ protected:
         g_print->stamped = flags;
         return 0;
     }
-    static constexpr PrintDocumentServices kDocs = {DocumentOf, nullptr,     nullptr, FileName, nullptr, OpenPage,
-                                                    ReleasePage, nullptr,    nullptr, nullptr,  Stamp};
+    static ErrorCode Blocks(DocumentRecord*, HGLOBAL* names, HGLOBAL* mode) {
+        if (g_print->storedNames.empty()) return 1;
+        *names = GlobalAlloc(GMEM_MOVEABLE, g_print->storedNames.size());
+        std::memcpy(GlobalLock(*names), g_print->storedNames.data(), g_print->storedNames.size());
+        GlobalUnlock(*names);
+        *mode = 0;
+        return 0;
+    }
+    static constexpr PrintDocumentServices kDocs = {DocumentOf, nullptr, Blocks,  FileName, nullptr, OpenPage,
+                                                    ReleasePage, nullptr, nullptr, nullptr,  Stamp};
+    void StoreNames(const char* driver, const char* device, const char* port) {
+        std::string d = driver, v = device, p = port;
+        DEVNAMES dn{8, static_cast<WORD>(9 + d.size()), static_cast<WORD>(10 + d.size() + v.size()), 0};
+        storedNames.assign(reinterpret_cast<BYTE*>(&dn), reinterpret_cast<BYTE*>(&dn) + sizeof dn);
+        for (const std::string* s : {&d, &v, &p}) {
+            storedNames.insert(storedNames.end(), s->begin(), s->end());
+            storedNames.push_back(0);
+        }
+    }
     // Shapes drawn as the rectangles of their boxes.
     static ErrorCode Draw(RenderContext* ctx, BlockRef*, WORD shape, SHORT, const INT*) {
         const ExtentRect& x = g_print->shapes[shape].extent;
@@ -109,6 +129,7 @@ public:
     fs::path folder;
     std::string fileName;
     std::vector<WORD> opened;
+    std::vector<BYTE> storedNames;
     int drawn = 0;
     WORD stamped = 0;
 };
@@ -213,6 +234,52 @@ TEST_F(PrintTest, WorkNotDoneIsNeverSuccess) {
     r.rangeKind = 0;
     EXPECT_EQ(PrintCommand(Document(), PrintTarget{}, &r), 0);
     EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+TEST_F(PrintTest, StoredPrintersAreMatchedAgainstTheLayersAndNoModuleIsLoaded) {
+    StoreNames("winspool", "PDF", "FILE:");
+    std::string title;
+    ASSERT_EQ(MakePrintJobTitle(Document(), &title), 0);
+    EXPECT_EQ(title, "Printing plan.pxd to PDF on FILE:");
+    // A document naming a driver of its own gets the default printer; the
+    // driver is never loaded.
+    StoreNames("EVILDRV", "Lab", "LPT1:");
+    EXPECT_FALSE(IsKnownPrinter("EVILDRV", "Lab", "LPT1:"));
+    PrintRequest r = Range(0, 0);
+    HDC dc = 0;
+    ASSERT_EQ(CreatePrinterDC(Document(), 0, &r, &dc), 0);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    DeleteDC(dc);
+    EXPECT_EQ(GetModuleHandleA("EVILDRV"), HMODULE{0});
+    // Names that run past their block are not read.
+    storedNames.resize(storedNames.size() - 1);
+    StoredPrinter p;
+    EXPECT_FALSE(ReadStoredPrinter(Document(), &p));
+}
+
+TEST_F(PrintTest, TheCommandsDescribeEnableAndCheckTheirRecords) {
+    ActionContext ctx{};
+    ctx.document = Document();
+    CommandProperties props{};
+    ctx.phase = kPhaseDescribe;
+    ASSERT_EQ(PrintCommandHandler(&ctx, &props), 0);
+    EXPECT_EQ(props.parameterSize, kPrintRequestSize);
+    ASSERT_EQ(QuickPrintCommandHandler(&ctx, &props), 0);
+    EXPECT_EQ(props.parameterSize, 0);
+    // No drawing view is active: quick print is disabled.
+    PhaseStateRecord state{0, 0, kStateEnabled};
+    ctx.phase = kPhaseEnable;
+    ASSERT_EQ(QuickPrintCommandHandler(&ctx, &state), 0);
+    EXPECT_EQ(state.state, 0);
+    // A record that says another size is refused before anything prints.
+    PrintRequest r = Range(0, 0);
+    r.size = 200;
+    ctx.phase = kPhaseDo;
+    EXPECT_EQ(PrintCommandHandler(&ctx, &r), kErrBadPrintRequest);
+    EXPECT_TRUE(opened.empty());
+    r.size = kPrintRequestSize;
+    ASSERT_EQ(PrintCommandHandler(&ctx, &r), 0);
+    EXPECT_EQ(PdfPages(Pdf()), 1);
 }
 
 TEST(PrintRequestBytes, AreReadWithinTheRecord) {
