@@ -320,12 +320,16 @@ ErrorCode PrintPage(HDC dc, BlockRef* page, WORD sheet, DocumentRecord* document
     return e ? Fail(e, __LINE__) : 0;
 }
 
-ErrorCode PrintPageShapes(RenderRequest* request, BlockRef* page, WORD sheet, const RECT* band) {
+ErrorCode RenderSheetWithBackground(RenderRequest* request, BlockRef* page, WORD sheet, DWORD drawGuides,
+                                    const RECT* band) {
     ErrorCode first = 0;
-    if (g_docs && g_docs->OpenBackgroundPage && !(g_docs->IsBackgroundPage && g_docs->IsBackgroundPage(page))) {
+    // A selection's picture shows the selection alone.
+    bool selection = request->walk.filter == FilterSelectedCallback;
+    if (!selection && sheet == 0 && g_docs && g_docs->OpenBackgroundPage &&
+        !(g_docs->IsBackgroundPage && g_docs->IsBackgroundPage(page))) {
         BlockRef* background = nullptr;
         if (g_docs->OpenBackgroundPage(page, &background) == 0 && background) {
-            first = PrintPageShapes(request, background, 0, band);
+            first = RenderSheetWithBackground(request, background, 0, 0, band);
             if (g_docs->ReleasePage) g_docs->ReleasePage(&background);
         }
     }
@@ -342,9 +346,13 @@ ErrorCode PrintPageShapes(RenderRequest* request, BlockRef* page, WORD sheet, co
     e = OpenRenderCacheBlocks(ctx);
     if (e) return Fail(e, __LINE__);
     ErrorCode u = UpdateRenderCache(ctx, page, sheet);
-    e = RenderPage(request, page, sheet, 0, clip);
+    e = RenderPage(request, page, sheet, drawGuides, clip);
     ReleaseRenderCaches(ctx);
     ReleaseRenderShapeCache(ctx);
     if (!e && u != 1) e = u;
     return first ? first : e;
+}
+
+ErrorCode PrintPageShapes(RenderRequest* request, BlockRef* page, WORD sheet, const RECT* band) {
+    return RenderSheetWithBackground(request, page, sheet, 0, band);
 }

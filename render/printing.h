@@ -34,6 +34,10 @@ ErrorCode PrintPage(HDC dc, BlockRef* page, WORD sheet, DocumentRecord* document
 // Draws a page's shapes (its background first) into one band, given in
 // device units.
 ErrorCode PrintPageShapes(RenderRequest* request, BlockRef* page, WORD sheet, const RECT* band);
+// The same for any picture: the page's background first (not for a
+// selection or a shape), its shapes walked into a temporary render cache.
+ErrorCode RenderSheetWithBackground(RenderRequest* request, BlockRef* page, WORD sheet, DWORD drawGuides,
+                                    const RECT* band);
 // "Printing %s to %s on %s" with the document's name, device and port, or the
 // name alone when the document stores no printer.
 ErrorCode MakePrintJobTitle(DocumentRecord* document, std::string* out);
