@@ -10,12 +10,14 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "render/pens_brushes.h"
 #include "render/printing.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
 #include "render/render_request.h"
+#include "sheet/render_cache_list.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -325,4 +327,96 @@ ErrorCode MakeSheetBitmaps(BlockRef* page, WORD sheet, bool wholeBox, WORD width
     if (first) *first = one;
     if (second && second != first) *second = two;
     return 0;
+}
+
+namespace {
+
+// Visits every entry of the view's list with its cache attached, then puts
+// the shown page's cache back; the first error of the visits.
+template <typename F>
+ErrorCode ForEachViewPage(PictureView* view, F visit) {
+    DWORD shownKey = RenderCacheKey(view->shown);
+    ErrorCode first = 0;
+    RenderCacheEntry* entry = AttachFirstRenderCache(view->pages, shownKey, view->context);
+    DWORD current = entry ? entry->key : shownKey;
+    while (entry) {
+        BlockRef* page = static_cast<BlockRef*>(Handle32ToAddress(entry->key));
+        ErrorCode e = page ? visit(page, entry->tag) : ErrorCode{kErrNullRef};
+        if (e && !first) first = e;
+        current = entry->key;
+        entry = AttachNextRenderCache(view->pages, entry, view->context);
+    }
+    if (current != shownKey) {
+        DetachRenderCache(view->pages, current, view->context);
+        AttachRenderCache(view->pages, shownKey, view->context);
+    }
+    return first;
+}
+
+}  // namespace
+
+ErrorCode ComputeViewExtents(PictureView* view, ExtentRect* out) {
+    *out = kEmptyExtent;
+    ExtentRect pages = kEmptyExtent;
+    ErrorCode e = ForEachViewPage(view, [&](BlockRef* page, WORD sheet) -> ErrorCode {
+        BoxWalk w{};
+        w.walk.direction = kWalkForward;
+        w.walk.shape = w.walk.group = w.walk.foreign = AddCachedBox;
+        w.cache = view->context->renderCache;
+        w.extent = kEmptyExtent;
+        ErrorCode r = WalkSheetShapes(page, sheet, 0, &w.walk);
+        if (!r) UnionExtent(&pages, w.extent);
+        return r;
+    });
+    if (e) return Fail(e, __LINE__);
+    *out = pages;
+    return 0;
+}
+
+ErrorCode RenderToMetafile(PictureView* view, WORD sheet, bool wholeBox, HDC reference, HGLOBAL* out) {
+    *out = 0;
+    if (!reference || !view || !view->context || !view->shown) return Fail(kErrNoContext, __LINE__);
+    HDC dc = CreateMetaFileA(nullptr);
+    if (!dc) return Fail(kErrOutOfMemory, __LINE__);
+    RenderContext* ctx = view->context;
+    WORD flags = 0;
+    GetMetafileDrawingFlags(&flags);
+    SetRenderDevice(ctx, dc, flags);
+    RenderRequest request;
+    InitRenderRequest(&request, ctx, 1);
+    PictureFrameInputs in{};
+    in.wholeBox = wholeBox;
+    in.measured = kEmptyExtent;
+    ErrorCode e = GetSheetDrawingScale(view->shown, 0, &in.pageScale, nullptr, &in.drawingScale, nullptr);
+    if (!e) e = wholeBox ? SheetBox(view->shown, sheet, &in.measured) : ComputeViewExtents(view, &in.measured);
+    ExtentRect frame{};
+    RECT rect{};
+    if (!e) {
+        in.noShapes = !SheetHasMembers(view->shown, sheet);
+        if (g_inPlaceSize) g_inPlaceSize(&in.inPlaceWidth, &in.inPlaceHeight);
+        frame = FinishPictureFrame(in);
+        e = SetUpPictureMapping(ctx, view->shown, reference, frame, nullptr);
+        PageToDevice(ctx, frame.xmin, frame.ymax, &rect.left, &rect.top);
+        PageToDevice(ctx, frame.xmax, frame.ymin, &rect.right, &rect.bottom);
+    }
+    // Each page is drawn even when one before it failed.
+    if (!e)
+        e = ForEachViewPage(view, [&](BlockRef* page, WORD pageSheet) -> ErrorCode {
+            ErrorCode r = RemoveDrawingScale(ctx);
+            if (!r) r = ApplyDrawingScale(ctx, page);
+            if (r) return r;
+            double clip[4];
+            DeviceToPage(ctx, rect.left, rect.top, &clip[0], &clip[1]);
+            DeviceToPage(ctx, rect.right, rect.bottom, &clip[2], &clip[3]);
+            BYTE pageUnit, drawingUnit;
+            if (GetSheetDrawingScale(page, pageSheet, nullptr, &pageUnit, nullptr, &drawingUnit) == 0)
+                SetCurrentUnits(drawingUnit, pageUnit);
+            return RenderPage(&request, page, pageSheet, 0, clip);
+        });
+    HMETAFILE metafile = CloseMetaFile(dc);
+    SetRenderDevice(ctx, 0, flags);
+    if (!e && !metafile) e = kErrOutOfMemory;
+    if (!e) e = MakeMetafilePictBlock(ctx, metafile, frame, out);
+    if (e && metafile) DeleteMetaFile(metafile);
+    return e ? Fail(e, __LINE__) : 0;
 }

@@ -61,6 +61,20 @@ ErrorCode RenderSheetPicture(RenderContext* ctx, BlockRef* page, WORD sheet, con
 // A page store's sheet drawn into a new memory metafile.
 ErrorCode MakeMetafilePicture(BlockRef* page, WORD sheet, bool wholeBox, HDC reference, HGLOBAL* out, RECT* rect);
 
+// The view through which an embedded object's pages are drawn: its render
+// cache list (one entry per page, the entry's tag the sheet id drawn), the
+// page shown (whose cache is attached to the context) and its context.
+struct PictureView {
+    BlockRef* pages;
+    BlockRef* shown;
+    RenderContext* context;
+};
+// The drawn extents of every page of the view, from its caches.
+ErrorCode ComputeViewExtents(PictureView* view, ExtentRect* out);
+// The view's pages drawn into a new memory metafile through its context and
+// caches. Every page is drawn; the first error is the result.
+ErrorCode RenderToMetafile(PictureView* view, WORD sheet, bool wholeBox, HDC reference, HGLOBAL* out);
+
 // The frame fitted into a bitmap of the size, keeping its proportions and
 // centred across; buttons keep a 3-pixel border.
 ErrorCode FitExtentsToBitmap(RenderContext* ctx, BlockRef* page, WORD width, WORD height, INT kind, ExtentRect frame);

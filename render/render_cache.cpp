@@ -46,9 +46,18 @@ const TypeDescriptor kTypes[] = {
 
 // --- the record's references --------------------------------------------------
 
+// A cache record may sit unaligned inside a cache list's entry: its slots
+// are read and written as bytes.
+DWORD SlotOf(const DWORD* cache, int slot) {
+    DWORD h;
+    std::memcpy(&h, reinterpret_cast<const BYTE*>(cache) + slot * sizeof h, sizeof h);
+    return h;
+}
+
 void SetRef(DWORD* cache, int slot, BlockRef* ref) {
-    if (cache[slot]) ReleaseHandle32(cache[slot]);
-    cache[slot] = ref ? AddressToHandle32(ref) : 0;
+    if (DWORD old = SlotOf(cache, slot)) ReleaseHandle32(old);
+    DWORD h = ref ? AddressToHandle32(ref) : 0;
+    std::memcpy(reinterpret_cast<BYTE*>(cache) + slot * sizeof h, &h, sizeof h);
 }
 
 // Releases the reference of a slot and clears it.
@@ -351,7 +360,8 @@ const TypeDescriptor* RenderCacheBlockTypes(DWORD* count) {
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services) { g_shapes = services; }
 
 BlockRef* CacheRef(const DWORD* cache, int slot) {
-    return cache && cache[slot] ? static_cast<BlockRef*>(Handle32ToAddress(cache[slot])) : nullptr;
+    DWORD h = cache ? SlotOf(cache, slot) : 0;
+    return h ? static_cast<BlockRef*>(Handle32ToAddress(h)) : nullptr;
 }
 
 ErrorCode CreateRenderCache(DWORD* cache) { return MakeCache(cache); }

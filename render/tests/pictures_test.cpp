@@ -10,7 +10,10 @@
 #include "platform/gdi/objects.h"
 #include "platform/kernel/memory.h"
 #include "render/pictures.h"
+#include "render/render_cache.h"
 #include "render/render_context.h"
+#include "sheet/render_cache_list.h"
+#include "core/store/array_block.h"
 #include "render/tests/page_fixture.h"
 
 namespace {
@@ -67,6 +70,8 @@ protected:
         g_pictures = this;
     }
     static ErrorCode Draw(RenderContext* ctx, BlockRef*, WORD shape, SHORT, const INT*) {
+        g_pictures->drawn.push_back(shape);
+        if (shape == 5) return 77;
         const ExtentRect& x = g_pictures->shapes[shape].extent;
         INT l, t, r, b;
         PageToDevice(ctx, x.xmin, x.ymax, &l, &t);
@@ -76,6 +81,7 @@ protected:
     }
     static constexpr ShapeDrawingServices kDraw = {Draw, nullptr};
     static inline PictureTest* g_pictures = nullptr;
+    std::vector<WORD> drawn;
 };
 
 TEST_F(PictureTest, AMetafileOfThePagePlaysBackAtPaperSize) {
@@ -112,6 +118,49 @@ TEST_F(PictureTest, AMetafileOfThePagePlaysBackAtPaperSize) {
     DeleteDC(dc);
     DeleteMetaFile(mf);
     ReleaseDC(0, screen);
+}
+
+TEST_F(PictureTest, AViewsMetafileDrawsEveryPageAndGivesTheFirstError) {
+    // A background page whose shape fails to draw, and the page shown.
+    BlockRef* background = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &background, sheet_test::kStoreType, kNoId, kNoIndex), 0);
+    std::swap(store, background);
+    MakePageSheet();
+    AddShape(5, kSheetShape, kPage);
+    std::swap(store, background);
+    AddShape(1, kSheetShape, kPage);
+    shapes[1] = {{1, 2, 1, 2}};
+    shapes[5] = {{0, 1, 0, 1}};
+
+    static const TypeDescriptor kList[] = {{kRenderCacheListType, 2, 48, kKindArray, 0, nullptr, nullptr}};
+    ASSERT_EQ(RegisterBlockTypes(kList, 1), 0);
+    RegisterRenderCacheServices(RenderCacheListServices(), nullptr);
+    BlockRef* list = nullptr;
+    ASSERT_EQ(CreateRenderCacheList(app, &list), 0);
+    ASSERT_EQ(AddRenderCacheEntry(list, background, 0, kAtEnd), 0);
+    ASSERT_EQ(AddRenderCacheEntry(list, store, 0, kAtEnd), 0);
+    RenderContext* ctx = nullptr;
+    ASSERT_EQ(CreateRenderContext(&ctx), 0);
+    ASSERT_EQ(AttachRenderCache(list, RenderCacheKey(store), ctx), 0);
+    PictureView view{list, store, ctx};
+
+    HDC screen = GetDC(0);
+    HGLOBAL block = 0;
+    EXPECT_EQ(RenderToMetafile(&view, kPage, true, screen, &block), 77);
+    EXPECT_EQ(drawn, (std::vector<WORD>{5, 1}));  // the page after the failure is still drawn
+    EXPECT_EQ(block, 0u);
+    // The shown page's cache is attached again.
+    EXPECT_NE(ctx->renderCache[kCacheRoot], 0u);
+    ASSERT_EQ(DetachRenderCache(list, RenderCacheKey(store), ctx), 0);
+    DestroyRenderContext(ctx);
+    FreeRenderCacheList(app, &list, false);
+    RegisterRenderCacheServices(nullptr, nullptr);
+    ReleaseDC(0, screen);
+    std::swap(store, background);
+    ReleaseHeld();
+    DeleteBlock(store);
+    ReleaseBlock(&store, nullptr, 0);
+    std::swap(store, background);
 }
 
 TEST_F(PictureTest, IconsFitTheirButtonsAndKeepTheirProportions) {
