@@ -22,13 +22,18 @@ constexpr DWORD kRowBuffer = 256;
 
 // The sheets whose members are being walked, outermost first: a member that
 // names one of them would walk forever.
-constexpr int kMaxDepth = 64;
-WORD g_chain[kMaxDepth];
+// A callback may walk another store meanwhile, so each link names its store.
+constexpr int kMaxDepth = 256;
+struct Link {
+    const BlockRef* store;
+    WORD sheet;
+};
+Link g_chain[kMaxDepth];
 int g_depth = 0;
 
-bool OnChain(WORD sheet) {
+bool OnChain(const BlockRef* store, WORD sheet) {
     for (int i = 0; i < g_depth; ++i)
-        if (g_chain[i] == sheet) return true;
+        if (g_chain[i].sheet == sheet && g_chain[i].store == store) return true;
     return false;
 }
 
@@ -73,7 +78,8 @@ ErrorCode WalkSheetShapes(BlockRef* store, WORD sheet, WORD, ShapeWalkRecord* re
 
 ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* record) {
     if (!cursor || !record) return ReportError(kErrNoCursorTarget, nullptr, kLine + __LINE__);
-    if (g_depth >= kMaxDepth || OnChain(sheet)) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    if (g_depth >= kMaxDepth || OnChain(cursor->store, sheet))
+        return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
     CellAddress saved;
     GetCursorAddress(cursor, &saved);
     ErrorCode first = 0;
@@ -83,7 +89,7 @@ ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* reco
     if (SeekSheetCell(cursor, sheet, kSectionMembers, 0, kNoCell) == 0 ||
         SeekSheetCell(cursor, sheet, kSectionMembers, kLastRow, kNoCell) == 0) {
         WORD rows = CountRows(cursor);
-        g_chain[g_depth++] = sheet;
+        g_chain[g_depth++] = Link{cursor->store, sheet};
         bool back = record->direction == kWalkBackward;
         for (WORD i = 0; i < rows && record->stop == 0; ++i) {
             WORD row = back ? static_cast<WORD>(rows - 1 - i) : i;
@@ -99,7 +105,7 @@ ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* reco
             ShapeWalkCallback cb = CallbackOf(record, kind);
             if (!cb) continue;
             if (record->filter && record->filter(member, kind, sheet, record->filterContext)) continue;
-            if (OnChain(member)) {
+            if (OnChain(cursor->store, member)) {
                 note(ReportError(kErrBadDisk, nullptr, kLine + __LINE__));
                 continue;
             }

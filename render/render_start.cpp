@@ -6,9 +6,12 @@
 
 namespace {
 const DrawingScaleServices kScales = {GetDrawingScale};
+// Filled when the library loads, as the render context's own table is.
+const bool kRegistered = (RegisterRenderer(), true);
 }  // namespace
 
 void RegisterRenderer() {
+    (void)kRegistered;
     RegisterDrawingScaleServices(&kScales);
     RegisterRenderCaches();
 }
