@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "geometry/shape_walk.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "render/render_context.h"
 #include "render/render_cache.h"
 #include "render/render_request.h"
 #include "render/tests/page_fixture.h"
@@ -226,6 +230,40 @@ TEST_F(FilterTest, SelectedGroupsDrawAllTheirMembers) {
     ASSERT_EQ(RenderPage(&q.request, store, kPage, 0, all), 0);
     EXPECT_EQ(Drawn::shapes, (std::vector<WORD>{2, 3, 6}));
     EXPECT_EQ(q.nesting, 0);
+}
+
+TEST_F(FilterTest, GuidesAreBarsInTheGuideColoursAcrossTheClip) {
+    AddGuide(9, kPage, 1, 0.5, 0x800);  // horizontal at y 0.5
+    AddGuide(10, kPage, 2, 0, 0x400);   // vertical at x 2
+    AddGuide(11, kPage, 3, 0.25, 0xC00);
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 100);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 400, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ctx.dc = dc;
+    // The page's y runs up from the bitmap's bottom edge.
+    ASSERT_EQ(SetRenderViewport(&ctx, nullptr, 0, 100, 96, 96, 0, 0, 1, 1), 0);
+    // A solid guide brush paints the text colour: the guide foreground.
+    static HBRUSH brush;
+    brush = CreateSolidBrush(RGB(0, 0, 255));
+    static const PageDrawingServices page = {[](bool) { return brush; }, nullptr, nullptr, nullptr};
+    EXPECT_EQ(DrawGuide(&ctx, store, 9), kErrNoContext);  // no guide brushes: nothing drawn
+    RegisterPageDrawingServices(&page);
+    for (WORD g : {9, 10, 11}) ASSERT_EQ(DrawGuide(&ctx, store, g), 0);
+    auto blue = [&](int x, int y) { return (GetPixel(dc, x, y) & 0xFFFFFF) == RGB(0, 0, 255); };
+    EXPECT_TRUE(blue(0, 52) && blue(399, 52));    // across the whole clip box
+    EXPECT_TRUE(blue(192, 0) && blue(192, 99));
+    EXPECT_TRUE(blue(288 - 12, 76) && blue(288 + 11, 76) && blue(288, 76 - 12) && blue(288, 76 + 11));
+    EXPECT_FALSE(blue(288 - 14, 76));  // a point is a quarter-inch cross
+    EXPECT_FALSE(blue(100, 20));
+    ctx.dc = 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
 }
 
 }  // namespace

@@ -113,6 +113,25 @@ TEST_F(PictureTest, AMetafileOfThePagePlaysBackAtPaperSize) {
     ASSERT_TRUE(PlayMetaFile(dc, mf));
     EXPECT_EQ(GetPixel(dc, 50, 25) & 0xFFFFFF, 0u);
     EXPECT_EQ(GetPixel(dc, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+
+    // The same picture drawn straight into a bitmap gives the same pixels.
+    HDC direct = CreateCompatibleDC(screen);
+    HBITMAP straight = CreateCompatibleBitmap(screen, 99, 51);
+    HGDIOBJ oldDirect = SelectObject(direct, straight);
+    FillRect(direct, &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RenderContext* ctx = nullptr;
+    ASSERT_EQ(CreateRenderContext(&ctx), 0);
+    ctx->dc = direct;
+    ASSERT_EQ(SetUpPictureMapping(ctx, store, screen, frame, nullptr), 0);
+    ASSERT_EQ(RenderSheetPicture(ctx, store, kPage, frame), 0);
+    int differ = 0;
+    for (int y = 0; y < 51; ++y)
+        for (int x = 0; x < 99; ++x) differ += GetPixel(dc, x, y) != GetPixel(direct, x, y);
+    EXPECT_EQ(differ, 0);
+    DestroyRenderContext(ctx);
+    SelectObject(direct, oldDirect);
+    DeleteObject(straight);
+    DeleteDC(direct);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
