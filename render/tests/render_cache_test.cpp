@@ -1,0 +1,336 @@
+// Render caches: their blocks, box entries and their states through the
+// change notices, geometry entries and the lookups.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <vector>
+
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "platform/kernel/handles.h"
+#include "render/render_cache.h"
+#include "render/tests/page_fixture.h"
+#include "sheet/model/change_notices.h"
+
+namespace {
+
+using page_test::kPage;
+
+DWORD Children(BlockRef* parent) {
+    DWORD plain = 0, ordered = 0, total = 0;
+    CountChildBlocks(parent, 0xFFFF, &plain, &ordered, &total);
+    return total;
+}
+
+class CacheTest : public page_test::PageTest {
+protected:
+    void SetUp() override {
+        PageTest::SetUp();
+        ASSERT_EQ(InitRenderContext(&ctx), 0);
+    }
+    void TearDown() override {
+        // A temporary cache is the context's own; a borrowed one was cleared.
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+        FreeRenderContext(&ctx);
+        PageTest::TearDown();
+    }
+    RenderContext ctx;
+};
+
+TEST_F(CacheTest, AWindowCacheLivesInTheApplicationStoreAndLeavesNothing) {
+    DWORD before = Children(app);
+    DWORD cache[kCacheSlots] = {};
+    ASSERT_EQ(CreateRenderCache(cache), 0);
+    for (int s : {kCacheRoot, kCacheGeometry, kCacheGeometryCursor, kCacheBoxes, kCacheBoxCursor, kCacheMatrices,
+                  kCacheMatrixCursor, kCacheTexts, kCacheTextCursor})
+        EXPECT_NE(CacheRef(cache, s), nullptr) << s;
+    EXPECT_EQ(CacheRef(cache, kCacheTiling), nullptr);
+    EXPECT_EQ(CacheRef(cache, kCacheRoot)->type, kCacheRootType);
+
+    // Closed and opened again from the root, as a window does between passes.
+    ASSERT_EQ(ClearRenderCache(cache), 0);
+    EXPECT_EQ(CacheRef(cache, kCacheBoxes), nullptr);
+    EXPECT_NE(CacheRef(cache, kCacheRoot), nullptr);
+    ASSERT_EQ(ReopenRenderCache(cache), 0);
+    EXPECT_EQ(CacheRef(cache, kCacheBoxes)->type, kBoxContainerType);
+
+    // The context borrows the record and never owns it.
+    LoadRenderCacheIntoContext(&ctx, cache);
+    AddShape(1, kSheetShape, kPage);
+    shapes[1] = {{1, 2, 3, 4}};
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    ClearContextRenderCache(&ctx);
+    double box[4];
+    ASSERT_EQ(GetCachedShapeBox(cache, 1, box, false), 0);
+    EXPECT_EQ(box[0], 1);
+    EXPECT_EQ(box[3], 4);
+
+    ASSERT_EQ(DestroyRenderCache(cache), 0);
+    EXPECT_EQ(Children(app), before);
+    EXPECT_EQ(CacheRef(cache, kCacheRoot), nullptr);
+}
+
+TEST_F(CacheTest, WithoutACacheNothingIsCachedAndLookupsFindNothing) {
+    AddShape(1, kSheetShape, kPage);
+    shapes[1] = {{1, 2, 3, 4}};
+    EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), kErrNoContext);
+    double box[4];
+    BYTE flags;
+    double m[6] = {};
+    WORD n = 9;
+    DevicePoint p[2];
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 1, box, false), 1);
+    EXPECT_EQ(GetCachedShapeFlags(ctx.renderCache, 1, &flags), 1);
+    EXPECT_EQ(GetCachedShapeMatrix(ctx.renderCache, 1, m), 1);
+    EXPECT_EQ(StoreShapeMatrix(ctx.renderCache, 1, m), 1);
+    EXPECT_EQ(GetCachedConnectionPoints(ctx.renderCache, 1, 2, &n, p), 1);
+    EXPECT_EQ(n, 0);
+    ShapeDeviceGeometry g;
+    EXPECT_EQ(OpenShapeGeometry(ctx.renderCache, 1, &g, nullptr), 1);
+}
+
+TEST_F(CacheTest, ExtentsOfGroupsGuidesAndPoints) {
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    // A group moved by (10, 0) holding a shape at (0..1, 0..1); an empty
+    // group with a frame; a shape whose extent cannot be worked out.
+    AddShape(1, kSheetGroup, kPage, MakeTransformRow(10, 0, 0, 0, 0));
+    AddShape(2, kSheetShape, 1);
+    shapes[2] = {{0, 1, 0, 1}};
+    AddShape(3, kSheetGroup, kPage);
+    frames[3] = {5, 6, 7, 8};
+    AddShape(4, kSheetGroup, kPage);
+    AddShape(5, kSheetShape, 4);
+    shapes[5] = {{0, 1, 0, 1}, 3, 1234};  // fails: the group gets its frame
+    frames[4] = {-1, 0, -1, 0};
+    // The same shape on the page and in a group: only the first has its
+    // connection point (at local 3, 3) in its extent.
+    AddShape(6, kSheetShape, kPage);
+    shapes[6] = {{0, 1, 0, 1}};
+    AddConnectionPoint(6, 3, 3);
+    AddConnectionPoint(2, 3, 3);
+    AddGuide(7, kPage, 2, 5, 0x800);
+
+    // A group's box is the union of the members that succeed.
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    ShapeBoxEntry b = Box(ctx, 1);
+    EXPECT_EQ(b.extent.xmin, 10);
+    EXPECT_EQ(b.extent.xmax, 11);
+    EXPECT_EQ(b.state, kBoxValid);
+    b = Box(ctx, 4);
+    EXPECT_EQ(b.extent.xmin, -1);
+    EXPECT_EQ(b.extent.ymax, 0);
+    double box[4];
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 5, box, false), 1);
+    b = Box(ctx, 3);
+    EXPECT_EQ(b.extent.xmin, 5);
+    EXPECT_EQ(b.extent.ymax, 8);
+    b = Box(ctx, 6);
+    EXPECT_EQ(b.extent.xmax, 3);
+    EXPECT_EQ(b.extent.ymax, 3);
+    b = Box(ctx, 2);
+    EXPECT_EQ(b.extent.xmax, 11);  // in the group: no connection point
+    b = Box(ctx, 7);
+    EXPECT_EQ(b.extent.xmin, -DBL_MAX);
+    EXPECT_EQ(b.extent.ymin, 5);
+    EXPECT_EQ(b.extent.ymax, 5);
+    BYTE flags = 0;
+    ASSERT_EQ(GetCachedShapeFlags(ctx.renderCache, 6, &flags), 0);
+    EXPECT_EQ(flags, kLayerVisible | kLayerPrintable);
+    // A page member that fails stops the update with its error.
+    shapes[8] = {{0, 1, 0, 1}, 3, 1234};
+    AddShape(8, kSheetShape, kPage);
+    EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 1234);
+}
+
+TEST_F(CacheTest, ABadCachedExtentIsError2622) {
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    AddShape(1, kSheetShape, kPage);
+    shapes[1] = {{1, 2, 3, 4}};
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    BlockRef* e = nullptr;
+    ASSERT_EQ(OpenBlockById(CacheRef(ctx.renderCache, kCacheBoxes), &e, 1, 0), 0);
+    reinterpret_cast<ShapeBoxEntry*>(e->address)->extent.xmin = 5;
+    ReleaseBlock(&e, nullptr, 0);
+    double box[4];
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 1, box, false), kErrBadCachedExtent);
+    EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), kErrBadCachedExtent);
+}
+
+// The batch notice on a window cache, then the closing notice.
+class NoticeTest : public CacheTest {
+protected:
+    void SetUp() override {
+        CacheTest::SetUp();
+        AddShape(1, kSheetShape, kPage);
+        shapes[1] = {{1, 2, 1, 2}};
+        AddShape(2, kSheetGroup, kPage);
+        AddShape(3, kSheetGroup, 2);
+        AddShape(4, kSheetShape, 3);  // a sheet in group 3's tree
+        shapes[4] = {{3, 4, 3, 4}};
+        std::memset(&entry, 0, sizeof entry);
+        entry.key = AddressToHandle32(store);  // the cache list holds the page's handle
+        entry.pageId = store->id;
+        DWORD* cache = reinterpret_cast<DWORD*>(entry.cache);
+        ASSERT_EQ(CreateRenderCache(cache), 0);
+        LoadRenderCacheIntoContext(&ctx, cache);
+        ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        ClearContextRenderCache(&ctx);
+        // A cache closed between passes: the notice opens what it needs.
+        ClearRenderCache(cache);
+        static const TypeDescriptor kChanges[] = {{kChangeListType, 6, sizeof(ChangeRecord), kKindArray, 0, nullptr, nullptr}};
+        ASSERT_EQ(RegisterBlockTypes(kChanges, 1), 0);
+        ASSERT_EQ(CreateBlock(app, &changes, kChangeListType, kNoId, kNoIndex), 0);
+    }
+    void TearDown() override {
+        DeleteBlock(changes);
+        ReleaseBlock(&changes, nullptr, 0);
+        DestroyRenderCache(Cache());
+        ReleaseHandle32(entry.key);
+        CacheTest::TearDown();
+    }
+    DWORD* Cache() { return reinterpret_cast<DWORD*>(entry.cache); }
+    void Change(DWORD code, WORD shape, WORD kind, WORD flags = 0) {
+        ChangeRecord r{};
+        r.code = code;
+        r.flags = flags;
+        r.storeType = store->type;
+        r.storeId = store->id;
+        r.sheetType = kind;
+        r.sheetId = shape;
+        ASSERT_EQ(InsertElements(changes, &r, static_cast<WORD>(GetElementCount(changes)), 1), 0);
+    }
+    ShapeBoxEntry Entry(WORD shape, WORD* saved) {
+        ReopenRenderCache(Cache());
+        LoadRenderCacheIntoContext(&ctx, Cache());
+        ShapeBoxEntry b = Box(ctx, shape, saved);
+        ClearContextRenderCache(&ctx);
+        ClearRenderCache(Cache());
+        return b;
+    }
+    RenderCacheEntry entry;
+    BlockRef* changes = nullptr;
+};
+
+TEST_F(NoticeTest, CellChangesKeepOrStaleTheExtentAndTheTree) {
+    Change(kChangeCell, 1, kSheetShape, 1);  // flag bit 0: only repainted
+    Change(kChangeCell, 3, kSheetGroup, 2);  // flag bit 1: the sheet's tree too
+    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    EXPECT_EQ(CacheRef(Cache(), kCacheBoxes), nullptr) << "the notice closes what it opened";
+    WORD saved = 0;
+    ShapeBoxEntry b = Entry(1, &saved);
+    EXPECT_EQ(b.state, kBoxValid);
+    EXPECT_EQ(saved, 1);  // the old area is repainted though nothing is recomputed
+    b = Entry(3, &saved);
+    EXPECT_EQ(b.state, kBoxStale);
+    EXPECT_EQ(Entry(2, &saved).state, kBoxStale);  // ancestors follow
+    EXPECT_EQ(Entry(4, &saved).state, kBoxStale);
+    // Records of another store or of other codes are passed over.
+    DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+    Change(kChangeSetf, 1, kSheetShape);
+    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    EXPECT_EQ(Entry(1, &saved).state, kBoxValid);
+    EXPECT_EQ(saved, 0);  // the batch starts with every saved extent dropped
+}
+
+TEST_F(NoticeTest, TextRepaintsUntilTheClosingNotice) {
+    Change(kChangeText, 1, kSheetShape);
+    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    WORD saved = 0;
+    EXPECT_EQ(Entry(1, &saved).state, kBoxRepaint);
+    EXPECT_EQ(saved, 1);
+    ReopenRenderCache(Cache());
+    LoadRenderCacheIntoContext(&ctx, Cache());
+    shapes[1].extent = {7, 8, 7, 8};  // not recomputed: a repaint is not stale
+    ASSERT_EQ(RenderCacheNotice2099(&ctx, store, kPage), 0);
+    ShapeBoxEntry b = Box(ctx, 1, &saved);
+    EXPECT_EQ(b.state, kBoxValid);
+    EXPECT_EQ(b.extent.xmin, 1);
+    EXPECT_EQ(saved, 0);
+    ClearContextRenderCache(&ctx);
+}
+
+TEST_F(NoticeTest, ADeletedShapeKeepsItsLastExtentUntilItsEntryGoes) {
+    // The sheet goes, then the batch names it.
+    BlockRef* s = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &s, 1, 0), 0);
+    ASSERT_EQ(DeleteBlock(s), 0);
+    ReleaseBlock(&s, nullptr, 0);
+    Change(kChangeSheetDeleted, 1, kSheetShape);
+    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    WORD saved = 0;
+    ShapeBoxEntry b = Entry(1, &saved);
+    EXPECT_EQ(b.state, kBoxDeleted);
+    ASSERT_EQ(saved, 1);
+    ReopenRenderCache(Cache());
+    LoadRenderCacheIntoContext(&ctx, Cache());
+    double box[4];
+    ASSERT_EQ(GetCachedShapeBox(ctx.renderCache, 1, box, true), 0);
+    EXPECT_EQ(box[0], 1);
+    EXPECT_EQ(box[3], 2);
+    // The single notice discards the entry.
+    ASSERT_EQ(RenderCacheNotice2110(&ctx, store, kPage, 1, kSheetShape), 0);
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 1, box, true), 1);
+    ClearContextRenderCache(&ctx);
+}
+
+TEST_F(NoticeTest, ShapeNoticesDiscardByFlagsAndRecompute) {
+    ReopenRenderCache(Cache());
+    LoadRenderCacheIntoContext(&ctx, Cache());
+    double m[6] = {1, 0, 0, 1, 5, 5};
+    ASSERT_EQ(StoreShapeMatrix(ctx.renderCache, 4, m), 0);
+    shapes[4].extent = {30, 40, 30, 40};
+    // 0x404 keeps the boxes (4): nothing is recomputed; the matrix goes.
+    ASSERT_EQ(RenderCacheNoticeShape(&ctx, store, kPage, 2, kSheetGroup, 0x404), 0);
+    EXPECT_EQ(GetCachedShapeMatrix(ctx.renderCache, 4, m), 1);
+    EXPECT_EQ(Box(ctx, 4).extent.xmin, 3);
+    // Flags 0: the group and its members, nested ones too, are made again.
+    ASSERT_EQ(RenderCacheNoticeShape(&ctx, store, kPage, 2, kSheetGroup, 0), 0);
+    EXPECT_EQ(Box(ctx, 4).extent.xmin, 30);
+    EXPECT_EQ(Box(ctx, 3).extent.xmin, 30);
+    EXPECT_EQ(Box(ctx, 2).extent.xmax, 40);
+    ClearContextRenderCache(&ctx);
+}
+
+TEST_F(CacheTest, GeometryListsGrowAndConnectionPointsAreRead) {
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    ShapeDeviceGeometry g;
+    ASSERT_EQ(CreateShapeGeometry(ctx.renderCache, 9, &g), 0);
+    for (INT i = 0; i < 45; ++i) ASSERT_EQ(AppendPointItem(g.lists[kConnectionPointList], i, -i), 0);
+    for (INT i = 0; i < 7; ++i) ASSERT_EQ(AppendCountItem(g.lists[1], i), 0);
+    EXPECT_EQ(PointItemCount(g.lists[kConnectionPointList]), 45);
+    EXPECT_EQ(GetElementCount(g.lists[kConnectionPointList]), 60u);  // grown by 20 at a time
+    EXPECT_EQ(GetElementCount(g.lists[1]), 10u);                     // by 5
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+
+    WORD n = 0;
+    DevicePoint p[50];
+    ASSERT_EQ(GetCachedConnectionPoints(ctx.renderCache, 9, 50, &n, p), 0);
+    EXPECT_EQ(n, 45);
+    EXPECT_EQ(p[44].y, -44);
+    ASSERT_EQ(GetCachedConnectionPoints(ctx.renderCache, 9, 3, &n, p), 0);
+    EXPECT_EQ(n, 3);
+    std::vector<POINT> drawn;
+    static std::vector<POINT>* sink;
+    sink = &drawn;
+    ASSERT_EQ(DrawCachedConnectionPoints(&ctx, [](HDC, INT x, INT y) { sink->push_back({x, y}); }, 9), 0);
+    EXPECT_EQ(drawn.size(), 45u);
+
+    // Opened again: the lists stand as they were; made again: emptied.
+    ASSERT_EQ(OpenShapeGeometry(ctx.renderCache, 9, &g, nullptr), 0);
+    EXPECT_EQ(PointItemCount(g.lists[kConnectionPointList]), 45);
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+    ASSERT_EQ(CreateShapeGeometry(ctx.renderCache, 9, &g), 0);
+    EXPECT_EQ(PointItemCount(g.lists[kConnectionPointList]), 0);
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+
+    // Free-standing lists leave nothing behind.
+    DWORD before = Children(app);
+    ASSERT_EQ(CreateTempShapeGeometry(&g), 0);
+    EXPECT_TRUE(g.temporary);
+    ASSERT_EQ(AppendPointItem(g.lists[0], 1, 2), 0);
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+    EXPECT_EQ(Children(app), before);
+}
+
+}  // namespace
