@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "document/printers/print_setup.h"
 #include "platform/com/unknown.h"
 #include "platform/gdi/gdi_types.h"
 #include "sheet/transform_row.h"
@@ -20,18 +21,6 @@ constexpr ErrorCode kErrPrintJob = 607;   // "There has been an error queuing yo
 constexpr ErrorCode kErrPrintDisk = 608;  // "There is not enough disk space to queue your print job."
 
 #pragma pack(push, 1)
-struct PrintSetupRecord {
-    StoredNumberCell left, right, top, bottom;  // margins, inches
-    WORD centerHorizontally;
-    WORD centerVertically;
-    StoredNumberCell zoom;  // percent
-    StoredNumberCell secondScale;
-    WORD fitToPages;
-    WORD pagesAcross;
-    WORD pagesDown;
-    BYTE rest[20];
-};
-
 struct PrintRequest {
     WORD size;       // 383
     WORD rangeKind;  // 0: the page the command's window shows; else first to last
@@ -49,10 +38,6 @@ struct PrintRequest {
     WORD pageNumberOffset;   // added to page indexes told to the callback
 };
 #pragma pack(pop)
-static_assert(sizeof(PrintSetupRecord) == 84);
-static_assert(offsetof(PrintSetupRecord, centerHorizontally) == 36);
-static_assert(offsetof(PrintSetupRecord, zoom) == 40);
-static_assert(offsetof(PrintSetupRecord, fitToPages) == 58);
 static_assert(sizeof(PrintRequest) == kPrintRequestSize);
 static_assert(offsetof(PrintRequest, firstPage) == 6);
 static_assert(offsetof(PrintRequest, outputName) == 24);
@@ -110,7 +95,5 @@ struct PrintDialogServices {
 };
 void RegisterPrintDialogServices(const PrintDialogServices* services);
 
-// The default print set-up: margins 0.25 in, 100 %, one sheet across and down.
-void DefaultPrintSetup(PrintSetupRecord* out);
 // The document's set-up (the default without a document or service).
 void GetDocumentPrintSetup(DocumentRecord* document, PrintSetupRecord* out);

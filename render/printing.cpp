@@ -134,15 +134,6 @@ ErrorCode ReadPrintRequest(const void* bytes, DWORD length, PrintRequest* out) {
     return 0;
 }
 
-void DefaultPrintSetup(PrintSetupRecord* out) {
-    std::memset(out, 0, sizeof *out);
-    for (StoredNumberCell* m : {&out->left, &out->right, &out->top, &out->bottom}) *m = {63, 0.25};
-    out->zoom = {32, 100.0};
-    out->secondScale = {32, 100.0};
-    out->pagesAcross = 1;
-    out->pagesDown = 1;
-}
-
 void GetDocumentPrintSetup(DocumentRecord* document, PrintSetupRecord* out) {
     if (!document || !g_docs || !g_docs->GetPrintSetup || g_docs->GetPrintSetup(document, out) != 0)
         DefaultPrintSetup(out);

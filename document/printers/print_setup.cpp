@@ -210,12 +210,12 @@ ErrorCode OpenOrCreatePrintPart(BlockRef* root, BlockRef** out, WORD type, BYTE 
 
 void DefaultPrintSetup(PrintSetupRecord* record) {
     std::memset(record, 0, sizeof *record);
-    for (UnitValue* margin : {&record->leftMargin, &record->rightMargin, &record->topMargin, &record->bottomMargin})
+    for (UnitValue* margin : {&record->left, &record->right, &record->top, &record->bottom})
         *margin = {kPageUnitPlaceholder, 0.25};
-    record->value40 = {kPlainNumber, 100};
-    record->value49 = {kPlainNumber, 100};
-    record->word60 = 1;
-    record->word62 = 1;
+    record->zoom = {kPlainNumber, 100};
+    record->secondScale = {kPlainNumber, 100};
+    record->pagesAcross = 1;
+    record->pagesDown = 1;
 }
 
 ErrorCode GetPrintSetup(DocumentRecord* document, PrintSetupRecord* record) {

@@ -34,27 +34,25 @@ struct UnitValue {
     double value;
 };
 // Stored in the file, 84 bytes. The margins are in the page-unit
-// placeholder (63); the two values after them are plain numbers (32).
+// placeholder (63); the zoom and the second scale are plain numbers (32).
 struct PrintSetupRecord {
-    UnitValue leftMargin;
-    UnitValue rightMargin;
-    UnitValue topMargin;
-    UnitValue bottomMargin;
-    BYTE reserved1[4];
-    UnitValue value40;
-    UnitValue value49;
-    WORD word58;
-    WORD word60;
-    WORD word62;
-    BYTE reserved2[20];
+    UnitValue left, right, top, bottom;  // margins
+    WORD centerHorizontally;
+    WORD centerVertically;
+    UnitValue zoom;  // percent
+    UnitValue secondScale;
+    WORD fitToPages;
+    WORD pagesAcross;
+    WORD pagesDown;
+    BYTE rest[20];
 };
 #pragma pack(pop)
 static_assert(sizeof(UnitValue) == 9);
 static_assert(sizeof(PrintSetupRecord) == 84);
-static_assert(offsetof(PrintSetupRecord, reserved1) == 36);
-static_assert(offsetof(PrintSetupRecord, value40) == 40);
-static_assert(offsetof(PrintSetupRecord, word58) == 58);
-static_assert(offsetof(PrintSetupRecord, reserved2) == 64);
+static_assert(offsetof(PrintSetupRecord, centerHorizontally) == 36);
+static_assert(offsetof(PrintSetupRecord, zoom) == 40);
+static_assert(offsetof(PrintSetupRecord, fitToPages) == 58);
+static_assert(offsetof(PrintSetupRecord, rest) == 64);
 
 // Opens the root's print part of type 38, 27 or 28, creating it at its child
 // id (any free id when that one is taken) when it does not exist; other

@@ -104,27 +104,27 @@ protected:
 TEST_F(PrintSetupTest, TheRecordIsTheDefaultUntilOneIsStored) {
     PrintSetupRecord r;
     ASSERT_EQ(GetPrintSetup(doc, &r), 0);
-    EXPECT_EQ(r.leftMargin.unit, 63);
-    EXPECT_EQ(+r.bottomMargin.value, 0.25);
-    EXPECT_EQ(r.value49.unit, 32);
-    EXPECT_EQ(+r.value49.value, 100);
-    EXPECT_EQ(+r.word58, 0);
-    EXPECT_EQ(+r.word62, 1);
+    EXPECT_EQ(r.left.unit, 63);
+    EXPECT_EQ(+r.bottom.value, 0.25);
+    EXPECT_EQ(r.secondScale.unit, 32);
+    EXPECT_EQ(+r.secondScale.value, 100);
+    EXPECT_EQ(+r.fitToPages, 0);
+    EXPECT_EQ(+r.pagesDown, 1);
     EXPECT_TRUE(Part(kPrintSetupType).empty());  // reading made no part
 
-    r.topMargin.value = 0.5;
+    r.top.value = 0.5;
     ASSERT_EQ(SetPrintSetup(doc, &r), 0);
     EXPECT_EQ(g_log, std::vector<std::string>{"notice 2124 65535"});
     PrintSetupRecord back;
     ASSERT_EQ(GetPrintSetup(doc, &back), 0);
-    EXPECT_EQ(+back.topMargin.value, 0.5);
+    EXPECT_EQ(+back.top.value, 0.5);
     BlockRef* part = nullptr;
     ASSERT_EQ(OpenBlockByType(doc->root, &part, kPrintSetupType, 0), 0);
     EXPECT_EQ(part->id, kPrintSetupId);
     EXPECT_EQ(part->size, 84u);
     Release(part);
     EXPECT_EQ(GetPrintSetup(nullptr, &back), 0);
-    EXPECT_EQ(+back.topMargin.value, 0.25);
+    EXPECT_EQ(+back.top.value, 0.25);
 }
 
 TEST_F(PrintSetupTest, APartWhoseIdIsTakenGoesElsewhere) {
