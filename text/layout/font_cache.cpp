@@ -151,7 +151,7 @@ ErrorCode FindOrCreateFont(FontCacheCursor* cursor, const FontKey& key, WORD* in
     record.key = key;
     LOGFONTA lf;
     MakeLogFont(cursor, key, &lf);
-    record.logFont = lf;
+    std::memcpy(&record.logFont, &lf, sizeof lf);
     BlockRef* child = nullptr;
     ErrorCode err = CreateBlock(cursor->cache, &child, kCachedFontType, kNoId, kNoIndex);
     if (err) return ReportError(err, nullptr, kLine + 4);
@@ -201,7 +201,8 @@ ErrorCode SelectCachedFont(HDC dc, FontCacheCursor* cursor, WORD index) {
     if (f && !f->font) {
         PurgeFonts(cursor, index, cursor->selected, g_selectionCounter == 0);
         f = CachedFontAt(cursor, index);
-        LOGFONTA lf = f->logFont;
+        LOGFONTA lf;
+        std::memcpy(&lf, &f->logFont, sizeof lf);
         HFONT font = CreateFontIndirectA(&lf);
         if (font) {
             f->font = font;
@@ -271,7 +272,8 @@ void FixFontWidth(HDC dc, FontCacheCursor* cursor, WORD index) {
     if (!f || f->selections != 1 || !f->font) return;
     TEXTMETRICA tm;
     if (!MeasureTextMetrics(dc, &tm)) return;
-    LOGFONTA lf = f->logFont;
+    LOGFONTA lf;
+    std::memcpy(&lf, &f->logFont, sizeof lf);
     lf.lfHeight = -(tm.tmHeight - tm.tmInternalLeading);
     lf.lfWidth = tm.tmAveCharWidth;
     HFONT font = CreateFontIndirectA(&lf);
@@ -279,7 +281,7 @@ void FixFontWidth(HDC dc, FontCacheCursor* cursor, WORD index) {
     SelectObject(dc, font);
     DeleteObject(f->font);
     f->font = font;
-    f->logFont = lf;
+    std::memcpy(&f->logFont, &lf, sizeof lf);
 }
 
 INT CachedCharWidth(HDC dc, FontCacheCursor* cursor, BYTE ch, INT overhang) {
@@ -293,7 +295,7 @@ INT CachedCharWidth(HDC dc, FontCacheCursor* cursor, BYTE ch, INT overhang) {
         DWORD want = slot < 96 ? 96 : slot + 1;
         BlockRef* child = nullptr;
         if (OpenBlockByIndex(cursor->cache, &child, cursor->selected, 0) == 0 &&
-            SetElementCount(child, want * 4) == 0) {
+            SetElementCount(child, want) == 0) {
             for (DWORD i = entries; i < want; ++i) {
                 INT w = kWidthUnmeasured;
                 std::memcpy(child->address + sizeof(CachedFont) + 4 * i, &w, 4);
@@ -320,7 +322,8 @@ ErrorCode DeviceFontForRun(RenderContext* ctx, FontCacheCursor* cursor, WORD run
     *deviceFont = kNoFont;
     CachedFont* run = CachedFontAt(cursor, runFont);
     if (!run) return ReportError(kErrNullRef, nullptr, kLine + 7);
-    FontKey key = run->key;
+    FontKey key;
+    std::memcpy(&key, &run->key, sizeof key);
     double inches = run->key.pixelsY ? -static_cast<double>(run->logFont.lfHeight) / run->key.pixelsY : 0;
     double widthInches = run->key.pixelsX ? static_cast<double>(run->logFont.lfWidth) / run->key.pixelsX : 0;
     key.pixelsX = ctx->resolutionX;
