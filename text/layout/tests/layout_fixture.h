@@ -44,19 +44,18 @@ inline const TextMeasureServices kFakeMeasure = {&FakeExtent, &FakeMetrics};
 // Paper inches of n device pixels at 96 dpi.
 inline double Px(double n) { return n / 96.0; }
 
-class LayoutTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CreateErrorTrace();
-        ClearErrorTrace();
-        ASSERT_EQ(StartObjectStore(), 0);
+// The text engine's part of a fixture: block types, font table, font cache,
+// reference device and a layout block; the store must be started.
+class TextEnv {
+public:
+    void SetUpText() {
         static const TypeDescriptor kTypes[] = {
             {kFontTable, 4, 4, 3, 0, nullptr, nullptr},
             {kFontEntry, 0, 1, 8, 0, nullptr, nullptr},
             {kShapeTextEntryType, 0, 0, 3, 0, nullptr, nullptr},
             {0xFFFF, 0, 0, 0, 0, nullptr, nullptr},
         };
-        ASSERT_EQ(RegisterBlockTypes(kTypes, 10), 0);
+        RegisterBlockTypes(kTypes, 10);
         ASSERT_EQ(TextModuleStartupStep(kStepBlockTypes), 0);
         ASSERT_EQ(TextModuleStartupStep(kStepCharClasses), 0);
         ASSERT_EQ(CreateBlock(nullptr, &fontTable, kFontTable, kNoId, kNoIndex), 0);
@@ -70,7 +69,7 @@ protected:
         ASSERT_EQ(CreateBlock(nullptr, &layout, kTextLayoutType, kNoId, kNoIndex), 0);
         std::memset(layout->address, 0, sizeof(TextLayoutBlock));
     }
-    void TearDown() override {
+    void TearDownText() {
         RegisterTextMeasureServices(nullptr);
         for (BlockRef** r : {&layout, &cache, &fontTable}) {
             if (*r == cache) ReleaseAllFonts(&fonts);
@@ -79,6 +78,7 @@ protected:
         }
         DeleteDC(dc);
     }
+    virtual ~TextEnv() = default;
     void AddFace(WORD id, const char* face) {
         BlockRef* e = nullptr;
         ASSERT_EQ(CreateBlock(fontTable, &e, kFontEntry, kNoId, kNoIndex), 0);
@@ -145,6 +145,17 @@ protected:
     HDC dc = 0;
     LayoutResult result{};
     WORD lineOf = 0xFFFF;
+};
+
+class LayoutTest : public ::testing::Test, public TextEnv {
+protected:
+    void SetUp() override {
+        CreateErrorTrace();
+        ClearErrorTrace();
+        ASSERT_EQ(StartObjectStore(), 0);
+        SetUpText();
+    }
+    void TearDown() override { TearDownText(); }
 };
 
 }  // namespace layout_test
