@@ -122,7 +122,7 @@ ErrorCode SelectRunFont(Pass& p, bool smallCaps) {
     if (s.charRow.position == kPositionSuper || s.charRow.position == kPositionSub) size *= 0.667;
     FontKey key{};
     key.fontId = s.charRow.font;
-    key.height = static_cast<INT>(p.pixelsY * size + 0.5);
+    key.height = InchesToDevice(p.pixelsY, size);
     key.pixelsX = p.pixelsX;
     key.pixelsY = p.pixelsY;
     key.style = static_cast<BYTE>((s.charRow.style & 7) | (smallCaps ? kStyleSmallCaps : 0));

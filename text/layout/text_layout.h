@@ -98,7 +98,13 @@ struct LayoutDevice {
     FontCacheCursor* fonts;
 };
 
-inline INT InchesToDevice(INT pixelsPerInch, double x) { return static_cast<INT>(pixelsPerInch * x + 0.5); }
+// pixels per inch x x + 0.5, truncated; lengths beyond the device's
+// coordinate range (or not numbers) are held at its ends.
+inline INT InchesToDevice(INT pixelsPerInch, double x) {
+    double v = pixelsPerInch * x + 0.5;
+    if (!(v >= -1e9)) return v > 0 ? 1000000000 : -1000000000;
+    return v > 1e9 ? 1000000000 : static_cast<INT>(v);
+}
 
 // Breaks the text into lines at `width` paper inches, writing the run
 // records under the open layout block (type 292). 103: the block is full;
