@@ -1,6 +1,8 @@
 #include "text/layout/text_drawing.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 #include "core/base/app_control_block.h"
 #include "geometry/tests/transform_row_fixture.h"
@@ -93,9 +95,9 @@ protected:
     }
     // The shape's local (-1, 1), an inch left of its text block's top left
     // corner, at the device's top left.
-    void Zoom(double pixelsPerInch) {
+    void Zoom(double pixelsPerInch, double originX = -1, double originY = 1) {
         INT e = static_cast<INT>(pixelsPerInch * 10);
-        ASSERT_EQ(SetRenderViewport(&ctx, 0, 0, 0, e, e, -1, 1, 10, 10), 0);
+        ASSERT_EQ(SetRenderViewport(&ctx, 0, 0, 0, e, e, originX, originY, 10, 10), 0);
     }
     std::vector<DeviceRunRecord> DeviceRuns(WORD type = kDeviceLayoutType) {
         std::vector<DeviceRunRecord> out;
@@ -275,6 +277,121 @@ TEST_F(DrawTest, ShapeWithoutTextDrawsNothing) {
     RegisterTextShapeServices(nullptr);
     g_source = LayoutTest::Source("ab");
     EXPECT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), kErrNoContext);
+}
+
+// Drawn with Liberation Sans at 96 dpi on a pixel buffer, as grey levels.
+class ImageTest : public DrawTest {
+protected:
+    static constexpr INT kW = 400, kH = 240;
+    void SetUp() override {
+        DrawTest::SetUp();
+        RegisterTextMeasureServices(nullptr);  // the real fonts
+        rsvd_appcb.TextBaselineAlignment = 1;
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = kW;
+        bi.bmiHeader.biHeight = -kH;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bitmap = CreateDIBSection(ctx.dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), 0, 0);
+        ASSERT_NE(bitmap, 0u);
+        old = SelectObject(ctx.dc, bitmap);
+        PatBlt(ctx.dc, 0, 0, kW, kH, WHITENESS);
+    }
+    void TearDown() override {
+        SelectObject(ctx.dc, old);
+        DeleteObject(bitmap);
+        DrawTest::TearDown();
+    }
+    std::vector<BYTE> Grey() {
+        std::vector<BYTE> g(kW * kH);
+        for (INT y = 0; y < kH; ++y)
+            for (INT x = 0; x < kW; ++x) {
+                const BYTE* p = bits + (y * kW + x) * 4;
+                g[y * kW + x] = static_cast<BYTE>((p[0] + p[1] + p[2]) / 3);
+            }
+        return g;
+    }
+    // Compares with the expected image (a binary PGM in tests/data), allowing
+    // a few pixels of antialiasing difference; PLEXA_UPDATE_IMAGES=1 writes it.
+    void ExpectImage(const std::vector<BYTE>& g, const char* name) {
+        std::string path = std::string(PLEXA_TEST_DATA) + "/" + name;
+        if (std::getenv("PLEXA_UPDATE_IMAGES")) {
+            std::ofstream out(path, std::ios::binary);
+            out << "P5\n" << kW << " " << kH << "\n255\n";
+            out.write(reinterpret_cast<const char*>(g.data()), static_cast<std::streamsize>(g.size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        std::string magic;
+        int w, h, max;
+        in >> magic >> w >> h >> max;
+        in.get();
+        ASSERT_EQ(magic, "P5");
+        ASSERT_EQ(w, kW);
+        ASSERT_EQ(h, kH);
+        std::vector<BYTE> want(g.size());
+        in.read(reinterpret_cast<char*>(want.data()), static_cast<std::streamsize>(want.size()));
+        int ink = 0, differ = 0;
+        for (size_t i = 0; i < g.size(); ++i) {
+            ink += want[i] < 128;
+            differ += std::abs(int(want[i]) - int(g[i])) > 96;
+        }
+        ASSERT_GT(ink, 100);
+        EXPECT_LT(differ, ink / 20) << "pixels that differ from " << name;
+    }
+    HBITMAP bitmap = 0;
+    HGDIOBJ old = 0;
+    BYTE* bits = nullptr;
+};
+
+TEST_F(ImageTest, WrappedCentredText) {
+    g_source = LayoutTest::Source("The quick brown fox jumps over the lazy dog", kAlignCentre);
+    g_source.chars[0].size.value = 1.0 / 6;
+    Zoom(96, -0.5, 2);  // the text block's top left corner at (48, 96)
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+    auto g = Grey();
+    // Ink in at least two bands of rows, each centred on the block's middle
+    // (x = 144) within the width of a character.
+    std::vector<std::pair<INT, INT>> bands;  // left and right ink of each band
+    bool inBand = false;
+    for (INT y = 0; y < kH; ++y) {
+        INT l = kW, r = -1;
+        for (INT x = 0; x < kW; ++x)
+            if (g[y * kW + x] < 128) l = std::min(l, x), r = std::max(r, x);
+        if (r >= 0 && !inBand) bands.push_back({l, r});
+        if (r >= 0) bands.back() = {std::min(bands.back().first, l), std::max(bands.back().second, r)};
+        inBand = r >= 0;
+    }
+    ASSERT_GE(bands.size(), 2u);
+    for (auto [l, r] : bands) {
+        EXPECT_GE(l, 48);
+        EXPECT_LE(r, 240);
+        EXPECT_NEAR((l + r) / 2.0, 144, 6);
+    }
+    ExpectImage(g, "wrapped_centred.pgm");
+}
+
+TEST_F(ImageTest, TextAtThirtyDegrees) {
+    info.textTransform.Angle.value = M_PI / 6;
+    g_source = LayoutTest::Source("Text at thirty degrees");
+    g_source.chars[0].size.value = 1.0 / 6;
+    Zoom(96, -0.5, 2);  // the text block's top left corner at (48, 96)
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+    auto g = Grey();
+    // The ink's main axis rises at 30 degrees (device y grows downward).
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (INT y = 0; y < kH; ++y)
+        for (INT x = 0; x < kW; ++x)
+            if (g[y * kW + x] < 128) {
+                n += 1, sx += x, sy += y, sxx += double(x) * x, syy += double(y) * y, sxy += double(x) * y;
+            }
+    ASSERT_GT(n, 100);
+    double cxx = sxx / n - (sx / n) * (sx / n), cyy = syy / n - (sy / n) * (sy / n),
+           cxy = sxy / n - (sx / n) * (sy / n);
+    double axis = -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
+    EXPECT_NEAR(axis, 30, 3);
+    ExpectImage(g, "angled_30.pgm");
 }
 
 }  // namespace
