@@ -148,15 +148,15 @@ void AdvanceTextPosition(const TextDrawContext* tdc, const TextSource& source, T
     const std::vector<BYTE>& text = source.text;
     char field[128] = {0};
     bool fieldRead = false;
-    for (WORD i = 0; i < drawn; ++i) {
+    for (WORD done = 0; done < drawn;) {
         if (position->source >= text.size() || text[position->source] == 0) break;
         BYTE c;
         if (text[position->source] == kTextFieldEscape && position->source + kTextFieldBytes <= text.size()) {
             if (!fieldRead) FormatFieldText(source, &text[position->source], field), fieldRead = true;
-            if (position->fieldOffset == 0xFFFF) position->fieldOffset = 0;
+            if (position->fieldOffset == 0xFFFF || position->fieldOffset >= sizeof field) position->fieldOffset = 0;
             c = static_cast<BYTE>(field[position->fieldOffset]);
             if (c) ++position->fieldOffset;
-            if (!field[position->fieldOffset]) {
+            if (position->fieldOffset >= sizeof field || !field[position->fieldOffset]) {
                 position->source = static_cast<WORD>(position->source + kTextFieldBytes);
                 position->fieldOffset = 0xFFFF;
                 fieldRead = false;
@@ -166,11 +166,11 @@ void AdvanceTextPosition(const TextDrawContext* tdc, const TextSource& source, T
             c = text[position->source];
             position->source = NextTextPos(text.data(), position->source);
         }
-        bool hiddenHyphen = c == kTextSoftHyphen && i + 1 < drawn;
-        if (!hiddenHyphen) {
-            if (position->runOffset != 0xFFFF) ++position->runOffset;
-            ++position->walked;
-        }
+        // A soft hyphen inside a line is not drawn; the last one walked is.
+        if (c == kTextSoftHyphen && done + 1 < drawn) continue;
+        if (position->runOffset != 0xFFFF) ++position->runOffset;
+        ++position->walked;
+        ++done;
     }
     if (position->runOffset != 0xFFFF && position->runOffset >= r.fullLength) position->runOffset = 0xFFFF;
 }

@@ -1,6 +1,7 @@
 #include "text/layout/text_drawing.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "render/render_context.h"
 #include "sheet/tests/sheet_fixture.h"
 #include "text/layout/tests/layout_fixture.h"
+#include "text/layout/text_positions.h"
 
 using namespace layout_test;
 
@@ -16,11 +18,15 @@ namespace {
 
 // The render device measures `g_over` pixels more for every ten characters
 // than the reference device.
-INT g_over = 0;
+// Or, with g_upper, that many pixels more for each capital letter.
+INT g_over = 0, g_upper = 0;
 HDC g_renderDc = 0;
 BOOL WideExtent(HDC dc, LPCSTR t, int n, SIZE* s) {
     FakeExtent(dc, t, n, s);
-    if (dc == g_renderDc) s->cx += g_over * n / 10;
+    if (dc == g_renderDc) {
+        s->cx += g_over * n / 10;
+        for (int i = 0; i < n; ++i) s->cx += (t[i] >= 'A' && t[i] <= 'Z') ? g_upper : 0;
+    }
     return TRUE;
 }
 const TextMeasureServices kWide = {&WideExtent, &FakeMetrics};
@@ -57,7 +63,7 @@ protected:
         g_renderDc = ctx.dc = CreateCompatibleDC(0);
         ctx.pageScale = ctx.drawingScale = 1;
         rsvd_appcb.TextBaselineAlignment = 0;
-        g_over = 0;
+        g_over = g_upper = 0;
     }
     void TearDown() override {
         DeleteChildBlocks(g_entry, nullptr);
@@ -277,6 +283,73 @@ TEST_F(DrawTest, ShapeWithoutTextDrawsNothing) {
     RegisterTextShapeServices(nullptr);
     g_source = LayoutTest::Source("ab");
     EXPECT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), kErrNoContext);
+}
+
+// Every field reads "XYZ".
+ErrorCode FieldXyz(BlockRef*, WORD, BYTE, BYTE, BYTE, char* out, DWORD size, BlockRef*) {
+    std::snprintf(out, size, "XYZ");
+    return 0;
+}
+const TextFieldServices kFields = {&FieldXyz};
+
+// Positions in "ab", a field, "c", a soft hyphen and "d", laid out on one line
+// as "abXYZcd".
+TEST_F(DrawTest, PositionsBetweenTextRunsAndDeviceX) {
+    RegisterTextFieldServices(&kFields);
+    const char text[] = {'a', 'b', 30, 33, 33, 33, 'c', 31, 'd', 0};
+    g_source = LayoutTest::Source("");
+    g_source.text.assign(text, text + sizeof text);
+    Zoom(96);
+    g_upper = 1;  // the device draws the field's text 3 pixels wider
+    TextDrawContext tdc;
+    tdc.ctx = &ctx;
+    tdc.info = &info;
+    tdc.store = store;
+    tdc.shape = 3;
+    ASSERT_EQ(OpenShapeCache(&tdc), 0);
+    ASSERT_EQ(OpenTextLayout(&tdc, true), 0);
+    ASSERT_EQ(OpenDeviceTextLayout(&tdc, true), 0);
+    ASSERT_EQ(TextRunCount(tdc.layout), 1u);
+    struct Case {
+        WORD drawn;
+        WORD source, fieldOffset, runOffset;
+    } cases[] = {
+        {0, 0, 0xFFFF, 0}, {2, 2, 0xFFFF, 2}, {3, 2, 1, 3}, {5, 6, 0xFFFF, 5},
+        {6, 7, 0xFFFF, 6}, {7, 8, 0xFFFF, 0xFFFF},  // a soft hyphen walked last counts
+        {8, 9, 0xFFFF, 0xFFFF},                      // one walked over does not
+    };
+    for (const Case& c : cases) {
+        TextPosition p;
+        PositionInRun(&tdc, g_source, 0, c.drawn, &p);
+        EXPECT_EQ(p.source, c.source) << c.drawn;
+        EXPECT_EQ(p.fieldOffset, c.fieldOffset) << c.drawn;
+        EXPECT_EQ(p.runOffset, c.runOffset) << c.drawn;
+    }
+    TextPosition p;
+    PositionOfSource(&tdc, g_source, 0, 4, &p);  // inside the field: its whole expansion
+    EXPECT_EQ(p.source, 6);
+    EXPECT_EQ(p.walked, 5);
+    PositionAtRun(&tdc, 7, &p);
+    EXPECT_EQ(p.run, 0xFFFF);
+    // Device x: the run is drawn exactly at its layout width (70 pixels).
+    EXPECT_EQ(XOfCharIndex(&tdc, 0, 7, ctx.dc), 70);
+    EXPECT_EQ(XOfCharIndex(&tdc, 0, 0, ctx.dc), 0);
+    DeviceRunRecord d;
+    {
+        BlockRef* r = nullptr;
+        ASSERT_EQ(OpenBlockByIndex(tdc.device, &r, 0, 0), 0);
+        std::memcpy(&d, r->address, sizeof d);
+        ReleaseBlock(&r, nullptr, 0);
+    }
+    for (INT dx : {0, 4, 6, 31, 36, 200}) {
+        WORD i = CharIndexAtX(&tdc, 0, d.x + dx, ctx.dc);
+        INT before = XOfCharIndex(&tdc, 0, i, ctx.dc);
+        EXPECT_LE(std::abs(before - std::min(dx, 70)), 6) << dx;  // the nearest boundary
+    }
+    CloseDeviceTextLayout(&tdc);
+    CloseTextLayout(&tdc);
+    CloseShapeCache(&tdc);
+    RegisterTextFieldServices(nullptr);
 }
 
 // Drawn with Liberation Sans at 96 dpi on a pixel buffer, as grey levels.
