@@ -8,11 +8,14 @@
 #include "document/documents/document_record.h"
 #include "platform/gdi/gdi.h"
 #include "render/render_context.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 #include "text/layout/text_layout_blocks.h"
 
 namespace {
 
 constexpr SHORT kLine = 300;
+constexpr WORD kSheetTextHasFields = 4;
 const TextShapeServices* g_shapes = nullptr;
 
 ErrorCode DefaultTextDocument(BlockRef* store, TextDocument* out) {
@@ -74,6 +77,20 @@ void AlongEscapement(SHORT esc, double angle, double length, INT* x, INT* y) {
         *y -= static_cast<INT>(std::lround(length * std::sin(angle)));
         break;
     }
+}
+
+// Flag 4 of the shape sheet's flag word: its text contains fields.
+void NoteTextFields(BlockRef* store, WORD shape, bool hasFields) {
+    if (!store) return;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    if (SeekSheet(&c, shape) == 0 && IsBoundRef(c.sheetRef) && c.sheetRef->size >= sizeof(SheetRecord)) {
+        BYTE* at = c.sheetRef->address + offsetof(SheetRecord, state);
+        WORD state = Read<WORD>(at);
+        WORD changed = hasFields ? state | kSheetTextHasFields : state & ~kSheetTextHasFields;
+        if (changed != state) std::memcpy(at, &changed, 2);
+    }
+    ReleaseSheetCursor(&c);
 }
 
 }  // namespace
@@ -141,6 +158,7 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
         Release(&layout);
         return err;
     }
+    NoteTextFields(tdc->store, tdc->shape, result.hasFields);
     std::memcpy(layout->address, &tdc->document.deviceChanges, 2);
     layout->address[offsetof(TextLayoutBlock, needsLayout)] = 0;
     tdc->flags |= kLayoutRebuilt;

@@ -310,6 +310,16 @@ TEST_F(DrawTest, PositionsBetweenTextRunsAndDeviceX) {
     ASSERT_EQ(OpenTextLayout(&tdc, true), 0);
     ASSERT_EQ(OpenDeviceTextLayout(&tdc, true), 0);
     ASSERT_EQ(TextRunCount(tdc.layout), 1u);
+    {
+        // The shape's sheet notes that its text has fields.
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheet(&c, 3), 0);
+        WORD state;
+        std::memcpy(&state, c.sheetRef->address + offsetof(SheetRecord, state), 2);
+        EXPECT_EQ(state & 4, 4);
+        ReleaseSheetCursor(&c);
+    }
     struct Case {
         WORD drawn;
         WORD source, fieldOffset, runOffset;
