@@ -285,6 +285,28 @@ TEST_F(DrawTest, ShapeWithoutTextDrawsNothing) {
     EXPECT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), kErrNoContext);
 }
 
+// The in-place editor's layout: a layout of its own (type 298) at the
+// paper-space origin, with baselines, ascents and the edit border.
+TEST_F(DrawTest, EditorLayoutBesideTheOrdinaryOne) {
+    rsvd_appcb.TextEditBorderWidth = 1;
+    g_source = LayoutTest::Source("ab\ncd");
+    Zoom(96);
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, kDrawEditorLayout | kDrawContrast, RGB(255, 255, 255)), 0);
+    auto ordinary = DeviceRuns(kDeviceLayoutType);
+    auto editor = DeviceRuns(kEditorDeviceLayoutType);
+    ASSERT_EQ(ordinary.size(), 2u);
+    ASSERT_EQ(editor.size(), 2u);
+    EXPECT_EQ(editor[0].ascent, 16);
+    EXPECT_EQ(editor[0].lineTop, editor[0].y - 16);
+    EXPECT_EQ(editor[0].lineBottom, editor[0].y + 4);
+    EXPECT_GE(editor[1].lineTop, editor[0].lineBottom);  // lines never overlap
+    EXPECT_EQ(ordinary[0].ascent, 0);
+    ASSERT_EQ(InvalidateTextLayout(g_entry), 0);  // both device layouts go at once
+    EXPECT_TRUE(DeviceRuns(kDeviceLayoutType).empty());
+    EXPECT_TRUE(DeviceRuns(kEditorDeviceLayoutType).empty());
+}
+
 // Every field reads "XYZ".
 ErrorCode FieldXyz(BlockRef*, WORD, BYTE, BYTE, BYTE, char* out, DWORD size, BlockRef*) {
     std::snprintf(out, size, "XYZ");
@@ -475,6 +497,27 @@ TEST_F(ImageTest, TextAtThirtyDegrees) {
     double axis = -0.5 * std::atan2(2 * cxy, cxx - cyy) * 180 / M_PI;
     EXPECT_NEAR(axis, 30, 3);
     ExpectImage(g, "angled_30.pgm");
+}
+
+// In contrast mode text of the background's colour turns white on black;
+// other text keeps its colour.
+TEST_F(ImageTest, ContrastMode) {
+    g_source = LayoutTest::Source("Contrast");
+    g_source.chars[0].size.value = 1.0 / 6;
+    Zoom(96, -0.5, 2);
+    PatBlt(ctx.dc, 0, 0, kW, kH, BLACKNESS);
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, kDrawContrast, RGB(0, 0, 0)), 0);
+    auto g = Grey();
+    int white = 0;
+    for (BYTE v : g) white += v > 200;
+    EXPECT_GT(white, 100);
+    PatBlt(ctx.dc, 0, 0, kW, kH, WHITENESS);
+    g_document.deviceChanges++;
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, kDrawContrast, RGB(255, 255, 255)), 0);
+    g = Grey();
+    int dark = 0;
+    for (BYTE v : g) dark += v < 60;
+    EXPECT_GT(dark, 100);
 }
 
 }  // namespace
