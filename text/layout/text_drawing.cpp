@@ -602,3 +602,22 @@ const TextBlockDrawing* TextBlockDrawingTable() {
     static const TextBlockDrawing kTable = {&DrawTextBlock, &GetTextBlockExtent};
     return &kTable;
 }
+
+ErrorCode LayoutShapeText(BlockRef* store, WORD shape, double maxWidth, double* width, double* height) {
+    *width = *height = 0;
+    if (!g_shapes || !g_shapes->ReadShapeText) return ReportError(kErrNoContext, nullptr, kLine + 10);
+    TextDocument document;
+    ErrorCode err = g_shapes->GetTextDocument ? g_shapes->GetTextDocument(store, &document)
+                                              : DefaultTextDocument(store, &document);
+    if (err) return ReportError(kErrNoContext, nullptr, kLine + 11);
+    TextSource source;
+    err = g_shapes->ReadShapeText(store, shape, &source);
+    if (err > 1) return err;
+    if (err == 1) source = TextSource{};
+    source.store = store;
+    source.shape = shape;
+    FontCacheCursor fonts;
+    OpenFontCursorOn(&fonts, document.fontTable, document.fontCache);
+    LayoutDevice device{document.referenceDevice, &fonts};
+    return LayoutText(source, device, maxWidth, 1.0, width, height);
+}

@@ -119,3 +119,9 @@ struct TextBlockDrawing {
     ErrorCode (*GetTextBlockExtent)(RenderContext* ctx, const ShapeDrawInfo& info, double out[4]);
 };
 const TextBlockDrawing* TextBlockDrawingTable();
+
+// Measures a shape's text at a maximum line width in drawing units
+// (infinity: none) on its document's reference device: the width and height
+// used in drawing units, for the text measuring formula functions. Fails
+// when the shape's text cannot be read (nothing registered to read it).
+ErrorCode LayoutShapeText(BlockRef* store, WORD shape, double maxWidth, double* width, double* height);

@@ -307,6 +307,20 @@ TEST_F(DrawTest, EditorLayoutBesideTheOrdinaryOne) {
     EXPECT_TRUE(DeviceRuns(kEditorDeviceLayoutType).empty());
 }
 
+TEST_F(DrawTest, MeasuringAShapesText) {
+    g_source = LayoutTest::Source("aaaa bbbb");
+    double w, h;
+    ASSERT_EQ(LayoutShapeText(store, 3, Px(60), &w, &h), 0);
+    EXPECT_NEAR(w, Px(40), 1e-12);
+    EXPECT_NEAR(h, 0.4, 1e-12);
+    ASSERT_EQ(LayoutShapeText(store, 3, HUGE_VAL, &w, &h), 0);  // no limit: one line
+    EXPECT_NEAR(w, Px(90), 1e-12);
+    EXPECT_NEAR(h, 0.2, 1e-12);
+    RegisterTextShapeServices(nullptr);  // nothing reads the text: no measure
+    EXPECT_EQ(LayoutShapeText(store, 3, 1.0, &w, &h), kErrNoContext);
+    EXPECT_EQ(w, 0);
+}
+
 // Every field reads "XYZ".
 ErrorCode FieldXyz(BlockRef*, WORD, BYTE, BYTE, BYTE, char* out, DWORD size, BlockRef*) {
     std::snprintf(out, size, "XYZ");
