@@ -11,6 +11,7 @@
 #include "sheet/tests/sheet_fixture.h"
 #include "text/layout/tests/layout_fixture.h"
 #include "text/layout/text_positions.h"
+#include "text/layout/text_source.h"
 
 using namespace layout_test;
 
@@ -319,6 +320,47 @@ TEST_F(DrawTest, MeasuringAShapesText) {
     RegisterTextShapeServices(nullptr);  // nothing reads the text: no measure
     EXPECT_EQ(LayoutShapeText(store, 3, 1.0, &w, &h), kErrNoContext);
     EXPECT_EQ(w, 0);
+}
+
+// The rows as the shape's sheet stores them: two Char rows, a Para row and
+// no Tabs section.
+TEST_F(DrawTest, RowsReadFromTheShapesSheet) {
+    BlockRef* s = MakeSheet(4, kSheetShape);
+    BlockRef* chars = AddSection(s, 3);
+    AddRow(chars, 148);
+    AddRow(chars, 148);
+    AddRow(AddSection(s, 4), 149);
+    ReleaseHeld();
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    for (WORD row : {0, 1}) {
+        ASSERT_EQ(SeekSheetCell(&c, 4, 3, row, kNoCell), 0);
+        CharRunRow r{};
+        r.count = static_cast<WORD>(3 + row);
+        r.font = 7;
+        r.size.value = 0.25;
+        std::memcpy(c.rowRef->address, &r, sizeof r);
+    }
+    ASSERT_EQ(SeekSheetCell(&c, 4, 4, 0, kNoCell), 0);
+    ParaRunRow p{};
+    p.leftIndent.value = 0.5;
+    p.align = kAlignRight;
+    std::memcpy(c.rowRef->address, &p, sizeof p);
+    ReleaseSheetCursor(&c);
+    TextSource source;
+    ASSERT_EQ(ReadShapeTextRows(store, 4, &source), 0);
+    ASSERT_EQ(source.chars.size(), 2u);
+    EXPECT_EQ(source.chars[0].count, 3);
+    EXPECT_EQ(source.chars[1].count, 4);
+    EXPECT_EQ(source.chars[1].font, 7);
+    double size = source.chars[1].size.value;
+    EXPECT_EQ(size, 0.25);
+    ASSERT_EQ(source.paras.size(), 1u);
+    double indent = source.paras[0].leftIndent.value;
+    EXPECT_EQ(indent, 0.5);
+    EXPECT_EQ(source.paras[0].align, kAlignRight);
+    EXPECT_TRUE(source.tabs.empty());
+    EXPECT_EQ(ReadShapeTextRows(store, 99, &source), 1);  // no such shape
 }
 
 // Every field reads "XYZ".
