@@ -16,7 +16,13 @@ namespace {
 constexpr SHORT kLine = 100;
 WORD g_selectionCounter = 0;
 const TextMeasureServices* g_measure = nullptr;
-std::map<DocumentRecord*, BlockRef*> g_documentCaches;
+// The font cache of each document, with the font table it was made for: a
+// record at the address of one closed earlier never takes over its fonts.
+struct DocumentCache {
+    BlockRef* cache;
+    BlockRef* fontTable;
+};
+std::map<DocumentRecord*, DocumentCache> g_documentCaches;
 
 WORD* RealisedCount(const FontCacheCursor* c) { return reinterpret_cast<WORD*>(c->cache->address); }
 
@@ -74,11 +80,14 @@ void SetFontSelectionCounter(WORD value) { g_selectionCounter = value; }
 BlockRef* DocumentFontCache(DocumentRecord* document) {
     if (!document) return nullptr;
     auto it = g_documentCaches.find(document);
-    if (it != g_documentCaches.end()) return it->second;
+    if (it != g_documentCaches.end()) {
+        if (it->second.fontTable == document->fontTable) return it->second.cache;
+        ReleaseDocumentFontCache(document);
+    }
     BlockRef* cache = nullptr;
     if (ReportError(CreateBlock(nullptr, &cache, kFontCacheType, kNoId, kNoIndex), nullptr, kLine + 1)) return nullptr;
     std::memset(cache->address, 0, 2);
-    g_documentCaches[document] = cache;
+    g_documentCaches[document] = DocumentCache{cache, document->fontTable};
     return cache;
 }
 
@@ -86,10 +95,10 @@ void ReleaseDocumentFontCache(DocumentRecord* document) {
     auto it = g_documentCaches.find(document);
     if (it == g_documentCaches.end()) return;
     FontCacheCursor c;
-    OpenFontCursorOn(&c, nullptr, it->second);
+    OpenFontCursorOn(&c, nullptr, it->second.cache);
     ReleaseAllFonts(&c);
-    DeleteBlock(it->second);
-    ReleaseBlock(&it->second, nullptr, 0);
+    DeleteBlock(it->second.cache);
+    ReleaseBlock(&it->second.cache, nullptr, 0);
     g_documentCaches.erase(it);
 }
 

@@ -1,5 +1,7 @@
 #include "text/layout/font_cache.h"
 
+#include "document/documents/document_record.h"
+
 #include "text/layout/tests/layout_fixture.h"
 
 using namespace layout_test;
@@ -123,6 +125,30 @@ TEST_F(FontCacheTest, WidthsAreMeasuredOnceAndResetWithTheCache) {
     EXPECT_EQ(CachedCharWidth(dc, &fonts, 'A', 0), kCharWidth);
     EXPECT_EQ(calls, 3);
     EndFontSelection(dc, &fonts);
+}
+
+}  // namespace
+
+namespace {
+
+struct FakeDocument : DocumentRecord {};
+
+// A document's cache lives until it is released, and never passes to a
+// document with another font table (a record made where a closed one was).
+TEST_F(FontCacheTest, DocumentCacheFollowsItsFontTable) {
+    static FakeDocument doc;
+    doc.fontTable = fontTable;
+    FontCacheCursor c;
+    ASSERT_EQ(OpenFontCursor(&c, &doc), 0);
+    WORD i;
+    ASSERT_EQ(FindOrCreateFont(&c, Key(3, 12), &i), 0);
+    ASSERT_EQ(OpenFontCursor(&c, &doc), 0);
+    EXPECT_EQ(CachedFontCount(&c), 1);
+    doc.fontTable = nullptr;
+    ASSERT_EQ(OpenFontCursor(&c, &doc), 0);
+    EXPECT_EQ(CachedFontCount(&c), 0);
+    ReleaseDocumentFontCache(&doc);
+    ReleaseDocumentFontCache(&doc);  // once released, nothing to do
 }
 
 }  // namespace
