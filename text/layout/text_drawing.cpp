@@ -284,18 +284,15 @@ ErrorCode PlaceRun(TextDrawContext* tdc, const TextRunView& v, SHORT esc, double
         }
     }
     INT n = static_cast<INT>(run.fullLength);
-    if (n && (run.flags & (kRunLastOfLine | 2 | kRunEndsWithTab | kRunLastVisible))) --n;
+    if (n && (run.flags & (kRunLastOfLine | kRunFlag2 | kRunEndsWithTab | kRunLastVisible))) --n;
     if (n >= 1 || (run.flags & kRunAligned)) {
         INT measured = static_cast<INT>(run.fullWidth);
         const char* text = reinterpret_cast<const char*>(v.bytes);
-        bool measuredOk = true;
         if (!metafile) {
             SIZE s{};
             if (!MeasureTextExtent(ctx->dc, text, static_cast<int>(run.fullLength), &s) &&
-                !MeasureTextExtent(ctx->dc, text, static_cast<int>(run.fullLength), &s)) {
+                !MeasureTextExtent(ctx->dc, text, static_cast<int>(run.fullLength), &s))
                 s.cx = s.cy = 0;
-                measuredOk = false;
-            }
             if (s.cy == height) measured = s.cx;
             else if (s.cx == height) measured = s.cy;
             else measured = static_cast<INT>((s.cx - std::fabs(std::sin(angle)) * height) / std::fabs(std::cos(angle)));
@@ -334,7 +331,6 @@ ErrorCode PlaceRun(TextDrawContext* tdc, const TextRunView& v, SHORT esc, double
             }
             out->charExtra = extra;
         }
-        (void)measuredOk;
     }
     if (tdc->flags & kDrawEditorLayout) {
         out->ascent = ascent;

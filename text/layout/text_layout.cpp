@@ -225,7 +225,7 @@ void EmitRun(Pass& p, bool lastOfLine) {
     while (trimmed && s.run[trimmed - 1] == s.breakChar) --trimmed;
     h.trimmedLength = trimmed;
     h.trimmedWidth = static_cast<DWORD>(ClampToLimit(s, MeasureRunText(p, s.run, trimmed)));
-    if (!(h.flags & (kRunLastOfLine | 2 | kRunEndsWithTab)) && noControl != trimmed) {
+    if (!(h.flags & (kRunLastOfLine | kRunFlag2 | kRunEndsWithTab)) && noControl != trimmed) {
         h.fullLength = noControl;
         h.fullWidth = static_cast<DWORD>(ClampToLimit(s, MeasureRunText(p, s.run, noControl)));
     } else {

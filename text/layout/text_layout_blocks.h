@@ -57,6 +57,7 @@ struct TextLayoutBlock {
 
 // Run flags.
 constexpr BYTE kRunLastOfLine = 1;
+constexpr BYTE kRunFlag2 = 2;  // never set by the layout; still read as a line end
 constexpr BYTE kRunParagraphEnd = 4;
 constexpr BYTE kRunEndsWithTab = 8;
 constexpr BYTE kRunSoftHyphenBreak = 16;
