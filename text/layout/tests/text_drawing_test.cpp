@@ -363,6 +363,32 @@ TEST_F(DrawTest, RowsReadFromTheShapesSheet) {
     EXPECT_EQ(ReadShapeTextRows(store, 99, &source), 1);  // no such shape
 }
 
+// For a metafile the device font takes the run font's width, converted to
+// the device, and runs are measured by their widths on the reference device
+// (at its resolution they need no extra, however the device measures).
+TEST_F(DrawTest, MetafileFontsKeepTheLayoutProportions) {
+    for (double zoom : {96.0, 192.0}) {
+        SCOPED_TRACE(zoom);
+        g_source = LayoutTest::Source("abc");
+        g_document.deviceChanges++;
+        g_over = 30;  // the device would measure differently: ignored
+        ctx.deviceFlags = 1;
+        Zoom(zoom);
+        ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+        auto runs = DeviceRuns();
+        ASSERT_EQ(runs.size(), 1u);
+        CachedFont* f = CachedFontAt(&fonts, runs[0].font);
+        ASSERT_NE(f, nullptr);
+        LONG width = f->logFont.lfWidth, height = f->logFont.lfHeight;
+        EXPECT_EQ(width, static_cast<LONG>(kCharWidth * zoom / 96));
+        EXPECT_EQ(height, -static_cast<LONG>(18 * zoom / 96));  // the layout font's character height
+        if (zoom == 96) {
+            EXPECT_EQ(runs[0].split, 0);
+            EXPECT_EQ(runs[0].charExtra, 0);
+        }
+    }
+}
+
 // Every field reads "XYZ".
 ErrorCode FieldXyz(BlockRef*, WORD, BYTE, BYTE, BYTE, char* out, DWORD size, BlockRef*) {
     std::snprintf(out, size, "XYZ");
