@@ -1,0 +1,12 @@
+// What the layout reads of a shape's sheet: the Text Block Format row and
+// the rows of the Char, Para and Tabs sections, each as the sheet or the
+// master and styles it inherits from supply it.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "text/layout/text_layout.h"
+
+// Fills the rows of the source (its text is left as it is); a missing row
+// reads as zeros, a section without rows as none.
+ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out);
