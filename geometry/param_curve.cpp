@@ -160,8 +160,15 @@ void CParamCurve::PointInSpan(INT k, double t, CGeomPoint* out) const {
     const INT p = knots->degree;
     CGeomPoint d[kMaxSplineDegree + 1];
     double u[2 * kMaxSplineDegree + 2];
-    for (INT j = 0; j <= p; ++j) d[j] = *controlPoints->AtWrapped(k - p + j);
-    for (INT i = 0; i <= 2 * p + 1; ++i) u[i] = knots->KnotAt(k - p + i);
+    const INT first = k - p;
+    if (first >= 0 && k < controlPoints->count && k + p + 1 < knots->count) {
+        // Inside both arrays: nothing to wrap.
+        for (INT j = 0; j <= p; ++j) d[j] = controlPoints->points[first + j];
+        for (INT i = 0; i <= 2 * p + 1; ++i) u[i] = knots->values[first + i];
+    } else {
+        for (INT j = 0; j <= p; ++j) d[j] = *controlPoints->AtWrapped(first + j);
+        for (INT i = 0; i <= 2 * p + 1; ++i) u[i] = knots->KnotAt(first + i);
+    }
     for (INT r = p; r >= 1; --r)
         for (INT j = 1; j <= r; ++j) {
             double a = (t - u[j - r + p]) / (u[p + j] - u[j - r + p]);
