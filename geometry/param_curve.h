@@ -117,6 +117,10 @@ public:
     ErrorCode InterpolateOpenCubic(const CParamList& u);
     ErrorCode InterpolatePeriodicCubic();
 
+    // Replaces the curve by a uniform cubic of twice its control points first.
+    INT MakeVertexNode(INT* newFigure, VertexNode** node) override;
+    CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const override;
+
     CKnotVector* knots = nullptr;
     CCyclicPointArray* controlPoints = nullptr;
 
