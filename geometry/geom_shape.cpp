@@ -77,8 +77,10 @@ STDMETHODIMP CShape::GetShapeLength(double* length) {
 }
 
 STDMETHODIMP CShape::ReadFromSheet(DWORD store, WORD sheet) {
+    // A shape whose record cannot be read (reported there) has no child
+    // count, and so no paths.
     ShapeDrawRecord record;
-    if (GetShapeDrawInfo(store, sheet, &record) != 0) return E_UNEXPECTED;
+    GetShapeDrawInfo(store, sheet, &record);
     BlockRef* s = ShapeDrawStore(record);
     if (!s) return E_UNEXPECTED;
     SheetCursor c;

@@ -15,6 +15,7 @@ constexpr SHORT kLine = 28600;
 constexpr WORD kRowTransform = 1, kRowLine = 2, kRowFill = 3, kRowTextTransform = 12, kRowMisc = 17;
 
 const GeometryModelServices* g_services = nullptr;
+const ShapeDrawCacheServices* g_cache = nullptr;
 
 // The first n bytes of a row as stored, read with inheritance.
 ErrorCode ReadRowBytes(SheetCursor* cursor, BYTE section, WORD row, void* out, DWORD n) {
@@ -71,23 +72,56 @@ void ApplyLayerColour(ShapeDrawRecord* record, BYTE flags, BYTE c) {
     }
 }
 
-ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
+namespace {
+
+// Steps 1 and 2 of both readers: the ids, a cursor on the sheet and the
+// transform row. On failure the cursor is released.
+ErrorCode OpenShapeRecord(DWORD store, WORD sheet, SheetCursor* c, ShapeDrawRecord* record) {
     std::memset(record, 0, sizeof *record);
     record->sheetId = sheet;
     record->storeId = store;
     BlockRef* s = static_cast<BlockRef*>(Handle32ToAddress(store));
     if (!s) return ReportError(kErrNoElement, nullptr, kLine + 1);
-    SheetCursor c;
-    InitSheetCursor(&c, s, 0);
-    ErrorCode e = SeekSheet(&c, sheet);
+    InitSheetCursor(c, s, 0);
+    ErrorCode e = SeekSheet(c, sheet);
     if (e) {
-        ReleaseSheetCursor(&c);
+        ReleaseSheetCursor(c);
         return ReportError(e, nullptr, kLine + 2);
     }
-    if (ReadRowBytes(&c, kSectionSingleRows, kRowTransform, &record->transform, sizeof(TransformRow)) != 0) {
-        ReleaseSheetCursor(&c);
+    if (ReadRowBytes(c, kSectionSingleRows, kRowTransform, &record->transform, sizeof(TransformRow)) != 0) {
+        ReleaseSheetCursor(c);
         return kErrNoShapeTransform;
     }
+    return 0;
+}
+
+}  // namespace
+
+void RegisterShapeDrawCacheServices(const ShapeDrawCacheServices* services) { g_cache = services; }
+
+ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, ShapeDrawRecord* record) {
+    ShapeDrawCacheFields f;
+    if (!cache || !g_cache || !g_cache->FindCachedShape || !g_cache->FindCachedShape(cache, sheet, &f))
+        return GetShapeDrawInfo(store, sheet, record);
+    SheetCursor c;
+    ErrorCode e = OpenShapeRecord(store, sheet, &c, record);
+    if (e) return e;
+    record->line = f.line;
+    record->fill = f.fill;
+    record->textTransform = f.textTransform;
+    record->hasText = f.hasText;
+    record->textTransformRead = f.textTransformRead;
+    record->miscFlags = f.miscFlags;
+    record->layerColour = f.layerColour;
+    record->childCount = f.childCount;
+    ReleaseSheetCursor(&c);
+    return 0;
+}
+
+ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
+    SheetCursor c;
+    ErrorCode e = OpenShapeRecord(store, sheet, &c, record);
+    if (e) return e;
     ReadRowBytes(&c, kSectionSingleRows, kRowLine, &record->line, sizeof(LineFormatRow));
     ReadRowBytes(&c, kSectionSingleRows, kRowFill, &record->fill, sizeof(FillFormatBytes));
     BYTE misc[14];

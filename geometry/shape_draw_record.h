@@ -77,6 +77,27 @@ BlockRef* ShapeDrawStore(const ShapeDrawRecord& record);
 // returned, fields filled before them kept; 2601 when the transform row
 // cannot be read.
 ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record);
+// What a render cache keeps of a shape when it builds its entry.
+struct ShapeDrawCacheFields {
+    LineFormatRow line;
+    FillFormatBytes fill;
+    TransformRow textTransform;
+    DWORD hasText;
+    DWORD textTransformRead;
+    BYTE miscFlags;
+    BYTE layerColour;
+    WORD childCount;
+};
+// The renderer's lookup of a shape in its cache, filled in at its start-up:
+// true with the fields when the cache holds an entry for the sheet.
+struct ShapeDrawCacheServices {
+    bool (*FindCachedShape)(const void* cache, WORD sheet, ShapeDrawCacheFields* out);
+};
+void RegisterShapeDrawCacheServices(const ShapeDrawCacheServices* services);
+// From the cache when it holds the shape: the transform row read from the
+// sheet (2601 when it cannot be), the rest as the entry saved it (no layer
+// override). Otherwise, or with no cache, GetShapeDrawInfo.
+ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, ShapeDrawRecord* record);
 // Offsets 74 to 139, 170 and 174 from the sheet the cursor stands on: the
 // text transform row, or one derived from the shape's Width and Height.
 void ReadTextTransform(SheetCursor* cursor, ShapeDrawRecord* record);

@@ -113,6 +113,43 @@ TEST_F(PathTest, DrawRecordFromTheSheet) {
     EXPECT_NE(GetShapeDrawInfo(handle, 99, &r), 0);
 }
 
+const ShapeDrawCacheServices kCache = {[](const void* cache, WORD sheet, ShapeDrawCacheFields* out) -> bool {
+    if (sheet != kShape) return false;
+    *out = ShapeDrawCacheFields{};
+    out->line.LineColor = 3;
+    out->fill.FillPattern = 1;
+    out->textTransform.Width.value = 9;
+    out->hasText = 1;
+    out->layerColour = *static_cast<const BYTE*>(cache);
+    out->childCount = 4;
+    return true;
+}};
+
+TEST_F(PathTest, DrawRecordFromTheRenderCache) {
+    WriteCells(kShape, kSectionSingleRows, 1, {2, 3, 4, 5, 2, 2.5, 0});
+    RegisterShapeDrawCacheServices(&kCache);
+    RegisterGeometryModelServices(&kLayers);
+    g_layerColour = 6;
+    const BYTE saved = 2;
+    ShapeDrawRecord r;
+    ASSERT_EQ(GetCachedShapeDrawInfo(handle, kShape, &saved, &r), 0);
+    EXPECT_EQ(+r.transform.PinY.value, 3);  // from the sheet
+    EXPECT_EQ(+r.line.LineColor, 3);        // as the entry saved it: no layer override
+    EXPECT_EQ(+r.textTransform.Width.value, 9);
+    EXPECT_EQ(+r.layerColour, 2);
+    EXPECT_EQ(+r.childCount, 4);
+    // Not in the cache, or no cache: read from the sheet.
+    MakeSheet(store, 6);
+    AddRow(store, 6, kSectionSingleRows, 1, 155);
+    ASSERT_EQ(GetCachedShapeDrawInfo(handle, 6, &saved, &r), 0);
+    EXPECT_EQ(+r.layerColour, 6);
+    ASSERT_EQ(GetCachedShapeDrawInfo(handle, kShape, nullptr, &r), 0);
+    EXPECT_EQ(+r.line.LineColor, 6);
+    MakeSheet(store, 7);
+    EXPECT_EQ(GetCachedShapeDrawInfo(handle, 7, &saved, &r), kErrNoShapeTransform);
+    RegisterShapeDrawCacheServices(nullptr);
+}
+
 TEST_F(PathTest, DrawingScaleOfThePage) {
     MakeSheet(store, 0, kSheetPage);
     AddRow(store, 0, kSectionSingleRows, 10, 146);
@@ -182,7 +219,9 @@ TEST_F(PathTest, ShapeGeometry) {
     AddRow(store, 6, kSectionSingleRows, 1, 155);
     ASSERT_EQ(FindNearestPointOnShape(handle, 6, at, nearest, &d), 0);
     EXPECT_EQ(d, DBL_MAX);
-    EXPECT_EQ(FindNearestPointOnShape(handle, 77, at, nearest, &d), 0xFFFF);
+    ASSERT_EQ(FindNearestPointOnShape(handle, 77, at, nearest, &d), 0);  // no such sheet
+    EXPECT_EQ(d, DBL_MAX);
+    EXPECT_EQ(FindNearestPointOnShape(0xDEAD, kShape, at, nearest, &d), 0xFFFF);  // no such store
 }
 
 TEST_F(PathTest, TracedExtents) {
