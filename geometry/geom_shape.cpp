@@ -51,6 +51,7 @@ STDMETHODIMP CShape::ReadShape(const ShapeDrawRecord* record, SheetCursor* curso
 }
 
 STDMETHODIMP_(IGeomPath*) CShape::GetPath(INT index) {
+    if (index < 0 || index >= paths.count) return nullptr;
     IGeomPath* p = paths.Path(index);
     p->AddRef();
     return p;

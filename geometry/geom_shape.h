@@ -33,7 +33,7 @@ struct IGeomShape : IUnknown {
     // section i + 10, empty when there is none).
     STDMETHOD(ReadShape)(const ShapeDrawRecord* record, SheetCursor* cursor) PURE;  // 3
     STDMETHOD_(INT, GetPathCount)() PURE;                                            // 4
-    // One reference added for the caller; the index must be within the list.
+    // One reference added for the caller; null for an index outside the list.
     STDMETHOD_(IGeomPath*, GetPath)(INT index) PURE;  // 5
     STDMETHOD(AddPath)(IGeomPath* path) PURE;         // 6
     // A new two-dimensional shape in the parent sheet holding every path.

@@ -157,6 +157,12 @@ ErrorCode CVertexSink::AddPoint(CGeomPoint p, double) {
 }
 
 STDMETHODIMP CVertList::GetItem(INT index, INT* kind, double* a, double* b, double* c) {
+    // Automation clients pass the index: one outside the list reads nothing.
+    if (index < 0 || index >= items.count) {
+        *kind = 0;
+        *a = *b = *c = 0;
+        return E_UNEXPECTED;
+    }
     static_cast<const CVertexItem*>(items[index])->GetValues(kind, a, b, c);
     return S_OK;
 }
@@ -170,6 +176,7 @@ STDMETHODIMP CVertList::BuildVertexList(IGeomShape* shape, INT withFill, double 
     shape->GetStyle(&line, &fill, &scale);
     for (INT i = 0; i < n; ++i) {
         IGeomPath* path = shape->GetPath(i);
+        if (!path) continue;
         CPath* object = path->GetPathObject();
         if (object->segments.count == 0 || object->hidden) {
             path->Release();

@@ -56,7 +56,7 @@ struct IVertexList : IUnknown {
     // Appends the shape's items; S_OK (items that cannot be made are left out).
     STDMETHOD(BuildVertexList)(IGeomShape* shape, INT withFill, double tolerance) PURE;  // 3
     STDMETHOD_(INT, GetItemCount)() PURE;                                                // 4
-    // The index must be within the list.
+    // E_UNEXPECTED (zeros) for an index outside the list.
     STDMETHOD(GetItem)(INT index, INT* kind, double* a, double* b, double* c) PURE;  // 5
     STDMETHOD_(CVertList*, GetVertexListObject)() PURE;                             // 6
     virtual CVCOMObject* OwnerObject() PURE;

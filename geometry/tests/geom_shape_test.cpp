@@ -203,6 +203,8 @@ TEST_F(PathTest, ShapeGeometry) {
         EXPECT_EQ(p->GetSegmentCount(), segments[i]) << i;
         p->Release();
     }
+    EXPECT_EQ(shape->GetPath(5), nullptr);
+    EXPECT_EQ(shape->GetPath(-1), nullptr);
     double length;
     ASSERT_EQ(shape->GetShapeLength(&length), S_OK);
     EXPECT_NEAR(length, 8, 1e-9);

@@ -42,8 +42,11 @@ std::vector<Item> Items(IGeomPath* path, BYTE linePattern = 1, BYTE fillPattern 
     std::vector<Item> items(static_cast<size_t>(list->GetItemCount()));
     for (INT i = 0; i < list->GetItemCount(); ++i) {
         Item& it = items[static_cast<size_t>(i)];
-        list->GetItem(i, &it.kind, &it.a, &it.b, &it.c);
+        EXPECT_EQ(list->GetItem(i, &it.kind, &it.a, &it.b, &it.c), S_OK);
     }
+    Item outside{};
+    for (INT i : {-1, list->GetItemCount()})
+        EXPECT_EQ(list->GetItem(i, &outside.kind, &outside.a, &outside.b, &outside.c), E_UNEXPECTED);
     list->Release();
     shape->Release();
     return items;
