@@ -14,7 +14,6 @@ namespace {
 constexpr SHORT kLine = 28600;
 constexpr WORD kRowTransform = 1, kRowLine = 2, kRowFill = 3, kRowTextTransform = 12, kRowMisc = 17;
 
-const GeometryModelServices* g_services = nullptr;
 const ShapeDrawCacheServices* g_cache = nullptr;
 
 // The first n bytes of a row as stored, read with inheritance.
@@ -27,9 +26,6 @@ ErrorCode ReadRowBytes(SheetCursor* cursor, BYTE section, WORD row, void* out, D
 }
 
 }  // namespace
-
-void RegisterGeometryModelServices(const GeometryModelServices* services) { g_services = services; }
-const GeometryModelServices* GeometryServices() { return g_services; }
 
 BlockRef* ShapeDrawStore(const ShapeDrawRecord& record) {
     return static_cast<BlockRef*>(Handle32ToAddress(record.storeId));
@@ -46,7 +42,7 @@ void ReadTextTransform(SheetCursor* cursor, ShapeDrawRecord* record) {
         record->textTransform.Height = record->transform.Height;
         record->textTransformRead = 0;
     }
-    record->hasText = g_services && g_services->HasTextBlock && g_services->HasTextBlock(cursor) ? 1 : 0;
+    record->hasText = GeometryServices() && GeometryServices()->HasTextBlock && GeometryServices()->HasTextBlock(cursor) ? 1 : 0;
 }
 
 void ApplyLayerColour(ShapeDrawRecord* record, BYTE flags, BYTE c) {
@@ -130,7 +126,8 @@ ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
     if (c.sheetRef) record->childCount = static_cast<WORD>(CountBlockElements(c.sheetRef));
 
     BYTE flags = 0, colour = kNoLayerColour;
-    e = g_services && g_services->GetShapeLayerState ? g_services->GetShapeLayerState(&c, &flags, &colour) : 0;
+    const GeometryModelServices* sv = GeometryServices();
+    e = sv && sv->GetShapeLayerState ? sv->GetShapeLayerState(&c, &flags, &colour) : 0;
     if (e) record->layerColour = colour;
     else ApplyLayerColour(record, flags, colour);
     ReleaseSheetCursor(&c);
