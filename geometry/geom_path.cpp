@@ -175,7 +175,7 @@ STDMETHODIMP_(ErrorCode) CPath::ReadGeometrySection(const ShapeDrawRecord* recor
     double fraction = 0.5;
     bool periodic = false, pending = false, ended = false;
     ErrorCode failed = 0;
-    for (WORD row = 1; !ended && !failed; ++row) {
+    for (WORD row = 1; row != 0 && !ended && !failed; ++row) {  // 0: past the last row index
         if (!pending && ReadRow(cursor, section, row, &image, &type) != 0) break;
         pending = false;
         previous = current;
