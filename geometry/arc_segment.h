@@ -52,6 +52,9 @@ public:
     // range), end point, axis angle and ratio; row type 139 when V vanishes.
     ErrorCode GetRowData(CGeomPoint* control, CGeomPoint* end, double* angle, double* ratio, WORD* rowType) const;
 
+    INT MakeVertexNode(INT* newFigure, VertexNode** node) override;
+    CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const override;
+
     CGeomPoint centre;
     CGeomPoint axisU;
     CGeomPoint axisV;
@@ -73,6 +76,9 @@ public:
     CSegment* Clone() const override;
     DWORD GetKind() const override { return kSegmentCircularArc; }
     double MaxRadius() const override { return radius; }
+
+    INT MakeVertexNode(INT* newFigure, VertexNode** node) override;
+    CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const override;
 
     double radius = 0;
 };

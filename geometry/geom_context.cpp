@@ -56,3 +56,11 @@ ErrorCode CreateGeomContext(const RenderContext* ctx, IGeomContext** out) {
     *out = context;
     return 0;
 }
+
+IGeomContext* NewGeomContext(double tolerance) {
+    IGeomContext* context = nullptr;
+    if (FAILED(CreateRegisteredObject(CLSID_CContext, nullptr, IID_IGeomContext, reinterpret_cast<void**>(&context))))
+        return nullptr;
+    if (context) context->ResetContext(tolerance);
+    return context;
+}

@@ -63,3 +63,6 @@ private:
 // Creates a context by class identifier and initialises it from the render
 // context; any failure is reported and gives 1 (and a null *out).
 ErrorCode CreateGeomContext(const RenderContext* ctx, IGeomContext** out);
+// A context reset with the tolerance (both transforms the identity),
+// created by class identifier; null when it cannot be made.
+IGeomContext* NewGeomContext(double tolerance);

@@ -40,6 +40,9 @@ public:
     ErrorCode Write(BYTE** cursor) const override;
     DWORD WriteSize() const override { return kLineRecordSize; }
 
+    INT MakeVertexNode(INT* newFigure, VertexNode** node) override;
+    CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const override;
+
     CGeomPoint origin;
     CGeomPoint direction;
 };

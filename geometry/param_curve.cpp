@@ -156,18 +156,37 @@ CSegment* CParamCurve::Clone() const {
 
 // --- evaluation --------------------------------------------------------------------
 
-void CParamCurve::PointInSpan(INT k, double t, CGeomPoint* out) const {
+void CParamCurve::PointInSpan(INT k, double t, CGeomPoint* out) const { PointsInSpan(k, &t, 1, out); }
+
+void CParamCurve::PointsInSpan(INT k, const double* t, INT n, CGeomPoint* out) const {
+    // Plain coordinates: point objects would be built and destroyed by the
+    // hundred on every call.
     const INT p = knots->degree;
-    CGeomPoint d[kMaxSplineDegree + 1];
+    double x[kMaxSplineDegree + 1][kMaxSplineDegree + 1], y[kMaxSplineDegree + 1][kMaxSplineDegree + 1];
     double u[2 * kMaxSplineDegree + 2];
-    for (INT j = 0; j <= p; ++j) d[j] = *controlPoints->AtWrapped(k - p + j);
-    for (INT i = 0; i <= 2 * p + 1; ++i) u[i] = knots->KnotAt(k - p + i);
+    const INT first = k - p;
+    const bool inside = first >= 0 && k < controlPoints->count && k + p + 1 < knots->count;
+    for (INT j = 0; j <= p; ++j) {
+        const CGeomPoint& c = inside ? controlPoints->points[first + j] : *controlPoints->AtWrapped(first + j);
+        for (INT i = 0; i < n; ++i) {
+            x[i][j] = c.x;
+            y[i][j] = c.y;
+        }
+    }
+    for (INT i = 0; i <= 2 * p + 1; ++i) u[i] = inside ? knots->values[first + i] : knots->KnotAt(first + i);
     for (INT r = p; r >= 1; --r)
         for (INT j = 1; j <= r; ++j) {
-            double a = (t - u[j - r + p]) / (u[p + j] - u[j - r + p]);
-            d[j - 1] += (d[j] - d[j - 1]) * a;
+            const double lo = u[j - r + p], span = u[p + j] - lo;
+            for (INT i = 0; i < n; ++i) {
+                const double a = (t[i] - lo) / span;
+                x[i][j - 1] += (x[i][j] - x[i][j - 1]) * a;
+                y[i][j - 1] += (y[i][j] - y[i][j - 1]) * a;
+            }
         }
-    *out = d[0];
+    for (INT i = 0; i < n; ++i) {
+        out[i].x = x[i][0];
+        out[i].y = y[i][0];
+    }
 }
 
 ErrorCode CParamCurve::PointAt(double t, CGeomPoint* p) const {
@@ -327,15 +346,15 @@ ErrorCode CParamCurve::Flatten(IGeomContext* context, CPointSink* sink) const {
             for (INT j = 1; j <= p - 2; ++j) window[j] = window[j + 1];
         }
         if (p < 2 || (m != 0 && knots->KnotAt(k) != knots->KnotAt(k + 1))) {
-            PointInSpan(k, t, &q[0]);
-            device->Map(q[0], &q[0]);
             double h = (b - t) / m, u = t;
-            INT direct = m < p ? m : p;
+            const INT direct = m < p ? m : p;
+            double at[kMaxSplineDegree + 1];
+            at[0] = t;
+            for (INT j = 1; j <= direct; ++j) at[j] = (u += h);
+            PointsInSpan(k, at, direct + 1, q);
+            for (INT j = 0; j <= direct; ++j) device->Map(q[j], &q[j]);
             for (INT j = 1; j <= direct; ++j) {
-                u += h;
-                PointInSpan(k, u, &q[j]);
-                device->Map(q[j], &q[j]);
-                if ((e = sink->AddPoint(q[j], u)) != 0) return ReportError(e, nullptr, kLine + 15);
+                if ((e = sink->AddPoint(q[j], at[j])) != 0) return ReportError(e, nullptr, kLine + 15);
                 sent = true;
             }
             if (m > p) {

@@ -114,8 +114,15 @@ public:
 
     // The de Boor evaluation in span k (no span search).
     void PointInSpan(INT k, double t, CGeomPoint* p) const;
+    // The same at n <= degree + 1 parameters of one span, computed side by
+    // side with the same arithmetic.
+    void PointsInSpan(INT k, const double* t, INT n, CGeomPoint* out) const;
     ErrorCode InterpolateOpenCubic(const CParamList& u);
     ErrorCode InterpolatePeriodicCubic();
+
+    // Replaces the curve by a uniform cubic of twice its control points first.
+    INT MakeVertexNode(INT* newFigure, VertexNode** node) override;
+    CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const override;
 
     CKnotVector* knots = nullptr;
     CCyclicPointArray* controlPoints = nullptr;

@@ -4,10 +4,13 @@
 
 INT RoundToInt(double x) {
     if (std::isnan(x)) return kDeviceCoordMin;
-    double y = std::floor(x + 0.500000001);
-    if (y > kDeviceCoordMax) return kDeviceCoordMax;
+    const double y = x + 0.500000001;
+    // Clamped first, so that the floor is a truncation corrected below zero
+    // (cheaper than floor on every device point).
+    if (y >= kDeviceCoordMax + 1.0) return kDeviceCoordMax;
     if (y < kDeviceCoordMin) return kDeviceCoordMin;
-    return static_cast<INT>(y);
+    const INT i = static_cast<INT>(y);
+    return i > y ? i - 1 : i;
 }
 
 void DeviceLengthToPageX(const RenderContext* ctx, INT pixels, double* out) { *out = pixels / ctx->mapping.xScale; }

@@ -16,6 +16,8 @@
 class CParamList;
 class CTransform;
 class CSegment;
+class CVertexItem;
+struct VertexNode;
 struct IGeomContext;
 struct SheetCursor;
 
@@ -103,6 +105,12 @@ public:
     virtual ErrorCode AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor,
                                        WORD* row, int mode) const;
     virtual ErrorCode AppendStartRow(SheetCursor* cursor, WORD* row) const;
+    // The vertex-list plan: returns the item count m and a new node the
+    // caller deletes (null when memory is short); a set *newFigure makes the
+    // first item a figure start and is cleared.
+    virtual INT MakeVertexNode(INT* newFigure, VertexNode** node);
+    // Item k of the plan (1 .. m), or for m + 1 the end vertex; null for none.
+    virtual CVertexItem* MakeVertexItem(INT k, const VertexNode& node) const;
 
     ErrorCode ArcLength(double* length) const;
     INT FindParamNearPoint(const CGeomPoint& p, const CParamList& list, double tolerance) const;

@@ -6,6 +6,7 @@
 
 #include "core/base/heap.h"
 #include "formula/functions/point_functions.h"
+#include "geometry/drawing_scale.h"
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr SHORT kLine = 30000;  // trace lines of this file: kLine + n
 
-const DrawingScaleServices* g_pageServices = nullptr;
 const RenderCacheRelease* g_cacheRelease = nullptr;
 
 constexpr AffineMatrix kIdentity = {1, 0, 0, 1, 0, 0};
@@ -53,12 +53,9 @@ void RecomputeScales(DeviceMapping* m) {
     m->yScale = m->deviceExtentY / m->pageExtentY;
 }
 
-// The page's two scales, both 1.0 without a page or without page services.
+// The page's two scales, both 1.0 without a page or when they cannot be read.
 void ReadDrawingScale(BlockRef* page, double* pageScale, double* drawingScale) {
-    *pageScale = *drawingScale = 1.0;
-    if (!page || !g_pageServices || !g_pageServices->GetDrawingScale) return;
-    BYTE pu = 0, du = 0;
-    if (g_pageServices->GetDrawingScale(page, pageScale, &pu, drawingScale, &du) != 0) *pageScale = *drawingScale = 1.0;
+    if (GetDrawingScale(page, pageScale, nullptr, drawingScale, nullptr) != 0) *pageScale = *drawingScale = 1.0;
 }
 
 // L and t of a record: L = R(angle) diag(fx, fy), t = pin - L * local pin.
@@ -162,7 +159,6 @@ void RegisterRenderContext() {
     RegisterPointMappingServices(&kPointMapping);
 }
 
-void RegisterDrawingScaleServices(const DrawingScaleServices* services) { g_pageServices = services; }
 void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRelease = release; }
 
 // ---------------------------------------------------------------------------
@@ -595,11 +591,11 @@ ErrorCode GetChainAngleAndFlips(double* angle, INT* flipX, INT* flipY, BlockRef*
     return e ? ReportError(e, nullptr, kLine + 10) : 0;
 }
 
-void MakeXformRecord(XformRecord* out, const ShapeDrawInfo& info) { *out = XformFromTransformRow(info.transform); }
+void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info) { *out = XformFromTransformRow(info.transform); }
 
-ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawInfo& info, WORD stop) {
+ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop) {
     INT gx, gy;
-    ErrorCode e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, info.store, info.shape, stop);
+    ErrorCode e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, ShapeDrawStore(info), info.sheetId, stop);
     if (e) return e;
     const TransformRow& t = info.textTransform;
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);

@@ -14,7 +14,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "geometry/render_context.h"
-#include "geometry/shape_draw_info.h"
+#include "geometry/shape_draw_record.h"
 
 struct SheetCursor;
 
@@ -43,15 +43,6 @@ static_assert(sizeof(TransformStackHeader) == 8);
 constexpr INT kTransformStackInitial = 3;
 constexpr ErrorCode kErrNoContext = 0xFFFF;  // no stack room, no such row, nothing to pop
 
-// What the context needs of the drawing windows' page services, registered
-// at start-up. Without it (or without a page) both scales are 1.0.
-struct DrawingScaleServices {
-    // The page's page scale and drawing scale (row 10 of section 1, with
-    // inheritance); a scale below 1e-9 reads as 1.0.
-    ErrorCode (*GetDrawingScale)(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale,
-                                 BYTE* drawingUnit);
-};
-void RegisterDrawingScaleServices(const DrawingScaleServices* services);
 
 // Two mappings describe the same device geometry exactly when their bytes do.
 inline bool SameDeviceMapping(const DeviceMapping& a, const DeviceMapping& b) {
@@ -135,12 +126,12 @@ ErrorCode SetRenderShapeTransform(RenderContext* ctx, BlockRef* store, WORD shap
 ErrorCode SetPaperSpaceTransform(RenderContext* ctx);
 
 // The record of the shape's transform row inside the info.
-void MakeXformRecord(XformRecord* out, const ShapeDrawInfo& info);
+void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info);
 // Appends the map from the text layout space (origin at the text block's
 // top left, y down, paper units) to the shape's coordinates, with the text
 // block mirrored back so that text is never drawn mirrored; *textAngle is
 // the angle at which the text shows on the page.
-ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawInfo& info, WORD stop);
+ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop);
 
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);

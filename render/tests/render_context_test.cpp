@@ -10,6 +10,7 @@
 #include "core/store/object_store.h"
 #include "formula/functions/point_functions.h"
 #include "geometry/tests/transform_row_fixture.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/tests/sheet_fixture.h"
@@ -72,16 +73,33 @@ TEST(DeviceMappingBlock, HoldsTheTenFieldsOnly) {
     FreeRenderContext(&b);
 }
 
-const DrawingScaleServices kFootScale = {[](BlockRef*, double* page, BYTE*, double* drawing, BYTE*) -> ErrorCode {
-    *page = 1;
-    *drawing = 12;
-    return 0;
-}};
+// A page whose page properties row says one inch of paper is a foot of drawing.
+class FootScalePage : public sheet_test::SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        ASSERT_EQ(InitRenderContext(&ctx), 0);
+        AddRow(AddSection(MakeSheet(0, kSheetPage), 1), 146);
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, 0, 1, 10, kNoCell), 0);
+        const double page = 1, drawing = 12;
+        c.rowRef->address[36] = 65;
+        std::memcpy(c.rowRef->address + 37, &page, 8);
+        c.rowRef->address[45] = 65;
+        std::memcpy(c.rowRef->address + 46, &drawing, 8);
+        ReleaseSheetCursor(&c);
+        ReleaseHeld();
+    }
+    void TearDown() override {
+        EXPECT_EQ(FreeRenderContext(&ctx), 0);
+        SheetTest::TearDown();
+    }
+    RenderContext ctx;
+};
 
-TEST_F(ContextTest, OneInchToOneFootPage) {
-    RegisterDrawingScaleServices(&kFootScale);
-    BlockRef page{};
-    ASSERT_EQ(SetRenderViewport(&ctx, &page, 0, 0, 816, 1056, 0, 0, 8.5, 11), 0);
+TEST_F(FootScalePage, OneInchToOneFootPage) {
+    ASSERT_EQ(SetRenderViewport(&ctx, store, 0, 0, 816, 1056, 0, 0, 8.5, 11), 0);
     EXPECT_EQ(ctx.drawingScale, 12);
     EXPECT_EQ(ctx.mapping.pageExtentX, 102);
     EXPECT_EQ(ctx.mapping.pageExtentY, -132);
@@ -98,9 +116,8 @@ TEST_F(ContextTest, OneInchToOneFootPage) {
     ASSERT_EQ(RemoveDrawingScale(&ctx), 0);
     EXPECT_EQ(ctx.mapping.pageExtentX, 8.5);
     EXPECT_EQ(ctx.drawingScale, 1);
-    ASSERT_EQ(ApplyDrawingScale(&ctx, &page), 0);
+    ASSERT_EQ(ApplyDrawingScale(&ctx, store), 0);
     EXPECT_EQ(ctx.mapping.pageExtentY, -132);
-    RegisterDrawingScaleServices(nullptr);
 }
 
 TEST_F(ContextTest, ConcatNinetyDegreesWithAndWithoutFlip) {
@@ -308,9 +325,9 @@ TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
     ASSERT_EQ(InitRenderContext(&ctx), 0);
     ctx.pageScale = 1;
     ctx.drawingScale = 12;
-    ShapeDrawInfo info{};
-    info.shape = 3;
-    info.store = store;
+    ShapeDrawRecord info{};
+    info.sheetId = 3;
+    info.storeId = AddressToHandle32(store);
     info.transform = shape;
     // A 3 x 2 text block centred on its pin, not rotated.
     info.textTransform = MakeTransformRow(1.5, 1, 1.5, 1, 0.0);
@@ -336,6 +353,7 @@ TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
     MakeXformRecord(&x, info);
     EXPECT_EQ(x.angle, 0.4);
     EXPECT_EQ(x.flipY, -1);
+    ReleaseHandle32(info.storeId);
     FreeRenderContext(&ctx);
 }
 
