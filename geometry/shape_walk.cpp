@@ -135,11 +135,6 @@ ErrorCode GetSheetDrawingScale(BlockRef* store, WORD sheet, double* pageScale, B
     return 0;
 }
 
-ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale,
-                          BYTE* drawingUnit) {
-    return GetSheetDrawingScale(page, 0, pageScale, pageUnit, drawingScale, drawingUnit);
-}
-
 ErrorCode GetPageShadowOffset(BlockRef* store, WORD page, double* x, double* y) {
     *x = *y = 0;
     BYTE row[kRowBuffer];

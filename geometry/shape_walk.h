@@ -50,13 +50,10 @@ ErrorCode WalkSheetShapes(BlockRef* store, WORD sheet, WORD storeId, ShapeWalkRe
 // passed over and reported as damaged data. The cursor ends where it began.
 ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* record);
 
-// The page scale and drawing scale of a page (sheet 0 of the page's store,
-// page properties with inheritance) and their units. A scale below 1e-9 reads
-// as 1.0; a unit outside 49 to 79, or 63 or 64, reads as the default unit.
-// Outs may be null.
-ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale,
-                          BYTE* drawingUnit);
-// The same for any sheet of a store.
+// The page scale and drawing scale of any sheet of a store (page
+// properties with inheritance) and their units, as geometry/drawing_scale.h
+// gives them for a page: a scale below 1e-9 reads as 1.0; a unit outside 49
+// to 79, or 63 or 64, reads as the default unit. Outs may be null.
 ErrorCode GetSheetDrawingScale(BlockRef* store, WORD sheet, double* pageScale, BYTE* pageUnit,
                                double* drawingScale, BYTE* drawingUnit);
 // The page's shadow offset (paper lengths) carried through its drawing scale

@@ -545,18 +545,18 @@ ErrorCode DrawTextRuns(TextDrawContext* tdc, WORD flags, COLORREF colour) {
 
 namespace {
 
-void InitDrawContext(TextDrawContext* tdc, RenderContext* ctx, const ShapeDrawInfo& info, WORD stop, WORD flags) {
+void InitDrawContext(TextDrawContext* tdc, RenderContext* ctx, const ShapeDrawRecord& info, WORD stop, WORD flags) {
     tdc->ctx = ctx;
     tdc->info = &info;
-    tdc->store = info.store;
+    tdc->store = ShapeDrawStore(info);
     tdc->stop = stop;
-    tdc->shape = info.shape;
+    tdc->shape = info.sheetId;
     tdc->flags = flags & kDrawEditorLayout;
 }
 
 }  // namespace
 
-ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawInfo& info, WORD stop, WORD flags, COLORREF colour,
+ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawRecord& info, WORD stop, WORD flags, COLORREF colour,
                         BYTE colourOverride) {
     EnsureDeviceResolution(ctx);
     TextDrawContext tdc;
@@ -577,7 +577,7 @@ ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawInfo& info, WORD stop
     return err == 1 ? 0 : err;
 }
 
-ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawInfo& info, double out[4]) {
+ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawRecord& info, double out[4]) {
     out[0] = out[1] = out[2] = out[3] = 0;
     EnsureDeviceResolution(ctx);
     TextDrawContext tdc;

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "geometry/render_context.h"
-#include "geometry/shape_draw_info.h"
+#include "geometry/shape_draw_record.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout.h"
 
@@ -71,7 +71,7 @@ constexpr WORD kLayoutRebuilt = 16;
 
 struct TextDrawContext {
     RenderContext* ctx = nullptr;
-    const ShapeDrawInfo* info = nullptr;
+    const ShapeDrawRecord* info = nullptr;
     BlockRef* store = nullptr;
     WORD stop = 0;
     WORD shape = 0;
@@ -106,17 +106,17 @@ void CloseDeviceTextLayout(TextDrawContext* tdc);
 SHORT EscapementOfAngle(double angle);
 
 ErrorCode DrawTextRuns(TextDrawContext* tdc, WORD flags, COLORREF colour);
-ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawInfo& info, WORD stop, WORD flags, COLORREF colour,
+ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawRecord& info, WORD stop, WORD flags, COLORREF colour,
                         BYTE colourOverride = 255);
 // {left, right, top, bottom} of the shape's laid-out text in paper inches; zeros without text.
-ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawInfo& info, double out[4]);
+ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawRecord& info, double out[4]);
 
 // What shape drawing and shape extents call. The renderer offers no table
 // for them yet; this one stands for it until the page walk takes them in.
 struct TextBlockDrawing {
-    ErrorCode (*DrawTextBlock)(RenderContext* ctx, const ShapeDrawInfo& info, WORD stop, WORD flags,
+    ErrorCode (*DrawTextBlock)(RenderContext* ctx, const ShapeDrawRecord& info, WORD stop, WORD flags,
                                COLORREF colour, BYTE colourOverride);
-    ErrorCode (*GetTextBlockExtent)(RenderContext* ctx, const ShapeDrawInfo& info, double out[4]);
+    ErrorCode (*GetTextBlockExtent)(RenderContext* ctx, const ShapeDrawRecord& info, double out[4]);
 };
 const TextBlockDrawing* TextBlockDrawingTable();
 

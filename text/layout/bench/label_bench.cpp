@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/array_block.h"
@@ -29,7 +30,7 @@ struct Page {
     BlockRef* fontTable = nullptr;
     BlockRef* cache = nullptr;
     std::vector<BlockRef*> entries;
-    std::vector<ShapeDrawInfo> shapes;
+    std::vector<ShapeDrawRecord> shapes;
     HDC reference = 0;
     RenderContext ctx{};
     HBITMAP bitmap = 0;
@@ -94,9 +95,9 @@ void BuildPage() {
         BlockRef* e = nullptr;
         CreateBlock(nullptr, &e, kShapeTextEntryType, static_cast<WORD>(i + 2), kNoIndex);
         g_page.entries.push_back(e);
-        ShapeDrawInfo info{};
-        info.shape = static_cast<WORD>(i + 2);
-        info.store = g_page.store;
+        ShapeDrawRecord info{};
+        info.sheetId = static_cast<WORD>(i + 2);
+        info.storeId = AddressToHandle32(g_page.store);
         info.textTransform.PinX.value = info.textTransform.LocPinX.value = 0.5;
         info.textTransform.PinY.value = info.textTransform.LocPinY.value = 0.25;
         info.textTransform.Width.value = 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "geometry/tests/transform_row_fixture.h"
 #include "render/render_context.h"
@@ -85,8 +86,8 @@ protected:
         BlockRef* s = MakeSheet(3, kSheetShape);
         std::memcpy(s->address + offsetof(SheetRecord, parent), &one, 2);
         AddRow(AddSection(s, 1), 155);
-        info.shape = 3;
-        info.store = store;
+        info.sheetId = 3;
+        info.storeId = AddressToHandle32(store);
         info.transform = MakeTransformRow(2, 2, 1, 0.5, 0);
         info.transform.Width.value = 2;
         info.transform.Height.value = 1;
@@ -141,7 +142,7 @@ protected:
         ReleaseBlock(&r, nullptr, 0);
         ReleaseBlock(&d, nullptr, 0);
     }
-    ShapeDrawInfo info{};
+    ShapeDrawRecord info{};
     RenderContext ctx;
 };
 
