@@ -1,0 +1,46 @@
+// The picture formatter on a picture and a value taken from arbitrary bytes:
+// byte 0 picks the kind (number, measure, text, no value), the next 8 bytes
+// are the value, the rest is the picture (and, for texts, the text after its
+// first NUL).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "text/number_settings.h"
+#include "text/picture_format.h"
+#include "text/unit_table.h"
+#include "text/units.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool loaded = LoadUnitTable();
+    (void)loaded;
+    if (size < 9) return 0;
+    double value;
+    std::memcpy(&value, data + 1, sizeof value);
+    std::string rest(reinterpret_cast<const char*>(data + 9), size - 9);
+    std::string picture = rest.c_str();
+    std::string text = picture.size() < rest.size() ? rest.c_str() + picture.size() + 1 : "";
+    PictureFormatter f;
+    static const BYTE kUnits[] = {kUnitNone, kUnitFeetInches, kUnitPicaPoints, kUnitDMS, kUnitMinutes,
+                                  kUnitInches, kUnitCentimeters, kUnitPercent, kUnitDateTime, kUnitDegrees};
+    switch (data[0] % 5) {
+    case 0: FormatNumberByPicture(&f, value, picture.c_str()); break;
+    case 1: {
+        UnitParts parts;
+        BuildUnitParts(&parts, kUnits[(data[0] / 5) % (sizeof kUnits)], value);
+        FormatUnitsByPicture(&f, parts, picture.c_str());
+        break;
+    }
+    case 2: FormatTextByPicture(&f, text.c_str(), picture.c_str()); break;
+    case 3: {
+        double out;
+        RoundToPicture(value, picture.c_str(), &out);
+        break;
+    }
+    default:
+        if (HasTextSection(picture.c_str())) FormatTextByPicture(&f, nullptr, picture.c_str());
+        break;
+    }
+    return 0;
+}
