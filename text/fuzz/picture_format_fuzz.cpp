@@ -7,13 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/app_control_block.h"
+#include "platform/kernel/modules.h"
 #include "text/number_settings.h"
 #include "text/picture_format.h"
 #include "text/unit_table.h"
 #include "text/units.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool loaded = LoadUnitTable();
+    static const bool loaded = [] {
+        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);  // month and day names
+        return LoadUnitTable();
+    }();
     (void)loaded;
     if (size < 9) return 0;
     double value;
