@@ -301,13 +301,29 @@ ErrorCode FormatScientificPicture(PictureFormatter* f, double value) {
     double mantissa = 0;
     long exponent = 0;
     if (value != 0) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
+        // The significant digits, rounded half away from zero on the exact value.
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1 + 24, std::fabs(value));
         std::string digits;
         const char* p = buffer;
         for (; *p && *p != 'e'; ++p)
             if (*p >= '0' && *p <= '9') digits += *p;
         long e10 = *p == 'e' ? std::strtol(p + 1, nullptr, 10) : 0;
+        bool up = digits[static_cast<size_t>(significant)] >= '5';
+        digits.resize(static_cast<size_t>(significant));
+        for (size_t i = digits.size(); up && i-- > 0;) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                if (i == 0) {
+                    digits.insert(0, 1, '1');
+                    digits.pop_back();
+                    ++e10;
+                }
+            } else {
+                ++digits[i];
+                up = false;
+            }
+        }
         long pointPosition = e10 + 1;  // digits before the decimal point
         long before;
         if (pointPosition >= 1) {

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
     } seeds[] = {
         {0, 1234.5, "#,##0.00"},  {0, 2.75, "# #/#"},          {0, 1234, "0.00E+00"},
         {0, -3, "0.00;;\"zero\""}, {0, 35129.5, "dddd, MMMM dd, yyyy h:mm t"},
-        {1, 42, "0 u"},           {6, 42, "# uu"},              {11, 0.5, "0.0 uuu"},
+        {1, 42, "0 u"},           {7, 42, "# uu"},              {13, 0.5, "0.0 uuu"},
         {2, 0, ";;;\"Name: \"@\0abc"}, {3, 2.3, "# #/8"},       {4, 0, "0;0;0;\\@ '@'"},
+        {5 + 6 * 25, 35129.5, "gg e/M/d"}, {5 + 6 * 40, 36526.75, "ddddd \"x\" tt"},
     };
     int n = 0;
     for (const Seed& s : seeds) {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         std::fwrite(&s.value, sizeof s.value, 1, f);
         std::fwrite(s.picture, 1, std::strlen(s.picture), f);
         if (s.kind == 2) std::fwrite("\0abc", 1, 4, f);
+        if (s.kind % 6 == 5) std::fwrite("\0" "1989/1/8,Heisei,H,He", 1, 21, f);
         std::fclose(f);
     }
     return 0;

@@ -1,14 +1,17 @@
 // The picture formatter on a picture and a value taken from arbitrary bytes:
-// byte 0 picks the kind (number, measure, text, no value), the next 8 bytes
-// are the value, the rest is the picture (and, for texts, the text after its
-// first NUL).
+// byte 0 picks the kind (number, measure, text, rounding, no value, a date
+// field with an era entry), the next 8 bytes are the value, the rest is the
+// picture (and, for texts and era entries, the text after its first NUL).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
 #include "platform/kernel/modules.h"
+#include "text/date_picture.h"
+#include "text/field_formats.h"
 #include "text/number_settings.h"
 #include "text/picture_format.h"
 #include "text/unit_table.h"
@@ -17,6 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool loaded = [] {
         rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);  // month and day names
+        CreateErrorTrace();
         return LoadUnitTable();
     }();
     (void)loaded;
@@ -29,11 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PictureFormatter f;
     static const BYTE kUnits[] = {kUnitNone, kUnitFeetInches, kUnitPicaPoints, kUnitDMS, kUnitMinutes,
                                   kUnitInches, kUnitCentimeters, kUnitPercent, kUnitDateTime, kUnitDegrees};
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
     case 0: FormatNumberByPicture(&f, value, picture.c_str()); break;
     case 1: {
         UnitParts parts;
-        BuildUnitParts(&parts, kUnits[(data[0] / 5) % (sizeof kUnits)], value);
+        BuildUnitParts(&parts, kUnits[(data[0] / 6) % (sizeof kUnits)], value);
         FormatUnitsByPicture(&f, parts, picture.c_str());
         break;
     }
@@ -43,9 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RoundToPicture(value, picture.c_str(), &out);
         break;
     }
-    default:
+    case 4:
         if (HasTextSection(picture.c_str())) FormatTextByPicture(&f, nullptr, picture.c_str());
         break;
+    default: {
+        // An era entry of the settings, a date picture and a field format.
+        SetAppString(APPCB_OFFSET(GengoData1), text.c_str());
+        char out[kFieldTextSize];
+        FormatDateTimeField(value, static_cast<BYTE>(data[0] / 6), out, sizeof out);
+        char shortOut[7];
+        DateValue date;
+        if (SerialToDateValue(value, &date) == 0) FormatDatePicture(date, picture.c_str(), shortOut, sizeof shortOut);
+        break;
+    }
     }
     return 0;
 }

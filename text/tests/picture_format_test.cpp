@@ -120,8 +120,9 @@ TEST_F(PictureTest, ScientificSections) {
         {0, "#.##E+00", "0E+00"},
         {-1234, "0.0E+0", "-1.2E+3"},
         {99999, "0.0E+00", "1.0E+05"},
+        {1.25, "0.0E+0", "1.3E+0"},  // halves round away from zero
         {0.5, ".00E+00", ".50E+00"},  // no whole positions: exponent 0
-        {12345, "##0.0E+0", "123.4E+2"},  // four significant digits
+        {12345, "##0.0E+0", "123.5E+2"},  // four significant digits, the half rounded up
         {1e300, "0.0E+0", "1.0E+300"},
     };
     for (const auto& c : cases) EXPECT_EQ(Number(c.value, c.picture), c.want) << c.value << " " << c.picture;
