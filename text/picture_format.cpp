@@ -619,7 +619,8 @@ ErrorCode FormatUnitsByPicture(PictureFormatter* f, const UnitParts& given, cons
     const char* separator = pointsPair ? "" : gap.IsEmpty() ? " " : gap.Text();
 
     Writer w{f->output};
-    WalkText(&w, t, 0, t.FindInSet(kDigitPositions) < 0 ? 0 : t.FindInSet(kDigitPositions), nullptr);
+    const int firstDigit = t.FindInSet(kDigitPositions);
+    WalkText(&w, t, 0, firstDigit < 0 ? 0 : firstDigit, nullptr);
     char name[kUnitNameTextMax + 1];
     for (DWORD i = 0; i + 1 < parts.count && !w.error; ++i) {
         if (dropped && parts.parts[i].value == 0) continue;
@@ -636,8 +637,7 @@ ErrorCode FormatUnitsByPicture(PictureFormatter* f, const UnitParts& given, cons
         UnitPartName(parts, name, parts.count - 1, style, lower);
         w.Add(name);
     }
-    int tailFrom = (uEnd > coreEnd ? uEnd : coreEnd + 1);
-    if (uStart < 0) tailFrom = coreEnd + 1;
-    WalkText(&w, t, tailFrom, n, nullptr);
+    // The rest after the last digit position or the unit letters.
+    WalkText(&w, t, uStart >= 0 && uEnd > coreEnd ? uEnd : coreEnd + 1, n, nullptr);
     return w.error;
 }
