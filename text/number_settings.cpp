@@ -1,5 +1,7 @@
 #include "text/number_settings.h"
 
+#include "core/base/app_control_block.h"
+
 namespace {
 
 NumberTextSettings g_settings;
@@ -18,6 +20,7 @@ void SetNumberTextSettings(const NumberTextSettings& settings) {
 const NumberTextSettings& GetNumberTextSettings() { return g_settings; }
 char GetDecimalSeparator() { return g_settings.decimalSeparator; }
 char GetThousandsSeparator() { return g_settings.thousandsSeparator; }
+const char* GetCurrencySymbol() { return rsvd_appcb.IntlCurrency ? rsvd_appcb.IntlCurrency : "$"; }
 
 void SetFormulaCharTable(const char* table) {
     g_chars = table;

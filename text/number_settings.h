@@ -17,6 +17,8 @@ void SetNumberTextSettings(const NumberTextSettings& settings);
 const NumberTextSettings& GetNumberTextSettings();
 char GetDecimalSeparator();
 char GetThousandsSeparator();
+// The currency symbol of the international settings ("$" until they are read).
+const char* GetCurrencySymbol();
 
 // Positions in the formula character table.
 constexpr int kCharExponent = 1;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/locale.h"
 #include "text/format_flags.h"
+#include "text/unit_table.h"
 
 namespace {
 
@@ -206,4 +208,41 @@ double ConvertFromBaseUnits(double value, BYTE code, WORD precision, WORD flags)
     bool negate = second != kUnitNoUnit && value < 0;
     UnitSplit s = SplitIntoUnitParts(negate ? -value : value, code, precision, flags);
     return negate ? -s.parts[0] : s.parts[0];
+}
+
+void BuildUnitParts(UnitParts* out, BYTE code, double value) {
+    BYTE units[3];
+    PartUnitsOf(code, &units[0], &units[1], &units[2]);
+    UnitSplit s = SplitIntoUnitParts(value, code, 14, 0);
+    for (int i = 0; i < 3; ++i) out->parts[i] = UnitPart{i < s.count ? s.parts[i] : 0, units[i]};
+    out->count = s.count;
+    out->subUnits = static_cast<LONG>(s.subUnits);
+    out->code = code;
+}
+
+void CarryUnitParts(UnitParts* parts) {
+    double carry = 0;
+    DWORD count = parts->count < 3 ? parts->count : 3;
+    for (DWORD i = count; i-- > 0;) {
+        UnitPart& p = parts->parts[i];
+        p.value += carry;
+        carry = 0;
+        if (i > 0 && parts->subUnits > 0 && std::floor(p.value) >= parts->subUnits) {
+            carry = std::trunc(p.value / parts->subUnits);
+            p.value -= carry * parts->subUnits;
+        }
+    }
+}
+
+void TrimUnitParts(UnitParts* parts) {
+    if (parts->count > 3) parts->count = 3;
+    while (parts->count > 1 && parts->parts[parts->count - 1].value == 0) --parts->count;
+}
+
+char* UnitPartName(const UnitParts& parts, char* out, DWORD index, int style, bool lower) {
+    out[0] = 0;
+    if (style < 0 || style > 3 || index >= 3) return out;
+    char* end = WriteUnitName(out, parts.parts[index].unit, static_cast<WORD>(style));
+    if (lower) CharLowerBuffA(out, static_cast<DWORD>(end - out));
+    return end;
 }

@@ -94,3 +94,27 @@ UnitSplit SplitIntoUnitParts(double value, BYTE code, WORD precision, WORD flags
 // The value in the code's main unit (for a compound unit the whole count of
 // its main unit).
 double ConvertFromBaseUnits(double value, BYTE code, WORD precision, WORD flags);
+
+// A value in the parts of its unit, as the picture formatter writes it.
+struct UnitPart {
+    double value;
+    BYTE unit;  // 255 unused
+};
+struct UnitParts {
+    UnitPart parts[3];
+    DWORD count;
+    LONG subUnits;  // 12 or 60
+    BYTE code;      // the compound unit
+};
+// The parts of an internal value in the unit (split at 14 digits, no flags).
+void BuildUnitParts(UnitParts* out, BYTE code, double value);
+// From the last part to the first: a part other than the first whose whole
+// number reaches the sub-units hands the whole multiples on to the part
+// before it.
+void CarryUnitParts(UnitParts* parts);
+// Drops trailing parts that are exactly 0 (never the first).
+void TrimUnitParts(UnitParts* parts);
+// The name of part `index` in style 0 to 3 (as WriteUnitName writes the
+// style), lower-cased when asked; style 4 is no name. out holds
+// kUnitNameTextMax + 1 bytes. Returns the end.
+char* UnitPartName(const UnitParts& parts, char* out, DWORD index, int style, bool lower);

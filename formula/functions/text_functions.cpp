@@ -16,7 +16,7 @@
 #include "formula/values/tokens.h"
 #include "formula/values/value_coerce.h"
 #include "formula/values/value_context.h"
-#include "shell/serial_dates.h"
+#include "text/serial_dates.h"
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
 

@@ -74,6 +74,14 @@ ValueContext* PopReleasing() {
 
 }  // namespace value_context_detail
 
+void MakeCellRef(CellRef* out, const NameCellRef& cell) {
+    const ValueContext* top = g_valueContextTop;
+    out->sheet = top ? top->sheet : kNoSheet;
+    out->row = cell.row;
+    out->section = cell.section;
+    out->cell = cell.cell;
+}
+
 WORD SetCurrentSheetId(WORD sheet) {
     ValueContext* top = g_valueContextTop;
     if (!top) return kNoSheet;

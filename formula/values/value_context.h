@@ -4,9 +4,11 @@
 // bottom record is the engine's static record and is never removed.
 #pragma once
 
+#include "core/names/name_lists.h"
 #include "core/store/block_ref.h"
 #include "formula/values/value_record.h"
 #include "platform/types.h"
+#include "sheet/cell_ref.h"
 
 struct ValueCursors;  // three sheet cursors and a word, owned by the pusher
 struct UndoLog;
@@ -134,6 +136,9 @@ inline ValueContext* PopValueContext() {
     if (top->below) g_valueContextTop = top->below;
     return g_valueContextTop;
 }
+
+// A cell of the top's sheet in work (65535 when the stack is empty).
+void MakeCellRef(CellRef* out, const NameCellRef& cell);
 
 // Sets the top's sheet in work; returns the previous one.
 WORD SetCurrentSheetId(WORD sheet);

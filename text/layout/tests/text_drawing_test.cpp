@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/kernel/handles.h"
 #include "core/base/app_control_block.h"
 #include "geometry/tests/transform_row_fixture.h"
+#include "platform/kernel/handles.h"
 #include "render/render_context.h"
 #include "sheet/tests/sheet_fixture.h"
 #include "text/layout/tests/layout_fixture.h"

@@ -40,3 +40,15 @@ DWORD DateToDays(const DateValue& date);
 // before 1900, a month outside 1 to 12 or a day outside 1 to 31. The day is
 // not checked against its month: 31 April is 1 May.
 ErrorCode DateToSerial(const DateValue& date, double* out);
+// The broken-down date of a serial day: 0, or 2520 (reported; the record
+// keeps 1 January 1900, 00:00:00) for a negative serial, NaN, or a day past
+// the last that a four-digit-field year can hold. The time is the fraction
+// rounded to the second; a fraction that rounds to a whole day is 00:00:00
+// of the next day. A value below 1 keeps 1 January 1900 and gives its time.
+ErrorCode SerialToDateValue(double serial, DateValue* out);
+// (hour x 60 + minute) x 60 + second.
+DWORD TimeOfDaySeconds(const DateValue& date);
+// The local date and time of the run-time clock.
+void GetCurrentDateTime(DateValue* out);
+// The local date and time as a serial day.
+double NowAsSerial();
