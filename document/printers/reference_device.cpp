@@ -1,7 +1,7 @@
 #include "document/printers/reference_device.h"
 
 #include <cstring>
-#include <string>
+#include <cstdio>
 #include <strings.h>
 
 #include "core/store/object_store.h"
@@ -35,7 +35,9 @@ bool MeasuresOnDisplay(DocumentRecord* document) {
 }
 
 struct StoredPrinter {
-    std::string driver, device, port;
+    char driver[MAX_PATH] = {};
+    char device[MAX_PATH] = {};
+    char port[MAX_PATH] = {};
     DEVMODEA mode{};
     bool hasMode = false;
 };
@@ -48,16 +50,17 @@ bool ReadStoredPrinter(DocumentRecord* document, StoredPrinter* out) {
     if (names->address && names->size >= sizeof(DEVNAMES)) {
         DEVNAMES n;
         std::memcpy(&n, names->address, sizeof n);
-        auto text = [&](WORD offset, std::string* s) {
+        auto text = [&](WORD offset, char* s) {
             if (offset >= names->size) return false;
             const char* p = reinterpret_cast<const char*>(names->address + offset);
             size_t length = strnlen(p, names->size - offset);
-            if (offset + length >= names->size) return false;  // no NUL inside the block
-            s->assign(p, length);
+            if (offset + length >= names->size || length >= MAX_PATH) return false;  // no NUL inside the block
+            std::memcpy(s, p, length);
+            s[length] = 0;
             return true;
         };
-        ok = text(n.wDriverOffset, &out->driver) && text(n.wDeviceOffset, &out->device) &&
-             text(n.wOutputOffset, &out->port);
+        ok = text(n.wDriverOffset, out->driver) && text(n.wDeviceOffset, out->device) &&
+             text(n.wOutputOffset, out->port);
     }
     ReleaseRef(names);
     BlockRef* mode = nullptr;
@@ -73,23 +76,22 @@ bool ReadStoredPrinter(DocumentRecord* document, StoredPrinter* out) {
 // A driver the layer can load: its own printer driver, the display, or a
 // driver file in the settings folder (which stands in for the Windows and
 // system folders). A name with a path in it is no driver.
-bool UsableDriver(const std::string& driver) {
-    if (strcasecmp(driver.c_str(), "winspool") == 0 || strcasecmp(driver.c_str(), "DISPLAY") == 0) return true;
-    if (driver.empty() || driver.find_first_of("/\\:") != std::string::npos || driver.find("..") != std::string::npos)
-        return false;
-    char folder[MAX_PATH];
-    UINT n = GetWindowsDirectoryA(folder, MAX_PATH);
-    if (!n || n >= MAX_PATH) return false;
-    std::string path = std::string(folder) + "\\" + driver + ".DRV";
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+bool UsableDriver(const char* driver) {
+    if (strcasecmp(driver, "winspool") == 0 || strcasecmp(driver, "DISPLAY") == 0) return true;
+    if (!*driver || std::strpbrk(driver, "/\\:") || std::strstr(driver, "..")) return false;
+    char path[MAX_PATH];
+    UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+    if (!n || n + std::strlen(driver) + 6 >= MAX_PATH) return false;
+    std::snprintf(path + n, MAX_PATH - n, "\\%s.DRV", driver);
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 HDC MakePrinterContext(DocumentRecord* document, bool deviceContext) {
     StoredPrinter printer;
     if (!ReadStoredPrinter(document, &printer) || !UsableDriver(printer.driver)) return 0;
     const DEVMODEA* mode = printer.hasMode ? &printer.mode : nullptr;
-    return deviceContext ? CreateDCA(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), mode)
-                         : CreateICA(printer.driver.c_str(), printer.device.c_str(), printer.port.c_str(), mode);
+    return deviceContext ? CreateDCA(printer.driver, printer.device, printer.port, mode)
+                         : CreateICA(printer.driver, printer.device, printer.port, mode);
 }
 
 }  // namespace
