@@ -8,6 +8,7 @@
 #include "sheet/model/reference_upkeep.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/model/sheet_structure.h"
+#include "sheet/model/shape_text.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -43,5 +44,6 @@ ErrorCode RegisterSheetModel() {
     RegisterReferenceUpkeepUndo();
     RegisterSheetStructure();
     RegisterGroupMembers();
+    RegisterShapeText();
     return e;
 }
