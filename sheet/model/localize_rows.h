@@ -48,6 +48,9 @@ ErrorCode MaterializeInheritedRow(SheetCursor* cursor, bool styleSkip, UndoLog* 
 // The sheet that stands for a master's member sheet in the instance map
 // (0xFFFF without a map or an entry).
 WORD RemapMemberSheetRef(WORD sheet, BlockRef* instanceMap);
+// Adds the schema's row at the index (section 1: the row of that number)
+// with its default formulas; the cursor then stands on it.
+ErrorCode InsertRowWithDefaults(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);
 // Stores a call of REF() in the current cell.
 ErrorCode StoreUnresolvedFormula(SheetCursor* cursor, UndoLog* undoLog);
 
