@@ -112,7 +112,7 @@ ErrorCode Materialize(SheetCursor* c, bool styleSkip, bool oneRow, UndoLog* log)
     BlockRef* map = nullptr;
     const SheetRecord* r = CursorSheetRecord(c);
     if (r && (GetCellInheritSource(c, section, oneRow ? only : 0) & kInheritMaster) && r->refHolder != 0xFFFF &&
-        SeekSheetWithRefs(&reference, r->refHolder) == 0 && IsBoundRef(reference.referenceRef))
+        SeekSheetWithRefs(&reference, c->sheet) == 0 && IsBoundRef(reference.referenceRef))
         map = reference.referenceRef;
     ErrorCode e = 0;
     {

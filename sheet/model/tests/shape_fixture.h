@@ -19,6 +19,7 @@
 #include "sheet/model/sheet_structure.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "sheet/row_types.h"
+#include "sheet/sheet_block_types.h"
 #include "shell/undo.h"
 
 namespace model_test {
@@ -70,6 +71,26 @@ protected:
         r->masterSheet = m;
         r->refHolder = instanceRoot;
         return s;
+    }
+    // Makes the sheet an instance root whose map names the sheets that stand
+    // for the master's sheets (pairs of master sheet, instance sheet).
+    void MakeRoot(WORD sheet, std::vector<std::pair<WORD, WORD>> map) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, sheet), 0);
+        BlockRef* record = nullptr;
+        ASSERT_EQ(CreateBlock(t.sheetRef, &record, kReferenceRecordType, kNoId, kNoIndex), 0);
+        WORD n = 0;
+        for (auto [from, to] : map) n = std::max<WORD>(n, WORD(from + 1));
+        ASSERT_EQ(SetElementCount(record, n), 0);
+        for (WORD i = 0; i < n; ++i) {
+            WORD none = 0xFFFF;
+            WriteElements(record, &none, i, 1);
+        }
+        for (auto [from, to] : map) WriteElements(record, &to, from, 1);
+        ReleaseBlock(&record, nullptr, 0);
+        ReleaseSheetCursor(&t);
+        RecordOf(store, sheet)->refHolder = sheet;
     }
     void AddRowTo(BlockRef* in, WORD sheet, BYTE section, WORD row) {
         WORD position, entry;
