@@ -146,10 +146,13 @@ ErrorCode PointOf(SheetCursor* c, BYTE section, WORD row, double* x, double* y) 
 // the tolerance; withCurveTest asks the geometry code about a closed arc row.
 ErrorCode ClosePath(SheetCursor* c, double tolerance, bool withCurveTest, UndoLog* log) {
     const BYTE section = c->section;
+    // The segment rows after the section's header row: a closed path has
+    // at least three, so a single line never closes onto itself.
     const WORD rows = CountRows(c);
+    const WORD segments = rows ? WORD(rows - 1) : 0;
     bool noFill = true;
     ErrorCode e = 0;
-    if (rows >= 3) {
+    if (segments >= 3) {
         bool closed = false;
         if (withCurveTest && SeekSheetCell(c, c->sheet, section, 2, kNoCell) == 0 && c->rowType == kArcRowType) {
             const ShapeEditServices* s = ShapeEdit();
