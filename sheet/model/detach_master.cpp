@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/names/name_lists.h"
 #include "core/store/array_block.h"
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
@@ -42,6 +43,7 @@ struct LinkCut {
     WORD masterSheet;
     DWORD copied[4];  // picture, kinds 16, 17, 18
     WORD storedRecord;  // the record's id in the log's storage; 0xFFFF none
+    WORD nameBefore;    // the name the sheet had stored; 0xFFFF none
 };
 #pragma pack(pop)
 
@@ -94,6 +96,9 @@ WORD UndoCutMasterLink(UndoLog* log, ObjectCursorPair* pair, void*) {
         if (back) ReleaseBlock(&back, nullptr, 0);
     }
     UnlockCursorLevels(c, kLevelsAll);
+    // The name stored at the cut goes again: the instance is named by its master.
+    if (!e && u.nameBefore == kNoName && NameIdOfValue(c->store, u.sheet, kNoId) != kNoName)
+        e = StoreSheetName(c->store, u.sheet, "", nullptr);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
@@ -255,7 +260,8 @@ ErrorCode CutMasterLink(SheetCursor* cursor, bool pictureCopied, bool kind16Copi
     if (!r) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     const WORD sheet = cursor->sheet;
     LinkCut u{sheet, r->refHolder, r->masterId, r->masterSheet,
-              {pictureCopied, kind16Copied, kind17Copied, kind18Copied}, 0xFFFF};
+              {pictureCopied, kind16Copied, kind17Copied, kind18Copied}, 0xFFFF,
+              NameIdOfValue(cursor->store, sheet, kNoId)};
     ErrorCode e = 0;
     const bool root = r->refHolder == sheet;
     if (root) {
