@@ -385,11 +385,16 @@ ErrorCode DetachInstanceTree(SheetCursor* cursor) {
     if (!e && !r) e = kErrNullRef;
     if (e) return ReportError(e, nullptr, kLine + __LINE__);
     r->refHolder = sheet;
+    // The record is held through a cursor of its own while the walk moves.
+    SheetCursor holder;
+    InitSheetCursor(&holder, cursor->store, cursor->access);
     BlockRef* record = nullptr;
-    e = OpenBlockByType(cursor->sheetRef, &record, kInstanceRecordType, 0);
+    e = SeekSheet(&holder, sheet);
+    if (!e) e = OpenBlockByType(holder.sheetRef, &record, kInstanceRecordType, 0);
     TreeContext t{sheet, record, 0};
     if (!e) e = ForEachSheetInTree(cursor, sheet, MarkInTree, nullptr, &t);
     if (record) ReleaseBlock(&record, nullptr, 0);
+    ReleaseSheetCursor(&holder);
     if (!e) e = ForEachSheetInTree(cursor, sheet, nullptr, DetachInTree, nullptr);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }

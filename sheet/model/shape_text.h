@@ -19,7 +19,8 @@ constexpr DWORD kTextFromMaster = 0x08000000;
 constexpr WORD kTextEnd = 65534;  // a position or length that reaches the end
 
 // A text in hand: the block, where it came from, and for the master's text
-// the cursor on the master's sheet that keeps its store open.
+// the cursor on the master's sheet that keeps its store open. An own text
+// is a child of the cursor's sheet: it is released before the cursor moves.
 struct SheetText {
     BlockRef* text = nullptr;
     DWORD source = 0;

@@ -169,5 +169,32 @@ TEST_F(DetachTest, AnInstanceOfTheMastersTopOnlyCutsItsLinkAndRowsOfItsOwnStyleS
     EXPECT_TRUE(RefersTo(Own(store, shape, kSectionScratch, 0, 0), shape));
 }
 
+ErrorCode MakeRecord(SheetCursor* cursor) {
+    BlockRef* r = nullptr;
+    ErrorCode e = CreateBlock(cursor->sheetRef, &r, kInstanceRecordType, kNoId, kNoIndex);
+    if (r) ReleaseBlock(&r, nullptr, 0);
+    return e;
+}
+
+TEST_F(DetachTest, ATreeIsDetachedMembersFirstWithTheirReferencesMappedToTheTree) {
+    // A group instance whose member refers to the group's master sheet.
+    WORD g = NewSheet(master, kSheetGroup);
+    ASSERT_EQ(SetIn(master, m, kSectionScratch, 0, 0, F().SheetRef(g, kTransformRow, kS1, kCellPinX)), 0);
+    WORD group = Instance(g), member = Instance(m);
+    AddMember(group, member);
+    ASSERT_EQ(SeekSheet(&c, group), 0);
+    EXPECT_EQ(DetachInstanceTree(&c), kErrNotSupportedForRow);  // no instance records without the master copies
+    const ShapeEditServices services = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, MakeRecord, nullptr, nullptr};
+    RegisterShapeEditServices(&services);
+    ASSERT_EQ(SeekSheet(&c, group), 0);
+    ASSERT_EQ(DetachInstanceTree(&c), 0);
+    for (WORD s : {group, member}) {
+        EXPECT_EQ(RecordOf(store, s)->masterId, 0xFFFF);
+        EXPECT_FALSE(HasRecord(s));
+    }
+    EXPECT_TRUE(RefersTo(Own(store, member, kSectionScratch, 0, 0), group));
+}
+
 }  // namespace
 }  // namespace model_test

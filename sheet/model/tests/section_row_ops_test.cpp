@@ -156,6 +156,20 @@ TEST_F(SectionRowOpsTest, ListRowsOnlyTheMasterHoldsAreHiddenNotDeleted) {
     EXPECT_EQ(id, 0xFFFF);
 }
 
+TEST_F(SectionRowOpsTest, AListSectionMarkedAsTheSheetsOwnIsUnmarkedByUndo) {
+    UndoLog log;
+    EXPECT_EQ(IsSectionLocal(&c, kSectionUser), 0);
+    ASSERT_EQ(MarkListSectionLocal(&c, kSectionUser, &log), 0);
+    EXPECT_EQ(IsSectionLocal(&c, kSectionUser), 1);
+    const size_t entries = log.entries.size();
+    ASSERT_EQ(MarkListSectionLocal(&c, kSectionUser, &log), 0);  // marked once
+    EXPECT_EQ(log.entries.size(), entries);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    ASSERT_EQ(SeekSheet(&c, shape), 0);
+    EXPECT_EQ(IsSectionLocal(&c, kSectionUser), 0);
+    EXPECT_FALSE(HasOwnRow(store, shape, kSectionUser, kNoRow));
+}
+
 TEST_F(SectionRowOpsTest, AFailedSheetOperationRollsBackEveryEntryItMade) {
     // The master's line style cannot be adopted without the styles service,
     // after rows, sections and the text were already copied.
