@@ -4,8 +4,12 @@
 // follow their own rules, and a failure rolls back every entry it logged.
 #include "sheet/model/section_row_ops.h"
 
+#include <functional>
+
+#include "formula/recalc/recalc_loop.h"
 #include "sheet/model/localize_rows.h"
 #include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/shape_creation.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/tests/shape_fixture.h"
 
@@ -154,6 +158,34 @@ TEST_F(SectionRowOpsTest, ListRowsOnlyTheMasterHoldsAreHiddenNotDeleted) {
     WORD id = 0;
     EXPECT_EQ(SetListRowName(&c, kSectionScratch, 0, "x", &id, nullptr), 0);
     EXPECT_EQ(id, 0xFFFF);
+}
+
+TEST_F(SectionRowOpsTest, EditsOfEveryKindAreUndoneToTheSameStoreImage) {
+    const BYTE text[] = {'x', 'y'};
+    const std::function<ErrorCode(UndoLog*)> steps[] = {
+        [&](UndoLog* log) { return SetShapeWidth(&c, 2.5, log); },
+        [&](UndoLog* log) { return SetIn(store, shape, kSectionChar, 0, 2, F().Num(3), log); },
+        [&](UndoLog* log) { return ReplaceTextRange(&c, 1, 2, text, 2, log); },
+        [&](UndoLog* log) { return AddSectionRows(&c, kSectionScratch, 158, 65534, nullptr, log); },
+        [&](UndoLog* log) { return AppendGeometry(&c, true, log); },
+        [&](UndoLog* log) { return CreateShape(&c, page, 1, 1, 2, 2, log); },
+        [&](UndoLog* log) { return RunSheetOperation(&c, kLocalizeForFormula, log); },
+        [&](UndoLog* log) { return DeleteRowsChecked(&c, kSectionChar, 0, 1, log); },
+    };
+    ASSERT_EQ(SetIn(store, shape, kS1, kTransformRow, kCellWidth, F().Num(1, 65)), 0);
+    const std::vector<BYTE> before = StoreImage(store);
+    // Every run of the first n edits is taken back whole.
+    for (size_t n = 1; n <= std::size(steps); ++n) {
+        UndoLog log;
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_EQ(SeekSheet(&c, shape), 0);
+            ASSERT_EQ(steps[i](&log), 0) << i;
+        }
+        ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+        bool changed = false;
+        ASSERT_EQ(Recalculate(&changed, 0), 0);  // the values of the formulas put back
+        ASSERT_EQ(StoreImage(store), before) << n;
+    }
 }
 
 TEST_F(SectionRowOpsTest, AListSectionMarkedAsTheSheetsOwnIsUnmarkedByUndo) {
