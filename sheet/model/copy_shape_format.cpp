@@ -92,15 +92,6 @@ ErrorCode CopyRowFormulas(SheetCursor* target, SheetCursor* source, SheetCursor*
     return 0;
 }
 
-ErrorCode SetTargetStyles(SheetCursor* target, WORD line, WORD fill, WORD text, UndoLog* log) {
-    const SheetRecord* r = CursorSheetRecord(target);
-    if (!r) return kErrNullRef;
-    if (r->lineStyle == line && r->fillStyle == fill && r->textStyle == text) return 0;
-    const ShapeEditServices* s = ShapeEdit();
-    if (!s || !s->SetSheetStyles) return kErrNotSupportedForRow;
-    return s->SetSheetStyles(target, line, fill, text, log);
-}
-
 }  // namespace
 
 ErrorCode CopySingleRowFormat(SheetCursor* target, SheetCursor* source, SheetCursor* sourceMaster, WORD row,
@@ -213,7 +204,7 @@ ErrorCode CopyShapeFormat(BlockRef* store, WORD target, WORD source, bool withou
         const SheetRecord* a = CursorSheetRecord(&s);
         const SheetRecord* b = master ? CursorSheetRecord(master) : nullptr;
         auto pick = [&](WORD own, WORD theirs) { return own != 0xFFFF && own != 0 ? own : (b ? theirs : own); };
-        e = a ? SetTargetStyles(&t, pick(a->lineStyle, b ? b->lineStyle : 0), pick(a->fillStyle, b ? b->fillStyle : 0),
+        e = a ? SetSheetStylesChecked(&t, pick(a->lineStyle, b ? b->lineStyle : 0), pick(a->fillStyle, b ? b->fillStyle : 0),
                                 pick(a->textStyle, b ? b->textStyle : 0), log)
               : kErrNullRef;
     }

@@ -201,16 +201,8 @@ ErrorCode AdoptMasterStyles(SheetCursor* c, SheetCursor* m, UndoLog* log) {
     if (!own || !master) return kErrNullRef;
     WORD ids[3] = {own->lineStyle, own->fillStyle, own->textStyle};
     const WORD theirs[3] = {master->lineStyle, master->fillStyle, master->textStyle};
-    bool any = false;
-    for (int i = 0; i < 3; ++i) {
-        bool keep = StyleSet(ids[i]) || !StyleSet(theirs[i]);
-        ids[i] = keep ? kKeepStyle : theirs[i];
-        any = any || !keep;
-    }
-    if (!any) return 0;
-    const ShapeEditServices* s = ShapeEdit();
-    if (!s || !s->SetSheetStyles) return kErrNotSupportedForRow;
-    return s->SetSheetStyles(c, ids[0], ids[1], ids[2], log);
+    for (int i = 0; i < 3; ++i) ids[i] = StyleSet(ids[i]) || !StyleSet(theirs[i]) ? kKeepStyle : theirs[i];
+    return SetSheetStylesChecked(c, ids[0], ids[1], ids[2], log);
 }
 
 }  // namespace

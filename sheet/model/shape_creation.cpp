@@ -108,9 +108,7 @@ ErrorCode ApplyDefaultStyles(SheetCursor* c, UndoLog* log) {
     if (!s || !s->GetDefaultStyles) return 0;  // no document: no default styles
     ErrorCode e = s->GetDefaultStyles(c->store, &line, &fill, &text);
     if (e) return e;
-    if (line == 0xFFFE && fill == 0xFFFE && text == 0xFFFE) return 0;
-    if (!s->SetSheetStyles) return kErrNotSupportedForRow;
-    return s->SetSheetStyles(c, line, fill, text, log);
+    return SetSheetStylesChecked(c, line, fill, text, log);
 }
 
 // Undoes a creation that failed after its sheet was made: back to the mark
@@ -245,11 +243,7 @@ ErrorCode CreateShapeWithStyles(SheetCursor* cursor, double pinX, double pinY, d
     const WORD id = cursor->sheet;
     e = SetXFormCells(cursor, id, pinX, pinY, width, height, locPinXFactor, locPinYFactor, angle);
     if (!e) e = SeekSheet(cursor, id);
-    if (!e) {
-        const ShapeEditServices* s = ShapeEdit();
-        e = s && s->SetSheetStyles ? s->SetSheetStyles(cursor, lineStyle, fillStyle, textStyle, nullptr)
-                                   : kErrNotSupportedForRow;
-    }
+    if (!e) e = SetSheetStylesChecked(cursor, lineStyle, fillStyle, textStyle, nullptr);
     if (!e) e = SeekSheet(cursor, id);
     if (e) {
         UndoCreation(cursor, nullptr, 0, id);

@@ -40,4 +40,8 @@ struct ShapeEditServices {
 };
 
 void RegisterShapeEditServices(const ShapeEditServices* services);
+// Gives the cursor's sheet the styles (0xFFFE keeps one) through the styles
+// service; nothing to do when they are the sheet's already, 2419 when a
+// change is asked for and no styles service is there.
+ErrorCode SetSheetStylesChecked(SheetCursor* cursor, WORD line, WORD fill, WORD text, UndoLog* undoLog);
 const ShapeEditServices* ShapeEdit();
