@@ -111,6 +111,47 @@ TEST_F(SectionRowOpsTest, ACharFormulaCopiesItsRowAloneOrTheTextGroupWithSeveral
     EXPECT_EQ(c.row, 1);
 }
 
+TEST_F(SectionRowOpsTest, AFormulaInOneGeometryRowMakesAllTheGeometryTheShapesOwn) {
+    // Two geometry sections in the master, with formulas; the instance holds
+    // copies of their rows whose formulas are still the master's.
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    for (BYTE section : {BYTE(10), BYTE(11)}) {
+        ASSERT_EQ(SeekSheet(&t, m), 0);
+        ASSERT_EQ(InsertSection(&t, kGeometrySectionType, 0xFFFE, nullptr), 0);
+        ASSERT_EQ(t.section, section);
+        ASSERT_EQ(InsertRows(&t, section, 137, 0, 0xFFFF, nullptr, nullptr), 0);
+        ASSERT_EQ(InsertRows(&t, section, 139, 1, 0xFFFF, nullptr, nullptr), 0);
+        ASSERT_EQ(SetIn(master, m, section, 1, 0, F().Num(section, 65)), 0);
+        ASSERT_EQ(SetIn(master, m, section, 1, 1, F().SheetRef(m, kTransformRow, kS1, kCellWidth)), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(InsertSection(&c, kGeometrySectionType, 0xFFFE, nullptr), 0);
+        ASSERT_EQ(InsertRows(&c, section, 137, 0, 0xFFFF, nullptr, nullptr), 0);
+        ASSERT_EQ(InsertRows(&c, section, 139, 1, 0xFFFF, nullptr, nullptr), 0);
+    }
+    ReleaseSheetCursor(&t);
+    ASSERT_TRUE(Own(store, shape, 10, 1, 0).empty());
+    UndoLog log;
+    ASSERT_EQ(SeekSheetCell(&c, shape, 11, 1, 0), 0);
+    ASSERT_EQ(StoreCellFormulaLocal(&c, F().Num(5, 65).End(), &log), 0);
+    EXPECT_EQ(Own(store, shape, 10, 1, 0), Own(master, m, 10, 1, 0));
+    EXPECT_FALSE(Own(store, shape, 11, 1, 1).empty());
+    EXPECT_DOUBLE_EQ(Value(shape, 11, 1, 0), 5);
+    // The master's own sheet became the shape's.
+    const std::vector<BYTE> f = Own(store, shape, 10, 1, 1);
+    ASSERT_GE(f.size(), 3u);
+    EXPECT_EQ(f[0], kTokSheetCell);
+    EXPECT_EQ(f[1] | (f[2] << 8), shape);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_TRUE(Own(store, shape, 10, 1, 0).empty());
+    // A row type change of an inherited geometry row materializes it too.
+    ASSERT_EQ(SeekSheet(&c, shape), 0);
+    ASSERT_EQ(ChangeRowType(&c, 10, 1, 138, nullptr), 0);
+    EXPECT_EQ(Own(store, shape, 11, 1, 0), Own(master, m, 11, 1, 0));
+    ASSERT_EQ(SeekSheetCell(&c, shape, 10, 1, kNoCell), 0);
+    EXPECT_EQ(c.rowType, 138);
+}
+
 TEST_F(SectionRowOpsTest, MembersRowsAreAddedWithoutCopyingAndDirectWritesOfMissingRowsAnswerOne) {
     AddRowTo(master, m, kSectionMembers, 0);
     ASSERT_EQ(SeekSheet(&c, shape), 0);
