@@ -101,9 +101,12 @@ protected:
         m = NewSheet(master);
         AddRowTo(master, m, kSectionScratch, 0);
         ASSERT_EQ(SetIn(master, m, kSectionScratch, 0, 0, F().SheetRef(m, kTransformRow, kS1, kCellPinX)), 0);
+        other = NewSheet(master);
+        ASSERT_EQ(SetIn(master, m, kSectionScratch, 0, 1, F().SheetRef(other, kTransformRow, kS1, kCellPinX)), 0);
         AddRowTo(master, m, kSectionChar, 0);
         ASSERT_EQ(SetIn(master, m, kSectionChar, 0, 1, F().Num(12)), 0);
         SetText(master, m, "hello");
+        NewSheet(store);  // ids apart from the master's
         shape = Instance(m);
         MakeRoot(shape, {{m, shape}});
         ASSERT_EQ(SeekSheet(&c, shape), 0);
@@ -117,7 +120,7 @@ protected:
         ReleaseSheetCursor(&t);
         return has;
     }
-    WORD m = 0, shape = 0;
+    WORD m = 0, other = 0, shape = 0;
 };
 
 TEST_F(DetachTest, ADetachedInstanceOwnsWhatItShowedAndUndoLinksItAgain) {
@@ -129,9 +132,13 @@ TEST_F(DetachTest, ADetachedInstanceOwnsWhatItShowedAndUndoLinksItAgain) {
     EXPECT_EQ(r->masterSheet, 0xFFFF);
     EXPECT_EQ(r->refHolder, 0xFFFF);
     EXPECT_FALSE(HasRecord(shape));
-    // The master's reference to itself is the shape's to itself.
+    // The master's reference to itself is the shape's to itself; one to a
+    // master shape the instance has no counterpart of is REF() of its length.
     std::vector<BYTE> f = Own(store, shape, kSectionScratch, 0, 0);
     EXPECT_TRUE(RefersTo(f, shape));
+    std::vector<BYTE> lost = Own(store, shape, kSectionScratch, 0, 1);
+    EXPECT_EQ(lost.size(), Own(master, m, kSectionScratch, 0, 1).size());
+    EXPECT_FALSE(RefersTo(lost, other));
     EXPECT_FALSE(Own(store, shape, kSectionChar, 0, 1).empty());
     DWORD from = 0;
     EXPECT_EQ(TextOf(store, shape, &from), "hello");

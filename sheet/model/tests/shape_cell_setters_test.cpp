@@ -151,5 +151,28 @@ TEST_F(ShapeCellSettersTest, TheOneDimensionalTransformIsWrittenInOrder) {
     EXPECT_EQ(KindOf(loose, kS1, kEndpointsRow, kCellEndX), 3);
 }
 
+int g_triggers = 0;
+ErrorCode FailingTrigger(SheetCursor*, BYTE, UndoLog*) {
+    ++g_triggers;
+    return 91;
+}
+
+TEST_F(ShapeCellSettersTest, AnEndIsWrittenOnlyOnceItsGlueTriggerIsUpToDate) {
+    AddRowTo(store, loose, kS1, kEndpointsRow);
+    ASSERT_EQ(SetIn(store, loose, kS1, kEndpointsRow, kCellBeginX, F().Num(1, 65)), 0);
+    const ShapeEditServices services = {nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        FailingTrigger, nullptr, nullptr, nullptr, nullptr};
+    RegisterShapeEditServices(&services);
+    g_triggers = 0;
+    ASSERT_EQ(SeekSheet(&c, loose), 0);
+    EXPECT_EQ(SetHorizontalCell(&c, kS1, kEndpointsRow, kCellBeginX, 4, nullptr), 91);
+    EXPECT_EQ(g_triggers, 1);
+    EXPECT_DOUBLE_EQ(Value(loose, kS1, kEndpointsRow, kCellBeginX), 1);
+    // Other rows have no trigger.
+    ASSERT_EQ(SeekSheet(&c, loose), 0);
+    EXPECT_EQ(SetHorizontalCell(&c, kS1, kXForm, kCellPinX, 4, nullptr), 0);
+    EXPECT_EQ(g_triggers, 1);
+}
+
 }  // namespace
 }  // namespace model_test
