@@ -94,6 +94,15 @@ TEST_F(ShapeCreationTest, APathIsClosedWhenItsEndLiesWithinTheTolerance) {
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(GetGeometryRowPoint(&c, 9, &x, &y), kErrNotGeometry);
+    // A row replaced by a record of another type takes its type and cells;
+    // a cell of kind 0 is left alone.
+    GeometryRowRecord move = Point(kMoveTo, 3, 4);
+    move.cells[1].kind = 0;
+    ASSERT_EQ(ReplaceGeometryRow(&c, move, 2, nullptr), 0);
+    ASSERT_EQ(SeekSheetCell(&c, shape, kGeometry, 2, kNoCell), 0);
+    EXPECT_EQ(c.rowType, kMoveTo);
+    EXPECT_DOUBLE_EQ(Value(shape, kGeometry, 2, 0), 3);
+    EXPECT_DOUBLE_EQ(Value(shape, kGeometry, 2, 1), 0);
 }
 
 TEST_F(ShapeCreationTest, AFailedCreationLeavesNoSheetAndKeepsTheCallersEarlierChanges) {
@@ -130,6 +139,17 @@ TEST_F(ShapeCreationTest, AFailedCreationLeavesNoSheetAndKeepsTheCallersEarlierC
     EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellPinY), 2);
     EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellLocPinX), 1.5);
     EXPECT_EQ(RowsOf(store, page, kSectionMembers), 2);
+
+    // Styles given to a shape made without a parent: a failure takes it away.
+    g_styles = StyleFake{78, 0};
+    const int now = SheetCount(store);
+    EXPECT_EQ(CreateShapeWithStyles(&c, 1, 1, 2, 2, 0.5, 0.5, 0, 4, 5, 6, &id), 78);
+    EXPECT_EQ(id, kNoSheetId);
+    EXPECT_EQ(SheetCount(store), now);
+    g_styles = StyleFake{0, 0};
+    ASSERT_EQ(CreateShapeWithStyles(&c, 1, 1, 2, 2, 0, 1, 0, 4, 5, 6, &id), 0);
+    EXPECT_DOUBLE_EQ(Value(id, kS1, kTransformRow, kCellLocPinY), 2);
+    EXPECT_EQ(SheetCount(store), now + 1);
 }
 
 TEST_F(ShapeCreationTest, TheDimensionOfAShapeAndTheTextTransformOfOneWithoutWidth) {
