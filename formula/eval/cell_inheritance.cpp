@@ -90,10 +90,12 @@ WORD InheritRowClass(BYTE section, WORD row) {
     }
 }
 
-DWORD GetRowInheritMask(BYTE section, WORD row) {
-    WORD c = InheritRowClass(section, row);
-    return kRowClassFlags[c] | (c ? (DWORD(1) << (c - 1)) : 0);
+DWORD RowClassFlagWord(WORD rowClass) {
+    if (rowClass >= 13) return 0;
+    return kRowClassFlags[rowClass] | (rowClass ? (DWORD(1) << (rowClass - 1)) : 0);
 }
+
+DWORD GetRowInheritMask(BYTE section, WORD row) { return RowClassFlagWord(InheritRowClass(section, row)); }
 
 DWORD GetCellInheritMask(const CellRef& cell) {
     DWORD m = 0;

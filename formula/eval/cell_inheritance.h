@@ -65,6 +65,8 @@ ErrorCode WalkToNextHolder(InheritWalk* walk, const CellRef& cell, SheetCursor**
 
 // The row class of a section and row as the inheritance tables use it.
 WORD InheritRowClass(BYTE section, WORD row);
+// The class flag word: the sources the class allows and its class bit.
+DWORD RowClassFlagWord(WORD rowClass);
 DWORD GetRowInheritMask(BYTE section, WORD row);
 DWORD GetCellInheritMask(const CellRef& cell);
 DWORD GetStyleIncludes(SheetCursor* cursor);

@@ -9,6 +9,10 @@
 #include "sheet/model/selection_blocks.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/model/sheet_structure.h"
+#include "sheet/model/shape_text.h"
+#include "sheet/model/detach_master.h"
+#include "sheet/model/localize_rows.h"
+#include "sheet/model/section_row_ops.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -27,7 +31,7 @@ ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, 
     return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
 }
 
-const FormulaSheetServices kFormulaServices = {nullptr, nullptr, nullptr, QueueCellNotice, InsertRows};
+const FormulaSheetServices kFormulaServices = {nullptr, MakeRowLocal, nullptr, QueueCellNotice, InsertRows};
 
 const bool kRegistered = (RegisterSheetModel(), true);
 
@@ -45,5 +49,8 @@ ErrorCode RegisterSheetModel() {
     RegisterSheetStructure();
     RegisterGroupMembers();
     RegisterSelectionBlockTypes();
+    RegisterShapeText();
+    RegisterLocalizeRows();
+    RegisterDetachMaster();
     return e;
 }

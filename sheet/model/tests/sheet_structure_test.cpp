@@ -21,36 +21,7 @@ constexpr BYTE kGeometry = 10;
 
 class SheetStructureTest : public ModelTest {
 protected:
-    // Every block under the store: type, id, index and bytes, depth first.
-    std::vector<BYTE> Image(BlockRef* block) {
-        std::vector<BYTE> out;
-        BlockRef* child = nullptr;
-        for (WORD e = OpenBlockStep(block, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
-            for (WORD w : {child->type, child->id, child->index}) out.insert(out.end(), {BYTE(w), BYTE(w >> 8)});
-            BYTE kind = GetTypeDescriptor(child->type)->storageKind;
-            if (kind == kKindPackedList) {
-                // The rows the list packs, not its spare room.
-                const BYTE* bytes;
-                DWORD size;
-                WORD type;
-                for (DWORD i = 0; PackedChildBytes(child, i, &bytes, &size, &type); ++i) {
-                    out.insert(out.end(), {BYTE(type), BYTE(type >> 8)});
-                    out.insert(out.end(), bytes, bytes + size);
-                }
-            } else {
-                // A container's own record, not its directory of children.
-                bool container = kind == kKindContainer || kind == kKindOrderedContainer;
-                DWORD n = container ? std::min<DWORD>(child->size, GetTypeDescriptor(child->type)->fixedSize) : child->size;
-                out.insert(out.end(), child->address, child->address + n);
-            }
-            if (kind == kKindContainer || kind == kKindOrderedContainer) {
-                std::vector<BYTE> inner = Image(child);
-                out.insert(out.end(), inner.begin(), inner.end());
-            }
-        }
-        if (child) ReleaseBlock(&child, nullptr, 0);
-        return out;
-    }
+    std::vector<BYTE> Image(BlockRef* block) { return StoreImage(block); }
     std::string NameOfRow(WORD row) {
         char b[40] = "";
         GetUserNameText(&later.docs[0], row, b, sizeof b);
