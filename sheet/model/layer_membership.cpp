@@ -16,6 +16,7 @@
 #include "platform/kernel/memory.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/layers.h"
+#include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_cells.h"
 #include "sheet/model/shape_protection.h"
 #include "sheet/model/shape_services.h"
@@ -81,7 +82,7 @@ ErrorCode WriteMemberText(SheetCursor* cursor, const std::string& text, UndoLog*
 }
 
 bool MemberCellGuarded(SheetCursor* cursor) {
-    return IsCellFormulaGuarded(cursor, kSectionSingleRows, kLayerMemberRow, 0);
+    return IsCellGuarded(cursor, kSectionSingleRows, kLayerMemberRow, 0);
 }
 
 // The names of the listed layers, in list order, up to the first number

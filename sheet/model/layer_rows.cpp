@@ -10,6 +10,7 @@
 #include "core/names/name_tables.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/layers.h"
+#include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_cells.h"
 #include "sheet/model/sheet_structure.h"
 #include "sheet/row_types.h"
@@ -65,8 +66,8 @@ ErrorCode SetLayerCell(SheetCursor* cursor, WORD row, BYTE cell, BYTE value, Und
     if (cell < kLayerColor || cell > kLayerGlue) return ReportError(kErrBadArgument, nullptr, kLine + __LINE__);
     PageCursor page(cursor);
     if (page.error) return ReportError(page.error, nullptr, kLine + __LINE__);
-    if (IsCellFormulaGuarded(&page.c, kSectionLayers, row, cell)) return 0;
-    return SetCellInteger16(&page.c, kSectionLayers, row, cell, value, undoLog);
+    if (IsCellGuarded(&page.c, kSectionLayers, row, cell)) return 0;
+    return SetCellInteger(&page.c, kSectionLayers, row, cell, value, undoLog);
 }
 
 ErrorCode SetLayerName(SheetCursor* cursor, WORD row, const char* name, UndoLog* undoLog) {
@@ -74,7 +75,7 @@ ErrorCode SetLayerName(SheetCursor* cursor, WORD row, const char* name, UndoLog*
     if (page.error) return ReportError(page.error, nullptr, kLine + __LINE__);
     char cut[kLayerNameMax + 1] = "";
     std::strncpy(cut, name ? name : "", kLayerNameMax);
-    if (IsCellFormulaGuarded(&page.c, kSectionLayers, row, kLayerName)) return 0;
+    if (IsCellGuarded(&page.c, kSectionLayers, row, kLayerName)) return 0;
     char stored[kLayerNameMax + 1];
     if (ErrorCode e = ReadLayerRow(&page.c, row, stored, sizeof stored, nullptr))
         return ReportError(e, nullptr, kLine + __LINE__);

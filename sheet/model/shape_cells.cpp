@@ -8,25 +8,12 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 
-bool IsCellFormulaGuarded(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) {
-    ErrorCode e = 0;
-    return GetCellFormulaKind(cursor, section, row, cell, &e) == kGuardFormulaKind;
-}
-
 ErrorCode SetCellConstant(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, const ValueRecord& value,
                           UndoLog* undoLog) {
     BYTE formula[32];
     if (GetEmittedSize(&value) + 1u > sizeof formula) return ReportError(kErrBadArgument, nullptr, 15000 + __LINE__);
     *ValueToToken(&value, formula) = kTokEnd;
     return SetCellFormula(cursor, section, row, cell, formula, undoLog);
-}
-
-ErrorCode SetCellInteger16(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD value, UndoLog* undoLog) {
-    ValueRecord v;
-    InitValue(&v);
-    v.tag = kTagUInt16;
-    v.word = value;
-    return SetCellConstant(cursor, section, row, cell, v, undoLog);
 }
 
 ErrorCode SetCellBoolean(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool value, UndoLog* undoLog) {

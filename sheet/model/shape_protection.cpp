@@ -4,6 +4,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/messages.h"
 #include "sheet/model/layers.h"
+#include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_cells.h"
 #include "sheet/model/sheet_tree_walk.h"
 #include "sheet/section_map.h"
@@ -66,7 +67,7 @@ ErrorCode SetLockCells(SheetCursor* cursor, WORD mask, WORD values, UndoLog* und
         for (int i = 0; i < kLockCells; ++i) {
             const WORD bit = static_cast<WORD>(1u << i);
             const BYTE cell = static_cast<BYTE>(i);
-            if (!(mask & bit) || IsCellFormulaGuarded(cursor, kSectionSingleRows, kProtectionRow, cell)) continue;
+            if (!(mask & bit) || IsCellGuarded(cursor, kSectionSingleRows, kProtectionRow, cell)) continue;
             SetCellBoolean(cursor, kSectionSingleRows, kProtectionRow, cell, (values & bit) != 0, undoLog);
         }
     SeekCellAddress(cursor, &saved);
