@@ -137,12 +137,17 @@ STDMETHODIMP_(ErrorCode) CShape::CreateShapeFromPaths(WORD parent, ActionContext
     return released ? 1 : 0;
 }
 
+IGeomShape* NewGeomShape() {
+    IGeomShape* shape = nullptr;
+    if (FAILED(CreateRegisteredObject(CLSID_CShape, nullptr, IID_IGeomShape, reinterpret_cast<void**>(&shape))))
+        return nullptr;
+    return shape;
+}
+
 ErrorCode CreateShapeGeometry(const ShapeDrawRecord* record, SheetCursor* cursor, IGeomShape** out) {
     *out = nullptr;
-    IGeomShape* shape = nullptr;
-    if (FAILED(CreateRegisteredObject(CLSID_CShape, nullptr, IID_IGeomShape, reinterpret_cast<void**>(&shape))) ||
-        !shape)
-        return 1;
+    IGeomShape* shape = NewGeomShape();
+    if (!shape) return 1;
     if (FAILED(shape->ReadShape(record, cursor))) {
         shape->Release();
         return 1;
@@ -153,10 +158,8 @@ ErrorCode CreateShapeGeometry(const ShapeDrawRecord* record, SheetCursor* cursor
 
 ErrorCode FindNearestPointOnShape(DWORD store, WORD sheet, const double point[2], double nearest[2],
                                   double* distance) {
-    IGeomShape* shape = nullptr;
-    if (FAILED(CreateRegisteredObject(CLSID_CShape, nullptr, IID_IGeomShape, reinterpret_cast<void**>(&shape))) ||
-        !shape)
-        return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
+    IGeomShape* shape = NewGeomShape();
+    if (!shape) return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
     HRESULT hr = shape->ReadFromSheet(store, sheet);
     if (SUCCEEDED(hr)) hr = shape->NearestPointOnShape(point, nearest, distance);
     shape->Release();

@@ -73,6 +73,8 @@ public:
 // A CShape filled from the Geometry sections of the sheet the cursor stands
 // on; any failure gives 1 (and a null *out).
 ErrorCode CreateShapeGeometry(const ShapeDrawRecord* record, SheetCursor* cursor, IGeomShape** out);
+// A new, empty shape object by class identifier; null when it cannot be made.
+IGeomShape* NewGeomShape();
 // The point of the shape's geometry nearest to a point of its local frame
 // (a sheet that cannot be read has none: the distance is the largest
 // double). 0xFFFF (reported) when a step fails, 2 when no shape object can

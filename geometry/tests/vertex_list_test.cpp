@@ -8,6 +8,7 @@
 
 #include "core/component/class_table.h"
 #include "geometry/arc_segment.h"
+#include "geometry/geom_shape.h"
 #include "geometry/line_segment.h"
 #include "geometry/param_curve.h"
 #include "geometry/vertex_list.h"
@@ -29,9 +30,8 @@ IGeomPath* PathOf(std::initializer_list<CSegment*> segments, INT filled = 0) {
 
 // The items of a shape holding the path, with a line (pattern 1) unless told.
 std::vector<Item> Items(IGeomPath* path, BYTE linePattern = 1, BYTE fillPattern = 0, INT withFill = 0) {
-    IGeomShape* shape = nullptr;
-    EXPECT_TRUE(SUCCEEDED(
-        CreateRegisteredObject(CLSID_CShape, nullptr, IID_IGeomShape, reinterpret_cast<void**>(&shape))));
+    IGeomShape* shape = NewGeomShape();
+    EXPECT_NE(shape, nullptr);
     shape->AddPath(path);
     shape->GetShapeObject()->lineRow.LinePattern = linePattern;
     shape->GetShapeObject()->fillBytes.FillPattern = fillPattern;
