@@ -67,15 +67,17 @@ protected:
     void SetUp() override {
         runtime_ = TestRootDir() + "/run-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(runtime_);
+        if (const char* was = std::getenv("XDG_RUNTIME_DIR")) saved_ = was;
         setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     }
     void TearDown() override {
         IpcCloseServer();
         SetPeerUidSource(nullptr);
-        unsetenv("XDG_RUNTIME_DIR");
+        if (saved_.empty()) unsetenv("XDG_RUNTIME_DIR");
+        else setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
     }
     std::string folder() const { return runtime_ + "/plexa"; }
-    std::string runtime_;
+    std::string runtime_, saved_;
 };
 
 TEST_F(IpcChannel, FolderIsMadePrivateAndRefusedOtherwise) {

@@ -1,0 +1,34 @@
+#include "shell/startup_alerts.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/kernel/strings.h"
+#include "shell/shell_services.h"
+
+namespace {
+void (*g_removeSplash)() = nullptr;
+}
+
+void SetSplashRemover(void (*remove)()) { g_removeSplash = remove; }
+
+void ShowAlertText(const char* text) {
+    if (g_removeSplash) g_removeSplash();
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->ShowAlert) {
+        ui->ShowAlert(text ? text : "");
+        return;
+    }
+    std::fprintf(stderr, "PLEXA: %s\n", text ? text : "");
+}
+
+void AlertByStringId(UINT id, ...) {
+    char format[256];
+    if (LoadShellString(id, format, sizeof format) <= 0) std::snprintf(format, sizeof format, "Message %u.", id);
+    char text[1024];
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    ShowAlertText(text);
+}
