@@ -11,6 +11,7 @@
 #include "app/startup/message_loop.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
+#include "formula/functions/program_errors.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_types.h"
@@ -38,6 +39,10 @@ int LoadProgramString(UINT id, char* buffer, int size) {
     return n > 0 ? n : 0;
 }
 const StringServices kProgramStrings = {&LoadProgramString};
+
+// Floating-point traps stay masked; a guarded computation's fault reaches
+// here when the guard maps it to its code.
+void OnFloatFault(WORD code) { NoteFloatingPointFault(code + 126); }
 
 void EndSession() {
     ExitInstance();
@@ -160,6 +165,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     RegisterStringServices(&kProgramStrings);
     SetSplashRemover(&RemoveSplash);
     SetEndSessionHandler(&EndSession);
+    SetProgramErrorObserver(&OnFloatFault);
     RegisterLibraryModules();
 
     int code = 1;

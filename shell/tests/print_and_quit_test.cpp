@@ -1,0 +1,120 @@
+// Print and quit through the command table: the open command gives the
+// document, Print (1010) sends the print request (1290), Close (1003) runs
+// in any case; a command this run needs and nobody registered fails the run
+// with its message instead of passing for done.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/documents/document_record.h"
+#include "platform/kernel/handles.h"
+#include "shell/action_context.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/open_by_name.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+struct FakeDocument : DocumentRecord {
+    ~FakeDocument() override = default;
+};
+FakeDocument* g_document = nullptr;
+std::vector<WORD> g_run;
+bool g_openGivesDocument = true;
+
+void Describe(void* parameter, WORD size, WORD level = kLevelDocument) {
+    *static_cast<CommandProperties*>(parameter) = CommandProperties{level, size, {}, kPropNoUndo};
+}
+
+WORD FakeOpen(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
+    if (c->phase != kPhaseDo) return 0;
+    g_run.push_back(kCmdOpenFile);
+    auto* r = static_cast<OpenFileRequest*>(parameter);
+    EXPECT_EQ(r->readOnly, 1u);
+    if (g_openGivesDocument) r->document = AddressToHandle32(g_document);
+    return 0;
+}
+WORD FakePrintRequest(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, kPrintRequestSize), 0;
+    if (c->phase == kPhaseDo) g_run.push_back(kCmdPrintRequest);
+    return 0;
+}
+WORD FakeClose(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(CloseRequest)), 0;
+    if (c->phase == kPhaseDo) {
+        g_run.push_back(kCmdClose);
+        EXPECT_EQ(c->document, g_document);
+        EXPECT_EQ(static_cast<CloseRequest*>(parameter)->how, 3);
+    }
+    return 0;
+}
+
+class PrintAndQuit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationState();
+        InitCommandTable();
+        RegisterPrintAndQuitCommands();
+        g_document = new FakeDocument;
+        g_run.clear();
+        g_openGivesDocument = true;
+        file_ = TestRootDir() + "/site plan.pxd";
+        std::ofstream(file_) << "drawing";
+    }
+    void TearDown() override {
+        g_document->Release();
+        InitCommandTable();
+        ResetApplicationState();
+    }
+    ErrorCode Run(const std::string& path, std::string* alerts) {
+        testing::internal::CaptureStderr();
+        ErrorCode e = PrintFileAndQuit(path.c_str());
+        *alerts = testing::internal::GetCapturedStderr();
+        return e;
+    }
+    std::string file_;
+};
+
+TEST_F(PrintAndQuit, OpensPrintsAndClosesThroughTheCommandTable) {
+    SetCommandHandler(kCmdOpenFile, &FakeOpen);
+    SetCommandHandler(kCmdPrintRequest, &FakePrintRequest);
+    SetCommandHandler(kCmdClose, &FakeClose);
+    std::string alerts;
+    EXPECT_EQ(Run(file_, &alerts), 0);
+    EXPECT_EQ(alerts, "");
+    // A document without pages has nothing to send to the printer.
+    EXPECT_EQ(g_run, (std::vector<WORD>{kCmdOpenFile, kCmdClose}));
+}
+
+TEST_F(PrintAndQuit, MissingPiecesFailTheRunWithTheirMessage) {
+    std::string alerts;
+    // No open command registered.
+    EXPECT_EQ(Run(file_, &alerts), kErrUnknownCommand);
+    EXPECT_NE(alerts.find("1283"), std::string::npos) << alerts;
+
+    // A missing file: the file system's error, the open never asked.
+    SetCommandHandler(kCmdOpenFile, &FakeOpen);
+    EXPECT_EQ(Run(TestRootDir() + "/missing.pxd", &alerts), kErrFileNotFound);
+    EXPECT_TRUE(g_run.empty());
+
+    // An open that gives no document prints nothing.
+    g_openGivesDocument = false;
+    EXPECT_NE(Run(file_, &alerts), 0);
+    EXPECT_EQ(g_run, std::vector<WORD>{kCmdOpenFile});
+    EXPECT_NE(alerts, "");
+
+    // No print request command: Print fails, Close still runs.
+    g_openGivesDocument = true;
+    g_run.clear();
+    SetCommandHandler(kCmdClose, &FakeClose);
+    EXPECT_EQ(Run(file_, &alerts), kErrUnknownCommand);
+    EXPECT_NE(alerts.find("1290"), std::string::npos) << alerts;
+    EXPECT_EQ(g_run, (std::vector<WORD>{kCmdOpenFile, kCmdClose}));
+}
+
+}  // namespace
