@@ -8,6 +8,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "platform/ipc/instance_channel.h"
+#include "shell/action_context.h"
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
@@ -187,13 +188,24 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-WORD ExitCommand(ActionContext* context, void*) {
-    if (context->phase != kPhaseDo) return 0;
+// The window commands need no document or window.
+bool DescribedWithoutContext(ActionContext* context, void* parameter) {
+    if (context->phase != kPhaseDescribe) return false;
+    *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+    return true;
+}
+
+WORD ExitCommand(ActionContext* context, void* parameter) {
+    if (DescribedWithoutContext(context, parameter) || context->phase != kPhaseDo) return 0;
     if (App().frameWindow) DestroyWindow(App().frameWindow);
     return 0;
 }
-WORD NothingCommand(ActionContext*, void*) { return 0; }
-WORD FailingCommand(ActionContext* context, void*) {
+WORD NothingCommand(ActionContext* context, void* parameter) {
+    DescribedWithoutContext(context, parameter);
+    return 0;
+}
+WORD FailingCommand(ActionContext* context, void* parameter) {
+    if (DescribedWithoutContext(context, parameter)) return 0;
     return context->phase == kPhaseDo ? ReportError(1112, nullptr, 740) : 0;
 }
 
