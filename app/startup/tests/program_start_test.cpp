@@ -8,7 +8,9 @@
 #include "app/startup/message_loop.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "platform/kernel/modules.h"
 #include "platform/user/keyboard.h"
+#include "shell/command_line.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/action_queue.h"
@@ -183,6 +185,59 @@ TEST(FloatingPointAlert, ShownForTheFirstFaultsOnly) {
     EXPECT_EQ(codes, std::vector<WORD>(4, 5));
     EXPECT_EQ(std::count(alerts.begin(), alerts.end(), '\n'), 2);
     rsvd_appcb.FPEAlertCount = 0;
+}
+
+}  // namespace
+
+namespace {
+
+class Splash : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationState();
+        saved_ = rsvd_appcb.ResourceModule;
+        rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        ASSERT_NE(rsvd_appcb.ResourceModule, HMODULE{0});
+    }
+    void TearDown() override {
+        RemoveSplash();
+        rsvd_appcb.ResourceModule = saved_;
+        ResetApplicationState();
+    }
+    HMODULE saved_ = 0;
+};
+
+TEST_F(Splash, ShowsBitmap2000CentredAndGoesWhenIdle) {
+    int w = 0, h = 0;
+    ASSERT_EQ(ShowSplashBitmap(true, 0, &w, &h, kSplashBitmap), 1);
+    EXPECT_EQ(w, 548);
+    EXPECT_EQ(h, 328);
+    EXPECT_EQ(ShowSplashBitmap(true, 0, &w, &h, 2999), 0);  // no such bitmap
+
+    ShowSplash(0, "\"/home/ann/plan.pxd\"");
+    ASSERT_TRUE(App().splashRequested);
+    HWND splash = App().splashWindow;
+    ASSERT_NE(splash, 0u);
+    RECT r{};
+    GetWindowRect(splash, &r);
+    EXPECT_EQ(r.right - r.left, 550);
+    EXPECT_EQ(r.bottom - r.top, 330);
+    EXPECT_EQ(r.left, (1024 - 550) / 2);
+    EXPECT_TRUE(IsWindowVisible(splash));
+    EXPECT_NE(App().splashTick, 0u);
+    RemoveSplash();
+    EXPECT_FALSE(IsWindow(splash));
+    EXPECT_FALSE(App().splashRequested);
+}
+
+TEST_F(Splash, NologoAndEmbeddingSuppressItByName) {
+    for (const char* line : {"/NOLOGO", "-Embedding \"/tmp/a.pxd\""}) {
+        ShowSplash(0, line);
+        EXPECT_FALSE(App().splashRequested) << line;
+        EXPECT_EQ(App().splashBitmapOn, 0u) << line;
+        EXPECT_EQ(App().splashWindow, 0u) << line;
+    }
+    EXPECT_TRUE(HasNoSplashSwitch("/u"));
 }
 
 }  // namespace
