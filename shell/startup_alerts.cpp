@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/kernel/strings.h"
+#include "platform/user/backend.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -14,8 +15,9 @@ void SetSplashRemover(void (*remove)()) { g_removeSplash = remove; }
 
 void ShowAlertText(const char* text) {
     if (g_removeSplash) g_removeSplash();
+    // Headless, nobody could answer a box: the text goes to standard error.
     const ShellUiServices* ui = ShellUi();
-    if (ui && ui->ShowAlert) {
+    if (CurrentBackend() != Backend::Headless && ui && ui->ShowAlert) {
         ui->ShowAlert(text ? text : "");
         return;
     }

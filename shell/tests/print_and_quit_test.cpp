@@ -3,6 +3,7 @@
 // in any case; a command this run needs and nobody registered fails the run
 // with its message instead of passing for done.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "shell/action_context.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_open.h"
 #include "shell/open_by_name.h"
 #include "tests/support/test_env.h"
 
@@ -115,6 +117,78 @@ TEST_F(PrintAndQuit, MissingPiecesFailTheRunWithTheirMessage) {
     EXPECT_EQ(Run(file_, &alerts), kErrUnknownCommand);
     EXPECT_NE(alerts.find("1290"), std::string::npos) << alerts;
     EXPECT_EQ(g_run, (std::vector<WORD>{kCmdOpenFile, kCmdClose}));
+}
+
+}  // namespace
+
+namespace {
+
+// Opening by name: the record the open command gets for each kind of file,
+// and an empty file named like a drawing made a new drawing saved there.
+WORD g_kind = 1;
+WORD KindOf(const char*) { return g_kind; }
+const DocumentOpenServices kKinds = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &KindOf};
+OpenFileRequest g_lastOpen;
+std::vector<std::string> g_saved;
+
+WORD RecordOpen(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
+    if (c->phase == kPhaseDo) g_lastOpen = *static_cast<OpenFileRequest*>(parameter), g_run.push_back(kCmdOpenFile);
+    return 0;
+}
+WORD RecordNew(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(NewDocumentRequest), kLevelNone), 0;
+    if (c->phase == kPhaseDo) {
+        g_run.push_back(kCmdNewDocument);
+        const WORD kind = static_cast<NewDocumentRequest*>(parameter)->fileKind;  // packed: read by value
+        EXPECT_EQ(kind, g_kind);
+    }
+    return 0;
+}
+WORD RecordSaveAs(ActionContext* c, void* parameter) {
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
+    if (c->phase == kPhaseDo) g_saved.push_back(static_cast<OpenFileRequest*>(parameter)->path);
+    return 0;
+}
+
+TEST_F(PrintAndQuit, OpeningByNameFillsTheOpenRecordByKind) {
+    RegisterDocumentOpenServices(&kKinds);
+    SetCommandHandler(kCmdOpenFile, &RecordOpen);
+    struct Case {
+        WORD kind;
+        DWORD asCopy, readOnly;
+    } cases[] = {{1, 0, 0}, {2, 0, 1}, {3, 1, 0}};
+    for (const Case& c : cases) {
+        g_kind = c.kind;
+        ASSERT_EQ(OpenFileByName(file_.c_str(), true), 0) << c.kind;
+        EXPECT_STREQ(g_lastOpen.path, file_.c_str());
+        EXPECT_EQ(g_lastOpen.asCopy, c.asCopy) << c.kind;
+        EXPECT_EQ(g_lastOpen.readOnly, c.readOnly) << c.kind;
+    }
+    // A file this user cannot write opens read-only (root writes anything).
+    if (getuid() != 0) {
+        chmod(file_.c_str(), 0444);
+        g_kind = 1;
+        ASSERT_EQ(OpenFileByName(file_.c_str(), true), 0);
+        EXPECT_EQ(g_lastOpen.readOnly, 1u);
+    }
+
+    // An empty file named like a drawing becomes a new drawing saved there.
+    const std::string empty = TestRootDir() + "/new.pxd";
+    std::ofstream(empty).close();
+    SetCommandHandler(kCmdNewDocument, &RecordNew);
+    SetCommandHandler(kCmdSaveFileAs, &RecordSaveAs);
+    g_run.clear();
+    g_kind = 1;
+    EXPECT_EQ(OpenFileByName(empty.c_str(), true), 0);
+    EXPECT_EQ(g_run, std::vector<WORD>{kCmdNewDocument});
+    EXPECT_EQ(g_saved, std::vector<std::string>{empty});
+    // One whose name is no document kind is left alone.
+    g_kind = 0;
+    g_run.clear();
+    EXPECT_EQ(OpenFileByName(empty.c_str(), true), 0);
+    EXPECT_TRUE(g_run.empty());
+    RegisterDocumentOpenServices(nullptr);
 }
 
 }  // namespace
