@@ -1,9 +1,12 @@
 #include "shell/frame_window.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/settings/settings.h"
 #include "platform/kernel/system.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -13,6 +16,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/copy_protocol.h"
+#include "shell/handler_chain.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 
@@ -161,6 +165,33 @@ bool OnSetCursor(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     return false;
 }
 
+bool OnActivateApp(HWND frame, UINT, WPARAM wParam, LPARAM, LRESULT* r) {
+    const RecalcServices* recalc = Recalc();
+    if (wParam && recalc && recalc->LiftFocusSuppression) recalc->LiftFocusSuppression();
+    if (!App().menuless) {
+        SetApplicationActive(wParam != 0);
+        if (wParam && !(App().switches.embedding && !IsWindowVisible(frame)))
+            SendObjectMessage(kApplicationChain, kMsgApplicationActivated, nullptr);
+    }
+    *r = DefWindowProcA(frame, WM_ACTIVATEAPP, wParam, 0);
+    return true;
+}
+
+bool OnWinIniChange(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
+    const char* section = reinterpret_cast<const char*>(lParam);
+    if (!section || strcasecmp(section, "intl") == 0 || strcasecmp(section, "windows") == 0) ReadInternationalSettings();
+    *r = 0;
+    return true;
+}
+
+bool OnProtectionBeep(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->Beep) ui->Beep();
+    AlertByStringId(kStrShapeProtection);
+    *r = 0;
+    return true;
+}
+
 const FrameMapEntry kFrameMap[] = {
     {1901, 1901, &OnIdleActions},
     {1900, 1900, &OnDeferredActions},
@@ -176,6 +207,10 @@ const FrameMapEntry kFrameMap[] = {
     {WM_ENDSESSION, WM_ENDSESSION, &OnEndSession},
     {WM_SYSCOMMAND, WM_SYSCOMMAND, &OnCommand},
     {WM_COMMAND, WM_COMMAND, &OnCommand},
+    {WM_ACTIVATEAPP, WM_ACTIVATEAPP, &OnActivateApp},
+    {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
+    {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
+    {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -327,6 +362,12 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetEndSessionHandler(void (*handler)()) { g_endSession = handler; }
+
+void SetApplicationActive(bool active) {
+    // The refresh of the active view and the palettes belongs to the window
+    // records; the state is kept here.
+    App().applicationActive = active;
+}
 
 void ShowFrameWindow(int showCommand) {
     HWND frame = App().frameWindow;

@@ -17,6 +17,8 @@ constexpr UINT kMsgCopyMessagesWaiting = 2230;
 constexpr WORD kCmdExit = 1016;
 constexpr WORD kCmdCloseAllFiles = 1284;
 constexpr UINT kStrDialogActiveAtEnd = 4110;
+constexpr UINT kStrShapeProtection = 26306;
+constexpr DWORD kMsgApplicationActivated = 2208;  // to the application chain
 
 // The frame's per-window record, bound on its first message.
 struct FrameRecord {
@@ -49,6 +51,8 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The placement rule for a saved rectangle pulled back on screen.
 void PullOnScreen(int screenWidth, int screenHeight, int* left, int* top, int width, int height);
 
+// Records whether the application is the active one.
+void SetApplicationActive(bool active);
 // What runs when the session ends (the library's shut-down).
 void SetEndSessionHandler(void (*handler)());
 // The default show command of the frame, as start-up applies it.

@@ -10,6 +10,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/frame_window.h"
+#include "shell/handler_chain.h"
 
 namespace {
 
@@ -101,6 +102,36 @@ TEST_F(Frame, CloseRunsExitAndEndsTheLoop) {
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, WM_QUIT);
+}
+
+int g_activations = 0;
+WORD CountActivation(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ++g_activations;
+    return PassToNextHandler(node, record, parameter);
+}
+const MessageMapEntry kActivationMap[] = {MapNode(kMsgApplicationActivated, kMsgApplicationActivated, &CountActivation),
+                                          MapEnd()};
+
+TEST_F(Frame, ActivationIsToldToTheModulesAndProtectionBeeps) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    PushHandlerNode(kApplicationChain, CreateHandlerNode(sizeof(HandlerNode), kActivationMap));
+    g_activations = 0;
+    SendMessageA(frame, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(App().applicationActive);
+    EXPECT_EQ(g_activations, 1);
+    SendMessageA(frame, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(App().applicationActive);
+    // Started for embedding and hidden: activation is not announced.
+    App().switches.embedding = true;
+    SendMessageA(frame, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(g_activations, 1);
+    SendObjectMessage(kApplicationChain, kMsgDestroyChain, nullptr);
+    SetHandlerChain(kApplicationChain, nullptr);
+
+    testing::internal::CaptureStderr();
+    SendMessageA(frame, kMsgLockedShapesWarning, 0, 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
