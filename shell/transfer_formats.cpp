@@ -93,12 +93,13 @@ WORD RegisterTransferFormats() {
         const int slot = EntrySlot(e);
         if (slot < 0) continue;
         PasteEntry& p = g_block->entries[e];
-        p.format = FORMATETC{g_block->slots[slot], 0, 1, -1, 1};
-        if (e == 9 || e == 10) p.format.dwAspect = 5, p.format.tymed = 8, p.flags = e == 9 ? 2048 : 2560;
-        if (e == 11) p.format.dwAspect = 5, p.format.tymed = 4, p.flags = 2049;
-        if (e == 19) p.format.tymed = 32;
-        if (e == 23) p.format.tymed = 16;
-        if (e == 24) p.format.tymed = 64;
+        p.format = FORMATETC{g_block->slots[slot], 0, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        // The embedding and link formats: aspect 5, in a storage or a stream.
+        if (e == 9 || e == 10) p.format.dwAspect = 5, p.format.tymed = TYMED_ISTORAGE, p.flags = e == 9 ? 2048 : 2560;
+        if (e == 11) p.format.dwAspect = 5, p.format.tymed = TYMED_ISTREAM, p.flags = 2049;
+        if (e == 19) p.format.tymed = TYMED_MFPICT;
+        if (e == 23) p.format.tymed = TYMED_GDI;
+        if (e == 24) p.format.tymed = TYMED_ENHMF;
     }
     const int preferred[4] = {kSlotLinkSource, kSlotShapes, kSlotMasters, kSlotEmbeddedObject};
     for (int i = 0; i < 4; ++i) g_block->preferred[i].format = g_block->slots[preferred[i]];

@@ -4,6 +4,7 @@
 // a transfer offers and accepts (shapes, styles, masters, text, icons).
 #pragma once
 
+#include "platform/com/format_etc.h"
 #include "platform/types.h"
 
 struct ActionContext;
@@ -13,13 +14,6 @@ constexpr int kPasteEntryCount = 25;
 constexpr WORD kNoFormatSlot = 0xFFFF;
 constexpr WORD kNoFormatSet = 99;
 
-// The standard format numbers.
-constexpr WORD CF_TEXT = 1;
-constexpr WORD CF_BITMAP = 2;
-constexpr WORD CF_METAFILEPICT = 3;
-constexpr WORD CF_OEMTEXT = 7;
-constexpr WORD CF_DIB = 8;
-constexpr WORD CF_ENHMETAFILE = 14;
 
 // Slots by their use.
 constexpr int kSlotShapes = 0;
@@ -33,14 +27,6 @@ constexpr int kSlotLinkSource = 11;
 constexpr int kSlotLinkSourceDescriptor = 13;
 constexpr int kSlotAnsiText = 20;
 constexpr int kSlotOemText = 21;
-
-struct FORMATETC {
-    WORD cfFormat;
-    DWORD ptd;  // target device: none
-    DWORD dwAspect;
-    LONG lindex;
-    DWORD tymed;
-};
 
 struct PasteEntry {
     FORMATETC format;
