@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kReadTimeoutMs = 2000;
-constexpr int kAnswerTimeoutMs = 10000;
+constexpr int kAnswerTimeoutMs = 60000;  // a copy opening a large file may take a while
 
 bool SystemPeerUid(int fd, uid_t* uid) {
     struct ucred cred {};
