@@ -59,8 +59,6 @@ ErrorCode PrintFileAndQuit(const char* path);
 ErrorCode StartWithNewDocument();
 ErrorCode OpenRecentByNumber(int n);
 
-// Commands 1010 (print every page of the document, one copy, no dialog) and
-// 1003 (close the document), as print and quit uses them.
-WORD PrintDocumentHandler(struct ActionContext* context, void* parameter);
-WORD CloseDocumentHandler(struct ActionContext* context, void* parameter);
-void RegisterPrintAndQuitCommands();
+// 0 when the command is registered; else its message is shown (once, not
+// again at start-up) and the result is 2200.
+ErrorCode RequireCommand(WORD id);

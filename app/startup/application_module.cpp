@@ -15,6 +15,7 @@
 #include "shell/frame_window.h"
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
+#include "app/startup/print_quit_commands.h"
 #include "shell/open_by_name.h"
 #include "shell/transfer_formats.h"
 

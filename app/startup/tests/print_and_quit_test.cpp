@@ -16,6 +16,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/document_open.h"
+#include "app/startup/print_quit_commands.h"
 #include "shell/open_by_name.h"
 #include "tests/support/test_env.h"
 
