@@ -1,5 +1,7 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
 #include "core/base/debug_trace.h"
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
@@ -9,6 +11,9 @@
 #include "geometry/render_context.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
+#include "shell/copy_protocol.h"
+#include "shell/handler_chain.h"
+#include "shell/startup_alerts.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
 
@@ -17,9 +22,15 @@ namespace {
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.
 const PlexaExport kExports[] = {
+    PLEXA_EXPORT(4, SendObjectMessage),
     PLEXA_EXPORT(5, SetTraceLocation),
     PLEXA_EXPORT(6, TracePrintf),
     PLEXA_EXPORT(7, TraceBreak),
+    PLEXA_EXPORT(8, RemoveSplash),
+    PLEXA_EXPORT(9, ShowSplashBitmap),
+    PLEXA_EXPORT(11, ExitInstance),
+    PLEXA_EXPORT(12, InitInstance),
+    PLEXA_EXPORT(13, AlertByStringId),
     PLEXA_EXPORT(14, RaiseProgramError),
     PLEXA_EXPORT(17, LoadResString),
     PLEXA_EXPORT(18, LoadResStringW),
@@ -28,6 +39,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(21, RunIdleStep),
     // Data: the address of the variable that holds the debug stream.
     PlexaExport{22, "g_debugStreamExport", reinterpret_cast<FARPROC>(&g_debugStreamExport)},
+    PLEXA_EXPORT(25, HandOffToRunningInstance),
     PLEXA_EXPORT(26, NextChar),
     PLEXA_EXPORT(27, RoundToInt),
     PLEXA_EXPORT(28, AddErrorMode),

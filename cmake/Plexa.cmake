@@ -105,6 +105,11 @@ function(plexa_resources target module script)
     get_filename_component(ad ${d} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND incs -I ${ad})
   endforeach()
+  # Binary resources drawn at build time (tools/) are found there too.
+  if(TARGET plexa_generated_resources)
+    list(APPEND incs -I ${PLEXA_GENERATED_DIR})
+    add_dependencies(${target} plexa_generated_resources)
+  endif()
   add_custom_command(OUTPUT ${out}
     COMMAND plexa_rc --module ${module} ${mode} ${incs} -o ${out} --depfile ${out}.d ${abs}
     DEPENDS plexa_rc ${abs} ${PR_DEPENDS}

@@ -88,8 +88,8 @@ WORD OpenFileAction(DWORD, QueueEntry* e) {
     OpenFileParameterRecord r{};
     r.size = sizeof(OpenFileParameterRecord);
     const QueuedTextServices* t = QueuedTexts();
-    if (t && t->ReadText) t->ReadText(block, r.path, sizeof(r.path));
-    r.path[sizeof(r.path) - 1] = 0;
+    if (t && t->ReadText) t->ReadText(block, r.path, kMaxQueuedPath);
+    r.path[kMaxQueuedPath - 1] = 0;
     WORD err = RunDeferredCommand(kCmdOpenFile, &r);
     if (err && err != kErrCancel && err != kErrNoMessage) {
         SetActionErrorText(err, r.path);

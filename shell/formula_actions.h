@@ -7,15 +7,16 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "shell/open_file_request.h"
 #include "shell/shell_services.h"
 
 constexpr WORD kCmdOpenGroupWindow = 1029;
 constexpr WORD kCmdOpenSheetWindow = 1088;
 constexpr WORD kCmdOpenTextWindow = 1203;
 constexpr WORD kCmdShowHelp = 1429;
-constexpr WORD kCmdOpenFile = 1283;
 constexpr WORD kCmdGoToPage = 1344;
-constexpr WORD kMaxQueuedPath = 264;
+constexpr WORD kMaxQueuedPath = 264;  // of a path queued for the open command
+using OpenFileParameterRecord = OpenFileRequest;
 
 #pragma pack(push, 1)
 // Command 1203: open the text window.
@@ -31,12 +32,6 @@ struct PageParameterRecord {
     WORD pageIndex;
     DWORD flag;
     BYTE rest[60];
-};
-// Command 1283: open a file.
-struct OpenFileParameterRecord {
-    WORD size;  // 588
-    char path[kMaxQueuedPath];
-    BYTE rest[322];
 };
 
 // The shape an action works on: the document record's handle, the kind of
@@ -103,8 +98,6 @@ static_assert(sizeof(TextWindowParameterRecord) == 4);
 static_assert(sizeof(PageParameterRecord) == 72);
 static_assert(offsetof(PageParameterRecord, pageIndex) == 6);
 static_assert(offsetof(PageParameterRecord, flag) == 8);
-static_assert(sizeof(OpenFileParameterRecord) == 588);
-static_assert(offsetof(OpenFileParameterRecord, path) == 2);
 
 // What the deferred actions ask of later subsystems. With nothing registered
 // no target resolves to a shape and no add-on is installed: the action does

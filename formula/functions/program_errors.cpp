@@ -46,9 +46,16 @@ Conic ScaledConic(double t1, double r, double sx, double sy) {
 WORD GetLastProgramError() { return g_lastProgramError; }
 void ClearLastProgramError() { g_lastProgramError = 0; }
 
+namespace {
+void (*g_faultObserver)(WORD code) = nullptr;
+}
+
+void SetProgramErrorObserver(void (*observer)(WORD code)) { g_faultObserver = observer; }
+
 ErrorCode RaiseProgramError(WORD code) {
     CrtFpReset();
     g_lastProgramError = code;
+    if (g_faultObserver && code >= kErrFpInvalid && code <= kErrFpExplicit) g_faultObserver(code);
     return ReportError(code, nullptr, kLine + __LINE__);
 }
 

@@ -27,6 +27,9 @@ void ClearLastProgramError();
 // The library's export 14: resets the floating-point state, stores the code
 // as the last program error, reports it to the error trace and returns it.
 ErrorCode RaiseProgramError(WORD code);
+// What the executable does with each floating-point fault raised (its alert
+// for the first faults); null for nothing.
+void SetProgramErrorObserver(void (*observer)(WORD code));
 // After C library math: when errno is EDOM or ERANGE, clears it and raises
 // program error 6; else 0.
 ErrorCode RaiseIfMathErrno();

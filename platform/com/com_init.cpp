@@ -42,3 +42,5 @@ DWORD CoGetCurrentProcess() {
     if (mine == 0) mine = next++;
     return mine;
 }
+
+DWORD OleBuildVersion() { return (23u << 16) | 700u; }

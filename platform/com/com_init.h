@@ -21,3 +21,7 @@ bool CoIsInitializedOnThread();
 // A number that names the calling thread's use of COM, unique within the
 // process and never 0.
 DWORD CoGetCurrentProcess();
+
+// The OLE build this layer stands for: major version in the high word, minor
+// in the low word (23.700).
+DWORD OleBuildVersion();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fuzz/ipc_input.h"
 #include "platform/fuzz/profile_input.h"
 #include "platform/fuzz/registry_input.h"
 #include "platform/fuzz/storage_input.h"
@@ -43,6 +44,7 @@ struct Target {
 };
 
 const Target kTargets[] = {
+    {"platform_ipc_message_fuzz", [](const Input& in) { return ipc_input::Run(in.bytes.data(), in.bytes.size()); }},
     {"platform_profile_fuzz",
      [](const Input& in) {
          return profile_input::Run(in.bytes.data(), in.bytes.size(), TestRootDir() + "/tmp/fuzz_input.ini");

@@ -289,3 +289,5 @@ void DropWindowTimers(HWND hwnd) {
     for (auto it = q->timers.begin(); it != q->timers.end();)
         it = (it->hwnd == hwnd) ? q->timers.erase(it) : it + 1;
 }
+
+UINT RegisterClipboardFormatA(LPCSTR name) { return RegisterWindowMessageA(name); }

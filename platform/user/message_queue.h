@@ -40,3 +40,7 @@ LONG GetMessageTime();
 // 0 for an empty or missing name (ERROR_INVALID_PARAMETER); the same name
 // (compared without case) always gives the same id, 0xC000 to 0xFFFF.
 UINT RegisterWindowMessageA(LPCSTR name);
+
+// Clipboard formats share the table of registered messages, as they always
+// did: the same name gives the same id, 0xC000 to 0xFFFF.
+UINT RegisterClipboardFormatA(LPCSTR name);

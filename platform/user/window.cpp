@@ -1,4 +1,5 @@
 #include "platform/user/window.h"
+#include "platform/user/message_queue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,7 @@ struct WindowRecord {
     bool destroying;
     std::string text;      // the window's title
     int width, height;     // of the client area (no frame is drawn)
+    int x = 0, y = 0;      // of the window, in its parent's client area or on the screen
     ScrollBarState bars[2];
 };
 
@@ -253,6 +255,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     rec.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
     rec.width = width == CW_USEDEFAULT || width < 0 ? 0 : width;
     rec.height = height == CW_USEDEFAULT || height < 0 ? 0 : height;
+    rec.x = x == CW_USEDEFAULT ? 0 : x;
+    rec.y = x == CW_USEDEFAULT ? 0 : y;
     HWND hwnd = Windows().Add(std::move(rec));
     if (!hwnd) {
         std::lock_guard<std::mutex> lock(Classes().mutex);
@@ -551,6 +555,49 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (!w) return FALSE;
     w->width = width < 0 ? 0 : width;
     w->height = height < 0 ? 0 : height;
+    w->x = x;
+    w->y = y;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || !rect) return FALSE;
+    *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return FALSE;
+    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
+    const bool show = command != SW_HIDE;
+    w->style = show ? w->style | WS_VISIBLE : w->style & ~WS_VISIBLE;
+    if (command == SW_SHOWMAXIMIZED) w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+    else if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+    else if (command == SW_SHOWNORMAL || command == SW_RESTORE) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    if (show != wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    return w && (w->style & WS_VISIBLE) ? TRUE : FALSE;
+}
+BOOL IsZoomed(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+BOOL IsIconic(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+BOOL UpdateWindow(HWND hwnd) { return Live(hwnd) ? TRUE : FALSE; }
+
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return FALSE;
+    w->text = text ? text : "";
     return TRUE;
 }
 

@@ -43,6 +43,8 @@ constexpr DWORD WS_VISIBLE = 0x10000000;
 constexpr DWORD WS_DISABLED = 0x08000000;
 constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
 constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
 constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
@@ -136,3 +138,23 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
 // The client area: 0, 0 and the window's size (no frame is drawn).
 BOOL GetClientRect(HWND hwnd, RECT* rect);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// The window's place: in its parent's client area, or on the screen.
+BOOL GetWindowRect(HWND hwnd, RECT* rect);
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+// Sets or clears WS_VISIBLE (sending WM_SHOWWINDOW when that changes) and
+// the maximised and minimised states; TRUE when the window was visible.
+BOOL ShowWindow(HWND hwnd, int command);
+BOOL IsWindowVisible(HWND hwnd);
+BOOL IsZoomed(HWND hwnd);
+BOOL IsIconic(HWND hwnd);
+// Nothing is painted yet: TRUE for a live window.
+BOOL UpdateWindow(HWND hwnd);
+BOOL SetWindowTextA(HWND hwnd, LPCSTR text);

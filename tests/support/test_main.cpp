@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     setenv("PLEXA_WINDIR", (g_root + "/windir").c_str(), 1);
     setenv("TMPDIR", (g_root + "/tmp").c_str(), 1);
     setenv("PLEXA_BACKEND", "headless", 1);
+    // Running copies find each other in this folder: each test program alone.
+    std::filesystem::create_directories(g_root + "/run");
+    setenv("XDG_RUNTIME_DIR", (g_root + "/run").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     std::error_code ec;

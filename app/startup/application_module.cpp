@@ -1,0 +1,134 @@
+#include "app/startup/application_module.h"
+
+#include <unistd.h>
+
+#include "core/base/app_control_block.h"
+#include "core/base/errors.h"
+#include "core/store/block_types.h"
+#include "formula/events/formula_engine_module.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/user/window.h"
+#include "shell/action.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/frame_window.h"
+#include "shell/handler_chain.h"
+#include "shell/module_table.h"
+#include "app/startup/print_quit_commands.h"
+#include "shell/open_by_name.h"
+#include "shell/transfer_formats.h"
+
+namespace {
+
+WORD Failed(WORD code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(line)); }
+
+WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (!RegisterFrameClasses(rsvd_appcb.ProgramInstance)) return Failed(kErrOutOfMemory, __LINE__);
+    if (WORD e = InitCommandTable()) return Failed(e, __LINE__);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD StoreAndQueue(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (WORD e = CreateActionQueue()) return Failed(e, __LINE__);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD Frame(HandlerNode*, MessageRecord*, void*) {
+    HWND frame = CreateFrameWindow(rsvd_appcb.ProgramInstance);
+    if (!frame) return Failed(0xFFFF, __LINE__);
+    // Other copies reach this one from now on; without the channel this
+    // copy still runs, alone.
+    if (IpcOpenServer(static_cast<DWORD>(getpid())) == 0) IpcStartListener(frame, kMsgCopyMessagesWaiting);
+    return 0;
+}
+
+WORD Formats(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (WORD e = RegisterTransferFormats()) return Failed(e, __LINE__);
+    WORD e = PassToNextHandler(node, record, parameter);
+    if (e) FreeTransferFormats();
+    return e;
+}
+
+WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RegisterWindowCommands();
+    RegisterPrintAndQuitCommands();
+    if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD UndoStack(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DestroyUndoStack();
+    ClearCommandAvailability();
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
+    IpcCloseServer();
+    HWND frame = App().frameWindow;
+    if (!frame) return 0;
+    rsvd_appcb.FrameState = IsZoomed(frame) ? 4 : 2;
+    if (IsIconic(frame)) {
+        for (DWORD& v : rsvd_appcb.FramePosition) v = 0x80000000u;
+    } else {
+        RECT r{};
+        GetWindowRect(frame, &r);
+        rsvd_appcb.FramePosition[0] = static_cast<DWORD>(r.left);
+        rsvd_appcb.FramePosition[1] = static_cast<DWORD>(r.top);
+        rsvd_appcb.FramePosition[2] = static_cast<DWORD>(r.right - r.left);
+        rsvd_appcb.FramePosition[3] = static_cast<DWORD>(r.bottom - r.top);
+    }
+    DestroyFrameWindow();
+    return 0;
+}
+
+WORD QueueGoes(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DestroyActionQueue();
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD PassOn(HandlerNode* node, MessageRecord* record, void* parameter) {
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kApplicationMap[] = {
+    MapNode(kMsgStartupRegister, kMsgStartupRegister, &Register),
+    MapNode(kMsgStartupStoreAndQueue, kMsgStartupStoreAndQueue, &StoreAndQueue),
+    MapNode(kMsgStartupFrame, kMsgStartupFrame, &Frame),
+    MapNode(kMsgStartupFormats, kMsgStartupFormats, &Formats),
+    MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &Commands),
+    MapNode(kMsgShutdownFirst, kMsgShutdownFirst, &PassOn),
+    MapNode(kMsgShutdownUndoStack, kMsgShutdownUndoStack, &UndoStack),
+    MapNode(2014, 2014, &FrameGoes),
+    MapNode(kMsgShutdownQueue, kMsgShutdownQueue, &QueueGoes),
+    MapEnd(),
+};
+
+WORD StoreTypes(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (WORD e = RegisterStoreBlockTypes()) return Failed(e, __LINE__);
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kObjectStoreMap[] = {
+    MapNode(kMsgStartupRegister, kMsgStartupRegister, &StoreTypes),
+    MapEnd(),
+};
+
+}  // namespace
+
+HandlerNode* CreateApplicationModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kApplicationMap); }
+HandlerNode* CreateObjectStoreModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kObjectStoreMap); }
+
+HandlerNode* CreateFormulaModuleNode(DWORD) {
+    // The engine pushes its own node; the table pushes it again in its place.
+    if (CreateFormulaEngineModule() != 0) return nullptr;
+    HandlerNode* node = GetHandlerChain(kApplicationChain);
+    RemoveHandlerNode(kApplicationChain, node);
+    return node;
+}
+
+void RegisterLibraryModules() {
+    RegisterModuleCreator(kModuleApplication, &CreateApplicationModule);
+    RegisterModuleCreator(kModuleObjectStore, &CreateObjectStoreModule);
+    RegisterModuleCreator(kModuleFormulaEngine, &CreateFormulaModuleNode);
+}

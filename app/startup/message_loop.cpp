@@ -1,0 +1,151 @@
+#include "app/startup/message_loop.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <unistd.h>
+
+#include <thread>
+
+#include "document/idle_ring.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/message_queue.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/handler_chain.h"
+#include "shell/shell_services.h"
+#include "core/base/app_control_block.h"
+
+namespace {
+
+bool HelpModeFilter(MSG* msg) {
+    const ShellUiServices* ui = ShellUi();
+    LRESULT result = 0;
+    return ui && ui->HelpModeFilter && ui->HelpModeFilter(msg->hwnd, msg->message, msg->wParam, msg->lParam, &result);
+}
+// The layer has no MDI system keys or accelerator tables yet: nothing to translate.
+bool NoMdiKeys(HWND, MSG*) { return false; }
+bool NoAccelerators(HWND, HACCEL table, MSG*) { return false && table; }
+bool NoInPlaceAccelerator(MSG*) { return false; }
+void RestoreSavedCursor() { App().savedCursor = 0; }
+
+const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &NoMdiKeys,    &NoAccelerators, &NoInPlaceAccelerator,
+                                            &RunIdleStep,    &RestoreSavedCursor, nullptr};
+const MessageLoopFilters* g_filters = &kProgramFilters;
+
+struct KeyRow {
+    UINT key;
+    BYTE ctrl, ctrlShift, shift;
+};
+const KeyRow kKeyMap[] = {
+    {0x0D, 0, 0, 14},     // Enter
+    {'6', 0, 167, 0},     {'7', 0, 182, 0},     {'8', 0, 183, 0},     {'A', 0, 6, 0},
+    {'C', 0, 169, 0},     {'H', 0, 5, 0},       {'R', 0, 174, 0},     {'W', 0, 4, 0},
+    {187, 150, 151, 0},   // = +
+    {189, 31, 16, 0},     // - _
+    {191, 0, 15, 0},      // / ?
+    {219, 145, 147, 0},   // [ {
+    {220, 0, 17, 0},      // backslash |
+    {221, 146, 148, 0},   // ] }
+};
+
+}  // namespace
+
+void SetMessageLoopFilters(const MessageLoopFilters* filters) { g_filters = filters ? filters : &kProgramFilters; }
+
+BYTE MapKeyToChar(UINT virtualKey, bool ctrl, bool shift, bool layoutNamed) {
+    if (layoutNamed && !(virtualKey == 0x0D && shift && !ctrl)) return 0;
+    for (const KeyRow& r : kKeyMap) {
+        if (r.key != virtualKey) continue;
+        if (ctrl && shift) return r.ctrlShift;
+        if (ctrl) return r.ctrl;
+        if (shift) return r.shift;
+        return 0;
+    }
+    return 0;
+}
+
+int MapControlKeyToChar(const MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const BYTE code = MapKeyToChar(static_cast<UINT>(msg->wParam), ctrl, shift, rsvd_appcb.KeyboardLayoutNamed != 0);
+    if (code) SendMessageA(msg->hwnd, WM_CHAR, code, msg->lParam);
+    return code;
+}
+
+int MayOfferToInPlaceObject(const MSG* msg) {
+    if (msg->message == WM_KEYDOWN && ((msg->wParam >= 33 && msg->wParam <= 40) || msg->wParam == 46)) return 0;
+    return 1;
+}
+
+bool FilterMessage(MSG* msg) {
+    const ApplicationState& a = App();
+    if (a.helpMode) return g_filters->helpMode && g_filters->helpMode(msg);
+    if (a.menuless) return false;
+    if (a.inPlaceSession) {
+        if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+        if (MapControlKeyToChar(msg)) return true;
+        return MayOfferToInPlaceObject(msg) && g_filters->inPlaceAccelerator && g_filters->inPlaceAccelerator(msg);
+    }
+    if (g_filters->mdiSystemKeys && g_filters->mdiSystemKeys(a.mdiClientWindow, msg)) return true;
+    if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+    return MapControlKeyToChar(msg) != 0;
+}
+
+bool RunIdleRound(DWORD* idleCount) {
+    ApplicationState& a = App();
+    if (IsIdleWorkPending()) {
+        // The frame's map takes it (its window procedure).
+        if (a.frameWindow) SendMessageA(a.frameWindow, kMsgRunIdleActions, 0, 0);
+        // Idle actions that could not finish leave the flag set; the loop
+        // goes on to the idle ring and the wait rather than sending 1901
+        // again at once.
+        if (!IsIdleWorkPending()) return true;
+    }
+    if (g_filters->runIdleStep) {
+        const int more = g_filters->runIdleStep((*idleCount)++);
+        if (more) return true;
+    }
+    if (a.savedCursor && g_filters->restoreCursor) g_filters->restoreCursor();
+    if (a.splashRequested && g_filters->removeSplash) g_filters->removeSplash();
+    return false;
+}
+
+int RunMessageLoop() {
+    MSG msg{};
+    DWORD idleCount = 0;
+    for (;;) {
+        if (!PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (RunIdleRound(&idleCount)) continue;
+            // Nothing left to do: wait for the next message.
+            if (!GetMessageA(&msg, 0, 0, 0)) return static_cast<int>(msg.wParam);
+        } else if (msg.message == WM_QUIT) {
+            return static_cast<int>(msg.wParam);
+        }
+        idleCount = 0;
+        if (FilterMessage(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void InstallSessionEndSignals() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread([set] {
+        int signal = 0;
+        for (;;) {
+            if (sigwait(&set, &signal) != 0) continue;
+            // The frame ends the session on the loop's thread.
+            if (HWND frame = App().frameWindow) PostMessageA(frame, WM_ENDSESSION, 1, 0);
+            else _exit(1);  // still starting: there is no session to end
+        }
+    }).detach();
+}

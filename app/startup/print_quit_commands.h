@@ -1,0 +1,12 @@
+// Commands 1010 (print every page of the document, one copy, no dialog:
+// what the print dialog's first choices give) and 1003 (close the
+// document), as print and quit uses them; the print itself is command 1290.
+#pragma once
+
+#include "platform/types.h"
+
+struct ActionContext;
+
+WORD PrintDocumentHandler(ActionContext* context, void* parameter);
+WORD CloseDocumentHandler(ActionContext* context, void* parameter);
+void RegisterPrintAndQuitCommands();

@@ -1,0 +1,198 @@
+#include "app/startup/program_start.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/startup/application_module.h"
+#include "app/startup/library_startup.h"
+#include "app/startup/message_loop.h"
+#include "core/base/app_control_block.h"
+#include "core/text/resource_loaders.h"
+#include "formula/functions/program_errors.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/system.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "shell/application_state.h"
+#include "shell/command_line.h"
+#include "shell/copy_protocol.h"
+#include "shell/frame_window.h"
+#include "shell/shell_services.h"
+#include "shell/startup_alerts.h"
+
+namespace {
+
+constexpr char kSplashClass[] = "COPYRIGHT";
+WORD g_floatFaults = 0;
+
+int LoadProgramString(UINT id, char* buffer, int size) {
+    int n = 0;
+    if (rsvd_appcb.EditionLibrary) n = LoadResString(rsvd_appcb.EditionLibrary, id, buffer, size);
+    if (n <= 0 && rsvd_appcb.ResourceModule) n = LoadResString(rsvd_appcb.ResourceModule, id, buffer, size);
+    return n > 0 ? n : 0;
+}
+const StringServices kProgramStrings = {&LoadProgramString};
+
+// Floating-point traps stay masked; a guarded computation's fault reaches
+// here when the guard maps it to its code.
+void OnFloatFault(WORD code) { NoteFloatingPointFault(code + 126); }
+
+void EndSession() {
+    ExitInstance();
+    PostQuitMessage(0);
+}
+
+}  // namespace
+
+DWORD PackPlatformVersion(DWORD v) {
+    const BYTE major = static_cast<BYTE>(v & 0xFF);
+    const BYTE minor = static_cast<BYTE>((v >> 8) & 0xFF);
+    const BYTE letter = !(v & 0x80000000u) ? kPlatformNt : major < 4 ? kPlatformWin32s : kPlatformWin95;
+    return minor | (static_cast<DWORD>(major) << 8) | (static_cast<DWORD>(letter) << 16);
+}
+
+DWORD GetPlatformVersion() { return PackPlatformVersion(GetVersion()); }
+
+bool CheckPlatformVersion(DWORD packed) {
+    const BYTE minor = packed & 0xFF, major = (packed >> 8) & 0xFF, letter = (packed >> 16) & 0xFF;
+    const bool ok = (letter == kPlatformNt && (major > 3 || (major == 3 && minor >= 51))) || letter == kPlatformWin95;
+    if (!ok) AlertByStringId(kStrPlatformRefused);
+    return !ok;
+}
+
+bool OfferFileToRunningInstance(const char* commandLine) {
+    std::string name;
+    if (!ScanHandOffName(commandLine, &name)) return false;
+    return HandOffToRunningInstance(name.c_str()) == 1;
+}
+
+int ShowSplashBitmap(bool measure, HWND window, int* width, int* height, UINT bitmap) {
+    HMODULE from = rsvd_appcb.EditionLibrary ? rsvd_appcb.EditionLibrary : rsvd_appcb.ResourceModule;
+    HBITMAP b = LoadBitmapA(from, MAKEINTRESOURCEA(bitmap));
+    if (!b) return 0;
+    BITMAP info{};
+    int ok = GetObjectA(b, sizeof info, &info) ? 1 : 0;
+    if (ok && measure) {
+        if (width) *width = info.bmWidth;
+        if (height) *height = info.bmHeight;
+    } else if (ok) {
+        HDC dc = GetDC(window);
+        HDC memory = dc ? CreateCompatibleDC(dc) : 0;
+        if (memory) {
+            HGDIOBJ old = SelectObject(memory, b);
+            ok = BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY) ? 1 : 0;
+            SelectObject(memory, old);
+            DeleteDC(memory);
+        } else {
+            ok = 0;
+        }
+        if (dc) ReleaseDC(window, dc);
+    }
+    DeleteObject(b);
+    return ok;
+}
+
+LRESULT SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG || message == WM_CREATE) return message == WM_INITDIALOG ? TRUE : 0;
+    if (message == WM_ERASEBKGND)
+        return rsvd_appcb.ResourceModule && App().splashBitmapOn ? ShowSplashBitmap(false, window, nullptr, nullptr, kSplashBitmap) : FALSE;
+    if (message == WM_NCCREATE) return TRUE;
+    return message == WM_CLOSE ? DefWindowProcA(window, message, wParam, lParam) : FALSE;
+}
+
+void ShowSplash(HINSTANCE instance, const char* commandLine) {
+    ApplicationState& a = App();
+    a.splashBitmapOn = 1;
+    char nologo[32];
+    if (LoadProgramString(kStrNoLogo, nologo, sizeof nologo) > 0 &&
+        (HasSwitchWord(commandLine, nologo) || HasSwitchWord(commandLine, "embedding"))) {
+        a.splashBitmapOn = 0;
+        a.splashTick = 0;
+        return;
+    }
+    a.splashRequested = true;
+    WNDCLASSA cls{};
+    cls.lpfnWndProc = &SplashDialogProc;
+    cls.hInstance = instance;
+    cls.lpszClassName = kSplashClass;
+    WNDCLASSA existing{};
+    if (!GetClassInfoA(instance, kSplashClass, &existing)) RegisterClassA(&cls);
+    a.splashWindow = CreateWindowExA(0, kSplashClass, nullptr, WS_POPUP, 0, 0, 1, 1, 0, 0, instance, nullptr);
+    if (a.splashWindow) {
+        int w = 0, h = 0;
+        if (ShowSplashBitmap(true, a.splashWindow, &w, &h, kSplashBitmap)) {
+            constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+            const int width = w + 2, height = h + 2;
+            MoveWindow(a.splashWindow, (kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height, FALSE);
+        }
+        ShowWindow(a.splashWindow, SW_SHOW);
+        UpdateWindow(a.splashWindow);
+        SendMessageA(a.splashWindow, WM_ERASEBKGND, 0, 0);
+    }
+    a.splashTick = GetTickCount();
+}
+
+void RemoveSplash() {
+    ApplicationState& a = App();
+    if (!a.splashRequested) return;
+    if (a.splashWindow) {
+        DestroyWindow(a.splashWindow);
+        a.splashWindow = 0;
+    }
+    a.splashRequested = false;
+}
+
+WORD NoteFloatingPointFault(int subcode) {
+    const WORD earlier = g_floatFaults++;
+    if (earlier < static_cast<WORD>(rsvd_appcb.FPEAlertCount)) AlertByStringId(kStrFloatFault);
+    return static_cast<WORD>(subcode - 126);
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+    InstallSessionEndSignals();
+    rsvd_appcb.PrevInstance = previous;
+    // Records the modules and loads the edition library (0 when none).
+    LoadEditionLibrary();
+    if (instance) rsvd_appcb.ProgramInstance = instance;
+    RegisterStringServices(&kProgramStrings);
+    SetSplashRemover(&RemoveSplash);
+    SetEndSessionHandler(&EndSession);
+    SetProgramErrorObserver(&OnFloatFault);
+    RegisterLibraryModules();
+
+    int code = 1;
+    const DWORD packed = GetPlatformVersion();
+    if (!CheckPlatformVersion(packed)) {
+        App().platformVersion = packed;
+        if (!OfferFileToRunningInstance(commandLine)) {
+            if (!HasNoSplashSwitch(commandLine)) ShowSplash(rsvd_appcb.ProgramInstance, commandLine);
+            if (InitInstance(commandLine, showCommand) == 0) {
+                code = RunMessageLoop();
+                ExitInstance();
+            }
+            RemoveSplash();
+        }
+    }
+    FreeEditionLibrary();
+    rsvd_appcb.EditionLibrary = 0;
+    return code;
+}
+
+int RunProgram(int argc, char** argv) {
+    char cwd[4096];
+    std::string line, refused;
+    if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
+    if (!BuildCommandLine(argc, argv, cwd, &line, &refused)) {
+        std::fprintf(stderr, "PLEXA: a file name holding a double quote cannot be opened: %s\n", refused.c_str());
+        return 1;
+    }
+    return WinMain(0, 0, line.c_str(), 1);
+}

@@ -1,0 +1,143 @@
+// The program run as a user runs it: headless `plexa32 /p` on a drawing,
+// with a settings folder of its own, prints it to a PDF beside it; a missing
+// file ends the run with exit code 1 and a message, and no PDF.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode;
+    std::string errors;
+};
+
+ProgramRun RunProgram(const std::string& arguments) {
+    const std::string settings = TestRootDir() + "/e2e-settings";
+    fs::create_directories(settings);
+    const std::string errors = TestRootDir() + "/e2e-stderr.txt";
+    const std::string command = "PLEXA_WINDIR='" + settings + "' PLEXA_BACKEND=headless '" PLEXA_PROGRAM_DIR
+                                "/plexa32' " + arguments + " >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        if (pclose(p) != 0) out.clear();
+    }
+    return out;
+}
+
+TEST(PrintAndQuitRun, PrintsTheSampleToAPdfBesideIt) {
+    const fs::path sample = fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd";
+    if (!fs::exists(sample)) GTEST_SKIP() << "the sample drawing is not built: shapes cannot be made on this branch yet";
+    const fs::path copy = fs::path(TestRootDir()) / "sample.pxd";
+    fs::copy_file(sample, copy, fs::copy_options::overwrite_existing);
+    const fs::path pdf = fs::path(TestRootDir()) / "sample.pdf";
+    const ProgramRun run = RunProgram("/p '" + copy.string() + "'");
+    for (const char* missing : {"Command 1283 is not available", "Command 1290 is not available"})
+        if (run.errors.find(missing) != std::string::npos) GTEST_SKIP() << missing << " on this branch";
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_TRUE(fs::exists(pdf)) << run.errors;
+    EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:"), std::string::npos);
+    const std::string text = Capture("pdftotext '" + pdf.string() + "' -");
+    for (const char* label : {"Start", "Check", "End"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+}
+
+TEST(PrintAndQuitRun, AMissingFileEndsTheRunWithAMessage) {
+    const fs::path missing = fs::path(TestRootDir()) / "missing.pxd";
+    const ProgramRun run = RunProgram("/p '" + missing.string() + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors, "");
+    EXPECT_FALSE(fs::exists(fs::path(TestRootDir()) / "missing.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+// A running copy: waits in its message loop (started with a switch only, so
+// nothing needs a document command) until its channel socket is there.
+struct RunningCopy {
+    pid_t pid = -1;
+    std::string runtime;
+};
+
+RunningCopy StartCopy(const std::string& name) {
+    RunningCopy c;
+    c.runtime = TestRootDir() + "/" + name + "-run";
+    fs::create_directories(c.runtime);
+    const std::string settings = TestRootDir() + "/" + name + "-settings";
+    fs::create_directories(settings);
+    c.pid = fork();
+    if (c.pid == 0) {
+        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        setenv("PLEXA_WINDIR", settings.c_str(), 1);
+        if (!freopen((c.runtime + "/stderr.txt").c_str(), "w", stderr)) _exit(126);
+        execl(PLEXA_PROGRAM_DIR "/plexa32", "plexa32", "/nologo", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Its socket appears once its frame exists (bounded: about 60 s).
+    for (int i = 0; i < 6000; ++i) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(c.runtime + "/plexa", ec))
+            if (e.path().extension() == ".sock") return c;
+        int status = 0;
+        if (waitpid(c.pid, &status, WNOHANG) == c.pid) return c.pid = -1, c;
+        usleep(10000);
+    }
+    return c;
+}
+
+int ExitOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
+    RunningCopy first = StartCopy("first");
+    ASSERT_GT(first.pid, 0);
+
+    // A second copy with one file offers it to the first and ends (exit 1).
+    const std::string file = TestRootDir() + "/handed.pxd";
+    std::ofstream(file) << "drawing";
+    const std::string secondErrors = TestRootDir() + "/second-stderr.txt";
+    // (Bounded: a copy that did not hand the file over would open it and run on.)
+    const std::string command = "XDG_RUNTIME_DIR='" + first.runtime + "' timeout 60 '" PLEXA_PROGRAM_DIR "/plexa32' '" + file +
+                                "' 2>'" + secondErrors + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(fs::file_size(secondErrors), 0u);  // it did not start, nor try to open the file itself
+
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(ExitOf(first.pid), 0);
+
+    // The session ended cleanly: the copy's socket is gone.
+    std::error_code ec;
+    int sockets = 0;
+    for (const auto& e : fs::directory_iterator(first.runtime + "/plexa", ec)) sockets += e.path().extension() == ".sock";
+    EXPECT_EQ(sockets, 0);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The channel between running copies of the program: each copy listens on a
+// Unix-domain socket named for its process in a per-user folder
+// ($XDG_RUNTIME_DIR/plexa, else plexa-<uid> in the temporary folder), which
+// must be a real folder of this user with no access for anyone else. Both
+// ends check that the peer runs as this user. A message is written whole,
+// the writing side shut, and read like a file of at most 264 bytes; the
+// answer is one u32.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/ipc/ipc_message.h"
+#include "platform/types.h"
+
+// The folder, made with mode 0700 when missing; kErrIpcChannel when it
+// cannot be made or is a link, another user's, or open to others.
+WORD GetIpcFolder(std::string* out);
+// The same checks on an existing path.
+bool IsPrivateIpcFolder(const char* path, uid_t owner);
+
+// Where a peer's user id comes from; tests put a fake in (null: SO_PEERCRED).
+using PeerUidSource = bool (*)(int fd, uid_t* uid);
+void SetPeerUidSource(PeerUidSource source);
+
+// What a served message is answered with.
+using IpcHandler = DWORD (*)(const IpcMessage& message, void* context);
+
+// This copy's listening socket. Open makes it (replacing a dead socket of
+// the same name); Close removes it. The socket is named by id (the process
+// id in the program).
+WORD IpcOpenServer(DWORD id);
+void IpcCloseServer();
+bool IpcServerIsOpen();
+DWORD IpcServerId();
+
+// Waits at most timeoutMs for one connection, reads it and answers with the
+// handler; a peer of another user, or bytes that are no message, are closed
+// without an answer. 0 when a message was served.
+WORD IpcServeOnce(IpcHandler handler, void* context, int timeoutMs);
+
+// A listener thread that reads each connection and posts `message` to the
+// window; IpcServePending (on the window's thread) then answers the
+// messages read so far.
+WORD IpcStartListener(HWND notify, UINT message);
+void IpcStopListener();
+void IpcServePending(IpcHandler handler, void* context);
+
+// Sends the message to every other copy (sockets of dead copies are
+// removed); for each answer, onAnswer gets the copy's id and the answer and
+// says whether to stop. The number of copies that answered.
+using IpcAnswerSink = bool (*)(DWORD copy, DWORD answer, void* context);
+int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAnswer, void* context);

@@ -1,0 +1,29 @@
+#include "platform/kernel/process_start.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+std::string ExecutableFolder() {
+    char buffer[4096];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool StartProgram(const std::string& path, const char* const* arguments) {
+    if (path.empty() || path[0] != '/' || path.find('"') != std::string::npos) return false;
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const char* const* a = arguments; a && *a; ++a) argv.push_back(const_cast<char*>(*a));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}

@@ -1,0 +1,57 @@
+// What the application shell keeps about the running program: the command
+// line and start-up switches, the frame and its MDI client, the message
+// loop's switches, the splash, and the answers of the last file query
+// between running copies.
+#pragma once
+
+#include <string>
+
+#include "platform/types.h"
+#include "shell/command_line.h"
+
+struct DocumentRecord;
+
+struct ApplicationState {
+    std::string commandLine;
+    int showCommand = 1;
+    bool applicationActive = false;
+    bool screenUpdating = false;
+    bool mail = false;
+    bool oleInitialised = false;
+    WORD instanceCount = 0;
+    StartupSwitches switches;
+    bool menuless = false;
+    bool tourAvailable = false;
+    bool printAndQuit = false;  // a /p run: nobody is there to answer a dialog
+    WORD shownError = 0;        // an error already shown in full, not shown again at start-up
+
+    HWND frameWindow = 0;
+    HWND mdiClientWindow = 0;
+    HACCEL frameAccelerators = 0;
+    // What the message loop reads.
+    HCURSOR savedCursor = 0;
+    WORD helpMode = 0;
+    void* inPlaceSession = nullptr;
+
+    // The splash window.
+    DWORD splashBitmapOn = 0;
+    bool splashRequested = false;
+    HWND splashWindow = 0;
+    DWORD splashTick = 0;
+    DWORD platformVersion = 0;
+
+    // The copy-wide active window last announced.
+    DWORD copyActiveWindow = 0;
+    DWORD copyActiveId = 0;
+
+    // The last file query between copies.
+    int queryCount = 0;
+    DWORD queryFrame = 0;
+    DWORD queryValue = 0;
+    DocumentRecord* queryDocument = nullptr;
+    DocumentRecord* queryOwnDocument = nullptr;  // kept by this copy's own answer
+};
+
+ApplicationState& App();
+// Back to the state before start-up (tests, and after shut-down).
+void ResetApplicationState();

@@ -1,0 +1,393 @@
+#include "shell/frame_window.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "core/base/errors.h"
+#include "core/settings/settings.h"
+#include "platform/kernel/system.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "platform/ipc/instance_channel.h"
+#include "shell/action_context.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/copy_protocol.h"
+#include "shell/handler_chain.h"
+#include "shell/shell_services.h"
+#include "shell/startup_alerts.h"
+
+namespace {
+
+void (*g_endSession)() = nullptr;
+WNDPROC g_mdiClientDefault = nullptr;
+FrameRecord* g_pendingRecord = nullptr;
+
+constexpr int kDefaultScreenWidth = 1024;
+constexpr int kDefaultScreenHeight = 768;
+
+LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The first message of a new frame binds its record and the real procedure.
+LRESULT FrameBindingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    FrameRecord* record = g_pendingRecord;
+    g_pendingRecord = nullptr;
+    if (!record) return DefWindowProcA(hwnd, message, wParam, lParam);
+    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameWindowProc));
+    return FrameWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT MdiClientDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool OnIdleActions(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    RunIdleActions();
+    *r = 0;
+    return true;
+}
+bool OnDeferredActions(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    RunDeferredActions();
+    *r = 0;
+    return true;
+}
+bool OnNothing(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    *r = 0;
+    return true;
+}
+bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    IpcServePending(&HandleCopyMessage, nullptr);
+    *r = 0;
+    return true;
+}
+
+bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    RECT client{};
+    GetClientRect(frame, &client);
+    HWND mdi = CreateWindowExA(0, kMdiClientClassName, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                               client.right, client.bottom, frame, static_cast<HMENU>(kMdiClientId),
+                               rsvd_appcb.ProgramInstance, nullptr);
+    if (!mdi) {
+        *r = -1;
+        return true;
+    }
+    g_mdiClientDefault = GetWindowProcOf(mdi);
+    SetWindowLongPtrA(mdi, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MdiClientProc));
+    ShowWindow(mdi, SW_SHOW);
+    App().mdiClientWindow = mdi;
+    *r = 0;
+    return true;
+}
+
+bool OnDestroy(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    ApplicationState& a = App();
+    if (a.mdiClientWindow) DestroyWindow(a.mdiClientWindow);
+    a.mdiClientWindow = 0;
+    if (FrameRecord* record = FrameRecordOf(frame)) {
+        SetWindowLongPtrA(frame, 0, 0);
+        delete record;
+    }
+    a.frameWindow = 0;
+    a.frameAccelerators = 0;
+    // The frame is the program's main window: its end ends the message loop.
+    PostQuitMessage(0);
+    *r = 0;
+    return true;
+}
+
+bool OnSize(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    if (!IsIconic(frame)) LayoutFrame(frame);
+    *r = 0;
+    return true;
+}
+
+bool OnClose(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    RunCommand(frame, kCmdExit, nullptr);
+    *r = 0;
+    return true;
+}
+
+bool OnQueryEndSession(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    const ShellUiServices* ui = ShellUi();
+    if (App().inPlaceSession) {
+        *r = 1;
+    } else if (ui && ui->IsModalDialogRunning && ui->IsModalDialogRunning()) {
+        AlertByStringId(kStrDialogActiveAtEnd);
+        *r = 0;
+    } else {
+#pragma pack(push, 1)
+        struct {
+            WORD size;
+            WORD how;
+            DWORD embedding;
+        } record{8, 0, App().switches.embedding ? 1u : 0u};
+#pragma pack(pop)
+        *r = IsCommandRegistered(kCmdCloseAllFiles) && RunCommand(frame, kCmdCloseAllFiles, &record) == 0 ? 1 : 0;
+    }
+    return true;
+}
+
+bool OnEndSession(HWND, UINT, WPARAM wParam, LPARAM, LRESULT* r) {
+    if (wParam && g_endSession) g_endSession();
+    *r = 0;
+    return true;
+}
+
+bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    // Notifications of controls go to default processing.
+    if (message == WM_COMMAND && lParam != 0) return false;
+    if (message == WM_SYSCOMMAND && App().switches.embedding && !IsWindowVisible(frame)) {
+        *r = 0;
+        return true;
+    }
+    const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+    if (ExecuteMenuCommand(frame, id) == kErrUnknownCommand) return false;
+    *r = 0;
+    return true;
+}
+
+bool OnCloseMenuless(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    if (App().menuless) PostMessageA(frame, WM_CLOSE, 0, 0);
+    *r = 0;
+    return true;
+}
+
+bool OnSetCursor(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->IsWaitCursorUp && ui->IsWaitCursorUp()) {
+        *r = 1;
+        return true;
+    }
+    return false;
+}
+
+bool OnActivateApp(HWND frame, UINT, WPARAM wParam, LPARAM, LRESULT* r) {
+    const RecalcServices* recalc = Recalc();
+    if (wParam && recalc && recalc->LiftFocusSuppression) recalc->LiftFocusSuppression();
+    if (!App().menuless) {
+        SetApplicationActive(wParam != 0);
+        if (wParam && !(App().switches.embedding && !IsWindowVisible(frame)))
+            SendObjectMessage(kApplicationChain, kMsgApplicationActivated, nullptr);
+    }
+    *r = DefWindowProcA(frame, WM_ACTIVATEAPP, wParam, 0);
+    return true;
+}
+
+bool OnWinIniChange(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
+    const char* section = reinterpret_cast<const char*>(lParam);
+    if (!section || strcasecmp(section, "intl") == 0 || strcasecmp(section, "windows") == 0) ReadInternationalSettings();
+    *r = 0;
+    return true;
+}
+
+bool OnProtectionBeep(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->Beep) ui->Beep();
+    AlertByStringId(kStrShapeProtection);
+    *r = 0;
+    return true;
+}
+
+const FrameMapEntry kFrameMap[] = {
+    {1901, 1901, &OnIdleActions},
+    {1900, 1900, &OnDeferredActions},
+    {2203, 2203, &OnNothing},
+    {2205, 2205, &OnCloseMenuless},
+    {kMsgCopyMessagesWaiting, kMsgCopyMessagesWaiting, &OnCopyMessages},
+    {WM_CREATE, WM_CREATE, &OnCreate},
+    {WM_DESTROY, WM_DESTROY, &OnDestroy},
+    {WM_SETCURSOR, WM_SETCURSOR, &OnSetCursor},
+    {WM_SIZE, WM_SIZE, &OnSize},
+    {WM_CLOSE, WM_CLOSE, &OnClose},
+    {WM_QUERYENDSESSION, WM_QUERYENDSESSION, &OnQueryEndSession},
+    {WM_ENDSESSION, WM_ENDSESSION, &OnEndSession},
+    {WM_SYSCOMMAND, WM_SYSCOMMAND, &OnCommand},
+    {WM_COMMAND, WM_COMMAND, &OnCommand},
+    {WM_ACTIVATEAPP, WM_ACTIVATEAPP, &OnActivateApp},
+    {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
+    {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
+    {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
+};
+
+LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    for (const FrameMapEntry& e : kFrameMap) {
+        if (message < e.first || message > e.last) continue;
+        LRESULT result = 0;
+        if (e.handler(hwnd, message, wParam, lParam, &result)) return result;
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// The window commands need no document or window.
+bool DescribedWithoutContext(ActionContext* context, void* parameter) {
+    if (context->phase != kPhaseDescribe) return false;
+    *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+    return true;
+}
+
+WORD ExitCommand(ActionContext* context, void* parameter) {
+    if (DescribedWithoutContext(context, parameter) || context->phase != kPhaseDo) return 0;
+    if (App().frameWindow) DestroyWindow(App().frameWindow);
+    return 0;
+}
+WORD NothingCommand(ActionContext* context, void* parameter) {
+    DescribedWithoutContext(context, parameter);
+    return 0;
+}
+WORD FailingCommand(ActionContext* context, void* parameter) {
+    if (DescribedWithoutContext(context, parameter)) return 0;
+    return context->phase == kPhaseDo ? ReportError(1112, nullptr, 740) : 0;
+}
+
+}  // namespace
+
+bool RegisterFrameClasses(HINSTANCE instance) {
+    WNDCLASSA existing{};
+    if (GetClassInfoA(instance, kFrameClassName, &existing)) return true;  // a start-up before this one
+    WNDCLASSA frame{};
+    frame.lpfnWndProc = &FrameBindingProc;
+    frame.cbWndExtra = 8;
+    frame.hInstance = instance;
+    frame.lpszClassName = kFrameClassName;
+    if (!RegisterClassA(&frame)) return false;
+    if (!GetClassInfoA(instance, kMdiClientClassName, &existing)) {
+        WNDCLASSA mdi{};
+        mdi.lpfnWndProc = &MdiClientDefaultProc;
+        mdi.hInstance = instance;
+        mdi.lpszClassName = kMdiClientClassName;
+        RegisterClassA(&mdi);
+    }
+    return true;
+}
+
+void UnregisterFrameClasses(HINSTANCE instance) {
+    UnregisterClassA(kFrameClassName, instance);
+    UnregisterClassA(kMdiClientClassName, instance);
+}
+
+FrameRecord* FrameRecordOf(HWND frame) {
+    return frame ? reinterpret_cast<FrameRecord*>(GetWindowLongPtrA(frame, 0)) : nullptr;
+}
+
+void PullOnScreen(int screenWidth, int screenHeight, int* left, int* top, int width, int height) {
+    if (*left < 0 && *left + width < 100) *left = 100 - width;
+    if (*top < 0 && *top + height < 100) *top = 100 - height;
+    if (screenWidth < *left + width && screenWidth - 100 < *left) *left = screenWidth - 100;
+    if (screenHeight < *top + height && screenHeight - 100 < *top) *top = screenHeight - 100;
+}
+
+HWND CreateFrameWindow(HINSTANCE instance) {
+    char caption[81] = "PLEXA";
+    if (LoadShellString(kFrameCaptionString, caption, sizeof caption) <= 0) std::strcpy(caption, "PLEXA");
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    int left = CW_USEDEFAULT, top = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
+    if (rsvd_appcb.FrameState == 4) {
+        style |= WS_MAXIMIZE;
+    } else if (static_cast<int>(rsvd_appcb.FramePosition[1]) != CW_USEDEFAULT &&
+               rsvd_appcb.FramePosition[2] != 0 && rsvd_appcb.FramePosition[3] != 0) {
+        left = static_cast<int>(rsvd_appcb.FramePosition[0]);
+        top = static_cast<int>(rsvd_appcb.FramePosition[1]);
+        width = static_cast<int>(rsvd_appcb.FramePosition[2]);
+        height = static_cast<int>(rsvd_appcb.FramePosition[3]);
+        PullOnScreen(kDefaultScreenWidth, kDefaultScreenHeight, &left, &top, width, height);
+    }
+    if (width == CW_USEDEFAULT) {
+        width = kDefaultScreenWidth;
+        height = kDefaultScreenHeight;
+    }
+    g_pendingRecord = new FrameRecord{0, 0, (style & WS_MAXIMIZE) != 0};
+    FrameRecord* record = g_pendingRecord;
+    HWND frame = CreateWindowExA(0, kFrameClassName, caption, style, left, top, width, height, 0, 0, instance, nullptr);
+    if (!frame) {
+        // Refused before or after the binding: the record goes either way.
+        if (g_pendingRecord) delete g_pendingRecord;
+        g_pendingRecord = nullptr;
+        return 0;
+    }
+    (void)record;
+    App().frameWindow = frame;
+    LayoutFrame(frame);
+    return frame;
+}
+
+void DestroyFrameWindow() {
+    if (App().frameWindow) DestroyWindow(App().frameWindow);
+}
+
+const FrameMapEntry* GetFrameMessageMap(int* count) {
+    if (count) *count = static_cast<int>(sizeof kFrameMap / sizeof kFrameMap[0]);
+    return kFrameMap;
+}
+
+void LayoutFrame(HWND frame) {
+    RECT client{};
+    if (!GetClientRect(frame, &client)) return;
+    FrameRecord* record = FrameRecordOf(frame);
+    int top = client.top, bottom = client.bottom;
+    if (record && record->topBar && IsWindowVisible(record->topBar)) {
+        RECT bar{};
+        GetWindowRect(record->topBar, &bar);
+        const int h = bar.bottom - bar.top;
+        if (bar.left != client.left || bar.top != top || bar.right - bar.left != client.right - client.left)
+            MoveWindow(record->topBar, client.left, top, client.right - client.left, h, TRUE);
+        top += h;
+    }
+    if (record && record->bottomBar && IsWindowVisible(record->bottomBar)) {
+        RECT bar{};
+        GetWindowRect(record->bottomBar, &bar);
+        const int h = bar.bottom - bar.top;
+        if (bar.top != bottom - h || bar.right - bar.left != client.right - client.left)
+            MoveWindow(record->bottomBar, client.left, bottom - h, client.right - client.left, h, TRUE);
+        bottom -= h;
+    }
+    if (App().mdiClientWindow)
+        MoveWindow(App().mdiClientWindow, client.left, top, client.right - client.left, bottom > top ? bottom - top : 0,
+                   TRUE);
+}
+
+LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const ShellUiServices* ui = ShellUi();
+    if (message == WM_SETCURSOR && ui && ui->IsWaitCursorUp && ui->IsWaitCursorUp()) return 0;
+    if (message == WM_PARENTNOTIFY) {
+        const WORD event = static_cast<WORD>(wParam & 0xFFFF);
+        if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
+    }
+    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &MdiClientDefaultProc, window, message, wParam,
+                           lParam);
+}
+
+void SetEndSessionHandler(void (*handler)()) { g_endSession = handler; }
+
+void SetApplicationActive(bool active) {
+    // The refresh of the active view and the palettes belongs to the window
+    // records; the state is kept here.
+    App().applicationActive = active;
+}
+
+void ShowFrameWindow(int showCommand) {
+    HWND frame = App().frameWindow;
+    if (!frame) return;
+    FrameRecord* record = FrameRecordOf(frame);
+    int command = showCommand;
+    if (command == SW_SHOWNORMAL) {
+        command = record && record->maximisedAtCreation ? SW_SHOWMAXIMIZED : SW_SHOW;
+        if (command == SW_SHOWMAXIMIZED) LayoutFrame(frame);
+    }
+    if (App().menuless) command = SW_SHOWNORMAL;
+    ShowWindow(frame, command);
+    UpdateWindow(frame);
+}
+
+void RegisterWindowCommands() {
+    static const CommandTableRecord kCommands[] = {
+        {kCmdExit, &ExitCommand},
+        {1489, &NothingCommand},
+        {1478, &FailingCommand},
+    };
+    RegisterCommandTable(kCommands, 3);
+}

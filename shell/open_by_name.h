@@ -1,0 +1,64 @@
+// Opening a document file by name (from the command line, a drop or another
+// copy), printing one and quitting, and the start with a new document. The
+// open, new, save, print and close commands belong to the documents and
+// printing subsystems and are reached through the command table.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+#include "shell/open_file_request.h"
+
+constexpr WORD kCmdNew = 1001;
+constexpr WORD kCmdClose = 1003;
+constexpr WORD kCmdPrint = 1010;
+constexpr WORD kCmdOpenRecentBase = 1011;  // 1012 to 1015
+constexpr WORD kCmdOpenByRecord = kCmdOpenFile;
+constexpr WORD kCmdNewDocument = 1281;
+constexpr WORD kCmdSaveFileAs = 1285;
+constexpr WORD kCmdPrintRequest = 1290;
+
+#pragma pack(push, 1)
+// The parameter record of command 1281.
+struct NewDocumentRequest {
+    WORD size;  // 285
+    DWORD noWindows;
+    DWORD storage;
+    char templatePath[265];
+    WORD fileKind;
+    DWORD document;
+    BYTE result[4];
+};
+// The print request of command 1290: the fields print and quit fills.
+struct PrintRequestHead {
+    WORD size;  // 383
+    WORD rangeKind;  // 0 the page shown, else the range first to last
+    WORD unused;
+    WORD firstPage;
+    WORD lastPage;
+    WORD copies;
+    DWORD blackAndWhite;
+    DWORD printToFile;
+    DWORD collate;
+};
+// Command 1003's record.
+struct CloseRequest {
+    WORD size;  // 8
+    WORD how;   // 3: close without windows asking
+    DWORD flags;
+};
+#pragma pack(pop)
+static_assert(sizeof(NewDocumentRequest) == 285);
+static_assert(offsetof(NewDocumentRequest, fileKind) == 275);
+static_assert(sizeof(CloseRequest) == 8);
+constexpr WORD kPrintRequestSize = 383;
+
+ErrorCode OpenFileByName(const char* path, bool fromCommandLine);
+ErrorCode PrintFileAndQuit(const char* path);
+ErrorCode StartWithNewDocument();
+ErrorCode OpenRecentByNumber(int n);
+
+// 0 when the command is registered; else its message is shown (once, not
+// again at start-up) and the result is 2200.
+ErrorCode RequireCommand(WORD id);

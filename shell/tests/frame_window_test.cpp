@@ -1,0 +1,137 @@
+// The frame window: its placement, the record bound on its first message,
+// its MDI client, and the close and end-of-session messages.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/frame_window.h"
+#include "shell/handler_chain.h"
+
+namespace {
+
+TEST(FramePlacement, ASavedRectangleIsPulledBackOnScreen) {
+    struct Case {
+        int left, top, width, height;
+        int wantLeft, wantTop;
+    } cases[] = {
+        {10, 20, 300, 200, 10, 20},         // on screen
+        {-250, 20, 300, 200, -200, 20},     // left + width below 100
+        {-150, 20, 300, 200, -150, 20},     // enough of it shows
+        {10, -190, 300, 200, 10, -100},
+        {1000, 700, 300, 200, 924, 668},    // past the right and bottom
+    };
+    for (const Case& c : cases) {
+        int left = c.left, top = c.top;
+        PullOnScreen(1024, 768, &left, &top, c.width, c.height);
+        EXPECT_EQ(left, c.wantLeft) << c.left << "," << c.top;
+        EXPECT_EQ(top, c.wantTop) << c.left << "," << c.top;
+    }
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationState();
+        InitCommandTable();
+        RegisterWindowCommands();
+        ASSERT_TRUE(RegisterFrameClasses(0));
+        rsvd_appcb.FrameState = 2;
+        const DWORD saved[4] = {40, 30, 640, 480};
+        std::memcpy(rsvd_appcb.FramePosition, saved, sizeof saved);
+    }
+    void TearDown() override {
+        DestroyFrameWindow();
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {}
+        UnregisterFrameClasses(0);
+        InitCommandTable();
+        ResetApplicationState();
+    }
+};
+
+TEST_F(Frame, IsBoundOnItsFirstMessageAndHoldsTheMdiClient) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    EXPECT_EQ(App().frameWindow, frame);
+    ASSERT_NE(FrameRecordOf(frame), nullptr);
+    EXPECT_FALSE(FrameRecordOf(frame)->maximisedAtCreation);
+    RECT r{};
+    GetWindowRect(frame, &r);
+    EXPECT_EQ(r.left, 40);
+    EXPECT_EQ(r.right - r.left, 640);
+    HWND mdi = App().mdiClientWindow;
+    ASSERT_NE(mdi, 0u);
+    EXPECT_EQ(GetParent(mdi), frame);
+    EXPECT_EQ(GetWindowLongA(mdi, GWL_ID), kMdiClientId);
+    RECT client{};
+    GetClientRect(mdi, &client);
+    EXPECT_EQ(client.right, 640);  // the MDI client takes the frame's client area
+
+    ShowFrameWindow(1);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_FALSE(IsZoomed(frame));
+}
+
+TEST_F(Frame, FrameState4MaximisesIt) {
+    rsvd_appcb.FrameState = 4;
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    EXPECT_TRUE(FrameRecordOf(frame)->maximisedAtCreation);
+    ShowFrameWindow(1);
+    EXPECT_TRUE(IsZoomed(frame));
+}
+
+TEST_F(Frame, CloseRunsExitAndEndsTheLoop) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    // Without a Close All Files command the session cannot end; in place it can.
+    EXPECT_EQ(SendMessageA(frame, WM_QUERYENDSESSION, 0, 0), 0);
+    App().inPlaceSession = this;
+    EXPECT_EQ(SendMessageA(frame, WM_QUERYENDSESSION, 0, 0), 1);
+    App().inPlaceSession = nullptr;
+
+    SendMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(App().frameWindow, 0u);
+    EXPECT_EQ(App().mdiClientWindow, 0u);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, WM_QUIT);
+}
+
+int g_activations = 0;
+WORD CountActivation(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ++g_activations;
+    return PassToNextHandler(node, record, parameter);
+}
+const MessageMapEntry kActivationMap[] = {MapNode(kMsgApplicationActivated, kMsgApplicationActivated, &CountActivation),
+                                          MapEnd()};
+
+TEST_F(Frame, ActivationIsToldToTheModulesAndProtectionBeeps) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    PushHandlerNode(kApplicationChain, CreateHandlerNode(sizeof(HandlerNode), kActivationMap));
+    g_activations = 0;
+    SendMessageA(frame, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_TRUE(App().applicationActive);
+    EXPECT_EQ(g_activations, 1);
+    SendMessageA(frame, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_FALSE(App().applicationActive);
+    // Started for embedding and hidden: activation is not announced.
+    App().switches.embedding = true;
+    SendMessageA(frame, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(g_activations, 1);
+    SendObjectMessage(kApplicationChain, kMsgDestroyChain, nullptr);
+    SetHandlerChain(kApplicationChain, nullptr);
+
+    testing::internal::CaptureStderr();
+    SendMessageA(frame, kMsgLockedShapesWarning, 0, 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
