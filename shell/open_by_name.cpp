@@ -112,6 +112,7 @@ ErrorCode PrintFileAndQuit(const char* path) {
     std::strcpy(r.path, path);
     r.readOnly = 1;
     r.windowList = 1;
+    r.openKind = 2;  // printed and closed by this copy, even when files open in frames of their own
     // A missing file is reported as the open command would.
     if (access(path, R_OK) != 0) {
         ErrorCode e = FileErrorOf(errno);

@@ -16,6 +16,7 @@
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
 #include "app/startup/print_quit_commands.h"
+#include "app/startup/program_modules.h"
 #include "shell/open_by_name.h"
 #include "shell/transfer_formats.h"
 
@@ -128,6 +129,7 @@ HandlerNode* CreateFormulaModuleNode(DWORD) {
 }
 
 void RegisterLibraryModules() {
+    RegisterProgramModules();
     RegisterModuleCreator(kModuleApplication, &CreateApplicationModule);
     RegisterModuleCreator(kModuleObjectStore, &CreateObjectStoreModule);
     RegisterModuleCreator(kModuleFormulaEngine, &CreateFormulaModuleNode);

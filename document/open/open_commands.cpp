@@ -82,7 +82,10 @@ bool PageExists(BlockRef* root, WORD id) {
 
 ErrorCode OpenView(DocumentRecord* document, WORD viewType, bool separate, WORD sheetType, WORD sheetId,
                    HWND* out) {
-    if (!S() || !S()->OpenViewWindow) return Fail(kErrNoSuchOperation, __LINE__);
+    if (!S() || !S()->OpenViewWindow) {
+        *out = 0;  // no view creator: the document opens without a window
+        return kErrNone;
+    }
     return S()->OpenViewWindow(document, viewType, separate, sheetType, sheetId, kDrawingViewKind, 0, 0, out);
 }
 
@@ -101,6 +104,7 @@ IStorage* StorageOfHandle(DWORD handle) { return static_cast<IStorage*>(Handle32
 void Describe(void* parameter, WORD size) {
     if (!parameter) return;
     CommandProperties* p = static_cast<CommandProperties*>(parameter);
+    p->level = kLevelNone;  // opening and making documents needs none open
     p->parameterSize = size;
     p->flags |= kPropNoUndo | kPropWaitCursor;
 }
