@@ -307,12 +307,15 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
             found = pair->IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
     }
     delete pair;
+    // A crossing on the segment's extension is none.
+    if (found && !(u >= segment->t0 - kTiny && u <= segment->t1 + kTiny)) found = false;
     if (!found) {
         CParamList onCircle, onSegment;
         if (IntersectSegments(&circle, segment, &onCircle, &onSegment) == 0) {
             const double target = atBegin ? segment->t0 : segment->t1;
             for (INT i = 0; i < onSegment.count; ++i)
-                if (!found || std::fabs(onSegment[i] - target) < std::fabs(u - target)) {
+                if (onSegment[i] >= segment->t0 - kTiny && onSegment[i] <= segment->t1 + kTiny &&
+                    (!found || std::fabs(onSegment[i] - target) < std::fabs(u - target))) {
                     u = onSegment[i];
                     found = true;
                 }
@@ -320,6 +323,7 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     }
     if (!found) return 0;  // nothing crosses: the path stays whole
 
+    u = std::fmax(segment->t0, std::fmin(segment->t1, u));
     if (ErrorCode err = atBegin ? segment->SetStart(u) : segment->SetEnd(u)) return err;
     CGeomPoint q;
     if (ErrorCode err = segment->PointAt(u, &q)) return err;

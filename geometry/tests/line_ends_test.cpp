@@ -125,6 +125,11 @@ TEST_F(LineEnds, OpenAndFilledArrowsAtTheEnd) {
     Sink stroke3;
     EXPECT_EQ(path->AddArrowhead(context, 0, 2, 2, 0.01, &stroke3, nullptr), S_OK);
     EXPECT_TRUE(stroke3.figures.empty());
+    // ... and the begin is shortened alike.
+    double x = 0;
+    ASSERT_EQ(path->EvaluateEnd(0, &x, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_NEAR(x, 0.036, 1e-9);
+    EXPECT_NEAR(Length(path), 1 - 2 * 0.036, 1e-9);
     path->Release();
 }
 
@@ -256,6 +261,14 @@ TEST_F(LineEnds, EveryOutlineDrawsAndItsExtentsHoldItsTip) {
         Sink stroke, fill;
         ASSERT_EQ(path->AddArrowhead(context, 1, static_cast<BYTE>(kind), 4, 0.02, &stroke, &fill), S_OK) << kind;
         EXPECT_FALSE(stroke.figures.empty() && fill.figures.empty()) << kind;
+        path->Release();
+        // Weight 0 collapses every style onto the path's end.
+        path = LinePath({0, 0}, {3, 4});
+        Sink stroke0, fill0;
+        ASSERT_EQ(path->AddArrowhead(context, 0, static_cast<BYTE>(kind), 4, 0, &stroke0, &fill0), S_OK) << kind;
+        for (const CGeomPoint& p : stroke0.All()) EXPECT_TRUE(p.IsEqual(CGeomPoint(0, 0))) << kind;
+        for (const CGeomPoint& p : fill0.All()) EXPECT_TRUE(p.IsEqual(CGeomPoint(0, 0))) << kind;
+        EXPECT_NEAR(Length(path), 5, kEps) << kind;
         path->Release();
 
         ShapeDrawRecord record{};
