@@ -25,6 +25,7 @@ struct Write {
     BYTE cell;
     double value;  // the value, the factor, or for a geometry row its X factor
     double y = 0;  // a geometry row's Y factor
+    WORD kindX = 0, kindY = 0;  // a geometry row's formula kinds
 };
 std::vector<Write> g_writes;
 
@@ -69,7 +70,7 @@ const FrameCellSetters kSetters = {
     [](SheetCursor* c, UndoLog*) { return Record(c, "OneDPinX", 1, 1, 0, 0, false); },
     [](SheetCursor* c, UndoLog*) { return Record(c, "OneDPinY", 1, 1, 1, 0, false); },
     [](SheetCursor* c, const GeometryRowRecord& r, WORD row, UndoLog*) -> ErrorCode {
-        g_writes.push_back({"Row", c->section, row, 0, r.cells[0].k, r.cells[1].k});
+        g_writes.push_back({"Row", c->section, row, 0, r.cells[0].k, r.cells[1].k, r.cells[0].kind, r.cells[1].kind});
         return 0;
     },
     [](SheetCursor* c, WORD row, UndoLog*) { return Record(c, "Delete", 1, row, 0, 0, false); },
@@ -102,10 +103,26 @@ protected:
         AddRow(store, kShape, kSectionSingleRows, kFrameEndpointsRow, 157);
         WriteCells(kShape, kSectionSingleRows, kFrameEndpointsRow, {bx, by, ex, ey});
     }
+    // A Geometry section through the points, its cells plain lengths.
     void Line(std::initializer_list<std::pair<double, double>> points) {
         Section(0, 0);
         WORD r = 1;
-        for (auto [x, y] : points) Row(0, r, r == 1 ? kRowStart : kRowLineTo, {x, y}), ++r;
+        for (auto [x, y] : points) {
+            AddRow(store, kShape, kFirstGeometrySection, r, r == 1 ? kRowStart : kRowLineTo);
+            const double v[2] = {x, y};
+            for (BYTE cell = 0; cell < 2; ++cell) {
+                StandardFormula f{};
+                f.kind = kFormulaNumberUnit;
+                f.unit = 65;
+                f.n = v[cell];
+                BYTE tokens[kMaxFormulaLength];
+                ASSERT_EQ(BuildStandardFormula(tokens, sizeof tokens, f), 0);
+                ASSERT_EQ(SeekSheet(&c, kShape), 0);
+                ASSERT_EQ(SetCellFormula(&c, kFirstGeometrySection, r, cell, tokens, nullptr), 0);
+            }
+            WriteCells(kShape, kFirstGeometrySection, r, {x, y});
+            ++r;
+        }
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> n;
@@ -157,6 +174,8 @@ TEST_F(FrameFit, LockCombinations) {
             // and the pin keeps the geometry in place.
             const Write* first = Find("Row", 255, 1);
             ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->kindX, kFormulaWidthTimes);
+            EXPECT_EQ(first->kindY, kFormulaHeightTimes);
             EXPECT_NEAR(first->value, 0, 1e-12);
             EXPECT_NEAR(Find("Row", 255, 2)->value, 1, 1e-12);
             EXPECT_NEAR(first->y, 0, 1e-12);
@@ -258,6 +277,24 @@ TEST_F(FrameFit, PlacementBetweenTwoPoints) {
     EXPECT_EQ(PlaceOneDShape(&shape, 1, 1, 1, 3, nullptr), 0);
     EXPECT_NE(Find("OneDAngle"), nullptr);
     EXPECT_NEAR(Find("Length", 3)->value, 1, 1e-12);
+}
+
+TEST_F(FrameFit, NoTinySizeIsADivisor) {
+    // A frame 5e-10 wide and 0.1 high: the shape's tolerance (1e-10) lets
+    // the width through, but X is written as a plain length.
+    Frame({0.5, 0.5, 1, 1, 0.5, 0.5, 0});
+    Line({{0.5, 0}, {0.5, 0.1}});
+    TransformRow o{}, n{};
+    ASSERT_EQ(GetShapeXForm(&shape, &o), 0);
+    n = o;
+    n.Width.value = 5e-10;
+    n.Height.value = 0.1;
+    n.LocPinX.value = 0;
+    n.LocPinY.value = 0;
+    ASSERT_EQ(RemapShapeGeometry(&shape, n, o, nullptr), 0);
+    ASSERT_NE(Find("Row", 255, 2), nullptr);
+    EXPECT_EQ(Find("Row", 255, 2)->kindX, kFormulaNumberUnit);
+    EXPECT_EQ(Find("Row", 255, 2)->kindY, kFormulaHeightTimes);
 }
 
 TEST_F(FrameFit, PlainLengthConnectionPointsStay) {
