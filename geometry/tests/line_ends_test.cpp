@@ -133,6 +133,25 @@ TEST_F(LineEnds, OpenAndFilledArrowsAtTheEnd) {
     path->Release();
 }
 
+TEST_F(LineEnds, TrimsInEveryDirection) {
+    // Filled arrows at both ends of a unit line, whichever way it runs: the
+    // path loses 0.036 at each end and each tip sits on an old end.
+    const CGeomPoint directions[] = {{1, 0}, {-1, 0}, {0, -1}, {-0.6, -0.8}, {0.6, 0.8}};
+    for (const CGeomPoint& d : directions) {
+        IGeomPath* path = LinePath({0, 0}, d);
+        Sink stroke, fill;
+        ASSERT_EQ(path->AddArrowhead(context, 0, 2, 2, 0.01, &stroke, &fill), S_OK);
+        ASSERT_EQ(path->AddArrowhead(context, 1, 2, 2, 0.01, &stroke, &fill), S_OK);
+        EXPECT_NEAR(Length(path), 1 - 2 * 0.036, 1e-9) << d.x << "," << d.y;
+        ASSERT_EQ(fill.figures.size(), 2u);
+        // Outline F(0,2) L(1,1): the second point is the tip.
+        EXPECT_TRUE(fill.figures[0][1].IsEqual(CGeomPoint(0, 0))) << d.x << "," << d.y;
+        EXPECT_NEAR(fill.figures[1][1].x, d.x, 1e-9);
+        EXPECT_NEAR(fill.figures[1][1].y, d.y, 1e-9);
+        path->Release();
+    }
+}
+
 TEST_F(LineEnds, KindsWithoutAnArrowDrawNothing) {
     struct Case {
         BYTE kind;
@@ -261,6 +280,9 @@ TEST_F(LineEnds, EveryOutlineDrawsAndItsExtentsHoldItsTip) {
         Sink stroke, fill;
         ASSERT_EQ(path->AddArrowhead(context, 1, static_cast<BYTE>(kind), 4, 0.02, &stroke, &fill), S_OK) << kind;
         EXPECT_FALSE(stroke.figures.empty() && fill.figures.empty()) << kind;
+        // Shortened by the trim in arrow units (0.075 times the factor at
+        // this size and weight), in local units (half of the page's here).
+        EXPECT_NEAR(Length(path), 5 - r->trim * 0.075 * r->lengthFactor / 2, 1e-9) << kind;
         path->Release();
         // Weight 0 collapses every style onto the path's end.
         path = LinePath({0, 0}, {3, 4});
