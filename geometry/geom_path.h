@@ -114,13 +114,10 @@ public:
     STDMETHODIMP NearestPointOnPath(const double point[2], double nearest[2], double* distance) override;
     STDMETHODIMP_(ErrorCode) CreateShapeFromPath(ActionContext* action, INT allowOneD, const SnapPlace* begin,
                                                  const SnapPlace* end, WORD* shape) override;
-    STDMETHODIMP AddArrowhead(IGeomContext*, INT, BYTE, BYTE, double, CPointSink*, CPointSink*) override {
-        return E_NOTIMPL;  // line ends are not drawn yet
-    }
-    STDMETHODIMP AddArrowheadExtents(IGeomContext*, const ShapeDrawRecord*, INT, double*, double*, double*,
-                                     double*) override {
-        return E_NOTIMPL;
-    }
+    STDMETHODIMP AddArrowhead(IGeomContext* context, INT end, BYTE kind, BYTE sizeIndex, double lineWeight,
+                              CPointSink* stroke, CPointSink* fill) override;
+    STDMETHODIMP AddArrowheadExtents(IGeomContext* context, const ShapeDrawRecord* record, INT end, double* xmin,
+                                     double* xmax, double* ymin, double* ymax) override;
     STDMETHODIMP_(CPath*) GetPathObject() override { return this; }
 
     // Puts the ends on B and E and maps the path into the frame of a

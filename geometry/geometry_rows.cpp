@@ -70,11 +70,13 @@ void BuildPointFormulas(GeometryRowRecord* record, double x, double y, int cell,
     if (std::fabs(y) <= t) y = 0;
     StandardFormula* fx = &record->cells[cell];
     StandardFormula* fy = &record->cells[cell + 1];
-    if (std::fabs(width) <= t)
+    // No size of 1e-9 or less is a divisor, whatever the other size.
+    const double least = std::fmax(t, 1e-9);
+    if (std::fabs(width) <= least)
         SetPlainLength(fx, x);
     else
         SetSizeFactor(fx, kFormulaWidthTimes, kOwnSheet, x / width);
-    if (std::fabs(height) <= t)
+    if (std::fabs(height) <= least)
         SetPlainLength(fy, y);
     else
         SetSizeFactor(fy, kFormulaHeightTimes, kOwnSheet, y / height);

@@ -29,12 +29,18 @@ IGeomPath* PathOf(std::initializer_list<CSegment*> segments, INT filled = 0) {
 }
 
 // The items of a shape holding the path, with a line (pattern 1) unless told.
-std::vector<Item> Items(IGeomPath* path, BYTE linePattern = 1, BYTE fillPattern = 0, INT withFill = 0) {
+std::vector<Item> Items(IGeomPath* path, BYTE linePattern = 1, BYTE fillPattern = 0, INT withFill = 0,
+                        BYTE beginArrow = 0, BYTE endArrow = 0) {
     IGeomShape* shape = NewGeomShape();
     EXPECT_NE(shape, nullptr);
     shape->AddPath(path);
     shape->GetShapeObject()->lineRow.LinePattern = linePattern;
     shape->GetShapeObject()->fillBytes.FillPattern = fillPattern;
+    LineFormatRow& line = shape->GetShapeObject()->lineRow;
+    line.BeginArrow = beginArrow;
+    line.EndArrow = endArrow;
+    line.arrowSize = 2;
+    line.LineWeight.value = 0.01;
     IVertexList* list = nullptr;
     EXPECT_TRUE(SUCCEEDED(
         CreateRegisteredObject(CLSID_CVertList, nullptr, IID_IVertexList, reinterpret_cast<void**>(&list))));
@@ -83,6 +89,22 @@ TEST(VertexList, LinesAndRectangles) {
     EXPECT_EQ(filled[2].a, 2);
     // Lines with the fill: the fill figure first.
     EXPECT_EQ(KindsOf(Items(square(), 1, 1, 1)), (std::vector<INT>{6, 7, 7, 7, 7, 5, 0, 4, 4, 4}));
+}
+
+TEST(VertexList, ArrowsComeBeforeTheVertices) {
+    // An open line with an open arrow at its begin and a filled one at its
+    // end: the arrows' figures first, then the line's vertices along the
+    // path as the filled arrow shortened it.
+    auto items = Items(PathOf({Line(0, 0, 1, 0)}), 1, 0, 0, 1, 2);
+    EXPECT_EQ(KindsOf(items), (std::vector<INT>{0, 4, 4, 4, 6, 7, 7, 7, 7, 0, 4, 4}));
+    EXPECT_NEAR(items[1].a, 0.045, 1e-9);  // the begin arrow's wing
+    EXPECT_NEAR(items[2].a, 0, 1e-9);      // its tip on the path's begin
+    EXPECT_NEAR(items[6].a, 1, 1e-9);      // the end arrow's tip
+    EXPECT_NEAR(items[11].a, 1 - 0.036, 1e-9);
+    // A closed figure or one without a line carries no arrows.
+    auto closed = Items(PathOf({Line(0, 0, 1, 0), Line(1, 0, 0, 1), Line(0, 1, 0, 0)}), 1, 0, 0, 1, 2);
+    EXPECT_EQ(KindsOf(closed), (std::vector<INT>{5, 0, 4, 4, 4}));
+    EXPECT_TRUE(Items(PathOf({Line(0, 0, 1, 0)}), 0, 0, 0, 1, 2).empty());
 }
 
 TEST(VertexList, ArcsCarryTheirBulge) {
