@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "formula/compile/standard_formulas.h"
+#include "sheet/model/geometry_row_record.h"
 #include "geometry/geom_point.h"
 #include "platform/types.h"
 #include "sheet/section_map.h"
@@ -51,12 +52,8 @@ struct GeometryRowImage {
     double Cell(int cell) const;
 };
 
-// The record from which a row is added or rewritten: an entry of kind 0
-// leaves its cell unchanged. Cleared before it is filled.
-struct GeometryRowRecord {
-    WORD rowType;
-    StandardFormula cells[6];
-};
+// GeometryRowRecord (sheet/model/geometry_row_record.h) is the record from
+// which a row is added or rewritten; it is cleared before it is filled.
 
 // The tolerance of a shape's coordinates: (|height| + |width|) * 1e-9.
 inline double ShapeTolerance(double width, double height);

@@ -14,11 +14,17 @@
 #include "document/open/open_commands.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "geometry/frame_fit.h"
+#include "geometry/geometry_rows.h"
 #include "platform/kernel/process.h"
 #include "render/picture_gdi.h"
 #include "render/print_commands.h"
 #include "render/print_documents.h"
 #include "render/render_cache.h"
+#include "sheet/model/section_row_ops.h"
+#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/shape_creation.h"
+#include "sheet/model/sheet_structure.h"
 #include "shell/document_open.h"
 #include "shell/document_table.h"
 #include "shell/handler_chain.h"
@@ -134,6 +140,38 @@ DocumentOleServices MakeDocumentList() {
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();
 
+// --- what geometry writes through the shape model ---------------------------
+
+ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int) {
+    return record ? AppendGeometryRow(cursor, *record, row, nullptr) : kErrNullPointer;
+}
+ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count) { return DeleteRows(cursor, row, count, nullptr); }
+const GeometryRowWriters kRowWriters = {AppendRowFromRecord, DeleteRowsOfSection};
+
+ErrorCode DeleteSingleRow(SheetCursor* cursor, WORD row, UndoLog* undoLog) {
+    return DeleteRowsChecked(cursor, kSectionSingleRows, row, 1, undoLog);
+}
+
+FrameCellSetters MakeFrameSetters() {
+    FrameCellSetters s{};
+    s.SetShapeWidth = SetShapeWidth;
+    s.SetShapeHeight = SetShapeHeight;
+    s.SetHorizontalCell = SetHorizontalCell;
+    s.SetVerticalCell = SetVerticalCell;
+    s.SetCellLength = SetCellLength;
+    s.SetCellNumber = SetCellNumber;
+    s.SetCellToWidthRatio = SetCellToWidthRatio;
+    s.SetCellToHeightRatio = SetCellToHeightRatio;
+    s.SetOneDWidthFormula = SetOneDWidthFormula;
+    s.SetOneDAngleFormula = SetOneDAngleFormula;
+    s.SetOneDPinXFormula = SetOneDPinXFormula;
+    s.SetOneDPinYFormula = SetOneDPinYFormula;
+    s.ReplaceGeometryRow = ReplaceGeometryRow;
+    s.DeleteSingleRow = DeleteSingleRow;
+    return s;
+}
+const FrameCellSetters kFrameSetters = MakeFrameSetters();
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -144,6 +182,8 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallPrintDocumentServices();
     InstallPictureGdiServices();
     RegisterDocumentOpenServices(&kShellOpens);
+    RegisterGeometryRowWriters(&kRowWriters);
+    RegisterFrameCellSetters(&kFrameSetters);
     RegisterOpenDocumentServices(&kDocumentOpens);
     return PassToNextHandler(node, record, parameter);
 }

@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "formula/compile/standard_formulas.h"
+#include "sheet/model/geometry_row_record.h"
 #include "platform/types.h"
 
 struct SheetCursor;
@@ -17,15 +18,8 @@ constexpr WORD kTextTransformRowType = 156;
 constexpr WORD kTextTransformRow = 12;
 constexpr WORD kGeometryHeaderRowType = 137;
 constexpr WORD kArcRowType = 165;  // a row whose curve the geometry code tests for closure
-constexpr WORD kMaxGeometryCells = 6;
 constexpr ErrorCode kErrNotGeometry = 0xFFFF;
 
-// One geometry row as the geometry code describes it: its row type and one
-// standard formula per cell in cell order; kind 0 leaves the cell alone.
-struct GeometryRowRecord {
-    WORD rowType;
-    StandardFormula cells[kMaxGeometryCells];
-};
 
 // The transform row as read with inheritance.
 struct ShapeXForm {
