@@ -14,6 +14,7 @@
 #include "document/open/foreign_files.h"
 #include "document/open/open_services.h"
 #include "platform/kernel/profile.h"
+#include "tests/support/test_env.h"
 #include "platform/tests/drive_c_fixture.h"
 
 namespace {
@@ -68,6 +69,10 @@ protected:
         Make("stencils");
         ASSERT_EQ(SetAppString(APPCB_OFFSET(DrawingsPath), "c:\\drawings"), kErrNone);
         ASSERT_EQ(SetAppString(APPCB_OFFSET(StencilPath), "c:\\nosuch;c:\\stencils"), kErrNone);
+        // The settings file of this test program's own run, not the one
+        // beside the test programs that other programs running at the same
+        // time also write.
+        WriteProfileStringA("PLEXA", "INI", (TestRootDir() + "/windir").c_str());
         char ini[MAX_PATH];
         ASSERT_EQ(GetIniFilePath(ini, sizeof ini), kErrNone);
         ini_ = ini;
@@ -145,8 +150,7 @@ TEST_F(SearchPaths, NameMapsFromTheUserSettings) {
     EXPECT_STREQ(MapFileName("MY BASIC.PXS", false, out, 4), "bas");  // cut to size - 1
     EXPECT_EQ(MapFileName("other.pxs", true, out, sizeof out), nullptr);
 
-    // Mapped names are held to the folder too. (One test: the settings file
-    // is shared by the processes that run this program's tests at once.)
+    // Mapped names are held to the folder too.
     Touch("secret.pxs");
     WritePrivateProfileStringA("CustomFNMapping", "evil.pxs", "..\\secret.pxs", ini_.c_str());
     WritePrivateProfileStringA("CustomFNMapping", "empty.pxs", "", ini_.c_str());
