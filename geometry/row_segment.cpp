@@ -213,15 +213,17 @@ ErrorCode CRowSegment::CommitVertexMoves(const CGeomPoint& offset, SheetCursor* 
 
 ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
     *rowToDelete = 0xFFFF;
-    const INT n = controlPoints->count, p = knots->degree;
+    const INT n = controlPoints->count, degree = knots->degree;
     const INT i = static_cast<INT>(row) - firstRow;
     if (i < 0 || i >= n) return Report(kErrNotInSegment, 8);
     if (n < 3) return 0;
     if (tangentHandles && (i == 1 || i == n - 2)) return kErrNotInSegment;  // the user's cancel, not an error
     ErrorCode e;
+    INT p = degree;
     if (p + 2 > n) {
+        p = n - 2;
         // Too few points remain for the degree: D of the SplineStart row becomes n - 2.
-        if ((e = StoreNumber(cursor, sheet, section, static_cast<WORD>(firstRow + 1), kDegreeCell, n - 2, undoLog)) != 0)
+        if ((e = StoreNumber(cursor, sheet, section, static_cast<WORD>(firstRow + 1), kDegreeCell, p, undoLog)) != 0)
             return Report(e, 9);
     }
     if (tangentHandles && (i == 0 || i == n - 1)) *rowToDelete = static_cast<WORD>(row - (i != 0 ? 1 : 0));
@@ -229,6 +231,7 @@ ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* 
     // sheets' row-type change, which is not reachable from here.
     if (i <= 1) return Report(kErrGeomUnsupported, 10);
     if (period == 0 && p >= i) {
+        // (p is the degree the spline keeps, so row first row + p + 1 is one of its rows.)
         // The second knot goes to the SplineStart row: the formula of its cell, or its value.
         const WORD from = static_cast<WORD>(firstRow + p + 1), to = static_cast<WORD>(firstRow + 1);
         BYTE tokens[kMaxFormulaLength];
@@ -247,4 +250,104 @@ ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* 
         if (e) return Report(e, 11);
     }
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Free operations.
+
+namespace {
+
+// The row's type, or 0 when the section has no such row.
+WORD RowTypeAt(SheetCursor* cursor, BYTE section, WORD row) {
+    GeometryRowImage image{};
+    WORD type = 0;
+    const ErrorCode e = GetRowWithInheritance(cursor, section, row, image.bytes, sizeof image.bytes, nullptr, &type);
+    return e == 0 || e == kErrBufferTooSmall ? type : 0;
+}
+
+}  // namespace
+
+ErrorCode OpenRowSegment(SheetCursor* cursor, BYTE section, WORD row, CRowSegment** out) {
+    *out = nullptr;
+    if (row < 1) return Report(kErrNotInSegment, 12);
+    ErrorCode e = 0;
+    CRowSegment* s = new CRowSegment(cursor, section, static_cast<WORD>(row - 1), &e);
+    if (!s) return Report(kErrOutOfMemory, 13);
+    if (e) {
+        delete s;
+        return Report(e, 14);
+    }
+    *out = s;
+    return 0;
+}
+
+ErrorCode GetRowSegmentVertex(WORD row, const CRowSegment* segment, WORD* kind, CGeomPoint* point,
+                              CGeomPoint* anchor) {
+    if (!segment) return Report(kErrGeomUnsupported, 15);
+    return segment->GetSplineVertex(static_cast<INT>(row) - segment->firstRow, kind, point, anchor);
+}
+
+ErrorCode MarkSplineRowMoved(CRowSegment* segment, WORD sheet, BYTE section, WORD row, int keepRow0) {
+    if (!segment) return Report(kErrGeomUnsupported, 16);
+    if (sheet != segment->sheet || section != segment->section) return Report(kErrNotInSegment, 17);
+    const INT i = static_cast<INT>(row) - segment->firstRow;
+    ErrorCode e = segment->MarkVertexMoved(i);
+    if (!e && i == 0 && !keepRow0) segment->firstMoved = 1;  // control point 0's row belongs to the row before
+    return e;
+}
+
+ErrorCode MarkClosingVertexMoved(CRowSegment* segment) {
+    if (!segment) return Report(kErrGeomUnsupported, 18);
+    return segment->tangentHandles ? segment->MarkVertexMoved(segment->controlPoints->count - 2) : 0;
+}
+
+ErrorCode MarkVertexIndexMoved(CRowSegment* segment, INT i) {
+    if (!segment) return Report(kErrGeomUnsupported, 19);
+    return segment->MarkVertexMoved(i);
+}
+
+ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double width, double height,
+                           CRowSegment** segment, UndoLog* undoLog) {
+    if (!*segment) return Report(kErrGeomUnsupported, 20);
+    const ErrorCode e = (*segment)->CommitVertexMoves(CGeomPoint(dx, dy), cursor, width, height, undoLog);
+    delete *segment;
+    *segment = nullptr;
+    return e;
+}
+
+ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out) {
+    while (row > 1 && RowTypeAt(cursor, section, row) != kRowSplineStart) --row;
+    *out = row;
+    return 0;
+}
+
+ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result) {
+    *result = 0;
+    if (RowTypeAt(cursor, section, 2) != kRowSplineStart) return 0;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, 2, &s);
+    if (e) return e;
+    *result = s->GetPeriod() != 0 ? 1 : 0;
+    delete s;
+    return 0;
+}
+
+ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
+    *rowToDelete = 0xFFFF;
+    const WORD type = RowTypeAt(cursor, section, row);
+    WORD start;
+    if (type == kRowSplineStart)
+        start = row;
+    else if (type == kRowSplineKnot)
+        FindSplineStartRow(cursor, section, row, &start);
+    else if (type == kRowStart && RowTypeAt(cursor, section, static_cast<WORD>(row + 1)) == kRowSplineStart)
+        start = static_cast<WORD>(row + 1);
+    else
+        return 0;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, start, &s);
+    if (e) return e;
+    e = s->PrepareVertexDelete(cursor, row, rowToDelete, undoLog);
+    delete s;
+    return e;
 }

@@ -53,3 +53,26 @@ public:
 private:
     void FinishRowSegment(ErrorCode status);
 };
+
+// The free operations of the editing commands. A null segment gives 0xFFFF,
+// a row outside the segment 14.
+// The segment of the spline whose SplineStart row is `row`; null on failure.
+ErrorCode OpenRowSegment(SheetCursor* cursor, BYTE section, WORD row, CRowSegment** out);
+ErrorCode GetRowSegmentVertex(WORD row, const CRowSegment* segment, WORD* kind, CGeomPoint* point,
+                              CGeomPoint* anchor);
+// Marks the row's control point for the segment's own sheet and section;
+// control point 0's row is not rewritten unless keepRow0 is set.
+ErrorCode MarkSplineRowMoved(CRowSegment* segment, WORD sheet, BYTE section, WORD row, int keepRow0);
+// The handle before the end of a closing vertex, when the segment has tangent handles.
+ErrorCode MarkClosingVertexMoved(CRowSegment* segment);
+ErrorCode MarkVertexIndexMoved(CRowSegment* segment, INT i);
+// Commits the moves and deletes the segment (*segment cleared) whatever the result.
+ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double width, double height,
+                           CRowSegment** segment, UndoLog* undoLog);
+// Walks back from the row to the SplineStart row (row 1 at the latest).
+ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out);
+// *result 1 when row 2 starts a spline and the curve from row 1 is closed.
+ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result);
+// Before the row is deleted: what its spline needs first (see PrepareVertexDelete);
+// rows of no spline need nothing.
+ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog);

@@ -129,3 +129,105 @@ TEST(RowSegment, DeletingATangentHandleIsRefused) {
 }
 
 }  // namespace
+
+#include "formula/eval/cell_inheritance.h"
+#include "geometry/tests/path_fixture.h"
+
+namespace {
+
+using path_test::PathTest;
+
+// Spline rows in a shape's Geometry section, written as the row images hold them.
+class RowSegmentSheetTest : public PathTest {
+protected:
+    void SplineRow(WORD row, WORD type, double x, double y, double a = 0, double b = 0, double c = 0, WORD d = 0) {
+        AddRow(store, path_test::kShape, 10, row, type);
+        ASSERT_EQ(SeekSheetCell(&this->c, path_test::kShape, 10, row, kNoCell), 0);
+        spline_test::Section one;
+        one.Add(type, x, y, a, b, c, d);
+        const DWORD size = this->c.rowRef->size < 54 ? this->c.rowRef->size : 54;
+        ASSERT_GE(size, type == kRowSplineStart ? 44u : type == kRowSplineKnot ? 26u : 18u);
+        std::memcpy(this->c.rowRef->address, one.rows[0].image.bytes, size);
+    }
+    // Start, then a cubic of four control points: knots 0, 0, 0, 0 and end 1.
+    void FourPointCubic() {
+        Section(0, 0);
+        SplineRow(1, kRowStart, 0, 0);
+        SplineRow(2, kRowSplineStart, 1, 1, 0, 0, 1, 3);
+        SplineRow(3, kRowSplineKnot, 2, 1, 0);
+        SplineRow(4, kRowSplineKnot, 3, 0, 0);
+    }
+};
+
+TEST_F(RowSegmentSheetTest, RowsOfASplineAndItsDeletion) {
+    FourPointCubic();
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    int periodic = 9;
+    ASSERT_EQ(IsPeriodicSpline(&c, 10, &periodic), 0);
+    EXPECT_EQ(periodic, 0);
+    WORD start = 0;
+    FindSplineStartRow(&c, 10, 4, &start);
+    EXPECT_EQ(start, 2);
+
+    CRowSegment* s = nullptr;
+    ASSERT_EQ(OpenRowSegment(&c, 10, 2, &s), 0);
+    EXPECT_EQ(s->firstRow, 1);
+    EXPECT_EQ(s->controlPoints->count, 4);
+    WORD kind;
+    CGeomPoint p, anchor;
+    EXPECT_EQ(GetRowSegmentVertex(9, s, &kind, &p, &anchor), 14);
+    EXPECT_EQ(GetRowSegmentVertex(4, s, &kind, &p, &anchor), 0);
+    EXPECT_EQ(kind, kVertexControlPoint | kVertexLast);
+    EXPECT_EQ(MarkSplineRowMoved(s, path_test::kShape, 11, 2, 0), 14);  // another section
+    EXPECT_EQ(MarkSplineRowMoved(nullptr, path_test::kShape, 10, 2, 0), 0xFFFF);
+    delete s;
+
+    // The handles cannot go; deleting the end lowers the degree to 2 first and
+    // names the handle's row instead.
+    WORD other = 0;
+    EXPECT_EQ(PrepareSplineRowDelete(&c, 10, 3, &other, nullptr), 14);
+    ASSERT_EQ(PrepareSplineRowDelete(&c, 10, 4, &other, nullptr), 0);
+    EXPECT_EQ(other, 3);
+    BYTE tokens[64];
+    WORD type;
+    EXPECT_EQ(GetCellFormula(&c, 10, 2, 5, tokens, sizeof tokens, nullptr, &type), 0);  // D now has a formula
+    GeometryRowImage image{};
+    GetRowWithInheritance(&c, 10, 2, image.bytes, sizeof image.bytes, nullptr, &type);
+    WORD degree;
+    std::memcpy(&degree, image.bytes + 42, 2);
+    EXPECT_EQ(degree, 2);
+}
+
+TEST_F(RowSegmentSheetTest, CommittedMovesRewriteTheRows) {
+    // The seven-point cubic of the drag tests, in the sheet.
+    Section(0, 0);
+    const spline_test::Section rows = Open(7, 3);
+    for (WORD r = 1; r < rows.rows.size(); ++r) {
+        const GeometryRowImage& im = rows.rows[r].image;
+        double v[5];
+        WORD d;
+        std::memcpy(&v[0], im.bytes + 1, 8);
+        std::memcpy(&v[1], im.bytes + 10, 8);
+        std::memcpy(&v[2], im.bytes + 18, 8);
+        std::memcpy(&v[3], im.bytes + 26, 8);
+        std::memcpy(&v[4], im.bytes + 34, 8);
+        std::memcpy(&d, im.bytes + 42, 2);
+        SplineRow(r, rows.rows[r].type, v[0], v[1], v[2], v[3], v[4], d);
+    }
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    CRowSegment* s = nullptr;
+    ASSERT_EQ(OpenRowSegment(&c, 10, 2, &s), 0);
+    ASSERT_EQ(MarkSplineRowMoved(s, path_test::kShape, 10, 4, 0), 0);
+    ASSERT_EQ(CommitRowSegment(0.25, -0.5, &c, 1, 1, &s, nullptr), 0);
+    EXPECT_EQ(s, nullptr);
+    // The moved rows got Width- and Height-relative formulas (their values come
+    // with the next recalculation); the fixed rows kept their plain values.
+    BYTE tokens[64];
+    WORD type;
+    for (WORD row : {3, 4, 5})  // control points 2 to 4: the free ones around the dragged vertex
+        EXPECT_EQ(GetCellFormula(&c, 10, row, 0, tokens, sizeof tokens, nullptr, &type), 0) << row;
+    for (WORD row : {1, 2, 6, 7})  // the ends and their handles
+        EXPECT_EQ(GetCellFormula(&c, 10, row, 0, tokens, sizeof tokens, nullptr, &type), 1) << row;
+}
+
+}  // namespace
