@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/render_context.h"
+#include "geometry/segment.h"
 
 namespace {
 
@@ -186,4 +187,59 @@ void EccentricityFromHandle(double dx, double dy, const CGeomPoint& start, const
     const double len = w.Length();
     *theta = len > d * 1e-9 ? std::atan2(w.y, w.x) : 0;
     *r = ClampEllipseRatio(d > 0 ? 1 + len / d : 1);
+}
+
+namespace {
+
+constexpr SHORT kLine = 32750;
+constexpr ErrorCode kErrFloatFault = 0xFFFF;
+
+ErrorCode AppendRounded(CPointSink* figure, const CGeomPoint& p) {
+    ErrorCode e = figure->AddPoint(CGeomPoint(RoundToInt(p.x), RoundToInt(p.y)), 0);
+    return e ? ReportError(e, nullptr, kLine + 1) : 0;
+}
+
+}  // namespace
+
+ErrorCode AppendArcThroughPoints(CPointSink* figure, const double m[6], const CGeomPoint& p0, const CGeomPoint& p1,
+                                 const CGeomPoint& p2) {
+    const CGeomPoint a = p1 - p0, b = p2 - p1;
+    const double cross = Cross(a, b), eps = 1e-9 * (a.Dot(a) + b.Dot(b));
+    CGeomPoint c;
+    double sweep, radius;
+    if (std::fabs(cross) <= eps) {
+        const CGeomPoint back = p2 - p0;
+        if (!(back.Dot(back) < eps)) return AppendRounded(figure, ApplyAffine(m, p2.x, p2.y));
+        // Back where it began: the circle whose diameter runs from p0 to p1.
+        c = Midpoint(p1, Midpoint(p0, p2));
+        radius = Distance(p1, c);
+        sweep = 2 * kPi;
+    } else {
+        CircleThroughThreePoints(p0, p1, p2, &c);
+        const CGeomPoint u = p0 - c, w = p2 - c;
+        sweep = std::atan2(Cross(u, w), u.Dot(w));
+        if (a.Dot(b) < 0) sweep += sweep > 0 ? -2 * kPi : 2 * kPi;  // more than a half circle
+        if ((sweep < 0) != (cross < 0)) sweep = -sweep;
+        radius = u.Length();
+    }
+    // One device unit along the diagonal, in local lengths, sets the step.
+    const double pixel = 1 / CGeomPoint(m[0] + m[1], m[2] + m[3]).Length();
+    const double step = std::sqrt(2 * std::fabs((2 * radius - pixel) * pixel)) / radius;
+    const double steps = std::fabs(sweep / step);
+    if (!std::isfinite(steps)) return ReportError(kErrFloatFault, nullptr, kLine + 2);
+    const INT n = (steps > 32767 ? 32767 : static_cast<INT>(std::floor(steps + 0.5))) + 1;
+    const double angle = sweep / n;
+    // The rotation by one step, rewritten for device space.
+    double rotation[4] = {std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle)};
+    ConjugateByMatrix(rotation, m);
+    const CGeomPoint centre = ApplyAffine(m, c.x, c.y);
+    CGeomPoint v = ApplyAffine(m, p0.x, p0.y) - centre;
+    for (INT i = 0; i < n; ++i) {
+        v = ApplyLinear2x2(rotation, v.x, v.y);
+        const CGeomPoint q = centre + v;
+        if (!std::isfinite(q.x) || !std::isfinite(q.y)) return ReportError(kErrFloatFault, nullptr, kLine + 3);
+        ErrorCode e = AppendRounded(figure, q);
+        if (e) return e;
+    }
+    return 0;
 }

@@ -74,3 +74,13 @@ constexpr int kDragEccentricitySecond = 16;
 void EccentricityFromHandle(double dx, double dy, const CGeomPoint& start, const CGeomPoint& end,
                             const CGeomPoint& control, const CGeomPoint handles[3], double* theta, double* r,
                             int flags);
+
+class CPointSink;
+// Appends to the figure the device polyline (m maps to device units) of the
+// circular arc from p0 through p1 to p2, each chord's sagitta within about a
+// pixel: the full circle through p0 and p1 when p2 returns to p0 on a line,
+// only p2 when the points are otherwise collinear. Points are rounded to
+// whole device units. 65535 on a floating-point fault (the points appended
+// so far stay); the figure's errors are passed on.
+ErrorCode AppendArcThroughPoints(CPointSink* figure, const double m[6], const CGeomPoint& p0, const CGeomPoint& p1,
+                                 const CGeomPoint& p2);

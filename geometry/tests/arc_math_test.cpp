@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include "geometry/segment.h"
 
 namespace {
 
@@ -143,6 +146,41 @@ TEST(ArcMath, EccentricityHandles) {
     EccentricityFromHandle(1, 1, s, e, control, h, &theta, &r, 0);
     EXPECT_EQ(theta, 5);
     EXPECT_EQ(r, 5);
+}
+
+struct Figure : CPointSink {
+    ErrorCode AddPoint(CGeomPoint p, double) override {
+        points.push_back(p);
+        return 0;
+    }
+    std::vector<CGeomPoint> points;
+};
+
+TEST(ArcMath, ArcPolylineInDeviceUnits) {
+    const double m[6] = {10, 0, 0, -10, 500, 500};  // 10 device units an inch, y down
+    // A quarter circle of radius 10 about (0, 0): 100 device units.
+    Figure quarter;
+    const double r2 = 10 / std::sqrt(2.0);
+    ASSERT_EQ(AppendArcThroughPoints(&quarter, m, {10, 0}, {r2, r2}, {0, 10}), 0);
+    ASSERT_EQ(quarter.points.size(), 10u);  // steps of sqrt(2 (2R - p) p) / R, p a device unit along the diagonal
+    for (const CGeomPoint& p : quarter.points) EXPECT_NEAR(Distance(p, {500, 500}), 100, 1);
+    EXPECT_EQ(quarter.points.back().x, 500);
+    EXPECT_EQ(quarter.points.back().y, 400);
+    // Collinear with distinct ends: only the third point. Back on the first: the full circle.
+    Figure line;
+    ASSERT_EQ(AppendArcThroughPoints(&line, m, {0, 0}, {1, 1}, {2, 2}), 0);
+    ASSERT_EQ(line.points.size(), 1u);
+    EXPECT_EQ(line.points[0].x, 520);
+    EXPECT_EQ(line.points[0].y, 480);
+    Figure circle;
+    ASSERT_EQ(AppendArcThroughPoints(&circle, m, {0, 0}, {4, 0}, {0, 0}), 0);
+    ASSERT_GT(circle.points.size(), 8u);
+    for (const CGeomPoint& p : circle.points) EXPECT_NEAR(Distance(p, {520, 500}), 20, 1);
+    EXPECT_EQ(circle.points.back().x, 500);
+    EXPECT_EQ(circle.points.back().y, 500);
+    // A fault in the arithmetic: 65535.
+    Figure bad;
+    EXPECT_EQ(AppendArcThroughPoints(&bad, m, {0, 0}, {1, NAN}, {2, 0}), 0xFFFF);
 }
 
 }  // namespace
