@@ -1,0 +1,324 @@
+#include "geometry/point_list_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "geometry/tests/path_fixture.h"
+
+namespace {
+
+using path_test::PathTest;
+
+// The running command as the fake command layer sees it.
+struct FakeAction {
+    WORD phase = 1;
+    WORD command = kCmdDrawPolyline;
+    WORD source = 1;
+    WORD targetType = 21;
+    WORD windowKind = 7;
+    DWORD length = 0;
+    BlockRef* store = nullptr;
+    struct Entry {
+        WORD kind, flags, sheet;
+    };
+    std::vector<Entry> selection;
+    int undone = 0;
+};
+FakeAction* Fake(ActionContext* a) { return reinterpret_cast<FakeAction*>(a); }
+
+const PointListCommandServices kFakeCommands = {
+    [](ActionContext* a) -> WORD { return Fake(a)->phase; },
+    [](ActionContext* a) -> WORD { return Fake(a)->command; },
+    [](ActionContext* a) -> WORD { return Fake(a)->source; },
+    [](ActionContext* a, const void*) -> DWORD { return Fake(a)->length; },
+    [](ActionContext* a) -> WORD { return Fake(a)->targetType; },
+    [](ActionContext* a) -> WORD { return Fake(a)->windowKind; },
+    [](ActionContext* a) -> ErrorCode {
+        ++Fake(a)->undone;
+        return 0;
+    },
+    [](ActionContext* a) -> BlockRef* { return Fake(a)->store; },
+    [](ActionContext* a, INT i, WORD* kind, WORD* flags, WORD* sheet) -> int {
+        const auto& s = Fake(a)->selection;
+        if (i < 0 || static_cast<size_t>(i) >= s.size()) return 0;
+        *kind = s[i].kind;
+        *flags = s[i].flags;
+        *sheet = s[i].sheet;
+        return 1;
+    },
+    nullptr,
+};
+
+// Vertex rows as the writers leave them: a model of one Geometry section
+// when g_section is set, and a log of every write.
+struct FakeRow {
+    WORD type;
+    double x, y;
+};
+std::vector<FakeRow>* g_section = nullptr;
+struct Op {
+    char what;  // 'a' append, 'd' delete
+    WORD row, count;
+    WORD type;
+};
+std::vector<Op> g_ops;
+double g_width = 1, g_height = 1;
+
+double Decode(const StandardFormula& f, double size) { return f.kind == kFormulaWidthTimes ? f.k * size : f.n; }
+
+const GeometryRowWriters kModelWriters = {
+    [](SheetCursor*, const GeometryRowRecord* r, WORD row, int) -> ErrorCode {
+        g_ops.push_back({'a', row, 1, r->rowType});
+        if (g_section)
+            g_section->insert(g_section->begin() + (row - 1),
+                              FakeRow{r->rowType, Decode(r->cells[0], g_width), Decode(r->cells[1], g_height)});
+        return 0;
+    },
+    [](SheetCursor*, WORD row, WORD count) -> ErrorCode {
+        g_ops.push_back({'d', row, count, 0});
+        if (g_section) g_section->erase(g_section->begin() + (row - 1), g_section->begin() + (row - 1 + count));
+        return 0;
+    },
+};
+
+// Reads its section from the model (row 1 is the model's first).
+class ModelFitter : public CRowCurveFitter {
+public:
+    using CRowCurveFitter::CRowCurveFitter;
+    ErrorCode ReadSectionRow(WORD row, GeometryRowImage* image, WORD* type) override {
+        if (row < 1 || row > g_section->size()) return 1;
+        const FakeRow& r = (*g_section)[row - 1];
+        *type = r.type;
+        std::memcpy(image->bytes + 1, &r.x, 8);
+        std::memcpy(image->bytes + 10, &r.y, 8);
+        return 0;
+    }
+};
+
+class PointListTest : public PathTest {
+protected:
+    void SetUp() override {
+        PathTest::SetUp();
+        RegisterGeometryModelServices(&path_test::kFakeModel);
+        RegisterGeometryRowWriters(&kModelWriters);
+        RegisterPointListCommands(&kFakeCommands);
+        action.store = store;
+        g_ops.clear();
+    }
+    void TearDown() override {
+        RegisterPointListCommands(nullptr);
+        g_section = nullptr;
+        PathTest::TearDown();
+    }
+    ActionContext* Action() { return reinterpret_cast<ActionContext*>(&action); }
+    static std::vector<BYTE> Request(double tolerance, WORD flags, SHORT degree, const std::vector<CGeomPoint>& pts,
+                                     int count = -1) {
+        std::vector<BYTE> r(kPointListHeaderSize + kPointListPointSize * pts.size(), 0);
+        const WORD n = static_cast<WORD>(count < 0 ? pts.size() : count), none = 0xFFFF;
+        std::memcpy(&r[2], &tolerance, 8);
+        std::memcpy(&r[10], &flags, 2);
+        std::memcpy(&r[12], &degree, 2);
+        std::memcpy(&r[14], &none, 2);
+        std::memcpy(&r[16], &n, 2);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            std::memcpy(&r[18 + 16 * i], &pts[i].x, 8);
+            std::memcpy(&r[26 + 16 * i], &pts[i].y, 8);
+        }
+        return r;
+    }
+    WORD Run(WORD command, std::vector<BYTE>* record) {
+        action.command = command;
+        action.phase = 1;
+        action.length = static_cast<DWORD>(record->size());
+        return command == kCmdFitCurve || command == kCmdFitCurveWith ? FitCurveCommand(Action(), record->data())
+                                                                       : DrawFromPointsCommand(Action(), record->data());
+    }
+    static WORD ShapeOf(const std::vector<BYTE>& record) {
+        WORD id;
+        std::memcpy(&id, &record[kPointListShapeOffset], 2);
+        return id;
+    }
+    std::vector<WORD> Types() const {
+        std::vector<WORD> t;
+        for (const Op& o : g_ops)
+            if (o.what == 'a') t.push_back(o.type);
+        return t;
+    }
+    std::vector<std::pair<WORD, WORD>> Deletes() const {
+        std::vector<std::pair<WORD, WORD>> d;
+        for (const Op& o : g_ops)
+            if (o.what == 'd') d.push_back({o.row, o.count});
+        return d;
+    }
+
+    FakeAction action;
+};
+
+TEST_F(PointListTest, RequestsAreReadWithinTheirLength) {
+    std::vector<BYTE> r = Request(0.5, 6, 3, {{1, 2}, {3, 4}});
+    PointListRequest q;
+    ASSERT_EQ(ReadPointListRequest(r.data(), r.size(), &q), 0);
+    EXPECT_EQ(q.tolerance, 0.5);
+    EXPECT_EQ(q.flags, 6);
+    EXPECT_EQ(q.degree, 3);
+    EXPECT_EQ(q.count, 2);
+    EXPECT_EQ(PointListPoint(q, 1).y, 4);
+    struct Case {
+        size_t length;
+        int count;
+    } refused[] = {{17, 0}, {r.size() - 1, 2}, {r.size(), 3}, {r.size(), 0xFFFF}};
+    for (const Case& k : refused) {
+        std::vector<BYTE> bad = Request(0.5, 6, 3, {{1, 2}, {3, 4}}, k.count);
+        EXPECT_EQ(ReadPointListRequest(bad.data(), k.length, &q), kErrGeomArgument) << k.length << " " << k.count;
+    }
+    // The command refuses an oversized count before anything is drawn.
+    std::vector<BYTE> over = Request(0, 0, 0, {{0, 0}, {1, 0}}, 3);
+    EXPECT_EQ(Run(kCmdDrawPolyline, &over), kErrGeomArgument);
+    EXPECT_TRUE(model.created2D.empty());
+}
+
+TEST_F(PointListTest, DrawingCommandsMakeShapes) {
+    std::vector<BYTE> poly = Request(0, 0, 0, {{0, 0}, {1, 0}, {1, 1}});
+    ASSERT_EQ(Run(kCmdDrawPolyline, &poly), 0);
+    ASSERT_EQ(model.created2D.size(), 1u);
+    EXPECT_EQ(ShapeOf(poly), model.created2D[0]);
+
+    std::vector<BYTE> bezier = Request(0, 0, 3, {{0, 0}, {1, 1}, {2, 1}, {3, 0}, {4, -1}, {5, -1}, {6, 0}});
+    ASSERT_EQ(Run(kCmdDrawBezier, &bezier), 0);
+    EXPECT_EQ(model.created2D.size(), 2u);
+    std::vector<BYTE> eight = Request(0, 0, 3, std::vector<CGeomPoint>(8, CGeomPoint(0, 0)));
+    EXPECT_EQ(Run(kCmdDrawBezier, &eight), kErrGeomArgument);
+
+    std::vector<BYTE> spline = Request(0.01, kBuildLinesAndArcs, 0, {{0, 0}, {1, 0.001}, {2, 0}});
+    ASSERT_EQ(Run(kCmdDrawSpline, &spline), 0);
+    EXPECT_EQ(model.created2D.size(), 3u);
+    // Undo rolls the action back.
+    action.phase = 2;
+    EXPECT_EQ(DrawFromPointsCommand(Action(), poly.data()), 0);
+    EXPECT_EQ(action.undone, 1);
+}
+
+TEST_F(PointListTest, EnabledStatesAndDescriptions) {
+    struct Case {
+        WORD source, targetType, windowKind, state;
+    } cases[] = {
+        {3, 21, 0, 2}, {3, 30, 0, 2}, {3, 72, 7, 0},  // from Automation: a page or master, not a shape
+        {1, 72, 7, 2}, {1, 21, 5, 0},                 // from the program: a drawing view
+    };
+    for (const Case& k : cases) {
+        action.phase = 9;
+        action.source = k.source;
+        action.targetType = k.targetType;
+        action.windowKind = k.windowKind;
+        BYTE state[8] = {};
+        ASSERT_EQ(DrawFromPointsCommand(Action(), state), 0);
+        WORD s;
+        std::memcpy(&s, state + 6, 2);
+        EXPECT_EQ(s, k.state) << k.source << " " << k.targetType;
+    }
+    action.phase = 9;
+    BYTE state[8] = {};
+    FitCurveCommand(Action(), state);
+    EXPECT_EQ(state[6], 0);  // nothing selected
+    action.selection = {{72, 0, path_test::kShape}};
+    FitCurveCommand(Action(), state);
+    EXPECT_EQ(state[6], 2);
+
+    action.phase = 10;
+    BYTE properties[18] = {};
+    properties[14] = 1;
+    DrawFromPointsCommand(Action(), properties);
+    EXPECT_EQ(properties[2] | properties[3] << 8, 0xFFFF);
+    FitCurveCommand(Action(), properties);
+    EXPECT_EQ(properties[2] | properties[3] << 8, 12);
+    EXPECT_EQ(properties[14], 0x41);
+}
+
+TEST_F(PointListTest, FitCurveOnARectangleAndATriangle) {
+    // The menu command: interpolating, closed where a run of five or more returns.
+    Square(0, true);  // Start and four lines back to the start
+    action.selection = {{72, 0, path_test::kShape}, {72, 1, 99}, {33, 0, 98}};  // the others are skipped
+    std::vector<BYTE> none(12, 0);
+    ASSERT_EQ(Run(kCmdFitCurve, &none), 0);
+    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 4}, {1, 1}}));
+    std::vector<WORD> types = Types();
+    ASSERT_GE(types.size(), 2u);
+    EXPECT_EQ(types[0], kRowStart);
+    EXPECT_EQ(types[1], kRowSplineStart);
+    EXPECT_EQ(g_ops[2].row, 1);  // the new start row is row 1
+    EXPECT_EQ(model.boundsCalls, 1);
+
+    // A triangle has four points: an open curve, its start row kept.
+    g_ops.clear();
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    Section(1, 0);
+    Row(1, 1, kRowStart, {0, 0});
+    Row(1, 2, kRowLineTo, {1, 0});
+    Row(1, 3, kRowLineTo, {0.5, 1});
+    Row(1, 4, kRowLineTo, {0, 0});
+    CRowCurveFitter fitter(0, kBuildClosedRuns, &c);
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    ASSERT_EQ(fitter.FitSection(11), 0);
+    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
+    ASSERT_FALSE(Types().empty());
+    EXPECT_EQ(Types()[0], kRowSplineStart);
+    EXPECT_EQ(g_ops[1].row, 2);
+}
+
+TEST_F(PointListTest, FitCurveLeavesShortRunsAndArcsInPlace) {
+    g_width = g_height = 1;
+    // An arc row between two runs: each run is fitted, the arc keeps its place.
+    std::vector<FakeRow> rows = {{kRowStart, 0, 0},   {kRowLineTo, 1, 0},  {kRowLineTo, 2, 0.5},
+                                 {kRowLineTo, 3, 0},  {kRowArcTo, 4, 1},   {kRowLineTo, 5, 0},
+                                 {kRowLineTo, 6, 0.5}, {kRowLineTo, 7, 0}};
+    g_section = &rows;
+    ModelFitter fitter(0, kBuildClosedRuns, &c);
+    fitter.width = fitter.height = 1;
+    ASSERT_EQ(fitter.FitSection(10), 0);
+    ASSERT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}, {6, 3}}));  // the arc moved to row 5
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_EQ(rows[0].type, kRowStart);
+    EXPECT_EQ(rows[1].type, kRowSplineStart);
+    size_t arc = 0;
+    while (arc < rows.size() && rows[arc].type != kRowArcTo) ++arc;
+    ASSERT_LT(arc, rows.size());
+    EXPECT_EQ(rows[arc].x, 4);
+    EXPECT_EQ(rows[arc + 1].type, kRowSplineStart);
+    EXPECT_NEAR(rows.back().x, 7, 1e-9);  // the curve ends at the last vertex
+
+    // A start row and one line: nothing changes.
+    g_ops.clear();
+    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}};
+    ASSERT_EQ(fitter.FitSection(10), 0);
+    EXPECT_TRUE(g_ops.empty());
+
+    // A repeated vertex still has its row: every line row of the run goes.
+    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 1, 0}, {kRowLineTo, 2, 1}};
+    ASSERT_EQ(fitter.FitSection(10), 0);
+    EXPECT_EQ(Deletes(), (std::vector<std::pair<WORD, WORD>>{{2, 3}}));
+    for (const FakeRow& r : rows) EXPECT_NE(r.type, kRowLineTo);
+
+    // A second start row inside a run: 2624.
+    rows = {{kRowStart, 0, 0}, {kRowLineTo, 1, 0}, {kRowStart, 2, 0}};
+    EXPECT_EQ(fitter.FitSection(10), kErrGeomArgument);
+}
+
+TEST_F(PointListTest, AFailingFitCurveIsRolledBack) {
+    Section(0, 0);
+    Row(0, 1, kRowStart, {0, 0});
+    Row(0, 2, kRowLineTo, {1, 0});
+    Row(0, 3, kRowStart, {2, 0});
+    action.selection = {{72, 0, path_test::kShape}};
+    std::vector<BYTE> none(12, 0);
+    const size_t before = model.undoneTo.size();
+    EXPECT_EQ(Run(kCmdFitCurve, &none), kErrGeomArgument);
+    EXPECT_EQ(model.undoneTo.size(), before + 1);
+    // A short request record is refused.
+    std::vector<BYTE> shortRecord(11, 0);
+    EXPECT_EQ(Run(kCmdFitCurveWith, &shortRecord), kErrGeomArgument);
+}
+
+}  // namespace
