@@ -16,7 +16,7 @@ constexpr WORD kCmdOpenTextWindow = 1203;
 constexpr WORD kCmdShowHelp = 1429;
 constexpr WORD kCmdGoToPage = 1344;
 constexpr WORD kMaxQueuedPath = 264;  // of a path queued for the open command
-using OpenFileParameterRecord = OpenFileRequest;
+using OpenFileParameterRecord = FileCommandParams;
 
 #pragma pack(push, 1)
 // Command 1203: open the text window.

@@ -38,7 +38,7 @@ ErrorCode FileErrorOf(int error) {
     }
 }
 
-DocumentRecord* DocumentOfRequest(const OpenFileRequest& r) {
+DocumentRecord* DocumentOfRequest(const FileCommandParams& r) {
     return r.document ? static_cast<DocumentRecord*>(Handle32ToAddress(r.document)) : nullptr;
 }
 
@@ -52,7 +52,7 @@ void ShowFrame() {
 }  // namespace
 
 ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
-    OpenFileRequest r{};
+    FileCommandParams r{};
     r.size = sizeof r;
     if (!path || !*path || std::strlen(path) >= sizeof r.path) return ReportError(kErrBadFileName, nullptr, 700);
     struct stat st {};
@@ -61,7 +61,7 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
     if (!statOk || st.st_size != 0) {
         if (kind == 3) r.asCopy = 1;
         if (kind == 2) r.readOnly = 1;
-        r.windowList = 1;
+        r.windowChoice = 1;
         r.openKind = 1;
         DWORD frame = 0, value = 0;
         DocumentRecord* here = nullptr;
@@ -106,12 +106,12 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
 }
 
 ErrorCode PrintFileAndQuit(const char* path) {
-    OpenFileRequest r{};
+    FileCommandParams r{};
     r.size = sizeof r;
     if (!path || std::strlen(path) >= sizeof r.path) return ReportError(kErrBadFileName, nullptr, 710);
     std::strcpy(r.path, path);
     r.readOnly = 1;
-    r.windowList = 1;
+    r.windowChoice = 1;
     r.openKind = 2;  // printed and closed by this copy, even when files open in frames of their own
     // A missing file is reported as the open command would.
     if (access(path, R_OK) != 0) {

@@ -10,26 +10,26 @@ constexpr WORD kCmdOpenFile = 1283;
 
 #pragma pack(push, 1)
 // The parameter record of the open and save commands.
-struct OpenFileRequest {
+struct FileCommandParams {
     WORD size;  // 588
     char path[534];
-    DWORD asCopy;      // 1: an untitled copy (a template)
+    DWORD asCopy;        // 1: an untitled copy (a template)
     DWORD readOnly;
-    DWORD windowList;  // window options
-    DWORD openKind;
-    DWORD document;    // out: the document's 32-bit handle
-    DWORD window;      // out: its first window
-    DWORD storage;
-    BYTE result[4];
-    BYTE unplaced[8];
+    DWORD windowChoice;  // window options
+    DWORD openKind;      // 2: open in this copy even in separate-frame mode
+    DWORD document;      // out: the document's 32-bit handle (the caller releases it)
+    DWORD window;        // out: its first window
+    DWORD storage;       // non-zero: opened in that storage, without windows
+    DWORD result;        // out of 1293
+    BYTE unused[8];
     DWORD version;
     DWORD noRecent;
     DWORD dock;
 };
 #pragma pack(pop)
-static_assert(sizeof(OpenFileRequest) == 588);
-static_assert(offsetof(OpenFileRequest, path) == 2);
-static_assert(offsetof(OpenFileRequest, asCopy) == 536);
-static_assert(offsetof(OpenFileRequest, document) == 552);
-static_assert(offsetof(OpenFileRequest, version) == 576);
-static_assert(offsetof(OpenFileRequest, dock) == 584);
+static_assert(sizeof(FileCommandParams) == 588);
+static_assert(offsetof(FileCommandParams, path) == 2);
+static_assert(offsetof(FileCommandParams, asCopy) == 536);
+static_assert(offsetof(FileCommandParams, document) == 552);
+static_assert(offsetof(FileCommandParams, version) == 576);
+static_assert(offsetof(FileCommandParams, dock) == 584);

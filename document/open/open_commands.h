@@ -8,12 +8,12 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
+#include "shell/open_file_request.h"
 
 struct ActionContext;
 struct DocumentRecord;
 struct IStorage;
 
-constexpr WORD kCmdOpenFile = 1283;
 constexpr WORD kCmdOpenFileHidden = 1293;
 constexpr WORD kCmdNewDocument = 1281;
 constexpr WORD kCmdAfterOpen = 1087;
@@ -25,24 +25,9 @@ constexpr WORD kDockStencilRequest = 5;
 constexpr int kRecentFileCount = 4;
 
 #pragma pack(push, 1)
+// The open commands take FileCommandParams (shell/open_file_request.h).
 // Pointers are 32-bit handles (AddressToHandle32); a document handed back is
 // the caller's to release (ReleaseHandle32).
-struct FileCommandParams {
-    WORD size;  // 588
-    char path[534];
-    DWORD asCopy;
-    DWORD readOnly;
-    DWORD windowChoice;
-    DWORD openKind;  // 2: open in this copy even in separate-frame mode
-    DWORD document;  // out
-    DWORD window;    // out
-    DWORD storage;   // non-zero: opened in that storage, without windows
-    DWORD result;    // out of 1293
-    BYTE unused[8];
-    DWORD version;
-    DWORD noRecent;
-    DWORD dock;
-};
 struct NewDocumentParams {
     WORD size;  // 285
     DWORD noWindows;
@@ -53,13 +38,6 @@ struct NewDocumentParams {
     DWORD result;    // out, without windows
 };
 #pragma pack(pop)
-static_assert(sizeof(FileCommandParams) == 588);
-static_assert(offsetof(FileCommandParams, asCopy) == 536);
-static_assert(offsetof(FileCommandParams, storage) == 560);
-static_assert(offsetof(FileCommandParams, result) == 564);
-static_assert(offsetof(FileCommandParams, version) == 576);
-static_assert(offsetof(FileCommandParams, noRecent) == 580);
-static_assert(offsetof(FileCommandParams, dock) == 584);
 static_assert(sizeof(NewDocumentParams) == 285);
 static_assert(offsetof(NewDocumentParams, templateName) == 10);
 static_assert(offsetof(NewDocumentParams, fileKind) == 275);

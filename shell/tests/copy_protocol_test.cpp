@@ -29,11 +29,11 @@ int g_reportFd = -1;
 WORD FakeOpen(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {
         auto* p = static_cast<CommandProperties*>(parameter);
-        *p = CommandProperties{kLevelNone, sizeof(OpenFileRequest), {}, kPropNoUndo};
+        *p = CommandProperties{kLevelNone, sizeof(FileCommandParams), {}, kPropNoUndo};
         return 0;
     }
     if (context->phase != kPhaseDo) return 0;
-    const auto* r = static_cast<const OpenFileRequest*>(parameter);
+    const auto* r = static_cast<const FileCommandParams*>(parameter);
     std::string line = std::string(r->path) + (r->readOnly ? " ro\n" : " rw\n");
     [[maybe_unused]] ssize_t n = write(g_reportFd, line.data(), line.size());
     return 0;

@@ -34,10 +34,10 @@ void Describe(void* parameter, WORD size, WORD level = kLevelDocument) {
 }
 
 WORD FakeOpen(ActionContext* c, void* parameter) {
-    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(FileCommandParams), kLevelNone), 0;
     if (c->phase != kPhaseDo) return 0;
     g_run.push_back(kCmdOpenFile);
-    auto* r = static_cast<OpenFileRequest*>(parameter);
+    auto* r = static_cast<FileCommandParams*>(parameter);
     EXPECT_EQ(r->readOnly, 1u);
     if (g_openGivesDocument) r->document = AddressToHandle32(g_document);
     return 0;
@@ -129,12 +129,12 @@ namespace {
 WORD g_kind = 1;
 WORD KindOf(const char*) { return g_kind; }
 const DocumentOpenServices kKinds = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &KindOf};
-OpenFileRequest g_lastOpen;
+FileCommandParams g_lastOpen;
 std::vector<std::string> g_saved;
 
 WORD RecordOpen(ActionContext* c, void* parameter) {
-    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
-    if (c->phase == kPhaseDo) g_lastOpen = *static_cast<OpenFileRequest*>(parameter), g_run.push_back(kCmdOpenFile);
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(FileCommandParams), kLevelNone), 0;
+    if (c->phase == kPhaseDo) g_lastOpen = *static_cast<FileCommandParams*>(parameter), g_run.push_back(kCmdOpenFile);
     return 0;
 }
 WORD RecordNew(ActionContext* c, void* parameter) {
@@ -147,8 +147,8 @@ WORD RecordNew(ActionContext* c, void* parameter) {
     return 0;
 }
 WORD RecordSaveAs(ActionContext* c, void* parameter) {
-    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(OpenFileRequest), kLevelNone), 0;
-    if (c->phase == kPhaseDo) g_saved.push_back(static_cast<OpenFileRequest*>(parameter)->path);
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(FileCommandParams), kLevelNone), 0;
+    if (c->phase == kPhaseDo) g_saved.push_back(static_cast<FileCommandParams*>(parameter)->path);
     return 0;
 }
 
