@@ -230,9 +230,12 @@ ErrorCode ExtendByTextExtent(RenderContext* ctx, const ShapeDrawRecord& info, Ex
 ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
                                ShapeBoxEntry* entry) {
     ShapeDrawRecord info;
-    DWORD handle = AddressToHandle32(cursor->store);
-    ErrorCode e = GetShapeDrawInfo(handle, shape, &info);
-    ReleaseHandle32(handle);
+    // The record names the store by this handle while the box is worked out.
+    struct Handle {
+        DWORD h;
+        ~Handle() { ReleaseHandle32(h); }
+    } handle{AddressToHandle32(cursor->store)};
+    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info);
     if (e) return e == kErrNoShapeTransform ? 1 : e;
     std::memcpy(entry->lineRow, &info.line, sizeof entry->lineRow);
     std::memcpy(entry->fillRow, &info.fill, sizeof entry->fillRow);
@@ -582,10 +585,8 @@ ErrorCode GetShadowOffsetInShape(RenderContext*, BlockRef* store, WORD page, WOR
 
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
                                ExtentRect* rect, double* corners) {
-    DWORD handle = info.storeId;
     BlockRef* store = ShapeDrawStore(info);
     if (!store) return 0;
-    (void)handle;
     CursorScope c(store);
     if (SeekSheet(&c.c, info.sheetId)) return 0;
     TransformScope scope(ctx);
