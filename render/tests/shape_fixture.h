@@ -24,6 +24,7 @@ using page_test::kPage;
 
 constexpr WORD kLineRowType = 133;
 constexpr WORD kFillRowType = 134;
+constexpr WORD kImageRowType = 152;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -79,10 +80,12 @@ protected:
     // section per figure (in fractions of the size), the rows of the style.
     void AddDrawnShape(WORD id, double x, double y, double w, double h, const Style& s,
                        std::vector<Figure> figures = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
-                       std::vector<BYTE> sectionFlags = {}, WORD kind = kSheetShape, double angle = 0) {
+                       std::vector<BYTE> sectionFlags = {}, WORD kind = kSheetShape, double angle = 0,
+                       WORD parent = kPage) {
         BlockRef* sheet = MakeSheet(id, kind);
-        std::memcpy(sheet->address + offsetof(SheetRecord, parent), &kPage, 2);
+        std::memcpy(sheet->address + offsetof(SheetRecord, parent), &parent, 2);
         BlockRef* single = AddSection(sheet, 1);
+        if (kind == kSheetForeign) AddRow(single, kImageRowType);
         for (WORD t : {page_test::kTransformRowType, kLineRowType, kFillRowType, page_test::kMiscRowType})
             AddRow(single, t);
         for (size_t f = 0; f < figures.size(); ++f) {
@@ -91,6 +94,7 @@ protected:
             AddRow(g, kRowStart);
             for (size_t i = 1; i < figures[f].size(); ++i) AddRow(g, kRowLineTo);
         }
+        if (kind == kSheetGroup) AddSection(sheet, kSectionMembers);
         ReleaseHeld();
         TransformRow t = MakeTransformRow(x, y, w / 2, h / 2, angle);
         t.Width.value = w;
@@ -120,7 +124,7 @@ protected:
             }
         }
         ReleaseSheetCursor(&c);
-        AddMember(kPage, id, kind);
+        AddMember(parent, id, kind);
     }
     // Overwrites cell values of a row of section 1 (unit byte kept).
     void SetCell(WORD id, WORD row, int cell, double value) {
