@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/store/object_store.h"
@@ -16,7 +17,6 @@
 #include "platform/user/window.h"
 #include "render/pens_brushes.h"
 #include "render/shape_drawing.h"
-#include "render/shape_layer_state.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
@@ -133,7 +133,9 @@ ErrorCode ReadForeignObjectInfo(BlockRef* store, WORD shape, ForeignObjectInfo* 
     if (!e) e = ReadRow(&c, 2, &out->line, sizeof out->line);
     if (!e) e = ReadRow(&c, 3, &out->fill, sizeof out->fill);
     BYTE state = 0, colour = 255;
-    if (!e && ReadShapeLayerState(store, shape, &state, &colour) == 0 && (state & kLayerHasColour) && colour < 255) {
+    // The layer state the render cache reads, so that both agree.
+    const RenderCacheShapeServices* layers = RegisteredRenderCacheShapeServices();
+    if (!e && layers && layers->GetShapeLayerState && layers->GetShapeLayerState(store, shape, &state, &colour) == 0 && (state & kLayerHasColour) && colour < 255) {
         out->line.LineColor = colour;
         RenderContext rgb{};
         rgb.deviceFlags = kDeviceExplicitRgb;
@@ -339,10 +341,11 @@ ErrorCode DrawForeignObject(RenderContext* ctx, BlockRef* store, WORD shape, INT
             SelectObject(mem, old);
             DeleteDC(mem);
         }
-    } else if (IsMatrixUnrotated(ctx->current)) {
+    } else {
+        // The fill shows at any angle; a picture plays only unrotated.
         if (info.fill.FillPattern != 0 && (e = FillForeignFrame(info, ctx, dc, frame)) != 0)
             return Fail(e, __LINE__);
-        PlayPicture(dc, info, image);
+        if (IsMatrixUnrotated(ctx->current)) PlayPicture(dc, info, image);
     }
     if (info.line.LinePattern != 0) {
         COLORREF colour;
@@ -398,7 +401,12 @@ ErrorCode CacheForeignExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape
     if (e) return e;
     std::memcpy(entry->lineRow, &info.line, sizeof entry->lineRow);
     std::memcpy(entry->fillRow, &info.fill, sizeof entry->fillRow);
-    if ((e = ComputeForeignFrame(ctx, info, &entry->extent, entry->corners)) != 0) return e;
+    // The entry's corners sit unaligned in the packed record.
+    double corners[10];
+    ExtentRect extent;
+    if ((e = ComputeForeignFrame(ctx, info, &extent, corners)) != 0) return e;
+    entry->extent = extent;
+    std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
     const double m = info.line.LineWeight.value / 2;
     entry->extent.xmin -= m;
     entry->extent.xmax += m;

@@ -352,6 +352,7 @@ const TypeDescriptor* RenderCacheBlockTypes(DWORD* count) {
 }
 
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services) { g_shapes = services; }
+const RenderCacheShapeServices* RegisteredRenderCacheShapeServices() { return g_shapes; }
 
 ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out) {
     ErrorCode e = SeekSheetCell(cursor, guide, 1, kGuideRow, kNoCell);

@@ -147,6 +147,7 @@ struct RenderCacheShapeServices {
     void (*InvalidateTextLayout)(BlockRef* textEntry);
 };
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services);
+const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
 
 // A guide's extent from its guide row: infinite along its line, GuidePosX
 // (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.

@@ -628,8 +628,10 @@ ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, 
     return 0;
 }
 
-void RegisterShapeExtents() {
+const RenderCacheShapeServices* ShapeExtentServices() {
     static const RenderCacheShapeServices kServices = {CacheShapeDrawExtent, GroupFrameCorners, CacheForeignExtent,
                                                       ReadShapeLayerState, nullptr};
-    RegisterRenderCacheShapeServices(&kServices);
+    return &kServices;
 }
+
+void RegisterShapeExtents() { RegisterRenderCacheShapeServices(ShapeExtentServices()); }

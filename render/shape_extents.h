@@ -63,5 +63,6 @@ ErrorCode GetShadowOffsetInShape(RenderContext* ctx, BlockRef* store, WORD page,
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
                                ExtentRect* rect, double* corners);
 
-// Fills the render cache's table of shape extents (start-up).
+// The render cache's table of shape extents, and its registration (start-up).
+const RenderCacheShapeServices* ShapeExtentServices();
 void RegisterShapeExtents();
