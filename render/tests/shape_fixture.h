@@ -82,17 +82,32 @@ protected:
                        std::vector<Figure> figures = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
                        std::vector<BYTE> sectionFlags = {}, WORD kind = kSheetShape, double angle = 0,
                        WORD parent = kPage) {
+        std::vector<std::vector<GeometryRow>> sections;
+        for (const Figure& f : figures) {
+            std::vector<GeometryRow> rows;
+            for (size_t i = 0; i < f.size(); ++i)
+                rows.push_back({i == 0 ? kRowStart : kRowLineTo, {f[i].first * w, f[i].second * h}});
+            sections.push_back(rows);
+        }
+        AddGeometryShape(id, x, y, w, h, s, sections, sectionFlags, kind, angle, parent);
+    }
+    struct GeometryRow {
+        WORD type;
+        std::vector<double> cells;  // in the shape's local units
+    };
+    void AddGeometryShape(WORD id, double x, double y, double w, double h, const Style& s,
+                          const std::vector<std::vector<GeometryRow>>& sections, std::vector<BYTE> sectionFlags = {},
+                          WORD kind = kSheetShape, double angle = 0, WORD parent = kPage) {
         BlockRef* sheet = MakeSheet(id, kind);
         std::memcpy(sheet->address + offsetof(SheetRecord, parent), &parent, 2);
         BlockRef* single = AddSection(sheet, 1);
         if (kind == kSheetForeign) AddRow(single, kImageRowType);
         for (WORD t : {page_test::kTransformRowType, kLineRowType, kFillRowType, page_test::kMiscRowType})
             AddRow(single, t);
-        for (size_t f = 0; f < figures.size(); ++f) {
+        for (size_t f = 0; f < sections.size(); ++f) {
             BlockRef* g = AddSection(sheet, static_cast<BYTE>(10 + f));
             AddRow(g, kRowGeometryHeader);
-            AddRow(g, kRowStart);
-            for (size_t i = 1; i < figures[f].size(); ++i) AddRow(g, kRowLineTo);
+            for (const GeometryRow& r : sections[f]) AddRow(g, r.type);
         }
         if (kind == kSheetGroup) AddSection(sheet, kSectionMembers);
         ReleaseHeld();
@@ -110,14 +125,15 @@ protected:
         ASSERT_EQ(SeekSheetCell(&c, id, 1, 3, kNoCell), 0);
         const BYTE fill[6] = {s.fillFore, s.fillBack, s.fillPattern, s.shadowFore, 1, s.shadowPattern};
         std::memcpy(c.rowRef->address, fill, sizeof fill);
-        for (size_t f = 0; f < figures.size(); ++f) {
+        for (size_t f = 0; f < sections.size(); ++f) {
             BYTE section = static_cast<BYTE>(10 + f);
             ASSERT_EQ(SeekSheetCell(&c, id, section, 0, kNoCell), 0);
             c.rowRef->address[0] = f < sectionFlags.size() ? sectionFlags[f] : 0;
-            for (size_t i = 0; i < figures[f].size(); ++i) {
+            for (size_t i = 0; i < sections[f].size(); ++i) {
                 ASSERT_EQ(SeekSheetCell(&c, id, section, static_cast<WORD>(i + 1), kNoCell), 0);
-                const double v[2] = {figures[f][i].first * w, figures[f][i].second * h};
-                for (int k = 0; k < 2; ++k) {
+                const std::vector<double>& v = sections[f][i].cells;
+                for (size_t k = 0; k < v.size(); ++k) {
+                    ASSERT_LE(9 * k + 9, c.rowRef->size);
                     c.rowRef->address[9 * k] = 65;
                     std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
                 }
