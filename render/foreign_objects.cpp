@@ -135,7 +135,8 @@ ErrorCode ReadForeignObjectInfo(BlockRef* store, WORD shape, ForeignObjectInfo* 
     BYTE state = 0, colour = 255;
     // The layer state the render cache reads, so that both agree.
     const RenderCacheShapeServices* layers = RegisteredRenderCacheShapeServices();
-    if (!e && layers && layers->GetShapeLayerState && layers->GetShapeLayerState(store, shape, &state, &colour) == 0 && (state & kLayerHasColour) && colour < 255) {
+    if (!e && layers && layers->GetShapeLayerState && layers->GetShapeLayerState(store, shape, &state, &colour) == 0 &&
+        (state & kLayerHasColour) && colour < 255) {
         out->line.LineColor = colour;
         RenderContext rgb{};
         rgb.deviceFlags = kDeviceExplicitRgb;

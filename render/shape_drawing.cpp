@@ -1,6 +1,7 @@
 #include "render/shape_drawing.h"
 
 #include <cstring>
+#include <utility>
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
@@ -254,8 +255,8 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         e = ConcatShapeTransform(ctx, x);
     }
     if (!e) e = SeekSheet(&c, info.sheetId);
-    if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, kSectionConnections, 0, g->lists[kConnectionPoints], nullptr); });
-    if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, kSectionControls, 0, g->lists[kControlPoints], nullptr); });
+    for (auto [section, list] : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
+        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, section, 0, g->lists[list], nullptr); });
     if (!e) e = CollectTextExtentOutline(ctx, info, g->lists[kTextExtentOutline], stop);
     if (!e)
         e = Guard([&] {
