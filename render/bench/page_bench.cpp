@@ -24,6 +24,7 @@
 #include "render/render_context.h"
 #include "render/render_request.h"
 #include "render/render_start.h"
+#include "geometry/shape_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_record.h"
@@ -50,7 +51,8 @@ void WriteCells(BlockRef* row, std::initializer_list<double> cells) {
 
 BlockRef* Row(BlockRef* section, WORD type) {
     BlockRef* r = nullptr;
-    CreateBlock(section, &r, type, kNoId, kAtEnd);
+    ErrorCode e = CreateBlock(section, &r, type, kNoId, kAtEnd);
+    if (e) std::fprintf(stderr, "row %u: %u\n", type, e);
     return r;
 }
 
@@ -117,12 +119,25 @@ void BuildPage() {
     WORD id = 1;
     const std::vector<std::pair<double, double>> box = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}};
     const std::vector<std::pair<double, double>> link = {{0, 0.5}, {1, 0.5}};
-    for (int r = 0; r < kRows; ++r)
+    // A Members section holds at most a few thousand rows: each grid row is
+    // a nested member list of the page, as a large page is stored.
+    for (int r = 0; r < kRows; ++r) {
+        const WORD listId = static_cast<WORD>(30000 + r);
+        std::vector<BlockRef*> listHeld;
+        BlockRef* list = MakeTestSheet(g_store, listHeld, listId, kSheetPage);
+        std::memcpy(list->address + offsetof(SheetRecord, parent), &kPage, 2);
+        BlockRef* listMembers = AddTestSection(list, listHeld, kSectionMembers);
+        BlockRef* m = Row(members, 131);
+        const WORD words[2] = {listId, kMemberNestedList};
+        std::memcpy(m->address, words, sizeof words);
+        ReleaseBlock(&m, nullptr, 0);
         for (int c = 0; c < kColumns; ++c) {
             const double x = 1.5 + 3 * c, y = 1.0 + 2 * r;
-            AddShape(id++, x, y, 2, 1, box, true, members);
-            if (c + 1 < kColumns) AddShape(id++, x + 1.5, y, 1, 1, link, false, members);
+            AddShape(id++, x, y, 2, 1, box, true, listMembers);
+            if (c + 1 < kColumns) AddShape(id++, x + 1.5, y, 1, 1, link, false, listMembers);
         }
+        for (auto it = listHeld.rbegin(); it != listHeld.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
+    }
     for (auto it = held.rbegin(); it != held.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
 }
 
