@@ -566,17 +566,12 @@ ErrorCode GetShapeTextEntry(DWORD* cache, WORD shape) {
 
 // --- geometry entries ------------------------------------------------------------
 
+// Empties the lists; their room stays and grows as points are appended, so
+// the many lists a shape leaves empty cost no memory.
 ErrorCode ResetShapeGeometry(ShapeDeviceGeometry* g) {
-    for (WORD i = 0; i < kGeometryLists; ++i) {
-        BlockRef* l = g->lists[i];
+    for (BlockRef* l : g->lists) {
         if (!l) continue;
-        bool counts = i < 10 && (i % 2) == 1;
-        DWORD es = counts ? 4 : sizeof(DevicePoint), room = counts ? kCountGrowth : kPointGrowth;
-        if (GetElementCount(l) < room) {
-            ErrorCode e = SetElementCount(l, room);
-            if (e) return Fail(e, __LINE__);
-        }
-        (void)es;
+        if (!IsBoundRef(l) || l->size < 2) return Fail(kErrNullRef, __LINE__);
         WORD zero = 0;
         std::memcpy(l->address, &zero, sizeof zero);
     }
