@@ -277,15 +277,9 @@ double RowCell(const BYTE* row, DWORD size, DWORD at) {
 }
 
 ErrorCode CacheGuideExtent(SheetCursor* cursor, WORD guide, ShapeBoxEntry* entry) {
-    ErrorCode e = SeekSheetCell(cursor, guide, 1, kGuideRow, kNoCell);
+    ExtentRect x;
+    ErrorCode e = GetGuideExtents(cursor, guide, &x);
     if (e) return e;
-    const BYTE* row = cursor->rowRef->address;
-    DWORD size = cursor->rowRef->size;
-    WORD flags = 0;
-    if (size >= 20) std::memcpy(&flags, row + 18, sizeof flags);
-    ExtentRect x = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
-    if (flags & 0x400) x.xmin = x.xmax = RowCell(row, size, 0);
-    if (flags & 0x800) x.ymin = x.ymax = RowCell(row, size, 9);
     entry->extent = x;
     double c[8] = {x.xmin, x.ymin, x.xmax, x.ymin, x.xmax, x.ymax, x.xmin, x.ymax};
     std::memcpy(entry->corners, c, sizeof c);
@@ -358,6 +352,21 @@ const TypeDescriptor* RenderCacheBlockTypes(DWORD* count) {
 }
 
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services) { g_shapes = services; }
+const RenderCacheShapeServices* RegisteredRenderCacheShapeServices() { return g_shapes; }
+
+ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out) {
+    ErrorCode e = SeekSheetCell(cursor, guide, 1, kGuideRow, kNoCell);
+    if (e) return e;
+    const BYTE* row = cursor->rowRef->address;
+    DWORD size = cursor->rowRef->size;
+    WORD flags = 0;
+    if (size >= 20) std::memcpy(&flags, row + 18, sizeof flags);
+    ExtentRect x = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
+    if (flags & 0x400) x.xmin = x.xmax = RowCell(row, size, 0);
+    if (flags & 0x800) x.ymin = x.ymax = RowCell(row, size, 9);
+    *out = x;
+    return 0;
+}
 
 BlockRef* CacheRef(const DWORD* cache, int slot) {
     DWORD h = cache ? SlotOf(cache, slot) : 0;
@@ -468,7 +477,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 break;
             case kMemberGuide: e = CacheGuideExtent(cursor, shape, scratch); break;
             case kMemberForeign:
-                e = g_shapes && g_shapes->CacheForeignExtent ? g_shapes->CacheForeignExtent(ctx, cursor, shape, scratch)
+                e = g_shapes && g_shapes->CacheForeignExtent ? g_shapes->CacheForeignExtent(ctx, cursor, shape, shadow, scratch)
                                                              : 1;
                 corners = e == 0;
                 break;
@@ -557,17 +566,12 @@ ErrorCode GetShapeTextEntry(DWORD* cache, WORD shape) {
 
 // --- geometry entries ------------------------------------------------------------
 
+// Empties the lists; their room stays and grows as points are appended, so
+// the many lists a shape leaves empty cost no memory.
 ErrorCode ResetShapeGeometry(ShapeDeviceGeometry* g) {
-    for (WORD i = 0; i < kGeometryLists; ++i) {
-        BlockRef* l = g->lists[i];
+    for (BlockRef* l : g->lists) {
         if (!l) continue;
-        bool counts = i < 10 && (i % 2) == 1;
-        DWORD es = counts ? 4 : sizeof(DevicePoint), room = counts ? kCountGrowth : kPointGrowth;
-        if (GetElementCount(l) < room) {
-            ErrorCode e = SetElementCount(l, room);
-            if (e) return Fail(e, __LINE__);
-        }
-        (void)es;
+        if (!IsBoundRef(l) || l->size < 2) return Fail(kErrNullRef, __LINE__);
         WORD zero = 0;
         std::memcpy(l->address, &zero, sizeof zero);
     }
@@ -591,6 +595,11 @@ ErrorCode OpenShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry*
     const auto* h = reinterpret_cast<const ShapeGeometryHeader*>(out->header->address);
     out->hasFill = h->hasFill;
     out->lineWidth = h->lineWidth;
+    out->hasImage = h->hasBitmap;
+    out->bitmap = static_cast<HBITMAP>(h->bitmap);
+    out->imageRect = h->bitmapRect;
+    out->partial = h->partialBitmap;
+    out->fullRect = h->fullRect;
     if (header) *header = *h;
     return 0;
 }
@@ -641,6 +650,10 @@ ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out) {
 
 ErrorCode ReleaseShapeGeometry(ShapeDeviceGeometry* g) {
     ErrorCode first = 0;
+    // A cached image belongs to the entry; a temporary one goes with the lists.
+    if (g->temporary && g->bitmap) DeleteObject(g->bitmap);
+    g->bitmap = 0;
+    g->hasImage = 0;
     for (BlockRef*& l : g->lists) {
         if (!l) continue;
         if (g->temporary) DeleteBlock(l);

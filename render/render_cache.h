@@ -120,6 +120,12 @@ struct ShapeDeviceGeometry {
     bool temporary;    // free-standing lists, made when the context has no cache
     DWORD hasFill;
     INT lineWidth;
+    // A foreign object's off-screen image (kept in the header when cached).
+    DWORD hasImage;
+    HBITMAP bitmap;
+    RECT imageRect;  // the device rectangle the bitmap covers
+    DWORD partial;   // it covers only part of the object
+    RECT fullRect;   // the object's whole device rectangle
 };
 
 // What the cache takes from the shape model, the shape extents and the text
@@ -135,11 +141,17 @@ struct RenderCacheShapeServices {
                                       ShapeBoxEntry* entry);
     // The four corners of the group's own frame on the page.
     ErrorCode (*GetGroupFrameCorners)(RenderContext* ctx, SheetCursor* cursor, WORD group, double corners[8]);
-    ErrorCode (*CacheForeignExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, ShapeBoxEntry* entry);
+    ErrorCode (*CacheForeignExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
+                                    ShapeBoxEntry* entry);
     ErrorCode (*GetShapeLayerState)(BlockRef* store, WORD shape, BYTE* state, BYTE* colour);
     void (*InvalidateTextLayout)(BlockRef* textEntry);
 };
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services);
+const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
+
+// A guide's extent from its guide row: infinite along its line, GuidePosX
+// (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.
+ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out);
 
 // The reference in a slot of a cache record (null when closed).
 BlockRef* CacheRef(const DWORD* cache, int slot);

@@ -47,6 +47,7 @@ void PaintBar(HDC dc, HBRUSH brush, INT x, INT y, INT w, INT h) {
 
 void RegisterShapeDrawingServices(const ShapeDrawingServices* services) { g_drawing = services; }
 void RegisterPageDrawingServices(const PageDrawingServices* services) { g_page = services; }
+const PageDrawingServices* RegisteredPageDrawingServices() { return g_page; }
 
 void InitRenderRequest(RenderRequest* r, RenderContext* ctx, DWORD printing) {
     std::memset(r, 0, sizeof *r);

@@ -59,6 +59,7 @@ struct PageDrawingServices {
     COLORREF (*GetDocumentColorRef)(BlockRef* store, BYTE index);
 };
 void RegisterPageDrawingServices(const PageDrawingServices* services);
+const PageDrawingServices* RegisteredPageDrawingServices();
 
 void InitRenderRequest(RenderRequest* request, RenderContext* ctx, DWORD printing);
 void InitSelectionRenderRequest(SelectionRenderRequest* request, RenderContext* ctx, DWORD printing,

@@ -95,6 +95,7 @@ TEST_F(WalkTest, MissingMembersAreNoErrorAndACycleIsDamage) {
 }
 
 TEST_F(WalkTest, ShapesDrawNothingWithoutShapeDrawingAndSaySo) {
+    RegisterShapeDrawingServices(nullptr);  // the renderer's start-up filled it
     RenderContext ctx;
     ASSERT_EQ(InitRenderContext(&ctx), 0);
     RenderRequest q;

@@ -599,6 +599,11 @@ const TextBlockDrawing* TextBlockDrawingTable() {
     return &kTable;
 }
 
+namespace {
+// Shapes draw their text once the text engine is loaded.
+const bool kTextRegistered = (RegisterShapeTextDrawing(TextBlockDrawingTable()), true);
+}  // namespace
+
 ErrorCode LayoutShapeText(BlockRef* store, WORD shape, double maxWidth, double* width, double* height) {
     *width = *height = 0;
     if (!g_shapes || !g_shapes->ReadShapeText) return ReportError(kErrNoContext, nullptr, kLine + 10);

@@ -9,6 +9,7 @@
 #include "core/store/block_ref.h"
 #include "geometry/render_context.h"
 #include "geometry/shape_draw_record.h"
+#include "render/shape_text.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout.h"
 
@@ -111,13 +112,9 @@ ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawRecord& info, WORD st
 // {left, right, top, bottom} of the shape's laid-out text in paper inches; zeros without text.
 ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawRecord& info, double out[4]);
 
-// What shape drawing and shape extents call. The renderer offers no table
-// for them yet; this one stands for it until the page walk takes them in.
-struct TextBlockDrawing {
-    ErrorCode (*DrawTextBlock)(RenderContext* ctx, const ShapeDrawRecord& info, WORD stop, WORD flags,
-                               COLORREF colour, BYTE colourOverride);
-    ErrorCode (*GetTextBlockExtent)(RenderContext* ctx, const ShapeDrawRecord& info, double out[4]);
-};
+// What shape drawing and shape extents call; registered with the renderer
+// when the text engine loads.
+using TextBlockDrawing = ShapeTextDrawing;
 const TextBlockDrawing* TextBlockDrawingTable();
 
 // Measures a shape's text at a maximum line width in drawing units

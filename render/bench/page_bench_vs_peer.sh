@@ -1,0 +1,31 @@
+#!/bin/bash
+# The page benchmark and the peer drawing the same grid of 10,000 boxes and
+# 9,900 lines into a PNG of the same size, run interleaved. Prints each run's
+# figures and the ratio of the peer's whole-process time to ours (the time
+# from the page in memory to the file written), and both peak resident sizes.
+# Usage: page_bench_vs_peer.sh [bench executable] (RUNS=n, SHARED=dir)
+set -euo pipefail
+bench=${1:-build/release/bench/render_bench_page_bench}
+runs=${RUNS:-3}
+shared=${SHARED:-/work/shared}
+command -v dia > /dev/null || { echo "the peer is not installed (Debian package dia)" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+python3 "$shared/bench/gen_anchor_docs.py" 10000 "$dir" > /dev/null
+ours_total=0 peer_total=0
+for i in $(seq "$runs"); do
+  TMPDIR=$dir /usr/bin/time -f "%e %M" -o "$dir/ours.time" "$bench" --benchmark_format=csv \
+    --benchmark_filter=PageOfBoxes > "$dir/ours.csv" 2> /dev/null
+  # name,iterations,real_time,cpu_time,time_unit,...,peak_rss_mb,shapes
+  ms=$(grep PageOfBoxes "$dir/ours.csv" | cut -d, -f3)
+  rss=$(grep PageOfBoxes "$dir/ours.csv" | awk -F, '{print $(NF-1)}')
+  /usr/bin/time -f "%e %M" -o "$dir/peer.time" dia -n -e "$dir/peer.png" -t png "$dir/grid10000.dia" \
+    > /dev/null 2>&1
+  read -r peer_s peer_kb < "$dir/peer.time"
+  printf 'run %d: ours %.0f ms, peak %.0f MB; peer %.2f s, peak %.0f MB\n' "$i" "$ms" "$rss" "$peer_s" \
+    "$(echo "$peer_kb / 1024" | bc -l)"
+  ours_total=$(echo "$ours_total + $ms / 1000" | bc -l)
+  peer_total=$(echo "$peer_total + $peer_s" | bc -l)
+done
+printf 'peer / ours: %.1f\n' "$(echo "$peer_total / $ours_total" | bc -l)"

@@ -1,0 +1,514 @@
+#include "render/shape_drawing.h"
+
+#include <cstring>
+#include <utility>
+
+#include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "formula/eval/cell_inheritance.h"
+#include "formula/functions/program_errors.h"
+#include "geometry/geom_context.h"
+#include "geometry/geom_shape.h"
+#include "geometry/geometry_rows.h"
+#include "geometry/point_sinks.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/crt.h"
+#include "platform/kernel/handles.h"
+#include "render/foreign_objects.h"
+#include "render/patterned_lines.h"
+#include "render/pens_brushes.h"
+#include "render/render_context.h"
+#include "render/render_request.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+
+namespace {
+
+constexpr SHORT kLine = 31300;  // trace lines of this file: kLine + n
+ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
+
+const ShapeTextDrawing* g_text = nullptr;
+const DocumentColourServices* g_colours = nullptr;
+
+constexpr WORD kMaxRows = 0xFFFE;
+constexpr WORD kShadowTextFlags = 16;  // the text in one colour
+
+// The first colours of a new document, for a store whose table is not known.
+constexpr BYTE kStandardColours[][4] = {{0, 0, 0, 0},   {255, 255, 255, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},
+                                        {0, 0, 255, 0}, {255, 255, 0, 0},   {255, 0, 255, 0}, {0, 255, 255, 0}};
+
+// Runs fn with floating-point faults recorded; a fault is the program's error.
+template <typename Fn>
+ErrorCode Guard(Fn fn) {
+    ErrorCode inner = 0;
+    UINT faults = FpGuard([&] { inner = fn(); });
+    if (inner) return inner;
+    return ProgramErrorOfFaults(faults, 0.0);
+}
+
+ErrorCode AppendMapped(const RenderContext* ctx, BlockRef* list, double x, double y) {
+    INT dx, dy;
+    MapPointToDevice(ctx, x, y, &dx, &dy);
+    return AppendPointItem(list, dx, dy);
+}
+
+// A closed outline of the box (0, 0)..(w, h) through the current matrix.
+ErrorCode AppendBoxOutline(const RenderContext* ctx, BlockRef* list, double x0, double y0, double x1, double y1) {
+    const double xs[5] = {x0, x1, x1, x0, x0}, ys[5] = {y0, y0, y1, y1, y0};
+    for (int i = 0; i < 5; ++i)
+        if (ErrorCode e = AppendMapped(ctx, list, xs[i], ys[i])) return e;
+    return 0;
+}
+
+double CellValue(const BYTE* row, int cell) {
+    double v;
+    std::memcpy(&v, row + 9 * cell + 1, sizeof v);
+    return v;
+}
+
+// The X and Y cells (the first two) of every row of a section, mapped.
+ErrorCode CollectRowPoints(SheetCursor* cursor, const RenderContext* ctx, BYTE section, WORD firstRow, BlockRef* list,
+                           WORD* count) {
+    if (count) *count = 0;
+    BYTE row[256];
+    for (WORD r = firstRow; r < kMaxRows; ++r) {
+        ErrorCode e = GetRowWithInheritance(cursor, section, r, row, sizeof row, nullptr, nullptr);
+        if (e == kErrBufferTooSmall) e = 0;
+        if (e) return e == 1 || e == kErrNoContext ? 0 : e;
+        if ((e = AppendMapped(ctx, list, CellValue(row, 0), CellValue(row, 1))) != 0) return e;
+        if (count) ++*count;
+    }
+    return 0;
+}
+
+bool TextShows(const ShapeDrawRecord& info) { return info.hasText && !(info.miscFlags & kMiscHideText); }
+
+ErrorCode CollectTextExtentOutline(RenderContext* ctx, const ShapeDrawRecord& info, BlockRef* list, WORD stop) {
+    if (!TextShows(info) || !g_text || !g_text->GetTextBlockExtent) return 0;
+    double x[4] = {0, 0, 0, 0};  // left, right, top, bottom
+    ErrorCode e = g_text->GetTextBlockExtent(ctx, info, x);
+    if (e) return e;
+    if ((e = PushRenderTransform(ctx)) != 0) return e;
+    double angle;
+    e = SetTextLayoutTransform(ctx, &angle, info, stop);
+    if (!e) e = Guard([&] { return AppendBoxOutline(ctx, list, x[0], x[2], x[1], x[3]); });
+    ErrorCode p = PopRenderTransform(ctx);
+    return e ? e : p;
+}
+
+ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& info, BlockRef* list) {
+    if (info.hasText && (info.miscFlags & kMiscHideText)) return 0;
+    if (!info.textTransformRead)
+        return Guard([&] {
+            return AppendBoxOutline(ctx, list, 0, 0, info.transform.Width.value, info.transform.Height.value);
+        });
+    ErrorCode e = PushRenderTransform(ctx);
+    if (e) return e;
+    e = ConcatTransformRow(ctx, info.textTransform);
+    if (!e)
+        e = Guard([&] {
+            return AppendBoxOutline(ctx, list, 0, 0, info.textTransform.Width.value, info.textTransform.Height.value);
+        });
+    ErrorCode p = PopRenderTransform(ctx);
+    return e ? e : p;
+}
+
+// Line ends drawn into the arrowhead lists. The geometry's line ends answer
+// E_NOTIMPL until they are built: the line is then drawn without them.
+ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPath* path, ShapeDeviceGeometry* g) {
+    if (!info.line.BeginArrow && !info.line.EndArrow) return 0;
+    CPolyPolylineSink outline, fill;
+    outline.SetBuffers(g->lists[kArrowOutlinePoints], g->lists[kArrowOutlineCounts]);
+    fill.SetBuffers(g->lists[kArrowFillPoints], g->lists[kArrowFillCounts]);
+    const BYTE kinds[2] = {info.line.BeginArrow, info.line.EndArrow};
+    for (INT end = 0; end < 2; ++end) {
+        if (!kinds[end]) continue;
+        HRESULT hr = path->AddArrowhead(gctx, end, kinds[end], info.line.arrowSize, info.line.LineWeight.value,
+                                        &outline, &fill);
+        if (hr == E_NOTIMPL) return 0;
+        if (FAILED(hr)) return kErrGeomUnsupported;
+    }
+    return 0;
+}
+
+ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
+                        ShapeDeviceGeometry* g) {
+    IGeomShape* shape = nullptr;
+    IGeomContext* gctx = nullptr;
+    ErrorCode e = CreateShapeGeometry(&info, cursor, &shape);
+    if (!e) e = CreateGeomContext(ctx, &gctx);
+    CPolyPolylineSink sink;
+    for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
+        IGeomPath* path = shape->GetPath(i);
+        if (!path) continue;
+        BYTE section = static_cast<BYTE>(i + 10);
+        if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
+            WORD vertices = 0;
+            e = CollectRowPoints(cursor, ctx, section, 1, g->lists[kVertexPoints], &vertices);
+            if (!e) e = AppendCountItem(g->lists[kVertexCounts], vertices);
+            if (!e && path->GetFilled()) {
+                sink.SetBuffers(g->lists[kFillPoints], g->lists[kFillCounts]);
+                e = path->FlattenPath(gctx, &sink);
+            } else if (!e) {
+                e = AddArrowheads(gctx, info, path, g);
+                sink.SetBuffers(g->lists[kLinePoints], g->lists[kLineCounts]);
+                if (!e) e = path->FlattenPath(gctx, &sink);
+            }
+        }
+        path->Release();
+    }
+    if (gctx) gctx->Release();
+    if (shape) shape->Release();
+    return e;
+}
+
+}  // namespace
+
+void RegisterShapeTextDrawing(const ShapeTextDrawing* services) { g_text = services; }
+const ShapeTextDrawing* RegisteredShapeTextDrawing() { return g_text; }
+void RegisterDocumentColourServices(const DocumentColourServices* services) { g_colours = services; }
+
+DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts) {
+    DeviceList out;
+    WORD n = PointItemCount(points);
+    out.points.resize(n);
+    for (WORD i = 0; i < n; ++i) {
+        DevicePoint p = PointItemAt(points, i);
+        out.points[i] = POINT{p.x, p.y};
+    }
+    if (counts && IsBoundRef(counts) && counts->size >= 2) {
+        WORD m;
+        std::memcpy(&m, counts->address, sizeof m);
+        DWORD room = (counts->size - 2) / sizeof(INT);
+        if (m > room) m = static_cast<WORD>(room);
+        out.counts.resize(m);
+        if (m) std::memcpy(out.counts.data(), counts->address + 2, m * sizeof(INT));
+        // Counts that run past the points are cut to what is there.
+        size_t left = out.points.size();
+        for (INT& c : out.counts) {
+            if (c < 0) c = 0;
+            if (static_cast<size_t>(c) > left) c = static_cast<INT>(left);
+            left -= c;
+        }
+    }
+    return out;
+}
+
+ErrorCode ResolveColour(COLORREF* out, WORD index, const RenderContext* ctx, BlockRef* store, bool foreground,
+                        WORD printBlackMask, bool forceRgb) {
+    BYTE table[kMaxDocumentColours][4];
+    WORD count = 0;
+    if (g_colours && g_colours->GetColourTable) {
+        count = g_colours->GetColourTable(store, table, kMaxDocumentColours);
+        if (count > kMaxDocumentColours) count = kMaxDocumentColours;
+    } else {
+        count = sizeof kStandardColours / sizeof kStandardColours[0];
+        std::memcpy(table, kStandardColours, sizeof kStandardColours);
+    }
+    if (count == 0) return Fail(kErrNoContext, __LINE__);
+    if (index >= count) index = 0;
+    if (ctx->blackAndWhite) {
+        if (foreground && index != 1) index = 0;
+        if (!foreground && index != 0) index = 1;
+    }
+    if ((printBlackMask & rsvd_appcb.LinesAndTextPrintBlack) && (ctx->deviceFlags & kDevicePrinter)) index = 0;
+    if (index >= count) index = 0;
+    const PageDrawingServices* page = RegisteredPageDrawingServices();
+    if (!(ctx->deviceFlags & kDeviceExplicitRgb) && !forceRgb && !rsvd_appcb.UseRGBForDocumentColors && page &&
+        page->GetDocumentColorRef) {
+        *out = page->GetDocumentColorRef(store, static_cast<BYTE>(index));
+        return 0;
+    }
+    *out = RGB(table[index][0], table[index][1], table[index][2]);
+    return 0;
+}
+
+ErrorCode AlignBrushToWindow(HBRUSH, HWND, HDC dc) {
+    // Windows draw into buffers of their own whose origin is the client
+    // area's, so the viewport origin is already the window's position.
+    POINT o{0, 0};
+    GetViewportOrgEx(dc, &o);
+    SetBrushOrgEx(dc, o.x % 8, o.y % 8, nullptr);
+    return 0;
+}
+
+ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD stop, const ShapeDrawRecord& info,
+                                   BlockRef* store, ShapeDeviceGeometry* g) {
+    g->hasFill = info.fill.FillPattern != 0;
+    INT width = 1;
+    ErrorCode e = Guard([&] {
+        PaperLengthToDeviceX(ctx, info.line.LineWeight.value, &width);
+        return 0;
+    });
+    if (e) return Fail(e, __LINE__);
+    g->lineWidth = width | 1;
+    if ((e = PushRenderTransform(ctx)) != 0) return Fail(e, __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    if (fullTransform) {
+        e = SetRenderShapeTransform(ctx, store, info.sheetId, stop);
+    } else {
+        XformRecord x;
+        MakeXformRecord(&x, info);
+        e = ConcatShapeTransform(ctx, x);
+    }
+    if (!e) e = SeekSheet(&c, info.sheetId);
+    for (auto [section, list] : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
+        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, section, 0, g->lists[list], nullptr); });
+    if (!e) e = CollectTextExtentOutline(ctx, info, g->lists[kTextExtentOutline], stop);
+    if (!e)
+        e = Guard([&] {
+            return AppendBoxOutline(ctx, g->lists[kBoxOutline], 0, 0, info.transform.Width.value,
+                                    info.transform.Height.value);
+        });
+    if (!e) e = CollectTextBlockOutline(ctx, info, g->lists[kTextBlockOutline]);
+    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g); });
+    if (!e && g->header) {
+        auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
+        h->mapping = ctx->mapping;
+        h->hasFill = g->hasFill;
+        h->lineWidth = g->lineWidth;
+    }
+    ErrorCode p = PopRenderTransform(ctx);
+    ReleaseSheetCursor(&c);
+    if (!e) e = p;
+    return e && e != 1 ? Fail(e, __LINE__) : e;
+}
+
+ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ctx, WORD shape, ShapeDrawRecord* info,
+                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store) {
+    std::memset(out, 0, sizeof *out);
+    const DWORD* cache = ctx->renderCache;
+    ErrorCode e = 0;
+    bool build = true;
+    if (!CacheRef(cache, kCacheGeometry)) {
+        e = CreateTempShapeGeometry(out);
+    } else {
+        ShapeGeometryHeader header;
+        e = OpenShapeGeometry(cache, shape, out, &header);
+        if (e == 0) {
+            if (SameDeviceMapping(header.mapping, ctx->mapping)) build = false;
+            else e = ResetShapeGeometry(out);
+        } else if (e == 1) {
+            e = CreateShapeGeometry(cache, shape, out);
+        }
+    }
+    if (e) {
+        ReleaseShapeGeometry(out);
+        return e == 1 ? 1 : Fail(e, __LINE__);
+    }
+    if (build) {
+        if (!infoGiven) {
+            DWORD handle = AddressToHandle32(store);
+            e = GetCachedShapeDrawInfo(handle, shape, ctx->renderCache, info);
+            ReleaseHandle32(handle);
+        }
+        if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out);
+        if (e) {
+            if (out->header) DeleteBlock(out->header);
+            ReleaseShapeGeometry(out);
+            return e;
+        }
+    }
+    RefreshForeignImageIfNeeded(ctx, store, shape, out, build);
+    return 0;
+}
+
+void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const BlockRef* counts, BYTE lineCap, HPEN pen,
+                   INT width, double lineWeight, BYTE linePattern, WORD deviceFlags, COLORREF colour) {
+    DeviceList list = ReadDeviceList(points, counts);
+    if (list.counts.empty()) return;
+    HDC dc = ctx->dc;
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    if (!pen || !SelectObject(dc, pen)) SelectObject(dc, GetStockObject(BLACK_PEN));
+    SetBkMode(dc, TRANSPARENT);
+    if ((width > 1 && (linePattern != 1 || lineCap != 0)) || GetPenStyle(linePattern) == -1) {
+        std::vector<DWORD> sizes(list.counts.begin(), list.counts.end());
+        DrawPatternedPolylines(ctx, lineWeight, width, linePattern, lineCap, list.points.data(), sizes.data(),
+                               static_cast<DWORD>(sizes.size()), pen);
+    } else {
+        size_t at = 0;
+        for (INT n : list.counts) {
+            if (n > 0) {
+                Polyline(dc, &list.points[at], n);
+                // A display leaves the last pixel of a thin line out.
+                if (width == 1 && !(deviceFlags & kDevicePrinterOrMetafile))
+                    SetPixel(dc, list.points[at + n - 1].x, list.points[at + n - 1].y, colour);
+            }
+            at += n;
+        }
+    }
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+}
+
+ErrorCode DrawPolygons(const RenderContext* ctx, HWND window, const BlockRef* points, const BlockRef* counts,
+                       BYTE lineCap, COLORREF background, BYTE fillPattern, HPEN pen, INT width, double lineWeight,
+                       BYTE outlinePattern, COLORREF lineColour) {
+    DeviceList list = ReadDeviceList(points, counts);
+    if (list.counts.empty()) return 0;
+    HDC dc = ctx->dc;
+    HBRUSH brush = 0;
+    ErrorCode e = MakeFillBrush(&brush, fillPattern, GetTextColor(dc), ctx->resolutionX > kHighResPatternDpi);
+    if (e) return Fail(e, __LINE__);
+    if (!brush) brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    if (!(ctx->deviceFlags & kDeviceColoursAsGiven)) AlignBrushToWindow(brush, window, dc);
+    if (background == CLR_INVALID) {
+        DeleteObject(brush);
+        return Fail(kErrBadPatternBrush, __LINE__);
+    }
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, background);
+    SelectObject(dc, brush);
+    bool separate = false;
+    if (outlinePattern == 0) {
+        SelectObject(dc, pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(NULL_PEN));
+    } else {
+        bool closed = outlinePattern == 1 && lineCap == 0;
+        size_t at = 0;
+        for (INT n : list.counts) {
+            if (n < 1 || list.points[at].x != list.points[at + n - 1].x ||
+                list.points[at].y != list.points[at + n - 1].y)
+                closed = false;
+            at += n;
+        }
+        separate = !closed;
+        SelectObject(dc, separate || !pen ? GetStockObject(NULL_PEN) : static_cast<HGDIOBJ>(pen));
+    }
+    if (list.counts.size() == 1) Polygon(dc, list.points.data(), list.counts[0]);
+    else PolyPolygon(dc, list.points.data(), list.counts.data(), static_cast<int>(list.counts.size()));
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    if (separate)
+        DrawPolylines(ctx, points, counts, lineCap, pen, width, lineWeight, outlinePattern, ctx->deviceFlags,
+                      lineColour);
+    else
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+    DeleteObject(brush);
+    return 0;
+}
+
+namespace {
+
+// A fill or shadow colour, black or white when the index cannot be resolved.
+COLORREF FillColour(const RenderContext* ctx, BlockRef* store, BYTE index, bool foreground) {
+    COLORREF c;
+    if (ResolveColour(&c, index, ctx, store, foreground, 0, false) == 0) return c;
+    COLORREF fallback = foreground ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    return rsvd_appcb.UseRGBForUIColors ? fallback : PALETTEINDEX(foreground ? 0 : 1);
+}
+
+struct Pens {
+    HPEN line = 0, solid = 0;
+    ~Pens() {
+        if (line) DeleteObject(line);
+        if (solid) DeleteObject(solid);
+    }
+};
+
+BYTE LineCap(const ShapeDrawRecord& info) { return info.line.extra; }
+
+void DrawShadow(RenderContext* ctx, BlockRef* store, const ShapeDrawRecord& info, WORD stop,
+                const ShapeDeviceGeometry& g, INT sx, INT sy) {
+    HDC dc = ctx->dc;
+    OffsetWindowOrgEx(dc, -sx, -sy, nullptr);
+    COLORREF fore = FillColour(ctx, store, info.fill.ShdwForegnd, true);
+    COLORREF back = FillColour(ctx, store, info.fill.ShdwBkgnd, false);
+    SetBkColor(dc, back);
+    SetTextColor(dc, fore);
+    if (info.hasText && info.fill.FillPattern == 0 && TextShows(info) && g_text && g_text->DrawTextBlock)
+        g_text->DrawTextBlock(ctx, info, stop, kShadowTextFlags, fore, 255);
+    const double weight = info.line.LineWeight.value;
+    bool ok = true;
+    if (info.line.LinePattern != 0) {
+        Pens pens;
+        INT width = g.lineWidth;
+        ok = MakeLinePen(&pens.line, &width, info.line.LinePattern, g.lineWidth, fore,
+                         ctx->deviceFlags & kDevicePrinter) == 0 &&
+             pens.line;
+        if (ok) {
+            DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line, g.lineWidth,
+                          weight, info.line.LinePattern, ctx->deviceFlags, fore);
+            pens.solid = CreatePen(PS_SOLID, g.lineWidth, fore);
+            DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid,
+                          g.lineWidth, weight, 1, ctx->deviceFlags, fore);
+            DrawPolygons(ctx, ctx->window, g.lists[kArrowFillPoints], g.lists[kArrowFillCounts], LineCap(info), back,
+                         1, 0, g.lineWidth, weight, 0, fore);
+            if (info.fill.FillPattern == 0)
+                DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line, g.lineWidth,
+                              weight, info.line.LinePattern, ctx->deviceFlags, fore);
+        }
+    }
+    if (ok && info.fill.FillPattern != 0)
+        DrawPolygons(ctx, ctx->window, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), back,
+                     info.fill.ShdwPattern, 0, g.lineWidth, weight, 0, fore);
+    OffsetWindowOrgEx(dc, sx, sy, nullptr);
+}
+
+ErrorCode DrawShapeEntry(RenderContext* ctx, BlockRef* store, WORD shape, SHORT page, const INT shadow[2]) {
+    return DrawShape(ctx, store, shape, static_cast<WORD>(page), shadow[0], shadow[1]);
+}
+
+}  // namespace
+
+ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, INT shadowX, INT shadowY) {
+    ShapeDrawRecord info{};
+    DWORD handle = AddressToHandle32(store);
+    ErrorCode e = GetCachedShapeDrawInfo(handle, shape, ctx->renderCache, &info);
+    ReleaseHandle32(handle);
+    if (e) return e == 1 ? 0 : Fail(e, __LINE__);
+    ShapeDeviceGeometry g;
+    e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store);
+    if (e) return e == 1 ? 0 : e;
+    HDC dc = ctx->dc;
+    const double weight = info.line.LineWeight.value;
+    if (info.fill.ShdwPattern != 0) DrawShadow(ctx, store, info, stop, g, shadowX, shadowY);
+
+    COLORREF fore = FillColour(ctx, store, info.fill.FillForegnd, true);
+    COLORREF back = FillColour(ctx, store, info.fill.FillBkgnd, false);
+    SetTextColor(dc, fore);
+    SetBkColor(dc, back);
+    Pens pens;
+    COLORREF lineColour = RGB(0, 0, 0);
+    if (info.line.LinePattern != 0) {
+        bool forceRgb = info.line.LinePattern != 1 && rsvd_appcb.UseRGBForPatternLines;
+        if (ResolveColour(&lineColour, info.line.LineColor, ctx, store, true, kPrintBlackLines, forceRgb))
+            lineColour = RGB(0, 0, 0);
+        INT width = g.lineWidth;
+        e = MakeLinePen(&pens.line, &width, info.line.LinePattern, g.lineWidth, lineColour,
+                        ctx->deviceFlags & kDevicePrinter);
+        if (!e && !pens.line) e = kErrBadPen;
+    }
+    if (!e && info.fill.FillPattern != 0) {
+        e = DrawPolygons(ctx, ctx->window, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), back,
+                         info.fill.FillPattern, pens.line, g.lineWidth, weight, info.line.LinePattern, lineColour);
+    } else if (!e && info.line.LinePattern != 0) {
+        DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line, g.lineWidth, weight,
+                      info.line.LinePattern, ctx->deviceFlags, lineColour);
+    }
+    if (!e && info.line.LinePattern != 0) {
+        DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line, g.lineWidth, weight,
+                      info.line.LinePattern, ctx->deviceFlags, lineColour);
+        pens.solid = CreatePen(PS_SOLID, g.lineWidth, lineColour);
+        DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid,
+                      g.lineWidth, weight, 1, ctx->deviceFlags, lineColour);
+        // The line ends are filled in the colour the device gave the pen.
+        COLORREF arrow = lineColour;
+        LOGPEN lp;
+        if (!(ctx->deviceFlags & kDeviceColoursAsGiven) && pens.solid &&
+            GetObjectA(pens.solid, sizeof lp, &lp) == sizeof lp)
+            arrow = lp.lopnColor;
+        SetTextColor(dc, arrow);
+        e = DrawPolygons(ctx, ctx->window, g.lists[kArrowFillPoints], g.lists[kArrowFillCounts], LineCap(info), back,
+                         1, 0, g.lineWidth, weight, 0, arrow);
+    }
+    if (!e && TextShows(info) && g_text && g_text->DrawTextBlock)
+        e = g_text->DrawTextBlock(ctx, info, stop, 0, 0, 255);
+    ReleaseShapeGeometry(&g);
+    return e && e != 1 ? Fail(e, __LINE__) : 0;
+}
+
+void RegisterShapeDrawing() {
+    static const ShapeDrawingServices kDrawing = {DrawShapeEntry, DrawForeignObjectEntry};
+    RegisterShapeDrawingServices(&kDrawing);
+}

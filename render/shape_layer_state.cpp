@@ -1,0 +1,13 @@
+#include "render/shape_layer_state.h"
+
+#include "sheet/model/layers.h"
+#include "sheet/sheet_cursor.h"
+
+ErrorCode ReadShapeLayerState(BlockRef* store, WORD shape, BYTE* state, BYTE* colour) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, shape);
+    if (!e) e = GetShapeLayerState(&c, state, colour);
+    ReleaseSheetCursor(&c);
+    return e;
+}

@@ -1,0 +1,210 @@
+// Drawing shapes: device geometry kept per mapping, line widths, hidden
+// sections, fill and outline, the last pixel of thin lines, colours, shadows.
+#include <gtest/gtest.h>
+
+#include "render/tests/shape_fixture.h"
+
+namespace shape_test {
+namespace {
+
+const Style kRedBox = {0, 1, 0, 1, 2, 0, 0, 0};  // black hairline, solid red fill
+
+TEST_F(ShapeTest, FilledRectangleIsFilledAndOutlined) {
+    // 1 x 1 at (1, 1): pixels 48..144 across, 320 - 144 .. 320 - 48 down.
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    EXPECT_EQ(Pixel(48, 224), kBlack);   // left edge
+    EXPECT_EQ(Pixel(96, 176), kBlack);   // top edge
+    EXPECT_EQ(Pixel(40, 224), kWhite);
+    EXPECT_EQ(Pixel(150, 224), kWhite);
+}
+
+TEST_F(ShapeTest, NothingButTextWithoutLineOrFill) {
+    AddDrawnShape(2, 1, 1, 1, 1, Style{0, 0, 0, 0, 2, 0, 0, 0});
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    for (INT x : {48, 96, 144}) EXPECT_EQ(Pixel(x, 224), kWhite) << x;
+}
+
+TEST_F(ShapeTest, CachedGeometryIsReusedAtOneMappingAndRebuiltAfterAZoom) {
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    ShapeDeviceGeometry g;
+    ShapeGeometryHeader h;
+    ASSERT_EQ(OpenShapeGeometry(ctx.renderCache, 2, &g, &h), 0);
+    EXPECT_TRUE(SameDeviceMapping(h.mapping, ctx.mapping));
+    EXPECT_EQ(ReadDeviceList(g.lists[kFillPoints], nullptr).points.at(0).x, 48);
+    ReleaseShapeGeometry(&g);
+
+    // The shape moves without a notice: the same mapping draws the kept lists.
+    SetCell(2, 1, 0, 2);  // PinX
+    Clear();
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    EXPECT_EQ(Pixel(192, 224), kWhite);
+
+    // A new zoom rebuilds them from the cells.
+    Zoom(48);
+    Clear();
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, kHeight - 48), kRed);
+    ASSERT_EQ(OpenShapeGeometry(ctx.renderCache, 2, &g, &h), 0);
+    EXPECT_TRUE(SameDeviceMapping(h.mapping, ctx.mapping));
+    EXPECT_EQ(ReadDeviceList(g.lists[kFillPoints], nullptr).points.at(0).x, 72);
+    ReleaseShapeGeometry(&g);
+}
+
+TEST_F(ShapeTest, DeviceLineWidthsAreOdd) {
+    const struct {
+        double weight;
+        INT width;
+    } cases[] = {{0, 1}, {1.0 / 96, 1}, {2.0 / 96, 3}, {3.0 / 96, 3}, {4.0 / 96, 5}};
+    WORD id = 2;
+    for (const auto& k : cases) {
+        AddDrawnShape(id, 1, 1, 1, 1, Style{k.weight, 1, 0, 1, 2, 0, 0, 0});
+        ShapeDeviceGeometry g;
+        ShapeDrawRecord info{};
+        ASSERT_EQ(PrepareShapeDeviceGeometry(&g, &ctx, id, &info, false, kPage, false, store), 0);
+        EXPECT_EQ(g.lineWidth, k.width) << k.weight * 96;
+        EXPECT_TRUE(g.hasFill);
+        ReleaseShapeGeometry(&g);
+        ++id;
+    }
+}
+
+TEST_F(ShapeTest, ListsOfTheDeviceGeometry) {
+    // A filled square, a hidden one and an open line; connection points.
+    const Figure square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    const Figure line = {{0, 0}, {1, 1}};
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox, {square, square, line}, {0, kGeometryNoShow, kGeometryNoFill});
+    AddConnectionPoint(2, 0.5, 0);
+    ShapeDeviceGeometry g;
+    ShapeDrawRecord info{};
+    ASSERT_EQ(PrepareShapeDeviceGeometry(&g, &ctx, 2, &info, false, kPage, false, store), 0);
+    DeviceList fill = ReadDeviceList(g.lists[kFillPoints], g.lists[kFillCounts]);
+    DeviceList lines = ReadDeviceList(g.lists[kLinePoints], g.lists[kLineCounts]);
+    DeviceList vertices = ReadDeviceList(g.lists[kVertexPoints], g.lists[kVertexCounts]);
+    EXPECT_EQ(fill.counts, (std::vector<INT>{5}));
+    EXPECT_EQ(lines.counts, (std::vector<INT>{2}));
+    EXPECT_EQ(vertices.counts, (std::vector<INT>{5, 2}));  // the hidden section adds none
+    EXPECT_EQ(vertices.points.size(), 7u);
+    DeviceList cp = ReadDeviceList(g.lists[kConnectionPoints], nullptr);
+    ASSERT_EQ(cp.points.size(), 1u);
+    EXPECT_EQ(cp.points[0].x, 96);
+    EXPECT_EQ(cp.points[0].y, kHeight - 48);
+    DeviceList box = ReadDeviceList(g.lists[kBoxOutline], nullptr);
+    ASSERT_EQ(box.points.size(), 5u);
+    EXPECT_EQ(box.points[2].x, 144);
+    EXPECT_EQ(box.points[2].y, kHeight - 144);
+    EXPECT_EQ(ReadDeviceList(g.lists[kTextBlockOutline], nullptr).points.size(), 5u);
+    EXPECT_EQ(ReadDeviceList(g.lists[kTextExtentOutline], nullptr).points.size(), 0u);  // no text engine
+    ReleaseShapeGeometry(&g);
+}
+
+TEST_F(ShapeTest, OpenFilledPathIsOutlinedApart) {
+    // Three sides: the fill closes the path, the outline stays open.
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}});
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    EXPECT_EQ(Pixel(96, kHeight - 48), kBlack);   // bottom side
+    EXPECT_EQ(Pixel(144, 224), kBlack);           // right side
+    EXPECT_NE(Pixel(48, 224), kBlack);            // the closing side is not stroked
+}
+
+TEST_F(ShapeTest, ThinLinesEndWithTheirLastPixelOnDisplaysOnly) {
+    const struct {
+        WORD flags;
+        COLORREF last;
+    } cases[] = {{0, kBlue}, {kDevicePrinterOrMetafile, kWhite}, {kDevicePrinterOrMetafile | kDevicePrinter, kWhite}};
+    for (const auto& k : cases) {
+        Clear();
+        ShapeDeviceGeometry g;
+        ASSERT_EQ(CreateTempShapeGeometry(&g), 0);
+        ASSERT_EQ(AppendPointItem(g.lists[kLinePoints], 10, 10), 0);
+        ASSERT_EQ(AppendPointItem(g.lists[kLinePoints], 20, 10), 0);
+        ASSERT_EQ(AppendCountItem(g.lists[kLineCounts], 2), 0);
+        HPEN pen = CreatePen(PS_SOLID, 1, kBlue);
+        DrawPolylines(&ctx, g.lists[kLinePoints], g.lists[kLineCounts], 0, pen, 1, 0, 1, k.flags, kBlue);
+        EXPECT_EQ(Pixel(15, 10), kBlue);
+        EXPECT_EQ(Pixel(20, 10), k.last) << k.flags;
+        DeleteObject(pen);
+        ReleaseShapeGeometry(&g);
+    }
+}
+
+TEST_F(ShapeTest, ColourResolution) {
+    // Table: 0 black, 1 white, 2 red, 5 yellow (the standard first colours).
+    const struct {
+        WORD index;
+        bool foreground;
+        INT blackAndWhite;
+        WORD flags, mask, printBlack;
+        COLORREF out;
+    } cases[] = {
+        {2, true, 0, 0, 1, 0, kRed},
+        {2, true, 1, 0, 1, 0, kBlack},           // black and white: a line prints in colour 0
+        {1, true, 1, 0, 1, 0, kWhite},           // colour 1 stays
+        {5, false, 1, 0, 0, 0, kWhite},          // a yellow background becomes colour 1
+        {0, false, 1, 0, 0, 0, kBlack},
+        {2, true, 0, kDevicePrinter, 1, 1, kBlack},  // lines print black on a printer
+        {2, true, 0, 0, 1, 1, kRed},                 // ... not on a display
+        {2, false, 0, kDevicePrinter, 0, 1, kRed},   // ... nor for fills
+        {99, true, 0, 0, 1, 0, kBlack},              // outside the table: colour 0
+    };
+    const WORD saved = rsvd_appcb.LinesAndTextPrintBlack;
+    for (const auto& k : cases) {
+        ctx.blackAndWhite = k.blackAndWhite;
+        ctx.deviceFlags = k.flags;
+        rsvd_appcb.LinesAndTextPrintBlack = k.printBlack;
+        COLORREF c = CLR_INVALID;
+        ASSERT_EQ(ResolveColour(&c, k.index, &ctx, store, k.foreground, k.mask, false), 0);
+        EXPECT_EQ(c, k.out) << k.index << " bw " << k.blackAndWhite << " flags " << k.flags;
+    }
+    rsvd_appcb.LinesAndTextPrintBlack = saved;
+    ctx.blackAndWhite = 0;
+    ctx.deviceFlags = 0;
+    // The black-and-white switch turns a drawn red fill white and its line black.
+    AddDrawnShape(2, 1, 1, 1, 1, Style{0, 1, 2, 1, 2, 0, 0, 0});
+    ctx.blackAndWhite = 1;
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kBlack);  // foreground of a solid fill: colour 0
+    EXPECT_EQ(Pixel(48, 224), kBlack);
+}
+
+TEST_F(ShapeTest, ShadowIsDrawnFirstAtTheOffset) {
+    Style s = kRedBox;
+    s.shadowPattern = 1;
+    s.shadowFore = 4;  // blue
+    AddDrawnShape(2, 1, 1, 1, 1, s);
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 12, 12), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);                // the shape over its shadow
+    EXPECT_EQ(Pixel(150, kHeight - 40), kBlue);     // shadow below right
+    EXPECT_EQ(Pixel(40, kHeight - 150), kWhite);
+}
+
+TEST_F(ShapeTest, APageOfShapesDrawsThroughTheWalk) {
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    AddDrawnShape(3, 3, 1, 1, 1, Style{0, 1, 0, 1, 4, 0, 0, 0});
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    RenderRequest r;
+    InitRenderRequest(&r, &ctx, 0);
+    const double all[4] = {0, 10, 10, 0};
+    ASSERT_EQ(RenderPage(&r, store, kPage, 0, all), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    EXPECT_EQ(Pixel(288, 224), kBlue);
+    // The cache boxes what is drawn: the frame grown by twice the line weight.
+    ShapeBoxEntry b = Box(ctx, 2);
+    EXPECT_DOUBLE_EQ(b.extent.xmin, 0.5);
+    EXPECT_DOUBLE_EQ(b.extent.xmax, 1.5);
+    // A clip box away from shape 3 culls it.
+    Clear();
+    const double left[4] = {0, 10, 2, 0};
+    ASSERT_EQ(RenderPage(&r, store, kPage, 0, left), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    EXPECT_EQ(Pixel(288, 224), kWhite);
+}
+
+}  // namespace
+}  // namespace shape_test
