@@ -139,7 +139,7 @@ ErrorCode AttachmentName(DocumentRecord* document, std::string* name) {
     const char* part = title;
     for (const char* c = title; *c; ++c)
         if (*c == '\\' || *c == '/') part = c + 1;
-    *name = *part ? part : "Drawing";
+    *name = *part && std::strcmp(part, ".") && std::strcmp(part, "..") ? part : "Drawing";
     if (name->find('.') != std::string::npos) return 0;
     WORD kind = RootWord(document, kRootFileKind);
     char extension[16] = {};
