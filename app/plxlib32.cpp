@@ -6,6 +6,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
+#include "document/commands/close_commands.h"
 #include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"
 #include "geometry/render_context.h"
@@ -43,6 +44,8 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(26, NextChar),
     PLEXA_EXPORT(27, RoundToInt),
     PLEXA_EXPORT(28, AddErrorMode),
+    // By name only (ordinal 0 matches no request by ordinal).
+    PLEXA_EXPORT(0, DSPCleanDocument),
 };
 
 const PlexaModuleRecord kModule = {"plxlib32", kExports, sizeof kExports / sizeof kExports[0]};

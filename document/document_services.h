@@ -50,6 +50,15 @@ struct DocumentShellServices {
     void (*ReleaseRenderState)(DocumentRecord* document);
     // The control bars show the fonts of the active document's device.
     void (*RefreshControlBars)();
+    // Undo logs (void*: the shell's UndoLog). The mark is -1 without a log.
+    int (*GetUndoMark)(void* undoLog);
+    // Appends an entry of the kind for the object, followed by the words.
+    ErrorCode (*AppendUndoObjectRef)(void* undoLog, WORD kind, BlockRef* object, const WORD* words, int count);
+    ErrorCode (*UndoToMark)(void* undoLog, int mark);
+    // Deletes the block, keeping it in the undo log when one is given.
+    ErrorCode (*DeleteBlockWithUndo)(BlockRef** block, void* undoLog);
+    // An OK/Cancel box with the string's text; the answer (1 OK).
+    int (*AskOkCancel)(UINT stringId);
 };
 
 // The size cells of a page's sheet, read with inheritance.
@@ -92,6 +101,28 @@ struct DocumentSheetServices {
     ErrorCode (*RenumberSheetFonts)(BlockRef* sheet, const FontIdPair* map, DWORD count);
     // Delivers the change notices queued so far.
     void (*DeliverChangeNotices)();
+    // A row of a sheet's section as stored (with inheritance); 1 when the row
+    // is missing.
+    ErrorCode (*ReadRowWithInheritance)(BlockRef* sheet, WORD section, WORD row, void* buffer, DWORD size);
+    // How many rows a section of the sheet has (0 when it has none).
+    DWORD (*CountSectionRows)(BlockRef* sheet, WORD section);
+    // A page cell of section 1, row 10 (0 PageWidth, 1 PageHeight, 6
+    // DrawingSizeType) written with the unit the cell already has, with undo.
+    ErrorCode (*WritePageCell)(BlockRef* page, WORD cell, double value, void* undoLog);
+    // Moves every shape of the page by (dx, dy) with undo.
+    ErrorCode (*ShiftPageShapes)(BlockRef* page, double dx, double dy, void* undoLog);
+    // Extents of a master's shapes, guides skipped (drawn: what they draw,
+    // line widths and ends included) as xmin, xmax, ymin, ymax.
+    ErrorCode (*GetMasterExtents)(BlockRef* master, bool drawn, double out[4]);
+    // Names a sheet with undo, making a unique variant when the name is taken.
+    ErrorCode (*SetSheetName)(BlockRef* sheet, const char* name, void* undoLog);
+    // Stores a sheet's name (null clears it) with the undo log.
+    ErrorCode (*StoreSheetNameWithUndo)(BlockRef* sheet, const char* name, void* undoLog);
+    // The instance takes over what it inherited from its master and no longer
+    // refers to it.
+    ErrorCode (*BreakMasterLink)(BlockRef* sheet, void* undoLog);
+    // Removes the name-list entry that maps to the sheet's id.
+    ErrorCode (*RemoveNameOfSheet)(BlockRef* sheet);
 };
 
 // OLE, Automation and the master copies.

@@ -1,5 +1,7 @@
 #include "document/documents/document_record.h"
 
+#include <type_traits>
+
 #include "document/printers/reference_device.h"
 
 #include <cstring>
@@ -86,21 +88,32 @@ struct ShapeRefresh {
     BlockRef* store;
 };
 
-// Walks the subtree under the reference, calling fn for every sheet block.
+// Walks the subtree under the reference, calling fn for every sheet block
+// before its members (after them when post is set). A callback that returns
+// an error code stops the walk with it.
 template <class Fn>
-ErrorCode ForEachSheetBelow(BlockRef* top, Fn fn, int depth = 0) {
+ErrorCode ForEachSheetBelow(BlockRef* top, Fn fn, int depth = 0, bool post = false) {
     if (depth > 32) return 0;
+    auto call = [&](BlockRef* c) -> ErrorCode {
+        if (c->type < kFirstSheetType || c->type > kLastSheetType) return 0;
+        if constexpr (std::is_void_v<decltype(fn(c))>) {
+            fn(c);
+            return 0;
+        } else {
+            return fn(c);
+        }
+    };
     BlockRef* c = nullptr;
     WORD err = OpenBlockStep(top, &c, 0, kStepFirst);
     while (!err) {
-        if (c->type >= kFirstSheetType && c->type <= kLastSheetType) fn(c);
+        ErrorCode e = post ? 0 : call(c);
         const TypeDescriptor* d = GetTypeDescriptor(c->type);
-        if (d && (d->storageKind == kKindContainer || d->storageKind == kKindOrderedContainer)) {
-            ErrorCode e = ForEachSheetBelow(c, fn, depth + 1);
-            if (e) {
-                ReleaseRef(c);
-                return e;
-            }
+        if (!e && d && (d->storageKind == kKindContainer || d->storageKind == kKindOrderedContainer))
+            e = ForEachSheetBelow(c, fn, depth + 1, post);
+        if (!e && post) e = call(c);
+        if (e) {
+            ReleaseRef(c);
+            return e;
         }
         err = StepBlockRef(c, kStepNext);
     }
@@ -389,6 +402,22 @@ ErrorCode RefreshDocumentShapes(DocumentRecord* document) {
             });
         },
         &ctx);
+}
+
+ErrorCode ForEachPageShape(BlockRef* ref, bool postOrder, ShapeSheetCallback callback, void* context) {
+    struct Walk {
+        bool post;
+        ShapeSheetCallback callback;
+        void* context;
+    } walk{postOrder, callback, context};
+    return ForEachDocumentSheet(
+        ref, kAllPages,
+        [](void* c, BlockRef* page, int undo) -> ErrorCode {
+            auto* w = static_cast<Walk*>(c);
+            if (undo) return 0;
+            return ForEachSheetBelow(page, [w](BlockRef* sheet) { return w->callback(w->context, sheet); }, 0, w->post);
+        },
+        &walk);
 }
 
 int MasterHasInstances(BlockRef* ref, WORD masterId) {

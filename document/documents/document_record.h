@@ -117,6 +117,10 @@ bool IsDocumentDirty(DocumentRecord* document, bool checkServed);
 
 ErrorCode ForEachDocumentSheet(BlockRef* ref, WORD flags, SheetCallback callback, void* context);
 ErrorCode RefreshDocumentShapes(DocumentRecord* document);
+// Every shape sheet of every page, foreground and background, with its
+// members (pre-order, or post-order); an error of the callback stops the walk.
+using ShapeSheetCallback = ErrorCode (*)(void* context, BlockRef* sheet);
+ErrorCode ForEachPageShape(BlockRef* ref, bool postOrder, ShapeSheetCallback callback, void* context);
 int MasterHasInstances(BlockRef* ref, WORD masterId);
 ErrorCode GetMasterDisplayName(BlockRef* object, char* buffer, DWORD size);
 

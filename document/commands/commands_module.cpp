@@ -1,0 +1,29 @@
+#include "document/commands/commands_module.h"
+
+#include "core/base/errors.h"
+#include "document/commands/close_commands.h"
+#include "document/commands/mail_command.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
+
+namespace {
+
+WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RegisterCloseCommands();
+    RegisterMailCommand();
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kCommandsMap[] = {
+    MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &CommandTables),
+    MapEnd(),
+};
+
+}  // namespace
+
+WORD CreateDocumentCommandsModule() {
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kCommandsMap);
+    if (!node) return ReportError(kErrOutOfMemory, nullptr, 27800);
+    PushHandlerNode(kApplicationChain, node);
+    return 0;
+}
