@@ -8,6 +8,8 @@
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "document/document_services.h"
+#include "document/commands/close_commands.h"
+#include "document/commands/mail_command.h"
 #include "document/documents/document_record.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
@@ -191,6 +193,8 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
 WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = DocumentModuleStartupStep(2009)) return Failed(e, __LINE__);
     RegisterOpenCommands();
+    RegisterCloseCommands();
+    RegisterMailCommand();
     return PassToNextHandler(node, record, parameter);
 }
 
