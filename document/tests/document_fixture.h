@@ -17,7 +17,9 @@
 #include "core/base/errors.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "document/document_services.h"
 #include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
 #include "document/file_layer.h"
 #include "document/store/file_store.h"
 #include "tests/support/test_env.h"
@@ -77,6 +79,33 @@ inline void Fill(BlockRef* r, DWORD size, BYTE seed) {
     ASSERT_EQ(ResizeBlock(r, size), 0);
     for (DWORD i = 0; i < size; ++i) r->address[i] = static_cast<BYTE>(seed + i * 13 + (i >> 4));
 }
+
+// A document list of plain records in the order they were made, for tests
+// that attach stores to documents; Clear() forgets them (the records go with
+// their last reference).
+struct FakeDocumentList {
+    static std::vector<DocumentRecord*>& Documents() {
+        static std::vector<DocumentRecord*> documents;
+        return documents;
+    }
+    static DocumentRecord* Next(DocumentRecord* d) {
+        auto& all = Documents();
+        if (!d) return all.empty() ? nullptr : all.front();
+        for (size_t i = 0; i + 1 < all.size(); ++i)
+            if (all[i] == d) return all[i + 1];
+        return nullptr;
+    }
+    static ErrorCode Create(DWORD, DocumentRecord** out) {
+        *out = new DocumentRecord;
+        Documents().push_back(*out);
+        return 0;
+    }
+    static const DocumentOleServices* Services() {
+        static const DocumentOleServices services = {nullptr, nullptr, nullptr, nullptr, nullptr, Next, Create};
+        return &services;
+    }
+    static void Clear() { Documents().clear(); }
+};
 
 class DocumentTest : public ::testing::Test {
 protected:

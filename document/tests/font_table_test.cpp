@@ -26,18 +26,9 @@ using namespace doc_test;
 
 namespace {
 
-std::vector<DocumentRecord*> g_documents;
 std::vector<WORD> g_usedFonts;       // what every sheet's Character rows name
 std::map<WORD, WORD> g_renumbered;   // old -> new, as the sheets were told
 int g_notices = 0;
-
-DocumentRecord* FakeNext(DocumentRecord* d) { return d ? nullptr : (g_documents.empty() ? nullptr : g_documents[0]); }
-ErrorCode FakeCreate(DWORD, DocumentRecord** out) {
-    *out = new DocumentRecord;
-    g_documents.push_back(*out);
-    return 0;
-}
-const DocumentOleServices kOle = {nullptr, nullptr, nullptr, nullptr, nullptr, FakeNext, FakeCreate};
 
 ErrorCode FakeFonts(BlockRef*, WORD* ids, DWORD max, DWORD* count) {
     *count = static_cast<DWORD>(g_usedFonts.size());
@@ -83,7 +74,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         WriteProfileStringA("windows", "device", nullptr);
-        RegisterDocumentOleServices(&kOle);
+        RegisterDocumentOleServices(FakeDocumentList::Services());
         RegisterDocumentSheetServices(&kSheets);
         g_usedFonts.clear();
         g_renumbered.clear();
@@ -113,7 +104,7 @@ protected:
             ReleaseDocumentDevice(doc);
             doc->Release();
         }
-        g_documents.clear();
+        FakeDocumentList::Clear();
         Release(store);
         RegisterDocumentOleServices(nullptr);
         RegisterDocumentSheetServices(nullptr);

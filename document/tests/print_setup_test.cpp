@@ -19,21 +19,9 @@ using namespace doc_test;
 
 namespace {
 
-std::vector<DocumentRecord*> g_documents;
 std::vector<std::string> g_log;
 // Page sheet cells by page id.
 std::map<WORD, PageSizeCells> g_pages;
-
-DocumentRecord* FakeNext(DocumentRecord* d) {
-    if (!d) return g_documents.empty() ? nullptr : g_documents.front();
-    return nullptr;
-}
-ErrorCode FakeCreate(DWORD, DocumentRecord** out) {
-    *out = new DocumentRecord;
-    g_documents.push_back(*out);
-    return 0;
-}
-const DocumentOleServices kOle = {nullptr, nullptr, nullptr, nullptr, nullptr, FakeNext, FakeCreate};
 
 void FakeNotify(WORD code, BlockRef*, WORD, WORD id, DWORD) {
     g_log.push_back("notice " + std::to_string(code) + " " + std::to_string(id));
@@ -72,7 +60,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         WriteProfileStringA("windows", "device", nullptr);
-        RegisterDocumentOleServices(&kOle);
+        RegisterDocumentOleServices(FakeDocumentList::Services());
         RegisterDocumentSheetServices(&kSheets);
         ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
         BlockRef* root = BuildDocument(store, 2, 0);
@@ -83,7 +71,7 @@ protected:
     }
     void TearDown() override {
         if (doc) doc->Release();
-        g_documents.clear();
+        FakeDocumentList::Clear();
         Release(store);
         RegisterDocumentOleServices(nullptr);
         RegisterDocumentSheetServices(nullptr);

@@ -19,15 +19,6 @@ using namespace doc_test;
 
 namespace {
 
-std::vector<DocumentRecord*> g_documents;
-DocumentRecord* FakeNext(DocumentRecord* d) { return d || g_documents.empty() ? nullptr : g_documents[0]; }
-ErrorCode FakeCreate(DWORD, DocumentRecord** out) {
-    *out = new DocumentRecord;
-    g_documents.push_back(*out);
-    return 0;
-}
-const DocumentOleServices kOle = {nullptr, nullptr, nullptr, nullptr, nullptr, FakeNext, FakeCreate};
-
 const PrintDocumentServices* g_table = nullptr;  // the table printing was given
 
 class PrintDocumentsTest : public DocumentTest {
@@ -35,7 +26,7 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         WriteProfileStringA("windows", "device", nullptr);
-        RegisterDocumentOleServices(&kOle);
+        RegisterDocumentOleServices(FakeDocumentList::Services());
         ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
         BlockRef* root = BuildDocument(store, 2, 0);
         // The second page becomes the first one's background page.
@@ -59,7 +50,7 @@ protected:
     void TearDown() override {
         RegisterPrintDocumentServices(nullptr);
         if (doc) doc->Release();
-        g_documents.clear();
+        FakeDocumentList::Clear();
         Release(store);
         RegisterDocumentOleServices(nullptr);
         DocumentTest::TearDown();
