@@ -255,8 +255,8 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         e = ConcatShapeTransform(ctx, x);
     }
     if (!e) e = SeekSheet(&c, info.sheetId);
-    for (auto [section, list] : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
-        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, section, 0, g->lists[list], nullptr); });
+    for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
+        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, rows.first, 0, g->lists[rows.second], nullptr); });
     if (!e) e = CollectTextExtentOutline(ctx, info, g->lists[kTextExtentOutline], stop);
     if (!e)
         e = Guard([&] {
