@@ -129,9 +129,9 @@ ErrorCode PrintFileAndQuit(const char* path) {
         return ReportError(kErrNullRef, nullptr, 714);
     }
     ShowFrame();
-    BYTE print[kPrintRequestSize] = {};
-    print[0] = kPrintRequestSize & 0xFF;
-    print[1] = kPrintRequestSize >> 8;
+    BYTE print[kPrintCommandRecordSize] = {};
+    print[0] = kPrintCommandRecordSize & 0xFF;
+    print[1] = kPrintCommandRecordSize >> 8;
     ErrorCode first = RunCommandWithText(document, kCmdPrint, print);
     if (first == kErrCancel) first = 0;
     CloseRequest close{sizeof(CloseRequest), 3, 0};

@@ -30,18 +30,6 @@ struct NewDocumentRequest {
     DWORD document;
     BYTE result[4];
 };
-// The print request of command 1290: the fields print and quit fills.
-struct PrintRequestHead {
-    WORD size;  // 383
-    WORD rangeKind;  // 0 the page shown, else the range first to last
-    WORD unused;
-    WORD firstPage;
-    WORD lastPage;
-    WORD copies;
-    DWORD blackAndWhite;
-    DWORD printToFile;
-    DWORD collate;
-};
 // Command 1003's record.
 struct CloseRequest {
     WORD size;  // 8
@@ -52,7 +40,8 @@ struct CloseRequest {
 static_assert(sizeof(NewDocumentRequest) == 285);
 static_assert(offsetof(NewDocumentRequest, fileKind) == 275);
 static_assert(sizeof(CloseRequest) == 8);
-constexpr WORD kPrintRequestSize = 383;
+// Command 1010 takes a print request (383 bytes, as command 1290 does).
+constexpr WORD kPrintCommandRecordSize = 383;
 
 ErrorCode OpenFileByName(const char* path, bool fromCommandLine);
 ErrorCode PrintFileAndQuit(const char* path);

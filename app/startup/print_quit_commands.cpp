@@ -3,10 +3,32 @@
 #include <cstring>
 
 #include "core/base/errors.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
+#include "render/print_request.h"
 #include "shell/open_by_name.h"
+
+namespace {
+
+// The pages in the page order (the page list also holds background pages
+// and records of its own).
+DWORD CountForegroundPages(DocumentRecord* document) {
+    if (!document || !document->pageList) return 0;
+    DWORD n = 0;
+    BlockRef* c = nullptr;
+    WORD err = OpenBlockStep(document->pageList, &c, kAccessNoLoad, kStepFirst);
+    while (!err) {
+        if (c->type == kPageType && c->index != kNoIndex) ++n;
+        err = StepBlockRef(c, kStepNext);
+    }
+    if (c) ReleaseBlock(&c, nullptr, 0);
+    return n;
+}
+
+}  // namespace
 
 WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {
@@ -18,20 +40,19 @@ WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     if (ErrorCode e = RequireCommand(kCmdPrintRequest)) return e;
     DocumentRecord* document = context->document;
     if (!document) return ReportError(kErrNullRef, nullptr, 720);
-    // Every page to the document's printer, one copy: what the print
-    // dialog's first choices give.
-    BYTE request[kPrintRequestSize] = {};
-    PrintRequestHead head{};
-    head.size = kPrintRequestSize;
-    const DWORD pages = GetPageCount(document);
+    // Every page to the document's printer, one copy, with the document's
+    // print setup: what the print dialog's first choices give.
+    const DWORD pages = CountForegroundPages(document);
     if (pages == 0) return 0;
-    head.rangeKind = 1;
-    head.firstPage = 0;
-    head.lastPage = static_cast<WORD>(pages - 1);
-    head.copies = 1;
-    head.collate = 1;
-    std::memcpy(request, &head, sizeof head);
-    return RunCommandWithText(document, kCmdPrintRequest, request);
+    PrintRequest request{};
+    request.size = kPrintRequestSize;
+    request.rangeKind = 1;
+    request.firstPage = 0;
+    request.lastPage = static_cast<WORD>(pages - 1);
+    request.copies = 1;
+    request.collate = 1;
+    GetDocumentPrintSetup(document, &request.setup);
+    return RunCommandWithText(document, kCmdPrintRequest, &request);
 }
 
 WORD CloseDocumentHandler(ActionContext* context, void* parameter) {

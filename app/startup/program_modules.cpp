@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
+#include "core/store/string_block.h"
 #include "document/document_services.h"
 #include "document/commands/close_commands.h"
 #include "document/commands/mail_command.h"
@@ -179,6 +180,13 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = DocumentModuleStartupStep(2004); e && e != kErrTypeRegisteredTwice) return Failed(e, __LINE__);
     InstallFileLayer();
+    // The application's own store: render caches, font caches and the other
+    // blocks that belong to no document.
+    if (!GetApplicationStoreRoot()) {
+        BlockRef* application = nullptr;
+        if (ErrorCode e = CreateFileStore(nullptr, nullptr, &application)) return Failed(e, __LINE__);
+        SetApplicationStoreRoot(application);
+    }
     RegisterDocumentOleServices(&kDocumentList);
     InstallDocumentServices();
     InstallPrintDocumentServices();

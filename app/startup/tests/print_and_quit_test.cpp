@@ -43,7 +43,7 @@ WORD FakeOpen(ActionContext* c, void* parameter) {
     return 0;
 }
 WORD FakePrintRequest(ActionContext* c, void* parameter) {
-    if (c->phase == kPhaseDescribe) return Describe(parameter, kPrintRequestSize), 0;
+    if (c->phase == kPhaseDescribe) return Describe(parameter, kPrintCommandRecordSize), 0;
     if (c->phase == kPhaseDo) g_run.push_back(kCmdPrintRequest);
     return 0;
 }
