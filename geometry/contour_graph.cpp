@@ -327,6 +327,7 @@ ErrorCode RayHitsContour(const CContour& outline, const CLineSegment& ray, doubl
     INT crossings = 0;
     double nearest = DBL_MAX;
     for (INT i = 0; i < outline.pieces.count; ++i) {
+        if (!RayMayMeet(ray, outline.Piece(i)->bounds)) continue;
         const CSegment& s = *outline.Piece(i)->segment;
         CParamList rayParams, pieceParams;
         ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);

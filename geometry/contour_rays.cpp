@@ -1,6 +1,7 @@
 // Contour classification by rays: a ray from a random interior point of a
 // contour, counted against other contours, tells inside from outside and
 // finds boundaries that run along each other.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -31,6 +32,26 @@ ErrorCode MakeRandomRay(const CContourPiece& piece, CLineSegment** ray) {
     return 0;
 }
 
+bool RayMayMeet(const CLineSegment& ray, const CGeomRect& box) {
+    // The slab test against the box widened by the slack of CGeomRect::Overlaps.
+    constexpr double kSlack = 1e-6;
+    const double origin[2] = {ray.origin.x, ray.origin.y}, dir[2] = {ray.direction.x, ray.direction.y};
+    const double lo[2] = {box.xmin - kSlack, box.ymin - kSlack}, hi[2] = {box.xmax + kSlack, box.ymax + kSlack};
+    double near = 0, far = DBL_MAX;
+    for (int k = 0; k < 2; ++k) {
+        if (dir[k] == 0) {
+            if (origin[k] < lo[k] || origin[k] > hi[k]) return false;
+            continue;
+        }
+        double a = (lo[k] - origin[k]) / dir[k], b = (hi[k] - origin[k]) / dir[k];
+        if (a > b) std::swap(a, b);
+        near = std::max(near, a);
+        far = std::min(far, b);
+        if (near > far) return false;
+    }
+    return true;
+}
+
 ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList* rayParams, CParamList* params) {
     ErrorCode e = IntersectSegments(&ray, &s, rayParams, params);
     if (e) return e;
@@ -44,6 +65,7 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 ErrorCode CountRayCrossings(const CContour& d, const CLineSegment& ray, INT mode, INT* crossings, INT* side) {
     *side = 0;
     for (INT i = 0; i < d.pieces.count; ++i) {
+        if (!RayMayMeet(ray, d.Piece(i)->bounds)) continue;
         const CSegment& s = *d.Piece(i)->segment;
         CParamList rayParams, pieceParams;
         ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);

@@ -123,6 +123,8 @@ ErrorCode SplitAll(CContourList* list);
 // Rays from a contour: a random interior point of the piece, leaving to the
 // right of its direction of travel.
 ErrorCode MakeRandomRay(const CContourPiece& piece, CLineSegment** ray);
+// 0 when the ray passes the box by more than 1e-6: it meets nothing inside.
+bool RayMayMeet(const CLineSegment& ray, const CGeomRect& box);
 // The ray's meetings with the segment (parameters of each in the lists); 14
 // when it meets the segment within 1e-9 of an end, at a joint.
 ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList* rayParams, CParamList* params);

@@ -231,6 +231,30 @@ TEST(ContourRays, ClassifyInsideOutsideAndSharedEdge) {
     EXPECT_EQ(removed, 1);
 }
 
+TEST(ContourRays, BoxRejectionKeepsEveryBoxTheRayMayMeet) {
+    struct Case {
+        CGeomPoint direction;
+        CGeomRect box;
+        bool meets;
+    } cases[] = {
+        {{1, 0}, {2, 3, -1, 1}, true},              // ahead
+        {{1, 0}, {-3, -2, -1, 1}, false},           // behind
+        {{1, 0}, {2, 3, 5e-7, 1}, true},            // within the slack of the ray
+        {{1, 0}, {2, 3, 2e-6, 1}, false},
+        {{0, 1}, {2, 3, 0, 9}, false},              // beside a vertical ray
+        {{0, 1}, {-1, 1, 4, 5}, true},
+        {{1, 1}, {4, 5, 4.5, 6}, true},             // diagonal through a corner region
+        {{1, 1}, {4, 5, 6, 7}, false},
+        {{1, 0}, {-1, 1, -1, 1}, true},             // around the origin
+    };
+    for (const Case& k : cases) {
+        ErrorCode e;
+        CLineSegment ray(CGeomPoint(0, 0), k.direction, 0, DBL_MAX, &e);
+        ASSERT_EQ(e, 0);
+        EXPECT_EQ(RayMayMeet(ray, k.box), k.meets) << k.box.xmin << " " << k.box.ymin << " " << k.direction.x;
+    }
+}
+
 TEST(ContourGraph, NodesMergeStrictlyWithinTheTolerance) {
     CShapeOperation op(0, 0.01);
     CContourNode* n = FindOrAddNode(&op, CGeomPoint(1, 1));
