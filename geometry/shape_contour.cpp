@@ -142,15 +142,80 @@ ErrorCode RecordCut(CContourPiece* piece, double t, double tolerance) {
 
 }  // namespace
 
+namespace {
+
+// The pieces of a contour sorted by the left edge of their boxes, so that the
+// pieces whose boxes may overlap a given box are found without a scan of
+// them all. The candidates of a box are handed out in piece order.
+class PieceSweep {
+public:
+    explicit PieceSweep(const CContour& c) : contour(c) {
+        const INT n = c.pieces.count;
+        entries = static_cast<Entry*>(MemNew(sizeof(Entry) * static_cast<size_t>(n > 0 ? n : 1)));
+        picks = static_cast<INT*>(MemNew(sizeof(INT) * static_cast<size_t>(n > 0 ? n : 1)));
+        if (!entries || !picks) return;
+        for (INT j = 0; j < n; ++j) {
+            const CGeomRect& r = c.Piece(j)->bounds;
+            entries[j] = Entry{r.xmin, j};
+            if (r.xmax - r.xmin > widest) widest = r.xmax - r.xmin;
+        }
+        std::sort(entries, entries + n, [](const Entry& x, const Entry& y) { return x.xmin < y.xmin; });
+        ready = true;
+    }
+    ~PieceSweep() {
+        MemDelete(entries);
+        MemDelete(picks);
+    }
+    PieceSweep(const PieceSweep&) = delete;
+    PieceSweep& operator=(const PieceSweep&) = delete;
+
+    // The pieces from `from` on whose boxes overlap the box (CGeomRect::Overlaps),
+    // ascending; *count of them in picks.
+    void Find(const CGeomRect& box, INT from, INT* count) {
+        *count = 0;
+        const INT n = contour.pieces.count;
+        if (!ready) {
+            for (INT j = from; j < n; ++j)
+                if (box.Overlaps(contour.Piece(j)->bounds)) picks[(*count)++] = j;
+            return;
+        }
+        // Slack beyond that of Overlaps, so that rounding loses no candidate.
+        const double lo = box.xmin - 2e-6 - widest, hi = box.xmax + 2e-6;
+        const Entry* first = std::lower_bound(entries, entries + n, lo,
+                                              [](const Entry& x, double v) { return x.xmin < v; });
+        for (const Entry* e = first; e < entries + n && e->xmin <= hi; ++e)
+            if (e->j >= from && box.Overlaps(contour.Piece(e->j)->bounds)) picks[(*count)++] = e->j;
+        std::sort(picks, picks + *count);
+    }
+
+    INT* picks = nullptr;
+
+private:
+    struct Entry {
+        double xmin;
+        INT j;
+    };
+    const CContour& contour;
+    Entry* entries = nullptr;
+    double widest = 0;
+    bool ready = false;
+};
+
+}  // namespace
+
 ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
     const bool self = a == b;
+    PieceSweep sweep(*b);
+    if (!sweep.picks) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
     for (INT i = 0; i < a->pieces.count; ++i) {
         CContourPiece* pa = a->Piece(i);
         ErrorCode e;
         if (self && (e = pa->segment->SelfIntersections(&pa->cuts)) != 0) return ReportError(e, nullptr, kLine + 9);
-        for (INT j = self ? i + 1 : 0; j < b->pieces.count; ++j) {
+        INT found;
+        sweep.Find(pa->bounds, self ? i + 1 : 0, &found);
+        for (INT f = 0; f < found; ++f) {
+            const INT j = sweep.picks[f];
             CContourPiece* pb = b->Piece(j);
-            if (!pa->bounds.Overlaps(pb->bounds)) continue;
             CParamList la, lb;
             if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
                 return ReportError(e, nullptr, kLine + 10);
