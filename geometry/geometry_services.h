@@ -50,6 +50,10 @@ struct GeometryModelServices {
     int (*SuspendEvents)();
     void (*ResumeEvents)();
     void (*FireShapeAdded)(BlockRef* store, WORD shape);
+
+    // The formatting of the template shape onto a shape an operation made
+    // (pieceFlag 1 for one of several pieces).
+    ErrorCode (*CopyShapeFormat)(BlockRef* store, WORD shape, WORD templateShape, int pieceFlag, UndoLog* log);
 };
 void RegisterGeometryModelServices(const GeometryModelServices* services);
 const GeometryModelServices* GeometryServices();  // null with nothing registered

@@ -294,6 +294,29 @@ ErrorCode CParamCurve::AxisExtent(int axis, double* min, double* max) const {
     return 0;
 }
 
+ErrorCode CParamCurve::AddAreaIntegral(double* sum) const {
+    if (!knots || !controlPoints) return ReportError(kErrGeomUnsupported, nullptr, kLine + 60);
+    // Span by span: the quadrature is exact on each polynomial piece, not
+    // across the knots where the pieces meet.
+    INT k;
+    ErrorCode e = knots->FindSpan(t0, &k);
+    if (e) return e;
+    CAreaIntegrand f(*this);
+    double total = 0;
+    const INT limit = k + 2 * knots->count + 2;  // past every span of the range
+    for (double a = t0; a < t1; ++k) {
+        double b = k + 1 >= limit ? t1 : std::fmin(knots->KnotAt(k + 1), t1);
+        if (b > a) {
+            double part;
+            if ((e = IntegrateGaussLegendre(f, a, b, &part)) != 0) return e;
+            total += part;
+            a = b;
+        }
+    }
+    *sum += total;
+    return 0;
+}
+
 ErrorCode CParamCurve::AddBounds(int exact, CGeomRect* r) const {
     if (!controlPoints) return ReportError(kErrGeomUnsupported, nullptr, kLine + 11);
     if (exact && AxisExtent(0, &r->xmin, &r->xmax) == 0 && AxisExtent(1, &r->ymin, &r->ymax) == 0) return 0;

@@ -60,6 +60,7 @@ public:
     // anything is written.
     ErrorCode EvalDerivatives(double t, int n, CGeomPoint* out) const override;
     ErrorCode AddBounds(int exact, CGeomRect* r) const override;
+    ErrorCode AddAreaIntegral(double* sum) const override;
     ErrorCode MoveEndPoint(int which, const CGeomPoint& p) override;
     ErrorCode Flatten(IGeomContext* context, CPointSink* sink) const override;
     ErrorCode AddSampleParams(CParamList* list) const override;

@@ -1,0 +1,454 @@
+// Shape operations: contours and their cutting, classification by rays, the
+// contour graph and its walk, Fragment's regions, Join's chains and the
+// seven operations up to their result contours.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "geometry/tests/shape_ops_fixture.h"
+#include "platform/kernel/crt.h"
+
+namespace shape_ops_test {
+namespace {
+
+constexpr double kTol = 1e-6;
+
+// A contour list holding the shape's paths, uncut.
+void ContoursOf(IGeomShape* shape, CContourList* list) {
+    for (INT i = 0; i < shape->GetPathCount(); ++i) {
+        IGeomPath* p = shape->GetPath(i);
+        ErrorCode e;
+        auto* c = new CContour(nullptr, p, &e);
+        p->Release();
+        ASSERT_EQ(e, 0);
+        ASSERT_EQ(list->Append(c), 0);
+    }
+    shape->Release();
+}
+
+bool Near(const CGeomPoint& a, double x, double y) { return std::fabs(a.x - x) < 1e-9 && std::fabs(a.y - y) < 1e-9; }
+
+TEST(ContourCutting, OverlappingRectanglesAreCutTwiceEach) {
+    CContourList a, b;
+    ContoursOf(PolygonShape({Rect(0, 0, 2, 2)}), &a);
+    ContoursOf(PolygonShape({Rect(1, 1, 3, 3)}), &b);
+    ASSERT_EQ(IntersectContourLists(&a, &b, kTol), 0);
+    for (CContourList* l : {&a, &b}) {
+        INT cuts = 0;
+        for (INT k = 0; k < 4; ++k) cuts += l->Contour(0)->Piece(k)->cuts.count;
+        EXPECT_EQ(cuts, 2);
+        ASSERT_EQ(SplitAll(l), 0);
+        ASSERT_EQ(l->count, 2);
+        // The two open contours run from crossing to crossing.
+        for (INT i = 0; i < 2; ++i) {
+            CGeomPoint s = Start(*l->Contour(i)), e = End(*l->Contour(i));
+            EXPECT_TRUE(Near(s, 2, 1) || Near(s, 1, 2)) << s.x << "," << s.y;
+            EXPECT_TRUE(Near(e, 2, 1) || Near(e, 1, 2)) << e.x << "," << e.y;
+            EXPECT_EQ(l->Contour(i)->closed, 0);
+        }
+    }
+}
+
+TEST(ContourCutting, OneCutRotatesAClosedContourAndSplitsAnOpenOne) {
+    for (bool closed : {true, false}) {
+        CContourList l;
+        IGeomShape* s = NewShape();
+        ASSERT_TRUE(AddPathOf(s, Lines(Rect(0, 0, 2, 2), closed)));
+        ContoursOf(s, &l);
+        CContour* c = l.Contour(0);
+        ASSERT_EQ(c->closed, closed ? 1 : 0);
+        ASSERT_EQ(c->Piece(1)->cuts.Append(0.5), 0);  // (2, 0.5) on the right edge
+        ASSERT_EQ(SplitAll(&l), 0);
+        SCOPED_TRACE(closed);
+        if (closed) {
+            ASSERT_EQ(l.count, 1);
+            EXPECT_EQ(c->closed, 0);
+            EXPECT_EQ(c->filled, 1);
+            EXPECT_EQ(c->pieces.count, 5);
+            EXPECT_TRUE(Near(Start(*c), 2, 0.5));
+            EXPECT_TRUE(Near(End(*c), 2, 0.5));
+        } else {
+            ASSERT_EQ(l.count, 2);
+            EXPECT_EQ(l.Contour(0)->filled, 0);
+            EXPECT_EQ(l.Contour(1)->filled, 0);
+            EXPECT_TRUE(Near(End(*l.Contour(0)), 2, 0.5));
+            EXPECT_TRUE(Near(Start(*l.Contour(1)), 2, 0.5));
+        }
+    }
+}
+
+TEST(ContourCutting, CrossingsSnapToPieceEndsAndEarlierCuts) {
+    // A vertical line crossing the square's bottom edge 1e-4 from its corner
+    // and, with a second line, two crossings 1e-4 apart on the top edge.
+    struct Case {
+        double tolerance;
+        INT inside;  // cuts strictly inside the square's pieces
+    } cases[] = {{1e-3, 2}, {1e-6, 5}};
+    for (const Case& k : cases) {
+        CContourList a, b;
+        ContoursOf(PolygonShape({Rect(0, 0, 2, 2)}), &a);
+        IGeomShape* s = NewShape();
+        ASSERT_TRUE(AddPathOf(s, Lines({{2 - 1e-4, -1}, {2 - 1e-4, 3}}, false), 0));
+        ASSERT_TRUE(AddPathOf(s, Lines({{1, -1}, {1, 3}}, false), 0));
+        ASSERT_TRUE(AddPathOf(s, Lines({{1 - 1e-4, 1.5}, {1 - 1e-4, 3}}, false), 0));
+        ContoursOf(s, &b);
+        ASSERT_EQ(IntersectContourLists(&a, &b, k.tolerance), 0);
+        INT inside = 0;
+        for (INT p = 0; p < 4; ++p) {
+            const CContourPiece& piece = *a.Contour(0)->Piece(p);
+            for (INT i = 0; i < piece.cuts.count; ++i)
+                if (piece.cuts[i] > piece.segment->t0 && piece.cuts[i] < piece.segment->t1) ++inside;
+        }
+        // Bottom edge: (1, 0) and (2 - 1e-4, 0) unless snapped to the corner;
+        // top edge: (1, 2), and (2 - 1e-4, 2) and (1 - 1e-4, 2) unless
+        // snapped to the corner and to the cut at (1, 2).
+        // (1 - 1e-4, 2) lies past that cut along the top edge, which runs right to left.
+        EXPECT_EQ(inside, k.inside) << k.tolerance;
+    }
+}
+
+TEST(ContourCutting, FigureEightIsCutAtItsSelfCrossing) {
+    ErrorCode e;
+    std::unique_ptr<CShapeOperation> op(
+        RunOperation(kCmdFragment, {PolygonShape({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}})}, kTol, &e));
+    ASSERT_EQ(e, 0);
+    auto* f = static_cast<CFragmentOperation*>(op.get());
+    // Two triangular faces, opposite in turning: both become regions.
+    ASSERT_EQ(f->regions.count, 2);
+    double total = 0;
+    for (INT i = 0; i < 2; ++i) total += Area(*f->Region(i));
+    EXPECT_NEAR(total, 2.0, 1e-9);
+}
+
+TEST(ContourCutting, ClosedSplineOpensAtOneCut) {
+    CContourList l;
+    IGeomShape* s = NewShape();
+    ASSERT_TRUE(AddPathOf(s, {ClosedSpline({{0, 0}, {2, 0}, {2, 2}, {0, 2}})}));
+    ContoursOf(s, &l);
+    CContour* c = l.Contour(0);
+    ASSERT_EQ(c->pieces.count, 1);
+    const CSegment& seg = *c->FirstSegment();
+    ASSERT_NE(seg.GetPeriod(), 0);
+    const double t = seg.t0 + 0.3 * (seg.t1 - seg.t0);
+    CGeomPoint at;
+    ASSERT_EQ(seg.PointAt(t, &at), 0);
+    ASSERT_EQ(c->Piece(0)->cuts.Append(t), 0);
+    ASSERT_EQ(SplitAll(&l), 0);
+    // One contour, no second owner of the curve, beginning at the cut.
+    ASSERT_EQ(l.count, 1);
+    EXPECT_EQ(c->pieces.count, 1);
+    EXPECT_EQ(c->closed, 0);
+    CGeomPoint s0 = Start(*c), s1 = End(*c);
+    EXPECT_NEAR(s0.x, at.x, 1e-9);
+    EXPECT_NEAR(s0.y, at.y, 1e-9);
+    EXPECT_NEAR(s1.x, at.x, 1e-9);
+    EXPECT_NEAR(s1.y, at.y, 1e-9);
+}
+
+TEST(ContourCutting, OrientationAndArea) {
+    struct Case {
+        Poly poly;
+        INT sign;
+        double area;
+    } cases[] = {
+        {Rect(0, 0, 2, 1), 1, 2},
+        {{{0, 0}, {0, 1}, {2, 1}, {2, 0}}, -1, -2},
+        {{{0, 0}, {1, 0}, {2, 0}}, 0, 0},
+    };
+    for (const Case& k : cases) {
+        CContourList l;
+        ContoursOf(PolygonShape({k.poly}), &l);
+        INT sign = 7;
+        EXPECT_EQ(ContourOrientation(*l.Contour(0), &sign), 0);
+        EXPECT_EQ(sign, k.sign);
+        EXPECT_NEAR(Area(l), k.area, 1e-12);
+    }
+    CContour empty;
+    INT sign;
+    EXPECT_EQ(ContourOrientation(empty, &sign), kErrGeomUnsupported);
+}
+
+TEST(ContourRays, NormalizeOrientation) {
+    struct Case {
+        std::vector<Poly> polys;
+        std::vector<INT> signs;  // of the contours left
+    } cases[] = {
+        // A clockwise square alone is reversed.
+        {{{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}, {1}},
+        // Nested, both counter-clockwise: the inner one becomes a hole.
+        {{Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, {1, -1}},
+        // The same square twice: both removed.
+        {{Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)}, {}},
+    };
+    for (const Case& k : cases) {
+        CrtSrand(0);
+        CContourList l;
+        IGeomShape* s = NewShape();
+        for (const Poly& p : k.polys) ASSERT_TRUE(AddPathOf(s, Lines(p)));
+        ContoursOf(s, &l);
+        ASSERT_EQ(NormalizeOrientation(&l), 0);
+        ASSERT_EQ(static_cast<size_t>(l.count), k.signs.size());
+        for (INT i = 0; i < l.count; ++i) {
+            INT sign;
+            ASSERT_EQ(ContourOrientation(*l.Contour(i), &sign), 0);
+            EXPECT_EQ(sign, k.signs[i]) << i;
+        }
+    }
+}
+
+TEST(ContourRays, ClassifyInsideOutsideAndSharedEdge) {
+    CrtSrand(0);
+    CContourList small, big, far;
+    ContoursOf(PolygonShape({Rect(1, 1, 2, 2)}), &small);
+    ContoursOf(PolygonShape({Rect(0, 0, 4, 4)}), &big);
+    ContoursOf(PolygonShape({Rect(5, 5, 6, 6)}), &far);
+    ASSERT_EQ(ClassifyList(&small, &big), 0);
+    EXPECT_EQ(small.Contour(0)->state, kContourInside);
+    ResetStates(&small);
+    ASSERT_EQ(ClassifyList(&small, &far), 0);
+    EXPECT_EQ(small.Contour(0)->state, kContourOutside);
+
+    // Two squares sharing the edge x = 1, both counter-clockwise.
+    CContourList a, b;
+    ContoursOf(PolygonShape({Rect(0, 0, 1, 1)}), &a);
+    ContoursOf(PolygonShape({Rect(1, 0, 2, 1)}), &b);
+    CShapeOperation op(0, kTol);
+    ASSERT_EQ(IntersectContourLists(&a, &b, kTol), 0);
+    ASSERT_EQ(SplitAll(&a), 0);
+    ASSERT_EQ(SplitAll(&b), 0);
+    ASSERT_EQ(ClassifyList(&a, &b), 0);
+    ASSERT_EQ(ClassifyList(&b, &a), 0);
+    int opposite = 0, removed = 0;
+    for (CContourList* l : {&a, &b})
+        for (INT i = 0; i < l->count; ++i) {
+            opposite += l->Contour(i)->state == kContourOppositeWay;
+            removed += l->Contour(i)->state == kContourRemoved;
+        }
+    EXPECT_EQ(opposite, 1);
+    EXPECT_EQ(removed, 1);
+}
+
+TEST(ContourRays, BoxRejectionKeepsEveryBoxTheRayMayMeet) {
+    struct Case {
+        CGeomPoint direction;
+        CGeomRect box;
+        bool meets;
+    } cases[] = {
+        {{1, 0}, {2, 3, -1, 1}, true},              // ahead
+        {{1, 0}, {-3, -2, -1, 1}, false},           // behind
+        {{1, 0}, {2, 3, 5e-7, 1}, true},            // within the slack of the ray
+        {{1, 0}, {2, 3, 2e-6, 1}, false},
+        {{0, 1}, {2, 3, 0, 9}, false},              // beside a vertical ray
+        {{0, 1}, {-1, 1, 4, 5}, true},
+        {{1, 1}, {4, 5, 4.5, 6}, true},             // diagonal through a corner region
+        {{1, 1}, {4, 5, 6, 7}, false},
+        {{1, 0}, {-1, 1, -1, 1}, true},             // around the origin
+    };
+    for (const Case& k : cases) {
+        ErrorCode e;
+        CLineSegment ray(CGeomPoint(0, 0), k.direction, 0, DBL_MAX, &e);
+        ASSERT_EQ(e, 0);
+        EXPECT_EQ(RayMayMeet(ray, k.box), k.meets) << k.box.xmin << " " << k.box.ymin << " " << k.direction.x;
+    }
+}
+
+TEST(ContourGraph, NodesMergeStrictlyWithinTheTolerance) {
+    CShapeOperation op(0, 0.01);
+    CContourNode* n = FindOrAddNode(&op, CGeomPoint(1, 1));
+    EXPECT_EQ(FindOrAddNode(&op, CGeomPoint(1.0099, 0.9901)), n);
+    EXPECT_NE(FindOrAddNode(&op, CGeomPoint(1.01, 1)), n);
+    EXPECT_NE(FindOrAddNode(&op, CGeomPoint(1, 0.99)), n);
+    // The first node in creation order wins where two are near.
+    CContourNode* m = FindOrAddNode(&op, CGeomPoint(1.0199, 1));
+    EXPECT_EQ(m, op.Node(1));
+    EXPECT_EQ(op.nodes.count, 3);
+}
+
+TEST(ContourGraph, DanglingContourIsRemoved) {
+    // A square with a line sticking out of a corner: Fragment keeps one region.
+    ErrorCode e;
+    IGeomShape* s = PolygonShape({Rect(0, 0, 1, 1)});
+    ASSERT_TRUE(AddPathOf(s, Lines({{1, 1}, {2, 3}}, false), 0));
+    std::unique_ptr<CShapeOperation> op(RunOperation(kCmdFragment, {s}, kTol, &e));
+    ASSERT_EQ(e, 0);
+    auto* f = static_cast<CFragmentOperation*>(op.get());
+    ASSERT_EQ(f->regions.count, 1);
+    EXPECT_EQ(f->Region(0)->count, 1);
+    EXPECT_NEAR(Area(*f->Region(0)), 1, 1e-12);
+    for (INT i = 0; i < op->nodes.count; ++i) {
+        EXPECT_EQ(op->Node(i)->outgoing.count, 0);
+        EXPECT_EQ(op->Node(i)->chosen, -1);
+        EXPECT_EQ(op->Node(i)->predecessor, nullptr);
+    }
+}
+
+TEST(FragmentRegions, RingAroundAnInnerSquare) {
+    ErrorCode e;
+    std::unique_ptr<CShapeOperation> op(
+        RunOperation(kCmdFragment, {PolygonShape({Rect(0, 0, 4, 4)}), PolygonShape({Rect(1, 1, 2, 2)})}, kTol, &e));
+    ASSERT_EQ(e, 0);
+    auto* f = static_cast<CFragmentOperation*>(op.get());
+    ASSERT_EQ(f->regions.count, 2);
+    std::vector<double> areas;
+    for (INT i = 0; i < 2; ++i) areas.push_back(Area(*f->Region(i)));
+    std::sort(areas.begin(), areas.end());
+    EXPECT_NEAR(areas[0], 1, 1e-12);
+    EXPECT_NEAR(areas[1], 15, 1e-12);  // the ring: its outline and a clockwise hole
+}
+
+TEST(JoinChains, FourLinesCloseAndStraighterWayIsTaken) {
+    ErrorCode e;
+    IGeomShape* s = NewShape();
+    const Poly sq = Rect(0, 0, 1, 1);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(AddPathOf(s, Lines({sq[i], sq[(i + 1) % 4]}, false), 0));
+    std::unique_ptr<CShapeOperation> op(RunOperation(kCmdJoin, {s}, kTol, &e));
+    ASSERT_EQ(e, 0);
+    ASSERT_EQ(op->listB.count, 1);
+    EXPECT_EQ(op->listB.Contour(0)->pieces.count, 4);
+    EXPECT_EQ(op->listB.Contour(0)->filled, 1);
+    EXPECT_NEAR(std::fabs(Area(op->listB)), 1, 1e-12);
+
+    // At (1, 0) the chain goes on straight to (2, 0); the branch up stays apart.
+    s = NewShape();
+    ASSERT_TRUE(AddPathOf(s, Lines({{0, 0}, {1, 0}}, false), 0));
+    ASSERT_TRUE(AddPathOf(s, Lines({{1, 0}, {1, 1}}, false), 0));
+    ASSERT_TRUE(AddPathOf(s, Lines({{1, 0}, {2, 0.1}}, false), 0));
+    op.reset(RunOperation(kCmdJoin, {s}, kTol, &e));
+    ASSERT_EQ(e, 0);
+    ASSERT_EQ(op->listB.count, 2);
+    int pieces[2] = {op->listB.Contour(0)->pieces.count, op->listB.Contour(1)->pieces.count};
+    std::sort(pieces, pieces + 2);
+    EXPECT_EQ(pieces[0], 1);
+    EXPECT_EQ(pieces[1], 2);
+    for (INT i = 0; i < 2; ++i) {
+        const CContour& c = *op->listB.Contour(i);
+        if (c.pieces.count != 2) continue;
+        CGeomPoint a = Start(c), b = End(c);
+        EXPECT_TRUE((Near(a, 0, 0) && Near(b, 2, 0.1)) || (Near(a, 2, 0.1) && Near(b, 0, 0)));
+        EXPECT_EQ(c.filled, 0);
+    }
+}
+
+TEST(ShapeOperations, ResultContours) {
+    struct Case {
+        const char* name;
+        WORD command;
+        std::vector<std::vector<Poly>> shapes;
+        INT contours;    // in A (Join: B; Fragment: regions; Trim: all groups)
+        double area;     // of A, NAN to skip
+        INT firstPieces; // pieces of the first contour, -1 to skip
+    } cases[] = {
+        {"union overlap", kCmdUnion, {{Rect(0, 0, 2, 2)}, {Rect(1, 1, 3, 3)}}, 1, 7, 8},
+        {"union shared edge", kCmdUnion, {{Rect(0, 0, 1, 1)}, {Rect(1, 0, 2, 1)}}, 1, 2, 6},
+        {"intersect overlap", kCmdIntersect, {{Rect(0, 0, 2, 2)}, {Rect(1, 1, 3, 3)}}, 1, 1, 4},
+        {"intersect disjoint", kCmdIntersect, {{Rect(0, 0, 1, 1)}, {Rect(2, 2, 3, 3)}}, 0, 0, -1},
+        {"subtract hole", kCmdSubtract, {{Rect(0, 0, 4, 4)}, {Rect(1, 1, 2, 2)}}, 2, 15, 4},
+        {"subtract corner", kCmdSubtract, {{Rect(0, 0, 2, 2)}, {Rect(1, 1, 3, 3)}}, 1, 3, 6},
+        {"combine uncut", kCmdCombine, {{Rect(0, 0, 2, 2)}, {Rect(1, 1, 3, 3)}}, 2, 8, 4},
+        {"fragment overlap", kCmdFragment, {{Rect(0, 0, 2, 2)}, {Rect(1, 1, 3, 3)}}, 3, NAN, -1},
+        {"trim line across square", kCmdTrim, {{Rect(0, 0, 2, 2)}, {}}, 5, NAN, -1},
+        {"join two lines", kCmdJoin, {{}, {}}, 1, NAN, 2},
+        {"empty shape", kCmdUnion, {{}, {Rect(0, 0, 1, 1)}}, 1, 1, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<IGeomShape*> shapes;
+        for (const auto& polys : k.shapes) {
+            IGeomShape* s = NewShape();
+            for (const Poly& p : polys) ASSERT_TRUE(AddPathOf(s, Lines(p)));
+            shapes.push_back(s);
+        }
+        if (k.command == kCmdTrim) ASSERT_TRUE(AddPathOf(shapes[1], Lines({{-1, 1}, {3, 1}}, false), 0));
+        if (k.command == kCmdJoin) {
+            ASSERT_TRUE(AddPathOf(shapes[0], Lines({{0, 0}, {1, 0}}, false), 0));
+            ASSERT_TRUE(AddPathOf(shapes[1], Lines({{1, 0}, {1, 1}}, false), 0));
+        }
+        CShapeOperation* raw = nullptr;
+        ASSERT_EQ(MakeShapeOperation(k.command, kTol, &raw), 0);
+        std::unique_ptr<CShapeOperation> op(raw);
+        WORD id = 10;
+        for (IGeomShape* s : shapes) {
+            EXPECT_EQ(op->AddShape(nullptr, s, id++), 0);
+            s->Release();
+        }
+        ASSERT_EQ(op->BuildResult(), 0);
+        const CContourList* list = &op->listA;
+        INT count = op->listA.count;
+        if (k.command == kCmdJoin) {
+            list = &op->listB;
+            count = list->count;
+        } else if (k.command == kCmdFragment || k.command == kCmdTrim) {
+            auto* f = static_cast<CFragmentOperation*>(op.get());
+            count = 0;
+            for (INT i = 0; i < f->regions.count; ++i) count += k.command == kCmdTrim ? f->Region(i)->count : 1;
+            if (k.command == kCmdTrim) {
+                ASSERT_EQ(f->regions.count, 2);
+                EXPECT_EQ(f->Region(0)->sourceShape, 10);
+                EXPECT_EQ(f->Region(0)->count, 2);  // the square in two
+                EXPECT_EQ(f->Region(1)->count, 3);  // the line in three
+            } else {
+                double total = 0;
+                for (INT i = 0; i < f->regions.count; ++i) total += Area(*f->Region(i));
+                EXPECT_NEAR(total, 7, 1e-9);
+            }
+        }
+        EXPECT_EQ(count, k.contours);
+        if (!std::isnan(k.area)) EXPECT_NEAR(Area(*list), k.area, 1e-9);
+        if (k.firstPieces >= 0 && list->count > 0) EXPECT_EQ(list->Contour(0)->pieces.count, k.firstPieces);
+        if (k.command == kCmdSubtract && list->count == 2) {
+            INT signs[2];
+            ContourOrientation(*list->Contour(0), &signs[0]);
+            ContourOrientation(*list->Contour(1), &signs[1]);
+            EXPECT_EQ(signs[0] + signs[1], 0);  // the hole runs clockwise
+        }
+    }
+}
+
+TEST(ShapeOperations, FactoryAndEmitting) {
+    CShapeOperation* op = nullptr;
+    EXPECT_EQ(MakeShapeOperation(1063, kTol, &op), kErrNoSuchOperation);
+    EXPECT_EQ(op, nullptr);
+    // Nothing to emit makes no shape; a result without a template shape is refused.
+    CContourList list;
+    EXPECT_EQ(EmitShape(&list, 0, nullptr, 0, kNoShape, 0), 0);
+    ContoursOf(PolygonShape({Rect(0, 0, 1, 1)}), &list);
+    EXPECT_EQ(EmitShape(&list, 0, nullptr, 0, kNoShape, 0), kErrGeomArgument);
+    // The contours become the paths of a shape, their flags kept.
+    list.Contour(0)->hidden = 1;
+    IGeomShape* s = NewShape();
+    ASSERT_EQ(ContoursToShape(&list, s), 0);
+    EXPECT_EQ(list.count, 0);
+    ASSERT_EQ(s->GetPathCount(), 1);
+    IGeomPath* p = s->GetPath(0);
+    EXPECT_EQ(p->GetSegmentCount(), 4);
+    EXPECT_EQ(p->GetClosed(), 1);
+    EXPECT_EQ(p->GetFilled(), 1);
+    EXPECT_EQ(p->GetHidden(), 1);
+    p->Release();
+    s->Release();
+}
+
+TEST(ShapeOperations, GeometryAreaCountsHolesAndDropsDoubles) {
+    struct Case {
+        std::vector<Poly> polys;
+        double area;
+    } cases[] = {
+        {{Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 15},
+        {{Rect(0, 0, 1, 1), Rect(0, 0, 1, 1)}, 0},
+        {{{{0, 0}, {0, 2}, {1, 2}, {1, 0}}}, 2},
+    };
+    for (const Case& k : cases) {
+        IGeomShape* s = NewShape();
+        for (const Poly& p : k.polys) ASSERT_TRUE(AddPathOf(s, Lines(p)));
+        double a = NAN;
+        EXPECT_EQ(ShapeGeometryArea(s, &a), 0);
+        EXPECT_NEAR(a, k.area, 1e-12);
+        s->Release();
+    }
+}
+
+}  // namespace
+}  // namespace shape_ops_test
