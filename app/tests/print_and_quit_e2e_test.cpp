@@ -13,6 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "document/open/document_roots.h"
+#include "document/store/document_save.h"
+#include "document/tests/document_fixture.h"
+#include "sheet/sheet_block_types.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -62,6 +66,33 @@ TEST(PrintAndQuitRun, PrintsTheSampleToAPdfBesideIt) {
     EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:"), std::string::npos);
     const std::string text = Capture("pdftotext '" + pdf.string() + "' -");
     for (const char* label : {"Start", "Check", "End"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+}
+
+// A drawing made new from the built-in drawing and saved, as the program's
+// own New and Save make it.
+class NewDrawingRun : public doc_test::DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        RegisterSheetBlockTypes();
+        ClearErrorTrace();
+    }
+};
+
+TEST_F(NewDrawingRun, PrintsItsPageToAPdfBesideIt) {
+    BlockRef* root = nullptr;
+    ASSERT_EQ(NewDocumentRoot(nullptr, 1, &root), 0);
+    const std::string drawing = Path("new drawing.pxd");
+    ASSERT_EQ(SetSaveVersion(root->root, kFileVersion4), 0);
+    ASSERT_EQ(WriteDocumentFile(nullptr, drawing.c_str(), root->root, kSaveAs, false), 0);
+    CloseFileRoot(&root);
+    const ProgramRun run = RunProgram("/p '" + drawing + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string pdf = Path("new drawing.pdf");
+    ASSERT_TRUE(fs::exists(pdf)) << run.errors;
+    EXPECT_NE(Capture("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(dir))  // the job's temporary went into place
+        EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }
 
 TEST(PrintAndQuitRun, AMissingFileEndsTheRunWithAMessage) {
