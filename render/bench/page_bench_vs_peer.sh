@@ -7,7 +7,8 @@
 set -euo pipefail
 bench=${1:-build/release/bench/render_bench_page_bench}
 runs=${RUNS:-3}
-shared=${SHARED:-/work/shared}
+# The shared folder sits beside the checkout.
+shared=${SHARED:-$(cd "$(dirname "$0")/../../.." && pwd)/shared}
 command -v dia > /dev/null || { echo "the peer is not installed (Debian package dia)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 dir=$(mktemp -d)

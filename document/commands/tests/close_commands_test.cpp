@@ -319,7 +319,7 @@ TEST_F(CloseTest, CleaningADocumentKeepsItsUsedFontsAndSavesIt) {
         BlockRef* fontTable = g_cleaned->fontTable;
         ASSERT_EQ(CountBlockElements(fontTable), 10u);
         SetApplicationStoreRoot(app);  // where the compacted table is built
-        ErrorCode result = DSPCleanDocument("/work/plan.pxd");
+        ErrorCode result = DSPCleanDocument("C:\\drawings\\plan.pxd");
         SetApplicationStoreRoot(nullptr);
         const std::string saved = "save" + std::to_string(number) + " ";
         if (!damaged) {
