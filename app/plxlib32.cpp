@@ -9,7 +9,7 @@
 #include "document/commands/close_commands.h"
 #include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
 #include "shell/copy_protocol.h"

@@ -8,8 +8,8 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
-#include "geometry/shape_draw_record.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/shape_draw_record.h"
 #include "platform/gdi/gdi_types.h"
 #include "render/extent_rect.h"
 #include "render/render_cache.h"

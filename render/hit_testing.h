@@ -7,7 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "platform/types.h"
 
 // Hit kinds: the caller asks with a mask; the result holds those that hit.

@@ -6,7 +6,7 @@
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "formula/functions/program_errors.h"
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"

@@ -6,7 +6,7 @@
 // mitred joins where a dash turns a corner.
 #pragma once
 
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "platform/gdi/gdi_types.h"
 
 constexpr INT kMaxDashElements = 6;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/store/object_store.h"
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/metafile.h"

@@ -7,7 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "platform/gdi/gdi_types.h"
 #include "render/extent_rect.h"
 

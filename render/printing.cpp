@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/base/errors.h"
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"

@@ -6,7 +6,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
 #include "render/render_context.h"

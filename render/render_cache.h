@@ -15,7 +15,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "core/store/block_types.h"
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "render/extent_rect.h"
 #include "sheet/render_cache_list.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/base/heap.h"
 #include "formula/functions/point_functions.h"
-#include "geometry/drawing_scale.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"

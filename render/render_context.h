@@ -1,7 +1,7 @@
 // The render context's life, its mapping from page to device, the transform
 // stack, and the matrices that take a shape's local coordinates to its
 // ancestors, the page and the device. The record itself and the arithmetic
-// the geometry model needs first live in geometry/render_context.h.
+// the geometry model needs first live in geometry/base/render_context.h.
 //
 // Guarded operations run their arithmetic with floating-point faults
 // recorded; a fault (or a result that is not finite) is reported and
@@ -13,8 +13,8 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
-#include "geometry/shape_draw_record.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/shape_draw_record.h"
 
 struct SheetCursor;
 

@@ -7,8 +7,8 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
-#include "geometry/shape_walk.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/gdi_types.h"
 
 struct SheetCursor;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/base/errors.h"
-#include "geometry/render_context.h"
-#include "geometry/shape_draw_record.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/shape_draw_record.h"
 #include "platform/gdi/gdi_types.h"
 
 // What shape drawing and shape extents take from the text engine, filled in

@@ -11,13 +11,13 @@
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geom_context.h"
-#include "geometry/geom_path.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/point_sinks.h"
-#include "geometry/render_context.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/base/point_sinks.h"
+#include "geometry/base/render_context.h"
 
 namespace {
 

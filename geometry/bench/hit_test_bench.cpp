@@ -5,10 +5,10 @@
 #include <array>
 #include <vector>
 
-#include "geometry/arc_segment.h"
-#include "geometry/geom_context.h"
-#include "geometry/hit_test.h"
-#include "geometry/render_context.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/base/hit_test.h"
+#include "geometry/base/render_context.h"
 #include "platform/kernel/crt.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/component/class_table.h"
-#include "geometry/geom_path.h"
-#include "geometry/geom_shape.h"
-#include "geometry/line_segment.h"
-#include "geometry/shape_operation.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/shapes/geom_shape.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/operations/shape_operation.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "geometry/geom_path.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geom_context.h"
-#include "geometry/geom_path.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/geom_path.h"
 
 namespace {
 

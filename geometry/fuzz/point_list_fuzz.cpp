@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/point_list_commands.h"
+#include "geometry/editing/point_list_commands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;

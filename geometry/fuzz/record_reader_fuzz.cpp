@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/point_array.h"
-#include "geometry/segment.h"
+#include "geometry/base/point_array.h"
+#include "geometry/segments/segment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ErrorCode e;

@@ -1,11 +1,11 @@
-#include "geometry/arc_math.h"
+#include "geometry/segments/arc_math.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "geometry/segment.h"
+#include "geometry/segments/segment.h"
 
 namespace {
 

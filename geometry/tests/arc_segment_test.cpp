@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/arc_segment.h"
-#include "geometry/geom_context.h"
-#include "geometry/render_context.h"
-#include "geometry/transform.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/base/render_context.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Conic arcs and the fitting of spline spans by them, with the rows they
 // write through faked row writers.
-#include "geometry/conic_segment.h"
+#include "geometry/segments/conic_segment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "geometry/geometry_rows.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "geometry/arc_segment.h"
-#include "geometry/fillet.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/segment_pair.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/fillet.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/segments/segment_pair.h"
 
 namespace {
 

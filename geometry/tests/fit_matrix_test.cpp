@@ -3,9 +3,9 @@
 // the pivot test and repeated factoring.
 #include <gtest/gtest.h>
 
-#include "geometry/cyclic_point_array.h"
-#include "geometry/fit_matrix.h"
-#include "geometry/param_list.h"
+#include "geometry/base/cyclic_point_array.h"
+#include "geometry/base/fit_matrix.h"
+#include "geometry/base/param_list.h"
 
 namespace {
 

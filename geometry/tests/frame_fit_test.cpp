@@ -10,7 +10,7 @@
 #include "formula/compile/standard_formulas.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
-#include "geometry/frame_fit.h"
+#include "geometry/shapes/frame_fit.h"
 #include "geometry/tests/path_fixture.h"
 
 namespace path_test {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/arc_segment.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
 #include "geometry/tests/path_fixture.h"
 
 namespace path_test {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "geometry/drawing_scale.h"
-#include "geometry/line_segment.h"
+#include "geometry/shapes/drawing_scale.h"
+#include "geometry/segments/line_segment.h"
 #include "geometry/tests/path_fixture.h"
 #include "sheet/sheet_record.h"
 

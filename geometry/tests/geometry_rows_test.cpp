@@ -8,10 +8,10 @@
 
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/tests/recalc_fixture.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geometry_rows.h"
-#include "geometry/line_segment.h"
-#include "geometry/transform.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/knot_vector.h"
+#include "geometry/segments/knot_vector.h"
 #include "platform/kernel/crt.h"
 
 namespace {

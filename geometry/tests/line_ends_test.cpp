@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/component/class_table.h"
-#include "geometry/geom_context.h"
-#include "geometry/geom_path.h"
-#include "geometry/line_ends.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/shape_draw_record.h"
-#include "geometry/transform.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/shapes/line_ends.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/shapes/shape_draw_record.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "geometry/param_curve.h"
+#include "geometry/segments/param_curve.h"
 
 namespace {
 

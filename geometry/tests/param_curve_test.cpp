@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geom_context.h"
-#include "geometry/param_curve.h"
-#include "geometry/render_context.h"
-#include "geometry/transform.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/base/render_context.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

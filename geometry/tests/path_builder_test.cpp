@@ -1,4 +1,4 @@
-#include "geometry/path_builder.h"
+#include "geometry/editing/path_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "geometry/arc_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/stroke_fit.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/editing/stroke_fit.h"
 #include "geometry/tests/path_fixture.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "core/component/class_table.h"
 #include "formula/recalc/tests/recalc_fixture.h"
-#include "geometry/geom_context.h"
-#include "geometry/geom_path.h"
-#include "geometry/geom_shape.h"
-#include "geometry/geometry_rows.h"
-#include "geometry/geometry_services.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/shapes/geom_shape.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "geometry/shapes/geometry_services.h"
 #include "platform/kernel/handles.h"
 #include "sheet/sheet_cursor.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/point_list_commands.h"
+#include "geometry/editing/point_list_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geom_context.h"
-#include "geometry/hit_test.h"
-#include "geometry/line_segment.h"
-#include "geometry/point_sinks.h"
-#include "geometry/render_context.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/base/hit_test.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/base/point_sinks.h"
+#include "geometry/base/render_context.h"
 
 namespace {
 

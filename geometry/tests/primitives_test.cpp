@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geom_object_list.h"
-#include "geometry/geom_rect.h"
-#include "geometry/param_list.h"
-#include "geometry/point_array.h"
+#include "geometry/base/geom_object_list.h"
+#include "geometry/base/geom_rect.h"
+#include "geometry/base/param_list.h"
+#include "geometry/base/point_array.h"
 #include "platform/kernel/crt.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "geometry/row_segment.h"
+#include "geometry/editing/row_segment.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geometry_rows.h"
+#include "geometry/shapes/geometry_rows.h"
 #include "geometry/tests/spline_section.h"
 
 namespace {

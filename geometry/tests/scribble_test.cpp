@@ -1,4 +1,4 @@
-#include "geometry/scribble.h"
+#include "geometry/editing/scribble.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/heap.h"
-#include "geometry/geom_context.h"
-#include "geometry/geom_path.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
 
 namespace {
 

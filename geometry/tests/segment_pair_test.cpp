@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-#include "geometry/abort_pump.h"
-#include "geometry/arc_segment.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/param_list.h"
-#include "geometry/segment_pair.h"
+#include "geometry/base/abort_pump.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/base/param_list.h"
+#include "geometry/segments/segment_pair.h"
 
 namespace {
 

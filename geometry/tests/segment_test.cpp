@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/base/errors.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geom_context.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_list.h"
-#include "geometry/render_context.h"
-#include "geometry/transform.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/base/param_list.h"
+#include "geometry/base/render_context.h"
+#include "geometry/base/transform.h"
 #include "platform/kernel/crt.h"
 
 namespace {

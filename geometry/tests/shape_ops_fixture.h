@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/component/class_table.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geom_path.h"
-#include "geometry/geom_shape.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/point_array.h"
-#include "geometry/shape_operation.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/shapes/geom_path.h"
+#include "geometry/shapes/geom_shape.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/base/point_array.h"
+#include "geometry/operations/shape_operation.h"
 
 namespace shape_ops_test {
 

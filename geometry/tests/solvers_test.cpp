@@ -9,9 +9,9 @@
 
 #include "core/base/app_control_block.h"
 #include "formula/values/float_state.h"
-#include "geometry/render_context.h"
+#include "geometry/base/render_context.h"
 #include "geometry/tests/transform_row_fixture.h"
-#include "geometry/solvers.h"
+#include "geometry/base/solvers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geometry_rows.h"
-#include "geometry/param_curve.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "geometry/segments/param_curve.h"
 #include "geometry/tests/spline_section.h"
-#include "geometry/transform.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/geometry_rows.h"
+#include "geometry/shapes/geometry_rows.h"
 
 namespace spline_test {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "core/component/class_table.h"
-#include "geometry/geom_context.h"
-#include "geometry/point_array.h"
-#include "geometry/render_context.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/base/point_array.h"
+#include "geometry/base/render_context.h"
 #include "geometry/tests/transform_row_fixture.h"
-#include "geometry/transform.h"
+#include "geometry/base/transform.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/component/class_table.h"
-#include "geometry/arc_segment.h"
-#include "geometry/geom_shape.h"
-#include "geometry/line_segment.h"
-#include "geometry/param_curve.h"
-#include "geometry/vertex_list.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/shapes/geom_shape.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/param_curve.h"
+#include "geometry/shapes/vertex_list.h"
 
 namespace {
 

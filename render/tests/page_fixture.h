@@ -13,7 +13,7 @@
 
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "geometry/tests/transform_row_fixture.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"

@@ -6,7 +6,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "geometry/shape_walk.h"
+#include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "geometry/geometry_rows.h"
+#include "geometry/shapes/geometry_rows.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"

@@ -7,8 +7,8 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "geometry/render_context.h"
-#include "geometry/shape_draw_record.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/shape_draw_record.h"
 #include "render/shape_text.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout.h"

@@ -1,0 +1,57 @@
+// Growable lists of geometry objects that own what they hold: the list's
+// destructor and DeleteAll destroy every non-null element.
+#pragma once
+
+#include "core/base/errors.h"
+#include "geometry/base/geom_object.h"
+#include "geometry/base/geom_point.h"
+
+class CGeomObjectList : public CGeomArray {
+public:
+    CGeomObjectList() = default;
+    CGeomObjectList(const CGeomObjectList&) = delete;
+    CGeomObjectList& operator=(const CGeomObjectList&) = delete;
+    ~CGeomObjectList() override;
+
+    virtual ErrorCode Append(CGeomObject* object);
+    // 0xFFFF for an index outside 0..count.
+    virtual ErrorCode InsertAt(CGeomObject* object, INT index);
+
+    ErrorCode InsertSpace(INT index, INT n);
+    void DeleteAll();
+    // The entries leave the list; their objects are not destroyed.
+    void RemoveAt(INT index) { RemoveRange(index, 1); }
+    void RemoveRange(INT index, INT n);
+    void RemoveAll();
+    // Both lists then hold the same objects: one must give them up.
+    ErrorCode AppendRange(const CGeomObjectList& source, INT first, INT n);
+    void Reverse();
+    // Destroys the element and leaves a null entry.
+    void DeleteAt(INT index);
+
+    CGeomObject*& operator[](INT i) { return items[i]; }
+    CGeomObject* operator[](INT i) const { return items[i]; }
+
+    CGeomObject** items = nullptr;
+
+private:
+    ErrorCode Reserve(INT newCapacity, SHORT line);
+};
+
+// A fixed table of rows x columns f64, zero-filled; row i begins at
+// data + i * columns.
+class CDoubleMatrix : public CGeomObject {
+public:
+    CDoubleMatrix() = default;
+    CDoubleMatrix(INT rowCount, INT columnCount, ErrorCode* status);
+    CDoubleMatrix(const CDoubleMatrix&) = delete;
+    CDoubleMatrix& operator=(const CDoubleMatrix&) = delete;
+    ~CDoubleMatrix() override;
+
+    double* operator[](INT i) { return rowTable[i]; }
+
+    INT rows = 0;
+    INT columns = 0;
+    double** rowTable = nullptr;
+    double* data = nullptr;
+};

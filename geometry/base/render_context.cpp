@@ -1,0 +1,62 @@
+#include "geometry/base/render_context.h"
+
+#include <cmath>
+
+INT RoundToInt(double x) {
+    if (std::isnan(x)) return kDeviceCoordMin;
+    const double y = x + 0.500000001;
+    // Clamped first, so that the floor is a truncation corrected below zero
+    // (cheaper than floor on every device point).
+    if (y >= kDeviceCoordMax + 1.0) return kDeviceCoordMax;
+    if (y < kDeviceCoordMin) return kDeviceCoordMin;
+    const INT i = static_cast<INT>(y);
+    return i > y ? i - 1 : i;
+}
+
+void DeviceLengthToPageX(const RenderContext* ctx, INT pixels, double* out) { *out = pixels / ctx->mapping.xScale; }
+
+void DrawingToPaperLength(const RenderContext* ctx, double value, double* out) {
+    *out = value * ctx->pageScale / ctx->drawingScale;
+}
+
+namespace {
+
+// Rotates (x, y) by the angle unless it lies within the threshold.
+void Rotate(double angle, double* x, double* y) {
+    if (!(std::fabs(angle) > kAngleThreshold)) return;
+    double c = std::cos(angle), s = std::sin(angle);
+    double rx = *x * c - *y * s;
+    double ry = *x * s + *y * c;
+    *x = rx;
+    *y = ry;
+}
+
+void Flip(const TransformRow& row, double* x, double* y) {
+    if (row.FlipX) *x = -*x;
+    if (row.FlipY) *y = -*y;
+}
+
+}  // namespace
+
+void LocalToParent(const TransformRow& row, double x, double y, double out[2]) {
+    double dx = x - row.LocPinX.value, dy = y - row.LocPinY.value;
+    Flip(row, &dx, &dy);
+    Rotate(row.Angle.value, &dx, &dy);
+    out[0] = dx + row.PinX.value;
+    out[1] = dy + row.PinY.value;
+}
+
+void ParentToLocal(const TransformRow& row, double x, double y, double out[2]) {
+    double dx = x - row.PinX.value, dy = y - row.PinY.value;
+    Rotate(-row.Angle.value, &dx, &dy);
+    Flip(row, &dx, &dy);
+    out[0] = dx + row.LocPinX.value;
+    out[1] = dy + row.LocPinY.value;
+}
+
+void ParentToLocalVector(const TransformRow& row, double dx, double dy, double out[2]) {
+    Rotate(-row.Angle.value, &dx, &dy);
+    Flip(row, &dx, &dy);
+    out[0] = dx;
+    out[1] = dy;
+}

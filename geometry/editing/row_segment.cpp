@@ -1,0 +1,353 @@
+#include "geometry/editing/row_segment.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "formula/compile/standard_formulas.h"
+#include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/store_formula.h"
+#include "geometry/base/fit_matrix.h"
+#include "geometry/shapes/geometry_rows.h"
+#include "sheet/sheet_cursor.h"
+
+namespace {
+
+constexpr SHORT kLine = 32700;
+constexpr ErrorCode kErrNotInSegment = 14;  // also the user's cancel of a handle delete
+constexpr BYTE kKnotCell = 2;           // A: the knot
+constexpr DWORD kKnotImageOffset = 18;  // where a spline row's image holds it
+constexpr BYTE kDegreeCell = 5;  // D of the SplineStart row
+constexpr double kMovedWeight = 1e-9;
+
+ErrorCode Report(ErrorCode e, SHORT offset) { return e ? ReportError(e, nullptr, kLine + offset) : 0; }
+
+ErrorCode StoreNumber(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell, double value,
+                      UndoLog* undoLog) {
+    StandardFormula f{};
+    f.kind = kFormulaNumber;
+    f.n = value;
+    BYTE tokens[kMaxFormulaLength];
+    ErrorCode e = SeekSheetCell(cursor, sheet, section, row, cell);
+    if (!e) e = BuildStandardFormula(tokens, sizeof tokens, f);
+    if (!e) e = StoreCellFormulaLocal(cursor, tokens, undoLog);
+    return e;
+}
+
+}  // namespace
+
+CRowSegment::CRowSegment(SplineRowReader read, void* context, WORD first, ErrorCode* status)
+    : CParamCurve(read, context, first, status), firstRow(first) {
+    FinishRowSegment(*status);
+}
+
+CRowSegment::CRowSegment(SheetCursor* cursor, BYTE s, WORD first, ErrorCode* status) : section(s), firstRow(first) {
+    CParamCurve* curve = ReadSplineRows(cursor, s, first, status);
+    if (curve) {
+        SwapCurveData(curve);
+        t0 = curve->t0;
+        t1 = curve->t1;
+        period = curve->period;
+        delete curve;
+        sheet = cursor->sheet;
+    }
+    FinishRowSegment(*status);
+}
+
+void CRowSegment::FinishRowSegment(ErrorCode status) {
+    if (status || !controlPoints || !knots) return;
+    const INT n = controlPoints->count;
+    tangentHandles = period == 0 && knots->degree > 1 && n > 3 ? 1 : 0;
+    firstMoved = n;
+    lastMoved = 0;
+}
+
+CRowSegment::~CRowSegment() {
+    delete moveFlags;
+    delete savedPoints;
+}
+
+double CRowSegment::Greville(INT i) const {
+    const INT p = knots->degree;
+    double sum = 0;
+    for (INT j = i + 1; j <= i + p; ++j) sum += knots->KnotAt(j);
+    return sum / p;
+}
+
+ErrorCode CRowSegment::GetSplineVertex(INT i, WORD* kind, CGeomPoint* point, CGeomPoint* anchor) const {
+    const INT n = controlPoints->count;
+    if (i < 0 || i >= n) return Report(kErrNotInSegment, 1);
+    const bool open = period == 0;
+    WORD k = kVertexCurvePoint;
+    if (i == 0) {
+        k = open ? kVertexControlPoint : kVertexCurvePoint;
+    } else if (i == 1 && tangentHandles) {
+        k = kVertexTangentHandle;
+        *anchor = (*controlPoints)[0];
+    } else if (i == 1 && n <= 2) {
+        k = kVertexControlPoint;
+    } else if (n - i == 2 && tangentHandles) {
+        k = kVertexTangentHandle;
+        *anchor = (*controlPoints)[i + 1];
+    } else if (n - i == 1) {
+        k = open ? kVertexControlPoint : kVertexCurvePoint;
+    }
+    if (k == kVertexCurvePoint) {
+        ErrorCode e = PointAt(Greville(i), point);
+        if (e) return e;
+    } else {
+        *point = (*controlPoints)[i];
+    }
+    if (n - i == 1) k |= kVertexLast;
+    *kind = k;
+    return 0;
+}
+
+ErrorCode CRowSegment::MarkVertexMoved(INT i) {
+    const INT n = controlPoints->count;
+    if (i < 0 || i >= n) return Report(kErrNotInSegment, 2);
+    if (!moveFlags) {
+        ErrorCode e = 0;
+        moveFlags = new CParamList(n, &e);
+        if (!moveFlags || e) {
+            delete moveFlags;
+            moveFlags = nullptr;
+            return Report(kErrOutOfMemory, 3);
+        }
+        moveFlags->count = n;
+        for (INT j = 0; j < n; ++j) (*moveFlags)[j] = 0;
+    }
+    (*moveFlags)[i] = 1;
+    if (i < firstMoved) firstMoved = i;
+    if (i > lastMoved) lastMoved = i;
+    return 0;
+}
+
+ErrorCode CRowSegment::SolveMoveWeights() {
+    if (!moveFlags) return 0;
+    CParamList& w = *moveFlags;
+    const INT n = controlPoints->count, p = knots->degree;
+    if (tangentHandles) {
+        if (w[0] != 0) w[1] = 1;
+        if (w[n - 1] != 0) w[n - 2] = 1;
+    }
+    const bool periodic = period != 0;
+    const INT offset = periodic ? 0 : tangentHandles ? 2 : 1;
+    const INT count = periodic ? n : tangentHandles ? n - 4 : n - 2;
+    const INT border = periodic ? p : 0;
+    if (count < 1) return 0;  // the flags are the weights
+
+    ErrorCode e = 0;
+    CMatrix* m = nullptr;
+    CBandMatrix* band = nullptr;
+    if (2 * p + 1 > count) {
+        m = new CDenseMatrix(count, &e);
+    } else {
+        band = new CBandMatrix(count - border, p, &e);
+        if (band && !e && periodic)
+            m = new CBorderedBandMatrix(band, border, &e);
+        else
+            m = band;
+    }
+    if (!m || e) {
+        if (m != band) delete m;
+        delete band;
+        return Report(e ? e : kErrOutOfMemory, 4);
+    }
+    CParamList rhs(count, &e);
+    if (!e) {
+        rhs.count = count;
+        for (INT r = 0; r < count; ++r) rhs[r] = w[offset + r];
+    }
+    for (INT r = 0; !e && r < count; ++r) {
+        const double t = Greville(offset + r);
+        INT span;
+        if ((e = knots->FindSpan(t, &span)) != 0) break;
+        double basis[kMaxSplineDegree + 1];
+        knots->BasisFunctions(span, t, basis, nullptr, nullptr);
+        for (INT j = 0; j <= p; ++j) {
+            const INT wrapped = ((span - p + j) % n + n) % n;
+            const INT c = wrapped - offset;
+            if (c >= 0 && c < count)
+                *m->Element(r, c) += basis[j];
+            else
+                rhs[r] -= w[wrapped] * basis[j];  // a fixed control point moves by its flag
+        }
+    }
+    if (!e) e = m->Factor();
+    if (!e) e = m->SolveValues(&rhs);
+    if (!e)
+        for (INT r = 0; r < count; ++r) w[offset + r] = rhs[r];
+    if (m != band) delete m;
+    delete band;
+    return Report(e, 5);
+}
+
+void CRowSegment::OffsetMovedVertices(const CGeomPoint& offset, const CPointArray& base) {
+    if (!moveFlags) return;
+    for (INT i = 0; i < controlPoints->count && i < base.count; ++i)
+        (*controlPoints)[i] = base[i] + offset * (*moveFlags)[i];
+}
+
+ErrorCode CRowSegment::CommitVertexMoves(const CGeomPoint& offset, SheetCursor* cursor, double width, double height,
+                                         UndoLog* undoLog) {
+    if (!moveFlags) return 0;
+    CellAddress saved;
+    GetCursorAddress(cursor, &saved);
+    ErrorCode e = SolveMoveWeights();
+    const INT n = controlPoints->count;
+    if (!e) {
+        ErrorCode copied = 0;
+        CPointArray present(*controlPoints, &copied);
+        if (copied) e = Report(copied, 6);
+        else OffsetMovedVertices(offset, present);
+    }
+    if (!e) e = SeekSection(cursor, section);
+    for (INT i = firstMoved < 1 ? firstMoved : 1; !e && i < n; ++i) {
+        if (std::fabs((*moveFlags)[i]) < kMovedWeight) continue;
+        WORD row = static_cast<WORD>(firstRow + i);
+        e = (*controlPoints)[i].WriteRowCells(nullptr, width, height, cursor, &row, undoLog);
+    }
+    const ErrorCode back = SeekCellAddress(cursor, &saved);
+    return Report(e ? e : back, 7);
+}
+
+ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
+    *rowToDelete = 0xFFFF;
+    const INT n = controlPoints->count, degree = knots->degree;
+    const INT i = static_cast<INT>(row) - firstRow;
+    if (i < 0 || i >= n) return Report(kErrNotInSegment, 8);
+    if (n < 3) return 0;
+    if (tangentHandles && (i == 1 || i == n - 2)) return kErrNotInSegment;  // the user's cancel, not an error
+    ErrorCode e;
+    INT p = degree;
+    if (p + 2 > n) {
+        p = n - 2;
+        // Too few points remain for the degree: D of the SplineStart row becomes n - 2.
+        if ((e = StoreNumber(cursor, sheet, section, static_cast<WORD>(firstRow + 1), kDegreeCell, p, undoLog)) != 0)
+            return Report(e, 9);
+    }
+    if (tangentHandles && (i == 0 || i == n - 1)) *rowToDelete = static_cast<WORD>(row - (i != 0 ? 1 : 0));
+    // Moving the SplineStart row to the next control point needs the cell
+    // sheets' row-type change, which is not reachable from here.
+    if (i <= 1) return Report(kErrGeomUnsupported, 10);
+    if (period == 0 && p >= i) {
+        // (p is the degree the spline keeps, so row first row + p + 1 is one of its rows.)
+        // The second knot goes to the SplineStart row: the formula of its cell, or its value.
+        const WORD from = static_cast<WORD>(firstRow + p + 1), to = static_cast<WORD>(firstRow + 1);
+        BYTE tokens[kMaxFormulaLength];
+        WORD type;
+        e = GetCellFormula(cursor, section, from, kKnotCell, tokens, sizeof tokens, nullptr, &type);
+        if (e == 0) {
+            e = SetCellFormula(cursor, section, to, kKnotCell, tokens, undoLog);
+        } else if (e == 1) {
+            GeometryRowImage image{};
+            e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
+            if (e == kErrBufferTooSmall) e = 0;
+            double knot;
+            std::memcpy(&knot, image.bytes + kKnotImageOffset, sizeof knot);
+            if (!e) e = StoreNumber(cursor, sheet, section, to, kKnotCell, knot, undoLog);
+        }
+        if (e) return Report(e, 11);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Free operations.
+
+namespace {
+
+// The row's type, or 0 when the section has no such row.
+WORD RowTypeAt(SheetCursor* cursor, BYTE section, WORD row) {
+    GeometryRowImage image{};
+    WORD type = 0;
+    const ErrorCode e = GetRowWithInheritance(cursor, section, row, image.bytes, sizeof image.bytes, nullptr, &type);
+    return e == 0 || e == kErrBufferTooSmall ? type : 0;
+}
+
+}  // namespace
+
+ErrorCode OpenRowSegment(SheetCursor* cursor, BYTE section, WORD row, CRowSegment** out) {
+    *out = nullptr;
+    if (row < 1) return Report(kErrNotInSegment, 12);
+    ErrorCode e = 0;
+    CRowSegment* s = new CRowSegment(cursor, section, static_cast<WORD>(row - 1), &e);
+    if (!s) return Report(kErrOutOfMemory, 13);
+    if (e) {
+        delete s;
+        return Report(e, 14);
+    }
+    *out = s;
+    return 0;
+}
+
+ErrorCode GetRowSegmentVertex(WORD row, const CRowSegment* segment, WORD* kind, CGeomPoint* point,
+                              CGeomPoint* anchor) {
+    if (!segment) return Report(kErrGeomUnsupported, 15);
+    return segment->GetSplineVertex(static_cast<INT>(row) - segment->firstRow, kind, point, anchor);
+}
+
+ErrorCode MarkSplineRowMoved(CRowSegment* segment, WORD sheet, BYTE section, WORD row, int keepRow0) {
+    if (!segment) return Report(kErrGeomUnsupported, 16);
+    if (sheet != segment->sheet || section != segment->section) return Report(kErrNotInSegment, 17);
+    const INT i = static_cast<INT>(row) - segment->firstRow;
+    ErrorCode e = segment->MarkVertexMoved(i);
+    if (!e && i == 0 && !keepRow0) segment->firstMoved = 1;  // control point 0's row belongs to the row before
+    return e;
+}
+
+ErrorCode MarkClosingVertexMoved(CRowSegment* segment) {
+    if (!segment) return Report(kErrGeomUnsupported, 18);
+    return segment->tangentHandles ? segment->MarkVertexMoved(segment->controlPoints->count - 2) : 0;
+}
+
+ErrorCode MarkVertexIndexMoved(CRowSegment* segment, INT i) {
+    if (!segment) return Report(kErrGeomUnsupported, 19);
+    return segment->MarkVertexMoved(i);
+}
+
+ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double width, double height,
+                           CRowSegment** segment, UndoLog* undoLog) {
+    if (!*segment) return Report(kErrGeomUnsupported, 20);
+    const ErrorCode e = (*segment)->CommitVertexMoves(CGeomPoint(dx, dy), cursor, width, height, undoLog);
+    delete *segment;
+    *segment = nullptr;
+    return e;
+}
+
+ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out) {
+    while (row > 1 && RowTypeAt(cursor, section, row) != kRowSplineStart) --row;
+    *out = row;
+    return 0;
+}
+
+ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result) {
+    *result = 0;
+    if (RowTypeAt(cursor, section, 2) != kRowSplineStart) return 0;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, 2, &s);
+    if (e) return e;
+    *result = s->GetPeriod() != 0 ? 1 : 0;
+    delete s;
+    return 0;
+}
+
+ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
+    *rowToDelete = 0xFFFF;
+    const WORD type = RowTypeAt(cursor, section, row);
+    WORD start;
+    if (type == kRowSplineStart)
+        start = row;
+    else if (type == kRowSplineKnot)
+        FindSplineStartRow(cursor, section, row, &start);
+    else if (type == kRowStart && RowTypeAt(cursor, section, static_cast<WORD>(row + 1)) == kRowSplineStart)
+        start = static_cast<WORD>(row + 1);
+    else
+        return 0;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, start, &s);
+    if (e) return e;
+    e = s->PrepareVertexDelete(cursor, row, rowToDelete, undoLog);
+    delete s;
+    return e;
+}

@@ -1,0 +1,369 @@
+#include "geometry/operations/shape_contour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geometry/shapes/geom_path.h"
+#include "geometry/segments/segment_pair.h"
+
+namespace {
+constexpr SHORT kLine = 32600;  // trace lines of this file: kLine + n
+}  // namespace
+
+void CContourPiece::UpdateBounds() {
+    bounds.SetEmpty();
+    if (segment) segment->AddBounds(0, &bounds);
+}
+
+void CContourPiece::WrapSplitParams() {
+    if (!segment) return;
+    const double lo = segment->t0, hi = segment->t1, w = hi - lo;
+    if (!(w > 0)) return;
+    for (INT i = 0; i < cuts.count; ++i) {
+        double& t = cuts[i];
+        while (t < lo) t += w;
+        while (t > hi) t -= w;
+    }
+}
+
+CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
+    ErrorCode e = kErrNoMessage;
+    const INT n = path->GetSegmentCount();
+    for (INT i = 0; i < n; ++i) {
+        CSegment* s = nullptr;
+        if (FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
+            e = kErrNoElement;
+            break;
+        }
+        e = 0;
+        CContourPiece* piece = new CContourPiece(s);
+        if (!piece) {
+            delete s;
+            e = kErrOutOfMemory;
+            break;
+        }
+        if ((e = pieces.Append(piece)) != 0) {
+            delete piece;
+            break;
+        }
+        bounds.Include(piece->bounds);
+    }
+    if (e) {
+        pieces.DeleteAll();
+        pieces.RemoveAll();
+        bounds.SetEmpty();
+    } else {
+        filled = path->GetFilled();
+        hidden = path->GetHidden();
+        closed = path->GetClosed();
+    }
+    *error = e;
+}
+
+ErrorCode CContour::Reverse() {
+    ErrorCode e = 0;
+    for (INT i = 0; i < pieces.count; ++i)
+        if ((e = Piece(i)->segment->Reverse()) != 0) {
+            ReportError(e, nullptr, kLine + 1);
+            break;
+        }
+    pieces.Reverse();
+    return e;
+}
+
+void CContour::UpdateBounds() {
+    bounds.SetEmpty();
+    for (INT i = 0; i < pieces.count; ++i) bounds.Include(Piece(i)->bounds);
+}
+
+ErrorCode CContour::GetEndPoints(CGeomPoint* start, CGeomPoint* end) const {
+    if (pieces.count == 0) return ReportError(kErrGeomUnsupported, nullptr, kLine + 2);
+    const CSegment* first = FirstSegment();
+    const CSegment* last = LastSegment();
+    ErrorCode e = first->PointAt(first->t0, start);
+    if (!e) e = last->PointAt(last->t1, end);
+    if (e) return ReportError(e, nullptr, kLine + 3);
+    return 0;
+}
+
+ErrorCode CContour::Append(CContour* other) {
+    ErrorCode e = pieces.AppendRange(other->pieces, 0, other->pieces.count);
+    if (e) return ReportError(e, nullptr, kLine + 4);
+    other->pieces.RemoveAll();
+    endNode = other->endNode;
+    return 0;
+}
+
+ErrorCode MovePiecesToPath(CContour* contour, IGeomPath* path) {
+    for (INT i = 0; i < contour->pieces.count; ++i) {
+        CContourPiece* piece = contour->Piece(i);
+        CSegment* s = piece->segment;
+        piece->segment = nullptr;
+        if (FAILED(path->AddSegment(s))) return ReportError(kErrNoElement, nullptr, kLine + 5);
+    }
+    return 0;
+}
+
+ErrorCode ContourOrientation(const CContour& contour, INT* sign) {
+    *sign = 0;
+    if (contour.pieces.count == 0) return ReportError(kErrGeomUnsupported, nullptr, kLine + 6);
+    double s = 0;
+    for (INT i = 0; i < contour.pieces.count; ++i) {
+        ErrorCode e = contour.Piece(i)->segment->AddAreaIntegral(&s);
+        if (e) return ReportError(e, nullptr, kLine + 7);
+    }
+    *sign = std::fabs(s) < 1e-9 ? 0 : (s < 0 ? -1 : 1);
+    return 0;
+}
+
+ErrorCode ContourListArea(const CContourList& list, double* area) {
+    *area = 0;
+    for (INT i = 0; i < list.count; ++i) {
+        const CContour* c = list.Contour(i);
+        for (INT k = 0; k < c->pieces.count; ++k) {
+            ErrorCode e = c->Piece(k)->segment->AddAreaIntegral(area);
+            if (e) return ReportError(e, nullptr, kLine + 8);
+        }
+    }
+    *area *= 0.5;
+    return 0;
+}
+
+namespace {
+
+// Records the crossing parameter t as a cut of the piece unless a cut lies
+// within the tolerance already.
+ErrorCode RecordCut(CContourPiece* piece, double t, double tolerance) {
+    int position, snapped;
+    ErrorCode e = piece->segment->SnapToListedParam(piece->cuts, t, tolerance, &position, &snapped);
+    if (!e && snapped == -1) e = piece->cuts.InsertAt(t, position);
+    return e;
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces of a contour sorted by the left edge of their boxes, so that the
+// pieces whose boxes may overlap a given box are found without a scan of
+// them all. The candidates of a box are handed out in piece order.
+class PieceSweep {
+public:
+    explicit PieceSweep(const CContour& c) : contour(c) {
+        const INT n = c.pieces.count;
+        entries = static_cast<Entry*>(MemNew(sizeof(Entry) * static_cast<size_t>(n > 0 ? n : 1)));
+        picks = static_cast<INT*>(MemNew(sizeof(INT) * static_cast<size_t>(n > 0 ? n : 1)));
+        if (!entries || !picks) return;
+        for (INT j = 0; j < n; ++j) {
+            const CGeomRect& r = c.Piece(j)->bounds;
+            entries[j] = Entry{r.xmin, j};
+            if (r.xmax - r.xmin > widest) widest = r.xmax - r.xmin;
+        }
+        std::sort(entries, entries + n, [](const Entry& x, const Entry& y) { return x.xmin < y.xmin; });
+        ready = true;
+    }
+    ~PieceSweep() {
+        MemDelete(entries);
+        MemDelete(picks);
+    }
+    PieceSweep(const PieceSweep&) = delete;
+    PieceSweep& operator=(const PieceSweep&) = delete;
+
+    // The pieces from `from` on whose boxes overlap the box (CGeomRect::Overlaps),
+    // ascending; *count of them in picks.
+    void Find(const CGeomRect& box, INT from, INT* count) {
+        *count = 0;
+        const INT n = contour.pieces.count;
+        if (!ready) {
+            for (INT j = from; j < n; ++j)
+                if (box.Overlaps(contour.Piece(j)->bounds)) picks[(*count)++] = j;
+            return;
+        }
+        // Slack beyond that of Overlaps, so that rounding loses no candidate.
+        const double lo = box.xmin - 2e-6 - widest, hi = box.xmax + 2e-6;
+        const Entry* first = std::lower_bound(entries, entries + n, lo,
+                                              [](const Entry& x, double v) { return x.xmin < v; });
+        for (const Entry* e = first; e < entries + n && e->xmin <= hi; ++e)
+            if (e->j >= from && box.Overlaps(contour.Piece(e->j)->bounds)) picks[(*count)++] = e->j;
+        std::sort(picks, picks + *count);
+    }
+
+    INT* picks = nullptr;
+
+private:
+    struct Entry {
+        double xmin;
+        INT j;
+    };
+    const CContour& contour;
+    Entry* entries = nullptr;
+    double widest = 0;
+    bool ready = false;
+};
+
+}  // namespace
+
+ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
+    const bool self = a == b;
+    PieceSweep sweep(*b);
+    if (!sweep.picks) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
+    for (INT i = 0; i < a->pieces.count; ++i) {
+        CContourPiece* pa = a->Piece(i);
+        ErrorCode e;
+        if (self && (e = pa->segment->SelfIntersections(&pa->cuts)) != 0) return ReportError(e, nullptr, kLine + 9);
+        INT found;
+        sweep.Find(pa->bounds, self ? i + 1 : 0, &found);
+        for (INT f = 0; f < found; ++f) {
+            const INT j = sweep.picks[f];
+            CContourPiece* pb = b->Piece(j);
+            CParamList la, lb;
+            if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
+                return ReportError(e, nullptr, kLine + 10);
+            const CSegment& sa = *pa->segment;
+            const CSegment& sb = *pb->segment;
+            for (INT k = 0; k < la.count && k < lb.count; ++k) {
+                double ta = la[k], tb = lb[k];
+                sa.SnapParamIfClose(sa.t0, tolerance, &ta);
+                sa.SnapParamIfClose(sa.t1, tolerance, &ta);
+                sb.SnapParamIfClose(sb.t0, tolerance, &tb);
+                sb.SnapParamIfClose(sb.t1, tolerance, &tb);
+                // The joint of two neighbouring pieces is no crossing.
+                if (self && j == i + 1 && ta == sa.t1 && tb == sb.t0) continue;
+                if ((e = RecordCut(pa, ta, tolerance)) != 0 || (e = RecordCut(pb, tb, tolerance)) != 0)
+                    return ReportError(e, nullptr, kLine + 11);
+            }
+        }
+    }
+    return 0;
+}
+
+ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double tolerance) {
+    const bool same = a == b;
+    for (INT i = 0; i < a->count; ++i)
+        for (INT j = same ? i : 0; j < b->count; ++j) {
+            CContour* ca = a->Contour(i);
+            CContour* cb = b->Contour(j);
+            if (!ca->bounds.Overlaps(cb->bounds)) continue;
+            ErrorCode e = IntersectContours(ca, cb, tolerance);
+            if (e) return ReportError(e, nullptr, kLine + 12);
+        }
+    return 0;
+}
+
+ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CContourPiece** newPiece) {
+    *kind = 0;
+    *newPiece = nullptr;
+    while (piece->cuts.count > 0) {
+        const double t = piece->cuts[piece->cuts.count - 1];
+        piece->cuts.RemoveRange(piece->cuts.count - 1, 1);
+        CSegment *before = nullptr, *after = nullptr;
+        ErrorCode e = piece->segment->Split(t, 2, &before, &after);
+        if (e) return ReportError(e, nullptr, kLine + 13);
+        if (!before && !after) return ReportError(kErrOutOfMemory, nullptr, kLine + 14);
+        if (before && before == after) {
+            // A closed curve opened at t: the piece keeps the one curve, now
+            // starting at the cut, and the contour counts as cut there.
+            delete piece->segment;
+            piece->segment = before;
+            piece->UpdateBounds();
+            piece->WrapSplitParams();
+            *kind = 4;
+            return 0;
+        }
+        if (before && !after) {
+            delete before;
+            if (index == lastIndex) continue;
+            *kind = 2;
+            return 0;
+        }
+        if (!before) {
+            delete after;
+            if (index != 0) *kind = 1;
+            return 0;
+        }
+        *kind = 3;
+        delete piece->segment;
+        piece->segment = before;
+        piece->UpdateBounds();
+        CContourPiece* tail = new CContourPiece(after);
+        if (!tail) {
+            delete after;
+            return ReportError(kErrOutOfMemory, nullptr, kLine + 15);
+        }
+        *newPiece = tail;
+        return 0;
+    }
+    return 0;
+}
+
+ErrorCode SplitContour(CContour* contour, CContour** out) {
+    *out = nullptr;
+    const INT last = contour->pieces.count - 1;
+    INT i = last, kind = 0;
+    CContourPiece* added = nullptr;
+    for (; i >= 0; --i) {
+        ErrorCode e = NextCut(contour->Piece(i), i, last, &kind, &added);
+        if (e) return ReportError(e, nullptr, kLine + 16);
+        if (kind != 0) break;
+    }
+    if (kind == 0) return ReportError(kErrNoElement, nullptr, kLine + 17);
+    if (kind == 4 && i == 0) {
+        // Opened at its first piece's start: already begins at the cut.
+        contour->closed = 0;
+        contour->UpdateBounds();
+        return 0;
+    }
+    const INT first = kind == 1 || kind == 4 ? i : i + 1;
+    CGeomObjectList& pieces = contour->pieces;
+    ErrorCode e = 0;
+    if (contour->closed) {
+        // The loop stays one contour, turned to begin at the cut.
+        if (added && (e = pieces.InsertAt(added, first)) != 0) {
+            delete added;
+            return ReportError(e, nullptr, kLine + 18);
+        }
+        std::rotate(pieces.items, pieces.items + first, pieces.items + pieces.count);
+        contour->closed = 0;
+        contour->UpdateBounds();
+        return 0;
+    }
+    CContour* tail = new CContour();
+    if (!tail) {
+        delete added;
+        return ReportError(kErrOutOfMemory, nullptr, kLine + 19);
+    }
+    if (added && (e = tail->pieces.Append(added)) != 0) {
+        delete added;
+        delete tail;
+        return ReportError(e, nullptr, kLine + 20);
+    }
+    if (first <= last) {
+        if ((e = tail->pieces.AppendRange(pieces, first, last - first + 1)) != 0) {
+            delete tail;
+            return ReportError(e, nullptr, kLine + 21);
+        }
+        pieces.RemoveRange(first, last - first + 1);
+    }
+    contour->filled = 0;
+    contour->closed = 0;
+    contour->UpdateBounds();
+    tail->UpdateBounds();
+    *out = tail;
+    return 0;
+}
+
+ErrorCode SplitAll(CContourList* list) {
+    for (INT i = list->count - 1; i >= 0; --i) {
+        for (;;) {
+            CContour* tail = nullptr;
+            ErrorCode e = SplitContour(list->Contour(i), &tail);
+            if (e == kErrNoElement) break;
+            if (e) return ReportError(e, nullptr, kLine + 23);
+            if (tail && (e = list->Append(tail)) != 0) {
+                delete tail;
+                return ReportError(e, nullptr, kLine + 24);
+            }
+        }
+    }
+    return 0;
+}

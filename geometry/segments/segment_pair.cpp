@@ -1,0 +1,317 @@
+#include "geometry/segments/segment_pair.h"
+
+#include <cmath>
+#include <utility>
+
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/base/param_list.h"
+#include "geometry/segments/segment.h"
+#include "platform/kernel/crt.h"
+
+namespace {
+
+constexpr SHORT kLine = 29900;
+constexpr double kEps = 1e-9;
+constexpr double kParallel = 1e-6;
+constexpr double kConverged = 1e-15;
+constexpr int kNewtonLimit = 20;
+
+// A disturbance of up to 1/64 of the range, away from the range's end.
+double Disturbance(const CSegment& s, double at) {
+    double r = static_cast<double>(CrtRand()) / 32767;
+    double d = r * (s.t1 - s.t0) / 64;
+    return at + d > s.t1 ? -d : d;
+}
+
+bool HasValueNear(const CParamList& list, double v) {
+    for (INT i = 0; i < list.count; ++i)
+        if (std::fabs(list[i] - v) <= kEps) return true;
+    return false;
+}
+
+}  // namespace
+
+ErrorCode AddIntersectionPair(double x, double y, INT swap, CParamList* firstList, CParamList* secondList) {
+    if (swap) std::swap(x, y);
+    if (HasValueNear(*firstList, x) || HasValueNear(*secondList, y)) return 0;
+    ErrorCode e = firstList->Append(x);
+    if (!e && (e = secondList->Append(y)) != 0) firstList->RemoveRange(firstList->count - 1, 1);
+    return e;
+}
+
+ErrorCode CSegmentPair::IntersectNear(double s0, double u0, double* sOut, double* uOut, INT* parallel) const {
+    const CSegment& a = *first;
+    const CSegment& b = *second;
+    double s = s0, u = u0;
+    *parallel = 0;
+    CGeomPoint pa, da, pb, db;
+    ErrorCode e = a.PointAndTangent(s, &pa, &da);
+    if (!e) e = b.PointAndTangent(u, &pb, &db);
+    if (e) return ReportError(e, nullptr, kLine + 1);
+    for (int i = 0; i <= kNewtonLimit; ++i) {
+        double det = Cross(da, db), ds, du;
+        if (std::fabs(det) <= kParallel) {
+            if (i > 0) {
+                *parallel = 1;
+                *sOut = s;  // the tangency search goes on from here
+                *uOut = u;
+                return ReportError(kErrNoMessage, nullptr, kLine + 2);
+            }
+            ds = Disturbance(a, s);
+            du = Disturbance(b, u);
+        } else {
+            CGeomPoint delta = pb - pa;
+            ds = Cross(delta, db) / det;
+            du = Cross(delta, da) / det;
+        }
+        if ((a.GetPeriod() != 0 && std::fabs(ds) > a.GetPeriod()) ||
+            (b.GetPeriod() != 0 && std::fabs(du) > b.GetPeriod()))
+            return ReportError(kErrNoMessage, nullptr, kLine + 3);
+        s += ds;
+        u += du;
+        e = a.PointAndTangent(s, &pa, &da);
+        if (!e) e = b.PointAndTangent(u, &pb, &db);
+        if (e) return ReportError(e, nullptr, kLine + 4);
+        if (std::fabs(ds) <= kConverged && std::fabs(du) <= kConverged) break;
+    }
+    *sOut = s;
+    *uOut = u;
+    if (std::fabs(pa.x - pb.x) > kEps || std::fabs(pa.y - pb.y) > kEps || !a.NormalizeParam(&s) ||
+        !b.NormalizeParam(&u))
+        return ReportError(kErrNoMessage, nullptr, kLine + 5);
+    *sOut = s;
+    *uOut = u;
+    return 0;
+}
+
+namespace {
+
+void SampleInterval(const CSegment& s, const CParamList& samples, INT i, double* lo, double* hi) {
+    *lo = i > 0 ? samples[i - 1] : s.t0;
+    *hi = i + 1 < samples.count ? samples[i + 1] : s.t1;
+}
+
+ErrorCode AddIfOnOther(const CSegment& s, double t, const CSegment& o, INT swap, CParamList* a, CParamList* b) {
+    CGeomPoint p, q;
+    double u, distance;
+    ErrorCode e = s.PointAt(t, &p);
+    if (!e) e = o.NearestPoint(p, &q, &u, &distance);
+    if (e) return e;
+    if (distance < kParallel) return AddIntersectionPair(t, u, swap, a, b);
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode CSegmentPair::AddEndpointContacts(CParamList* a, CParamList* b) const {
+    ErrorCode e = 0;
+    for (double t : {first->t0, first->t1})
+        if (!e) e = AddIfOnOther(*first, t, *second, swapped, a, b);
+    for (double t : {second->t0, second->t1})
+        if (!e) e = AddIfOnOther(*second, t, *first, !swapped, a, b);
+    return e;
+}
+
+ErrorCode CSegmentPair::FindTangency(double loA, double s, double hiA, double loB, double u, double hiB,
+                                     CParamList* a, CParamList* b) const {
+    bool onA = loA <= s && s <= hiA;
+    if (!onA && !(loB <= u && u <= hiB)) return kErrNoMessage;
+    CTangencyFunction f(onA ? first : second, onA ? second : first, onA ? loA : loB, onA ? hiA : hiB, onA ? u : s);
+    double x;
+    ErrorCode e = f.Search(onA ? s : u, &x);
+    if (e) return e;
+    double sA = onA ? x : f.u, uB = onA ? f.u : x;
+    if (!(f.squared < kParallel) || !first->NormalizeParam(&sA) || !second->NormalizeParam(&uB))
+        return kErrNoMessage;
+    return AddIntersectionPair(sA, uB, swapped, a, b);
+}
+
+ErrorCode CSegmentPair::IntersectAll(CParamList* a, CParamList* b) const {
+    CParamList sa, sb;
+    ErrorCode e = first->AddSampleParams(&sa);
+    if (!e) e = second->AddSampleParams(&sb);
+    if (e) return ReportError(e, nullptr, kLine + 6);
+    bool contactsAdded = false;
+    for (INT i = 0; i < sa.count; ++i)
+        for (INT j = 0; j < sb.count; ++j) {
+            double s, u;
+            INT parallel;
+            e = IntersectNear(sa[i], sb[j], &s, &u, &parallel);
+            if (e == 0) {
+                if ((e = AddIntersectionPair(s, u, swapped, a, b)) != 0) return ReportError(e, nullptr, kLine + 7);
+                continue;
+            }
+            if (e != kErrNoMessage) return ReportError(e, nullptr, kLine + 8);
+            if (!parallel) continue;
+            double loA, hiA, loB, hiB;
+            SampleInterval(*first, sa, i, &loA, &hiA);
+            SampleInterval(*second, sb, j, &loB, &hiB);
+            e = FindTangency(loA, s, hiA, loB, u, hiB, a, b);
+            if (e != kErrNoMessage) return e ? ReportError(e, nullptr, kLine + 9) : 0;
+            if (!contactsAdded) {
+                contactsAdded = true;
+                if ((e = AddEndpointContacts(a, b)) != 0) return ReportError(e, nullptr, kLine + 10);
+            }
+        }
+    return 0;
+}
+
+ErrorCode AddSelfCrossingNear(const CSegmentPair& pair, double s0, double u0, CParamList* list) {
+    double s, u;
+    INT parallel, at;
+    ErrorCode e = pair.IntersectNear(s0, u0, &s, &u, &parallel);
+    if (e == kErrNoMessage) return 0;
+    if (!e && std::fabs(s - u) > kEps && (e = list->SortedInsert(s, 1e-6, &at)) == 0)
+        e = list->SortedInsert(u, 1e-6, &at);
+    return e;
+}
+
+// --- the tangency search -----------------------------------------------------------
+
+CTangencyFunction::CTangencyFunction(const CSegment* s, const CSegment* o, double lo, double hi, double startU)
+    : segment(s), other(o), u(startU) {
+    a = lo;
+    b = hi;
+    tolerance = tolerance2 = 1e-15;
+    iterationLimit = 20;
+}
+
+ErrorCode CTangencyFunction::Value(double x, double* value) {
+    t = x;
+    CGeomPoint p, d, q;
+    ErrorCode e = segment->PointAndTangent(x, &p, &d);
+    if (e) return e;
+    double uNew, sq;
+    INT c;
+    if ((e = other->ProjectFrom(p, u, &q, &uNew, &sq, &c)) != 0) return e;
+    u = uNew;
+    squared = sq;
+    clamped = c;
+    foot[0] = q.x;
+    foot[1] = q.y;
+    if (!c) last = (q - p).Dot(d);
+    *value = last;
+    return 0;
+}
+
+ErrorCode CTangencyFunction::Search(double x, double* root) {
+    double step = (b - a) / 16, upper = b, lower = a;
+    if (std::fabs(b - a) <= 1e-15) return kErrNoMessage;
+    ErrorCode e = 0;
+    for (int guard = 0; std::fabs(upper - lower) > 1e-15 && guard < 4096; ++guard) {
+        double f;
+        if ((e = Value(x, &f)) != 0) return e;
+        if (clamped) {
+            CGeomPoint q(foot[0], foot[1]), back;
+            double s2, sq;
+            INT c;
+            if (segment->ProjectFrom(q, x, &back, &s2, &sq, &c) == 0) {
+                x = s2;
+                squared = sq;
+            }
+        }
+        if (f <= 0)
+            upper = x;
+        else
+            lower = x;
+        if ((upper - lower) / 2 < step)
+            x = (upper + lower) / 2;
+        else
+            x += f <= 0 ? -step : step;
+    }
+    double k1, k2, d1x, d1y, d2x, d2y;
+    if (segment->Evaluate(x, nullptr, nullptr, &d1x, &d1y, &k1) == 0 &&
+        other->Evaluate(u, nullptr, nullptr, &d2x, &d2y, &k2) == 0 &&
+        std::fabs(Cross(CGeomPoint(d1x, d1y), CGeomPoint(d2x, d2y))) <= kEps) {
+        if (d1x * d2x + d1y * d2y < 0) k2 = -k2;
+        if (std::fabs(k1 - k2) <= kEps) return kErrNoMessage;  // coincident, not touching
+    }
+    if (!(squared <= kParallel)) return kErrNoMessage;
+    *root = x;
+    return 0;
+}
+
+// --- a line and an arc -------------------------------------------------------------
+
+ErrorCode CLineArcPair::IntersectAll(CParamList* firstList, CParamList* secondList) const {
+    const CLineSegment& line = *static_cast<const CLineSegment*>(first);
+    const CEllipticalArc& arc = *static_cast<const CEllipticalArc*>(second);
+    CGeomPoint n = line.direction;
+    n.TurnLeft();
+    INT count;
+    double th[2];
+    ErrorCode e = SolveCosSin(n.Dot(arc.axisU), n.Dot(arc.axisV), n.Dot(arc.centre - line.origin), &count, &th[0],
+                              &th[1]);
+    if (e) return ReportError(e, nullptr, kLine + 11);
+    for (INT i = 0; i < count; ++i) {
+        double theta = th[i];
+        if (!arc.NormalizeParam(&theta)) continue;
+        CGeomPoint p, q;
+        double s, distance;
+        if ((e = arc.PointAt(theta, &p)) != 0 || (e = line.NearestPoint(p, &q, &s, &distance)) != 0)
+            return ReportError(e, nullptr, kLine + 12);
+        if (distance < kEps && (e = AddIntersectionPair(s, theta, swapped, firstList, secondList)) != 0)
+            return ReportError(e, nullptr, kLine + 13);
+    }
+    return 0;
+}
+
+// --- making pairs ------------------------------------------------------------------
+
+ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, CSegmentPair** out) {
+    *out = nullptr;
+    INT swapped = 0;
+    bool plain = false;
+    if (b->GetKind() < a->GetKind()) {
+        if (!allowSwap)
+            plain = true;
+        else
+            std::swap(a, b), swapped = 1;
+    }
+    DWORD k2 = b->GetKind();
+    CSegmentPair* pair;
+    if (plain || a->GetKind() != kSegmentLine)
+        pair = new CSegmentPair(a, b, swapped);
+    else if (k2 == kSegmentLine)
+        pair = new CLineLinePair(a, b, swapped);
+    else if (k2 == kSegmentCircularArc || k2 == kSegmentEllipticalArc)
+        pair = new CLineArcPair(a, b, swapped);
+    else
+        pair = new CSegmentPair(a, b, swapped);
+    if (!pair) return ReportError(kErrOutOfMemory, nullptr, kLine + 14);
+    *out = pair;
+    return 0;
+}
+
+ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList) {
+    CSegmentPair* pair;
+    ErrorCode e = MakeSegmentPair(a, b, 1, &pair);
+    if (e) return e;
+    e = pair->IntersectAll(firstList, secondList);
+    delete pair;
+    return e;
+}
+
+ErrorCode SegmentsOverlap(const CSegment* a, const CSegment* b, INT reversed, INT* result) {
+    *result = 0;
+    CSegmentPair* pair;
+    ErrorCode e = MakeSegmentPair(a, b, 1, &pair);
+    if (e) return e;
+    const CSegment& sa = *pair->first;
+    const CSegment& sb = *pair->second;
+    double t, s, sq;
+    CGeomPoint p, tb, q, ta;
+    INT clamped;
+    if ((e = sb.RandomInteriorPoint(&t, &p, &tb)) == 0) {
+        e = sa.ProjectFrom(p, reversed ? sa.t1 - t : t, &q, &s, &sq, &clamped);
+        if (e == kErrNoMessage) {
+            e = 0;
+        } else if (e == 0 && sq <= 1e-12 && (e = sa.PointAndTangent(s, &q, &ta)) == 0) {
+            *result = Cross(tb, ta) < kParallel ? 1 : 0;
+        }
+    }
+    delete pair;
+    if (e) return ReportError(e, nullptr, kLine + 15);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#include "geometry/shapes/drawing_scale.h"
+
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "formula/eval/cell_inheritance.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+
+namespace {
+
+constexpr WORD kRowPageProperties = 10;
+constexpr int kPageScaleOffset = 4 * 9;
+constexpr int kDrawingScaleOffset = 5 * 9;
+
+BYTE CheckedUnit(BYTE unit) {
+    if (unit < 48 || unit > 79 || unit == 48 || unit == 63 || unit == 64)
+        return static_cast<BYTE>(rsvd_appcb.MeasurementSystem_Page);
+    return unit;
+}
+
+double CheckedScale(double s) { return s >= 1e-9 ? s : 1.0; }  // NaN too
+
+}  // namespace
+
+ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale, BYTE* drawingUnit) {
+    BYTE row[512] = {};
+    ErrorCode e = kErrNoElement;
+    if (page) {
+        SheetCursor c;
+        InitSheetCursor(&c, page, 0);
+        e = SeekSheet(&c, 0);
+        if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, kRowPageProperties, row, sizeof row, nullptr, nullptr);
+        if (e == kErrBufferTooSmall) e = 0;
+        ReleaseSheetCursor(&c);
+    }
+    double p = 1.0, d = 1.0;
+    BYTE pu = 0, du = 0;
+    if (!e) {
+        pu = row[kPageScaleOffset];
+        du = row[kDrawingScaleOffset];
+        std::memcpy(&p, row + kPageScaleOffset + 1, 8);
+        std::memcpy(&d, row + kDrawingScaleOffset + 1, 8);
+    }
+    if (pageScale) *pageScale = CheckedScale(p);
+    if (drawingScale) *drawingScale = CheckedScale(d);
+    if (pageUnit) *pageUnit = CheckedUnit(pu);
+    if (drawingUnit) *drawingUnit = CheckedUnit(du);
+    return e;
+}

@@ -1,0 +1,159 @@
+// Paths: one connected chain of segments, the geometry of one Geometry
+// section of a shape (its corners rounded by the shape's Rounding) or the
+// line a freehand stroke made. A path is flattened into a point sink,
+// measured, reversed, written back as rows, made into a shape of its own,
+// and stored as a byte record: u32 segment count, then each segment's
+// record. A framework object behind IGeomPath.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/component/class_catalogue.h"
+#include "core/component/com_object.h"
+#include "geometry/base/geom_object_list.h"
+#include "geometry/segments/segment.h"
+#include "geometry/shapes/shape_draw_record.h"
+#include "sheet/transform_row.h"
+
+struct ActionContext;
+struct SheetCursor;
+struct SnapPlace;
+struct UndoLog;
+class CPath;
+class CParamCurve;
+struct GeometryRowImage;
+
+constexpr CLSID CLSID_CPath = FrameworkGuid(0x000D0000);
+constexpr IID IID_IGeomPath = FrameworkGuid(0x000D0001);
+
+constexpr WORD kNoShape = 0xFFFF;
+
+struct IGeomPath : IUnknown {
+    STDMETHOD_(INT, GetSegmentCount)() PURE;  // 3
+    // Builds the path from Geometry section s (section id s + 10) of the
+    // cursor's sheet; 0 also for a section that does not exist (the path
+    // then empty). Only a failing append fails, leaving the path empty.
+    STDMETHOD_(ErrorCode, ReadGeometrySection)(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor) PURE;  // 4
+    // Strokes the path into the sink (without the closing line of an open
+    // filled path), retrying at 4 times the tolerance when a segment fails,
+    // up to 10 attempts; the context's tolerance is restored.
+    STDMETHOD_(ErrorCode, FlattenPath)(IGeomContext* context, CPointSink* sink) PURE;  // 5
+    // The first segment's start (atEnd 0) or the last one's end; any output may be null.
+    STDMETHOD(EvaluateEnd)(INT atEnd, double* x, double* y, double* dx, double* dy, double* curvature) PURE;  // 6
+    STDMETHOD_(INT, GetClosed)() PURE;  // 7
+    STDMETHOD_(INT, GetFilled)() PURE;  // 8
+    STDMETHOD_(INT, GetHidden)() PURE;  // 9
+    // Widens the extents by the segments through the context's current transform.
+    STDMETHOD(AddPathBounds)(IGeomContext* context, double* xmin, double* xmax, double* ymin, double* ymax) PURE;  // 10
+    // The path takes the segment over (also on failure, when it deletes it).
+    STDMETHOD(AddSegment)(CSegment* segment) PURE;  // 11
+    // closed from the ends (within 1e-6); an empty path gives S_FALSE.
+    STDMETHOD(UpdateClosed)() PURE;  // 12
+    STDMETHOD(AppendRows)(SheetCursor* cursor, WORD* row) PURE;  // 13
+    // A new Geometry section of the cursor's sheet holding the path.
+    STDMETHOD_(ErrorCode, WriteSection)(SheetCursor* cursor) PURE;  // 14
+    // A copy of segment i, mapped by the context's current transform when a
+    // context is given; the index must be within the path.
+    STDMETHOD(GetSegmentCopy)(INT index, IGeomContext* context, CSegment** out) PURE;  // 15
+    STDMETHOD_(INT, GetRecordSize)() PURE;  // 16
+    // The record into the buffer of size bytes; E_UNEXPECTED for an empty
+    // path, a buffer too small, or a segment kind without a record.
+    STDMETHOD(WriteRecord)(BYTE* buffer, DWORD size) PURE;  // 17
+    // Replaces the segments by those of the record of length bytes;
+    // E_UNEXPECTED, the path left empty, for a count below 1 or a count or
+    // segment that does not fit.
+    STDMETHOD(ReadRecord)(const BYTE* buffer, DWORD length) PURE;  // 18
+    STDMETHOD(SetFlags)(INT filled, INT hidden) PURE;  // 19
+    STDMETHOD(AppendRowsEx)(const TransformRow* row, SheetCursor* cursor, INT mode, WORD* rowIndex) PURE;  // 20
+    STDMETHOD(ReversePath)() PURE;  // 21
+    STDMETHOD(GetLength)(double* length) PURE;  // 22
+    STDMETHOD(NearestPointOnPath)(const double point[2], double nearest[2], double* distance) PURE;  // 23
+    // A new shape of the path in the command's parent sheet; *shape is
+    // 0xFFFF on entry and after a failure.
+    STDMETHOD_(ErrorCode, CreateShapeFromPath)(ActionContext* action, INT allowOneD, const SnapPlace* begin,
+                                               const SnapPlace* end, WORD* shape) PURE;  // 24
+    // Line ends: drawn at one end of the path, and their extents.
+    STDMETHOD(AddArrowhead)(IGeomContext* context, INT end, BYTE kind, BYTE sizeIndex, double lineWeight,
+                            CPointSink* stroke, CPointSink* fill) PURE;  // 25
+    STDMETHOD(AddArrowheadExtents)(IGeomContext* context, const ShapeDrawRecord* record, INT end, double* xmin,
+                                   double* xmax, double* ymin, double* ymax) PURE;  // 26
+    STDMETHOD_(CPath*, GetPathObject)() PURE;  // 27
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+class CPath : public CVCOMObject, public CVInterface<IGeomPath> {
+    PLX_FRAMEWORK_CLASS(CPath)
+
+public:
+    CPath() = default;
+    ~CPath() = default;
+
+    STDMETHODIMP_(INT) GetSegmentCount() override { return segments.count; }
+    STDMETHODIMP_(ErrorCode) ReadGeometrySection(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor) override;
+    STDMETHODIMP_(ErrorCode) FlattenPath(IGeomContext* context, CPointSink* sink) override;
+    STDMETHODIMP EvaluateEnd(INT atEnd, double* x, double* y, double* dx, double* dy, double* curvature) override;
+    STDMETHODIMP_(INT) GetClosed() override { return closed; }
+    STDMETHODIMP_(INT) GetFilled() override { return filled; }
+    STDMETHODIMP_(INT) GetHidden() override { return hidden; }
+    STDMETHODIMP AddPathBounds(IGeomContext* context, double* xmin, double* xmax, double* ymin, double* ymax) override;
+    STDMETHODIMP AddSegment(CSegment* segment) override;
+    STDMETHODIMP UpdateClosed() override;
+    STDMETHODIMP AppendRows(SheetCursor* cursor, WORD* row) override;
+    STDMETHODIMP_(ErrorCode) WriteSection(SheetCursor* cursor) override;
+    STDMETHODIMP GetSegmentCopy(INT index, IGeomContext* context, CSegment** out) override;
+    STDMETHODIMP_(INT) GetRecordSize() override;
+    STDMETHODIMP WriteRecord(BYTE* buffer, DWORD size) override;
+    STDMETHODIMP ReadRecord(const BYTE* buffer, DWORD length) override;
+    STDMETHODIMP SetFlags(INT f, INT h) override {
+        filled = f;
+        hidden = h;
+        return S_OK;
+    }
+    STDMETHODIMP AppendRowsEx(const TransformRow* row, SheetCursor* cursor, INT mode, WORD* rowIndex) override;
+    STDMETHODIMP ReversePath() override;
+    STDMETHODIMP GetLength(double* length) override;
+    STDMETHODIMP NearestPointOnPath(const double point[2], double nearest[2], double* distance) override;
+    STDMETHODIMP_(ErrorCode) CreateShapeFromPath(ActionContext* action, INT allowOneD, const SnapPlace* begin,
+                                                 const SnapPlace* end, WORD* shape) override;
+    STDMETHODIMP AddArrowhead(IGeomContext* context, INT end, BYTE kind, BYTE sizeIndex, double lineWeight,
+                              CPointSink* stroke, CPointSink* fill) override;
+    STDMETHODIMP AddArrowheadExtents(IGeomContext* context, const ShapeDrawRecord* record, INT end, double* xmin,
+                                     double* xmax, double* ymin, double* ymax) override;
+    STDMETHODIMP_(CPath*) GetPathObject() override { return this; }
+
+    // Puts the ends on B and E and maps the path into the frame of a
+    // one-dimensional shape from B to E: (0, 0) to (1, 0) in fractions of
+    // its width and height. 2624 when B and E lie within 1e-6; reported.
+    ErrorCode MapPathToOneD(const CGeomPoint& b, const CGeomPoint& e, double* height, double* baseline);
+    // The path's Geometry section, its id in *section.
+    ErrorCode WriteSectionAt(SheetCursor* cursor, BYTE* section);
+
+    CSegment* Segment(INT i) const { return static_cast<CSegment*>(segments[i]); }
+    // The segments that are stroked and measured: all but the closing line
+    // of an open filled path.
+    INT OutlineCount() const { return segments.count - (filled && !closed && segments.count > 0 ? 1 : 0); }
+
+    CGeomObjectList segments;
+    INT hidden = 0;
+    INT closed = 0;
+    INT filled = 0;
+};
+
+// The end of making a shape (*shape, 0xFFFF when none was made) after the
+// step that gave e: on success events are resumed (when suspended) and the
+// shape-added event fired; on failure the shape goes (undone to the mark
+// with a log, else deleted) and *shape becomes 0xFFFF. The cursor is
+// released; its result is returned.
+ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCursor* cursor, UndoLog* log, int mark,
+                              int suspended);
+
+// A new path by class identifier; null when it cannot be made.
+IGeomPath* NewGeomPath();
+
+// The spline whose SplineStart row the path reader has just read into
+// *image at *row of Geometry section s: previous is the point before it.
+// Returns the curve, or null with *status set. In both cases *row, *image,
+// *rowType and *readStatus describe the first row after the spline (its
+// read failed when *readStatus is not 0), and *current is the spline's last
+// point (on failure, the last point of its rows).
+CParamCurve* ReadSplineRowsInPath(CGeomPoint* previous, CGeomPoint* current, SheetCursor* cursor, WORD s, WORD* row,
+                                  GeometryRowImage* image, WORD* rowType, ErrorCode* readStatus, ErrorCode* status);
