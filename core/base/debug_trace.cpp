@@ -142,40 +142,21 @@ void DebugStream::Number(const char* digits) {
     afterMark_ = false;
 }
 
+template <class T>
+DebugStream& DebugStream::Formatted(const char* format, T value) {
+    char digits[64];
+    std::snprintf(digits, sizeof digits, format, value);
+    Number(digits);
+    return *this;
+}
+
 DebugStream& DebugStream::InsertPointer(const void* p) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-    Number(digits);
-    return *this;
+    return Formatted("%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
 }
-
-DebugStream& DebugStream::InsertLongDouble(long double v) {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%Lg", v);
-    Number(digits);
-    return *this;
-}
-
-DebugStream& DebugStream::InsertDouble(double v) {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%g", v);
-    Number(digits);
-    return *this;
-}
-
-DebugStream& DebugStream::InsertULong(unsigned long v) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%lu", v);
-    Number(digits);
-    return *this;
-}
-
-DebugStream& DebugStream::InsertLong(long v) {
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%ld", v);
-    Number(digits);
-    return *this;
-}
+DebugStream& DebugStream::InsertLongDouble(long double v) { return Formatted("%Lg", v); }
+DebugStream& DebugStream::InsertDouble(double v) { return Formatted("%g", v); }
+DebugStream& DebugStream::InsertULong(unsigned long v) { return Formatted("%lu", v); }
+DebugStream& DebugStream::InsertLong(long v) { return Formatted("%ld", v); }
 
 DebugStream& DebugStream::InsertText(const char* text) {
     if (!text || !*text) return *this;

@@ -68,6 +68,9 @@ public:
 
 private:
     void Number(const char* digits);
+    // A number written by the format, then under the token rules.
+    template <class T>
+    DebugStream& Formatted(const char* format, T value);
     void Put(const char* text, size_t length);
 
     char buffer_[200];

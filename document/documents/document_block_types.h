@@ -7,6 +7,9 @@
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 
+// Sheet blocks (the sheets' own types, 70 to 78) as the documents meet them in their trees.
+constexpr WORD kFirstSheetType = 70;
+constexpr WORD kLastSheetType = 78;
 constexpr WORD kDocumentRootType = 20;
 constexpr WORD kPageType = 21;
 constexpr WORD kColourTableType = 22;

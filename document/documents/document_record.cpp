@@ -1,14 +1,12 @@
 #include "document/documents/document_record.h"
 
-#include <type_traits>
-
-#include "document/printers/reference_device.h"
-
 #include <cstring>
+#include <type_traits>
 
 #include "core/store/object_store.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
+#include "document/printers/reference_device.h"
 #include "platform/kernel/handles.h"
 
 namespace {
@@ -20,8 +18,6 @@ ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, sta
 constexpr WORD kMasterCopySourceOffset = 16;  // word 8: the master a copy was made from
 constexpr WORD kMasterCopyChangedOffset = 18;
 constexpr DWORD kSheetFlagWordOffset = 16;    // word 8 of a sheet block
-constexpr WORD kFirstSheetType = 70;
-constexpr WORD kLastSheetType = 78;
 
 WORD WordAt(const BlockRef* ref, DWORD offset) {
     if (!ref || !ref->address || ref->size < offset + 2) return 0xFFFF;

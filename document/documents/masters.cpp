@@ -16,8 +16,6 @@ namespace {
 constexpr SHORT kLine = 11000;
 ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(kLine + line)); }
 
-constexpr WORD kFirstSheetType = 70;
-constexpr WORD kLastSheetType = 78;
 constexpr WORD kSingleRows = 1;
 constexpr WORD kTransformRow = 1;
 constexpr WORD kEndpointsRow = 4;

@@ -15,8 +15,6 @@ namespace {
 constexpr SHORT kLine = 10800;
 ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(kLine + line)); }
 
-constexpr WORD kFirstSheetType = 70;
-constexpr WORD kLastSheetType = 78;
 constexpr WORD kCellPageWidth = 0;
 constexpr WORD kCellPageHeight = 1;
 constexpr WORD kCellDrawingSizeType = 6;
