@@ -115,8 +115,7 @@ ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& inf
     return e ? e : p;
 }
 
-// Line ends drawn into the arrowhead lists. The geometry's line ends answer
-// E_NOTIMPL until they are built: the line is then drawn without them.
+// Line ends drawn into the arrowhead lists; the path is shortened under them.
 ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPath* path, ShapeDeviceGeometry* g) {
     if (!info.line.BeginArrow && !info.line.EndArrow) return 0;
     CPolyPolylineSink outline, fill;
@@ -127,7 +126,6 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
         if (!kinds[end]) continue;
         HRESULT hr = path->AddArrowhead(gctx, end, kinds[end], info.line.arrowSize, info.line.LineWeight.value,
                                         &outline, &fill);
-        if (hr == E_NOTIMPL) return 0;
         if (FAILED(hr)) return kErrGeomUnsupported;
     }
     return 0;

@@ -91,7 +91,7 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
     // it) becomes a new document saved under that name.
     if (kind < 1 || kind > 4) return 0;
     if (ErrorCode e = RequireCommand(kCmdNewDocument)) return e;
-    NewDocumentRequest n{};
+    NewDocumentParams n{};
     n.size = sizeof n;
     n.fileKind = kind;
     if (RunCommand(App().frameWindow, kCmdNewDocument, &n)) return 0;

@@ -20,16 +20,6 @@ constexpr WORD kCmdSaveFileAs = 1285;
 constexpr WORD kCmdPrintRequest = 1290;
 
 #pragma pack(push, 1)
-// The parameter record of command 1281.
-struct NewDocumentRequest {
-    WORD size;  // 285
-    DWORD noWindows;
-    DWORD storage;
-    char templatePath[265];
-    WORD fileKind;
-    DWORD document;
-    BYTE result[4];
-};
 // Command 1003's record.
 struct CloseRequest {
     WORD size;  // 8
@@ -37,8 +27,6 @@ struct CloseRequest {
     DWORD flags;
 };
 #pragma pack(pop)
-static_assert(sizeof(NewDocumentRequest) == 285);
-static_assert(offsetof(NewDocumentRequest, fileKind) == 275);
 static_assert(sizeof(CloseRequest) == 8);
 // Command 1010 takes a print request (383 bytes, as command 1290 does).
 constexpr WORD kPrintCommandRecordSize = 383;

@@ -26,7 +26,19 @@ struct FileCommandParams {
     DWORD noRecent;
     DWORD dock;
 };
+// The parameter record of command 1281 (New).
+struct NewDocumentParams {
+    WORD size;  // 285
+    DWORD noWindows;
+    DWORD storage;
+    char templateName[265];
+    WORD fileKind;
+    DWORD document;  // out
+    DWORD result;    // out, without windows
+};
 #pragma pack(pop)
+static_assert(sizeof(NewDocumentParams) == 285);
+static_assert(offsetof(NewDocumentParams, fileKind) == 275);
 static_assert(sizeof(FileCommandParams) == 588);
 static_assert(offsetof(FileCommandParams, path) == 2);
 static_assert(offsetof(FileCommandParams, asCopy) == 536);

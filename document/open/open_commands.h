@@ -24,25 +24,10 @@ constexpr UINT kIdsNoLogoSwitch = 5103;
 constexpr WORD kDockStencilRequest = 5;
 constexpr int kRecentFileCount = 4;
 
-#pragma pack(push, 1)
-// The open commands take FileCommandParams (shell/open_file_request.h).
-// Pointers are 32-bit handles (AddressToHandle32); a document handed back is
-// the caller's to release (ReleaseHandle32).
-struct NewDocumentParams {
-    WORD size;  // 285
-    DWORD noWindows;
-    DWORD storage;
-    char templateName[265];
-    WORD fileKind;
-    DWORD document;  // out
-    DWORD result;    // out, without windows
-};
-#pragma pack(pop)
-static_assert(sizeof(NewDocumentParams) == 285);
-static_assert(offsetof(NewDocumentParams, templateName) == 10);
-static_assert(offsetof(NewDocumentParams, fileKind) == 275);
-static_assert(offsetof(NewDocumentParams, document) == 277);
-static_assert(offsetof(NewDocumentParams, result) == 281);
+// The open and New commands take FileCommandParams and NewDocumentParams
+// (shell/open_file_request.h). Pointers in them are 32-bit handles
+// (AddressToHandle32); a document handed back is the caller's to release
+// (ReleaseHandle32).
 
 const char* GetRecentFileName(int n);
 ErrorCode UpdateRecentFileList(const char* path);

@@ -138,10 +138,10 @@ WORD RecordOpen(ActionContext* c, void* parameter) {
     return 0;
 }
 WORD RecordNew(ActionContext* c, void* parameter) {
-    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(NewDocumentRequest), kLevelNone), 0;
+    if (c->phase == kPhaseDescribe) return Describe(parameter, sizeof(NewDocumentParams), kLevelNone), 0;
     if (c->phase == kPhaseDo) {
         g_run.push_back(kCmdNewDocument);
-        const WORD kind = static_cast<NewDocumentRequest*>(parameter)->fileKind;  // packed: read by value
+        const WORD kind = static_cast<NewDocumentParams*>(parameter)->fileKind;  // packed: read by value
         EXPECT_EQ(kind, g_kind);
     }
     return 0;
