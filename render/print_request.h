@@ -84,16 +84,7 @@ struct PrintDocumentServices {
 void RegisterPrintDocumentServices(const PrintDocumentServices* services);
 const PrintDocumentServices* PrintDocuments();
 
-// The modeless abort dialog, registered by the shell. With nothing
-// registered there is no dialog and the user cannot cancel.
-struct PrintDialogServices {
-    void (*ShowAbortDialog)(const char* caption, const char* text);
-    void (*SetAbortDialogStatus)(const char* text);
-    // Dispatches the dialog's pending messages; true once the user cancelled.
-    bool (*PumpAbortDialogMessages)();
-    void (*CloseAbortDialog)();
-};
-void RegisterPrintDialogServices(const PrintDialogServices* services);
+// The abort dialog while printing: geometry/base/abort_pump.h.
 
 // The document's set-up (the default without a document or service).
 void GetDocumentPrintSetup(DocumentRecord* document, PrintSetupRecord* out);

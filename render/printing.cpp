@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "geometry/base/abort_pump.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
@@ -23,7 +24,6 @@ constexpr SHORT kLine = 31500;  // trace lines of this file: kLine + n
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
 const PrintDocumentServices* g_docs = nullptr;
-const PrintDialogServices* g_dialog = nullptr;
 bool g_cancelled = false;
 
 constexpr UINT kJobNameString = 5000;  // "PLEXA"
@@ -33,7 +33,7 @@ constexpr WORD kPageStoreType = 21;
 constexpr WORD kMasterStoreType = 30;
 
 bool Cancelled() {
-    if (g_dialog && g_dialog->PumpAbortDialogMessages && g_dialog->PumpAbortDialogMessages()) g_cancelled = true;
+    if (PumpAbortMessages()) g_cancelled = true;
     return g_cancelled;
 }
 
@@ -61,11 +61,11 @@ std::string BaseName(const std::string& path) {
 }
 
 void ShowStatus(BlockRef* page) {
-    if (!g_dialog || !g_dialog->SetAbortDialogStatus || !g_docs || !g_docs->GetPageName) return;
+    if (!g_docs || !g_docs->GetPageName) return;
     char name[64] = {};
     if (g_docs->GetPageName(page, name, sizeof name) == 0) {
         name[sizeof name - 1] = 0;
-        g_dialog->SetAbortDialogStatus(name);
+        SetAbortDialogText(name);
     }
 }
 
@@ -117,7 +117,6 @@ ErrorCode PrintRange(JobState& job, const PrintRequest* request) {
 
 void RegisterPrintDocumentServices(const PrintDocumentServices* services) { g_docs = services; }
 const PrintDocumentServices* PrintDocuments() { return g_docs; }
-void RegisterPrintDialogServices(const PrintDialogServices* services) { g_dialog = services; }
 
 ErrorCode ReadPrintRequest(const void* bytes, DWORD length, PrintRequest* out) {
     if (!bytes || length < sizeof(PrintRequest)) return Fail(kErrBadPrintRequest, __LINE__);
@@ -201,9 +200,9 @@ ErrorCode PrintCommand(DocumentRecord* document, const PrintTarget& target, Prin
     }
     std::string title;
     MakePrintJobTitle(document, &title);
-    if (g_dialog && g_dialog->ShowAbortDialog) g_dialog->ShowAbortDialog("Printing...", title.c_str());
+    ShowAbortDialog("Printing...", title.c_str());
     e = PrintDocumentPages(dc, document, request, target);
-    if (g_dialog && g_dialog->CloseAbortDialog) g_dialog->CloseAbortDialog();
+    CloseAbortDialog();
     DeleteDC(dc);
     request->printerDC = 0;
     return e;

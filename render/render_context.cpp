@@ -6,6 +6,8 @@
 
 #include "core/base/heap.h"
 #include "formula/functions/point_functions.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/operations/shape_operation_command.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
@@ -150,6 +152,19 @@ ErrorCode MapPointThroughPage(double* outX, double* outY, double x, double y, WO
 }
 
 const PointMappingServices kPointMapping = {MapPointThroughPage};
+
+// The shape operations take each shape's geometry in the page's coordinates.
+ErrorCode MakeShapePageContext(BlockRef* store, WORD shape, WORD page, IGeomContext** out) {
+    *out = nullptr;
+    RenderContext ctx;
+    ErrorCode e = InitRenderContext(&ctx);
+    if (!e) e = SetRenderShapeTransform(&ctx, store, shape, page);
+    if (!e) e = CreateGeomContext(&ctx, out);
+    FreeRenderContext(&ctx);
+    return e ? ReportError(e, nullptr, kLine + 11) : 0;
+}
+const ShapeOperationServices kShapeOperations = {MakeShapePageContext};
+
 const bool kRegistered = (RegisterRenderContext(), true);
 
 }  // namespace
@@ -157,6 +172,7 @@ const bool kRegistered = (RegisterRenderContext(), true);
 void RegisterRenderContext() {
     (void)kRegistered;
     RegisterPointMappingServices(&kPointMapping);
+    RegisterShapeOperationServices(&kShapeOperations);
 }
 
 void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRelease = release; }

@@ -17,6 +17,8 @@
 #include "document/open/open_commands.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "geometry/editing/fit_curve_options.h"
+#include "geometry/operations/shape_operation_command.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "platform/kernel/process.h"
@@ -220,16 +222,27 @@ const MessageMapEntry kDocumentsMap[] = {
 
 // --- render caches and printing ----------------------------------------------
 
+// The container with an order list that the OLE server document makes
+// without a parent block.
+const TypeDescriptor kOleServerTypes[] = {
+    {375, 0, 0, kKindOrderedContainer, 2, "OLE server container", nullptr},
+};
+
 WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     DWORD count = 0;
     const TypeDescriptor* types = RenderCacheBlockTypes(&count);
     if (ErrorCode e = RegisterBlockTypes(types, static_cast<WORD>(count)); e && e != kErrTypeRegisteredTwice)
         return Failed(e, __LINE__);
+    if (ErrorCode e = RegisterBlockTypes(kOleServerTypes, 1); e && e != kErrTypeRegisteredTwice)
+        return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
 
+// The print commands, the seven shape operations, and Fit Curve's options.
 WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterPrintCommands();
+    RegisterShapeOperationCommands();
+    ResetFitCurveOptions();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -6,7 +6,19 @@ const AbortDialogServices* g_abort = nullptr;
 
 void RegisterAbortDialog(const AbortDialogServices* services) { g_abort = services; }
 
+ErrorCode ShowAbortDialog(const char* caption, const char* text) {
+    return g_abort && g_abort->ShowAbortDialog ? g_abort->ShowAbortDialog(caption, text) : 0;
+}
+
+void SetAbortDialogText(const char* text) {
+    if (g_abort && g_abort->SetAbortDialogText) g_abort->SetAbortDialogText(text);
+}
+
 int PumpAbortMessages() {
     if (!g_abort || !g_abort->PumpAbortMessages) return 0;
     return g_abort->PumpAbortMessages() ? 1 : 0;
+}
+
+void CloseAbortDialog() {
+    if (g_abort && g_abort->CloseAbortDialog) g_abort->CloseAbortDialog();
 }

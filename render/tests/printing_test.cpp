@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/base/abort_pump.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/kernel/handles.h"
@@ -60,7 +61,7 @@ protected:
     }
     void TearDown() override {
         RegisterPrintDocumentServices(nullptr);
-        RegisterPrintDialogServices(nullptr);
+        RegisterAbortDialog(nullptr);
         g_print = nullptr;
         PageTest::TearDown();
     }
@@ -201,8 +202,8 @@ TEST_F(PrintTest, APageLargerThanThePaperPrintsOnTiles) {
 }
 
 TEST_F(PrintTest, CancelBetweenSheetsEndsTheJobSilently) {
-    static const PrintDialogServices dialog = {nullptr, nullptr, [] { return g_print->drawn > 0; }, nullptr};
-    RegisterPrintDialogServices(&dialog);
+    static const AbortDialogServices dialog = {nullptr, nullptr, [] { return g_print->drawn > 0 ? 1 : 0; }, nullptr};
+    RegisterAbortDialog(&dialog);
     PrintRequest r = Range(0, 3);
     EXPECT_EQ(PrintCommand(Document(), PrintTarget{}, &r), kErrCancel);
     EXPECT_EQ(opened.size(), 1u);

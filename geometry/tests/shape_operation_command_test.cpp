@@ -1,0 +1,253 @@
+// The shape-operation commands on a selection: the shapes taken in, the
+// progress dialog and its cancel, the new shapes, the deletion of the shapes
+// taken in, and the roll-back of everything after a failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/store/block_walk.h"
+#include "geometry/base/abort_pump.h"
+#include "geometry/operations/shape_operation.h"
+#include "geometry/operations/shape_operation_command.h"
+#include "geometry/tests/path_fixture.h"
+#include "shell/action_context.h"
+#include "shell/undo.h"
+#include "sheet/model/model_undo.h"
+#include "sheet/model/selection_blocks.h"
+#include "sheet/model/sheet_model_start.h"
+
+namespace path_test {
+namespace {
+
+constexpr WORD kOther = 6;
+constexpr WORD kEmpty = 7;
+
+UndoLog* g_log = nullptr;
+
+// The template's formatting: a line format row on the new shape.
+ErrorCode CopyFormat(BlockRef* store, WORD shape, WORD, int, UndoLog*) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ErrorCode e = SeekSheet(&t, shape);
+    if (!e) e = sheet_builder::CreateRowIn(&t, kSectionSingleRows, 2, 133);
+    ReleaseSheetCursor(&t);
+    return e;
+}
+
+// The shapes' geometry as it stands, in page coordinates (their own here).
+ErrorCode PageContext(BlockRef*, WORD, WORD, IGeomContext** out) {
+    *out = NewGeomContext(1e-6);
+    return *out ? 0 : 1;
+}
+const ShapeOperationServices kContexts = {PageContext};
+
+// The dialog: what it was shown, and a cancel at the n-th pump.
+struct Dialog {
+    std::vector<std::string> shown;
+    int pumps = 0;
+    int cancelAt = 0;
+    bool open = false;
+};
+Dialog* g_dialog = nullptr;
+const AbortDialogServices kDialog = {
+    [](const char* caption, const char*) -> ErrorCode {
+        g_dialog->shown.push_back(std::string("caption:") + caption);
+        g_dialog->open = true;
+        return 0;
+    },
+    [](const char* text) { g_dialog->shown.push_back(text); },
+    []() -> int { return ++g_dialog->pumps == g_dialog->cancelAt ? 1 : 0; },
+    []() { g_dialog->open = false; },
+};
+
+class ShapeOperationCommandTest : public PathTest {
+protected:
+    void SetUp() override {
+        PathTest::SetUp();
+        RegisterSheetModel();
+        g_log = &log;
+        services = kFakeModel;
+        services.ActionUndoLog = [](ActionContext*) { return g_log; };
+        services.GetUndoMark = [](UndoLog* l) { return UndoMarkOf(l); };
+        services.UndoToMark = [](UndoLog* l, int mark) -> ErrorCode {
+            g_model->undoneTo.push_back(mark);
+            SheetCursor t;
+            InitSheetCursor(&t, g_model->store, 0);
+            ErrorCode e = RollBackToMark(l, mark, &t);
+            ReleaseSheetCursor(&t);
+            return e;
+        };
+        services.CopyShapeFormat = CopyFormat;
+        RegisterGeometryModelServices(&services);
+        RegisterGeometryRowWriters(&kRecordingWriters);
+        RegisterShapeOperationServices(&kContexts);
+        g_dialog = &dialog;
+        RegisterAbortDialog(&kDialog);
+
+        // Shape 5: the unit square; shape 6 the same moved by (0.5, 0.5);
+        // shape 7 with Width and Height 0.
+        Square(0, true);
+        MakeShapeWithSquare(kOther, 0.5);
+        MakeSheet(store, kEmpty);
+        AddRow(store, kEmpty, kSectionSingleRows, 1, 155);
+        WriteCells(kEmpty, kSectionSingleRows, 1, {0.5, 0.5, 0, 0, 0, 0, 0});
+        ASSERT_EQ(CreateSelection(nullptr, &selection, store, kPage), 0);
+        // Nothing holds the shapes open, so that they can be deleted.
+        for (BlockRef*& ref : held) ReleaseBlock(&ref, nullptr, 0);
+        held.clear();
+        shapeSheet = nullptr;
+        ReleaseSheetCursor(&c);
+        InitSheetCursor(&c, store, 0);
+        action.source = kSourceAutomation;
+        action.commandId = kCmdUnion;
+        action.phase = kPhaseDo;
+    }
+    void TearDown() override {
+        if (selection) EXPECT_EQ(DeleteSelection(&selection), 0);
+        RegisterAbortDialog(nullptr);
+        RegisterShapeOperationServices(nullptr);
+        g_dialog = nullptr;
+        g_log = nullptr;
+        FreeUndoStorage(&log);
+        g_written.clear();
+        PathTest::TearDown();
+    }
+    void MakeShapeWithSquare(WORD sheet, double at) {
+        MakeSheet(store, sheet);
+        AddRow(store, sheet, kSectionSingleRows, 1, 155);
+        WriteCells(sheet, kSectionSingleRows, 1, {0.5, 0.5, 1, 1, 0.5, 0.5, 0});
+        Section(0, 0, sheet);
+        const double pts[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+        for (WORD i = 0; i < 5; ++i)
+            Row(0, static_cast<WORD>(i + 1), i ? kRowLineTo : kRowStart, {pts[i][0] + at, pts[i][1] + at}, sheet);
+    }
+    void Select(WORD sheet, DWORD flags) {
+        SelectionItem item{kSheetShape, sheet, 5, 0xFFFF, 0, flags};
+        BlockRef* added = nullptr;
+        ASSERT_EQ(AddSelectionItem(selection, kSelectionItemType, &item, sizeof item, &added), 0);
+        reinterpret_cast<SelectionItem*>(added->address)->flags = flags;  // as the test says, primary or not
+        ReleaseSelectionItem(&added);
+    }
+    bool Exists(WORD sheet) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const bool found = SeekSheet(&t, sheet) == 0;
+        ReleaseSheetCursor(&t);
+        return found;
+    }
+    // The flags of the selection's items, in order.
+    std::vector<DWORD> ItemFlags() {
+        std::vector<DWORD> out;
+        BlockRef* walk = nullptr;
+        while (WalkBlockTree(selection, &walk, kWalkFirstChild) == 0)
+            if (const SelectionItem* i = SelectionItemOf(walk)) out.push_back(DWORD{i->flags});
+        WalkBlockTree(selection, &walk, kWalkRelease);
+        return out;
+    }
+    ErrorCode Run() { return RunShapeOperation(selection, &action); }
+
+    GeometryModelServices services{};
+    UndoLog log;
+    Dialog dialog;
+    BlockRef* selection = nullptr;
+    ActionContext action{};
+};
+
+TEST_F(ShapeOperationCommandTest, UnionMakesOneShapeAndDeletesTheShapesTakenIn) {
+    Select(kShape, kItemPrimary);
+    Select(kOther, 0);
+    Select(kEmpty, 0);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(model.created2D.size(), 1u);
+    EXPECT_FALSE(g_written.empty());
+    // Every shape taken in is deleted, the empty one too, which gave nothing.
+    EXPECT_FALSE(Exists(kShape));
+    EXPECT_FALSE(Exists(kOther));
+    EXPECT_FALSE(Exists(kEmpty));
+    EXPECT_EQ(ItemFlags(), (std::vector<DWORD>{kItemPrimary | kItemTakenIn, kItemTakenIn, kItemTakenIn}));
+    // An Automation request shows no dialog.
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_TRUE(model.undoneTo.empty());
+
+    // Undo takes the deletions back.
+    action.phase = kPhaseUndo;
+    EXPECT_EQ(ShapeOperationCommand(&action, nullptr), 0);
+    EXPECT_TRUE(Exists(kShape));
+    EXPECT_TRUE(Exists(kOther));
+}
+
+TEST_F(ShapeOperationCommandTest, GroupedItemsAreLeftOutAndTheirMarkCleared) {
+    Select(kShape, kItemPrimary);
+    Select(kOther, kItemInside | kItemTakenIn);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_FALSE(Exists(kShape));
+    EXPECT_TRUE(Exists(kOther));
+    EXPECT_EQ(ItemFlags(), (std::vector<DWORD>{kItemPrimary | kItemTakenIn, kItemInside}));
+}
+
+TEST_F(ShapeOperationCommandTest, WithoutAPrimaryShapeNothingChanges) {
+    Select(kShape, 0);
+    Select(kOther, 0);
+    EXPECT_EQ(Run(), kErrGeomArgument);
+    EXPECT_TRUE(model.created2D.empty());
+    EXPECT_TRUE(Exists(kShape));
+    EXPECT_TRUE(Exists(kOther));
+    EXPECT_EQ(model.undoneTo, (std::vector<int>{0}));
+
+    // Trim needs none: each piece is formatted like its own shape.
+    action.commandId = kCmdTrim;
+    model.undoneTo.clear();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(model.undoneTo.empty());
+}
+
+TEST_F(ShapeOperationCommandTest, AUserSeesTheProgressAndCanCancel) {
+    action.source = kSourceMenu;
+    Select(kShape, kItemPrimary);
+    Select(kOther, 0);
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(dialog.shown, (std::vector<std::string>{"caption:Operation", "Processing Shape 1", "Processing Shape 2",
+                                                      "Assembling"}));
+    EXPECT_FALSE(dialog.open);
+}
+
+TEST_F(ShapeOperationCommandTest, ACancelWhileTakingShapesInChangesNothing) {
+    action.source = kSourceMenu;
+    Select(kShape, kItemPrimary);
+    Select(kOther, 0);
+    for (int at : {2, 3}) {
+        SCOPED_TRACE(at);
+        dialog = Dialog{};
+        dialog.cancelAt = at;  // between the shapes, then before assembling
+        model.undoneTo.clear();
+        EXPECT_EQ(Run(), kErrCancel);
+        EXPECT_TRUE(model.created2D.empty());
+        EXPECT_TRUE(Exists(kShape));
+        EXPECT_TRUE(Exists(kOther));
+        EXPECT_FALSE(dialog.open);
+    }
+}
+
+TEST_F(ShapeOperationCommandTest, AFailureWhileMakingTheNewShapesRollsBack) {
+    Select(kShape, kItemPrimary);
+    Select(kOther, 0);
+    services.CopyShapeFormat = [](BlockRef*, WORD, WORD, int, UndoLog*) -> ErrorCode { return 0xFFFF; };
+    EXPECT_EQ(Run(), 0xFFFF);
+    EXPECT_EQ(model.undoneTo, (std::vector<int>{0}));
+    EXPECT_TRUE(Exists(kShape));
+    EXPECT_TRUE(Exists(kOther));
+}
+
+TEST_F(ShapeOperationCommandTest, WithoutARendererNoShapeIsTakenIn) {
+    RegisterShapeOperationServices(nullptr);
+    Select(kShape, kItemPrimary);
+    EXPECT_EQ(Run(), kErrGeomUnsupported);
+    EXPECT_TRUE(Exists(kShape));
+    EXPECT_TRUE(model.created2D.empty());
+    // And no selection at all is no work.
+    EXPECT_EQ(RunShapeOperation(nullptr, &action), 0);
+}
+
+}  // namespace
+}  // namespace path_test
