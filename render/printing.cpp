@@ -65,7 +65,7 @@ void ShowStatus(BlockRef* page) {
     char name[64] = {};
     if (g_docs->GetPageName(page, name, sizeof name) == 0) {
         name[sizeof name - 1] = 0;
-        SetAbortDialogText(name);
+        SetAbortPumpStatus(name);
     }
 }
 
@@ -200,9 +200,9 @@ ErrorCode PrintCommand(DocumentRecord* document, const PrintTarget& target, Prin
     }
     std::string title;
     MakePrintJobTitle(document, &title);
-    ShowAbortDialog("Printing...", title.c_str());
+    ShowAbortPump("Printing...", title.c_str());
     e = PrintDocumentPages(dc, document, request, target);
-    CloseAbortDialog();
+    CloseAbortPump();
     DeleteDC(dc);
     request->printerDC = 0;
     return e;

@@ -17,6 +17,7 @@
 #include "document/open/open_commands.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/operations/shape_operation_command.h"
 #include "geometry/shapes/frame_fit.h"
@@ -30,6 +31,7 @@
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
 #include "sheet/model/sheet_structure.h"
+#include "shell/abort_dialog.h"
 #include "shell/document_open.h"
 #include "shell/document_table.h"
 #include "shell/handler_chain.h"
@@ -222,6 +224,12 @@ const MessageMapEntry kDocumentsMap[] = {
 
 // --- render caches and printing ----------------------------------------------
 
+// The abort dialog of printing and the shape operations.
+ErrorCode ShowAbort(const char* caption, const char* text) { return ShowAbortDialog(caption, text, nullptr); }
+int PumpAbort() { return PumpAbortDialogMessages() ? 1 : 0; }
+const AbortDialogServices kAbortDialog = {ShowAbort, SetAbortDialogText, SetAbortDialogStatus, PumpAbort,
+                                          CloseAbortDialog};
+
 // The container with an order list that the OLE server document makes
 // without a parent block.
 const TypeDescriptor kOleServerTypes[] = {
@@ -235,6 +243,7 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
         return Failed(e, __LINE__);
     if (ErrorCode e = RegisterBlockTypes(kOleServerTypes, 1); e && e != kErrTypeRegisteredTwice)
         return Failed(e, __LINE__);
+    RegisterAbortDialog(&kAbortDialog);
     return PassToNextHandler(node, record, parameter);
 }
 

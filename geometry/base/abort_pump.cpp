@@ -6,12 +6,16 @@ const AbortDialogServices* g_abort = nullptr;
 
 void RegisterAbortDialog(const AbortDialogServices* services) { g_abort = services; }
 
-ErrorCode ShowAbortDialog(const char* caption, const char* text) {
+ErrorCode ShowAbortPump(const char* caption, const char* text) {
     return g_abort && g_abort->ShowAbortDialog ? g_abort->ShowAbortDialog(caption, text) : 0;
 }
 
-void SetAbortDialogText(const char* text) {
+void SetAbortPumpText(const char* text) {
     if (g_abort && g_abort->SetAbortDialogText) g_abort->SetAbortDialogText(text);
+}
+
+void SetAbortPumpStatus(const char* text) {
+    if (g_abort && g_abort->SetAbortDialogStatus) g_abort->SetAbortDialogStatus(text);
 }
 
 int PumpAbortMessages() {
@@ -19,6 +23,6 @@ int PumpAbortMessages() {
     return g_abort->PumpAbortMessages() ? 1 : 0;
 }
 
-void CloseAbortDialog() {
+void CloseAbortPump() {
     if (g_abort && g_abort->CloseAbortDialog) g_abort->CloseAbortDialog();
 }

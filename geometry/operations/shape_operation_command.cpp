@@ -42,7 +42,7 @@ ErrorCode LoadText(UINT id, char (&buffer)[kTextSize]) {
 void ShowProgress(const char* format, int count) {
     char text[kTextSize + 16];
     std::snprintf(text, sizeof text, format, count);
-    SetAbortDialogText(text);
+    SetAbortPumpText(text);
 }
 
 // A selection item of a shape that the command takes: a shape's item whose
@@ -128,7 +128,7 @@ ErrorCode OperationRun::Run(bool* undo) {
     user = action->source != kSourceAutomation;
     if (user) {
         if (ErrorCode e = LoadText(kStrOperationCaption, caption)) return Report(e, 4);
-        if (ErrorCode e = ShowAbortDialog(caption, nullptr)) return Report(e, 5);
+        if (ErrorCode e = ShowAbortPump(caption, nullptr)) return Report(e, 5);
         dialog = true;
         if (ErrorCode e = LoadText(kStrProcessingShape, message)) return Report(e, 6);
     }
@@ -199,7 +199,7 @@ ErrorCode RunShapeOperation(BlockRef* selection, ActionContext* action) {
         const GeometryModelServices* model = GeometryServices();
         if (run.log && model && model->UndoToMark) model->UndoToMark(run.log, 0);
     }
-    if (run.dialog) CloseAbortDialog();
+    if (run.dialog) CloseAbortPump();
     delete run.operation;
     return e == kErrCancel ? e : Report(e, 10);
 }

@@ -93,7 +93,7 @@ CParamCurve* FigureEight() {
 
 int g_pumps = 0;
 int CancelOnSecond() { return ++g_pumps >= 2; }
-const AbortDialogServices kCancelling = {nullptr, nullptr, CancelOnSecond, nullptr};
+const AbortDialogServices kCancelling = {nullptr, nullptr, nullptr, CancelOnSecond, nullptr};
 
 TEST(SegmentPair, FigureEightCrossesItself) {
     CParamCurve* c = FigureEight();

@@ -57,6 +57,7 @@ const AbortDialogServices kDialog = {
         return 0;
     },
     [](const char* text) { g_dialog->shown.push_back(text); },
+    nullptr,
     []() -> int { return ++g_dialog->pumps == g_dialog->cancelAt ? 1 : 0; },
     []() { g_dialog->open = false; },
 };

@@ -83,6 +83,9 @@ WindowClass* FindClassLocked(LPCSTR className) {
     return ClassNamed(FoldName(className));
 }
 
+// The keyboard focus of each thread.
+thread_local HWND g_focus = 0;
+
 WindowRecord* Live(HWND hwnd) {
     WindowRecord* w = Windows().Find(hwnd);
     if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -285,6 +288,7 @@ BOOL DestroyWindow(HWND hwnd) {
     if (!w) return FALSE;
     if (w->destroying) return TRUE;
     w->destroying = true;
+    if (g_focus == hwnd || (g_focus && IsChild(hwnd, g_focus))) g_focus = 0;
     // Owned windows go first.
     std::vector<HWND> owned;
     Windows().ForEach([&](HWND h, WindowRecord& r) {
@@ -599,6 +603,61 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     if (!w) return FALSE;
     w->text = text ? text : "";
     return TRUE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    WindowRecord* w = Live(hwnd);
+    if (!w) return FALSE;
+    const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    w->style = enable ? w->style & ~WS_DISABLED : w->style | WS_DISABLED;
+    if (wasDisabled == (enable != FALSE)) SendMessageA(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+HWND SetFocus(HWND hwnd) {
+    if (hwnd && !Live(hwnd)) return 0;
+    const HWND previous = g_focus;
+    if (previous == hwnd) return previous;
+    g_focus = hwnd;
+    if (previous && Live(previous)) SendMessageA(previous, WM_KILLFOCUS, static_cast<WPARAM>(hwnd), 0);
+    if (hwnd) SendMessageA(hwnd, WM_SETFOCUS, static_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() { return g_focus; }
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    for (WindowRecord* w = Live(hwnd); w && (w->style & WS_CHILD) && w->parent; w = Live(w->parent))
+        if (w->parent == parent) return TRUE;
+    return FALSE;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    WindowRecord* w = Live(hwnd);
+    return w && (w->style & WS_CHILD) ? static_cast<int>(w->id) : 0;
+}
+
+int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
+    WindowRecord* w = Live(hwnd);
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    if (!w) return 0;
+    std::string name = w->className;
+    {
+        ClassTable& t = Classes();
+        std::lock_guard<std::mutex> lock(t.mutex);
+        auto it = t.byName.find(w->className);
+        if (it != t.byName.end()) name = it->second.name;
+    }
+    const int n = std::min(static_cast<int>(name.size()), size - 1);
+    std::memcpy(buffer, name.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
 }
 
 ScrollBarState* ScrollBarStateOf(HWND hwnd, int bar, bool create) {

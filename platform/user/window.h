@@ -158,3 +158,19 @@ BOOL IsIconic(HWND hwnd);
 // Nothing is painted yet: TRUE for a live window.
 BOOL UpdateWindow(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
+// Sets or clears WS_DISABLED, sending WM_ENABLE when that changes; TRUE when
+// the window was disabled before.
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+// The calling thread's keyboard focus: WM_KILLFOCUS to the window losing it,
+// WM_SETFOCUS to the one taking it; the previous focus window (0 for none,
+// and for a window that is not live). A destroyed window loses the focus.
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+// Whether the window is a child (at any depth) of the parent.
+BOOL IsChild(HWND parent, HWND hwnd);
+// The id of a child window (its menu argument at creation).
+int GetDlgCtrlID(HWND hwnd);
+// The name of the window's class as it was registered, cut to size - 1
+// characters; its length (0 for a window that is not live).
+int GetClassNameA(HWND hwnd, LPSTR buffer, int size);

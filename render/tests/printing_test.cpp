@@ -202,7 +202,7 @@ TEST_F(PrintTest, APageLargerThanThePaperPrintsOnTiles) {
 }
 
 TEST_F(PrintTest, CancelBetweenSheetsEndsTheJobSilently) {
-    static const AbortDialogServices dialog = {nullptr, nullptr, [] { return g_print->drawn > 0 ? 1 : 0; }, nullptr};
+    static const AbortDialogServices dialog = {nullptr, nullptr, nullptr, [] { return g_print->drawn > 0 ? 1 : 0; }, nullptr};
     RegisterAbortDialog(&dialog);
     PrintRequest r = Range(0, 3);
     EXPECT_EQ(PrintCommand(Document(), PrintTarget{}, &r), kErrCancel);
