@@ -15,6 +15,7 @@
 #include "shell/copy_protocol.h"
 #include "shell/handler_chain.h"
 #include "shell/startup_alerts.h"
+#include "shell/ui/program_cursors.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
 
@@ -29,6 +30,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(7, TraceBreak),
     PLEXA_EXPORT(8, RemoveSplash),
     PLEXA_EXPORT(9, ShowSplashBitmap),
+    PLEXA_EXPORT(10, RestoreProgramCursor),
     PLEXA_EXPORT(11, ExitInstance),
     PLEXA_EXPORT(12, InitInstance),
     PLEXA_EXPORT(13, AlertByStringId),

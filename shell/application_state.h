@@ -23,6 +23,7 @@ struct ApplicationState {
     bool menuless = false;
     bool tourAvailable = false;
     bool printAndQuit = false;  // a /p run: nobody is there to answer a dialog
+    bool instanceStarted = false;  // the library's start-up has finished
     WORD shownError = 0;        // an error already shown in full, not shown again at start-up
 
     HWND frameWindow = 0;

@@ -155,6 +155,7 @@ WORD InitInstance(const char* commandLine, int showCommand) {
     if (!error) error = ProcessCommandLine(a.commandLine.c_str());
     if (!error) {
         g_started = true;
+        a.instanceStarted = true;
         if (a.switches.embedding) {
             if (a.frameWindow) ShowWindow(a.frameWindow, SW_HIDE);
         } else if (!a.printAndQuit) {
@@ -177,6 +178,7 @@ bool IsInstanceStarted() { return g_started; }
 WORD ExitInstance() {
     if (!g_started) return 0;
     g_started = false;
+    App().instanceStarted = false;
     for (DWORD step : {kMsgShutdownFirst, kMsgShutdownUndoStack, DWORD(2013), DWORD(2014), DWORD(2015), kMsgShutdownQueue})
         BroadcastStep(&g_record, step);
     LeaveInstance(&g_record);
