@@ -1,0 +1,40 @@
+// The program's logical palette: 48 entries of the interface's own colours,
+// then the 24 colours of each open document that has a drawing view, and
+// the colour references of document colours.
+#pragma once
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+struct DocumentRecord;
+
+constexpr WORD kInterfaceColours = 48;
+constexpr WORD kDocumentPaletteColours = 24;
+constexpr UINT kMsgPaletteChanged = 2046;
+
+// Which documents have a drawing view, from the drawing windows when they
+// register it; with nothing registered no document has one.
+struct PaletteDocumentServices {
+    bool (*HasDrawingView)(DocumentRecord* document);
+};
+void RegisterPaletteDocumentServices(const PaletteDocumentServices* services);
+
+// Rebuilds the palette and its document list (each document's palette base
+// from 48, in the order of the document list) and marks it changed. 2 when
+// memory runs out, the previous palette then deleted.
+ErrorCode CreateAppPalette();
+void DeleteAppPalette();
+HPALETTE AppPalette();
+// The entries of the palette last built.
+WORD AppPaletteEntries(BYTE (*out)[4], WORD max);
+// Rebuilds the palette when the document is not in it yet.
+ErrorCode EnsureDocumentInPalette(DocumentRecord* document);
+// Its place in the list is marked free when it closes.
+void ForgetDocumentPalette(DocumentRecord* document);
+// The document's palette base (48 when it is not listed).
+WORD DocumentPaletteBase(DocumentRecord* document);
+// On a display of more than 8 bits a pixel the colour table's RGB value,
+// else the index into the program palette.
+COLORREF GetDocumentColorRef(WORD index, DocumentRecord* document);
+// Selects the program palette (or the default one) into the context.
+HPALETTE SelectAppPalette(HDC dc, HPALETTE palette);
