@@ -550,7 +550,7 @@ ErrorCode GetEndGlueReport(WORD end, DWORD* glueMode, WORD* glueFlags) {
         if (!e) *glueFlags = static_cast<WORD>((first ? 1 : 0) | (second ? 2 : 0));
         object->ops->Release(object);
     }
-    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+    return e && e != kErrNoElement ? ReportError(e, nullptr, kLine + __LINE__) : e;
 }
 
 void RegisterRoutingFunctions() {

@@ -89,7 +89,8 @@ WORD ChooseFacingSide(const GlueBox& box1, const GlueBox& box2, WORD preferred, 
 // code (traced) when the object fails.
 ErrorCode GetGlueBox(const ValueRecord* endReference, GlueBox* out);
 // The glue report of the sheet in work's begin (0) or end (1): its mode and
-// its flags packed as 1 and 2. 1 when nothing reports glue.
+// its flags packed as 1 and 2. 1 when nothing reports glue; another code
+// (traced) when the object fails.
 ErrorCode GetEndGlueReport(WORD end, DWORD* glueMode, WORD* glueFlags);
 
 // Installs the routing routines into the function table.
