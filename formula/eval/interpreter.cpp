@@ -279,6 +279,12 @@ int ValueToBoolean(ValueRecord* v) {
     return 1;
 }
 
+bool FirstCellOfValue(const ValueRecord* value, CellRef* out) {
+    const ValueContext* top = TopValueContext();
+    *out = kEmptyCellRef;
+    return top && value && FirstCellOf(top, value, out);
+}
+
 BYTE DereferenceValue(ValueRecord* value, bool useStoredValue) {
     if (!IsAnyReference(value->tag)) return 0;
     return ReadReferencedCell(value, useStoredValue);

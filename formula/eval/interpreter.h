@@ -44,6 +44,10 @@ int ValueToBoolean(ValueRecord* value);
 // Replaces a reference (tags 112 to 121) by the value of the cell it names;
 // returns 0 or the error kind (#REF! for a cell no sheet supplies).
 BYTE DereferenceValue(ValueRecord* value, bool useStoredValue);
+// The first cell a reference value names, its sheet translated as the value
+// conversions do for formulas that come from a master; false for a value
+// that is no cell, block or name reference, or without a current context.
+bool FirstCellOfValue(const ValueRecord* value, CellRef* out);
 
 // A 9-byte record {tag, 8 payload bytes}.
 #pragma pack(push, 1)

@@ -1,6 +1,5 @@
 #include "sheet/model/formula_ref_walks.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/store/block_ref.h"
@@ -129,8 +128,3 @@ void RetargetRowTokens(const CellRef& row, WORD newRow, BYTE* formula) {
     });
 }
 
-double RoundToMultiple(double value, double step) {
-    if (step == 0) return value;
-    double base = std::floor(value / step) * step;
-    return (value - base >= step / 2 || base == 0) ? base + step : base;
-}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/base/errors.h"
+#include "formula/functions/route_spacing.h"
 #include "platform/types.h"
 #include "sheet/cell_ref.h"
 
@@ -42,4 +43,3 @@ ErrorCode RebindFormulaRefsInPlace(SheetCursor* cursor, BYTE* formula);
 // Rows of references to exactly the row (112 with its sheet, 114 own sheet)
 // become newRow.
 void RetargetRowTokens(const CellRef& row, WORD newRow, BYTE* formula);
-double RoundToMultiple(double value, double step);

@@ -1,0 +1,245 @@
+// Connector routing: 100 connectors whose ends are glued to one rectangle
+// (EndTrigger naming it), their route in _UCON formulas of Scratch cells,
+// on a page filled with shapes up to the store's sheet ids. One iteration
+// moves every connector's begin point (BeginX through the shape cell
+// setter, recalculation off) and switches recalculation on, which
+// recalculates every route cell: end directions, the simple-route test, the
+// geometry type and the six leg coordinates, each fetching its glue boxes
+// through the shape model's connection geometry.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/base/app_control_block.h"
+#include "formula/eval/cell_inheritance.h"
+#include "formula/eval/formula_sheet_links.h"
+#include "formula/functions/builtin_functions.h"
+#include "formula/functions/point_functions.h"
+#include "formula/functions/route_spacing.h"
+#include "formula/functions/routing_functions.h"
+#include "formula/recalc/bench/bench_engine.h"
+#include "formula/recalc/cell_text.h"
+#include "formula/recalc/recalc_loop.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/recalc/store_standard_formula.h"
+#include "formula/recalc/store_value.h"
+#include "sheet/model/sheet_model_start.h"
+#include "sheet/model/sheet_structure.h"
+#include "sheet/model/shape_cell_setters.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/sheet_record.h"
+#include "sheet/transform_row.h"
+
+namespace {
+
+constexpr int kConnectors = 100;
+// Sheet ids are 16-bit: the page holds as many shapes as a store can name.
+constexpr int kShapes = 65000;
+constexpr BYTE kScratch = 6;
+constexpr WORD kScratchRowType = 158;
+
+// The point mapping the drawing gives the formulas, for this page's
+// unrotated shapes: a shape's local coordinates are the page's shifted by
+// its pin less its local pin.
+bool Origin(BlockRef* store, WORD sheet, double* x, double* y) {
+    *x = *y = 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheet);
+    const SheetRecord* r = e ? nullptr : CursorSheetRecord(&c);
+    bool page = r && r->parent == kNoSheet;
+    TransformRow t{};
+    if (r && !page) {
+        e = GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(&t), sizeof t, nullptr, nullptr);
+        if (e == kErrBufferTooSmall) e = 0;
+    }
+    ReleaseSheetCursor(&c);
+    if (!r || e) return false;
+    if (!page) {
+        *x = t.PinX.value - t.LocPinX.value;
+        *y = t.PinY.value - t.LocPinY.value;
+    }
+    return true;
+}
+ErrorCode MapThroughPage(double* xo, double* yo, double x, double y, WORD from, WORD to, BlockRef* store) {
+    double fx, fy, tx, ty;
+    if (!Origin(store, from, &fx, &fy) || !Origin(store, to, &tx, &ty)) return 2101;
+    *xo = x + fx - tx;
+    *yo = y + fy - ty;
+    return 0;
+}
+const PointMappingServices kMapping = {MapThroughPage};
+
+struct Engine {
+    BlockRef* root = StartBenchEngine([] { RegisterSheetBlockTypes(); });
+    Engine() {
+        RegisterFormulaSheetLinks();
+        StartRecalculation();
+        rsvd_appcb.LoopLimit = 40;
+        RegisterSheetModel();
+        RegisterBuiltinFunctions();
+        RegisterPointMappingServices(&kMapping);
+    }
+};
+
+ErrorCode Put(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell, const char* text) {
+    WORD at = 0, at2 = 0;
+    return SetCellFormulaText(c, CellRef{sheet, row, section, cell}, 32, 32, text, false, false, &at, &at2, nullptr);
+}
+
+ErrorCode AddRow(SheetCursor* c, WORD sheet, BYTE section, WORD row) {
+    WORD position, entry;
+    WORD type = section == kScratch ? kScratchRowType : LocateRowBlock(nullptr, section, row, &position, &entry);
+    if (SeekSheetCell(c, sheet, section, row, kNoCell) == 0) return 0;  // a starting row
+    ErrorCode e = SeekSheet(c, sheet);
+    if (!e && section == kScratch) e = InsertRows(c, section, type, row, kNoId, nullptr, nullptr);
+    if (!e && section != kScratch) e = InsertRows(c, section, type, position, entry, nullptr, nullptr);
+    return e;
+}
+
+// The route of a connector: directions, the simple-route test and the
+// geometry type in row 0, the legs of each kind in rows 1 to 3.
+const char* const kRoute[][3] = {
+    {"_UCON_BEGTYP(BeginX, BeginY, EndX, EndY, BegTrigger)", "_UCON_ENDTYP(BeginX, BeginY, EndX, EndY, EndTrigger)",
+     "_UCON_SIMPLE(Scratch.X1, Scratch.Y1, BeginX, EndX, BeginY, EndY, BegTrigger, EndTrigger)"},
+    {"_UCON_X1(Scratch.X1, Scratch.Y1, FALSE, BeginX, EndX, 0, 1, BegTrigger, EndTrigger, 0)",
+     "_UCON_Y1(Scratch.X1, Scratch.Y1, FALSE, BeginY, EndY, 0, 1, BegTrigger, EndTrigger, 0)",
+     "_UCON_GEOTYP(Scratch.X1, Scratch.Y1)"},
+    {"_UCON_X2(Scratch.X1, Scratch.Y1, BeginX, EndX, 1, BegTrigger, EndTrigger, 0)",
+     "_UCON_Y2(Scratch.X1, Scratch.Y1, BeginY, EndY, 1, BegTrigger, EndTrigger, 0)", nullptr},
+    {"_UCON_X3(Scratch.X1, Scratch.Y1, BeginX, EndX, 1, 1, BegTrigger, EndTrigger, 0)",
+     "_UCON_Y3(Scratch.X1, Scratch.Y1, BeginY, EndY, 1, 1, BegTrigger, EndTrigger, 0)", nullptr},
+};
+constexpr BYTE kRouteCells[3] = {0, 1, 2};  // X, Y, A of a Scratch row
+
+struct Page {
+    BlockRef* store = nullptr;
+    WORD page = kNoSheet, rect = kNoSheet;
+    std::vector<WORD> connectors;
+    int routeCells = 0;
+};
+
+ErrorCode MakeShape(SheetCursor* c, WORD page, WORD* id) {
+    ErrorCode e = CreateSheet(c, kSheetShape, nullptr);
+    if (e) return e;
+    *id = c->sheet;
+    reinterpret_cast<SheetRecord*>(c->sheetRef->address)->parent = page;
+    return 0;
+}
+
+ErrorCode BuildPage(Page* p) {
+    ErrorCode e = CreateBlock(nullptr, &p->store, 21, kNoId, kNoIndex);
+    if (e) return e;
+    SheetCursor c;
+    InitSheetCursor(&c, p->store, 0);
+    e = CreateSheet(&c, kSheetPage, nullptr);
+    if (!e) p->page = c.sheet;
+    // The page's scales (1:1 in inches) give a spacing step of 0.2 in.
+    if (!e) e = AddRow(&c, p->page, kSectionSingleRows, 10);
+    if (!e) e = Put(&c, p->page, kSectionSingleRows, 10, 4, "1 in");
+    if (!e) e = Put(&c, p->page, kSectionSingleRows, 10, 5, "1 in");
+    // The rectangle: 2 x 1 in about (5, 5).
+    if (!e) e = MakeShape(&c, p->page, &p->rect);
+    if (!e) e = AddRow(&c, p->rect, kSectionSingleRows, 5);
+    const char* rect[] = {"5 in", "5 in", "2 in", "1 in", "1 in", "0.5 in"};
+    for (BYTE i = 0; i < 6 && !e; ++i) e = Put(&c, p->rect, kSectionSingleRows, 1, i, rect[i]);
+    for (int i = 0; i < kConnectors && !e; ++i) {
+        WORD s = kNoSheet;
+        e = MakeShape(&c, p->page, &s);
+        if (!e) e = AddRow(&c, s, kSectionSingleRows, 4);
+        if (!e) e = AddRow(&c, s, kSectionSingleRows, 5);
+        if (!e) e = AddRow(&c, s, kSectionSingleRows, 17);
+        if (!e) {
+            StandardFormula f{};
+            f.kind = 67;  // _XFTRIGGER(Sheet.N!EventXFMod)
+            f.sheet = p->rect;
+            e = SeekSheet(&c, s);
+            if (!e) e = StoreStandardFormula(&c, kSectionSingleRows, 17, 12, f, 0, false, nullptr);
+        }
+        const std::string bx = std::to_string(i % 10) + " in", by = std::to_string(i / 10) + " in";
+        if (!e) e = Put(&c, s, kSectionSingleRows, 4, 0, bx.c_str());
+        if (!e) e = Put(&c, s, kSectionSingleRows, 4, 1, by.c_str());
+        if (!e) e = Put(&c, s, kSectionSingleRows, 4, 2, "5 in");
+        if (!e) e = Put(&c, s, kSectionSingleRows, 4, 3, "4.5 in");
+        for (WORD r = 0; r < 4 && !e; ++r) {
+            e = AddRow(&c, s, kScratch, r);
+            for (int k = 0; k < 3 && !e; ++k) {
+                if (!kRoute[r][k]) continue;
+                e = Put(&c, s, kScratch, r, kRouteCells[k], kRoute[r][k]);
+                ++p->routeCells;
+            }
+        }
+        if (!e) p->connectors.push_back(s);
+    }
+    // The rest of the page: plain shapes.
+    for (int i = static_cast<int>(p->connectors.size()) + 2; i < kShapes && !e; ++i) {
+        WORD s;
+        e = MakeShape(&c, p->page, &s);
+    }
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+double Stored(BlockRef* store, WORD sheet, BYTE section, WORD row, BYTE cell) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    double d = NAN;
+    if (SeekSheetCell(&t, sheet, section, row, cell) == 0) {
+        ValueRecord v;
+        InitValue(&v);
+        if (ReadStoredCellValue(&t, &v) == 0 && IsNumberTag(v.tag)) d = v.number;
+        FreeValue(&v);
+    }
+    ReleaseSheetCursor(&t);
+    return d;
+}
+
+// The first leg of connector 0 as the cores give it for its begin at (x, 0)
+// and its end glued to the rectangle.
+double ExpectedFirstLeg(double x) {
+    const GlueBox rect{4, 4.5, 6, 5.5};
+    const GlueBox begin{x, 0, x, 0};
+    WORD dir1 = ChooseEndDirection(x, 0, 5, 4.5, begin, 0, 0);
+    WORD dir2 = ChooseEndDirection(5, 4.5, x, 0, rect, 0, 0);
+    double d = RoundToMultiple(3.0 / 16, 0.2);
+    return RouteLegX1(dir1, dir2, false, x, 5, 0, 1, GlueBox{x, 0, x, 0}, rect, d);
+}
+
+void BM_MoveBeginPointsAndReroute(benchmark::State& state) {
+    static Engine engine;
+    static Page page;
+    static ErrorCode built = BuildPage(&page);
+    if (!built && RouteSpacingStep(page.store) != 0.2) built = kErrNoElement;  // the page is no sheet 0
+    if (built) {
+        state.SkipWithError(("set-up failed " + std::to_string(built)).c_str());
+        return;
+    }
+    SheetCursor c;
+    InitSheetCursor(&c, page.store, 0);
+    double shift = 0;
+    for (auto _ : state) {
+        shift = shift > 2 ? 0 : shift + 0.25;
+        ErrorCode e = SetRecalcOff(1);
+        for (int i = 0; i < kConnectors && !e; ++i) {
+            e = SeekSheet(&c, page.connectors[i]);
+            if (!e) e = SetHorizontalCell(&c, kSectionSingleRows, 4, 0, (i % 10) - shift, nullptr);
+        }
+        ErrorCode r = SetRecalcOff(0);
+        if (e || r) state.SkipWithError(("move failed " + std::to_string(e ? e : r)).c_str());
+    }
+    double got = Stored(page.store, page.connectors[0], kScratch, 1, 0);
+    if (!(std::fabs(got - ExpectedFirstLeg(-shift)) < 1e-9)) state.SkipWithError("routes not recalculated");
+    ReleaseSheetCursor(&c);
+    state.counters["connectors"] = kConnectors;
+    state.counters["route cells"] = page.routeCells;
+    state.counters["shapes"] = kShapes;
+}
+BENCHMARK(BM_MoveBeginPointsAndReroute)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
