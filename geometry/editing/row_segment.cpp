@@ -8,6 +8,7 @@
 #include "formula/recalc/store_formula.h"
 #include "geometry/base/fit_matrix.h"
 #include "geometry/shapes/geometry_rows.h"
+#include "sheet/model/section_row_ops.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 constexpr SHORT kLine = 32700;
 constexpr ErrorCode kErrNotInSegment = 14;  // also the user's cancel of a handle delete
 constexpr BYTE kKnotCell = 2;           // A: the knot
-constexpr DWORD kKnotImageOffset = 18;  // where a spline row's image holds it
 constexpr BYTE kDegreeCell = 5;  // D of the SplineStart row
 constexpr double kMovedWeight = 1e-9;
 
@@ -31,6 +31,20 @@ ErrorCode StoreNumber(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, B
     if (!e) e = BuildStandardFormula(tokens, sizeof tokens, f);
     if (!e) e = StoreCellFormulaLocal(cursor, tokens, undoLog);
     return e;
+}
+
+// Cell `cell` of row `to` gets row `from`'s formula, or its value when it has none.
+ErrorCode CopyCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD from, WORD to, BYTE cell, UndoLog* undoLog) {
+    BYTE tokens[kMaxFormulaLength];
+    WORD type;
+    ErrorCode e = SeekSheet(cursor, sheet);
+    if (!e) e = GetCellFormula(cursor, section, from, cell, tokens, sizeof tokens, nullptr, &type);
+    if (e == 0) return SetCellFormula(cursor, section, to, cell, tokens, undoLog);
+    if (e != 1) return e;
+    GeometryRowImage image{};
+    e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
+    if (e && e != kErrBufferTooSmall) return e;
+    return StoreNumber(cursor, sheet, section, to, cell, image.Cell(cell), undoLog);
 }
 
 }  // namespace
@@ -227,26 +241,18 @@ ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* 
             return Report(e, 9);
     }
     if (tangentHandles && (i == 0 || i == n - 1)) *rowToDelete = static_cast<WORD>(row - (i != 0 ? 1 : 0));
-    // Moving the SplineStart row to the next control point needs the cell
-    // sheets' row-type change, which is not reachable from here.
-    if (i <= 1) return Report(kErrGeomUnsupported, 10);
-    if (period == 0 && p >= i) {
+    WORD startRow = static_cast<WORD>(firstRow + 1);
+    if (i <= 1) {
+        // The next control point's row becomes the SplineStart row with the old one's B, C and D.
+        const WORD promoted = static_cast<WORD>(firstRow + 2);
+        if ((e = ChangeRowType(cursor, section, promoted, kRowSplineStart, undoLog)) != 0) return Report(e, 10);
+        for (BYTE cell = kKnotCell + 1; cell <= kDegreeCell; ++cell)
+            if ((e = CopyCell(cursor, sheet, section, startRow, promoted, cell, undoLog)) != 0) return Report(e, 21);
+        startRow = promoted;
+    }
+    if (period == 0 && (i <= 1 || p >= i)) {
         // (p is the degree the spline keeps, so row first row + p + 1 is one of its rows.)
-        // The second knot goes to the SplineStart row: the formula of its cell, or its value.
-        const WORD from = static_cast<WORD>(firstRow + p + 1), to = static_cast<WORD>(firstRow + 1);
-        BYTE tokens[kMaxFormulaLength];
-        WORD type;
-        e = GetCellFormula(cursor, section, from, kKnotCell, tokens, sizeof tokens, nullptr, &type);
-        if (e == 0) {
-            e = SetCellFormula(cursor, section, to, kKnotCell, tokens, undoLog);
-        } else if (e == 1) {
-            GeometryRowImage image{};
-            e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
-            if (e == kErrBufferTooSmall) e = 0;
-            double knot;
-            std::memcpy(&knot, image.bytes + kKnotImageOffset, sizeof knot);
-            if (!e) e = StoreNumber(cursor, sheet, section, to, kKnotCell, knot, undoLog);
-        }
+        e = CopyCell(cursor, sheet, section, static_cast<WORD>(firstRow + p + 1), startRow, kKnotCell, undoLog);
         if (e) return Report(e, 11);
     }
     return 0;
@@ -289,8 +295,10 @@ ErrorCode GetRowSegmentVertex(WORD row, const CRowSegment* segment, WORD* kind, 
 
 ErrorCode MarkSplineRowMoved(CRowSegment* segment, WORD sheet, BYTE section, WORD row, int keepRow0) {
     if (!segment) return Report(kErrGeomUnsupported, 16);
-    if (sheet != segment->sheet || section != segment->section) return Report(kErrNotInSegment, 17);
+    if (sheet != segment->sheet || section != segment->section) return kErrNotInSegment;
     const INT i = static_cast<INT>(row) - segment->firstRow;
+    // A row of another spline: the caller's sign to commit this one (not a failure).
+    if (i < 0 || i >= segment->controlPoints->count) return kErrNotInSegment;
     ErrorCode e = segment->MarkVertexMoved(i);
     if (!e && i == 0 && !keepRow0) segment->firstMoved = 1;  // control point 0's row belongs to the row before
     return e;
@@ -351,3 +359,10 @@ ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WO
     delete s;
     return e;
 }
+
+void ReleaseGeomObject(CRowSegment** segment) {
+    delete *segment;
+    *segment = nullptr;
+}
+
+ErrorCode InsertSplineVertex(SheetCursor*, const CGeomPoint*, UndoLog*) { return Report(kErrGeomUnsupported, 22); }

@@ -76,3 +76,8 @@ ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result);
 // Before the row is deleted: what its spline needs first (see PrepareVertexDelete);
 // rows of no spline need nothing.
 ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog);
+// Deletes the segment and clears the pointer.
+void ReleaseGeomObject(CRowSegment** segment);
+// Add Vertex on a spline (the cursor on its SplineStart row): not built yet,
+// so it fails with 0xFFFF and changes nothing.
+ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog);
