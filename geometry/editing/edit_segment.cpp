@@ -146,7 +146,8 @@ ErrorCode RecomputeDraggedRow(EditContext* c, const GeometryRowImage& image, WOR
     CGeomPoint s;
     ErrorCode e = GetGeometryRowPoint(c->cursor, static_cast<WORD>(r - 1), &s.x, &s.y);
     if (e) return Report(e, 6);
-    CGeomPoint end(image.Cell(0), image.Cell(1));
+    const CGeomPoint s0 = s, end0(image.Cell(0), image.Cell(1));
+    CGeomPoint end = end0;
     const CGeomPoint d = c->drag;
     const double tol = ShapeTolerance(c->width, c->height);
     int moved = 0;
@@ -154,20 +155,21 @@ ErrorCode RecomputeDraggedRow(EditContext* c, const GeometryRowImage& image, WOR
         s += d;
         moved |= kStartMoved;
     }
+    // The control point as the segment stands before the drag.
     CGeomPoint k;
     double angle = 0, ratio = 1;
     const bool current = c->current.row == r;
     const bool handles = current && type == kRowEllipticalArcTo && (c->current.flags & kEditEllipseHandles);
     CGeomPoint handlePoints[3];
     if (type == kRowLineTo) {
-        k = (s + end) * 0.5;
+        k = (s0 + end0) * 0.5;
     } else if (type == kRowArcTo) {
-        k = ArcPointFromBow(s, end, image.Cell(2));
+        k = ArcPointFromBow(s0, end0, image.Cell(2));
     } else {
         k = CGeomPoint(image.Cell(2), image.Cell(3));
         angle = image.Cell(4);
         ratio = ClampEllipseRatio(image.Cell(5));
-        if (handles) EccentricityHandlePoints(s, end, k, angle, ratio, handlePoints);
+        if (handles) EccentricityHandlePoints(s0, end0, k, angle, ratio, handlePoints);
     }
     if (current) {
         if (c->current.flags & kEditPointMoves) {
@@ -186,7 +188,7 @@ ErrorCode RecomputeDraggedRow(EditContext* c, const GeometryRowImage& image, WOR
     double newAngle = angle, newRatio = ratio;
     CGeomPoint k2 = k;
     FollowChordControlPoint(d.x, d.y, s, end, &k2, type == kRowEllipticalArcTo ? &newAngle : nullptr, moved);
-    if (handles) EccentricityFromHandle(d.x, d.y, s, end, k2, handlePoints, &newAngle, &newRatio, c->current.flags);
+    if (handles) EccentricityFromHandle(d.x, d.y, s0, end0, k, handlePoints, &newAngle, &newRatio, c->current.flags);
 
     WORD newType = type;
     if (IsNearlyCollinear(s.x, s.y, k2.x, k2.y, end.x, end.y))
