@@ -7,7 +7,9 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/base/fit_matrix.h"
+#include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
+#include "sheet/model/shape_creation.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/sheet_cursor.h"
 
@@ -365,4 +367,65 @@ void ReleaseGeomObject(CRowSegment** segment) {
     *segment = nullptr;
 }
 
-ErrorCode InsertSplineVertex(SheetCursor*, const CGeomPoint*, UndoLog*) { return Report(kErrGeomUnsupported, 22); }
+ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog) {
+    // Periodic splines are rotated to start at the new vertex; that rewrite is not built.
+    if (period != 0) return Report(kErrGeomUnsupported, 22);
+    TransformRow frame;
+    ErrorCode e = GetShapeXForm(cursor, &frame);
+    if (e) return Report(e, 23);
+    const double w = frame.Width.value, h = frame.Height.value;
+    INT index, m;
+    if ((e = InsertKnot(&t, 0, &index, &m)) != 0) return Report(e, 24);
+    if (m < 1) return 0;
+    const INT n = controlPoints->count, p = knots->degree;
+    // The control point the curve now passes through at t ends the first part.
+    INT junction = -1;
+    CGeomPoint at;
+    if ((e = PointAt(t, &at)) != 0) return Report(e, 25);
+    for (INT i = 0; i < n && junction < 0; ++i)
+        if (Distance((*controlPoints)[i], at) <= 1e-9 * (1 + at.Length())) junction = i;
+    if (junction < 1 || junction + m >= n) return Report(kErrGeomUnsupported, 26);
+    const INT k = junction + 1;
+    // The second part's rows: its SplineStart row and the knot rows of the added control points.
+    for (INT i = k; i < k + m; ++i) {
+        GeometryRowRecord r{};
+        r.rowType = i == k ? kRowSplineStart : kRowSplineKnot;
+        BuildPointFormulas(&r, (*controlPoints)[i].x, (*controlPoints)[i].y, 0, w, h);
+        const double cells[4] = {knots->KnotAt(i), knots->KnotAt(i), knots->KnotAt(n), static_cast<double>(p)};
+        for (int c = 0; c < (i == k ? 4 : 1); ++c) {
+            r.cells[kKnotCell + c].kind = kFormulaNumber;
+            r.cells[kKnotCell + c].n = cells[c];
+        }
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = AppendGeometryRow(cursor, r, static_cast<WORD>(firstRow + i), undoLog)) != 0)
+            return Report(e, 27);
+    }
+    // The control points before it moved; all but the first two are knot rows now.
+    for (INT i = k - p < 0 ? 0 : k - p; i < k; ++i) {
+        WORD row = static_cast<WORD>(firstRow + i);
+        if (i > 1 && (e = ChangeRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog)) != 0)
+            return Report(e, 29);
+    }
+    // The first part ends at the new vertex.
+    e = StoreNumber(cursor, sheet, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, knots->KnotAt(k), undoLog);
+    return Report(e, 30);
+}
+
+ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog) {
+    const BYTE section = cursor->section;
+    const WORD start = cursor->row;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, start, &s);
+    if (e) return e;
+    double t = (s->t0 + s->t1) / 2;
+    if (point) {
+        CGeomPoint nearest;
+        double distance;
+        e = s->NearestPoint(*point, &nearest, &t, &distance);
+    }
+    if (!e) e = s->SplitSplineAt(cursor, t, undoLog);
+    delete s;
+    return e;
+}

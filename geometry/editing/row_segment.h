@@ -40,6 +40,9 @@ public:
     // tangent handle, the degree lowered when too few points remain, and in
     // *rowToDelete the row to delete instead (0xFFFF: the caller's own).
     ErrorCode PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog);
+    // Splits an open spline at t into two runs of rows that meet at a new
+    // vertex there (a knot of full multiplicity); 0xFFFF for a periodic one.
+    ErrorCode SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog);
 
     CParamList* moveFlags = nullptr;
     CPointArray* savedPoints = nullptr;
@@ -78,6 +81,6 @@ ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result);
 ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog);
 // Deletes the segment and clears the pointer.
 void ReleaseGeomObject(CRowSegment** segment);
-// Add Vertex on a spline (the cursor on its SplineStart row): not built yet,
-// so it fails with 0xFFFF and changes nothing.
+// Add Vertex on a spline (the cursor on its SplineStart row): split at the
+// point nearest to *point, or at the middle of its parameter range.
 ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "geometry/editing/row_segment.h"
 #include "geometry/tests/segment_edit_fixture.h"
 
 namespace segment_test {
@@ -141,6 +142,37 @@ TEST_F(AddSegmentTest, EllipticalArcsSplitBetweenTheirEndsOnly) {
     EXPECT_NEAR(Distance(q, CGeomPoint(1, 0)), 1, 1e-9);  // on the circle
     EXPECT_GT(q.x, 1.5);
     for (WORD r : {2, 3}) EXPECT_NEAR(Distance(PointOf(s, r, 2), CGeomPoint(1, 0)), 1, 1e-9) << r;
+}
+
+TEST_F(AddSegmentTest, ASplineSplitsIntoTwoRunsOfTheSameCurve) {
+    // An open cubic of 7 control points: knots 0 0 0 0 1 2 3, end 4.
+    const BYTE s = Path({Plain(kRowStart, {0, 0}), Plain(kRowSplineStart, {1, 0.5, 0, 0, 4, 3}),
+                         Plain(kRowSplineKnot, {2, 0, 0}), Plain(kRowSplineKnot, {3, 0.5, 0}),
+                         Plain(kRowSplineKnot, {4, 0, 1}), Plain(kRowSplineKnot, {5, 0.5, 2}),
+                         Plain(kRowSplineKnot, {6, 0, 3})});
+    ASSERT_EQ(SeekSheet(&c, shape), 0);
+    ErrorCode e;
+    CRowSegment whole(&c, s, 1, &e);
+    ASSERT_EQ(e, 0);
+    ASSERT_EQ(SplitSegmentAt(On(s, 2), nullptr, nullptr), 0);  // at the middle, t = 2
+    ASSERT_EQ(RowsOf(store, shape, s), 10);  // t = 2 was a knot once: two more
+    WORD second = 0;
+    for (WORD r = 3; r < 11 && !second; ++r)
+        if (TypeOf(s, r) == kRowSplineStart) second = r;
+    ASSERT_NE(second, 0);
+    ASSERT_EQ(SeekSheet(&c, shape), 0);
+    CRowSegment first(&c, s, 1, &e);
+    ASSERT_EQ(e, 0);
+    CRowSegment rest(&c, s, static_cast<WORD>(second - 1), &e);
+    ASSERT_EQ(e, 0);
+    EXPECT_NEAR(first.t1, 2, 1e-12);
+    EXPECT_NEAR(rest.t0, 2, 1e-12);
+    for (double t : {0.0, 0.5, 1.3, 2.0, 2.7, 3.5, 4.0}) {
+        CGeomPoint a, b;
+        ASSERT_EQ(whole.PointAt(t, &a), 0);
+        ASSERT_EQ((t <= 2 ? first : rest).PointAt(t, &b), 0);
+        EXPECT_NEAR(Distance(a, b), 0, 1e-9) << t;
+    }
 }
 
 TEST_F(AddSegmentTest, AddVertexSplitsTheRowsTheTreeFlagsAndFailsWithoutAMapping) {
