@@ -7,6 +7,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/base/fit_matrix.h"
+#include "geometry/base/geom_context.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "sheet/model/shape_creation.h"
@@ -80,6 +81,7 @@ void CRowSegment::FinishRowSegment(ErrorCode status) {
 CRowSegment::~CRowSegment() {
     delete moveFlags;
     delete savedPoints;
+    if (previewContext) previewContext->Release();
 }
 
 double CRowSegment::Greville(INT i) const {
@@ -227,6 +229,59 @@ ErrorCode CRowSegment::CommitVertexMoves(const CGeomPoint& offset, SheetCursor* 
     return Report(e ? e : back, 7);
 }
 
+ErrorCode CRowSegment::PreviewVertexMoves(DragOutline* outline, const RenderContext* context,
+                                          const CGeomPoint& offset) {
+    const INT n = controlPoints->count, p = knots->degree;
+    ErrorCode e;
+    if (!savedPoints) {
+        outlineSink.outline = outline;
+        if ((e = CreateGeomContext(context, &previewContext)) != 0) return e;
+        if ((e = SolveMoveWeights()) != 0) return e;
+        ErrorCode copied = 0;
+        savedPoints = new CPointArray(*controlPoints, &copied);
+        if (!savedPoints || copied) {
+            delete savedPoints;
+            savedPoints = nullptr;
+            return Report(kErrOutOfMemory, 31);
+        }
+        INT first = firstMoved - p, last = lastMoved + p;
+        if (period != 0) {
+            if (last > n + first) last = n + first;
+            startsInside = 1;
+            endsInside = 0;
+        } else {
+            if (first < 0) first = 0;
+            if (last > n - 1) last = n - 1;
+            if (tangentHandles && first == 1) first = 0;
+            if (tangentHandles && last == n - 2) last = n - 1;
+            startsInside = first > 0;
+            endsInside = last < n - 1;
+        }
+        firstMoved = first;
+        lastMoved = last;
+        t0 = Greville(first);
+        t1 = Greville(last);
+    }
+    OffsetMovedVertices(offset, *savedPoints);
+    if ((e = outlineSink.BeginFigure()) != 0 || (e = outlineSink.AddSegmentPoint(*this, t0, previewContext)) != 0 ||
+        (e = Flatten(previewContext, &outlineSink)) != 0 || (e = outlineSink.EndFigure()) != 0)
+        return Report(e, 32);
+    if (!tangentHandles) return 0;
+    // The tangent handles of the ends in the drawn range.
+    const CTransform* device = previewContext->GetDeviceTransform();
+    const INT handles[2][2] = {{0, 1}, {n - 1, n - 2}};
+    for (const auto& h : handles) {
+        if ((h[0] == 0 && startsInside) || (h[0] == n - 1 && endsInside)) continue;
+        for (INT i : h) {
+            CGeomPoint d;
+            device->Map((*controlPoints)[i], &d);
+            if ((e = outlineSink.AddPoint(d, 0)) != 0) return Report(e, 33);
+        }
+        if ((e = outlineSink.EndFigure()) != 0) return Report(e, 34);
+    }
+    return 0;
+}
+
 ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
     *rowToDelete = 0xFFFF;
     const INT n = controlPoints->count, degree = knots->degree;
@@ -323,6 +378,12 @@ ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double wid
     delete *segment;
     *segment = nullptr;
     return e;
+}
+
+ErrorCode PreviewRowSegment(DragOutline* outline, const RenderContext* context, CRowSegment* segment, double dx,
+                            double dy) {
+    if (!segment) return Report(kErrGeomUnsupported, 35);
+    return segment->PreviewVertexMoves(outline, context, CGeomPoint(dx, dy));
 }
 
 ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out) {

@@ -6,7 +6,11 @@
 // deletion must change first.
 #pragma once
 
+#include "geometry/base/point_sinks.h"
 #include "geometry/segments/param_curve.h"
+
+struct IGeomContext;
+struct RenderContext;
 
 struct UndoLog;
 
@@ -36,6 +40,12 @@ public:
     // every row that moved; the cursor's place is kept.
     ErrorCode CommitVertexMoves(const CGeomPoint& offset, SheetCursor* cursor, double width, double height,
                                 UndoLog* undoLog);
+    // One mouse move of a drag: the curve around the moved vertices, moved
+    // by the offset, with its tangent handles, as a new figure of the drag
+    // outline. The first call takes the outline and makes the drawing context
+    // from the render context (1 when it cannot), solves the weights and saves
+    // the control points; the moved range widens by the degree.
+    ErrorCode PreviewVertexMoves(DragOutline* outline, const RenderContext* context, const CGeomPoint& offset);
     // Before the row of control point row - first row is deleted: 14 for a
     // tangent handle, the degree lowered when too few points remain, and in
     // *rowToDelete the row to delete instead (0xFFFF: the caller's own).
@@ -50,6 +60,10 @@ public:
     WORD sheet = 0;
     BYTE section = 0;
     WORD firstRow = 0;
+    INT startsInside = 0;  // the drawn range does not start at control point 0
+    INT endsInside = 0;    // nor end at the last control point
+    IGeomContext* previewContext = nullptr;
+    COutlineSink outlineSink;
     INT firstMoved = 0;
     INT lastMoved = 0;
 
@@ -72,6 +86,8 @@ ErrorCode MarkVertexIndexMoved(CRowSegment* segment, INT i);
 // Commits the moves and deletes the segment (*segment cleared) whatever the result.
 ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double width, double height,
                            CRowSegment** segment, UndoLog* undoLog);
+ErrorCode PreviewRowSegment(DragOutline* outline, const RenderContext* context, CRowSegment* segment, double dx,
+                            double dy);
 // Walks back from the row to the SplineStart row (row 1 at the latest).
 ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out);
 // *result 1 when row 2 starts a spline and the curve from row 1 is closed.

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "geometry/base/geom_context.h"
+#include "geometry/base/render_context.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/tests/spline_section.h"
 
@@ -93,6 +96,69 @@ TEST(RowSegment, AnEndDraggedWithItsTangentHandle) {
         EXPECT_NEAR(after.x, before[i].x, 1e-9) << i;
         EXPECT_NEAR(after.y, before[i].y, 1e-9) << i;
     }
+}
+
+}  // namespace
+
+// The drawing windows' outline, faked.
+struct DragOutline {
+    std::vector<std::vector<POINT>> figures{1};
+};
+
+namespace {
+
+const DragOutlineServices kFakeOutline = {
+    [](DragOutline* o, INT x, INT y) -> ErrorCode {
+        o->figures.back().push_back(POINT{x, y});
+        return 0;
+    },
+    [](DragOutline* o) -> ErrorCode {
+        if (o->figures.back().size() < 2)
+            o->figures.back().clear();
+        else
+            o->figures.emplace_back();
+        return 0;
+    },
+};
+
+POINT Device(const CGeomPoint& p) { return POINT{static_cast<LONG>(std::lround(96 * p.x)), static_cast<LONG>(std::lround(96 * p.y))}; }
+
+TEST(RowSegment, ThePreviewDrawsTheMovedPartAndItsHandles) {
+    RenderContext rc{};
+    rc.mapping.xScale = 96;
+    rc.pageScale = rc.drawingScale = 1;
+    rc.device = AffineMatrix{96, 0, 0, 96, 0, 0};
+    RegisterDragOutlineServices(&kFakeOutline);
+    struct Case {
+        int moved;
+        size_t figures;  // the curve, and a handle line for each end in the range
+    } cases[] = {{6, 1}, {2, 2}};
+    for (const Case& k : cases) {
+        Section s = Open(12, 3);
+        ErrorCode e;
+        CRowSegment seg(Section::Read, &s, 1, &e);
+        ASSERT_EQ(e, 0);
+        CGeomPoint vertex;
+        seg.PointAt(seg.Greville(k.moved), &vertex);
+        ASSERT_EQ(seg.MarkVertexMoved(k.moved), 0);
+        DragOutline outline;
+        EXPECT_EQ(seg.PreviewVertexMoves(&outline, nullptr, CGeomPoint(0, 0)), 1);  // no render context
+        ASSERT_EQ(seg.PreviewVertexMoves(&outline, &rc, CGeomPoint(0.25, -0.5)), 0);
+        ASSERT_EQ(seg.PreviewVertexMoves(&outline, &rc, CGeomPoint(0.5, 0)), 0);
+        ASSERT_EQ(outline.figures.size(), 2 * k.figures + 1) << k.moved;  // two moves, then the empty current
+        EXPECT_EQ(seg.startsInside, k.moved - 3 > 1 ? 1 : 0);
+        // The last move's curve passes through the vertex moved by its offset.
+        CGeomPoint moved;
+        seg.PointAt(seg.Greville(k.moved), &moved);
+        EXPECT_NEAR(moved.x - vertex.x, 0.5, 1e-9);
+        EXPECT_NEAR(moved.y, vertex.y, 1e-9);
+        const std::vector<POINT>& curve = outline.figures[k.figures];
+        CGeomPoint start;
+        seg.PointAt(seg.t0, &start);
+        EXPECT_EQ(curve.front().x, Device(start).x);
+        EXPECT_EQ(curve.front().y, Device(start).y);
+    }
+    RegisterDragOutlineServices(nullptr);
 }
 
 TEST(RowSegment, VertexKinds) {

@@ -92,6 +92,19 @@ TEST_F(AddSegmentTest, MakeTwoDimensionalOnATwoDimensionalShapeFitsTheBounds) {
     EXPECT_NEAR(Value(shape, kSectionSingleRows, 1, 2, true), 3, 1e-9);
 }
 
+TEST_F(AddSegmentTest, MakeTwoDimensionalTurnsAOneDimensionalShapeAndFailuresRollBack) {
+    ASSERT_EQ(SeekSheet(&c, shape), 0);
+    ASSERT_EQ(AddEndpointsRow(&c, nullptr), 0);
+    const BYTE s = Path({Plain(kRowStart, {0, 0}), Plain(kRowLineTo, {1, 0})});
+    ASSERT_EQ(Run(SegmentRecord(shape, s, kAddSegmentAfterLast, kRowLineTo, {1, 1}, {}, {}, kAddSegmentMakeTwoD)),
+              0);
+    EXPECT_FALSE(HasOwnRow(store, shape, kSectionSingleRows, kFrameEndpointsRow));
+    EXPECT_EQ(command.rolledBack, 0);
+    // A section the shape does not have.
+    EXPECT_NE(Run(SegmentRecord(shape, 40, kAddSegmentAfterLast, kRowLineTo, {1, 1}, {})), 0);
+    EXPECT_EQ(command.rolledBack, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Splits.
 
