@@ -326,7 +326,10 @@ ErrorCode SectionNode(EditContext* c, const BYTE* data, DWORD size, int phase, b
         c->closed = false;
         c->lastRowDone = false;
         *descend = true;
-        if (geometry) SetRecalcOff(1);
+        if (geometry) {
+            SetRecalcOff(1);
+            c->recalcOff = true;
+        }
         return 0;
     }
     if (!geometry) return 0;
@@ -346,6 +349,7 @@ ErrorCode SectionNode(EditContext* c, const BYTE* data, DWORD size, int phase, b
         e = RefreshRowAfterMove(c, static_cast<WORD>(c->previous.row + 1));
         if (!e && c->closed) e = RefreshRowAfterMove(c, kLastRow);
     }
+    c->recalcOff = false;
     const ErrorCode on = SetRecalcOff(0);
     if (!e) e = on;
     if (!e) e = SeekSheetCell(c->cursor, c->sheet, c->section, kNoRow, kNoCell);
@@ -409,6 +413,8 @@ ErrorCode EditSegment(ActionContext* action, const EditSegmentRecord& record) {
         if (c.undoLog && model->UndoToMark) model->UndoToMark(c.undoLog, mark);
         ReleaseGeomObject(&c.segment);
     }
+    // A walk stopped inside a Geometry section left recalculation off.
+    if (c.recalcOff) SetRecalcOff(0);
     return Report(e, 21);
 }
 

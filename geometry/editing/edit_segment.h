@@ -47,6 +47,7 @@ struct EditContext {
     EditRowNode current, previous;
     bool closed = false;
     bool lastRowDone = false;  // the closing row followed row 1 once
+    bool recalcOff = false;    // switched off for the current Geometry section
     int singleSegment = 0;
     double width = 0, height = 0;
     CGeomPoint drag{0, 0};  // in the shape's frame

@@ -211,13 +211,14 @@ ErrorCode AddShapeSegment(ActionContext* action, const AddSegmentRecord& record)
     if (!e) e = SeekSheet(c, record.sheet);
     if (!e) {
         ErrorCode fit = 1;
+        // The frame is no part of a new section: its changes are logged whatever the section.
         if (record.options & kAddSegmentMakeTwoD) {
-            fit = MakeShapeTwoDimensional(c, log);
+            fit = MakeShapeTwoDimensional(c, undo.log);
         } else if (record.options & kAddSegmentRefit) {
             const SegmentCommandServices* sv = g_services;
-            fit = sv && sv->RefitShapeGeometry ? sv->RefitShapeGeometry(c, log) : 1;
+            fit = sv && sv->RefitShapeGeometry ? sv->RefitShapeGeometry(c, undo.log) : 1;
         }
-        e = fit == 1 ? UpdateShapeBounds(c, log) : fit;
+        e = fit == 1 ? UpdateShapeBounds(c, undo.log) : fit;
     }
     DeleteSheetCursor(&c);
     if (e) undo.RollBack();

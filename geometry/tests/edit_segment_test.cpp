@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/recalc/recalc_loop.h"
 #include "geometry/editing/row_segment.h"
 #include "geometry/segments/arc_math.h"
 #include "geometry/tests/segment_edit_fixture.h"
@@ -151,6 +152,12 @@ TEST_F(EditSegmentTest, ShortRecordsAndFailuresChangeNothing) {
     command.tree = nullptr;  // no edit tree
     EXPECT_EQ(Drag(DragRecord(1, 1)), kErrGeomUnsupported);
     command.tree = tree;
+    ReleaseTree();
+    // A row the section does not have: rolled back, recalculation on again.
+    EditTree(s, {{kRowLineTo, 2, kEditPointMoves}, {kRowLineTo, 9, kEditPointMoves}});
+    EXPECT_NE(Drag(DragRecord(1, 1)), 0);
+    EXPECT_EQ(command.rolledBack, 1);
+    EXPECT_EQ(IsRecalcOff(), 0);
 }
 
 }  // namespace
