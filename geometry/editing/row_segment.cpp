@@ -20,6 +20,8 @@ constexpr SHORT kLine = 32700;
 constexpr ErrorCode kErrNotInSegment = 14;  // also the user's cancel of a handle delete
 constexpr BYTE kKnotCell = 2;           // A: the knot
 constexpr BYTE kDegreeCell = 5;  // D of the SplineStart row
+constexpr DWORD kKnotImageOffset = 18;
+constexpr DWORD kDegreeImageOffset = 42;
 constexpr double kMovedWeight = 1e-9;
 
 ErrorCode Report(ErrorCode e, SHORT offset) { return e ? ReportError(e, nullptr, kLine + offset) : 0; }
@@ -47,7 +49,16 @@ ErrorCode CopyCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD from, WOR
     GeometryRowImage image{};
     e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
     if (e && e != kErrBufferTooSmall) return e;
-    return StoreNumber(cursor, sheet, section, to, cell, image.Cell(cell), undoLog);
+    // A spline row's image holds its knots as plain f64 from 18 and its degree as a u16 at 42.
+    double value;
+    if (cell == kDegreeCell) {
+        WORD degree;
+        std::memcpy(&degree, image.bytes + kDegreeImageOffset, sizeof degree);
+        value = degree;
+    } else {
+        std::memcpy(&value, image.bytes + kKnotImageOffset + 8 * (cell - kKnotCell), sizeof value);
+    }
+    return StoreNumber(cursor, sheet, section, to, cell, value, undoLog);
 }
 
 }  // namespace
@@ -423,6 +434,47 @@ ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WO
     return e;
 }
 
+ErrorCode OpenRowSegmentInList(const SplineRowLocation& at, BlockRef* store, CGeomObjectList** list,
+                               CRowSegment** out) {
+    *out = nullptr;
+    bool made = false;
+    if (!*list) {
+        *list = new CGeomObjectList;
+        if (!*list) return Report(kErrOutOfMemory, 36);
+        made = true;
+    }
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, at.sheet);
+    if (!e) e = OpenRowSegment(&c, at.section, at.row, out);
+    ReleaseSheetCursor(&c);
+    if (!e && (e = (*list)->Append(*out)) != 0) ReleaseGeomObject(out);
+    if (e && made) {
+        delete *list;
+        *list = nullptr;
+    }
+    return Report(e, 37);
+}
+
+ErrorCode NearestSplinePoint(SheetCursor* cursor, BYTE section, WORD row, const CGeomPoint& p, CGeomPoint* nearest,
+                             double* t, double* distance) {
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, row, &s);
+    if (e) return e;
+    e = s->NearestPoint(p, nearest, t, distance);
+    delete s;
+    return Report(e, 38);
+}
+
+ErrorCode SetKnotCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, double value, UndoLog* undoLog) {
+    return Report(StoreNumber(cursor, cursor->sheet, section, row, cell, value, undoLog), 39);
+}
+
+ErrorCode EnsureRowType(SheetCursor* cursor, BYTE section, WORD row, WORD type, UndoLog* undoLog) {
+    if (RowTypeAt(cursor, section, row) == type) return 0;
+    return Report(ChangeRowType(cursor, section, row, type, undoLog), 40);
+}
+
 void ReleaseGeomObject(CRowSegment** segment) {
     delete *segment;
     *segment = nullptr;
@@ -464,13 +516,13 @@ ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* und
     // The control points before it moved; all but the first two are knot rows now.
     for (INT i = k - p < 0 ? 0 : k - p; i < k; ++i) {
         WORD row = static_cast<WORD>(firstRow + i);
-        if (i > 1 && (e = ChangeRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
+        if (i > 1 && (e = EnsureRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
         if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
             (e = (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog)) != 0)
             return Report(e, 29);
     }
     // The first part ends at the new vertex.
-    e = StoreNumber(cursor, sheet, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, knots->KnotAt(k), undoLog);
+    e = SetKnotCell(cursor, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, knots->KnotAt(k), undoLog);
     return Report(e, 30);
 }
 

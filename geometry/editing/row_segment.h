@@ -6,6 +6,7 @@
 // deletion must change first.
 #pragma once
 
+#include "geometry/base/geom_object_list.h"
 #include "geometry/base/point_sinks.h"
 #include "geometry/segments/param_curve.h"
 
@@ -95,6 +96,23 @@ ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result);
 // Before the row is deleted: what its spline needs first (see PrepareVertexDelete);
 // rows of no spline need nothing.
 ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog);
+// Where a spline's SplineStart row is.
+struct SplineRowLocation {
+    WORD sheet;
+    WORD row;
+    BYTE section;
+};
+// Opens the segment of the spline on a cursor of its own and adds it to
+// *list (made when null; the list owns what it holds).
+ErrorCode OpenRowSegmentInList(const SplineRowLocation& at, BlockRef* store, CGeomObjectList** list,
+                               CRowSegment** out);
+// The curve's point nearest to p, for the spline whose SplineStart row is `row`.
+ErrorCode NearestSplinePoint(SheetCursor* cursor, BYTE section, WORD row, const CGeomPoint& p, CGeomPoint* nearest,
+                             double* t, double* distance);
+// A plain number into a knot or degree cell.
+ErrorCode SetKnotCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, double value, UndoLog* undoLog);
+// Changes the row's type when it is another.
+ErrorCode EnsureRowType(SheetCursor* cursor, BYTE section, WORD row, WORD type, UndoLog* undoLog);
 // Deletes the segment and clears the pointer.
 void ReleaseGeomObject(CRowSegment** segment);
 // Add Vertex on a spline (the cursor on its SplineStart row): split at the

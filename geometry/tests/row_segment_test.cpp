@@ -264,6 +264,60 @@ TEST_F(RowSegmentSheetTest, RowsOfASplineAndItsDeletion) {
     EXPECT_EQ(degree, 2);
 }
 
+TEST_F(RowSegmentSheetTest, SegmentsInAListAndTheNearestPoint) {
+    FourPointCubic();
+    CGeomObjectList* list = nullptr;
+    CRowSegment* s = nullptr;
+    ASSERT_EQ(OpenRowSegmentInList({path_test::kShape, 2, 10}, store, &list, &s), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 1);
+    EXPECT_EQ(s->firstRow, 1);
+    EXPECT_NE(OpenRowSegmentInList({path_test::kShape, 2, 11}, store, &list, &s), 0);  // no such section
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(list->count, 1);
+    delete list;  // with its segment
+
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    CGeomPoint nearest;
+    double t, distance;
+    ASSERT_EQ(NearestSplinePoint(&c, 10, 2, CGeomPoint(0, -1), &nearest, &t, &distance), 0);
+    EXPECT_NEAR(t, 0, 1e-9);  // the start, control point 0
+    EXPECT_NEAR(distance, 1, 1e-9);
+    ASSERT_EQ(EnsureRowType(&c, 10, 3, kRowSplineKnot, nullptr), 0);  // already one
+    ASSERT_EQ(SetKnotCell(&c, 10, 2, 4, 2.0, nullptr), 0);
+    GeometryRowImage image{};
+    WORD type;
+    GetRowWithInheritance(&c, 10, 2, image.bytes, sizeof image.bytes, nullptr, &type);
+    double last;
+    std::memcpy(&last, image.bytes + 34, 8);  // C, the last knot
+    EXPECT_EQ(last, 2.0);
+}
+
+TEST_F(RowSegmentSheetTest, DeletingTheSplineStartRowPromotesTheNext) {
+    // A polyline spline (degree 1) of four control points: knots 0 0 1 2, end 3.
+    Section(0, 0);
+    SplineRow(1, kRowStart, 0, 0);
+    SplineRow(2, kRowSplineStart, 1, 1, 0, 0, 3, 1);
+    SplineRow(3, kRowSplineKnot, 2, 1, 1);
+    SplineRow(4, kRowSplineKnot, 3, 0, 2);
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    WORD other = 0;
+    ASSERT_EQ(PrepareSplineRowDelete(&c, 10, 2, &other, nullptr), 0);
+    EXPECT_EQ(other, 0xFFFF);  // the caller's own row goes
+    GeometryRowImage image{};
+    WORD type = 0;
+    GetRowWithInheritance(&c, 10, 3, image.bytes, sizeof image.bytes, nullptr, &type);
+    EXPECT_EQ(type, kRowSplineStart);
+    double knots[3];
+    std::memcpy(knots, image.bytes + 18, sizeof knots);
+    WORD degree;
+    std::memcpy(&degree, image.bytes + 42, 2);
+    EXPECT_EQ(knots[0], 1);  // its own knot
+    EXPECT_EQ(knots[1], 0);  // B, C and D of the old SplineStart row
+    EXPECT_EQ(knots[2], 3);
+    EXPECT_EQ(degree, 1);
+}
+
 TEST_F(RowSegmentSheetTest, CommittedMovesRewriteTheRows) {
     // The seven-point cubic of the drag tests, in the sheet.
     Section(0, 0);
