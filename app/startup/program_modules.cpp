@@ -19,9 +19,14 @@
 #include "document/store/file_store.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
+#include "geometry/editing/point_list_commands.h"
+#include "geometry/editing/row_segment.h"
+#include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
 #include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/geometry_services.h"
 #include "geometry/shapes/geometry_rows.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
 #include "render/picture_gdi.h"
 #include "render/print_commands.h"
@@ -29,11 +34,15 @@
 #include "render/render_cache.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/shape_edit_services.h"
 #include "sheet/model/shape_creation.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/undo.h"
 #include "sheet/model/sheet_structure.h"
 #include "shell/abort_dialog.h"
 #include "shell/document_open.h"
 #include "shell/document_table.h"
+#include "shell/command_table.h"
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
@@ -179,6 +188,151 @@ FrameCellSetters MakeFrameSetters() {
 }
 const FrameCellSetters kFrameSetters = MakeFrameSetters();
 
+// --- the geometry editing commands --------------------------------------------
+
+// The page or master the command works on: its store, whose sheet 0 is the page.
+BlockRef* ActionTargetStore(ActionContext* action) {
+    return action->targetRecord[0] ? static_cast<BlockRef*>(Handle32ToAddress(action->targetRecord[0])) : nullptr;
+}
+
+// The action whose undo unit the geometry asked for last: its roll-back opens
+// that action's target.
+ActionContext* g_editingAction = nullptr;
+
+UndoLog* ActionUndoLog(ActionContext* action) {
+    g_editingAction = action;
+    return action->undoUnit;
+}
+
+ErrorCode RollBackActionLog(UndoLog* log, int mark) {
+    ActionContext* action = g_editingAction;
+    if (!action || action->undoUnit != log) return Failed(kErrNullRef, __LINE__);
+    return UndoToMark(log, mark, action->targetRecord[0], nullptr);
+}
+
+ErrorCode UndoWholeAction(ActionContext* action) {
+    return action->undoUnit ? UndoToMark(action->undoUnit, 0, action->targetRecord[0], nullptr) : 0;
+}
+
+DWORD ActionParameterLength(ActionContext* action, const void* parameter) {
+    const ActionBlock* b = action->parameterRecord;
+    return b && !b->data.empty() && parameter == b->data.data() ? static_cast<DWORD>(b->data.size()) : 0;
+}
+
+WORD ActionTargetType(ActionContext* action) {
+    const DocumentServices* d = Documents();
+    WORD type = 0, index = 0;
+    if (!action->targetRecord[0] || !d || !d->GetObjectTypeAndIndex ||
+        d->GetObjectTypeAndIndex(action->targetRecord[0], &type, &index) != 0)
+        return 0;
+    return type;
+}
+
+WORD ActionWindowKind(ActionContext* action) {
+    const WindowRecordServices* w = WindowRecords();
+    return w && w->GetWindowKind && action->commandWindow ? w->GetWindowKind(action->commandWindow) : 0;
+}
+
+void SetHandler(WORD id, WORD (*handler)(ActionContext*, void*)) { SetCommandHandler(id, handler); }
+
+PointListCommandServices MakePointListCommands() {
+    PointListCommandServices s{};
+    s.Phase = [](ActionContext* a) { return a->phase; };
+    s.CommandId = [](ActionContext* a) { return a->commandId; };
+    s.Source = [](ActionContext* a) { return a->source; };
+    s.ParameterLength = ActionParameterLength;
+    s.TargetStoreType = ActionTargetType;
+    s.WindowKind = ActionWindowKind;
+    s.UndoAction = UndoWholeAction;
+    s.SelectionStore = ActionTargetStore;
+    // The drawing windows keep the selection; until they do there is none.
+    s.SelectionEntry = [](ActionContext*, INT, WORD*, WORD*, WORD*) { return 0; };
+    s.SetCommandHandler = SetHandler;
+    return s;
+}
+const PointListCommandServices kPointListCommands = MakePointListCommands();
+
+SegmentCommandServices MakeSegmentCommands() {
+    SegmentCommandServices s{};
+    s.Phase = [](ActionContext* a) { return a->phase; };
+    s.ParameterLength = ActionParameterLength;
+    s.UndoAction = UndoWholeAction;
+    // The edit tree is the action's operand, a block of the drawing windows.
+    s.EditTree = [](ActionContext* a) {
+        return a->operand ? static_cast<BlockRef*>(Handle32ToAddress(a->operand)) : nullptr;
+    };
+    s.SetCommandHandler = SetHandler;
+    return s;
+}
+const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
+
+// The shape model as the geometry creates and edits shapes through it; the
+// glue of moved ends and Automation's events are not there yet.
+GeometryModelServices MakeGeometryModel() {
+    GeometryModelServices s{};
+    s.ActionStore = ActionTargetStore;
+    s.ActionParent = [](ActionContext*) -> WORD { return 0; };
+    s.ActionUndoLog = ActionUndoLog;
+    s.GetUndoMark = [](UndoLog* log) { return GetUndoMark(log); };
+    s.UndoToMark = RollBackActionLog;
+    s.CreateShape = [](SheetCursor* c, WORD parent, double x, double y, double w, double h, UndoLog* log,
+                       WORD* shape) -> ErrorCode {
+        const ErrorCode e = CreateShape(c, parent, x, y, w, h, log);
+        if (!e) *shape = c->sheet;
+        return e;
+    };
+    s.CreateOneDShape = [](SheetCursor* c, WORD parent, double height, UndoLog* log, WORD* shape) {
+        return CreateOneDShape(c, height, parent, shape, log);
+    };
+    s.DeleteSheet = [](SheetCursor* c, WORD sheet) { return DeleteSheet(c, sheet, nullptr); };
+    s.PlacePoint = [](const SnapPlace* place, double point[2]) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(place);
+        std::memcpy(&point[0], p, sizeof(double));
+        std::memcpy(&point[1], p + kSnapYOffset, sizeof(double));
+    };
+    s.AppendGeometry = [](SheetCursor* c, BYTE noFill, BYTE* section) {
+        const ErrorCode e = AppendGeometry(c, noFill != 0, nullptr);
+        if (!e) *section = c->section;
+        return e;
+    };
+    s.SetShapeHeight = [](SheetCursor* c, WORD shape, double h) {
+        const ErrorCode e = SeekSheet(c, shape);
+        return e ? e : SetShapeHeight(c, h, nullptr);
+    };
+    s.SetLocPinYToHeightRatio = [](SheetCursor* c, WORD shape, double ratio) {
+        const ErrorCode e = SeekSheet(c, shape);
+        return e ? e : SetCellToHeightRatio(c, kSectionSingleRows, 1, kCellLocPinY, ratio, kNoSheetId, nullptr);
+    };
+    s.CloseNearlyClosedPath = [](SheetCursor* c, WORD shape, BYTE section) {
+        const ErrorCode e = SeekSheetCell(c, shape, section, kNoRow, kNoCell);
+        return e ? e : CloseNearlyClosedPath(c, nullptr);
+    };
+    s.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
+        const ErrorCode e = SeekSheet(c, shape);
+        return e ? e : UpdateShapeBounds(c, nullptr);
+    };
+    return s;
+}
+const GeometryModelServices kGeometryModel = MakeGeometryModel();
+
+// What shape editing asks of the geometry: whether the spline from row 1 closes.
+ShapeEditServices MakeShapeEditing() {
+    ShapeEditServices s{};
+    s.IsRowCurveClosed = [](SheetCursor* c) {
+        int closed = 0;
+        return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
+    };
+    return s;
+}
+const ShapeEditServices kShapeEditing = MakeShapeEditing();
+
+void InstallGeometryEditing() {
+    RegisterShapeEditServices(&kShapeEditing);
+    RegisterGeometryModelServices(&kGeometryModel);
+    RegisterPointListCommands(&kPointListCommands);
+    RegisterSegmentCommands(&kSegmentCommands);
+}
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -247,11 +401,13 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
-// The print commands, the seven shape operations, and Fit Curve's options.
+// The print commands, the seven shape operations, Fit Curve's options, and
+// the point-list and segment-editing commands.
 WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterPrintCommands();
     RegisterShapeOperationCommands();
     ResetFitCurveOptions();
+    InstallGeometryEditing();
     return PassToNextHandler(node, record, parameter);
 }
 

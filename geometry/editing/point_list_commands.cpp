@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "formula/eval/cell_inheritance.h"
+#include "geometry/editing/command_records.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/segments/param_curve.h"
@@ -19,33 +20,21 @@ constexpr WORD kSelectionShapeEntry = 72;
 constexpr WORD kEntrySkipped = 1 | 2;
 constexpr WORD kSourceAutomation = 3;
 constexpr WORD kWindowDrawingView = 7;
-constexpr WORD kPhaseDo = 1, kPhaseUndo = 2, kPhaseRedo = 3, kPhaseEnable = 9, kPhaseDescribe = 10;
+using namespace command_records;
 constexpr WORD kStateEnabled = 2;
 constexpr WORD kVariableParameters = 0xFFFF;
 constexpr DWORD kPropWaitCursor = 0x40;
-// Offsets in the records the command layer hands to phases 9 and 10.
+// Where the state record of phase 9 takes the state.
 constexpr DWORD kStateOffset = 6;
-constexpr DWORD kParameterSizeOffset = 2;
-constexpr DWORD kPropertyFlagsOffset = 14;
 
 const PointListCommandServices* g_services = nullptr;
 
 ErrorCode Report(ErrorCode e, SHORT offset) { return e ? ReportError(e, nullptr, kLine + offset) : 0; }
 
-template <class T>
-T Load(const BYTE* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 void SetState(void* parameter, WORD state) {
     if (parameter) std::memcpy(static_cast<BYTE*>(parameter) + kStateOffset, &state, sizeof state);
 }
 
-void SetParameterSize(void* parameter, WORD size) {
-    if (parameter) std::memcpy(static_cast<BYTE*>(parameter) + kParameterSizeOffset, &size, sizeof size);
-}
 
 bool IsCurvedRow(WORD type) {
     return (type >= kRowArcTo && type <= kRowEllipticalArcTo) || type == kRowSplineStart || type == kRowSplineKnot;
@@ -257,7 +246,7 @@ WORD DrawFromPointsCommand(ActionContext* action, void* parameter) {
             SetState(parameter, enabled ? kStateEnabled : 0);
             return 0;
         }
-        case kPhaseDescribe: SetParameterSize(parameter, kVariableParameters); return 0;
+        case kPhaseDescribe: DescribeParameters(parameter, kVariableParameters, 0, 0); return 0;
         default: return 0;
     }
 }
@@ -285,12 +274,7 @@ WORD FitCurveCommand(ActionContext* action, void* parameter) {
             return 0;
         }
         case kPhaseDescribe:
-            if (parameter) {
-                SetParameterSize(parameter, static_cast<WORD>(kFitCurveRequestSize));
-                BYTE* flags = static_cast<BYTE*>(parameter) + kPropertyFlagsOffset;
-                const DWORD value = Load<DWORD>(flags) | kPropWaitCursor;
-                std::memcpy(flags, &value, sizeof value);
-            }
+            DescribeParameters(parameter, static_cast<WORD>(kFitCurveRequestSize), kPropWaitCursor, 0);
             return 0;
         default: return 0;
     }

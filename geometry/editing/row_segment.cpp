@@ -7,7 +7,11 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/base/fit_matrix.h"
+#include "geometry/base/geom_context.h"
+#include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
+#include "sheet/model/shape_creation.h"
+#include "sheet/model/section_row_ops.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -15,8 +19,9 @@ namespace {
 constexpr SHORT kLine = 32700;
 constexpr ErrorCode kErrNotInSegment = 14;  // also the user's cancel of a handle delete
 constexpr BYTE kKnotCell = 2;           // A: the knot
-constexpr DWORD kKnotImageOffset = 18;  // where a spline row's image holds it
 constexpr BYTE kDegreeCell = 5;  // D of the SplineStart row
+constexpr DWORD kKnotImageOffset = 18;
+constexpr DWORD kDegreeImageOffset = 42;
 constexpr double kMovedWeight = 1e-9;
 
 ErrorCode Report(ErrorCode e, SHORT offset) { return e ? ReportError(e, nullptr, kLine + offset) : 0; }
@@ -31,6 +36,29 @@ ErrorCode StoreNumber(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, B
     if (!e) e = BuildStandardFormula(tokens, sizeof tokens, f);
     if (!e) e = StoreCellFormulaLocal(cursor, tokens, undoLog);
     return e;
+}
+
+// Cell `cell` of row `to` gets row `from`'s formula, or its value when it has none.
+ErrorCode CopyCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD from, WORD to, BYTE cell, UndoLog* undoLog) {
+    BYTE tokens[kMaxFormulaLength];
+    WORD type;
+    ErrorCode e = SeekSheet(cursor, sheet);
+    if (!e) e = GetCellFormula(cursor, section, from, cell, tokens, sizeof tokens, nullptr, &type);
+    if (e == 0) return SetCellFormula(cursor, section, to, cell, tokens, undoLog);
+    if (e != 1) return e;
+    GeometryRowImage image{};
+    e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
+    if (e && e != kErrBufferTooSmall) return e;
+    // A spline row's image holds its knots as plain f64 from 18 and its degree as a u16 at 42.
+    double value;
+    if (cell == kDegreeCell) {
+        WORD degree;
+        std::memcpy(&degree, image.bytes + kDegreeImageOffset, sizeof degree);
+        value = degree;
+    } else {
+        std::memcpy(&value, image.bytes + kKnotImageOffset + 8 * (cell - kKnotCell), sizeof value);
+    }
+    return StoreNumber(cursor, sheet, section, to, cell, value, undoLog);
 }
 
 }  // namespace
@@ -64,6 +92,7 @@ void CRowSegment::FinishRowSegment(ErrorCode status) {
 CRowSegment::~CRowSegment() {
     delete moveFlags;
     delete savedPoints;
+    if (previewContext) previewContext->Release();
 }
 
 double CRowSegment::Greville(INT i) const {
@@ -211,6 +240,59 @@ ErrorCode CRowSegment::CommitVertexMoves(const CGeomPoint& offset, SheetCursor* 
     return Report(e ? e : back, 7);
 }
 
+ErrorCode CRowSegment::PreviewVertexMoves(DragOutline* outline, const RenderContext* context,
+                                          const CGeomPoint& offset) {
+    const INT n = controlPoints->count, p = knots->degree;
+    ErrorCode e;
+    if (!savedPoints) {
+        outlineSink.outline = outline;
+        if ((e = CreateGeomContext(context, &previewContext)) != 0) return e;
+        if ((e = SolveMoveWeights()) != 0) return e;
+        ErrorCode copied = 0;
+        savedPoints = new CPointArray(*controlPoints, &copied);
+        if (!savedPoints || copied) {
+            delete savedPoints;
+            savedPoints = nullptr;
+            return Report(kErrOutOfMemory, 31);
+        }
+        INT first = firstMoved - p, last = lastMoved + p;
+        if (period != 0) {
+            if (last > n + first) last = n + first;
+            startsInside = 1;
+            endsInside = 0;
+        } else {
+            if (first < 0) first = 0;
+            if (last > n - 1) last = n - 1;
+            if (tangentHandles && first == 1) first = 0;
+            if (tangentHandles && last == n - 2) last = n - 1;
+            startsInside = first > 0;
+            endsInside = last < n - 1;
+        }
+        firstMoved = first;
+        lastMoved = last;
+        t0 = Greville(first);
+        t1 = Greville(last);
+    }
+    OffsetMovedVertices(offset, *savedPoints);
+    if ((e = outlineSink.BeginFigure()) != 0 || (e = outlineSink.AddSegmentPoint(*this, t0, previewContext)) != 0 ||
+        (e = Flatten(previewContext, &outlineSink)) != 0 || (e = outlineSink.EndFigure()) != 0)
+        return Report(e, 32);
+    if (!tangentHandles) return 0;
+    // The tangent handles of the ends in the drawn range.
+    const CTransform* device = previewContext->GetDeviceTransform();
+    const INT handles[2][2] = {{0, 1}, {n - 1, n - 2}};
+    for (const auto& h : handles) {
+        if ((h[0] == 0 && startsInside) || (h[0] == n - 1 && endsInside)) continue;
+        for (INT i : h) {
+            CGeomPoint d;
+            device->Map((*controlPoints)[i], &d);
+            if ((e = outlineSink.AddPoint(d, 0)) != 0) return Report(e, 33);
+        }
+        if ((e = outlineSink.EndFigure()) != 0) return Report(e, 34);
+    }
+    return 0;
+}
+
 ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
     *rowToDelete = 0xFFFF;
     const INT n = controlPoints->count, degree = knots->degree;
@@ -227,26 +309,18 @@ ErrorCode CRowSegment::PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* 
             return Report(e, 9);
     }
     if (tangentHandles && (i == 0 || i == n - 1)) *rowToDelete = static_cast<WORD>(row - (i != 0 ? 1 : 0));
-    // Moving the SplineStart row to the next control point needs the cell
-    // sheets' row-type change, which is not reachable from here.
-    if (i <= 1) return Report(kErrGeomUnsupported, 10);
-    if (period == 0 && p >= i) {
+    WORD startRow = static_cast<WORD>(firstRow + 1);
+    if (i <= 1) {
+        // The next control point's row becomes the SplineStart row with the old one's B, C and D.
+        const WORD promoted = static_cast<WORD>(firstRow + 2);
+        if ((e = ChangeRowType(cursor, section, promoted, kRowSplineStart, undoLog)) != 0) return Report(e, 10);
+        for (BYTE cell = kKnotCell + 1; cell <= kDegreeCell; ++cell)
+            if ((e = CopyCell(cursor, sheet, section, startRow, promoted, cell, undoLog)) != 0) return Report(e, 21);
+        startRow = promoted;
+    }
+    if (period == 0 && (i <= 1 || p >= i)) {
         // (p is the degree the spline keeps, so row first row + p + 1 is one of its rows.)
-        // The second knot goes to the SplineStart row: the formula of its cell, or its value.
-        const WORD from = static_cast<WORD>(firstRow + p + 1), to = static_cast<WORD>(firstRow + 1);
-        BYTE tokens[kMaxFormulaLength];
-        WORD type;
-        e = GetCellFormula(cursor, section, from, kKnotCell, tokens, sizeof tokens, nullptr, &type);
-        if (e == 0) {
-            e = SetCellFormula(cursor, section, to, kKnotCell, tokens, undoLog);
-        } else if (e == 1) {
-            GeometryRowImage image{};
-            e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
-            if (e == kErrBufferTooSmall) e = 0;
-            double knot;
-            std::memcpy(&knot, image.bytes + kKnotImageOffset, sizeof knot);
-            if (!e) e = StoreNumber(cursor, sheet, section, to, kKnotCell, knot, undoLog);
-        }
+        e = CopyCell(cursor, sheet, section, static_cast<WORD>(firstRow + p + 1), startRow, kKnotCell, undoLog);
         if (e) return Report(e, 11);
     }
     return 0;
@@ -289,8 +363,10 @@ ErrorCode GetRowSegmentVertex(WORD row, const CRowSegment* segment, WORD* kind, 
 
 ErrorCode MarkSplineRowMoved(CRowSegment* segment, WORD sheet, BYTE section, WORD row, int keepRow0) {
     if (!segment) return Report(kErrGeomUnsupported, 16);
-    if (sheet != segment->sheet || section != segment->section) return Report(kErrNotInSegment, 17);
+    if (sheet != segment->sheet || section != segment->section) return kErrNotInSegment;
     const INT i = static_cast<INT>(row) - segment->firstRow;
+    // A row of another spline: the caller's sign to commit this one (not a failure).
+    if (i < 0 || i >= segment->controlPoints->count) return kErrNotInSegment;
     ErrorCode e = segment->MarkVertexMoved(i);
     if (!e && i == 0 && !keepRow0) segment->firstMoved = 1;  // control point 0's row belongs to the row before
     return e;
@@ -313,6 +389,12 @@ ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double wid
     delete *segment;
     *segment = nullptr;
     return e;
+}
+
+ErrorCode PreviewRowSegment(DragOutline* outline, const RenderContext* context, CRowSegment* segment, double dx,
+                            double dy) {
+    if (!segment) return Report(kErrGeomUnsupported, 35);
+    return segment->PreviewVertexMoves(outline, context, CGeomPoint(dx, dy));
 }
 
 ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out) {
@@ -348,6 +430,115 @@ ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WO
     ErrorCode e = OpenRowSegment(cursor, section, start, &s);
     if (e) return e;
     e = s->PrepareVertexDelete(cursor, row, rowToDelete, undoLog);
+    delete s;
+    return e;
+}
+
+ErrorCode OpenRowSegmentInList(const SplineRowLocation& at, BlockRef* store, CGeomObjectList** list,
+                               CRowSegment** out) {
+    *out = nullptr;
+    bool made = false;
+    if (!*list) {
+        *list = new CGeomObjectList;
+        if (!*list) return Report(kErrOutOfMemory, 36);
+        made = true;
+    }
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, at.sheet);
+    if (!e) e = OpenRowSegment(&c, at.section, at.row, out);
+    ReleaseSheetCursor(&c);
+    if (!e && (e = (*list)->Append(*out)) != 0) ReleaseGeomObject(out);
+    if (e && made) {
+        delete *list;
+        *list = nullptr;
+    }
+    return Report(e, 37);
+}
+
+ErrorCode NearestSplinePoint(SheetCursor* cursor, BYTE section, WORD row, const CGeomPoint& p, CGeomPoint* nearest,
+                             double* t, double* distance) {
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, row, &s);
+    if (e) return e;
+    e = s->NearestPoint(p, nearest, t, distance);
+    delete s;
+    return Report(e, 38);
+}
+
+ErrorCode SetKnotCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, double value, UndoLog* undoLog) {
+    return Report(StoreNumber(cursor, cursor->sheet, section, row, cell, value, undoLog), 39);
+}
+
+ErrorCode EnsureRowType(SheetCursor* cursor, BYTE section, WORD row, WORD type, UndoLog* undoLog) {
+    if (RowTypeAt(cursor, section, row) == type) return 0;
+    return Report(ChangeRowType(cursor, section, row, type, undoLog), 40);
+}
+
+void ReleaseGeomObject(CRowSegment** segment) {
+    delete *segment;
+    *segment = nullptr;
+}
+
+ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog) {
+    // Periodic splines are rotated to start at the new vertex; that rewrite is not built.
+    if (period != 0) return Report(kErrGeomUnsupported, 22);
+    TransformRow frame;
+    ErrorCode e = GetShapeXForm(cursor, &frame);
+    if (e) return Report(e, 23);
+    const double w = frame.Width.value, h = frame.Height.value;
+    INT index, m;
+    if ((e = InsertKnot(&t, 0, &index, &m)) != 0) return Report(e, 24);
+    if (m < 1) return 0;
+    const INT n = controlPoints->count, p = knots->degree;
+    // The control point the curve now passes through at t ends the first part.
+    INT junction = -1;
+    CGeomPoint at;
+    if ((e = PointAt(t, &at)) != 0) return Report(e, 25);
+    for (INT i = 0; i < n && junction < 0; ++i)
+        if (Distance((*controlPoints)[i], at) <= 1e-9 * (1 + at.Length())) junction = i;
+    if (junction < 1 || junction + m >= n) return Report(kErrGeomUnsupported, 26);
+    const INT k = junction + 1;
+    // The second part's rows: its SplineStart row and the knot rows of the added control points.
+    for (INT i = k; i < k + m; ++i) {
+        GeometryRowRecord r{};
+        r.rowType = i == k ? kRowSplineStart : kRowSplineKnot;
+        BuildPointFormulas(&r, (*controlPoints)[i].x, (*controlPoints)[i].y, 0, w, h);
+        const double cells[4] = {knots->KnotAt(i), knots->KnotAt(i), knots->KnotAt(n), static_cast<double>(p)};
+        for (int c = 0; c < (i == k ? 4 : 1); ++c) {
+            r.cells[kKnotCell + c].kind = kFormulaNumber;
+            r.cells[kKnotCell + c].n = cells[c];
+        }
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = AppendGeometryRow(cursor, r, static_cast<WORD>(firstRow + i), undoLog)) != 0)
+            return Report(e, 27);
+    }
+    // The control points before it moved; all but the first two are knot rows now.
+    for (INT i = k - p < 0 ? 0 : k - p; i < k; ++i) {
+        WORD row = static_cast<WORD>(firstRow + i);
+        if (i > 1 && (e = EnsureRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog)) != 0)
+            return Report(e, 29);
+    }
+    // The first part ends at the new vertex.
+    e = SetKnotCell(cursor, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, knots->KnotAt(k), undoLog);
+    return Report(e, 30);
+}
+
+ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog) {
+    const BYTE section = cursor->section;
+    const WORD start = cursor->row;
+    CRowSegment* s = nullptr;
+    ErrorCode e = OpenRowSegment(cursor, section, start, &s);
+    if (e) return e;
+    double t = (s->t0 + s->t1) / 2;
+    if (point) {
+        CGeomPoint nearest;
+        double distance;
+        e = s->NearestPoint(*point, &nearest, &t, &distance);
+    }
+    if (!e) e = s->SplitSplineAt(cursor, t, undoLog);
     delete s;
     return e;
 }

@@ -6,7 +6,12 @@
 // deletion must change first.
 #pragma once
 
+#include "geometry/base/geom_object_list.h"
+#include "geometry/base/point_sinks.h"
 #include "geometry/segments/param_curve.h"
+
+struct IGeomContext;
+struct RenderContext;
 
 struct UndoLog;
 
@@ -36,10 +41,19 @@ public:
     // every row that moved; the cursor's place is kept.
     ErrorCode CommitVertexMoves(const CGeomPoint& offset, SheetCursor* cursor, double width, double height,
                                 UndoLog* undoLog);
+    // One mouse move of a drag: the curve around the moved vertices, moved
+    // by the offset, with its tangent handles, as a new figure of the drag
+    // outline. The first call takes the outline and makes the drawing context
+    // from the render context (1 when it cannot), solves the weights and saves
+    // the control points; the moved range widens by the degree.
+    ErrorCode PreviewVertexMoves(DragOutline* outline, const RenderContext* context, const CGeomPoint& offset);
     // Before the row of control point row - first row is deleted: 14 for a
     // tangent handle, the degree lowered when too few points remain, and in
     // *rowToDelete the row to delete instead (0xFFFF: the caller's own).
     ErrorCode PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog);
+    // Splits an open spline at t into two runs of rows that meet at a new
+    // vertex there (a knot of full multiplicity); 0xFFFF for a periodic one.
+    ErrorCode SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog);
 
     CParamList* moveFlags = nullptr;
     CPointArray* savedPoints = nullptr;
@@ -47,6 +61,10 @@ public:
     WORD sheet = 0;
     BYTE section = 0;
     WORD firstRow = 0;
+    INT startsInside = 0;  // the drawn range does not start at control point 0
+    INT endsInside = 0;    // nor end at the last control point
+    IGeomContext* previewContext = nullptr;
+    COutlineSink outlineSink;
     INT firstMoved = 0;
     INT lastMoved = 0;
 
@@ -69,6 +87,8 @@ ErrorCode MarkVertexIndexMoved(CRowSegment* segment, INT i);
 // Commits the moves and deletes the segment (*segment cleared) whatever the result.
 ErrorCode CommitRowSegment(double dx, double dy, SheetCursor* cursor, double width, double height,
                            CRowSegment** segment, UndoLog* undoLog);
+ErrorCode PreviewRowSegment(DragOutline* outline, const RenderContext* context, CRowSegment* segment, double dx,
+                            double dy);
 // Walks back from the row to the SplineStart row (row 1 at the latest).
 ErrorCode FindSplineStartRow(SheetCursor* cursor, BYTE section, WORD row, WORD* out);
 // *result 1 when row 2 starts a spline and the curve from row 1 is closed.
@@ -76,3 +96,25 @@ ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result);
 // Before the row is deleted: what its spline needs first (see PrepareVertexDelete);
 // rows of no spline need nothing.
 ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog);
+// Where a spline's SplineStart row is.
+struct SplineRowLocation {
+    WORD sheet;
+    WORD row;
+    BYTE section;
+};
+// Opens the segment of the spline on a cursor of its own and adds it to
+// *list (made when null; the list owns what it holds).
+ErrorCode OpenRowSegmentInList(const SplineRowLocation& at, BlockRef* store, CGeomObjectList** list,
+                               CRowSegment** out);
+// The curve's point nearest to p, for the spline whose SplineStart row is `row`.
+ErrorCode NearestSplinePoint(SheetCursor* cursor, BYTE section, WORD row, const CGeomPoint& p, CGeomPoint* nearest,
+                             double* t, double* distance);
+// A plain number into a knot or degree cell.
+ErrorCode SetKnotCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, double value, UndoLog* undoLog);
+// Changes the row's type when it is another.
+ErrorCode EnsureRowType(SheetCursor* cursor, BYTE section, WORD row, WORD type, UndoLog* undoLog);
+// Deletes the segment and clears the pointer.
+void ReleaseGeomObject(CRowSegment** segment);
+// Add Vertex on a spline (the cursor on its SplineStart row): split at the
+// point nearest to *point, or at the middle of its parameter range.
+ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog);

@@ -487,7 +487,7 @@ STDMETHODIMP_(ErrorCode) CPath::CreateShapeFromPath(ActionContext* action, INT a
                                                     const SnapPlace* end, WORD* shape) {
     const GeometryModelServices* sv = GeometryServices();
     if (!sv || !sv->ActionStore || !sv->ActionParent || !sv->ActionUndoLog || !sv->GetUndoMark || !sv->UndoToMark ||
-        !sv->CreateShape || !sv->CreateOneDShape || !sv->DeleteSheet || !sv->MoveShapeEnd || !sv->PlacePoint ||
+        !sv->CreateShape || !sv->CreateOneDShape || !sv->DeleteSheet || !sv->PlacePoint ||
         !sv->AppendGeometry || !sv->SetShapeHeight || !sv->SetLocPinYToHeightRatio || !sv->CloseNearlyClosedPath ||
         !sv->UpdateShapeBounds)
         return kErrGeomUnsupported;
@@ -505,7 +505,8 @@ STDMETHODIMP_(ErrorCode) CPath::CreateShapeFromPath(ActionContext* action, INT a
         double b[2] = {0, 0}, en[2] = {0, 0}, height = 0, baseline = 1;
         sv->PlacePoint(begin, b);
         sv->PlacePoint(end, en);
-        e = sv->CreateOneDShape(&c, parent, 0, log, &id);
+        // Only a one-dimensional shape needs its ends placed (and glued).
+        e = sv->MoveShapeEnd ? sv->CreateOneDShape(&c, parent, 0, log, &id) : kErrGeomUnsupported;
         if (!e) *shape = id;
         if (!e) e = sv->MoveShapeEnd(&c, id, 0, begin);
         if (!e) e = sv->MoveShapeEnd(&c, id, 1, end);

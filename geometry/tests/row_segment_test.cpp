@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "geometry/base/geom_context.h"
+#include "geometry/base/render_context.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/tests/spline_section.h"
 
@@ -93,6 +96,69 @@ TEST(RowSegment, AnEndDraggedWithItsTangentHandle) {
         EXPECT_NEAR(after.x, before[i].x, 1e-9) << i;
         EXPECT_NEAR(after.y, before[i].y, 1e-9) << i;
     }
+}
+
+}  // namespace
+
+// The drawing windows' outline, faked.
+struct DragOutline {
+    std::vector<std::vector<POINT>> figures{1};
+};
+
+namespace {
+
+const DragOutlineServices kFakeOutline = {
+    [](DragOutline* o, INT x, INT y) -> ErrorCode {
+        o->figures.back().push_back(POINT{x, y});
+        return 0;
+    },
+    [](DragOutline* o) -> ErrorCode {
+        if (o->figures.back().size() < 2)
+            o->figures.back().clear();
+        else
+            o->figures.emplace_back();
+        return 0;
+    },
+};
+
+POINT Device(const CGeomPoint& p) { return POINT{static_cast<LONG>(std::lround(96 * p.x)), static_cast<LONG>(std::lround(96 * p.y))}; }
+
+TEST(RowSegment, ThePreviewDrawsTheMovedPartAndItsHandles) {
+    RenderContext rc{};
+    rc.mapping.xScale = 96;
+    rc.pageScale = rc.drawingScale = 1;
+    rc.device = AffineMatrix{96, 0, 0, 96, 0, 0};
+    RegisterDragOutlineServices(&kFakeOutline);
+    struct Case {
+        int moved;
+        size_t figures;  // the curve, and a handle line for each end in the range
+    } cases[] = {{6, 1}, {2, 2}};
+    for (const Case& k : cases) {
+        Section s = Open(12, 3);
+        ErrorCode e;
+        CRowSegment seg(Section::Read, &s, 1, &e);
+        ASSERT_EQ(e, 0);
+        CGeomPoint vertex;
+        seg.PointAt(seg.Greville(k.moved), &vertex);
+        ASSERT_EQ(seg.MarkVertexMoved(k.moved), 0);
+        DragOutline outline;
+        EXPECT_EQ(seg.PreviewVertexMoves(&outline, nullptr, CGeomPoint(0, 0)), 1);  // no render context
+        ASSERT_EQ(seg.PreviewVertexMoves(&outline, &rc, CGeomPoint(0.25, -0.5)), 0);
+        ASSERT_EQ(seg.PreviewVertexMoves(&outline, &rc, CGeomPoint(0.5, 0)), 0);
+        ASSERT_EQ(outline.figures.size(), 2 * k.figures + 1) << k.moved;  // two moves, then the empty current
+        EXPECT_EQ(seg.startsInside, k.moved - 3 > 1 ? 1 : 0);
+        // The last move's curve passes through the vertex moved by its offset.
+        CGeomPoint moved;
+        seg.PointAt(seg.Greville(k.moved), &moved);
+        EXPECT_NEAR(moved.x - vertex.x, 0.5, 1e-9);
+        EXPECT_NEAR(moved.y, vertex.y, 1e-9);
+        const std::vector<POINT>& curve = outline.figures[k.figures];
+        CGeomPoint start;
+        seg.PointAt(seg.t0, &start);
+        EXPECT_EQ(curve.front().x, Device(start).x);
+        EXPECT_EQ(curve.front().y, Device(start).y);
+    }
+    RegisterDragOutlineServices(nullptr);
 }
 
 TEST(RowSegment, VertexKinds) {
@@ -196,6 +262,60 @@ TEST_F(RowSegmentSheetTest, RowsOfASplineAndItsDeletion) {
     WORD degree;
     std::memcpy(&degree, image.bytes + 42, 2);
     EXPECT_EQ(degree, 2);
+}
+
+TEST_F(RowSegmentSheetTest, SegmentsInAListAndTheNearestPoint) {
+    FourPointCubic();
+    CGeomObjectList* list = nullptr;
+    CRowSegment* s = nullptr;
+    ASSERT_EQ(OpenRowSegmentInList({path_test::kShape, 2, 10}, store, &list, &s), 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count, 1);
+    EXPECT_EQ(s->firstRow, 1);
+    EXPECT_NE(OpenRowSegmentInList({path_test::kShape, 2, 11}, store, &list, &s), 0);  // no such section
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(list->count, 1);
+    delete list;  // with its segment
+
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    CGeomPoint nearest;
+    double t, distance;
+    ASSERT_EQ(NearestSplinePoint(&c, 10, 2, CGeomPoint(0, -1), &nearest, &t, &distance), 0);
+    EXPECT_NEAR(t, 0, 1e-9);  // the start, control point 0
+    EXPECT_NEAR(distance, 1, 1e-9);
+    ASSERT_EQ(EnsureRowType(&c, 10, 3, kRowSplineKnot, nullptr), 0);  // already one
+    ASSERT_EQ(SetKnotCell(&c, 10, 2, 4, 2.0, nullptr), 0);
+    GeometryRowImage image{};
+    WORD type;
+    GetRowWithInheritance(&c, 10, 2, image.bytes, sizeof image.bytes, nullptr, &type);
+    double last;
+    std::memcpy(&last, image.bytes + 34, 8);  // C, the last knot
+    EXPECT_EQ(last, 2.0);
+}
+
+TEST_F(RowSegmentSheetTest, DeletingTheSplineStartRowPromotesTheNext) {
+    // A polyline spline (degree 1) of four control points: knots 0 0 1 2, end 3.
+    Section(0, 0);
+    SplineRow(1, kRowStart, 0, 0);
+    SplineRow(2, kRowSplineStart, 1, 1, 0, 0, 3, 1);
+    SplineRow(3, kRowSplineKnot, 2, 1, 1);
+    SplineRow(4, kRowSplineKnot, 3, 0, 2);
+    ASSERT_EQ(SeekSheet(&c, path_test::kShape), 0);
+    WORD other = 0;
+    ASSERT_EQ(PrepareSplineRowDelete(&c, 10, 2, &other, nullptr), 0);
+    EXPECT_EQ(other, 0xFFFF);  // the caller's own row goes
+    GeometryRowImage image{};
+    WORD type = 0;
+    GetRowWithInheritance(&c, 10, 3, image.bytes, sizeof image.bytes, nullptr, &type);
+    EXPECT_EQ(type, kRowSplineStart);
+    double knots[3];
+    std::memcpy(knots, image.bytes + 18, sizeof knots);
+    WORD degree;
+    std::memcpy(&degree, image.bytes + 42, 2);
+    EXPECT_EQ(knots[0], 1);  // its own knot
+    EXPECT_EQ(knots[1], 0);  // B, C and D of the old SplineStart row
+    EXPECT_EQ(knots[2], 3);
+    EXPECT_EQ(degree, 1);
 }
 
 TEST_F(RowSegmentSheetTest, CommittedMovesRewriteTheRows) {
