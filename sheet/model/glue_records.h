@@ -23,7 +23,6 @@ constexpr DWORD kGlueToGuideX = 1, kGlueToGuideY = 2, kGlueToShape = 3, kGlueToP
 constexpr WORD kMaxGlueRecords = 4;
 constexpr ErrorCode kErrBadGlue = 0xFFFF;  // over four records, two edges of an axis, a failed check
 constexpr WORD kGlueListType = 256;
-constexpr WORD kGuideSheetType = 77;
 
 #pragma pack(push, 1)
 struct GlueRecord {
@@ -41,6 +40,9 @@ static_assert(sizeof(GlueRecord) == 22);
 static_assert(offsetof(GlueRecord, target) == 8);
 static_assert(offsetof(GlueRecord, offset) == 14);
 static_assert(sizeof(GlueList) == 2 + 4 * 22);
+
+// The list block type (256), registered with the shape model.
+void RegisterGlueListType();
 
 ErrorCode GetShapeGlueFlags(SheetCursor* cursor, GlueList* list);
 ErrorCode GetSheetGlueFlags(BlockRef* store, WORD sheet, GlueList* list);

@@ -10,6 +10,7 @@
 #include "formula/recalc/store_standard_formula.h"
 #include "formula/values/value_record.h"
 #include "sheet/model/shape_edit_services.h"
+#include "sheet/model/shape_ends.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -114,7 +115,7 @@ ErrorCode SetSizeCell(SheetCursor* c, BYTE cell, double value, UndoLog* log, Mak
 ErrorCode UpdateTrigger(SheetCursor* c, BYTE section, WORD row, BYTE cell, UndoLog* log) {
     if (section != kS1 || row != kEndpointsRow) return 0;
     const ShapeEditServices* s = ShapeEdit();
-    return s && s->UpdateEndTrigger ? s->UpdateEndTrigger(c, cell, log) : 0;
+    return s && s->UpdateEndTrigger ? s->UpdateEndTrigger(c, cell, log) : UpdateEndTrigger(c, cell, log);
 }
 
 // SetHorizontalCell and SetVerticalCell: relative to the group's Width

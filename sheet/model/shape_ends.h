@@ -25,8 +25,7 @@ constexpr WORD kGlueTypeOwnTriggers = 1;  // GlueType: ends follow their own tri
 constexpr WORD kGlueTypeWalking = 2;      // GlueType: ends walk around the target
 constexpr WORD kWalkBegin = 1, kWalkEnd = 2;
 
-// The Connections section and its rows.
-constexpr BYTE kConnectionsSection = 7;
+// Rows of the Connections section (7).
 constexpr WORD kConnectionRowType = 153;
 constexpr WORD kAppendConnectionRow = 0xFFFE;
 
@@ -50,8 +49,10 @@ struct SnapPart {
     DWORD extra;
 };
 // Part 0 is the horizontal direction (or the point), part 1 the vertical.
-// For kind 2 the coordinates of the two parts are the fractions of the
-// target's width and height; for kind 4 the two targets are the cells.
+// For kind 2 the reference coordinates of the two parts are the fractions
+// of the target's width and height; for kind 4 the two targets are the
+// cells. A guide part's extra word names the edge (glue part 1-3, 4-6)
+// that met it when a shape is moved.
 struct SnapResult {
     SnapPart part[2];
 };

@@ -3,6 +3,7 @@
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/glue_records.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
@@ -52,5 +53,6 @@ ErrorCode RegisterSheetModel() {
     RegisterShapeText();
     RegisterLocalizeRows();
     RegisterDetachMaster();
+    RegisterGlueListType();
     return e;
 }
