@@ -46,15 +46,7 @@ CellRef OwnCell(WORD row, BYTE cell) { return CellRef{kNoSheetId, row, kS1, cell
 
 bool Usable(double size) { return std::fabs(size) > kMinDivisor; }
 
-// The cell's current number, read with inheritance; 0 when it has none.
-double ReadNumber(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
-    ValueRecord v;
-    InitValue(&v);
-    double d = 0;
-    if (ReadCellValue(c, section, row, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false)) d = v.number;
-    FreeValue(&v);
-    return d;
-}
+double ReadNumber(SheetCursor* c, BYTE section, WORD row, BYTE cell) { return ReadCellNumber(c, section, row, cell); }
 
 // Whether the sheet (own or inherited) has the cell's row at all.
 bool RowReachable(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
@@ -160,6 +152,17 @@ ErrorCode OneD(SheetCursor* c, BYTE cell, WORD kind, UndoLog* log, SHORT line) {
 }
 
 }  // namespace
+
+double ReadCellNumber(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool* found) {
+    ValueRecord v;
+    InitValue(&v);
+    double d = 0;
+    const bool ok = ReadCellValue(cursor, section, row, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false);
+    if (ok) d = v.number;
+    FreeValue(&v);
+    if (found) *found = ok;
+    return d;
+}
 
 int IsCellGuarded(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) {
     ErrorCode e = 0;

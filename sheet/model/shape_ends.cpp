@@ -43,12 +43,10 @@ struct CursorSpot {
 // A cell of the glue row as an integer, read with inheritance; false when
 // no sheet holds the row or the cell has no number.
 bool ReadGlueInteger(SheetCursor* c, BYTE cell, long* out) {
-    ValueRecord v;
-    InitValue(&v);
-    bool ok = ReadCellValue(c, kS1, kGlueInfoRow, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false);
-    if (ok) *out = static_cast<long>(v.number);
-    FreeValue(&v);
-    return ok;
+    bool found = false;
+    const double d = ReadCellNumber(c, kS1, kGlueInfoRow, cell, &found);
+    if (found) *out = static_cast<long>(d);
+    return found;
 }
 
 bool HasGlueType(SheetCursor* c, long bit) {
