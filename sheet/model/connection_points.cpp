@@ -76,20 +76,12 @@ ErrorCode WriteOffsetFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell, 
 ErrorCode WriteByBehaviour(SheetCursor* c, BYTE section, WORD row, BYTE cell, WORD behaviour, double v,
                            double size, bool vertical, bool adding, UndoLog* log) {
     if (IsCellGuarded(c, section, row, cell)) return 0;
-    switch (behaviour) {
-    case 1:
-    case 6:
-        if (!adding) return 0;
-        [[fallthrough]];
-    case 0:
-    case 5:
-    default:
-        if (behaviour > 9 || behaviour == 0 || behaviour == 5 || behaviour == 1 || behaviour == 6) {
-            if (!Usable(size)) return SetCellLength(c, section, row, cell, std::fabs(v) <= kMinDivisor ? 0 : v, log);
-            return vertical ? SetCellToHeightRatio(c, section, row, cell, v / size, kNoSheetId, log)
-                            : SetCellToWidthRatio(c, section, row, cell, v / size, kNoSheetId, log);
-        }
-        break;
+    const bool fixed = behaviour == 1 || behaviour == 6;
+    if (fixed && !adding) return 0;
+    if (fixed || behaviour == 0 || behaviour == 5 || behaviour > 9) {
+        if (!Usable(size)) return SetCellLength(c, section, row, cell, std::fabs(v) <= kMinDivisor ? 0 : v, log);
+        return vertical ? SetCellToHeightRatio(c, section, row, cell, v / size, kNoSheetId, log)
+                        : SetCellToWidthRatio(c, section, row, cell, v / size, kNoSheetId, log);
     }
     const UINT base = vertical ? 1 : 0;
     switch (behaviour) {

@@ -99,6 +99,7 @@ TEST_F(ConnectionPointsTest, OffsetBehavioursFollowTheirEdge) {
         double afterWidth2;  // X once the shape is 2 wide
     } cases[] = {
         {4, 0.75, 1.75},  // "Width-0.25"
+        {4, 1.5, 2.5},    // past the right edge: "Width--0.5"
         {9, 0.75, 1.75},
         {2, 0.75, 0.75},  // from the left: stays
         {3, 0.75, 1.25},  // from the centre: "Width/2+0.25"

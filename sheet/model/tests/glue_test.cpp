@@ -338,6 +338,28 @@ TEST_F(GlueTest, WalkingGlueWritesTheTriggerAndBothCells) {
     EXPECT_EQ(target, kNoSheetId);
 }
 
+TEST_F(GlueTest, AnEndWrittenBySetterFollowsItsOwnTriggerOnlyWithOwnTriggers) {
+    struct Case {
+        double glueType;
+        WORD kind;  // of BegTrigger afterwards
+    } cases[] = {{1, kKindXfTrigger}, {2, 65534}};
+    for (const Case& k : cases) {
+        const WORD shape = Connector(k.glueType);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(SetHorizontalCell(&c, kS1, kEndpointsRow, kCellBeginX, 2, nullptr), 0);
+        EXPECT_EQ(KindOf(shape, kS1, kGlueInfoRow, kCellBegTrigger), k.kind) << k.glueType;
+        EXPECT_EQ(KindOf(shape, kS1, kGlueInfoRow, kCellEndTrigger), 65534);
+        ASSERT_EQ(SetEndTriggerTarget(&c, 2, box, nullptr), 0);
+        EXPECT_EQ(KindOf(shape, kS1, kGlueInfoRow, kCellEndTrigger), k.glueType == 1 ? kKindXfTrigger : 65534);
+    }
+    // The trigger names the shape itself: no other sheet.
+    ASSERT_EQ(SeekSheet(&c, connector), 0);
+    ASSERT_EQ(SetHorizontalCell(&c, kS1, kEndpointsRow, kCellBeginX, 2, nullptr), 0);
+    WORD target = 0;
+    ASSERT_EQ(GetEndTriggerSheet(&c, 1, &target), 0);
+    EXPECT_EQ(target, kNoSheetId);
+}
+
 TEST_F(GlueTest, AShapeMovedOntoAGuideFollowsIt) {
     const SnapResult s = Snap(Guide(guideX, 0, 3, kGlueLeft), Free(4));
     ASSERT_EQ(SeekSheet(&c, other), 0);
