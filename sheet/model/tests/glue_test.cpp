@@ -415,6 +415,26 @@ TEST_F(GlueTest, EndpointsTakeThePointGlueBeforeAnAxisOfTheSameEnd) {
     EXPECT_DOUBLE_EQ(Value(connector, kS1, kEndpointsRow, kCellEndY), 4);
 }
 
+TEST_F(GlueTest, RelativePlacementKeepsTheLocPinProportionalAndDropsGlueRows) {
+    AlignmentRow(connector);
+    ASSERT_EQ(SetIn(store, connector, kS1, kTransformRow, kCellLocPinX, F().Num(0.5, 65)), 0);
+    ASSERT_EQ(SetIn(store, connector, kS1, kTransformRow, kCellWidth, F().Num(2, 65)), 0);
+    ASSERT_EQ(SeekSheet(&c, connector), 0);
+    ASSERT_EQ(SetShapePlacementRelative(&c, 1, 2, 4, 1, 0, 0, 0.5, nullptr), 0);
+    EXPECT_EQ(KindOf(connector, kS1, kTransformRow, kCellLocPinX), 5);
+    EXPECT_DOUBLE_EQ(Decode(connector, kS1, kTransformRow, kCellLocPinX).k, 0.25);
+    EXPECT_FALSE(HasOwnRow(store, connector, kS1, kAlignmentRow));
+    EXPECT_FALSE(HasOwnRow(store, connector, kS1, kEndpointsRow));
+    EXPECT_NEAR(Value(connector, kS1, kTransformRow, kCellAngle), 0.5, 1e-12);
+    // The angle setter writes the angle; a LocPin already proportional stays.
+    const std::vector<BYTE> locPin = Own(store, connector, kS1, kTransformRow, kCellLocPinX);
+    ASSERT_EQ(SetShapeAngle(&c, 0.25, 4, 1, 0, nullptr), 0);
+    EXPECT_NEAR(Value(connector, kS1, kTransformRow, kCellAngle), 0.25, 1e-12);
+    ASSERT_EQ(MovePinXKeepLocPin(&c, 3, nullptr), 0);
+    EXPECT_EQ(Own(store, connector, kS1, kTransformRow, kCellLocPinX), locPin);
+    EXPECT_DOUBLE_EQ(Value(connector, kS1, kTransformRow, kCellPinX), 3);
+}
+
 TEST_F(GlueTest, AnglesAreClassedAfterBringingThemIntoOneTurn) {
     const double pi = 3.1415926535898;
     struct Case {
