@@ -44,6 +44,15 @@ constexpr PinOffsetSetter kPinOffsetOfPart[7] = {nullptr,
 
 bool Usable(double size) { return std::fabs(size) > kMinDivisor; }
 
+// The angle brought into (-pi, pi], pi taken as the program takes it.
+double AngleInHalfTurns(double a) {
+    if (!std::isfinite(a)) return a;
+    a = std::fmod(a, 2 * kPi);
+    if (a <= -kPi) a += 2 * kPi;
+    else if (a > kPi) a -= 2 * kPi;
+    return a;
+}
+
 WORD Kind(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
     ErrorCode e = 0;
     return GetCellFormulaKind(c, section, row, cell, &e);
@@ -203,16 +212,8 @@ ErrorCode WriteEnds(SheetCursor* c, int ends, const double point[4], const GlueL
 
 }  // namespace
 
-double NormalizeAngle(double a) {
-    if (!std::isfinite(a)) return a;
-    a = std::fmod(a, 2 * kPi);
-    if (a <= -kPi) a += 2 * kPi;
-    else if (a > kPi) a -= 2 * kPi;
-    return a;
-}
-
 AngleClass ClassifyAngle(double angle) {
-    const double a = NormalizeAngle(angle);
+    const double a = AngleInHalfTurns(angle);
     auto near = [&](double v) { return std::fabs(a - v) <= kAngleTolerance; };
     if (near(0) || near(kPi) || near(-kPi)) return AngleClass::kLevel;
     if (near(kPi / 2) || near(-kPi / 2)) return AngleClass::kUpright;
@@ -312,7 +313,7 @@ ErrorCode SetShapeAngle(SheetCursor* c, double angle, double width, double heigh
     ErrorCode e = GetShapeXForm(c, &x);
     if (!e) e = IsShapeSizeAbsolute(c, c->sheet, &absolute);
     if (!e && !absolute) {
-        const double brought = NormalizeAngle(angle);
+        const double brought = AngleInHalfTurns(angle);
         const bool turned = x.angle != angle && x.angle != brought;
         e = SizeByClass(c, width, height, brought, false, log, always || turned || x.width != width,
                         always || turned || x.height != height);

@@ -53,5 +53,4 @@ ErrorCode SetHeightCell(SheetCursor* cursor, double length, UndoLog* undoLog);
 // Angle classes of a member's size: level (near 0 or pi), upright (near
 // pi/2), slanted; the angle is first brought into (-pi, pi].
 enum class AngleClass { kLevel, kUpright, kSlanted };
-double NormalizeAngle(double angle);
 AngleClass ClassifyAngle(double angle);

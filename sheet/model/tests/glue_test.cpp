@@ -443,8 +443,8 @@ TEST_F(GlueTest, AnglesAreClassedAfterBringingThemIntoOneTurn) {
     } cases[] = {{0, AngleClass::kLevel},       {pi, AngleClass::kLevel},         {-pi + 5e-5, AngleClass::kLevel},
                  {3 * pi / 2, AngleClass::kUpright}, {pi / 2, AngleClass::kUpright}, {0.3, AngleClass::kSlanted}};
     for (const Case& k : cases) EXPECT_EQ(ClassifyAngle(k.angle), k.k) << k.angle;
-    EXPECT_NEAR(NormalizeAngle(3 * pi / 2), -pi / 2, 1e-12);
-    EXPECT_NEAR(NormalizeAngle(-pi), pi, 1e-12);
+    EXPECT_EQ(ClassifyAngle(-3 * pi / 2), AngleClass::kUpright);
+    EXPECT_EQ(ClassifyAngle(2 * pi + 1e-5), AngleClass::kLevel);
 }
 
 TEST_F(GlueTest, GluedPartsMapToTheirCells) {
