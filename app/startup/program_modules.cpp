@@ -32,6 +32,7 @@
 #include "render/print_commands.h"
 #include "render/print_documents.h"
 #include "render/render_cache.h"
+#include "sheet/model/connection_points.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_edit_services.h"
@@ -361,6 +362,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterOpenCommands();
     RegisterCloseCommands();
     RegisterMailCommand();
+    RegisterConnectionCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

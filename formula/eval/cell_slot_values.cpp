@@ -1,5 +1,6 @@
 #include "formula/eval/cell_slot_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -189,7 +190,9 @@ BYTE ValueFitsSlot(WORD typeWord, ValueRecord* v) {
     const int sizeClass = (typeWord >> 8) & 7;
     const bool isSigned = (typeWord & 0x8000) != 0;
     const bool floating = (typeWord & 0x0800) != 0;
-    double t = std::isfinite(n) ? std::trunc(n) : 0;
+    // Whole part, held inside the 64-bit range so that the narrowing below
+    // is defined for any value (the slot keeps its low bits).
+    const double t = std::isfinite(n) ? std::clamp(std::trunc(n), -9.2e18, 9.2e18) : 0;
     if (sizeClass == 0) {
         v->tag = kTagUInt8;
         v->byte = t != 0 ? 1 : 0;

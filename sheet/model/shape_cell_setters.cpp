@@ -10,6 +10,7 @@
 #include "formula/recalc/store_standard_formula.h"
 #include "formula/values/value_record.h"
 #include "sheet/model/shape_edit_services.h"
+#include "sheet/model/shape_ends.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -45,15 +46,7 @@ CellRef OwnCell(WORD row, BYTE cell) { return CellRef{kNoSheetId, row, kS1, cell
 
 bool Usable(double size) { return std::fabs(size) > kMinDivisor; }
 
-// The cell's current number, read with inheritance; 0 when it has none.
-double ReadNumber(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
-    ValueRecord v;
-    InitValue(&v);
-    double d = 0;
-    if (ReadCellValue(c, section, row, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false)) d = v.number;
-    FreeValue(&v);
-    return d;
-}
+double ReadNumber(SheetCursor* c, BYTE section, WORD row, BYTE cell) { return ReadCellNumber(c, section, row, cell); }
 
 // Whether the sheet (own or inherited) has the cell's row at all.
 bool RowReachable(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
@@ -114,7 +107,7 @@ ErrorCode SetSizeCell(SheetCursor* c, BYTE cell, double value, UndoLog* log, Mak
 ErrorCode UpdateTrigger(SheetCursor* c, BYTE section, WORD row, BYTE cell, UndoLog* log) {
     if (section != kS1 || row != kEndpointsRow) return 0;
     const ShapeEditServices* s = ShapeEdit();
-    return s && s->UpdateEndTrigger ? s->UpdateEndTrigger(c, cell, log) : 0;
+    return s && s->UpdateEndTrigger ? s->UpdateEndTrigger(c, cell, log) : UpdateEndTrigger(c, cell, log);
 }
 
 // SetHorizontalCell and SetVerticalCell: relative to the group's Width
@@ -159,6 +152,17 @@ ErrorCode OneD(SheetCursor* c, BYTE cell, WORD kind, UndoLog* log, SHORT line) {
 }
 
 }  // namespace
+
+double ReadCellNumber(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool* found) {
+    ValueRecord v;
+    InitValue(&v);
+    double d = 0;
+    const bool ok = ReadCellValue(cursor, section, row, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false);
+    if (ok) d = v.number;
+    FreeValue(&v);
+    if (found) *found = ok;
+    return d;
+}
 
 int IsCellGuarded(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) {
     ErrorCode e = 0;

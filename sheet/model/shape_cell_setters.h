@@ -33,6 +33,9 @@ constexpr ErrorCode kErrBadResizeMode = 0xFFFF;
 
 // Guard test and reads.
 int IsCellGuarded(SheetCursor* cursor, BYTE section, WORD row, BYTE cell);
+// The cell's current number, read with inheritance; 0 (and *found false)
+// when it has none.
+double ReadCellNumber(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool* found = nullptr);
 ErrorCode GetGroupSize(SheetCursor* cursor, WORD group, double* width, double* height);
 ErrorCode GetCellWidthRatio(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell, double* factor);
 ErrorCode GetCellHeightRatio(SheetCursor* cursor, WORD sheet, BYTE section, WORD row, BYTE cell, double* factor);

@@ -38,14 +38,7 @@ constexpr double kMinTolerance = 0.001;
 constexpr double kPointTolerance = 1.0 / 72;
 
 double ReadNumber(SheetCursor* c, BYTE section, WORD row, BYTE cell, bool* found = nullptr) {
-    ValueRecord v;
-    InitValue(&v);
-    double d = 0;
-    bool ok = ReadCellValue(c, section, row, cell, &v) == 0 && v.tag != kTagEmpty && ValueToNumber(&v, false);
-    if (ok) d = v.number;
-    FreeValue(&v);
-    if (found) *found = ok;
-    return d;
+    return ReadCellNumber(c, section, row, cell, found);
 }
 
 bool Usable(double size) { return std::fabs(size) > kMinDivisor; }

@@ -27,7 +27,8 @@ struct ShapeEditServices {
     int (*IsRowCurveClosed)(SheetCursor* cursor);
     // Writes the shape's Angle through the placement setters.
     ErrorCode (*SetShapeAngle)(SheetCursor* cursor, double angle, UndoLog* undoLog);
-    // Brings the glue trigger of an end (cell of the endpoints row) up to date.
+    // Brings the glue trigger of an end (cell of the endpoints row) up to date;
+    // without one, the shape model's own UpdateEndTrigger does.
     ErrorCode (*UpdateEndTrigger)(SheetCursor* cursor, BYTE cell, UndoLog* undoLog);
     // Hides a User or Prop row that only the master holds (by its name).
     ErrorCode (*HideInheritedListRow)(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);

@@ -4,6 +4,7 @@
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/connector_glue_geometry.h"
+#include "sheet/model/glue_records.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
 #include "sheet/model/reference_upkeep.h"
@@ -54,5 +55,6 @@ ErrorCode RegisterSheetModel() {
     RegisterLocalizeRows();
     RegisterDetachMaster();
     RegisterConnectorGlueGeometry();
+    RegisterGlueListType();
     return e;
 }

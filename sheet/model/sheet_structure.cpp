@@ -495,7 +495,8 @@ ErrorCode DeleteRowsAt(SheetCursor* cursor, WORD row, WORD count, bool keepNames
     for (int i = count - 1; i >= 0 && !e; --i) {
         WORD number = IsPositionedSection(section) ? static_cast<WORD>(row + i) : row;
         if (!IsPositionedSection(section) && i > 0) continue;
-        e = SeekSheetCell(cursor, sheet, section, number, kNoCell);
+        // Row 0xFFFF names no row: a seek to it stops at the section.
+        e = number == kNoRow ? kErrNoElement : SeekSheetCell(cursor, sheet, section, number, kNoCell);
         if (e == kErrNoElement) {
             UnlockCursorLevels(cursor, kLevelsBelowSection);
             e = ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
