@@ -37,6 +37,7 @@
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_edit_services.h"
 #include "sheet/model/shape_creation.h"
+#include "sheet/model/shape_ends.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
 #include "sheet/model/sheet_structure.h"
@@ -267,8 +268,8 @@ SegmentCommandServices MakeSegmentCommands() {
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
 
-// The shape model as the geometry creates and edits shapes through it; the
-// glue of moved ends and Automation's events are not there yet.
+// The shape model as the geometry creates and edits shapes through it;
+// Automation's events are not there yet.
 GeometryModelServices MakeGeometryModel() {
     GeometryModelServices s{};
     s.ActionStore = ActionTargetStore;
@@ -286,6 +287,13 @@ GeometryModelServices MakeGeometryModel() {
         return CreateOneDShape(c, height, parent, shape, log);
     };
     s.DeleteSheet = [](SheetCursor* c, WORD sheet) { return DeleteSheet(c, sheet, nullptr); };
+    // Places are the shape model's snap results (SnapResult); end 0 is the begin point.
+    static_assert(sizeof(SnapPart) == kSnapYOffset, "the vertical part's coordinate");
+    s.MoveShapeEnd = [](SheetCursor* c, WORD shape, int end, const SnapPlace* place) -> ErrorCode {
+        if (!place) return kErrNullPointer;
+        const ErrorCode e = SeekSheet(c, shape);
+        return e ? e : MoveShapeEnd(c, end == 0 ? 1 : 0, *reinterpret_cast<const SnapResult*>(place), nullptr);
+    };
     s.PlacePoint = [](const SnapPlace* place, double point[2]) {
         const BYTE* p = reinterpret_cast<const BYTE*>(place);
         std::memcpy(&point[0], p, sizeof(double));

@@ -7,17 +7,22 @@
 #include "geometry/shapes/geom_path.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/editing/stroke_fit.h"
+#include "sheet/model/shape_ends.h"
 
 namespace {
 
 constexpr SHORT kLine = 32500;
 constexpr double kRepeatedPoint = 1e-6;
 
-// The ends of a built path go to the shape as places that are plain page
-// points, not glued to anything.
-struct PointPlace {
-    double x, y;
-};
+// The ends of a built path go to the shape as snap results that are plain
+// page points, glued to nothing.
+SnapResult FreePlace(const CGeomPoint& p) {
+    SnapResult r{};
+    r.part[0].coordinate = p.x;
+    r.part[1].coordinate = p.y;
+    r.part[0].kind = r.part[1].kind = kSnapFree;
+    return r;
+}
 
 ErrorCode Report(ErrorCode e, SHORT offset) { return e ? ReportError(e, nullptr, kLine + offset) : 0; }
 
@@ -68,7 +73,7 @@ ErrorCode CPathBuilder::AddPoint(CGeomPoint p) {
 
 ErrorCode CPathBuilder::Finish(WORD* shape) {
     if (!path || FAILED(path->UpdateClosed())) return Report(kErrGeomUnsupported, 2);
-    const PointPlace begin = {firstPoint.x, firstPoint.y}, end = {lastPoint.x, lastPoint.y};
+    const SnapResult begin = FreePlace(firstPoint), end = FreePlace(lastPoint);
     return Report(path->CreateShapeFromPath(owner, flags & kBuildOneD, reinterpret_cast<const SnapPlace*>(&begin),
                                             reinterpret_cast<const SnapPlace*>(&end), shape),
                   3);

@@ -34,7 +34,7 @@ constexpr WORD kEditRowSplit = 0x20;        // Add Vertex: split this row's segm
 // at 8 (0: no snap; its low 15 bits the kind of target), y at 28.
 constexpr DWORD kSnapRecordSize = 56;
 constexpr DWORD kSnapKindOffset = 8;
-constexpr DWORD kSnapYOffset = 28;
+constexpr DWORD kSnapYOffset = 28;  // the vertical part of the shape model's SnapResult
 CGeomPoint SnapRecordPoint(const BYTE* snap);
 WORD SnapRecordKind(const BYTE* snap);
 
