@@ -1,8 +1,7 @@
 // Connector routing: 100 connectors whose ends are glued to one rectangle
 // (EndTrigger naming it), their route in _UCON formulas of Scratch cells,
 // on a page filled with shapes up to the store's sheet ids. One iteration
-// moves every connector's begin point (BeginX through the shape cell
-// setter, recalculation off) and switches recalculation on, which
+// moves every connector's begin point (MoveBeginPoint, recalculation off) and switches recalculation on, which
 // recalculates every route cell: end directions, the simple-route test, the
 // geometry type and the six leg coordinates, each fetching its glue boxes
 // through the shape model's connection geometry.
@@ -18,6 +17,7 @@
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/functions/builtin_functions.h"
 #include "formula/functions/point_functions.h"
+#include "sheet/model/placement_setters.h"
 #include "formula/functions/route_spacing.h"
 #include "formula/functions/routing_functions.h"
 #include "formula/recalc/bench/bench_engine.h"
@@ -226,7 +226,7 @@ void BM_MoveBeginPointsAndReroute(benchmark::State& state) {
         ErrorCode e = SetRecalcOff(1);
         for (int i = 0; i < kConnectors && !e; ++i) {
             e = SeekSheet(&c, page.connectors[i]);
-            if (!e) e = SetHorizontalCell(&c, kSectionSingleRows, 4, 0, (i % 10) - shift, nullptr);
+            if (!e) e = MoveBeginPoint(&c, (i % 10) - shift, 0, nullptr, nullptr);
         }
         ErrorCode r = SetRecalcOff(0);
         if (e || r) state.SkipWithError(("move failed " + std::to_string(e ? e : r)).c_str());
