@@ -9,7 +9,7 @@
 #include "geometry/operations/shape_operation.h"
 
 namespace {
-constexpr SHORT kLine = 32800;  // trace lines of this file: kLine + n
+constexpr SHORT kLine = 9000;  // trace lines of this file: kLine + n
 constexpr int kHolePasses = 49;
 
 // Destroys a contour of the graph; its twin forgets it, so that no walk step

@@ -12,7 +12,7 @@
 #include "sheet/sheet_cursor.h"
 
 namespace {
-constexpr SHORT kLine = 32900;  // trace lines of this file: kLine + n
+constexpr SHORT kLine = 9100;  // trace lines of this file: kLine + n
 constexpr BYTE kLineFormatSection = 1;
 constexpr WORD kLineFormatRow = 2;
 constexpr BYTE kRoundingCell = 3;

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr SHORT kLine = 32500;
+constexpr SHORT kLine = 7400;  // trace lines of this file: kLine + line
 constexpr WORD kPictureTypes[] = {12, 13};
 constexpr WORD kDataKinds[] = {16, 17, 18};
 constexpr WORD kKeepStyle = 0xFFFE;
