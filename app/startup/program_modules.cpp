@@ -17,6 +17,7 @@
 #include "document/open/open_commands.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "formula/recalc/recalc_loop.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/editing/point_list_commands.h"
@@ -38,6 +39,7 @@
 #include "sheet/model/shape_edit_services.h"
 #include "sheet/model/shape_creation.h"
 #include "sheet/model/shape_ends.h"
+#include "sheet/model/shell_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
 #include "sheet/model/sheet_structure.h"
@@ -48,6 +50,9 @@
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
+#include "shell/shell_services.h"
+#include "shell/startup_alerts.h"
+#include "shell/ui/program_cursors.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/text_layout_blocks.h"
 
@@ -342,6 +347,28 @@ void InstallGeometryEditing() {
     RegisterSegmentCommands(&kSegmentCommands);
 }
 
+// --- what the command layer asks of sheets, recalculation and the interface -----
+
+bool RecalcIsOff() { return IsRecalcOff() != 0; }
+void RecalcSetOff(bool off) { SetRecalcOff(off ? 1 : 0); }
+const RecalcServices kCommandRecalc = {RecalcIsOff, RecalcSetOff, nullptr, nullptr, nullptr};
+
+ShellUiServices MakeCommandInterface() {
+    ShellUiServices s{};
+    s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
+    s.IsWaitCursorUp = IsWaitCursorUp;
+    s.ShowAlert = ShowAlertText;
+    s.SetStatusReady = RestoreProgramCursor;
+    return s;
+}
+const ShellUiServices kCommandInterface = MakeCommandInterface();
+
+void InstallCommandServices() {
+    InstallShellSheetServices();
+    RegisterRecalcServices(&kCommandRecalc);
+    RegisterShellUiServices(&kCommandInterface);
+}
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -356,6 +383,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     }
     RegisterDocumentOleServices(&kDocumentList);
     InstallDocumentServices();
+    InstallCommandServices();
     InstallPrintDocumentServices();
     InstallPictureGdiServices();
     RegisterDocumentOpenServices(&kShellOpens);

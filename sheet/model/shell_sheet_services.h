@@ -1,0 +1,12 @@
+// What the command layer asks of sheets and selections: a sheet cursor on
+// an object (the roll-back of undo logs replays entries on it), the copy of
+// a command's operand selection that a recorded action keeps, and the
+// change notices still to be delivered. Filled in at start-up.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+
+// A selection with the same store and page and a copy of every item.
+ErrorCode CopySelectionTree(BlockRef* source, BlockRef** out);
+void InstallShellSheetServices();
