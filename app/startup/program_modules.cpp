@@ -5,6 +5,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "app/startup/drawing_seams.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -195,6 +196,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterGeometryRowWriters(&kRowWriters);
     RegisterFrameCellSetters(&kFrameSetters);
     RegisterOpenDocumentServices(&kDocumentOpens);
+    InstallDrawingSeams();  // shape model, text engine, document shell and colours
     return PassToNextHandler(node, record, parameter);
 }
 
