@@ -10,6 +10,7 @@
 #include "core/store/string_block.h"
 #include "geometry/tests/transform_row_fixture.h"
 #include "platform/kernel/handles.h"
+#include "render/drawing_model_services.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
 #include "sheet/model/shape_text.h"
@@ -121,6 +122,16 @@ TEST_F(ShapeTextServicesTest, ReadsTheOwnTextAndRunRowsOfTheSheet) {
     EXPECT_EQ(source.chars[0].font, 3);
     EXPECT_EQ(source.paras.size(), 1u);
     EXPECT_TRUE(source.tabs.empty());
+
+    // Drawing asks only whether there is a text; the cursor stays on its sheet.
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ASSERT_EQ(SeekSheet(&c, kShape), 0);
+    EXPECT_EQ(HasShapeText(&c), 1);
+    EXPECT_EQ(c.sheet, kShape);
+    ASSERT_EQ(SeekSheet(&c, kBare), 0);
+    EXPECT_EQ(HasShapeText(&c), 0);
+    ReleaseSheetCursor(&c);
 
     TextSource none;
     EXPECT_EQ(ReadSheetShapeText(store, kBare, &none), 1);
