@@ -298,10 +298,15 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
         return e == 1 ? 1 : Fail(e, __LINE__);
     }
     if (build) {
+        // A record read here names its store by a handle held while the
+        // geometry (with the text's extent) is built.
+        struct Held {
+            DWORD handle = 0;
+            ~Held() { ReleaseHandle32(handle); }
+        } held;
         if (!infoGiven) {
-            DWORD handle = AddressToHandle32(store);
-            e = GetCachedShapeDrawInfo(handle, shape, ctx->renderCache, info);
-            ReleaseHandle32(handle);
+            held.handle = AddressToHandle32(store);
+            e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, info);
         }
         if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out);
         if (e) {
@@ -451,9 +456,13 @@ ErrorCode DrawShapeEntry(RenderContext* ctx, BlockRef* store, WORD shape, SHORT 
 
 ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, INT shadowX, INT shadowY) {
     ShapeDrawRecord info{};
-    DWORD handle = AddressToHandle32(store);
-    ErrorCode e = GetCachedShapeDrawInfo(handle, shape, ctx->renderCache, &info);
-    ReleaseHandle32(handle);
+    // The record names its store by this handle: the text drawn last finds
+    // the store through it, so it is held until the shape is drawn.
+    struct Held {
+        DWORD handle;
+        ~Held() { ReleaseHandle32(handle); }
+    } held{AddressToHandle32(store)};
+    ErrorCode e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     ShapeDeviceGeometry g;
     e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store);
@@ -500,8 +509,15 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         e = DrawPolygons(ctx, ctx->window, g.lists[kArrowFillPoints], g.lists[kArrowFillCounts], LineCap(info), back,
                          1, 0, g.lineWidth, weight, 0, arrow);
     }
-    if (!e && TextShows(info) && g_text && g_text->DrawTextBlock)
-        e = g_text->DrawTextBlock(ctx, info, stop, 0, 0, 255);
+    // The text is placed in the shape's own frame, as its geometry was.
+    if (!e && TextShows(info) && g_text && g_text->DrawTextBlock && (e = PushRenderTransform(ctx)) == 0) {
+        XformRecord x;
+        MakeXformRecord(&x, info);
+        e = ConcatShapeTransform(ctx, x);
+        if (!e) e = g_text->DrawTextBlock(ctx, info, stop, 0, 0, 255);
+        ErrorCode p = PopRenderTransform(ctx);
+        if (!e) e = p;
+    }
     ReleaseShapeGeometry(&g);
     return e && e != 1 ? Fail(e, __LINE__) : 0;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "app/startup/drawing_seams.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -29,6 +30,7 @@
 #include "geometry/shapes/geometry_rows.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/process.h"
+#include "render/drawing_model_services.h"
 #include "render/picture_gdi.h"
 #include "render/print_commands.h"
 #include "render/print_documents.h"
@@ -276,7 +278,7 @@ const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
 // The shape model as the geometry creates and edits shapes through it;
 // Automation's events are not there yet.
 GeometryModelServices MakeGeometryModel() {
-    GeometryModelServices s{};
+    GeometryModelServices s = *DrawingModelServices();  // layer state and text, as drawing reads them
     s.ActionStore = ActionTargetStore;
     s.ActionParent = [](ActionContext*) -> WORD { return 0; };
     s.ActionUndoLog = ActionUndoLog;
@@ -390,6 +392,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterGeometryRowWriters(&kRowWriters);
     RegisterFrameCellSetters(&kFrameSetters);
     RegisterOpenDocumentServices(&kDocumentOpens);
+    InstallDrawingSeams();  // shape model, text engine, document shell and colours
     return PassToNextHandler(node, record, parameter);
 }
 

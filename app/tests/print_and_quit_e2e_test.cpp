@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -52,20 +53,40 @@ std::string Capture(const std::string& command) {
     return out;
 }
 
+// The sample drawing the build writes into the program folder: four
+// labelled boxes joined by connectors.
 TEST(PrintAndQuitRun, PrintsTheSampleToAPdfBesideIt) {
     const fs::path sample = fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd";
-    if (!fs::exists(sample)) GTEST_SKIP() << "the sample drawing is not built: shapes cannot be made on this branch yet";
+    ASSERT_TRUE(fs::exists(sample)) << "the build writes the sample drawing into the program folder";
     const fs::path copy = fs::path(TestRootDir()) / "sample.pxd";
     fs::copy_file(sample, copy, fs::copy_options::overwrite_existing);
     const fs::path pdf = fs::path(TestRootDir()) / "sample.pdf";
+    fs::remove(pdf);
     const ProgramRun run = RunProgram("/p '" + copy.string() + "'");
-    for (const char* missing : {"Command 1283 is not available", "Command 1290 is not available"})
-        if (run.errors.find(missing) != std::string::npos) GTEST_SKIP() << missing << " on this branch";
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_TRUE(fs::exists(pdf)) << run.errors;
-    EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:"), std::string::npos);
-    const std::string text = Capture("pdftotext '" + pdf.string() + "' -");
-    for (const char* label : {"Start", "Check", "End"}) EXPECT_NE(text.find(label), std::string::npos) << label;
+    EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:           1"), std::string::npos);
+    // Each label is written once, in the middle of its box (the boxes' pins,
+    // in inches from the page's bottom left; the PDF counts points from the
+    // top left of the 11-inch page).
+    const std::string words = Capture("pdftotext -bbox '" + pdf.string() + "' -");
+    const struct {
+        const char* label;
+        double x, y;
+    } boxes[] = {{"Start", 4.25, 9}, {"Check", 4.25, 7}, {"Review", 4.25, 5}, {"End", 4.25, 3}};
+    const std::regex word(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)<)re");
+    for (const auto& box : boxes) {
+        int found = 0;
+        for (auto it = std::sregex_iterator(words.begin(), words.end(), word); it != std::sregex_iterator(); ++it) {
+            if ((*it)[5] != box.label) continue;
+            ++found;
+            const double x = (std::stod((*it)[1]) + std::stod((*it)[3])) / 2 / 72;
+            const double y = 11 - (std::stod((*it)[2]) + std::stod((*it)[4])) / 2 / 72;
+            EXPECT_NEAR(x, box.x, 0.1) << box.label;
+            EXPECT_NEAR(y, box.y, 0.1) << box.label;
+        }
+        EXPECT_EQ(found, 1) << box.label << " in:\n" << words;
+    }
 }
 
 // A drawing made new from the built-in drawing and saved, as the program's

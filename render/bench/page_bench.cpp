@@ -1,9 +1,11 @@
-// A large page drawn whole: 100 x 100 boxes of 2 x 1 in at a pitch of 3 x 2
-// in, each joined to its right neighbour by a line, drawn with empty caches
-// in bands through a band-high memory DC whose viewport origin moves (the
-// mapping stays, so the cache holds) into a 5983 x 3984 PNG streamed row by
-// row. Timed from the page in memory to the file written; the peak resident
-// size is reported with it.
+// A large page drawn whole: 100 x 100 labelled boxes of 2 x 1 in at a pitch
+// of 3 x 2 in, each joined to its right neighbour by a connector whose ends
+// are formulas on the two boxes' cells (9,900), all made with the shape
+// model as the program makes them; drawn with empty caches in bands through
+// a band-high memory DC whose viewport origin moves (the mapping stays, so
+// the caches and each label's device layout hold) into a 5983 x 3984 PNG
+// streamed row by row. Timed from the page in memory to the file written;
+// the peak resident size is reported with it.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <sys/resource.h>
@@ -15,20 +17,31 @@
 #include <string>
 #include <vector>
 
+#include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
-#include "geometry/shapes/geometry_rows.h"
+#include "document/documents/document_block_types.h"
+#include "document/store/file_store.h"
 #include "platform/gdi/gdi.h"
+#include "render/drawing_model_services.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
 #include "render/render_request.h"
 #include "render/render_start.h"
-#include "geometry/shapes/shape_walk.h"
-#include "sheet/section_map.h"
-#include "sheet/sheet_block_types.h"
+#include "sheet/model/document_sheet_services.h"
+#include "sheet/model/group_members.h"
+#include "sheet/model/sheet_structure.h"
+#include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "sheet/tests/sheet_builders.h"
+#include "text/layout/font_cache.h"
+#include "text/layout/shape_text_services.h"
+#include "text/layout/text_drawing.h"
+#include "text/layout/text_layout_blocks.h"
+#include "text/units.h"
+#include "tools/common/drawing_shapes.h"
+#include "tools/common/tool_engine.h"
 
 namespace {
 
@@ -36,109 +49,83 @@ constexpr int kColumns = 100, kRows = 100;
 constexpr INT kWidth = 5983, kHeight = 3984, kBand = 128;
 constexpr double kPageWidth = 300, kPageHeight = 200;  // inches
 constexpr WORD kPage = 0;
+constexpr WORD kAtEnd = 65534;
+constexpr BYTE kWhite = 1;
+constexpr double kLabelSize = 0.3;  // inches, as the peer's labels
+constexpr WORD kFontTableType = 24;  // container of font entries {u16 id, u8 set, u8 pitch, face}
+constexpr WORD kFontEntryType = 411;
 
 BlockRef* g_store = nullptr;
-BlockRef* g_app = nullptr;
+TextDocument g_text;
 
-void WriteCells(BlockRef* row, std::initializer_list<double> cells) {
-    int i = 0;
-    for (double v : cells) {
-        row->address[9 * i] = 65;
-        std::memcpy(row->address + 9 * i + 1, &v, 8);
-        ++i;
-    }
+// The labels are measured on a reference device with the page's one face;
+// everything else of the text is the program's own.
+ErrorCode BenchDocument(BlockRef*, TextDocument* out) {
+    *out = g_text;
+    return 0;
 }
+const TextShapeServices kText = {ReadSheetShapeText, BenchDocument, nullptr, FindShapeTextCacheEntry};
 
-BlockRef* Row(BlockRef* section, WORD type) {
-    BlockRef* r = nullptr;
-    ErrorCode e = CreateBlock(section, &r, type, kNoId, kAtEnd);
-    if (e) std::fprintf(stderr, "row %u: %u\n", type, e);
-    return r;
-}
-
-// A shape sheet on the page with a transform, a line, a fill and one
-// Geometry section through the points (local units).
-void AddShape(WORD id, double x, double y, double w, double h, const std::vector<std::pair<double, double>>& points,
-              bool filled, BlockRef* members) {
-    std::vector<BlockRef*> held;
-    BlockRef* s = MakeTestSheet(g_store, held, id, kSheetShape);
-    std::memcpy(s->address + offsetof(SheetRecord, parent), &kPage, 2);
-    BlockRef* single = AddTestSection(s, held, kSectionSingleRows);
-    BlockRef* t = Row(single, 155);
-    WriteCells(t, {x, y, w, h, w / 2, h / 2, 0});
-    ReleaseBlock(&t, nullptr, 0);
-    BlockRef* line = Row(single, 133);
-    line->address[10] = 1;  // solid, black, hairline
-    ReleaseBlock(&line, nullptr, 0);
-    BlockRef* fill = Row(single, 134);
-    const BYTE f[6] = {5, 0, static_cast<BYTE>(filled ? 1 : 0), 0, 1, 0};
-    std::memcpy(fill->address, f, sizeof f);
-    ReleaseBlock(&fill, nullptr, 0);
-    BlockRef* misc = Row(single, 164);
-    ReleaseBlock(&misc, nullptr, 0);
-    BlockRef* g = AddTestSection(s, held, 10);
-    BlockRef* header = Row(g, kRowGeometryHeader);
-    header->address[0] = filled ? 0 : kGeometryNoFill;
-    ReleaseBlock(&header, nullptr, 0);
-    for (size_t i = 0; i < points.size(); ++i) {
-        BlockRef* r = Row(g, i == 0 ? kRowStart : kRowLineTo);
-        WriteCells(r, {points[i].first, points[i].second});
-        ReleaseBlock(&r, nullptr, 0);
-    }
-    BlockRef* m = Row(members, 131);
-    const WORD words[2] = {id, kSheetShape};
-    std::memcpy(m->address, words, sizeof words);
-    ReleaseBlock(&m, nullptr, 0);
-    for (auto it = held.rbegin(); it != held.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
+void StartText() {
+    static const TypeDescriptor kTypes[] = {
+        {kFontTableType, 4, 4, kKindContainer, 0, nullptr, nullptr},
+        {kFontEntryType, 0, 1, kKindArray, 0, nullptr, nullptr},
+        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
+    };
+    RegisterBlockTypes(kTypes, 3);
+    TextModuleStartupStep(kStepBlockTypes);
+    TextModuleStartupStep(kStepCharClasses);
+    rsvd_appcb.TextBaselineAlignment = 1;
+    CreateBlock(nullptr, &g_text.fontTable, kFontTableType, kNoId, kNoIndex);
+    BlockRef* face = nullptr;
+    CreateBlock(g_text.fontTable, &face, kFontEntryType, kNoId, kNoIndex);
+    SetElementCount(face, 20);
+    const char entry[] = "\x00\x00\x00\x22Liberation Sans";
+    std::memcpy(face->address, entry, sizeof entry);
+    ReleaseBlock(&face, nullptr, 0);
+    CreateBlock(nullptr, &g_text.fontCache, kFontCacheType, kNoId, kNoIndex);
+    std::memset(g_text.fontCache->address, 0, 2);
+    g_text.referenceDevice = CreateCompatibleDC(0);
+    g_text.deviceChanges = 1;
+    RegisterTextShapeServices(&kText);
+    InstallDrawingModelServices();
 }
 
 void BuildPage() {
     if (g_store) return;
-    CreateErrorTrace();
-    StartObjectStore();
-    RegisterSheetBlockTypes();
+    StartToolEngine();
+    // The application's own store holds the render caches, as the program's does.
+    BlockRef* application = nullptr;
+    ToolCheck(CreateFileStore(nullptr, nullptr, &application), "application store");
+    SetApplicationStoreRoot(application);
     DWORD n = 0;
     const TypeDescriptor* types = RenderCacheBlockTypes(&n);
-    RegisterBlockTypes(types, n);
-    static const TypeDescriptor kStore[] = {{21, 56, 4, kKindContainer, 0, nullptr, nullptr},
-                                            {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr}};
-    RegisterBlockTypes(kStore, 2);
-    CreateBlock(nullptr, &g_store, 21, kNoId, kNoIndex);
-    CreateBlock(nullptr, &g_app, 21, kNoId, kNoIndex);
-    SetApplicationStoreRoot(g_app);
+    RegisterBlockTypes(types, static_cast<WORD>(n));
     RegisterRenderer();
-    std::vector<BlockRef*> held;
-    BlockRef* page = MakeTestSheet(g_store, held, kPage, kSheetPage);
-    WORD none = 0xFFFF;
-    std::memcpy(page->address + offsetof(SheetRecord, parent), &none, 2);
-    BlockRef* single = AddTestSection(page, held, kSectionSingleRows);
-    BlockRef* props = Row(single, 146);
-    WriteCells(props, {kPageWidth, kPageHeight, 0, 0, 1, 1});
-    ReleaseBlock(&props, nullptr, 0);
-    BlockRef* members = AddTestSection(page, held, kSectionMembers);
-    WORD id = 1;
-    const std::vector<std::pair<double, double>> box = {{0, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}};
-    const std::vector<std::pair<double, double>> link = {{0, 0.5}, {1, 0.5}};
+    StartText();
+    // A page's store and sheet, made as a new page's are, 300 x 200 in.
+    ToolCheck(CreateBlock(nullptr, &g_store, kPageType, kNoId, kNoIndex), "page store");
+    const DocumentSheetServices* sheets = ModelDocumentSheetServices();
+    ToolCheck(sheets->CreatePageSheet(g_store), "page sheet");
+    ToolCheck(sheets->WritePageSize(g_store, kPageWidth, kPageHeight, kUnitInches, nullptr), "page size");
+    SheetCursor c;
+    InitSheetCursor(&c, g_store, 0);
     // A Members section holds at most a few thousand rows: each grid row is
     // a nested member list of the page, as a large page is stored.
     for (int r = 0; r < kRows; ++r) {
-        const WORD listId = static_cast<WORD>(30000 + r);
-        std::vector<BlockRef*> listHeld;
-        BlockRef* list = MakeTestSheet(g_store, listHeld, listId, kSheetPage);
-        std::memcpy(list->address + offsetof(SheetRecord, parent), &kPage, 2);
-        BlockRef* listMembers = AddTestSection(list, listHeld, kSectionMembers);
-        BlockRef* m = Row(members, 131);
-        const WORD words[2] = {listId, kMemberNestedList};
-        std::memcpy(m->address, words, sizeof words);
-        ReleaseBlock(&m, nullptr, 0);
-        for (int c = 0; c < kColumns; ++c) {
-            const double x = 1.5 + 3 * c, y = 1.0 + 2 * r;
-            AddShape(id++, x, y, 2, 1, box, true, listMembers);
-            if (c + 1 < kColumns) AddShape(id++, x + 1.5, y, 1, 1, link, false, listMembers);
+        ToolCheck(CreateSheet(&c, kSheetPage, nullptr), "member list");
+        const WORD list = c.sheet;
+        ToolCheck(AddSheetToGroup(g_store, kPage, list, kAtEnd, nullptr), "member list of the page");
+        WORD previous = kNoSheetId;
+        for (int col = 0; col < kColumns; ++col) {
+            const std::string label = "Box " + std::to_string(r * kColumns + col);
+            const WORD box =
+                AddLabelledBox(&c, list, 2.0 + 3 * col, 1.5 + 2 * r, 2, 1, label.c_str(), kLabelSize, kWhite);
+            if (previous != kNoSheetId) AddConnector(&c, list, previous, box, kRightToLeft);
+            previous = box;
         }
-        for (auto it = listHeld.rbegin(); it != listHeld.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
     }
-    for (auto it = held.rbegin(); it != held.rend(); ++it) ReleaseBlock(&*it, nullptr, 0);
+    ReleaseSheetCursor(&c);
 }
 
 struct PngFile {

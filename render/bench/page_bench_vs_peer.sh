@@ -7,8 +7,10 @@
 set -euo pipefail
 bench=${1:-build/release/bench/render_bench_page_bench}
 runs=${RUNS:-3}
-# The shared folder sits beside the checkout.
-shared=${SHARED:-$(cd "$(dirname "$0")/../../.." && pwd)/shared}
+# The shared folder sits beside the checkout (or beside the folder of worktrees).
+checkout=$(cd "$(dirname "$0")/../.." && pwd)
+shared=${SHARED:-$checkout/../shared}
+[ -d "$shared" ] || shared=$checkout/../../shared
 command -v dia > /dev/null || { echo "the peer is not installed (Debian package dia)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
 dir=$(mktemp -d)

@@ -9,14 +9,12 @@
 #include "core/store/block_ref.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/shape_draw_record.h"
+#include "render/render_cache.h"
 #include "render/shape_text.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout.h"
 
 #pragma pack(push, 1)
-struct DevicePoint {
-    INT x, y;
-};
 // Header of a device layout (types 294 and 298); children are device runs.
 struct DeviceTextLayout {
     DeviceMapping mapping;  // in force when the runs were placed

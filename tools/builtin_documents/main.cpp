@@ -49,6 +49,7 @@
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
 #include "platform/kernel/memory.h"
+#include "sheet/model/document_sheet_services.h"
 #include "sheet/model/sheet_model_start.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/model/sheet_structure.h"
@@ -57,6 +58,7 @@
 #include "sheet/sheet_record.h"
 #include "text/number_settings.h"
 #include "text/units.h"
+#include "tools/common/tool_engine.h"
 
 namespace {
 
@@ -70,10 +72,6 @@ constexpr DWORD kRootSnap = 22;
 constexpr DWORD kPrintSetupSize = 84;
 constexpr BYTE kEndpointsRow = 4;
 constexpr WORD kEndpointsRowType = 157;
-constexpr BYTE kPageRow = 10;
-constexpr BYTE kUnitInches = 64;
-constexpr BYTE kUnitPage = 63;
-constexpr BYTE kUnitPlain = 98;
 
 struct Cell {
     BYTE section;
@@ -99,13 +97,8 @@ struct Document {
 
 using Colours = std::vector<std::vector<BYTE>>;
 
-[[noreturn]] void Die(const std::string& what) {
-    std::fprintf(stderr, "plexa_builtin_documents: %s\n", what.c_str());
-    std::exit(1);
-}
-void Check(ErrorCode e, const std::string& what) {
-    if (e) Die(what + ": error " + std::to_string(e));
-}
+[[noreturn]] void Die(const std::string& what) { ToolDie(what); }
+void Check(ErrorCode e, const std::string& what) { ToolCheck(e, what); }
 
 void Release(BlockRef*& r) {
     if (r) ReleaseBlock(&r, nullptr, 0);
@@ -229,30 +222,6 @@ WORD NewSheet(SheetCursor* cursor, WORD type, const std::string& what) {
     return cursor->sheet;
 }
 
-// A page's sheet with the initial cells of a new page: letter size, the
-// shadow offset, a scale of one inch to the inch.
-ErrorCode CreatePageSheet(BlockRef* page) {
-    SheetCursor c;
-    InitSheetCursor(&c, page, 0);
-    ErrorCode e = CreateSheet(&c, kSheetPage, nullptr);
-    const Cell cells[] = {
-        {kSectionSingleRows, kPageRow, 0, kUnitInches, 8.5}, {kSectionSingleRows, kPageRow, 1, kUnitInches, 11},
-        {kSectionSingleRows, kPageRow, 2, kUnitPage, 0.125}, {kSectionSingleRows, kPageRow, 3, kUnitPage, -0.125},
-        {kSectionSingleRows, kPageRow, 4, kUnitInches, 1},   {kSectionSingleRows, kPageRow, 5, kUnitInches, 1},
-        {kSectionSingleRows, kPageRow, 6, kUnitPlain, 0},    {kSectionSingleRows, kPageRow, 7, kUnitPlain, 0},
-    };
-    for (const Cell& x : cells)
-        if (!e) e = SetCellValue(&c, x.section, x.row, x.cell, x.unit, x.value, nullptr);
-    ReleaseSheetCursor(&c);
-    return e;
-}
-ErrorCode StoreName(BlockRef* sheet, const char* name) {
-    return StoreSheetName(sheet->parent, sheet->id, name, nullptr);
-}
-ErrorCode GetName(BlockRef* sheet, char* buffer, DWORD size) {
-    return GetSheetName(sheet->parent, sheet->id, 0xFFFF, buffer, static_cast<int>(size), true, kNameStyleByStore);
-}
-
 // The document being built, for the names: user names live under its root.
 struct BuiltDocument : DocumentRecord {};
 BuiltDocument g_document;
@@ -260,9 +229,16 @@ BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
 DocumentRecord* DocumentOf(BlockRef*) { return g_document.root ? &g_document : nullptr; }
 const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
 
-const DocumentSheetServices kSheets = {
-    CreatePageSheet, GetName, StoreName, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
+// The shape model's new page sheets and names; nothing else (no notices are
+// queued while a built-in document is made).
+const DocumentSheetServices kSheets = [] {
+    const DocumentSheetServices* model = ModelDocumentSheetServices();
+    DocumentSheetServices s{};
+    s.CreatePageSheet = model->CreatePageSheet;
+    s.GetSheetName = model->GetSheetName;
+    s.StoreSheetName = model->StoreSheetName;
+    return s;
+}();
 
 // Names a sheet; a name the program reserves for the sheet (the default
 // names of the first styles) is the sheet's already and is not stored.
@@ -373,25 +349,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
 }
 
 void StartEngine() {
-    InitAppControlBlock();
-    CreateErrorTrace();
-    Check(InitAppStrings(), "control block texts");
-    Check(StartObjectStore(), "object store");
-    Check(RegisterSheetBlockTypes(), "sheet types");
-    Check(RegisterDocumentBlockTypes(), "document types");
-    ClearErrorTrace();
-    static BlockRef* application = nullptr;
-    Check(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), "application store");
-    SetApplicationStoreRoot(application);
-    SetDefaultUnits(DefaultUnits{});
-    SetNumberTextSettings(NumberTextSettings{});
-    StartValueContextStack();
-    Check(LoadFormulaVocabulary(), "vocabulary");
-    Check(LoadNameTables(), "name tables");
-    RegisterArithmeticAndLogicFunctions();
-    StartFormulaInterpreter();
-    Check(StartRecalculation(), "recalculation");
-    InstallFileLayer();
+    StartToolEngine();
     RegisterDocumentSheetServices(&kSheets);
     RegisterNameDocumentServices(&kNames);
 }
@@ -399,6 +357,7 @@ void StartEngine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetToolName("plexa_builtin_documents");
     if (argc != 3) Die("usage: plexa_builtin_documents <source> <output folder>");
     std::map<std::string, Colours> colourSets;
     std::vector<Document> docs;

@@ -1,0 +1,87 @@
+// What start-up gives the documents of the shell: the action's error text,
+// the date stamp of a document's root, and the
+// release of the fonts realised for a document's old reference device.
+#include "app/startup/drawing_seams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/file_layer.h"
+#include "document/store/file_store.h"
+#include "shell/action_error.h"
+#include "text/fields/document_dates.h"
+#include "text/layout/font_cache.h"
+#include "text/layout/text_layout_blocks.h"
+
+namespace {
+
+struct TestDocument : DocumentRecord {};
+
+class DrawingSeamsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAppControlBlock();
+        CreateErrorTrace();
+        ASSERT_EQ(StartObjectStore(), 0);
+        const ErrorCode e = RegisterDocumentBlockTypes();
+        ASSERT_TRUE(e == 0 || e == kErrTypeRegisteredTwice) << e;
+        ASSERT_EQ(TextModuleStartupStep(kStepBlockTypes), 0);
+        InstallFileLayer();
+        shell = ProgramDocumentShell();
+    }
+    void TearDown() override { ClearActionErrorText(); }
+    const DocumentShellServices* shell = nullptr;
+};
+
+TEST_F(DrawingSeamsTest, TheActionsErrorTextIsPrepared) {
+    char text[256] = "unchanged";
+    EXPECT_EQ(shell->LoadString(65000, text, sizeof text), 0);  // no such string: nothing copied
+
+    shell->SetActionErrorText(7, "plan.pxd", nullptr);
+    WORD code = 0;
+    EXPECT_NE(PendingActionErrorText(&code), nullptr);
+    EXPECT_EQ(code, 7);
+}
+
+TEST_F(DrawingSeamsTest, OpeningStampsTheCurrentDateOfTheRoot) {
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(CreateBlock(store, &root, kDocumentRootType, kNoId, kNoIndex), 0);
+    std::memset(root->address, 0, kDocumentRootFixedBytes);
+    TestDocument document;
+    document.root = root;
+    ASSERT_EQ(shell->StampDocumentDates(&document, 0), 0);
+    double now = 0, created = 0;
+    std::memcpy(&now, root->address + kRootCurrentDate + 1, 8);  // after the unit byte
+    std::memcpy(&created, root->address + kRootCreationDate + 1, 8);
+    EXPECT_GT(now, 40000);     // a serial day of this century
+    EXPECT_EQ(created, 0);     // an opened document keeps its creation date
+    document.root = nullptr;
+    EXPECT_NE(shell->StampDocumentDates(&document, 0), 0);
+    ReleaseBlock(&root, nullptr, 0);
+    ReleaseBlock(&store, nullptr, 0);
+}
+
+TEST_F(DrawingSeamsTest, ANewReferenceDeviceGetsAFreshFontCache) {
+    TestDocument document;
+    BlockRef* cache = DocumentFontCache(&document);
+    ASSERT_NE(cache, nullptr);
+    const WORD mark = 0x7777;
+    std::memcpy(cache->address, &mark, 2);  // as if fonts were realised in it
+    ASSERT_EQ(DocumentFontCache(&document), cache);
+    shell->ReleaseRenderState(&document);
+    BlockRef* fresh = DocumentFontCache(&document);
+    ASSERT_NE(fresh, nullptr);
+    WORD count = 1;
+    std::memcpy(&count, fresh->address, 2);
+    EXPECT_EQ(count, 0);
+    ReleaseDocumentFontCache(&document);
+}
+
+}  // namespace
