@@ -69,6 +69,14 @@ struct MergeServices {
     ErrorCode (*RunSubCommand)(ActionContext* context, WORD command);
     void (*ScheduleBarRefresh)();
 
+    // The action's target (the page, master or masters list it works on,
+    // with a new reference), its selection (not a new reference; null for
+    // none) and view word.
+    ErrorCode (*GetActionTarget)(ActionContext* context, BlockRef** object, BlockRef** selection, WORD* view);
+    // The ruler and grid settings (102 bytes, section 1 row 18) of a page.
+    ErrorCode (*ReadRulerGridSettings)(BlockRef* page, BYTE settings[102]);
+    ErrorCode (*WriteRulerGridSettings)(BlockRef* page, const BYTE settings[102]);
+
     // The styles of a sheet re-applied (0xFFFE: leave one as it is).
     ErrorCode (*SetSheetStyles)(SheetCursor* cursor, WORD line, WORD fill, WORD text, UndoLog* undoLog);
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "core/names/name_lists.h"
@@ -118,23 +119,29 @@ ErrorCode GetScaleConversion(BlockRef* sourcePage, BlockRef* targetPage, double*
     return 0;
 }
 
+void StoredSheetName(BlockRef* store, WORD sheet, char* buffer, int size) {
+    buffer[0] = 0;
+    if (GetSheetName(store, sheet, kNoSheetId, buffer, size, false, kNameStyleEmpty) != 0) buffer[0] = 0;
+    ClearErrorTrace();
+}
+
 int FindSheetByName(BlockRef* list, const char* name, WORD* id) {
-    if (!list || !name) return 0;
+    if (!list || !name || !name[0]) return 0;
+    std::vector<WORD> ids;
     BlockRef* child = nullptr;
-    int found = 0;
-    for (WORD e = OpenBlockStep(list, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
-        NameId n = NameIdOfValue(list, child->id, kNoId);
-        char text[64] = {};
-        if (n == kNoName || GetNameText(DocumentOfObject(list), n, 0, text, sizeof text) != 0) continue;
-        if (std::strcmp(text, name) == 0) {
-            if (id) *id = child->id;
-            found = 1;
-            break;
-        }
-    }
+    for (WORD e = OpenBlockStep(list, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (child->id != kNoId) ids.push_back(child->id);
     if (child) ReleaseBlock(&child, nullptr, 0);
     ClearErrorTrace();
-    return found;
+    for (WORD sheet : ids) {
+        char text[64];
+        StoredSheetName(list, sheet, text, sizeof text);
+        if (std::strcmp(text, name) == 0) {
+            if (id) *id = sheet;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 ErrorCode ScaleShape(SheetCursor* c, double factor, UndoLog* undoLog) {

@@ -27,6 +27,8 @@ constexpr DWORD kSnapRecordSize = 56;
 // missing, or when a scale is not positive and finite.
 ErrorCode GetScaleConversion(BlockRef* sourcePage, BlockRef* targetPage, double* factor);
 
+// A sheet's own stored name (empty when it has none).
+void StoredSheetName(BlockRef* store, WORD sheet, char* buffer, int size);
 // 1 when a sheet of the list has exactly the name (its id in *id), else 0.
 int FindSheetByName(BlockRef* list, const char* name, WORD* id);
 
