@@ -100,10 +100,12 @@ ErrorCode DuplicateSelection(ActionContext* context, DuplicateParams* p) {
         if (context->source != kSourceAutomation && context->source != kSourceSubAction) {
             SheetCursor c;
             InitSheetCursor(&c, object, 0);
-            if (SeekSheetCell(&c, result.primaryId, static_cast<BYTE>(kPropSection), kNoRow, kNoCell) == 0)
-                SelectCurrentCommand(kCmdCustomProperties);
+            const bool props = SeekSheetCell(&c, result.primaryId, static_cast<BYTE>(kPropSection), kNoRow, kNoCell) == 0;
             ReleaseSheetCursor(&c);
-            ClearErrorTrace();
+            if (props)
+                SelectCurrentCommand(kCmdCustomProperties);
+            else
+                ClearErrorTrace();  // no custom properties: nothing to report
         }
     }
     ReleaseBlock(&object, nullptr, 0);

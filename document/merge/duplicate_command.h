@@ -9,6 +9,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "core/names/name_lists.h"
 #include "document/merge/merge_fragment.h"
 #include "platform/types.h"
 
@@ -20,7 +21,6 @@ constexpr WORD kCmdDuplicate = 1166;
 constexpr WORD kCmdDuplicatePlaced = 1184;
 constexpr WORD kCmdBeforeDuplicate = 1213;
 constexpr WORD kCmdCustomProperties = 1479;
-constexpr WORD kPropSection = 243;
 constexpr WORD kSourceSubAction = 6;
 
 // End modes.
