@@ -12,6 +12,7 @@
 #include "document/merge/merge_policy.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shapes.h"
+#include "document/merge/sheet_copy.h"
 #include "document/merge/merge_undo.h"
 #include "document/merge/translation_tables.h"
 #include "document/open/document_roots.h"
@@ -128,13 +129,6 @@ WORD GetDuplicateState(ActionContext* context, PhaseStateRecord* state) {
     return 0;
 }
 
-double RowCell(const BYTE* row, int cell, BYTE* unit) {
-    double v;
-    *unit = row[cell * sizeof(StoredNumberCell)];
-    std::memcpy(&v, row + cell * sizeof(StoredNumberCell) + 1, 8);
-    return v;
-}
-
 }  // namespace
 
 WORD DuplicateCommand(ActionContext* context, void* parameter) {
@@ -220,17 +214,12 @@ ErrorCode SetTransferPageSize(BlockRef* page, BlockRef* source, WORD sizeType, d
         if (!e && root && root->size > kRootSizeChanged) root->address[kRootSizeChanged] = 1;
     }
     if (!e && source) {
-        SheetCursor from;
-        InitSheetCursor(&from, source, 0);
         BYTE row[512] = {};
-        e = SeekSheet(&from, 0);
-        if (!e) e = GetRowWithInheritance(&from, kSectionSingleRows, kPageRow, row, sizeof row, nullptr, nullptr);
-        if (e == kErrBufferTooSmall) e = 0;
-        ReleaseSheetCursor(&from);
+        e = ReadPageSheetRow(source, kPageRow, row, sizeof row);
         for (BYTE cell : {2, 3, 4, 5, 7}) {
             if (e) break;
             BYTE unit;
-            double v = RowCell(row, cell, &unit);
+            double v = StoredCellValue(row, cell, &unit);
             e = SetCellValue(&c, kSectionSingleRows, kPageRow, cell, unit, v, nullptr);
         }
         const MergeServices* s = MergeSvc();
@@ -273,17 +262,10 @@ ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, dou
         SetTransferPageSize(page, master, 0, 0, 0, true);
     if (master) ReleaseBlock(&master, nullptr, 0);
     ClearErrorTrace();
-    SheetCursor c;
-    InitSheetCursor(&c, page, 0);
     BYTE row[512] = {};
-    ErrorCode e = SeekSheet(&c, 0);
-    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, kPageRow, row, sizeof row, nullptr, nullptr);
-    if (e == kErrBufferTooSmall) e = 0;
-    ReleaseSheetCursor(&c);
-    if (e) return Fail(e, __LINE__);
-    BYTE unit;
-    *x = RowCell(row, 0, &unit) / 2;
-    *y = RowCell(row, 1, &unit) / 2;
+    if (ErrorCode e = ReadPageSheetRow(page, kPageRow, row, sizeof row)) return Fail(e, __LINE__);
+    *x = StoredCellValue(row, 0) / 2;
+    *y = StoredCellValue(row, 1) / 2;
     return 0;
 }
 

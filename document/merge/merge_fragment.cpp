@@ -52,22 +52,6 @@ void AddFonts(SheetCursor* c, BlockRef* fonts) {
     SeekSheet(c, sheet);
 }
 
-// Every sheet of a store (masters' shapes).
-template <class F>
-void ForEachStoreSheet(BlockRef* store, F f) {
-    std::vector<WORD> ids;
-    BlockRef* child = nullptr;
-    for (WORD e = OpenBlockStep(store, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-        if (IsSheetBlockType(child->type)) ids.push_back(child->id);
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    for (WORD id : ids)
-        if (SeekSheet(&c, id) == 0) f(&c);
-    ReleaseSheetCursor(&c);
-    ClearErrorTrace();
-}
-
 struct Collect {
     BlockRef* table;
     BlockRef* selection;
@@ -115,7 +99,10 @@ void CollectDependencies(DocumentRecord* source, BlockRef* tables, WORD flags, B
         for (WORD i = 0; i < TableHeader(masters)->count; ++i) {
             BlockRef* m = nullptr;
             if (OpenBlockById(source->masterList, &m, TableEntries(masters)[i].sourceId, 0) == 0)
-                ForEachStoreSheet(m, [&](SheetCursor* c) { AddStyles(styles, RecordOf(c)); });
+                ForEachSheetOf(m, [&](SheetCursor* c) -> ErrorCode {
+                    AddStyles(styles, RecordOf(c));
+                    return 0;
+                });
             if (m) ReleaseBlock(&m, nullptr, 0);
         }
     }
@@ -139,7 +126,10 @@ void CollectDependencies(DocumentRecord* source, BlockRef* tables, WORD flags, B
         for (WORD i = 0; i < TableHeader(masters)->count; ++i) {
             BlockRef* m = nullptr;
             if (OpenBlockById(source->masterList, &m, TableEntries(masters)[i].sourceId, 0) == 0)
-                ForEachStoreSheet(m, [&](SheetCursor* c) { AddFonts(c, fonts); });
+                ForEachSheetOf(m, [&](SheetCursor* c) -> ErrorCode {
+                    AddFonts(c, fonts);
+                    return 0;
+                });
             if (m) ReleaseBlock(&m, nullptr, 0);
         }
     }
@@ -204,6 +194,23 @@ ErrorCode CollectShapes(DocumentRecord* source, BlockRef* page, BlockRef* select
     return 0;
 }
 
+// The listed masters or styles (all of the list's children of the type when
+// none are listed) into their table, then what they depend on.
+ErrorCode CollectListed(DocumentRecord* source, BlockRef* tables, WORD flags, BlockRef* table, BlockRef* list,
+                        WORD type, std::vector<WORD> ids) {
+    if (ids.empty()) {
+        BlockRef* child = nullptr;
+        for (WORD e = OpenBlockStep(list, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+            if (child->type == type) ids.push_back(child->id);
+        if (child) ReleaseBlock(&child, nullptr, 0);
+        ClearErrorTrace();
+    }
+    for (WORD id : ids)
+        if (ErrorCode e = AddTranslationEntry(table, MakeTranslationEntry(id, kEntryReferenced))) return e;
+    CollectDependencies(source, tables, flags, nullptr);
+    return 0;
+}
+
 ErrorCode CollectFragment(DocumentRecord* source, const MergeEndpoint& from, WORD flags, BlockRef* tables) {
     switch (TablesHeader(tables)->sourceKind) {
         case kPageType:
@@ -223,34 +230,12 @@ ErrorCode CollectFragment(DocumentRecord* source, const MergeEndpoint& from, WOR
                 TableHeader(table)->inUse = 0;
                 if (ErrorCode e = AppendSheetTable(tables, table)) return e;
             }
-            std::vector<WORD> ids = from.listed;
-            if (ids.empty()) {
-                BlockRef* child = nullptr;
-                for (WORD e = OpenBlockStep(source->masterList, &child, kAccessNoLoad, kStepFirst); e == 0;
-                     e = StepBlockRef(child, kStepNext))
-                    if (child->type == kMasterType) ids.push_back(child->id);
-                if (child) ReleaseBlock(&child, nullptr, 0);
-            }
-            for (WORD id : ids)
-                if (ErrorCode e = AddTranslationEntry(masters, MakeTranslationEntry(id, kEntryReferenced))) return e;
-            CollectDependencies(source, tables, flags, nullptr);
-            return 0;
+            return CollectListed(source, tables, flags, masters, source->masterList, kMasterType, from.listed);
         }
         case kStyleListType: {
             BlockRef* styles = KindTable(tables, kStylesTable);
             if (!styles || !source->styleList) return 0;
-            std::vector<WORD> ids = from.listed;
-            if (ids.empty()) {
-                BlockRef* child = nullptr;
-                for (WORD e = OpenBlockStep(source->styleList, &child, kAccessNoLoad, kStepFirst); e == 0;
-                     e = StepBlockRef(child, kStepNext))
-                    if (child->type == kSheetStyle) ids.push_back(child->id);
-                if (child) ReleaseBlock(&child, nullptr, 0);
-            }
-            for (WORD id : ids)
-                if (ErrorCode e = AddTranslationEntry(styles, MakeTranslationEntry(id, kEntryReferenced))) return e;
-            CollectDependencies(source, tables, flags, nullptr);
-            return 0;
+            return CollectListed(source, tables, flags, styles, source->styleList, kSheetStyle, from.listed);
         }
         default: return 0;
     }

@@ -36,38 +36,6 @@ SheetRecord* RecordAt(SheetCursor* c) { return reinterpret_cast<SheetRecord*>(c-
 
 bool NotIdentity(BlockRef* table) { return table && !TableHeader(table)->identity; }
 
-// The store's sheets in id order (sheet blocks only).
-template <class F>
-ErrorCode ForEachSheetOf(BlockRef* store, F f) {
-    BlockRef* child = nullptr;
-    std::vector<WORD> ids;
-    for (WORD e = OpenBlockStep(store, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-        if (IsSheetBlockType(child->type)) ids.push_back(child->id);
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    ClearErrorTrace();
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    ErrorCode e = 0;
-    for (WORD id : ids) {
-        if ((e = SeekSheet(&c, id)) != 0) break;
-        if ((e = f(&c)) != 0) break;
-    }
-    ReleaseSheetCursor(&c);
-    return e;
-}
-
-// The font ids of a sheet's Char rows.
-void CollectSheetFonts(SheetCursor* c, BlockRef* fonts) {
-    const WORD sheet = c->sheet;
-    for (WORD row = 0; SeekSheetCell(c, sheet, kSectionChar, row, kNoCell) == 0; ++row) {
-        WORD id;
-        if (!c->rowRef || c->rowRef->size < kFontCellOffset + 2) continue;
-        std::memcpy(&id, c->rowRef->address + kFontCellOffset, 2);
-        if (id < 0xFFFF) AddTranslationEntry(fonts, MakeTranslationEntry(id));
-    }
-    SeekSheet(c, sheet);
-}
-
 ErrorCode ReadFontRecord(BlockRef* fontTable, WORD id, LOGFONTA* out) {
     std::memset(out, 0, sizeof *out);
     BlockRef* entry = nullptr;
@@ -130,6 +98,24 @@ ErrorCode CopyMasterIntoTarget(DocumentRecord* target, DocumentRecord* source, B
 }
 
 }  // namespace
+
+ErrorCode ForEachSheetOf(BlockRef* store, const std::function<ErrorCode(SheetCursor*)>& f) {
+    BlockRef* child = nullptr;
+    std::vector<WORD> ids;
+    for (WORD e = OpenBlockStep(store, &child, kAccessNoLoad, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (IsSheetBlockType(child->type)) ids.push_back(child->id);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ClearErrorTrace();
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = 0;
+    for (WORD id : ids) {
+        if ((e = SeekSheet(&c, id)) != 0) break;
+        if ((e = f(&c)) != 0) break;
+    }
+    ReleaseSheetCursor(&c);
+    return e;
+}
 
 ErrorCode TranslateSheetIds(SheetCursor* c, const CopyContext& ctx) {
     if (!c->sheetRef) return Fail(kErrNullRef, __LINE__);

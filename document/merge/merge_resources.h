@@ -6,6 +6,8 @@
 // style, master and font ids rewritten through the tables.
 #pragma once
 
+#include <functional>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
@@ -31,6 +33,10 @@ struct CopyContext {
 ErrorCode TranslateSheetIds(SheetCursor* cursor, const CopyContext& context);
 ErrorCode TranslateFontCells(SheetCursor* cursor, const CopyContext& context);
 ErrorCode AfterSheetCopy(SheetCursor* cursor);
+// Calls f on every sheet of a store in id order, the cursor standing on it;
+// the first error ends the walk.
+ErrorCode ForEachSheetOf(BlockRef* store, const std::function<ErrorCode(SheetCursor*)>& f);
+
 // All three on every sheet of a store.
 ErrorCode TranslateCopiedStore(BlockRef* store, const CopyContext& context);
 
@@ -42,3 +48,4 @@ ErrorCode MergeStyles(DocumentRecord* target, DocumentRecord* source, BlockRef* 
 void FixStyleBases(DocumentRecord* target, BlockRef* tables);
 ErrorCode MergeMasters(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD flags,
                        BYTE masterOptions, BYTE keepPositions, double dx, double dy, bool fresh, UndoLog* undoLog);
+

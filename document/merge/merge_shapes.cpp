@@ -63,12 +63,6 @@ struct EventPause {
     }
 };
 
-double CellValue(const BYTE* row, int cell) {
-    double v;
-    std::memcpy(&v, row + cell * sizeof(StoredNumberCell) + 1, 8);
-    return v;
-}
-
 struct RefMap {
     BlockRef* table;
 };
@@ -181,16 +175,9 @@ ErrorCode PlaceVisited(SheetCursor* c, void* context) {
 
 ErrorCode GetPasteOffset(BlockRef* page, double* offset) {
     *offset = 0;
-    if (!page) return Fail(kErrNullRef, __LINE__);
-    SheetCursor c;
-    InitSheetCursor(&c, page, 0);
     BYTE row[512] = {};
-    ErrorCode e = SeekSheet(&c, 0);
-    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, kPageRow, row, sizeof row, nullptr, nullptr);
-    if (e == kErrBufferTooSmall) e = 0;
-    ReleaseSheetCursor(&c);
-    if (e) return Fail(e, __LINE__);
-    *offset = 0.03 * std::max(CellValue(row, 0), CellValue(row, 1));
+    if (ErrorCode e = ReadPageSheetRow(page, kPageRow, row, sizeof row)) return Fail(e, __LINE__);
+    *offset = 0.03 * std::max(StoredCellValue(row, 0), StoredCellValue(row, 1));
     return 0;
 }
 
@@ -199,14 +186,13 @@ ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoL
     ErrorCode e = 0;
     if (c->sheetType == kSheetGuide) {
         BYTE row[64] = {};
-        e = GetRowWithInheritance(c, kSectionSingleRows, kGuideRow, row, sizeof row, nullptr, nullptr);
-        if (e == kErrBufferTooSmall) e = 0;
+        e = ReadSingleRow(c, kGuideRow, row, sizeof row);
         WORD flags = 0;
         std::memcpy(&flags, row + kGuideFlagsOffset, 2);
         if (!e && (flags & kGuideHorizontal))
-            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 0, CellValue(row, 0) - d->dx, undoLog);
+            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 0, StoredCellValue(row, 0) - d->dx, undoLog);
         if (!e && (flags & kGuideVertical))
-            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 1, CellValue(row, 1) - d->dy, undoLog);
+            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 1, StoredCellValue(row, 1) - d->dy, undoLog);
     } else {
         WORD dimension = 0;
         e = GetShapeDimension(c, &dimension);
@@ -220,10 +206,9 @@ ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoL
             if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
         } else if (!e) {
             BYTE row[64] = {};
-            e = GetRowWithInheritance(c, kSectionSingleRows, kEndpointsRow, row, sizeof row, nullptr, nullptr);
-            if (e == kErrBufferTooSmall) e = 0;
+            e = ReadSingleRow(c, kEndpointsRow, row, sizeof row);
             for (BYTE i = 0; i < 4 && !e && (d->dx != 0 || d->dy != 0); ++i)
-                e = SetCellLength(c, kSectionSingleRows, kEndpointsRow, i, CellValue(row, i) - (i % 2 ? d->dy : d->dx),
+                e = SetCellLength(c, kSectionSingleRows, kEndpointsRow, i, StoredCellValue(row, i) - (i % 2 ? d->dy : d->dx),
                                   undoLog);
             if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
         }

@@ -57,10 +57,8 @@ bool PageRatio(BlockRef* page, double* ratio) {
 
 ErrorCode ReadEndpoints(SheetCursor* c, double out[4]) {
     BYTE row[64] = {};
-    ErrorCode e = GetRowWithInheritance(c, kSectionSingleRows, kEndpointsRow, row, sizeof row, nullptr, nullptr);
-    if (e == kErrBufferTooSmall) e = 0;
-    if (e) return e;
-    for (int i = 0; i < 4; ++i) std::memcpy(&out[i], row + i * sizeof(StoredNumberCell) + 1, 8);
+    if (ErrorCode e = ReadSingleRow(c, kEndpointsRow, row, sizeof row)) return e;
+    for (int i = 0; i < 4; ++i) out[i] = StoredCellValue(row, i);
     return 0;
 }
 
@@ -107,6 +105,28 @@ WORD ReplayPageProperties(UndoLog* log, ObjectCursorPair* pair, void*) {
 }
 
 }  // namespace
+
+ErrorCode ReadSingleRow(SheetCursor* cursor, WORD row, BYTE* buffer, DWORD size) {
+    ErrorCode e = GetRowWithInheritance(cursor, kSectionSingleRows, row, buffer, size, nullptr, nullptr);
+    return e == kErrBufferTooSmall ? 0 : e;
+}
+
+ErrorCode ReadPageSheetRow(BlockRef* store, WORD row, BYTE* buffer, DWORD size) {
+    if (!store) return Fail(kErrNullRef, __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, 0);
+    if (!e) e = ReadSingleRow(&c, row, buffer, size);
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+double StoredCellValue(const BYTE* row, int cell, BYTE* unit) {
+    StoredNumberCell n;
+    std::memcpy(&n, row + cell * sizeof n, sizeof n);
+    if (unit) *unit = n.unit;
+    return n.value;
+}
 
 ErrorCode GetScaleConversion(BlockRef* sourcePage, BlockRef* targetPage, double* factor) {
     *factor = 1.0;

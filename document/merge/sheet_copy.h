@@ -27,6 +27,14 @@ constexpr DWORD kSnapRecordSize = 56;
 // missing, or when a scale is not positive and finite.
 ErrorCode GetScaleConversion(BlockRef* sourcePage, BlockRef* targetPage, double* factor);
 
+// A single row (section 1) of the cursor's sheet, read with inheritance into
+// the buffer; a row longer than the buffer is cut, not an error.
+ErrorCode ReadSingleRow(SheetCursor* cursor, WORD row, BYTE* buffer, DWORD size);
+// The same for sheet 0 of a store (the page row of a page or master).
+ErrorCode ReadPageSheetRow(BlockRef* store, WORD row, BYTE* buffer, DWORD size);
+// The value and unit of number cell `cell` of a row read that way.
+double StoredCellValue(const BYTE* row, int cell, BYTE* unit = nullptr);
+
 // A sheet's own stored name (empty when it has none).
 void StoredSheetName(BlockRef* store, WORD sheet, char* buffer, int size);
 // 1 when a sheet of the list has exactly the name (its id in *id), else 0.

@@ -28,6 +28,18 @@ protected:
         }
         return e;
     }
+    // Char rows of the sheet naming the fonts.
+    static void CharRows(BlockRef* page, WORD sheet, std::vector<WORD> fonts) {
+        SheetCursor t;
+        InitSheetCursor(&t, page, 0);
+        ASSERT_EQ(SeekSheet(&t, sheet), 0);
+        for (WORD row = 0; row < fonts.size(); ++row) {
+            ASSERT_EQ(recalc_test::CreateRowIn(&t, kCharSection, row, 148), 0);
+            ASSERT_EQ(SeekSheetCell(&t, sheet, kCharSection, row, kNoCell), 0);
+            std::memcpy(t.rowRef->address + 2, &fonts[row], 2);
+        }
+        ReleaseSheetCursor(&t);
+    }
     BlockRef* Reopen(WORD storage) {
         BlockRef* t = nullptr;
         EXPECT_EQ(ReopenTranslationTables(storage, unit, dst.record, &t), 0);
@@ -110,16 +122,7 @@ TEST_F(MergeFragmentTest, FontsAreMatchedByFaceAndCharacterSetAndCharRowsFollow)
     AddFont(src.record, 2, "Courier", 161);  // another character set
     AddFont(dst.record, 4, "COURIER", 0);
     WORD box = Box(src, 1, 1, 1, 1);
-    SheetCursor t;
-    InitSheetCursor(&t, src.page, 0);
-    ASSERT_EQ(SeekSheet(&t, box), 0);
-    for (WORD row = 0; row < 2; ++row) ASSERT_EQ(recalc_test::CreateRowIn(&t, kCharSection, row, 148), 0);
-    for (WORD row = 0; row < 2; ++row) {
-        ASSERT_EQ(SeekSheetCell(&t, box, kCharSection, row, kNoCell), 0);
-        WORD id = row + 1;
-        std::memcpy(t.rowRef->address + 2, &id, 2);
-    }
-    ReleaseSheetCursor(&t);
+    CharRows(src.page, box, {1, 2});
     const int before = FontCount(dst.record);
     MergeResult r;
     ASSERT_EQ(Paste(0, 0, true, &r), 0);
@@ -132,6 +135,7 @@ TEST_F(MergeFragmentTest, FontsAreMatchedByFaceAndCharacterSetAndCharRowsFollow)
     EXPECT_EQ(+TableEntries(fonts)[1].state, kEntryCreated);
     const WORD added = TableEntries(fonts)[1].targetId;
     CloseTranslationTables(&tables, &r.storageId);
+    SheetCursor t;
     InitSheetCursor(&t, dst.page, 0);
     WORD ids[2];
     for (WORD row = 0; row < 2; ++row) {
@@ -210,14 +214,7 @@ TEST_F(MergeFragmentTest, AFailureInTheMastersStepLeavesNoFontsOrStylesAndNoTabl
     WORD a = Box(src, 1, 1, 1, 1);
     SetStyles(src.page, a, style, style, style);
     Record(src.page, a)->masterId = 42;  // no such master in the source
-    SheetCursor t;
-    InitSheetCursor(&t, src.page, 0);
-    ASSERT_EQ(SeekSheet(&t, a), 0);
-    ASSERT_EQ(recalc_test::CreateRowIn(&t, kCharSection, 0, 148), 0);
-    ASSERT_EQ(SeekSheetCell(&t, a, kCharSection, 0, kNoCell), 0);
-    WORD one = 1;
-    std::memcpy(t.rowRef->address + 2, &one, 2);
-    ReleaseSheetCursor(&t);
+    CharRows(src.page, a, {1});
     const int fonts = FontCount(dst.record);
     MergeResult r;
     EXPECT_NE(MergeFragment(PageSource(src), PageTarget(dst), kNoPolicyRow, unit, 0, 0, true, &r, nullptr, false,
@@ -240,14 +237,7 @@ TEST_F(MergeFragmentTest, UndoAndRedoOfAPasteKeepTheIds) {
     WORD style = Style(src, "Sty10");
     WORD a = Box(src, 1, 1, 1, 1);
     SetStyles(src.page, a, style, style, style);
-    SheetCursor t;
-    InitSheetCursor(&t, src.page, 0);
-    ASSERT_EQ(SeekSheet(&t, a), 0);
-    ASSERT_EQ(recalc_test::CreateRowIn(&t, kCharSection, 0, 148), 0);
-    ASSERT_EQ(SeekSheetCell(&t, a, kCharSection, 0, kNoCell), 0);
-    WORD one = 1;
-    std::memcpy(t.rowRef->address + 2, &one, 2);
-    ReleaseSheetCursor(&t);
+    CharRows(src.page, a, {1});
 
     WORD storage = 0xFFFF;
     // Redo before any undo does nothing.
