@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/document_services.h"
+#include "document/documents/doc_windows.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_module.h"
 #include "document/merge/merge_policy.h"
@@ -43,6 +44,15 @@ ErrorCode Target(ActionContext*, BlockRef** object, BlockRef** selection, WORD* 
     *selection = nullptr;
     *view = 0;
     return DuplicateBlockRef(g_actionTarget, object);
+}
+
+std::vector<HWND> g_destroyed;
+WORD WindowKind(HWND) { return kDrawingViewKind; }
+DWORD WindowThread(HWND) { return 1; }
+bool NotMdi(HWND) { return false; }
+void DestroyWindowRecord(HWND h) {
+    g_destroyed.push_back(h);
+    if (DocWindowRecord* r = GetDocWindowRecord(h)) DetachWindowFromDocument(r);
 }
 
 class MergeCommandsTest : public MergeDocsTest {
@@ -140,11 +150,41 @@ TEST_F(MergeCommandsTest, DroppedMastersMakeInstancesThatStepByThePasteOffset) {
     EXPECT_EQ(MasterCount(dst.record), 3);  // the masters came along
     EXPECT_EQ(Members(dst.page, 0).size(), 3u);
 
-    // Undone, the instances and the masters go; redone, they come back.
+    // Undone, the instances and the masters go, and no window stays open on
+    // a master that went; redone, they come back.
+    DocumentShellServices shell{};
+    shell.GetWindowKind = WindowKind;
+    shell.GetWindowThread = WindowThread;
+    shell.IsMdiChild = NotMdi;
+    shell.DestroyDocWindow = DestroyWindowRecord;
+    RegisterDocumentShellServices(&shell);
+    g_destroyed.clear();
+    DocWindowRecord windows[2];
+    for (HWND h : {HWND(1), HWND(2)}) {
+        DocWindowRecord& w = windows[h - 1];
+        w.window = h;
+        BlockRef* sheet = nullptr;
+        if (h == 1) {
+            ASSERT_EQ(DuplicateBlockRef(dst.page, &sheet), 0);
+        } else {
+            // A master is edited in a copy of its own that names it (word 8).
+            BlockRef* master = nullptr;
+            ASSERT_EQ(OpenBlockStep(dst.record->masterList, &master, 0, kStepFirst), 0);
+            ASSERT_EQ(CreateBlock(dst.record->root, &sheet, kMaster, kNoId, kNoIndex), 0);
+            std::memcpy(sheet->address + 16, &master->id, 2);
+            ReleaseBlock(&master, nullptr, 0);
+        }
+        DocumentRecord* d = dst.record;
+        ASSERT_EQ(AttachWindowToDocument(&d, &w, &sheet, 0), 0);
+    }
     WORD storage = r.storageId;
     ASSERT_EQ(UndoMergeCommand(&storage, dst.record, unit), 0);
     EXPECT_TRUE(Members(dst.page, 0).empty());
     EXPECT_EQ(MasterCount(dst.record), 0);
+    EXPECT_EQ(g_destroyed, std::vector<HWND>{2});
+    for (DocWindowRecord& w : windows)
+        if (w.next) DetachWindowFromDocument(&w);
+    RegisterDocumentShellServices(nullptr);
     ASSERT_EQ(RedoMergeCommand(&storage, dst.record, unit), 0);
     EXPECT_EQ(Members(dst.page, 0).size(), 3u);
     EXPECT_EQ(MasterCount(dst.record), 3);

@@ -98,6 +98,28 @@ TEST_F(MergeFragmentTest, AGroupMovesAsAWholeAndItsMembersKeepTheirLocalPins) {
     EXPECT_EQ(+Record(dst.page, inner[0])->parent, tops[0]);
 }
 
+TEST_F(MergeFragmentTest, AGuideMovesOnlyAlongTheAxisItsFlagsName) {
+    const WORD guide = NewSheet(src.page, kSheetGuide);
+    ASSERT_EQ(AddSheetToGroup(src.page, 0, guide, kLastRow, nullptr), 0);
+    ASSERT_EQ(SetIn(src.page, guide, kSectionSingleRows, 7, 0, F().Num(2, 65)), 0);
+    ASSERT_EQ(SetIn(src.page, guide, kSectionSingleRows, 7, 1, F().Num(3, 65)), 0);
+    SheetCursor t;
+    InitSheetCursor(&t, src.page, 0);
+    ASSERT_EQ(SeekSheetCell(&t, guide, kSectionSingleRows, 7, kNoCell), 0);
+    const WORD horizontal = 0x400;
+    std::memcpy(t.rowRef->address + 18, &horizontal, 2);
+    ReleaseSheetCursor(&t);
+    MergeResult r;
+    ASSERT_EQ(Paste(-1, -1, true, &r), 0);
+    InitSheetCursor(&t, dst.page, 0);
+    BYTE row[64] = {};
+    ASSERT_EQ(SeekSheet(&t, r.primaryId), 0);
+    ASSERT_EQ(ReadSingleRow(&t, 7, row, sizeof row), 0);
+    ReleaseSheetCursor(&t);
+    EXPECT_DOUBLE_EQ(StoredCellValue(row, 0), 3);
+    EXPECT_DOUBLE_EQ(StoredCellValue(row, 1), 3);
+}
+
 TEST_F(MergeFragmentTest, AFormulaNamingAnotherCopiedShapeNamesItsCopy) {
     WORD a = Box(src, 1, 1, 1, 1), b = Box(src, 3, 3, 1, 1);
     // b's width follows a's width.
