@@ -7,6 +7,7 @@
 #include "document/merge/merge_resources.h"
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
+#include "sheet/model/selection_blocks.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 
 namespace merge_test {
@@ -96,6 +97,27 @@ TEST_F(MergeFragmentTest, AGroupMovesAsAWholeAndItsMembersKeepTheirLocalPins) {
     (void)member;
     EXPECT_DOUBLE_EQ(Pin(dst.page, inner[0], 0), 1);
     EXPECT_EQ(+Record(dst.page, inner[0])->parent, tops[0]);
+}
+
+TEST_F(MergeFragmentTest, ASelectionCopiesItsShapesInPageOrderAndItsFirstSelectedIsThePrimary) {
+    WORD a = Box(src, 1, 1, 1, 1);
+    Box(src, 2, 2, 1, 1);
+    WORD c = Box(src, 3, 3, 1, 1);
+    BlockRef* selection = nullptr;
+    ASSERT_EQ(CreateSelection(nullptr, &selection, src.page, 0), 0);
+    ASSERT_EQ(SelectShapeById(selection, c, nullptr), 0);
+    ASSERT_EQ(SelectShapeById(selection, a, nullptr), 0);
+    MergeEndpoint from = PageSource(src);
+    from.selection = selection;
+    MergeResult r;
+    ASSERT_EQ(MergeFragment(from, PageTarget(dst), kNoPolicyRow, unit, 0, 0, true, &r, nullptr, false, false), 0);
+    DeleteSelection(&selection);
+    std::vector<WORD> copies = Members(dst.page, 0);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_DOUBLE_EQ(Pin(dst.page, copies[0], 0), 1);
+    EXPECT_DOUBLE_EQ(Pin(dst.page, copies[1], 0), 3);
+    EXPECT_EQ(r.primaryId, copies[1]);
+    EXPECT_TRUE(r.multiple);
 }
 
 TEST_F(MergeFragmentTest, AGuideMovesOnlyAlongTheAxisItsFlagsName) {
