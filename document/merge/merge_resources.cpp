@@ -3,6 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/names/name_lists.h"
+#include "core/names/name_tables.h"
+#include "core/names/user_names.h"
+#include "core/store/array_block.h"
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -80,6 +84,8 @@ ErrorCode CopyMasterIntoTarget(DocumentRecord* target, DocumentRecord* source, B
         CopyContext ctx{tables, (flags & kMergeFonts) != 0, (flags & kMergeStyles) != 0, false};
         e = TranslateCopiedStore(copy, ctx);
     }
+    if (!e && !fresh)
+        e = ForEachSheetOf(copy, [&](SheetCursor* c) { return CopyUserNames(source, target, c); });
     const MergeServices* s = MergeSvc();
     if (!e && keepPositions && copy->size >= 4) {
         WORD grid[2];
@@ -115,6 +121,35 @@ ErrorCode ForEachSheetOf(BlockRef* store, const std::function<ErrorCode(SheetCur
     }
     ReleaseSheetCursor(&c);
     return e;
+}
+
+ErrorCode CopyUserNames(DocumentRecord* source, DocumentRecord* target, SheetCursor* c) {
+    if (!source || !target || source == target || !c->sheetRef) return 0;
+    const WORD sheet = c->sheet;
+    ErrorCode e = 0;
+    for (BYTE section : {static_cast<BYTE>(kUserSection), static_cast<BYTE>(kPropSection)}) {
+        if (SeekSheetCell(c, sheet, section, kNoRow, kNoCell) != 0) continue;
+        NameListRef list;
+        if (OpenNameList(c->sectionRef, kNoId, &list, 0, false, nullptr) != 0) continue;
+        const WORD n = static_cast<WORD>(GetElementCount(list.list));
+        for (WORD i = 0; i < n && !e; ++i) {
+            NameListEntry entry;
+            if ((e = ReadElements(list.list, &entry, i, 1)) != 0) break;
+            if (!IsUserNameId(entry.name)) continue;
+            char text[kNameSize];
+            if ((e = GetUserNameText(source, entry.name, text, sizeof text)) != 0) break;
+            NameId id = kNoName;
+            if (FindUserName(target, text, &id) != 0 && (e = DefineUserName(target, text, &id, nullptr)) != 0) break;
+            AdjustNameUseCount(target, id, 1);
+            entry.name = id;
+            e = WriteElements(list.list, &entry, i, 1);
+        }
+        CloseNameList(&list);
+        if (e) break;
+    }
+    ClearErrorTrace();
+    if (e) return Fail(e, __LINE__);
+    return SeekSheet(c, sheet);
 }
 
 ErrorCode TranslateSheetIds(SheetCursor* c, const CopyContext& ctx) {

@@ -41,6 +41,11 @@ ErrorCode ForEachSheetOf(BlockRef* store, const std::function<ErrorCode(SheetCur
 ErrorCode TranslateCopiedStore(BlockRef* store, const CopyContext& context);
 
 
+// The user-defined names of the User and Prop rows of the copied sheet under
+// the cursor, defined in the target document (their use raised by one) and
+// the rows' name lists pointed at them; nothing within one document.
+ErrorCode CopyUserNames(DocumentRecord* source, DocumentRecord* target, SheetCursor* cursor);
+
 ErrorCode MergeFonts(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD flags, UndoLog* undoLog);
 ErrorCode MergeStyles(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD flags, BYTE styleOption,
                       UndoLog* undoLog);

@@ -324,6 +324,7 @@ ErrorCode CopyAndPlace(DocumentRecord* target, DocumentRecord* source, BlockRef*
             if (en.state != kEntryCreated) continue;
             e = SeekSheet(&c, en.targetId);
             if (!e) e = FixCopiedShape(&c, table, fresh, &reroot);
+            if (!e && !fresh) e = CopyUserNames(source, target, &c);
             if (!e && !(fresh && keepUnlisted)) e = RemapSheetRefs(&c, table, undoLog);
         }
         for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {

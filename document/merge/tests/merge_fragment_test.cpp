@@ -7,6 +7,7 @@
 #include "document/merge/merge_resources.h"
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
+#include "core/names/name_lists.h"
 #include "sheet/model/selection_blocks.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 
@@ -118,6 +119,33 @@ TEST_F(MergeFragmentTest, ASelectionCopiesItsShapesInPageOrderAndItsFirstSelecte
     EXPECT_DOUBLE_EQ(Pin(dst.page, copies[1], 0), 3);
     EXPECT_EQ(r.primaryId, copies[1]);
     EXPECT_TRUE(r.multiple);
+}
+
+TEST_F(MergeFragmentTest, TheNamesOfUserRowsAreTheTargetDocumentsOwn) {
+    NameId taken = kNoName;
+    ASSERT_EQ(DefineUserName(dst.record, "Width2", &taken, nullptr), 0);  // the target numbers its names otherwise
+    WORD a = Box(src, 1, 1, 1, 1);
+    SheetCursor t;
+    InitSheetCursor(&t, src.page, 0);
+    ASSERT_EQ(SeekSheet(&t, a), 0);
+    ASSERT_EQ(InsertRows(&t, static_cast<BYTE>(kUserSection), 180, 0, 1, "Cost", nullptr), 0);
+    ReleaseSheetCursor(&t);
+    MergeResult r;
+    ASSERT_EQ(Paste(0, 0, true, &r), 0);
+    InitSheetCursor(&t, dst.page, 0);
+    ASSERT_EQ(SeekSheetCell(&t, r.primaryId, static_cast<BYTE>(kUserSection), kNoRow, kNoCell), 0);
+    NameListRef list;
+    ASSERT_EQ(OpenNameList(t.sectionRef, kNoId, &list, 0, false, nullptr), 0);
+    ASSERT_EQ(GetElementCount(list.list), 1u);
+    NameListEntry entry;
+    ASSERT_EQ(ReadElements(list.list, &entry, 0, 1), 0);
+    CloseNameList(&list);
+    ReleaseSheetCursor(&t);
+    char text[40] = {};
+    ASSERT_EQ(GetUserNameText(dst.record, entry.name, text, sizeof text), 0);
+    EXPECT_STREQ(text, "Cost");
+    EXPECT_NE(entry.name, taken);
+    EXPECT_EQ(GetNameUseCount(dst.record, entry.name), 1);
 }
 
 TEST_F(MergeFragmentTest, AGuideMovesOnlyAlongTheAxisItsFlagsName) {
