@@ -148,7 +148,11 @@ void ReopenUndoUnitLogs(UndoUnit* unit) {
 
 WORD GetUndoLog(UndoUnit* unit, ObjectHandle object, UndoLog** out) {
     if (out) *out = nullptr;
-    DocumentRecord* document = DocumentOf(object);
+    return GetDocumentUndoLog(unit, DocumentOf(object), out);
+}
+
+WORD GetDocumentUndoLog(UndoUnit* unit, DocumentRecord* document, UndoLog** out) {
+    if (out) *out = nullptr;
     if (!IsUndoUnit(unit) || !document) return ReportError(kErrNoUndoDocument, nullptr, 205);
     UndoLogSlot* slot = nullptr;
     for (UndoLogSlot& s : unit->slots)

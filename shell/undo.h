@@ -102,6 +102,8 @@ bool IsUndoUnit(const UndoLog* log);
 void DeleteAllUndoUnits();
 
 WORD GetUndoLog(UndoUnit* unit, ObjectHandle object, UndoLog** out);
+// The same for a document known as such.
+WORD GetDocumentUndoLog(UndoUnit* unit, DocumentRecord* document, UndoLog** out);
 WORD DetachUndoLog(UndoUnit* unit, ObjectHandle object);
 WORD ClearUndoLog(UndoLog* log);
 // The per-document logs kept for a document (for its store), and their end.

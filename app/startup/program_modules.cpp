@@ -13,6 +13,7 @@
 #include "document/commands/close_commands.h"
 #include "document/commands/mail_command.h"
 #include "document/documents/document_record.h"
+#include "document/merge/merge_module.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
@@ -483,4 +484,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDocuments, &CreateDocumentsModule);
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
+    RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
 }

@@ -21,9 +21,8 @@ BYTE CheckedUnit(BYTE unit) {
 
 double CheckedScale(double s) { return s >= 1e-9 ? s : 1.0; }  // NaN too
 
-}  // namespace
-
-ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale, BYTE* drawingUnit) {
+// The page row's two scales and their units as stored.
+ErrorCode ReadScaleCells(BlockRef* page, double* p, BYTE* pu, double* d, BYTE* du) {
     BYTE row[512] = {};
     ErrorCode e = kErrNoElement;
     if (page) {
@@ -34,14 +33,28 @@ ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, dou
         if (e == kErrBufferTooSmall) e = 0;
         ReleaseSheetCursor(&c);
     }
-    double p = 1.0, d = 1.0;
-    BYTE pu = 0, du = 0;
+    *p = *d = 1.0;
+    *pu = *du = 0;
     if (!e) {
-        pu = row[kPageScaleOffset];
-        du = row[kDrawingScaleOffset];
-        std::memcpy(&p, row + kPageScaleOffset + 1, 8);
-        std::memcpy(&d, row + kDrawingScaleOffset + 1, 8);
+        *pu = row[kPageScaleOffset];
+        *du = row[kDrawingScaleOffset];
+        std::memcpy(p, row + kPageScaleOffset + 1, 8);
+        std::memcpy(d, row + kDrawingScaleOffset + 1, 8);
     }
+    return e;
+}
+
+}  // namespace
+
+ErrorCode GetStoredDrawingScale(BlockRef* page, double* pageScale, double* drawingScale) {
+    BYTE pu, du;
+    return ReadScaleCells(page, pageScale, &pu, drawingScale, &du);
+}
+
+ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale, BYTE* drawingUnit) {
+    double p, d;
+    BYTE pu, du;
+    ErrorCode e = ReadScaleCells(page, &p, &pu, &d, &du);
     if (pageScale) *pageScale = CheckedScale(p);
     if (drawingScale) *drawingScale = CheckedScale(d);
     if (pageUnit) *pageUnit = CheckedUnit(pu);

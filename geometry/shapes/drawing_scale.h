@@ -13,3 +13,6 @@
 // 64, reads as the current page unit. The row's read error is returned
 // (the outputs then 1.0 and the current page unit).
 ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, double* drawingScale, BYTE* drawingUnit);
+// The two scales as stored, nothing replaced (1.0 each when the row cannot
+// be read, whose error is returned).
+ErrorCode GetStoredDrawingScale(BlockRef* page, double* pageScale, double* drawingScale);

@@ -1,0 +1,454 @@
+#include "document/merge/merge_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/names/name_lists.h"
+#include "core/store/array_block.h"
+#include "core/store/block_walk.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/merge/merge_log.h"
+#include "document/merge/merge_resources.h"
+#include "document/merge/merge_services.h"
+#include "document/merge/sheet_copy.h"
+#include "document/merge/translation_tables.h"
+#include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/formula_refs.h"
+#include "formula/recalc/recalc_queue.h"
+#include "formula/recalc/store_formula.h"
+#include "sheet/cell_parts.h"
+#include "sheet/model/change_notices.h"
+#include "sheet/model/formula_ref_walks.h"
+#include "sheet/model/group_members.h"
+#include "sheet/model/layers.h"
+#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/shape_creation.h"
+#include "sheet/model/sheet_names.h"
+#include "sheet/model/sheet_tree_walk.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "sheet/transform_row.h"
+#include "shell/undo.h"
+
+namespace {
+
+constexpr SHORT kLine = 28800;
+ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
+
+constexpr WORD kPageRow = 10;
+constexpr WORD kGuideRow = 7;
+constexpr WORD kGuideHorizontal = 0x400;
+constexpr WORD kGuideVertical = 0x800;
+constexpr DWORD kGuideFlagsOffset = 18;
+constexpr DWORD kNoticeCopy = 16384;
+constexpr DWORD kEventShapeAdded = 0x8040;
+constexpr WORD kChangeMasterDeleted = 2114;
+constexpr DWORD kEventBeforeDelete = 0x4008;
+
+SheetRecord* RecordAt(SheetCursor* c) { return reinterpret_cast<SheetRecord*>(c->sheetRef->address); }
+
+// Events of the automation layer are held while shapes are copied.
+struct EventPause {
+    EventPause() {
+        if (MergeSvc()->SuspendEvents) MergeSvc()->SuspendEvents();
+    }
+    ~EventPause() {
+        if (MergeSvc()->ResumeEvents) MergeSvc()->ResumeEvents();
+    }
+};
+
+struct RefMap {
+    BlockRef* table;
+};
+ErrorCode MapSheetRef(WORD old, WORD* replacement, void* context) {
+    FindTargetId(old, replacement, static_cast<RefMap*>(context)->table);
+    return 0;
+}
+
+// Every formula of the cursor's sheet stored again with its sheet references
+// through the table, so that the references are resolved anew (the copy's
+// dependents lists were stripped).
+ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog) {
+    const WORD sheet = c->sheet;
+    struct Formula {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<Formula> all;
+    for (ErrorCode s = StepSection(c, kStepFirst); s == 0; s = StepSection(c, kStepNext)) {
+        const BYTE section = c->section;
+        for (ErrorCode r = StepRow(c, kStepFirst); r == 0; r = StepRow(c, kStepNext)) {
+            DWORD length = 0;
+            const BYTE* area = RowPartArea(c->rowRef, &length);
+            for (DWORD at = 0; area && at + kPartHeaderSize <= length;) {
+                CellPartHeader h;
+                std::memcpy(&h, area + at, sizeof h);
+                if (h.length < kPartHeaderSize || at + h.length > length) return Fail(kErrBadDisk, __LINE__);
+                if (h.part == kPartFormula)
+                    all.push_back({section, c->row, h.cell,
+                                   std::vector<BYTE>(area + at + kPartHeaderSize, area + at + h.length)});
+                at += h.length;
+            }
+        }
+    }
+    ClearErrorTrace();
+    RefMap map{table};
+    for (Formula& f : all) {
+        if (ErrorCode e = ForEachFormulaRef(f.bytes.data(), MapSheetRef, &map)) return e;
+        if (ErrorCode e = SeekSheetCell(c, sheet, f.section, f.row, f.cell)) return Fail(e, __LINE__);
+        const BYTE* data = nullptr;
+        DWORD length = 0;
+        if (!FindCellPartInBytes(c->rowRef->address, c->rowRef->size, c->rowType, f.cell, kPartFormula, &data,
+                                 &length) ||
+            length != f.bytes.size())
+            return Fail(kErrBadDisk, __LINE__);
+        std::memcpy(const_cast<BYTE*>(data), f.bytes.data(), length);
+        c->rowRef->access |= kAccessChanged;
+        if (ErrorCode e = UpdateFormulaDependents(c, nullptr, f.bytes.data(), undoLog)) return Fail(e, __LINE__);
+        if (ErrorCode e = SeekSheetCell(c, sheet, f.section, f.row, f.cell)) return Fail(e, __LINE__);
+        QueueCursorCell(c);
+    }
+    return SeekSheet(c, sheet);
+}
+
+// Parent, root, member ids and the id list of a copy through the table.
+ErrorCode FixCopiedShape(SheetCursor* c, BlockRef* table, bool fresh, bool* reroot) {
+    const WORD sheet = c->sheet;
+    if (ErrorCode e = StripExtraParts(c)) return e;
+    if (ErrorCode e = SeekSheet(c, sheet)) return e;
+    if (!fresh) {
+        SheetRecord* r = RecordAt(c);
+        WORD parent = r->parent, root = r->refHolder;
+        if (parent != kNoSheetId) FindTargetId(parent, &parent, table);
+        if (root != kNoSheetId) {
+            FindTargetId(root, &root, table);
+            if (root == kNoSheetId) *reroot = true;
+        }
+        r = RecordAt(c);
+        r->parent = parent;
+        r->refHolder = root;
+        c->sheetRef->access |= kAccessChanged;
+    }
+    for (WORD row = 0; SeekSheetCell(c, sheet, kSectionMembers, row, kNoCell) == 0; ++row) {
+        if (!c->rowRef || c->rowRef->size < 2) return Fail(kErrMemberRowEmpty, __LINE__);
+        WORD member;
+        std::memcpy(&member, c->rowRef->address, 2);
+        FindTargetId(member, &member, table);
+        std::memcpy(c->rowRef->address, &member, 2);
+        c->rowRef->access |= kAccessChanged;
+    }
+    ClearErrorTrace();
+    if (ErrorCode e = SeekSheet(c, sheet)) return e;
+    BlockRef* ids = nullptr;
+    if (OpenBlockByType(c->sheetRef, &ids, kReferenceRecordType, 0) == 0) {
+        for (WORD i = 0, n = static_cast<WORD>(GetElementCount(ids)); i < n; ++i) {
+            WORD v;
+            ReadElements(ids, &v, i, 1);
+            if (v == kNoSheetId) continue;
+            FindTargetId(v, &v, table);
+            WriteElements(ids, &v, i, 1);
+        }
+    }
+    if (ids) ReleaseBlock(&ids, nullptr, 0);
+    ClearErrorTrace();
+    return SeekSheet(c, sheet);
+}
+
+struct PlaceWalk {
+    DisplacementRecord* record;
+    UndoLog* log;
+};
+ErrorCode PlaceVisited(SheetCursor* c, void* context) {
+    auto* w = static_cast<PlaceWalk*>(context);
+    return PlaceCopiedShape(c, w->record, w->log);
+}
+
+}  // namespace
+
+ErrorCode GetPasteOffset(BlockRef* page, double* offset) {
+    *offset = 0;
+    BYTE row[512] = {};
+    if (ErrorCode e = ReadPageSheetRow(page, kPageRow, row, sizeof row)) return Fail(e, __LINE__);
+    *offset = 0.03 * std::max(StoredCellValue(row, 0), StoredCellValue(row, 1));
+    return 0;
+}
+
+ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoLog) {
+    const WORD sheet = c->sheet;
+    ErrorCode e = 0;
+    if (c->sheetType == kSheetGuide) {
+        BYTE row[64] = {};
+        e = ReadSingleRow(c, kGuideRow, row, sizeof row);
+        WORD flags = 0;
+        std::memcpy(&flags, row + kGuideFlagsOffset, 2);
+        if (!e && (flags & kGuideHorizontal))
+            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 0, StoredCellValue(row, 0) - d->dx, undoLog);
+        if (!e && (flags & kGuideVertical))
+            e = SetCellLength(c, kSectionSingleRows, kGuideRow, 1, StoredCellValue(row, 1) - d->dy, undoLog);
+    } else {
+        WORD dimension = 0;
+        e = GetShapeDimension(c, &dimension);
+        if (!e && dimension != 2) {
+            ShapeXForm xf;
+            e = GetShapeXForm(c, &xf);
+            if (!e && (d->dx != 0 || d->dy != 0)) {
+                e = SetCellLength(c, kSectionSingleRows, kTransformRow, 0, xf.pinX - d->dx, undoLog);
+                if (!e) e = SetCellLength(c, kSectionSingleRows, kTransformRow, 1, xf.pinY - d->dy, undoLog);
+            }
+            if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
+        } else if (!e) {
+            BYTE row[64] = {};
+            e = ReadSingleRow(c, kEndpointsRow, row, sizeof row);
+            for (BYTE i = 0; i < 4 && !e && (d->dx != 0 || d->dy != 0); ++i)
+                e = SetCellLength(c, kSectionSingleRows, kEndpointsRow, i, StoredCellValue(row, i) - (i % 2 ? d->dy : d->dx),
+                                  undoLog);
+            if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
+        }
+    }
+    if (!e) e = SeekSheet(c, sheet);
+    // The copy takes its source's name and re-applies its styles.
+    if (!e && !d->fresh && d->sourcePage) {
+        WORD source = 0xFFFF;
+        FindSourceId(sheet, &source, d->sheetTable);
+        char name[33];
+        if (source != 0xFFFF) StoredSheetName(d->sourcePage, source, name, sizeof name);
+        if (source != 0xFFFF && name[0]) e = SetSheetName(c->store, sheet, name, undoLog);
+        if (!e) e = SeekSheet(c, sheet);
+        if (!e) {
+            RecordAt(c)->state &= static_cast<WORD>(~kSheetCopiedBits);
+            e = AfterSheetCopy(c);
+        }
+        const MergeServices* s = MergeSvc();
+        if (!e && s->SetSheetStyles) {
+            SheetRecord* r = RecordAt(c);
+            auto keep = [](WORD id) { return id == 0xFFFF ? WORD(0xFFFE) : id; };
+            e = s->SetSheetStyles(c, keep(r->lineStyle), keep(r->fillStyle), keep(r->textStyle), undoLog);
+        }
+        if (!e) e = SeekSheet(c, sheet);
+    }
+    d->dx = d->dy = 0;
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+namespace {
+
+// Steps 1 to 8 of the copy, with the automation layer's events held; the
+// top-level copies in *tops.
+ErrorCode CopyAndPlace(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD flags,
+                       BlockRef* targetPage, double dx, double dy, BYTE keepUnlisted, bool fresh, bool keepIdentifiers,
+                       UndoLog* undoLog, std::vector<WORD>* topIds) {
+    EventPause pause;
+    const MergeServices* s = MergeSvc();
+    const WORD sourceKind = TablesHeader(tables)->sourceKind;
+    const bool translate = (flags & (kMergeFonts | kMergeStyles | kMergeMasters)) != 0;
+    CopyContext ctx{tables, (flags & kMergeFonts) != 0, (flags & kMergeStyles) != 0, (flags & kMergeMasters) != 0};
+    bool reroot = false;
+    std::vector<std::pair<BlockRef*, WORD>> tops;  // sheet table, top-level copy
+    for (WORD t = 0; t < SheetTableCount(tables); ++t) {
+        BlockRef* table = SheetTable(tables, t);
+        TranslationTableHeader* h = TableHeader(table);
+        if (!h->inUse || h->skip) continue;
+        h->targetSheet = targetPage->id;
+        h->targetKind = targetPage->type;
+        BlockRef* page = nullptr;
+        if (ErrorCode e = OpenDocumentObject(source, sourceKind, h->sourceSheet, &page)) return e;
+        // 1. Embedded objects carry their current state.
+        for (WORD i = 0; i < TableHeader(table)->count && s->SaveShapeOleObject; ++i)
+            if (TableEntries(table)[i].flags & kEntryEmbedded) s->SaveShapeOleObject(page, TableEntries(table)[i].sourceId);
+        // 2. The copies.
+        ErrorCode e = 0;
+        for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
+            TranslationEntry en = TableEntries(table)[i];
+            if (en.flags & kEntryReferenceList) continue;
+            WORD id = 0xFFFF;
+            if (fresh) {
+                BlockRef* from = nullptr;
+                BlockRef* copy = nullptr;
+                e = OpenBlockById(page, &from, en.sourceId, 0);
+                if (!e) e = CopyBlock(targetPage, &copy, from, en.sourceId, from->index, nullptr);
+                if (!e) id = copy->id;
+                if (copy) ReleaseBlock(&copy, nullptr, 0);
+                if (from) ReleaseBlock(&from, nullptr, 0);
+            } else {
+                e = CopySheetBlock(page, en.sourceId, targetPage, nullptr, &id);
+            }
+            if (!e) e = RecordMergeEntry(kUndoMergeSheetCopy, id, undoLog, targetPage);
+            SheetCursor from, to;
+            InitSheetCursor(&from, page, 0);
+            InitSheetCursor(&to, targetPage, 0);
+            const int own = undoLog ? static_cast<int>(undoLog->entries.size()) : 0;
+            if (!e) e = SeekSheet(&from, en.sourceId);
+            if (!e) e = SeekSheet(&to, id);
+            if (!e) e = CopyLayerMembership(&from, &to, undoLog);
+            if (!e) e = SeekSheet(&to, id);
+            if (!e && translate) e = TranslateSheetIds(&to, ctx);
+            if (!e && translate) e = TranslateFontCells(&to, ctx);
+            if (!e && !keepIdentifiers) {
+                BlockRef* guid = nullptr;
+                if (OpenBlockByType(to.sheetRef, &guid, kObjectGuidType, 0) == 0) e = DeleteBlock(guid);
+                if (guid) ReleaseBlock(&guid, nullptr, 0);
+                ClearErrorTrace();
+            }
+            ReleaseSheetCursor(&to);
+            ReleaseSheetCursor(&from);
+            StampOwnEntries(undoLog, own, targetPage);
+            if (!e) {
+                en.targetId = id;
+                en.state = kEntryCreated;
+                TableEntries(SheetTable(tables, t))[i] = en;
+            }
+        }
+        ReleaseBlock(&page, nullptr, 0);
+        if (e) return Fail(e, __LINE__);
+    }
+    RefreshTableAddresses(tables);
+    // 3.-5. Ids, references, names; the top-level copies join the target.
+    for (WORD t = 0; t < SheetTableCount(tables); ++t) {
+        BlockRef* table = SheetTable(tables, t);
+        if (!TableHeader(table)->inUse || TableHeader(table)->skip) continue;
+        TableHeader(table)->keepUnlisted = keepUnlisted;
+        SheetCursor c;
+        InitSheetCursor(&c, targetPage, 0);
+        ErrorCode e = 0;
+        const int own = undoLog ? static_cast<int>(undoLog->entries.size()) : 0;
+        for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
+            const TranslationEntry en = TableEntries(table)[i];
+            if (en.state != kEntryCreated) continue;
+            e = SeekSheet(&c, en.targetId);
+            if (!e) e = FixCopiedShape(&c, table, fresh, &reroot);
+            if (!e && !fresh) e = CopyUserNames(source, target, &c);
+            if (!e && !(fresh && keepUnlisted)) e = RemapSheetRefs(&c, table, undoLog);
+        }
+        for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
+            const TranslationEntry en = TableEntries(table)[i];
+            if (en.state != kEntryCreated || !(en.flags & kEntryReferenced)) continue;
+            e = SeekSheet(&c, en.targetId);
+            if (!e) RecordAt(&c)->parent = kNoSheetId;
+            UnlockCursorLevels(&c, kLevelsAll);
+            if (!e) e = AddSheetToGroup(targetPage, 0, en.targetId, kLastRow, undoLog);
+            if (!e) e = RecordMergeEntry(kUndoMergeInstance, en.targetId, undoLog, targetPage);
+            if (!e) tops.emplace_back(table, en.targetId);
+        }
+        ReleaseSheetCursor(&c);
+        StampOwnEntries(undoLog, own, targetPage);
+        if (e) return Fail(e, __LINE__);
+    }
+    // 6. Placement.
+    for (auto [table, top] : tops) {
+        BlockRef* page = nullptr;
+        if (ErrorCode e = OpenDocumentObject(source, sourceKind, TableHeader(table)->sourceSheet, &page)) return e;
+        double factor = 1.0;
+        GetScaleConversion(page, targetPage, &factor);
+        DisplacementRecord d{dx, dy, factor, table, page, fresh};
+        PlaceWalk w{&d, undoLog};
+        const int own = undoLog ? static_cast<int>(undoLog->entries.size()) : 0;
+        ErrorCode e = ForEachSheetInTreeOf(targetPage, top, PlaceVisited, nullptr, &w);
+        StampOwnEntries(undoLog, own, targetPage);
+        ReleaseBlock(&page, nullptr, 0);
+        if (e) return Fail(e, __LINE__);
+        NotifyChange(kChangeNewSheetCopy, targetPage, kSheetShape, top, kNoticeCopy);
+    }
+    // 7. Copies whose root was not copied become roots of their own trees.
+    if (reroot) {
+        SheetCursor c;
+        InitSheetCursor(&c, targetPage, 0);
+        for (auto [table, top] : tops)
+            if (SeekSheet(&c, top) == 0 && RecordAt(&c)->refHolder == kNoSheetId) RecordAt(&c)->refHolder = top;
+        ReleaseSheetCursor(&c);
+    }
+    // 8. Masters dropped into a master's drawing leave no masters behind.
+    if (targetPage->type == kMasterType && (flags & kMergeMasters)) {
+        if (ErrorCode e = RemoveCreatedMasters(target, tables)) return e;
+    }
+    for (auto [table, top] : tops) topIds->push_back(top);
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode CopyShapes(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD flags,
+                     BlockRef* targetPage, double dx, double dy, BYTE keepUnlisted, bool fresh, bool keepIdentifiers,
+                     UndoLog* undoLog) {
+    if (!tables || !targetPage || !source) return Fail(kErrNullRef, __LINE__);
+    std::vector<WORD> tops;
+    if (ErrorCode e = CopyAndPlace(target, source, tables, flags, targetPage, dx, dy, keepUnlisted, fresh,
+                                   keepIdentifiers, undoLog, &tops))
+        return e;
+    // 9. Events, once they are resumed.
+    const MergeServices* s = MergeSvc();
+    if (s->HasEvents && s->FireEvent && s->HasEvents(targetPage))
+        for (WORD top : tops) s->FireEvent(targetPage, top, kEventShapeAdded);
+    return 0;
+}
+
+ErrorCode RemoveCreatedMasters(DocumentRecord* target, BlockRef* tables) {
+    BlockRef* masters = KindTable(tables, kMastersTable);
+    if (!masters || !target || !target->masterList) return 0;
+    const MergeServices* s = MergeSvc();
+    for (WORD i = TableHeader(masters)->count; i-- > 0;) {
+        TranslationEntry en = TableEntries(masters)[i];
+        if (en.state != kEntryCreated || en.targetId == 0xFFFF) continue;
+        BlockRef* m = nullptr;
+        ErrorCode e = OpenBlockById(target->masterList, &m, en.targetId, 0);
+        if (!e) {
+            if (s->FireEvent) s->FireEvent(target->masterList, en.targetId, kEventBeforeDelete);
+            NameId name = NameIdOfValue(target->masterList, en.targetId, kNoId);
+            if (name != kNoName) RemoveNameFromList(target->masterList, name, en.targetId, nullptr);
+            e = DeleteBlock(m);
+        }
+        if (m) ReleaseBlock(&m, nullptr, 0);
+        if (e) return Fail(e, __LINE__);
+        NotifyChange(kChangeMasterDeleted, target->masterList, kMasterType, en.targetId, 0);
+        en.state = kEntryNotMerged;
+        en.targetId = 0xFFFF;
+        TableEntries(KindTable(tables, kMastersTable))[i] = en;
+    }
+    return 0;
+}
+
+ErrorCode MakeMasterInstances(DocumentRecord* target, BlockRef* tables, BlockRef* targetPage, double x, double y,
+                              UndoLog* undoLog) {
+    BlockRef* masters = KindTable(tables, kMastersTable);
+    if (!masters || TableHeader(masters)->count == 0) return 0;
+    if (!target || !targetPage || SheetTableCount(tables) == 0) return Fail(kErrNullRef, __LINE__);
+    BlockRef* instances = SheetTable(tables, 0);
+    TranslationTableHeader* h = TableHeader(instances);
+    h->targetSheet = targetPage->id;
+    h->targetKind = targetPage->type;
+    h->wholeSheet = 1;
+    h->inUse = 1;
+    double s = 0;
+    if (ErrorCode e = GetPasteOffset(targetPage, &s)) return e;
+    const MergeServices* svc = MergeSvc();
+    for (WORD i = 0; i < TableHeader(KindTable(tables, kMastersTable))->count; ++i) {
+        const TranslationEntry m = TableEntries(KindTable(tables, kMastersTable))[i];
+        if (m.targetId == 0xFFFF) continue;
+        WORD id = 0xFFFF;
+        ErrorCode e;
+        {
+            EventPause pause;
+            e = PlaceSheetCopy(target->masterList, m.targetId, targetPage, 0, x, y, nullptr, nullptr, true, &id,
+                               undoLog);
+        }
+        x += s;
+        y -= s;
+        if (!e) e = RecordMergeEntry(kUndoMergeInstance, id, undoLog, targetPage);
+        TranslationEntry en = MakeTranslationEntry(id, kEntryReferenceList);
+        en.targetId = id;
+        if (!e) e = AddTranslationEntry(SheetTable(tables, 0), en);
+        if (e) return Fail(e, __LINE__);
+        if (svc->HasEvents && svc->FireEvent && svc->HasEvents(targetPage))
+            svc->FireEvent(targetPage, id, kEventShapeAdded);
+    }
+    RefreshTableAddresses(tables);
+    if (targetPage->type == kMasterType) return RemoveCreatedMasters(target, tables);
+    return 0;
+}
