@@ -7,7 +7,8 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 
-#include "formula/compile/cell_reference_names.h"
+#include "core/names/name_tables.h"
+#include "core/names/user_names.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/formula_refs.h"
@@ -28,6 +29,14 @@ constexpr SHORT kLine = 1112;
 constexpr WORD kMaxCarriedFormula = 306;
 constexpr BYTE kCopied = 1;
 
+constexpr int kMaxRowNameText = 40;
+
+// The text of a User or Prop row's name.
+bool RowNameText(BlockRef* store, WORD row, char* out, int size) {
+    out[0] = 0;
+    return GetUserNameText(DocumentOfBlock(store), row, out, size) == 0 && out[0];
+}
+
 bool SameCell(const CellRef& a, const CellRef& b) {
     return a.sheet == b.sheet && a.row == b.row && a.section == b.section && a.cell == b.cell;
 }
@@ -42,6 +51,16 @@ std::vector<CellRef> CarriedRows(SheetCursor* c) {
     const WORD sheet = c->sheet;
     for (BYTE s : {kSectionSingleRows, kSectionUser, kSectionProp}) {
         if (SeekSheetCell(c, sheet, s, kNoRow, kNoCell) != 0) continue;
+        if (IsNamedRowSection(s)) {
+            // Named rows go by their names' ids.
+            const WORD n = CountRows(c);
+            for (WORD i = 0; i < n; ++i) {
+                const long row = NameRowOfPosition(c->store, sheet, s, i);
+                if (row < 0 || SeekSheetCell(c, sheet, s, static_cast<WORD>(row), kNoCell) != 0) continue;
+                rows.push_back(CellRef{sheet, static_cast<WORD>(row), s, static_cast<BYTE>(GetRowCellCount(c->rowType))});
+            }
+            continue;
+        }
         for (ErrorCode e = StepRow(c, kStepFirst); !e; e = StepRow(c, kStepNext))
             rows.push_back(CellRef{sheet, c->row, s, static_cast<BYTE>(GetRowCellCount(c->rowType))});
     }
@@ -152,12 +171,16 @@ ErrorCode ExtendRefList(SheetCursor* cursor, RefList* list) {
 }
 
 ErrorCode TranslateRefEntry(SheetCursor* source, SheetCursor* destination, const CellRef& cell, CellRef* out) {
-    char text[160];
-    ErrorCode e = CellRefToText(source->store, cell, cell.sheet, false, text, sizeof text);
-    if (e || !text[0]) return e ? e : kErrNoTarget;
-    CellRef r;
-    if (ParseCellRef(destination->store, text, destination->sheet, &r) != 0) return kErrNoTarget;
-    r.sheet = destination->sheet;
+    CellRef r{destination->sheet, cell.row, cell.section, cell.cell};
+    if (IsNamedRowSection(cell.section)) {
+        // A named row is the row of the same name in the destination's document.
+        char name[kMaxRowNameText];
+        NameId id = kNoName;
+        if (!RowNameText(source->store, cell.row, name, sizeof name) ||
+            FindUserName(DocumentOfBlock(destination->store), name, &id) != 0)
+            return kErrNoTarget;
+        r.row = id;
+    }
     *out = r;
     return 0;
 }
@@ -179,17 +202,12 @@ ErrorCode EnsureRefRows(SheetCursor* source, SheetCursor* destination, RefList* 
         if ((e = SeekSheetCell(source, ss, x.source.section, x.source.row, kNoCell)) != 0) break;
         const WORD type = source->rowType;
         // A named row is found in the destination by its name.
-        char name[40] = "";
+        char name[kMaxRowNameText] = "";
         if (IsNamedRowSection(x.source.section)) {
-            char text[160];
-            if (CellRefToText(source->store, CellRef{ss, x.source.row, x.source.section, 0}, ss, false, text,
-                              sizeof text) == 0) {
-                const char* dot = std::strchr(text, '.');
-                std::snprintf(name, sizeof name, "%s", dot ? dot + 1 : text);
-            }
-            CellRef found;
-            if (name[0] && ParseCellRef(destination->store, text, ds, &found) == 0 &&
-                SeekSheetCell(destination, ds, found.section, found.row, kNoCell) == 0)
+            if (!RowNameText(source->store, x.source.row, name, sizeof name)) continue;
+            NameId id = kNoName;
+            if (FindUserName(DocumentOfBlock(destination->store), name, &id) == 0 &&
+                SeekSheetCell(destination, ds, x.source.section, id, kNoCell) == 0)
                 continue;
         } else if (SeekSheetCell(destination, ds, x.source.section, x.source.row, kNoCell) == 0) {
             continue;

@@ -409,9 +409,12 @@ ErrorCode CreateInstanceRecord(SheetCursor* cursor) {
 ErrorCode StoreInstanceSize(SheetCursor* cursor, BlockRef* record) {
     InstanceRecordHeader h;
     if (!cursor || !ReadInstanceHeader(record, &h)) return ReportError(kErrNullRef, nullptr, 1491);
-    ErrorCode e = ReadCellNumber(cursor, kSectionSingleRows, kTransformRow, kCellWidth, &h.refWidth);
-    if (!e) e = ReadCellNumber(cursor, kSectionSingleRows, kTransformRow, kCellHeight, &h.refHeight);
+    double width = 1, height = 1;
+    ErrorCode e = ReadCellNumber(cursor, kSectionSingleRows, kTransformRow, kCellWidth, &width);
+    if (!e) e = ReadCellNumber(cursor, kSectionSingleRows, kTransformRow, kCellHeight, &height);
     if (e) return ReportError(e, nullptr, 1491);
+    h.refWidth = width;
+    h.refHeight = height;
     WriteInstanceHeader(record, h);
     return 0;
 }
@@ -453,7 +456,7 @@ ErrorCode CreateInstanceGroup(BlockRef* store, WORD* outSheet, SheetCursor* sour
     InitSheetCursor(&g, store, 0);
     ErrorCode e = CreateSheet(&g, kSheetGroup, undoLog);
     const WORD id = e ? kNoIdWord : g.sheet;
-    if (!e) e = SetDefaultXFormFormulas(&g, 0.0, nullptr);
+    if (!e) e = SetXFormCells(&g, id, 0, 0, 1, 1, 0.5, 0.5, 0);
     if (!e) e = SeekSheet(&g, id);
     if (!e) e = ReplaceSectionWithCopy(source->sheetRef, g.sheetRef, 101);
     if (e && id != kNoIdWord && !undoLog) DeleteSheet(&g, id, nullptr);

@@ -188,7 +188,7 @@ ErrorCode ReplaySheetAdded(const MasterChangeRecord& rec, ReplayContext* x) {
     // Members come with records of their own.
     while (!e && SeekSheetCell(&g, copy, kSectionMembers, kNoRow, kNoCell) == 0 && CountRows(&g) > 0)
         e = DeleteRows(&g, 0, 1, x->undoLog);
-    if (!e && masterParent == 0 && (e = SeekSheet(&g, copy)) == 0) e = RepositionMember(x->root, &g);
+    if (!e && masterParent == 0 && (e = SeekSheet(&g, copy)) == 0) e = RepositionMember(x->root, &g, x->undoLog);
     ReleaseSheetCursor(&g);
     return e;
 }
@@ -441,7 +441,7 @@ ErrorCode ReplayPlacementReset(const MasterChangeRecord&, ReplayContext* x) {
 
 ErrorCode ReplayMemberMoved(const MasterChangeRecord&, ReplayContext* x) {
     if (!OnSheet(x->instance) || x->instance->sheet == x->root->sheet) return 0;
-    return RepositionMember(x->root, x->instance);
+    return RepositionMember(x->root, x->instance, x->undoLog);
 }
 
 ErrorCode ReplayGroupRefit(const MasterChangeRecord&, ReplayContext* x) {
@@ -463,6 +463,7 @@ ErrorCode ReplayGroupBecameShape(const MasterChangeRecord&, ReplayContext* x) {
     InitSheetCursor(&g, store, 0);
     InitSheetCursor(&m, store, 0);
     UnlockCursorLevels(root, kLevelsAll);
+    UnlockCursorLevels(x->instance, kLevelsAll);
     ErrorCode e = SeekSheet(&g, group);
     if (!e) e = SeekSheet(&m, member);
     if (!e) e = TransferSheetMap(&g, &m, x->undoLog);
@@ -493,10 +494,38 @@ const MasterChangeHandler kMasterChangeTable[kMasterChangeKinds] = {
 
 // --- undo -------------------------------------------------------------------------
 
+// The instance record's bytes: its header, then its map.
+std::vector<BYTE> RecordImage(BlockRef* record) {
+    std::vector<BYTE> out(sizeof(InstanceRecordHeader));
+    InstanceRecordHeader h;
+    if (!ReadInstanceHeader(record, &h)) return {};
+    std::memcpy(out.data(), &h, sizeof h);
+    const DWORD n = GetElementCount(record);
+    out.resize(out.size() + n * 2);
+    if (n) ReadElements(record, out.data() + sizeof h, 0, static_cast<WORD>(n));
+    return out;
+}
+
+ErrorCode RestoreRecordImage(BlockRef* record, const BYTE* image, DWORD size) {
+    const DWORD n = (size - sizeof(InstanceRecordHeader)) / 2;
+    ErrorCode e = SetElementCount(record, n);
+    if (!e && n) e = WriteElements(record, image + sizeof(InstanceRecordHeader), 0, static_cast<WORD>(n));
+    InstanceRecordHeader h;
+    std::memcpy(&h, image, sizeof h);
+    if (!e && !WriteInstanceHeader(record, h)) e = kErrNullRef;
+    return e;
+}
+
+
 WORD UndoMapMoved(UndoLog* log, ObjectCursorPair* pair, void*) {
     SheetCursor* c = nullptr;
     MapMoved u;
     if (!ReadModelEntry(log, pair, &c, &u)) return Fail(kErrNullRef, __LINE__);
+    WORD size = 0;
+    const BYTE* bytes = CurrentModelEntryBytes(log, &size);
+    const DWORD image = size - sizeof kOwnObjectRef - sizeof u;
+    if (image < sizeof(InstanceRecordHeader) || (image - sizeof(InstanceRecordHeader)) % 2)
+        return Fail(kErrNullRef, __LINE__);
     UnlockCursorLevels(c, kLevelsAll);
     SheetCursor from, to;
     InitSheetCursor(&from, c->store, 0);
@@ -504,6 +533,11 @@ WORD UndoMapMoved(UndoLog* log, ObjectCursorPair* pair, void*) {
     ErrorCode e = SeekSheet(&from, u.to);
     if (!e) e = SeekSheet(&to, u.from);
     if (!e) e = MoveReferenceRecord(&from, &to);
+    // The record as it was when it moved: what was changed in it since goes too.
+    BlockRef* record = nullptr;
+    if (!e) e = OpenBlockByType(to.sheetRef, &record, kReferenceRecordType, 0);
+    if (!e) e = RestoreRecordImage(record, bytes + sizeof kOwnObjectRef + sizeof u, image);
+    if (record) ReleaseBlock(&record, nullptr, 0);
     ReleaseSheetCursor(&to);
     ReleaseSheetCursor(&from);
     return Fail(e, __LINE__);
@@ -584,7 +618,10 @@ ErrorCode ReplayOnInstance(SheetCursor* root, BlockRef* changes, UndoLog* undoLo
     InitSheetCursor(&rootCursor, root->store, 0);
     InitSheetCursor(&instance, root->store, 0);
     InitSheetCursor(&master, root->store, 0);
-    ErrorCode e = SeekSheetWithRefs(&rootCursor, root->sheet);
+    // The replay may delete the root: the caller's cursor lets go of it.
+    const WORD rootSheet = root->sheet;
+    UnlockCursorLevels(root, kLevelsAll);
+    ErrorCode e = SeekSheetWithRefs(&rootCursor, rootSheet);
     ReplayContext x{changes, 0, undoLog, &rootCursor, &instance, &master, count, first};
     if (!e) e = ReplayMasterChanges(&x);
     // The dependents of the master's page cells follow the instance as it now is.
@@ -674,10 +711,21 @@ ErrorCode MoveReferenceRecord(SheetCursor* from, SheetCursor* to) {
 
 ErrorCode TransferSheetMap(SheetCursor* from, SheetCursor* to, UndoLog* undoLog) {
     const MapMoved u{from->sheet, to->sheet};
+    // The entry holds the record as it is, for the undo to put back whatever
+    // is changed in it after the move.
+    std::vector<BYTE> entry(sizeof u);
+    std::memcpy(entry.data(), &u, sizeof u);
+    BlockRef* record = nullptr;
+    if (IsBoundRef(from->sheetRef) && OpenBlockByType(from->sheetRef, &record, kReferenceRecordType, 0) == 0) {
+        const std::vector<BYTE> image = RecordImage(record);
+        entry.insert(entry.end(), image.begin(), image.end());
+        ReleaseBlock(&record, nullptr, 0);
+    }
+    if (undoLog && entry.size() + sizeof kOwnObjectRef > kMaxUndoEntrySize) return Fail(kErrBufferTooSmall, __LINE__);
     // The entry is appended only once the record has moved, so that an undo
     // never moves back a record that stayed.
     ErrorCode e = MoveReferenceRecord(from, to);
-    if (!e) e = AppendModelUndo(undoLog, kUndoSheetMapMoved, &u, sizeof u);
+    if (!e) e = AppendModelUndo(undoLog, kUndoSheetMapMoved, entry.data(), static_cast<WORD>(entry.size()));
     return e;
 }
 
@@ -699,7 +747,7 @@ ErrorCode CenterNewGroup(SheetCursor* shape, SheetCursor* group, UndoLog* undoLo
         rec.refHeight = std::fabs(h) > kMinDivisor ? rec.refHeight / h : 1.0;
         WriteInstanceHeader(g.referenceRef, rec);
     }
-    if (!e) e = RepositionMember(&g, shape);
+    if (!e) e = RepositionMember(&g, shape, undoLog);
     ReleaseSheetCursor(&g);
     return Fail(e, __LINE__);
 }
@@ -748,7 +796,7 @@ ErrorCode PlaceFormerMember(SheetCursor* formerGroup, SheetCursor* member, UndoL
     return 0;
 }
 
-ErrorCode RepositionMember(SheetCursor* root, SheetCursor* member) {
+ErrorCode RepositionMember(SheetCursor* root, SheetCursor* member, UndoLog* undoLog) {
     SheetCursor m;
     if (SeekMasterOfSheet(member, &m) != 0) return 0;
     SheetCursor r;
@@ -784,12 +832,12 @@ ErrorCode RepositionMember(SheetCursor* root, SheetCursor* member) {
     }
     for (BYTE i = 0; i < cells; ++i) {
         const double v = e ? p[i] : (i % 2 == 0 ? (p[i] - rec.originX) * sx : (p[i] - rec.originY) * sy);
-        if (i % 2 == 0) SetHorizontalCell(member, kSectionSingleRows, row, i, v, nullptr);
-        else SetVerticalCell(member, kSectionSingleRows, row, i, v, nullptr);
+        if (i % 2 == 0) SetHorizontalCell(member, kSectionSingleRows, row, i, v, undoLog);
+        else SetVerticalCell(member, kSectionSingleRows, row, i, v, undoLog);
     }
     if (row == kTransformRow) {
-        SetShapeWidth(member, e ? mw : mw * sx, nullptr);
-        SetShapeHeight(member, e ? mh : mh * sy, nullptr);
+        SetShapeWidth(member, e ? mw : mw * sx, undoLog);
+        SetShapeHeight(member, e ? mh : mh * sy, undoLog);
     }
     return Fail(e, __LINE__);
 }

@@ -52,8 +52,9 @@ ErrorCode MoveReferenceRecord(SheetCursor* from, SheetCursor* to);
 ErrorCode CenterNewGroup(SheetCursor* shape, SheetCursor* group, UndoLog* undoLog);
 ErrorCode PlaceFormerMember(SheetCursor* formerGroup, SheetCursor* member, UndoLog* undoLog);
 // Places a member of an instance from its master sheet, scaled by the
-// root's size against the reference size.
-ErrorCode RepositionMember(SheetCursor* root, SheetCursor* member);
+// root's size against the reference size. The writes go into the undo log,
+// so that the undo of a replay puts the member back.
+ErrorCode RepositionMember(SheetCursor* root, SheetCursor* member, UndoLog* undoLog);
 ErrorCode RefitInstanceGroup(SheetCursor* root, UndoLog* undoLog);
 ErrorCode ReconcileSectionRows(SheetCursor* instance, SheetCursor* master, UndoLog* undoLog);
 ErrorCode AddDefaultRow(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);
