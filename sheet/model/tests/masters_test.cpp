@@ -10,6 +10,7 @@
 #include "formula/eval/cell_entries.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/recalc/cell_values_read.h"
+#include "core/names/name_lists.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/shape_cell_setters.h"
@@ -143,10 +144,11 @@ protected:
         FormatErrorTrace(b, sizeof b);
         return b;
     }
-    ErrorCode Replay(WORD kind, WORD sheet, UndoLog* log) {
+    ErrorCode Replay(WORD kind, WORD sheet, UndoLog* log, BYTE section = kAnyByte, WORD row = kAnyWord,
+                     WORD masterId = kMasterId) {
         BlockRef* list = nullptr;
         ErrorCode e = CreateCellEntryList(nullptr, &list);
-        if (!e) e = InsertCellEntry(list, kMasterId, kind, sheet, kAnyByte, kAnyWord, kAnyByte, kAnyWord);
+        if (!e) e = InsertCellEntry(list, masterId, kind, sheet, section, row, kAnyByte, kAnyWord);
         if (!e) e = ReplayMasterChangesOnStore(list, store, log);
         DeleteBlock(list);
         ReleaseBlock(&list, nullptr, 0);
@@ -286,6 +288,41 @@ TEST_F(MastersTest, AShapeBecomesAGroupAndBackAgain) {
     EXPECT_EQ(h.root, root);
     EXPECT_FALSE(HasOwnRow(store, group, kS1, kTransformRow));  // the group is gone
     EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellPinX), pinX);
+}
+
+TEST_F(MastersTest, AUserRowOfTheMasterIsShownAndHiddenOnItsInstances) {
+    const WORD m = MasterShape(2, 1, 4, 5);
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(SeekSheet(&t, m), 0);
+    ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Extra", nullptr), 0);
+    const WORD row = t.row, entry = t.rowRef->id;
+    ReleaseSheetCursor(&t);
+    WORD root = 0;
+    ASSERT_EQ(Drop(nullptr, &root), 0);
+    ASSERT_EQ(StoreSheetName(store, NewSheet(store), "Other", nullptr), 0);
+    auto shown = [&] {
+        SheetCursor s;
+        InitSheetCursor(&s, store, 0);
+        WORD value = 0xFFFF;
+        if (SeekSheetCell(&s, root, kSectionUser, kNoRow, kNoCell) == 0) value = ValueOfNameId(s.sectionRef, row);
+        ReleaseSheetCursor(&s);
+        return value;
+    };
+    ASSERT_EQ(Replay(12, m, nullptr, kSectionUser, row), 0);  // the copy lists it: hidden
+    EXPECT_EQ(shown(), 0xFFFF);
+    const std::vector<BYTE> before = StoreImage(store);
+
+    // Records of another master leave the instance alone.
+    ASSERT_EQ(Replay(16, m, nullptr, kSectionUser, row, kMasterId + 1), 0);
+    EXPECT_EQ(StoreImage(store), before);
+
+    UndoLog log;
+    ASSERT_EQ(Replay(16, m, &log, kSectionUser, row), 0);
+    EXPECT_EQ(shown(), entry);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(shown(), 0xFFFF);
+    ExpectImage(before);
 }
 
 TEST_F(MastersTest, AMapThatCannotMoveLeavesNoUndoEntry) {
