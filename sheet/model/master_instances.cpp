@@ -489,9 +489,10 @@ ErrorCode InstantiateMaster(SheetCursor* source, SheetCursor* destination, WORD 
             InitInstanceSheetRecord(r, kNoIdWord, t.root, t.masterId, 0);
             e = SetWordListEntry(t.record, 0, t.root);
         }
+        // A sheet 0 with a size gives it; else the record keeps 1 x 1.
+        if (!e && SeekSheetCell(source, 0, kSectionSingleRows, kTransformRow, kNoCell) == 0)
+            e = StoreInstanceSize(source, t.record);
         if (!e) e = SeekSheet(source, 0);
-        if (!e) e = StoreInstanceSize(source, t.record);
-        if (e == kErrNotSupportedForRow || e == kErrNoElement) e = 0;  // a sheet 0 without a size keeps 1 x 1
     }
     if (!e) e = ForEachSheetInTree(source, 0, CopyPre, CopyPost, &t);
     if (t.record) ReleaseBlock(&t.record, nullptr, 0);
@@ -502,6 +503,8 @@ ErrorCode InstantiateMaster(SheetCursor* source, SheetCursor* destination, WORD 
     if (!e) e = SeekSheet(destination, target);
     if (!e) e = SeekSheet(&root, t.root);
     if (!e) e = AddGroupMember(destination, &root, position, t.log);
+    if (!e && !t.groupRoot && (e = SeekSheet(source, t.copies.front().first)) == 0)
+        e = CopyLayerMembership(source, &root, t.log);
     if (!e) e = t.groupRoot ? CopyInstanceName(source->store, 0, t.store, t.root, t.log)
                             : CopyInstanceName(source->store, t.copies.front().first, t.store, t.root, t.log);
     if (!e && t.groupRoot) e = SeekSheet(&root, t.root);
@@ -531,8 +534,12 @@ ErrorCode CopyMemberSheet(SheetCursor* masterSheet, SheetCursor* group, WORD pos
     UndoLog* log = undoLog ? undoLog : &temporary;
     const int mark = UndoMarkOf(log);
     WORD id = kNoIdWord;
-    ErrorCode e = CopySheetInto(masterSheet, group->store, parent, root, masterId, log, &id);
+    // The group takes the copy as a member (which names its parent), and the
+    // copy keeps the master sheet's layers.
+    (void)parent;
+    ErrorCode e = CopySheetInto(masterSheet, group->store, kNoIdWord, root, masterId, log, &id);
     if (!e) e = AddSheetToGroup(group->store, groupId, id, position, log);
+    if (!e && (e = SeekSheet(group, id)) == 0) e = CopyLayerMembership(masterSheet, group, log);
     if (!e) {
         // The instance map of the root names the copy.
         SheetCursor r;

@@ -325,6 +325,49 @@ TEST_F(MastersTest, AUserRowOfTheMasterIsShownAndHiddenOnItsInstances) {
     ExpectImage(before);
 }
 
+TEST_F(MastersTest, AShapeAddedToTheMasterIsAddedToItsInstancesAndDeletedAgain) {
+    MasterShape(1, 1, 1, 1);
+    MasterShape(2, 1, 3, 1);
+    WORD root = 0;
+    ASSERT_EQ(Drop(nullptr, &root), 0);
+    const WORD added = MasterShape(1, 1, 6, 2);
+    ASSERT_EQ(Replay(4, added, nullptr), 0) << Trace();
+    InstanceRecordHeader h;
+    std::vector<WORD> map;
+    ASSERT_TRUE(InstanceOf(root, &h, &map));
+    ASSERT_GT(map.size(), added);
+    const WORD copy = map[added];
+    ASSERT_NE(copy, 0xFFFF);
+    EXPECT_EQ(GetMemberSlot(store, root, copy), 2);
+    EXPECT_EQ(RecordOf(store, copy)->masterSheet, added);
+    EXPECT_EQ(RecordOf(store, copy)->refHolder, root);
+
+    ASSERT_EQ(Replay(2, added, nullptr), 0) << Trace();
+    ASSERT_TRUE(InstanceOf(root, &h, &map));
+    EXPECT_EQ(map[added], 0xFFFF);
+    EXPECT_EQ(GetMemberSlot(store, root, copy), 0xFFFF);
+    // A record whose sheet the instance no longer has changes nothing.
+    const std::vector<BYTE> before = StoreImage(store);
+    ASSERT_EQ(Replay(2, added, nullptr), 0);
+    ASSERT_EQ(Replay(22, added, nullptr), 0);
+    EXPECT_EQ(StoreImage(store), before);
+}
+
+TEST_F(MastersTest, ALocalizedDropOwnsItsFormulas) {
+    const WORD m = MasterShape(2, 1, 4, 5);
+    SheetCursor source, destination;
+    InitSheetCursor(&source, master, 0);
+    InitSheetCursor(&destination, store, 0);
+    ASSERT_EQ(SeekSheet(&source, 0), 0);
+    ASSERT_EQ(SeekSheet(&destination, page), 0);
+    ASSERT_EQ(InstantiateMaster(&source, &destination, kAtEnd, true, nullptr), 0) << Trace();
+    const WORD root = destination.sheet;
+    ReleaseSheetCursor(&destination);
+    ReleaseSheetCursor(&source);
+    EXPECT_EQ(Own(store, root, kS1, kTransformRow, kCellWidth), Own(master, m, kS1, kTransformRow, kCellWidth));
+    EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellWidth), 2);
+}
+
 TEST_F(MastersTest, AMapThatCannotMoveLeavesNoUndoEntry) {
     const WORD a = NewSheet(store), b = NewSheet(store);
     SheetCursor from, to;
