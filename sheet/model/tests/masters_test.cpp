@@ -353,6 +353,47 @@ TEST_F(MastersTest, AShapeAddedToTheMasterIsAddedToItsInstancesAndDeletedAgain) 
     EXPECT_EQ(StoreImage(store), before);
 }
 
+TEST_F(MastersTest, GeometrySectionsFollowTheMaster) {
+    const WORD m = MasterShape(2, 1, 4, 5);
+    auto geometry = [&](BlockRef* in, WORD sheet) {
+        SheetCursor t;
+        InitSheetCursor(&t, in, 0);
+        WORD n = 0;
+        if (SeekSheet(&t, sheet) == 0) CountGeometrySections(&t, &n);
+        ReleaseSheetCursor(&t);
+        return n;
+    };
+    auto append = [&] {
+        SheetCursor t;
+        InitSheetCursor(&t, master, 0);
+        ASSERT_EQ(SeekSheet(&t, m), 0);
+        ASSERT_EQ(AppendGeometry(&t, false, nullptr), 0);
+        ReleaseSheetCursor(&t);
+    };
+    append();
+    WORD root = 0;
+    ASSERT_EQ(Drop(nullptr, &root), 0);
+    ASSERT_EQ(geometry(store, root), 1);
+    EXPECT_EQ(RowsOf(store, root, kFirstGeometrySection), RowsOf(master, m, kFirstGeometrySection));
+    append();
+    append();
+    ASSERT_EQ(Replay(8, m, nullptr), 0) << Trace();
+    EXPECT_EQ(geometry(store, root), 3);
+    EXPECT_EQ(RowsOf(store, root, kFirstGeometrySection + 2), RowsOf(master, m, kFirstGeometrySection + 2));
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(SeekSheet(&t, m), 0);
+    ASSERT_EQ(DeleteSections(&t, kFirstGeometrySection + 1, 2, nullptr), 0);
+    ReleaseSheetCursor(&t);
+    ASSERT_EQ(Replay(8, m, nullptr), 0) << Trace();
+    EXPECT_EQ(geometry(store, root), 1);
+
+    // The events row of a master is no change for its instances.
+    const std::vector<BYTE> before = StoreImage(store);
+    ASSERT_EQ(Replay(20, m, nullptr, kS1, 5), 0);
+    EXPECT_EQ(StoreImage(store), before);
+}
+
 TEST_F(MastersTest, ALocalizedDropOwnsItsFormulas) {
     const WORD m = MasterShape(2, 1, 4, 5);
     SheetCursor source, destination;

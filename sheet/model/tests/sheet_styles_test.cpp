@@ -39,9 +39,15 @@ protected:
         g_styleStore = nullptr;
         ShapeTest::TearDown();
     }
+    // A style that includes every group, based on lineBase in the line group.
     WORD Style(WORD lineBase = 0xFFFF) {
         WORD s = NewSheet(store, kSheetStyle);
         RecordOf(store, s)->lineStyle = lineBase;
+        constexpr WORD kIncludesRow = 10;
+        if (HasOwnRow(store, s, kS1, kIncludesRow)) {
+            EXPECT_EQ(SeekSheetCell(&c, s, kS1, kNoRow, kNoCell), 0);
+            EXPECT_EQ(DeleteRows(&c, kIncludesRow, 1, nullptr), 0);
+        }
         return s;
     }
     ErrorCode Styles(WORD sheet, WORD line, WORD fill, WORD text, BYTE flag, UndoLog* log) {
