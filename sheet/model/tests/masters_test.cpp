@@ -409,6 +409,31 @@ TEST_F(MastersTest, ALocalizedDropOwnsItsFormulas) {
     EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellWidth), 2);
 }
 
+TEST_F(MastersTest, UserAndPropSectionsFollowTheirMastersAgain) {
+    const WORD s = NewSheet(store);
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, s), 0);
+    ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Own", nullptr), 0);
+    ASSERT_EQ(SeekSheetCell(&t, s, kSectionUser, kNoRow, kNoCell), 0);
+    t.sectionRef->address[0] = 1;  // the section is the sheet's own
+    ReleaseSheetCursor(&t);
+    auto word = [&] {
+        SheetCursor u;
+        InitSheetCursor(&u, store, 0);
+        WORD w = 0xFFFF;
+        if (SeekSheetCell(&u, s, kSectionUser, kNoRow, kNoCell) == 0) std::memcpy(&w, u.sectionRef->address, 2);
+        ReleaseSheetCursor(&u);
+        return w;
+    };
+    UndoLog log;
+    ASSERT_EQ(ClearUserPropLocalFlags(store, &log), 0);
+    EXPECT_EQ(word(), 0);
+    EXPECT_EQ(log.entries.size(), 1u);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(word(), 1);
+}
+
 TEST_F(MastersTest, AMapThatCannotMoveLeavesNoUndoEntry) {
     const WORD a = NewSheet(store), b = NewSheet(store);
     SheetCursor from, to;
