@@ -434,6 +434,40 @@ TEST_F(MastersTest, UserAndPropSectionsFollowTheirMastersAgain) {
     EXPECT_EQ(word(), 1);
 }
 
+TEST_F(MastersTest, ARenamedUserRowOfTheMasterIsRenamedOnItsInstances) {
+    const WORD m = MasterShape(2, 1, 4, 5);
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(SeekSheet(&t, m), 0);
+    ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Before", nullptr), 0);
+    const WORD old = t.row, entry = t.rowRef->id;
+    WORD renamed = 0;
+    WORD root = 0;
+    ReleaseSheetCursor(&t);
+    ASSERT_EQ(Drop(nullptr, &root), 0);
+    auto listed = [&](WORD row) {
+        SheetCursor s;
+        InitSheetCursor(&s, store, 0);
+        WORD value = 0xFFFF;
+        if (SeekSheetCell(&s, root, kSectionUser, kNoRow, kNoCell) == 0) value = ValueOfNameId(s.sectionRef, row);
+        ReleaseSheetCursor(&s);
+        return value;
+    };
+    ASSERT_EQ(listed(old), entry);  // the copy lists the master's row
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(SeekSheet(&t, m), 0);
+    ASSERT_EQ(RenameUserRow(&t, kSectionUser, old, "After", &renamed, nullptr), 0);
+    ReleaseSheetCursor(&t);
+    BlockRef* list = nullptr;
+    ASSERT_EQ(CreateCellEntryList(nullptr, &list), 0);
+    ASSERT_EQ(InsertCellEntry(list, kMasterId, 13, m, kSectionUser, old, kAnyByte, renamed), 0);
+    ASSERT_EQ(ReplayMasterChangesOnStore(list, store, nullptr), 0) << Trace();
+    DeleteBlock(list);
+    ReleaseBlock(&list, nullptr, 0);
+    EXPECT_EQ(listed(old), 0xFFFF);
+    EXPECT_EQ(listed(renamed), entry);
+}
+
 TEST_F(MastersTest, AMapThatCannotMoveLeavesNoUndoEntry) {
     const WORD a = NewSheet(store), b = NewSheet(store);
     SheetCursor from, to;
