@@ -124,6 +124,15 @@ protected:
         ReleaseSheetCursor(&t);
         return has;
     }
+    // The row entry a User row's name stands for in the sheet's User section.
+    WORD ListedRow(WORD sheet, WORD row) {
+        SheetCursor s;
+        InitSheetCursor(&s, store, 0);
+        WORD value = 0xFFFF;
+        if (SeekSheetCell(&s, sheet, kSectionUser, kNoRow, kNoCell) == 0) value = ValueOfNameId(s.sectionRef, row);
+        ReleaseSheetCursor(&s);
+        return value;
+    }
     // The store as it was, or where it first differs.
     void ExpectImage(const std::vector<BYTE>& before) {
         const std::vector<BYTE> after = StoreImage(store);
@@ -301,14 +310,7 @@ TEST_F(MastersTest, AUserRowOfTheMasterIsShownAndHiddenOnItsInstances) {
     WORD root = 0;
     ASSERT_EQ(Drop(nullptr, &root), 0);
     ASSERT_EQ(StoreSheetName(store, NewSheet(store), "Other", nullptr), 0);
-    auto shown = [&] {
-        SheetCursor s;
-        InitSheetCursor(&s, store, 0);
-        WORD value = 0xFFFF;
-        if (SeekSheetCell(&s, root, kSectionUser, kNoRow, kNoCell) == 0) value = ValueOfNameId(s.sectionRef, row);
-        ReleaseSheetCursor(&s);
-        return value;
-    };
+    auto shown = [&] { return ListedRow(root, row); };
     ASSERT_EQ(Replay(12, m, nullptr, kSectionUser, row), 0);  // the copy lists it: hidden
     EXPECT_EQ(shown(), 0xFFFF);
     const std::vector<BYTE> before = StoreImage(store);
@@ -445,14 +447,7 @@ TEST_F(MastersTest, ARenamedUserRowOfTheMasterIsRenamedOnItsInstances) {
     WORD root = 0;
     ReleaseSheetCursor(&t);
     ASSERT_EQ(Drop(nullptr, &root), 0);
-    auto listed = [&](WORD row) {
-        SheetCursor s;
-        InitSheetCursor(&s, store, 0);
-        WORD value = 0xFFFF;
-        if (SeekSheetCell(&s, root, kSectionUser, kNoRow, kNoCell) == 0) value = ValueOfNameId(s.sectionRef, row);
-        ReleaseSheetCursor(&s);
-        return value;
-    };
+    auto listed = [&](WORD row) { return ListedRow(root, row); };
     ASSERT_EQ(listed(old), entry);  // the copy lists the master's row
     InitSheetCursor(&t, master, 0);
     ASSERT_EQ(SeekSheet(&t, m), 0);
