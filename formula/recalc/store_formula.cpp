@@ -15,6 +15,7 @@
 #include "formula/recalc/store_value.h"
 #include "formula/values/tokens.h"
 #include "formula/values/value_context.h"
+#include "sheet/cell_descriptors.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_in_place.h"
 #include "sheet/row_types.h"
@@ -105,6 +106,23 @@ BYTE* GetCellPart(SheetCursor* cursor, BYTE part, bool keepHeader) {
     return const_cast<BYTE*>(keepHeader ? p - kPartHeaderSize : p);
 }
 
+namespace {
+constexpr BYTE kSavedSlotSize = 9;  // a unit tag and a double
+
+// The image of the cursor's cell slot when it holds a tagged number; its
+// length (0 for any other slot).
+BYTE SavedNumberSlot(SheetCursor* cursor, BYTE* out) {
+    WORD offset = 0, type = 0;
+    if (GetCellDescriptor(cursor->rowType, cursor->cell, &offset, &type) != 0 || !IsTaggedCell(type) ||
+        CellSlotSize(type) != kSavedSlotSize || DWORD(offset) + kSavedSlotSize > GetRowFixedSize(cursor->rowRef))
+        return 0;
+    const BYTE* slot = cursor->rowRef->address + offset;
+    if (!IsNumberTag(slot[0])) return 0;
+    std::memcpy(out, slot, kSavedSlotSize);
+    return kSavedSlotSize;
+}
+}  // namespace
+
 ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* undoLog) {
     if (!cursor || cursor->cell == kNoCell || cursor->rowRef == nullptr) return ReportError(kErrNoActiveCell, nullptr, kLine + __LINE__);
     if (!CursorPartsCurrent(cursor)) LocateCellParts(cursor);
@@ -125,8 +143,13 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
     DWORD oldLength = 0;
     const BYTE* oldPart = CursorCellPart(cursor, kPartFormula, &oldLength);
     if (undoLog) {
-        if (kUndoHeader + oldLength > kMaxUndoEntrySize) return ReportError(kErrBufferTooSmall, nullptr, kLine + __LINE__);
-        ErrorCode e = AppendUndoEntry(undoLog, kUndoFormulaChange, static_cast<WORD>(kUndoHeader + oldLength));
+        // After the old formula: the slot's number with its unit tag (for the
+        // undo of a cell whose value no formula gives), then its length.
+        BYTE slot[kSavedSlotSize];
+        const BYTE slotLength = SavedNumberSlot(cursor, slot);
+        const DWORD size = kUndoHeader + oldLength + slotLength + 1;
+        if (size > kMaxUndoEntrySize) return ReportError(kErrBufferTooSmall, nullptr, kLine + __LINE__);
+        ErrorCode e = AppendUndoEntry(undoLog, kUndoFormulaChange, static_cast<WORD>(size));
         BYTE* bytes = e ? nullptr : CurrentUndoEntryBytes(undoLog);
         if (!bytes) return ReportError(e ? e : kErrNullRef, nullptr, kLine + __LINE__);
         bytes[0] = 0xFF;  // the pair's own object
@@ -135,6 +158,8 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         GetCursorAddress(cursor, &address);
         std::memcpy(bytes + 4, &address, sizeof address);
         if (oldLength) std::memcpy(bytes + kUndoHeader, oldPart, oldLength);
+        std::memcpy(bytes + kUndoHeader + oldLength, slot, slotLength);
+        bytes[size - 1] = slotLength;
     }
     ValueContext context;
     PushValueContext(&context, nullptr, cursor->store, cursor->sheet, undoLog);
@@ -311,10 +336,34 @@ WORD RestoreCellFormula(UndoLog* log, void* cursorPointer) {
     ErrorCode e = SeekCellAddress(cursor, &address);
     if (e == kErrNoElement) return 0;
     if (e) return e;
-    std::vector<BYTE> formula(bytes + kUndoHeader, bytes + size);
+    const BYTE slotLength = size > kUndoHeader ? bytes[size - 1] : 0;
+    if (slotLength != 0 && slotLength != kSavedSlotSize) return kErrBadDisk;
+    if (size < kUndoHeader + 1u + slotLength) return kErrBadDisk;
+    const BYTE* slot = bytes + size - 1 - slotLength;
+    std::vector<BYTE> formula(static_cast<const BYTE*>(bytes + kUndoHeader), slot);
     WORD checked = 0;
     if (!formula.empty() && CheckFormulaStream(formula.data(), formula.size(), &checked)) return kErrBadDisk;
-    return StoreCellFormulaInternal(cursor, formula.empty() ? nullptr : formula.data(), nullptr);
+    e = StoreCellFormulaInternal(cursor, formula.empty() ? nullptr : formula.data(), nullptr);
+    if (e || !formula.empty() || !slotLength) return e;
+    // No formula of its own before: unless another sheet supplies one, the
+    // cell shows again the number it held, in its unit.
+    BYTE present[kMaxFormulaLength + 2];
+    DWORD sources = 0;
+    WORD rowType = 0;
+    const CellRef cell = CursorCellRef(cursor);
+    if (GetCellFormulaInherited(cursor, cell.section, cell.row, cell.cell, present, sizeof present, kInheritAll,
+                                &sources, &rowType) != 1)
+        return 0;
+    if ((e = SeekSheetCell(cursor, cell.sheet, cell.section, cell.row, cell.cell)) != 0) return e;
+    WORD offset = 0, type = 0;
+    if (GetCellDescriptor(cursor->rowType, cell.cell, &offset, &type) != 0 || CellSlotSize(type) != slotLength ||
+        DWORD(offset) + slotLength > GetRowFixedSize(cursor->rowRef))
+        return 0;
+    std::memcpy(cursor->rowRef->address + offset, slot, slotLength);
+    e = QueueChangeNotice(cursor->store, cursor->sheetType, cell, kNoticeCellChanged, 0);
+    if (!e) e = QueueDependents(cursor->store, cell, kInheritAll);
+    if (!e) e = Recalculate(nullptr, 0);
+    return e;
 }
 
 // SETF's writes, for the built-in functions below.

@@ -10,6 +10,7 @@
 #include "sheet/model/change_notices.h"
 #include "sheet/model/layers.h"
 #include "sheet/model/model_services.h"
+#include "sheet/model/master_services.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/model/sheet_structure.h"
@@ -179,6 +180,7 @@ ErrorCode RemoveFromParentGroup(BlockRef* store, WORD sheet, UndoLog* undoLog) {
 ErrorCode AddGroupMember(SheetCursor* group, SheetCursor* member, WORD position, UndoLog* undoLog) {
     if (!group || !member || !IsBoundRef(group->sheetRef) || !IsBoundRef(member->sheetRef))
         return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+    AutomationEventsSuspended quiet;
     const WORD groupId = group->sheet, memberId = member->sheet, memberType = member->sheetType;
     const WORD parent = RecordOf(member)->parent;
     if (parent == groupId) return MoveMemberTo(group, memberId, position, undoLog);

@@ -11,6 +11,8 @@ constexpr SHORT kLine = 28500;
 
 int UndoMarkOf(const UndoLog* log) { return log ? GetUndoMark(log) : 0; }
 
+const BYTE* CurrentModelEntryBytes(UndoLog* log, WORD* size) { return CurrentUndoEntryBytes(log, size); }
+
 ErrorCode RollBackToMark(UndoLog* log, int mark, SheetCursor* cursor) {
     if (!log || !cursor) return 0;
     ObjectCursorPair pair{0, cursor};

@@ -14,6 +14,9 @@
 #include "sheet/model/shape_text.h"
 #include "sheet/model/detach_master.h"
 #include "sheet/model/localize_rows.h"
+#include "sheet/model/master_instances.h"
+#include "sheet/model/master_replay.h"
+#include "sheet/model/sheet_styles.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/sheet_cursor.h"
 
@@ -33,7 +36,7 @@ ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, 
     return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
 }
 
-const FormulaSheetServices kFormulaServices = {nullptr, MakeRowLocal, nullptr, QueueCellNotice, InsertRows};
+const FormulaSheetServices kFormulaServices = {nullptr, MakeRowLocal, MapSheetOfInstance, QueueCellNotice, InsertRows};
 
 const bool kRegistered = (RegisterSheetModel(), true);
 
@@ -56,5 +59,8 @@ ErrorCode RegisterSheetModel() {
     RegisterDetachMaster();
     RegisterConnectorGlueGeometry();
     RegisterGlueListType();
+    RegisterMasterInstances();
+    RegisterMasterReplay();
+    RegisterSheetStyles();
     return e;
 }

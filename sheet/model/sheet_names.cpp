@@ -13,6 +13,9 @@
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/cell_ref.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/model_undo.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/undo.h"
 #include "sheet/sheet_record.h"
 
 namespace {
@@ -184,10 +187,32 @@ WORD ParseDefaultSheetName(BlockRef* store, const char* text) {
     return kNoSheetId;
 }
 
-ErrorCode StoreSheetName(BlockRef* store, WORD sheet, const char* name, UndoLog*) {
+namespace {
+#pragma pack(push, 1)
+struct SheetNameStored {
+    WORD sheet;
+    char name[kUniqueSheetNameSize];  // empty: the sheet had no stored name
+};
+#pragma pack(pop)
+
+WORD ReplaySheetNameStored(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c = nullptr;
+    SheetNameStored u;
+    if (!ReadModelEntry(log, pair, &c, &u) || !c->store) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    u.name[sizeof u.name - 1] = 0;
+    UnlockCursorLevels(c, kLevelsAll);
+    return StoreSheetName(c->store, u.sheet, u.name, nullptr);
+}
+}  // namespace
+
+ErrorCode StoreSheetName(BlockRef* store, WORD sheet, const char* name, UndoLog* undoLog) {
     if (!store || sheet == kNoSheetId || !name) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     DocumentRecord* document = DocumentOfBlock(store);
     NameId current = NameIdOfValue(store, sheet, kNoId);
+    // The name the sheet had, for the undo of this store.
+    SheetNameStored before{sheet, {}};
+    if (current != kNoName) ReadStoredSheetName(store, sheet, false, before.name, sizeof before.name);
+    const bool sameText = std::strcmp(before.name, name) == 0;
     NameId wanted = kNoName;
     if (*name) {
         NameId found = kNoName;
@@ -220,6 +245,8 @@ ErrorCode StoreSheetName(BlockRef* store, WORD sheet, const char* name, UndoLog*
                 return e;
             }
     }
+    if (!sameText)
+        if (ErrorCode e = AppendModelUndo(undoLog, kUndoSheetNameStored, &before, sizeof before)) return e;
     NotifyChange(kChangeSheetName, store, SheetTypeOf(store, sheet), sheet, 0);
     return 0;
 }
@@ -245,4 +272,7 @@ ErrorCode MakeUniqueSheetName(const char* name, WORD sheet, char* buffer, int le
     return 0;
 }
 
-void RegisterSheetNaming() { RegisterSheetNameServices(&kSheetNaming); }
+void RegisterSheetNaming() {
+    RegisterSheetNameServices(&kSheetNaming);
+    SetUndoEntryHandler(kUndoSheetNameStored, ReplaySheetNameStored);
+}

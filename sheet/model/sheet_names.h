@@ -12,6 +12,9 @@ struct UndoLog;
 
 constexpr ErrorCode kErrNameUsedBySheet = 1303;
 constexpr int kUniqueSheetNameSize = 32;
+// Undo entry of a stored name: the sheet and the name it had before. (Kind
+// 328 had no entry of its own.)
+constexpr WORD kUndoSheetNameStored = 328;
 
 // Name styles.
 constexpr int kNameStyleEmpty = 0;

@@ -22,6 +22,8 @@
 #include "sheet/cell_parts.h"
 #include "sheet/model/cell_parts_undo.h"
 #include "sheet/model/change_notices.h"
+#include "sheet/model/master_instances.h"
+#include "sheet/model/master_services.h"
 #include "sheet/model/model_undo.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/reference_upkeep.h"
@@ -199,6 +201,25 @@ WORD ReplayCreated(UndoLog* log, ObjectCursorPair* pair, void*) {
         if (!e) NotifyChangeAtAddress(kChangeRowsDeleted, c->store, type, r.sheet, r.section, r.row, kNoCell, 0);
     }
     UnlockCursorLevels(c, kLevelsAll);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+// Entry 364: a block created under a sheet goes again. The replay writes
+// no entries of its own into the log it is replayed from.
+WORD ReplayBlockCreated(UndoLog* log, ObjectCursorPair* pair, void*) {
+    SheetCursor* c = nullptr;
+    struct {
+        WORD words[2];
+    } u;
+    if (!ReadModelEntry(log, pair, &c, &u)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    const WORD* words = u.words;
+    UnlockCursorLevels(c, kLevelsAll);
+    ErrorCode e = SeekSheet(c, words[0]);
+    BlockRef* b = nullptr;
+    if (!e) e = OpenBlockByType(c->sheetRef, &b, words[1], 0);
+    UnlockCursorLevels(c, kLevelsAll);
+    if (e) return e == kErrNoElement ? 0 : ReportError(e, nullptr, kLine + __LINE__);
+    e = DeleteBlockWithUndo(&b, words[0], kNoName, nullptr);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
@@ -637,6 +658,14 @@ ErrorCode DeleteSheet(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
         e = RemoveNameFromList(cursor->store, n, sheet, nullptr);
     WORD type = 0xFFFF;
     if (!e && (e = SeekSheet(cursor, sheet)) == 0) {
+        // An instance's sheet leaves its root's instance map.
+        const SheetRecord* r = RecordOf(cursor->sheetRef);
+        if (r->masterSheet != kNoSheetId && r->masterSheet != 0 && r->refHolder != kNoSheetId &&
+            MapSheetOfInstance(cursor->store, r->refHolder, r->masterSheet) == sheet)
+            e = ClearInstanceMapEntry(cursor, sheet, r->masterSheet, log);
+        if (!e) e = SeekSheet(cursor, sheet);
+    }
+    if (!e) {
         type = cursor->sheetType;
         BlockRef* s = cursor->sheetRef;
         cursor->sheetRef = nullptr;
@@ -671,6 +700,7 @@ ErrorCode DeleteSheetTree(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
 }
 
 ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog) {
+    AutomationEventsSuspended quiet;
     ErrorCode e = RemoveFromParentGroup(store, sheet, undoLog);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
@@ -679,34 +709,76 @@ ErrorCode DeleteShape(BlockRef* store, WORD sheet, UndoLog* undoLog) {
     return e;
 }
 
-ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog) {
-    if (!cursor || !IsBoundRef(cursor->store) || !IsSheetBlockType(sheetType))
-        return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
-    UnlockCursorLevels(cursor, kLevelsAll);
-    const TypeDescriptor* store = GetTypeDescriptor(cursor->store->type);
-    bool ordered = store && store->storageKind == kKindOrderedContainer;
-    WORD index = ordered ? (sheetType == kSheetPage ? 0 : kAtEnd) : kNoIndex;
-    BlockRef* s = nullptr;
-    ErrorCode e = CreateBlock(cursor->store, &s, sheetType, kNoId, index);
-    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+namespace {
+// A new sheet block's record, undo entry and starting rows, then notice
+// 2102. On failure the caller deletes the sheet and drops what was logged.
+ErrorCode FillNewSheet(SheetCursor* cursor, BlockRef* block, WORD sheetType, UndoLog* undoLog) {
     SheetRecord r;
     InitSheetRecord(&r);
-    std::memcpy(s->address, &r, sizeof r);
-    const WORD sheet = s->id;
-    ReleaseBlock(&s, nullptr, 0);
-    const int mark = UndoMarkOf(undoLog);
-    e = LogCreated(undoLog, CellRef{sheet, kNoRow, kNoSection, kNoCell});
+    std::memcpy(block->address, &r, sizeof r);
+    const WORD sheet = block->id;
+    ErrorCode e = LogCreated(undoLog, CellRef{sheet, kNoRow, kNoSection, kNoCell});
     if (!e) e = SeekSheet(cursor, sheet);
     if (const SheetTypeEntry* t = GetSheetTypeEntry(sheetType))
         for (WORD i = 0; i < t->count && !e; ++i)
             e = CreateRowBlock(cursor, t->rows[i].section, t->rows[i].rowType, kAtEnd, kNoId, nullptr, nullptr, nullptr);
-    if (e) {
-        RollBackToMark(undoLog, mark, cursor);
-        if (!undoLog) DeleteSheet(cursor, sheet, nullptr);
-        return ReportError(e, nullptr, kLine + __LINE__);
-    }
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
     NotifyChange(kChangeSheetCreated, cursor->store, sheetType, sheet, 0);
     return SeekSheet(cursor, sheet);
+}
+
+void DropEntriesFrom(UndoLog* log, int mark) {
+    if (log && static_cast<int>(log->entries.size()) > mark)
+        DropUndoEntries(log, static_cast<DWORD>(static_cast<int>(log->entries.size()) - mark));
+}
+
+WORD SheetPosition(BlockRef* store, WORD sheetType) {
+    const TypeDescriptor* d = GetTypeDescriptor(store->type);
+    bool ordered = d && d->storageKind == kKindOrderedContainer;
+    return ordered ? (sheetType == kSheetPage ? 0 : kAtEnd) : kNoIndex;
+}
+}  // namespace
+
+ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog) {
+    if (!cursor || !IsBoundRef(cursor->store) || !IsSheetBlockType(sheetType))
+        return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+    UnlockCursorLevels(cursor, kLevelsAll);
+    BlockRef* s = nullptr;
+    ErrorCode e = CreateBlock(cursor->store, &s, sheetType, kNoId, SheetPosition(cursor->store, sheetType));
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    const WORD sheet = s->id;
+    const int mark = UndoMarkOf(undoLog);
+    e = FillNewSheet(cursor, s, sheetType, undoLog);
+    ReleaseBlock(&s, nullptr, 0);
+    if (e) {
+        DropEntriesFrom(undoLog, mark);
+        UnlockCursorLevels(cursor, kLevelsAll);
+        DeleteSheet(cursor, sheet, nullptr);
+    }
+    return e;
+}
+
+ErrorCode CreateSheetBlock(BlockRef** block, WORD sheetType, UndoLog* undoLog) {
+    BlockRef* ref = block ? *block : nullptr;
+    if (!ref || !ref->parent || !IsBoundRef(ref->parent) || !IsSheetBlockType(sheetType))
+        return ReportError(kErrNoTarget, nullptr, kLine + __LINE__);
+    BlockRef* store = ref->parent;
+    ErrorCode e = RecreateBlock(ref, sheetType, ref->id, SheetPosition(store, sheetType));
+    if (e) {
+        ReleaseBlock(block, nullptr, 0);
+        return ReportError(e, nullptr, kLine + __LINE__);
+    }
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    const int mark = UndoMarkOf(undoLog);
+    e = FillNewSheet(&c, ref, sheetType, undoLog);
+    ReleaseSheetCursor(&c);
+    if (e) {
+        DropEntriesFrom(undoLog, mark);
+        DeleteBlock(ref);
+        ReleaseBlock(block, nullptr, 0);
+    }
+    return e;
 }
 
 ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog) {
@@ -854,5 +926,6 @@ void RegisterSheetStructure() {
     SetUndoEntryHandler(kUndoRowRenamed, ReplayRenamed);
     SetUndoEntryHandler(kUndoBlockDeleted, ReplayBlockDeleted);
     SetUndoEntryHandler(kUndoRowRanges, ReplayRowRanges);
+    SetUndoEntryHandler(kUndoBlockCreated, ReplayBlockCreated);
 }
 

@@ -31,11 +31,16 @@ constexpr WORD kUndoRowTypeChanged = 335;
 constexpr WORD kUndoRowFlagBytes = 352;
 constexpr WORD kUndoRowRenamed = 353;
 constexpr WORD kUndoBlockDeleted = 351;
+constexpr WORD kUndoBlockCreated = 364;  // parent id and block type: deleted again on undo
 constexpr WORD kUndoRowRanges = 348;
 constexpr WORD kUndoStorageType = 368;  // the undo log's own storage (280 is the documents' text pool)
 
 // Sheets: the cursor then stands on the new sheet.
 ErrorCode CreateSheet(SheetCursor* cursor, WORD sheetType, UndoLog* undoLog);
+// Replaces the element the reference designates by a new sheet of the type
+// with its starting rows (undo 325, notice 2102); on failure the block is
+// deleted and the reference released.
+ErrorCode CreateSheetBlock(BlockRef** block, WORD sheetType, UndoLog* undoLog);
 // Sections: the cursor then stands on the new section.
 ErrorCode InsertSection(SheetCursor* cursor, WORD sectionType, WORD position, UndoLog* undoLog);
 // Rows: the cursor then stands on the new row. User and Prop rows take the
