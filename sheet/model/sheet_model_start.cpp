@@ -2,6 +2,8 @@
 
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
+#include "formula/events/formula_engine_module.h"
+#include "sheet/model/cell_row_commands.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
@@ -52,5 +54,8 @@ ErrorCode RegisterSheetModel() {
     RegisterShapeText();
     RegisterLocalizeRows();
     RegisterDetachMaster();
+    int commands = 0;
+    const CommandTableRecord* records = FormulaEngineCommandRecords(&commands);
+    SetFormulaEngineCommands(records, commands);
     return e;
 }
