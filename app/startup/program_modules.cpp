@@ -27,6 +27,7 @@
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
+#include "sheet/model/shape_info.h"
 #include "sheet/model/sheet_structure.h"
 #include "shell/document_open.h"
 #include "shell/document_table.h"
@@ -175,6 +176,9 @@ FrameCellSetters MakeFrameSetters() {
 }
 const FrameCellSetters kFrameSetters = MakeFrameSetters();
 
+// The shape information records name pages and masters through the documents.
+const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr};
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -194,6 +198,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterDocumentOpenServices(&kShellOpens);
     RegisterGeometryRowWriters(&kRowWriters);
     RegisterFrameCellSetters(&kFrameSetters);
+    RegisterShapeInfoServices(&kShapeInfo);
     RegisterOpenDocumentServices(&kDocumentOpens);
     return PassToNextHandler(node, record, parameter);
 }

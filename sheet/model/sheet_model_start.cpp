@@ -4,6 +4,7 @@
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/events/formula_engine_module.h"
 #include "sheet/model/cell_row_commands.h"
+#include "sheet/model/shape_info.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
@@ -54,6 +55,7 @@ ErrorCode RegisterSheetModel() {
     RegisterShapeText();
     RegisterLocalizeRows();
     RegisterDetachMaster();
+    RegisterShapeInfo();
     int commands = 0;
     const CommandTableRecord* records = FormulaEngineCommandRecords(&commands);
     SetFormulaEngineCommands(records, commands);
