@@ -24,6 +24,7 @@
 #include "render/print_commands.h"
 #include "render/print_documents.h"
 #include "render/render_cache.h"
+#include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
@@ -179,6 +180,9 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 // The shape information records name pages and masters through the documents.
 const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr};
 
+// The geometry row commands refit the frame through the geometry code.
+const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -199,6 +203,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterGeometryRowWriters(&kRowWriters);
     RegisterFrameCellSetters(&kFrameSetters);
     RegisterShapeInfoServices(&kShapeInfo);
+    RegisterGeometryRowCommandServices(&kGeometryRowCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     return PassToNextHandler(node, record, parameter);
 }
@@ -208,6 +213,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterOpenCommands();
     RegisterCloseCommands();
     RegisterMailCommand();
+    RegisterGeometryRowCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

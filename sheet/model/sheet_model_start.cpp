@@ -5,6 +5,7 @@
 #include "formula/events/formula_engine_module.h"
 #include "sheet/model/cell_row_commands.h"
 #include "sheet/model/shape_info.h"
+#include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/group_members.h"
 #include "sheet/model/model_services.h"
@@ -56,6 +57,7 @@ ErrorCode RegisterSheetModel() {
     RegisterLocalizeRows();
     RegisterDetachMaster();
     RegisterShapeInfo();
+    RegisterGeometryRowTypes();
     int commands = 0;
     const CommandTableRecord* records = FormulaEngineCommandRecords(&commands);
     SetFormulaEngineCommands(records, commands);
