@@ -26,6 +26,7 @@
 #include "render/render_cache.h"
 #include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/section_row_ops.h"
+#include "sheet/model/selection_commands.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
 #include "sheet/model/shape_info.h"
@@ -214,6 +215,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterCloseCommands();
     RegisterMailCommand();
     RegisterGeometryRowCommands();
+    RegisterSelectionCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

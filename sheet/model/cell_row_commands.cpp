@@ -17,6 +17,7 @@
 #include "sheet/model/model_undo.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/selection_blocks.h"
+#include "sheet/model/selection_commands.h"
 #include "sheet/model/sheet_structure.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_defaults.h"
@@ -36,12 +37,6 @@ constexpr DWORD kRowCommandsSkip = kItemOpenedGroup | kItemInside;
 
 constexpr DWORD kDescribeRepeatable = 8;
 constexpr DWORD kDescribeResult = 16;
-
-BlockRef* SelectionOf(const ActionContext* context) {
-    if (!context || !context->operand) return nullptr;
-    auto* selection = static_cast<BlockRef*>(Handle32ToAddress(context->operand));
-    return SelectionHeaderOf(selection) ? selection : nullptr;
-}
 
 // The selected shapes in selection order, depth first, without the items
 // that carry a skipped flag.
@@ -85,7 +80,7 @@ struct CommandScope {
     bool open = false;
 
     explicit CommandScope(ActionContext* context) {
-        selection = SelectionOf(context);
+        selection = ActionSelection(context);
         store = selection ? SelectionStore(selection) : nullptr;
         log = context ? context->undoUnit : nullptr;
         if (store) {

@@ -13,6 +13,7 @@
 #include "sheet/model/model_undo.h"
 #include "sheet/model/section_row_ops.h"
 #include "sheet/model/selection_blocks.h"
+#include "sheet/model/selection_commands.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
 #include "sheet/section_map.h"
@@ -34,11 +35,6 @@ const TypeDescriptor kListTypes[] = {
     {kRowRecordListType, 0, 1, kKindArray, 0, nullptr, nullptr},
     {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
 };
-
-ErrorCode RefitShape(SheetCursor* cursor, UndoLog* undoLog) {
-    if (!g_services || !g_services->UpdateShapeBounds) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    return g_services->UpdateShapeBounds(cursor, undoLog);
-}
 
 RowRecordListHeader* ListHeader(BlockRef* list) {
     return IsBoundRef(list) && list->size >= kRowRecordHeaderSize ? reinterpret_cast<RowRecordListHeader*>(list->address)
@@ -79,8 +75,7 @@ WORD CellsOfRowType(WORD rowType) {
 
 // The command's store: that of its selection, else the document's sheets.
 BlockRef* CommandStore(ActionContext* context) {
-    auto* selection = context->operand ? static_cast<BlockRef*>(Handle32ToAddress(context->operand)) : nullptr;
-    if (SelectionHeaderOf(selection)) return SelectionStore(selection);
+    if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
     return DocumentSheetStore(context->document);
 }
 
@@ -101,6 +96,11 @@ void MarkAll(BYTE* list, WORD count) {
 }  // namespace
 
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services) { g_services = services; }
+
+ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!g_services || !g_services->UpdateShapeBounds) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    return g_services->UpdateShapeBounds(cursor, undoLog);
+}
 void RegisterGeometryRowTypes() { RegisterBlockTypes(kListTypes, 2); }
 
 ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out) {
@@ -193,7 +193,7 @@ ErrorCode ChangeSegmentKind(SheetCursor* cursor, BYTE section, WORD row, WORD ro
         e = BuildStandardFormula(formula, sizeof formula, FormulaOfEntry(cells[cell]));
         if (!e) e = SetCellFormula(cursor, section, row, cell, formula, undoLog);
     }
-    if (!e && updateBounds && (e = SeekSheet(cursor, sheet)) == 0) e = RefitShape(cursor, undoLog);
+    if (!e && updateBounds && (e = SeekSheet(cursor, sheet)) == 0) e = RefitShapeFrame(cursor, undoLog);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
@@ -244,7 +244,7 @@ ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, U
             std::memcpy(later, &row, sizeof row);
         }
     }
-    if (!e && (e = SeekSheet(&c, h.sheet)) == 0) e = RefitShape(&c, log);
+    if (!e && (e = SeekSheet(&c, h.sheet)) == 0) e = RefitShapeFrame(&c, log);
     if (!e) e = CloseNearlyClosedPaths(&c, h.sheet, log);
     if (e) {
         RollBackToMark(log, mark, &c);

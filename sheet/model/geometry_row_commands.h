@@ -99,6 +99,8 @@ struct GeometryRowCommandServices {
     ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, UndoLog* undoLog);
 };
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services);
+// The registered refit; 0xFFFF with none.
+ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog);
 
 // The row record list: a block of type 259 (the header, then the elements).
 ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out);

@@ -15,6 +15,7 @@
 #include "formula/recalc/cell_text.h"
 #include "platform/kernel/handles.h"
 #include "sheet/model/selection_blocks.h"
+#include "sheet/model/selection_commands.h"
 #include "sheet/model/sheet_names.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -194,8 +195,8 @@ ErrorCode GetShapeInfo(WORD sheet, BlockRef* store, BlockRef* poolOwner, ShapeIn
 }
 
 ErrorCode ReadSpecialSettings(ActionContext* context, ShapeInfo* record) {
-    auto* selection = context && context->operand ? static_cast<BlockRef*>(Handle32ToAddress(context->operand)) : nullptr;
-    if (!SelectionHeaderOf(selection)) return kErrNoElement;
+    BlockRef* selection = ActionSelection(context);
+    if (!selection) return kErrNoElement;
     WORD sheet = 0xFFFF;
     BlockRef* child = nullptr;
     for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
