@@ -12,6 +12,7 @@
 #include "document/commands/close_commands.h"
 #include "document/commands/mail_command.h"
 #include "document/documents/document_record.h"
+#include "document/documents/owned_texts.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
@@ -179,7 +180,7 @@ FrameCellSetters MakeFrameSetters() {
 const FrameCellSetters kFrameSetters = MakeFrameSetters();
 
 // The shape information records name pages and masters through the documents.
-const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr};
+const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr, WriteListString};
 
 // The geometry row commands refit the frame through the geometry code.
 const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};

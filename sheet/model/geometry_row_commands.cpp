@@ -219,6 +219,12 @@ ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, U
         std::memcpy(&r, at, sizeof r);
         if (!(r.flags & kRowRecordChosen)) continue;
         if ((e = SeekSheetCell(&c, h.sheet, h.section, kNoRow, kNoCell)) != 0) break;
+        // Only a vertex row the section holds: row 0 is its header.
+        const WORD rows = CountRows(&c);
+        if (r.row == 0 || r.row >= rows || (r.row == 1 && rows < 3)) {
+            e = ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+            break;
+        }
         if (r.row == 1) {
             // The path starts at the next vertex instead: row 1 takes row 2's
             // point and row 2 goes. The element keeps row 1's old point.

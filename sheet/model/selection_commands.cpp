@@ -15,6 +15,7 @@
 #include "sheet/model/model_undo.h"
 #include "sheet/model/selection_blocks.h"
 #include "sheet/model/shape_creation.h"
+#include "sheet/model/shape_info.h"
 #include "sheet/model/shape_protection.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -362,6 +363,7 @@ void RegisterSelectionCommands() {
         {kCmdCharacterFormat, &FormatCommand},      {kCmdParagraphFormat, &FormatCommand},
         {kCmdTextBlockFormat, &FormatCommand},      {kCmdToolbarCharacter1, &FormatCommand},
         {kCmdToolbarCharacter2, &FormatCommand},    {kCmdToolbarCharacter3, &FormatCommand},
+        {kCmdSpecialSettings, &SpecialSettingsCommand},
     };
     RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
 }

@@ -14,6 +14,9 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/cell_text.h"
 #include "platform/kernel/handles.h"
+#include "formula/recalc/store_formula.h"
+#include "sheet/model/change_notices.h"
+#include "sheet/model/model_undo.h"
 #include "sheet/model/selection_blocks.h"
 #include "sheet/model/selection_commands.h"
 #include "sheet/model/sheet_names.h"
@@ -21,6 +24,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/action_context.h"
+#include "shell/undo.h"
 #include "text/units.h"
 
 namespace {
@@ -194,10 +198,12 @@ ErrorCode GetShapeInfo(WORD sheet, BlockRef* store, BlockRef* poolOwner, ShapeIn
     return 0;
 }
 
-ErrorCode ReadSpecialSettings(ActionContext* context, ShapeInfo* record) {
-    BlockRef* selection = ActionSelection(context);
-    if (!selection) return kErrNoElement;
+namespace {
+
+// The first top-level item of the selection that is not an opened group.
+WORD SpecialTarget(BlockRef* selection) {
     WORD sheet = 0xFFFF;
+    if (!selection) return sheet;
     BlockRef* child = nullptr;
     for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
         const SelectionItem* item = SelectionItemOf(child);
@@ -207,8 +213,87 @@ ErrorCode ReadSpecialSettings(ActionContext* context, ShapeInfo* record) {
         }
     }
     if (child) ReleaseBlock(&child, nullptr, 0);
+    return sheet;
+}
+
+std::string PoolText(BlockRef* poolOwner, WORD id) {
+    BlockRef* b = nullptr;
+    const char* text = id == kNoInfoString ? nullptr : OpenStringBlock(&b, poolOwner, id);
+    std::string s = text ? text : "";
+    if (b) ReleaseStringBlock(&b, false);
+    return s;
+}
+
+}  // namespace
+
+ErrorCode ReadSpecialSettings(ActionContext* context, ShapeInfo* record) {
+    BlockRef* selection = ActionSelection(context);
+    const WORD sheet = SpecialTarget(selection);
     if (sheet == 0xFFFF) return kErrNoElement;
     return GetShapeInfo(sheet, SelectionStore(selection), AppStoreOwner(), record);
+}
+
+ErrorCode ApplySpecialSettings(ActionContext* context, const ShapeInfo* record, BlockRef* poolOwner) {
+    BlockRef* selection = ActionSelection(context);
+    const WORD sheet = SpecialTarget(selection);
+    if (!record || sheet == 0xFFFF) return 0;
+    BlockRef* store = SelectionStore(selection);
+    UndoLog* log = context->undoUnit;
+    const int mark = UndoMarkOf(log);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheet);
+    const WORD sheetType = c.sheetType;
+    if (!e && (record->nameFlags & kShapeInfoChanged)) {
+        char name[kShapeInfoTextSize + 1] = {};
+        std::memcpy(name, record->name, strnlen(record->name, kShapeInfoTextSize));
+        e = SetSheetName(store, sheet, name, log);
+    }
+    for (BYTE cell = 0; cell < 2 && !e; ++cell) {
+        const ShapeInfoText& t = record->texts[3 + cell];
+        if (!(t.flags & kShapeInfoChanged)) continue;
+        if ((e = SeekSheet(&c, sheet)) == 0)
+            e = SetCellString(&c, kSectionSingleRows, kInfoRow, cell, PoolText(poolOwner, t.id).c_str(), log);
+    }
+    for (WORD i = 0; i < 3 && !e; ++i) {
+        const ShapeInfoText& t = record->texts[i];
+        if (!(t.flags & kShapeInfoChanged)) continue;
+        if (!g_services || !g_services->WriteListString) e = kErrNullRef;
+        else if ((e = SeekSheet(&c, sheet)) == 0)
+            e = g_services->WriteListString(c.sheetRef, kTextBlockTypes[i], PoolText(poolOwner, t.id).c_str(), log);
+    }
+    if (!e) e = NotifyChange(kChangeCell, store, sheetType, sheet, 0);
+    if (e) RollBackToMark(log, mark, &c);
+    ReleaseSheetCursor(&c);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD SpecialSettingsCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    switch (context->phase) {
+    case kPhaseDescribe:
+        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = kShapeInfoSize;
+        return 0;
+    case kPhaseUndo: {
+        BlockRef* store = SelectionStore(ActionSelection(context));
+        if (!store) return 0;
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        RollBackToMark(context->undoUnit, 0, &c);
+        ReleaseSheetCursor(&c);
+        return 0;
+    }
+    case kPhaseDo:
+    case kPhaseRedo: {
+        ShapeInfo record;
+        WORD size = 0;
+        if (parameter) std::memcpy(&size, parameter, sizeof size);
+        if (size < sizeof record) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+        std::memcpy(&record, parameter, sizeof record);
+        return ApplySpecialSettings(context, &record, AppStoreOwner());
+    }
+    default: return 0;
+    }
 }
 
 WORD SheetNameListCount(BlockRef* list) {

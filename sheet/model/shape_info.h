@@ -78,6 +78,9 @@ struct ShapeInfoServices {
                                       ErrorCode (*callback)(void* context, BlockRef* sheet, int undo), void* context);
     // Whether the cursor's foreign object is a linked OLE object.
     bool (*IsLinkedObject)(SheetCursor* sheet);
+    // Replaces the sheet block's text block of the type with undo; an empty
+    // text removes it.
+    ErrorCode (*WriteListString)(BlockRef* owner, WORD type, const char* text, void* undoLog);
 };
 void RegisterShapeInfoServices(const ShapeInfoServices* services);
 
@@ -103,6 +106,15 @@ ErrorCode BuildSheetNameList(BlockRef* parent, BlockRef* document, bool sort, Bl
 // The elements of a list block.
 WORD SheetNameListCount(BlockRef* list);
 ErrorCode ReadSheetNameEntry(BlockRef* list, WORD index, SheetNameEntry* out);
+
+// The Special dialog's apply step (command 1332): the changed fields of the
+// record (flag 0x0200) go to the first top-level item that is not an opened
+// group: its name, the two string cells, then the three text blocks, from
+// the texts of the pool owner's pool; then change notice 2106. A failure
+// takes back what was written.
+constexpr WORD kCmdSpecialSettings = 1332;
+ErrorCode ApplySpecialSettings(ActionContext* context, const ShapeInfo* record, BlockRef* poolOwner);
+WORD SpecialSettingsCommand(ActionContext* context, void* parameter);
 
 // Registers the block types of the text blocks and the list (start-up).
 void RegisterShapeInfo();

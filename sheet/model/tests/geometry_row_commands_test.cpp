@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -226,6 +229,29 @@ TEST_F(GeometryRowTest, ChangingASegmentWritesTheMarkedCellsOfTheNewType) {
     EXPECT_EQ(RunCommand(kCmdChangeGeometryRow, kPhaseDo, record), 77);
     EXPECT_EQ(StoreImage(store), image);
     EXPECT_EQ(unit->entries.size(), 0u);
+}
+
+// Row record lists the fuzz target found naming rows the section does not
+// hold: refused as damaged, the shape left as it was.
+TEST_F(GeometryRowTest, ListsNamingRowsPastTheSectionAreRefused) {
+    const std::vector<BYTE> image = StoreImage(store);
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PLEXA_TEST_DATA "/shape_request_fuzz")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 1 + sizeof(RowRecordListHeader)) << entry.path();
+        std::vector<BYTE> list(bytes.begin() + 1, bytes.end());
+        // As the fuzz target hands it over: the size word is the record's length.
+        const WORD size = static_cast<WORD>(list.size());
+        std::memcpy(list.data(), &size, sizeof size);
+        list[2] = static_cast<BYTE>(shape);
+        list[3] = static_cast<BYTE>(shape >> 8);
+        list[4] = section;
+        EXPECT_NE(DeleteChosenGeometryRows(store, list.data(), list.size(), unit), 0) << entry.path();
+        EXPECT_EQ(StoreImage(store), image) << entry.path();
+        ++n;
+    }
+    EXPECT_EQ(n, 3);
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
+#include "platform/kernel/handles.h"
+#include "sheet/model/group_members.h"
+#include "sheet/model/selection_blocks.h"
+#include "sheet/model/shape_services.h"
 #include "sheet/model/sheet_names.h"
+#include "shell/action_context.h"
+#include "shell/undo.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {
@@ -30,13 +36,21 @@ ErrorCode EachSheet(BlockRef*, WORD mask, ErrorCode (*callback)(void*, BlockRef*
         if (ErrorCode e = callback(context, s, 0)) return e;
     return 0;
 }
-const ShapeInfoServices kServices = {ObjectName, EachSheet, nullptr};
+std::vector<std::pair<WORD, std::string>> g_written;
+ErrorCode g_writeResult = 0;
+ErrorCode WriteText(BlockRef*, WORD type, const char* text, void*) {
+    g_written.emplace_back(type, text);
+    return g_writeResult;
+}
+const ShapeInfoServices kServices = {ObjectName, EachSheet, nullptr, WriteText};
 
 class ShapeInfoTest : public ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
         g_masterStore = master;
+        g_written.clear();
+        g_writeResult = 0;
         RegisterShapeInfoServices(&kServices);
     }
     void TearDown() override {
@@ -153,6 +167,78 @@ TEST_F(ShapeInfoTest, TheSortedNameListOrdersByBlockIndexThenId) {
         DeleteBlock(r);
         ReleaseBlock(&r, nullptr, 0);
     }
+}
+
+}  // namespace
+}  // namespace model_test
+
+namespace model_test {
+namespace {
+
+WORD KindCode(SheetCursor*) { return 5; }
+
+TEST_F(ShapeInfoTest, TheSpecialDialogsChangesGoToTheFirstShape) {
+    ShapeEditingServices editing{};
+    editing.GetShapeKindCode = KindCode;
+    RegisterShapeEditingServices(&editing);
+    const WORD s = NewSheet(store);
+    ASSERT_EQ(AddSheetToGroup(store, page, s, kAtEnd, nullptr), 0);
+    AddRowTo(store, s, kSectionSingleRows, 16);
+    BlockRef* sel = nullptr;
+    ASSERT_EQ(CreateSelection(nullptr, &sel, store, page), 0);
+    ASSERT_EQ(SelectShapeById(sel, s, nullptr), 0);
+    UndoUnit* unit = nullptr;
+    ASSERT_EQ(CreateUndoUnit(&unit), 0);
+    ActionContext context{};
+    context.undoUnit = unit;
+    context.operand = AddressToHandle32(sel);
+    context.phase = kPhaseDo;
+
+    ShapeInfo info;
+    ASSERT_EQ(ReadSpecialSettings(&context, &info), 0);
+    EXPECT_EQ(+info.sheet, s);
+    std::memcpy(info.name, "Pump", 5);
+    info.nameFlags |= kShapeInfoChanged;
+    BlockRef* b = nullptr;
+    NewString(&b, AppStoreOwner(), "Tag");
+    info.texts[3].id = GetBlockId(b);
+    info.texts[3].flags |= kShapeInfoChanged;
+    ReleaseStringBlock(&b, false);
+    NewString(&b, AppStoreOwner(), "Data");
+    info.texts[0].id = GetBlockId(b);
+    info.texts[0].flags |= kShapeInfoChanged;
+    ReleaseStringBlock(&b, false);
+    ASSERT_EQ(SpecialSettingsCommand(&context, &info), 0);
+    char name[32];
+    ASSERT_EQ(GetSheetName(store, s, s, name, sizeof name, false, kNameStyleSheet), 0);
+    EXPECT_STREQ(name, "Pump");
+    EXPECT_EQ(g_written, (std::vector<std::pair<WORD, std::string>>{{16, "Data"}}));
+    ShapeInfo after;
+    ASSERT_EQ(GetShapeInfo(s, store, AppStoreOwner(), &after), 0);
+    EXPECT_EQ(Pool(after.texts[3].id), "Tag");
+    FreeShapeInfo(AppStoreOwner(), &after);
+    bool noticed = false;
+    for (const ChangeRecord& r : Pending()) noticed |= r.code == 2106;
+    EXPECT_TRUE(noticed);
+
+    // A failed text write takes the string cell back.
+    DeleteUndoUnit(unit);
+    ASSERT_EQ(CreateUndoUnit(&unit), 0);
+    context.undoUnit = unit;
+    info.nameFlags = 0;
+    NewString(&b, AppStoreOwner(), "Other");
+    info.texts[3].id = GetBlockId(b);
+    ReleaseStringBlock(&b, false);
+    g_writeResult = 77;
+    EXPECT_EQ(SpecialSettingsCommand(&context, &info), 77);
+    ASSERT_EQ(GetShapeInfo(s, store, AppStoreOwner(), &after), 0);
+    EXPECT_EQ(Pool(after.texts[3].id), "Tag");
+    FreeShapeInfo(AppStoreOwner(), &after);
+
+    ReleaseHandle32(context.operand);
+    DeleteUndoUnit(unit);
+    DeleteSelection(&sel);
+    RegisterShapeEditingServices(nullptr);
 }
 
 }  // namespace
