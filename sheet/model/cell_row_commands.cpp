@@ -224,7 +224,8 @@ WORD CellCommand(ActionContext* context, void* parameter, bool formulas) {
     if (ErrorCode e = CheckCellRequest(record, RecordSize(record), formulas)) return e;
     CellRequest r{reinterpret_cast<CellRequestHeader*>(record), record + sizeof(CellRequestHeader),
                   formulas ? sizeof(FormulaRequestEntry) : sizeof(ValueRequestEntry)};
-    RecordFailure(r, 0, kEmptyCellRef, 0, 0, 0);  // clears the failure fields
+    r.header->firstError = 0;  // the failure fields describe this run only
+    RecordFailure(r, 0, kEmptyCellRef, 0, 0, 0);
     CommandScope scope(context);
     if (!scope.open) return 0;
     const bool reading = phase == kPhaseOperand;

@@ -159,6 +159,11 @@ TEST_F(CellRowCommandTest, ACompileErrorStopsAtTheFirstShapeWhenAsked) {
         // Stopping leaves the later shapes alone; going on writes their PinX.
         EXPECT_EQ(FormulaOf(shapes[0], kXForm, kXFormRow, kPinX), "3");
         EXPECT_EQ(FormulaOf(shapes[2], kXForm, kXFormRow, kPinX) == "3", stop == 0) << stop;
+        // A later run that fails nowhere reports no failure.
+        auto fine = Request<FormulaRequestEntry>({{kXFormRow, kXForm, kPinX, kUnitNone, kUnitNone, 0, kCellEntryWrite, Pool("4")}});
+        std::memcpy(fine.data() + offsetof(CellRequestHeader, firstError), &h.firstError, sizeof h.firstError);
+        ASSERT_EQ(Run(kCmdSetCellFormulas, kPhaseRedo, fine), 0);
+        EXPECT_EQ(+HeaderOf(fine).firstError, 0);
     }
 }
 
