@@ -496,6 +496,7 @@ ErrorCode DeleteRowsAt(SheetCursor* cursor, WORD row, WORD count, bool keepNames
         WORD number = IsPositionedSection(section) ? static_cast<WORD>(row + i) : row;
         if (!IsPositionedSection(section) && i > 0) continue;
         e = SeekSheetCell(cursor, sheet, section, number, kNoCell);
+        if (e == 0 && number == kNoRow) e = kErrNoElement;  // a seek to no row stands on the section
         if (e == kErrNoElement) {
             UnlockCursorLevels(cursor, kLevelsBelowSection);
             e = ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);

@@ -63,5 +63,29 @@ int main(int argc, char** argv) {
         }
         Write(dir + std::to_string(n++), 4, list);
     }
+    // Section and row requests on the Geometry section, a User row and section 1.
+    for (BYTE choice = 5; choice < 10; ++choice)
+        for (BYTE section : {BYTE(10), BYTE(242), BYTE(1)}) {
+            RowRequest q{sizeof(RowRequest), section, 1, 2, 138};
+            std::vector<BYTE> r(sizeof q);
+            std::memcpy(r.data(), &q, sizeof q);
+            Write(dir + std::to_string(n++), choice, r);
+        }
+    NamedRowRequest named{};
+    named.size = sizeof named;
+    named.section = 242;
+    named.rowType = 180;
+    std::memcpy(named.name, "Cost", 4);
+    std::vector<BYTE> r(sizeof named);
+    std::memcpy(r.data(), &named, sizeof named);
+    Write(dir + std::to_string(n++), 10, r);
+    RowNameRequest name{};
+    name.size = sizeof name;
+    name.section = 242;
+    std::memcpy(name.name, "Price", 5);
+    r.assign(sizeof name, 0);
+    std::memcpy(r.data(), &name, sizeof name);
+    Write(dir + std::to_string(n++), 11, r);
+    Write(dir + std::to_string(n++), 12, r);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Runs a request record from outside through the commands that take one: the
 // first byte chooses the command and its phase (formulas or values, written
-// or read; the row record list of a Geometry row deletion), the rest is the
-// record. Three shapes of a page are selected; the application's string pool
+// or read; the row record list of a Geometry row deletion; the section, row
+// and named-row requests), the rest is the record. Three shapes of a page are selected; the application's string pool
 // holds four formula texts (ids taken from the pool, so entries may name
 // them or not). Whatever a run writes is taken back through its undo unit.
 #include <cstring>
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
     ClearErrorTrace();
     if (size < 1 || size > kMostBytes + 1) return 0;
-    const BYTE choice = data[0] % 5;
+    const BYTE choice = data[0] % 13;
     // The record as the action layer holds it: its first word its size.
     std::vector<BYTE> record(data + 1, data + size);
     if (record.size() < 2) record.resize(2);
@@ -95,10 +95,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (choice < 4) {
         context.commandId = kCmdSetCellValues;
         CellValuesCommand(&context, record.data());
-    } else {
+    } else if (choice == 4) {
         context.commandId = kCmdDeleteGeometryRows;
         context.phase = kPhaseDo;
         DeleteGeometryRowsCommand(&context, record.data());
+    } else if (choice < 10) {
+        context.commandId = static_cast<WORD>(kCmdAddSection + (choice - 5));
+        context.phase = kPhaseDo;
+        if (record.size() >= sizeof(RowRequest)) RowsCommand(&context, record.data());
+    } else if (choice == 10) {
+        context.commandId = kCmdAddNamedRow;
+        context.phase = kPhaseDo;
+        if (record.size() >= sizeof(NamedRowRequest)) AddNamedRowCommand(&context, record.data());
+    } else {
+        context.commandId = kCmdNameRow;
+        context.phase = choice == 11 ? kPhaseDo : kPhaseOperand;
+        if (record.size() >= sizeof(RowNameRequest)) NameRowCommand(&context, record.data());
     }
     SheetCursor c;
     InitSheetCursor(&c, w.store, 0);

@@ -223,17 +223,19 @@ TEST_F(CellRowCommandTest, RowCommandsRefuseTheirSectionsAndLeaveShapesAlone) {
     struct Case {
         WORD command;
         BYTE section;
+        WORD row;
         WORD rowType;
         ErrorCode expected;
     } cases[] = {
-        {kCmdAddRows, kSectionChar, 0, kErrRowOperationNotAllowed},
-        {kCmdDeleteRows, kSectionPara, 0, kErrRowOperationNotAllowed},
-        {kCmdDeleteSection, kSectionSingleRows, 0, kErrSectionOperationNotAllowed},
-        {kCmdSetRowType, kXForm, 140, kErrInvalidRowTag},
+        {kCmdAddRows, kSectionChar, kXFormRow, 0, kErrRowOperationNotAllowed},
+        {kCmdDeleteRows, kSectionPara, kXFormRow, 0, kErrRowOperationNotAllowed},
+        {kCmdDeleteSection, kSectionSingleRows, kXFormRow, 0, kErrSectionOperationNotAllowed},
+        {kCmdSetRowType, kXForm, kXFormRow, 140, kErrInvalidRowTag},
+        {kCmdDeleteRows, kXForm, kNoRow, 0, kErrNoSuchRow},  // a request naming no row
     };
     const std::vector<BYTE> image = StoreImage(store);
     for (const Case& c : cases) {
-        auto r = Rows(c.section, kXFormRow, 1, c.rowType);
+        auto r = Rows(c.section, c.row, 1, c.rowType);
         EXPECT_EQ(Run(c.command, kPhaseDo, r), c.expected) << c.command;
     }
     EXPECT_EQ(StoreImage(store), image);
