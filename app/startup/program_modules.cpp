@@ -14,6 +14,7 @@
 #include "document/commands/mail_command.h"
 #include "document/documents/document_record.h"
 #include "document/merge/merge_module.h"
+#include "document/documents/owned_texts.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
@@ -37,7 +38,9 @@
 #include "render/print_documents.h"
 #include "render/render_cache.h"
 #include "sheet/model/connection_points.h"
+#include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/section_row_ops.h"
+#include "sheet/model/selection_commands.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_edit_services.h"
 #include "sheet/model/shape_creation.h"
@@ -45,6 +48,7 @@
 #include "sheet/model/shell_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
+#include "sheet/model/shape_info.h"
 #include "sheet/model/sheet_structure.h"
 #include "shell/abort_dialog.h"
 #include "shell/document_open.h"
@@ -372,6 +376,12 @@ void InstallCommandServices() {
     RegisterShellUiServices(&kCommandInterface);
 }
 
+// The shape information records name pages and masters through the documents.
+const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr, WriteListString};
+
+// The geometry row commands refit the frame through the geometry code.
+const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -392,6 +402,8 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterDocumentOpenServices(&kShellOpens);
     RegisterGeometryRowWriters(&kRowWriters);
     RegisterFrameCellSetters(&kFrameSetters);
+    RegisterShapeInfoServices(&kShapeInfo);
+    RegisterGeometryRowCommandServices(&kGeometryRowCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     return PassToNextHandler(node, record, parameter);
@@ -403,6 +415,8 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterCloseCommands();
     RegisterMailCommand();
     RegisterConnectionCommands();
+    RegisterGeometryRowCommands();
+    RegisterSelectionCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -2,6 +2,10 @@
 
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
+#include "formula/events/formula_engine_module.h"
+#include "sheet/model/cell_row_commands.h"
+#include "sheet/model/shape_info.h"
+#include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/connector_glue_geometry.h"
 #include "sheet/model/glue_records.h"
@@ -62,5 +66,10 @@ ErrorCode RegisterSheetModel() {
     RegisterMasterInstances();
     RegisterMasterReplay();
     RegisterSheetStyles();
+    RegisterShapeInfo();
+    RegisterGeometryRowTypes();
+    int commands = 0;
+    const CommandTableRecord* records = FormulaEngineCommandRecords(&commands);
+    SetFormulaEngineCommands(records, commands);
     return e;
 }

@@ -1,0 +1,141 @@
+// The commands with which the Formgrid window and the vertex tools change a
+// shape's Geometry rows: deleting chosen rows of a section (1205), changing
+// a row to another segment kind (1207), and the row record list that carries
+// the chosen rows. Both commands run with undo; a failed one rolls its log
+// back and clears it, so it leaves nothing to undo. After the rows change
+// the shape's frame is fitted to its geometry again through the geometry
+// code (filled in at start-up).
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+#include "sheet/cell_ref.h"
+#include "shell/command_table.h"
+
+struct SheetCursor;
+struct UndoLog;
+
+constexpr WORD kCmdDeleteGeometryRows = 1205;
+constexpr WORD kCmdChangeGeometryRow = 1207;
+
+constexpr WORD kRowRecordListType = 259;
+constexpr WORD kRowRecordHeaderSize = 37;
+constexpr WORD kRowRecordSize = 68;
+constexpr WORD kRowChangeRecordSize = 313;
+constexpr WORD kRowRecordAtEnd = 65534;
+constexpr BYTE kRowRecordChosen = 0x01;
+constexpr BYTE kRowChangeWrite = 0x02;
+constexpr WORD kNoSegmentChange = 0xFFFF;  // ChangeSegmentKind's refusal
+// Cell kinds of the records: the standard formula kinds they are written as.
+constexpr BYTE kRowCellNumber = 1;  // a length in the internal unit
+constexpr BYTE kRowCellLength = 2;
+constexpr BYTE kRowCellReference = 3;
+constexpr BYTE kRowCellWidthRatio = 5;
+constexpr BYTE kRowCellHeightRatio = 6;
+constexpr BYTE kRowCellInteger = 69;
+
+#pragma pack(push, 1)
+struct RowRecordListHeader {
+    WORD size;  // 37 + 68 per element
+    WORD sheet;
+    BYTE section;
+    DWORD words[4];
+    WORD word;
+    DWORD word2;
+    DWORD word3;
+    BYTE reserved[6];
+};
+struct RowRecordCell {
+    BYTE kind;
+    BYTE value[9];  // a unit tag and an f64
+};
+struct RowRecord {
+    WORD rowType;
+    WORD reserved1;
+    WORD row;
+    BYTE reserved2;
+    BYTE flags;
+    RowRecordCell cells[6];
+};
+// One cell of a row-change record: what to write and its operands.
+struct RowChangeCell {
+    BYTE reserved;
+    BYTE flags;
+    BYTE kind;
+    double value;  // the number, length or ratio factor
+    WORD sheet;    // of the ratio (0xFFFF the shape itself)
+    CellRef ref;   // of a reference
+    WORD integer;
+    BYTE rest[29];
+};
+struct RowChangeRecord {
+    WORD size;
+    WORD sheet;
+    BYTE section;
+    WORD row;
+    WORD rowType;
+    BYTE updateBounds;
+    RowChangeCell cells[6];
+    BYTE reserved[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(RowRecordListHeader) == kRowRecordHeaderSize);
+static_assert(offsetof(RowRecordListHeader, section) == 4 && offsetof(RowRecordListHeader, word) == 21);
+static_assert(sizeof(RowRecord) == kRowRecordSize && offsetof(RowRecord, flags) == 7);
+static_assert(offsetof(RowRecord, cells) == 8);
+static_assert(sizeof(RowChangeCell) == 50 && offsetof(RowChangeCell, kind) == 2);
+static_assert(sizeof(RowChangeRecord) == kRowChangeRecordSize);
+static_assert(offsetof(RowChangeRecord, rowType) == 7 && offsetof(RowChangeRecord, cells) == 10);
+
+// What the commands need of the geometry code, filled in at start-up. With
+// nothing registered a shape's frame cannot be refitted, and a command that
+// would need it fails with 0xFFFF (rolled back).
+struct GeometryRowCommandServices {
+    // Fits the frame of the cursor's shape to its geometry; the cursor's
+    // position is kept.
+    ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, UndoLog* undoLog);
+};
+void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services);
+// The registered refit; 0xFFFF with none.
+ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog);
+
+// The row record list: a block of type 259 (the header, then the elements).
+ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out);
+// Inserts an element at the position (65534 the end) with its cell kinds
+// preset: cells 0 and 1 the own Width and Height ratios, cells 2 and 3 those
+// too for an elliptical arc row (144), else lengths, cells 4 and 5 lengths.
+ErrorCode InsertRowRecord(BlockRef* list, const RowRecord& element, WORD position);
+ErrorCode DeleteRowRecord(BlockRef* list, WORD index);
+WORD RowRecordCount(BlockRef* list);
+// Element addresses within the list (null past the end); the next one's
+// after an element of the list.
+RowRecord* FirstRowRecord(BlockRef* list);
+RowRecord* LastRowRecord(BlockRef* list);
+RowRecord* NextRowRecord(BlockRef* list, RowRecord* element);
+void MarkRowRecords(BlockRef* list, bool on);
+
+// X = own Width * x / width and Y = own Height * y / height on the row of the
+// cursor's Geometry section; a plain length where the divisor is 0.
+ErrorCode SetRowPointRelative(SheetCursor* cursor, WORD row, double x, double y, double width, double height,
+                              UndoLog* undoLog);
+// Retypes a row (2 or later; never to the line row 138: 0xFFFF) and writes
+// the cells the record marks, as many as the new type takes; refits the
+// frame when asked.
+ErrorCode ChangeSegmentKind(SheetCursor* cursor, BYTE section, WORD row, WORD rowType, bool updateBounds,
+                            const RowChangeCell* cells, UndoLog* undoLog);
+
+// Deletes the chosen rows of a list's section. The start row (1) is moved to
+// the next vertex instead, so that the path starts there. The list's
+// elements after a deleted row follow it down. On failure the rows are put
+// back and every element is chosen again.
+ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog);
+
+WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter);  // 1205
+WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter);   // 1207
+// Registers 1205 and 1207 in the command table (start-up step 2009).
+void RegisterGeometryRowCommands();
+// The list's block type (start-up).
+void RegisterGeometryRowTypes();
