@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "app/startup/drawing_seams.h"
+#include "app/startup/model_seams.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -406,6 +407,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterGeometryRowCommandServices(&kGeometryRowCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
+    InstallModelSeams();    // the shape model's walks of documents, local points, control refits
     return PassToNextHandler(node, record, parameter);
 }
 

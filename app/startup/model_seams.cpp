@@ -1,0 +1,66 @@
+#include "app/startup/model_seams.h"
+
+#include "document/documents/document_record.h"
+#include "geometry/base/render_context.h"
+#include "geometry/shapes/frame_fit.h"
+#include "sheet/model/connection_points.h"
+#include "sheet/model/master_services.h"
+#include "sheet/sheet_cursor.h"
+
+namespace {
+
+struct StorePass {
+    DocumentStoreCallback callback;
+    void* context;
+    WORD pass;
+};
+
+// The documents' walk also calls back to take a pass back after a failure:
+// the shape model's walks have nothing to take back.
+ErrorCode EachStore(void* context, BlockRef* store, int undo) {
+    auto* p = static_cast<StorePass*>(context);
+    return undo ? 0 : p->callback(store, p->pass, p->context);
+}
+
+ErrorCode ForEachStore(DocumentRecord* document, WORD passMask, DocumentStoreCallback callback, void* context) {
+    if (!document || !document->root || !callback) return kErrNullRef;
+    const struct {
+        WORD pass;
+        WORD flags;
+    } passes[] = {{kStorePassPages, kAllPages}, {kStorePassMasters, kSheetsMasters}};
+    for (const auto& p : passes) {
+        if (!(passMask & p.pass)) continue;
+        StorePass walk{callback, context, p.pass};
+        if (ErrorCode e = ForEachDocumentSheet(document->root, p.flags, EachStore, &walk)) return e;
+    }
+    if ((passMask & kStorePassOwn) && document->styleList)
+        return callback(document->styleList, kStorePassOwn, context);
+    return 0;
+}
+
+ErrorCode SheetLocalToParent(SheetCursor* sheet, double x, double y, double* outX, double* outY) {
+    TransformRow frame{};
+    if (ErrorCode e = GetShapeXForm(sheet, &frame)) return e;
+    double out[2] = {x, y};
+    LocalToParent(frame, x, y, out);
+    *outX = out[0];
+    *outY = out[1];
+    return 0;
+}
+
+MasterServices MakeMasterServices() {
+    MasterServices s{};
+    s.ForEachDocumentStore = ForEachStore;
+    s.LocalToParent = SheetLocalToParent;
+    return s;
+}
+const MasterServices kMasterServices = MakeMasterServices();
+
+const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, nullptr};
+
+}  // namespace
+
+void InstallModelSeams() {
+    RegisterMasterServices(&kMasterServices);
+    RegisterControlPlacementServices(&kControlPlacement);
+}
