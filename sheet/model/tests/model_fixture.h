@@ -18,6 +18,7 @@
 #include "core/names/user_names.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "document/documents/document_record.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "sheet/model/change_notices.h"
 #include "sheet/model/model_services.h"
@@ -26,8 +27,11 @@
 #include "shell/action_queue.h"
 #include "shell/shell_services.h"
 
-struct DocumentRecord {
-    BlockRef* root = nullptr;     // where the user names live
+// The program's document record with what the fakes keep of each document:
+// its change list, the result of its delivery test, its windows and whether
+// its events are held back.
+struct ModelDocument : DocumentRecord {
+    ~ModelDocument() override = default;
     BlockRef* changes = nullptr;  // the change list
     int deliverTest = 0;
     int windows = 0;
@@ -46,7 +50,7 @@ struct Delivery {
 };
 
 struct FakeLater {
-    DocumentRecord docs[2];
+    ModelDocument docs[2];
     BlockRef* store = nullptr;
     std::vector<Delivery> deliveries;
     std::function<void(const Delivery&)> onDelivery;  // a window reacting to a list
@@ -65,8 +69,9 @@ inline DocumentRecord* NextDocument(DocumentRecord* previous) {
     if (!previous) return &g_later->docs[0];
     return previous == &g_later->docs[0] ? &g_later->docs[1] : nullptr;
 }
-inline BlockRef* ChangeList(DocumentRecord* d) { return d->changes; }
-inline int DeliverTest(DocumentRecord* d) { return d->deliverTest; }
+inline ModelDocument* Fake(DocumentRecord* d) { return static_cast<ModelDocument*>(d); }
+inline BlockRef* ChangeList(DocumentRecord* d) { return Fake(d)->changes; }
+inline int DeliverTest(DocumentRecord* d) { return Fake(d)->deliverTest; }
 // The one store of the first document, lent out as it is.
 inline WORD OpenObject(DocumentRecord* d, WORD type, WORD id, BlockRef** out) {
     BlockRef* s = g_later->store;
@@ -76,13 +81,13 @@ inline WORD OpenObject(DocumentRecord* d, WORD type, WORD id, BlockRef** out) {
 }
 inline void ReleaseObject(BlockRef*) {}
 inline DWORD Handle(DocumentRecord* d) { return d == &g_later->docs[0] ? 0x101 : 0x102; }
-inline bool EventsOff(DocumentRecord* d) { return d->eventsOff; }
+inline bool EventsOff(DocumentRecord* d) { return Fake(d)->eventsOff; }
 // Windows are numbered 1 to n, handed out as pointers into a table.
 inline void* NextWindow(DocumentRecord* d, void* previous) {
     static char windows[2][8];
     int doc = d == &g_later->docs[0] ? 0 : 1;
     int next = previous ? static_cast<int>(static_cast<char*>(previous) - windows[doc]) + 1 : 0;
-    return next < d->windows ? windows[doc] + next : nullptr;
+    return next < Fake(d)->windows ? windows[doc] + next : nullptr;
 }
 inline WORD SendMessage(void* window, UINT message, BlockRef* copy) {
     if (message != kChangeMessage) return 1;
@@ -180,7 +185,7 @@ protected:
         ASSERT_EQ(RegisterSheetModel(), 0);
         g_later = &later;
         later.store = store;
-        for (DocumentRecord& d : later.docs) {
+        for (ModelDocument& d : later.docs) {
             ASSERT_EQ(CreateBlock(nullptr, &d.root, recalc_test::kStoreType, kNoId, kNoIndex), 0);
             ASSERT_EQ(CreateChangeList(d.root, &d.changes), 0);
         }
@@ -195,7 +200,7 @@ protected:
         RegisterRecalcServices(nullptr);
         RegisterNameDocumentServices(nullptr);
         RegisterSheetModelServices(nullptr);
-        for (DocumentRecord& d : later.docs) {
+        for (ModelDocument& d : later.docs) {
             ReleaseBlock(&d.changes, nullptr, 0);
             DeleteBlock(d.root);
             ReleaseBlock(&d.root, nullptr, 0);
