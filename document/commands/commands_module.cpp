@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "document/commands/close_commands.h"
 #include "document/commands/mail_command.h"
+#include "document/commands/save_commands.h"
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
 
@@ -11,6 +12,7 @@ namespace {
 WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterCloseCommands();
     RegisterMailCommand();
+    RegisterSaveCommands();
     return PassToNextHandler(node, record, parameter);
 }
 
