@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "document/commands/close_commands.h"
+#include "document/commands/document_settings.h"
 #include "document/commands/mail_command.h"
 #include "document/commands/save_commands.h"
 #include "shell/handler_chain.h"
@@ -13,6 +14,7 @@ WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterCloseCommands();
     RegisterMailCommand();
     RegisterSaveCommands();
+    RegisterDocumentSettingsCommands();
     return PassToNextHandler(node, record, parameter);
 }
 
