@@ -4,6 +4,7 @@
 #include "document/commands/close_commands.h"
 #include "document/commands/document_settings.h"
 #include "document/commands/mail_command.h"
+#include "document/commands/page_navigation.h"
 #include "document/commands/save_commands.h"
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -15,6 +16,7 @@ WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterMailCommand();
     RegisterSaveCommands();
     RegisterDocumentSettingsCommands();
+    RegisterPageNavigationCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

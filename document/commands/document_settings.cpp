@@ -7,6 +7,7 @@
 #include "core/docinfo/summary_info.h"
 #include "core/store/object_store.h"
 #include "core/text/resource_loaders.h"
+#include "document/commands/command_records.h"
 #include "document/commands/commands_services.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
@@ -24,9 +25,6 @@ ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_ca
 
 const DocumentSettingsServices* g_settings = nullptr;
 
-// The command's own record in its undo unit: entries of this kind, which no
-// replay handler takes (the command undoes itself from them).
-constexpr WORD kCommandRecordEntry = kLastUndoEntryKind;
 constexpr WORD kNoticeColourTable = 2100;
 constexpr WORD kNoticeSheetRedraw = 2106;
 constexpr DWORD kRedrawHandles = 0x1000;
@@ -43,22 +41,6 @@ void SetState(void* parameter, WORD state) {
 
 void Describe(void* parameter, WORD size) {
     if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = size;
-}
-
-// The command's record in the unit: made with its size on the first call.
-BYTE* CommandRecord(ActionContext* context, WORD size, bool make) {
-    UndoUnit* unit = context->undoUnit;
-    if (!unit) return nullptr;
-    for (UndoEntry& e : unit->entries)
-        if (e.kind == kCommandRecordEntry && e.bytes.size() == size) return e.bytes.data();
-    if (!make || AppendUndoEntry(unit, kCommandRecordEntry, size)) return nullptr;
-    return unit->entries.back().bytes.data();
-}
-
-void ClearCommandRecords(ActionContext* context) {
-    if (!context->undoUnit) return;
-    for (UndoEntry& e : context->undoUnit->entries)
-        if (e.kind == kCommandRecordEntry) std::fill(e.bytes.begin(), e.bytes.end(), BYTE(0));
 }
 
 void NotifyColourTable(DocumentRecord* d) {
@@ -129,40 +111,34 @@ void TypedPassword(const ProtectParams* p, char out[kPasswordBytes + 1]) {
     out[kPasswordBytes] = 0;
 }
 
+// A shape whose selection handles depend on protection is drawn again.
+ErrorCode RedrawIfLocked(void* document, BlockRef* shape) {
+    if (g_settings->GetShapeLockBits(shape) & kLockSelectionHandles)
+        if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
+            s->NotifyChange(kNoticeSheetRedraw, static_cast<DocumentRecord*>(document)->root, shape->type, shape->id,
+                            kRedrawHandles);
+    return 0;
+}
+
+ErrorCode RedrawLockedBelow(void* document, BlockRef* at, int depth) {
+    if (depth > 32) return 0;
+    BlockRef* m = nullptr;
+    for (WORD e = OpenBlockStep(at, &m, 0, kStepFirst); !e; e = StepBlockRef(m, kStepNext)) {
+        if (m->type < kFirstSheetType || m->type > kLastSheetType) continue;
+        RedrawIfLocked(document, m);
+        RedrawLockedBelow(document, m, depth + 1);
+    }
+    if (m) ReleaseBlock(&m, nullptr, 0);
+    return 0;
+}
+
 void RedrawLockedShapes(DocumentRecord* d) {
     if (!g_settings || !g_settings->GetShapeLockBits) return;
-    ForEachPageShape(
-        d->root, false,
-        [](void* c, BlockRef* shape) -> ErrorCode {
-            if (g_settings->GetShapeLockBits(shape) & kLockSelectionHandles)
-                if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
-                    s->NotifyChange(kNoticeSheetRedraw, static_cast<DocumentRecord*>(c)->root, shape->type, shape->id,
-                                    kRedrawHandles);
-            return 0;
-        },
-        d);
-    // Masters' shapes: each master's member sheets.
+    ForEachPageShape(d->root, false, &RedrawIfLocked, d);
+    // The masters' shapes.
     ForEachDocumentSheet(
         d->root, kSheetsMasters,
-        [](void* c, BlockRef* master, int undo) -> ErrorCode {
-            if (undo) return 0;
-            std::vector<BlockRef*> stack{master};
-            while (!stack.empty()) {
-                BlockRef* at = stack.back();
-                stack.pop_back();
-                BlockRef* m = nullptr;
-                for (WORD e = OpenBlockStep(at, &m, 0, kStepFirst); !e; e = StepBlockRef(m, kStepNext)) {
-                    if (m->type < kFirstSheetType || m->type > kLastSheetType) continue;
-                    if (g_settings->GetShapeLockBits(m) & kLockSelectionHandles)
-                        if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
-                            s->NotifyChange(kNoticeSheetRedraw, static_cast<DocumentRecord*>(c)->root, m->type, m->id,
-                                            kRedrawHandles);
-                }
-                if (m) ReleaseBlock(&m, nullptr, 0);
-            }
-            return 0;
-        },
-        d);
+        [](void* c, BlockRef* master, int undo) -> ErrorCode { return undo ? 0 : RedrawLockedBelow(c, master, 0); }, d);
 }
 
 ErrorCode ApplyProtection(ActionContext* context, DocumentRecord* d, const ProtectParams* p) {
@@ -179,7 +155,7 @@ ErrorCode ApplyProtection(ActionContext* context, DocumentRecord* d, const Prote
     const bool locked = stored[0] != 0;
     if (locked && (Lowers(&present, p) || p->changePassword) && std::strcmp(typed, stored) != 0)
         return Fail(kErrWrongPassword, __LINE__);
-    auto* undo = reinterpret_cast<ProtectParams*>(CommandRecord(context, sizeof(ProtectParams), true));
+    auto* undo = reinterpret_cast<ProtectParams*>(CommandUndoRecord(context, sizeof(ProtectParams), true));
     if (context->phase == kPhaseDo && undo) {
         *undo = present;
         undo->changePassword = p->changePassword;
@@ -264,7 +240,7 @@ WORD ColorPaletteCommand(ActionContext* context, void* parameter) {
         if (!p || p->size < sizeof *p) return Fail(kErrNullPointer, __LINE__);
         ColourTableRecord present;
         if (!ReadDocumentColours(d, &present)) return Fail(kErrNullRef, __LINE__);
-        if (BYTE* undo = CommandRecord(context, sizeof(ColourTableRecord), true))
+        if (BYTE* undo = CommandUndoRecord(context, sizeof(ColourTableRecord), true))
             std::memcpy(undo, &present, sizeof present);
         ColourTableRecord next = present;
         bool differs = false;
@@ -278,7 +254,7 @@ WORD ColorPaletteCommand(ActionContext* context, void* parameter) {
         return 0;
     }
     if (context->phase == kPhaseUndo || context->phase == kPhaseRedo) {
-        BYTE* undo = CommandRecord(context, sizeof(ColourTableRecord), false);
+        BYTE* undo = CommandUndoRecord(context, sizeof(ColourTableRecord), false);
         if (!undo) return Fail(kErrNullRef, __LINE__);
         ColourTableRecord saved, present;
         std::memcpy(&saved, undo, sizeof saved);
@@ -300,7 +276,7 @@ WORD ProtectDocumentCommand(ActionContext* context, void* parameter) {
     }
     if (context->phase == kPhaseRelease || context->phase == kPhaseReleaseRedo) {
         // The previous password and the typed one go with the record.
-        ClearCommandRecords(context);
+        ClearCommandUndoRecords(context);
         if (parameter) std::memset(static_cast<ProtectParams*>(parameter)->password, 0, kPasswordBytes);
         return 0;
     }
@@ -334,7 +310,7 @@ WORD ProtectDocumentCommand(ActionContext* context, void* parameter) {
     if (p->size < sizeof *p) return Fail(kErrNullPointer, __LINE__);
     if (context->phase == kPhaseDo || context->phase == kPhaseRedo) return ApplyProtection(context, d, p);
     if (context->phase == kPhaseUndo) {
-        auto* undo = reinterpret_cast<ProtectParams*>(CommandRecord(context, sizeof(ProtectParams), false));
+        auto* undo = reinterpret_cast<ProtectParams*>(CommandUndoRecord(context, sizeof(ProtectParams), false));
         if (!undo) return Fail(kErrNullRef, __LINE__);
         WriteProtection(d, undo);
         if (undo->changePassword) {
@@ -369,8 +345,8 @@ WORD DocumentPropertiesCommand(ActionContext* context, void* parameter) {
     static_assert(kSecondPart != kFirstPart);
     DocumentPropertiesRecord saved{};
     auto load = [&]() -> bool {
-        BYTE* a = CommandRecord(context, kFirstPart, false);
-        BYTE* b = CommandRecord(context, kSecondPart, false);
+        BYTE* a = CommandUndoRecord(context, kFirstPart, false);
+        BYTE* b = CommandUndoRecord(context, kSecondPart, false);
         if (!a || !b) return false;
         std::memcpy(&saved, a, kFirstPart);
         std::memcpy(reinterpret_cast<BYTE*>(&saved) + kFirstPart, b, kSecondPart);
@@ -387,8 +363,8 @@ WORD DocumentPropertiesCommand(ActionContext* context, void* parameter) {
     if (!load()) {
         saved.size = sizeof saved;
         if (ErrorCode err = GetDocumentProperties(d, &saved)) return err;
-        BYTE* a = CommandRecord(context, kFirstPart, true);
-        BYTE* b = CommandRecord(context, kSecondPart, true);
+        BYTE* a = CommandUndoRecord(context, kFirstPart, true);
+        BYTE* b = CommandUndoRecord(context, kSecondPart, true);
         if (a && b) {
             std::memcpy(a, &saved, kFirstPart);
             std::memcpy(b, reinterpret_cast<BYTE*>(&saved) + kFirstPart, kSecondPart);
