@@ -21,6 +21,16 @@ BYTE* CommandUndoRecord(ActionContext* context, WORD size, bool make) {
     return unit->entries.back().bytes.data();
 }
 
+std::vector<BYTE>* CommandUndoBlock(ActionContext* context, bool make) {
+    UndoUnit* unit = context ? context->undoUnit : nullptr;
+    if (!unit) return nullptr;
+    for (UndoEntry& e : unit->entries)
+        if (e.kind == kCommandRecordEntry) return &e.bytes;
+    if (!make || AppendUndoEntry(unit, kCommandRecordEntry, 4)) return nullptr;
+    unit->entries.back().bytes.clear();
+    return &unit->entries.back().bytes;
+}
+
 void ClearCommandUndoRecords(ActionContext* context) {
     if (!context || !context->undoUnit) return;
     for (UndoEntry& e : context->undoUnit->entries)

@@ -4,6 +4,7 @@
 #include "document/commands/close_commands.h"
 #include "document/commands/document_settings.h"
 #include "document/commands/mail_command.h"
+#include "document/commands/page_editing.h"
 #include "document/commands/page_navigation.h"
 #include "document/commands/save_commands.h"
 #include "shell/handler_chain.h"
@@ -17,6 +18,7 @@ WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterSaveCommands();
     RegisterDocumentSettingsCommands();
     RegisterPageNavigationCommands();
+    RegisterPageEditingCommands();
     return PassToNextHandler(node, record, parameter);
 }
 
