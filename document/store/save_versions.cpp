@@ -190,24 +190,28 @@ struct PassContext {
     bool names;
 };
 
+// The ids a stored record lists in a child: no more than its count field
+// says (offset 2 for names, 4 for fonts), and for names only those a record
+// can hold (below 8192), whatever the child's length claims.
 ErrorCode ReadIds(BlockRef* record, WORD child, std::vector<WORD>* out) {
     out->clear();
+    WORD count = 0;
+    if (record->address && record->size >= 6) std::memcpy(&count, record->address + (child == kUsageNamesChild ? 2 : 4), 2);
     BlockRef* list = nullptr;
     ErrorCode err = OpenBlockById(record, &list, child, 0);
     if (err == 1) return 0;
     if (err) return err;
-    for (DWORD i = 0; list->address && i + 1 < list->size; i += 2) {
+    for (DWORD i = 0; list->address && i + 1 < list->size && out->size() < count; i += 2) {
         WORD id;
         std::memcpy(&id, list->address + i, 2);
+        if (child == kUsageNamesChild && id >= kFirstUnrecordedName) break;  // sorted: none below follow
         out->push_back(id);
     }
     Release(list);
     return 0;
 }
 
-ErrorCode UsageOfSheet(void* c, BlockRef* sheet, int undo) {
-    if (undo) return 0;
-    auto* pass = static_cast<PassContext*>(c);
+ErrorCode UsageOfSheet(PassContext* pass, BlockRef* sheet) {
     BlockRef* record = nullptr;
     ErrorCode err = GetSheetUsageRecord(sheet, &record);
     if (err) return err;
@@ -222,6 +226,28 @@ ErrorCode UsageOfSheet(void* c, BlockRef* sheet, int undo) {
         for (WORD id : ids) KeepFontEntry(pass->document->fontTable, id);
     }
     ReleaseSheetUsageRecord(&record);
+    return err;
+}
+
+// The usage pass: the walk only gathers the sheets (a reference on each, in
+// walk order), and their records are made after it, so that no list changes
+// under the walk's steps.
+ErrorCode UsagePass(PassContext* pass) {
+    std::vector<BlockRef*> sheets;
+    ErrorCode err = ForEachDocumentSheet(
+        pass->document->root, kEverySheet,
+        [](void* c, BlockRef* sheet, int undo) -> ErrorCode {
+            if (undo) return 0;
+            BlockRef* kept = nullptr;
+            ErrorCode e = DuplicateBlockRef(sheet, &kept);
+            if (!e) static_cast<std::vector<BlockRef*>*>(c)->push_back(kept);
+            return e;
+        },
+        &sheets);
+    for (BlockRef*& sheet : sheets) {
+        if (!err) err = UsageOfSheet(pass, sheet);
+        Release(sheet);
+    }
     return err;
 }
 
@@ -575,7 +601,7 @@ ErrorCode PrepareSaveCopy(DocumentRecord* document, void* /*reserved*/, DWORD ve
         ClearFontEntryFlags(document->fontTable, 0, kFontNotUsed);
     }
     pass.names = SetAllNameUseCounts(document, 0) == 0;
-    ErrorCode err = ForEachDocumentSheet(document->root, kEverySheet, &UsageOfSheet, &pass);
+    ErrorCode err = UsagePass(&pass);
     if (err) {
         KeepFontEntry(document->fontTable, 0xFFFF);
         SetAllNameUseCounts(document, 1);

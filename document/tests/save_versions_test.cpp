@@ -353,6 +353,19 @@ TEST_F(SaveVersionsTest, TheUsagePassKeepsRecordsAndRemovesUnusedNames) {
     Release(page);
 }
 
+// Kept from fuzzing: a damaged page list in which making the page's record
+// moved the walk back onto the page, again and again. The pass ends, with
+// the code of the damage.
+TEST_F(SaveVersionsTest, ADamagedPageListIsWalkedOnce) {
+    const std::string path = std::string(PLEXA_TEST_DATA) + "/usage_walk_sibling_grows.pxd";
+    ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, kOpenNoLoadAll | kOpenReadOnly), 0);
+    BlockRef* root = DocumentRootOf(store);
+    ASSERT_EQ(root->type, kDocumentRootType);
+    ASSERT_EQ(CreateDocumentObject(&root, 0, 0, false, &doc), 0);
+    const ErrorCode e = PrepareSaveCopy(doc, nullptr, kFormatCurrent, nullptr);
+    EXPECT_TRUE(e == 0 || e == kErrBadDisk) << e;
+}
+
 TEST_F(SaveVersionsTest, RowsAreConvertedForTheOlderFormat) {
     MakeDocument();
     g.rows = {
