@@ -2,7 +2,11 @@
 
 #include "core/base/errors.h"
 #include "document/commands/close_commands.h"
+#include "document/commands/document_settings.h"
 #include "document/commands/mail_command.h"
+#include "document/commands/page_editing.h"
+#include "document/commands/page_navigation.h"
+#include "document/commands/save_commands.h"
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
 
@@ -11,6 +15,10 @@ namespace {
 WORD CommandTables(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterCloseCommands();
     RegisterMailCommand();
+    RegisterSaveCommands();
+    RegisterDocumentSettingsCommands();
+    RegisterPageNavigationCommands();
+    RegisterPageEditingCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -12,6 +12,7 @@ constexpr BYTE kG = kKindGlobal10;
 // 2-byte fixed part before their characters; containers start with the
 // directory sizes given here.
 const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
+    {10, 0, 1, kA, 0, nullptr, nullptr},  // bytes: a text of the text pool
     {11, 0, 2, kA, 0, nullptr, nullptr},  // array of u16 ids
     {15, 0, 1, kA, 0, nullptr, nullptr},
     {16, 0, 1, kA, 0, nullptr, nullptr},

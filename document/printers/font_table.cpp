@@ -327,6 +327,24 @@ ErrorCode EnsureFontTableReady(DocumentRecord* document) {
     });
 }
 
+void KeepFontEntry(BlockRef* fontTable, WORD id) {
+    if (!fontTable) return;
+    if (id == 0xFFFF) {
+        ForEachEntry(fontTable, [](BlockRef* e) -> ErrorCode {
+            ClearBlockFlags(e, kFlagUnused);
+            return 0;
+        });
+        return;
+    }
+    BlockRef* e = nullptr;
+    if (OpenBlockById(fontTable, &e, id, 0) == 0) ClearBlockFlags(e, kFlagUnused);
+    ReleaseRef(e);
+}
+
+void ClearFontEntryFlags(BlockRef* fontTable, WORD id, BYTE bits) {
+    if (fontTable) ChangeFlags(fontTable, id, bits, 0);
+}
+
 ErrorCode CompactFontTable(DocumentRecord* document, BlockRef** newTable, FontIdPair** map, DWORD* count) {
     *newTable = nullptr;
     *map = nullptr;

@@ -52,6 +52,11 @@ ErrorCode MatchDocumentFonts(DocumentRecord* document, bool full);
 // Before a save: the default entry added to an empty table, every entry
 // flagged unused in the store (the save's usage pass clears what is used).
 ErrorCode EnsureFontTableReady(DocumentRecord* document);
+// The save's usage pass: a used entry loses the store's unused mark; with
+// id 0xFFFF every entry does (a pass that failed keeps every font).
+void KeepFontEntry(BlockRef* fontTable, WORD id);
+// Clears bits of the flags byte of one entry.
+void ClearFontEntryFlags(BlockRef* fontTable, WORD id, BYTE bits);
 // A new table (in the application store) holding only the used fonts under
 // new ids, and the map from old ids to new ones (MemAllocCounted; *count pairs).
 ErrorCode CompactFontTable(DocumentRecord* document, BlockRef** newTable, FontIdPair** map, DWORD* count);

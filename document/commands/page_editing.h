@@ -1,0 +1,79 @@
+// The commands that change a document's pages: delete pages (1346),
+// reorder pages (1347), the settings of apply page properties (1340) and
+// resize page (1239). Deleted pages are moved into the action's undo log
+// (its own storage) until the undo unit goes.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+
+struct ActionContext;
+struct DocumentRecord;
+
+constexpr WORD kCmdDeletePages = 1346;
+constexpr WORD kCmdReorderPages = 1347;
+constexpr WORD kCmdPageProperties = 1340;
+constexpr WORD kCmdResizePage = 1239;
+constexpr UINT kIdsBackgroundInUse = 25504;
+constexpr UINT kIdsBackgroundToForeground = 25511;
+constexpr ErrorCode kErrPageHeld = 2124;
+constexpr ErrorCode kErrPageOpenElsewhere = 512;
+constexpr WORD kSheetEvents = 0x8001;
+constexpr WORD kUndoPageSettings = 350;
+
+#pragma pack(push, 1)
+// One page-row cell of the properties record.
+struct PageCellValue {
+    BYTE present;
+    BYTE spare;
+    BYTE unit;
+    double value;  // unit 98: a 32-bit integer in its first four bytes
+};
+struct PagePropertiesRecord {
+    WORD size;  // 154
+    DWORD background;
+    DWORD nameGiven;
+    char name[32];
+    WORD backgroundPage;  // 0xFFFF none
+    DWORD newWindow;
+    double shiftX;
+    double shiftY;
+    BYTE reserved[2];
+    PageCellValue cells[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(PageCellValue) == 11);
+static_assert(sizeof(PagePropertiesRecord) == 154);
+static_assert(offsetof(PagePropertiesRecord, cells) == 66);
+
+// What these commands ask of the subsystems built later. With a function
+// missing no box is shown, and the page cells cannot be written (2100).
+struct PageEditingServices {
+    void (*ShowExclamation)(const char* text);
+    // Appends the undo entry of kind 350 for the sheet with its previous
+    // settings (the merge's document undo entries replay it).
+    ErrorCode (*AppendPageSettingsUndo)(void* undoLog, BlockRef* sheet, const PagePropertiesRecord* previous);
+    // Writes the eight page-row cells from the record with undo, in order.
+    ErrorCode (*WritePageCells)(BlockRef* sheet, const PagePropertiesRecord* record, void* undoLog);
+    // The current page and drawing units (Part of the drawing views).
+    BYTE (*CurrentPageUnit)();
+    BYTE (*CurrentDrawingUnit)();
+};
+void RegisterPageEditingServices(const PageEditingServices* services);
+
+// Scales not above 0 become 1.0 in the current units, and DrawingScaleType 0.
+void NormalizePageScales(PagePropertiesRecord* record);
+// True when taking candidate as the page's background never leads back to the page.
+bool IsBackgroundAllowed(DocumentRecord* document, WORD pageId, WORD candidate);
+// The settings of 1340: name, background flag and background page.
+ErrorCode ApplyPageSettings(DocumentRecord* document, BlockRef* page, const PagePropertiesRecord* record);
+
+WORD DeletePagesCommand(ActionContext* context, void* parameter);
+WORD ReorderPagesCommand(ActionContext* context, void* parameter);
+WORD PagePropertiesCommand(ActionContext* context, void* parameter);
+WORD ResizePageCommand(ActionContext* context, void* parameter);
+
+void RegisterPageEditingCommands();
