@@ -41,6 +41,10 @@
 #include "sheet/model/connection_points.h"
 #include "sheet/model/geometry_row_commands.h"
 #include "sheet/model/section_row_ops.h"
+#include "sheet/model/master_instances.h"
+#include "sheet/model/master_replay.h"
+#include "sheet/model/placement_setters.h"
+#include "sheet/model/sheet_styles.h"
 #include "sheet/model/selection_commands.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_edit_services.h"
@@ -337,9 +341,21 @@ GeometryModelServices MakeGeometryModel() {
 }
 const GeometryModelServices kGeometryModel = MakeGeometryModel();
 
-// What shape editing asks of the geometry: whether the spline from row 1 closes.
+// What shape editing asks of later layers: whether the spline from row 1
+// closes (geometry), and what the shape model now has itself.
 ShapeEditServices MakeShapeEditing() {
     ShapeEditServices s{};
+    // The shape model's own styles, angle placement, master rows and instances.
+    s.SetSheetStyles = [](SheetCursor* c, WORD line, WORD fill, WORD text, UndoLog* log) {
+        return SetSheetStyles(c, line, fill, text, 1, log);  // the styles take effect
+    };
+    s.SetShapeAngle = [](SheetCursor* c, double angle, UndoLog* log) -> ErrorCode {
+        ShapeXForm frame{};
+        const ErrorCode e = GetShapeXForm(c, &frame);
+        return e ? e : SetShapeAngle(c, angle, frame.width, frame.height, 0, log);
+    };
+    s.HideInheritedListRow = HideInheritedListRow;
+    s.CreateInstanceRecord = CreateInstanceRecord;
     s.IsRowCurveClosed = [](SheetCursor* c) {
         int closed = 0;
         return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
