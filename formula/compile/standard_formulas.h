@@ -81,6 +81,17 @@ struct StandardFormula {
     BlockRef* formula2;
 };
 
+// A formula of the kind on the formula's own sheet with no references, its
+// other operands zero.
+inline StandardFormula StandardFormulaOfKind(WORD kind) {
+    StandardFormula f{};
+    f.kind = kind;
+    f.sheet = kNoSheetId;
+    f.ref1 = kEmptyCellRef;
+    f.ref2 = kEmptyCellRef;
+    return f;
+}
+
 // One entry of the pattern table. The signature has one byte per token
 // (fillers skipped): 64 a number with a unit (codes 33, 48 to 85), 32 a
 // unitless number or an integer token, every other token its opcode.

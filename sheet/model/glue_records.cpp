@@ -8,6 +8,7 @@
 #include "core/store/string_block.h"
 #include "formula/compile/standard_formulas.h"
 #include "formula/recalc/standard_formula_read.h"
+#include "sheet/model/cursor_spot.h"
 #include "sheet/model/selection_blocks.h"
 #include "sheet/model/shape_cell_setters.h"
 #include "sheet/model/shape_creation.h"
@@ -22,15 +23,6 @@ constexpr SHORT kLine = 16500;  // trace lines of this file: kLine + line
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kKindRef = 3, kKindLoc = 4, kKindGlueLoc = 41, kKindMarker = 45, kKindPar = 46, kKindWalkGlue = 68;
 
-// Puts the cursor back where it stood.
-struct CursorSpot {
-    SheetCursor* c;
-    CellRef at;
-    explicit CursorSpot(SheetCursor* cursor) : c(cursor), at(CursorCellRef(cursor)) {}
-    ~CursorSpot() {
-        if (at.sheet != kNoSheetId) SeekSheetCell(c, at.sheet, at.section, at.row, at.cell);
-    }
-};
 
 bool SameRef(const CellRef& a, const CellRef& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

@@ -22,14 +22,7 @@ constexpr BYTE kUnitDrawing = 64;  // the document's default drawing unit
 constexpr WORD kGuardKind = 52;
 constexpr BYTE kS1 = kSectionSingleRows;
 
-StandardFormula Kind(WORD kind) {
-    StandardFormula f{};
-    f.kind = kind;
-    f.sheet = kNoSheetId;
-    f.ref1 = kEmptyCellRef;
-    f.ref2 = kEmptyCellRef;
-    return f;
-}
+StandardFormula Kind(WORD kind) { return StandardFormulaOfKind(kind); }
 StandardFormula Ratio(WORD kind, double k, WORD sheet) {
     StandardFormula f = Kind(kind);
     f.k = k;

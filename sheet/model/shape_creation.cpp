@@ -76,11 +76,7 @@ ErrorCode StoreUnlessGuarded(SheetCursor* c, BYTE section, WORD row, BYTE cell, 
 }
 
 StandardFormula Factor(WORD kind, double k) {
-    StandardFormula f{};
-    f.kind = kind;
-    f.sheet = kNoSheetId;
-    f.ref1 = kEmptyCellRef;
-    f.ref2 = kEmptyCellRef;
+    StandardFormula f = StandardFormulaOfKind(kind);
     f.k = k;
     return f;
 }

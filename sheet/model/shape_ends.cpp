@@ -5,6 +5,7 @@
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_standard_formula.h"
 #include "formula/values/value_record.h"
+#include "sheet/model/cursor_spot.h"
 #include "sheet/model/glue_records.h"
 #include "sheet/model/placement_setters.h"
 #include "sheet/model/section_row_ops.h"
@@ -21,24 +22,8 @@ constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kKindRef = 3, kKindMarker = 45, kKindPar = 46, kKindXfTrigger = 67, kKindWalkGlue = 68,
                kKindInteger = 69;
 
-StandardFormula Formula(WORD kind) {
-    StandardFormula f{};
-    f.kind = kind;
-    f.sheet = kNoSheetId;
-    f.ref1 = kEmptyCellRef;
-    f.ref2 = kEmptyCellRef;
-    return f;
-}
+StandardFormula Formula(WORD kind) { return StandardFormulaOfKind(kind); }
 
-// Puts the cursor back where it stood.
-struct CursorSpot {
-    SheetCursor* c;
-    CellRef at;
-    explicit CursorSpot(SheetCursor* cursor) : c(cursor), at(CursorCellRef(cursor)) {}
-    ~CursorSpot() {
-        if (at.sheet != kNoSheetId) SeekSheetCell(c, at.sheet, at.section, at.row, at.cell);
-    }
-};
 
 // A cell of the glue row as an integer, read with inheritance; false when
 // no sheet holds the row or the cell has no number.
