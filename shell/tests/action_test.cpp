@@ -102,7 +102,7 @@ protected:
         return RunAction(kPhaseDo, &props, &ctx, parameter, nullptr);
     }
 
-    DocumentRecord doc{1};
+    FakeDocument doc{1};
     HWND window = 0;
 };
 
@@ -122,7 +122,7 @@ TEST_F(ActionTest, LevelZeroBeginsWithoutAskingWindowsAndWithoutADocument) {
     EXPECT_EQ(ctx.document, &doc);
 
     // A target whose object has no document, or another document, is refused.
-    DocumentRecord other{2};
+    FakeDocument other{2};
     DWORD target[10] = {fakes::NewObject(&other, 72, 3)};
     EXPECT_EQ(BeginAction(1106, kSourceMenu, 0, target, &doc, 0, 0, nullptr, &props, &ctx), kErrNoTargetDocument);
     target[0] = 0x9999;
@@ -173,7 +173,7 @@ TEST_F(ActionTest, ElevenRecordedActionsWithMaxUndoTenDropTheOldest) {
     EXPECT_EQ(UndoRecordCount(), 10u);
     EXPECT_EQ(Phases(1107), (std::vector<WORD>{kPhaseDo, kPhaseRelease}));
     EXPECT_EQ(UndoRecordCommandId(0), 1100);
-    EXPECT_EQ(doc.dirty, 1);  // level 1 marks the document
+    EXPECT_EQ(doc.dirty, 1u);  // level 1 marks the document
 }
 
 TEST_F(ActionTest, UndoThenANewCommandDiscardsRedo) {
@@ -185,7 +185,7 @@ TEST_F(ActionTest, UndoThenANewCommandDiscardsRedo) {
     EXPECT_EQ(Phases(1107), (std::vector<WORD>{kPhaseDo, kPhaseUndo, kPhaseReleaseRedo}));
     EXPECT_EQ(UndoOrRedo(kPhaseRedo, 1), kErrNothingToUndo);
     EXPECT_EQ(UndoRecordCount(), 1u);
-    EXPECT_EQ(doc.dirty, 2);  // the run and its undo
+    EXPECT_EQ(doc.dirty, 2u);  // the run and its undo
 
     // Undo and redo of the remaining record run phases 2 and 3.
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);

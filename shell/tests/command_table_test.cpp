@@ -58,7 +58,7 @@ protected:
         fakes::S().active = window;
     }
     void TearDown() override { fakes::RemoveShellFakes(); }
-    DocumentRecord doc{1};
+    FakeDocument doc{1};
     HWND window = 0;
 };
 

@@ -114,7 +114,7 @@ TEST_F(FormulaActionsTest, AFailedOpenShowsThePathAndThePreparedText) {
 }
 
 // Targets name sheet 5 of page 2 of a document; others name nothing.
-DocumentRecord g_document{1};
+FakeDocument g_document{1};
 ObjectHandle g_page = 0, g_selection = 0;
 int g_releasedSelections = 0;
 WORD SelectTarget(const ObjectTarget* t, ObjectHandle* object, ObjectHandle* selection) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/strings.h"
+#include "document/documents/document_record.h"
 #include "shell/action.h"
 #include "shell/action_queue.h"
 #include "shell/command_table.h"
@@ -19,9 +20,13 @@
 #include "shell/shell_services.h"
 #include "shell/undo.h"
 
-struct DocumentRecord {
+// The program's document record with what the fakes keep of it: a number to
+// tell documents apart and the parts marked changed (its own `dirty` counts
+// the changes).
+struct FakeDocument : DocumentRecord {
+    explicit FakeDocument(int n) : number(n) {}
+    ~FakeDocument() override = default;
     int number;
-    int dirty = 0;
     std::vector<std::pair<WORD, WORD>> dirtyParts;
 };
 
@@ -128,7 +133,9 @@ inline void MarkDirty(DocumentRecord* d) { ++d->dirty; }
 inline void MarkWindowDirty(HWND w) {
     if (DocumentRecord* d = S().windows[w].document) ++d->dirty;
 }
-inline void MarkPart(DocumentRecord* d, WORD type, WORD index) { d->dirtyParts.emplace_back(type, index); }
+inline void MarkPart(DocumentRecord* d, WORD type, WORD index) {
+    static_cast<FakeDocument*>(d)->dirtyParts.emplace_back(type, index);
+}
 inline WORD OpenObject(DocumentRecord* d, WORD kind, WORD index, ObjectHandle* out) {
     for (auto& [h, o] : S().objects)
         if (!o.deleted && o.document == d && o.type == kind && (index == 0xFFFF || o.index == index)) {

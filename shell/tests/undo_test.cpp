@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(AppendUndoObjectRef(log, kind, object, 5), 0);
         CurrentUndoEntryBytes(log)[4] = payload;
     }
-    DocumentRecord doc{1}, doc2{2}, doc3{3};
+    FakeDocument doc{1}, doc2{2}, doc3{3};
     ObjectHandle page = 0, shape = 0;
     int argument = 7;
 };
