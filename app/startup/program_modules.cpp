@@ -396,6 +396,15 @@ void InstallCommandServices() {
 // The shape information records name pages and masters through the documents.
 const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr, WriteListString};
 
+// Connect Shapes glues a connector's nearer end through the shape model; the
+// connector drop and group refits are the drawing windows'.
+SelectionCommandServices MakeSelectionCommandServices() {
+    SelectionCommandServices s{};
+    s.GlueEndToShape = GlueNearerEndToShape;
+    return s;
+}
+const SelectionCommandServices kSelectionCommands = MakeSelectionCommandServices();
+
 // The geometry row commands refit the frame through the geometry code.
 const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};
 
@@ -421,6 +430,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterFrameCellSetters(&kFrameSetters);
     RegisterShapeInfoServices(&kShapeInfo);
     RegisterGeometryRowCommandServices(&kGeometryRowCommands);
+    RegisterSelectionCommandServices(&kSelectionCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     InstallModelSeams();    // the shape model's walks of documents, local points, control refits

@@ -246,6 +246,31 @@ ErrorCode SetWalkGlue(SheetCursor* cursor, WORD end, DWORD target, DWORD request
     return scope.Finish(e, kLine + __LINE__);
 }
 
+ErrorCode GlueNearerEndToShape(BlockRef* store, WORD connector, WORD shape, UndoLog* undoLog) {
+    if (!store) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ShapeXForm target{};
+    ErrorCode e = SeekSheet(&c, shape);
+    if (!e) e = GetShapeXForm(&c, &target);
+    if (!e) e = SeekSheet(&c, connector);
+    if (!e) {
+        const double bx = ReadCellNumber(&c, kS1, kEndpointsRow, kCellBeginX);
+        const double by = ReadCellNumber(&c, kS1, kEndpointsRow, kCellBeginY);
+        const double ex = ReadCellNumber(&c, kS1, kEndpointsRow, kCellEndX);
+        const double ey = ReadCellNumber(&c, kS1, kEndpointsRow, kCellEndY);
+        auto far2 = [&](double x, double y) { return (x - target.pinX) * (x - target.pinX) + (y - target.pinY) * (y - target.pinY); };
+        const bool begin = far2(bx, by) <= far2(ex, ey);
+        const double x = begin ? bx : ex, y = begin ? by : ey;
+        SnapResult snap{};
+        snap.part[0] = SnapPart{x, kSnapShape, shape, 0, 0, 0, x, 0};
+        snap.part[1] = SnapPart{y, kSnapShape, shape, 0, 0, 0, y, 0};
+        e = MoveShapeEnd(&c, begin ? 1 : 0, snap, undoLog);
+    }
+    ReleaseSheetCursor(&c);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
 ErrorCode GetEndTriggerSheet(SheetCursor* cursor, int begin, WORD* sheet) {
     if (!cursor || !sheet || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     *sheet = kNoSheetId;

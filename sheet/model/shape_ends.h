@@ -80,6 +80,10 @@ ErrorCode AddConnectionPointRefs(SheetCursor* cursor, WORD target, WORD* row, co
 // begin: non-zero the begin point, 0 the end point. Queues notice 2106.
 ErrorCode MoveShapeEnd(SheetCursor* cursor, int begin, const SnapResult& snap, UndoLog* undoLog);
 ErrorCode MoveShapeBySnap(SheetCursor* cursor, const SnapResult& snap, UndoLog* undoLog);
+// Glues the connector's end nearer the shape's pin to the whole shape, where
+// that end stands (Connect Shapes); the connector's glue must walk
+// (GlueType 2), as glue to a whole shape does.
+ErrorCode GlueNearerEndToShape(BlockRef* store, WORD connector, WORD shape, UndoLog* undoLog);
 
 // Triggers. end: 0 or 1 the begin, else the end; target 0xFFFF: no target.
 ErrorCode SetGlueTrigger(SheetCursor* cursor, WORD sheet, WORD end, WORD target, UndoLog* undoLog);

@@ -284,6 +284,23 @@ TEST_F(GlueTest, TwoShapesAreNeverGluedToEachOther) {
     EXPECT_EQ(+Glue(a).records[0].part, kGlueEnd);
 }
 
+TEST_F(GlueTest, ConnectingGluesTheNearerEndToTheWholeShape) {
+    // Glue to a whole shape walks around it: the connector has walking glue.
+    connector = Connector(kGlueTypeWalking);
+    ASSERT_EQ(AddSheetToGroup(store, page, connector, kAtEnd, nullptr), 0);
+    for (auto [cell, v] : {std::pair<BYTE, double>{kCellBeginX, 10}, {kCellBeginY, 10}, {kCellEndX, 0.5}, {kCellEndY, 0.5}})
+        ASSERT_EQ(SetIn(store, connector, kS1, kEndpointsRow, cell, F().Num(v, 65)), 0);
+    ASSERT_EQ(GlueNearerEndToShape(store, connector, box, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&c, connector), 0);
+    WORD end = kNoSheetId, begin = kNoSheetId;
+    ASSERT_EQ(GetEndTriggerSheet(&c, 0, &end), 0);
+    ASSERT_EQ(GetEndTriggerSheet(&c, 1, &begin), 0);
+    EXPECT_EQ(end, box);
+    EXPECT_EQ(begin, kNoSheetId);
+    ASSERT_EQ(Glue(connector).count, 1);
+    EXPECT_EQ(+Glue(connector).records[0].part, kGlueEnd);
+}
+
 TEST_F(GlueTest, AFailedMoveKeepsTheCallersEarlierChanges) {
     UndoLog log;
     ASSERT_EQ(SeekSheet(&c, connector), 0);
