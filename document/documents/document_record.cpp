@@ -234,6 +234,18 @@ BlockRef* GetDocumentSheetStore(BlockRef* ref) {
     return d ? d->styleList : nullptr;
 }
 
+WORD ReadColourTable(BlockRef* table, BYTE entries[][4], WORD max) {
+    constexpr DWORD kHeader = 4;
+    if (!table || !IsBoundRef(table) || table->size < kHeader) return 0;
+    WORD count = 0;
+    std::memcpy(&count, table->address + 2, 2);
+    const DWORD room = (table->size - kHeader) / 4;
+    if (count > room) count = static_cast<WORD>(room);
+    if (count > max) count = max;
+    std::memcpy(entries, table->address + kHeader, 4u * count);
+    return count;
+}
+
 BlockRef* MasterListOfObject(BlockRef* ref) {
     DocumentRecord* d = DocumentOfObject(ref);
     return d ? d->masterList : nullptr;

@@ -96,6 +96,10 @@ void ForEachDocument(DocumentCallback callback, void* context);
 DocumentRecord* DocumentOfObject(BlockRef* ref);
 BlockRef* GetDocumentSheetStore(BlockRef* ref);
 BlockRef* MasterListOfObject(BlockRef* ref);
+// A colour table block (a version word, a count word, then {red, green,
+// blue, flags} per colour): at most max entries, never more than the block
+// holds whatever its count word says; the number copied.
+WORD ReadColourTable(BlockRef* table, BYTE entries[][4], WORD max);
 // The document root reference a block belongs to (the store root's child
 // on the reference's chain), or null.
 BlockRef* DocumentRootOfRef(BlockRef* ref);

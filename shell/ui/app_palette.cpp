@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "core/store/array_block.h"
 #include "document/documents/document_record.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_types.h"
@@ -72,11 +71,7 @@ void InterfaceColours(std::vector<PALETTEENTRY>& out) {
 
 // The document's colour table: up to 24 entries {red, green, blue, flags}.
 WORD DocumentColours(DocumentRecord* d, BYTE (*out)[4]) {
-    if (!d || !d->colourTable) return 0;
-    const DWORD n = GetElementCount(d->colourTable);
-    const WORD count = static_cast<WORD>(n < kDocumentPaletteColours ? n : kDocumentPaletteColours);
-    if (count && ReadElements(d->colourTable, out, 0, count)) return 0;
-    return count;
+    return d ? ReadColourTable(d->colourTable, out, kDocumentPaletteColours) : 0;
 }
 
 }  // namespace

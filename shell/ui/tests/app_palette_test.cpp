@@ -6,7 +6,12 @@
 
 #include <vector>
 
+#include <cstring>
+
 #include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/document_services.h"
 #include "document/documents/document_record.h"
 #include "platform/gdi/gdi_types.h"
@@ -69,8 +74,26 @@ TEST_F(PaletteTest, EachDocumentWithAViewAddsItsColours) {
     ForgetDocumentPalette(&b);
     EXPECT_EQ(DocumentPaletteBase(&b), 48);
 
-    // The display shows more than 8 bits a pixel: colour references are RGB.
+    // The display shows more than 8 bits a pixel: colour references are RGB,
+    // from the document's colour table (its count word, not its room).
     EXPECT_EQ(GetDocumentColorRef(0, &a), RGB(0, 0, 0));
+    const WORD registered = RegisterDocumentBlockTypes();
+    ASSERT_TRUE(registered == 0 || registered == kErrTypeRegisteredTwice);
+    BlockRef* table = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &table, kColourTableType, kNoId, kNoIndex), 0);
+    const BYTE colours[3][4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};
+    ASSERT_EQ(InsertElements(table, colours, kAtEnd, 3), 0);
+    const WORD header[2] = {0x0300, 2};
+    std::memcpy(table->address, header, sizeof header);
+    a.colourTable = table;
+    EXPECT_EQ(GetDocumentColorRef(1, &a), RGB(255, 255, 255));
+    EXPECT_EQ(GetDocumentColorRef(2, &a), RGB(0, 0, 0));  // past the count: black
+    ASSERT_EQ(CreateAppPalette(), 0);
+    BYTE withTable[200][4] = {};
+    AppPaletteEntries(withTable, 200);
+    EXPECT_EQ(withTable[kInterfaceColours + 1][0], 255);
+    a.colourTable = nullptr;
+    ReleaseBlock(&table, nullptr, 0);
     g_withViews.clear();
     ASSERT_EQ(CreateAppPalette(), 0);
     EXPECT_EQ(AppPaletteEntries(entries, 200), kInterfaceColours);
