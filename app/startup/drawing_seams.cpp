@@ -4,7 +4,7 @@
 #include "document/documents/document_record.h"
 #include "render/document_colours.h"
 #include "shell/action_error.h"
-#include "sheet/model/document_sheet_services.h"
+#include "sheet/model/services/document_sheet_services.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/shape_text_services.h"

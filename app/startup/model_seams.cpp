@@ -3,8 +3,8 @@
 #include "document/documents/document_record.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/frame_fit.h"
-#include "sheet/model/connection_points.h"
-#include "sheet/model/master_services.h"
+#include "sheet/model/glue/connection_points.h"
+#include "sheet/model/masters/master_services.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

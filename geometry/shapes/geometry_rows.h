@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 #include "formula/compile/standard_formulas.h"
-#include "sheet/model/geometry_row_record.h"
+#include "sheet/model/shapes/geometry_row_record.h"
 #include "geometry/base/geom_point.h"
 #include "platform/types.h"
 #include "sheet/section_map.h"

@@ -16,8 +16,8 @@
 #include "geometry/editing/segment_commands.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_services.h"
-#include "sheet/model/shape_cell_setters.h"
-#include "sheet/model/shape_creation.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace segment_test {

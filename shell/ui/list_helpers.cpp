@@ -5,7 +5,7 @@
 #include "core/store/array_block.h"
 #include "core/text/resource_loaders.h"
 #include "platform/user/message_queue.h"
-#include "sheet/model/layers.h"
+#include "sheet/model/shapes/layers.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "document/documents/document_record.h"
 #include "document/store/file_store.h"
 #include "formula/events/event_cells.h"
-#include "sheet/model/change_notices.h"
+#include "sheet/model/structure/change_notices.h"
 #include "text/serial_dates.h"
 #include "text/units.h"
 

@@ -12,7 +12,7 @@
 #include "document/documents/document_record.h"
 #include "formula/recalc/cell_values_read.h"
 #include "formula/values/value_coerce.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"

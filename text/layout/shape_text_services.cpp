@@ -11,7 +11,7 @@
 #include "render/document_colours.h"
 #include "render/render_cache.h"
 #include "render/shape_drawing.h"
-#include "sheet/model/shape_text.h"
+#include "sheet/model/shapes/shape_text.h"
 #include "sheet/sheet_cursor.h"
 #include "text/fields/field_text.h"
 #include "text/layout/text_drawing.h"

@@ -7,8 +7,8 @@
 #include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/store_formula.h"
 #include "sheet/cell_parts.h"
-#include "sheet/model/localize_rows.h"
-#include "sheet/model/sheet_structure.h"
+#include "sheet/model/structure/localize_rows.h"
+#include "sheet/model/structure/sheet_structure.h"
 #include "sheet/row_types.h"
 #include "text/layout/text_layout_blocks.h"
 

@@ -9,7 +9,7 @@
 #include "geometry/editing/point_list_commands.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/shapes/geometry_services.h"
-#include "sheet/model/shape_edit_services.h"
+#include "sheet/model/services/shape_edit_services.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_chain.h"

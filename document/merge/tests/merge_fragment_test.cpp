@@ -8,7 +8,7 @@
 #include "document/merge/merge_shapes.h"
 #include "document/merge/merge_undo.h"
 #include "core/names/name_lists.h"
-#include "sheet/model/selection_blocks.h"
+#include "sheet/model/shapes/selection_blocks.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 
 namespace merge_test {

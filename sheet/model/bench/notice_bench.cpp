@@ -15,9 +15,9 @@
 #include "formula/recalc/bench/bench_engine.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
-#include "sheet/model/change_notices.h"
-#include "sheet/model/model_services.h"
-#include "sheet/model/sheet_model_start.h"
+#include "sheet/model/structure/change_notices.h"
+#include "sheet/model/services/model_services.h"
+#include "sheet/model/services/sheet_model_start.h"
 #include "sheet/sheet_block_types.h"
 
 struct DocumentRecord {

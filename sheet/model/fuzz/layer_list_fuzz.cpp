@@ -12,11 +12,11 @@
 #include "formula/recalc/store_formula.h"
 #include "platform/kernel/memory.h"
 #include "shell/undo.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/layers.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/shape_cells.h"
-#include "sheet/model/sheet_model_start.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/layers.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/shape_cells.h"
+#include "sheet/model/services/sheet_model_start.h"
 
 namespace {
 

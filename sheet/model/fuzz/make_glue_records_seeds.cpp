@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/model/connection_points.h"
+#include "sheet/model/glue/connection_points.h"
 
 namespace {
 

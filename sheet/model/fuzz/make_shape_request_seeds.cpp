@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sheet/model/cell_row_commands.h"
-#include "sheet/model/geometry_row_commands.h"
+#include "sheet/model/commands/cell_row_commands.h"
+#include "sheet/model/commands/geometry_row_commands.h"
 
 namespace {
 

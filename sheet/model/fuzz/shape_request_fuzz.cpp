@@ -9,14 +9,14 @@
 
 #include "formula/recalc/fuzz/fuzz_engine.h"
 #include "platform/kernel/handles.h"
-#include "sheet/model/cell_row_commands.h"
-#include "sheet/model/geometry_row_commands.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_creation.h"
-#include "sheet/model/sheet_model_start.h"
-#include "sheet/model/sheet_structure.h"
+#include "sheet/model/commands/cell_row_commands.h"
+#include "sheet/model/commands/geometry_row_commands.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/services/sheet_model_start.h"
+#include "sheet/model/structure/sheet_structure.h"
 #include "shell/undo.h"
 
 namespace {

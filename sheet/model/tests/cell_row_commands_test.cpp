@@ -1,4 +1,4 @@
-#include "sheet/model/cell_row_commands.h"
+#include "sheet/model/commands/cell_row_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include "core/store/string_block.h"
 #include "formula/recalc/cell_text.h"
 #include "platform/kernel/handles.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_creation.h"
-#include "sheet/model/shape_services.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/services/shape_services.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "shell/undo.h"
 

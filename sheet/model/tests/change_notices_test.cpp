@@ -1,4 +1,4 @@
-#include "sheet/model/change_notices.h"
+#include "sheet/model/structure/change_notices.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // shape's size (a plain length where the size cannot divide), the offset
 // behaviours, a changed handle keeping a fixed behaviour's formula, glue
 // only where the handle may glue, and the commands that run them.
-#include "sheet/model/connection_points.h"
+#include "sheet/model/glue/connection_points.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "sheet/model/glue_records.h"
-#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/glue/glue_records.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "shell/action.h"
 #include "shell/command_table.h"

@@ -9,7 +9,7 @@
 #include "formula/functions/routing_functions.h"
 #include "formula/functions/tests/function_call_fixture.h"
 #include "formula/recalc/store_standard_formula.h"
-#include "sheet/model/connector_glue_geometry.h"
+#include "sheet/model/glue/connector_glue_geometry.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "sheet/model/connector_master_source.h"
+#include "sheet/model/masters/connector_master_source.h"
 
 #include <gtest/gtest.h>
 
-#include "sheet/model/shape_services.h"
+#include "sheet/model/services/shape_services.h"
 
 namespace {
 

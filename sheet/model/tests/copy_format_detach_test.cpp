@@ -1,12 +1,12 @@
 // Giving a shape another's format (taken from the source or its master,
 // references retargeted, the text taken or emptied and its runs trimmed),
 // and detaching instances from their masters with the undo of the cut.
-#include "sheet/model/copy_shape_format.h"
-#include "sheet/model/detach_master.h"
+#include "sheet/model/shapes/copy_shape_format.h"
+#include "sheet/model/masters/detach_master.h"
 
 #include "core/names/name_lists.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

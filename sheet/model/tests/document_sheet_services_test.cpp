@@ -1,11 +1,11 @@
 // The shape model's answers to the documents, on real sheets: a new page's
 // sheet with its cells and its size written back in its units, the members
 // of a page in order, names, masters, rows read with inheritance.
-#include "sheet/model/document_sheet_services.h"
+#include "sheet/model/services/document_sheet_services.h"
 
 #include <cstring>
 
-#include "sheet/model/shape_creation.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "text/units.h"
 

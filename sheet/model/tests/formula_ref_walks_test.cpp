@@ -1,4 +1,4 @@
-#include "sheet/model/formula_ref_walks.h"
+#include "sheet/model/structure/formula_ref_walks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sheet/model/geometry_row_commands.h"
+#include "sheet/model/commands/geometry_row_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "core/store/array_block.h"
 #include "platform/kernel/handles.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_creation.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "shell/undo.h"
 

@@ -5,15 +5,15 @@
 // mark on failure; the placement setters re-applying and dropping glue.
 #include <cmath>
 
-#include "sheet/model/glue_records.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/placement_setters.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_cell_setters.h"
-#include "sheet/model/shape_creation.h"
-#include "sheet/model/shape_ends.h"
-#include "sheet/model/shape_services.h"
+#include "sheet/model/glue/glue_records.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/glue/placement_setters.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/glue/shape_ends.h"
+#include "sheet/model/services/shape_services.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

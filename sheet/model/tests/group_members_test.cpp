@@ -1,12 +1,12 @@
-#include "sheet/model/group_members.h"
+#include "sheet/model/structure/group_members.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "formula/eval/formula_sheet_links.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 

@@ -1,4 +1,4 @@
-#include "sheet/model/layers.h"
+#include "sheet/model/shapes/layers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include "core/store/string_block.h"
 #include "formula/recalc/cell_values_read.h"
 #include "platform/kernel/memory.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/shape_cells.h"
-#include "sheet/model/shape_protection.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/shape_cells.h"
+#include "sheet/model/shapes/shape_protection.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 

@@ -2,20 +2,20 @@
 // copy filter, an empty master, the replay of the group changes (kinds 1
 // and 24) and its undo, the carried page cells, the instance map kept when
 // a sheet goes, and a new sheet block made in place.
-#include "sheet/model/carry_page_cells.h"
-#include "sheet/model/master_instances.h"
-#include "sheet/model/master_replay.h"
-#include "sheet/model/master_services.h"
+#include "sheet/model/masters/carry_page_cells.h"
+#include "sheet/model/masters/master_instances.h"
+#include "sheet/model/masters/master_replay.h"
+#include "sheet/model/masters/master_services.h"
 
 #include "formula/eval/cell_entries.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/recalc/cell_values_read.h"
 #include "core/names/name_lists.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/shape_cell_setters.h"
-#include "sheet/model/shape_creation.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "sheet/sheet_block_types.h"
 

@@ -1,11 +1,11 @@
-#include "sheet/model/reference_upkeep.h"
+#include "sheet/model/structure/reference_upkeep.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "formula/eval/cell_inheritance.h"
-#include "sheet/model/formula_ref_walks.h"
+#include "sheet/model/structure/formula_ref_walks.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"
 

@@ -2,15 +2,15 @@
 // sheet owns copy nothing, a Char row is made local alone or with the whole
 // text group, a direct write copies its whole section, Members and list rows
 // follow their own rules, and a failure rolls back every entry it logged.
-#include "sheet/model/section_row_ops.h"
+#include "sheet/model/structure/section_row_ops.h"
 
 #include <functional>
 
 #include "formula/recalc/recalc_loop.h"
-#include "sheet/model/localize_rows.h"
-#include "sheet/model/shape_cell_setters.h"
-#include "sheet/model/shape_creation.h"
-#include "sheet/model/model_undo.h"
+#include "sheet/model/structure/localize_rows.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/structure/model_undo.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

@@ -1,13 +1,13 @@
-#include "sheet/model/selection_blocks.h"
+#include "sheet/model/shapes/selection_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/store/object_store.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/shape_protection.h"
-#include "sheet/model/shape_services.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/shape_protection.h"
+#include "sheet/model/services/shape_services.h"
 #include "sheet/model/tests/model_fixture.h"
 
 namespace model_test {

@@ -1,4 +1,4 @@
-#include "sheet/model/selection_commands.h"
+#include "sheet/model/commands/selection_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include "platform/kernel/handles.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
-#include "sheet/model/geometry_row_commands.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/layers.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_protection.h"
-#include "sheet/model/shape_services.h"
+#include "sheet/model/commands/geometry_row_commands.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/layers.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_protection.h"
+#include "sheet/model/services/shape_services.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "shell/undo.h"
 

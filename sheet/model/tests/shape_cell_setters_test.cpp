@@ -2,7 +2,7 @@
 // lengths where the group cannot divide or the shape keeps its size),
 // guarded cells left alone, the own-sheet form, the image cells, the pin
 // from alignment by flip, the one-dimensional transform.
-#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 
 #include <cmath>
 

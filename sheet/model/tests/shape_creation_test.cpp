@@ -2,12 +2,12 @@
 // the tolerance, a single line never is, a failed creation leaves no sheet
 // and keeps what the caller did before, the kind of a shape, and the text
 // transform of a shape without width.
-#include "sheet/model/shape_creation.h"
+#include "sheet/model/shapes/shape_creation.h"
 
 #include <cmath>
 
-#include "sheet/model/model_undo.h"
-#include "sheet/model/shape_cell_setters.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

@@ -1,4 +1,4 @@
-#include "sheet/model/shape_info.h"
+#include "sheet/model/shapes/shape_info.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
 #include "platform/kernel/handles.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_services.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/services/shape_services.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "shell/action_context.h"
 #include "shell/undo.h"
 #include "sheet/model/tests/shape_fixture.h"

@@ -1,13 +1,13 @@
-#include "sheet/model/shape_protection.h"
+#include "sheet/model/shapes/shape_protection.h"
 
 #include <gtest/gtest.h>
 
 #include "formula/compile/compiler.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/layers.h"
-#include "sheet/model/shape_cells.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/shapes/layers.h"
+#include "sheet/model/shapes/shape_cells.h"
 #include "sheet/model/tests/model_fixture.h"
 
 namespace model_test {

@@ -1,9 +1,9 @@
 // A shape's text: the master's shown until the first edit makes an own copy,
 // ranges replaced with undo (long removals included), and a replacement
 // that fails leaving the text and the undo log as they were.
-#include "sheet/model/shape_text.h"
+#include "sheet/model/shapes/shape_text.h"
 
-#include "sheet/model/model_undo.h"
+#include "sheet/model/structure/model_undo.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

@@ -1,4 +1,4 @@
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/sheet_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sheet/model/sheet_structure.h"
+#include "sheet/model/structure/sheet_structure.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 #include "formula/eval/cell_inheritance.h"
 #include "formula/eval/formula_sheet_links.h"
-#include "sheet/model/group_members.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "sheet/row_types.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/undo.h"

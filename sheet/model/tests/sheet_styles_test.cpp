@@ -2,11 +2,11 @@
 // formatting and the undo of it, the styles derived from a style (each after
 // its base, a chain that comes back on itself ending there), replacing a
 // style everywhere; and the undo of a stored sheet name.
-#include "sheet/model/sheet_styles.h"
+#include "sheet/model/masters/sheet_styles.h"
 
-#include "sheet/model/master_services.h"
-#include "sheet/model/model_undo.h"
-#include "sheet/model/sheet_names.h"
+#include "sheet/model/masters/master_services.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace model_test {

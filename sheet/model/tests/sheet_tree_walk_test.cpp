@@ -1,4 +1,4 @@
-#include "sheet/model/sheet_tree_walk.h"
+#include "sheet/model/structure/sheet_tree_walk.h"
 
 #include <gtest/gtest.h>
 

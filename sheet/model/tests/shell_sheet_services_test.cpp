@@ -1,14 +1,14 @@
 // The command layer's sheet services: a cursor on an object that an undo
 // log rolls back on, and the copy of an operand selection.
-#include "sheet/model/shell_sheet_services.h"
+#include "sheet/model/services/shell_sheet_services.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/kernel/handles.h"
-#include "sheet/model/selection_blocks.h"
-#include "sheet/model/shape_creation.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/shell_services.h"
 #include "shell/undo.h"

@@ -10,7 +10,7 @@
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
-#include "sheet/model/layers.h"
+#include "sheet/model/shapes/layers.h"
 #include "sheet/model/tests/model_fixture.h"
 #include "shell/ui/tests/fake_list.h"
 

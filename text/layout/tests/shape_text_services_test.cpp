@@ -13,7 +13,7 @@
 #include "render/drawing_model_services.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
-#include "sheet/model/shape_text.h"
+#include "sheet/model/shapes/shape_text.h"
 #include "sheet/tests/sheet_fixture.h"
 #include "text/layout/tests/layout_fixture.h"
 #include "text/layout/text_drawing.h"

@@ -1,0 +1,369 @@
+#include "sheet/model/commands/selection_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/store/object_store.h"
+#include "formula/recalc/cell_text.h"
+#include "formula/recalc/standard_formula_read.h"
+#include "formula/recalc/store_formula.h"
+#include "platform/kernel/handles.h"
+#include "sheet/model/commands/geometry_row_commands.h"
+#include "sheet/model/shapes/layers.h"
+#include "sheet/model/services/model_services.h"
+#include "sheet/model/structure/model_undo.h"
+#include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/shapes/shape_info.h"
+#include "sheet/model/shapes/shape_protection.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/undo.h"
+#include "text/units.h"
+
+namespace {
+
+constexpr SHORT kLine = 28600;
+constexpr WORD kTextBlockRow = 11;  // of section 1
+constexpr WORD kWindowKindDrawing = 5, kWindowKindText = 7;
+constexpr DWORD kDescribeRepeatable = 8;
+
+const SelectionCommandServices* g_services = nullptr;
+
+constexpr FormatDescriptorEntry kCharacterEntries[] = {
+    {kUnitNone, kSectionChar, 0, 0, 0},   {kUnitPoints, kSectionChar, 0, 7, 0}, {kUnitNone, kSectionChar, 0, 1, 0},
+    {kUnitNone, kSectionChar, 0, 3, 0},   {kUnitNone, kSectionChar, 0, 4, 0},   {kUnitNone, kSectionChar, 0, 2, 1},
+    {kUnitNone, kSectionChar, 0, 2, 2},   {kUnitNone, kSectionChar, 0, 2, 4},   {kUnitNone, kSectionChar, 0, 2, 8},
+    {kUnitNone, kSectionChar, 0, 6, 0},
+};
+constexpr FormatDescriptorEntry kParagraphEntries[] = {
+    {kUnitPoints, kSectionPara, 0, 0, 0}, {kUnitPoints, kSectionPara, 0, 1, 0}, {kUnitPoints, kSectionPara, 0, 2, 0},
+    {kUnitPoints, kSectionPara, 0, 3, 0}, {kUnitPoints, kSectionPara, 0, 4, 0}, {kUnitPoints, kSectionPara, 0, 5, 0},
+    {kUnitNone, kSectionPara, 0, 6, 0},
+};
+constexpr FormatDescriptorEntry kTextBlockEntries[] = {
+    {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 0, 0},
+    {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 1, 0},
+    {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 2, 0},
+    {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 3, 0},
+    {kUnitNone, kSectionSingleRows, kTextBlockRow, 4, 0},
+    {kUnitNone, kSectionSingleRows, kTextBlockRow, 5, 0},
+};
+
+// A top-level item of the selection.
+struct TopItem {
+    WORD sheet;
+    WORD sheetType;
+    WORD kindCode;
+    WORD lockBits;
+    DWORD flags;
+};
+
+// The top-level items in selection order; with primaryFirst the walk starts
+// at the primary item and wraps around to the ones before it.
+std::vector<TopItem> TopItems(BlockRef* selection, bool primaryFirst) {
+    std::vector<TopItem> items;
+    if (!SelectionHeaderOf(selection)) return items;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (const SelectionItem* i = SelectionItemOf(child))
+            if (i->sheetType != 0xFFFF) items.push_back({i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags});
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    if (primaryFirst) {
+        auto primary = std::find_if(items.begin(), items.end(), [](const TopItem& i) { return i.flags & kItemPrimary; });
+        if (primary != items.end()) std::rotate(items.begin(), primary, items.end());
+    }
+    return items;
+}
+
+BYTE LayerStateOf(SheetCursor* cursor) {
+    const SheetModelServices* s = SheetModel();
+    return s && s->GetLayerState ? s->GetLayerState(cursor) : kLayerStateNoLayer;
+}
+
+void SetEnabled(void* parameter, bool on) {
+    if (!parameter) return;
+    const WORD state = on ? kStateEnabled : 0;
+    std::memcpy(static_cast<BYTE*>(parameter) + offsetof(PhaseStateRecord, state), &state, sizeof state);
+}
+
+void Describe(void* parameter, WORD size, DWORD flags) {
+    if (!parameter) return;
+    auto* p = static_cast<CommandProperties*>(parameter);
+    p->parameterSize = size;
+    p->flags |= flags;
+}
+
+// The entry's value on the sheet, in the entry's unit; a bit entry 1 or 0.
+ErrorCode ReadEntry(SheetCursor* c, const FormatDescriptorEntry& d, FormatValueEntry* out) {
+    ValueRecord v;
+    InitValue(&v);
+    ErrorCode e = ReadCellValueInherited(c, d.section, d.row, d.cell, kCellValueOrSlot, &v);
+    double number = 0;
+    if (!e) {
+        ValueInUnit(&v, d.mask ? kUnitNone : d.tag);
+        number = v.number;
+    }
+    FreeValue(&v);
+    if (e) return e;
+    out->tag = d.mask ? kUnitNone : d.tag;
+    out->value = d.mask ? ((static_cast<DWORD>(number) & d.mask) ? 1 : 0) : number;
+    return 0;
+}
+
+ErrorCode WriteEntry(SheetCursor* c, const FormatDescriptorEntry& d, const FormatValueEntry& value, UndoLog* log) {
+    bool guarded = false;
+    ErrorCode e = 0;
+    GetCellFormulaKindEx(c, d.section, d.row, d.cell, &guarded, &e);
+    if (guarded) return 0;
+    if (!d.mask) return SetCellValue(c, d.section, d.row, d.cell, value.tag, value.value, log);
+    FormatValueEntry current{};
+    if ((e = ReadEntry(c, FormatDescriptorEntry{kUnitNone, d.section, d.row, d.cell, 0}, &current)) != 0) return e;
+    DWORD bits = static_cast<DWORD>(current.value);
+    bits = value.value != 0 ? bits | d.mask : bits & ~DWORD(d.mask);
+    return SetCellValue(c, d.section, d.row, d.cell, kUnitNone, static_cast<double>(bits), log);
+}
+
+}  // namespace
+
+const FormatDescriptor kCharacterFormat = {kCharacterEntries, 10, kCharacterBlockSize};
+const FormatDescriptor kParagraphFormat = {kParagraphEntries, 7, kParagraphBlockSize};
+const FormatDescriptor kTextBlockFormat = {kTextBlockEntries, 6, kTextBlockBlockSize};
+
+void RegisterSelectionCommandServices(const SelectionCommandServices* services) { g_services = services; }
+
+ErrorCode ForEachSelectedShape(BlockRef* selection, SelectedShapeCallback callback, void* argument) {
+    BlockRef* store = SelectionStore(selection);
+    if (!store || !callback) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = 0;
+    for (const TopItem& i : TopItems(selection, false)) {
+        if (i.sheetType == kSheetGuide || i.sheetType == kSheetForeign) continue;
+        if ((e = SeekSheet(&c, i.sheet)) == 0) e = callback(&c, argument);
+        if (e) break;
+    }
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& descriptor, BYTE* block, size_t length,
+                                 bool reading, UndoLog* undoLog, bool* skipped) {
+    if (skipped) *skipped = false;
+    WORD size = 0;
+    if (block && length >= sizeof size) std::memcpy(&size, block, sizeof size);
+    if (!block || length < descriptor.blockSize || size < descriptor.blockSize)
+        return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    BlockRef* store = SelectionStore(selection);
+    if (!store) return 0;
+    auto entryAt = [&](WORD i) { return block + kFormatBlockHeaderSize + DWORD(i) * sizeof(FormatValueEntry); };
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = 0;
+    bool first = true;
+    for (const TopItem& item : TopItems(selection, true)) {
+        if (item.flags & kItemOpenedGroup) continue;
+        if (item.sheetType == kSheetGuide || item.sheetType == kSheetPage) continue;
+        if (!reading && (item.lockBits & kLockFormat)) {
+            if (skipped) *skipped = true;
+            continue;
+        }
+        if ((e = SeekSheet(&c, item.sheet)) != 0) break;
+        if (!reading && ((GetShapeLockBits(&c) & kLockFormat) || (LayerStateOf(&c) & kLayerStateLocked))) {
+            if (skipped) *skipped = true;
+            continue;
+        }
+        for (WORD i = 0; i < descriptor.count && !e; ++i) {
+            FormatValueEntry entry;
+            std::memcpy(&entry, entryAt(i), sizeof entry);
+            if (!reading) {
+                if (entry.flags & kFormatApply) e = WriteEntry(&c, descriptor.entries[i], entry, undoLog);
+                continue;
+            }
+            FormatValueEntry read = entry;
+            if (ReadEntry(&c, descriptor.entries[i], &read) != 0) continue;  // a cell the sheet lacks
+            if (first) {
+                read.flags = static_cast<BYTE>(entry.flags & ~kFormatMixed);
+                std::memcpy(entryAt(i), &read, sizeof read);
+            } else if (read.tag != entry.tag || std::memcmp(&read.value, &entry.value, sizeof read.value) != 0) {
+                entry.flags |= kFormatMixed;
+                std::memcpy(entryAt(i), &entry, sizeof entry);
+            }
+        }
+        if (e) break;
+        first = false;
+    }
+    ReleaseSheetCursor(&c);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD RunSelectionCommand(ActionContext* context, void* parameter, const FormatDescriptor& descriptor) {
+    switch (context->phase) {
+    case kPhaseDescribe: Describe(parameter, descriptor.blockSize, 0); return 0;
+    case kPhaseUndo: {
+        BlockRef* store = SelectionStore(ActionSelection(context));
+        if (store && context->undoUnit) {
+            SheetCursor c;
+            InitSheetCursor(&c, store, 0);
+            RollBackToMark(context->undoUnit, 0, &c);
+            ReleaseSheetCursor(&c);
+        }
+        return 0;
+    }
+    case kPhaseDo:
+    case kPhaseRedo:
+    case kPhaseOperand: {
+        BlockRef* selection = ActionSelection(context);
+        if (!selection) return 0;
+        UndoLog* log = context->phase == kPhaseOperand ? nullptr : context->undoUnit;
+        const int mark = UndoMarkOf(log);
+        bool skipped = false;
+        WORD size = 0;
+        if (parameter) std::memcpy(&size, parameter, sizeof size);
+        ErrorCode e = ApplyFormatToSelection(selection, descriptor, static_cast<BYTE*>(parameter), size, false, log,
+                                             &skipped);
+        if (e && log) {
+            SheetCursor c;
+            InitSheetCursor(&c, SelectionStore(selection), 0);
+            RollBackToMark(log, mark, &c);
+            ReleaseSheetCursor(&c);
+        }
+        if (!e && skipped) PostLockedShapesWarning();
+        return e;
+    }
+    default: return 0;
+    }
+}
+
+WORD FormatCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    const FormatDescriptor& descriptor = context->commandId == kCmdParagraphFormat   ? kParagraphFormat
+                                         : context->commandId == kCmdTextBlockFormat ? kTextBlockFormat
+                                                                                     : kCharacterFormat;
+    if (context->phase == kPhaseEnable) {
+        const WindowRecordServices* w = WindowRecords();
+        const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
+        const bool emptyText = g_services && g_services->HasEmptyTextSelection &&
+                               g_services->HasEmptyTextSelection(context->commandWindow);
+        SetEnabled(parameter, (kind == kWindowKindDrawing || kind == kWindowKindText) && !emptyText);
+        return 0;
+    }
+    return RunSelectionCommand(context, parameter, descriptor);
+}
+
+BlockRef* ActionSelection(const ActionContext* context) {
+    if (!context || !context->operand) return nullptr;
+    auto* selection = static_cast<BlockRef*>(Handle32ToAddress(context->operand));
+    return SelectionHeaderOf(selection) ? selection : nullptr;
+}
+
+bool CanConnectSelection(BlockRef* selection) {
+    const std::vector<TopItem> items = TopItems(selection, false);
+    if (items.size() < 2) return false;
+    int twoD = 0, oneD = 0;
+    for (const TopItem& i : items) {
+        if (i.kindCode >= 5 && i.kindCode <= 15 && (i.kindCode & 1)) ++twoD;
+        if (i.kindCode >= 4 && i.kindCode <= 14 && !(i.kindCode & 1)) ++oneD;
+    }
+    return twoD >= 2 || (twoD >= 1 && oneD >= 1);
+}
+
+WORD ConnectShapesCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    BlockRef* selection = ActionSelection(context);
+    BlockRef* store = SelectionStore(selection);
+    switch (context->phase) {
+    case kPhaseEnable: SetEnabled(parameter, CanConnectSelection(selection)); return 0;
+    case kPhaseDescribe: Describe(parameter, 6, kDescribeRepeatable); return 0;
+    case kPhaseUndo:
+    case kPhaseDo:
+    case kPhaseRedo: break;
+    default: return 0;
+    }
+    if (!store) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    UndoLog* log = context->undoUnit;
+    ErrorCode e = 0;
+    if (context->phase == kPhaseUndo) {
+        RollBackToMark(log, 0, &c);
+        ReleaseSheetCursor(&c);
+        return 0;
+    }
+    const int mark = UndoMarkOf(log);
+    bool havePrevious = false;
+    TopItem previous{};
+    for (const TopItem& item : TopItems(selection, false)) {
+        if ((e = SeekSheet(&c, item.sheet)) != 0) break;
+        if (!(LayerStateOf(&c) & kLayerStateGlue)) continue;  // a layer that takes no glue
+        if (havePrevious) {
+            const bool a2 = previous.kindCode & 1, b2 = item.kindCode & 1;
+            if (a2 && b2) {
+                e = g_services && g_services->DropConnector ? g_services->DropConnector(context, previous.sheet, item.sheet)
+                                                            : kErrNullRef;
+            } else if (a2 != b2) {
+                const WORD connector = a2 ? item.sheet : previous.sheet, shape = a2 ? previous.sheet : item.sheet;
+                e = g_services && g_services->GlueEndToShape ? g_services->GlueEndToShape(store, connector, shape, log)
+                                                             : kErrNullRef;
+            }
+            if (e) break;
+        }
+        previous = item;
+        havePrevious = true;
+    }
+    if (e) RollBackToMark(log, mark, &c);
+    ReleaseSheetCursor(&c);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD UpdateAlignmentBoxCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    BlockRef* selection = ActionSelection(context);
+    BlockRef* store = SelectionStore(selection);
+    const WORD phase = context->phase;
+    if ((phase != kPhaseDo && phase != kPhaseRedo && phase != kPhaseUndo) || !store) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    UndoLog* log = context->undoUnit;
+    if (phase == kPhaseUndo) {
+        RollBackToMark(log, 0, &c);
+        ReleaseSheetCursor(&c);
+        return 0;
+    }
+    const int mark = UndoMarkOf(log);
+    bool skipped = false;
+    ErrorCode e = 0;
+    for (const TopItem& item : TopItems(selection, false)) {
+        if (item.flags & kItemOpenedGroup) continue;
+        if ((item.lockBits & (kLockWidth | kLockHeight)) == (kLockWidth | kLockHeight) || (item.lockBits & kLockCalcWH)) {
+            skipped = true;
+            continue;
+        }
+        if (item.sheetType != kSheetShape && item.sheetType != kSheetGroup) continue;
+        if ((e = SeekSheet(&c, item.sheet)) != 0) break;
+        e = RemoveAlignmentRow(&c, log);
+        if (!e) e = SeekSheet(&c, item.sheet);
+        if (!e && item.sheetType == kSheetShape) e = RefitShapeFrame(&c, log);
+        if (!e && item.sheetType == kSheetGroup)
+            e = g_services && g_services->UpdateGroupShape ? g_services->UpdateGroupShape(&c, log) : kErrNullRef;
+        if (e) break;
+    }
+    if (e) RollBackToMark(log, mark, &c);
+    ReleaseSheetCursor(&c);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    if (skipped && phase == kPhaseDo) PostLockedShapesWarning();
+    return 0;
+}
+
+void RegisterSelectionCommands() {
+    static const CommandTableRecord kRecords[] = {
+        {kCmdConnectShapes, &ConnectShapesCommand}, {kCmdUpdateAlignmentBox, &UpdateAlignmentBoxCommand},
+        {kCmdCharacterFormat, &FormatCommand},      {kCmdParagraphFormat, &FormatCommand},
+        {kCmdTextBlockFormat, &FormatCommand},      {kCmdToolbarCharacter1, &FormatCommand},
+        {kCmdToolbarCharacter2, &FormatCommand},    {kCmdToolbarCharacter3, &FormatCommand},
+        {kCmdSpecialSettings, &SpecialSettingsCommand},
+    };
+    RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
+}

@@ -1,0 +1,32 @@
+#include "sheet/model/shapes/shape_cells.h"
+
+#include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/standard_formula_read.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/values/tokens.h"
+#include "sheet/model/structure/sheet_structure.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+
+ErrorCode SetCellConstant(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, const ValueRecord& value,
+                          UndoLog* undoLog) {
+    BYTE formula[32];
+    if (GetEmittedSize(&value) + 1u > sizeof formula) return ReportError(kErrBadArgument, nullptr, 15000 + __LINE__);
+    *ValueToToken(&value, formula) = kTokEnd;
+    return SetCellFormula(cursor, section, row, cell, formula, undoLog);
+}
+
+ErrorCode SetCellBoolean(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, bool value, UndoLog* undoLog) {
+    ValueRecord v;
+    InitValue(&v);
+    SetBooleanValue(&v, value);
+    return SetCellConstant(cursor, section, row, cell, v, undoLog);
+}
+
+ErrorCode EnsureSingleRow(SheetCursor* cursor, WORD row, WORD rowType, UndoLog* undoLog) {
+    const WORD sheet = cursor->sheet;
+    ErrorCode e = GetRowWithInheritance(cursor, kSectionSingleRows, row, nullptr, 0, nullptr, nullptr);
+    if (e == kErrNoElement) e = InsertRows(cursor, kSectionSingleRows, rowType, row, kNoId, nullptr, undoLog);
+    if (!e) e = SeekSheet(cursor, sheet);
+    return e;
+}
