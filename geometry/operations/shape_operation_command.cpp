@@ -1,6 +1,6 @@
 #include "geometry/operations/shape_operation_command.h"
 
-#include <cstdio>
+#include <string>
 
 #include "core/store/block_walk.h"
 #include "core/text/resource_loaders.h"
@@ -39,10 +39,12 @@ ErrorCode LoadText(UINT id, char (&buffer)[kTextSize]) {
 
 // The message of the dialog with the running count (the assembling text
 // goes through the same formatting and has nothing to fill).
+// The text comes from a string table (an edition library may supply it), so
+// it is never used as a format: its "%d" is replaced by the count as text.
 void ShowProgress(const char* format, int count) {
-    char text[kTextSize + 16];
-    std::snprintf(text, sizeof text, format, count);
-    SetAbortPumpText(text);
+    std::string text = format;
+    if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    SetAbortPumpText(text.c_str());
 }
 
 // A selection item of a shape that the command takes: a shape's item whose

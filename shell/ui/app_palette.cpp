@@ -33,11 +33,15 @@ const PaletteDocumentServices* g_views = nullptr;
 
 PALETTEENTRY Entry(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c), 0}; }
 
+// The display's depth does not change while the program runs: read once.
 bool ScreenIsRgb() {
-    HDC screen = GetDC(0);
-    const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
-    if (screen) ReleaseDC(0, screen);
-    return bits > kMaxRgbBits;
+    static const bool rgb = [] {
+        HDC screen = GetDC(0);
+        const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
+        if (screen) ReleaseDC(0, screen);
+        return bits > kMaxRgbBits;
+    }();
+    return rgb;
 }
 
 // The interface's 48 colours, as the palette's first entries.
