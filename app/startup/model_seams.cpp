@@ -3,6 +3,9 @@
 #include "document/documents/document_record.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/frame_fit.h"
+#include "render/shape_extents.h"
+#include "sheet/model/commands/behavior_settings.h"
+#include "sheet/model/commands/distribute_shapes.h"
 #include "sheet/model/glue/connection_points.h"
 #include "sheet/model/masters/master_services.h"
 #include "sheet/sheet_cursor.h"
@@ -57,10 +60,25 @@ MasterServices MakeMasterServices() {
 const MasterServices kMasterServices = MakeMasterServices();
 
 const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, nullptr};
+const BehaviorServices kBehavior = {MakeShapeOneDimensional, MakeShapeTwoDimensional};
+
+ErrorCode ShapeExtentsIn(BlockRef* store, WORD stop, WORD sheet, double* left, double* bottom, double* right,
+                         double* top) {
+    ExtentRect r{};
+    if (ErrorCode e = GetShapeExtents(store, stop, &r, sheet)) return e;
+    *left = r.xmin;
+    *bottom = r.ymin;
+    *right = r.xmax;
+    *top = r.ymax;
+    return 0;
+}
+const DistributeServices kDistribute = {ShapeExtentsIn};
 
 }  // namespace
 
 void InstallModelSeams() {
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
+    RegisterBehaviorServices(&kBehavior);
+    RegisterDistributeServices(&kDistribute);
 }

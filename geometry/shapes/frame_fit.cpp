@@ -9,6 +9,7 @@
 #include "formula/recalc/standard_formula_read.h"
 #include "geometry/shapes/geom_shape.h"
 #include "geometry/base/render_context.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -521,5 +522,50 @@ ErrorCode MakeShapeTwoDimensional(SheetCursor* cursor, UndoLog* undoLog) {
             e = Set(&FrameCellSetters::DeleteSingleRow, 77, cursor, kFrameAlignmentRow, undoLog);
     }
     if (e) return e;
+    return recalc.On();
+}
+
+ErrorCode MakeShapeOneDimensional(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + 80);
+    const WORD sheet = cursor->sheet;
+    BYTE row[1];
+    if (ReadSingleRow(cursor, kFrameEndpointsRow, row, sizeof row) == 0) return kErrNoElement;
+    // The rows of the first Geometry section, and whether there is a second.
+    const bool more = SeekSheetCell(cursor, sheet, BYTE(kFirstGeometrySection + 1), kNoRow, kNoCell) == 0;
+    const WORD rows = SeekSheetCell(cursor, sheet, kFirstGeometrySection, kNoRow, kNoCell) == 0 ? CountRows(cursor) : 0;
+    ErrorCode e = SeekSheet(cursor, sheet);
+    RecalcOffScope recalc;
+    TransformRow x;
+    if (!e) e = GetShapeXForm(cursor, &x);
+    if (!e && ReadSingleRow(cursor, kFrameAlignmentRow, row, sizeof row) == 0)
+        e = Set(&FrameCellSetters::DeleteSingleRow, 81, cursor, kFrameAlignmentRow, undoLog);
+    if (!e && (e = AddEndpointsRow(cursor, undoLog)) != 0) ReportError(e, nullptr, kLine + 82);
+    if (!e) e = SeekSheet(cursor, sheet);
+    if (e) return e;
+    if (rows == 3 && !more) {
+        // The section's own row, its start and one segment: the ends go on the segment.
+        e = PlaceOneDShapeOnLine(cursor, 0, undoLog);
+    } else if (rows > 0) {
+        e = FitOneDShapeToGeometry(cursor, 0, undoLog);
+    } else {
+        // No geometry: the middles of the left and right sides.
+        const CGeomPoint b = ToParent(x, 0, x.Height.value / 2);
+        const CGeomPoint en = ToParent(x, x.Width.value, x.Height.value / 2);
+        const BYTE s1 = kSectionSingleRows;
+        e = Set(&FrameCellSetters::SetHorizontalCell, 83, cursor, s1, kFrameEndpointsRow, BYTE{0}, b.x, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetVerticalCell, 84, cursor, s1, kFrameEndpointsRow, BYTE{1}, b.y, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetHorizontalCell, 85, cursor, s1, kFrameEndpointsRow, BYTE{2}, en.x, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetVerticalCell, 86, cursor, s1, kFrameEndpointsRow, BYTE{3}, en.y, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetOneDWidthFormula, 87, cursor, undoLog);
+        if (!e)
+            e = Set(&FrameCellSetters::SetCellLength, 88, cursor, s1, kFrameTransformRow, BYTE{3}, x.Height.value,
+                    undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetOneDAngleFormula, 89, cursor, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetOneDPinXFormula, 90, cursor, undoLog);
+        if (!e) e = Set(&FrameCellSetters::SetOneDPinYFormula, 91, cursor, undoLog);
+    }
+    const ErrorCode back = SeekSheet(cursor, sheet);
+    if (e) return e;
+    if (back) return ReportError(back, nullptr, kLine + 92);
     return recalc.On();
 }

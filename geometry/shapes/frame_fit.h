@@ -90,5 +90,9 @@ ErrorCode PlaceOneDShape(SheetCursor* cursor, double bx, double by, double ex, d
 ErrorCode PlaceOneDShapeOnLine(SheetCursor* cursor, INT reversed, UndoLog* undoLog);
 // 1 (nothing changed) for a shape without the endpoints row.
 ErrorCode MakeShapeTwoDimensional(SheetCursor* cursor, UndoLog* undoLog);
+// The other way: the ends on the shape's only segment, across its
+// geometry's box, or without geometry at the middles of its left and right
+// sides, the transform then following them; 1 when it has the endpoints row.
+ErrorCode MakeShapeOneDimensional(SheetCursor* cursor, UndoLog* undoLog);
 
 void ExtendExtents(double x, double y, CGeomRect* extents);

@@ -354,6 +354,35 @@ TEST_F(FrameFit, MakeTwoDimensionalFramesTheGeometryInTheParent) {
     EXPECT_EQ(Find("Delete")->row, kFrameEndpointsRow);
 }
 
+TEST_F(FrameFit, MakeOneDimensionalPlacesTheEndsOnTheSidesOrTheSegment) {
+    // A rectangle without geometry: its ends at the middles of its left and
+    // right sides, the transform then following them.
+    Frame({3, 2, 2, 1, 1, 0.5, 0});
+    EXPECT_EQ(MakeShapeOneDimensional(&shape, nullptr), 0);
+    EXPECT_NEAR(Find("H", 0, kFrameEndpointsRow)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("V", 1, kFrameEndpointsRow)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("H", 2, kFrameEndpointsRow)->value, 4, 1e-12);
+    EXPECT_NEAR(Find("V", 3, kFrameEndpointsRow)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("Length", 3, 1)->value, 1, 1e-12);
+    for (const char* f : {"OneDWidth", "OneDPinX", "OneDPinY", "OneDAngle"}) EXPECT_NE(Find(f), nullptr) << f;
+    // Once it has the endpoints row nothing more changes.
+    g_writes.clear();
+    EXPECT_EQ(MakeShapeOneDimensional(&shape, nullptr), kErrNoElement);
+    EXPECT_TRUE(g_writes.empty());
+}
+
+TEST_F(FrameFit, MakeOneDimensionalPutsTheEndsOnASingleSegment) {
+    Frame({1, 1, 2, 2, 1, 1, 0});
+    Line({{0, 0}, {2, 2}});
+    EXPECT_EQ(MakeShapeOneDimensional(&shape, nullptr), 0);
+    // The segment from local (0, 0) to (2, 2) is (0, 0) to (2, 2) in the
+    // parent: the new row's begin already holds (0, 0), the end is written.
+    EXPECT_EQ(Find("H", 0, kFrameEndpointsRow), nullptr);
+    ASSERT_NE(Find("H", 2, kFrameEndpointsRow), nullptr);
+    EXPECT_NEAR(Find("H", 2, kFrameEndpointsRow)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("V", 3, kFrameEndpointsRow)->value, 2, 1e-12);
+}
+
 TEST_F(FrameFit, FailuresSwitchRecalculationBackOn) {
     RegisterFrameCellSetters(nullptr);
     Frame({0.5, 0.5, 1, 1, 0.5, 0.5, 0});

@@ -9,6 +9,9 @@
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_formula.h"
 #include "platform/kernel/handles.h"
+#include "sheet/model/commands/behavior_settings.h"
+#include "sheet/model/commands/distribute_shapes.h"
+#include "sheet/model/commands/flip_commands.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/shapes/layers.h"
 #include "sheet/model/services/model_services.h"
@@ -52,48 +55,9 @@ constexpr FormatDescriptorEntry kTextBlockEntries[] = {
     {kUnitNone, kSectionSingleRows, kTextBlockRow, 5, 0},
 };
 
-// A top-level item of the selection.
-struct TopItem {
-    WORD sheet;
-    WORD sheetType;
-    WORD kindCode;
-    WORD lockBits;
-    DWORD flags;
-};
-
-// The top-level items in selection order; with primaryFirst the walk starts
-// at the primary item and wraps around to the ones before it.
-std::vector<TopItem> TopItems(BlockRef* selection, bool primaryFirst) {
-    std::vector<TopItem> items;
-    if (!SelectionHeaderOf(selection)) return items;
-    BlockRef* child = nullptr;
-    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-        if (const SelectionItem* i = SelectionItemOf(child))
-            if (i->sheetType != 0xFFFF) items.push_back({i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags});
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    if (primaryFirst) {
-        auto primary = std::find_if(items.begin(), items.end(), [](const TopItem& i) { return i.flags & kItemPrimary; });
-        if (primary != items.end()) std::rotate(items.begin(), primary, items.end());
-    }
-    return items;
-}
-
 BYTE LayerStateOf(SheetCursor* cursor) {
     const SheetModelServices* s = SheetModel();
     return s && s->GetLayerState ? s->GetLayerState(cursor) : kLayerStateNoLayer;
-}
-
-void SetEnabled(void* parameter, bool on) {
-    if (!parameter) return;
-    const WORD state = on ? kStateEnabled : 0;
-    std::memcpy(static_cast<BYTE*>(parameter) + offsetof(PhaseStateRecord, state), &state, sizeof state);
-}
-
-void Describe(void* parameter, WORD size, DWORD flags) {
-    if (!parameter) return;
-    auto* p = static_cast<CommandProperties*>(parameter);
-    p->parameterSize = size;
-    p->flags |= flags;
 }
 
 // The entry's value on the sheet, in the entry's unit; a bit entry 1 or 0.
@@ -134,13 +98,50 @@ const FormatDescriptor kTextBlockFormat = {kTextBlockEntries, 6, kTextBlockBlock
 
 void RegisterSelectionCommandServices(const SelectionCommandServices* services) { g_services = services; }
 
+std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primaryFirst) {
+    std::vector<SelectionTopItem> items;
+    if (!SelectionHeaderOf(selection)) return items;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (const SelectionItem* i = SelectionItemOf(child))
+            if (i->sheetType != 0xFFFF) items.push_back({i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags});
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    if (primaryFirst) {
+        auto primary = std::find_if(items.begin(), items.end(), [](const SelectionTopItem& i) { return i.flags & kItemPrimary; });
+        if (primary != items.end()) std::rotate(items.begin(), primary, items.end());
+    }
+    return items;
+}
+
+void SetCommandEnabled(void* parameter, bool on) {
+    if (!parameter) return;
+    const WORD state = on ? kStateEnabled : 0;
+    std::memcpy(static_cast<BYTE*>(parameter) + offsetof(PhaseStateRecord, state), &state, sizeof state);
+}
+
+void DescribeCommand(void* parameter, WORD size, DWORD flags) {
+    if (!parameter) return;
+    auto* p = static_cast<CommandProperties*>(parameter);
+    p->parameterSize = size;
+    p->flags |= flags;
+}
+
+void RollBackSelectionAction(ActionContext* context, int mark) {
+    BlockRef* store = SelectionStore(ActionSelection(context));
+    if (!store || !context->undoUnit) return;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    RollBackToMark(context->undoUnit, mark, &c);
+    ReleaseSheetCursor(&c);
+}
+
 ErrorCode ForEachSelectedShape(BlockRef* selection, SelectedShapeCallback callback, void* argument) {
     BlockRef* store = SelectionStore(selection);
     if (!store || !callback) return 0;
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     ErrorCode e = 0;
-    for (const TopItem& i : TopItems(selection, false)) {
+    for (const SelectionTopItem& i : SelectionTopItems(selection, false)) {
         if (i.sheetType == kSheetGuide || i.sheetType == kSheetForeign) continue;
         if ((e = SeekSheet(&c, i.sheet)) == 0) e = callback(&c, argument);
         if (e) break;
@@ -163,7 +164,7 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
     InitSheetCursor(&c, store, 0);
     ErrorCode e = 0;
     bool first = true;
-    for (const TopItem& item : TopItems(selection, true)) {
+    for (const SelectionTopItem& item : SelectionTopItems(selection, true)) {
         if (item.flags & kItemOpenedGroup) continue;
         if (item.sheetType == kSheetGuide || item.sheetType == kSheetPage) continue;
         if (!reading && (item.lockBits & kLockFormat)) {
@@ -201,17 +202,8 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
 
 WORD RunSelectionCommand(ActionContext* context, void* parameter, const FormatDescriptor& descriptor) {
     switch (context->phase) {
-    case kPhaseDescribe: Describe(parameter, descriptor.blockSize, 0); return 0;
-    case kPhaseUndo: {
-        BlockRef* store = SelectionStore(ActionSelection(context));
-        if (store && context->undoUnit) {
-            SheetCursor c;
-            InitSheetCursor(&c, store, 0);
-            RollBackToMark(context->undoUnit, 0, &c);
-            ReleaseSheetCursor(&c);
-        }
-        return 0;
-    }
+    case kPhaseDescribe: DescribeCommand(parameter, descriptor.blockSize, 0); return 0;
+    case kPhaseUndo: RollBackSelectionAction(context, 0); return 0;
     case kPhaseDo:
     case kPhaseRedo:
     case kPhaseOperand: {
@@ -247,7 +239,7 @@ WORD FormatCommand(ActionContext* context, void* parameter) {
         const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
         const bool emptyText = g_services && g_services->HasEmptyTextSelection &&
                                g_services->HasEmptyTextSelection(context->commandWindow);
-        SetEnabled(parameter, (kind == kWindowKindDrawing || kind == kWindowKindText) && !emptyText);
+        SetCommandEnabled(parameter, (kind == kWindowKindDrawing || kind == kWindowKindText) && !emptyText);
         return 0;
     }
     return RunSelectionCommand(context, parameter, descriptor);
@@ -260,10 +252,10 @@ BlockRef* ActionSelection(const ActionContext* context) {
 }
 
 bool CanConnectSelection(BlockRef* selection) {
-    const std::vector<TopItem> items = TopItems(selection, false);
+    const std::vector<SelectionTopItem> items = SelectionTopItems(selection, false);
     if (items.size() < 2) return false;
     int twoD = 0, oneD = 0;
-    for (const TopItem& i : items) {
+    for (const SelectionTopItem& i : items) {
         if (i.kindCode >= 5 && i.kindCode <= 15 && (i.kindCode & 1)) ++twoD;
         if (i.kindCode >= 4 && i.kindCode <= 14 && !(i.kindCode & 1)) ++oneD;
     }
@@ -275,8 +267,8 @@ WORD ConnectShapesCommand(ActionContext* context, void* parameter) {
     BlockRef* selection = ActionSelection(context);
     BlockRef* store = SelectionStore(selection);
     switch (context->phase) {
-    case kPhaseEnable: SetEnabled(parameter, CanConnectSelection(selection)); return 0;
-    case kPhaseDescribe: Describe(parameter, 6, kDescribeRepeatable); return 0;
+    case kPhaseEnable: SetCommandEnabled(parameter, CanConnectSelection(selection)); return 0;
+    case kPhaseDescribe: DescribeCommand(parameter, 6, kDescribeRepeatable); return 0;
     case kPhaseUndo:
     case kPhaseDo:
     case kPhaseRedo: break;
@@ -294,8 +286,8 @@ WORD ConnectShapesCommand(ActionContext* context, void* parameter) {
     }
     const int mark = UndoMarkOf(log);
     bool havePrevious = false;
-    TopItem previous{};
-    for (const TopItem& item : TopItems(selection, false)) {
+    SelectionTopItem previous{};
+    for (const SelectionTopItem& item : SelectionTopItems(selection, false)) {
         if ((e = SeekSheet(&c, item.sheet)) != 0) break;
         if (!(LayerStateOf(&c) & kLayerStateGlue)) continue;  // a layer that takes no glue
         if (havePrevious) {
@@ -335,7 +327,7 @@ WORD UpdateAlignmentBoxCommand(ActionContext* context, void* parameter) {
     const int mark = UndoMarkOf(log);
     bool skipped = false;
     ErrorCode e = 0;
-    for (const TopItem& item : TopItems(selection, false)) {
+    for (const SelectionTopItem& item : SelectionTopItems(selection, false)) {
         if (item.flags & kItemOpenedGroup) continue;
         if ((item.lockBits & (kLockWidth | kLockHeight)) == (kLockWidth | kLockHeight) || (item.lockBits & kLockCalcWH)) {
             skipped = true;
@@ -363,7 +355,10 @@ void RegisterSelectionCommands() {
         {kCmdCharacterFormat, &FormatCommand},      {kCmdParagraphFormat, &FormatCommand},
         {kCmdTextBlockFormat, &FormatCommand},      {kCmdToolbarCharacter1, &FormatCommand},
         {kCmdToolbarCharacter2, &FormatCommand},    {kCmdToolbarCharacter3, &FormatCommand},
-        {kCmdSpecialSettings, &SpecialSettingsCommand},
+        {kCmdSpecialSettings, &SpecialSettingsCommand}, {kCmdFlipHorizontal, &FlipCommand},
+        {kCmdFlipVertical, &FlipCommand},           {kCmdReverseEnds, &FlipCommand},
+        {kCmdBehaviorSettings, &BehaviorSettingsCommand}, {kCmdDistributeShapes, &DistributeCommand},
     };
     RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
+    for (WORD id = kCmdDistributeFirst; id <= kCmdDistributeLast; ++id) SetCommandHandler(id, &DistributeCommand);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
@@ -82,6 +83,24 @@ void RegisterSelectionCommandServices(const SelectionCommandServices* services);
 
 // The selection that is the action's operand; null when it has none.
 BlockRef* ActionSelection(const ActionContext* context);
+
+// A top-level item of the selection.
+struct SelectionTopItem {
+    WORD sheet;
+    WORD sheetType;
+    WORD kindCode;
+    WORD lockBits;
+    DWORD flags;
+};
+// The top-level items in selection order; with primaryFirst the walk starts
+// at the primary item and wraps around to the ones before it.
+std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primaryFirst);
+
+// What the command bodies answer in phases 9 and 10, and their undo: the
+// action's log rolled back to the mark on the selection's store.
+void SetCommandEnabled(void* parameter, bool on);
+void DescribeCommand(void* parameter, WORD size, DWORD flags);
+void RollBackSelectionAction(ActionContext* context, int mark);
 
 // Calls the callback with a cursor on each top-level shape of the selection
 // (not guides or foreign objects), stopping at the first error.

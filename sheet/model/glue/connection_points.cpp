@@ -56,19 +56,10 @@ WORD RowArgument(WORD row) { return row == kFirstRowIfNone ? 0 : row; }
 // number with eight decimals; compiled for the shape's sheet and stored.
 ErrorCode WriteOffsetFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell, UINT id, double value,
                              UndoLog* log) {
-    char pattern[64];
-    if (LoadCachedString(id, pattern, sizeof pattern) <= 0) return ReportError(kErrNoBehaviourText, nullptr, kLine + __LINE__);
     char number[kValueTextMax];
     *FormatNumber(value, number, kNumberDigits, kNumberFlags) = 0;
-    std::string text = pattern;
-    const size_t at = text.find("%s");
-    if (at == std::string::npos) return ReportError(kErrNoBehaviourText, nullptr, kLine + __LINE__);
-    text.replace(at, 2, number);
-    BYTE formula[kMaxFormulaLength];
-    WORD first = 0, second = 0;
-    ErrorCode e = CompileFormula(text.c_str(), formula, sizeof formula, c->store, c->sheet, &first, &second);
-    if (!e) e = SetCellFormula(c, section, row, cell, formula, log);
-    return e;
+    const ErrorCode e = SetCellFormulaFromString(c, section, row, cell, id, {number}, log);
+    return e == kErrNoFormulaString ? ReportError(kErrNoBehaviourText, nullptr, kLine + __LINE__) : e;
 }
 
 // X (vertical: Y) of a row by the behaviour: v the new coordinate, size the

@@ -1,9 +1,13 @@
 #include "sheet/model/shapes/shape_cells.h"
 
+#include <string>
+
+#include "formula/compile/compiler.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_formula.h"
 #include "formula/values/tokens.h"
+#include "formula/values/vocabulary.h"
 #include "sheet/model/structure/sheet_structure.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -29,4 +33,25 @@ ErrorCode EnsureSingleRow(SheetCursor* cursor, WORD row, WORD rowType, UndoLog* 
     if (e == kErrNoElement) e = InsertRows(cursor, kSectionSingleRows, rowType, row, kNoId, nullptr, undoLog);
     if (!e) e = SeekSheet(cursor, sheet);
     return e;
+}
+
+ErrorCode SetCellFormulaFromString(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, UINT stringId,
+                                   std::initializer_list<const char*> texts, UndoLog* undoLog) {
+    char pattern[256];
+    if (LoadCachedString(stringId, pattern, sizeof pattern) <= 0) return kErrNoFormulaString;
+    std::string text = pattern;
+    size_t from = 0;
+    for (const char* t : texts) {
+        size_t at = text.find('%', from);
+        while (at != std::string::npos && (at + 1 >= text.size() || std::string("sud").find(text[at + 1]) == std::string::npos))
+            at = text.find('%', at + 1);
+        if (at == std::string::npos) return kErrNoFormulaString;
+        const std::string value = t ? t : "";
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    BYTE formula[kMaxFormulaLength];
+    WORD first = 0, second = 0;
+    ErrorCode e = CompileFormula(text.c_str(), formula, sizeof formula, cursor->store, cursor->sheet, &first, &second);
+    return e ? e : SetCellFormula(cursor, section, row, cell, formula, undoLog);
 }

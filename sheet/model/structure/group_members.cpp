@@ -55,23 +55,6 @@ bool ReadEntry(UndoLog* log, ObjectCursorPair* pair, MemberEntry* m, SheetCursor
     return true;
 }
 
-void FireShapeAdded(BlockRef* store, WORD sheet) {
-    const SheetModelServices* s = SheetModel();
-    if (!s || !s->AreAutomationEventsRegistered || !s->DeliverAutomationEvent || !s->AreAutomationEventsRegistered())
-        return;
-    DocumentRecord* document = DocumentOfBlock(store);
-    if (!document || (s->AreDocumentEventsOff && s->AreDocumentEventsOff(document))) return;
-    ChangeEventBlock b{};
-    b.event = kShapeAddedEvent;
-    b.object.document = s->DocumentHandle ? s->DocumentHandle(document) : 0;
-    b.object.kind = store->type == 30 ? 2 : 3;
-    b.object.index = store->id;
-    b.object.subIndex = 0xFFFF;
-    b.object.shapeId = sheet;
-    std::memset(&b.address, 0xFF, sizeof b.address);
-    if (WORD e = QueueDeferredAction(s->DeliverAutomationEvent, &b, sizeof b, nullptr))
-        ReportError(e, nullptr, kLine + __LINE__);
-}
 
 WORD ReplayMoved(UndoLog* log, ObjectCursorPair* pair, void*) {
     MemberEntry m;
@@ -220,6 +203,24 @@ ErrorCode AddSheetToGroup(BlockRef* store, WORD group, WORD member, WORD positio
     ReleaseSheetCursor(&m);
     ReleaseSheetCursor(&g);
     return e;
+}
+
+void FireShapeAdded(BlockRef* store, WORD sheet) {
+    const SheetModelServices* s = SheetModel();
+    if (!s || !s->AreAutomationEventsRegistered || !s->DeliverAutomationEvent || !s->AreAutomationEventsRegistered())
+        return;
+    DocumentRecord* document = DocumentOfBlock(store);
+    if (!document || (s->AreDocumentEventsOff && s->AreDocumentEventsOff(document))) return;
+    ChangeEventBlock b{};
+    b.event = kShapeAddedEvent;
+    b.object.document = s->DocumentHandle ? s->DocumentHandle(document) : 0;
+    b.object.kind = store->type == 30 ? 2 : 3;
+    b.object.index = store->id;
+    b.object.subIndex = 0xFFFF;
+    b.object.shapeId = sheet;
+    std::memset(&b.address, 0xFF, sizeof b.address);
+    if (WORD e = QueueDeferredAction(s->DeliverAutomationEvent, &b, sizeof b, nullptr))
+        ReportError(e, nullptr, kLine + __LINE__);
 }
 
 void RegisterGroupMembers() {

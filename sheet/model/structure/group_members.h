@@ -30,6 +30,9 @@ ErrorCode SeekGroupMember(SheetCursor* cursor, WORD member);
 ErrorCode SeekMemberSheet(SheetCursor* cursor);
 ErrorCode SeekNextSibling(SheetCursor* cursor);
 WORD GetMemberSlot(BlockRef* store, WORD group, WORD member);
+// Fires Automation's shape-added event for the sheet when the store's
+// document has event sinks.
+void FireShapeAdded(BlockRef* store, WORD sheet);
 
 // Registers the replays of entries 332 and 333 (start-up).
 void RegisterGroupMembers();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -11,7 +12,14 @@
 #include "platform/kernel/handles.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
+#include "sheet/model/commands/behavior_settings.h"
+#include "sheet/model/commands/distribute_shapes.h"
+#include "sheet/model/commands/flip_commands.h"
 #include "sheet/model/commands/geometry_row_commands.h"
+#include "sheet/model/glue/glue_records.h"
+#include "sheet/model/glue/placement_setters.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/structure/group_members.h"
 #include "sheet/model/shapes/layers.h"
 #include "sheet/model/shapes/selection_blocks.h"
@@ -23,8 +31,8 @@
 namespace model_test {
 namespace {
 
-std::set<WORD> g_oneD;
-WORD KindCode(SheetCursor* c) { return g_oneD.count(c->sheet) ? 4 : 5; }
+std::set<WORD> g_oneD, g_guides;
+WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? 3 : g_oneD.count(c->sheet) ? 4 : 5; }
 
 std::vector<std::pair<WORD, WORD>> g_drops, g_glues;
 ErrorCode Drop(ActionContext*, WORD from, WORD to) {
@@ -36,6 +44,21 @@ ErrorCode Glue(BlockRef*, WORD connector, WORD shape, UndoLog*) {
     return 0;
 }
 const SelectionCommandServices kServices = {nullptr, Drop, Glue, nullptr};
+
+std::vector<WORD> g_madeOneD, g_madeTwoD;
+ErrorCode MakeOneD(SheetCursor* c, UndoLog*) {
+    g_madeOneD.push_back(c->sheet);
+    return 0;
+}
+ErrorCode MakeTwoD(SheetCursor* c, UndoLog*) {
+    g_madeTwoD.push_back(c->sheet);
+    return 0;
+}
+const BehaviorServices kBehavior = {MakeOneD, MakeTwoD};
+
+constexpr BYTE kS1 = kSectionSingleRows;
+constexpr WORD kEndsRow = 4, kMiscRow = 17;
+constexpr WORD kGuardFn = 16384 + 65;  // GUARD among the built-in functions
 
 int g_refits = 0;
 ErrorCode Refit(SheetCursor*, UndoLog*) {
@@ -101,6 +124,10 @@ protected:
         switch (command) {
         case kCmdConnectShapes: return ConnectShapesCommand(&context, parameter);
         case kCmdUpdateAlignmentBox: return UpdateAlignmentBoxCommand(&context, parameter);
+        case kCmdFlipHorizontal:
+        case kCmdFlipVertical:
+        case kCmdReverseEnds: return FlipCommand(&context, parameter);
+        case kCmdBehaviorSettings: return BehaviorSettingsCommand(&context, parameter);
         default: return FormatCommand(&context, parameter);
         }
     }
@@ -236,6 +263,320 @@ TEST_F(SelectionCommandTest, TheAlignmentBoxIsRefitExceptWhereTheSizeIsLocked) {
     ASSERT_EQ(Run(kCmdUpdateAlignmentBox, kPhaseDo, nullptr), 0);
     EXPECT_EQ(g_refits, 1);
     EXPECT_EQ(Warnings(), 1);
+}
+
+}  // namespace
+}  // namespace model_test
+
+namespace model_test {
+namespace {
+
+class ShapeFlipTest : public SelectionCommandTest {
+protected:
+    // A one-dimensional shape from (bx, by) to (ex, ey), selected.
+    WORD Line(double bx, double by, double ex, double ey) {
+        const WORD s = Shape();
+        g_oneD.insert(s);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SeekSheet(&t, s), 0);
+        EXPECT_EQ(AddEndpointsRow(&t, nullptr), 0);
+        EXPECT_EQ(SetShapeEndpoints(&t, bx, by, ex, ey, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&t);
+        Select(s);
+        return s;
+    }
+    WORD Box(double angle) {
+        const WORD s = Shape();
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SetXFormCells(&t, s, 3, 2, 2, 1, 0.5, 0.5, angle), 0);
+        ReleaseSheetCursor(&t);
+        Select(s);
+        return s;
+    }
+};
+
+TEST_F(ShapeFlipTest, FlipsMirrorLinesAboutTheirMiddleAndNegateABoxsAngle) {
+    const WORD line = Line(0, 0, 2, 1), box = Box(0.5);
+    ASSERT_EQ(Run(kCmdFlipHorizontal, kPhaseDo, nullptr), 0);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 0), 2);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 1), 0);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 2), 0);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 3), 1);
+    EXPECT_EQ(Value(line, kS1, kTransformRow, kCellFlipY), 1);
+    EXPECT_EQ(Value(line, kS1, kTransformRow, kCellFlipX), 0);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipX), 1);
+    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellAngle), -0.5, 1e-12);
+    EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellPinX), 3);
+    // Undo brings both back.
+    ASSERT_EQ(Run(kCmdFlipHorizontal, kPhaseUndo, nullptr), 0);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 0), 0);
+    EXPECT_EQ(Value(line, kS1, kTransformRow, kCellFlipY), 0);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipX), 0);
+    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellAngle), 0.5, 1e-12);
+
+    // Vertical: the line's y values mirror and FlipX toggles; Reverse Ends toggles both.
+    ASSERT_EQ(Run(kCmdFlipVertical, kPhaseDo, nullptr), 0);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 1), 1);
+    EXPECT_DOUBLE_EQ(Value(line, kS1, kEndsRow, 3), 0);
+    EXPECT_EQ(Value(line, kS1, kTransformRow, kCellFlipX), 1);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipY), 1);
+    ASSERT_EQ(Run(kCmdReverseEnds, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipX), 1);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipY), 0);
+}
+
+TEST_F(ShapeFlipTest, AGuardedFlipCellStaysAndTheCommandIsOfferedOnlyWithShapes) {
+    PhaseStateRecord state{};
+    ASSERT_EQ(Run(kCmdFlipHorizontal, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state, 0);
+    const WORD box = Box(0);
+    ASSERT_EQ(SetIn(store, box, kS1, kTransformRow, kCellFlipX,
+                    F().Num(0).Op(kTokCall).Op(BYTE(kGuardFn)).Op(BYTE(kGuardFn >> 8))), 0);
+    ASSERT_EQ(Run(kCmdFlipHorizontal, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);
+    ASSERT_EQ(Run(kCmdFlipHorizontal, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellFlipX), 0);
+}
+
+class BehaviorTest : public ShapeFlipTest {
+protected:
+    void SetUp() override {
+        ShapeFlipTest::SetUp();
+        g_madeOneD.clear();
+        g_madeTwoD.clear();
+        RegisterBehaviorServices(&kBehavior);
+    }
+    void TearDown() override {
+        RegisterBehaviorServices(nullptr);
+        ShapeFlipTest::TearDown();
+    }
+    BehaviorParams Read() {
+        BehaviorParams r{};
+        context.phase = kPhaseOperand;
+        EXPECT_EQ(BehaviorSettingsCommand(&context, &r), 0);
+        return r;
+    }
+};
+
+TEST_F(BehaviorTest, ReadingTakesTheFirstShapeAndMarksWhatDiffers) {
+    const WORD a = Box(0), b = Box(0);
+    AddRowTo(store, a, kS1, kMiscRow);
+    AddRowTo(store, b, kS1, kMiscRow);
+    ASSERT_EQ(SetIn(store, a, kS1, kMiscRow, 1, F().Num(1)), 0);  // NonPrinting
+    ASSERT_EQ(SetIn(store, a, kS1, kTransformRow, kCellResizeMode, F().Num(6)), 0);
+    ASSERT_EQ(SetIn(store, b, kS1, kTransformRow, kCellResizeMode, F().Num(2)), 0);
+    const BehaviorParams r = Read();
+    EXPECT_EQ(r.size, kBehaviorParamsSize);
+    EXPECT_EQ(r.resize, 2);
+    EXPECT_EQ(r.resizeState, 0);
+    EXPECT_EQ(r.groupDefault, 1);
+    EXPECT_EQ(r.groupDefaultState, kBehaviorMixed);
+    EXPECT_EQ(r.flags[3].value, 1u);  // NonPrinting is the record's fourth flag
+    EXPECT_EQ(r.flags[3].state, kBehaviorMixed);
+    for (int i : {0, 1, 2, 4}) EXPECT_EQ(r.flags[i].state, 0) << i;
+    EXPECT_EQ(r.interaction, 0u);
+    EXPECT_EQ(r.noLine, 0);
+}
+
+TEST_F(BehaviorTest, OnlyChangedSettingsAreWrittenAndUndone) {
+    const WORD box = Box(0), line = Line(0, 0, 1, 0);
+    for (WORD s : {box, line}) AddRowTo(store, s, kS1, kMiscRow);
+    BehaviorParams r = Read();
+    r.flags[0] = {kBehaviorChanged, 1};   // NoObjHandles, cell 0
+    r.flags[2] = {kBehaviorChanged, 1};   // NoAlignBox, cell 3
+    r.interactionState = kBehaviorChanged;
+    r.interaction = 1;                    // both become lines: only the box changes
+    context.phase = kPhaseDo;
+    ASSERT_EQ(BehaviorSettingsCommand(&context, &r), 0);
+    for (WORD s : {box, line}) {
+        EXPECT_EQ(Value(s, kS1, kMiscRow, 0), 1) << s;
+        EXPECT_EQ(Value(s, kS1, kMiscRow, 3), 1) << s;
+        EXPECT_EQ(Value(s, kS1, kMiscRow, 2), 0) << s;
+    }
+    EXPECT_EQ(g_madeOneD, std::vector<WORD>{box});
+    EXPECT_TRUE(g_madeTwoD.empty());
+    context.phase = kPhaseUndo;
+    ASSERT_EQ(BehaviorSettingsCommand(&context, &r), 0);
+    EXPECT_EQ(Value(box, kS1, kMiscRow, 0), 0);
+
+    // Back to boxes, with the resize mode: the mode and the group-default bit together.
+    r = Read();
+    r.interactionState = kBehaviorChanged;
+    r.interaction = 0;
+    r.resizeState = kBehaviorChanged;
+    r.resize = 1;
+    r.groupDefault = 1;
+    context.phase = kPhaseDo;
+    ASSERT_EQ(BehaviorSettingsCommand(&context, &r), 0);
+    EXPECT_EQ(g_madeTwoD, std::vector<WORD>{line});
+    EXPECT_EQ(Value(box, kS1, kTransformRow, kCellResizeMode), 5);
+    EXPECT_EQ(Value(line, kS1, kTransformRow, kCellResizeMode), 5);
+
+    // Without the geometry code a shape cannot become a line: rolled back.
+    RegisterBehaviorServices(nullptr);
+    r = Read();
+    r.flags[0] = {kBehaviorChanged, 1};
+    r.interactionState = kBehaviorChanged;
+    r.interaction = 1;
+    context.phase = kPhaseDo;
+    EXPECT_NE(BehaviorSettingsCommand(&context, &r), 0);
+    EXPECT_EQ(Value(box, kS1, kMiscRow, 0), 0);
+    // A record shorter than its size is damaged.
+    r.size = 20;
+    EXPECT_EQ(BehaviorSettingsCommand(&context, &r), kErrBadDisk);
+}
+
+}  // namespace
+}  // namespace model_test
+
+namespace model_test {
+namespace {
+
+constexpr WORD kGuideRow = 7;
+
+// Page rectangles from the cells: a box from its pin and size, a vertical
+// guide at its position.
+BlockRef* g_store = nullptr;
+ErrorCode PageExtents(BlockRef* store, WORD, WORD sheet, double* left, double* bottom, double* right, double* top) {
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ErrorCode e = SeekSheet(&t, sheet);
+    if (!e && g_guides.count(sheet)) {
+        *left = *right = ReadCellNumber(&t, kS1, kGuideRow, 0);
+        *bottom = *top = 0;
+    } else if (!e) {
+        const double x = ReadCellNumber(&t, kS1, kTransformRow, kCellPinX), y = ReadCellNumber(&t, kS1, kTransformRow, kCellPinY);
+        const double w = ReadCellNumber(&t, kS1, kTransformRow, kCellWidth), h = ReadCellNumber(&t, kS1, kTransformRow, kCellHeight);
+        *left = x - w / 2;
+        *right = x + w / 2;
+        *bottom = y - h / 2;
+        *top = y + h / 2;
+    }
+    ReleaseSheetCursor(&t);
+    return e;
+}
+const DistributeServices kExtents = {PageExtents};
+
+class DistributeTest : public ShapeFlipTest {
+protected:
+    void SetUp() override {
+        ShapeFlipTest::SetUp();
+        g_guides.clear();
+        RegisterDistributeServices(&kExtents);
+    }
+    void TearDown() override {
+        RegisterDistributeServices(nullptr);
+        ShapeFlipTest::TearDown();
+    }
+    // A selected box of the width whose left edge is at x.
+    WORD BoxAt(double left, double width) {
+        const WORD s = Shape();
+        AddRowTo(store, s, kS1, 5);  // the events row the glue formulas depend on
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SetXFormCells(&t, s, left + width / 2, 1, width, 1, 0.5, 0.5, 0), 0);
+        ReleaseSheetCursor(&t);
+        Select(s);
+        return s;
+    }
+    double Left(WORD s) { return Value(s, kS1, kTransformRow, kCellPinX) - Value(s, kS1, kTransformRow, kCellWidth) / 2; }
+    WORD Distribute(WORD command, DWORD guides = 0) {
+        DistributeParams p;
+        DistributeParamsForCommand(command, &p);
+        p.createGuides = guides;
+        context.commandId = command;
+        context.phase = kPhaseDo;
+        return DistributeCommand(&context, &p);
+    }
+};
+
+TEST_F(DistributeTest, EqualGapsAndEqualEdges) {
+    const WORD a = BoxAt(0, 1), b = BoxAt(2, 2), c = BoxAt(10, 1);
+    PhaseStateRecord state{};
+    context.phase = kPhaseEnable;
+    ASSERT_EQ(DistributeCommand(&context, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);
+    ASSERT_EQ(Distribute(1231), 0);  // the gap is (11 - 4) / 2 = 3.5
+    EXPECT_NEAR(Left(a), 0, 1e-12);
+    EXPECT_NEAR(Left(b), 4.5, 1e-12);
+    EXPECT_NEAR(Left(c), 10, 1e-12);
+    context.phase = kPhaseUndo;
+    ASSERT_EQ(DistributeCommand(&context, nullptr), 0);
+    EXPECT_NEAR(Left(b), 2, 1e-12);
+}
+
+TEST_F(DistributeTest, LeftEdgesAndTooFewItems) {
+    const WORD a = BoxAt(0, 1), b = BoxAt(1, 3);
+    ASSERT_EQ(Distribute(1232), 0);  // two shapes: nothing moves
+    EXPECT_NEAR(Left(b), 1, 1e-12);
+    EXPECT_EQ(CanDistribute(sel), 0);
+    const WORD c = BoxAt(6, 1);
+    ASSERT_EQ(Distribute(1232), 0);
+    EXPECT_NEAR(Left(a), 0, 1e-12);
+    EXPECT_NEAR(Left(b), 3, 1e-12);
+    EXPECT_NEAR(Left(c), 6, 1e-12);
+}
+
+TEST_F(DistributeTest, GuidesBindTheInnerOnesBetweenTheOuter) {
+    const WORD a = BoxAt(0, 1), b = BoxAt(1, 1), c = BoxAt(4, 1);
+    ASSERT_EQ(Distribute(1233, 1), 0);  // centres 0.5, 1.5, 4.5: the middle one to 2.5
+    std::vector<WORD> guides;
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheetCell(&t, page, kSectionMembers, kNoRow, kNoCell), 0);
+    for (ErrorCode e = StepRow(&t, kStepFirst); e == 0; e = StepRow(&t, kStepNext)) {
+        WORD words[2];
+        std::memcpy(words, t.rowRef->address, sizeof words);
+        if (words[1] == kSheetGuide) guides.push_back(words[0]);
+    }
+    ReleaseSheetCursor(&t);
+    ASSERT_EQ(guides.size(), 3u);
+    // The guides stand at the back; each shape is glued to its own.
+    for (WORD s : {a, b, c}) {
+        GlueList glue{};
+        ASSERT_EQ(GetSheetGlueFlags(store, s, &glue), 0);
+        EXPECT_EQ(glue.count, 1) << s;
+    }
+    EXPECT_NEAR(Left(b), 2, 1e-9);
+    // The middle guide's position is bound between the outer two, at half the span.
+    WORD middle = 0xFFFF;
+    for (WORD g : guides)
+        if (std::fabs(Value(g, kS1, kGuideRow, 0) - 2.5) < 1e-9) middle = g;
+    ASSERT_NE(middle, 0xFFFF);
+    EXPECT_TRUE(IsShapeLocked(store, middle, kLockMoveX));
+    // Moving the last guide moves the middle one halfway.
+    WORD last = 0xFFFF;
+    for (WORD g : guides)
+        if (std::fabs(Value(g, kS1, kGuideRow, 0) - 4.5) < 1e-9) last = g;
+    ASSERT_NE(last, 0xFFFF);
+    ASSERT_EQ(SetIn(store, last, kS1, kGuideRow, 0, F().Num(6.5, 65)), 0);
+    EXPECT_NEAR(Value(middle, kS1, kGuideRow, 0), 3.5, 1e-9);
+}
+
+TEST_F(DistributeTest, SelectedGuidesMoveByTheirPositionCells) {
+    const WORD a = BoxAt(0, 1), c = BoxAt(6, 1);
+    const WORD g = NewSheet(store, kSheetGuide);
+    ASSERT_EQ(AddSheetToGroup(store, page, g, kAtEnd, nullptr), 0);
+    g_guides.insert(g);
+    if (!HasOwnRow(store, g, kS1, kGuideRow)) AddRowTo(store, g, kS1, kGuideRow);
+    ASSERT_EQ(SetIn(store, g, kS1, kGuideRow, 2, F().Num(1024)), 0);
+    ASSERT_EQ(SetIn(store, g, kS1, kGuideRow, 0, F().Num(1, 65)), 0);
+    Select(g);
+    ASSERT_EQ(Distribute(1233), 0);  // centres 0.5, 1, 6.5: the guide to 3.5
+    EXPECT_NEAR(Value(g, kS1, kGuideRow, 0), 3.5, 1e-12);
+    EXPECT_NEAR(Left(a), 0, 1e-12);
+    EXPECT_NEAR(Left(c), 6, 1e-12);
+}
+
+TEST_F(DistributeTest, WithoutTheDrawingCodeShapesCannotBeMeasured) {
+    BoxAt(0, 1);
+    const WORD b = BoxAt(1, 1);
+    BoxAt(6, 1);
+    RegisterDistributeServices(nullptr);
+    EXPECT_NE(Distribute(1233), 0);
+    EXPECT_NEAR(Left(b), 1, 1e-12);
 }
 
 }  // namespace
