@@ -16,6 +16,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/copy_protocol.h"
+#include "shell/dropped_files.h"
 #include "shell/handler_chain.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
@@ -79,6 +80,7 @@ bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     SetWindowLongPtrA(mdi, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MdiClientProc));
     ShowWindow(mdi, SW_SHOW);
     App().mdiClientWindow = mdi;
+    DragAcceptFiles(frame, TRUE);
     *r = 0;
     return true;
 }
@@ -156,6 +158,14 @@ bool OnCloseMenuless(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     return true;
 }
 
+bool OnDropFiles(HWND frame, UINT, WPARAM wParam, LPARAM, LRESULT* r) {
+    const HDROP drop = static_cast<HDROP>(wParam);
+    OpenDroppedFiles(frame, drop);
+    DragFinish(drop);
+    *r = 0;
+    return true;
+}
+
 bool OnSetCursor(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     const ShellUiServices* ui = ShellUi();
     if (ui && ui->IsWaitCursorUp && ui->IsWaitCursorUp()) {
@@ -208,6 +218,7 @@ const FrameMapEntry kFrameMap[] = {
     {WM_SYSCOMMAND, WM_SYSCOMMAND, &OnCommand},
     {WM_COMMAND, WM_COMMAND, &OnCommand},
     {WM_ACTIVATEAPP, WM_ACTIVATEAPP, &OnActivateApp},
+    {WM_DROPFILES, WM_DROPFILES, &OnDropFiles},
     {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
     {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_open.h"
+#include "shell/dropped_files.h"
+#include "shell/open_file_request.h"
+#include "shell/shell_services.h"
 #include "shell/frame_window.h"
 #include "shell/handler_chain.h"
 
@@ -132,6 +140,102 @@ TEST_F(Frame, ActivationIsToldToTheModulesAndProtectionBeeps) {
     testing::internal::CaptureStderr();
     SendMessageA(frame, kMsgLockedShapesWarning, 0, 0);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+}
+
+// Dropped files: what the open and insert commands were asked, and beeps.
+std::vector<std::string> g_opened, g_inserted;
+int g_beeps = 0;
+bool Described(ActionContext* context, void* parameter, WORD size) {
+    if (context->phase != kPhaseDescribe) return false;
+    *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, size, {}, kPropNoUndo};
+    return true;
+}
+WORD FakeOpen(ActionContext* context, void* parameter) {
+    if (Described(context, parameter, sizeof(FileCommandParams))) return 0;
+    if (context->phase == kPhaseDo) g_opened.push_back(static_cast<const FileCommandParams*>(parameter)->path);
+    return 0;
+}
+WORD FakeInsert(ActionContext* context, void* parameter) {
+    if (Described(context, parameter, sizeof(InsertObjectRecord)) || context->phase != kPhaseDo) return 0;
+    const auto* r = static_cast<const InsertObjectRecord*>(parameter);
+    std::string name;
+    for (const WCHAR* w = r->fileName; *w; ++w) name += static_cast<char>(*w);
+    g_inserted.push_back(name + (r->size == 562 && r->option == kInsertFromFile ? "" : " (bad record)"));
+    return 0;
+}
+WORD KindByName(const char* name) {
+    const std::string n = name;
+    return n.size() > 4 && n.compare(n.size() - 4, 4, ".pxd") == 0 ? 1 : 0;
+}
+const DocumentOpenServices kOpen = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &KindByName};
+HWND g_view = 0;
+WORD KindOfWindow(HWND w) { return w == g_view ? 7 : 0; }
+
+class Drop : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        g_opened.clear();
+        g_inserted.clear();
+        g_beeps = 0;
+        RegisterDocumentOpenServices(&kOpen);
+        SetCommandHandler(kCmdOpenFile, &FakeOpen);
+        SetCommandHandler(kCmdInsertObject, &FakeInsert);
+        ui.Beep = [] { ++g_beeps; };
+        RegisterShellUiServices(&ui);
+        windows.GetWindowKind = &KindOfWindow;
+        RegisterWindowRecordServices(&windows);
+        dir = std::filesystem::temp_directory_path() / ("plexa_drop_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        for (const char* n : {"a.pxd", "b.pxd", "plan.png"}) std::ofstream(dir / n) << "x";
+        frame = CreateFrameWindow(0);
+    }
+    void TearDown() override {
+        RegisterWindowRecordServices(nullptr);
+        RegisterShellUiServices(nullptr);
+        RegisterDocumentOpenServices(nullptr);
+        std::filesystem::remove_all(dir);
+        Frame::TearDown();
+    }
+    void DropOn(POINT at, std::vector<std::string> names) {
+        std::vector<std::string> paths;
+        std::vector<const char*> list;
+        for (auto& n : names) paths.push_back((dir / n).string());
+        for (auto& p : paths) list.push_back(p.c_str());
+        ASSERT_TRUE(DropFilesOnWindow(frame, CreateDropHandle(at, list.data(), UINT(list.size()))));
+        MSG m{};
+        while (PeekMessageA(&m, frame, WM_DROPFILES, WM_DROPFILES, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    std::string Path(const char* n) { return (dir / n).string(); }
+    ShellUiServices ui{};
+    WindowRecordServices windows{};
+    std::filesystem::path dir;
+    HWND frame = 0;
+};
+
+TEST_F(Drop, DocumentsOpenLastFirstAndTheFirstOtherFileEndsTheDrop) {
+    ASSERT_NE(frame, 0u);
+    DropOn(POINT{5, 5}, {"a.pxd", "b.pxd"});
+    EXPECT_EQ(g_opened, (std::vector<std::string>{Path("b.pxd"), Path("a.pxd")}));
+    // A picture outside a drawing view: a beep, and what was dropped before it stays shut.
+    g_opened.clear();
+    DropOn(POINT{5, 5}, {"a.pxd", "plan.png", "b.pxd"});
+    EXPECT_EQ(g_opened, std::vector<std::string>{Path("b.pxd")});
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_TRUE(g_inserted.empty());
+}
+
+TEST_F(Drop, AFileDroppedOnADrawingViewIsInsertedAsAnObject) {
+    ASSERT_NE(frame, 0u);
+    g_view = CreateWindowExA(0, kMdiClientClassName, "", WS_CHILD | WS_VISIBLE, 100, 50, 200, 100,
+                             App().mdiClientWindow, 0, 0, nullptr);
+    DropOn(POINT{150, 80}, {"plan.png"});
+    EXPECT_EQ(g_inserted, std::vector<std::string>{Path("plan.png")});
+    EXPECT_EQ(g_beeps, 0);
+    DropOn(POINT{20, 20}, {"plan.png"});  // beside the view
+    EXPECT_EQ(g_beeps, 1);
+    DestroyWindow(g_view);
+    g_view = 0;
 }
 
 }  // namespace
