@@ -177,8 +177,8 @@ const DocumentOleServices kDocumentList = MakeDocumentList();
 
 // --- what geometry writes through the shape model ---------------------------
 
-ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int) {
-    return record ? AppendGeometryRow(cursor, *record, row, nullptr) : kErrNullPointer;
+ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
+    return record ? AppendGeometryRow(cursor, *record, row, undoLog) : kErrNullPointer;
 }
 ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count) { return DeleteRows(cursor, row, count, nullptr); }
 const GeometryRowWriters kRowWriters = {AppendRowFromRecord, DeleteRowsOfSection};
@@ -342,7 +342,8 @@ GeometryModelServices MakeGeometryModel() {
 const GeometryModelServices kGeometryModel = MakeGeometryModel();
 
 // What shape editing asks of later layers: whether the spline from row 1
-// closes (geometry), and what the shape model now has itself.
+// closes and what a spline needs before one of its rows goes (geometry), and
+// what the shape model now has itself.
 ShapeEditServices MakeShapeEditing() {
     ShapeEditServices s{};
     // The shape model's own styles, angle placement, master rows and instances.
@@ -360,6 +361,7 @@ ShapeEditServices MakeShapeEditing() {
         int closed = 0;
         return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
     };
+    s.RemoveGeometryVertex = PrepareSplineRowDelete;
     return s;
 }
 const ShapeEditServices kShapeEditing = MakeShapeEditing();

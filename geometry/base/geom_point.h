@@ -86,7 +86,7 @@ public:
     // The point (mapped by m when given) as formulas of width and height,
     // appended at *row.
     ErrorCode AppendScaledRow(const CTransform* m, double width, double height, SheetCursor* cursor,
-                              GeometryRowRecord* record, WORD* row, int flag) const;
+                              GeometryRowRecord* record, WORD* row, UndoLog* undoLog) const;
     // Rewrites the X and Y cells of row *row of the cursor's section.
     ErrorCode WriteRowCells(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
                             UndoLog* undoLog) const;

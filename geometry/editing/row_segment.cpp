@@ -12,6 +12,7 @@
 #include "geometry/shapes/geometry_rows.h"
 #include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/structure/section_row_ops.h"
+#include "sheet/model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -49,8 +50,20 @@ ErrorCode CopyCell(SheetCursor* cursor, WORD sheet, BYTE section, WORD from, WOR
     GeometryRowImage image{};
     e = GetRowWithInheritance(cursor, section, from, image.bytes, sizeof image.bytes, nullptr, &type);
     if (e && e != kErrBufferTooSmall) return e;
-    // A spline row's image holds its knots as plain f64 from 18 and its degree as a u16 at 42.
+    // A row image holds X and Y as a unit byte and an f64 at 0 and 9, a
+    // spline row's knots as plain f64 from 18 and its degree as a u16 at 42.
     double value;
+    if (cell < kKnotCell) {
+        StandardFormula f{};
+        f.kind = kFormulaNumberUnit;
+        f.unit = image.bytes[9 * cell];
+        std::memcpy(&f.n, image.bytes + 9 * cell + 1, sizeof f.n);
+        BYTE number[kMaxFormulaLength];
+        e = SeekSheetCell(cursor, sheet, section, to, cell);
+        if (!e) e = BuildStandardFormula(number, sizeof number, f);
+        if (!e) e = StoreCellFormulaLocal(cursor, number, undoLog);
+        return e;
+    }
     if (cell == kDegreeCell) {
         WORD degree;
         std::memcpy(&degree, image.bytes + kDegreeImageOffset, sizeof degree);
@@ -274,12 +287,21 @@ ErrorCode CRowSegment::PreviewVertexMoves(DragOutline* outline, const RenderCont
         t1 = Greville(last);
     }
     OffsetMovedVertices(offset, *savedPoints);
-    if ((e = outlineSink.BeginFigure()) != 0 || (e = outlineSink.AddSegmentPoint(*this, t0, previewContext)) != 0 ||
-        (e = Flatten(previewContext, &outlineSink)) != 0 || (e = outlineSink.EndFigure()) != 0)
+    // The drawn part of the curve, joined at an end inside the curve to the
+    // fixed control point there (the curve goes on from it unchanged).
+    const CTransform* device = previewContext->GetDeviceTransform();
+    auto join = [&](INT i) {
+        CGeomPoint d;
+        device->Map((*controlPoints)[((i % n) + n) % n], &d);
+        return outlineSink.AddPoint(d, 0);
+    };
+    if ((e = outlineSink.BeginFigure()) != 0 || (startsInside && (e = join(firstMoved)) != 0) ||
+        (e = outlineSink.AddSegmentPoint(*this, t0, previewContext)) != 0 ||
+        (e = Flatten(previewContext, &outlineSink)) != 0 || (endsInside && (e = join(lastMoved)) != 0) ||
+        (e = outlineSink.EndFigure()) != 0)
         return Report(e, 32);
     if (!tangentHandles) return 0;
     // The tangent handles of the ends in the drawn range.
-    const CTransform* device = previewContext->GetDeviceTransform();
     const INT handles[2][2] = {{0, 1}, {n - 1, n - 2}};
     for (const auto& h : handles) {
         if ((h[0] == 0 && startsInside) || (h[0] == n - 1 && endsInside)) continue;
@@ -417,15 +439,15 @@ ErrorCode IsPeriodicSpline(SheetCursor* cursor, BYTE section, int* result) {
 ErrorCode PrepareSplineRowDelete(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete, UndoLog* undoLog) {
     *rowToDelete = 0xFFFF;
     const WORD type = RowTypeAt(cursor, section, row);
-    WORD start;
+    WORD start = 0;
     if (type == kRowSplineStart)
         start = row;
     else if (type == kRowSplineKnot)
         FindSplineStartRow(cursor, section, row, &start);
-    else if (type == kRowStart && RowTypeAt(cursor, section, static_cast<WORD>(row + 1)) == kRowSplineStart)
+    else if (type == kRowStart)
         start = static_cast<WORD>(row + 1);
-    else
-        return 0;
+    // Rows of no spline (a knot row with no SplineStart before it among them) need nothing.
+    if (!start || RowTypeAt(cursor, section, start) != kRowSplineStart) return 0;
     CRowSegment* s = nullptr;
     ErrorCode e = OpenRowSegment(cursor, section, start, &s);
     if (e) return e;
@@ -481,8 +503,6 @@ void ReleaseGeomObject(CRowSegment** segment) {
 }
 
 ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog) {
-    // Periodic splines are rotated to start at the new vertex; that rewrite is not built.
-    if (period != 0) return Report(kErrGeomUnsupported, 22);
     TransformRow frame;
     ErrorCode e = GetShapeXForm(cursor, &frame);
     if (e) return Report(e, 23);
@@ -491,13 +511,14 @@ ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* und
     if ((e = InsertKnot(&t, 0, &index, &m)) != 0) return Report(e, 24);
     if (m < 1) return 0;
     const INT n = controlPoints->count, p = knots->degree;
-    // The control point the curve now passes through at t ends the first part.
-    INT junction = -1;
-    CGeomPoint at;
-    if ((e = PointAt(t, &at)) != 0) return Report(e, 25);
-    for (INT i = 0; i < n && junction < 0; ++i)
-        if (Distance((*controlPoints)[i], at) <= 1e-9 * (1 + at.Length())) junction = i;
-    if (junction < 1 || junction + m >= n) return Report(kErrGeomUnsupported, 26);
+    const bool periodic = period != 0;
+    // t is now a knot of multiplicity p: the curve passes there through the
+    // control point before the knot run, the junction of the two parts.
+    INT first, last, multiplicity;
+    if ((e = knots->Multiplicity(&t, &first, &last, &multiplicity)) != 0) return Report(e, 25);
+    INT junction = first - 1;
+    if (periodic) junction = ((junction % n) + n) % n;
+    if (junction < (periodic ? 0 : 1) || junction + m >= n) return Report(kErrGeomUnsupported, 26);
     const INT k = junction + 1;
     // The second part's rows: its SplineStart row and the knot rows of the added control points.
     for (INT i = k; i < k + m; ++i) {
@@ -514,16 +535,58 @@ ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* und
             return Report(e, 27);
     }
     // The control points before it moved; all but the first two are knot rows now.
-    for (INT i = k - p < 0 ? 0 : k - p; i < k; ++i) {
+    for (INT j = k - p; j < k; ++j) {
+        INT i = j;
+        if (periodic) i = ((i % n) + n) % n;
+        if (i < 0) continue;
         WORD row = static_cast<WORD>(firstRow + i);
         if (i > 1 && (e = EnsureRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
         if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
             (e = (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog)) != 0)
             return Report(e, 29);
     }
-    // The first part ends at the new vertex.
-    e = SetKnotCell(cursor, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, knots->KnotAt(k), undoLog);
+    double lastKnot = knots->KnotAt(k);
+    if (periodic) {
+        // A closed spline is alone in its section from row 1; one that is not
+        // (which the reader refuses) keeps its rows as they now are.
+        if (firstRow != 1) return 0;
+        if ((e = ClosePeriodicSplineRows(cursor, k, m, undoLog)) != 0) return e;
+        lastKnot = knots->KnotAt(k + n);  // once round the closed curve
+    }
+    // The first part (for a closed spline, the one run left) ends at the new vertex.
+    e = SetKnotCell(cursor, section, static_cast<WORD>(firstRow + 1), kKnotCell + 2, lastKnot, undoLog);
     return Report(e, 30);
+}
+
+ErrorCode CRowSegment::ClosePeriodicSplineRows(SheetCursor* cursor, INT k, INT m, UndoLog* undoLog) {
+    // The section is rotated so that it starts at the new vertex (control
+    // point k - 1): the rows before it move, one by one, to the end, each
+    // with its knot one period on; the junction's own row stays as the start
+    // and its copy closes the run.
+    const INT n = controlPoints->count;
+    ErrorCode e;
+    for (INT j = 1; j <= k; ++j) {
+        const WORD end = static_cast<WORD>(firstRow + n);  // after the last control point's row
+        GeometryRowRecord r{};
+        r.rowType = kRowSplineKnot;
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = AppendGeometryRow(cursor, r, end, undoLog)) != 0)
+            return Report(e, 41);
+        for (BYTE cell = 0; cell < 2; ++cell)
+            if ((e = CopyCell(cursor, sheet, section, 1, end, cell, undoLog)) != 0) return Report(e, 42);
+        if ((e = StoreNumber(cursor, sheet, section, end, kKnotCell, knots->KnotAt(j - 1 + n), undoLog)) != 0)
+            return Report(e, 43);
+        if (j == k) break;
+        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
+            (e = DeleteRows(cursor, 1, 1, undoLog)) != 0)
+            return Report(e, 44);
+    }
+    if ((e = EnsureRowType(cursor, section, 1, kRowStart, undoLog)) != 0) return Report(e, 45);
+    // Split at the start, the former SplineStart row (after the m new rows) is inside the run now.
+    if (k == 1 && (e = EnsureRowType(cursor, section, static_cast<WORD>(firstRow + 1 + m), kRowSplineKnot,
+                                     undoLog)) != 0)
+        return Report(e, 46);
+    return 0;
 }
 
 ErrorCode InsertSplineVertex(SheetCursor* cursor, const CGeomPoint* point, UndoLog* undoLog) {

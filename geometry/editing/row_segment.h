@@ -42,8 +42,9 @@ public:
     ErrorCode CommitVertexMoves(const CGeomPoint& offset, SheetCursor* cursor, double width, double height,
                                 UndoLog* undoLog);
     // One mouse move of a drag: the curve around the moved vertices, moved
-    // by the offset, with its tangent handles, as a new figure of the drag
-    // outline. The first call takes the outline and makes the drawing context
+    // by the offset, joined where it ends inside the curve to the fixed
+    // control point there, as a new figure of the drag outline, and the
+    // tangent handles in its range as figures of their own. The first call takes the outline and makes the drawing context
     // from the render context (1 when it cannot), solves the weights and saves
     // the control points; the moved range widens by the degree.
     ErrorCode PreviewVertexMoves(DragOutline* outline, const RenderContext* context, const CGeomPoint& offset);
@@ -51,8 +52,10 @@ public:
     // tangent handle, the degree lowered when too few points remain, and in
     // *rowToDelete the row to delete instead (0xFFFF: the caller's own).
     ErrorCode PrepareVertexDelete(SheetCursor* cursor, WORD row, WORD* rowToDelete, UndoLog* undoLog);
-    // Splits an open spline at t into two runs of rows that meet at a new
-    // vertex there (a knot of full multiplicity); 0xFFFF for a periodic one.
+    // Splits the spline at t, where it then passes through a control point
+    // (a knot of full multiplicity): an open spline into two runs of rows
+    // that meet at the new vertex; a closed one, alone in its section from
+    // row 1, into one run that starts and ends there.
     ErrorCode SplitSplineAt(SheetCursor* cursor, double t, UndoLog* undoLog);
 
     CParamList* moveFlags = nullptr;
@@ -70,6 +73,9 @@ public:
 
 private:
     void FinishRowSegment(ErrorCode status);
+    // Rotates a closed spline's rows to start at control point k - 1, after
+    // m rows were added for the split there.
+    ErrorCode ClosePeriodicSplineRows(SheetCursor* cursor, INT k, INT m, UndoLog* undoLog);
 };
 
 // The free operations of the editing commands. A null segment gives 0xFFFF,

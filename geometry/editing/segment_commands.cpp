@@ -168,7 +168,7 @@ ErrorCode AppendSegmentRow(SheetCursor* cursor, const TransformRow& frame, const
             hr = path->ReversePath();
             row = 2;
         }
-        if (SUCCEEDED(hr)) hr = path->AppendRowsEx(&frame, cursor, 0, &row);
+        if (SUCCEEDED(hr)) hr = path->AppendRowsEx(&frame, cursor, undoLog, &row);
         path->Release();
         if (FAILED(hr)) return Report(kErrGeomArgument, 14);
         if ((e = OnSection(cursor, section)) != 0) return Report(e, 15);

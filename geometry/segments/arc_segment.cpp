@@ -327,7 +327,7 @@ ErrorCode CEllipticalArc::AppendRow(SheetCursor* cursor, WORD* row) const {
 }
 
 ErrorCode CEllipticalArc::AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                                      int mode) const {
+                                      UndoLog* undoLog) const {
     if (m) return ReportError(kErrGeomArgument, nullptr, kLine + 12);
     CGeomPoint control, end;
     double angle, ratio;
@@ -338,5 +338,5 @@ ErrorCode CEllipticalArc::AppendRowEx(const CTransform* m, double width, double 
         BuildPointFormulas(&record, control.x, control.y, 2, width, height);
         BuildEllipseFormulas(&record, angle, ratio, cursor->section, *row, width, height);
     }
-    return end.AppendScaledRow(nullptr, width, height, cursor, &record, row, mode);
+    return end.AppendScaledRow(nullptr, width, height, cursor, &record, row, undoLog);
 }

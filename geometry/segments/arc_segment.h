@@ -37,7 +37,7 @@ public:
     ErrorCode SelfIntersections(CParamList* list) const override { return 0; }
     ErrorCode AppendRow(SheetCursor* cursor, WORD* row) const override;
     ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                          int mode) const override;
+                          UndoLog* undoLog) const override;
     virtual double MaxRadius() const;
 
     // |t| <= 1000: t = fmod(t, 2 pi); beyond, t = 0 and 0xFFFF (not reported).

@@ -89,7 +89,7 @@ ErrorCode CConicSegment::LimitWeight(double tolerance) {
 }
 
 ErrorCode CConicSegment::AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                                     int mode) const {
+                                     UndoLog* undoLog) const {
     if (weight > kMaxWeight) return ReportError(kErrGeomUnsupported, nullptr, kLine + 2);
     if (m) return ReportError(kErrGeomArgument, nullptr, kLine + 3);  // no caller maps a conic
     CGeomPoint mid(0, 0);
@@ -97,7 +97,7 @@ ErrorCode CConicSegment::AppendRowEx(const CTransform* m, double width, double h
     GeometryRowRecord record{};
     if (weight * weight <= kEps) {
         record.rowType = kRowLineTo;
-        return p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, mode);
+        return p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, undoLog);
     }
     CGeomPoint p1 = p1w / weight;
     CGeomPoint u = p0 - p1, v = p2 - p1;
@@ -111,7 +111,7 @@ ErrorCode CConicSegment::AppendRowEx(const CTransform* m, double width, double h
     if (r1 < kEps) return ReportError(kErrGeomUnsupported, nullptr, kLine + 5);
     if (r2 < kEps) {
         record.rowType = kRowLineTo;
-        return p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, mode);
+        return p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, undoLog);
     }
     double ratio = std::sqrt(r2 / r1);
     double angle = 0;
@@ -131,7 +131,7 @@ ErrorCode CConicSegment::AppendRowEx(const CTransform* m, double width, double h
     c->n = angle;
     c->unit = kUnitAngleDefault;
     SetNumber(&record.cells[5], ratio);
-    e = p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, mode);
+    e = p2.AppendScaledRow(nullptr, width, height, cursor, &record, row, undoLog);
     return e ? ReportError(e, nullptr, kLine + 6) : 0;
 }
 

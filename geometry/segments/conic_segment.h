@@ -22,7 +22,7 @@ public:
     ErrorCode PointAndTangent(double t, CGeomPoint* p, CGeomPoint* d) const override;
     // One EllipticalArcTo row (a LineTo row for a flat conic) after *row.
     ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                          int mode) const override;
+                          UndoLog* undoLog) const override;
     // Makes a near-parabola elliptic: the weight becomes 0.999 when the
     // control point lies within the tolerance of the chord's midpoint;
     // otherwise the arc cannot be written and 0xFFFF asks for a shorter span.

@@ -152,12 +152,12 @@ ErrorCode CLineSegment::AppendRow(SheetCursor* cursor, WORD* row) const {
 }
 
 ErrorCode CLineSegment::AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                                    int mode) const {
+                                    UndoLog* undoLog) const {
     CGeomPoint p;
     PointAt(t1, &p);
     GeometryRowRecord record{};
     record.rowType = kRowLineTo;
-    return p.AppendScaledRow(m, width, height, cursor, &record, row, mode);
+    return p.AppendScaledRow(m, width, height, cursor, &record, row, undoLog);
 }
 
 ErrorCode CLineSegment::Write(BYTE** cursor) const {

@@ -36,7 +36,7 @@ public:
     ErrorCode SelfIntersections(CParamList* list) const override { return 0; }
     ErrorCode AppendRow(SheetCursor* cursor, WORD* row) const override;
     ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                          int mode) const override;
+                          UndoLog* undoLog) const override;
     ErrorCode Write(BYTE** cursor) const override;
     DWORD WriteSize() const override { return kLineRecordSize; }
 

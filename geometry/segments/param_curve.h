@@ -81,11 +81,11 @@ public:
     // A trimmed curve writes the rows of its trimmed piece.
     ErrorCode AppendRow(SheetCursor* cursor, WORD* row) const override;
     ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                          int mode) const override;
+                          UndoLog* undoLog) const override;
     // A Start row at P0, or at C(t0) when the curve is trimmed at its start.
     ErrorCode AppendStartRow(SheetCursor* cursor, WORD* row) const override;
     ErrorCode AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                               int mode) const override;
+                               UndoLog* undoLog) const override;
 
     // Makes *t a knot of multiplicity degree - s without changing the
     // curve; *inserted the knots added.

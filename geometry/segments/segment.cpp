@@ -374,20 +374,20 @@ ErrorCode CSegment::AppendRow(SheetCursor*, WORD*) const {
     return ReportError(kErrGeomUnsupported, nullptr, kLine + 25);
 }
 
-ErrorCode CSegment::AppendRowEx(const CTransform*, double, double, SheetCursor*, WORD*, int) const {
+ErrorCode CSegment::AppendRowEx(const CTransform*, double, double, SheetCursor*, WORD*, UndoLog*) const {
     return ReportError(kErrGeomUnsupported, nullptr, kLine + 26);
 }
 
 ErrorCode CSegment::Write(BYTE**) const { return ReportError(kErrGeomUnsupported, nullptr, kLine + 27); }
 
 ErrorCode CSegment::AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor,
-                                     WORD* row, int mode) const {
+                                     WORD* row, UndoLog* undoLog) const {
     CGeomPoint p;
     ErrorCode e = PointAt(t0, &p);
     if (e) return e;
     GeometryRowRecord record{};
     record.rowType = kRowStart;
-    return p.AppendScaledRow(m, width, height, cursor, &record, row, mode);
+    return p.AppendScaledRow(m, width, height, cursor, &record, row, undoLog);
 }
 
 ErrorCode CSegment::AppendStartRow(SheetCursor* cursor, WORD* row) const {

@@ -20,6 +20,7 @@ class CVertexItem;
 struct VertexNode;
 struct IGeomContext;
 struct SheetCursor;
+struct UndoLog;
 
 // What a segment is (GetKind).
 enum SegmentKind : DWORD {
@@ -98,12 +99,12 @@ public:
     // Appends the segment's Geometry row after *row of the cursor's section.
     virtual ErrorCode AppendRow(SheetCursor* cursor, WORD* row) const;
     virtual ErrorCode AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                                  int mode) const;
+                                  UndoLog* undoLog) const;
     virtual ErrorCode Write(BYTE** cursor) const;
     virtual DWORD WriteSize() const { return 0; }
     // A Start row at the segment's start point.
     virtual ErrorCode AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor,
-                                       WORD* row, int mode) const;
+                                       WORD* row, UndoLog* undoLog) const;
     virtual ErrorCode AppendStartRow(SheetCursor* cursor, WORD* row) const;
     // The vertex-list plan: returns the item count m and a new node the
     // caller deletes (null when memory is short); a set *newFigure makes the

@@ -144,13 +144,13 @@ ErrorCode CParamCurve::AppendRow(SheetCursor* cursor, WORD* row) const {
 }
 
 ErrorCode CParamCurve::AppendRowEx(const CTransform* m, double width, double height, SheetCursor* cursor, WORD* row,
-                                   int mode) const {
+                                   UndoLog* undoLog) const {
     if (!knots || !controlPoints || controlPoints->count < 2)
         return ReportError(kErrGeomUnsupported, nullptr, kLine + 3);
     for (INT i = 1; i < controlPoints->count; ++i) {
         GeometryRowRecord record;
         BuildSplineRecord(*this, i, &record);
-        ErrorCode e = controlPoints->points[i].AppendScaledRow(m, width, height, cursor, &record, row, mode);
+        ErrorCode e = controlPoints->points[i].AppendScaledRow(m, width, height, cursor, &record, row, undoLog);
         if (e) return ReportError(e, nullptr, kLine + 4);
     }
     return 0;
@@ -178,11 +178,11 @@ ErrorCode CParamCurve::AppendStartRow(SheetCursor* cursor, WORD* row) const {
 }
 
 ErrorCode CParamCurve::AppendStartRowEx(const CTransform* m, double width, double height, SheetCursor* cursor,
-                                        WORD* row, int mode) const {
+                                        WORD* row, UndoLog* undoLog) const {
     CGeomPoint p;
     ErrorCode e = StartPoint(*this, &p);
     if (e) return e;
     GeometryRowRecord record{};
     record.rowType = kRowStart;
-    return p.AppendScaledRow(m, width, height, cursor, &record, row, mode);
+    return p.AppendScaledRow(m, width, height, cursor, &record, row, undoLog);
 }

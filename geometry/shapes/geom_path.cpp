@@ -383,13 +383,15 @@ STDMETHODIMP CPath::AppendRows(SheetCursor* cursor, WORD* row) {
     return S_OK;
 }
 
-STDMETHODIMP CPath::AppendRowsEx(const TransformRow* row, SheetCursor* cursor, INT mode, WORD* rowIndex) {
+STDMETHODIMP CPath::AppendRowsEx(const TransformRow* row, SheetCursor* cursor, UndoLog* undoLog, WORD* rowIndex) {
+    // A row that could not be written fails the call: the caller rolls back.
     CTransform* m = new CTransform(*row);
-    if (!m) return S_OK;
-    for (INT i = 0; i < segments.count; ++i)
-        if (Segment(i)->AppendRowEx(m, row->Width.value, row->Height.value, cursor, rowIndex, mode) != 0) break;
+    if (!m) return E_UNEXPECTED;
+    ErrorCode e = 0;
+    for (INT i = 0; i < segments.count && !e; ++i)
+        e = Segment(i)->AppendRowEx(m, row->Width.value, row->Height.value, cursor, rowIndex, undoLog);
     delete m;
-    return S_OK;
+    return e ? E_UNEXPECTED : S_OK;
 }
 
 ErrorCode CPath::WriteSectionAt(SheetCursor* cursor, BYTE* section) {

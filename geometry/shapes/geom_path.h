@@ -63,7 +63,9 @@ struct IGeomPath : IUnknown {
     // segment that does not fit.
     STDMETHOD(ReadRecord)(const BYTE* buffer, DWORD length) PURE;  // 18
     STDMETHOD(SetFlags)(INT filled, INT hidden) PURE;  // 19
-    STDMETHOD(AppendRowsEx)(const TransformRow* row, SheetCursor* cursor, INT mode, WORD* rowIndex) PURE;  // 20
+    // The segments' rows at *rowIndex, each logged into undoLog;
+    // E_UNEXPECTED when a row cannot be written.
+    STDMETHOD(AppendRowsEx)(const TransformRow* row, SheetCursor* cursor, UndoLog* undoLog, WORD* rowIndex) PURE;  // 20
     STDMETHOD(ReversePath)() PURE;  // 21
     STDMETHOD(GetLength)(double* length) PURE;  // 22
     STDMETHOD(NearestPointOnPath)(const double point[2], double nearest[2], double* distance) PURE;  // 23
@@ -108,7 +110,7 @@ public:
         hidden = h;
         return S_OK;
     }
-    STDMETHODIMP AppendRowsEx(const TransformRow* row, SheetCursor* cursor, INT mode, WORD* rowIndex) override;
+    STDMETHODIMP AppendRowsEx(const TransformRow* row, SheetCursor* cursor, UndoLog* undoLog, WORD* rowIndex) override;
     STDMETHODIMP ReversePath() override;
     STDMETHODIMP GetLength(double* length) override;
     STDMETHODIMP NearestPointOnPath(const double point[2], double nearest[2], double* distance) override;

@@ -190,9 +190,9 @@ ErrorCode WriteCoordinateCell(double value, double scale, SheetCursor* cursor, B
 
 void RegisterGeometryRowWriters(const GeometryRowWriters* writers) { g_writers = writers; }
 
-ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int flag) {
+ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
     if (!g_writers || !g_writers->AppendGeometryRow) return ReportError(kErrGeomUnsupported, nullptr, kLine + 2);
-    return g_writers->AppendGeometryRow(cursor, record, row, flag);
+    return g_writers->AppendGeometryRow(cursor, record, row, undoLog);
 }
 
 ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count) {
@@ -213,11 +213,11 @@ ErrorCode CGeomPoint::AppendRelativeRow(SheetCursor* cursor, GeometryRowRecord* 
 }
 
 ErrorCode CGeomPoint::AppendScaledRow(const CTransform* m, double width, double height, SheetCursor* cursor,
-                                      GeometryRowRecord* record, WORD* row, int flag) const {
+                                      GeometryRowRecord* record, WORD* row, UndoLog* undoLog) const {
     CGeomPoint p = *this;
     if (m) m->Map(p, &p);
     BuildPointFormulas(record, p.x, p.y, 0, width, height);
-    ErrorCode e = AppendGeometryRow(cursor, record, *row, flag);
+    ErrorCode e = AppendGeometryRow(cursor, record, *row, undoLog);
     if (e) return ReportError(e, nullptr, kLine + 4);
     ++*row;
     return 0;

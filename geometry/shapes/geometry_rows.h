@@ -87,15 +87,16 @@ bool IsNearlyCollinear(double x1, double y1, double x2, double y2, double x3, do
 ErrorCode WriteCoordinateCell(double value, double scale, SheetCursor* cursor, BYTE cell, UndoLog* undoLog);
 
 // The row writers of the cell sheets (AppendGeometryRow: adds a row built
-// from the record at the row index of the cursor's section), filled in at
+// from the record at the row index of the cursor's section, its insertion
+// logged into the undo log when one is given), filled in at
 // their start-up. With none registered no row can be added.
 struct GeometryRowWriters {
-    ErrorCode (*AppendGeometryRow)(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int flag);
+    ErrorCode (*AppendGeometryRow)(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog);
     // Deletes count rows from row index row of the cursor's section.
     ErrorCode (*DeleteGeometryRows)(SheetCursor* cursor, WORD row, WORD count);
 };
 void RegisterGeometryRowWriters(const GeometryRowWriters* writers);
-ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, int flag);
+ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog);
 ErrorCode DeleteGeometryRows(SheetCursor* cursor, WORD row, WORD count);
 
 inline double ShapeTolerance(double width, double height) { return (std::fabs(height) + std::fabs(width)) * 1e-9; }

@@ -15,7 +15,7 @@ namespace {
 
 std::vector<GeometryRowRecord> g_rows;
 int g_failAfter = -1;  // the writer fails from this row on (-1 never)
-ErrorCode FakeAppend(SheetCursor*, const GeometryRowRecord* record, WORD, int) {
+ErrorCode FakeAppend(SheetCursor*, const GeometryRowRecord* record, WORD, UndoLog*) {
     if (g_failAfter >= 0 && static_cast<int>(g_rows.size()) >= g_failAfter) return 101;
     g_rows.push_back(*record);
     return 0;

@@ -102,11 +102,11 @@ TEST(GeometryFormulas, BowsAndEllipses) {
 struct AppendedRow {
     GeometryRowRecord record;
     WORD row;
-    int flag;
+    UndoLog* undoLog;
 };
 std::vector<AppendedRow> g_appended;
-ErrorCode FakeAppendGeometryRow(SheetCursor*, const GeometryRowRecord* record, WORD row, int flag) {
-    g_appended.push_back(AppendedRow{*record, row, flag});
+ErrorCode FakeAppendGeometryRow(SheetCursor*, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
+    g_appended.push_back(AppendedRow{*record, row, undoLog});
     return 0;
 }
 const GeometryRowWriters kFakeWriters = {FakeAppendGeometryRow};
@@ -133,9 +133,10 @@ TEST(GeometryFormulas, SegmentsAppendTheirRows) {
 
     CTransform shift;
     shift.Set(1, 0, 0, 1, CGeomPoint(1, 0));
-    ASSERT_EQ(line.AppendRowEx(&shift, 3, 0, nullptr, &row, 7), 0);
+    UndoLog* const log = reinterpret_cast<UndoLog*>(&shift);  // passed through, never read here
+    ASSERT_EQ(line.AppendRowEx(&shift, 3, 0, nullptr, &row, log), 0);
     EXPECT_EQ(g_appended[2].row, 3);  // at the row index
-    EXPECT_EQ(g_appended[2].flag, 7);
+    EXPECT_EQ(g_appended[2].undoLog, log);
     EXPECT_EQ(g_appended[2].record.cells[0].k, 0.5);
     EXPECT_EQ(g_appended[2].record.cells[1].kind, kFormulaNumberUnit);
 

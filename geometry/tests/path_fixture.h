@@ -153,7 +153,7 @@ struct WrittenRow {
     WORD row;
 };
 inline std::vector<WrittenRow> g_written;
-inline ErrorCode RecordRow(SheetCursor*, const GeometryRowRecord* record, WORD row, int) {
+inline ErrorCode RecordRow(SheetCursor*, const GeometryRowRecord* record, WORD row, UndoLog*) {
     g_written.push_back(WrittenRow{*record, row});
     return 0;
 }

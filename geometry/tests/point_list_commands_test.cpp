@@ -70,7 +70,7 @@ double g_width = 1, g_height = 1;
 double Decode(const StandardFormula& f, double size) { return f.kind == kFormulaWidthTimes ? f.k * size : f.n; }
 
 const GeometryRowWriters kModelWriters = {
-    [](SheetCursor*, const GeometryRowRecord* r, WORD row, int) -> ErrorCode {
+    [](SheetCursor*, const GeometryRowRecord* r, WORD row, UndoLog*) -> ErrorCode {
         g_ops.push_back({'a', row, 1, r->rowType});
         if (g_section)
             g_section->insert(g_section->begin() + (row - 1),

@@ -41,6 +41,7 @@ TEST(RowSegment, DraggedVerticesMoveByTheDragAndTheOthersStay) {
         {7, 3, {3}},          // the middle vertex of a cubic (dense: 3 free points)
         {12, 3, {5, 6}},      // two vertices of a longer cubic (banded)
         {5, 1, {2}},          // no tangent handles: points 1 to n-2 free
+        {4, 1, {1}},          // four control points: two free, dense
     };
     const CGeomPoint offset(0.25, -0.5);
     for (const Drag& d : drags) {
@@ -152,11 +153,21 @@ TEST(RowSegment, ThePreviewDrawsTheMovedPartAndItsHandles) {
         seg.PointAt(seg.Greville(k.moved), &moved);
         EXPECT_NEAR(moved.x - vertex.x, 0.5, 1e-9);
         EXPECT_NEAR(moved.y, vertex.y, 1e-9);
+        // The curve from its start, joined to the fixed control point at an end inside the curve.
         const std::vector<POINT>& curve = outline.figures[k.figures];
-        CGeomPoint start;
+        CGeomPoint start, end;
         seg.PointAt(seg.t0, &start);
-        EXPECT_EQ(curve.front().x, Device(start).x);
-        EXPECT_EQ(curve.front().y, Device(start).y);
+        seg.PointAt(seg.t1, &end);
+        const CCyclicPointArray& cp = *seg.controlPoints;
+        const POINT first = Device(seg.startsInside ? cp[seg.firstMoved] : start);
+        const POINT last = Device(seg.endsInside ? cp[seg.lastMoved] : end);
+        ASSERT_GE(curve.size(), 3u);
+        EXPECT_EQ(curve.front().x, first.x);
+        EXPECT_EQ(curve.front().y, first.y);
+        EXPECT_EQ(curve[seg.startsInside ? 1 : 0].x, Device(start).x);
+        EXPECT_EQ(curve.back().x, last.x);
+        EXPECT_EQ(curve.back().y, last.y);
+        EXPECT_EQ(seg.endsInside, 1);
     }
     RegisterDragOutlineServices(nullptr);
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "geometry/editing/row_segment.h"
+#include "geometry/shapes/geom_path.h"
 #include "geometry/tests/segment_edit_fixture.h"
+#include "geometry/tests/spline_section.h"
+#include "sheet/model/structure/model_undo.h"
 
 namespace segment_test {
 namespace {
@@ -30,6 +33,26 @@ std::vector<BYTE> SegmentRecord(WORD sheet, BYTE section, WORD row, WORD type, C
 
 class AddSegmentTest : public SegmentTest {
 protected:
+    // Each row's type, X, Y and the knots and degree of a spline row, as stored.
+    std::vector<double> RowsAsStored(BYTE s) {
+        std::vector<double> out;
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        for (WORD r = 1; r < RowsOf(store, shape, s); ++r) {
+            GeometryRowImage image{};
+            WORD type = 0;
+            GetRowWithInheritance(&c, s, r, image.bytes, sizeof image.bytes, nullptr, &type);
+            out.push_back(type);
+            for (int at : {1, 10, 18, 26, 34}) {
+                double v;
+                std::memcpy(&v, image.bytes + at, 8);
+                out.push_back(v);
+            }
+            WORD degree;
+            std::memcpy(&degree, image.bytes + 42, 2);
+            out.push_back(type == kRowSplineStart ? degree : 0);
+        }
+        return out;
+    }
     WORD Run(std::vector<BYTE> record) {
         command.length = static_cast<DWORD>(record.size());
         return AddSegmentCommand(Action(), record.data());
@@ -103,6 +126,34 @@ TEST_F(AddSegmentTest, MakeTwoDimensionalTurnsAOneDimensionalShapeAndFailuresRol
     // A section the shape does not have.
     EXPECT_NE(Run(SegmentRecord(shape, 40, kAddSegmentAfterLast, kRowLineTo, {1, 1}, {})), 0);
     EXPECT_EQ(command.rolledBack, 1);
+}
+
+TEST_F(AddSegmentTest, SplineRowsAddedToASectionAreTakenBackByTheUndo) {
+    const BYTE s = Path({Plain(kRowStart, {0, 0}), Plain(kRowLineTo, {1, 0})});
+    // An open cubic from the line's end, of five control points.
+    spline_test::Section rows;
+    rows.Add(kRowStart, 1, 0);
+    rows.Add(kRowSplineStart, 1.5, 0.5, 0, 0, 2, 3);
+    for (int i = 2; i < 5; ++i) rows.Add(kRowSplineKnot, 1 + 0.5 * i, (i % 2) * 0.5, i - 3 > 0 ? i - 3 : 0);
+    ErrorCode e;
+    IGeomPath* path = NewGeomPath();
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->AddSegment(new CParamCurve(spline_test::Section::Read, &rows, 0, &e)), S_OK);
+    ASSERT_EQ(e, 0);
+    std::vector<BYTE> record = SegmentRecord(shape, s, kAddSegmentAfterLast, kRowSplineKnot, {3, 0}, {});
+    record.resize(kAddSegmentFixedSize + static_cast<size_t>(path->GetRecordSize()));
+    ASSERT_EQ(path->WriteRecord(record.data() + kAddSegmentFixedSize,
+                                static_cast<DWORD>(record.size() - kAddSegmentFixedSize)),
+              S_OK);
+    path->Release();
+    const std::vector<BYTE> before = model_test::StoreImage(store);
+    ASSERT_EQ(Run(record), 0);
+    ASSERT_EQ(RowsOf(store, shape, s), 7);
+    EXPECT_EQ(TypeOf(s, 3), kRowSplineStart);
+    EXPECT_EQ(TypeOf(s, 6), kRowSplineKnot);
+    EXPECT_NEAR(PointOf(s, 6).x, 3, kNear);  // the last row ends at the record's end point
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(model_test::StoreImage(store), before);
 }
 
 // ---------------------------------------------------------------------------
@@ -185,6 +236,63 @@ TEST_F(AddSegmentTest, ASplineSplitsIntoTwoRunsOfTheSameCurve) {
         ASSERT_EQ(whole.PointAt(t, &a), 0);
         ASSERT_EQ((t <= 2 ? first : rest).PointAt(t, &b), 0);
         EXPECT_NEAR(Distance(a, b), 0, 1e-9) << t;
+    }
+}
+
+TEST_F(AddSegmentTest, AClosedSplineSplitsIntoOneRunFromTheNewVertex) {
+    // A closed cubic of six control points round a hexagon: knots 0 to 5, period 6.
+    // t = 3 is a knot already; 0.5 splits next to the start row (k = 1); 5.5
+    // in the last span, whose knots close the period.
+    for (double t : {3.0, 0.5, 4.5, 5.5}) {
+        SCOPED_TRACE(t);
+        std::vector<GeometryRowRecord> rows;
+        for (int i = 0; i < 6; ++i) {
+            const double x = 2 + std::cos(i * M_PI / 3), y = 2 + std::sin(i * M_PI / 3);
+            rows.push_back(i == 0   ? Plain(kRowStart, {x, y})
+                           : i == 1 ? Plain(kRowSplineStart, {x, y, 1, 0, 6, 3})
+                                    : Plain(kRowSplineKnot, {x, y, double(i)}));
+        }
+        const BYTE s = Path(rows, false);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        int periodic = 0;
+        ASSERT_EQ(IsPeriodicSpline(&c, s, &periodic), 0);
+        ASSERT_EQ(periodic, 1);
+        ErrorCode e;
+        CRowSegment whole(&c, s, 1, &e);
+        ASSERT_EQ(e, 0);
+        const std::vector<double> before = RowsAsStored(s);
+        CRowSegment* split = nullptr;
+        ASSERT_EQ(OpenRowSegment(On(s, 2), s, 2, &split), 0);
+        UndoLog undo;
+        ASSERT_EQ(split->SplitSplineAt(&c, t, &undo), 0);
+        const INT count = split->controlPoints->count;  // with the added control points
+        delete split;
+        // One open run that starts and ends at the new vertex, once round the same curve.
+        ASSERT_EQ(RowsOf(store, shape, s), count + 2);
+        EXPECT_EQ(TypeOf(s, 1), kRowStart);
+        EXPECT_EQ(TypeOf(s, 2), kRowSplineStart);
+        for (WORD r = 3; r <= count + 1; ++r) EXPECT_EQ(TypeOf(s, r), kRowSplineKnot) << r;
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(IsPeriodicSpline(&c, s, &periodic), 0);
+        EXPECT_EQ(periodic, 0);
+        CRowSegment run(&c, s, 1, &e);
+        ASSERT_EQ(e, 0);
+        ASSERT_EQ(run.controlPoints->count, count + 1);
+        EXPECT_NEAR(run.t0, t, 1e-12);
+        EXPECT_NEAR(run.t1, t + 6, 1e-12);
+        for (double u = t; u <= t + 6; u += 0.25) {
+            CGeomPoint a, b;
+            ASSERT_EQ(whole.PointAt(u < 6 ? u : u - 6, &a), 0);
+            ASSERT_EQ(run.PointAt(u, &b), 0);
+            EXPECT_NEAR(Distance(a, b), 0, 1e-9) << u;
+        }
+        // Every row written, added and deleted is logged.
+        ASSERT_EQ(RollBackToMark(&undo, 0, &c), 0);
+        const std::vector<double> after = RowsAsStored(s);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-12) << i;
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(DeleteSections(&c, s, 1, nullptr), 0);
     }
 }
 

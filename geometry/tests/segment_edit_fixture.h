@@ -15,9 +15,11 @@
 #include "geometry/editing/edit_segment.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/geometry_rows.h"
 #include "geometry/shapes/geometry_services.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
+#include "sheet/model/structure/sheet_structure.h"
 #include "sheet/model/tests/shape_fixture.h"
 
 namespace segment_test {
@@ -76,6 +78,14 @@ inline const FrameCellSetters kSetters = {
     SetOneDPinXFormula,   SetOneDPinYFormula,   ReplaceGeometryRow,  DeleteSingle,
 };
 
+// The row writers the paths write through, as the program registers them.
+inline const GeometryRowWriters kRowWriters = {
+    [](SheetCursor* c, const GeometryRowRecord* r, WORD row, UndoLog* log) -> ErrorCode {
+        return r ? AppendGeometryRow(c, *r, row, log) : kErrNullPointer;
+    },
+    [](SheetCursor* c, WORD row, WORD count) { return DeleteRows(c, row, count, nullptr); },
+};
+
 inline const PointMappingServices kIdentityMapping = {
     [](double* x, double* y, double px, double py, WORD, WORD, BlockRef*) -> ErrorCode {
         *x = px;
@@ -115,11 +125,13 @@ protected:
         RegisterSegmentCommands(&kCommands);
         RegisterFrameCellSetters(&kSetters);
         RegisterPointMappingServices(&kIdentityMapping);
+        RegisterGeometryRowWriters(&kRowWriters);
         shape = NewSheet(store);
         ASSERT_EQ(SetXFormCells(&c, shape, 0.5, 0.5, 1, 1, 0.5, 0.5, 0), 0);
     }
     void TearDown() override {
         if (command.tree) ReleaseTree();
+        RegisterGeometryRowWriters(nullptr);
         RegisterPointMappingServices(nullptr);
         RegisterFrameCellSetters(nullptr);
         RegisterSegmentCommands(nullptr);

@@ -18,7 +18,7 @@ struct AppendedRow {
     WORD row;
 };
 std::vector<AppendedRow> g_rows;
-ErrorCode FakeAppendGeometryRow(SheetCursor*, const GeometryRowRecord* record, WORD row, int) {
+ErrorCode FakeAppendGeometryRow(SheetCursor*, const GeometryRowRecord* record, WORD row, UndoLog*) {
     g_rows.push_back(AppendedRow{*record, row});
     return 0;
 }

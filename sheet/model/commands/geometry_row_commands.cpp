@@ -225,6 +225,7 @@ ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, U
             e = ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
             break;
         }
+        const int elementMark = UndoMarkOf(log);
         if (r.row == 1) {
             // The path starts at the next vertex instead: row 1 takes row 2's
             // point and row 2 goes. The element keeps row 1's old point.
@@ -239,6 +240,13 @@ ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, U
             r.row = 2;
         }
         if ((e = DeleteRowsChecked(&c, h.section, r.row, 1, log)) != 0) break;
+        if ((e = SeekSheetCell(&c, h.sheet, h.section, kNoRow, kNoCell)) != 0) break;
+        if (CountRows(&c) == rows) {
+            // The geometry code refused the vertex (a spline's tangent handle):
+            // the element's changes are taken back and it stays chosen.
+            if ((e = RollBackToMark(log, elementMark, &c)) != 0) break;
+            continue;
+        }
         r.flags = static_cast<BYTE>(r.flags & ~kRowRecordChosen);
         std::memcpy(at, &r, sizeof r);
         // The rows after it moved down one.

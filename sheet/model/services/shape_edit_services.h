@@ -38,6 +38,12 @@ struct ShapeEditServices {
     // sheet, and deletes the sheet's.
     ErrorCode (*CopyShapePicture)(SheetCursor* cursor, BlockRef* masterPicture);
     ErrorCode (*DeleteShapePictureData)(SheetCursor* cursor);
+    // Before a row of a Geometry section goes: what the curve it belongs to
+    // needs first (a spline joined at the removed vertex, its degree
+    // lowered), and in *rowToDelete the row to delete in its place (0xFFFF:
+    // the row itself). 14 refuses the deletion (the user's cancel).
+    ErrorCode (*RemoveGeometryVertex)(SheetCursor* cursor, BYTE section, WORD row, WORD* rowToDelete,
+                                      UndoLog* undoLog);
 };
 
 void RegisterShapeEditServices(const ShapeEditServices* services);

@@ -16,6 +16,7 @@ namespace {
 
 constexpr SHORT kLine = 30800;
 constexpr DWORD kNotSelf = 0x0F000000;
+constexpr ErrorCode kErrRemovalRefused = 14;  // the geometry removal's cancel
 
 bool IsClassIn(WORD rowClass, DWORD mask) { return rowClass && (mask & (DWORD(1) << (rowClass - 1))); }
 
@@ -236,6 +237,35 @@ ErrorCode LocalizeForChange(SheetCursor* cursor, BYTE section, WORD row, UndoLog
 }
 }  // namespace
 
+namespace {
+// A vertex row of a Geometry section goes through the geometry code's
+// removal first, which may name another row to delete or refuse (14, the
+// user's cancel: *refused set). A refusal or a failure leaves nothing of
+// what the removal changed.
+ErrorCode PrepareVertexRemoval(SheetCursor* cursor, BYTE section, WORD* row, bool* refused, UndoLog* undoLog) {
+    *refused = false;
+    const ShapeEditServices* s = ShapeEdit();
+    if (!IsGeometrySection(section) || !s || !s->RemoveGeometryVertex) return 0;
+    const WORD sheet = cursor->sheet;
+    WORD instead = 0xFFFF;
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    ErrorCode e = s->RemoveGeometryVertex(cursor, section, *row, &instead, log);
+    if (e) {
+        RollBackToMark(log, mark, cursor);
+        if (e == kErrRemovalRefused) {
+            *refused = true;
+            e = 0;
+        }
+    } else if (instead != 0xFFFF) {
+        *row = instead;
+    }
+    const ErrorCode back = SeekSheet(cursor, sheet);
+    return e ? e : back;
+}
+}  // namespace
+
 ErrorCode DeleteRowsChecked(SheetCursor* cursor, BYTE section, WORD row, WORD count, UndoLog* undoLog) {
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     ErrorCode e = LocalizeForChange(cursor, section, row, undoLog);
@@ -243,6 +273,13 @@ ErrorCode DeleteRowsChecked(SheetCursor* cursor, BYTE section, WORD row, WORD co
     e = SeekSheetCell(cursor, cursor->sheet, section, kNoRow, kNoCell);
     if (e == kErrNoElement) return 0;
     if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    if (count == 1) {
+        bool refused;
+        if ((e = PrepareVertexRemoval(cursor, section, &row, &refused, undoLog)) != 0) return e;
+        if (refused) return 0;
+        if ((e = SeekSheetCell(cursor, cursor->sheet, section, kNoRow, kNoCell)) != 0)
+            return ReportError(e, nullptr, kLine + __LINE__);
+    }
     if (IsNamedRowSection(section)) {
         e = SeekSheetCell(cursor, cursor->sheet, section, row, kNoCell);
         if (e == kErrNoElement) {

@@ -53,5 +53,8 @@ ErrorCode AddSectionRows(SheetCursor* cursor, BYTE section, WORD rowType, WORD r
 // (0xFFFF for other sections).
 ErrorCode SetListRowName(SheetCursor* cursor, BYTE section, WORD row, const char* name, WORD* nameId,
                          UndoLog* undoLog);
+// One row of a Geometry section goes through the registered vertex removal
+// first: it may delete another row in its place or refuse (nothing deleted,
+// no error).
 ErrorCode DeleteRowsChecked(SheetCursor* cursor, BYTE section, WORD row, WORD count, UndoLog* undoLog);
 ErrorCode ChangeRowType(SheetCursor* cursor, BYTE section, WORD row, WORD rowType, UndoLog* undoLog);

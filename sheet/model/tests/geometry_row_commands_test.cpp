@@ -178,6 +178,22 @@ TEST_F(GeometryRowTest, DeletingTheStartMovesItToTheNextVertex) {
     EXPECT_EQ(x, 0);
 }
 
+TEST_F(GeometryRowTest, AVertexTheGeometryRefusesStaysChosenAndTheRowsAfterItKeepTheirNumbers) {
+    // The geometry code refuses row 2 (as it refuses a spline's tangent handle).
+    ShapeEditServices services{};
+    services.RemoveGeometryVertex = [](SheetCursor*, BYTE, WORD row, WORD* instead, UndoLog*) -> ErrorCode {
+        *instead = 0xFFFF;
+        return row == 2 ? 14 : 0;
+    };
+    RegisterShapeEditServices(&services);
+    auto list = Chosen({2, 3});
+    ASSERT_EQ(RunCommand(kCmdDeleteGeometryRows, kPhaseDo, list), 0);
+    EXPECT_EQ(Points(), (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(ElementOf(list, 0).flags & kRowRecordChosen, kRowRecordChosen);
+    EXPECT_EQ(+ElementOf(list, 1).row, 3);
+    EXPECT_EQ(ElementOf(list, 1).flags & kRowRecordChosen, 0);
+}
+
 TEST_F(GeometryRowTest, AFailedDeleteLeavesTheShapeAndChoosesEveryRowAgain) {
     const std::vector<BYTE> image = StoreImage(store);
     g_refitResult = 77;

@@ -201,6 +201,75 @@ TEST_F(SectionRowOpsTest, ListRowsOnlyTheMasterHoldsAreHiddenNotDeleted) {
     EXPECT_EQ(id, 0xFFFF);
 }
 
+// The geometry code's vertex removal, faked: the rows it was asked about,
+// the row it names in their place and its answer.
+struct FakeRemoval {
+    std::vector<WORD> asked;
+    WORD instead = 0xFFFF;
+    ErrorCode result = 0;
+};
+FakeRemoval* g_removal = nullptr;
+ErrorCode RemoveVertex(SheetCursor* c, BYTE section, WORD row, WORD* rowToDelete, UndoLog* log) {
+    g_removal->asked.push_back(row);
+    *rowToDelete = g_removal->instead;
+    // A change of its own first, which a refusal must not leave behind.
+    const ErrorCode e = SetCellFormula(c, section, 1, 1, F().Num(99).End(), log);
+    return e ? e : g_removal->result;
+}
+
+TEST_F(SectionRowOpsTest, AGeometryRowGoesThroughTheVertexRemovalFirst) {
+    ShapeEditServices services{};
+    services.RemoveGeometryVertex = RemoveVertex;
+    struct Case {
+        const char* what;
+        bool registered;
+        BYTE section;  // 0: the Geometry section
+        WORD count;
+        WORD instead;
+        ErrorCode result;
+        ErrorCode expected;
+        std::vector<int> left;  // the rows' marks afterwards
+        bool asked;
+    } cases[] = {
+        {"the row itself", true, 0, 1, 0xFFFF, 0, 0, {1, 3, 4}, true},
+        {"another row named", true, 0, 1, 1, 0, 0, {2, 3, 4}, true},
+        {"refused", true, 0, 1, 0xFFFF, 14, 0, {1, 2, 3, 4}, true},
+        {"failed", true, 0, 1, 0xFFFF, 611, 611, {1, 2, 3, 4}, true},
+        {"several rows", true, 0, 2, 1, 0, 0, {1, 4}, false},
+        {"nothing registered", false, 0, 1, 1, 0, 0, {1, 3, 4}, false},
+        {"another section", true, kSectionScratch, 1, 1, 0, 0, {1, 2, 3, 4}, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FakeRemoval removal;
+        removal.instead = k.instead;
+        removal.result = k.result;
+        g_removal = &removal;
+        RegisterShapeEditServices(k.registered ? &services : nullptr);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(AppendGeometry(&c, true, nullptr), 0);
+        const BYTE g = c.section;
+        for (WORD r = 1; r <= 4; ++r) {
+            ASSERT_EQ(SeekSheet(&c, shape), 0);
+            ASSERT_EQ(InsertRows(&c, g, 139, r, 0xFFFF, nullptr, nullptr), 0);
+            ASSERT_EQ(SetIn(store, shape, g, r, 0, F().Num(r)), 0);
+        }
+        const std::vector<BYTE> firstY = Own(store, shape, g, 1, 1);
+        UndoLog log;
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        const BYTE section = k.section ? k.section : g;
+        EXPECT_EQ(DeleteRowsChecked(&c, section, 2, k.count, &log), k.expected);
+        EXPECT_EQ(removal.asked, k.asked ? std::vector<WORD>{2} : std::vector<WORD>{});
+        ASSERT_EQ(RowsOf(store, shape, g), k.left.size() + 1);
+        for (size_t i = 0; i < k.left.size(); ++i)
+            EXPECT_EQ(Own(store, shape, g, WORD(i + 1), 0), F().Num(k.left[i]).b) << i;
+        if (k.result) EXPECT_EQ(Own(store, shape, g, 1, 1), firstY);  // the removal's change is taken back
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(DeleteSections(&c, g, 1, nullptr), 0);
+    }
+    g_removal = nullptr;
+}
+
 TEST_F(SectionRowOpsTest, EditsOfEveryKindAreUndoneToTheSameStoreImage) {
     const BYTE text[] = {'x', 'y'};
     const std::function<ErrorCode(UndoLog*)> steps[] = {
