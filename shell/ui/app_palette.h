@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 struct DocumentRecord;
+struct PAINTSTRUCT;
 
 constexpr WORD kInterfaceColours = 48;
 constexpr WORD kDocumentPaletteColours = 24;
@@ -16,6 +17,8 @@ constexpr UINT kMsgPaletteChanged = 2046;
 // register it; with nothing registered no document has one.
 struct PaletteDocumentServices {
     bool (*HasDrawingView)(DocumentRecord* document);
+    // The active drawing view (0 when none).
+    HWND (*ActiveView)();
 };
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services);
 
@@ -38,3 +41,21 @@ WORD DocumentPaletteBase(DocumentRecord* document);
 COLORREF GetDocumentColorRef(WORD index, DocumentRecord* document);
 // Selects the program palette (or the default one) into the context.
 HPALETTE SelectAppPalette(HDC dc, HPALETTE palette);
+// Selects the program palette and, when the palette is in use (not while
+// the application is inactive on an RGB display), realises it. When its
+// colours changed: while the application is active the top bar (not on an
+// RGB display) and the active view are sent 2046, else the frame and every
+// window under it. *changed (may be null) says whether they changed. The
+// previous palette.
+HPALETTE RealizeAppPalette(HDC dc, bool* changed);
+
+// The window-manager calls with the program palette selected and realised
+// after the context is got, and the default palette put back before it is
+// released.
+HDC BeginPaintWithPalette(HWND window, PAINTSTRUCT* paint);
+void EndPaintWithPalette(HWND window, const PAINTSTRUCT* paint);
+HDC GetWindowDCWithPalette(HWND window);
+void ReleaseWindowDC(HWND window, HDC dc);
+// A memory context compatible with dc (0: the screen), the palette selected.
+HDC CreateMemoryDC(HDC dc);
+void DeleteMemoryDC(HDC memory);
