@@ -105,6 +105,8 @@ HDC WithoutPalette(HDC dc) {
 
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services) { g_views = services; }
 
+bool IsRgbMode() { return ScreenIsRgb(); }
+
 ErrorCode CreateAppPalette() {
     DeleteAppPalette();
     std::vector<PALETTEENTRY> entries;

@@ -22,6 +22,10 @@ struct PaletteDocumentServices {
 };
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services);
 
+// RGB mode: the display shows more than 8 bits a pixel, and document colours
+// are given as RGB values rather than palette indexes.
+bool IsRgbMode();
+
 // Rebuilds the palette and its document list (each document's palette base
 // from 48, in the order of the document list) and marks it changed. 2 when
 // memory runs out, the previous palette then deleted.
