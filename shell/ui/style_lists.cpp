@@ -26,6 +26,7 @@
 #include "sheet/status_bar.h"
 #include "shell/ui/app_palette.h"
 #include "shell/ui/arrowhead_sample.h"
+#include "shell/ui/list_helpers.h"
 #include "shell/ui/list_messages.h"
 #include "shell/ui/program_art.h"
 #include "shell/ui/text_fitting.h"
@@ -247,12 +248,8 @@ ErrorCode FillStyleList(HWND control, bool isListBox, DocumentRecord* document, 
         SendMessageA(control, m.setData, static_cast<WPARAM>(at), style);
     }
     ReleaseSheetCursor(&c);
-    const int count = static_cast<int>(SendMessageA(control, m.count, 0, 0));
-    for (int i = 0; i < count; ++i)
-        if (SendMessageA(control, m.getData, static_cast<WPARAM>(i), 0) == selection) {
-            if (SendMessageA(control, m.getCursel, 0, 0) != i) SendMessageA(control, m.setCursel, static_cast<WPARAM>(i), 0);
-            break;
-        }
+    if (isListBox) SelectListItemByData(control, selection);
+    else SelectComboItemByData(control, selection);
     return 0;
 }
 
