@@ -7,6 +7,7 @@
 
 #include "app/startup/drawing_seams.h"
 #include "app/startup/model_seams.h"
+#include "core/base/heap.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -64,6 +65,7 @@
 #include "shell/module_table.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
+#include "shell/ui/tracked_blocks.h"
 #include "shell/ui/program_cursors.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/text_layout_blocks.h"
@@ -389,8 +391,12 @@ ShellUiServices MakeCommandInterface() {
 }
 const ShellUiServices kCommandInterface = MakeCommandInterface();
 
+// Small records of the layers below are counted by the shell.
+const ShellAllocServices kTrackedAllocation = {AllocTracked};
+
 void InstallCommandServices() {
     InstallShellSheetServices();
+    RegisterShellAllocServices(&kTrackedAllocation);
     RegisterRecalcServices(&kCommandRecalc);
     RegisterShellUiServices(&kCommandInterface);
 }

@@ -259,6 +259,24 @@ BOOL InvertRect(HDC hdc, const RECT* rect) {
     return PatBlt(hdc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
 }
 
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+    if (!Dc(hdc) || !rect) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
+    auto invert = [&](int x, int y) {
+        if (((x + y) & 1) != 0) return;
+        const COLORREF c = GetPixel(hdc, x, y);
+        if (c != CLR_INVALID) SetPixel(hdc, x, y, c ^ 0x00FFFFFF);
+    };
+    for (int x = rect->left; x < rect->right; ++x) {
+        invert(x, rect->top);
+        if (rect->bottom - 1 > rect->top) invert(x, rect->bottom - 1);
+    }
+    for (int y = rect->top + 1; y < rect->bottom - 1; ++y) {
+        invert(rect->left, y);
+        if (rect->right - 1 > rect->left) invert(rect->right - 1, y);
+    }
+    return TRUE;
+}
+
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     GdiDc* dc = Dc(hdc);
     if (!dc) return CLR_INVALID;

@@ -42,6 +42,13 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
         q.lastMessageTime = out->time;
         return true;
     }
+    if (InRange(WM_PAINT, lo, hi))
+        for (const PendingPaint& p : q.painting) {
+            if (!WindowMatches(p.hwnd, hwnd)) continue;
+            *out = MSG{p.hwnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+            q.lastMessageTime = out->time;
+            return true;  // stays until the window validates it
+        }
     if (!InRange(WM_TIMER, lo, hi)) return false;
     ULONGLONG now = GetTickCount64();
     UserTimer* best = nullptr;

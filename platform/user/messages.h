@@ -39,6 +39,7 @@ constexpr UINT WM_WININICHANGE = 0x001A;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_NCCREATE = 0x0081;
 constexpr UINT WM_NCDESTROY = 0x0082;
@@ -100,6 +101,23 @@ constexpr UINT CB_SETCURSEL = 0x014E;
 constexpr UINT CB_GETITEMDATA = 0x0150;
 constexpr UINT CB_SETITEMDATA = 0x0151;
 constexpr LRESULT LB_ERR = -1;
+
+// An owner-drawn entry to draw (WM_DRAWITEM).
+struct DRAWITEMSTRUCT {
+    UINT CtlType;  // ODT_LISTBOX or ODT_COMBOBOX
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;  // ODS_ flags
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_FOCUS = 0x0010;
 constexpr LRESULT CB_ERR = -1;
 
 // Registered window messages take the ids from here to 0xFFFF.

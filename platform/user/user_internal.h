@@ -20,6 +20,13 @@ struct UserTimer {
     ULONGLONG due;    // 64-bit tick of the next firing
 };
 
+// A window's part left to paint (see painting.h).
+struct PendingPaint {
+    HWND hwnd;
+    RECT rect;
+    bool erase;
+};
+
 struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable posted_cv;
@@ -30,6 +37,7 @@ struct ThreadQueue {
     std::vector<UserTimer> timers;
     UINT_PTR nextThreadTimerId = 1;
     BYTE keys[256] = {};  // the key state as of the input messages retrieved
+    std::vector<PendingPaint> painting;
 };
 
 // Updates the thread's key state for an input message being retrieved.
@@ -41,6 +49,8 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue();
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd);
 // Drops every timer of the window from its thread's queue.
 void DropWindowTimers(HWND hwnd);
+// Drops what the window had left to paint.
+void DropWindowPaint(HWND hwnd);
 
 // Class names and registered message names compare without case (code page 1252).
 std::string FoldName(LPCSTR name);

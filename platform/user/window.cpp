@@ -1,5 +1,6 @@
 #include "platform/user/window.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 
 #include <algorithm>
 #include <cstring>
@@ -133,6 +134,7 @@ void SendNcDestroyAndFree(HWND hwnd) {
     WNDPROC proc = GetWindowProcOf(hwnd);
     if (proc) proc(hwnd, WM_NCDESTROY, 0, 0);
     DropWindowTimers(hwnd);
+    DropWindowPaint(hwnd);
     WindowRecord gone;
     if (!Windows().Remove(hwnd, &gone)) return;
     if (gone.parent) {
@@ -496,6 +498,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
     switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;  // nothing drawn, nothing left to paint
     default: return 0;
     }
 }
@@ -596,7 +599,12 @@ BOOL IsIconic(HWND hwnd) {
     WindowRecord* w = Live(hwnd);
     return w && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
-BOOL UpdateWindow(HWND hwnd) { return Live(hwnd) ? TRUE : FALSE; }
+BOOL UpdateWindow(HWND hwnd) {
+    if (!Live(hwnd)) return FALSE;
+    RECT r;
+    if (GetUpdateRect(hwnd, &r, FALSE)) SendMessageA(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
     WindowRecord* w = Live(hwnd);

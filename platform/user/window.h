@@ -155,7 +155,8 @@ BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
-// Nothing is painted yet: TRUE for a live window.
+// Sends WM_PAINT when the window has something left to paint; TRUE for a
+// live window.
 BOOL UpdateWindow(HWND hwnd);
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text);
 // Sets or clears WS_DISABLED, sending WM_ENABLE when that changes; TRUE when

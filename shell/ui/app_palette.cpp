@@ -8,8 +8,12 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
 #include "platform/user/syscolors.h"
 #include "shell/application_state.h"
+#include "shell/frame_window.h"
 #include "shell/ui/looks.h"
 
 namespace {
@@ -78,9 +82,30 @@ WORD DocumentColours(DocumentRecord* d, BYTE (*out)[4]) {
     return d ? ReadColourTable(d->colourTable, out, kDocumentPaletteColours) : 0;
 }
 
+HPALETTE DefaultPalette() { return static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)); }
+
+// The window and every window under it, parents first.
+void SendToTree(HWND window, UINT message) {
+    SendMessageA(window, message, 0, 0);
+    for (HWND child = GetTopWindow(window); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendToTree(child, message);
+}
+
+// The program palette selected and realised into a context just got.
+HDC WithPalette(HDC dc) {
+    if (dc) RealizeAppPalette(dc, nullptr);
+    return dc;
+}
+HDC WithoutPalette(HDC dc) {
+    if (dc) SelectPalette(dc, DefaultPalette(), TRUE);
+    return dc;
+}
+
 }  // namespace
 
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services) { g_views = services; }
+
+bool IsRgbMode() { return ScreenIsRgb(); }
 
 ErrorCode CreateAppPalette() {
     DeleteAppPalette();
@@ -158,6 +183,43 @@ COLORREF GetDocumentColorRef(WORD index, DocumentRecord* document) {
 }
 
 HPALETTE SelectAppPalette(HDC dc, HPALETTE palette) {
-    HPALETTE p = palette ? palette : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    HPALETTE p = palette ? palette : DefaultPalette();
     return SelectPalette(dc, p, App().applicationActive ? FALSE : TRUE);  // background while inactive
+}
+
+HPALETTE RealizeAppPalette(HDC dc, bool* changed) {
+    const ApplicationState& app = App();
+    HPALETTE previous = SelectAppPalette(dc, g_palette.palette);
+    bool coloursChanged = g_palette.changed;
+    if (g_palette.palette && !(ScreenIsRgb() && !app.applicationActive)) coloursChanged |= RealizePalette(dc) > 0;
+    g_palette.changed = false;
+    if (changed) *changed = coloursChanged;
+    if (!coloursChanged) return previous;
+    if (app.applicationActive) {
+        const FrameRecord* frame = app.frameWindow ? FrameRecordOf(app.frameWindow) : nullptr;
+        if (frame && frame->topBar && !ScreenIsRgb()) SendMessageA(frame->topBar, kMsgPaletteChanged, 0, 0);
+        HWND view = g_views && g_views->ActiveView ? g_views->ActiveView() : 0;
+        if (view) SendMessageA(view, kMsgPaletteChanged, 0, 0);
+    } else if (app.frameWindow) {
+        SendToTree(app.frameWindow, kMsgPaletteChanged);
+    }
+    return previous;
+}
+
+HDC BeginPaintWithPalette(HWND window, PAINTSTRUCT* paint) { return WithPalette(BeginPaint(window, paint)); }
+
+void EndPaintWithPalette(HWND window, const PAINTSTRUCT* paint) {
+    if (!paint) return;
+    WithoutPalette(paint->hdc);
+    EndPaint(window, paint);
+}
+
+HDC GetWindowDCWithPalette(HWND window) { return WithPalette(GetWindowDC(window)); }
+
+void ReleaseWindowDC(HWND window, HDC dc) { ReleaseDC(window, WithoutPalette(dc)); }
+
+HDC CreateMemoryDC(HDC dc) { return WithPalette(CreateCompatibleDC(dc)); }
+
+void DeleteMemoryDC(HDC memory) {
+    if (memory) DeleteDC(WithoutPalette(memory));
 }

@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 struct DocumentRecord;
+struct PAINTSTRUCT;
 
 constexpr WORD kInterfaceColours = 48;
 constexpr WORD kDocumentPaletteColours = 24;
@@ -16,8 +17,14 @@ constexpr UINT kMsgPaletteChanged = 2046;
 // register it; with nothing registered no document has one.
 struct PaletteDocumentServices {
     bool (*HasDrawingView)(DocumentRecord* document);
+    // The active drawing view (0 when none).
+    HWND (*ActiveView)();
 };
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services);
+
+// RGB mode: the display shows more than 8 bits a pixel, and document colours
+// are given as RGB values rather than palette indexes.
+bool IsRgbMode();
 
 // Rebuilds the palette and its document list (each document's palette base
 // from 48, in the order of the document list) and marks it changed. 2 when
@@ -38,3 +45,21 @@ WORD DocumentPaletteBase(DocumentRecord* document);
 COLORREF GetDocumentColorRef(WORD index, DocumentRecord* document);
 // Selects the program palette (or the default one) into the context.
 HPALETTE SelectAppPalette(HDC dc, HPALETTE palette);
+// Selects the program palette and, when the palette is in use (not while
+// the application is inactive on an RGB display), realises it. When its
+// colours changed: while the application is active the top bar (not on an
+// RGB display) and the active view are sent 2046, else the frame and every
+// window under it. *changed (may be null) says whether they changed. The
+// previous palette.
+HPALETTE RealizeAppPalette(HDC dc, bool* changed);
+
+// The window-manager calls with the program palette selected and realised
+// after the context is got, and the default palette put back before it is
+// released.
+HDC BeginPaintWithPalette(HWND window, PAINTSTRUCT* paint);
+void EndPaintWithPalette(HWND window, const PAINTSTRUCT* paint);
+HDC GetWindowDCWithPalette(HWND window);
+void ReleaseWindowDC(HWND window, HDC dc);
+// A memory context compatible with dc (0: the screen), the palette selected.
+HDC CreateMemoryDC(HDC dc);
+void DeleteMemoryDC(HDC memory);

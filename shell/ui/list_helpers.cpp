@@ -1,4 +1,5 @@
 #include "shell/ui/list_helpers.h"
+#include "shell/ui/list_messages.h"
 
 #include <cstring>
 
@@ -17,13 +18,8 @@ constexpr int kAddOnNameChars = 80;
 
 const AddOnListServices* g_addOns = nullptr;
 
-struct ListMessages {
-    UINT count, getData, setCursel, getCursel, add, insert, setData, reset;
-};
-constexpr ListMessages kList = {LB_GETCOUNT, LB_GETITEMDATA, LB_SETCURSEL, LB_GETCURSEL,
-                                LB_ADDSTRING, LB_INSERTSTRING, LB_SETITEMDATA, LB_RESETCONTENT};
-constexpr ListMessages kCombo = {CB_GETCOUNT, CB_GETITEMDATA, CB_SETCURSEL, CB_GETCURSEL,
-                                 CB_ADDSTRING, CB_INSERTSTRING, CB_SETITEMDATA, CB_RESETCONTENT};
+constexpr const ListMessages& kList = kListBoxMessages;
+constexpr const ListMessages& kCombo = kComboBoxMessages;
 
 int FindByData(HWND control, const ListMessages& m, int after, LPARAM data) {
     const int count = static_cast<int>(SendMessageA(control, m.count, 0, 0));
@@ -40,10 +36,7 @@ void SelectByData(HWND control, const ListMessages& m, LPARAM data) {
 
 // Adds the text with its item data; kErrListRefused when the control refuses it.
 ErrorCode AddEntry(HWND control, const ListMessages& m, const char* text, LPARAM data) {
-    const LRESULT at = SendMessageA(control, m.add, 0, reinterpret_cast<LPARAM>(text));
-    if (at < 0) return kErrListRefused;
-    SendMessageA(control, m.setData, static_cast<WPARAM>(at), data);
-    return 0;
+    return AddListEntry(control, m, text, data) < 0 ? kErrListRefused : 0;
 }
 
 bool PassesLayerFilter(const LayerProperties& p, WORD filter) {

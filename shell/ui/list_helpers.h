@@ -6,12 +6,12 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
+#include "shell/ui/list_messages.h"
 
 struct SheetCursor;
 
 constexpr WORD kNoComboData = 0xFFFF;
 constexpr WORD kNoLayerData = 65535;
-constexpr ErrorCode kErrListRefused = 65535;
 
 // The first entry after `after` (-1: from the start) whose item data is
 // data; -1 when none.

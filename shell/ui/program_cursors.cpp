@@ -3,6 +3,7 @@
 #include "platform/gdi/icons.h"
 #include "sheet/status_bar.h"
 #include "shell/application_state.h"
+#include "shell/ui/program_art.h"
 
 namespace {
 
@@ -24,7 +25,12 @@ LPCSTR SystemCursorName(WORD id) {
 HCURSOR ProgramCursor(WORD id) {
     if (id >= kFirstProgramCursor && id <= kLastOwnCursor) {
         HCURSOR& c = g_own[id - kFirstProgramCursor];
-        if (!c) c = LoadCursorA(0, MAKEINTRESOURCEA(id));
+        if (!c) {
+            HMODULE modules[2];
+            ProgramArtModules(modules);
+            for (HMODULE m : modules)
+                if (m && !c) c = LoadCursorA(m, MAKEINTRESOURCEA(id));
+        }
         return c;
     }
     if (id >= kCursorArrow && id <= kLastProgramCursor) return LoadCursorA(0, SystemCursorName(id));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/bitmap_file.h"
+
 namespace {
 
 constexpr int kWidth = 548;
@@ -66,9 +68,6 @@ struct Canvas {
     }
 };
 
-void Put16(std::string& out, uint32_t v) { out += char(v & 0xFF), out += char((v >> 8) & 0xFF); }
-void Put32(std::string& out, uint32_t v) { Put16(out, v & 0xFFFF), Put16(out, v >> 16); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,34 +91,7 @@ int main(int argc, char** argv) {
     c.Box(234, 262, 80, 36, Leaf);
     c.Frame(0, 0, kWidth, kHeight, 1, Ink);
 
-    const int rowBytes = ((kWidth * 4 + 31) / 32) * 4;
-    const uint32_t bitsOffset = 14 + 40 + 16 * 4;
-    std::string out = "BM";
-    Put32(out, bitsOffset + rowBytes * kHeight);
-    Put32(out, 0);
-    Put32(out, bitsOffset);
-    Put32(out, 40);
-    Put32(out, kWidth);
-    Put32(out, kHeight);
-    Put16(out, 1);
-    Put16(out, 4);
-    Put32(out, 0);
-    Put32(out, rowBytes * kHeight);
-    Put32(out, 3780);
-    Put32(out, 3780);
-    Put32(out, 16);
-    Put32(out, 16);
-    for (uint32_t rgb : kPalette) {
-        out += char(rgb & 0xFF), out += char((rgb >> 8) & 0xFF), out += char((rgb >> 16) & 0xFF), out += char(0);
-    }
-    for (int y = kHeight - 1; y >= 0; --y) {  // bottom row first
-        std::string row(rowBytes, '\0');
-        for (int x = 0; x < kWidth; ++x) {
-            const uint8_t v = c.px[y * kWidth + x] & 0x0F;
-            row[x / 2] = char(row[x / 2] | (x % 2 ? v : v << 4));
-        }
-        out += row;
-    }
+    const std::string out = Bitmap4File(kWidth, kHeight, kPalette, c.px.data());
     const std::string path = argv[1];
     const std::string temp = path + ".tmp";
     FILE* f = std::fopen(temp.c_str(), "wb");

@@ -72,6 +72,8 @@ private:
     bool on_;
 };
 
+}  // namespace
+
 std::vector<WORD> SheetsOfStore(BlockRef* store) {
     std::vector<WORD> out;
     BlockRef* child = nullptr;
@@ -80,6 +82,8 @@ std::vector<WORD> SheetsOfStore(BlockRef* store) {
     if (child) ReleaseBlock(&child, nullptr, 0);
     return out;
 }
+
+namespace {
 
 bool Listed(const StyleList& list, DWORD group, WORD style, size_t* at = nullptr) {
     for (size_t i = 0; i < list.size(); ++i)

@@ -14,7 +14,15 @@
 #include "document/documents/document_block_types.h"
 #include "document/document_services.h"
 #include "document/documents/document_record.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/window.h"
+#include "shell/application_state.h"
+#include "shell/frame_window.h"
 
 namespace {
 
@@ -97,6 +105,103 @@ TEST_F(PaletteTest, EachDocumentWithAViewAddsItsColours) {
     g_withViews.clear();
     ASSERT_EQ(CreateAppPalette(), 0);
     EXPECT_EQ(AppPaletteEntries(entries, 200), kInterfaceColours);
+}
+
+// Who is told that the palette's colours changed: a frame with a top bar and
+// a view under its client, as windows that count message 2046.
+std::vector<HWND> g_told;
+HWND g_activeView = 0;
+LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgPaletteChanged) g_told.push_back(hwnd);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class PaletteWindowsTest : public PaletteTest {
+protected:
+    void SetUp() override {
+        PaletteTest::SetUp();
+        views.ActiveView = [] { return g_activeView; };
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &CountingProc;
+        wc.cbWndExtra = sizeof(void*);
+        wc.lpszClassName = "PaletteTestWindow";
+        RegisterClassA(&wc);
+        frame = CreateWindowExA(0, "PaletteTestWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0, 0, 0, nullptr);
+        bar = CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 100, 10, frame, 0, 0, nullptr);
+        client = CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 10, 100, 90, frame, 0, 0, nullptr);
+        view = CreateWindowExA(0, "PaletteTestWindow", "", WS_CHILD, 0, 0, 50, 50, client, 0, 0, nullptr);
+        record.topBar = bar;
+        SetWindowLongPtrA(frame, 0, reinterpret_cast<LONG_PTR>(&record));
+        App().frameWindow = frame;
+        g_activeView = view;
+        g_told.clear();
+        dc = GetDC(0);
+    }
+    void TearDown() override {
+        ReleaseDC(0, dc);
+        App().frameWindow = 0;
+        App().applicationActive = false;
+        DestroyWindow(frame);
+        UnregisterClassA("PaletteTestWindow", 0);
+        g_activeView = 0;
+        PaletteTest::TearDown();
+    }
+    HWND frame = 0, bar = 0, client = 0, view = 0;
+    FrameRecord record{};
+    HDC dc = 0;
+};
+
+TEST_F(PaletteWindowsTest, ChangedColoursAreAnnouncedOnce) {
+    ASSERT_EQ(CreateAppPalette(), 0);
+    // Inactive: the frame tells every window under it.
+    bool changed = false;
+    RealizeAppPalette(dc, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(g_told, (std::vector<HWND>{frame, bar, client, view}));
+    // Nothing changed since: nobody is told.
+    g_told.clear();
+    RealizeAppPalette(dc, &changed);
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(g_told.empty());
+    // Active on an RGB display: the active view only (the top bar keeps its
+    // colours there).
+    ASSERT_EQ(CreateAppPalette(), 0);
+    App().applicationActive = true;
+    RealizeAppPalette(dc, nullptr);
+    EXPECT_EQ(g_told, (std::vector<HWND>{view}));
+    // No view and no frame: nobody to tell, and no failure.
+    ASSERT_EQ(CreateAppPalette(), 0);
+    g_activeView = 0;
+    App().frameWindow = 0;
+    g_told.clear();
+    RealizeAppPalette(dc, &changed);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(g_told.empty());
+}
+
+TEST_F(PaletteWindowsTest, ContextsComeWithTheProgramPaletteAndGoBackWithout) {
+    ASSERT_EQ(CreateAppPalette(), 0);
+    const HPALETTE standard = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    HDC window = GetWindowDCWithPalette(view);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(SelectPalette(window, AppPalette(), FALSE), AppPalette());  // it was selected
+    ReleaseWindowDC(view, window);
+
+    HDC memory = CreateMemoryDC(0);
+    ASSERT_NE(memory, 0u);
+    EXPECT_EQ(SelectPalette(memory, standard, FALSE), AppPalette());
+    SelectPalette(memory, AppPalette(), FALSE);
+    DeleteMemoryDC(memory);
+    DeleteMemoryDC(0);  // nothing to delete
+
+    InvalidateRect(view, nullptr, FALSE);
+    PAINTSTRUCT ps;
+    HDC paint = BeginPaintWithPalette(view, &ps);
+    ASSERT_NE(paint, 0u);
+    EXPECT_EQ(ps.rcPaint.right, 50);
+    EXPECT_EQ(SelectPalette(paint, AppPalette(), FALSE), AppPalette());
+    EndPaintWithPalette(view, &ps);
+    EXPECT_FALSE(GetUpdateRect(view, nullptr, FALSE));
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ inline LRESULT FakeListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
             f->entries.insert(f->entries.begin() + where, {reinterpret_cast<const char*>(l), 0});
             return where;
         }
+        case LB_DELETESTRING:
+        case CB_DELETESTRING:
+            if (i < 0 || i >= count) return -1;
+            f->entries.erase(f->entries.begin() + i);
+            return count - 1;
+        case LB_GETTEXT:
+        case CB_GETLBTEXT:
+            if (i < 0 || i >= count) return -1;
+            std::strcpy(reinterpret_cast<char*>(l), f->entries[i].text.c_str());
+            return static_cast<LRESULT>(f->entries[i].text.size());
         case LB_GETCOUNT:
         case CB_GETCOUNT: return count;
         case LB_GETITEMDATA:

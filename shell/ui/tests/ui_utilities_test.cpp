@@ -2,6 +2,7 @@
 // other cursor requests, and the 3-D looks' colours and edges.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -13,9 +14,14 @@
 #include "platform/gdi/text.h"
 #include "platform/user/syscolors.h"
 #include "shell/application_state.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
+#include "shell/ui/focus_and_keys.h"
 #include "shell/ui/looks.h"
 #include "shell/ui/program_cursors.h"
 #include "shell/ui/text_fitting.h"
+#include "shell/ui/tracked_blocks.h"
 
 namespace {
 
@@ -129,6 +135,51 @@ TEST_F(Surface, EdgesShrinkTheRectangleAndTakeTheSystemColours) {
     DrawButtonFace(dc, &b, 1);
     EXPECT_EQ(b.right, 57);  // raised edge 2, then in by 1
     EXPECT_EQ(GetPixel(dc, 45, 20), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(TrackedBlocks, LiveBlocksAreCounted) {
+    const DWORD before = GetLiveBlockCount();
+    void* a = AllocTracked(24);
+    void* b = AllocTracked(100);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(GetLiveBlockCount(), before + 2);
+    EXPECT_GE(TrackedBlockSize(b), 100u);
+    EXPECT_EQ(FreeTracked(a), nullptr);
+    EXPECT_EQ(FreeTracked(nullptr), nullptr);  // not counted
+    EXPECT_EQ(GetLiveBlockCount(), before + 1);
+    FreeTracked(b);
+    EXPECT_EQ(GetLiveBlockCount(), before);
+}
+
+TEST(FocusAndKeys, SuppressedFocusStaysAndKeysAreRead) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "FocusTestWindow";
+    RegisterClassA(&wc);
+    HWND a = CreateWindowExA(0, "FocusTestWindow", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    HWND b = CreateWindowExA(0, "FocusTestWindow", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    SetFocusUnlessSuppressed(a);
+    EXPECT_EQ(GetFocus(), a);
+    EXPECT_FALSE(SuppressFocusChanges(true));
+    SetFocusUnlessSuppressed(b);
+    EXPECT_EQ(GetFocus(), a);
+    EXPECT_TRUE(SuppressFocusChanges(false));
+    SetFocusUnlessSuppressed(b);
+    EXPECT_EQ(GetFocus(), b);
+    DestroyWindow(a);
+    DestroyWindow(b);
+    UnregisterClassA("FocusTestWindow", 0);
+
+    BYTE keys[256] = {};
+    SetKeyboardState(keys);
+    EXPECT_FALSE(IsShiftDown());
+    EXPECT_FALSE(IsScrollLockOn());
+    keys[VK_SHIFT] = 0x80;
+    keys[0x91] = 0x01;  // Scroll Lock toggled on, not held
+    SetKeyboardState(keys);
+    EXPECT_TRUE(IsShiftDown());
+    EXPECT_TRUE(IsScrollLockOn());
+    SetKeyboardState(std::array<BYTE, 256>{}.data());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "platform/gdi/paint.h"
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/region.h"
+#include "platform/kernel/last_error.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/window.h"
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    if (!paint || !IsWindow(hwnd)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
+    *paint = PAINTSTRUCT{};
+    const bool erase = GetUpdateErase(hwnd);
+    GetUpdateRect(hwnd, &paint->rcPaint, FALSE);
+    ValidateRect(hwnd, nullptr);
+    HDC dc = GetDC(hwnd);
+    if (!dc) return 0;
+    const RECT& r = paint->rcPaint;
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    // The window erases its background on WM_ERASEBKGND; 0 leaves it to the painter.
+    paint->fErase = erase && !SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc), 0);
+    paint->hdc = dc;
+    return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    if (!paint) return FALSE;
+    return ReleaseDC(hwnd, paint->hdc) ? TRUE : FALSE;
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }

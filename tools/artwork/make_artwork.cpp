@@ -1,0 +1,432 @@
+// Writes the program's small artwork, drawn from the descriptions below:
+// cursors 10000 to 10048 (32 x 32, one bit a pixel, with their hot spots),
+// icons 12000 to 12036 (32 x 32 in 16 colours with a mask) and the glyph
+// strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16).
+//   plexa_make_artwork out-folder
+// Each file is written beside its final name and renamed into place.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tools/common/bitmap_file.h"
+
+namespace {
+
+// The sixteen colours of the icons and the glyph strip.
+enum Colour : uint8_t {
+    Black, Maroon, Green, Olive, Navy, Purple, Teal, Silver, Grey, Red, Lime, Yellow, Blue, Fuchsia, Aqua, White
+};
+constexpr uint32_t kColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+                                   0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+constexpr uint8_t kClear = 0xFF;  // not drawn: the mask keeps the screen there
+
+// A picture of colour indexes (kClear where it is transparent).
+struct Picture {
+    int w, h;
+    std::vector<uint8_t> px;
+    Picture(int width, int height, uint8_t fill = kClear) : w(width), h(height), px(width * height, fill) {}
+    void Set(int x, int y, uint8_t c) {
+        if (x >= 0 && x < w && y >= 0 && y < h) px[y * w + x] = c;
+    }
+    uint8_t At(int x, int y) const { return px[y * w + x]; }
+    void Fill(int x0, int y0, int x1, int y1, uint8_t c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Set(x, y, c);
+    }
+    void Frame(int x0, int y0, int x1, int y1, uint8_t c) {
+        Fill(x0, y0, x1, y0 + 1, c), Fill(x0, y1 - 1, x1, y1, c);
+        Fill(x0, y0, x0 + 1, y1, c), Fill(x1 - 1, y0, x1, y1, c);
+    }
+    void Line(int x0, int y0, int x1, int y1, uint8_t c) {
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        for (int e = dx + dy;;) {
+            Set(x0, y0, c);
+            if (x0 == x1 && y0 == y1) break;
+            const int e2 = 2 * e;
+            if (e2 >= dy) e += dy, x0 += sx;
+            if (e2 <= dx) e += dx, y0 += sy;
+        }
+    }
+    void Circle(int cx, int cy, int r, uint8_t edge, uint8_t inside) {
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x) {
+                const int d = x * x + y * y;
+                if (d <= r * r) Set(cx + x, cy + y, d >= (r - 1) * (r - 1) ? edge : inside);
+            }
+    }
+    // Every drawn pixel's clear neighbours in the colour: an outline.
+    void Outline(uint8_t c) {
+        Picture copy = *this;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (copy.At(x, y) != kClear && copy.At(x, y) != c) continue;
+                if (copy.At(x, y) == c) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx >= 0 && nx < w && ny >= 0 && ny < h && copy.At(nx, ny) != kClear &&
+                            copy.At(nx, ny) != c)
+                            Set(x, y, c);
+                    }
+            }
+    }
+    void Paste(const Picture& p, int x0, int y0) {
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x)
+                if (p.At(x, y) != kClear) Set(x0 + x, y0 + y, p.At(x, y));
+    }
+};
+
+// ---- cursors ---------------------------------------------------------------
+
+// The main figure of a cursor and where its hot spot is.
+enum Figure { Arrow, Cross, IBeam, Lens, SplitLeftRight, SplitUpDown, Pen, Hand, Forbidden, Turn, Square };
+// A small mark beside the figure, telling the tools apart.
+enum Badge { None, Plus, Minus, Box, Line, Arc, Dot, Link, Star, Letter, Corner, Bars };
+
+struct CursorArt {
+    int id;
+    Figure figure;
+    Badge badge;
+};
+
+// 10000 to 10048: pointers and tools of the drawing windows.
+const CursorArt kCursors[] = {
+    {10000, Arrow, Box},      {10001, Arrow, Plus},      {10002, SplitLeftRight, None}, {10003, SplitUpDown, None},
+    {10004, SplitLeftRight, Dot}, {10005, Cross, Box},   {10006, Cross, Line},      {10007, Hand, None},
+    {10008, Arrow, Corner},   {10009, Pen, None},        {10010, Pen, Arc},         {10011, Cross, Arc},
+    {10012, Cross, Corner},   {10013, Cross, Dot},       {10014, Cross, Star},      {10015, Arrow, Star},
+    {10016, Arrow, Link},     {10017, IBeam, Letter},    {10018, Turn, None},       {10019, Square, Corner},
+    {10020, Square, Box},     {10021, Lens, Plus},       {10022, Lens, Minus},      {10023, Arrow, Line},
+    {10024, Arrow, Arc},      {10025, Cross, Plus},      {10026, Cross, Minus},     {10027, Arrow, Dot},
+    {10028, Cross, Link},     {10029, Arrow, Bars},      {10030, Forbidden, None},  {10031, Arrow, Minus},
+    {10032, Arrow, Letter},   {10033, Hand, Plus},       {10034, Hand, Minus},      {10035, Pen, Plus},
+    {10036, Pen, Minus},      {10037, Arrow, Plus},      {10038, Arrow, Minus},     {10039, Cross, Letter},
+    {10040, Cross, Bars},     {10041, Turn, Dot},        {10042, Arrow, Corner},    {10043, Square, Dot},
+    {10044, Arrow, None},     {10045, Pen, Dot},         {10046, Lens, None},       {10047, SplitLeftRight, Bars},
+    {10048, SplitUpDown, Bars},
+};
+
+// Black figures outlined in white on a clear ground; the hot spot.
+Picture DrawFigure(Figure f, int* hx, int* hy) {
+    Picture p(32, 32);
+    *hx = 16, *hy = 16;
+    switch (f) {
+        case Arrow:
+            *hx = 1, *hy = 1;
+            for (int y = 1; y <= 16; ++y) p.Fill(1, y, 1 + (y * 10) / 16, y + 1, Black);
+            p.Line(5, 14, 10, 23, Black), p.Line(6, 14, 11, 23, Black), p.Line(7, 14, 12, 22, Black);
+            break;
+        case Cross:
+            p.Fill(15, 4, 17, 14, Black), p.Fill(15, 19, 17, 29, Black);
+            p.Fill(4, 15, 14, 17, Black), p.Fill(19, 15, 29, 17, Black);
+            break;
+        case IBeam:
+            p.Fill(15, 6, 17, 26, Black), p.Fill(11, 5, 15, 7, Black), p.Fill(17, 5, 21, 7, Black);
+            p.Fill(11, 25, 15, 27, Black), p.Fill(17, 25, 21, 27, Black);
+            break;
+        case Lens:
+            *hx = 12, *hy = 12;
+            p.Circle(12, 12, 8, Black, White);
+            for (int i = 0; i < 8; ++i) p.Fill(18 + i, 18 + i, 21 + i, 21 + i, Black);
+            break;
+        case SplitLeftRight:
+        case SplitUpDown:
+            p.Fill(14, 6, 16, 26, Black), p.Fill(17, 6, 19, 26, Black);
+            p.Fill(4, 15, 14, 17, Black), p.Fill(19, 15, 29, 17, Black);
+            for (int i = 0; i < 4; ++i) p.Fill(4 + i, 15 - i, 5 + i, 17 + i, Black), p.Fill(28 - i, 15 - i, 29 - i, 17 + i, Black);
+            if (f == SplitUpDown) {  // the same turned a quarter
+                Picture t(32, 32);
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x) t.Set(y, x, p.At(x, y));
+                p = t;
+            }
+            break;
+        case Pen:
+            *hx = 2, *hy = 29;
+            for (int i = 0; i < 20; ++i) p.Fill(4 + i, 24 - i, 8 + i, 28 - i, Black);
+            p.Line(2, 29, 5, 26, Black);
+            break;
+        case Hand:
+            *hx = 10, *hy = 3;
+            for (int f2 = 0; f2 < 4; ++f2) p.Fill(9 + 4 * f2, 3 + (f2 ? 5 : 0), 12 + 4 * f2, 18, Black);
+            p.Fill(5, 14, 25, 26, Black), p.Fill(3, 12, 6, 18, Black);
+            break;
+        case Forbidden:
+            p.Circle(16, 16, 11, Black, kClear), p.Circle(16, 16, 10, Black, kClear);
+            for (int i = -7; i <= 7; ++i) p.Fill(16 + i - 1, 16 + i - 1, 16 + i + 1, 16 + i + 1, Black);
+            break;
+        case Turn:
+            p.Circle(16, 16, 10, Black, kClear), p.Circle(16, 16, 9, Black, kClear);
+            p.Fill(4, 15, 16, 18, kClear);
+            p.Fill(3, 12, 11, 14, Black), p.Fill(9, 6, 11, 14, Black);
+            break;
+        case Square:
+            *hx = 4, *hy = 4;
+            p.Frame(4, 4, 24, 24, Black), p.Frame(5, 5, 23, 23, Black);
+            break;
+    }
+    p.Outline(White);
+    return p;
+}
+
+void DrawBadge(Picture& p, Badge b) {
+    Picture m(11, 11);
+    switch (b) {
+        case None: return;
+        case Plus: m.Fill(4, 0, 7, 11, Black), m.Fill(0, 4, 11, 7, Black); break;
+        case Minus: m.Fill(0, 4, 11, 7, Black); break;
+        case Box: m.Frame(0, 1, 11, 10, Black), m.Frame(1, 2, 10, 9, Black); break;
+        case Line: m.Line(0, 10, 10, 0, Black), m.Line(1, 10, 10, 1, Black); break;
+        case Arc: m.Circle(5, 10, 8, Black, kClear), m.Fill(0, 10, 11, 11, kClear); break;
+        case Dot: m.Circle(5, 5, 4, Black, Black); break;
+        case Link: m.Frame(0, 0, 5, 5, Black), m.Frame(6, 6, 11, 11, Black), m.Line(4, 4, 6, 6, Black); break;
+        case Star: m.Line(5, 0, 5, 10, Black), m.Line(0, 5, 10, 5, Black), m.Line(1, 1, 9, 9, Black), m.Line(9, 1, 1, 9, Black); break;
+        case Letter: m.Line(0, 10, 5, 0, Black), m.Line(5, 0, 10, 10, Black), m.Fill(2, 6, 9, 8, Black); break;
+        case Corner: m.Fill(0, 0, 11, 3, Black), m.Fill(0, 0, 3, 11, Black); break;
+        case Bars: m.Fill(0, 1, 11, 3, Black), m.Fill(0, 5, 11, 7, Black), m.Fill(0, 9, 11, 11, Black); break;
+    }
+    m.Outline(White);
+    Picture placed(32, 32);
+    placed.Paste(m, 20, 20);
+    p.Paste(placed, 0, 0);
+}
+
+// A .cur file of one 32 x 32 image: header, colour table {black, white},
+// the image rows (white where set) and the mask rows (1 where clear).
+std::string CursorFile(const Picture& p, int hx, int hy) {
+    std::string image;
+    const int stride = 4;
+    BitmapInfoHeader(image, 32, 64, 1, 2);
+    PutColour(image, 0x000000), PutColour(image, 0xFFFFFF);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 31; y >= 0; --y) {
+            std::string row(stride, '\0');
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t c = p.At(x, y);
+                const bool bit = pass == 0 ? c == White : c == kClear;
+                if (bit) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+            }
+            image += row;
+        }
+    std::string out;
+    Put16(out, 0), Put16(out, 2), Put16(out, 1);
+    out += char(32), out += char(32), out += char(0), out += char(0);
+    Put16(out, hx), Put16(out, hy);
+    Put32(out, static_cast<uint32_t>(image.size())), Put32(out, 22);
+    return out + image;
+}
+
+// ---- icons -----------------------------------------------------------------
+
+// What an icon shows inside its frame.
+enum Motif { Sheet, Stencil, Pin, PinIn, Shapes, Page, Layers, TextA, TextB, TextC, Ruler, Grid, Glue, Lock };
+
+Motif IconMotif(int id) {
+    if (id == 12034) return Stencil;
+    if (id >= 12016 && id <= 12024) return id % 2 ? PinIn : Pin;
+    if (id == 12030) return TextA;
+    if (id == 12031) return TextB;
+    if (id == 12032) return TextC;
+    static const Motif kCycle[] = {Sheet, Shapes, Page, Layers, Ruler, Grid, Glue, Lock};
+    return kCycle[(id - 12000) % 8];
+}
+
+Picture DrawIcon(int id) {
+    Picture p(32, 32);
+    const uint8_t accent = static_cast<uint8_t>(9 + (id - 12000) % 6);  // red, lime, yellow, blue, fuchsia, aqua
+    switch (IconMotif(id)) {
+        case Sheet:
+            p.Fill(6, 3, 26, 29, White), p.Frame(6, 3, 26, 29, Black);
+            for (int y = 8; y < 26; y += 4) p.Fill(9, y, 23, y + 1, Grey);
+            p.Fill(9, 5, 23, 7, accent);
+            break;
+        case Stencil:
+            p.Fill(4, 4, 28, 28, White), p.Frame(4, 4, 28, 28, Black);
+            p.Fill(5, 5, 12, 12, Teal), p.Circle(20, 10, 4, Black, accent);
+            p.Fill(8, 17, 15, 24, accent), p.Frame(8, 17, 15, 24, Black);
+            p.Line(17, 24, 24, 17, Black);
+            break;
+        case Pin:
+            p.Circle(16, 10, 6, Black, accent), p.Fill(15, 16, 17, 29, Black);
+            break;
+        case PinIn:
+            p.Circle(10, 16, 6, Black, accent), p.Fill(16, 15, 29, 17, Black);
+            break;
+        case Shapes:
+            p.Fill(4, 6, 16, 18, accent), p.Frame(4, 6, 16, 18, Black);
+            p.Circle(21, 21, 7, Black, Yellow);
+            break;
+        case Page:
+            p.Fill(9, 5, 27, 29, Grey), p.Fill(5, 3, 24, 27, White), p.Frame(5, 3, 24, 27, Black);
+            p.Fill(8, 8, 16, 14, accent);
+            break;
+        case Layers:
+            for (int k = 0; k < 3; ++k) {
+                p.Fill(6 + 3 * k, 6 + 6 * k, 24 + 3 * k, 14 + 6 * k, k == 2 ? accent : uint8_t{Silver});
+                p.Frame(6 + 3 * k, 6 + 6 * k, 24 + 3 * k, 14 + 6 * k, Black);
+            }
+            break;
+        case TextA:
+        case TextB:
+        case TextC: {
+            const uint8_t ink = IconMotif(id) == TextA ? Black : IconMotif(id) == TextB ? Navy : Maroon;
+            p.Fill(3, 3, 29, 29, White), p.Frame(3, 3, 29, 29, Grey);
+            for (int t = 0; t < 3; ++t) p.Line(8 + t, 25, 15 + t, 7, ink), p.Line(16 + t, 7, 23 + t, 25, ink);
+            p.Fill(11, 18, 22, 20, ink);
+            if (IconMotif(id) == TextC) p.Fill(7, 26, 26, 28, ink);
+            if (IconMotif(id) == TextB) p.Fill(7, 5, 26, 6, ink);
+            break;
+        }
+        case Ruler:
+            p.Fill(2, 11, 30, 21, Yellow), p.Frame(2, 11, 30, 21, Black);
+            for (int x = 5; x < 30; x += 4) p.Fill(x, 11, x + 1, x % 8 == 5 ? 17 : 15, Black);
+            break;
+        case Grid:
+            p.Fill(4, 4, 28, 28, White);
+            for (int k = 4; k <= 28; k += 6) p.Fill(k, 4, k + 1, 29, accent), p.Fill(4, k, 29, k + 1, accent);
+            break;
+        case Glue:
+            p.Fill(3, 8, 13, 24, Silver), p.Frame(3, 8, 13, 24, Black);
+            p.Fill(19, 8, 29, 24, Silver), p.Frame(19, 8, 29, 24, Black);
+            p.Fill(13, 15, 19, 17, accent);
+            break;
+        case Lock:
+            p.Circle(16, 12, 7, Black, kClear), p.Circle(16, 12, 6, Black, kClear);
+            p.Fill(7, 14, 25, 28, accent), p.Frame(7, 14, 25, 28, Black);
+            p.Fill(15, 18, 17, 24, Black);
+            break;
+    }
+    return p;
+}
+
+// A .ico file of one 32 x 32 image in 16 colours with its mask.
+std::string IconFile(const Picture& p) {
+    std::string image;
+    BitmapInfoHeader(image, 32, 64, 4, 16);
+    for (uint32_t c : kColours) PutColour(image, c);
+    for (int y = 31; y >= 0; --y) {
+        std::string row(16, '\0');
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t c = p.At(x, y) == kClear ? uint8_t{Black} : p.At(x, y);
+            row[x / 2] = char(row[x / 2] | (x % 2 ? c : c << 4));
+        }
+        image += row;
+    }
+    for (int y = 31; y >= 0; --y) {
+        std::string row(4, '\0');
+        for (int x = 0; x < 32; ++x)
+            if (p.At(x, y) == kClear) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+        image += row;
+    }
+    std::string out;
+    Put16(out, 0), Put16(out, 1), Put16(out, 1);
+    out += char(32), out += char(32), out += char(16), out += char(0);
+    Put16(out, 1), Put16(out, 4);
+    Put32(out, static_cast<uint32_t>(image.size())), Put32(out, 22);
+    return out + image;
+}
+
+// ---- the glyph strip -------------------------------------------------------
+
+// Six cells across, sixteen down. Rows 0, 16 and 32 hold 7 x 7 glyphs at
+// offset 5 in their cells, copied as they stand; the rows below hold 16 x 16
+// glyphs drawn through a mask: column 0 is the mask (black where the glyph
+// covers), the other columns images (black where the screen shows through).
+constexpr int kStripWidth = 96, kStripHeight = 256;
+
+// The small handle glyphs of a cell: (column, row) -> its picture.
+void SmallGlyph(Picture& s, int column, int row, uint8_t edge, uint8_t inside, bool round) {
+    const int x = column + 5, y = row + 5;
+    if (round) {
+        s.Fill(x, y, x + 7, y + 7, White);
+        s.Circle(x + 3, y + 3, 3, edge, inside);
+    } else {
+        s.Fill(x, y, x + 7, y + 7, inside);
+        s.Frame(x, y, x + 7, y + 7, edge);
+    }
+}
+
+// A masked glyph in row `row`: the shape `draw` makes (in one colour per
+// image column).
+template <typename Draw>
+void MaskedGlyph(Picture& s, int row, const uint8_t* colours, int count, Draw draw) {
+    Picture shape(16, 16);
+    draw(shape);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool covered = shape.At(x, y) != kClear;
+            s.Set(x, row + y, static_cast<uint8_t>(covered ? Black : White));
+            for (int k = 0; k < count; ++k) s.Set(16 * (k + 1) + x, row + y, covered ? colours[k] : static_cast<uint8_t>(Black));
+        }
+}
+
+Picture DrawStrip() {
+    Picture s(kStripWidth, kStripHeight, White);
+    // Masked rows start with a mask that keeps everything and no image.
+    for (int row = 48; row < kStripHeight; row += 16) {
+        s.Fill(0, row, 16, row + 16, White);
+        s.Fill(16, row, kStripWidth, row + 16, Black);
+    }
+    // Row 0: selection handles; 16: vertices; 32: control handles.
+    const uint8_t handles[][2] = {{Black, Lime}, {Black, Green}, {Black, Silver}, {Grey, White}, {Black, Aqua}, {Black, Red}};
+    for (int k = 0; k < 6; ++k) {
+        SmallGlyph(s, 16 * k, 0, handles[k][0], handles[k][1], false);
+        SmallGlyph(s, 16 * k, 16, handles[k][0], handles[k][1], true);
+        SmallGlyph(s, 16 * k, 32, Black, k % 2 ? Yellow : Fuchsia, k >= 3);
+    }
+    const uint8_t blueRed[] = {Blue, Red, Grey, Green, Black};
+    // Row 48: a check mark.
+    MaskedGlyph(s, 48, blueRed, 5, [](Picture& p) {
+        for (int t = 0; t < 2; ++t) p.Line(3, 8 + t, 6, 11 + t, Black), p.Line(6, 11 + t, 12, 4 + t, Black);
+    });
+    // Row 64: a diamond; 80: a ring; 96: a square; 112: a plus.
+    MaskedGlyph(s, 64, blueRed, 5, [](Picture& p) {
+        for (int i = 0; i < 5; ++i) p.Fill(8 - i, 3 + i, 8 + i, 4 + i, Black), p.Fill(8 - i, 12 - i, 8 + i, 13 - i, Black);
+    });
+    MaskedGlyph(s, 80, blueRed, 5, [](Picture& p) { p.Circle(7, 7, 5, Black, kClear), p.Circle(7, 7, 4, Black, kClear); });
+    MaskedGlyph(s, 96, blueRed, 5, [](Picture& p) { p.Frame(3, 3, 13, 13, Black), p.Frame(4, 4, 12, 12, Black); });
+    MaskedGlyph(s, 112, blueRed, 5, [](Picture& p) { p.Fill(7, 2, 9, 14, Black), p.Fill(2, 7, 14, 9, Black); });
+    // Row 224: the connection point, an x of two-pixel strokes.
+    MaskedGlyph(s, 224, blueRed, 5, [](Picture& p) {
+        for (int i = 0; i < 9; ++i) {
+            p.Fill(3 + i, 3 + i, 5 + i, 5 + i, Black);
+            p.Fill(11 - i, 3 + i, 13 - i, 5 + i, Black);
+        }
+    });
+    return s;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+    const std::string temp = path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) return false;
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: plexa_make_artwork out-folder\n");
+        return 2;
+    }
+    const std::string dir = std::string(argv[1]) + "/";
+    for (const CursorArt& c : kCursors) {
+        int hx, hy;
+        Picture p = DrawFigure(c.figure, &hx, &hy);
+        DrawBadge(p, c.badge);
+        if (!WriteFile(dir + "cursor_" + std::to_string(c.id) + ".cur", CursorFile(p, hx, hy))) return 1;
+    }
+    for (int id = 12000; id <= 12036; ++id)
+        if (!WriteFile(dir + "icon_" + std::to_string(id) + ".ico", IconFile(DrawIcon(id)))) return 1;
+    const Picture strip = DrawStrip();
+    std::vector<uint8_t> indexes(strip.px);
+    for (uint8_t& v : indexes)
+        if (v == kClear) v = White;
+    return WriteFile(dir + "glyph_strip.bmp", Bitmap4File(kStripWidth, kStripHeight, kColours, indexes.data())) ? 0 : 1;
+}
