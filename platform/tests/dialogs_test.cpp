@@ -173,7 +173,12 @@ INT_PTR ModalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }
 
 TEST(ModalDialog, RunsUntilEndedWithTheOwnerDisabled) {
-    g_owner = CreateWindowExA(0, kDialogClassName, "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    WNDCLASSA owner{};
+    owner.lpfnWndProc = DefWindowProcA;
+    owner.lpszClassName = "ModalOwner";
+    RegisterClassA(&owner);
+    g_owner = CreateWindowExA(0, "ModalOwner", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(g_owner, 0u);
     EXPECT_EQ(DialogBoxParamA(0, "TESTDIALOG", g_owner, ModalProc, 0), 42);
     EXPECT_TRUE(IsWindowEnabled(g_owner));
     EXPECT_EQ(FindWindowA(kDialogClassName, "Test"), 0u);  // destroyed on the way out

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/settings/settings.h"
+#include "formula/debugdlg/debug_command.h"
 #include "formula/recalc/tests/recalc_fixture.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 
@@ -271,6 +273,22 @@ TEST_F(SheetDebug, PtgsWithShiftShowTheTreeAndThePlainCalls) {
     EXPECT_NE(g.items[41], tree.substr(plain + 13));
     EXPECT_NE(tree.find("\r\n  [0x"), std::string::npos) << tree;  // a jump token by its code
     EXPECT_NE(tree.substr(plain + 13).find("IF"), std::string::npos) << tree;
+}
+
+TEST_F(SheetDebug, APageOrMasterWindowGivesItsOwnStore) {
+    static BlockRef* seen = nullptr;
+    seen = nullptr;
+    g.script = [](HWND) { seen = static_cast<SheetDebugState*>(g.state)->store; };
+    ActionContext context{};
+    context.phase = kPhaseDo;
+    context.targetRecord[0] = AddressToHandle32(store);
+    EXPECT_EQ(SheetDebugHandler(&context, nullptr), 0);
+    EXPECT_EQ(seen, store);
+    // No target and no document: no sheets, no dialog.
+    seen = nullptr;
+    context.targetRecord[0] = 0;
+    EXPECT_EQ(SheetDebugHandler(&context, nullptr), 0);
+    EXPECT_EQ(seen, nullptr);
 }
 
 }  // namespace
