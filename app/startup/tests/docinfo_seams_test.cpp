@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "app/startup/tests/document_store_setup.h"
+
 #include "core/base/app_control_block.h"
 #include "core/docinfo/summary_info.h"
 #include "core/files/control_text_fields.h"
@@ -23,12 +25,7 @@ struct TestDocument : DocumentRecord {};
 class DocInfoSeams : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitAppControlBlock();
-        CreateErrorTrace();
-        ASSERT_EQ(StartObjectStore(), 0);
-        const ErrorCode e = RegisterDocumentBlockTypes();
-        ASSERT_TRUE(e == 0 || e == kErrTypeRegisteredTwice) << e;
-        InstallFileLayer();
+        StartDocumentStore();
         InstallDocumentSummarySeams();
         ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
         ASSERT_EQ(CreateBlock(store, &root, kDocumentRootType, kNoId, kNoIndex), 0);
