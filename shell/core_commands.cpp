@@ -6,6 +6,12 @@
 #include "sheet/status_bar.h"
 
 WORD ViewStatusBarHandler(ActionContext* context, void* parameter) {
+    // The command needs no document or window and keeps no undo.
+    if (context->phase == kPhaseDescribe) {
+        if (parameter)
+            *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+        return 0;
+    }
     WORD state = 0;
     WORD err = StatusBarCommand(context->phase, &state);
     // The enable query's answer: the command state at offset 6 of the record.

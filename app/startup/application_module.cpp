@@ -12,13 +12,17 @@
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/core_commands.h"
 #include "shell/frame_window.h"
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
+#include "app/startup/debug_dialog_seams.h"
 #include "app/startup/print_quit_commands.h"
 #include "app/startup/program_modules.h"
 #include "shell/open_by_name.h"
+#include "shell/status_bar_window.h"
 #include "shell/transfer_formats.h"
+#include "sheet/status_bar.h"
 
 namespace {
 
@@ -27,6 +31,8 @@ WORD Failed(WORD code, int line) { return ReportError(code, nullptr, static_cast
 WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (!RegisterFrameClasses(rsvd_appcb.ProgramInstance)) return Failed(kErrOutOfMemory, __LINE__);
     if (WORD e = InitCommandTable()) return Failed(e, __LINE__);
+    InstallStatusBarWindow(rsvd_appcb.ProgramInstance);
+    InstallDebugDialogSeams();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -38,6 +44,9 @@ WORD StoreAndQueue(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD Frame(HandlerNode*, MessageRecord*, void*) {
     HWND frame = CreateFrameWindow(rsvd_appcb.ProgramInstance);
     if (!frame) return Failed(0xFFFF, __LINE__);
+    // The status bar as the settings left it; the program runs without one
+    // that cannot be made.
+    if (rsvd_appcb.StatusDisplay) ShowStatusBar(true);
     // Other copies reach this one from now on; without the channel this
     // copy still runs, alone.
     if (IpcOpenServer(static_cast<DWORD>(getpid())) == 0) IpcStartListener(frame, kMsgCopyMessagesWaiting);
@@ -54,6 +63,7 @@ WORD Formats(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
+    RegisterCoreCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
@@ -79,6 +89,8 @@ WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
         rsvd_appcb.FramePosition[2] = static_cast<DWORD>(r.right - r.left);
         rsvd_appcb.FramePosition[3] = static_cast<DWORD>(r.bottom - r.top);
     }
+    ReleaseDebugDialogStores();
+    ShowStatusBar(false);
     DestroyFrameWindow();
     return 0;
 }

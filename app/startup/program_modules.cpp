@@ -5,6 +5,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/model_seams.h"
 #include "core/base/heap.h"
@@ -442,6 +443,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     InstallModelSeams();    // the shape model's walks of documents, local points, control refits
+    InstallDocumentSummarySeams();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -29,7 +29,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {28, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer names
     {kMasterListType, 4, 4, kO, 0, nullptr, nullptr},
     {kMasterType, 20, 4, kC, 0, nullptr, nullptr},  // u32 at 10, u16 at 14, word 8 copy source, byte 18 changed
-    {32, 0, 1, kA, 0, nullptr, nullptr},
+    {32, 0, 4, kC, 0, nullptr, nullptr},  // the info block: its texts 55 to 59 are its children
     {33, 0, 2, kA, 0, nullptr, nullptr},
     {kPasswordTextType, 2, 1, kA, 0, nullptr, nullptr},
     {35, 0, 1, kA, 0, nullptr, nullptr},

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/settings/settings.h"
 #include "core/settings/settings_table.h"
@@ -10,6 +11,7 @@
 #include "core/text/resource_loaders.h"
 #include "formula/compile/compiler.h"
 #include "formula/compile/formula_text.h"
+#include "formula/compile/short_circuit.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/eval/interpreter.h"
 #include "formula/recalc/recalc_loop.h"
@@ -242,9 +244,15 @@ void DebugFormulaText(SheetDebugState* s, char* out, int size) {
                 {kInheritTextStyle, " (TSTYLE)"}};
     for (const Tag& t : tags)
         if (sources & t.bit) std::strncat(out, t.text, static_cast<size_t>(size) - std::strlen(out) - 1);
-    // An inherited formula under a value of the cell's own.
-    if (!(sources & kInheritSelf) && GetCellPart(&s->cursor, kPartValue, false))
-        std::strncat(out, " (OVERRIDE)", static_cast<size_t>(size) - std::strlen(out) - 1);
+    // An inherited formula over the cell's own entry: a value of its own
+    // stands over it; a formula of its own was passed over by the walk (a
+    // style that does not include the cell's group).
+    if (!(sources & kInheritSelf)) {
+        const char* tag = GetCellPart(&s->cursor, kPartValue, false)     ? " (OVERRIDE)"
+                          : GetCellPart(&s->cursor, kPartFormula, false) ? " (IGNORED)"
+                                                                         : nullptr;
+        if (tag) std::strncat(out, tag, static_cast<size_t>(size) - std::strlen(out) - 1);
+    }
 }
 
 void DebugValueText(SheetDebugState* s, char* out, int size) {
@@ -323,6 +331,58 @@ void DebugTokenListing(SheetDebugState* s, char* out, int size) {
     if (s->hasCompiled) TokenListText(s->compiled, out, size);
 }
 
+namespace {
+
+// Appends text within the output's room; false once it is full.
+bool Append(char* out, int size, const char* text) {
+    const size_t used = std::strlen(out);
+    if (used + 1 >= static_cast<size_t>(size)) return false;
+    std::strncat(out, text, static_cast<size_t>(size) - used - 1);
+    return std::strlen(out) + 1 < static_cast<size_t>(size);
+}
+
+// Writes the node and its children, depth first, one token to a line.
+bool AppendTreeNode(const FormulaTree& tree, WORD node, int depth, char* out, int size) {
+    if (node >= tree.nodeCount || depth > kFormulaTreeStack) return true;
+    char line[160];
+    const int indent = depth * 2 < 64 ? depth * 2 : 64;
+    std::memset(line, ' ', static_cast<size_t>(indent));
+    const BYTE* token = tree.formula + tree.nodes[node].offset;
+    TokenText(token, line + indent, static_cast<int>(sizeof line) - indent - 2, kNumberFormat, kTextUnit, 2);
+    // Tokens without a text of their own (the short-circuit jumps) by their code.
+    if (!line[indent]) std::snprintf(line + indent, sizeof line - static_cast<size_t>(indent) - 2, "[0x%02X]", token[0]);
+    std::strncat(line, "\r\n", sizeof line - std::strlen(line) - 1);
+    if (!Append(out, size, line)) return false;
+    const FormulaTreeNode& n = tree.nodes[node];
+    for (WORD i = 0; i < n.childCount; ++i) {
+        const DWORD at = static_cast<DWORD>(n.firstChild) + i;
+        if (at >= tree.childCount) break;
+        if (!AppendTreeNode(tree, tree.children[at], depth + 1, out, size)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void DebugTokenTree(SheetDebugState* s, char* out, int size) {
+    out[0] = 0;
+    if (!s->hasCompiled) return;
+    auto* tree = new (std::nothrow) FormulaTree;
+    if (!tree) return;
+    ErrorCode e = BuildFormulaTree(tree, s->compiled, true);
+    if (e) {
+        ErrorText(e, out, size);
+    } else if (tree->root != 0xFFFF && AppendTreeNode(*tree, tree->root, 0, out, size)) {
+        BYTE plain[sizeof s->compiled];
+        bool done = false;
+        const BYTE* form = RestorePlainCalls(s->compiled, plain, sizeof plain, &done) == 0 && done ? plain : s->compiled;
+        char listing[1024];
+        TokenListText(form, listing, sizeof listing);
+        if (Append(out, size, "Plain calls: ")) Append(out, size, listing);
+    }
+    delete tree;
+}
+
 ErrorCode DebugRecalcCell(SheetDebugState* s) {
     if (!OnCell(s)) return kErrNoActiveCell;
     SheetCursor& c = s->cursor;
@@ -356,8 +416,13 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     if (!g_dialogs) return FALSE;
     if (message == kWmInitDialog) {
         auto* s = reinterpret_cast<SheetDebugState*>(lParam);
+        if (g_dialogs->SetChecked) {
+            g_dialogs->SetChecked(dialog, kDbgBase16, s->base16);
+            g_dialogs->SetChecked(dialog, kDbgTagValues, s->tagValues);
+            g_dialogs->SetChecked(dialog, kDbgShowLocal, s->showLocal);
+            g_dialogs->SetChecked(dialog, kDbgDeferRecalc, IsRecalcOff() != 0);
+        }
         ReadOptions(dialog, s);
-        g_dialogs->SetItemText(dialog, kDbgDeferRecalc, IsRecalcOff() ? "1" : "0");
         Refresh(dialog, s);
         return TRUE;
     }
@@ -441,7 +506,10 @@ LRESULT SheetDebugDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     }
     case kDbgTokens:
-        DebugTokenListing(s, text, sizeof text);
+        if (Shift())
+            DebugTokenTree(s, text, sizeof text);
+        else
+            DebugTokenListing(s, text, sizeof text);
         g_dialogs->SetItemText(dialog, kDbgResult, text);
         return TRUE;
     case kDbgTagValues:

@@ -58,8 +58,10 @@ bool DebugMoveField(SheetDebugState* state, int field, const char* text);
 // The text of field 3 to 10: the position, "INVAL", "INV_ID" or "INV_IX",
 // or the block type (by its descriptor's name with tag values on).
 void DebugFieldText(SheetDebugState* state, int field, char* out, int size);
-// The cell's formula with the tags of the sources it came from; empty
-// without a formula.
+// The cell's formula with the tags of the sources it came from, and, under
+// an inherited formula, " (OVERRIDE)" when the cell holds a value of its own
+// or " (IGNORED)" when its own formula was passed over; empty without a
+// formula.
 void DebugFormulaText(SheetDebugState* state, char* out, int size);
 // The stored value followed by " (LVCV)  ", or a fresh evaluation followed
 // by " (SCRATCH CALC)" or " (RECALC IS OFF)"; an error's message on failure.
@@ -73,6 +75,9 @@ ErrorCode DebugWrite(SheetDebugState* state, char* errorOut, int size);
 void DebugCheckCodeWord(const char* text);
 // The token listing of the compiled formula.
 void DebugTokenListing(SheetDebugState* state, char* out, int size);
+// PTGs with Shift: the compiled formula's tree, a token to a line indented
+// by its depth, then "Plain calls: " and the listing of its plain-call form.
+void DebugTokenTree(SheetDebugState* state, char* out, int size);
 // "Run file" with Shift: the current cell's formula evaluated now, also
 // while recalculation is deferred, its value stored and the notices delivered.
 ErrorCode DebugRecalcCell(SheetDebugState* state);
@@ -101,6 +106,9 @@ struct SheetDebugDialogServices {
     // on with the undo log: the sheet operations' deletion (a shape with its
     // group members; a master's sheet through the master change).
     ErrorCode (*DeleteAtCursor)(SheetCursor* cursor, WORD level, UndoLog* undoLog);
+    // Sets the check of a check box or option (none: the boxes stay as the
+    // markup has them).
+    void (*SetChecked)(HWND dialog, int item, bool checked);
 };
 void RegisterSheetDebugDialogServices(const SheetDebugDialogServices* services);
 

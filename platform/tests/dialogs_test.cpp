@@ -9,6 +9,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/timers.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -115,6 +116,80 @@ TEST(DialogTemplate, TemplatesCutShortAreRefused) {
     DestroyWindow(whole);
     EXPECT_EQ(CreateDialogParamA(0, "NODIALOG", 0, Proc, 0), 0u);
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+}
+
+TEST(DialogControls, CheckBoxesOptionGroupsAndEditFocus) {
+    g_seen.clear();
+    HWND dialog = CreateDialogParamA(0, "CHOICEDIALOG", 0, Proc, 0);
+    ASSERT_NE(dialog, 0u);
+    // The edit field took the focus first; moving it away tells the dialog.
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 5));
+    SetFocus(GetDlgItem(dialog, 1));
+    SendMessageA(GetDlgItem(dialog, 6), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 6), BST_CHECKED);
+    SendMessageA(GetDlgItem(dialog, 6), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 6), BST_UNCHECKED);
+    // Options clear the others of their group only.
+    SendMessageA(GetDlgItem(dialog, 9), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(dialog, 7), BM_CLICK, 0, 0);
+    SendMessageA(GetDlgItem(dialog, 8), BM_CLICK, 0, 0);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 7), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 8), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 9), BST_CHECKED);
+    EXPECT_TRUE(CheckRadioButton(dialog, 7, 9, 7));
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 7) + IsDlgButtonChecked(dialog, 8) + IsDlgButtonChecked(dialog, 9), 1u);
+    EXPECT_FALSE(CheckDlgButton(dialog, 5, BST_CHECKED));  // not a button
+    EXPECT_EQ(IsDlgButtonChecked(dialog, 5), BST_UNCHECKED);
+    // Typed characters go into the edit field.
+    SetDlgItemTextA(dialog, 5, "0x0");
+    for (WPARAM c : {WPARAM('A'), WPARAM(8), WPARAM('a'), WPARAM(13)}) SendMessageA(GetDlgItem(dialog, 5), WM_CHAR, c, 0);
+    char text[16];
+    GetDlgItemTextA(dialog, 5, text, sizeof text);
+    EXPECT_STREQ(text, "0x0a");
+    std::vector<WPARAM> commands;
+    for (const Seen& s : g_seen)
+        if (s.message == WM_COMMAND) commands.push_back(s.wParam);
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], (EN_SETFOCUS << 16) | 5u);
+    EXPECT_EQ(commands[1], (EN_KILLFOCUS << 16) | 5u);
+    EXPECT_EQ(commands.back(), 8u);
+    DestroyWindow(dialog);
+}
+
+HWND g_owner = 0;
+// The modal dialog's procedure ends it from the posted command.
+INT_PTR ModalProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        PostMessageA(dialog, WM_COMMAND, 4, 0);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == 4) {
+        EXPECT_FALSE(IsWindowEnabled(g_owner));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EndDialog(dialog, 42);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST(ModalDialog, RunsUntilEndedWithTheOwnerDisabled) {
+    WNDCLASSA owner{};
+    owner.lpfnWndProc = DefWindowProcA;
+    owner.lpszClassName = "ModalOwner";
+    RegisterClassA(&owner);
+    g_owner = CreateWindowExA(0, "ModalOwner", "", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(g_owner, 0u);
+    EXPECT_EQ(DialogBoxParamA(0, "TESTDIALOG", g_owner, ModalProc, 0), 42);
+    EXPECT_TRUE(IsWindowEnabled(g_owner));
+    EXPECT_EQ(FindWindowA(kDialogClassName, "Test"), 0u);  // destroyed on the way out
+    EXPECT_EQ(DialogBoxParamA(0, "NODIALOG", g_owner, ModalProc, 0), -1);
+    // A quit ends the dialog as a cancel and is left for the caller's loop.
+    PostQuitMessage(3);
+    EXPECT_EQ(DialogBoxParamA(0, "TESTDIALOG", g_owner, Proc, 0), IDCANCEL);
+    MSG msg;
+    EXPECT_FALSE(GetMessageA(&msg, 0, 0, 0));
+    EXPECT_EQ(msg.wParam, 3u);
+    DestroyWindow(g_owner);
 }
 
 }  // namespace

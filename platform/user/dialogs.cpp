@@ -33,12 +33,75 @@ constexpr ControlClass kControlClasses[] = {
     {0x0080, "Button"}, {0x0081, "Edit"}, {0x0082, "Static"}, {0x0083, "ListBox"}, {0x0085, "ComboBox"},
 };
 
+// A button keeps its check state in its first extra bytes.
+constexpr int kButtonCheck = 0;
+constexpr int kButtonExtra = 8;
+
+DWORD ButtonType(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
+bool IsOptionButton(HWND hwnd) {
+    const DWORD type = ButtonType(hwnd);
+    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
+
+// Clears the other automatic option buttons of the button's group: the
+// siblings from the last WS_GROUP control at or before it to the next one.
+void ClearGroupOptions(HWND button) {
+    HWND parent = GetParent(button);
+    HWND start = 0;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!start || (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) start = c;
+        if (c == button) break;
+    }
+    for (HWND c = start; c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c != start && (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) break;
+        if (c != button && ButtonType(c) == BS_AUTORADIOBUTTON) SetWindowLongA(c, kButtonCheck, BST_UNCHECKED);
+    }
+}
+
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == BM_GETCHECK) return GetWindowLongA(hwnd, kButtonCheck);
+    if (message == BM_SETCHECK) {
+        SetWindowLongA(hwnd, kButtonCheck, static_cast<LONG>(wParam));
+        return 0;
+    }
     if (message == BM_CLICK || message == WM_LBUTTONUP) {
         if (!IsWindowEnabled(hwnd)) return 0;
+        if (ButtonType(hwnd) == BS_AUTOCHECKBOX) {
+            SetWindowLongA(hwnd, kButtonCheck, GetWindowLongA(hwnd, kButtonCheck) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        } else if (ButtonType(hwnd) == BS_AUTORADIOBUTTON) {
+            ClearGroupOptions(hwnd);
+            SetWindowLongA(hwnd, kButtonCheck, BST_CHECKED);
+        }
         const int id = GetDlgCtrlID(hwnd);
         SendMessageA(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | (id & 0xFFFF)),
                      static_cast<LPARAM>(hwnd));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// An edit field tells its dialog when it takes and loses the focus, and takes
+// the typed characters (Backspace removes the last one).
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        const UINT code = message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS;
+        const int id = GetDlgCtrlID(hwnd);
+        SendMessageA(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>((code << 16) | (id & 0xFFFF)),
+                     static_cast<LPARAM>(hwnd));
+        return 0;
+    }
+    if (message == WM_CHAR) {
+        char text[1024];
+        int n = GetWindowTextA(hwnd, text, sizeof text);
+        if (wParam == 8) {
+            if (n > 0) text[--n] = 0;
+        } else if (wParam >= 0x20 && wParam < 0x100 && n + 1 < static_cast<int>(sizeof text)) {
+            text[n++] = static_cast<char>(wParam);
+            text[n] = 0;
+        } else {
+            return 0;
+        }
+        SetWindowTextA(hwnd, text);
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -71,7 +134,8 @@ void RegisterDialogClasses() {
         RegisterClassA(&dialog);
         for (const ControlClass& c : kControlClasses) {
             WNDCLASSA control{};
-            control.lpfnWndProc = c.atom == 0x0080 ? ButtonProc : DefWindowProcA;
+            control.lpfnWndProc = c.atom == 0x0080 ? ButtonProc : c.atom == 0x0081 ? EditProc : DefWindowProcA;
+            control.cbWndExtra = c.atom == 0x0080 ? kButtonExtra : 0;
             control.lpszClassName = c.name;
             RegisterClassA(&control);
         }
@@ -304,5 +368,49 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
 BOOL IsDialogEnded(HWND dialog, INT_PTR* result) {
     if (!IsWindow(dialog) || !GetWindowLongA(dialog, kEnded)) return FALSE;
     if (result) *result = GetWindowLongPtrA(dialog, kEndResult);
+    return TRUE;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter) {
+    HWND dialog = CreateDialogParamA(instance, templateName, owner, proc, parameter);
+    if (!dialog) return -1;
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    INT_PTR result = IDCANCEL;
+    MSG msg;
+    while (IsWindow(dialog) && !IsDialogEnded(dialog, &result)) {
+        if (!GetMessageA(&msg, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));  // the caller's loop ends too
+            result = IDCANCEL;
+            break;
+        }
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    return result;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+    HWND item = GetDlgItem(dialog, id);
+    return item && IsButton(item) ? static_cast<UINT>(SendMessageA(item, BM_GETCHECK, 0, 0)) : BST_UNCHECKED;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+    HWND item = GetDlgItem(dialog, id);
+    if (!item || !IsButton(item)) return FALSE;
+    SendMessageA(item, BM_SETCHECK, check, 0);
+    return TRUE;
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
+    if (!IsWindow(dialog)) return FALSE;
+    for (int id = first; id <= last; ++id)
+        if (HWND item = GetDlgItem(dialog, id); item && IsButton(item) && IsOptionButton(item))
+            SendMessageA(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }

@@ -17,8 +17,22 @@ constexpr DWORD DS_CENTER = 0x0800;
 // Button styles and messages.
 constexpr DWORD BS_PUSHBUTTON = 0x0000;
 constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_CHECKBOX = 0x0002;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_RADIOBUTTON = 0x0004;
+constexpr DWORD BS_AUTORADIOBUTTON = 0x0009;
+constexpr DWORD BS_TYPEMASK = 0x000F;
 constexpr UINT BN_CLICKED = 0;
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+// Edit notifications (WM_COMMAND to the dialog, the code in the high word).
+constexpr UINT EN_SETFOCUS = 0x0100;
+constexpr UINT EN_KILLFOCUS = 0x0200;
+// A control that starts a group (of option buttons).
+constexpr DWORD WS_GROUP = 0x00020000;
 // The dialog's own fields among its window's extra bytes.
 constexpr int DWLP_MSGRESULT = 0;
 constexpr int DWLP_DLGPROC = 8;
@@ -49,6 +63,17 @@ BOOL MapDialogRect(HWND dialog, RECT* rect);
 // becomes the default button's command (IDOK without one), Escape IDCANCEL,
 // anything else is dispatched. FALSE for another window's message.
 BOOL IsDialogMessageA(HWND dialog, MSG* message);
+// Runs the template's dialog modally: the owner is disabled while it runs,
+// the messages of the thread are pumped (the dialog's through
+// IsDialogMessageA) until the procedure calls EndDialog, and the result is
+// EndDialog's. -1 when the dialog cannot be made; on WM_QUIT the quit is
+// posted again for the caller's loop and the result is IDCANCEL.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter);
+// The check state of a check box or option button (BM_GETCHECK).
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+// Checks `check` and clears the other option buttons from first to last.
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
 // Marks the dialog ended with its result (a modeless dialog is then
 // destroyed by its owner).
 BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "app/startup/tests/document_store_setup.h"
+
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -25,13 +27,8 @@ struct TestDocument : DocumentRecord {};
 class DrawingSeamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitAppControlBlock();
-        CreateErrorTrace();
-        ASSERT_EQ(StartObjectStore(), 0);
-        const ErrorCode e = RegisterDocumentBlockTypes();
-        ASSERT_TRUE(e == 0 || e == kErrTypeRegisteredTwice) << e;
+        StartDocumentStore();
         ASSERT_EQ(TextModuleStartupStep(kStepBlockTypes), 0);
-        InstallFileLayer();
         shell = ProgramDocumentShell();
     }
     void TearDown() override { ClearActionErrorText(); }

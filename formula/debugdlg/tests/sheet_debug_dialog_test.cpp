@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/settings/settings.h"
+#include "formula/debugdlg/debug_command.h"
 #include "formula/recalc/tests/recalc_fixture.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 
@@ -55,6 +57,7 @@ const SheetDebugDialogServices kDialogs = {
         g.deleted.push_back(level);
         return 0;
     },
+    [](HWND, int item, bool checked) { g.checks[item] = checked; },
 };
 
 class SheetDebug : public RecalcTest {
@@ -238,6 +241,54 @@ TEST_F(SheetDebug, TheCommandRunsTheDialog) {
     g.script = nullptr;
     ASSERT_EQ(SheetDebugCommand(7, nullptr, store, nullptr), 0);
     EXPECT_EQ(g.items[kDbgFormula], "2*5");
+}
+
+TEST_F(SheetDebug, PtgsWithShiftShowTheTreeAndThePlainCalls) {
+    g.script = [](HWND dialog) {
+        auto send = [&](int id, WORD code) { SheetDebugDialogProc(dialog, 0x0111, MAKELONG(id, code), 0); };
+        g.items[kDbgFormula] = "IF(1,2+3,4)";
+        send(kDbgFormula, kEnKillFocus);
+        send(kDbgTokens, 0);
+        g.items[41] = g.items[kDbgResult];  // the plain listing, kept aside
+        g.shift = true;
+        send(kDbgTokens, 0);
+        g.shift = false;
+        send(kDbgCancel, 0);
+    };
+    ASSERT_EQ(SetRecalcOff(1), 0);
+    ASSERT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
+    EXPECT_TRUE(g.checks[kDbgDeferRecalc]);  // the box shows the switch
+    EXPECT_FALSE(g.checks[kDbgBase16]);
+    const std::string tree = g.items[kDbgResult];
+    // The call at the root, its arguments a level in, the sum's operands two.
+    EXPECT_EQ(tree.rfind("IF", 0), 0u) << tree;
+    EXPECT_NE(tree.find("\r\n  1"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\r\n    2"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("\r\n    3"), std::string::npos) << tree;
+    const size_t plain = tree.find("Plain calls: ");
+    ASSERT_NE(plain, std::string::npos) << tree;
+    // The compiled form jumps over the unused branch; the plain-call form
+    // has no jump tokens, only the operands and the call.
+    EXPECT_EQ(tree.substr(plain + 13), "1: 2: 3: + 4: IF() ");
+    EXPECT_NE(g.items[41], tree.substr(plain + 13));
+    EXPECT_NE(tree.find("\r\n  [0x"), std::string::npos) << tree;  // a jump token by its code
+    EXPECT_NE(tree.substr(plain + 13).find("IF"), std::string::npos) << tree;
+}
+
+TEST_F(SheetDebug, APageOrMasterWindowGivesItsOwnStore) {
+    static BlockRef* seen = nullptr;
+    seen = nullptr;
+    g.script = [](HWND) { seen = static_cast<SheetDebugState*>(g.state)->store; };
+    ActionContext context{};
+    context.phase = kPhaseDo;
+    context.targetRecord[0] = AddressToHandle32(store);
+    EXPECT_EQ(SheetDebugHandler(&context, nullptr), 0);
+    EXPECT_EQ(seen, store);
+    // No target and no document: no sheets, no dialog.
+    seen = nullptr;
+    context.targetRecord[0] = 0;
+    EXPECT_EQ(SheetDebugHandler(&context, nullptr), 0);
+    EXPECT_EQ(seen, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// The application module's start-up steps give the frame its status bar and
+// the status texts a window to paint in; View Status Bar toggles it, and the
+// sheet debug dialog runs modally from its template over the frame.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/startup/application_module.h"
+#include "core/base/app_control_block.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
+#include "core/text/resource_loaders.h"
+#include "formula/debugdlg/sheet_debug_dialog.h"
+#include "formula/recalc/recalc_loop.h"
+#include "platform/gdi/dc.h"
+#include "platform/kernel/resources.h"
+#include "platform/gdi/draw.h"
+#include "platform/user/dialogs.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/syscolors.h"
+#include "platform/user/timers.h"
+#include "platform/user/window.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/status_bar.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/frame_window.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
+#include "shell/status_bar_window.h"
+
+namespace {
+
+class ControlBars : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationState();
+        LoadEditionLibrary();
+        rsvd_appcb.StatusDisplay = 1;
+        rsvd_appcb.ToolbarStyle = 1;
+        rsvd_appcb.PlatformKind = 'n';
+        node = CreateApplicationModule(0);
+        ASSERT_NE(node, nullptr);
+        for (DWORD step : {kMsgStartupRegister, kMsgStartupFrame, kMsgStartupCommandTables}) Step(step);
+        frame = App().frameWindow;
+        ASSERT_NE(frame, 0u);
+    }
+    void TearDown() override {
+        Step(2014);  // the frame goes
+        EXPECT_EQ(rsvd_appcb.StatusBarWindow, 0u);
+        Step(kMsgShutdownUndoStack);
+        FreeHandlerChain(node);
+        // The frame's end posted the quit of the message loop.
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+        }
+        RegisterStatusBarServices(nullptr);
+        RegisterSheetDebugDialogServices(nullptr);
+        ResetApplicationState();
+    }
+    void Step(DWORD id) {
+        MessageRecord record{0, id, nullptr};
+        WalkHandlerChain(node, &record, nullptr);
+    }
+    // Pixels of the screen rectangle that are not the bar's face colour.
+    static int Inked(const RECT& r) {
+        HDC screen = GetDC(0);
+        const COLORREF face = GetSysColor(15);
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += GetPixel(screen, x, y) != face;
+        ReleaseDC(0, screen);
+        return n;
+    }
+    HandlerNode* node = nullptr;
+    HWND frame = 0;
+};
+
+TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
+    const HWND bar = rsvd_appcb.StatusBarWindow;
+    ASSERT_NE(bar, 0u);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_EQ(FrameRecordOf(frame)->bottomBar, bar);
+    RECT client{}, place{};
+    GetClientRect(frame, &client);
+    GetWindowRect(bar, &place);
+    EXPECT_EQ(place.bottom, client.bottom);
+    EXPECT_EQ(place.right - place.left, client.right);
+    EXPECT_GT(place.bottom - place.top, 10);
+
+    // The mode text at the left of the bar, a prompt in its pane.
+    RECT mode{place.left, place.top, place.left + kStatusModeWidth, place.bottom};
+    EXPECT_EQ(Inked(mode), 0);
+    SetStatusMode(2325, 0);  // "Move"
+    EXPECT_GT(Inked(mode), 0);
+    RECT pane{};
+    ASSERT_TRUE(GetStatusPaneRect(bar, 2, &pane));
+    EXPECT_EQ(Inked(pane), 0);
+    SetStatusPaneText(2, "Width = 2 in.");
+    EXPECT_GT(Inked(pane), 0);
+    ClearStatusPanes();
+    EXPECT_EQ(Inked(pane), 0);
+    SetStatusMode(2325, 5);  // cleared: the bar is painted afresh
+    EXPECT_EQ(Inked(mode), 0);
+
+    // Style 2 writes the mode into the title bar and gives the title back.
+    char title[64];
+    GetWindowTextA(frame, title, sizeof title);
+    const std::string normal = title;
+    rsvd_appcb.ToolbarStyle = 2;
+    SetStatusMode(kModeReady, 0);
+    GetWindowTextA(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Ready");
+    SetStatusMode(0, 0);
+    GetWindowTextA(frame, title, sizeof title);
+    EXPECT_EQ(title, normal);
+}
+
+TEST_F(ControlBars, ViewStatusBarTogglesTheBarAndTheSetting) {
+    ASSERT_TRUE(IsCommandRegistered(kCmdViewStatusBar));
+    EXPECT_EQ(RunCommand(frame, kCmdViewStatusBar, nullptr), 0);
+    EXPECT_EQ(rsvd_appcb.StatusBarWindow, 0u);
+    EXPECT_EQ(rsvd_appcb.StatusDisplay, 0);
+    EXPECT_EQ(FrameRecordOf(frame)->bottomBar, 0u);
+    SetStatusMode(2325, 0);  // no bar: nothing
+    EXPECT_EQ(RunCommand(frame, kCmdViewStatusBar, nullptr), 0);
+    EXPECT_NE(rsvd_appcb.StatusBarWindow, 0u);
+    EXPECT_EQ(rsvd_appcb.StatusDisplay, 1);
+}
+
+// The user of the modal dialog: a timer that reads and works its controls.
+struct DialogScript {
+    bool ran = false;
+    std::string title, sectionAfterHex, sectionAfterLetter;
+    bool deferChecked = false, frameDisabled = false;
+};
+DialogScript g_script;
+
+void DriveDebugDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(0, id);
+    HWND dialog = FindWindowA(kDialogClassName, "Spreadsheet Debug");
+    if (!dialog) return;
+    g_script.ran = true;
+    g_script.frameDisabled = !IsWindowEnabled(App().frameWindow);
+    for (int control : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                        27, 30, 41, 42})
+        if (!GetDlgItem(dialog, control)) ADD_FAILURE() << "no control " << control;
+    char text[64];
+    HWND section = GetDlgItem(dialog, kDbgSection);
+    SetFocus(section);
+    SetWindowTextA(section, "0x0A");
+    SetFocus(GetDlgItem(dialog, kDbgEval));  // leaving the field moves there
+    GetDlgItemTextA(dialog, kDbgSection, text, sizeof text);
+    g_script.sectionAfterHex = text;
+    SetFocus(section);
+    SetWindowTextA(section, "q");
+    SetFocus(GetDlgItem(dialog, kDbgEval));
+    GetDlgItemTextA(dialog, kDbgSection, text, sizeof text);
+    g_script.sectionAfterLetter = text;
+    SendMessageA(GetDlgItem(dialog, kDbgDeferRecalc), BM_CLICK, 0, 0);
+    g_script.deferChecked = IsDlgButtonChecked(dialog, kDbgDeferRecalc) == BST_CHECKED;
+    SendMessageA(GetDlgItem(dialog, kDbgClose), BM_CLICK, 0, 0);
+}
+
+TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
+    // A store of sheets without any: every field shows what is missing.
+    static const TypeDescriptor kStore[] = {{21, 56, 4, 3, 0, nullptr, nullptr}};
+    RegisterBlockTypes(kStore, 1);
+    RegisterSheetBlockTypes();
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &store, 21, kNoId, kNoIndex), 0);
+    SetRecalcOff(0);
+    g_script = DialogScript{};
+    ASSERT_NE(FindResourceA(rsvd_appcb.ResourceModule, "FGDEBUG", RT_DIALOG), 0u);
+    ASSERT_NE(SetTimer(0, 0, 1, &DriveDebugDialog), 0u);
+    EXPECT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
+    EXPECT_TRUE(g_script.ran);
+    EXPECT_TRUE(g_script.frameDisabled);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ(g_script.sectionAfterHex, "INV_IX");  // section 10: no such section here
+    EXPECT_EQ(g_script.sectionAfterLetter, "INV_IX");  // refused: shown again as it was
+    EXPECT_TRUE(g_script.deferChecked);
+    EXPECT_TRUE(IsRecalcOff());
+    EXPECT_EQ(FindWindowA(kDialogClassName, "Spreadsheet Debug"), 0u);
+    SetRecalcOff(0);
+    ReleaseBlock(&store, nullptr, 0);
+}
+
+}  // namespace
