@@ -80,7 +80,21 @@ DWORD TimeOfDaySeconds(const DateValue& date) {
     return (static_cast<DWORD>(date.hour) * 60 + date.minute) * 60 + date.second;
 }
 
+namespace {
+bool g_clockHeld = false;
+DateValue g_heldDate{};
+}  // namespace
+
+void HoldClockForTests(const DateValue* date) {
+    g_clockHeld = date != nullptr;
+    if (date) g_heldDate = *date;
+}
+
 void GetCurrentDateTime(DateValue* out) {
+    if (g_clockHeld) {
+        *out = g_heldDate;
+        return;
+    }
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

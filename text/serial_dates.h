@@ -50,5 +50,8 @@ ErrorCode SerialToDateValue(double serial, DateValue* out);
 DWORD TimeOfDaySeconds(const DateValue& date);
 // The local date and time of the run-time clock.
 void GetCurrentDateTime(DateValue* out);
+// Holds the clock still for tests: while a date is set, the clock reads it
+// (null lets the clock run again).
+void HoldClockForTests(const DateValue* date);
 // The local date and time as a serial day.
 double NowAsSerial();

@@ -18,6 +18,7 @@
 #include "document/documents/document_record.h"
 #include "document/merge/merge_module.h"
 #include "document/documents/owned_texts.h"
+#include "document/documents/summary_services.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
@@ -431,6 +432,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     }
     RegisterDocumentOleServices(&kDocumentList);
     InstallDocumentServices();
+    InstallDocumentSummaryServices();
     InstallCommandServices();
     InstallPrintDocumentServices();
     InstallPictureGdiServices();

@@ -278,8 +278,13 @@ ErrorCode GetDocumentPropertyText(DocumentRecord* document, int variant, char* b
 }
 
 ErrorCode SaveSummaryToStorage(DocumentRecord* document, IStorage* storage) {
-    IVSummaryProperties* p = GetDocumentSummary(document);
-    if (!p) return Fail(HresultToError(E_INVALIDARG), 40);
+    return SaveRootSummaryToStorage(DocumentRootBlock(document), storage);
+}
+
+ErrorCode SaveRootSummaryToStorage(BlockRef* root, IStorage* storage) {
+    IVSummaryProperties* p = nullptr;
+    if (!root || FAILED(GetBlockObject(root, IID_IVSummaryProperties, reinterpret_cast<void**>(&p))) || !p)
+        return Fail(HresultToError(E_INVALIDARG), 40);
     IVSummaryStorage* binding = nullptr;
     HRESULT hr = p->QueryInterface(IID_IVSummaryStorage, reinterpret_cast<void**>(&binding));
     if (SUCCEEDED(hr)) {

@@ -197,6 +197,9 @@ ErrorCode GetDocumentProperties(DocumentRecord* document, DocumentPropertiesReco
 // The title (variant 1) or the comments (variant 0), cut to the buffer.
 ErrorCode GetDocumentPropertyText(DocumentRecord* document, int variant, char* buffer, int size);
 ErrorCode SaveSummaryToStorage(DocumentRecord* document, IStorage* storage);
+// The same for the document root block (the summary of its attached object);
+// the summary stays bound to the storage.
+ErrorCode SaveRootSummaryToStorage(BlockRef* root, IStorage* storage);
 ErrorCode WriteDocumentThumbnail(DocumentRecord* document);
 HGLOBAL GetDocumentThumbnail(DocumentRecord* document);
 // Destroys the summary stream and "PlexaInformation"; 0xFFFF without storage.

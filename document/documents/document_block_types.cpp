@@ -1,5 +1,10 @@
 #include "document/documents/document_block_types.h"
 
+#include "core/component/block_objects.h"
+#include "core/component/class_table.h"
+#include "core/component/hresult_map.h"
+#include "core/docinfo/summary_info.h"
+
 namespace {
 
 constexpr BYTE kC = kKindContainer;
@@ -18,7 +23,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {16, 0, 1, kA, 0, nullptr, nullptr},
     {17, 0, 1, kA, 0, nullptr, nullptr},
     {18, 0, 1, kA, 0, nullptr, nullptr},
-    {kDocumentRootType, kDocumentRootFixedBytes, 13, kC, 0, nullptr, nullptr},
+    {kDocumentRootType, kDocumentRootFixedBytes, 13, kC, 0, nullptr, &CLSID_AssocDocument},  // its summary object
     {kPageType, 8, 4, kC, 0, nullptr, nullptr},         // word 0 background page, word 1 order mark
     {kColourTableType, 4, 4, kA, 0, nullptr, nullptr},  // u16 0x0300, u16 count, 4-byte colours
     {23, 4, 64, kP, 0, nullptr, nullptr},               // reserved text arrays
@@ -72,4 +77,17 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
 }  // namespace
 
 const TypeDescriptor* DocumentBlockTypeList() { return kList; }
-ErrorCode RegisterDocumentBlockTypes() { return RegisterBlockTypes(kList, kDocumentBlockTypeCount); }
+ErrorCode RegisterDocumentClasses() {
+    // Naming the records links their classes into every program that
+    // registers the document types; the class table then finds them.
+    const ClassInfoRecord* const classes[] = {AssocDocument::ClassInfo(), SummaryInfo::ClassInfo(),
+                                              CDMInternalObject::ClassInfo()};
+    for (const ClassInfoRecord* r : classes)
+        if (!FindClassInfoByClsid(*r->classId)) return ReportError(kErrOleNotImplemented, nullptr, 2004);
+    return 0;
+}
+
+ErrorCode RegisterDocumentBlockTypes() {
+    if (ErrorCode e = RegisterDocumentClasses()) return e;
+    return RegisterBlockTypes(kList, kDocumentBlockTypeCount);
+}

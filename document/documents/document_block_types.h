@@ -41,4 +41,8 @@ constexpr DWORD kRootSizeChanged = 105;
 constexpr DWORD kRootSavePreview = 109;
 
 const TypeDescriptor* DocumentBlockTypeList();  // kDocumentBlockTypeCount entries, then an end record
+// The framework classes attached to document blocks (the root's summary
+// object and the store's internal object) put in the class table; 3416 when
+// one is missing. RegisterDocumentBlockTypes runs it first.
+ErrorCode RegisterDocumentClasses();
 ErrorCode RegisterDocumentBlockTypes();

@@ -129,8 +129,14 @@ ErrorCode NewStoreRoot(BlockRef** out, WORD openFlags) {
     return 0;
 }
 
+void ReleaseNewStore(BlockRef** r) {
+    if (*r) ReleaseBlock(r, nullptr, 0);
+}
+
+}  // namespace
+
 BlockRef* OpenDocumentRootChild(BlockRef* root) {
-    BlockRef* c = root->firstChild;
+    BlockRef* c = root ? root->firstChild : nullptr;
     if (!c) return nullptr;
     BlockRef* first = c;
     do {
@@ -139,12 +145,6 @@ BlockRef* OpenDocumentRootChild(BlockRef* root) {
     } while (c && c != first);
     return nullptr;
 }
-
-void ReleaseNewStore(BlockRef** r) {
-    if (*r) ReleaseBlock(r, nullptr, 0);
-}
-
-}  // namespace
 
 FileStoreRoot* FileStoreRootOf(BlockRef* ref) { return ref ? RootBlock(ref->root) : nullptr; }
 
@@ -486,6 +486,8 @@ WORD FileStoreFreeRoot(BlockRef* r) {
             BlockRef* t = nullptr;
             if (NewBlockRef(r, &t, kAccessNoLoad) == 0) {
                 WORD err = BindBlockRef(t, e);
+                // The document's attached object goes with its root.
+                if (!err && t->type == kDocumentRootType) ReleaseBlockObject(t);
                 if (!err) err = FreeBlockMemory(t);
                 if (err != kErrPurged) first = err;
                 MarkBlockRefReleased(t);

@@ -105,6 +105,9 @@ IStorage* GetFileStorage(BlockRef* store, int which);
 int32_t GetKeeperKind(BlockRef* store);
 bool IsStoreReadOnly(BlockRef* store);
 void SetStoreReadOnly(BlockRef* store, bool readOnly);
+// The store's open document root (its first bound child of the root's
+// type), or null.
+BlockRef* OpenDocumentRootChild(BlockRef* storeRoot);
 // The store's file name ("" for an untitled store).
 const char* StoreFileName(BlockRef* store);
 

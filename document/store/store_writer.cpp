@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/component/block_objects.h"
 #include "core/component/hresult_map.h"
+#include "core/docinfo/doc_info_stream.h"
+#include "core/docinfo/summary_info.h"
 #include "core/files/file_services.h"
 #include "core/store/object_store.h"
 #include "document/block_frames.h"
@@ -215,6 +218,32 @@ ErrorCode SyncFolderOf(const char* path) {
     return rc == 0 ? 0 : Fail(kErrDiskFull, __LINE__);
 }
 
+namespace {
+
+// The summary of the store's document and its "PlexaInformation" stream go
+// into the compound file beside the store's stream. Neither fails the save.
+void WriteDocumentStreams(BlockRef* store, IStorage* storage) {
+    BlockRef* document = storage ? OpenDocumentRootChild(store->root) : nullptr;
+    if (!document) return;
+    if (!SaveRootSummaryToStorage(document, storage)) {
+        // The summary lets go of the target: the store reopens its file itself.
+        IVSummaryStorage* binding = nullptr;
+        if (SUCCEEDED(GetBlockObject(document, IID_IVSummaryStorage, reinterpret_cast<void**>(&binding)))) {
+            binding->HandsOffStorage();
+            binding->Release();
+        }
+    }
+    IVDocInfoAccess* access = nullptr;
+    if (FAILED(GetBlockObject(document, IID_IVDocInfoAccess, reinterpret_cast<void**>(&access)))) return;
+    CDocInfoStream* info = nullptr;
+    HRESULT hr = access->GetDocInfoStream(&info);
+    if (SUCCEEDED(hr)) hr = CopyDocInfoStream(info, storage);
+    access->Release();
+    if (FAILED(hr)) Fail(HresultToError(hr), __LINE__);
+}
+
+}  // namespace
+
 ErrorCode WriteStoreFile(BlockRef* store, IStorage* storage, const char* target, DWORD* token, DWORD* length) {
     FileStoreRoot* root = FileStoreRootOf(store);
     if (!root || !target) return Fail(kErrNotFileStore, __LINE__);
@@ -228,6 +257,11 @@ ErrorCode WriteStoreFile(BlockRef* store, IStorage* storage, const char* target,
     out.version = live.version;
     out.layoutKind = live.layoutKind;
     out.compressed = live.compressed;
+    // The document's object is attached before the blocks are written: what
+    // attaching adds to the document goes into this file, not after it.
+    const bool documentStreams = out.targetKind == kTargetCallerStream || out.targetKind == kTargetOwnCompound;
+    if (BlockRef* document = documentStreams ? OpenDocumentRootChild(store->root) : nullptr)
+        EnsureDocumentObject(document);
     DWORD crc = 0;
     out.bodyChecksum = &crc;
     err = SeekFileRecord(&out, static_cast<LONG>(kFirstBlockOffset), 0);
@@ -253,6 +287,7 @@ ErrorCode WriteStoreFile(BlockRef* store, IStorage* storage, const char* target,
         err = Fail(kErrDiskFull, __LINE__);
     ErrorCode closed = CloseFileRecord(&out);
     if (!err) err = closed;
+    if (!err && documentStreams) WriteDocumentStreams(store, out.storage);
     if (!err && out.targetKind == kTargetOwnCompound) {
         HRESULT hr = SaveStepFails() ? STG_E_MEDIUMFULL : out.storage->Commit(STGC_DEFAULT);
         if (FAILED(hr)) err = Fail(kErrDiskFull, __LINE__);

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/base/app_control_block.h"
+#include "core/component/block_objects.h"
+#include "core/docinfo/doc_info_stream.h"
+#include "core/docinfo/summary_info.h"
 #include "core/files/file_services.h"
 #include "core/text/text_helpers.h"
+#include "document/documents/summary_services.h"
 #include "document/store/save_faults.h"
 #include "document/store/store_writer.h"
 #include "document/store_target.h"
@@ -235,6 +239,105 @@ TEST_F(SaveTest, SaveStoreAsWritesTheSecondStoreInPlace) {
     ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
     EXPECT_EQ(GetLoadVersion(store), kFileVersion2);
     Release(store);
+}
+
+// The summary of the store's open document and its information stream go
+// into the compound file with each save, and the document reads them back.
+TEST_F(SaveTest, ASavedDocumentCarriesItsSummaryAndInformationStreams) {
+    InstallDocumentSummaryServices();
+    const std::string path = Path("summary.pxd");
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);  // untitled, as a new document
+    ASSERT_EQ(SetSaveVersion(store, kFileVersion4), 0);
+    BlockRef* doc = BuildDocument(store, 1);
+    struct Text {
+        DWORD id;
+        const char* text;
+        HRESULT (STDMETHODCALLTYPE IVSummaryProperties::*set)(LPCWSTR);
+        HRESULT (STDMETHODCALLTYPE IVSummaryProperties::*get)(LPCWSTR*);
+    };
+    const Text kTexts[] = {
+        {kSummaryTitle, "Floor plan", &IVSummaryProperties::SetTitle, &IVSummaryProperties::GetTitle},
+        {kSummarySubject, "Halls", &IVSummaryProperties::SetSubject, &IVSummaryProperties::GetSubject},
+        {kSummaryAuthor, "Ann", &IVSummaryProperties::SetAuthor, &IVSummaryProperties::GetAuthor},
+        {kSummaryKeywords, "doors, walls", &IVSummaryProperties::SetKeywords, &IVSummaryProperties::GetKeywords},
+        {kSummaryComments, "second draft", &IVSummaryProperties::SetComments, &IVSummaryProperties::GetComments},
+        {kSummaryTemplate, "C:\\basic.pxt", &IVSummaryProperties::SetTemplate, &IVSummaryProperties::GetTemplate},
+    };
+    auto wide = [](const char* text) {
+        std::u16string w;
+        while (*text) w += static_cast<char16_t>(static_cast<BYTE>(*text++));
+        return w;
+    };
+    IVSummaryProperties* summary = nullptr;
+    ASSERT_EQ(GetBlockObject(doc, IID_IVSummaryProperties, reinterpret_cast<void**>(&summary)), S_OK);
+    for (const Text& t : kTexts) ASSERT_EQ((summary->*t.set)(reinterpret_cast<LPCWSTR>(wide(t.text).c_str())), S_OK);
+    summary->Release();
+    const Bytes icon = {1, 2, 3, 4, 5}, picture = {9, 8, 7};
+    auto item = [](const Bytes& bytes) {
+        Bytes v(8);
+        DWORD head[2] = {kPropTypeBlob, static_cast<DWORD>(bytes.size())};
+        std::memcpy(v.data(), head, 8);
+        v.insert(v.end(), bytes.begin(), bytes.end());
+        return v;
+    };
+    IVDocInfoAccess* access = nullptr;
+    ASSERT_EQ(GetBlockObject(doc, IID_IVDocInfoAccess, reinterpret_cast<void**>(&access)), S_OK);
+    CDocInfoStream* info = nullptr;
+    ASSERT_EQ(access->GetDocInfoStream(&info), S_OK);
+    ASSERT_EQ(info->SetDocInfoValue(kDocInfoIcon, item(icon).data()), S_OK);
+    ASSERT_EQ(info->SetDocInfoValue(kDocInfoPicture, item(picture).data()), S_OK);
+    access->Release();
+
+    // Saved as, then in place: the second save rewrites the streams from the reopened file.
+    ASSERT_EQ(WriteDocumentFile(nullptr, path.c_str(), store, kSaveAs, false), 0);
+    ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+    ReleaseAll(doc, store);
+
+    auto stored = [](CDocInfoStream& from, DWORD id) {
+        const BYTE* v = from.GetDocInfoValue(id);
+        if (!v) return Bytes{};
+        DWORD n;
+        std::memcpy(&n, v + 4, 4);
+        return Bytes(v + 8, v + 8 + n);
+    };
+    BSTR name = AnsiToBstr(path.c_str());
+    IStorage* stg = nullptr;
+    ASSERT_EQ(StgOpenStorage(name, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &stg), S_OK);
+    FreeBstr(name);
+    IStream* stream = nullptr;
+    ASSERT_EQ(stg->OpenStream(kSummaryStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+    CPropertySet set;
+    ASSERT_EQ(set.ReadPropertySet(stream), S_OK);
+    stream->Release();
+    for (const Text& t : kTexts) {
+        const BYTE* v = set.GetPropertyValue(FMTID_SummaryInformation, t.id);
+        ASSERT_NE(v, nullptr) << t.text;
+        EXPECT_STREQ(reinterpret_cast<const char*>(v + 8), t.text);
+    }
+    {
+        CDocInfoStream file(stg, false);
+        EXPECT_EQ(stored(file, kDocInfoIcon), icon);
+        EXPECT_EQ(stored(file, kDocInfoPicture), picture);
+    }
+    stg->Release();
+
+    // The reopened document's object reads them from its file.
+    ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
+    doc = DocumentRootOf(store);
+    ASSERT_EQ(GetBlockObject(doc, IID_IVSummaryProperties, reinterpret_cast<void**>(&summary)), S_OK);
+    for (const Text& t : kTexts) {
+        LPCWSTR text = nullptr;
+        ASSERT_EQ((summary->*t.get)(&text), S_OK);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), wide(t.text)) << t.text;
+    }
+    summary->Release();
+    ASSERT_EQ(GetBlockObject(doc, IID_IVDocInfoAccess, reinterpret_cast<void**>(&access)), S_OK);
+    ASSERT_EQ(access->GetDocInfoStream(&info), S_OK);
+    EXPECT_EQ(stored(*info, kDocInfoIcon), icon);
+    access->Release();
+    ReleaseAll(doc, store);
+    RegisterDocumentSummaryServices(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 //     printsetup <unit:value> x4 <unit:value> x2 <n> <n> <n> root child 4
 //     style <name>                                          a style sheet
 //     master <string id> <name>                             a 1-D connector master, named by the string
+//     row <section> <row type> <row>                        a row of the last style or master shape
 //     cell <section> <row> <cell> <unit> <value>            a cell of the last style or master shape
 //     page <name>                                           a foreground page
 //   end
@@ -80,9 +81,15 @@ struct Cell {
     BYTE unit;
     double value;
 };
+struct Row {
+    BYTE section;
+    WORD type;
+    WORD row;
+};
 struct Sheet {
     std::string name;
     UINT nameString = 0;
+    std::vector<Row> rows;  // made before the cells are written
     std::vector<Cell> cells;
 };
 struct Document {
@@ -189,13 +196,17 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
             }
             doc->printSetup = true;
         } else if (word == "style") {
-            doc->styles.push_back({RestOf(in), 0, {}});
+            doc->styles.push_back({RestOf(in), 0, {}, {}});
             last = &doc->styles.back();
         } else if (word == "master") {
             UINT id = 0;
             in >> id;
-            doc->masters.push_back({RestOf(in), id, {}});
+            doc->masters.push_back({RestOf(in), id, {}, {}});
             last = &doc->masters.back();
+        } else if (word == "row") {
+            int s, t, r;
+            if (!last || !(in >> s >> t >> r)) Die(where + ": a row needs a style or master before it");
+            last->rows.push_back({static_cast<BYTE>(s), static_cast<WORD>(t), static_cast<WORD>(r)});
         } else if (word == "cell") {
             int s, r, c, u;
             double v;
@@ -211,8 +222,12 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
     if (colours || doc) Die(path + ": missing end");
 }
 
-void WriteCells(SheetCursor* cursor, const std::vector<Cell>& cells, const std::string& what) {
-    for (const Cell& c : cells)
+// The sheet's rows, then its cells (the cursor stands on the sheet).
+void WriteCells(SheetCursor* cursor, const Sheet& sheet, const std::string& what) {
+    for (const Row& r : sheet.rows)
+        Check(InsertRows(cursor, r.section, r.type, r.row, kNoId, nullptr, nullptr),
+              what + " row " + std::to_string(r.type));
+    for (const Cell& c : sheet.cells)
         Check(SetCellValue(cursor, c.section, c.row, c.cell, c.unit, c.value, nullptr), what + " cell");
 }
 
@@ -294,7 +309,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     InitSheetCursor(&c, styles, 0);
     for (const Sheet& s : d.styles) {
         WORD id = NewSheet(&c, kSheetStyle, "style " + s.name);
-        WriteCells(&c, s.cells, s.name);
+        WriteCells(&c, s, s.name);
         NameSheet(styles, id, s.name, "style");
     }
     ReleaseSheetCursor(&c);
@@ -312,7 +327,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
         NewSheet(&mc, kSheetShape, "master shape " + m.name);
         Check(InsertRows(&mc, kSectionSingleRows, kEndpointsRowType, kEndpointsRow, kNoId, nullptr, nullptr),
               "endpoints of " + m.name);
-        WriteCells(&mc, m.cells, m.name);
+        WriteCells(&mc, m, m.name);
         ReleaseSheetCursor(&mc);
         // The master's name is the program's string when it has one.
         char text[64] = {};

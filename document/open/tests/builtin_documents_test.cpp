@@ -20,6 +20,9 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "sheet/sheet_block_types.h"
+#include "sheet/cell_parts.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
 namespace {
@@ -192,6 +195,86 @@ TEST_P(BuiltinDocuments, HoldsTheParts) {
     }
     ReleaseAll(root, store);
     FreeResource(h);
+}
+
+// The number a cell's formula stands for (a constant with its unit), or -1
+// when the sheet lacks the row or the cell has no such formula.
+double CellConstant(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
+    constexpr BYTE kFormulaPart = 2;
+    const BYTE* data = nullptr;
+    DWORD length = 0;
+    if (SeekSheetCell(c, sheet, section, row, 0) || !c->rowRef ||
+        !FindCellPartInBytes(c->rowRef->address, c->rowRef->size, c->rowRef->type, cell, kFormulaPart, &data, &length) ||
+        !data || length < 9) {
+        ClearErrorTrace();
+        return -1;
+    }
+    double v;
+    std::memcpy(&v, data + 1, 8);
+    return v;
+}
+
+constexpr BYTE kSingle = 1;
+constexpr WORD kLineRow = 2, kFillRow = 3, kTextBlockRow = 11, kGlueRow = 17;
+constexpr BYTE kWeight = 0, kPattern = 2, kMargin = 0, kCharSize = 7, kDynFeedback = 8, kGlueType = 9;
+
+// The new drawing's styles carry the rows shapes inherit, "Text Only" and
+// "None" without line or fill; the connector masters carry the glue row the
+// connector tools read.
+TEST_F(BuiltinDocuments, StylesAndConnectorMastersHoldTheirCells) {
+    BlockRef* store = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    HGLOBAL h = 0;
+    ASSERT_EQ(FindDocumentResource(&h, kNewDrawingDocument), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
+    BlockRef* styles = nullptr;
+    ASSERT_EQ(OpenBlockByType(root, &styles, kStyleListType, 0), 0);
+    SheetCursor c;
+    InitSheetCursor(&c, styles, 0);
+    struct Style {
+        WORD id;
+        double linePattern, fillPattern;
+        bool text;
+    } kStyles[] = {{0, 1, 1, true}, {1, 0, 0, true}, {2, 0, 0, false}, {3, 1, 1, true}};
+    for (const Style& x : kStyles) {
+        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kLineRow, kWeight), 1) << "style " << x.id;  // 1 pt
+        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kLineRow, kPattern), x.linePattern) << "style " << x.id;
+        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kFillRow, kPattern), x.fillPattern) << "style " << x.id;
+        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kTextBlockRow, kMargin), x.text ? 4 : -1) << "style " << x.id;
+        EXPECT_EQ(CellConstant(&c, x.id, kSectionChar, 0, kCharSize), x.text ? 12 : -1) << "style " << x.id;
+        EXPECT_EQ(SeekSheetCell(&c, x.id, kSectionPara, 0, 0) == 0, x.text) << "style " << x.id;
+        ClearErrorTrace();
+    }
+    ReleaseSheetCursor(&c);
+    ReleaseAll(styles, root, store);
+    FreeResource(h);
+
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    ASSERT_EQ(FindDocumentResource(&h, kConnectorMastersDocument), 0);
+    ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
+    BlockRef* masters = nullptr;
+    ASSERT_EQ(OpenBlockByType(root, &masters, kMasterListType, 0), 0);
+    const double kLegs[] = {1, 2};  // three legs, five legs
+    for (WORD i = 0; i < 2; ++i) {
+        BlockRef* master = nullptr;
+        ASSERT_EQ(OpenBlockByIndex(masters, &master, i, 0), 0);
+        InitSheetCursor(&c, master, 0);
+        WORD shape = 0xFFFF;
+        for (WORD id = 0; id < 4 && shape == 0xFFFF; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) shape = id;
+        ClearErrorTrace();
+        ASSERT_NE(shape, 0xFFFF) << "master " << i;
+        EXPECT_EQ(CellConstant(&c, shape, kSingle, kGlueRow, kDynFeedback), kLegs[i]) << "master " << i;
+        EXPECT_EQ(CellConstant(&c, shape, kSingle, kGlueRow, kGlueType), 2) << "master " << i;
+        EXPECT_EQ(CellConstant(&c, shape, kSingle, kLineRow, kPattern), 1) << "master " << i;
+        EXPECT_EQ(SeekSheetCell(&c, shape, kSingle, 4, 0), 0) << "master " << i << " is one-dimensional";
+        ReleaseSheetCursor(&c);
+        Release(master);
+    }
+    ReleaseAll(masters, root, store);
+    FreeResource(h);
+    ClearErrorTrace();
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BuiltinDocuments, testing::ValuesIn(kDocuments));

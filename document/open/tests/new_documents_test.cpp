@@ -68,23 +68,7 @@ protected:
         RegisterDocumentSheetServices(nullptr);
         DocumentTest::TearDown();
     }
-    static Bytes DocumentStream(const std::string& path) {
-        BSTR wide = AnsiToBstr(path.c_str());
-        IStorage* stg = nullptr;
-        Bytes bytes;
-        if (StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &stg) == S_OK) {
-            IStream* s = nullptr;
-            if (stg->OpenStream(kDocumentStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) == S_OK) {
-                BYTE chunk[4096];
-                ULONG got = 0;
-                while (s->Read(chunk, sizeof chunk, &got) == S_OK && got) bytes.insert(bytes.end(), chunk, chunk + got);
-                s->Release();
-            }
-            stg->Release();
-        }
-        FreeBstr(wide);
-        return bytes;
-    }
+    static Bytes DocumentStream(const std::string& path) { return DocumentStreamBytes(path); }
     HMODULE savedEdition_ = 0;
 };
 

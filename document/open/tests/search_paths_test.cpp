@@ -13,6 +13,7 @@
 #include "core/settings/settings.h"
 #include "document/open/foreign_files.h"
 #include "document/open/open_services.h"
+#include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 #include "tests/support/test_env.h"
 #include "platform/tests/drive_c_fixture.h"
@@ -156,6 +157,21 @@ TEST_F(SearchPaths, NameMapsFromTheUserSettings) {
     WritePrivateProfileStringA("CustomFNMapping", "empty.pxs", "", ini_.c_str());
     EXPECT_EQ(Find("evil.pxs").first, 0);
     EXPECT_EQ(MapFileName("empty.pxs", true, out, sizeof out), nullptr);  // an empty right side is skipped
+}
+
+TEST_F(SearchPaths, AUserMapLineWinsOverTheBuiltinOne) {
+    const HMODULE edition = rsvd_appcb.EditionLibrary;
+    rsvd_appcb.EditionLibrary = LoadLibraryA("plxmaptest");
+    ASSERT_NE(rsvd_appcb.EditionLibrary, 0u);
+    char out[64];
+    EXPECT_STREQ(MapFileName("basic.pxs", true, out, sizeof out), "Basic Shapes.pxs");
+    WritePrivateProfileStringA("CustomFNMapping", "basic.pxs", "My Basic.pxs", ini_.c_str());
+    EXPECT_STREQ(MapFileName("basic.pxs", true, out, sizeof out), "My Basic.pxs");
+    EXPECT_STREQ(MapFileName("plan.pxs", true, out, sizeof out), "Floor Plan.pxs");  // no user line: built-in
+    Touch("stencils/My Basic.pxs");
+    Touch("stencils/Basic Shapes.pxs");
+    EXPECT_EQ(Find("basic.pxs"), std::make_pair(1, std::string("c:\\stencils\\my basic.pxs")));
+    rsvd_appcb.EditionLibrary = edition;
 }
 
 TEST_F(SearchPaths, ForeignFilesByExtension) {

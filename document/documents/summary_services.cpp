@@ -1,0 +1,61 @@
+#include "document/documents/summary_services.h"
+
+#include "core/docinfo/summary_info.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/documents/owned_texts.h"
+#include "document/store/file_store.h"
+#include "platform/kernel/strings.h"
+
+namespace {
+
+IStorage* StoreStorage(BlockRef* ref, WORD which) {
+    if (!FileStoreRootOf(ref)) return nullptr;
+    IStorage* storage = GetFileStorage(ref, which);
+    if (storage) storage->AddRef();
+    return storage;
+}
+
+ErrorCode ReadText(BlockRef* element, WORD field, char* buffer, int size) {
+    return size > 0 ? ReadListString(element, field, buffer, static_cast<DWORD>(size)) : 0;
+}
+
+ErrorCode WriteText(BlockRef* element, WORD field, const char* text, WORD) {
+    return WriteListString(element, field, text, nullptr);
+}
+
+void Refresh(DocumentRecord* document) { RefreshDocumentShapes(document); }
+
+void FileNameOf(DocumentRecord* document, char* buffer, int size) {
+    if (size <= 0) return;
+    buffer[0] = 0;
+    if (document && document->root) lstrcpynA(buffer, StoreFileName(document->root), size);
+}
+
+BYTE PreviewFlag(DocumentRecord* document) {
+    BlockRef* root = document ? document->root : nullptr;
+    return root && root->address && root->size > kRootSavePreview ? root->address[kRootSavePreview] : 0;
+}
+
+void SetPreview(DocumentRecord* document, BYTE flag) {
+    BlockRef* root = document ? document->root : nullptr;
+    if (!root || !root->address || root->size <= kRootSavePreview || root->address[kRootSavePreview] == flag) return;
+    root->address[kRootSavePreview] = flag;
+    MarkDocumentDirty(document);
+}
+
+const DocumentSummaryServices kServices = [] {
+    DocumentSummaryServices s{};
+    s.GetFileStorage = StoreStorage;
+    s.ReadListString = ReadText;
+    s.WriteListString = WriteText;
+    s.RefreshDocumentShapes = Refresh;
+    s.GetDocumentFileName = FileNameOf;
+    s.GetPreviewFlag = PreviewFlag;
+    s.SetPreviewFlag = SetPreview;
+    return s;
+}();
+
+}  // namespace
+
+void InstallDocumentSummaryServices() { RegisterDocumentSummaryServices(&kServices); }
