@@ -32,7 +32,7 @@ constexpr WORD kGuideRow = 7;
 const TypeDescriptor kTypes[] = {
     {kCacheRootType, 0, 10, kKindContainer, 0, "render cache", nullptr},
     {kGeometryContainerType, 0, 10, kKindContainer, 0, "geometry entries", nullptr},
-    {kGeometryEntryType, sizeof(ShapeGeometryHeader), 10, kKindContainer, 0, "geometry entry", nullptr},
+    {kGeometryEntryType, sizeof(ShapeGeometryHeader), kGeometryLists, kKindContainer, 0, "geometry entry", nullptr},
     {kPointListType, 2, sizeof(DevicePoint), kKindArray, 0, "point list", nullptr},
     {kCountListType, 2, 4, kKindArray, 0, "count list", nullptr},
     {kBoxContainerType, 0, 10, kKindContainer, 0, "box entries", nullptr},
