@@ -32,7 +32,7 @@ constexpr WORD kGuideRow = 7;
 const TypeDescriptor kTypes[] = {
     {kCacheRootType, 0, 10, kKindContainer, 0, "render cache", nullptr},
     {kGeometryContainerType, 0, 10, kKindContainer, 0, "geometry entries", nullptr},
-    {kGeometryEntryType, sizeof(ShapeGeometryHeader), 10, kKindContainer, 0, "geometry entry", nullptr},
+    {kGeometryEntryType, sizeof(ShapeGeometryHeader), kGeometryLists, kKindContainer, 0, "geometry entry", nullptr},
     {kPointListType, 2, sizeof(DevicePoint), kKindArray, 0, "point list", nullptr},
     {kCountListType, 2, 4, kKindArray, 0, "count list", nullptr},
     {kBoxContainerType, 0, 10, kKindContainer, 0, "box entries", nullptr},
@@ -587,7 +587,14 @@ ErrorCode OpenShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry*
         out->header = nullptr;
         return e == 1 ? 1 : Fail(e, __LINE__);
     }
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = OpenBlockById(out->header, &out->lists[i], i, 0);
+    // A list never asked for was not made: it is empty.
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) {
+        e = OpenBlockById(out->header, &out->lists[i], i, 0);
+        if (e == 1) {
+            out->lists[i] = nullptr;
+            e = 0;
+        }
+    }
     if (e) {
         ReleaseShapeGeometry(out);
         return Fail(e, __LINE__);
@@ -604,7 +611,40 @@ ErrorCode OpenShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry*
     return 0;
 }
 
-ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
+namespace {
+WORD ListType(WORD list) { return (list < 10 && list % 2 == 1) ? kCountListType : kPointListType; }
+
+// A list of the set, made empty: below the entry's header, or free-standing
+// in the application's store for a temporary set.
+ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list) {
+    BlockRef* parent = g->temporary ? GetApplicationStoreRoot() : g->header;
+    if (!parent) return kErrNoContext;
+    ErrorCode e = CreateBlock(parent, &g->lists[list], ListType(list), g->temporary ? kNoId : list, kNoIndex);
+    if (!e && (!IsBoundRef(g->lists[list]) || g->lists[list]->size < 2)) e = kErrNullRef;
+    if (e) {
+        if (g->lists[list]) {
+            if (g->temporary) DeleteBlock(g->lists[list]);
+            ReleaseBlock(&g->lists[list], nullptr, 0);
+        }
+        g->lists[list] = nullptr;
+        return e;
+    }
+    WORD zero = 0;
+    std::memcpy(g->lists[list]->address, &zero, sizeof zero);
+    return 0;
+}
+}  // namespace
+
+BlockRef* GeometryList(ShapeDeviceGeometry* g, WORD list) {
+    if (list >= kGeometryLists) return nullptr;
+    if (g->lists[list]) return g->lists[list];
+    if (!g->temporary && !g->header) return nullptr;
+    ErrorCode e = MakeGeometryList(g, list);
+    if (e) Fail(e, __LINE__);
+    return g->lists[list];
+}
+
+ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
     std::memset(out, 0, sizeof *out);
     BlockRef* container = CacheRef(cache, kCacheGeometry);
     if (!container) return 1;
@@ -617,11 +657,17 @@ ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometr
         }
     }
     ErrorCode e = CreateBlock(container, &out->header, kGeometryEntryType, shape, kNoIndex);
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) {
-        WORD type = (i < 10 && i % 2 == 1) ? kCountListType : kPointListType;
-        e = CreateBlock(out->header, &out->lists[i], type, i, kNoIndex);
+    if (e) {
+        ReleaseShapeGeometry(out);
+        return Fail(e, __LINE__);
     }
-    if (!e) e = ResetShapeGeometry(out);
+    return 0;
+}
+
+ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
+    ErrorCode e = CreateShapeGeometryHeader(cache, shape, out);
+    if (e) return e;
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
     if (e) {
         if (out->header) DeleteBlock(out->header);
         ReleaseShapeGeometry(out);
@@ -636,11 +682,7 @@ ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out) {
     BlockRef* app = GetApplicationStoreRoot();
     if (!app) return Fail(kErrNoContext, __LINE__);
     ErrorCode e = 0;
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) {
-        WORD type = (i < 10 && i % 2 == 1) ? kCountListType : kPointListType;
-        e = CreateBlock(app, &out->lists[i], type, kNoId, kNoIndex);
-    }
-    if (!e) e = ResetShapeGeometry(out);
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
     if (e) {
         ReleaseShapeGeometry(out);
         return Fail(e, __LINE__);
@@ -712,7 +754,8 @@ ErrorCode GetCachedConnectionPoints(const DWORD* cache, WORD shape, WORD max, WO
     Entry header, list;
     if (header.Open(cache, kCacheGeometry, shape)) return 1;
     ErrorCode e = OpenBlockById(header.ref, &list.ref, kConnectionPointList, 0);
-    if (e) return e == 1 ? 1 : Fail(e, __LINE__);
+    if (e == 1) return 0;  // the shape has no connection points
+    if (e) return Fail(e, __LINE__);
     WORD n = PointItemCount(list.ref);
     if (n > max) n = max;
     std::memcpy(points, list.ref->address + 2, n * sizeof(DevicePoint));
@@ -724,7 +767,8 @@ ErrorCode DrawCachedConnectionPoints(RenderContext* ctx, ConnectionGlyphDrawer g
     Entry header, list;
     if (header.Open(ctx->renderCache, kCacheGeometry, shape)) return 1;
     ErrorCode e = OpenBlockById(header.ref, &list.ref, kConnectionPointList, 0);
-    if (e) return e == 1 ? 1 : Fail(e, __LINE__);
+    if (e == 1) return 0;  // the shape has no connection points
+    if (e) return Fail(e, __LINE__);
     WORD n = PointItemCount(list.ref);
     for (WORD i = 0; i < n && glyph; ++i) {
         DevicePoint p = PointItemAt(list.ref, i);

@@ -193,6 +193,13 @@ ErrorCode GetShapeTextEntry(DWORD* cache, WORD shape);
 // Geometry entries.
 ErrorCode OpenShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, ShapeGeometryHeader* header);
 ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out);
+// The entry's header alone: its lists are made as they are first asked for
+// (GeometryList), so the lists a shape leaves empty cost neither time nor
+// memory. Readers take a list that is not there as an empty one.
+ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out);
+// The list, made (empty) when the set does not hold it yet; null, reported,
+// when it cannot be made.
+BlockRef* GeometryList(ShapeDeviceGeometry* geometry, WORD list);
 ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out);
 ErrorCode ReleaseShapeGeometry(ShapeDeviceGeometry* geometry);
 ErrorCode ResetShapeGeometry(ShapeDeviceGeometry* geometry);

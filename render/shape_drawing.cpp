@@ -68,16 +68,17 @@ double CellValue(const BYTE* row, int cell) {
     return v;
 }
 
-// The X and Y cells (the first two) of every row of a section, mapped.
-ErrorCode CollectRowPoints(SheetCursor* cursor, const RenderContext* ctx, BYTE section, WORD firstRow, BlockRef* list,
-                           WORD* count) {
+// The X and Y cells (the first two) of every row of a section, mapped into
+// the list of the set (made at the first row).
+ErrorCode CollectRowPoints(SheetCursor* cursor, const RenderContext* ctx, BYTE section, WORD firstRow,
+                           ShapeDeviceGeometry* g, WORD list, WORD* count) {
     if (count) *count = 0;
     BYTE row[256];
     for (WORD r = firstRow; r < kMaxRows; ++r) {
         ErrorCode e = GetRowWithInheritance(cursor, section, r, row, sizeof row, nullptr, nullptr);
         if (e == kErrBufferTooSmall) e = 0;
         if (e) return e == 1 || e == kErrNoContext ? 0 : e;
-        if ((e = AppendMapped(ctx, list, CellValue(row, 0), CellValue(row, 1))) != 0) return e;
+        if ((e = AppendMapped(ctx, GeometryList(g, list), CellValue(row, 0), CellValue(row, 1))) != 0) return e;
         if (count) ++*count;
     }
     return 0;
@@ -85,7 +86,7 @@ ErrorCode CollectRowPoints(SheetCursor* cursor, const RenderContext* ctx, BYTE s
 
 bool TextShows(const ShapeDrawRecord& info) { return info.hasText && !(info.miscFlags & kMiscHideText); }
 
-ErrorCode CollectTextExtentOutline(RenderContext* ctx, const ShapeDrawRecord& info, BlockRef* list, WORD stop) {
+ErrorCode CollectTextExtentOutline(RenderContext* ctx, const ShapeDrawRecord& info, ShapeDeviceGeometry* g, WORD stop) {
     if (!TextShows(info) || !g_text || !g_text->GetTextBlockExtent) return 0;
     double x[4] = {0, 0, 0, 0};  // left, right, top, bottom
     ErrorCode e = g_text->GetTextBlockExtent(ctx, info, x);
@@ -93,13 +94,14 @@ ErrorCode CollectTextExtentOutline(RenderContext* ctx, const ShapeDrawRecord& in
     if ((e = PushRenderTransform(ctx)) != 0) return e;
     double angle;
     e = SetTextLayoutTransform(ctx, &angle, info, stop);
-    if (!e) e = Guard([&] { return AppendBoxOutline(ctx, list, x[0], x[2], x[1], x[3]); });
+    if (!e) e = Guard([&] { return AppendBoxOutline(ctx, GeometryList(g, kTextExtentOutline), x[0], x[2], x[1], x[3]); });
     ErrorCode p = PopRenderTransform(ctx);
     return e ? e : p;
 }
 
-ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& info, BlockRef* list) {
+ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& info, ShapeDeviceGeometry* g) {
     if (info.hasText && (info.miscFlags & kMiscHideText)) return 0;
+    BlockRef* list = GeometryList(g, kTextBlockOutline);
     if (!info.textTransformRead)
         return Guard([&] {
             return AppendBoxOutline(ctx, list, 0, 0, info.transform.Width.value, info.transform.Height.value);
@@ -119,6 +121,8 @@ ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& inf
 ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPath* path, ShapeDeviceGeometry* g) {
     if (!info.line.BeginArrow && !info.line.EndArrow) return 0;
     CPolyPolylineSink outline, fill;
+    for (WORD l : {kArrowOutlinePoints, kArrowOutlineCounts, kArrowFillPoints, kArrowFillCounts})
+        if (!GeometryList(g, l)) return kErrNullRef;
     outline.SetBuffers(g->lists[kArrowOutlinePoints], g->lists[kArrowOutlineCounts]);
     fill.SetBuffers(g->lists[kArrowFillPoints], g->lists[kArrowFillCounts]);
     const BYTE kinds[2] = {info.line.BeginArrow, info.line.EndArrow};
@@ -144,15 +148,15 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
         BYTE section = static_cast<BYTE>(i + 10);
         if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
             WORD vertices = 0;
-            e = CollectRowPoints(cursor, ctx, section, 1, g->lists[kVertexPoints], &vertices);
-            if (!e) e = AppendCountItem(g->lists[kVertexCounts], vertices);
-            if (!e && path->GetFilled()) {
-                sink.SetBuffers(g->lists[kFillPoints], g->lists[kFillCounts]);
+            e = CollectRowPoints(cursor, ctx, section, 1, g, kVertexPoints, &vertices);
+            if (!e) e = AppendCountItem(GeometryList(g, kVertexCounts), vertices);
+            const bool filled = path->GetFilled();
+            if (!e && !filled) e = AddArrowheads(gctx, info, path, g);
+            const WORD points = filled ? kFillPoints : kLinePoints, counts = filled ? kFillCounts : kLineCounts;
+            if (!e && (!GeometryList(g, points) || !GeometryList(g, counts))) e = kErrNullRef;
+            if (!e) {
+                sink.SetBuffers(g->lists[points], g->lists[counts]);
                 e = path->FlattenPath(gctx, &sink);
-            } else if (!e) {
-                e = AddArrowheads(gctx, info, path, g);
-                sink.SetBuffers(g->lists[kLinePoints], g->lists[kLineCounts]);
-                if (!e) e = path->FlattenPath(gctx, &sink);
             }
         }
         path->Release();
@@ -254,14 +258,14 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
     }
     if (!e) e = SeekSheet(&c, info.sheetId);
     for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
-        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, rows.first, 0, g->lists[rows.second], nullptr); });
-    if (!e) e = CollectTextExtentOutline(ctx, info, g->lists[kTextExtentOutline], stop);
+        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, rows.first, 0, g, rows.second, nullptr); });
+    if (!e) e = CollectTextExtentOutline(ctx, info, g, stop);
     if (!e)
         e = Guard([&] {
-            return AppendBoxOutline(ctx, g->lists[kBoxOutline], 0, 0, info.transform.Width.value,
+            return AppendBoxOutline(ctx, GeometryList(g, kBoxOutline), 0, 0, info.transform.Width.value,
                                     info.transform.Height.value);
         });
-    if (!e) e = CollectTextBlockOutline(ctx, info, g->lists[kTextBlockOutline]);
+    if (!e) e = CollectTextBlockOutline(ctx, info, g);
     if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
@@ -290,7 +294,7 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
             if (SameDeviceMapping(header.mapping, ctx->mapping)) build = false;
             else e = ResetShapeGeometry(out);
         } else if (e == 1) {
-            e = CreateShapeGeometry(cache, shape, out);
+            e = CreateShapeGeometryHeader(cache, shape, out);
         }
     }
     if (e) {

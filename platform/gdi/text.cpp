@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 #include <strings.h>
+#include <tuple>
+#include <vector>
 
 #include "platform/gdi/font_cache.h"
 #include FT_TRUETYPE_TABLES_H
@@ -373,19 +375,70 @@ BOOL SetTextJustification(HDC hdc, int breakExtra, int breakCount) {
 
 namespace {
 
-void PlotGlyph(GdiDc& dc, const RectList& clip, FT_GlyphSlot slot, int gx, int gy, uint32_t color) {
-    const FT_Bitmap& bm = slot->bitmap;
-    if (bm.pixel_mode != FT_PIXEL_MODE_MONO) return;
+// A glyph rendered once per face, size and rotation: its one-bit bitmap and
+// where it sits against the pen position. Rendering does not depend on the
+// position (no sub-pixel origin), so a kept glyph plots the same pixels.
+struct GlyphKey {
+    FT_Face face;
+    FT_F26Dot6 width, height;
+    FT_Fixed xx, xy, yx, yy;
+    FT_UInt glyph;
+    bool operator<(const GlyphKey& o) const {
+        return std::tie(face, width, height, xx, xy, yx, yy, glyph) <
+               std::tie(o.face, o.width, o.height, o.xx, o.xy, o.yx, o.yy, o.glyph);
+    }
+};
+struct GlyphBits {
+    bool drawn = false;  // FreeType rendered it as a one-bit bitmap
+    int left = 0, top = 0;
+    unsigned rows = 0, width = 0, pitch = 0;
+    std::vector<unsigned char> bits;
+};
+
+// Looked up under the font lock. Bounded like the realised fonts: it starts
+// again when it has grown large (a page uses a few faces and sizes).
+const GlyphBits* RenderedGlyph(const GlyphKey& key) {
+    static std::map<GlyphKey, GlyphBits> cache;
+    if (auto it = cache.find(key); it != cache.end()) return &it->second;
+    if (cache.size() >= 8192) cache.clear();
+    FT_Face face = key.face;
+    FT_Set_Char_Size(face, key.width, key.height, 72, 72);
+    FT_Matrix m{key.xx, key.xy, key.yx, key.yy};
+    const bool turned = key.xx != 0x10000 || key.xy != 0 || key.yx != 0 || key.yy != 0x10000;
+    FT_Set_Transform(face, turned ? &m : nullptr, nullptr);
+    GlyphBits& g = cache[key];
+    if (FT_Load_Glyph(face, key.glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+            g.drawn = true;
+            g.left = face->glyph->bitmap_left;
+            g.top = face->glyph->bitmap_top;
+            g.rows = bm.rows;
+            g.width = bm.width;
+            g.pitch = (bm.width + 7) / 8;
+            g.bits.resize(static_cast<size_t>(g.pitch) * g.rows);
+            for (unsigned row = 0; row < bm.rows; ++row)
+                std::memcpy(g.bits.data() + static_cast<size_t>(row) * g.pitch,
+                            bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch, g.pitch);
+        }
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+    return &g;
+}
+
+void PlotGlyph(GdiDc& dc, const RectList& clip, const GlyphBits& g, int gx, int gy, uint32_t color) {
+    if (!g.drawn) return;
     Surface& s = *dc.surface;
-    for (unsigned row = 0; row < bm.rows; ++row) {
-        const unsigned char* bits = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-        int y = gy - slot->bitmap_top + static_cast<int>(row);
-        for (unsigned col = 0; col < bm.width; ++col) {
+    const uint32_t pixel = s.mono ? MonoPixel(color) : color;
+    for (unsigned row = 0; row < g.rows; ++row) {
+        const unsigned char* bits = g.bits.data() + static_cast<size_t>(row) * g.pitch;
+        int y = gy - g.top + static_cast<int>(row);
+        for (unsigned col = 0; col < g.width; ++col) {
             if (!(bits[col >> 3] & (0x80 >> (col & 7)))) continue;
-            int x = gx + slot->bitmap_left + static_cast<int>(col);
+            int x = gx + g.left + static_cast<int>(col);
             for (const RECT& c : clip)
                 if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
-                    s.Row(y)[x] = s.mono ? MonoPixel(color) : color;
+                    s.Row(y)[x] = pixel;
                     break;
                 }
         }
@@ -462,18 +515,18 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
         PrinterText(*dc, *f, origins, bytes, count, fore);
     } else if (dc->surface) {
         RectList clip = DeviceClip(*dc);
-        FT_Face face = f->face;
-        FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(Round(f->ppem * f->xScale * 64)), f->ppem * 64, 72, 72);
-        FT_Matrix m{static_cast<FT_Fixed>(Round(ca * 65536)), static_cast<FT_Fixed>(Round(-sa * 65536)),
-                    static_cast<FT_Fixed>(Round(sa * 65536)), static_cast<FT_Fixed>(Round(ca * 65536))};
-        FT_Set_Transform(face, f->angle != 0 ? &m : nullptr, nullptr);
-        for (UINT i = 0; i < count; ++i) {
-            if (FT_Load_Glyph(face, f->glyph[bytes[i]], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
-                continue;
-            PlotGlyph(*dc, clip, face->glyph, static_cast<int>(Round(origins[i].x)), static_cast<int>(Round(origins[i].y)),
-                      fore);
+        GlyphKey key{f->face, static_cast<FT_F26Dot6>(Round(f->ppem * f->xScale * 64)), f->ppem * 64, 0x10000, 0, 0,
+                     0x10000, 0};
+        if (f->angle != 0) {
+            key.xx = key.yy = static_cast<FT_Fixed>(Round(ca * 65536));
+            key.xy = static_cast<FT_Fixed>(Round(-sa * 65536));
+            key.yx = static_cast<FT_Fixed>(Round(sa * 65536));
         }
-        FT_Set_Transform(face, nullptr, nullptr);
+        for (UINT i = 0; i < count; ++i) {
+            key.glyph = f->glyph[bytes[i]];
+            PlotGlyph(*dc, clip, *RenderedGlyph(key), static_cast<int>(Round(origins[i].x)),
+                      static_cast<int>(Round(origins[i].y)), fore);
+        }
     }
     // Underline and strike-out run the whole width.
     HBRUSH line = (f->underline || f->strikeOut) ? CreateSolidBrush(dc->st.textColor) : 0;

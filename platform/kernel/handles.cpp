@@ -73,10 +73,11 @@ private:
         DWORD handle;
     };
     size_t Home(void* address) const {
-        // Neighbouring blocks land in neighbouring cells (one cache line serves
-        // a run of them); each megabyte window is scattered on its own.
-        uint64_t k = reinterpret_cast<uintptr_t>(address);
-        return static_cast<size_t>((k >> 4) ^ (((k >> 20) * 0x9E3779B97F4A7C15ull) >> 40)) & mask_;
+        // Fibonacci hashing of the 16-byte unit: heap blocks lie close together
+        // at regular strides, which an address taken as it stands would pile
+        // into long runs of neighbouring cells that every probe must walk.
+        uint64_t k = reinterpret_cast<uintptr_t>(address) >> 4;
+        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -89,6 +90,8 @@ private:
         }
         capacity_ = capacity;
         mask_ = capacity - 1;
+        shift_ = 64;
+        for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         count_ = 0;
         for (size_t i = 0; i < oldCapacity; ++i)
             if (old[i].address) Put(old[i].address, old[i].handle);
@@ -98,6 +101,7 @@ private:
     std::unique_ptr<Cell[]> cells_;
     size_t capacity_ = 0;
     size_t mask_ = 0;
+    unsigned shift_ = 64;  // 64 - log2(capacity)
     size_t count_ = 0;
 };
 

@@ -46,7 +46,7 @@
 namespace {
 
 constexpr int kColumns = 100, kRows = 100;
-constexpr INT kWidth = 5983, kHeight = 3984, kBand = 128;
+constexpr INT kWidth = 5983, kHeight = 3984, kBand = 512;
 constexpr double kPageWidth = 300, kPageHeight = 200;  // inches
 constexpr WORD kPage = 0;
 constexpr WORD kAtEnd = 65534;
@@ -137,7 +137,10 @@ struct PngFile {
         png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         info = png_create_info_struct(png);
         png_init_io(png, f);
+        // Rows unfiltered at the fastest level: a drawing is long runs of
+        // one colour, which deflate finds as well without a filter.
         png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);

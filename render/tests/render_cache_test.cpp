@@ -324,6 +324,22 @@ TEST_F(CacheTest, GeometryListsGrowAndConnectionPointsAreRead) {
     EXPECT_EQ(PointItemCount(g.lists[kConnectionPointList]), 0);
     ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
 
+    // A header alone: its lists come as they are asked for; one never asked
+    // for reads as empty, and the shape has no connection points.
+    ASSERT_EQ(CreateShapeGeometryHeader(ctx.renderCache, 9, &g), 0);
+    EXPECT_EQ(g.lists[kConnectionPointList], nullptr);
+    ASSERT_EQ(AppendPointItem(GeometryList(&g, 0), 5, 6), 0);
+    EXPECT_EQ(GeometryList(&g, 0), g.lists[0]);
+    EXPECT_EQ(GeometryList(&g, kGeometryLists), nullptr);
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+    ASSERT_EQ(OpenShapeGeometry(ctx.renderCache, 9, &g, nullptr), 0);
+    EXPECT_EQ(PointItemAt(g.lists[0], 0).y, 6);
+    EXPECT_EQ(g.lists[1], nullptr);
+    EXPECT_EQ(PointItemCount(g.lists[kConnectionPointList]), 0);
+    ASSERT_EQ(ReleaseShapeGeometry(&g), 0);
+    ASSERT_EQ(GetCachedConnectionPoints(ctx.renderCache, 9, 50, &n, p), 0);
+    EXPECT_EQ(n, 0);
+
     // Free-standing lists leave nothing behind.
     DWORD before = Children(app);
     ASSERT_EQ(CreateTempShapeGeometry(&g), 0);

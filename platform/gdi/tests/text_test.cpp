@@ -226,6 +226,34 @@ TEST(Text, DrawsInTheTextColourAlongTheEscapement) {
     DeleteObject(up);
 }
 
+// Glyphs are rendered once per face, size and rotation and kept: drawing a
+// run again, after other sizes and angles, plots the same pixels.
+TEST(Text, KeptGlyphsDrawAsRenderedOnes) {
+    struct Run {
+        int height, escapement;
+    };
+    const Run runs[] = {{-20, 0}, {-20, 300}, {-21, 0}, {-20, 0}, {-20, 300}};
+    std::vector<std::vector<COLORREF>> drawn;
+    for (const Run& r : runs) {
+        MemDc m(80, 80);
+        HFONT f = Font("Arial", r.height, r.escapement);
+        SelectObject(m.dc, f);
+        SetBkMode(m.dc, TRANSPARENT);
+        SetTextAlign(m.dc, TA_BASELINE);
+        TextOutA(m.dc, 10, 60, "Ag", 2);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) pixels.push_back(m.At(x, y));
+        drawn.push_back(pixels);
+        SelectObject(m.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    }
+    EXPECT_EQ(drawn[3], drawn[0]);
+    EXPECT_EQ(drawn[4], drawn[1]);
+    EXPECT_NE(drawn[1], drawn[0]) << "the angle is part of what is kept";
+    EXPECT_NE(drawn[2], drawn[0]) << "and the size";
+}
+
 TEST(Text, AlignmentAndCurrentPosition) {
     MemDc m(200, 40);
     HFONT f = Font("Arial", -16);
