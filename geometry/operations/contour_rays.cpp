@@ -65,12 +65,14 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 
 namespace {
 
-// CountRayCrossings for one piece of the contour.
+// CountRayCrossings for one piece of the contour; the two lists are the
+// caller's room for the meetings, emptied here.
 ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
-                              INT* side) {
+                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
     if (!RayMayMeet(ray, piece.bounds)) return 0;
     const CSegment& s = *piece.segment;
-    CParamList rayParams, pieceParams;
+    rayParams.RemoveRange(0, rayParams.count);
+    pieceParams.RemoveRange(0, pieceParams.count);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
     if (e) return ReportError(e, nullptr, kLine + 4);
     for (INT k = 0; k < rayParams.count && k < pieceParams.count; ++k) {
@@ -290,8 +292,9 @@ private:
 
 ErrorCode CountRayCrossings(const CContour& d, const CLineSegment& ray, INT mode, INT* crossings, INT* side) {
     *side = 0;
+    CParamList rayParams, pieceParams;
     for (INT i = 0; i < d.pieces.count; ++i) {
-        ErrorCode e = CountPieceCrossings(*d.Piece(i), ray, mode, crossings, side);
+        ErrorCode e = CountPieceCrossings(*d.Piece(i), ray, mode, crossings, side, rayParams, pieceParams);
         if (e) return e;
     }
     return 0;
@@ -348,6 +351,7 @@ ErrorCode CountGridCrossings(CContourList* other, RayGrid* grid, const CLineSegm
     INT count;
     const INT* ids = grid->Candidates(ray, &count);
     INT current = -1;
+    CParamList rayParams, pieceParams;
     for (INT f = 0; f < count; ++f) {
         const INT k = grid->Contour(ids[f]);
         if (k != current) {
@@ -356,7 +360,8 @@ ErrorCode CountGridCrossings(CContourList* other, RayGrid* grid, const CLineSegm
             *state = 0;
         }
         const CContour* d = other->Contour(k);
-        ErrorCode e = CountPieceCrossings(*d->Piece(grid->PieceOf(ids[f], k)), ray, 0, crossings, state);
+        ErrorCode e = CountPieceCrossings(*d->Piece(grid->PieceOf(ids[f], k)), ray, 0, crossings, state,
+                                          rayParams, pieceParams);
         if (e) return ReportError(e, nullptr, kLine + 10);
     }
     if (current >= 0 && *state != 0) other->Contour(current)->state = kContourRemoved;

@@ -207,6 +207,7 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
     const bool self = a == b;
     PieceSweep sweep(*b);
     if (!sweep.picks) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
+    CParamList la, lb;  // the meetings of one pair, emptied for the next
     for (INT i = 0; i < a->pieces.count; ++i) {
         CContourPiece* pa = a->Piece(i);
         ErrorCode e;
@@ -216,7 +217,8 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
         for (INT f = 0; f < found; ++f) {
             const INT j = sweep.picks[f];
             CContourPiece* pb = b->Piece(j);
-            CParamList la, lb;
+            la.RemoveRange(0, la.count);
+            lb.RemoveRange(0, lb.count);
             if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
                 return ReportError(e, nullptr, kLine + 10);
             const CSegment& sa = *pa->segment;
