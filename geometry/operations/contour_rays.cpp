@@ -71,8 +71,8 @@ ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ra
                               INT* side, CParamList& rayParams, CParamList& pieceParams) {
     if (!RayMayMeet(ray, piece.bounds)) return 0;
     const CSegment& s = *piece.segment;
-    rayParams.RemoveRange(0, rayParams.count);
-    pieceParams.RemoveRange(0, pieceParams.count);
+    EmptyParams(&rayParams);
+    EmptyParams(&pieceParams);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
     if (e) return ReportError(e, nullptr, kLine + 4);
     for (INT k = 0; k < rayParams.count && k < pieceParams.count; ++k) {

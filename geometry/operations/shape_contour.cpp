@@ -217,8 +217,8 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
         for (INT f = 0; f < found; ++f) {
             const INT j = sweep.picks[f];
             CContourPiece* pb = b->Piece(j);
-            la.RemoveRange(0, la.count);
-            lb.RemoveRange(0, lb.count);
+            EmptyParams(&la);
+            EmptyParams(&lb);
             if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
                 return ReportError(e, nullptr, kLine + 10);
             const CSegment& sa = *pa->segment;
