@@ -1,5 +1,6 @@
 #include "geometry/segments/segment_pair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -328,9 +329,58 @@ ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, C
     return 0;
 }
 
+namespace {
+
+// Two lines that are not parallel meet at one point, which the pair's Newton
+// search reaches in its first step from the starts (the later steps only
+// polish it): when that point lies clearly outside either range the search
+// finds nothing, draws no random numbers and fails nothing, so it need not
+// run. Parallel lines, periods and values out of scale take the search.
+// Lines without periods whose directions are not parallel: their pair's
+// search never meets parallel tangents.
+bool CrossingLines(const CSegment* a, const CSegment* b) {
+    if (a->GetKind() != kSegmentLine || b->GetKind() != kSegmentLine || a->GetPeriod() != 0 || b->GetPeriod() != 0)
+        return false;
+    return std::fabs(Cross(static_cast<const CLineSegment*>(a)->direction,
+                           static_cast<const CLineSegment*>(b)->direction)) > kParallel;
+}
+
+bool LinesClearlyMiss(const CSegment* a, const CSegment* b) {
+    if (!CrossingLines(a, b)) return false;
+    const CLineSegment& la = *static_cast<const CLineSegment*>(a);
+    const CLineSegment& lb = *static_cast<const CLineSegment*>(b);
+    const double det = Cross(la.direction, lb.direction);
+    CGeomPoint pa, pb;
+    la.PointAt(la.t0, &pa);
+    lb.PointAt(lb.t0, &pb);
+    const CGeomPoint delta = pb - pa;
+    const double s = la.t0 + Cross(delta, lb.direction) / det;
+    const double u = lb.t0 + Cross(delta, la.direction) / det;
+    double scale = 1;
+    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u}) scale = std::max(scale, std::fabs(v));
+    if (!std::isfinite(scale) || scale > 1e12) return false;
+    const double margin = 1e-4 * scale;
+    return s < la.t0 - margin || s > la.t1 + margin || u < lb.t0 - margin || u > lb.t1 + margin;
+}
+
+}  // namespace
+
 ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList) {
+    if (LinesClearlyMiss(a, b)) return 0;
     LocalPair pair(a, b);
-    return pair->IntersectAll(firstList, secondList);
+    if (!CrossingLines(a, b)) return pair->IntersectAll(firstList, secondList);
+    // What IntersectAll does for two lines, whose samples are their starts
+    // alone, without the lists of samples.
+    double s, u;
+    INT parallel;
+    ErrorCode e = pair->IntersectNear(pair->first->t0, pair->second->t0, &s, &u, &parallel);
+    if (e == 0) {
+        if ((e = AddIntersectionPair(s, u, pair->swapped, firstList, secondList)) != 0)
+            return ReportError(e, nullptr, kLine + 7);
+        return 0;
+    }
+    if (e != kErrNoMessage) return ReportError(e, nullptr, kLine + 8);
+    return 0;
 }
 
 ErrorCode SegmentsOverlap(const CSegment* a, const CSegment* b, INT reversed, INT* result) {
