@@ -4,6 +4,7 @@
 
 #include "core/base/heap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +16,9 @@ LibraryHeap g_heap = {};
 bool g_heapStarted = false;
 bool g_releaseRegistered = false;
 const ShellAllocServices* g_shellAlloc = nullptr;
+// The pages decommitted in the page table whose memory is still committed
+// (g_heap.keptPages of them, in the order they were freed).
+DWORD g_keptPages[kHeapKeptPages];
 
 // The counted family's prefix: the size word sits in the last 4 bytes of an
 // 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment; the
@@ -92,7 +96,7 @@ void ReleaseLibraryHeap() {
     if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
     DWORD pageSize = g_heap.pageSize;
     DWORD large = g_heap.largeBlocks;
-    g_heap = {};
+    g_heap = {};  // the kept pages went with the region
     g_heap.pageSize = pageSize;
     g_heap.largeBlocks = large;
     g_heapStarted = true;  // released stays released until initialised again
@@ -154,10 +158,40 @@ void StartLibraryHeap() {
     }
 }
 
+namespace {
+
+// Takes the page out of the kept pages: true when it was one (its memory is
+// still committed).
+bool TakeKeptPage(DWORD page) {
+    for (DWORD i = g_heap.keptPages; i-- > 0;)
+        if (g_keptPages[i] == page) {
+            g_keptPages[i] = g_keptPages[--g_heap.keptPages];
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+void HeapFlushDecommits() {
+    DWORD* kept = g_keptPages;
+    const DWORD n = g_heap.keptPages;
+    g_heap.keptPages = 0;
+    if (!g_heap.regionStart) return;
+    std::sort(kept, kept + n);
+    // Neighbouring pages go back in one call.
+    for (DWORD i = 0; i < n;) {
+        DWORD j = i + 1;
+        while (j < n && kept[j] == kept[j - 1] + 1) ++j;
+        VirtualFree(PageBase(kept[i]), static_cast<size_t>(j - i) * g_heap.pageSize, MEM_DECOMMIT);
+        i = j;
+    }
+}
+
 bool HeapCommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return false;
     const DWORD ps = g_heap.pageSize;
-    if (!VirtualAlloc(PageBase(page), ps, MEM_COMMIT, PAGE_READWRITE)) return false;
+    if (!TakeKeptPage(page) && !VirtualAlloc(PageBase(page), ps, MEM_COMMIT, PAGE_READWRITE)) return false;
     if (page == g_heap.searchLimit) {
         DWORD limit = g_heap.searchLimit + kLimitStep;
         g_heap.searchLimit = limit > g_heap.pageCount ? g_heap.pageCount : limit;
@@ -174,8 +208,12 @@ bool HeapCommitPage(DWORD page) {
 void HeapDecommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return;
     const DWORD ps = g_heap.pageSize;
+    const bool wasCommitted = IsCommitted(page);
     g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
-    VirtualFree(PageBase(page), ps, MEM_DECOMMIT);
+    if (wasCommitted) {
+        if (g_heap.keptPages == kHeapKeptPages) HeapFlushDecommits();
+        g_keptPages[g_heap.keptPages++] = page;
+    }
     if (page + 1 == g_heap.committedHigh) {
         while (g_heap.committedHigh > 0 && !IsCommitted(g_heap.committedHigh - 1)) --g_heap.committedHigh;
     }

@@ -71,6 +71,7 @@ struct LibraryHeap {
     DWORD peakHigh;        // the largest committed high-water seen
     DWORD rover;           // the page where the next search starts
     DWORD largeBlocks;     // blocks handed out from global memory (counted up only)
+    DWORD keptPages;       // decommitted pages whose memory is not yet given back (HeapFlushDecommits)
     BYTE* regionStart;
     BYTE* regionEnd;
     HeapPageEntry* pageTable;  // pageCount entries
@@ -93,5 +94,12 @@ void* HeapReallocBlock(void* block, size_t newSize, size_t oldSize);
 void HeapFreeBlock(void* block, size_t size);
 void* HeapCarveBlock(DWORD page, DWORD size);
 bool HeapCommitPage(DWORD page);
+// The page's entry, the high-water mark, the search limit and the rover
+// change at once; its memory goes back to the system with that of up to
+// kHeapKeptPages - 1 others in one batch, and a page committed again before
+// then is reused without a system call.
 void HeapDecommitPage(DWORD page);
+// Gives the memory of every decommitted page back to the system now.
+void HeapFlushDecommits();
+constexpr DWORD kHeapKeptPages = 256;
 void HeapRecomputeLargestRun(DWORD page);

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment_pair.h"
 #include "geometry/operations/shape_contour.h"
@@ -62,29 +63,239 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
     return 0;
 }
 
+namespace {
+
+// CountRayCrossings for one piece of the contour; the two lists are the
+// caller's room for the meetings, emptied here.
+ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
+                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
+    if (!RayMayMeet(ray, piece.bounds)) return 0;
+    const CSegment& s = *piece.segment;
+    EmptyParams(&rayParams);
+    EmptyParams(&pieceParams);
+    ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
+    if (e) return ReportError(e, nullptr, kLine + 4);
+    for (INT k = 0; k < rayParams.count && k < pieceParams.count; ++k) {
+        if (std::fabs(rayParams[k]) > kOnRay) {
+            ++*crossings;
+            continue;
+        }
+        if (mode == 1) {
+            ++*side;
+            continue;
+        }
+        int sd;
+        if ((e = s.SideOfDirection(pieceParams[k], ray.direction, &sd)) != 0)
+            return ReportError(e, nullptr, kLine + 6);
+        *side = sd;
+        break;
+    }
+    return 0;
+}
+
+// The pieces of a contour list in a grid of cells, so that a ray is tested
+// only against the pieces of the cells it passes. Every piece whose box the
+// ray may meet (RayMayMeet) is among the candidates, which come in list
+// order (contour, then piece): the counts, and the first error, are those of
+// a test of every piece.
+class RayGrid {
+public:
+    explicit RayGrid(const CContourList& list) : list_(list) { Build(); }
+    ~RayGrid() {
+        MemDelete(contourFirst_);
+        MemDelete(cellStart_);
+        MemDelete(cellPieces_);
+        MemDelete(always_);
+        MemDelete(seen_);
+        MemDelete(picks_);
+    }
+    RayGrid(const RayGrid&) = delete;
+    RayGrid& operator=(const RayGrid&) = delete;
+
+    bool Ready() const { return ready_; }
+    INT Contour(INT id) const {
+        INT lo = 0, hi = list_.count - 1;  // the last contour whose first id is at most id
+        while (lo < hi) {
+            const INT mid = (lo + hi + 1) / 2;
+            if (contourFirst_[mid] <= id) lo = mid; else hi = mid - 1;
+        }
+        return lo;
+    }
+    INT PieceOf(INT id, INT contour) const { return id - contourFirst_[contour]; }
+
+    // The candidates of the ray, ascending; *count of them in the result.
+    const INT* Candidates(const CLineSegment& ray, INT* count) {
+        *count = 0;
+        ++stamp_;
+        for (INT k = 0; k < alwaysCount_; ++k) Pick(always_[k], count);
+        const double ox = ray.origin.x, oy = ray.origin.y, dx = ray.direction.x, dy = ray.direction.y;
+        // The part of the ray inside the grid.
+        double s0 = 0, s1 = DBL_MAX;
+        if (!Clip(ox, dx, x0_, x1_, &s0, &s1) || !Clip(oy, dy, y0_, y1_, &s0, &s1)) return Sorted(*count);
+        const double yA = oy + dy * s0, yB = s1 == DBL_MAX ? (dy > 0 ? y1_ : dy < 0 ? y0_ : oy) : oy + dy * s1;
+        const INT r0 = Row(std::min(yA, yB) - eps_), r1 = Row(std::max(yA, yB) + eps_);
+        for (INT r = r0; r <= r1; ++r) {
+            // The ray's stretch within the row's band, widened against rounding.
+            double a = s0, b = s1;
+            if (dy != 0) {
+                const double ya = y0_ + r * ch_ - eps_, yb = y0_ + (r + 1) * ch_ + eps_;
+                double u = (ya - oy) / dy, v = (yb - oy) / dy;
+                if (u > v) std::swap(u, v);
+                a = std::max(a, u);
+                b = std::min(b, v);
+                if (a > b) continue;
+            }
+            const double xa = ox + dx * a, xb = b == DBL_MAX ? (dx > 0 ? x1_ : dx < 0 ? x0_ : ox) : ox + dx * b;
+            const INT c0 = Column(std::min(xa, xb) - eps_), c1 = Column(std::max(xa, xb) + eps_);
+            for (INT c = c0; c <= c1; ++c) {
+                const INT cell = r * columns_ + c;
+                for (INT k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Pick(cellPieces_[k], count);
+            }
+        }
+        return Sorted(*count);
+    }
+
+private:
+    static bool Normal(const CGeomRect& b) {
+        return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.ymin) && std::isfinite(b.ymax) &&
+               b.xmin <= b.xmax && b.ymin <= b.ymax;
+    }
+
+    // Narrows [*s0, *s1] to the ray's stretch within [lo, hi] on one axis.
+    static bool Clip(double o, double d, double lo, double hi, double* s0, double* s1) {
+        if (d == 0) return o >= lo && o <= hi;
+        double a = (lo - o) / d, b = (hi - o) / d;
+        if (a > b) std::swap(a, b);
+        *s0 = std::max(*s0, a);
+        *s1 = std::min(*s1, b);
+        return *s0 <= *s1;
+    }
+
+    INT Column(double x) const { return Index((x - x0_) / cw_, columns_); }
+    INT Row(double y) const { return Index((y - y0_) / ch_, rows_); }
+    static INT Index(double f, INT n) {
+        if (!(f > 0)) return 0;
+        if (f >= n) return n - 1;
+        return static_cast<INT>(f);
+    }
+
+    void Pick(INT id, INT* count) {
+        if (seen_[id] == stamp_) return;
+        seen_[id] = stamp_;
+        picks_[(*count)++] = id;
+    }
+    const INT* Sorted(INT count) {
+        std::sort(picks_, picks_ + count);
+        return picks_;
+    }
+
+    template <typename T>
+    static T* Array(size_t n) {
+        return static_cast<T*>(MemNew(sizeof(T) * (n > 0 ? n : 1)));
+    }
+
+    void Build() {
+        const INT contours = list_.count;
+        contourFirst_ = Array<INT>(static_cast<size_t>(contours));
+        if (!contourFirst_) return;
+        INT n = 0;
+        double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX, scale = 1;
+        for (INT k = 0; k < contours; ++k) {
+            const CContour& c = *list_.Contour(k);
+            contourFirst_[k] = n;
+            for (INT i = 0; i < c.pieces.count; ++i) {
+                const CGeomRect& b = c.Piece(i)->bounds;
+                if (Normal(b)) {
+                    x0 = std::min(x0, b.xmin), x1 = std::max(x1, b.xmax);
+                    y0 = std::min(y0, b.ymin), y1 = std::max(y1, b.ymax);
+                    scale = std::max({scale, std::fabs(b.xmin), std::fabs(b.xmax), std::fabs(b.ymin), std::fabs(b.ymax)});
+                }
+            }
+            if (c.pieces.count > 0x3FFFFFFF - n) return;
+            n += c.pieces.count;
+        }
+        seen_ = Array<INT>(static_cast<size_t>(n));
+        picks_ = Array<INT>(static_cast<size_t>(n));
+        always_ = Array<INT>(static_cast<size_t>(n));
+        if (!seen_ || !picks_ || !always_) return;
+        for (INT k = 0; k < n; ++k) seen_[k] = 0;
+        // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
+        // covers the rounding of the cell arithmetic.
+        const double pad = 2e-6 + 1e-9 * scale;
+        eps_ = 1e-9 * scale;
+        if (x0 > x1) {
+            x0 = x1 = y0 = y1 = 0;  // no ordinary box: every piece is always a candidate
+        }
+        x0_ = x0 - pad, x1_ = x1 + pad, y0_ = y0 - pad, y1_ = y1 + pad;
+        INT side = 1;
+        while (side < 256 && side * side * 4 < n) ++side;  // about four pieces a cell
+        columns_ = rows_ = side;
+        cw_ = (x1_ - x0_) / columns_;
+        ch_ = (y1_ - y0_) / rows_;
+        if (!(cw_ > 0) || !(ch_ > 0)) return;
+        const INT cells = columns_ * rows_;
+        cellStart_ = Array<INT>(static_cast<size_t>(cells) + 1);
+        if (!cellStart_) return;
+        for (INT c = 0; c <= cells; ++c) cellStart_[c] = 0;
+        // Two passes: count the pieces of each cell, then place them.
+        size_t total = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            INT id = 0;
+            for (INT k = 0; k < contours; ++k) {
+                const CContour& c = *list_.Contour(k);
+                for (INT i = 0; i < c.pieces.count; ++i, ++id) {
+                    const CGeomRect& b = c.Piece(i)->bounds;
+                    if (!Normal(b)) {
+                        if (pass == 0) always_[alwaysCount_++] = id;
+                        continue;
+                    }
+                    const INT ca = Column(b.xmin - pad), cb = Column(b.xmax + pad);
+                    const INT ra = Row(b.ymin - pad), rb = Row(b.ymax + pad);
+                    for (INT r = ra; r <= rb; ++r)
+                        for (INT col = ca; col <= cb; ++col) {
+                            if (pass == 0)
+                                ++cellStart_[r * columns_ + col + 1], ++total;
+                            else
+                                cellPieces_[cellStart_[r * columns_ + col]++] = id;
+                        }
+                }
+            }
+            if (pass == 0) {
+                if (total > 0x3FFFFFFF) return;
+                cellPieces_ = Array<INT>(total);
+                if (!cellPieces_) return;
+                for (INT c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+            } else {
+                // The placing moved each start to the next cell's: shift back.
+                for (INT c = cells; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
+                cellStart_[0] = 0;
+            }
+        }
+        ready_ = true;
+    }
+
+    const CContourList& list_;
+    INT* contourFirst_ = nullptr;  // the id of each contour's first piece
+    INT* cellStart_ = nullptr;     // cells + 1 offsets into cellPieces_
+    INT* cellPieces_ = nullptr;
+    INT* always_ = nullptr;  // pieces without an ordinary box
+    INT alwaysCount_ = 0;
+    INT* seen_ = nullptr;  // the stamp of the last ray that picked the piece
+    INT* picks_ = nullptr;
+    INT stamp_ = 0;
+    INT columns_ = 1, rows_ = 1;
+    double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cw_ = 1, ch_ = 1, eps_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace
+
 ErrorCode CountRayCrossings(const CContour& d, const CLineSegment& ray, INT mode, INT* crossings, INT* side) {
     *side = 0;
+    CParamList rayParams, pieceParams;
     for (INT i = 0; i < d.pieces.count; ++i) {
-        if (!RayMayMeet(ray, d.Piece(i)->bounds)) continue;
-        const CSegment& s = *d.Piece(i)->segment;
-        CParamList rayParams, pieceParams;
-        ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
-        if (e) return ReportError(e, nullptr, kLine + 4);
-        for (INT k = 0; k < rayParams.count && k < pieceParams.count; ++k) {
-            if (std::fabs(rayParams[k]) > kOnRay) {
-                ++*crossings;
-                continue;
-            }
-            if (mode == 1) {
-                ++*side;
-                continue;
-            }
-            int sd;
-            if ((e = s.SideOfDirection(pieceParams[k], ray.direction, &sd)) != 0)
-                return ReportError(e, nullptr, kLine + 6);
-            *side = sd;
-            break;
-        }
+        ErrorCode e = CountPieceCrossings(*d.Piece(i), ray, mode, crossings, side, rayParams, pieceParams);
+        if (e) return e;
     }
     return 0;
 }
@@ -129,6 +340,38 @@ ErrorCode NormalizeOrientation(CContourList* list) {
     return 0;
 }
 
+namespace {
+
+// CountListCrossings over the grid's candidates: the contours without one
+// count nothing and leave the state 0, as a full count would.
+ErrorCode CountGridCrossings(CContourList* other, RayGrid* grid, const CLineSegment& ray, INT* state,
+                             INT* crossings) {
+    *crossings = 0;
+    if (other->count > 0) *state = 0;
+    INT count;
+    const INT* ids = grid->Candidates(ray, &count);
+    INT current = -1;
+    CParamList rayParams, pieceParams;
+    for (INT f = 0; f < count; ++f) {
+        const INT k = grid->Contour(ids[f]);
+        if (k != current) {
+            if (current >= 0 && *state != 0) break;
+            current = k;
+            *state = 0;
+        }
+        const CContour* d = other->Contour(k);
+        ErrorCode e = CountPieceCrossings(*d->Piece(grid->PieceOf(ids[f], k)), ray, 0, crossings, state,
+                                          rayParams, pieceParams);
+        if (e) return ReportError(e, nullptr, kLine + 10);
+    }
+    if (current >= 0 && *state != 0) other->Contour(current)->state = kContourRemoved;
+    return 0;
+}
+
+ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid);
+
+}  // namespace
+
 ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* state, INT* crossings) {
     *crossings = 0;
     for (INT k = 0; k < other->count; ++k) {
@@ -144,13 +387,19 @@ ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* 
     return 0;
 }
 
-ErrorCode ClassifyContour(CContour* c, CContourList* other) {
+ErrorCode ClassifyContour(CContour* c, CContourList* other) { return ClassifyContourWith(c, other, nullptr); }
+
+namespace {
+
+ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
     ErrorCode last = 0;
     for (INT p = 0; p < c->pieces.count; ++p) {
         CLineSegment* ray;
         INT crossings = 0;
         ErrorCode e = MakeRandomRay(*c->Piece(p), &ray);
-        if (!e) e = CountListCrossings(other, *ray, &c->state, &crossings);
+        if (!e)
+            e = grid ? CountGridCrossings(other, grid, *ray, &c->state, &crossings)
+                     : CountListCrossings(other, *ray, &c->state, &crossings);
         delete ray;
         if (e) {
             last = e;
@@ -162,13 +411,18 @@ ErrorCode ClassifyContour(CContour* c, CContourList* other) {
     return last ? ReportError(last, nullptr, kLine + 11) : ReportError(kErrGeomUnsupported, nullptr, kLine + 12);
 }
 
+}  // namespace
+
 ErrorCode ClassifyList(CContourList* list, CContourList* other) {
     ErrorCode e = 0;
+    // Without memory for the grid every ray is tested against every piece.
+    RayGrid grid(*other);
+    RayGrid* g = grid.Ready() ? &grid : nullptr;
     for (INT i = 0; i < list->count; ++i) {
         CContour* c = list->Contour(i);
         if (c->state != kContourUnclassified) continue;
         for (int n = 0; n < kRayTries; ++n)
-            if ((e = ClassifyContour(c, other)) == 0) break;
+            if ((e = ClassifyContourWith(c, other, g)) == 0) break;
     }
     if (e) return ReportError(e, nullptr, kLine + 13);
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/segments/line_segment.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/segments/segment_pair.h"
 
@@ -203,10 +204,41 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Two lines of a contour, the second starting where the first ends, that
+// meet nowhere else: their search lands within 1e-9 of the joint, where
+// the parameters snap to the ends exactly, or finds nothing; it draws no
+// random numbers either way (not parallel), so the pair adds no cut. Both
+// lines are longer than the tolerance, so that no end snaps to the other.
+bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
+    if (a.GetKind() != kSegmentLine || b.GetKind() != kSegmentLine || a.GetPeriod() != 0 || b.GetPeriod() != 0)
+        return false;
+    const double shortest = 2 * tolerance + 1e-6;
+    if (!(a.t1 - a.t0 > shortest) || !(b.t1 - b.t0 > shortest)) return false;
+    const CLineSegment& la = static_cast<const CLineSegment&>(a);
+    const CLineSegment& lb = static_cast<const CLineSegment&>(b);
+    const double det = Cross(la.direction, lb.direction);
+    // Far from parallel, so that the search's rounding stays well below 1e-9.
+    if (!(std::fabs(det) >= 1e-3)) return false;
+    CGeomPoint pa, pb;
+    la.PointAt(la.t0, &pa);
+    lb.PointAt(lb.t0, &pb);
+    const CGeomPoint delta = pb - pa;
+    const double s = la.t0 + Cross(delta, lb.direction) / det;
+    const double u = lb.t0 + Cross(delta, la.direction) / det;
+    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u})
+        if (!(std::fabs(v) <= 1e3)) return false;
+    return std::fabs(s - la.t1) <= 1e-11 && std::fabs(u - lb.t0) <= 1e-11;
+}
+
+}  // namespace
+
 ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
     const bool self = a == b;
     PieceSweep sweep(*b);
     if (!sweep.picks) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
+    CParamList la, lb;  // the meetings of one pair, emptied for the next
     for (INT i = 0; i < a->pieces.count; ++i) {
         CContourPiece* pa = a->Piece(i);
         ErrorCode e;
@@ -216,7 +248,9 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
         for (INT f = 0; f < found; ++f) {
             const INT j = sweep.picks[f];
             CContourPiece* pb = b->Piece(j);
-            CParamList la, lb;
+            if (self && j == i + 1 && MeetOnlyAtJoint(*pa->segment, *pb->segment, tolerance)) continue;
+            EmptyParams(&la);
+            EmptyParams(&lb);
             if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
                 return ReportError(e, nullptr, kLine + 10);
             const CSegment& sa = *pa->segment;

@@ -94,6 +94,11 @@ public:
     INT chosen = -1;                      // index in outgoing the walk leaves by
 };
 
+// Empties the list, keeping its room for the next meetings.
+inline void EmptyParams(CParamList* list) {
+    if (list->count > 0) list->RemoveRange(0, list->count);
+}
+
 // Hands every piece's segment to the path (the piece gives it up also when
 // the path refuses it: then 1).
 ErrorCode MovePiecesToPath(CContour* contour, IGeomPath* path);

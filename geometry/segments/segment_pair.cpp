@@ -1,6 +1,8 @@
 #include "geometry/segments/segment_pair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 
 #include "geometry/segments/arc_segment.h"
@@ -259,45 +261,132 @@ ErrorCode CLineArcPair::IntersectAll(CParamList* firstList, CParamList* secondLi
 
 // --- making pairs ------------------------------------------------------------------
 
-ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, CSegmentPair** out) {
-    *out = nullptr;
-    INT swapped = 0;
+namespace {
+
+// The pair MakeSegmentPair would make, built in place in the caller's
+// storage instead of on the heap (a line and a line is a plain pair for
+// everything but fillets).
+union PairStorage {
+    PairStorage() {}
+    ~PairStorage() {}
+    CSegmentPair plain;
+    CLineLinePair lines;
+    CLineArcPair lineArc;
+};
+
+enum class PairKind { kPlain, kLines, kLineArc };
+
+PairKind ChoosePair(const CSegment** a, const CSegment** b, INT allowSwap, INT* swapped) {
+    *swapped = 0;
     bool plain = false;
-    if (b->GetKind() < a->GetKind()) {
+    if ((*b)->GetKind() < (*a)->GetKind()) {
         if (!allowSwap)
             plain = true;
         else
-            std::swap(a, b), swapped = 1;
+            std::swap(*a, *b), *swapped = 1;
     }
-    DWORD k2 = b->GetKind();
+    const DWORD k2 = (*b)->GetKind();
+    if (plain || (*a)->GetKind() != kSegmentLine) return PairKind::kPlain;
+    if (k2 == kSegmentLine) return PairKind::kLines;
+    if (k2 == kSegmentCircularArc || k2 == kSegmentEllipticalArc) return PairKind::kLineArc;
+    return PairKind::kPlain;
+}
+
+// A pair living in storage for the length of one call.
+class LocalPair {
+public:
+    LocalPair(const CSegment* a, const CSegment* b) {
+        INT swapped;
+        switch (ChoosePair(&a, &b, 1, &swapped)) {
+            case PairKind::kLines: pair = ::new (&storage.lines) CLineLinePair(a, b, swapped); break;
+            case PairKind::kLineArc: pair = ::new (&storage.lineArc) CLineArcPair(a, b, swapped); break;
+            default: pair = ::new (&storage.plain) CSegmentPair(a, b, swapped); break;
+        }
+    }
+    ~LocalPair() { pair->~CSegmentPair(); }
+    LocalPair(const LocalPair&) = delete;
+    LocalPair& operator=(const LocalPair&) = delete;
+    CSegmentPair* operator->() const { return pair; }
+
+private:
+    PairStorage storage;
     CSegmentPair* pair;
-    if (plain || a->GetKind() != kSegmentLine)
-        pair = new CSegmentPair(a, b, swapped);
-    else if (k2 == kSegmentLine)
-        pair = new CLineLinePair(a, b, swapped);
-    else if (k2 == kSegmentCircularArc || k2 == kSegmentEllipticalArc)
-        pair = new CLineArcPair(a, b, swapped);
-    else
-        pair = new CSegmentPair(a, b, swapped);
+};
+
+}  // namespace
+
+ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, CSegmentPair** out) {
+    *out = nullptr;
+    INT swapped;
+    CSegmentPair* pair;
+    switch (ChoosePair(&a, &b, allowSwap, &swapped)) {
+        case PairKind::kLines: pair = new CLineLinePair(a, b, swapped); break;
+        case PairKind::kLineArc: pair = new CLineArcPair(a, b, swapped); break;
+        default: pair = new CSegmentPair(a, b, swapped); break;
+    }
     if (!pair) return ReportError(kErrOutOfMemory, nullptr, kLine + 14);
     *out = pair;
     return 0;
 }
 
+namespace {
+
+// Two lines that are not parallel meet at one point, which the pair's Newton
+// search reaches in its first step from the starts (the later steps only
+// polish it): when that point lies clearly outside either range the search
+// finds nothing, draws no random numbers and fails nothing, so it need not
+// run. Parallel lines, periods and values out of scale take the search.
+// Lines without periods whose directions are not parallel: their pair's
+// search never meets parallel tangents.
+bool CrossingLines(const CSegment* a, const CSegment* b) {
+    if (a->GetKind() != kSegmentLine || b->GetKind() != kSegmentLine || a->GetPeriod() != 0 || b->GetPeriod() != 0)
+        return false;
+    return std::fabs(Cross(static_cast<const CLineSegment*>(a)->direction,
+                           static_cast<const CLineSegment*>(b)->direction)) > kParallel;
+}
+
+bool LinesClearlyMiss(const CSegment* a, const CSegment* b) {
+    if (!CrossingLines(a, b)) return false;
+    const CLineSegment& la = *static_cast<const CLineSegment*>(a);
+    const CLineSegment& lb = *static_cast<const CLineSegment*>(b);
+    const double det = Cross(la.direction, lb.direction);
+    CGeomPoint pa, pb;
+    la.PointAt(la.t0, &pa);
+    lb.PointAt(lb.t0, &pb);
+    const CGeomPoint delta = pb - pa;
+    const double s = la.t0 + Cross(delta, lb.direction) / det;
+    const double u = lb.t0 + Cross(delta, la.direction) / det;
+    double scale = 1;
+    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u}) scale = std::max(scale, std::fabs(v));
+    if (!std::isfinite(scale) || scale > 1e12) return false;
+    const double margin = 1e-4 * scale;
+    return s < la.t0 - margin || s > la.t1 + margin || u < lb.t0 - margin || u > lb.t1 + margin;
+}
+
+}  // namespace
+
 ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList) {
-    CSegmentPair* pair;
-    ErrorCode e = MakeSegmentPair(a, b, 1, &pair);
-    if (e) return e;
-    e = pair->IntersectAll(firstList, secondList);
-    delete pair;
-    return e;
+    if (LinesClearlyMiss(a, b)) return 0;
+    LocalPair pair(a, b);
+    if (!CrossingLines(a, b)) return pair->IntersectAll(firstList, secondList);
+    // What IntersectAll does for two lines, whose samples are their starts
+    // alone, without the lists of samples.
+    double s, u;
+    INT parallel;
+    ErrorCode e = pair->IntersectNear(pair->first->t0, pair->second->t0, &s, &u, &parallel);
+    if (e == 0) {
+        if ((e = AddIntersectionPair(s, u, pair->swapped, firstList, secondList)) != 0)
+            return ReportError(e, nullptr, kLine + 7);
+        return 0;
+    }
+    if (e != kErrNoMessage) return ReportError(e, nullptr, kLine + 8);
+    return 0;
 }
 
 ErrorCode SegmentsOverlap(const CSegment* a, const CSegment* b, INT reversed, INT* result) {
     *result = 0;
-    CSegmentPair* pair;
-    ErrorCode e = MakeSegmentPair(a, b, 1, &pair);
-    if (e) return e;
+    LocalPair pair(a, b);
+    ErrorCode e;
     const CSegment& sa = *pair->first;
     const CSegment& sb = *pair->second;
     double t, s, sq;
@@ -311,7 +400,6 @@ ErrorCode SegmentsOverlap(const CSegment* a, const CSegment* b, INT reversed, IN
             *result = Cross(tb, ta) < kParallel ? 1 : 0;
         }
     }
-    delete pair;
     if (e) return ReportError(e, nullptr, kLine + 15);
     return 0;
 }

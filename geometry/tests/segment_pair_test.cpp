@@ -11,12 +11,57 @@
 #include "geometry/segments/param_curve.h"
 #include "geometry/base/param_list.h"
 #include "geometry/segments/segment_pair.h"
+#include "platform/kernel/crt.h"
 
 namespace {
 
 CLineSegment Line(double x0, double y0, double x1, double y1) {
     ErrorCode e;
     return CLineSegment(CGeomPoint(x0, y0), CGeomPoint(x1, y1), &e);
+}
+
+// IntersectSegments takes short cuts for two lines; each case must give the
+// parameters, bit for bit, and leave the random sequence where the pair's
+// full search does.
+TEST(SegmentPair, LineShortCutsMatchTheFullSearch) {
+    struct Case {
+        double a[4], b[4];
+    } cases[] = {
+        {{0, 0, 2, 0}, {1, -1, 1, 1}},             // crossing inside
+        {{0, 0, 2, 0}, {2, 0, 3, 1}},              // meeting at the ends
+        {{0, 0, 2, 0}, {2 + 1e-10, -1, 2, 1}},     // within the snap of an end
+        {{0, 0, 2, 0}, {2.00002, -1, 2.00002, 1}}, // just past the end
+        {{0, 0, 2, 0}, {5, -1, 5, 1}},             // clearly past the end
+        {{0, 0, 2, 0}, {1, 1, 3, 1}},              // parallel: the search draws
+        {{0, 0, 2, 0}, {1, 0, 3, 0}},              // collinear
+        {{0, 0, 1, 1e-7}, {0, 1, 1, 1}},           // nearly parallel
+        {{-1e9, 0, 1e9, 1}, {0, -1, 0, 1}},        // far out
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.b[0] << "," << c.b[1]);
+        for (int order = 0; order < 2; ++order) {
+            CLineSegment a = Line(c.a[0], c.a[1], c.a[2], c.a[3]), b = Line(c.b[0], c.b[1], c.b[2], c.b[3]);
+            CLineSegment *p = order ? &b : &a, *q = order ? &a : &b;
+            CParamList s1, u1, s2, u2;
+            CrtSrand(5);
+            ErrorCode e1 = IntersectSegments(p, q, &s1, &u1);
+            const int next1 = CrtRand();
+            CrtSrand(5);
+            CSegmentPair* pair;
+            ASSERT_EQ(MakeSegmentPair(p, q, 1, &pair), 0);
+            ErrorCode e2 = pair->IntersectAll(&s2, &u2);
+            delete pair;
+            EXPECT_EQ(CrtRand(), next1);
+            EXPECT_EQ(e1, e2);
+            ASSERT_EQ(s1.count, s2.count);
+            ASSERT_EQ(u1.count, u2.count);
+            for (INT i = 0; i < s1.count; ++i) {
+                EXPECT_EQ(s1[i], s2[i]);
+                EXPECT_EQ(u1[i], u2[i]);
+            }
+        }
+    }
+    CrtSrand(1);  // the sequence of a fresh process, which the later tests meet
 }
 
 TEST(SegmentPair, CrossingAndCollinearLines) {

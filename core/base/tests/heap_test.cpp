@@ -198,6 +198,39 @@ TEST_F(HeapTest, EmptyPageIsDecommittedAndTheSearchStartsOver) {
     MemFree(again, 8);
 }
 
+TEST(HeapKeptPages, DecommittedPagesGoBackToTheSystemInBatches) {
+    constexpr DWORD kPages = kHeapKeptPages + 44;
+    ASSERT_TRUE(InitLibraryHeap((kPages + 8) * kPage, 0));
+    const LibraryHeap& h = GetLibraryHeap();
+    std::vector<void*> pages;
+    for (DWORD i = 0; i < kPages; ++i) pages.push_back(MemAlloc(kPage));
+    EXPECT_EQ(h.keptPages, 0u);
+    for (void* p : pages) MemFree(p, kPage);
+    // Each page shows decommitted at once; the full batch went back when
+    // the next page was freed.
+    EXPECT_EQ(h.committedHigh, 0u);
+    EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages);
+    // A kept page is used again as it is, cleared where a block is carved.
+    BYTE* q = static_cast<BYTE*>(MemAlloc(kPage));
+    EXPECT_EQ(q, pages[0]);  // page 0 went back in the batch: committed anew
+    EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages);
+    MemFree(q, kPage);
+    HeapFlushDecommits();
+    EXPECT_EQ(h.keptPages, 0u);
+    for (DWORD i = 0; i < 3; ++i) std::memset(pages[i] = MemAlloc(100), 0xAB, 100);
+    MemFree(pages[0], 100);
+    MemFree(pages[1], 100);
+    EXPECT_EQ(h.keptPages, 0u);  // the page is still in use
+    MemFree(pages[2], 100);
+    EXPECT_EQ(h.keptPages, 1u);
+    BYTE* r = static_cast<BYTE*>(MemAlloc(kPage));
+    EXPECT_EQ(h.keptPages, 0u);
+    EXPECT_TRUE(IsZero(r, kPage));
+    MemFree(r, kPage);
+    StartLibraryHeap();
+    EXPECT_EQ(GetLibraryHeap().keptPages, 0u);
+}
+
 TEST_F(HeapTest, LowerLimitIsRaisedAgainWhenItsPageIsCommitted) {
     const LibraryHeap& h = GetLibraryHeap();
     void* p0 = MemAlloc(kPage);
