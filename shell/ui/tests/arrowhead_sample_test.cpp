@@ -5,35 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/draw.h"
-#include "platform/gdi/objects.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 
 namespace {
 
 class ArrowheadSampleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        screen = GetDC(0);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, 100, 40);
-        old = SelectObject(dc, bitmap);
-    }
-    void TearDown() override {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(0, screen);
-    }
     void Clear() {
         RECT all{0, 0, 100, 40};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
     bool Ink(int x, int y) { return GetPixel(dc, x, y) == kInk; }
     static constexpr COLORREF kInk = RGB(200, 0, 0);
-    HDC screen = 0, dc = 0;
-    HBITMAP bitmap = 0;
-    HGDIOBJ old = 0;
+    MemDc surface{100, 40};
+    HDC dc = surface.dc;
 };
 
 TEST_F(ArrowheadSampleTest, OutlinesArePlacedAtTheTipAndArcsBowAsWritten) {

@@ -13,6 +13,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/syscolors.h"
 #include "sheet/model/structure/sheet_names.h"
@@ -157,18 +158,7 @@ class StyleDrawingTest : public StyleListsTest {
 protected:
     void SetUp() override {
         StyleListsTest::SetUp();
-        screen = GetDC(0);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-        old = SelectObject(dc, bitmap);
         SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    }
-    void TearDown() override {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(0, screen);
-        StyleListsTest::TearDown();
     }
     void Draw(const std::string& text, UINT state) {
         list.entries = {{text, 1}};
@@ -184,9 +174,8 @@ protected:
     }
     static constexpr int kWidth = 160, kHeight = 20;
     static constexpr int kSample = kWidth * 3 / 8;
-    HDC screen = 0, dc = 0;
-    HBITMAP bitmap = 0;
-    HGDIOBJ old = 0;
+    MemDc surface{kWidth, kHeight};
+    HDC dc = surface.dc;
 };
 
 std::string Sample(std::vector<int> values, char marker) {
