@@ -19,6 +19,7 @@
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "sheet/row_types.h"
+#include "sheet/status_bar.h"
 #include "shell/ui/list_messages.h"
 #include "shell/ui/tests/fake_list.h"
 
@@ -178,6 +179,22 @@ protected:
     HDC dc = surface.dc;
 };
 
+// Status pane 3 as the one item of a bar.
+char g_pane[64] = {};
+int g_paneItem = 0;
+StatusBarServices PaneServices() {
+    StatusBarServices s{};
+    s.FindFirstBarItem = [](HWND, DWORD) -> void* { return &g_paneItem; };
+    s.FindNextBarItem = [](HWND, DWORD, void*) -> void* { return nullptr; };
+    s.ItemControlId = [](void*) -> WORD { return static_cast<WORD>(kFirstPaneId + kStatusPaneStyle); };
+    s.ItemText = [](void*, int* room) -> char* {
+        *room = sizeof g_pane - 1;
+        return g_pane;
+    };
+    s.InvalidateBarItem = [](HWND, void*) {};
+    return s;
+}
+
 std::string Sample(std::vector<int> values, char marker) {
     std::string s = " ";
     for (int v : values) s += char(v + 32);
@@ -206,6 +223,21 @@ TEST_F(StyleDrawingTest, LineSamplesAndGreyOtherNames) {
     EXPECT_EQ(GetPixel(dc, 0, 0), highlight ^ 0x00FFFFFF);
     EXPECT_EQ(GetPixel(dc, 1, 0), highlight);
     EXPECT_TRUE(Any(kSample, 0, kWidth, kHeight, GetSysColor(COLOR_HIGHLIGHTTEXT)));
+
+    // Asked to, a selected entry's name goes to the status bar without its mark.
+    const StatusBarServices panes = PaneServices();
+    RegisterStatusBarServices(&panes);
+    rsvd_appcb.StatusBarWindow = hwnd;
+    list.entries = {{"!Hidden", 1}};
+    DRAWITEMSTRUCT item{ODT_LISTBOX, 1, 0, 0, ODS_SELECTED, hwnd, dc, {0, 0, kWidth, kHeight}, 1};
+    DrawStyleEntry(&item, doc, true, true);
+    EXPECT_STREQ(g_pane, "Hidden");
+    item.itemState = 0;
+    list.entries = {{"Other", 1}};
+    DrawStyleEntry(&item, doc, true, true);  // not selected: the pane keeps its text
+    EXPECT_STREQ(g_pane, "Hidden");
+    rsvd_appcb.StatusBarWindow = 0;
+    RegisterStatusBarServices(nullptr);
 }
 
 TEST_F(StyleDrawingTest, FillSamplesWithAShadowAndTextSamplesAsIcons) {
