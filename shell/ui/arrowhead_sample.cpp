@@ -16,15 +16,17 @@ struct Unit {
     double x, y;
 };
 
-// The circular arc from a to b whose middle stands bow off the chord (to
-// the left of the way from a to b), as points after a.
+// The circular arc from a to b whose middle stands bow off the chord, a
+// positive bow on the side of (dy, -dx) for the way (dx, dy) from a to b (as
+// the line-end outlines are written: the back of kind 5 bows in, that of
+// kind 6 out), as points after a.
 void AddArc(std::vector<Unit>& out, Unit a, Unit b, double bow) {
     const double cx = b.x - a.x, cy = b.y - a.y, chord = std::hypot(cx, cy);
     if (chord <= 0 || std::fabs(bow) < 1e-9) {
         out.push_back(b);
         return;
     }
-    const double nx = -cy / chord, ny = cx / chord, half = chord / 2;
+    const double nx = cy / chord, ny = -cx / chord, half = chord / 2;
     const double radius = (half * half + bow * bow) / (2 * std::fabs(bow));
     const double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
     const double side = bow > 0 ? 1 : -1;

@@ -10,6 +10,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/kernel/modules.h"
 #include "shell/ui/program_cursors.h"
 
@@ -19,27 +20,16 @@ class ArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
-        screen = GetDC(0);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, 64, 64);
-        old = SelectObject(dc, bitmap);
-        RECT all{0, 0, 64, 64};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        strip = CreateCompatibleDC(screen);
+        strip = CreateCompatibleDC(dc);
     }
     void TearDown() override {
         DeleteDC(strip);
         DeleteGlyphStrip();
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(0, screen);
         DestroyProgramCursors();
         rsvd_appcb.ResourceModule = 0;
     }
-    HDC screen = 0, dc = 0, strip = 0;
-    HBITMAP bitmap = 0;
-    HGDIOBJ old = 0;
+    MemDc surface{64, 64};
+    HDC dc = surface.dc, strip = 0;
 };
 
 TEST_F(ArtTest, EveryCursorAndIconOfTheProgramLoads) {

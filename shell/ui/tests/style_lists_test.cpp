@@ -13,11 +13,13 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/syscolors.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "sheet/row_types.h"
+#include "sheet/status_bar.h"
 #include "shell/ui/list_messages.h"
 #include "shell/ui/tests/fake_list.h"
 
@@ -157,18 +159,7 @@ class StyleDrawingTest : public StyleListsTest {
 protected:
     void SetUp() override {
         StyleListsTest::SetUp();
-        screen = GetDC(0);
-        dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, kWidth, kHeight);
-        old = SelectObject(dc, bitmap);
         SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
-    }
-    void TearDown() override {
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(0, screen);
-        StyleListsTest::TearDown();
     }
     void Draw(const std::string& text, UINT state) {
         list.entries = {{text, 1}};
@@ -184,10 +175,25 @@ protected:
     }
     static constexpr int kWidth = 160, kHeight = 20;
     static constexpr int kSample = kWidth * 3 / 8;
-    HDC screen = 0, dc = 0;
-    HBITMAP bitmap = 0;
-    HGDIOBJ old = 0;
+    MemDc surface{kWidth, kHeight};
+    HDC dc = surface.dc;
 };
+
+// Status pane 3 as the one item of a bar.
+char g_pane[64] = {};
+int g_paneItem = 0;
+StatusBarServices PaneServices() {
+    StatusBarServices s{};
+    s.FindFirstBarItem = [](HWND, DWORD) -> void* { return &g_paneItem; };
+    s.FindNextBarItem = [](HWND, DWORD, void*) -> void* { return nullptr; };
+    s.ItemControlId = [](void*) -> WORD { return static_cast<WORD>(kFirstPaneId + kStatusPaneStyle); };
+    s.ItemText = [](void*, int* room) -> char* {
+        *room = sizeof g_pane - 1;
+        return g_pane;
+    };
+    s.InvalidateBarItem = [](HWND, void*) {};
+    return s;
+}
 
 std::string Sample(std::vector<int> values, char marker) {
     std::string s = " ";
@@ -217,6 +223,21 @@ TEST_F(StyleDrawingTest, LineSamplesAndGreyOtherNames) {
     EXPECT_EQ(GetPixel(dc, 0, 0), highlight ^ 0x00FFFFFF);
     EXPECT_EQ(GetPixel(dc, 1, 0), highlight);
     EXPECT_TRUE(Any(kSample, 0, kWidth, kHeight, GetSysColor(COLOR_HIGHLIGHTTEXT)));
+
+    // Asked to, a selected entry's name goes to the status bar without its mark.
+    const StatusBarServices panes = PaneServices();
+    RegisterStatusBarServices(&panes);
+    rsvd_appcb.StatusBarWindow = hwnd;
+    list.entries = {{"!Hidden", 1}};
+    DRAWITEMSTRUCT item{ODT_LISTBOX, 1, 0, 0, ODS_SELECTED, hwnd, dc, {0, 0, kWidth, kHeight}, 1};
+    DrawStyleEntry(&item, doc, true, true);
+    EXPECT_STREQ(g_pane, "Hidden");
+    item.itemState = 0;
+    list.entries = {{"Other", 1}};
+    DrawStyleEntry(&item, doc, true, true);  // not selected: the pane keeps its text
+    EXPECT_STREQ(g_pane, "Hidden");
+    rsvd_appcb.StatusBarWindow = 0;
+    RegisterStatusBarServices(nullptr);
 }
 
 TEST_F(StyleDrawingTest, FillSamplesWithAShadowAndTextSamplesAsIcons) {
