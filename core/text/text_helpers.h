@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
+#include "platform/kernel/charsets.h"
 #include "platform/oleaut/bstr.h"
 #include "platform/types.h"
 
@@ -48,14 +49,6 @@ int IsLineBreakPoint(const char* position, int blankValue);
 bool IsRightToLeftDefault();
 // The character set of the system font, from the ANSI code page.
 BYTE GetSystemCharset();
-
-// Character sets.
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SHIFTJIS_CHARSET = 128;
-constexpr BYTE HANGEUL_CHARSET = 129;
-constexpr BYTE GB2312_CHARSET = 134;
-constexpr BYTE CHINESEBIG5_CHARSET = 136;
 
 // --- Separated lists (default separator ";") --------------------------------
 

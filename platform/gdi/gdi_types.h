@@ -3,6 +3,7 @@
 // records, DEVMODE, DEVNAMES) keep their stated sizes.
 #pragma once
 
+#include "platform/kernel/charsets.h"
 #include "platform/types.h"
 
 // Colours: 0x00BBGGRR; the high byte 1 names a palette index, 2 a
@@ -323,10 +324,6 @@ static_assert(sizeof(TEXTMETRICA) == 56);
 constexpr LONG FW_DONTCARE = 0;
 constexpr LONG FW_NORMAL = 400;
 constexpr LONG FW_BOLD = 700;
-constexpr BYTE ANSI_CHARSET = 0;
-constexpr BYTE DEFAULT_CHARSET = 1;
-constexpr BYTE SYMBOL_CHARSET = 2;
-constexpr BYTE OEM_CHARSET = 255;
 constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE FIXED_PITCH = 1;
 constexpr BYTE VARIABLE_PITCH = 2;
