@@ -3,6 +3,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "core/component/block_objects.h"
 #include "core/store/object_store.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
@@ -145,6 +146,9 @@ void DocumentRecord::ReleaseParts() {
                          &pageList})
         ReleaseRef(*r);
     if (root && root->address && root->size >= kRootRecordHandle + 4) std::memset(root->address + kRootRecordHandle, 0, 4);
+    // The root's attached object goes with the document (it comes back when
+    // the root is opened again).
+    if (root) ReleaseBlockObject(root);
     ReleaseRef(root);
 }
 

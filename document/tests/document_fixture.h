@@ -17,14 +17,11 @@
 #include "core/base/errors.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
-#include "core/text/text_helpers.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/file_layer.h"
 #include "document/store/file_store.h"
-#include "document/store_target.h"
-#include "platform/com/storage.h"
 #include "tests/support/test_env.h"
 
 namespace doc_test {
@@ -192,25 +189,6 @@ inline void ExpectSameTree(BlockRef* a, BlockRef* b) {
         if (cb) Release(cb);
     }
     ClearErrorTrace();
-}
-
-// The bytes of the store stream of a compound file, empty when none.
-inline Bytes DocumentStreamBytes(const std::string& path) {
-    BSTR wide = AnsiToBstr(path.c_str());
-    IStorage* stg = nullptr;
-    Bytes bytes;
-    if (StgOpenStorage(wide, nullptr, STGM_READ | STGM_SHARE_DENY_NONE, nullptr, 0, &stg) == S_OK) {
-        IStream* s = nullptr;
-        if (stg->OpenStream(kDocumentStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) == S_OK) {
-            BYTE chunk[4096];
-            ULONG got = 0;
-            while (s->Read(chunk, sizeof chunk, &got) == S_OK && got) bytes.insert(bytes.end(), chunk, chunk + got);
-            s->Release();
-        }
-        stg->Release();
-    }
-    FreeBstr(wide);
-    return bytes;
 }
 
 inline BlockRef* DocumentRootOf(BlockRef* store) {

@@ -98,6 +98,11 @@ TEST_F(SaveTest, TargetsAndTheirRefusals) {
         Release(store);
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.pxd", "b.pxd", "copy.pxd"})) << "no temporary is left";
+    // An untitled store has no file to save in place.
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+    EXPECT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), kErrUntitled);
+    Release(store);
+    ClearErrorTrace();
 }
 
 TEST_F(SaveTest, ReadOnlySavesMarkTheFileAndTheStore) {

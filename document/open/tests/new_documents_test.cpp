@@ -13,6 +13,7 @@
 #include "document/store/document_save.h"
 #include "document/store_target.h"
 #include "document/tests/document_fixture.h"
+#include "document/tests/document_stream.h"
 #include "platform/com/storage.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"

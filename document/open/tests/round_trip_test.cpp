@@ -25,6 +25,7 @@
 #include "sheet/model/services/document_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "document/tests/document_fixture.h"
+#include "document/tests/document_stream.h"
 #include "tests/support/test_env.h"
 #include "text/fields/document_dates.h"
 #include "text/serial_dates.h"
