@@ -11,6 +11,8 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_mutex.h"
+#include "platform/kernel/files.h"
 #include "shell/action_context.h"
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
@@ -29,6 +31,7 @@ FrameRecord* g_pendingRecord = nullptr;
 
 constexpr int kDefaultScreenWidth = 1024;
 constexpr int kDefaultScreenHeight = 768;
+constexpr DWORD kFrameTurnWaitMs = 3000;
 
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -297,7 +300,12 @@ HWND CreateFrameWindow(HINSTANCE instance) {
     if (LoadShellString(kFrameCaptionString, caption, sizeof caption) <= 0) std::strcpy(caption, "PLEXA");
     DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     int left = CW_USEDEFAULT, top = CW_USEDEFAULT, width = CW_USEDEFAULT, height = CW_USEDEFAULT;
-    if (rsvd_appcb.FrameState == 4) {
+    // Copies starting together make their frames one after the other.
+    HANDLE turn = CreateMutexA(nullptr, FALSE, kFrameClassName);
+    if (turn) WaitForSingleObject(turn, kFrameTurnWaitMs);
+    if (FindWindowA(kFrameClassName, nullptr)) {
+        // Another frame is up: the system places this one.
+    } else if (rsvd_appcb.FrameState == 4) {
         style |= WS_MAXIMIZE;
     } else if (static_cast<int>(rsvd_appcb.FramePosition[1]) != CW_USEDEFAULT &&
                rsvd_appcb.FramePosition[2] != 0 && rsvd_appcb.FramePosition[3] != 0) {
@@ -314,6 +322,10 @@ HWND CreateFrameWindow(HINSTANCE instance) {
     g_pendingRecord = new FrameRecord{0, 0, (style & WS_MAXIMIZE) != 0};
     FrameRecord* record = g_pendingRecord;
     HWND frame = CreateWindowExA(0, kFrameClassName, caption, style, left, top, width, height, 0, 0, instance, nullptr);
+    if (turn) {
+        ReleaseMutex(turn);
+        CloseHandle(turn);
+    }
     if (!frame) {
         // Refused before or after the binding: the record goes either way.
         if (g_pendingRecord) delete g_pendingRecord;
