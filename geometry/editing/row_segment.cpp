@@ -508,6 +508,15 @@ ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* und
     if (e) return Report(e, 23);
     const double w = frame.Width.value, h = frame.Height.value;
     INT index, m;
+    if (period != 0) {
+        // On a closed spline the knot insertion cannot take a run that ends at
+        // the first stored knot (the curve would change): refused, nothing written.
+        double at = t;
+        INT first, last, multiplicity;
+        if ((e = knots->Multiplicity(&at, &first, &last, &multiplicity)) != 0) return Report(e, 47);
+        if (multiplicity > 0 && multiplicity < knots->degree && (last % knots->count) == 0)
+            return Report(kErrGeomUnsupported, 48);
+    }
     if ((e = InsertKnot(&t, 0, &index, &m)) != 0) return Report(e, 24);
     if (m < 1) return 0;
     const INT n = controlPoints->count, p = knots->degree;
@@ -534,17 +543,24 @@ ErrorCode CRowSegment::SplitSplineAt(SheetCursor* cursor, double t, UndoLog* und
             (e = AppendGeometryRow(cursor, r, static_cast<WORD>(firstRow + i), undoLog)) != 0)
             return Report(e, 27);
     }
-    // The control points before it moved; all but the first two are knot rows now.
-    for (INT j = k - p; j < k; ++j) {
+    // The control points before it moved; all but the first two are knot
+    // rows now. The insertion recomputed the points up to index + m - 2: past
+    // the new rows (when t was a knot twice or more before) the rows there
+    // still hold the old ones.
+    const auto rewrite = [&](INT j) -> ErrorCode {
         INT i = j;
         if (periodic) i = ((i % n) + n) % n;
-        if (i < 0) continue;
+        if (i < 0 || i >= n) return 0;
         WORD row = static_cast<WORD>(firstRow + i);
-        if (i > 1 && (e = EnsureRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return Report(e, 28);
-        if ((e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0 ||
-            (e = (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog)) != 0)
-            return Report(e, 29);
-    }
+        ErrorCode r = 0;
+        if (i > 1 && (r = EnsureRowType(cursor, section, row, kRowSplineKnot, undoLog)) != 0) return r;
+        if ((r = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell)) != 0) return r;
+        return (*controlPoints)[i].WriteRowCells(nullptr, w, h, cursor, &row, undoLog);
+    };
+    for (INT j = k - p; j < k; ++j)
+        if ((e = rewrite(j)) != 0) return Report(e, 28);
+    for (INT j = k + m; j <= index + m - 2; ++j)
+        if ((e = rewrite(j)) != 0) return Report(e, 29);
     double lastKnot = knots->KnotAt(k);
     if (periodic) {
         // A closed spline is alone in its section from row 1; one that is not

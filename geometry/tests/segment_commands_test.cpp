@@ -209,41 +209,61 @@ TEST_F(AddSegmentTest, EllipticalArcsSplitBetweenTheirEndsOnly) {
 }
 
 TEST_F(AddSegmentTest, ASplineSplitsIntoTwoRunsOfTheSameCurve) {
-    // An open cubic of 7 control points: knots 0 0 0 0 1 2 3, end 4.
-    const BYTE s = Path({Plain(kRowStart, {0, 0}), Plain(kRowSplineStart, {1, 0.5, 0, 0, 4, 3}),
-                         Plain(kRowSplineKnot, {2, 0, 0}), Plain(kRowSplineKnot, {3, 0.5, 0}),
-                         Plain(kRowSplineKnot, {4, 0, 1}), Plain(kRowSplineKnot, {5, 0.5, 2}),
-                         Plain(kRowSplineKnot, {6, 0, 3})});
-    ASSERT_EQ(SeekSheet(&c, shape), 0);
-    ErrorCode e;
-    CRowSegment whole(&c, s, 1, &e);
-    ASSERT_EQ(e, 0);
-    ASSERT_EQ(SplitSegmentAt(On(s, 2), nullptr, nullptr), 0);  // at the middle, t = 2
-    ASSERT_EQ(RowsOf(store, shape, s), 10);  // t = 2 was a knot once: two more
-    WORD second = 0;
-    for (WORD r = 3; r < 11 && !second; ++r)
-        if (TypeOf(s, r) == kRowSplineStart) second = r;
-    ASSERT_NE(second, 0);
-    ASSERT_EQ(SeekSheet(&c, shape), 0);
-    CRowSegment first(&c, s, 1, &e);
-    ASSERT_EQ(e, 0);
-    CRowSegment rest(&c, s, static_cast<WORD>(second - 1), &e);
-    ASSERT_EQ(e, 0);
-    EXPECT_NEAR(first.t1, 2, 1e-12);
-    EXPECT_NEAR(rest.t0, 2, 1e-12);
-    for (double t : {0.0, 0.5, 1.3, 2.0, 2.7, 3.5, 4.0}) {
-        CGeomPoint a, b;
-        ASSERT_EQ(whole.PointAt(t, &a), 0);
-        ASSERT_EQ((t <= 2 ? first : rest).PointAt(t, &b), 0);
-        EXPECT_NEAR(Distance(a, b), 0, 1e-9) << t;
+    struct Case {
+        const char* what;
+        std::vector<GeometryRowRecord> rows;
+        double middle;  // where the split without a point falls
+        WORD added;     // the rows the split adds
+    } cases[] = {
+        {"a cubic of 7 control points: knots 0 0 0 0 1 2 3, end 4; 2 is a knot once",
+         {Plain(kRowStart, {0, 0}), Plain(kRowSplineStart, {1, 0.5, 0, 0, 4, 3}), Plain(kRowSplineKnot, {2, 0, 0}),
+          Plain(kRowSplineKnot, {3, 0.5, 0}), Plain(kRowSplineKnot, {4, 0, 1}), Plain(kRowSplineKnot, {5, 0.5, 2}),
+          Plain(kRowSplineKnot, {6, 0, 3})},
+         2, 2},
+        {"a quartic of 9 control points: knots 0 0 0 0 0 1 1 1 1.5, end 2; 1 is a knot three times",
+         {Plain(kRowStart, {0, 0}), Plain(kRowSplineStart, {1, 0.5, 0, 0, 2, 4}), Plain(kRowSplineKnot, {2, 0, 0}),
+          Plain(kRowSplineKnot, {3, 0.5, 0}), Plain(kRowSplineKnot, {4, 0, 0}), Plain(kRowSplineKnot, {5, 0.5, 1}),
+          Plain(kRowSplineKnot, {6, 0, 1}), Plain(kRowSplineKnot, {7, 0.5, 1}), Plain(kRowSplineKnot, {8, 0, 1.5})},
+         1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const BYTE s = Path(k.rows);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ErrorCode e;
+        CRowSegment whole(&c, s, 1, &e);
+        ASSERT_EQ(e, 0);
+        ASSERT_EQ(SplitSegmentAt(On(s, 2), nullptr, nullptr), 0);  // at the middle
+        const WORD rows = static_cast<WORD>(k.rows.size() + 1 + k.added);
+        ASSERT_EQ(RowsOf(store, shape, s), rows);
+        WORD second = 0;
+        for (WORD r = 3; r < rows && !second; ++r)
+            if (TypeOf(s, r) == kRowSplineStart) second = r;
+        ASSERT_NE(second, 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        CRowSegment first(&c, s, 1, &e);
+        ASSERT_EQ(e, 0);
+        CRowSegment rest(&c, s, static_cast<WORD>(second - 1), &e);
+        ASSERT_EQ(e, 0);
+        EXPECT_NEAR(first.t1, k.middle, 1e-12);
+        EXPECT_NEAR(rest.t0, k.middle, 1e-12);
+        for (double t = whole.t0; t <= whole.t1; t += 0.125) {
+            CGeomPoint a, b;
+            ASSERT_EQ(whole.PointAt(t, &a), 0);
+            ASSERT_EQ((t <= k.middle ? first : rest).PointAt(t, &b), 0);
+            EXPECT_NEAR(Distance(a, b), 0, 1e-9) << t;
+        }
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
+        ASSERT_EQ(DeleteSections(&c, s, 1, nullptr), 0);
     }
 }
 
 TEST_F(AddSegmentTest, AClosedSplineSplitsIntoOneRunFromTheNewVertex) {
     // A closed cubic of six control points round a hexagon: knots 0 to 5, period 6.
-    // t = 3 is a knot already; 0.5 splits next to the start row (k = 1); 5.5
-    // in the last span, whose knots close the period.
-    for (double t : {3.0, 0.5, 4.5, 5.5}) {
+    // t = 3 is a knot already; 0.5 and 1 split next to the start row (k = 1),
+    // 1 with a knot there already; 5.5 in the last span, whose knots close the
+    // period. At the first knot, 0, the split is refused and nothing changes.
+    for (double t : {3.0, 0.5, 1.0, 4.5, 5.5}) {
         SCOPED_TRACE(t);
         std::vector<GeometryRowRecord> rows;
         for (int i = 0; i < 6; ++i) {
@@ -291,6 +311,13 @@ TEST_F(AddSegmentTest, AClosedSplineSplitsIntoOneRunFromTheNewVertex) {
         const std::vector<double> after = RowsAsStored(s);
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-12) << i;
+        if (t == 3.0) {
+            // The first knot.
+            ASSERT_EQ(OpenRowSegment(On(s, 2), s, 2, &split), 0);
+            EXPECT_EQ(split->SplitSplineAt(&c, 0.0, &undo), 0xFFFF);
+            delete split;
+            EXPECT_EQ(RowsAsStored(s), before);
+        }
         ASSERT_EQ(SeekSheet(&c, shape), 0);
         ASSERT_EQ(DeleteSections(&c, s, 1, nullptr), 0);
     }
