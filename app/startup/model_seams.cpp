@@ -3,8 +3,10 @@
 #include "document/documents/document_record.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/frame_fit.h"
+#include "render/shape_extents.h"
 #include "sheet/model/glue/connection_points.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/shapes/group_refit.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -52,15 +54,30 @@ MasterServices MakeMasterServices() {
     MasterServices s{};
     s.ForEachDocumentStore = ForEachStore;
     s.LocalToParent = SheetLocalToParent;
+    s.UpdateGroupShape = UpdateGroupShapeAt;
     return s;
 }
 const MasterServices kMasterServices = MakeMasterServices();
 
-const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, nullptr};
+const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, UpdateGroupShapeAt};
+
+// A member's rectangle is what its drawing covers, in the group's coordinates.
+ErrorCode MemberExtents(BlockRef* store, WORD group, WORD member, double* left, double* bottom, double* right,
+                        double* top) {
+    ExtentRect r{};
+    if (ErrorCode e = GetShapeExtents(store, group, &r, member)) return e;
+    *left = r.xmin;
+    *bottom = r.ymin;
+    *right = r.xmax;
+    *top = r.ymax;
+    return 0;
+}
+const GroupRefitServices kGroupRefit = {MemberExtents};
 
 }  // namespace
 
 void InstallModelSeams() {
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
+    RegisterGroupRefitServices(&kGroupRefit);
 }
