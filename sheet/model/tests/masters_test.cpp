@@ -207,10 +207,10 @@ protected:
         EXPECT_FALSE(HasOwnRow(store, group, kS1, kTransformRow));  // the group is gone
         EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellPinX), pinX);
     }
-    // A new User row of the master sheet: its row and its row entry.
-    std::pair<WORD, WORD> MasterUserRow(WORD sheet, const char* name) {
+    // A new User row of the sheet: its row and its row entry.
+    std::pair<WORD, WORD> UserRowOf(BlockRef* in, WORD sheet, const char* name) {
         SheetCursor t;
-        InitSheetCursor(&t, master, 0);
+        InitSheetCursor(&t, in, 0);
         EXPECT_EQ(SeekSheet(&t, sheet), 0);
         EXPECT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, name, nullptr), 0);
         const std::pair<WORD, WORD> r{t.row, t.rowRef ? t.rowRef->id : WORD(0xFFFF)};
@@ -362,7 +362,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
          }},
         {5, [&] {  // a section deleted; undone, it is back
              const WORD m = MasterShape(2, 1, 4, 5);
-             MasterUserRow(m, "Extra");
+             UserRowOf(master, m, "Extra");
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
              ASSERT_TRUE(HasSectionIn(store, root, kSectionUser));
@@ -383,7 +383,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
              ASSERT_FALSE(HasSectionIn(store, root, kSectionUser));
-             const auto [row, entry] = MasterUserRow(m, "Extra");
+             const auto [row, entry] = UserRowOf(master, m, "Extra");
              ASSERT_EQ(Replay(6, m, nullptr, kSectionUser), 0) << Trace();
              EXPECT_EQ(ListedRow(root, row), entry);
          }},
@@ -404,17 +404,11 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
          }},
         {9, [&] {  // a section's rows changed: reconciled and noticed
              const WORD m = MasterShape(2, 1, 4, 5);
-             MasterUserRow(m, "Extra");
+             UserRowOf(master, m, "Extra");
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
-             const auto [row, entry] = MasterUserRow(m, "More");
-             // A row of the instance's own stays.
-             SheetCursor t;
-             InitSheetCursor(&t, store, 0);
-             ASSERT_EQ(SeekSheet(&t, root), 0);
-             ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Mine", nullptr), 0);
-             const WORD mine = t.row, mineEntry = t.rowRef->id;
-             ReleaseSheetCursor(&t);
+             const auto [row, entry] = UserRowOf(master, m, "More");
+             const auto [mine, mineEntry] = UserRowOf(store, root, "Mine");  // the instance's own stays
              ResetChangeList(later.docs[0].changes);
              ASSERT_EQ(Replay(9, m, nullptr, kSectionUser), 0) << Trace();
              EXPECT_EQ(ListedRow(root, row), entry);
@@ -435,7 +429,7 @@ TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
          }},
         {14, [&] {  // names exchanged: through a name of the row's own, then the new name
              const WORD m = MasterShape(2, 1, 4, 5);
-             const auto [old, entry] = MasterUserRow(m, "Before");
+             const auto [old, entry] = UserRowOf(master, m, "Before");
              WORD root = 0;
              ASSERT_EQ(Drop(nullptr, &root), 0);
              SheetCursor t;
@@ -564,12 +558,7 @@ TEST_F(MastersRefitTest, AShapeBecomesAGroupAndBackAgain) { ShapeBecomesAGroupAn
 
 TEST_F(MastersTest, AUserRowOfTheMasterIsShownAndHiddenOnItsInstances) {
     const WORD m = MasterShape(2, 1, 4, 5);
-    SheetCursor t;
-    InitSheetCursor(&t, master, 0);
-    ASSERT_EQ(SeekSheet(&t, m), 0);
-    ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Extra", nullptr), 0);
-    const WORD row = t.row, entry = t.rowRef->id;
-    ReleaseSheetCursor(&t);
+    const auto [row, entry] = UserRowOf(master, m, "Extra");
     WORD root = 0;
     ASSERT_EQ(Drop(nullptr, &root), 0);
     ASSERT_EQ(StoreSheetName(store, NewSheet(store), "Other", nullptr), 0);
