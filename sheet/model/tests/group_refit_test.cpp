@@ -1,8 +1,9 @@
 // The group refit: a group that already fits is left alone, one of guides
 // only has no extent, a broken member row is reported, members of a moved
 // or rotated group keep their places on the page (shapes, lines and
-// guides), a group of size zero takes its members' size, and the renderer's
-// measure is used when registered.
+// guides), a one-dimensional group runs across its members, a group of
+// size zero takes its members' size, and the renderer's measure is used
+// when registered.
 #include "sheet/model/shapes/group_refit.h"
 
 #include <cmath>
@@ -163,6 +164,29 @@ TEST_F(GroupRefitTest, MembersOfARotatedGroupKeepTheirPlacesOnThePage) {
     const std::vector<BYTE> fitted = StoreImage(store);
     EXPECT_EQ(UpdateGroupShape(store, group, nullptr), 0);
     EXPECT_EQ(StoreImage(store), fitted);
+}
+
+TEST_F(GroupRefitTest, AOneDimensionalGroupRunsAcrossItsMembers) {
+    const WORD group = NewSheet(store, kSheetGroup);
+    ASSERT_EQ(AddSheetToGroup(store, page, group, kAtEnd, nullptr), 0);
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, group), 0);
+    ASSERT_EQ(AddEndpointsRow(&t, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&t, group), 0);
+    ASSERT_EQ(SetDefaultXFormFormulas(&t, 0.5, nullptr), 0);
+    ASSERT_EQ(SetShapeEndpoints(&t, 1, 1, 5, 1, nullptr, nullptr), 0);
+    ReleaseSheetCursor(&t);
+    const WORD a = Placed(group, -1, -0.5, 2, 1), b = Placed(group, 5, 1, 2, 2);
+    const std::vector<double> before = Corners({a, b});
+    ASSERT_EQ(UpdateGroupShape(store, group, nullptr), 0);
+    // Members from (-2, -1) to (6, 2) in the old frame, whose origin was (1, 0.75).
+    EXPECT_NEAR(Number(group, kEndpointsRow, kCellBeginX), -1, 1e-9);
+    EXPECT_NEAR(Number(group, kEndpointsRow, kCellBeginY), 1.25, 1e-9);
+    EXPECT_NEAR(Number(group, kEndpointsRow, kCellEndX), 7, 1e-9);
+    EXPECT_NEAR(Number(group, kEndpointsRow, kCellEndY), 1.25, 1e-9);
+    EXPECT_NEAR(XForm(group).Height.value, 3, 1e-9);
+    ExpectNear(Corners({a, b}), before);
 }
 
 TEST_F(GroupRefitTest, AGroupOfSizeZeroTakesItsMembersSize) {
