@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "formula/recalc/recalc_loop.h"
 #include "sheet/model/glue/placement_setters.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
@@ -157,9 +158,13 @@ TEST_F(GroupRefitTest, MembersOfARotatedGroupKeepTheirPlacesOnThePage) {
     const WORD group = Placed(page, 5, 5, 4, 2, 0.5);
     const WORD a = Placed(group, 1, 1, 2, 2), b = Placed(group, 6, 3, 2, 2, 0.3);
     const std::vector<double> before = Corners({a, b});
+    // Recalculation is on while the group is refitted, and off again after.
+    ASSERT_EQ(SetRecalcOff(1), 0);
     ASSERT_EQ(UpdateGroupShape(store, group, nullptr), 0);
+    EXPECT_TRUE(IsRecalcOff());
     EXPECT_NEAR(XForm(group).Angle.value, 0.5, 1e-12);
     ExpectNear(Corners({a, b}), before);
+    ASSERT_EQ(SetRecalcOff(0), 0);
     // Its members now fill it: a second refit changes nothing.
     const std::vector<BYTE> fitted = StoreImage(store);
     EXPECT_EQ(UpdateGroupShape(store, group, nullptr), 0);
