@@ -5,9 +5,10 @@
 #include "geometry/shapes/frame_fit.h"
 #include "render/shape_extents.h"
 #include "sheet/model/commands/behavior_settings.h"
-#include "sheet/model/commands/distribute_shapes.h"
 #include "sheet/model/glue/connection_points.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/shapes/group_refit.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {
@@ -55,13 +56,15 @@ MasterServices MakeMasterServices() {
     MasterServices s{};
     s.ForEachDocumentStore = ForEachStore;
     s.LocalToParent = SheetLocalToParent;
+    s.UpdateGroupShape = UpdateGroupShapeAt;
     return s;
 }
 const MasterServices kMasterServices = MakeMasterServices();
 
-const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, nullptr};
+const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, UpdateGroupShapeAt};
 const BehaviorServices kBehavior = {MakeShapeOneDimensional, MakeShapeTwoDimensional};
 
+// What a shape's drawing covers, in an ancestor's coordinates.
 ErrorCode ShapeExtentsIn(BlockRef* store, WORD stop, WORD sheet, double* left, double* bottom, double* right,
                          double* top) {
     ExtentRect r{};
@@ -72,7 +75,7 @@ ErrorCode ShapeExtentsIn(BlockRef* store, WORD stop, WORD sheet, double* left, d
     *top = r.ymax;
     return 0;
 }
-const DistributeServices kDistribute = {ShapeExtentsIn};
+const ShapeExtentServices kShapeExtents = {ShapeExtentsIn};
 
 }  // namespace
 
@@ -80,5 +83,5 @@ void InstallModelSeams() {
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
     RegisterBehaviorServices(&kBehavior);
-    RegisterDistributeServices(&kDistribute);
+    RegisterShapeExtentServices(&kShapeExtents);
 }

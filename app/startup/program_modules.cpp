@@ -49,6 +49,7 @@
 #include "sheet/model/glue/placement_setters.h"
 #include "sheet/model/masters/sheet_styles.h"
 #include "sheet/model/commands/selection_commands.h"
+#include "sheet/model/shapes/group_refit.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/services/shape_edit_services.h"
 #include "sheet/model/shapes/shape_creation.h"
@@ -406,11 +407,13 @@ void InstallCommandServices() {
 // The shape information records name pages and masters through the documents.
 const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr, WriteListString};
 
-// Connect Shapes glues a connector's nearer end through the shape model; the
-// connector drop and group refits are the drawing windows'.
+// Connect Shapes glues a connector's nearer end and Update Alignment Box
+// refits groups through the shape model; the connector drop is the drawing
+// windows'.
 SelectionCommandServices MakeSelectionCommandServices() {
     SelectionCommandServices s{};
     s.GlueEndToShape = GlueNearerEndToShape;
+    s.UpdateGroupShape = UpdateGroupShapeAt;
     return s;
 }
 const SelectionCommandServices kSelectionCommands = MakeSelectionCommandServices();

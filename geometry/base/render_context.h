@@ -1,6 +1,7 @@
 // The render context record and the device arithmetic that geometry needs of
 // it: the one rounding rule for device coordinates, lengths between device,
-// page and paper, and points between a shape's local frame and its parent's.
+// page and paper (points between a shape's local frame and its parent's come
+// with the transform row).
 #pragma once
 
 #include <cstddef>
@@ -56,14 +57,3 @@ void DeviceLengthToPageX(const RenderContext* ctx, INT pixels, double* out);
 // value x page scale / drawing scale.
 void DrawingToPaperLength(const RenderContext* ctx, double value, double* out);
 
-// Below one second of arc a shape's angle counts as no rotation.
-constexpr double kAngleThreshold = 4.848136811095371e-6;
-
-// A point of the shape's local frame in its parent's coordinates: less the
-// local pin, flipped, rotated by Angle, plus the pin.
-void LocalToParent(const TransformRow& row, double x, double y, double out[2]);
-// The inverse: less the pin, rotated by -Angle, flipped, plus the local pin.
-void ParentToLocal(const TransformRow& row, double x, double y, double out[2]);
-// A displacement of the parent in the local frame: rotated by -Angle, then
-// flipped.
-void ParentToLocalVector(const TransformRow& row, double dx, double dy, double out[2]);

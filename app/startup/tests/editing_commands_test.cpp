@@ -41,6 +41,10 @@ TEST(EditingCommands, TheCommandTableStepRegistersThem) {
     ASSERT_NE(ShapeEdit(), nullptr);
     EXPECT_NE(ShapeEdit()->IsRowCurveClosed, nullptr);
     EXPECT_NE(ShapeEdit()->RemoveGeometryVertex, nullptr);
+    // The shape model's own styles, master rows and instance records.
+    EXPECT_NE(ShapeEdit()->SetSheetStyles, nullptr);
+    EXPECT_NE(ShapeEdit()->HideInheritedListRow, nullptr);
+    EXPECT_NE(ShapeEdit()->CreateInstanceRecord, nullptr);
 
     // The parameter record's length is the action's own record's.
     ActionBlock parameters;

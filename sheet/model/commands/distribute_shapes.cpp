@@ -9,6 +9,7 @@
 #include "sheet/model/glue/glue_records.h"
 #include "sheet/model/glue/shape_ends.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/services/shape_extent_services.h"
 #include "sheet/model/shapes/selection_blocks.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_cells.h"
@@ -34,7 +35,6 @@ constexpr double kTiny = 1e-9;
 constexpr WORD kFactorDigits = 8;
 constexpr DWORD kNoticeGuideAdded = 16384;
 
-const DistributeServices* g_services = nullptr;
 
 struct Item {
     WORD sheet;
@@ -106,12 +106,13 @@ ErrorCode Collect(Run& run, BlockRef* selection, WORD phase, std::vector<Item>* 
             it.low = std::fmin(b, en);
             it.high = std::fmax(b, en);
         } else {
-            if (!g_services || !g_services->GetShapeExtents) {
+            const ShapeExtentServices* measure = ShapeExtents();
+            if (!measure || !measure->GetShapeExtents) {
                 e = kErrNullRef;
                 break;
             }
             double left = 0, bottom = 0, right = 0, top = 0;
-            if ((e = g_services->GetShapeExtents(run.store, run.page, s.sheet, &left, &bottom, &right, &top)) != 0) break;
+            if ((e = measure->GetShapeExtents(run.store, run.page, s.sheet, &left, &bottom, &right, &top)) != 0) break;
             it.low = run.alongX ? left : bottom;
             it.high = run.alongX ? right : top;
         }
@@ -273,8 +274,6 @@ ErrorCode MoveGuide(Run& run, const Item& it) {
 }
 
 }  // namespace
-
-void RegisterDistributeServices(const DistributeServices* services) { g_services = services; }
 
 WORD CanDistribute(BlockRef* selection) {
     const SelectionHeader* h = SelectionHeaderOf(selection);

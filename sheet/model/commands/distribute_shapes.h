@@ -36,17 +36,10 @@ struct DistributeParams {
 #pragma pack(pop)
 static_assert(sizeof(DistributeParams) == 8);
 
-// The rectangle of a shape, guide or group in the coordinates of an
-// ancestor (stop, the page for a distribution), filled in at start-up by the
-// drawing code. With nothing registered only one-dimensional shapes can be
-// measured and a distribution of anything else fails with 0xFFFF.
-struct DistributeServices {
-    ErrorCode (*GetShapeExtents)(BlockRef* store, WORD stop, WORD sheet, double* left, double* bottom, double* right,
-                                 double* top);
-};
-void RegisterDistributeServices(const DistributeServices* services);
 
-// phase 1 may post the protected-shapes warning, phase 3 does not. Fewer
+// Items are measured through ShapeExtentServices: with nothing registered
+// only one-dimensional shapes can be, and a distribution of anything else
+// fails with 0xFFFF. phase 1 may post the protected-shapes warning, phase 3 does not. Fewer
 // than three items is no error and changes nothing. On failure the log is
 // rolled back to its state on entry.
 ErrorCode DistributeShapes(BlockRef* store, BlockRef* selection, UndoLog* undoLog, WORD phase, DWORD createGuides,

@@ -881,6 +881,23 @@ ErrorCode ReconcileSectionRows(SheetCursor* instance, SheetCursor* master, UndoL
     const WORD is = instance->sheet, ms = master->sheet;
     const BYTE section = instance->section;
     ErrorCode e = 0;
+    if (IsNamedRowSection(section)) {
+        // User and Prop rows are shown by name, as a drop shows them: each
+        // master row the instance does not list yet is listed, and the
+        // instance's own rows stay (copying by position would meet the names
+        // it lists already, and drop its own rows).
+        std::vector<WORD> names;
+        for (ErrorCode s = StepRow(master, kStepFirst); s == 0; s = StepRow(master, kStepNext))
+            names.push_back(master->row);
+        for (WORD name : names) {
+            if ((e = SeekSheetCell(instance, is, section, kNoRow, kNoCell)) != 0) break;
+            if (ValueOfNameId(instance->sectionRef, name) != kNone) continue;
+            if ((e = ShowInheritedListRow(instance, master, section, name, undoLog)) != 0) break;
+        }
+        SeekSheetCell(instance, is, section, kNoRow, kNoCell);
+        SeekSheetCell(master, ms, section, kNoRow, kNoCell);
+        return Fail(e, __LINE__);
+    }
     WORD index = 0;
     for (;; ++index) {
         const bool hasI = SeekSheetCell(instance, is, section, index, kNoCell) == 0;

@@ -27,23 +27,52 @@ ChangeListHeader* HeaderOf(BlockRef* list) { return reinterpret_cast<ChangeListH
 ChangeRecord* RecordsOf(BlockRef* list) {
     return reinterpret_cast<ChangeRecord*>(list->address + sizeof(ChangeListHeader));
 }
-WORD CountOf(BlockRef* list) { return static_cast<WORD>(GetElementCount(list)); }
+// The list's layout is this file's (header, then records): the count follows
+// from the size without asking the type table on every notice.
+WORD CountOf(BlockRef* list) {
+    return list->size > sizeof(ChangeListHeader)
+               ? static_cast<WORD>((list->size - sizeof(ChangeListHeader)) / sizeof(ChangeRecord))
+               : 0;
+}
 
 int Compare(WORD a, WORD b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// The first record whose key is not below the record's; *found when equal.
-WORD SearchRecord(BlockRef* list, const ChangeRecord& key, bool* found) {
+// A notice as queued: the key of its record, what it adds to the record and
+// the address it names (null: the whole sheet). Records are built from it
+// only when one is inserted; merging reads it in place.
+struct Notice {
+    DWORD code;
+    WORD storeType, storeId, sheetType, sheetId;
+    WORD flags;
+    DWORD bits;
+    const ChangeAddress* address;
+};
+
+int CompareKey(const ChangeRecord& a, const Notice& b) {
+    if (int c = Compare(a.storeType, b.storeType)) return c;
+    if (int c = Compare(a.storeId, b.storeId)) return c;
+    if (a.code != b.code) return a.code < b.code ? -1 : 1;
+    if (int c = Compare(a.sheetType, b.sheetType)) return c;
+    return Compare(a.sheetId, b.sheetId);
+}
+
+bool SameKey(const ChangeRecord& a, const Notice& b) {
+    return a.sheetId == b.sheetId && a.code == b.code && a.storeId == b.storeId && a.storeType == b.storeType &&
+           a.sheetType == b.sheetType;
+}
+
+// The first record whose key is not below the notice's; *found when equal.
+WORD SearchRecord(BlockRef* list, WORD count, const Notice& key, bool* found) {
     const ChangeRecord* r = RecordsOf(list);
-    const WORD count = CountOf(list);
     WORD low = 0, high = count;
     while (low < high) {
         WORD mid = static_cast<WORD>((low + high) / 2);
-        if (CompareChangeRecords(r[mid], key) < 0)
+        if (CompareKey(r[mid], key) < 0)
             low = static_cast<WORD>(mid + 1);
         else
             high = mid;
     }
-    *found = low < count && CompareChangeRecords(r[low], key) == 0;
+    *found = low < count && CompareKey(r[low], key) == 0;
     return low;
 }
 
@@ -51,40 +80,50 @@ bool SameAddress(const ChangeAddress& a, const ChangeAddress& b) {
     return a.row == b.row && a.section == b.section && a.cell == b.cell;
 }
 
-void MergeInto(ChangeRecord* existing, const ChangeRecord& r) {
-    existing->flags |= r.flags;
-    existing->bits |= r.bits;
-    if (r.addressCount == 0) {
+void MergeInto(ChangeRecord* existing, const Notice& n) {
+    existing->flags |= n.flags;
+    existing->bits |= n.bits;
+    if (!n.address) {
         existing->addressCount = 0;
         return;
     }
-    WORD n = existing->addressCount;
-    if (n == 0) return;
-    if (n >= kMaxChangeAddresses) {
+    WORD count = existing->addressCount;
+    if (count == 0) return;
+    if (count >= kMaxChangeAddresses) {
         existing->addressCount = 0;
         return;
     }
-    for (WORD i = 0; i < n; ++i)
-        if (SameAddress(existing->addresses[i], r.addresses[0])) return;
-    existing->addresses[n] = r.addresses[0];
-    existing->addressCount = static_cast<WORD>(n + 1);
+    for (WORD i = 0; i < count; ++i)
+        if (SameAddress(existing->addresses[i], *n.address)) return;
+    existing->addresses[count] = *n.address;
+    existing->addressCount = static_cast<WORD>(count + 1);
 }
 
-// The record of everything changed for a store (0xFFFF: none).
-ChangeRecord EverythingRecord(WORD storeType, WORD storeId) {
+ChangeRecord RecordOf(const Notice& n) {
     ChangeRecord r{};
-    r.code = kChangeEverything;
-    r.storeType = storeType;
-    r.storeId = storeId;
-    r.sheetType = 0xFFFF;
-    r.sheetId = 0xFFFF;
+    r.code = n.code;
+    r.storeType = n.storeType;
+    r.storeId = n.storeId;
+    r.sheetType = n.sheetType;
+    r.sheetId = n.sheetId;
+    r.flags = n.flags;
+    r.bits = n.bits;
+    if (n.address) {
+        r.addressCount = 1;
+        r.addresses[0] = *n.address;
+    }
     return r;
+}
+
+// The notice of everything changed for a store (0xFFFF: none).
+Notice EverythingNotice(WORD storeType, WORD storeId) {
+    return Notice{kChangeEverything, storeType, storeId, 0xFFFF, 0xFFFF, 0, 0, nullptr};
 }
 
 // Collapses the list to one record of everything changed: what a list that
 // cannot take a notice delivers, so that no change goes unseen.
 void CollapseList(BlockRef* list) {
-    ChangeRecord r = EverythingRecord(kNoStore, kNoStore);
+    const ChangeRecord r = RecordOf(EverythingNotice(kNoStore, kNoStore));
     if (SetElementCount(list, 1) == 0) {
         RecordsOf(list)[0] = r;
         HeaderOf(list)->recordCount = 1;
@@ -100,24 +139,31 @@ struct LastRecord {
 };
 LastRecord g_last = {nullptr, 0};
 
-void QueueInList(BlockRef* list, const ChangeRecord& caller) {
+void QueueInList(BlockRef* list, const Notice& caller) {
     ChangeListHeader* header = HeaderOf(list);
     const WORD count = CountOf(list);
     if (count >= kMaxChangeRecords || caller.code == kChangeEverything) header->overflow = 1;
-    ChangeRecord r = caller;
-    if (header->overflow) r = EverythingRecord(caller.storeType, caller.storeId);
-    if (g_last.list == list && g_last.index < count && CompareChangeRecords(RecordsOf(list)[g_last.index], r) == 0) {
-        MergeInto(&RecordsOf(list)[g_last.index], r);
+    // Read in place: the common notice is not copied.
+    Notice everything;
+    const Notice* chosen = &caller;
+    if (header->overflow) {
+        everything = EverythingNotice(caller.storeType, caller.storeId);
+        chosen = &everything;
+    }
+    const Notice& n = *chosen;
+    if (g_last.list == list && g_last.index < count && SameKey(RecordsOf(list)[g_last.index], n)) {
+        MergeInto(&RecordsOf(list)[g_last.index], n);
         return;
     }
     bool found = false;
-    WORD at = SearchRecord(list, r, &found);
+    WORD at = SearchRecord(list, count, n, &found);
     if (found) {
-        MergeInto(&RecordsOf(list)[at], r);
+        MergeInto(&RecordsOf(list)[at], n);
         g_last = {list, at};
         return;
     }
     g_last = {list, at};
+    const ChangeRecord r = RecordOf(n);
     if (WORD e = InsertElements(list, &r, at, 1)) {
         ReportError(e, nullptr, kLine + __LINE__);
         CollapseList(list);
@@ -273,11 +319,7 @@ ErrorCode ResetChangeList(BlockRef* list) {
 }
 
 int CompareChangeRecords(const ChangeRecord& a, const ChangeRecord& b) {
-    if (int c = Compare(a.storeType, b.storeType)) return c;
-    if (int c = Compare(a.storeId, b.storeId)) return c;
-    if (a.code != b.code) return a.code < b.code ? -1 : 1;
-    if (int c = Compare(a.sheetType, b.sheetType)) return c;
-    return Compare(a.sheetId, b.sheetId);
+    return CompareKey(a, Notice{b.code, b.storeType, b.storeId, b.sheetType, b.sheetId, 0, 0, nullptr});
 }
 
 ErrorCode NotifyChange(WORD code, BlockRef* store, WORD sheetType, WORD sheetId, DWORD bits) {
@@ -286,24 +328,16 @@ ErrorCode NotifyChange(WORD code, BlockRef* store, WORD sheetType, WORD sheetId,
 
 ErrorCode NotifyChangeAt(WORD code, BlockRef* store, WORD sheetType, WORD sheetId, const ChangeAddress* address,
                          DWORD bits) {
-    ChangeRecord r{};
-    r.code = code;
-    r.storeType = store ? store->type : kNoStore;
-    r.storeId = store ? store->id : kNoStore;
-    r.sheetType = sheetType;
-    r.sheetId = sheetId;
-    r.bits = bits;
+    Notice n{code, store ? store->type : kNoStore, store ? store->id : kNoStore, sheetType, sheetId, 0, bits, address};
     if (address) {
-        r.addressCount = 1;
-        r.addresses[0] = *address;
         if ((address->section == kSectionSingleRows && address->row == 1) || address->section == kSectionConnections)
-            r.flags |= kChangeTransform;
+            n.flags |= kChangeTransform;
         if (sheetType == kSheetForeign && address->section == kSectionSingleRows && address->row == 1 &&
             (address->cell == 2 || address->cell == 3))
-            r.flags |= kChangeForeignSize;
+            n.flags |= kChangeForeignSize;
     }
     FireChangeEvents(code, store, sheetId, address);
-    ForEachTargetList(store, [&](BlockRef* list) { QueueInList(list, r); });
+    ForEachTargetList(store, [&](BlockRef* list) { QueueInList(list, n); });
     g_changesPending = true;
     return 0;
 }
@@ -360,7 +394,7 @@ ErrorCode FlushDocumentChanges(DocumentRecord* document, int checked, int* remai
     // have changed; one notice of that stays for the next flush.
     if (HeaderOf(list)->recordCount != 0) {
         ResetChangeList(list);
-        QueueInList(list, EverythingRecord(kNoStore, kNoStore));
+        QueueInList(list, EverythingNotice(kNoStore, kNoStore));
         g_changesPending = true;
         if (remaining) *remaining = 1;
     }

@@ -1,16 +1,23 @@
 // Master instances: the copy of one- and three-shape masters through the
 // copy filter, an empty master, the replay of the group changes (kinds 1
-// and 24) and its undo, the carried page cells, the instance map kept when
-// a sheet goes, and a new sheet block made in place.
+// and 24) and its undo, with the group refit faked and with the shape
+// model's own, the other replay kinds one case each, the carried page cells,
+// the instance map kept when a sheet goes, and a new sheet block made in
+// place.
 #include "sheet/model/masters/carry_page_cells.h"
 #include "sheet/model/masters/master_instances.h"
 #include "sheet/model/masters/master_replay.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/shapes/group_refit.h"
+
+#include <functional>
 
 #include "formula/eval/cell_entries.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "formula/recalc/cell_values_read.h"
 #include "core/names/name_lists.h"
+#include "core/names/user_names.h"
+#include "sheet/model/masters/sheet_styles.h"
 #include "sheet/model/structure/group_members.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
@@ -153,11 +160,87 @@ protected:
         FormatErrorTrace(b, sizeof b);
         return b;
     }
+    // Replay kind 1 makes the dropped shape a group, undone and replayed
+    // again, and kind 24 makes the group a shape again in its place.
+    void ShapeBecomesAGroupAndBackAgain() {
+        const WORD m = MasterShape(2, 1, 4, 5);
+        WORD root = 0;
+        ASSERT_EQ(Drop(nullptr, &root), 0);
+        const WORD slot = GetMemberSlot(store, page, root);
+        const double pinX = Number(store, root, kS1, kTransformRow, kCellPinX);
+        const std::vector<BYTE> before = StoreImage(store);
+        ClearErrorTrace();
+
+        UndoLog log;
+        ASSERT_EQ(Replay(1, m, &log), 0) << Trace();
+        const WORD group = RecordOf(store, root)->parent;
+        ASSERT_NE(group, page);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, group), 0);
+        EXPECT_EQ(t.sheetType, kSheetGroup);
+        ReleaseSheetCursor(&t);
+        EXPECT_EQ(GetMemberSlot(store, page, group), slot);
+        EXPECT_EQ(GetMemberSlot(store, group, root), 0);
+        InstanceRecordHeader h;
+        EXPECT_FALSE(InstanceOf(root, &h));
+        ASSERT_TRUE(InstanceOf(group, &h));
+        EXPECT_EQ(h.root, group);
+        EXPECT_EQ(RecordOf(store, group)->refHolder, group);
+        EXPECT_EQ(RecordOf(store, root)->refHolder, group);
+        EXPECT_EQ(RecordOf(store, group)->masterSheet, 0);
+        EXPECT_EQ(RecordOf(store, group)->masterId, kMasterId);
+        // The group stands on the shape: its pin is the shape's centre.
+        EXPECT_DOUBLE_EQ(Number(store, group, kS1, kTransformRow, kCellPinX), pinX);
+        // Undone, the page is as it was.
+        ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+        ExpectImage(before);
+
+        // And replayed the other way round the shape takes the group's place.
+        ASSERT_EQ(Replay(1, m, nullptr), 0);
+        ASSERT_EQ(Replay(24, 0, nullptr), 0) << Trace();
+        EXPECT_EQ(RecordOf(store, root)->parent, page);
+        EXPECT_EQ(GetMemberSlot(store, page, root), slot);
+        EXPECT_EQ(RecordOf(store, root)->refHolder, root);
+        ASSERT_TRUE(InstanceOf(root, &h));
+        EXPECT_EQ(h.root, root);
+        EXPECT_FALSE(HasOwnRow(store, group, kS1, kTransformRow));  // the group is gone
+        EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellPinX), pinX);
+    }
+    // A new User row of the sheet: its row and its row entry.
+    std::pair<WORD, WORD> UserRowOf(BlockRef* in, WORD sheet, const char* name) {
+        SheetCursor t;
+        InitSheetCursor(&t, in, 0);
+        EXPECT_EQ(SeekSheet(&t, sheet), 0);
+        EXPECT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, name, nullptr), 0);
+        const std::pair<WORD, WORD> r{t.row, t.rowRef ? t.rowRef->id : WORD(0xFFFF)};
+        ReleaseSheetCursor(&t);
+        return r;
+    }
+    bool HasSectionIn(BlockRef* in, WORD sheet, BYTE section) {
+        SheetCursor t;
+        InitSheetCursor(&t, in, 0);
+        const bool has = SeekSheetCell(&t, sheet, section, kNoRow, kNoCell) == 0;
+        ReleaseSheetCursor(&t);
+        return has;
+    }
+    // The instance sheet of each master sheet after a drop.
+    std::vector<WORD> MapOf(WORD root) {
+        InstanceRecordHeader h;
+        std::vector<WORD> map;
+        EXPECT_TRUE(InstanceOf(root, &h, &map));
+        return map;
+    }
+    bool CellNoticeFor(WORD sheet) {
+        for (const ChangeRecord& r : Pending())
+            if (r.code == kChangeCell && r.sheetId == sheet) return true;
+        return false;
+    }
     ErrorCode Replay(WORD kind, WORD sheet, UndoLog* log, BYTE section = kAnyByte, WORD row = kAnyWord,
-                     WORD masterId = kMasterId) {
+                     WORD masterId = kMasterId, WORD extra = kAnyWord) {
         BlockRef* list = nullptr;
         ErrorCode e = CreateCellEntryList(nullptr, &list);
-        if (!e) e = InsertCellEntry(list, masterId, kind, sheet, section, row, kAnyByte, kAnyWord);
+        if (!e) e = InsertCellEntry(list, masterId, kind, sheet, section, row, kAnyByte, extra);
         if (!e) e = ReplayMasterChangesOnStore(list, store, log);
         DeleteBlock(list);
         ReleaseBlock(&list, nullptr, 0);
@@ -253,60 +336,229 @@ TEST_F(MastersTest, AMasterOfGuidesOnlyIsEmpty) {
     EXPECT_EQ(StoreImage(store), before);
 }
 
-TEST_F(MastersTest, AShapeBecomesAGroupAndBackAgain) {
-    const WORD m = MasterShape(2, 1, 4, 5);
-    WORD root = 0;
-    ASSERT_EQ(Drop(nullptr, &root), 0);
-    const WORD slot = GetMemberSlot(store, page, root);
-    const double pinX = Number(store, root, kS1, kTransformRow, kCellPinX);
-    const std::vector<BYTE> before = StoreImage(store);
-    ClearErrorTrace();
+TEST_F(MastersTest, AShapeBecomesAGroupAndBackAgain) { ShapeBecomesAGroupAndBackAgain(); }
 
-    UndoLog log;
-    ASSERT_EQ(Replay(1, m, &log), 0) << Trace();
-    const WORD group = RecordOf(store, root)->parent;
-    ASSERT_NE(group, page);
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ASSERT_EQ(SeekSheet(&t, group), 0);
-    EXPECT_EQ(t.sheetType, kSheetGroup);
-    ReleaseSheetCursor(&t);
-    EXPECT_EQ(GetMemberSlot(store, page, group), slot);
-    EXPECT_EQ(GetMemberSlot(store, group, root), 0);
-    InstanceRecordHeader h;
-    EXPECT_FALSE(InstanceOf(root, &h));
-    ASSERT_TRUE(InstanceOf(group, &h));
-    EXPECT_EQ(h.root, group);
-    EXPECT_EQ(RecordOf(store, group)->refHolder, group);
-    EXPECT_EQ(RecordOf(store, root)->refHolder, group);
-    EXPECT_EQ(RecordOf(store, group)->masterSheet, 0);
-    EXPECT_EQ(RecordOf(store, group)->masterId, kMasterId);
-    // The group stands on the shape: its pin is the shape's centre.
-    EXPECT_DOUBLE_EQ(Number(store, group, kS1, kTransformRow, kCellPinX), pinX);
-    // Undone, the page is as it was.
-    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
-    ExpectImage(before);
-
-    // And replayed the other way round the shape takes the group's place.
-    ASSERT_EQ(Replay(1, m, nullptr), 0);
-    ASSERT_EQ(Replay(24, 0, nullptr), 0) << Trace();
-    EXPECT_EQ(RecordOf(store, root)->parent, page);
-    EXPECT_EQ(GetMemberSlot(store, page, root), slot);
-    EXPECT_EQ(RecordOf(store, root)->refHolder, root);
-    ASSERT_TRUE(InstanceOf(root, &h));
-    EXPECT_EQ(h.root, root);
-    EXPECT_FALSE(HasOwnRow(store, group, kS1, kTransformRow));  // the group is gone
-    EXPECT_DOUBLE_EQ(Number(store, root, kS1, kTransformRow, kCellPinX), pinX);
+// The kinds not covered above, one case each: the master is changed after
+// the drop, the record of the kind replayed and the instance checked.
+TEST_F(MastersTest, TheOtherReplayKindsBringTheInstanceInStep) {
+    struct Case {
+        WORD kind;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {3, [&] {  // a sheet added inside a member of the master
+             const WORD a = MasterShape(1, 1, 1, 1, kSheetGroup);
+             MasterShape(2, 1, 3, 1);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             const WORD added = NewSheet(master);
+             ASSERT_EQ(AddSheetToGroup(master, a, added, kAtEnd, nullptr), 0);
+             ASSERT_EQ(Replay(3, added, nullptr), 0) << Trace();
+             const std::vector<WORD> map = MapOf(root);
+             ASSERT_GT(map.size(), added);
+             ASSERT_NE(map[added], 0xFFFF);
+             EXPECT_EQ(RecordOf(store, map[added])->parent, map[a]);
+             EXPECT_EQ(RecordOf(store, map[added])->masterSheet, added);
+         }},
+        {5, [&] {  // a section deleted; undone, it is back
+             const WORD m = MasterShape(2, 1, 4, 5);
+             UserRowOf(master, m, "Extra");
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             ASSERT_TRUE(HasSectionIn(store, root, kSectionUser));
+             const std::vector<BYTE> before = StoreImage(store);
+             SheetCursor t;
+             InitSheetCursor(&t, master, 0);
+             ASSERT_EQ(SeekSheet(&t, m), 0);
+             ASSERT_EQ(DeleteSections(&t, kSectionUser, 1, nullptr), 0);
+             ReleaseSheetCursor(&t);
+             UndoLog log;
+             ASSERT_EQ(Replay(5, m, &log, kSectionUser), 0) << Trace();
+             EXPECT_FALSE(HasSectionIn(store, root, kSectionUser));
+             ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+             ExpectImage(before);
+         }},
+        {6, [&] {  // a section added
+             const WORD m = MasterShape(2, 1, 4, 5);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             ASSERT_FALSE(HasSectionIn(store, root, kSectionUser));
+             const auto [row, entry] = UserRowOf(master, m, "Extra");
+             ASSERT_EQ(Replay(6, m, nullptr, kSectionUser), 0) << Trace();
+             EXPECT_EQ(ListedRow(root, row), entry);
+         }},
+        {7, [&] {  // the members reordered
+             const WORD a = MasterShape(1, 1, 1, 1), b = MasterShape(2, 1, 3, 1);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             SheetCursor t;
+             InitSheetCursor(&t, master, 0);
+             ASSERT_EQ(SeekSheet(&t, 0), 0);
+             ASSERT_EQ(MoveMemberTo(&t, a, kAtEnd, nullptr), 0);
+             ReleaseSheetCursor(&t);
+             ASSERT_EQ(GetMemberSlot(master, 0, a), 1);
+             ASSERT_EQ(Replay(7, 0, nullptr), 0) << Trace();
+             const std::vector<WORD> map = MapOf(root);
+             EXPECT_EQ(GetMemberSlot(store, root, map[b]), 0);
+             EXPECT_EQ(GetMemberSlot(store, root, map[a]), 1);
+         }},
+        {9, [&] {  // a section's rows changed: reconciled and noticed
+             const WORD m = MasterShape(2, 1, 4, 5);
+             UserRowOf(master, m, "Extra");
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             const auto [row, entry] = UserRowOf(master, m, "More");
+             const auto [mine, mineEntry] = UserRowOf(store, root, "Mine");  // the instance's own stays
+             ResetChangeList(later.docs[0].changes);
+             ASSERT_EQ(Replay(9, m, nullptr, kSectionUser), 0) << Trace();
+             EXPECT_EQ(ListedRow(root, row), entry);
+             EXPECT_EQ(ListedRow(root, mine), mineEntry);
+             EXPECT_TRUE(CellNoticeFor(root));
+         }},
+        {10, [&] {  // redraw only: a notice, nothing stored
+             const WORD m = MasterShape(2, 1, 4, 5);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             for (WORD kind : {10, 11}) {
+                 ResetChangeList(later.docs[0].changes);
+                 const std::vector<BYTE> before = StoreImage(store);
+                 ASSERT_EQ(Replay(kind, m, nullptr), 0) << kind;
+                 EXPECT_EQ(StoreImage(store), before) << kind;
+                 EXPECT_TRUE(CellNoticeFor(root)) << kind;
+             }
+         }},
+        {14, [&] {  // names exchanged: through a name of the row's own, then the new name
+             const WORD m = MasterShape(2, 1, 4, 5);
+             const auto [old, entry] = UserRowOf(master, m, "Before");
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             SheetCursor t;
+             InitSheetCursor(&t, master, 0);
+             ASSERT_EQ(SeekSheet(&t, m), 0);
+             WORD renamed = 0;
+             ASSERT_EQ(RenameUserRow(&t, kSectionUser, old, "After", &renamed, nullptr), 0);
+             ReleaseSheetCursor(&t);
+             ASSERT_EQ(Replay(14, m, nullptr, kSectionUser, old), 0) << Trace();
+             char temp[32];
+             std::snprintf(temp, sizeof temp, "__msi_%u", static_cast<unsigned>(old));
+             NameId through = kNoName;
+             ASSERT_EQ(FindUserName(&later.docs[0], temp, &through), 0);
+             EXPECT_EQ(ListedRow(root, old), 0xFFFF);
+             EXPECT_EQ(ListedRow(root, through), entry);
+             ASSERT_EQ(Replay(15, m, nullptr, kSectionUser, old, kMasterId, renamed), 0) << Trace();
+             EXPECT_EQ(ListedRow(root, through), 0xFFFF);
+             EXPECT_EQ(ListedRow(root, renamed), entry);
+         }},
+        {19, [&] {  // styles changed: the instance takes the master's again
+             const WORD m = MasterShape(2, 1, 4, 5);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             ResetChangeList(later.docs[0].changes);
+             const std::vector<BYTE> before = StoreImage(store);
+             UndoLog log;
+             ASSERT_EQ(Replay(19, m, &log), 0) << Trace();
+             EXPECT_EQ(StoreImage(store), before);  // its ids were the master's already
+             ASSERT_FALSE(log.entries.empty());
+             EXPECT_EQ(log.entries.front().kind, kUndoStylesSet);
+             EXPECT_TRUE(CellNoticeFor(root));
+         }},
+        {21, [&] {  // a nested member's placement back to the master's
+             const WORD a = MasterShape(2, 2, 1, 1, kSheetGroup);
+             const WORD g = NewSheet(master, kSheetGroup), s = NewSheet(master);
+             ASSERT_EQ(AddSheetToGroup(master, a, g, kAtEnd, nullptr), 0);
+             ASSERT_EQ(AddSheetToGroup(master, g, s, kAtEnd, nullptr), 0);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             const std::vector<WORD> map = MapOf(root);
+             ASSERT_GT(map.size(), s);
+             ASSERT_NE(RecordOf(store, map[s])->parent, root);
+             ASSERT_EQ(SetIn(store, map[s], kS1, kTransformRow, kCellPinX, F().Num(3)), 0);
+             ASSERT_FALSE(Own(store, map[s], kS1, kTransformRow, kCellPinX).empty());
+             ASSERT_EQ(Replay(21, s, nullptr), 0) << Trace();
+             EXPECT_TRUE(Own(store, map[s], kS1, kTransformRow, kCellPinX).empty());
+         }},
+        {23, [&] {  // the group refitted: only a group instance
+             MasterShape(1, 1, 1, 1);
+             MasterShape(2, 1, 3, 1);
+             WORD root = 0;
+             ASSERT_EQ(Drop(nullptr, &root), 0);
+             const int refits = g_refits;
+             ASSERT_EQ(Replay(23, 0, nullptr), 0) << Trace();
+             EXPECT_EQ(g_refits, refits + 1);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        k.run();
+        TearDown();
+        SetUp();
+    }
 }
+
+// With the shape model's own group refit and points mapped through the
+// transform rows, as at start-up.
+ErrorCode RowLocalToParent(SheetCursor* sheet, double x, double y, double* outX, double* outY) {
+    TransformRow r{};
+    ErrorCode e = GetRowWithInheritance(sheet, kS1, kTransformRow, reinterpret_cast<BYTE*>(&r), sizeof r, nullptr,
+                                        nullptr);
+    if (e && e != kErrBufferTooSmall) return e;
+    double p[2];
+    LocalToParent(r, x, y, p);
+    *outX = p[0];
+    *outY = p[1];
+    return 0;
+}
+const MasterServices kRefittingServices = {nullptr, nullptr, UpdateGroupShapeAt, RowLocalToParent, FakeSuspend};
+
+class MastersRefitTest : public MastersTest {
+protected:
+    void SetUp() override {
+        MastersTest::SetUp();
+        RegisterMasterServices(&kRefittingServices);
+    }
+    // The centre of the sheet on the page.
+    std::pair<double, double> Centre(WORD sheet) {
+        double p[2] = {Number(store, sheet, kS1, kTransformRow, kCellWidth) / 2,
+                       Number(store, sheet, kS1, kTransformRow, kCellHeight) / 2};
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        for (WORD s = sheet; s != page; s = RecordOf(store, s)->parent) {
+            EXPECT_EQ(SeekSheet(&t, s), 0);
+            EXPECT_EQ(RowLocalToParent(&t, p[0], p[1], &p[0], &p[1]), 0);
+        }
+        ReleaseSheetCursor(&t);
+        return {p[0], p[1]};
+    }
+};
+
+TEST_F(MastersRefitTest, AThreeShapeMasterDropsAsAGroupFittedToItsMembers) {
+    const WORD a = MasterShape(1, 1, 1, 1), b = MasterShape(2, 1, 3, 1), g = MasterShape(1, 2, 5, 1);
+    WORD root = 0;
+    ASSERT_EQ(Drop(nullptr, &root), 0) << Trace();
+    EXPECT_NEAR(Number(store, root, kS1, kTransformRow, kCellWidth), 5, 1e-9);
+    EXPECT_NEAR(Number(store, root, kS1, kTransformRow, kCellHeight), 2, 1e-9);
+    InstanceRecordHeader h;
+    std::vector<WORD> map;
+    ASSERT_TRUE(InstanceOf(root, &h, &map));
+    ASSERT_GT(map.size(), g);
+    // The members lie on the page as they lie in the master.
+    const auto [ax, ay] = Centre(map[a]);
+    for (auto [m, dx, dy] : {std::tuple{b, 2.0, 0.0}, {g, 4.0, 0.0}}) {
+        const auto [x, y] = Centre(map[m]);
+        EXPECT_NEAR(x - ax, dx, 1e-9);
+        EXPECT_NEAR(y - ay, dy, 1e-9);
+    }
+    // The group already fits: a second refit changes nothing.
+    const std::vector<BYTE> fitted = StoreImage(store);
+    EXPECT_EQ(UpdateGroupShape(store, root, nullptr), 0);
+    ExpectImage(fitted);
+}
+
+TEST_F(MastersRefitTest, AShapeBecomesAGroupAndBackAgain) { ShapeBecomesAGroupAndBackAgain(); }
 
 TEST_F(MastersTest, AUserRowOfTheMasterIsShownAndHiddenOnItsInstances) {
     const WORD m = MasterShape(2, 1, 4, 5);
-    SheetCursor t;
-    InitSheetCursor(&t, master, 0);
-    ASSERT_EQ(SeekSheet(&t, m), 0);
-    ASSERT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Extra", nullptr), 0);
-    const WORD row = t.row, entry = t.rowRef->id;
-    ReleaseSheetCursor(&t);
+    const auto [row, entry] = UserRowOf(master, m, "Extra");
     WORD root = 0;
     ASSERT_EQ(Drop(nullptr, &root), 0);
     ASSERT_EQ(StoreSheetName(store, NewSheet(store), "Other", nullptr), 0);

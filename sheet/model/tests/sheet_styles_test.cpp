@@ -1,10 +1,14 @@
 // Sheet styles: setting a sheet's styles with and without its own
 // formatting and the undo of it, the styles derived from a style (each after
 // its base, a chain that comes back on itself ending there), replacing a
-// style everywhere; and the undo of a stored sheet name.
+// style everywhere, a style's change reaching the cells of the shapes that
+// use it and of those using styles based on it; and the undo of a stored
+// sheet name.
 #include "sheet/model/masters/sheet_styles.h"
 
+#include "formula/eval/cell_entries.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
@@ -13,7 +17,9 @@ namespace model_test {
 namespace {
 
 constexpr BYTE kS1 = kSectionSingleRows;
+constexpr WORD kLineRow = 2;
 constexpr WORD kFillRow = 3;
+constexpr WORD kStyleIncludesRow = 8;  // cells 0-2: the line, fill and text groups
 
 BlockRef* g_styleStore = nullptr;
 BlockRef* StyleStoreOf(DocumentRecord*) { return g_styleStore; }
@@ -164,6 +170,57 @@ TEST_F(SheetStylesTest, AStyleIsReplacedInTheGroupsThatUseIt) {
     EXPECT_EQ(RecordOf(store, untouched)->lineStyle, untouchedLine);
     ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
     EXPECT_EQ(StoreImage(store), image);
+}
+
+TEST_F(SheetStylesTest, AChangedStyleIsRecalculatedInTheShapesThatUseIt) {
+    ASSERT_EQ(RegisterBlockTypes(CellEntryListTypeDescriptor(), 1), 0);  // the list of sheets to recalculate
+    const WORD base = Style(), derived = Style();
+    RecordOf(store, derived)->lineStyle = base;
+    // Both include the line group.
+    for (WORD style : {base, derived}) {
+        if (!HasOwnRow(store, style, kS1, kStyleIncludesRow)) AddRowTo(store, style, kS1, kStyleIncludesRow);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, style), 0);
+        ASSERT_EQ(SetCellInteger(&t, kS1, kStyleIncludesRow, 0, 1, nullptr), 0);
+        ReleaseSheetCursor(&t);
+    }
+    if (!HasOwnRow(store, base, kS1, kLineRow)) AddRowTo(store, base, kS1, kLineRow);
+    ASSERT_EQ(SetIn(store, base, kS1, kLineRow, 0, F().Num(4)), 0);
+    // Each shape's User.Next is its inherited LineWeight + 1.
+    auto shapeOf = [&](WORD style, WORD* row) {
+        const WORD s = NewSheet(store);
+        // The line row holds the values; its formulas are the style's.
+        if (!HasOwnRow(store, s, kS1, kLineRow)) AddRowTo(store, s, kS1, kLineRow);
+        EXPECT_EQ(Styles(s, style, kStyleKeep, kStyleKeep, 1, nullptr), 0);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SeekSheet(&t, s), 0);
+        EXPECT_EQ(InsertRows(&t, kSectionUser, 180, 0, kNoId, "Next", nullptr), 0);
+        *row = t.row;
+        ReleaseSheetCursor(&t);
+        EXPECT_EQ(SetIn(store, s, kSectionUser, *row, 0, F().Ref(kLineRow, kS1, 0).Num(1).Op(kTokAdd)), 0);
+        return s;
+    };
+    WORD direct = 0, through = 0, other = 0;
+    const WORD a = shapeOf(base, &direct), b = shapeOf(derived, &through), unrelated = shapeOf(Style(), &other);
+    auto next = [&](WORD sheet, WORD row) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SeekSheet(&t, sheet), 0);
+        const double v = ReadCellNumber(&t, kSectionUser, row, 0);
+        ReleaseSheetCursor(&t);
+        return v;
+    };
+    ASSERT_DOUBLE_EQ(next(a, direct), 5);
+    ASSERT_DOUBLE_EQ(next(b, through), 5);
+    const double before = next(unrelated, other);
+
+    ASSERT_EQ(SetIn(store, base, kS1, kLineRow, 0, F().Num(9)), 0);
+    ASSERT_EQ(PropagateStyleChange(doc, base, kStyleMaskLine), 0);
+    EXPECT_DOUBLE_EQ(next(a, direct), 10);
+    EXPECT_DOUBLE_EQ(next(b, through), 10);  // through the style based on it
+    EXPECT_DOUBLE_EQ(next(unrelated, other), before);
 }
 
 TEST_F(SheetStylesTest, AStoredSheetNameIsUndone) {
