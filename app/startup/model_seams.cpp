@@ -7,7 +7,7 @@
 #include "sheet/model/commands/behavior_settings.h"
 #include "sheet/model/glue/connection_points.h"
 #include "sheet/model/masters/master_services.h"
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 #include "sheet/model/shapes/group_refit.h"
 #include "sheet/sheet_cursor.h"
 
@@ -75,7 +75,7 @@ ErrorCode ShapeExtentsIn(BlockRef* store, WORD stop, WORD sheet, double* left, d
     *top = r.ymax;
     return 0;
 }
-const ShapeExtentServices kShapeExtents = {ShapeExtentsIn};
+const DrawnExtentServices kShapeExtents = {ShapeExtentsIn};
 
 }  // namespace
 
@@ -83,5 +83,5 @@ void InstallModelSeams() {
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
     RegisterBehaviorServices(&kBehavior);
-    RegisterShapeExtentServices(&kShapeExtents);
+    RegisterDrawnExtentServices(&kShapeExtents);
 }

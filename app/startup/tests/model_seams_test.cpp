@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/model_seams.h"
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 #include "sheet/model/masters/master_services.h"
 #include "sheet/model/shapes/group_refit.h"
 
@@ -17,7 +17,7 @@ TEST(ModelSeams, MastersRefitGroupsThroughTheShapeModel) {
     EXPECT_NE(s->LocalToParent, nullptr);
     EXPECT_EQ(s->UpdateGroupShape, &UpdateGroupShapeAt);
     RegisterMasterServices(nullptr);
-    RegisterShapeExtentServices(nullptr);
+    RegisterDrawnExtentServices(nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "sheet/model/glue/glue_records.h"
 #include "sheet/model/glue/shape_ends.h"
 #include "sheet/model/masters/master_services.h"
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 #include "sheet/model/shapes/selection_blocks.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_cells.h"
@@ -106,7 +106,7 @@ ErrorCode Collect(Run& run, BlockRef* selection, WORD phase, std::vector<Item>* 
             it.low = std::fmin(b, en);
             it.high = std::fmax(b, en);
         } else {
-            const ShapeExtentServices* measure = ShapeExtents();
+            const DrawnExtentServices* measure = DrawnExtents();
             if (!measure || !measure->GetShapeExtents) {
                 e = kErrNullRef;
                 break;

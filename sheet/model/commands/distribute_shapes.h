@@ -37,7 +37,7 @@ struct DistributeParams {
 static_assert(sizeof(DistributeParams) == 8);
 
 
-// Items are measured through ShapeExtentServices: with nothing registered
+// Items are measured through DrawnExtentServices: with nothing registered
 // only one-dimensional shapes can be, and a distribution of anything else
 // fails with 0xFFFF. phase 1 may post the protected-shapes warning, phase 3 does not. Fewer
 // than three items is no error and changes nothing. On failure the log is

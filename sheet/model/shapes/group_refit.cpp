@@ -1,6 +1,6 @@
 #include "sheet/model/shapes/group_refit.h"
 
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 
 #include <cfloat>
 #include <cmath>
@@ -103,7 +103,7 @@ ErrorCode BoxFromTransform(BlockRef* store, WORD member, double* left, double* b
 }
 
 ErrorCode MemberExtents(BlockRef* store, WORD group, WORD member, double* l, double* b, double* r, double* t) {
-    if (const ShapeExtentServices* s = ShapeExtents(); s && s->GetShapeExtents)
+    if (const DrawnExtentServices* s = DrawnExtents(); s && s->GetShapeExtents)
         return s->GetShapeExtents(store, group, member, l, b, r, t);
     return BoxFromTransform(store, member, l, b, r, t);
 }

@@ -4,7 +4,7 @@
 // keeps its position on the page.
 //
 // A member's rectangle is what its drawing covers; that is measured by the
-// renderer (ShapeExtentServices). With nothing registered the rectangle is
+// renderer (DrawnExtentServices). With nothing registered the rectangle is
 // the member's box from its transform cells.
 #pragma once
 

@@ -5,7 +5,7 @@
 // size zero takes its members' size, and the renderer's measure is used
 // when registered.
 #include "sheet/model/shapes/group_refit.h"
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ constexpr BYTE kCellGuideFlags = 2;
 class GroupRefitTest : public ShapeTest {
 protected:
     void TearDown() override {
-        RegisterShapeExtentServices(nullptr);
+        RegisterDrawnExtentServices(nullptr);
         ShapeTest::TearDown();
     }
     // A sheet of the type in the parent, placed at the pin with the size.
@@ -214,12 +214,12 @@ ErrorCode WideExtents(BlockRef*, WORD, WORD, double* l, double* b, double* r, do
     *t = 2;
     return 0;
 }
-const ShapeExtentServices kWide = {WideExtents};
+const DrawnExtentServices kWide = {WideExtents};
 
 TEST_F(GroupRefitTest, TheRegisteredMeasureGivesTheMembersRectangles) {
     const WORD group = Placed(page, 5, 5, 4, 2);
     Placed(group, 2, 1, 4, 2);
-    RegisterShapeExtentServices(&kWide);
+    RegisterDrawnExtentServices(&kWide);
     ASSERT_EQ(UpdateGroupShape(store, group, nullptr), 0);
     EXPECT_NEAR(XForm(group).Width.value, 10, 1e-9);
     EXPECT_NEAR(XForm(group).PinX.value, 5 - 2 - 1 + 5, 1e-9);  // left edge moved out by 1

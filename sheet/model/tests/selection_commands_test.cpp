@@ -14,7 +14,7 @@
 #include "platform/user/window.h"
 #include "sheet/model/commands/behavior_settings.h"
 #include "sheet/model/commands/distribute_shapes.h"
-#include "sheet/model/services/shape_extent_services.h"
+#include "sheet/model/services/drawn_extent_services.h"
 #include "sheet/model/commands/flip_commands.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/glue/glue_records.h"
@@ -458,17 +458,17 @@ ErrorCode PageExtents(BlockRef* store, WORD, WORD sheet, double* left, double* b
     ReleaseSheetCursor(&t);
     return e;
 }
-const ShapeExtentServices kExtents = {PageExtents};
+const DrawnExtentServices kExtents = {PageExtents};
 
 class DistributeTest : public ShapeFlipTest {
 protected:
     void SetUp() override {
         ShapeFlipTest::SetUp();
         g_guides.clear();
-        RegisterShapeExtentServices(&kExtents);
+        RegisterDrawnExtentServices(&kExtents);
     }
     void TearDown() override {
-        RegisterShapeExtentServices(nullptr);
+        RegisterDrawnExtentServices(nullptr);
         ShapeFlipTest::TearDown();
     }
     // A selected box of the width whose left edge is at x.
@@ -575,7 +575,7 @@ TEST_F(DistributeTest, WithoutTheDrawingCodeShapesCannotBeMeasured) {
     BoxAt(0, 1);
     const WORD b = BoxAt(1, 1);
     BoxAt(6, 1);
-    RegisterShapeExtentServices(nullptr);
+    RegisterDrawnExtentServices(nullptr);
     EXPECT_NE(Distribute(1233), 0);
     EXPECT_NEAR(Left(b), 1, 1e-12);
 }

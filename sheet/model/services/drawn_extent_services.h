@@ -8,9 +8,9 @@
 #include "core/store/block_ref.h"
 #include "platform/types.h"
 
-struct ShapeExtentServices {
+struct DrawnExtentServices {
     ErrorCode (*GetShapeExtents)(BlockRef* store, WORD stop, WORD sheet, double* left, double* bottom, double* right,
                                  double* top);
 };
-void RegisterShapeExtentServices(const ShapeExtentServices* services);
-const ShapeExtentServices* ShapeExtents();
+void RegisterDrawnExtentServices(const DrawnExtentServices* services);
+const DrawnExtentServices* DrawnExtents();
