@@ -8,6 +8,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/model_seams.h"
+#include "app/startup/render_cache_seams.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -484,6 +485,7 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = RegisterBlockTypes(kOleServerTypes, 1); e && e != kErrTypeRegisteredTwice)
         return Failed(e, __LINE__);
     RegisterAbortDialog(&kAbortDialog);
+    InstallRenderCacheListSeams();
     return PassToNextHandler(node, record, parameter);
 }
 
