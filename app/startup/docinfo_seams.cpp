@@ -6,6 +6,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/owned_texts.h"
+#include "document/documents/summary_services.h"
 #include "document/store/file_store.h"
 #include "formula/events/event_cells.h"
 #include "platform/kernel/strings.h"
@@ -17,21 +18,6 @@
 
 namespace {
 
-// The storage is handed out referenced: the summary releases it.
-IStorage* FileStorage(BlockRef* store, WORD which) {
-    IStorage* storage = store ? GetFileStorage(store, which) : nullptr;
-    if (storage) storage->AddRef();
-    return storage;
-}
-
-ErrorCode ReadText(BlockRef* element, WORD field, char* buffer, int size) {
-    return size > 0 ? ReadListString(element, field, buffer, static_cast<DWORD>(size)) : kErrBadArgument;
-}
-
-ErrorCode WriteText(BlockRef* element, WORD field, const char* text, WORD) {
-    return WriteListString(element, field, text, nullptr);
-}
-
 // The document's texts that show its properties are run again.
 void FireEvents(DocumentRecord* document, WORD event) {
     if (BlockRef* sheets = DocumentSheetStore(document)) FireSheetEvents(event, sheets, nullptr, 0, true, nullptr);
@@ -39,21 +25,6 @@ void FireEvents(DocumentRecord* document, WORD event) {
 
 void Notify(DocumentRecord* document, WORD code) {
     if (document && document->root) NotifyChange(code, document->root, kDocumentRootType, 0, 0);
-}
-
-void FileName(DocumentRecord* document, char* buffer, int size) {
-    const char* name = document && document->root ? StoreFileName(document->root) : nullptr;
-    lstrcpynA(buffer, name ? name : "", size);
-}
-
-BYTE PreviewFlag(DocumentRecord* document) {
-    const BlockRef* root = document ? document->root : nullptr;
-    return root && root->address && root->size > kRootSavePreview ? root->address[kRootSavePreview] : 0;
-}
-
-void SetPreviewFlag(DocumentRecord* document, BYTE flag) {
-    BlockRef* root = document ? document->root : nullptr;
-    if (root && root->address && root->size > kRootSavePreview) root->address[kRootSavePreview] = flag ? 1 : 0;
 }
 
 bool StartedAsEmbedding() { return App().switches.embedding; }
@@ -70,17 +41,12 @@ ErrorCode PreviewPicture(DocumentRecord* document, HGLOBAL* picture) {
     return e;
 }
 
+// The documents' entries, with the events, notices and the preview picture.
 DocumentSummaryServices MakeServices() {
-    DocumentSummaryServices s{};
-    s.GetFileStorage = FileStorage;
-    s.ReadListString = ReadText;
-    s.WriteListString = WriteText;
+    DocumentSummaryServices s = MakeDocumentSummaryServices();
     s.FireSheetEvents = FireEvents;
     s.NotifyChange = Notify;
-    // Embedding and the drawing windows' shapes come with OLE and the windows.
-    s.GetDocumentFileName = FileName;
-    s.GetPreviewFlag = PreviewFlag;
-    s.SetPreviewFlag = SetPreviewFlag;
+    // The container's name comes with OLE.
     s.StartedAsEmbedding = StartedAsEmbedding;
     s.MakePreviewPicture = PreviewPicture;
     return s;

@@ -8,6 +8,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/model_seams.h"
+#include "app/startup/render_cache_seams.h"
 #include "core/base/heap.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
@@ -18,7 +19,6 @@
 #include "document/documents/document_record.h"
 #include "document/merge/merge_module.h"
 #include "document/documents/owned_texts.h"
-#include "document/documents/summary_services.h"
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
@@ -435,7 +435,6 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     }
     RegisterDocumentOleServices(&kDocumentList);
     InstallDocumentServices();
-    InstallDocumentSummaryServices();
     InstallCommandServices();
     InstallPrintDocumentServices();
     InstallPictureGdiServices();
@@ -497,6 +496,7 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = RegisterBlockTypes(kOleServerTypes, 1); e && e != kErrTypeRegisteredTwice)
         return Failed(e, __LINE__);
     RegisterAbortDialog(&kAbortDialog);
+    InstallRenderCacheListSeams();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -34,7 +34,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {28, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer names
     {kMasterListType, 4, 4, kO, 0, nullptr, nullptr},
     {kMasterType, 20, 4, kC, 0, nullptr, nullptr},  // u32 at 10, u16 at 14, word 8 copy source, byte 18 changed
-    {32, 0, 4, kC, 0, nullptr, nullptr},  // the info block: its texts 55 to 59 are its children
+    {32, 4, 64, kP, 0, nullptr, nullptr},  // the info block: its texts 55 to 59 are its children
     {33, 0, 2, kA, 0, nullptr, nullptr},
     {kPasswordTextType, 2, 1, kA, 0, nullptr, nullptr},
     {35, 0, 1, kA, 0, nullptr, nullptr},
@@ -55,7 +55,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {kObjectGuidType, 16, 1, kA, 0, nullptr, nullptr},
     {259, 0, 1, kA, 0, nullptr, nullptr},
     {kSpareBlockType, 0, 1, kA, 0, nullptr, nullptr},
-    {261, 0, 1, kA, 0, nullptr, nullptr},
+    {261, 2, 48, kA, 0, nullptr, nullptr},  // render cache lists: a u16 header, 48-byte entries
     {262, 0, 1, kA, 0, nullptr, nullptr},
     {268, 0, 1, kA, 0, nullptr, nullptr},
     {kSheetTableType, 54, 54, kA, 0, nullptr, nullptr},

@@ -44,7 +44,9 @@ void SetPreview(DocumentRecord* document, BYTE flag) {
     MarkDocumentDirty(document);
 }
 
-const DocumentSummaryServices kServices = [] {
+}  // namespace
+
+DocumentSummaryServices MakeDocumentSummaryServices() {
     DocumentSummaryServices s{};
     s.GetFileStorage = StoreStorage;
     s.ReadListString = ReadText;
@@ -54,8 +56,9 @@ const DocumentSummaryServices kServices = [] {
     s.GetPreviewFlag = PreviewFlag;
     s.SetPreviewFlag = SetPreview;
     return s;
-}();
+}
 
-}  // namespace
-
-void InstallDocumentSummaryServices() { RegisterDocumentSummaryServices(&kServices); }
+void InstallDocumentSummaryServices() {
+    static const DocumentSummaryServices kServices = MakeDocumentSummaryServices();
+    RegisterDocumentSummaryServices(&kServices);
+}

@@ -3,6 +3,10 @@
 // name, the save-preview byte of the root and the shape refresh.
 #pragma once
 
-// Fills DocumentSummaryServices with the documents' parts (events, OLE
-// containers and previews are left to the subsystems that have them).
+#include "core/docinfo/summary_info.h"
+
+// The table with the documents' entries; events, notices, OLE containers
+// and previews are left empty for the subsystems that have them.
+DocumentSummaryServices MakeDocumentSummaryServices();
+// Registers that table alone (the documents' own tests).
 void InstallDocumentSummaryServices();
