@@ -1,12 +1,19 @@
 #include "app/startup/model_seams.h"
 
+#include <cstring>
+
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "formula/events/event_cells.h"
 #include "geometry/base/render_context.h"
 #include "geometry/shapes/frame_fit.h"
 #include "render/shape_extents.h"
 #include "sheet/model/commands/behavior_settings.h"
 #include "sheet/model/glue/connection_points.h"
 #include "sheet/model/masters/master_services.h"
+#include "sheet/model/services/model_services.h"
+#include "sheet/model/structure/change_notices.h"
 #include "sheet/model/services/drawn_extent_services.h"
 #include "sheet/model/shapes/group_refit.h"
 #include "sheet/sheet_cursor.h"
@@ -77,9 +84,49 @@ ErrorCode ShapeExtentsIn(BlockRef* store, WORD stop, WORD sheet, double* left, d
 }
 const DrawnExtentServices kShapeExtents = {ShapeExtentsIn};
 
+// The open documents and their change lists, for the shape model's notices.
+DocumentRecord* NextOpen(DocumentRecord* previous) { return previous ? NextDocument(previous) : FirstDocument(); }
+
+BlockRef* ChangeListOf(DocumentRecord* document) {
+    if (!document) return nullptr;
+    if (!document->changeList && CreateChangeList(nullptr, &document->changeList) != 0) document->changeList = nullptr;
+    return document->changeList;
+}
+
+WORD OpenPart(DocumentRecord* document, WORD type, WORD id, BlockRef** out) {
+    return OpenDocumentObject(document, type, id, out);
+}
+void ReleasePart(BlockRef* part) {
+    if (part) ReleaseBlock(&part, nullptr, 0);
+}
+
+// The handle the root keeps for its record.
+DWORD HandleOf(DocumentRecord* document) {
+    DWORD h = 0;
+    const BlockRef* root = document ? document->root : nullptr;
+    if (root && root->address && root->size >= kRootRecordHandle + sizeof h)
+        std::memcpy(&h, root->address + kRootRecordHandle, sizeof h);
+    return h;
+}
+
+// Windows, OLE and Automation come with their subsystems; the layers are
+// the shape model's own.
+SheetModelServices MakeSheetModelServices() {
+    SheetModelServices s{};
+    s.NextOpenDocument = NextOpen;
+    s.ChangeListOfDocument = ChangeListOf;
+    s.OpenDocumentObject = OpenPart;
+    s.ReleaseDocumentObject = ReleasePart;
+    s.DocumentHandle = HandleOf;
+    s.FireSheetEvents = FireStoreSheetEvents;
+    return s;
+}
+const SheetModelServices kSheetModel = MakeSheetModelServices();
+
 }  // namespace
 
 void InstallModelSeams() {
+    RegisterSheetModelServices(&kSheetModel);
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
     RegisterBehaviorServices(&kBehavior);

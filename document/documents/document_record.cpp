@@ -142,6 +142,10 @@ DocumentRecord* DocumentRecord::NextDocument() {
 
 void DocumentRecord::ReleaseParts() {
     ReleaseDocumentDevice(this);
+    if (changeList) {
+        DeleteBlock(changeList);
+        ReleaseBlock(&changeList, nullptr, 0);
+    }
     for (BlockRef** r : {&masterList, &colourTable, &fontTable, &renderState, &styleList, &spareBlock, &textPool,
                          &pageList})
         ReleaseRef(*r);

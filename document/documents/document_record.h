@@ -75,6 +75,9 @@ struct DocumentRecord {
     DWORD oldFormat = 0;
     DWORD cleaned = 0;
     DWORD isNew = 0;
+    // The changes noticed since the last delivery (a block of its own, not
+    // part of the document's tree), made when the first one comes.
+    BlockRef* changeList = nullptr;
 
 protected:
     virtual ~DocumentRecord();
