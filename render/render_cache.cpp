@@ -517,9 +517,8 @@ ErrorCode GetCachedBoxEntry(const DWORD* cache, WORD shape, ShapeBoxEntry* out, 
     return 0;
 }
 
-ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved) {
-    Entry e;
-    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+namespace {
+ErrorCode BoxOfEntry(const Entry& e, double out[4], bool saved) {
     ExtentRect x;
     if (saved) {
         if (SavedCount(e.ref) == 0) return 1;
@@ -534,6 +533,24 @@ ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool 
     out[2] = x.ymin;
     out[3] = x.ymax;
     return 0;
+}
+}  // namespace
+
+ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved) {
+    Entry e;
+    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    return BoxOfEntry(e, out, saved);
+}
+
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]) {
+    *hidden = false;
+    Entry e;
+    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    if (layerMask && !(e.Box()->layerState & layerMask)) {
+        *hidden = true;
+        return 0;
+    }
+    return BoxOfEntry(e, box, false);
 }
 
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]) {

@@ -184,6 +184,10 @@ ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out);
 // Without saved: the extent of a valid entry; with it: the first saved
 // former extent. 2622 for an extent that is not proper.
 ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved);
+// The page walk's two lookups in one: 1 without an entry; hidden when the
+// entry's layer state has none of the mask's bits (a mask of 0 hides
+// nothing); otherwise what GetCachedShapeBox (without saved) gives.
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]);
 ErrorCode GetCachedBoxEntry(const DWORD* cache, WORD shape, ShapeBoxEntry* out, WORD* savedCount);
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]);
 ErrorCode StoreShapeMatrix(const DWORD* cache, WORD shape, const double matrix[6]);
