@@ -418,6 +418,17 @@ ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
 
 // --- updating ----------------------------------------------------------------
 
+namespace {
+// A group's own draw parts, read from its sheet (left as they are when it
+// cannot be read), so that its entry serves it as a shape's does.
+void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry) {
+    const DWORD handle = AddressToHandle32(store);
+    ShapeDrawRecord info;
+    if (GetShapeDrawInfo(handle, group, &info) == 0) SaveShapeDrawParts(info, entry);
+    ReleaseHandle32(handle);
+}
+}  // namespace
+
 ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     if (!ctx || !CacheRef(ctx->renderCache, kCacheRoot)) return kErrNoContext;
     double shadow[2] = {0, 0};
@@ -535,12 +546,6 @@ void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry) {
     entry->drawFlags = info.miscFlags;
 }
 
-void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry) {
-    const DWORD handle = AddressToHandle32(store);
-    ShapeDrawRecord info;
-    if (GetShapeDrawInfo(handle, group, &info) == 0) SaveShapeDrawParts(info, entry);
-    ReleaseHandle32(handle);
-}
 
 ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out) {
     Entry e;

@@ -151,10 +151,8 @@ void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services);
 const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
 
 // The draw-record parts a box entry keeps for GetCachedShapeDrawInfo: line and
-// fill rows, text transform row and the three flags; a group's are read from
-// its sheet (left as they are when it cannot be read).
+// fill rows, text transform row and the three flags.
 void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry);
-void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry);
 
 // A guide's extent from its guide row: infinite along its line, GuidePosX
 // (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.
