@@ -6,6 +6,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
+#include "geometry/shapes/shape_draw_record.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
@@ -417,6 +418,17 @@ ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
 
 // --- updating ----------------------------------------------------------------
 
+namespace {
+// A group's own draw parts, read from its sheet (left as they are when it
+// cannot be read), so that its entry serves it as a shape's does.
+void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry) {
+    const DWORD handle = AddressToHandle32(store);
+    ShapeDrawRecord info;
+    if (GetShapeDrawInfo(handle, group, &info) == 0) SaveShapeDrawParts(info, entry);
+    ReleaseHandle32(handle);
+}
+}  // namespace
+
 ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     if (!ctx || !CacheRef(ctx->renderCache, kCacheRoot)) return kErrNoContext;
     double shadow[2] = {0, 0};
@@ -451,6 +463,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!e) {
         switch (kind) {
             case kMemberGroup: {
+                SaveGroupDrawParts(cursor->store, shape, scratch);
                 e = PushRenderTransform(ctx);
                 if (e) break;
                 e = GetShapeLocalTransform(cursor, shape, ctx);
@@ -502,6 +515,38 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
 
 // --- lookups -------------------------------------------------------------------
 
+namespace {
+// What the drawing reads of a shape, served from its box entry (in any
+// state): the rows and flags the entry saved when it was built.
+bool FindCachedShape(const void* cache, WORD sheet, ShapeDrawCacheFields* out) {
+    Entry e;
+    if (e.Open(static_cast<const DWORD*>(cache), kCacheBoxes, sheet)) return false;
+    const ShapeBoxEntry* b = e.Box();
+    *out = ShapeDrawCacheFields{};
+    std::memcpy(&out->line, b->lineRow, sizeof b->lineRow);
+    std::memcpy(&out->fill, b->fillRow, sizeof b->fillRow);
+    std::memcpy(&out->textTransform, b->textTransform, sizeof b->textTransform);
+    out->hasText = b->hasText;
+    out->textTransformRead = b->hasTextTransform;
+    out->miscFlags = b->drawFlags;
+    out->layerColour = b->layerColour;
+    return true;
+}
+const ShapeDrawCacheServices kDrawCache = {FindCachedShape};
+}  // namespace
+
+void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry) {
+    static_assert(sizeof entry->lineRow == sizeof info.line && sizeof entry->fillRow == sizeof info.fill &&
+                  sizeof entry->textTransform == sizeof info.textTransform);
+    std::memcpy(entry->lineRow, &info.line, sizeof entry->lineRow);
+    std::memcpy(entry->fillRow, &info.fill, sizeof entry->fillRow);
+    std::memcpy(entry->textTransform, &info.textTransform, sizeof entry->textTransform);
+    entry->hasText = info.hasText;
+    entry->hasTextTransform = info.textTransformRead;
+    entry->drawFlags = info.miscFlags;
+}
+
+
 ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out) {
     Entry e;
     if (e.Open(cache, kCacheBoxes, shape)) return 1;
@@ -517,9 +562,8 @@ ErrorCode GetCachedBoxEntry(const DWORD* cache, WORD shape, ShapeBoxEntry* out, 
     return 0;
 }
 
-ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved) {
-    Entry e;
-    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+namespace {
+ErrorCode BoxOfEntry(const Entry& e, double out[4], bool saved) {
     ExtentRect x;
     if (saved) {
         if (SavedCount(e.ref) == 0) return 1;
@@ -534,6 +578,24 @@ ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool 
     out[2] = x.ymin;
     out[3] = x.ymax;
     return 0;
+}
+}  // namespace
+
+ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved) {
+    Entry e;
+    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    return BoxOfEntry(e, out, saved);
+}
+
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]) {
+    *hidden = false;
+    Entry e;
+    if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    if (layerMask && !(e.Box()->layerState & layerMask)) {
+        *hidden = true;
+        return 0;
+    }
+    return BoxOfEntry(e, box, false);
 }
 
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]) {
@@ -1091,4 +1153,7 @@ const RenderCacheRelease kRelease = {ReleaseRenderCaches, ReleaseRenderShapeCach
 
 const RenderCacheServices* RenderCacheListServices() { return &kListServices; }
 
-void RegisterRenderCaches() { RegisterRenderCacheRelease(&kRelease); }
+void RegisterRenderCaches() {
+    RegisterRenderCacheRelease(&kRelease);
+    RegisterShapeDrawCacheServices(&kDrawCache);
+}

@@ -21,6 +21,7 @@
 
 struct SheetCursor;
 struct ChangeRecord;
+struct ShapeDrawRecord;
 
 constexpr WORD kCacheRootType = 217;
 constexpr WORD kGeometryContainerType = 218;
@@ -149,6 +150,10 @@ struct RenderCacheShapeServices {
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services);
 const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
 
+// The draw-record parts a box entry keeps for GetCachedShapeDrawInfo: line and
+// fill rows, text transform row and the three flags.
+void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry);
+
 // A guide's extent from its guide row: infinite along its line, GuidePosX
 // (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.
 ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out);
@@ -184,6 +189,10 @@ ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out);
 // Without saved: the extent of a valid entry; with it: the first saved
 // former extent. 2622 for an extent that is not proper.
 ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool saved);
+// The page walk's two lookups in one: 1 without an entry; hidden when the
+// entry's layer state has none of the mask's bits (a mask of 0 hides
+// nothing); otherwise what GetCachedShapeBox (without saved) gives.
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]);
 ErrorCode GetCachedBoxEntry(const DWORD* cache, WORD shape, ShapeBoxEntry* out, WORD* savedCount);
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]);
 ErrorCode StoreShapeMatrix(const DWORD* cache, WORD shape, const double matrix[6]);

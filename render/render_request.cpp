@@ -127,14 +127,12 @@ DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     if (kind == kMemberGuide && parent != static_cast<WORD>(r->page)) return 1;
     if (r->printing && IsShapeNonPrinting(r->store, shape)) return 1;
     const DWORD* cache = r->context->renderCache;
-    if (kind != kMemberGroup) {
-        BYTE flags;
-        if (GetCachedShapeFlags(cache, shape, &flags) == 0 &&
-            !(flags & (r->printing ? kLayerPrintable : kLayerVisible)))
-            return 1;
-    }
+    const BYTE layers = kind == kMemberGroup ? 0 : r->printing ? kLayerPrintable : kLayerVisible;
     double box[4];  // xmin, xmax, ymin, ymax
-    if (GetCachedShapeBox(cache, shape, box, false) != 0) return 0;
+    bool hidden = false;
+    ErrorCode boxed = GetCachedShapeCulling(cache, shape, layers, &hidden, box);
+    if (hidden) return 1;
+    if (boxed != 0) return 0;  // no entry or no valid extent: drawn
     if (kind == kMemberGuide && box[0] == box[1] && box[2] == box[3]) {
         double gx, gy;
         DeviceLengthToPageX(r->context, ScreenPixelsPerInch(LOGPIXELSX) / 4 / 2, &gx);

@@ -237,12 +237,7 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     } handle{AddressToHandle32(cursor->store)};
     ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info);
     if (e) return e == kErrNoShapeTransform ? 1 : e;
-    std::memcpy(entry->lineRow, &info.line, sizeof entry->lineRow);
-    std::memcpy(entry->fillRow, &info.fill, sizeof entry->fillRow);
-    std::memcpy(entry->textTransform, &info.textTransform, sizeof entry->textTransform);
-    entry->hasText = info.hasText;
-    entry->hasTextTransform = info.textTransformRead;
-    entry->drawFlags = info.miscFlags;
+    SaveShapeDrawParts(info, entry);
     ExtentRect x = kEmptyExtent;
     double corners[10];
     for (double& c : corners) c = DBL_MAX;

@@ -109,7 +109,8 @@ ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, Sha
     record->textTransformRead = f.textTransformRead;
     record->miscFlags = f.miscFlags;
     record->layerColour = f.layerColour;
-    record->childCount = f.childCount;
+    // The sections are counted on the sheet: an entry does not keep them.
+    if (c.sheetRef) record->childCount = static_cast<WORD>(CountBlockElements(c.sheetRef));
     ReleaseSheetCursor(&c);
     return 0;
 }

@@ -86,7 +86,6 @@ struct ShapeDrawCacheFields {
     DWORD textTransformRead;
     BYTE miscFlags;
     BYTE layerColour;
-    WORD childCount;
 };
 // The renderer's lookup of a shape in its cache, filled in at its start-up:
 // true with the fields when the cache holds an entry for the sheet.
@@ -94,9 +93,9 @@ struct ShapeDrawCacheServices {
     bool (*FindCachedShape)(const void* cache, WORD sheet, ShapeDrawCacheFields* out);
 };
 void RegisterShapeDrawCacheServices(const ShapeDrawCacheServices* services);
-// From the cache when it holds the shape: the transform row read from the
-// sheet (2601 when it cannot be), the rest as the entry saved it (no layer
-// override). Otherwise, or with no cache, GetShapeDrawInfo.
+// From the cache when it holds the shape: the transform row and the child
+// count read from the sheet (2601 when it cannot be), the rest as the entry
+// saved it (no layer override). Otherwise, or with no cache, GetShapeDrawInfo.
 ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, ShapeDrawRecord* record);
 // Offsets 74 to 139, 170 and 174 from the sheet the cursor stands on: the
 // text transform row, or one derived from the shape's Width and Height.

@@ -121,7 +121,6 @@ const ShapeDrawCacheServices kCache = {[](const void* cache, WORD sheet, ShapeDr
     out->textTransform.Width.value = 9;
     out->hasText = 1;
     out->layerColour = *static_cast<const BYTE*>(cache);
-    out->childCount = 4;
     return true;
 }};
 
@@ -137,7 +136,10 @@ TEST_F(PathTest, DrawRecordFromTheRenderCache) {
     EXPECT_EQ(+r.line.LineColor, 3);        // as the entry saved it: no layer override
     EXPECT_EQ(+r.textTransform.Width.value, 9);
     EXPECT_EQ(+r.layerColour, 2);
-    EXPECT_EQ(+r.childCount, 4);
+    ShapeDrawRecord read;
+    ASSERT_EQ(GetShapeDrawInfo(handle, kShape, &read), 0);
+    EXPECT_EQ(+r.childCount, +read.childCount);  // counted on the sheet
+    EXPECT_GT(+r.childCount, 0);
     // Not in the cache, or no cache: read from the sheet.
     MakeSheet(store, 6);
     AddRow(store, 6, kSectionSingleRows, 1, 155);

@@ -105,6 +105,12 @@ namespace {
 // Paints [x0, x1) of row y, already within the clip.
 void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop2) {
     uint32_t* row = s.Row(y);
+    if (rop2 == R2_COPYPEN && !src.none && src.hatch < 0 && !src.pattern) {
+        // A solid colour copied: every pixel of the run is the same.
+        uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
+        std::fill(row + x0, row + x1, s.mono ? MonoPixel(r) : r);
+        return;
+    }
     for (int x = x0; x < x1; ++x) {
         uint32_t p;
         if (!src.At(x, y, &p)) continue;

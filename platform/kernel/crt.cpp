@@ -20,17 +20,45 @@ int CrtRand() {
 
 void CrtSrand(UINT seed) { g_randState.store(seed, std::memory_order_relaxed); }
 
-UINT CrtFpGuardCall(void (*fn)(void* context), void* context) {
-    fenv_t saved;
-    feholdexcept(&saved);  // saves the environment, clears the flags, traps off
-    fn(context);
-    int raised = fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-    fesetenv(&saved);  // not feupdateenv: the faults are reported, never raised
+namespace {
+UINT FaultsOfFlags(int raised) {
     UINT faults = FP_FAULT_NONE;
     if (raised & FE_DIVBYZERO) faults |= FP_FAULT_DIVIDE_BY_ZERO;
     if (raised & FE_OVERFLOW) faults |= FP_FAULT_OVERFLOW;
     if (raised & FE_INVALID) faults |= FP_FAULT_INVALID;
     return faults;
+}
+}  // namespace
+
+UINT CrtFpGuardCall(void (*fn)(void* context), void* context) {
+#if defined(__x86_64__) && defined(__SSE__)
+    // The common case, every trap masked and no x87 flag raised, is kept by
+    // hand: saving and loading the whole environment costs more than most
+    // guarded computations.
+    constexpr unsigned kFlags = 0x3F, kSseMasks = 0x1F80, kX87Masks = 0x3F;
+    const unsigned csr = __builtin_ia32_stmxcsr();
+    unsigned short x87Status, x87Control;
+    asm volatile("fnstsw %0" : "=m"(x87Status));
+    asm volatile("fnstcw %0" : "=m"(x87Control));
+    if ((csr & kSseMasks) == kSseMasks && (x87Control & kX87Masks) == kX87Masks && !(x87Status & kFlags)) {
+        __builtin_ia32_ldmxcsr(csr & ~kFlags);
+        fn(context);
+        const unsigned after = __builtin_ia32_stmxcsr();
+        unsigned short status, control;
+        asm volatile("fnstsw %0" : "=m"(status));
+        asm volatile("fnstcw %0" : "=m"(control));
+        __builtin_ia32_ldmxcsr(csr);
+        if (status & kFlags) asm volatile("fnclex");
+        if (control != x87Control) asm volatile("fldcw %0" : : "m"(x87Control));
+        return FaultsOfFlags(static_cast<int>((after | status) & kFlags));
+    }
+#endif
+    fenv_t saved;
+    feholdexcept(&saved);  // saves the environment, clears the flags, traps off
+    fn(context);
+    int raised = fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    fesetenv(&saved);  // not feupdateenv: the faults are reported, never raised
+    return FaultsOfFlags(raised);
 }
 
 UINT FpFaultsOfResult(double value) {

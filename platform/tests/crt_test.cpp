@@ -88,6 +88,26 @@ TEST(FpGuard, KeepsTheCallersFlagsAndReportsOnlyItsOwn) {
     EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
 }
 
+TEST(FpGuard, RestoresTheRoundingTheCallSet) {
+    CrtFpReset();
+    volatile double zero = 0.0;
+    UINT faults = FpGuard([&] {
+        fesetround(FE_UPWARD);
+        volatile double r = 1.0 / zero;
+        (void)r;
+    });
+    EXPECT_EQ(faults, FP_FAULT_DIVIDE_BY_ZERO);
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
+    // Inside a caller's own rounding the guard keeps it.
+    fesetround(FE_DOWNWARD);
+    faults = FpGuard([&] { fesetround(FE_TONEAREST); });
+    EXPECT_EQ(faults, FP_FAULT_NONE);
+    EXPECT_EQ(fegetround(), FE_DOWNWARD);
+    CrtFpReset();
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+}
+
 TEST(FpGuard, ResultChecksAndErrnoMapping) {
     struct ResultCase {
         double value;

@@ -1,20 +1,26 @@
 // A large page drawn whole: 100 x 100 labelled boxes of 2 x 1 in at a pitch
 // of 3 x 2 in, each joined to its right neighbour by a connector whose ends
 // are formulas on the two boxes' cells (9,900), all made with the shape
-// model as the program makes them; drawn with empty caches in bands through
-// a band-high memory DC whose viewport origin moves (the mapping stays, so
-// the caches and each label's device layout hold) into a 5983 x 3984 PNG
-// streamed row by row. Timed from the page in memory to the file written;
-// the peak resident size is reported with it.
+// model as the program makes them; drawn with empty caches in 256-row bands
+// through a band-high memory DC whose viewport origin moves (the mapping
+// stays, so the caches and each label's device layout hold) into a
+// 5983 x 3984 PNG streamed band by band. Timed from the page in memory to the
+// file written; the peak resident size is reported with it.
+//
+// Run: build/release/bench/render_bench_page_bench (TMPDIR names the folder
+// of the PNG); render/bench/page_bench_vs_peer.sh runs it beside the peer.
 #include <benchmark/benchmark.h>
-#include <png.h>
+#include <zlib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/app_control_block.h"
@@ -46,7 +52,7 @@
 namespace {
 
 constexpr int kColumns = 100, kRows = 100;
-constexpr INT kWidth = 5983, kHeight = 3984, kBand = 512;
+constexpr INT kWidth = 5983, kHeight = 3984, kBand = 256;
 constexpr double kPageWidth = 300, kPageHeight = 200;  // inches
 constexpr WORD kPage = 0;
 constexpr WORD kAtEnd = 65534;
@@ -128,28 +134,153 @@ void BuildPage() {
     ReleaseSheetCursor(&c);
 }
 
-struct PngFile {
-    FILE* f = nullptr;
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    explicit PngFile(const char* path) {
-        f = std::fopen(path, "wb");
-        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        info = png_create_info_struct(png);
-        png_init_io(png, f);
-        // Rows unfiltered at the fastest level: a drawing is long runs of
-        // one colour, which deflate finds as well without a filter.
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
+// The PNG is written as the bands come: each band's rows (filter byte 0, then
+// RGB) are deflated in parts by a few threads at once, each part a raw
+// deflate stream ended by a sync flush (the last by the stream's end), so the
+// parts join into one zlib stream whose Adler-32 is combined from theirs.
+// The threads touch nothing of the program: only the band's pixels.
+class PngStream {
+    // What deflate asks for at a 32K window and memory level 8, with room over.
+    static constexpr size_t kDeflatePool = 384 * 1024;
+    static constexpr size_t kChunk = 256 * 1024;
+
+public:
+    explicit PngStream(const char* path) : f_(std::fopen(path, "wb")) {
+        static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::fwrite(kSignature, 1, sizeof kSignature, f_);
+        unsigned char ihdr[13];
+        Put32(ihdr, kWidth);
+        Put32(ihdr + 4, kHeight);
+        ihdr[8] = 8;   // bits per sample
+        ihdr[9] = 2;   // RGB
+        ihdr[10] = 0;  // deflate
+        ihdr[11] = 0;  // adaptive filtering (every row uses filter 0)
+        ihdr[12] = 0;  // not interlaced
+        Chunk("IHDR", ihdr, sizeof ihdr);
+        const unsigned char zlibHeader[2] = {0x78, 0x01};  // 32K window, fastest
+        idat_.assign(zlibHeader, zlibHeader + 2);
+        threads_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
     }
-    ~PngFile() {
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
+    ~PngStream() {
+        unsigned char trailer[4];
+        Put32(trailer, adler_);
+        idat_.insert(idat_.end(), trailer, trailer + 4);
+        Chunk("IDAT", idat_.data(), idat_.size());
+        Chunk("IEND", nullptr, 0);
+        std::fclose(f_);
     }
+    // Rows of 32-bit BGRA pixels, the last band ending the image.
+    void WriteBand(const BYTE* bits, INT rows, bool last) {
+        constexpr INT kBatch = 4;
+        const size_t line = 1 + 3 * static_cast<size_t>(kWidth);
+        struct Part {
+            INT first = 0, count = 0;
+            std::vector<unsigned char> rgb, out;
+            std::unique_ptr<unsigned char[]> pool;  // left untouched until deflate writes it
+            size_t used = 0;
+            uLong adler = 1;
+        };
+        // The deflate state comes from the part's pool.
+        auto take = [](voidpf opaque, uInt items, uInt size) -> voidpf {
+            auto* part = static_cast<Part*>(opaque);
+            const size_t bytes = (static_cast<size_t>(items) * size + 15) & ~size_t{15};
+            if (part->used + bytes > kDeflatePool) return Z_NULL;
+            void* p = part->pool.get() + part->used;
+            part->used += bytes;
+            return p;
+        };
+        auto give = [](voidpf, voidpf) {};
+        // Everything a part needs is allocated here, so that the threads make
+        // no heaps of their own.
+        std::vector<Part> parts(threads_);
+        const INT per = (rows + static_cast<INT>(threads_) - 1) / static_cast<INT>(threads_);
+        for (unsigned i = 0; i < threads_; ++i) {
+            parts[i].first = std::min(rows, static_cast<INT>(i) * per);
+            parts[i].count = std::min(rows, parts[i].first + per) - parts[i].first;
+            parts[i].rgb.resize(kBatch * line);
+            parts[i].pool.reset(new unsigned char[kDeflatePool]);
+            parts[i].out.reserve(compressBound(static_cast<uLong>(parts[i].count * line)) + 64);
+        }
+        auto deflatePart = [&](Part& part, bool finish) {
+            z_stream z{};
+            z.zalloc = take;
+            z.zfree = give;
+            z.opaque = &part;
+            deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+            std::vector<unsigned char>& rgb = part.rgb;
+            unsigned char buffer[1 << 16];
+            for (INT y = 0; y < part.count; y += kBatch) {
+                const INT n = std::min(kBatch, part.count - y);
+                for (INT k = 0; k < n; ++k) {
+                    const BYTE* src = bits + static_cast<size_t>(part.first + y + k) * kWidth * 4;
+                    unsigned char* dst = rgb.data() + k * line;
+                    *dst++ = 0;  // filter: none
+                    for (INT x = 0; x < kWidth; ++x, src += 4, dst += 3) {
+                        dst[0] = src[2];
+                        dst[1] = src[1];
+                        dst[2] = src[0];
+                    }
+                }
+                part.adler = adler32(part.adler, rgb.data(), static_cast<uInt>(n * line));
+                z.next_in = rgb.data();
+                z.avail_in = static_cast<uInt>(n * line);
+                const bool end = y + n >= part.count;
+                const int flush = end ? (finish ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
+                do {
+                    z.next_out = buffer;
+                    z.avail_out = sizeof buffer;
+                    deflate(&z, flush);
+                    part.out.insert(part.out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+                } while (z.avail_out == 0);
+            }
+            if (part.count == 0 && finish) {
+                z.next_out = buffer;
+                z.avail_out = sizeof buffer;
+                deflate(&z, Z_FINISH);
+                part.out.insert(part.out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+            }
+            deflateEnd(&z);
+        };
+        std::vector<std::thread> workers;
+        for (unsigned i = 1; i < threads_; ++i)
+            workers.emplace_back(deflatePart, std::ref(parts[i]), last && i + 1 == threads_);
+        deflatePart(parts[0], last && threads_ == 1);
+        for (std::thread& t : workers) t.join();
+        for (const Part& part : parts) {
+            adler_ = adler32_combine(adler_, part.adler, static_cast<z_off_t>(part.count * line));
+            idat_.insert(idat_.end(), part.out.begin(), part.out.end());
+        }
+        // The compressed image goes out in chunks of 256 KB.
+        while (idat_.size() > kChunk) {
+            Chunk("IDAT", idat_.data(), kChunk);
+            idat_.erase(idat_.begin(), idat_.begin() + kChunk);
+        }
+    }
+
+private:
+    static void Put32(unsigned char* p, uint32_t v) {
+        p[0] = static_cast<unsigned char>(v >> 24);
+        p[1] = static_cast<unsigned char>(v >> 16);
+        p[2] = static_cast<unsigned char>(v >> 8);
+        p[3] = static_cast<unsigned char>(v);
+    }
+    void Chunk(const char* type, const unsigned char* data, size_t size) {
+        unsigned char head[8];
+        Put32(head, static_cast<uint32_t>(size));
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(0, head + 4, 4);
+        if (size) crc = crc32(crc, data, static_cast<uInt>(size));
+        unsigned char tail[4];
+        Put32(tail, static_cast<uint32_t>(crc));
+        std::fwrite(head, 1, 8, f_);
+        if (size) std::fwrite(data, 1, size, f_);
+        std::fwrite(tail, 1, 4, f_);
+    }
+
+    FILE* f_;
+    std::vector<unsigned char> idat_;
+    uLong adler_ = 1;
+    unsigned threads_ = 1;
 };
 
 // One drawing of the page, from empty caches to the file written.
@@ -170,8 +301,7 @@ void DrawPageToPng(const char* path) {
     SetRenderViewport(&ctx, nullptr, 0, kHeight, kWidth, kHeight, 0, 0, kPageWidth, kPageHeight);
     OpenRenderCacheBlocks(&ctx);
     UpdateRenderCache(&ctx, g_store, kPage);
-    PngFile png(path);
-    std::vector<png_byte> row(3 * kWidth);
+    PngStream png(path);
     for (INT top = 0; top < kHeight; top += kBand) {
         const INT rows = std::min(kBand, kHeight - top);
         SetViewportOrgEx(dc, 0, -top, nullptr);
@@ -184,16 +314,7 @@ void DrawPageToPng(const char* path) {
         InitRenderRequest(&r, &ctx, 0);
         const double clip[4] = {left, upper, right, lower};
         RenderPage(&r, g_store, kPage, 0, clip);
-        const auto* p = static_cast<const BYTE*>(bits);
-        for (INT y = 0; y < rows; ++y) {
-            const BYTE* line = p + static_cast<size_t>(y) * kWidth * 4;
-            for (INT x = 0; x < kWidth; ++x) {
-                row[3 * x] = line[4 * x + 2];
-                row[3 * x + 1] = line[4 * x + 1];
-                row[3 * x + 2] = line[4 * x];
-            }
-            png_write_row(png.png, row.data());
-        }
+        png.WriteBand(static_cast<const BYTE*>(bits), rows, top + rows >= kHeight);
     }
     ReleaseRenderCaches(&ctx);
     ReleaseRenderShapeCache(&ctx);

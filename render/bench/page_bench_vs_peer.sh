@@ -3,7 +3,17 @@
 # 9,900 lines into a PNG of the same size, run interleaved. Prints each run's
 # figures and the ratio of the peer's whole-process time to ours (the time
 # from the page in memory to the file written), and both peak resident sizes.
-# Usage: page_bench_vs_peer.sh [bench executable] (RUNS=n, SHARED=dir)
+#
+# Usage: render/bench/page_bench_vs_peer.sh [bench executable]
+#   bench executable  default build/release/bench/render_bench_page_bench
+#                     (cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release;
+#                      cmake --build build/release --target render_bench_page_bench)
+#   RUNS=n            interleaved runs of each (default 3)
+#   SHARED=dir        the shared folder holding bench/gen_anchor_docs.py
+#                     (default: beside the checkout, or beside its folder)
+# Needs, as benchmark tools only (not the program's packages): the peer,
+# Debian package dia (apt-get install dia), /usr/bin/time (package time), bc
+# and python3.
 set -euo pipefail
 bench=${1:-build/release/bench/render_bench_page_bench}
 runs=${RUNS:-3}
@@ -13,6 +23,7 @@ shared=${SHARED:-$checkout/../shared}
 [ -d "$shared" ] || shared=$checkout/../../shared
 command -v dia > /dev/null || { echo "the peer is not installed (Debian package dia)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
+[ -x "$bench" ] || { echo "no benchmark at $bench (build target render_bench_page_bench)" >&2; exit 2; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 python3 "$shared/bench/gen_anchor_docs.py" 10000 "$dir" > /dev/null
@@ -26,8 +37,8 @@ for i in $(seq "$runs"); do
   /usr/bin/time -f "%e %M" -o "$dir/peer.time" dia -n -e "$dir/peer.png" -t png "$dir/grid10000.dia" \
     > /dev/null 2>&1
   read -r peer_s peer_kb < "$dir/peer.time"
-  printf 'run %d: ours %.0f ms, peak %.0f MB; peer %.2f s, peak %.0f MB\n' "$i" "$ms" "$rss" "$peer_s" \
-    "$(echo "$peer_kb / 1024" | bc -l)"
+  printf 'run %d: ours %.0f ms, peak %.0f MB; peer %.2f s, peak %.0f MB; ratio %.1f\n' "$i" "$ms" "$rss" "$peer_s" \
+    "$(echo "$peer_kb / 1024" | bc -l)" "$(echo "$peer_s * 1000 / $ms" | bc -l)"
   ours_total=$(echo "$ours_total + $ms / 1000" | bc -l)
   peer_total=$(echo "$peer_total + $peer_s" | bc -l)
 done

@@ -7,6 +7,7 @@
 
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "geometry/shapes/shape_draw_record.h"
 #include "platform/kernel/handles.h"
 #include "render/render_cache.h"
 #include "render/tests/page_fixture.h"
@@ -290,6 +291,39 @@ TEST_F(NoticeTest, ShapeNoticesDiscardByFlagsAndRecompute) {
     EXPECT_EQ(Box(ctx, 3).extent.xmin, 30);
     EXPECT_EQ(Box(ctx, 2).extent.xmax, 40);
     ClearContextRenderCache(&ctx);
+}
+
+TEST_F(CacheTest, DrawRecordsComeFromTheBoxEntry) {
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    AddShape(1, kSheetShape, kPage, MakeTransformRow(5, 6, 0, 0, 0));
+    shapes[1] = {{1, 2, 3, 4}};
+    AddShape(2, kSheetShape, kPage, MakeTransformRow(7, 8, 0, 0, 0));
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 1);  // shape 2 has no extent: no entry
+    // What the entry saved is served, whatever the sheet holds now.
+    ShapeDrawRecord parts{};
+    parts.line.LineColor = 7;
+    parts.fill.FillPattern = 3;
+    parts.hasText = 1;
+    BlockRef* entry = nullptr;
+    ASSERT_EQ(OpenBlockById(CacheRef(ctx.renderCache, kCacheBoxes), &entry, 1, 0), 0);
+    SaveShapeDrawParts(parts, reinterpret_cast<ShapeBoxEntry*>(entry->address));
+    ReleaseBlock(&entry, nullptr, 0);
+    const DWORD handle = AddressToHandle32(store);
+    ShapeDrawRecord r, read;
+    ASSERT_EQ(GetCachedShapeDrawInfo(handle, 1, ctx.renderCache, &r), 0);
+    ASSERT_EQ(GetShapeDrawInfo(handle, 1, &read), 0);
+    EXPECT_EQ(+r.line.LineColor, 7);
+    EXPECT_EQ(+r.fill.FillPattern, 3);
+    EXPECT_EQ(+r.hasText, 1u);
+    const double pinX = r.transform.PinX.value;
+    EXPECT_EQ(pinX, 5);  // from the sheet
+    EXPECT_EQ(+r.childCount, +read.childCount);
+    // Without an entry the sheet is read.
+    ASSERT_EQ(GetCachedShapeDrawInfo(handle, 2, ctx.renderCache, &r), 0);
+    const double pinY = r.transform.PinY.value;
+    EXPECT_EQ(pinY, 8);
+    EXPECT_EQ(+r.hasText, 0u);
+    ReleaseHandle32(handle);
 }
 
 TEST_F(CacheTest, GeometryListsGrowAndConnectionPointsAreRead) {
