@@ -103,6 +103,7 @@ public:
     explicit RayGrid(const CContourList& list) : list_(list) { Build(); }
     ~RayGrid() {
         MemDelete(contourFirst_);
+        MemDelete(contourOf_);
         MemDelete(cellStart_);
         MemDelete(cellPieces_);
         MemDelete(always_);
@@ -113,14 +114,7 @@ public:
     RayGrid& operator=(const RayGrid&) = delete;
 
     bool Ready() const { return ready_; }
-    INT Contour(INT id) const {
-        INT lo = 0, hi = list_.count - 1;  // the last contour whose first id is at most id
-        while (lo < hi) {
-            const INT mid = (lo + hi + 1) / 2;
-            if (contourFirst_[mid] <= id) lo = mid; else hi = mid - 1;
-        }
-        return lo;
-    }
+    INT Contour(INT id) const { return contourOf_[id]; }
     INT PieceOf(INT id, INT contour) const { return id - contourFirst_[contour]; }
 
     // The candidates of the ray, ascending; *count of them in the result.
@@ -217,8 +211,11 @@ private:
         seen_ = Array<INT>(static_cast<size_t>(n));
         picks_ = Array<INT>(static_cast<size_t>(n));
         always_ = Array<INT>(static_cast<size_t>(n));
-        if (!seen_ || !picks_ || !always_) return;
+        contourOf_ = Array<INT>(static_cast<size_t>(n));
+        if (!seen_ || !picks_ || !always_ || !contourOf_) return;
         for (INT k = 0; k < n; ++k) seen_[k] = 0;
+        for (INT k = 0, id = 0; k < contours; ++k)
+            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i) contourOf_[id++] = k;
         // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
         // covers the rounding of the cell arithmetic.
         const double pad = 2e-6 + 1e-9 * scale;
@@ -276,6 +273,7 @@ private:
 
     const CContourList& list_;
     INT* contourFirst_ = nullptr;  // the id of each contour's first piece
+    INT* contourOf_ = nullptr;     // the contour of each piece id
     INT* cellStart_ = nullptr;     // cells + 1 offsets into cellPieces_
     INT* cellPieces_ = nullptr;
     INT* always_ = nullptr;  // pieces without an ordinary box

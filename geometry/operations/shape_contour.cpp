@@ -218,17 +218,11 @@ bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
     if (!(a.t1 - a.t0 > shortest) || !(b.t1 - b.t0 > shortest)) return false;
     const CLineSegment& la = static_cast<const CLineSegment&>(a);
     const CLineSegment& lb = static_cast<const CLineSegment&>(b);
-    const double det = Cross(la.direction, lb.direction);
     // Far from parallel, so that the search's rounding stays well below 1e-9.
-    if (!(std::fabs(det) >= 1e-3)) return false;
-    CGeomPoint pa, pb;
-    la.PointAt(la.t0, &pa);
-    lb.PointAt(lb.t0, &pb);
-    const CGeomPoint delta = pb - pa;
-    const double s = la.t0 + Cross(delta, lb.direction) / det;
-    const double u = lb.t0 + Cross(delta, la.direction) / det;
-    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u})
-        if (!(std::fabs(v) <= 1e3)) return false;
+    if (!(std::fabs(Cross(la.direction, lb.direction)) >= 1e-3)) return false;
+    double s, u, scale;
+    LineCrossing(la, lb, &s, &u, &scale);
+    if (!(scale <= 1e3)) return false;
     return std::fabs(s - la.t1) <= 1e-11 && std::fabs(u - lb.t0) <= 1e-11;
 }
 

@@ -329,6 +329,18 @@ ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, C
     return 0;
 }
 
+void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, double* u, double* scale) {
+    const double det = Cross(a.direction, b.direction);
+    CGeomPoint pa, pb;
+    a.PointAt(a.t0, &pa);
+    b.PointAt(b.t0, &pb);
+    const CGeomPoint delta = pb - pa;
+    *s = a.t0 + Cross(delta, b.direction) / det;
+    *u = b.t0 + Cross(delta, a.direction) / det;
+    *scale = 1;
+    for (double v : {pa.x, pa.y, pb.x, pb.y, *s, *u}) *scale = std::max(*scale, std::fabs(v));
+}
+
 namespace {
 
 // Two lines that are not parallel meet at one point, which the pair's Newton
@@ -347,20 +359,11 @@ bool CrossingLines(const CSegment* a, const CSegment* b) {
 
 bool LinesClearlyMiss(const CSegment* a, const CSegment* b) {
     if (!CrossingLines(a, b)) return false;
-    const CLineSegment& la = *static_cast<const CLineSegment*>(a);
-    const CLineSegment& lb = *static_cast<const CLineSegment*>(b);
-    const double det = Cross(la.direction, lb.direction);
-    CGeomPoint pa, pb;
-    la.PointAt(la.t0, &pa);
-    lb.PointAt(lb.t0, &pb);
-    const CGeomPoint delta = pb - pa;
-    const double s = la.t0 + Cross(delta, lb.direction) / det;
-    const double u = lb.t0 + Cross(delta, la.direction) / det;
-    double scale = 1;
-    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u}) scale = std::max(scale, std::fabs(v));
+    double s, u, scale;
+    LineCrossing(*static_cast<const CLineSegment*>(a), *static_cast<const CLineSegment*>(b), &s, &u, &scale);
     if (!std::isfinite(scale) || scale > 1e12) return false;
     const double margin = 1e-4 * scale;
-    return s < la.t0 - margin || s > la.t1 + margin || u < lb.t0 - margin || u > lb.t1 + margin;
+    return s < a->t0 - margin || s > a->t1 + margin || u < b->t0 - margin || u > b->t1 + margin;
 }
 
 }  // namespace
