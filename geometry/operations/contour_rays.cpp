@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 #include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
@@ -65,12 +66,31 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 
 namespace {
 
+// A line the ray crosses clearly inside both: the pair's search would find
+// that one crossing, far (1e-6 of the scale) from the line's ends and the
+// ray's start, without drawing a random number (not parallel), so it counts
+// one crossing and meets no joint.
+bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
+    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0 || ray.GetPeriod() != 0) return false;
+    const CLineSegment& line = static_cast<const CLineSegment&>(s);
+    if (!(std::fabs(Cross(ray.direction, line.direction)) > 1e-6)) return false;
+    double t, u, scale;
+    LineCrossing(ray, line, &t, &u, &scale);
+    if (!(scale <= 1e3)) return false;
+    const double m = 1e-6 * scale;
+    return t > ray.t0 + m && t < ray.t1 - m && u > line.t0 + m && u < line.t1 - m;
+}
+
 // CountRayCrossings for one piece of the contour; the two lists are the
 // caller's room for the meetings, emptied here.
 ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
                               INT* side, CParamList& rayParams, CParamList& pieceParams) {
     if (!RayMayMeet(ray, piece.bounds)) return 0;
     const CSegment& s = *piece.segment;
+    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
+        ++*crossings;
+        return 0;
+    }
     EmptyParams(&rayParams);
     EmptyParams(&pieceParams);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
@@ -107,7 +127,7 @@ public:
         MemDelete(cellStart_);
         MemDelete(cellPieces_);
         MemDelete(always_);
-        MemDelete(seen_);
+        MemDelete(picked_);
         MemDelete(picks_);
     }
     RayGrid(const RayGrid&) = delete;
@@ -120,12 +140,13 @@ public:
     // The candidates of the ray, ascending; *count of them in the result.
     const INT* Candidates(const CLineSegment& ray, INT* count) {
         *count = 0;
-        ++stamp_;
-        for (INT k = 0; k < alwaysCount_; ++k) Pick(always_[k], count);
+        lowWord_ = words_;
+        highWord_ = 0;
+        for (INT k = 0; k < alwaysCount_; ++k) Pick(always_[k]);
         const double ox = ray.origin.x, oy = ray.origin.y, dx = ray.direction.x, dy = ray.direction.y;
         // The part of the ray inside the grid.
         double s0 = 0, s1 = DBL_MAX;
-        if (!Clip(ox, dx, x0_, x1_, &s0, &s1) || !Clip(oy, dy, y0_, y1_, &s0, &s1)) return Sorted(*count);
+        if (!Clip(ox, dx, x0_, x1_, &s0, &s1) || !Clip(oy, dy, y0_, y1_, &s0, &s1)) return Sorted(count);
         const double yA = oy + dy * s0, yB = s1 == DBL_MAX ? (dy > 0 ? y1_ : dy < 0 ? y0_ : oy) : oy + dy * s1;
         const INT r0 = Row(std::min(yA, yB) - eps_), r1 = Row(std::max(yA, yB) + eps_);
         for (INT r = r0; r <= r1; ++r) {
@@ -143,10 +164,10 @@ public:
             const INT c0 = Column(std::min(xa, xb) - eps_), c1 = Column(std::max(xa, xb) + eps_);
             for (INT c = c0; c <= c1; ++c) {
                 const INT cell = r * columns_ + c;
-                for (INT k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Pick(cellPieces_[k], count);
+                for (INT k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Pick(cellPieces_[k]);
             }
         }
-        return Sorted(*count);
+        return Sorted(count);
     }
 
 private:
@@ -173,13 +194,19 @@ private:
         return static_cast<INT>(f);
     }
 
-    void Pick(INT id, INT* count) {
-        if (seen_[id] == stamp_) return;
-        seen_[id] = stamp_;
-        picks_[(*count)++] = id;
+    // The ray's candidates are bits of a set over the ids, read out in order.
+    void Pick(INT id) {
+        const INT w = id >> 6;
+        picked_[w] |= std::uint64_t{1} << (id & 63);
+        lowWord_ = std::min(lowWord_, w);
+        highWord_ = std::max(highWord_, w + 1);
     }
-    const INT* Sorted(INT count) {
-        std::sort(picks_, picks_ + count);
+    const INT* Sorted(INT* count) {
+        for (INT w = lowWord_; w < highWord_; ++w) {
+            for (std::uint64_t bits = picked_[w]; bits; bits &= bits - 1)
+                picks_[(*count)++] = (w << 6) + __builtin_ctzll(bits);
+            picked_[w] = 0;
+        }
         return picks_;
     }
 
@@ -208,12 +235,13 @@ private:
             if (c.pieces.count > 0x3FFFFFFF - n) return;
             n += c.pieces.count;
         }
-        seen_ = Array<INT>(static_cast<size_t>(n));
+        words_ = (n + 63) / 64;
+        picked_ = Array<std::uint64_t>(static_cast<size_t>(words_));
         picks_ = Array<INT>(static_cast<size_t>(n));
         always_ = Array<INT>(static_cast<size_t>(n));
         contourOf_ = Array<INT>(static_cast<size_t>(n));
-        if (!seen_ || !picks_ || !always_ || !contourOf_) return;
-        for (INT k = 0; k < n; ++k) seen_[k] = 0;
+        if (!picked_ || !picks_ || !always_ || !contourOf_) return;
+        for (INT k = 0; k < words_; ++k) picked_[k] = 0;
         for (INT k = 0, id = 0; k < contours; ++k)
             for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i) contourOf_[id++] = k;
         // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
@@ -278,9 +306,9 @@ private:
     INT* cellPieces_ = nullptr;
     INT* always_ = nullptr;  // pieces without an ordinary box
     INT alwaysCount_ = 0;
-    INT* seen_ = nullptr;  // the stamp of the last ray that picked the piece
+    std::uint64_t* picked_ = nullptr;  // the current ray's candidates, a bit for each id
+    INT words_ = 0, lowWord_ = 0, highWord_ = 0;  // the words of picked_, and those the ray set
     INT* picks_ = nullptr;
-    INT stamp_ = 0;
     INT columns_ = 1, rows_ = 1;
     double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cw_ = 1, ch_ = 1, eps_ = 0;
     bool ready_ = false;

@@ -337,8 +337,8 @@ void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, doubl
     const CGeomPoint delta = pb - pa;
     *s = a.t0 + Cross(delta, b.direction) / det;
     *u = b.t0 + Cross(delta, a.direction) / det;
-    *scale = 1;
-    for (double v : {pa.x, pa.y, pb.x, pb.y, *s, *u}) *scale = std::max(*scale, std::fabs(v));
+    *scale = std::max({1.0, std::fabs(pa.x), std::fabs(pa.y), std::fabs(pb.x), std::fabs(pb.y), std::fabs(*s),
+                       std::fabs(*u)});
 }
 
 namespace {
@@ -357,21 +357,23 @@ bool CrossingLines(const CSegment* a, const CSegment* b) {
                            static_cast<const CLineSegment*>(b)->direction)) > kParallel;
 }
 
-bool LinesClearlyMiss(const CSegment* a, const CSegment* b) {
-    if (!CrossingLines(a, b)) return false;
+// For crossing lines.
+bool LinesClearlyMiss(const CLineSegment& a, const CLineSegment& b) {
     double s, u, scale;
-    LineCrossing(*static_cast<const CLineSegment*>(a), *static_cast<const CLineSegment*>(b), &s, &u, &scale);
+    LineCrossing(a, b, &s, &u, &scale);
     if (!std::isfinite(scale) || scale > 1e12) return false;
     const double margin = 1e-4 * scale;
-    return s < a->t0 - margin || s > a->t1 + margin || u < b->t0 - margin || u > b->t1 + margin;
+    return s < a.t0 - margin || s > a.t1 + margin || u < b.t0 - margin || u > b.t1 + margin;
 }
 
 }  // namespace
 
 ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList) {
-    if (LinesClearlyMiss(a, b)) return 0;
+    const bool crossing = CrossingLines(a, b);
+    if (crossing && LinesClearlyMiss(*static_cast<const CLineSegment*>(a), *static_cast<const CLineSegment*>(b)))
+        return 0;
     LocalPair pair(a, b);
-    if (!CrossingLines(a, b)) return pair->IntersectAll(firstList, secondList);
+    if (!crossing) return pair->IntersectAll(firstList, secondList);
     // What IntersectAll does for two lines, whose samples are their starts
     // alone, without the lists of samples.
     double s, u;
