@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr SHORT kLine = 32700;  // trace lines of this file: kLine + n
 constexpr int kRayTries = 50;
 constexpr double kOnRay = 1e-9;
+constexpr INT kGridRays = 8;  // the fewest rays a list's grid is built for
 }  // namespace
 
 ErrorCode MakeRandomRay(const CContourPiece& piece, CLineSegment** ray) {
@@ -441,9 +443,14 @@ ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
 
 ErrorCode ClassifyList(CContourList* list, CContourList* other) {
     ErrorCode e = 0;
-    // Without memory for the grid every ray is tested against every piece.
-    RayGrid grid(*other);
-    RayGrid* g = grid.Ready() ? &grid : nullptr;
+    // A grid pays for itself over a few rays (a ray for each contour to
+    // classify, mostly); without memory for it every ray is tested against
+    // every piece, with the same results.
+    INT rays = 0;
+    for (INT i = 0; i < list->count; ++i) rays += list->Contour(i)->state == kContourUnclassified;
+    std::optional<RayGrid> grid;
+    if (rays >= kGridRays) grid.emplace(*other);
+    RayGrid* g = grid && grid->Ready() ? &*grid : nullptr;
     for (INT i = 0; i < list->count; ++i) {
         CContour* c = list->Contour(i);
         if (c->state != kContourUnclassified) continue;
