@@ -324,7 +324,19 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
     return 0;
 }
 
-ErrorCode SplitContour(CContour* contour, CContour** out) {
+namespace {
+
+// SplitContour; the contour's own bounds are left for the caller to update
+// when `bounds` is false (a tail's are always set).
+ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds);
+
+}  // namespace
+
+ErrorCode SplitContour(CContour* contour, CContour** out) { return SplitContourAt(contour, out, true); }
+
+namespace {
+
+ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds) {
     *out = nullptr;
     const INT last = contour->pieces.count - 1;
     INT i = last, kind = 0;
@@ -338,7 +350,7 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
     if (kind == 4 && i == 0) {
         // Opened at its first piece's start: already begins at the cut.
         contour->closed = 0;
-        contour->UpdateBounds();
+        if (bounds) contour->UpdateBounds();
         return 0;
     }
     const INT first = kind == 1 || kind == 4 ? i : i + 1;
@@ -352,7 +364,7 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
         }
         std::rotate(pieces.items, pieces.items + first, pieces.items + pieces.count);
         contour->closed = 0;
-        contour->UpdateBounds();
+        if (bounds) contour->UpdateBounds();
         return 0;
     }
     CContour* tail = new CContour();
@@ -374,19 +386,29 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
     }
     contour->filled = 0;
     contour->closed = 0;
-    contour->UpdateBounds();
+    if (bounds) contour->UpdateBounds();
     tail->UpdateBounds();
     *out = tail;
     return 0;
 }
 
+}  // namespace
+
 ErrorCode SplitAll(CContourList* list) {
     for (INT i = list->count - 1; i >= 0; --i) {
-        for (;;) {
+        // The contour's bounds once it is cut through, not after every cut.
+        bool cut = false;
+        for (;; cut = true) {
             CContour* tail = nullptr;
-            ErrorCode e = SplitContour(list->Contour(i), &tail);
-            if (e == kErrNoElement) break;
-            if (e) return ReportError(e, nullptr, kLine + 23);
+            ErrorCode e = SplitContourAt(list->Contour(i), &tail, false);
+            if (e == kErrNoElement) {
+                if (cut) list->Contour(i)->UpdateBounds();
+                break;
+            }
+            if (e) {
+                list->Contour(i)->UpdateBounds();
+                return ReportError(e, nullptr, kLine + 23);
+            }
             if (tail && (e = list->Append(tail)) != 0) {
                 delete tail;
                 return ReportError(e, nullptr, kLine + 24);

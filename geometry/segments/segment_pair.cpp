@@ -331,9 +331,9 @@ ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, C
 
 void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, double* u, double* scale) {
     const double det = Cross(a.direction, b.direction);
-    CGeomPoint pa, pb;
-    a.PointAt(a.t0, &pa);
-    b.PointAt(b.t0, &pb);
+    // The starts as PointAt gives them, without its call.
+    const CGeomPoint pa(a.origin.x + a.t0 * a.direction.x, a.origin.y + a.t0 * a.direction.y);
+    const CGeomPoint pb(b.origin.x + b.t0 * b.direction.x, b.origin.y + b.t0 * b.direction.y);
     const CGeomPoint delta = pb - pa;
     *s = a.t0 + Cross(delta, b.direction) / det;
     *u = b.t0 + Cross(delta, a.direction) / det;
