@@ -2,6 +2,9 @@
 // contour, counted against other contours, tells inside from outside and
 // finds boundaries that run along each other.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -41,16 +44,30 @@ bool RayMayMeet(const CLineSegment& ray, const CGeomRect& box) {
     constexpr double kSlack = 1e-6;
     const double origin[2] = {ray.origin.x, ray.origin.y}, dir[2] = {ray.direction.x, ray.direction.y};
     const double lo[2] = {box.xmin - kSlack, box.ymin - kSlack}, hi[2] = {box.xmax + kSlack, box.ymax + kSlack};
+    double a[2], b[2];
+#if defined(__SSE2__)
+    // The four quotients in two packed divisions, each rounded as alone; an
+    // axis the ray does not move along divides by 1 (its quotients unused),
+    // so that no division by zero is raised in the floating-point status.
+    const __m128d o = _mm_loadu_pd(origin), raw = _mm_loadu_pd(dir);
+    const __m128d zero = _mm_cmpeq_pd(raw, _mm_setzero_pd());
+    const __m128d d = _mm_or_pd(_mm_and_pd(zero, _mm_set1_pd(1.0)), _mm_andnot_pd(zero, raw));
+    _mm_storeu_pd(a, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(lo), o), d));
+    _mm_storeu_pd(b, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(hi), o), d));
+#else
+    for (int k = 0; k < 2; ++k)
+        if (dir[k] != 0) a[k] = (lo[k] - origin[k]) / dir[k], b[k] = (hi[k] - origin[k]) / dir[k];
+#endif
     double near = 0, far = DBL_MAX;
     for (int k = 0; k < 2; ++k) {
         if (dir[k] == 0) {
             if (origin[k] < lo[k] || origin[k] > hi[k]) return false;
             continue;
         }
-        double a = (lo[k] - origin[k]) / dir[k], b = (hi[k] - origin[k]) / dir[k];
-        if (a > b) std::swap(a, b);
-        near = std::max(near, a);
-        far = std::min(far, b);
+        double x = a[k], y = b[k];
+        if (x > y) std::swap(x, y);
+        near = std::max(near, x);
+        far = std::min(far, y);
         if (near > far) return false;
     }
     return true;

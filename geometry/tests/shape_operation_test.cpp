@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <memory>
 
@@ -251,7 +252,9 @@ TEST(ContourRays, BoxRejectionKeepsEveryBoxTheRayMayMeet) {
         ErrorCode e;
         CLineSegment ray(CGeomPoint(0, 0), k.direction, 0, DBL_MAX, &e);
         ASSERT_EQ(e, 0);
+        std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(RayMayMeet(ray, k.box), k.meets) << k.box.xmin << " " << k.box.ymin << " " << k.direction.x;
+        EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) << "a ray along an axis divides by nothing";
     }
 }
 
