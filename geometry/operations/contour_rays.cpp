@@ -2,8 +2,13 @@
 // contour, counted against other contours, tells inside from outside and
 // finds boundaries that run along each other.
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
@@ -14,6 +19,7 @@ namespace {
 constexpr SHORT kLine = 32700;  // trace lines of this file: kLine + n
 constexpr int kRayTries = 50;
 constexpr double kOnRay = 1e-9;
+constexpr INT kGridRays = 8;  // the fewest rays a list's grid is built for
 }  // namespace
 
 ErrorCode MakeRandomRay(const CContourPiece& piece, CLineSegment** ray) {
@@ -38,16 +44,30 @@ bool RayMayMeet(const CLineSegment& ray, const CGeomRect& box) {
     constexpr double kSlack = 1e-6;
     const double origin[2] = {ray.origin.x, ray.origin.y}, dir[2] = {ray.direction.x, ray.direction.y};
     const double lo[2] = {box.xmin - kSlack, box.ymin - kSlack}, hi[2] = {box.xmax + kSlack, box.ymax + kSlack};
+    double a[2], b[2];
+#if defined(__SSE2__)
+    // The four quotients in two packed divisions, each rounded as alone; an
+    // axis the ray does not move along divides by 1 (its quotients unused),
+    // so that no division by zero is raised in the floating-point status.
+    const __m128d o = _mm_loadu_pd(origin), raw = _mm_loadu_pd(dir);
+    const __m128d zero = _mm_cmpeq_pd(raw, _mm_setzero_pd());
+    const __m128d d = _mm_or_pd(_mm_and_pd(zero, _mm_set1_pd(1.0)), _mm_andnot_pd(zero, raw));
+    _mm_storeu_pd(a, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(lo), o), d));
+    _mm_storeu_pd(b, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(hi), o), d));
+#else
+    for (int k = 0; k < 2; ++k)
+        if (dir[k] != 0) a[k] = (lo[k] - origin[k]) / dir[k], b[k] = (hi[k] - origin[k]) / dir[k];
+#endif
     double near = 0, far = DBL_MAX;
     for (int k = 0; k < 2; ++k) {
         if (dir[k] == 0) {
             if (origin[k] < lo[k] || origin[k] > hi[k]) return false;
             continue;
         }
-        double a = (lo[k] - origin[k]) / dir[k], b = (hi[k] - origin[k]) / dir[k];
-        if (a > b) std::swap(a, b);
-        near = std::max(near, a);
-        far = std::min(far, b);
+        double x = a[k], y = b[k];
+        if (x > y) std::swap(x, y);
+        near = std::max(near, x);
+        far = std::min(far, y);
         if (near > far) return false;
     }
     return true;
@@ -65,12 +85,31 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 
 namespace {
 
+// A line the ray crosses clearly inside both: the pair's search would find
+// that one crossing, far (1e-6 of the scale) from the line's ends and the
+// ray's start, without drawing a random number (not parallel), so it counts
+// one crossing and meets no joint.
+bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
+    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0 || ray.GetPeriod() != 0) return false;
+    const CLineSegment& line = static_cast<const CLineSegment&>(s);
+    if (!(std::fabs(Cross(ray.direction, line.direction)) > 1e-6)) return false;
+    double t, u, scale;
+    LineCrossing(ray, line, &t, &u, &scale);
+    if (!(scale <= 1e3)) return false;
+    const double m = 1e-6 * scale;
+    return t > ray.t0 + m && t < ray.t1 - m && u > line.t0 + m && u < line.t1 - m;
+}
+
 // CountRayCrossings for one piece of the contour; the two lists are the
 // caller's room for the meetings, emptied here.
 ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
                               INT* side, CParamList& rayParams, CParamList& pieceParams) {
     if (!RayMayMeet(ray, piece.bounds)) return 0;
     const CSegment& s = *piece.segment;
+    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
+        ++*crossings;
+        return 0;
+    }
     EmptyParams(&rayParams);
     EmptyParams(&pieceParams);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
@@ -103,35 +142,30 @@ public:
     explicit RayGrid(const CContourList& list) : list_(list) { Build(); }
     ~RayGrid() {
         MemDelete(contourFirst_);
+        MemDelete(contourOf_);
         MemDelete(cellStart_);
         MemDelete(cellPieces_);
         MemDelete(always_);
-        MemDelete(seen_);
+        MemDelete(picked_);
         MemDelete(picks_);
     }
     RayGrid(const RayGrid&) = delete;
     RayGrid& operator=(const RayGrid&) = delete;
 
     bool Ready() const { return ready_; }
-    INT Contour(INT id) const {
-        INT lo = 0, hi = list_.count - 1;  // the last contour whose first id is at most id
-        while (lo < hi) {
-            const INT mid = (lo + hi + 1) / 2;
-            if (contourFirst_[mid] <= id) lo = mid; else hi = mid - 1;
-        }
-        return lo;
-    }
+    INT Contour(INT id) const { return contourOf_[id]; }
     INT PieceOf(INT id, INT contour) const { return id - contourFirst_[contour]; }
 
     // The candidates of the ray, ascending; *count of them in the result.
     const INT* Candidates(const CLineSegment& ray, INT* count) {
         *count = 0;
-        ++stamp_;
-        for (INT k = 0; k < alwaysCount_; ++k) Pick(always_[k], count);
+        lowWord_ = words_;
+        highWord_ = 0;
+        for (INT k = 0; k < alwaysCount_; ++k) Pick(always_[k]);
         const double ox = ray.origin.x, oy = ray.origin.y, dx = ray.direction.x, dy = ray.direction.y;
         // The part of the ray inside the grid.
         double s0 = 0, s1 = DBL_MAX;
-        if (!Clip(ox, dx, x0_, x1_, &s0, &s1) || !Clip(oy, dy, y0_, y1_, &s0, &s1)) return Sorted(*count);
+        if (!Clip(ox, dx, x0_, x1_, &s0, &s1) || !Clip(oy, dy, y0_, y1_, &s0, &s1)) return Sorted(count);
         const double yA = oy + dy * s0, yB = s1 == DBL_MAX ? (dy > 0 ? y1_ : dy < 0 ? y0_ : oy) : oy + dy * s1;
         const INT r0 = Row(std::min(yA, yB) - eps_), r1 = Row(std::max(yA, yB) + eps_);
         for (INT r = r0; r <= r1; ++r) {
@@ -149,10 +183,10 @@ public:
             const INT c0 = Column(std::min(xa, xb) - eps_), c1 = Column(std::max(xa, xb) + eps_);
             for (INT c = c0; c <= c1; ++c) {
                 const INT cell = r * columns_ + c;
-                for (INT k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Pick(cellPieces_[k], count);
+                for (INT k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) Pick(cellPieces_[k]);
             }
         }
-        return Sorted(*count);
+        return Sorted(count);
     }
 
 private:
@@ -179,13 +213,19 @@ private:
         return static_cast<INT>(f);
     }
 
-    void Pick(INT id, INT* count) {
-        if (seen_[id] == stamp_) return;
-        seen_[id] = stamp_;
-        picks_[(*count)++] = id;
+    // The ray's candidates are bits of a set over the ids, read out in order.
+    void Pick(INT id) {
+        const INT w = id >> 6;
+        picked_[w] |= std::uint64_t{1} << (id & 63);
+        lowWord_ = std::min(lowWord_, w);
+        highWord_ = std::max(highWord_, w + 1);
     }
-    const INT* Sorted(INT count) {
-        std::sort(picks_, picks_ + count);
+    const INT* Sorted(INT* count) {
+        for (INT w = lowWord_; w < highWord_; ++w) {
+            for (std::uint64_t bits = picked_[w]; bits; bits &= bits - 1)
+                picks_[(*count)++] = (w << 6) + __builtin_ctzll(bits);
+            picked_[w] = 0;
+        }
         return picks_;
     }
 
@@ -214,11 +254,15 @@ private:
             if (c.pieces.count > 0x3FFFFFFF - n) return;
             n += c.pieces.count;
         }
-        seen_ = Array<INT>(static_cast<size_t>(n));
+        words_ = (n + 63) / 64;
+        picked_ = Array<std::uint64_t>(static_cast<size_t>(words_));
         picks_ = Array<INT>(static_cast<size_t>(n));
         always_ = Array<INT>(static_cast<size_t>(n));
-        if (!seen_ || !picks_ || !always_) return;
-        for (INT k = 0; k < n; ++k) seen_[k] = 0;
+        contourOf_ = Array<INT>(static_cast<size_t>(n));
+        if (!picked_ || !picks_ || !always_ || !contourOf_) return;
+        for (INT k = 0; k < words_; ++k) picked_[k] = 0;
+        for (INT k = 0, id = 0; k < contours; ++k)
+            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i) contourOf_[id++] = k;
         // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
         // covers the rounding of the cell arithmetic.
         const double pad = 2e-6 + 1e-9 * scale;
@@ -276,13 +320,14 @@ private:
 
     const CContourList& list_;
     INT* contourFirst_ = nullptr;  // the id of each contour's first piece
+    INT* contourOf_ = nullptr;     // the contour of each piece id
     INT* cellStart_ = nullptr;     // cells + 1 offsets into cellPieces_
     INT* cellPieces_ = nullptr;
     INT* always_ = nullptr;  // pieces without an ordinary box
     INT alwaysCount_ = 0;
-    INT* seen_ = nullptr;  // the stamp of the last ray that picked the piece
+    std::uint64_t* picked_ = nullptr;  // the current ray's candidates, a bit for each id
+    INT words_ = 0, lowWord_ = 0, highWord_ = 0;  // the words of picked_, and those the ray set
     INT* picks_ = nullptr;
-    INT stamp_ = 0;
     INT columns_ = 1, rows_ = 1;
     double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cw_ = 1, ch_ = 1, eps_ = 0;
     bool ready_ = false;
@@ -415,9 +460,14 @@ ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
 
 ErrorCode ClassifyList(CContourList* list, CContourList* other) {
     ErrorCode e = 0;
-    // Without memory for the grid every ray is tested against every piece.
-    RayGrid grid(*other);
-    RayGrid* g = grid.Ready() ? &grid : nullptr;
+    // A grid pays for itself over a few rays (a ray for each contour to
+    // classify, mostly); without memory for it every ray is tested against
+    // every piece, with the same results.
+    INT rays = 0;
+    for (INT i = 0; i < list->count; ++i) rays += list->Contour(i)->state == kContourUnclassified;
+    std::optional<RayGrid> grid;
+    if (rays >= kGridRays) grid.emplace(*other);
+    RayGrid* g = grid && grid->Ready() ? &*grid : nullptr;
     for (INT i = 0; i < list->count; ++i) {
         CContour* c = list->Contour(i);
         if (c->state != kContourUnclassified) continue;

@@ -218,17 +218,11 @@ bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
     if (!(a.t1 - a.t0 > shortest) || !(b.t1 - b.t0 > shortest)) return false;
     const CLineSegment& la = static_cast<const CLineSegment&>(a);
     const CLineSegment& lb = static_cast<const CLineSegment&>(b);
-    const double det = Cross(la.direction, lb.direction);
     // Far from parallel, so that the search's rounding stays well below 1e-9.
-    if (!(std::fabs(det) >= 1e-3)) return false;
-    CGeomPoint pa, pb;
-    la.PointAt(la.t0, &pa);
-    lb.PointAt(lb.t0, &pb);
-    const CGeomPoint delta = pb - pa;
-    const double s = la.t0 + Cross(delta, lb.direction) / det;
-    const double u = lb.t0 + Cross(delta, la.direction) / det;
-    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u})
-        if (!(std::fabs(v) <= 1e3)) return false;
+    if (!(std::fabs(Cross(la.direction, lb.direction)) >= 1e-3)) return false;
+    double s, u, scale;
+    LineCrossing(la, lb, &s, &u, &scale);
+    if (!(scale <= 1e3)) return false;
     return std::fabs(s - la.t1) <= 1e-11 && std::fabs(u - lb.t0) <= 1e-11;
 }
 
@@ -330,7 +324,19 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
     return 0;
 }
 
-ErrorCode SplitContour(CContour* contour, CContour** out) {
+namespace {
+
+// SplitContour; the contour's own bounds are left for the caller to update
+// when `bounds` is false (a tail's are always set).
+ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds);
+
+}  // namespace
+
+ErrorCode SplitContour(CContour* contour, CContour** out) { return SplitContourAt(contour, out, true); }
+
+namespace {
+
+ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds) {
     *out = nullptr;
     const INT last = contour->pieces.count - 1;
     INT i = last, kind = 0;
@@ -344,7 +350,7 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
     if (kind == 4 && i == 0) {
         // Opened at its first piece's start: already begins at the cut.
         contour->closed = 0;
-        contour->UpdateBounds();
+        if (bounds) contour->UpdateBounds();
         return 0;
     }
     const INT first = kind == 1 || kind == 4 ? i : i + 1;
@@ -358,7 +364,7 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
         }
         std::rotate(pieces.items, pieces.items + first, pieces.items + pieces.count);
         contour->closed = 0;
-        contour->UpdateBounds();
+        if (bounds) contour->UpdateBounds();
         return 0;
     }
     CContour* tail = new CContour();
@@ -380,19 +386,29 @@ ErrorCode SplitContour(CContour* contour, CContour** out) {
     }
     contour->filled = 0;
     contour->closed = 0;
-    contour->UpdateBounds();
+    if (bounds) contour->UpdateBounds();
     tail->UpdateBounds();
     *out = tail;
     return 0;
 }
 
+}  // namespace
+
 ErrorCode SplitAll(CContourList* list) {
     for (INT i = list->count - 1; i >= 0; --i) {
-        for (;;) {
+        // The contour's bounds once it is cut through, not after every cut.
+        bool cut = false;
+        for (;; cut = true) {
             CContour* tail = nullptr;
-            ErrorCode e = SplitContour(list->Contour(i), &tail);
-            if (e == kErrNoElement) break;
-            if (e) return ReportError(e, nullptr, kLine + 23);
+            ErrorCode e = SplitContourAt(list->Contour(i), &tail, false);
+            if (e == kErrNoElement) {
+                if (cut) list->Contour(i)->UpdateBounds();
+                break;
+            }
+            if (e) {
+                list->Contour(i)->UpdateBounds();
+                return ReportError(e, nullptr, kLine + 23);
+            }
             if (tail && (e = list->Append(tail)) != 0) {
                 delete tail;
                 return ReportError(e, nullptr, kLine + 24);

@@ -329,6 +329,18 @@ ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, C
     return 0;
 }
 
+void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, double* u, double* scale) {
+    const double det = Cross(a.direction, b.direction);
+    // The starts as PointAt gives them, without its call.
+    const CGeomPoint pa(a.origin.x + a.t0 * a.direction.x, a.origin.y + a.t0 * a.direction.y);
+    const CGeomPoint pb(b.origin.x + b.t0 * b.direction.x, b.origin.y + b.t0 * b.direction.y);
+    const CGeomPoint delta = pb - pa;
+    *s = a.t0 + Cross(delta, b.direction) / det;
+    *u = b.t0 + Cross(delta, a.direction) / det;
+    *scale = std::max({1.0, std::fabs(pa.x), std::fabs(pa.y), std::fabs(pb.x), std::fabs(pb.y), std::fabs(*s),
+                       std::fabs(*u)});
+}
+
 namespace {
 
 // Two lines that are not parallel meet at one point, which the pair's Newton
@@ -345,30 +357,23 @@ bool CrossingLines(const CSegment* a, const CSegment* b) {
                            static_cast<const CLineSegment*>(b)->direction)) > kParallel;
 }
 
-bool LinesClearlyMiss(const CSegment* a, const CSegment* b) {
-    if (!CrossingLines(a, b)) return false;
-    const CLineSegment& la = *static_cast<const CLineSegment*>(a);
-    const CLineSegment& lb = *static_cast<const CLineSegment*>(b);
-    const double det = Cross(la.direction, lb.direction);
-    CGeomPoint pa, pb;
-    la.PointAt(la.t0, &pa);
-    lb.PointAt(lb.t0, &pb);
-    const CGeomPoint delta = pb - pa;
-    const double s = la.t0 + Cross(delta, lb.direction) / det;
-    const double u = lb.t0 + Cross(delta, la.direction) / det;
-    double scale = 1;
-    for (double v : {pa.x, pa.y, pb.x, pb.y, s, u}) scale = std::max(scale, std::fabs(v));
+// For crossing lines.
+bool LinesClearlyMiss(const CLineSegment& a, const CLineSegment& b) {
+    double s, u, scale;
+    LineCrossing(a, b, &s, &u, &scale);
     if (!std::isfinite(scale) || scale > 1e12) return false;
     const double margin = 1e-4 * scale;
-    return s < la.t0 - margin || s > la.t1 + margin || u < lb.t0 - margin || u > lb.t1 + margin;
+    return s < a.t0 - margin || s > a.t1 + margin || u < b.t0 - margin || u > b.t1 + margin;
 }
 
 }  // namespace
 
 ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList) {
-    if (LinesClearlyMiss(a, b)) return 0;
+    const bool crossing = CrossingLines(a, b);
+    if (crossing && LinesClearlyMiss(*static_cast<const CLineSegment*>(a), *static_cast<const CLineSegment*>(b)))
+        return 0;
     LocalPair pair(a, b);
-    if (!CrossingLines(a, b)) return pair->IntersectAll(firstList, secondList);
+    if (!crossing) return pair->IntersectAll(firstList, secondList);
     // What IntersectAll does for two lines, whose samples are their starts
     // alone, without the lists of samples.
     double s, u;

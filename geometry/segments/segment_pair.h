@@ -10,6 +10,7 @@
 #include "geometry/base/solvers.h"
 
 class CSegment;
+class CLineSegment;
 class CParamList;
 
 class CSegmentPair : public CGeomObject {
@@ -51,6 +52,11 @@ public:
 // The pair class for the kinds, lower kind first when swapping is allowed.
 ErrorCode MakeSegmentPair(const CSegment* a, const CSegment* b, INT allowSwap, CSegmentPair** out);
 ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* firstList, CParamList* secondList);
+// Where the lines through two line segments cross: the parameter on each
+// (the first step of the pair's search from their starts), and the largest
+// magnitude among the starts and the parameters (at least 1). The lines must
+// not be parallel.
+void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, double* u, double* scale);
 // Adds (x, y), exchanged when swap is set, unless either list already
 // holds its value within 1e-9.
 ErrorCode AddIntersectionPair(double x, double y, INT swap, CParamList* firstList, CParamList* secondList);

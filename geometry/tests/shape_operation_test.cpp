@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <memory>
 
@@ -251,8 +252,66 @@ TEST(ContourRays, BoxRejectionKeepsEveryBoxTheRayMayMeet) {
         ErrorCode e;
         CLineSegment ray(CGeomPoint(0, 0), k.direction, 0, DBL_MAX, &e);
         ASSERT_EQ(e, 0);
+        std::feclearexcept(FE_ALL_EXCEPT);
         EXPECT_EQ(RayMayMeet(ray, k.box), k.meets) << k.box.xmin << " " << k.box.ymin << " " << k.direction.x;
+        EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID)) << "a ray along an axis divides by nothing";
     }
+}
+
+// The counts of rays against a contour, with their short cuts for lines
+// crossed clearly, are those of the full test of every piece: crossings,
+// starts on the contour and joints (14), and the same random draws after.
+TEST(ContourRays, CountsMatchTheFullTestOfEveryPiece) {
+    CContourList list;
+    Poly star;
+    for (int i = 0; i < 40; ++i) {
+        double a = 2 * M_PI * i / 40, r = i % 2 ? 0.5 : 1;
+        star.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    ContoursOf(PolygonShape({star}), &list);
+    const CContour& c = *list.Contour(0);
+    CrtSrand(3);
+    int joints = 0, starts = 0, crossed = 0;
+    for (int n = 0; n < 400; ++n) {
+        // Rays from the pieces' own points, from joints and from far off.
+        CLineSegment* ray = nullptr;
+        ErrorCode e;
+        if (n % 4 == 3) {
+            CGeomPoint from = n % 8 == 3 ? star[n % 40] : CGeomPoint(5, 0.01 * n);
+            CGeomPoint d(std::cos(0.1 * n), std::sin(0.1 * n));
+            ray = new CLineSegment(from, d, 0, DBL_MAX, &e);
+        } else {
+            ASSERT_EQ(MakeRandomRay(*c.Piece(n % c.pieces.count), &ray), 0);
+        }
+        INT crossings = 0, side = 0;
+        CrtSrand(100 + n);
+        const ErrorCode got = CountRayCrossings(c, *ray, 1, &crossings, &side);
+        const int nextGot = CrtRand();
+        INT expected = 0, expectedSide = 0;
+        ErrorCode want = 0;
+        CrtSrand(100 + n);
+        for (INT i = 0; i < c.pieces.count && !want; ++i) {
+            if (!RayMayMeet(*ray, c.Piece(i)->bounds)) continue;
+            CParamList r, p;
+            if ((want = RayMeetsSegment(*ray, *c.Piece(i)->segment, &r, &p)) != 0) break;
+            for (INT k = 0; k < r.count; ++k) (std::fabs(r[k]) > 1e-9 ? expected : expectedSide)++;
+        }
+        const int nextWant = CrtRand();
+        delete ray;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(got, want);
+        if (!want) {
+            EXPECT_EQ(crossings, expected);
+            EXPECT_EQ(side, expectedSide);
+        }
+        EXPECT_EQ(nextGot, nextWant);
+        joints += want != 0;
+        starts += !want && expectedSide > 0;
+        crossed += want ? 0 : expected;
+    }
+    EXPECT_GT(joints, 0);
+    EXPECT_GT(starts, 100);
+    EXPECT_GT(crossed, 400);
 }
 
 TEST(ContourGraph, NodesMergeStrictlyWithinTheTolerance) {
