@@ -1,5 +1,7 @@
 #include "document/commands/page_editing.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -263,6 +265,13 @@ ErrorCode MoveEntries(DocumentRecord* d, TableHold* t, bool back) {
 
 void RegisterPageEditingServices(const PageEditingServices* services) { g_editing = services; }
 
+double PageCellNumber(const PageCellValue& cell) {
+    if (cell.unit != kUnitInteger) return cell.value;
+    int32_t n;
+    std::memcpy(&n, &cell.value, sizeof n);
+    return n;
+}
+
 void NormalizePageScales(PagePropertiesRecord* record) {
     PageCellValue& page = record->cells[4];
     PageCellValue& drawing = record->cells[5];
@@ -411,6 +420,22 @@ WORD ResizePageCommand(ActionContext* context, void* parameter) {
     return ResizePage(w->sheet, context->undoUnit, size);
 }
 
+namespace {
+
+// Paper width and height: the page size times PageScale / DrawingScale.
+bool PaperChanged(const PageSizeCells& row, const PagePropertiesRecord& record) {
+    auto paper = [](double size, double pageScale, double drawingScale) {
+        return drawingScale != 0 ? size * pageScale / drawingScale : size;
+    };
+    const double ps = PageCellNumber(record.cells[4]), ds = PageCellNumber(record.cells[5]);
+    const double w = paper(PageCellNumber(record.cells[0]), ps, ds), h = paper(PageCellNumber(record.cells[1]), ps, ds);
+    const double w0 = paper(row.pageWidth, row.pageScale, row.drawingScale);
+    const double h0 = paper(row.pageHeight, row.pageScale, row.drawingScale);
+    return std::fabs(w - w0) > 1e-9 || std::fabs(h - h0) > 1e-9;
+}
+
+}  // namespace
+
 WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullPointer, __LINE__);
     if (context->phase == kPhaseDescribe) {
@@ -444,11 +469,18 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     if (!err) err = ApplyPageSettings(d, sheet, in);
     PagePropertiesRecord cells = *in;
     NormalizePageScales(&cells);
+    // The paper as the row holds it before the cells are written.
+    const DocumentSheetServices* sheets = DocumentSheets();
+    PageSizeCells before{};
+    const bool sizeRead = sheets && sheets->ReadPageSize && sheets->ReadPageSize(sheet, &before) == 0;
     if (!err) err = g_editing->WritePageCells(sheet, &cells, context->undoUnit);
-    if (!err && cells.cells[6].value == 1 && (cells.shiftX != 0 || cells.shiftY != 0)) {
-        const DocumentSheetServices* s = DocumentSheets();
-        err = s && s->ShiftPageShapes ? s->ShiftPageShapes(sheet, -cells.shiftX, -cells.shiftY, context->undoUnit)
-                                      : Fail(kErrNoSuchOperation, __LINE__);
+    if (!err && sizeRead && d->oleServer && PaperChanged(before, cells) && d->root &&
+        d->root->size > kRootServedPaperChanged)
+        d->root->address[kRootServedPaperChanged] = 1;
+    if (!err && g_editing->SetCurrentUnits) g_editing->SetCurrentUnits(cells.cells[5].unit, cells.cells[4].unit);
+    if (!err && PageCellNumber(cells.cells[6]) == 1 && (cells.shiftX != 0 || cells.shiftY != 0)) {
+        err = sheets && sheets->ShiftPageShapes ? sheets->ShiftPageShapes(sheet, -cells.shiftX, -cells.shiftY, context->undoUnit)
+                                                : Fail(kErrNoSuchOperation, __LINE__);
     }
     if (err) {
         RollBack(context->undoUnit, mark);
@@ -457,6 +489,8 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     }
     FireSheetEvents(d);
     NotifyPage(sheet);
+    if (g_editing->FirePageEvent)
+        g_editing->FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
     return 0;
 }
 

@@ -23,6 +23,9 @@ constexpr ErrorCode kErrPageHeld = 2124;
 constexpr ErrorCode kErrPageOpenElsewhere = 512;
 constexpr WORD kSheetEvents = 0x8001;
 constexpr WORD kUndoPageSettings = 350;
+constexpr WORD kEventPageChanged = 0x2010;
+constexpr WORD kEventMasterChanged = 0x2008;
+constexpr DWORD kRootServedPaperChanged = 105;
 
 #pragma pack(push, 1)
 // One page-row cell of the properties record.
@@ -50,7 +53,8 @@ static_assert(sizeof(PagePropertiesRecord) == 154);
 static_assert(offsetof(PagePropertiesRecord, cells) == 66);
 
 // What these commands ask of the subsystems built later. With a function
-// missing no box is shown, and the page cells cannot be written (2100).
+// missing no box is shown, the page cells cannot be written (2100), the
+// current units stay, and no Automation client hears of the change.
 struct PageEditingServices {
     void (*ShowExclamation)(const char* text);
     // Appends the undo entry of kind 350 for the sheet with its previous
@@ -61,9 +65,14 @@ struct PageEditingServices {
     // The current page and drawing units (Part of the drawing views).
     BYTE (*CurrentPageUnit)();
     BYTE (*CurrentDrawingUnit)();
+    void (*SetCurrentUnits)(BYTE drawingUnit, BYTE pageUnit);
+    // The Automation event of a page or master (0x2010, 0x2008) for its object.
+    void (*FirePageEvent)(BlockRef* sheet, WORD event);
 };
 void RegisterPageEditingServices(const PageEditingServices* services);
 
+// A cell's number: for unit 98 the integer in the value's first four bytes.
+double PageCellNumber(const PageCellValue& cell);
 // Scales not above 0 become 1.0 in the current units, and DrawingScaleType 0.
 void NormalizePageScales(PagePropertiesRecord* record);
 // True when taking candidate as the page's background never leads back to the page.
