@@ -5,7 +5,9 @@
 #include "document/commands/page_editing.h"
 #include "document/merge/merge_log.h"
 #include "document/merge/sheet_copy.h"
+#include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/store_formula.h"
+#include "formula/values/value_record.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/transform_row.h"
@@ -18,6 +20,30 @@ namespace {
 constexpr WORD kPageSheet = 0;
 constexpr WORD kPageRow = 10;
 constexpr int kPageCells = 8;
+constexpr BYTE kUnitInteger = 98;
+
+// The page row's eight cells as the undo entry and the records keep them:
+// the unit code and the value, for a small integer (tag 98) the integer in
+// the value's first four bytes.
+ErrorCode ReadPageCells(BlockRef* store, StoredNumberCell* cells) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = store ? SeekSheet(&c, kPageSheet) : kErrNullRef;
+    for (BYTE i = 0; i < kPageCells && !e; ++i) {
+        ValueRecord v;
+        InitValue(&v);
+        e = ReadCellValue(&c, kSectionSingleRows, kPageRow, i, &v);
+        if (!e && v.tag == kUnitInteger) {
+            cells[i] = {kUnitInteger, IntegerCellValue(v.word)};
+        } else if (!e) {
+            const BYTE tag = v.tag;
+            cells[i] = {tag, ValueToNumber(&v, true) ? v.number : 0};
+        }
+        FreeValue(&v);
+    }
+    ReleaseSheetCursor(&c);
+    return e;
+}
 
 // Entry 350: the page or master's packed reference, its sheet, then its
 // eight page-row cells as they are before the command writes them (the
@@ -26,16 +52,23 @@ constexpr int kPageCells = 8;
 ErrorCode AppendPageSettingsUndo(void* log, BlockRef* store, const PagePropertiesRecord*) {
     auto* undoLog = static_cast<UndoLog*>(log);
     if (!undoLog) return 0;
-    BYTE row[256] = {};
-    if (ErrorCode e = ReadPageSheetRow(store, kPageRow, row, sizeof row)) return e;
-    constexpr WORD kSize = 4 + 2 + kPageCells * sizeof(StoredNumberCell);
+    StoredNumberCell cells[kPageCells] = {};
+    if (ErrorCode e = ReadPageCells(store, cells)) return e;
+    constexpr WORD kSize = 4 + 2 + sizeof cells;
     if (WORD e = AppendUndoEntry(undoLog, kUndoPageSettings, kSize)) return e;
     BYTE* b = CurrentUndoEntryBytes(undoLog);
     const DWORD packed = PackedRefOfContainer(store);
     std::memcpy(b, &packed, 4);
     std::memcpy(b + 4, &kPageSheet, 2);
-    std::memcpy(b + 6, row, kPageCells * sizeof(StoredNumberCell));  // the row's first eight cells as stored
+    std::memcpy(b + 6, cells, sizeof cells);
     return 0;
+}
+
+ErrorCode ReadRecordCells(BlockRef* store, PageCellValue* out) {
+    StoredNumberCell cells[kPageCells] = {};
+    ErrorCode e = ReadPageCells(store, cells);
+    for (int i = 0; i < kPageCells && !e; ++i) out[i] = PageCellValue{1, 0, cells[i].unit, cells[i].value};
+    return e;
 }
 
 ErrorCode WritePageCells(BlockRef* store, const PagePropertiesRecord* record, void* log) {
@@ -68,6 +101,7 @@ PageEditingServices MakePageEditing() {
     s.CurrentPageUnit = CurrentPageUnit;
     s.CurrentDrawingUnit = CurrentDrawingUnit;
     s.SetCurrentUnits = SetCurrentUnits;
+    s.ReadPageCells = ReadRecordCells;
     // Automation is not there: no client to tell (FirePageEvent stays empty).
     return s;
 }

@@ -1,5 +1,6 @@
 #include "document/commands/page_editing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -127,6 +128,17 @@ std::string NameOf(BlockRef* page) {
     GetObjectName(page, name, sizeof name);
     ClearErrorTrace();
     return name;
+}
+
+// Phase 9 of the page commands: enabled in a drawing view that shows a page.
+WORD EnableInPageView(DocWindowRecord* w, void* parameter) {
+    const DocumentShellServices* s = DocumentShell();
+    const bool drawing = w && s && s->GetWindowKind && s->GetWindowKind(w->window) == kDrawingViewKind;
+    if (parameter) {
+        WORD state = drawing && ShowsPage(w) ? kStateEnabled : 0;
+        std::memcpy(static_cast<BYTE*>(parameter) + 6, &state, 2);
+    }
+    return 0;
 }
 
 bool SwitchTo(DocWindowRecord* w, WORD id) {
@@ -264,6 +276,7 @@ ErrorCode MoveEntries(DocumentRecord* d, TableHold* t, bool back) {
 }  // namespace
 
 void RegisterPageEditingServices(const PageEditingServices* services) { g_editing = services; }
+const PageEditingServices* PageEditing() { return g_editing; }
 
 double PageCellNumber(const PageCellValue& cell) {
     if (cell.unit != kUnitInteger) return cell.value;
@@ -347,15 +360,7 @@ WORD DeletePagesCommand(ActionContext* context, void* parameter) {
         }
         return 0;
     }
-    if (context->phase == kPhaseEnable) {
-        const DocumentShellServices* s = DocumentShell();
-        const bool drawing = w && s && s->GetWindowKind && s->GetWindowKind(w->window) == kDrawingViewKind;
-        if (parameter) {
-            WORD state = drawing && ShowsPage(w) ? kStateEnabled : 0;
-            std::memcpy(static_cast<BYTE*>(parameter) + 6, &state, 2);
-        }
-        return 0;
-    }
+    if (context->phase == kPhaseEnable) return EnableInPageView(w, parameter);
     if (context->phase != kPhaseDo && context->phase != kPhaseRedo && context->phase != kPhaseUndo) return 0;
     if (!context->document || !context->document->root) return Fail(kErrNullRef, __LINE__);
     TableHold t;
@@ -494,12 +499,159 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     return 0;
 }
 
+namespace {
+
+constexpr WORD kNoticePageList = 2126;
+
+struct InsertState {
+    WORD page;         // the page the command added, 0xFFFF none
+    WORD shownBefore;  // the page the window showed before
+};
+
+void NotifyPageList(DocumentRecord* d) {
+    if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
+        s->NotifyChange(kNoticePageList, d->root, 0, 0, 0);
+}
+
+void RemoveInsertedPage(DocumentRecord* d, WORD id) {
+    BlockRef* page = OpenPage(d, id);
+    if (!page) return;
+    CloseWindowsShowing(d, kPageType, id, 0, kCloseDiscard);
+    if (const DocumentSheetServices* s = DocumentSheets(); s && s->RemoveNameOfSheet) s->RemoveNameOfSheet(page);
+    DeletePageBlock(page);
+    Release(page);
+}
+
+// The new page with the record's settings and cells, as 1340 applies them.
+ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParams* in, InsertState* state) {
+    DocumentRecord* d = c->document;
+    state->page = 0xFFFF;
+    state->shownBefore = ShowsPage(w) ? w->sheet->id : 0xFFFF;
+    const PagePropertiesRecord& rec = in->properties;
+    char name[sizeof rec.name + 1] = {};
+    if (rec.nameGiven) std::memcpy(name, rec.name, sizeof rec.name);
+    BlockRef* page = nullptr;
+    ErrorCode err = AddPage(d, &page, kAppendPage, name[0] ? name : nullptr);
+    if (err) return err;
+    state->page = page->id;
+    if (rec.background) err = SetPageBackground(page, true);
+    PagePropertiesRecord settings = rec;
+    settings.nameGiven = 0;  // the page has its name already
+    if (!err) err = ApplyPageSettings(d, page, &settings);
+    NormalizePageScales(&settings);
+    if (!err) err = g_editing && g_editing->WritePageCells ? g_editing->WritePageCells(page, &settings, c->undoUnit)
+                                                           : Fail(kErrNoSuchOperation, __LINE__);
+    if (!err && rec.newWindow) {
+        const OpenDocumentServices* open = OpenServices();
+        HWND made = 0;
+        err = open && open->OpenViewWindow
+                  ? open->OpenViewWindow(d, kViewDrawing, false, kPageType, page->id, kDrawingViewKind, 0, 0, &made)
+                  : Fail(kErrNoSuchOperation, __LINE__);
+    } else if (!err && !SwitchTo(w, page->id)) {
+        err = Fail(kErrNoPageToShow, __LINE__);
+    }
+    Release(page);
+    if (err) {
+        if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
+        RemoveInsertedPage(d, state->page);
+        state->page = 0xFFFF;
+        return err;
+    }
+    FireSheetEvents(d);
+    NotifyPageList(d);
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode FillPagePropertiesRecord(ActionContext* action, PagePropertiesRecord* record, bool useDefaultName) {
+    if (!action || !record) return Fail(kErrNullPointer, __LINE__);
+    *record = PagePropertiesRecord{};
+    record->size = sizeof *record;
+    record->backgroundPage = 0xFFFF;
+    record->nameGiven = 1;
+    static const struct {
+        BYTE unit;
+        double value;
+    } kDefaults[8] = {{64, 8}, {64, 8}, {63, 0.125}, {63, 0.125}, {63, 0.25}, {64, 0.25}, {98, 0}, {98, 0}};
+    for (int i = 0; i < 8; ++i) record->cells[i] = PageCellValue{1, 0, kDefaults[i].unit, kDefaults[i].value};
+    DocWindowRecord* w = WindowOf(action);
+    BlockRef* sheet = w ? w->sheet : nullptr;
+    char name[64] = {};
+    if (sheet && sheet->type == kPageType) {
+        if (!useDefaultName) std::strncpy(name, NameOf(sheet).c_str(), sizeof name - 1);
+        else if (ErrorCode e = MakeDefaultPageName(sheet, name, sizeof name, false)) return e;
+        record->background = sheet->index == kNoIndex;
+        record->backgroundPage = BackgroundPageOf(sheet);
+    } else if (sheet && sheet->type == kMasterType) {
+        GetMasterDisplayName(sheet, name, sizeof name);
+        ClearErrorTrace();
+    } else {
+        LoadResString(0, kIdsDefaultPageName, name, sizeof name);
+    }
+    std::memcpy(record->name, name, std::min(sizeof record->name - 1, std::strlen(name)));
+    if (sheet && (sheet->type == kPageType || sheet->type == kMasterType)) {
+        if (!g_editing || !g_editing->ReadPageCells) return Fail(kErrNoSuchOperation, __LINE__);
+        if (ErrorCode e = g_editing->ReadPageCells(sheet, record->cells)) return e;
+    }
+    PageCellValue& page = record->cells[4];
+    PageCellValue& drawing = record->cells[5];
+    if (!(PageCellNumber(page) > 0)) {
+        page.value = 1.0;
+        if (g_editing && g_editing->CurrentPageUnit) page.unit = g_editing->CurrentPageUnit();
+    }
+    if (!(PageCellNumber(drawing) > 0)) {
+        drawing.value = 1.0;
+        if (g_editing && g_editing->CurrentDrawingUnit) drawing.unit = g_editing->CurrentDrawingUnit();
+    }
+    PageCellValue& type = record->cells[7];
+    if (PageCellNumber(type) == 0 && PageCellNumber(page) != PageCellNumber(drawing)) {
+        const int32_t three = 3;
+        type.unit = kUnitInteger;
+        type.value = 0;
+        std::memcpy(&type.value, &three, sizeof three);
+    }
+    return 0;
+}
+
+WORD InsertPageCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullPointer, __LINE__);
+    DocWindowRecord* w = WindowOf(context);
+    if (context->phase == kPhaseDescribe) {
+        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = sizeof(InsertPageParams);
+        return 0;
+    }
+    if (context->phase == kPhaseEnable) return EnableInPageView(w, parameter);
+    if (context->phase == kPhaseOperand) {
+        auto* p = static_cast<InsertPageParams*>(parameter);
+        return p ? FillPagePropertiesRecord(context, &p->properties, true) : Fail(kErrNullPointer, __LINE__);
+    }
+    if (context->phase != kPhaseDo && context->phase != kPhaseRedo && context->phase != kPhaseUndo) return 0;
+    DocumentRecord* d = context->document;
+    if (!d || !d->root) return Fail(kErrNullRef, __LINE__);
+    auto* state = reinterpret_cast<InsertState*>(CommandUndoRecord(context, sizeof(InsertState), true));
+    if (!state) return Fail(kErrOutOfMemory, __LINE__);
+    if (context->phase == kPhaseUndo) {
+        if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
+        if (state->page != 0xFFFF) RemoveInsertedPage(d, state->page);
+        state->page = 0xFFFF;
+        RefreshDocumentShapes(d);
+        NotifyPageList(d);
+        return 0;
+    }
+    if (w && w->sheet && w->sheet->type == kMasterType) return Fail(kErrShowsMaster, __LINE__);
+    const auto* in = static_cast<const InsertPageParams*>(parameter);
+    if (!in || in->properties.size < sizeof in->properties) return Fail(kErrNullPointer, __LINE__);
+    return InsertPage(context, w, in, state);
+}
+
 void RegisterPageEditingCommands() {
     static const CommandTableRecord kRecords[] = {
+        {kCmdInsertPage, &InsertPageCommand},
         {kCmdDeletePages, &DeletePagesCommand},
         {kCmdReorderPages, &ReorderPagesCommand},
         {kCmdPageProperties, &PagePropertiesCommand},
         {kCmdResizePage, &ResizePageCommand},
     };
-    RegisterCommandTable(kRecords, 4);
+    RegisterCommandTable(kRecords, 5);
 }

@@ -17,6 +17,8 @@ constexpr WORD kCmdDeletePages = 1346;
 constexpr WORD kCmdReorderPages = 1347;
 constexpr WORD kCmdPageProperties = 1340;
 constexpr WORD kCmdResizePage = 1239;
+constexpr WORD kCmdInsertPage = 1345;
+constexpr UINT kIdsDefaultPageName = 5090;
 constexpr UINT kIdsBackgroundInUse = 25504;
 constexpr UINT kIdsBackgroundToForeground = 25511;
 constexpr ErrorCode kErrPageHeld = 2124;
@@ -48,7 +50,14 @@ struct PagePropertiesRecord {
     PageCellValue cells[8];
 };
 #pragma pack(pop)
+// Insert page's record: the properties of the new page, then its ruler and
+// grid settings in the page dialog's own layout.
+struct InsertPageParams {
+    PagePropertiesRecord properties;
+    BYTE rulerAndGrid[104];
+};
 static_assert(sizeof(PageCellValue) == 11);
+static_assert(sizeof(InsertPageParams) == 258);
 static_assert(sizeof(PagePropertiesRecord) == 154);
 static_assert(offsetof(PagePropertiesRecord, cells) == 66);
 
@@ -68,8 +77,11 @@ struct PageEditingServices {
     void (*SetCurrentUnits)(BYTE drawingUnit, BYTE pageUnit);
     // The Automation event of a page or master (0x2010, 0x2008) for its object.
     void (*FirePageEvent)(BlockRef* sheet, WORD event);
+    // The eight page-row cells of a page or master, read with inheritance.
+    ErrorCode (*ReadPageCells)(BlockRef* sheet, PageCellValue* cells);
 };
 void RegisterPageEditingServices(const PageEditingServices* services);
+const PageEditingServices* PageEditing();
 
 // A cell's number: for unit 98 the integer in the value's first four bytes.
 double PageCellNumber(const PageCellValue& cell);
@@ -80,6 +92,13 @@ bool IsBackgroundAllowed(DocumentRecord* document, WORD pageId, WORD candidate);
 // The settings of 1340: name, background flag and background page.
 ErrorCode ApplyPageSettings(DocumentRecord* document, BlockRef* page, const PagePropertiesRecord* record);
 
+// The record of the window's page (its name, or its next default name when
+// asked; background; background page), or the defaults with the master's
+// display name or "Page Name"; then the page row's cells, with scales not
+// above 0 as 1.0 in the current units and, when the two scales differ, a
+// DrawingScaleType of 0 made 3.
+ErrorCode FillPagePropertiesRecord(ActionContext* action, PagePropertiesRecord* record, bool useDefaultName);
+WORD InsertPageCommand(ActionContext* context, void* parameter);
 WORD DeletePagesCommand(ActionContext* context, void* parameter);
 WORD ReorderPagesCommand(ActionContext* context, void* parameter);
 WORD PagePropertiesCommand(ActionContext* context, void* parameter);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/program_modules.h"
+#include "app/startup/tests/drawing_engine.h"
 #include "app/startup/save_seams.h"
 #include "core/base/app_control_block.h"
 #include "core/files/control_text_fields.h"
@@ -52,46 +52,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using drawing_engine::StartEngineOnce;
 
 constexpr WORD kPageSheet = 0;
 constexpr WORD kPageRow = 10;
 constexpr BYTE kUnitPlain = 98;
 constexpr WORD kGuidType = 66;
-
-void StartEngineOnce() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    InitAppControlBlock();
-    rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");  // the executable's resources, linked in
-    CreateErrorTrace();
-    ASSERT_EQ(InitAppStrings(), 0);
-    ASSERT_EQ(StartObjectStore(), 0);
-    ASSERT_EQ(RegisterSheetBlockTypes(), 0);
-    ASSERT_EQ(RegisterDocumentBlockTypes(), 0);
-    static BlockRef* application = nullptr;
-    ASSERT_EQ(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), 0);
-    SetApplicationStoreRoot(application);
-    InstallFileLayer();
-    SetDefaultUnits(DefaultUnits{});
-    SetNumberTextSettings(NumberTextSettings{});
-    StartValueContextStack();
-    ASSERT_EQ(LoadFormulaVocabulary(), 0);
-    ASSERT_EQ(LoadNameTables(), 0);
-    RegisterBuiltinFunctions();
-    StartFormulaInterpreter();
-    ASSERT_EQ(StartRecalculation(), 0);
-    // The documents module's start-up steps, as the program runs them.
-    RegisterProgramModules();
-    HandlerNode* node = GetModuleCreator(kModuleDocuments)(0);
-    ASSERT_NE(node, nullptr);
-    MessageRecord registration{0, kMsgStartupRegister, nullptr};
-    WalkHandlerChain(node, &registration, nullptr);
-    MessageRecord commands{0, kMsgStartupCommandTables, nullptr};
-    WalkHandlerChain(node, &commands, nullptr);
-    FreeHandlerChain(node);
-    ClearErrorTrace();
-}
 
 GeometryRowRecord Point(WORD type, double x, double y) {
     GeometryRowRecord r{};
