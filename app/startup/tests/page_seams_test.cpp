@@ -61,3 +61,4 @@ TEST(PageSeams, PageCellsAreReadWrittenAndKeptForUndo) {
 }
 
 }  // namespace
+

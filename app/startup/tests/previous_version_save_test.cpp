@@ -298,4 +298,27 @@ TEST_F(PreviousVersionSave, UsageRecordsListTheNamesOfUserRows) {
     EXPECT_GE(GetNameUseCount(doc, cost), 1);
 }
 
+// A spline that cannot be fitted within eight tolerances stays as it was,
+// with no rows of the attempts left behind; the sheet conversion then fails
+// and so does the save, aloud.
+TEST_F(PreviousVersionSave, ASplineThatCannotBeConvertedStays) {
+    const DocumentSaveServices* h = DocumentSaveHooks();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->ConvertSplineRowsToArcs, nullptr);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(page, &sheet, curveShape, 0), 0);
+    const std::vector<WORD> before = RowTypes(page, curveShape, section);
+    WORD row = 1;  // the start row before the spline
+    EXPECT_NE(h->ConvertSplineRowsToArcs(sheet, section, &row, 1e-18, 6, 1), 0);
+    EXPECT_EQ(RowTypes(page, curveShape, section), before);
+    // A tolerance the fit meets at once converts it.
+    row = 1;
+    ASSERT_EQ(h->ConvertSplineRowsToArcs(sheet, section, &row, 0.01, 6, 1), 0);
+    const std::vector<WORD> after = RowTypes(page, curveShape, section);
+    EXPECT_EQ(after.size(), static_cast<size_t>(row) + 1);  // the cursor's last row is the section's last
+    for (size_t i = 2; i < after.size(); ++i) EXPECT_TRUE(after[i] == kRowEllipticalArcTo || after[i] == kRowLineTo);
+    Release(sheet);
+    ClearErrorTrace();
+}
+
 }  // namespace
