@@ -35,6 +35,7 @@ constexpr DWORD kObjectRowBytes = 59;
 constexpr WORD kObjectSheetType = 78;
 constexpr BYTE kUnitInteger = 98;
 constexpr WORD kFontCellOffset = 2;
+constexpr WORD kWindowListType = 41;
 
 // A cursor on a sheet block's own sheet (its store is the block's parent).
 struct SheetAt {
@@ -147,7 +148,7 @@ ErrorCode DropWindowList(BlockRef* root, DWORD version) {
     BlockRef* list = nullptr;
     ErrorCode e = OpenBlockById(root, &list, static_cast<WORD>(kRootWindowListChild), 0);
     if (e == kErrNoElement) return 0;
-    if (!e) e = DeleteBlock(list);
+    if (!e && list->type == kWindowListType) e = DeleteBlock(list);
     if (list) ReleaseBlock(&list, nullptr, 0);
     return e;
 }

@@ -58,6 +58,8 @@ constexpr WORD kPageSheet = 0;
 constexpr WORD kPageRow = 10;
 constexpr BYTE kUnitPlain = 98;
 constexpr WORD kGuidType = 66;
+constexpr WORD kWindowListType = 41;
+constexpr WORD kWindowListId = 12;
 
 GeometryRowRecord Point(WORD type, double x, double y) {
     GeometryRowRecord r{};
@@ -254,6 +256,11 @@ TEST_F(PreviousVersionSave, FormatThreeHasArcRowsAndOldPageTypesTheDocumentKeeps
 }
 
 TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
+    // A stored window list (root child 12) has no older form here: the file goes without it.
+    BlockRef* windows = nullptr;
+    ASSERT_EQ(CreateBlock(doc->root, &windows, kWindowListType, kWindowListId, kNoIndex), 0);
+    ASSERT_EQ(windows->id, kWindowListId);
+    Release(windows);
     BlockRef* root = SaveAndReopen(kFormatTwo, "two.pxd");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(GetLoadVersion(root->root), kFormatTwo);
@@ -261,6 +268,7 @@ TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(CountChildren(list, kUsageListType), 0);
     EXPECT_EQ(CountChildren(root, kUsageListType), 0);
+    EXPECT_EQ(CountChildren(root, kWindowListType), 0);
     BlockRef* saved = nullptr;
     ASSERT_EQ(OpenBlockByIndex(list, &saved, 0, 0), 0);
     for (size_t i = 2; i < RowTypes(saved, curveShape, section).size(); ++i)
@@ -268,7 +276,8 @@ TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
     Release(saved);
     Release(list);
     CloseFileRoot(&root);
-    // The document keeps its usage records.
+    // The document keeps its usage records and its window list.
+    EXPECT_EQ(CountChildren(doc->root, kWindowListType), 1);
     BlockRef* own = Child(doc->root, kPageListType);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(CountChildren(own, kUsageListType), 1);
