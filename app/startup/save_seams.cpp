@@ -13,10 +13,11 @@
 #include "document/documents/document_record.h"
 #include "document/store/save_versions.h"
 #include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/store_formula.h"
+#include "formula/values/value_record.h"
 #include "geometry/segments/conic_segment.h"
 #include "geometry/shapes/drawing_scale.h"
-#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/row_types.h"
@@ -78,13 +79,18 @@ ErrorCode SeekRowAfter(SheetCursor* c, BYTE section, WORD after) {
 
 // --- the save's table ------------------------------------------------------------
 
+// A cell that cannot be read is an error; an empty one, or one whose value
+// is no number, reads as 0.
 ErrorCode ReadCell(BlockRef* sheet, WORD section, WORD row, WORD cell, double* out) {
     *out = 0;
     SheetAt at(sheet);
     if (at.error) return at.error;
-    bool found = false;
-    *out = ReadCellNumber(&at.c, static_cast<BYTE>(section), row, static_cast<BYTE>(cell), &found);
-    return found ? 0 : kErrNoElement;
+    ValueRecord v;
+    InitValue(&v);
+    const ErrorCode e = ReadCellValue(&at.c, static_cast<BYTE>(section), row, static_cast<BYTE>(cell), &v);
+    if (!e && v.tag != kTagEmpty && ValueToNumber(&v, false)) *out = v.number;
+    FreeValue(&v);
+    return e;
 }
 
 ErrorCode WriteCellInteger(BlockRef* sheet, WORD section, WORD row, WORD cell, long value) {
