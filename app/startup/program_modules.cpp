@@ -8,14 +8,20 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/model_seams.h"
+#include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
+#include "app/startup/save_seams.h"
 #include "core/base/heap.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
 #include "document/document_services.h"
 #include "document/commands/close_commands.h"
+#include "document/commands/document_settings.h"
 #include "document/commands/mail_command.h"
+#include "document/commands/page_editing.h"
+#include "document/commands/page_navigation.h"
+#include "document/commands/save_commands.h"
 #include "document/documents/document_record.h"
 #include "document/merge/merge_module.h"
 #include "document/documents/owned_texts.h"
@@ -456,6 +462,12 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterOpenCommands();
     RegisterCloseCommands();
     RegisterMailCommand();
+    RegisterSaveCommands();
+    RegisterDocumentSettingsCommands();
+    RegisterPageNavigationCommands();
+    RegisterPageEditingCommands();
+    InstallSaveSeams();  // after the save commands' own entries, which it keeps
+    InstallPageSeams();
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();

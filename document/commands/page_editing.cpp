@@ -1,5 +1,8 @@
 #include "document/commands/page_editing.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -125,6 +128,17 @@ std::string NameOf(BlockRef* page) {
     GetObjectName(page, name, sizeof name);
     ClearErrorTrace();
     return name;
+}
+
+// Phase 9 of the page commands: enabled in a drawing view that shows a page.
+WORD EnableInPageView(DocWindowRecord* w, void* parameter) {
+    const DocumentShellServices* s = DocumentShell();
+    const bool drawing = w && s && s->GetWindowKind && s->GetWindowKind(w->window) == kDrawingViewKind;
+    if (parameter) {
+        WORD state = drawing && ShowsPage(w) ? kStateEnabled : 0;
+        std::memcpy(static_cast<BYTE*>(parameter) + 6, &state, 2);
+    }
+    return 0;
 }
 
 bool SwitchTo(DocWindowRecord* w, WORD id) {
@@ -262,6 +276,14 @@ ErrorCode MoveEntries(DocumentRecord* d, TableHold* t, bool back) {
 }  // namespace
 
 void RegisterPageEditingServices(const PageEditingServices* services) { g_editing = services; }
+const PageEditingServices* PageEditing() { return g_editing; }
+
+double PageCellNumber(const PageCellValue& cell) {
+    if (cell.unit != kUnitInteger) return cell.value;
+    int32_t n;
+    std::memcpy(&n, &cell.value, sizeof n);
+    return n;
+}
 
 void NormalizePageScales(PagePropertiesRecord* record) {
     PageCellValue& page = record->cells[4];
@@ -338,15 +360,7 @@ WORD DeletePagesCommand(ActionContext* context, void* parameter) {
         }
         return 0;
     }
-    if (context->phase == kPhaseEnable) {
-        const DocumentShellServices* s = DocumentShell();
-        const bool drawing = w && s && s->GetWindowKind && s->GetWindowKind(w->window) == kDrawingViewKind;
-        if (parameter) {
-            WORD state = drawing && ShowsPage(w) ? kStateEnabled : 0;
-            std::memcpy(static_cast<BYTE*>(parameter) + 6, &state, 2);
-        }
-        return 0;
-    }
+    if (context->phase == kPhaseEnable) return EnableInPageView(w, parameter);
     if (context->phase != kPhaseDo && context->phase != kPhaseRedo && context->phase != kPhaseUndo) return 0;
     if (!context->document || !context->document->root) return Fail(kErrNullRef, __LINE__);
     TableHold t;
@@ -411,6 +425,22 @@ WORD ResizePageCommand(ActionContext* context, void* parameter) {
     return ResizePage(w->sheet, context->undoUnit, size);
 }
 
+namespace {
+
+// Paper width and height: the page size times PageScale / DrawingScale.
+bool PaperChanged(const PageSizeCells& row, const PagePropertiesRecord& record) {
+    auto paper = [](double size, double pageScale, double drawingScale) {
+        return drawingScale != 0 ? size * pageScale / drawingScale : size;
+    };
+    const double ps = PageCellNumber(record.cells[4]), ds = PageCellNumber(record.cells[5]);
+    const double w = paper(PageCellNumber(record.cells[0]), ps, ds), h = paper(PageCellNumber(record.cells[1]), ps, ds);
+    const double w0 = paper(row.pageWidth, row.pageScale, row.drawingScale);
+    const double h0 = paper(row.pageHeight, row.pageScale, row.drawingScale);
+    return std::fabs(w - w0) > 1e-9 || std::fabs(h - h0) > 1e-9;
+}
+
+}  // namespace
+
 WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullPointer, __LINE__);
     if (context->phase == kPhaseDescribe) {
@@ -444,11 +474,18 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     if (!err) err = ApplyPageSettings(d, sheet, in);
     PagePropertiesRecord cells = *in;
     NormalizePageScales(&cells);
+    // The paper as the row holds it before the cells are written.
+    const DocumentSheetServices* sheets = DocumentSheets();
+    PageSizeCells before{};
+    const bool sizeRead = sheets && sheets->ReadPageSize && sheets->ReadPageSize(sheet, &before) == 0;
     if (!err) err = g_editing->WritePageCells(sheet, &cells, context->undoUnit);
-    if (!err && cells.cells[6].value == 1 && (cells.shiftX != 0 || cells.shiftY != 0)) {
-        const DocumentSheetServices* s = DocumentSheets();
-        err = s && s->ShiftPageShapes ? s->ShiftPageShapes(sheet, -cells.shiftX, -cells.shiftY, context->undoUnit)
-                                      : Fail(kErrNoSuchOperation, __LINE__);
+    if (!err && sizeRead && d->oleServer && PaperChanged(before, cells) && d->root &&
+        d->root->size > kRootServedPaperChanged)
+        d->root->address[kRootServedPaperChanged] = 1;
+    if (!err && g_editing->SetCurrentUnits) g_editing->SetCurrentUnits(cells.cells[5].unit, cells.cells[4].unit);
+    if (!err && PageCellNumber(cells.cells[6]) == 1 && (cells.shiftX != 0 || cells.shiftY != 0)) {
+        err = sheets && sheets->ShiftPageShapes ? sheets->ShiftPageShapes(sheet, -cells.shiftX, -cells.shiftY, context->undoUnit)
+                                                : Fail(kErrNoSuchOperation, __LINE__);
     }
     if (err) {
         RollBack(context->undoUnit, mark);
@@ -457,15 +494,164 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     }
     FireSheetEvents(d);
     NotifyPage(sheet);
+    if (g_editing->FirePageEvent)
+        g_editing->FirePageEvent(sheet, sheet->type == kMasterType ? kEventMasterChanged : kEventPageChanged);
     return 0;
+}
+
+namespace {
+
+constexpr WORD kNoticePageList = 2126;
+
+struct InsertState {
+    WORD page;         // the page the command added, 0xFFFF none
+    WORD shownBefore;  // the page the window showed before
+};
+
+void NotifyPageList(DocumentRecord* d) {
+    if (const DocumentSheetServices* s = DocumentSheets(); s && s->NotifyChange)
+        s->NotifyChange(kNoticePageList, d->root, 0, 0, 0);
+}
+
+void RemoveInsertedPage(DocumentRecord* d, WORD id) {
+    BlockRef* page = OpenPage(d, id);
+    if (!page) return;
+    CloseWindowsShowing(d, kPageType, id, 0, kCloseDiscard);
+    if (const DocumentSheetServices* s = DocumentSheets(); s && s->RemoveNameOfSheet) s->RemoveNameOfSheet(page);
+    DeletePageBlock(page);
+    Release(page);
+}
+
+// The new page with the record's settings and cells, as 1340 applies them.
+ErrorCode InsertPage(ActionContext* c, DocWindowRecord* w, const InsertPageParams* in, InsertState* state) {
+    DocumentRecord* d = c->document;
+    state->page = 0xFFFF;
+    state->shownBefore = ShowsPage(w) ? w->sheet->id : 0xFFFF;
+    const PagePropertiesRecord& rec = in->properties;
+    char name[sizeof rec.name + 1] = {};
+    if (rec.nameGiven) std::memcpy(name, rec.name, sizeof rec.name);
+    BlockRef* page = nullptr;
+    ErrorCode err = AddPage(d, &page, kAppendPage, name[0] ? name : nullptr);
+    if (err) return err;
+    state->page = page->id;
+    if (rec.background) err = SetPageBackground(page, true);
+    PagePropertiesRecord settings = rec;
+    settings.nameGiven = 0;  // the page has its name already
+    if (!err) err = ApplyPageSettings(d, page, &settings);
+    NormalizePageScales(&settings);
+    if (!err) err = g_editing && g_editing->WritePageCells ? g_editing->WritePageCells(page, &settings, c->undoUnit)
+                                                           : Fail(kErrNoSuchOperation, __LINE__);
+    if (!err && rec.newWindow) {
+        const OpenDocumentServices* open = OpenServices();
+        HWND made = 0;
+        err = open && open->OpenViewWindow
+                  ? open->OpenViewWindow(d, kViewDrawing, false, kPageType, page->id, kDrawingViewKind, 0, 0, &made)
+                  : Fail(kErrNoSuchOperation, __LINE__);
+    } else if (!err && !SwitchTo(w, page->id)) {
+        err = Fail(kErrNoPageToShow, __LINE__);
+    }
+    Release(page);
+    if (err) {
+        if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
+        RemoveInsertedPage(d, state->page);
+        state->page = 0xFFFF;
+        return err;
+    }
+    FireSheetEvents(d);
+    NotifyPageList(d);
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode FillPagePropertiesRecord(ActionContext* action, PagePropertiesRecord* record, bool useDefaultName) {
+    if (!action || !record) return Fail(kErrNullPointer, __LINE__);
+    *record = PagePropertiesRecord{};
+    record->size = sizeof *record;
+    record->backgroundPage = 0xFFFF;
+    record->nameGiven = 1;
+    static const struct {
+        BYTE unit;
+        double value;
+    } kDefaults[8] = {{64, 8}, {64, 8}, {63, 0.125}, {63, 0.125}, {63, 0.25}, {64, 0.25}, {98, 0}, {98, 0}};
+    for (int i = 0; i < 8; ++i) record->cells[i] = PageCellValue{1, 0, kDefaults[i].unit, kDefaults[i].value};
+    DocWindowRecord* w = WindowOf(action);
+    BlockRef* sheet = w ? w->sheet : nullptr;
+    char name[64] = {};
+    if (sheet && sheet->type == kPageType) {
+        if (!useDefaultName) std::strncpy(name, NameOf(sheet).c_str(), sizeof name - 1);
+        else if (ErrorCode e = MakeDefaultPageName(sheet, name, sizeof name, false)) return e;
+        record->background = sheet->index == kNoIndex;
+        record->backgroundPage = BackgroundPageOf(sheet);
+    } else if (sheet && sheet->type == kMasterType) {
+        GetMasterDisplayName(sheet, name, sizeof name);
+        ClearErrorTrace();
+    } else {
+        LoadResString(0, kIdsDefaultPageName, name, sizeof name);
+    }
+    std::memcpy(record->name, name, std::min(sizeof record->name - 1, std::strlen(name)));
+    if (sheet && (sheet->type == kPageType || sheet->type == kMasterType)) {
+        if (!g_editing || !g_editing->ReadPageCells) return Fail(kErrNoSuchOperation, __LINE__);
+        if (ErrorCode e = g_editing->ReadPageCells(sheet, record->cells)) return e;
+    }
+    PageCellValue& page = record->cells[4];
+    PageCellValue& drawing = record->cells[5];
+    if (!(PageCellNumber(page) > 0)) {
+        page.value = 1.0;
+        if (g_editing && g_editing->CurrentPageUnit) page.unit = g_editing->CurrentPageUnit();
+    }
+    if (!(PageCellNumber(drawing) > 0)) {
+        drawing.value = 1.0;
+        if (g_editing && g_editing->CurrentDrawingUnit) drawing.unit = g_editing->CurrentDrawingUnit();
+    }
+    PageCellValue& type = record->cells[7];
+    if (PageCellNumber(type) == 0 && PageCellNumber(page) != PageCellNumber(drawing)) {
+        const int32_t three = 3;
+        type.unit = kUnitInteger;
+        type.value = 0;
+        std::memcpy(&type.value, &three, sizeof three);
+    }
+    return 0;
+}
+
+WORD InsertPageCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullPointer, __LINE__);
+    DocWindowRecord* w = WindowOf(context);
+    if (context->phase == kPhaseDescribe) {
+        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = sizeof(InsertPageParams);
+        return 0;
+    }
+    if (context->phase == kPhaseEnable) return EnableInPageView(w, parameter);
+    if (context->phase == kPhaseOperand) {
+        auto* p = static_cast<InsertPageParams*>(parameter);
+        return p ? FillPagePropertiesRecord(context, &p->properties, true) : Fail(kErrNullPointer, __LINE__);
+    }
+    if (context->phase != kPhaseDo && context->phase != kPhaseRedo && context->phase != kPhaseUndo) return 0;
+    DocumentRecord* d = context->document;
+    if (!d || !d->root) return Fail(kErrNullRef, __LINE__);
+    auto* state = reinterpret_cast<InsertState*>(CommandUndoRecord(context, sizeof(InsertState), true));
+    if (!state) return Fail(kErrOutOfMemory, __LINE__);
+    if (context->phase == kPhaseUndo) {
+        if (state->shownBefore != 0xFFFF) SwitchTo(w, state->shownBefore);
+        if (state->page != 0xFFFF) RemoveInsertedPage(d, state->page);
+        state->page = 0xFFFF;
+        RefreshDocumentShapes(d);
+        NotifyPageList(d);
+        return 0;
+    }
+    if (w && w->sheet && w->sheet->type == kMasterType) return Fail(kErrShowsMaster, __LINE__);
+    const auto* in = static_cast<const InsertPageParams*>(parameter);
+    if (!in || in->properties.size < sizeof in->properties) return Fail(kErrNullPointer, __LINE__);
+    return InsertPage(context, w, in, state);
 }
 
 void RegisterPageEditingCommands() {
     static const CommandTableRecord kRecords[] = {
+        {kCmdInsertPage, &InsertPageCommand},
         {kCmdDeletePages, &DeletePagesCommand},
         {kCmdReorderPages, &ReorderPagesCommand},
         {kCmdPageProperties, &PagePropertiesCommand},
         {kCmdResizePage, &ResizePageCommand},
     };
-    RegisterCommandTable(kRecords, 4);
+    RegisterCommandTable(kRecords, 5);
 }

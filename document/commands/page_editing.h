@@ -17,12 +17,17 @@ constexpr WORD kCmdDeletePages = 1346;
 constexpr WORD kCmdReorderPages = 1347;
 constexpr WORD kCmdPageProperties = 1340;
 constexpr WORD kCmdResizePage = 1239;
+constexpr WORD kCmdInsertPage = 1345;
+constexpr UINT kIdsDefaultPageName = 5090;
 constexpr UINT kIdsBackgroundInUse = 25504;
 constexpr UINT kIdsBackgroundToForeground = 25511;
 constexpr ErrorCode kErrPageHeld = 2124;
 constexpr ErrorCode kErrPageOpenElsewhere = 512;
 constexpr WORD kSheetEvents = 0x8001;
 constexpr WORD kUndoPageSettings = 350;
+constexpr WORD kEventPageChanged = 0x2010;
+constexpr WORD kEventMasterChanged = 0x2008;
+constexpr DWORD kRootServedPaperChanged = 105;
 
 #pragma pack(push, 1)
 // One page-row cell of the properties record.
@@ -45,12 +50,20 @@ struct PagePropertiesRecord {
     PageCellValue cells[8];
 };
 #pragma pack(pop)
+// Insert page's record: the properties of the new page, then its ruler and
+// grid settings in the page dialog's own layout.
+struct InsertPageParams {
+    PagePropertiesRecord properties;
+    BYTE rulerAndGrid[104];
+};
 static_assert(sizeof(PageCellValue) == 11);
+static_assert(sizeof(InsertPageParams) == 258);
 static_assert(sizeof(PagePropertiesRecord) == 154);
 static_assert(offsetof(PagePropertiesRecord, cells) == 66);
 
 // What these commands ask of the subsystems built later. With a function
-// missing no box is shown, and the page cells cannot be written (2100).
+// missing no box is shown, the page cells cannot be written (2100), the
+// current units stay, and no Automation client hears of the change.
 struct PageEditingServices {
     void (*ShowExclamation)(const char* text);
     // Appends the undo entry of kind 350 for the sheet with its previous
@@ -61,9 +74,17 @@ struct PageEditingServices {
     // The current page and drawing units (Part of the drawing views).
     BYTE (*CurrentPageUnit)();
     BYTE (*CurrentDrawingUnit)();
+    void (*SetCurrentUnits)(BYTE drawingUnit, BYTE pageUnit);
+    // The Automation event of a page or master (0x2010, 0x2008) for its object.
+    void (*FirePageEvent)(BlockRef* sheet, WORD event);
+    // The eight page-row cells of a page or master, read with inheritance.
+    ErrorCode (*ReadPageCells)(BlockRef* sheet, PageCellValue* cells);
 };
 void RegisterPageEditingServices(const PageEditingServices* services);
+const PageEditingServices* PageEditing();
 
+// A cell's number: for unit 98 the integer in the value's first four bytes.
+double PageCellNumber(const PageCellValue& cell);
 // Scales not above 0 become 1.0 in the current units, and DrawingScaleType 0.
 void NormalizePageScales(PagePropertiesRecord* record);
 // True when taking candidate as the page's background never leads back to the page.
@@ -71,6 +92,13 @@ bool IsBackgroundAllowed(DocumentRecord* document, WORD pageId, WORD candidate);
 // The settings of 1340: name, background flag and background page.
 ErrorCode ApplyPageSettings(DocumentRecord* document, BlockRef* page, const PagePropertiesRecord* record);
 
+// The record of the window's page (its name, or its next default name when
+// asked; background; background page), or the defaults with the master's
+// display name or "Page Name"; then the page row's cells, with scales not
+// above 0 as 1.0 in the current units and, when the two scales differ, a
+// DrawingScaleType of 0 made 3.
+ErrorCode FillPagePropertiesRecord(ActionContext* action, PagePropertiesRecord* record, bool useDefaultName);
+WORD InsertPageCommand(ActionContext* context, void* parameter);
 WORD DeletePagesCommand(ActionContext* context, void* parameter);
 WORD ReorderPagesCommand(ActionContext* context, void* parameter);
 WORD PagePropertiesCommand(ActionContext* context, void* parameter);

@@ -50,6 +50,8 @@ constexpr WORD kRowTypePageLayout = 183;
 constexpr WORD kRowTypeOldPolyline = 170;
 constexpr WORD kRowTypeLine = 162;
 constexpr WORD kNotedSections[] = {242, 243, 240, 241};
+constexpr WORD kPageSheetType = 70;
+constexpr DWORD kPageOldGridOffset = 40;  // two f64 of the page block's fixed part
 
 void Release(BlockRef*& r) {
     if (r) ReleaseBlock(&r, nullptr, 0);
@@ -343,13 +345,27 @@ ErrorCode ConvertRow(void* c, BlockRef* sheet, SheetRowPlace* place) {
     if (type == kRowTypeOldPolyline)
         return h->SetRowType ? h->SetRowType(sheet, sec, row, kRowTypeLine) : Fail(kErrNoSuchOperation, __LINE__);
     if (type == kRowTypePageLayout) {
-        const bool pageSheet = sheet->parent && sheet->parent->type == kPageType;
+        // The page's own sheet: the type-70 sheet of a type-21 page.
+        BlockRef* page = sheet->parent;
+        const bool pageSheet = page && page->type == kPageType && sheet->type == kPageSheetType;
         if (pageSheet) {
             long c0 = 0, c6 = 0;
             err = readInt(0, &c0);
             if (!err) err = readInt(6, &c6);
             if (!err && c0 != 32 && c0 != 8 && c0 != 16) err = h->WriteCellInteger(sheet, sec, row, 0, 16);
             if (!err && c6 != 8 && c6 != 2 && c6 != 4) err = h->WriteCellInteger(sheet, sec, row, 6, 4);
+            // Cells 4 and 5 go into the page block, where the older format keeps them.
+            double values[2] = {0, 0};
+            for (int i = 0; i < 2 && !err; ++i)
+                err = h->ReadCell ? h->ReadCell(sheet, sec, row, static_cast<WORD>(4 + i), &values[i])
+                                  : Fail(kErrNoSuchOperation, __LINE__);
+            // The page block is longer in that format; the part before stays.
+            if (!err && page->size < kPageOldGridOffset + 16) err = ResizeBlock(page, kPageOldGridOffset + 16);
+            if (!err) {
+                std::memcpy(page->address + kPageOldGridOffset, &values[0], 8);
+                std::memcpy(page->address + kPageOldGridOffset + 8, &values[1], 8);
+                SetBlockFlags(page, kFlagModified);
+            }
         }
         if (!err && h->CopyCellFormula) err = h->CopyCellFormula(sheet, sec, row, 0, kSectionProperties, kRowPageProperties, 9);
         if (!err && h->CopyCellFormula) err = h->CopyCellFormula(sheet, sec, row, 6, kSectionProperties, kRowPageProperties, 8);

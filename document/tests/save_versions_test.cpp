@@ -382,6 +382,8 @@ TEST_F(SaveVersionsTest, RowsAreConvertedForTheOlderFormat) {
     g.cells[{0, 7}] = 5;  // DrawingScaleType
     g.cells[{1, 0}] = 1;
     g.cells[{1, 6}] = 8;
+    g.cells[{1, 4}] = 0.25;  // cells 4 and 5 of the page layout row go into the page block
+    g.cells[{1, 5}] = 0.5;
     BlockRef* page = Page();
     BlockRef* sheet = nullptr;
     ASSERT_EQ(OpenBlockByType(page, &sheet, kPageSheet, 0), 0);
@@ -398,6 +400,11 @@ TEST_F(SaveVersionsTest, RowsAreConvertedForTheOlderFormat) {
     EXPECT_EQ(OpenBlockByType(sheet, &probe, kObjectGuidType, 0), 1);
     EXPECT_EQ(OpenBlockByType(sheet, &probe, kNameListType, 0), 1);
     EXPECT_EQ(OpenBlockByType(sheet, &probe, kOldNameListType, 0), 0);
+    ASSERT_GE(page->size, 56u);
+    double grid[2];
+    std::memcpy(grid, page->address + 40, sizeof grid);
+    EXPECT_EQ(grid[0], 0.25);
+    EXPECT_EQ(grid[1], 0.5);
     ReleaseAll(probe, sheet, page);
     EXPECT_EQ(OldFormatDrawingSizeType(7), 3);
     EXPECT_EQ(OldFormatDrawingSizeType(4), 4);

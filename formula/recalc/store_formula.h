@@ -5,6 +5,9 @@
 // the engine's recalculation (queue, cell reading, the undo handler).
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "core/base/errors.h"
 #include "platform/types.h"
 #include "sheet/cell_ref.h"
@@ -38,6 +41,18 @@ ErrorCode SetCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell,
                          UndoLog* undoLog);
 ErrorCode SetCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE unit, double value,
                        UndoLog* undoLog);
+// For unit 98 (a small integer) the value carries the integer in its first
+// four bytes, as the records that hand such cells on keep it.
+inline double IntegerCellValue(int32_t n) {
+    double d = 0;
+    std::memcpy(&d, &n, sizeof n);
+    return d;
+}
+inline int32_t CellValueInteger(double d) {
+    int32_t n;
+    std::memcpy(&n, &d, sizeof n);
+    return n;
+}
 ErrorCode SetCellString(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, const char* text, UndoLog* undoLog);
 ErrorCode ClearCellFormulas(SheetCursor* cursor, BYTE firstCell, BYTE lastCell, UndoLog* undoLog);
 ErrorCode ClearRowFormulas(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);

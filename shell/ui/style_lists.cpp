@@ -20,6 +20,7 @@
 #include "render/pens_brushes.h"
 #include "sheet/model/masters/sheet_styles.h"
 #include "sheet/model/structure/sheet_names.h"
+#include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"

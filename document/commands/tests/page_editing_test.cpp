@@ -27,6 +27,11 @@ struct World {
     std::map<WORD, std::string> names;  // page id -> name
     std::vector<std::string> shown;     // exclamation boxes
     BlockRef* pageList = nullptr;
+    PageCellValue cells[8] = {};        // the page row as the fake sheets read it
+    std::vector<PagePropertiesRecord> written;
+    std::vector<std::pair<BYTE, BYTE>> units;  // (drawing, page) set current
+    std::vector<WORD> events;
+    PageSizeCells size{8.5, 11, 1, 1, 64, 0};
 } g;
 
 // The undo log keeps a deleted page in its storage; rolling back puts it back.
@@ -87,6 +92,10 @@ const DocumentSheetServices kSheets = [] {
         g.names.erase(sheet->id);
         return 0;
     };
+    s.ReadPageSize = [](BlockRef*, PageSizeCells* out) -> ErrorCode {
+        *out = g.size;
+        return 0;
+    };
     s.CreatePageSheet = [](BlockRef* page) -> ErrorCode {
         BlockRef* sheet = nullptr;
         ErrorCode e = CreateBlock(page, &sheet, kPageSheet, 0, kNoIndex);
@@ -97,8 +106,31 @@ const DocumentSheetServices kSheets = [] {
 }();
 const PageViewServices kViews = {[](HWND, BlockRef*, WORD) -> ErrorCode { return 0; }, nullptr, nullptr, nullptr,
                                  nullptr};
-const PageEditingServices kEditing = {[](const char* text) { g.shown.push_back(text); }, nullptr, nullptr,
-                                      [] { return BYTE(65); }, [] { return BYTE(66); }};
+const PageEditingServices kEditing = [] {
+    PageEditingServices s{};
+    s.ShowExclamation = [](const char* text) { g.shown.push_back(text); };
+    s.AppendPageSettingsUndo = [](void*, BlockRef*, const PagePropertiesRecord*) -> ErrorCode { return 0; };
+    s.WritePageCells = [](BlockRef*, const PagePropertiesRecord* r, void*) -> ErrorCode {
+        g.written.push_back(*r);
+        return 0;
+    };
+    s.CurrentPageUnit = [] { return BYTE(65); };
+    s.CurrentDrawingUnit = [] { return BYTE(66); };
+    s.SetCurrentUnits = [](BYTE drawing, BYTE page) { g.units.push_back({drawing, page}); };
+    s.FirePageEvent = [](BlockRef*, WORD event) { g.events.push_back(event); };
+    s.ReadPageCells = [](BlockRef*, PageCellValue* cells) -> ErrorCode {
+        std::memcpy(cells, g.cells, sizeof g.cells);
+        return 0;
+    };
+    return s;
+}();
+
+PageCellValue Cell(BYTE unit, double value) { return PageCellValue{1, 0, unit, value}; }
+PageCellValue IntegerCell(int32_t n) {
+    PageCellValue c{1, 0, 98, 0};
+    std::memcpy(&c.value, &n, sizeof n);
+    return c;
+}
 
 class PageEditingTest : public DocumentTest {
 protected:
@@ -274,6 +306,74 @@ TEST_F(PageEditingTest, ScalesNotAboveZeroBecomeOne) {
         EXPECT_EQ(r.cells[4].unit, c.changed ? 65 : 0);
         EXPECT_EQ(r.cells[5].unit, c.changed ? 66 : 0);
         EXPECT_EQ(double{r.cells[7].value}, c.changed ? 0 : 3);
+    }
+}
+
+// Insert page: the record from the shown page with the next default name,
+// the new page shown in the window with the record's cells; undo takes it away.
+TEST_F(PageEditingTest, InsertPageFillsItsRecordAddsThePageAndUndoRemovesIt) {
+    Make(2);
+    for (int i = 0; i < 8; ++i) g.cells[i] = Cell(64, 1 + i);
+    g.cells[4] = Cell(64, 0);  // a page scale of 0 is repaired
+    g.cells[6] = IntegerCell(1);
+    g.cells[7] = IntegerCell(0);
+    InsertPageParams params{};
+    ASSERT_EQ(Run(InsertPageCommand, kPhaseOperand, &params), 0);
+    const PagePropertiesRecord& r = params.properties;
+    EXPECT_EQ(r.size, sizeof r);
+    EXPECT_STREQ(std::string(r.name, sizeof r.name).c_str(), "Page-3");
+    EXPECT_EQ(r.backgroundPage, 0xFFFF);
+    EXPECT_EQ(r.cells[4].unit, 65);  // 1.0 in the current page unit
+    EXPECT_EQ(PageCellNumber(r.cells[4]), 1.0);
+    EXPECT_EQ(PageCellNumber(r.cells[5]), 6.0);
+    EXPECT_EQ(PageCellNumber(r.cells[6]), 1);
+    EXPECT_EQ(PageCellNumber(r.cells[7]), 3);  // the scales differ
+
+    ASSERT_EQ(Run(InsertPageCommand, kPhaseDo, &params), 0);
+    EXPECT_EQ(GetPageCount(doc), 3u);
+    ASSERT_NE(window.sheet, nullptr);
+    const WORD made = window.sheet->id;
+    EXPECT_NE(made, 0);
+    EXPECT_EQ(g.names[made], "Page-3");
+    ASSERT_EQ(g.written.size(), 1u);
+    EXPECT_EQ(PageCellNumber(g.written[0].cells[5]), 6.0);
+
+    ASSERT_EQ(Run(InsertPageCommand, kPhaseUndo, &params), 0);
+    EXPECT_EQ(GetPageCount(doc), 2u);
+    EXPECT_EQ(window.sheet->id, 0);
+    EXPECT_EQ(g.names.count(made), 0u);
+}
+
+// Apply page properties: the cells, the units that become current, the
+// served document's paper flag when the paper changes, and the page event.
+TEST_F(PageEditingTest, PagePropertiesSetTheUnitsThePaperFlagAndThePageEvent) {
+    Make(1);
+    struct Case {
+        DWORD served;
+        double width;
+        BYTE flag;
+    } cases[] = {{1, 8.5, 0}, {1, 17, 1}, {0, 17, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        doc->oleServer = c.served;
+        doc->root->address[kRootServedPaperChanged] = 0;
+        g.written.clear();
+        g.units.clear();
+        g.events.clear();
+        PagePropertiesRecord r{};
+        r.size = sizeof r;
+        r.backgroundPage = 0xFFFF;
+        r.cells[0] = Cell(70, c.width);
+        r.cells[1] = Cell(70, 11);
+        r.cells[4] = Cell(71, 1);
+        r.cells[5] = Cell(72, 1);
+        r.cells[6] = IntegerCell(0);
+        ASSERT_EQ(Run(PagePropertiesCommand, kPhaseDo, &r), 0);
+        ASSERT_EQ(g.written.size(), 1u);
+        EXPECT_EQ(doc->root->address[kRootServedPaperChanged], c.flag);
+        ASSERT_EQ(g.units.size(), 1u);
+        EXPECT_EQ(g.units[0], (std::pair<BYTE, BYTE>{72, 71}));
+        EXPECT_EQ(g.events, std::vector<WORD>{kEventPageChanged});
     }
 }
 

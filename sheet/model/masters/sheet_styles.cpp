@@ -18,6 +18,7 @@
 #include "sheet/model/masters/master_services.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/sheet_structure.h"
+#include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -71,19 +72,6 @@ public:
 private:
     bool on_;
 };
-
-}  // namespace
-
-std::vector<WORD> SheetsOfStore(BlockRef* store) {
-    std::vector<WORD> out;
-    BlockRef* child = nullptr;
-    for (WORD e = OpenBlockStep(store, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
-        if (IsSheetBlockType(child->type)) out.push_back(child->id);
-    if (child) ReleaseBlock(&child, nullptr, 0);
-    return out;
-}
-
-namespace {
 
 bool Listed(const StyleList& list, DWORD group, WORD style, size_t* at = nullptr) {
     for (size_t i = 0; i < list.size(); ++i)

@@ -65,8 +65,6 @@ ErrorCode RecalcStyleUsers(BlockRef* sheetList, const StyleList* styles, BlockRe
 ErrorCode ReplaceStyleEverywhere(DocumentRecord* document, WORD oldStyle, WORD line, WORD fill, WORD text, BYTE* flag,
                                  UndoLog* undoLog);
 ErrorCode RecalcMasterUsers(DocumentRecord* document, WORD masterStoreId, WORD masterSheet);
-// The ids of the sheets of a store, in the store's order.
-std::vector<WORD> SheetsOfStore(BlockRef* store);
 // 1 when a is b or b is a base of a in one of the masked groups; a base
 // chain that comes back to a style met before ends there.
 int IsStyleBasedOn(DocumentRecord* document, WORD a, WORD b, DWORD groupMask);

@@ -5,6 +5,7 @@
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/change_notices.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/sheet_names.h"
@@ -187,13 +188,15 @@ ErrorCode ReadPageSizeCells(BlockRef* page, PageSizeCells* out) {
     BYTE row[256] = {};
     ErrorCode e = page ? SeekSheet(&c, kPageSheetId) : kErrNullRef;
     if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, kPageRow, row, sizeof row, nullptr, nullptr);
+    // DrawingSizeType is a small integer, not a length of the row's first six cells.
+    const double sizeType = e ? 0 : ReadCellNumber(&c, kSectionSingleRows, kPageRow, 6);
     ReleaseSheetCursor(&c);
     if (e) return e == 1 ? 1 : ReportError(e, nullptr, kLine + 6);
     out->pageWidth = CellNumber(row, 0, nullptr);
     out->pageHeight = CellNumber(row, 1, nullptr);
     out->pageScale = CellNumber(row, 4, nullptr);
     out->drawingScale = CellNumber(row, 5, &out->drawingScaleUnit);
-    out->drawingSizeType = static_cast<BYTE>(CellNumber(row, 6, nullptr));
+    out->drawingSizeType = static_cast<BYTE>(sizeType);
     return 0;
 }
 

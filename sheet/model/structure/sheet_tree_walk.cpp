@@ -7,6 +7,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 
@@ -81,4 +82,13 @@ ErrorCode CountGeometrySections(SheetCursor* cursor, WORD* count) {
     ErrorCode e = CountChildBlocks(cursor->sheetRef, kGeometrySectionType, nullptr, nullptr, &total);
     *count = static_cast<WORD>(total);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+std::vector<WORD> SheetsOfStore(BlockRef* store) {
+    std::vector<WORD> out;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(store, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (IsSheetBlockType(child->type)) out.push_back(child->id);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    return out;
 }

@@ -4,6 +4,8 @@
 // result of 13 prunes the subtree without failing the walk.
 #pragma once
 
+#include <vector>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
@@ -25,5 +27,7 @@ ErrorCode ForEachSheetInTree(SheetCursor* cursor, WORD sheet, SheetWalkCallback 
 // The same walk on a temporary cursor on the store.
 ErrorCode ForEachSheetInTreeOf(BlockRef* store, WORD sheet, SheetWalkCallback pre, SheetWalkCallback post,
                                void* context);
+// The ids of the sheets a store (a page, master or style list) holds, in block order.
+std::vector<WORD> SheetsOfStore(BlockRef* store);
 // The number of geometry section blocks of the cursor's sheet.
 ErrorCode CountGeometrySections(SheetCursor* cursor, WORD* count);

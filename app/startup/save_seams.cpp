@@ -1,0 +1,303 @@
+#include "app/startup/save_seams.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/docinfo/summary_info.h"
+#include "core/names/name_lists.h"
+#include "core/names/name_tables.h"
+#include "core/names/user_names.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "document/document_services.h"
+#include "document/documents/document_record.h"
+#include "document/store/save_versions.h"
+#include "formula/eval/cell_inheritance.h"
+#include "formula/recalc/cell_values_read.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/values/value_record.h"
+#include "geometry/segments/conic_segment.h"
+#include "geometry/shapes/drawing_scale.h"
+#include "sheet/model/structure/section_row_ops.h"
+#include "sheet/model/structure/sheet_tree_walk.h"
+#include "sheet/row_types.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/action_error.h"
+
+namespace {
+
+constexpr SHORT kLine = 31600;
+ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
+
+constexpr WORD kObjectRow = 9;
+constexpr DWORD kObjectRowBytes = 59;
+constexpr WORD kObjectSheetType = 78;
+constexpr BYTE kUnitInteger = 98;
+constexpr WORD kFontCellOffset = 2;
+constexpr WORD kWindowListType = 41;
+
+// A cursor on a sheet block's own sheet (its store is the block's parent).
+struct SheetAt {
+    SheetCursor c;
+    ErrorCode error;
+    explicit SheetAt(BlockRef* sheet) {
+        InitSheetCursor(&c, sheet ? sheet->parent : nullptr, 0);
+        error = sheet && sheet->parent ? SeekSheet(&c, sheet->id) : Fail(kErrNullRef, __LINE__);
+    }
+    ~SheetAt() { ReleaseSheetCursor(&c); }
+    SheetAt(const SheetAt&) = delete;
+    SheetAt& operator=(const SheetAt&) = delete;
+};
+
+void Put(WORD id, WORD* ids, DWORD max, DWORD* count) {
+    if (*count < max) ids[*count] = id;
+    ++*count;
+}
+
+// The sections of the cursor's sheet, in order.
+std::vector<BYTE> SectionsOf(SheetCursor* c) {
+    std::vector<BYTE> sections;
+    for (ErrorCode e = StepSection(c, kStepFirst); e == 0; e = StepSection(c, kStepNext)) sections.push_back(c->section);
+    return sections;
+}
+
+// Stands the cursor on the row of the section with the lowest index above
+// `after` (0xFFFF: the lowest); 1 when there is none. A section's row blocks
+// are not kept in index order.
+ErrorCode SeekRowAfter(SheetCursor* c, BYTE section, WORD after) {
+    ErrorCode e = SeekSection(c, section);
+    if (e) return e;
+    DWORD best = 0x10000;
+    for (e = StepRow(c, kStepFirst); e == 0; e = StepRow(c, kStepNext))
+        if ((after == 0xFFFF || c->row > after) && c->row < best) best = c->row;
+    if (e != kErrNoElement) return e;
+    if (best > 0xFFFF) return kErrNoElement;
+    return SeekRow(c, static_cast<WORD>(best));
+}
+
+// --- the save's table ------------------------------------------------------------
+
+// A cell that cannot be read is an error; an empty one, or one whose value
+// is no number, reads as 0.
+ErrorCode ReadCell(BlockRef* sheet, WORD section, WORD row, WORD cell, double* out) {
+    *out = 0;
+    SheetAt at(sheet);
+    if (at.error) return at.error;
+    ValueRecord v;
+    InitValue(&v);
+    const ErrorCode e = ReadCellValue(&at.c, static_cast<BYTE>(section), row, static_cast<BYTE>(cell), &v);
+    if (!e && v.tag != kTagEmpty && ValueToNumber(&v, false)) *out = v.number;
+    FreeValue(&v);
+    return e;
+}
+
+ErrorCode WriteCellInteger(BlockRef* sheet, WORD section, WORD row, WORD cell, long value) {
+    SheetAt at(sheet);
+    if (at.error) return at.error;
+    return SetCellValue(&at.c, static_cast<BYTE>(section), row, static_cast<BYTE>(cell), kUnitInteger,
+                        IntegerCellValue(static_cast<int32_t>(value)), nullptr);
+}
+
+ErrorCode CopyFormula(BlockRef* sheet, WORD section, WORD row, WORD cell, WORD toSection, WORD toRow, WORD toCell) {
+    SheetAt from(sheet), to(sheet);
+    if (from.error) return from.error;
+    ErrorCode e = SeekSheetCell(&from.c, sheet->id, static_cast<BYTE>(section), row, static_cast<BYTE>(cell));
+    if (!e) e = SeekSheetCell(&to.c, sheet->id, static_cast<BYTE>(toSection), toRow, static_cast<BYTE>(toCell));
+    if (e) return e == kErrNoElement ? e : Fail(e, __LINE__);
+    return CopyCellFormula(&from.c, &to.c, nullptr, nullptr, nullptr);
+}
+
+ErrorCode DeleteRow(BlockRef* sheet, WORD section, WORD row) {
+    SheetAt at(sheet);
+    return at.error ? at.error : DeleteRowsChecked(&at.c, static_cast<BYTE>(section), row, 1, nullptr);
+}
+
+ErrorCode SetRowTypeOf(BlockRef* sheet, WORD section, WORD row, WORD type) {
+    SheetAt at(sheet);
+    return at.error ? at.error : ChangeRowType(&at.c, static_cast<BYTE>(section), row, type, nullptr);
+}
+
+// The section with one row: a section the sheet has already is there.
+ErrorCode EnsureSection(BlockRef* sheet, WORD section, WORD rows) {
+    SheetAt at(sheet);
+    if (at.error) return at.error;
+    ErrorCode e = SeekSection(&at.c, static_cast<BYTE>(section));
+    if (e != kErrNoElement) return e;
+    WORD position = 0, entry = 0;
+    const WORD blockType = GetSectionBlockType(static_cast<BYTE>(section), &position, &entry);
+    e = CreateSectionOfBlockType(&at.c, blockType, position, nullptr);
+    const WORD rowType = AllowedRowType(static_cast<BYTE>(section), 0, 0xFFFF);
+    for (WORD r = 0; r < rows && !e; ++r) e = AddSectionRows(&at.c, static_cast<BYTE>(section), rowType, r, nullptr, nullptr);
+    return e;
+}
+
+ErrorCode ConvertSpline(BlockRef* sheet, WORD section, WORD* row, double tolerance, double width, double height) {
+    SheetAt at(sheet);
+    if (at.error) return at.error;
+    ErrorCode e = SeekSection(&at.c, static_cast<BYTE>(section));
+    if (e) return Fail(e, __LINE__);
+    return ConvertSplineRowsToArcs(tolerance, &at.c, width, height, 0, row);
+}
+
+ErrorCode DrawingScaleOf(BlockRef* sheet, double* drawingScale, double* pageScale) {
+    if (!sheet || !sheet->parent) return Fail(kErrNullRef, __LINE__);
+    return GetStoredDrawingScale(sheet->parent, pageScale, drawingScale);
+}
+
+// An older format's reader cannot take today's window entries, and with no
+// window layer there is nothing that could rewrite them: the copy is written
+// without a stored window list, as a save with no windows open writes it.
+ErrorCode DropWindowList(BlockRef* root, DWORD version) {
+    if (!root || version >= kFormatCurrent) return 0;
+    BlockRef* list = nullptr;
+    ErrorCode e = OpenBlockById(root, &list, static_cast<WORD>(kRootWindowListChild), 0);
+    if (e == kErrNoElement) return 0;
+    if (!e && list->type == kWindowListType) e = DeleteBlock(list);
+    if (list) ReleaseBlock(&list, nullptr, 0);
+    return e;
+}
+
+ErrorCode WritePropertyTexts(BlockRef* root, const DocumentPropertiesRecord* record) {
+    BlockRef* info = nullptr;
+    ErrorCode e = root ? OpenBlockByType(root, &info, kDocInfoBlockType, 0) : kErrNullRef;
+    if (e == kErrNoElement) return 0;  // a root without an info block keeps none
+    if (info) ReleaseBlock(&info, nullptr, 0);
+    if (e) return Fail(e, __LINE__);
+    DocumentRecord* document = DocumentOfObject(root);
+    return document ? WriteDocumentInfoBlock(document, record) : Fail(kErrNullRef, __LINE__);
+}
+
+void NameErrorArgument(ErrorCode code, const char* text) { SetActionErrorText(code, text ? text : "", ""); }
+
+// The user names of a document (its root's name table) that the usage pass
+// counts and prunes, and that User and Prop rows are named with.
+const NameDocumentServices kNames = {
+    [](DocumentRecord* document) { return document ? document->root : nullptr; },
+    [](BlockRef* object) { return DocumentOfObject(object); },
+    NameErrorArgument,
+};
+
+DocumentSaveServices g_save{};
+DocumentSheetServices g_sheets{};
+
+}  // namespace
+
+ErrorCode VisitSheetRows(BlockRef* sheet, SheetRowVisitor visit, void* context) {
+    std::vector<BYTE> sections;
+    {
+        SheetAt at(sheet);
+        if (at.error) return at.error;
+        sections = SectionsOf(&at.c);
+    }
+    for (BYTE section : sections) {
+        WORD after = 0xFFFF;
+        for (;;) {
+            SheetRowPlace place{section, 0, 0, 0};
+            {
+                // The visitor changes rows through cursors of its own: this
+                // one lets go of the row before it runs.
+                SheetAt at(sheet);
+                if (at.error) return at.error;
+                ErrorCode e = SeekRowAfter(&at.c, section, after);
+                if (e == kErrNoElement) break;
+                if (e) return Fail(e, __LINE__);
+                place.row = at.c.row;
+                place.rowType = at.c.rowType;
+                BYTE* first = nullptr;
+                if (GetRowFlagBytes(&at.c, &first, nullptr) == 0 && first) place.firstFlags = *first;
+            }
+            if (ErrorCode e = visit(context, sheet, &place)) return e;
+            after = place.row;
+        }
+    }
+    return 0;
+}
+
+ErrorCode CollectSheetNameIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet || !sheet->parent) return Fail(kErrNullRef, __LINE__);
+    const NameId own = NameIdOfValue(sheet->parent, sheet->id, kNoId);
+    if (IsUserNameId(own)) Put(own, ids, max, count);
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    ErrorCode e = 0;
+    for (WORD member : SheetsOfStore(sheet))
+        for (BYTE section : {kSectionUser, kSectionProp}) {
+            if (SeekSheetCell(&c, member, section, kNoRow, kNoCell) != 0) continue;
+            NameListRef list;
+            if (OpenNameList(c.sectionRef, kNoId, &list, 0, false, nullptr) != 0) continue;
+            const WORD n = static_cast<WORD>(GetElementCount(list.list));
+            for (WORD i = 0; i < n && !e; ++i) {
+                NameListEntry entry;
+                e = ReadElements(list.list, &entry, i, 1);
+                if (!e && IsUserNameId(entry.name)) Put(entry.name, ids, max, count);
+            }
+            CloseNameList(&list);
+        }
+    ReleaseSheetCursor(&c);
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+ErrorCode CollectSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet) return Fail(kErrNullRef, __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    for (WORD member : SheetsOfStore(sheet)) {
+        if (SeekSheetCell(&c, member, kSectionChar, kNoRow, kNoCell) != 0) continue;
+        for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
+            if (!c.rowRef || !c.rowRef->address || c.rowRef->size < kFontCellOffset + 2) continue;
+            WORD font;
+            std::memcpy(&font, c.rowRef->address + kFontCellOffset, 2);
+            Put(font, ids, max, count);
+        }
+    }
+    ReleaseSheetCursor(&c);
+    return 0;
+}
+
+WORD CountSheetObjectsOf(BlockRef* sheet) {
+    if (!sheet) return 0;
+    WORD objects = 0;
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    for (WORD member : SheetsOfStore(sheet)) {
+        if (SeekSheet(&c, member) != 0 || c.sheetType != kObjectSheetType) continue;
+        BYTE row[256] = {};
+        if (GetRowWithInheritance(&c, kSectionSingleRows, kObjectRow, row, sizeof row, nullptr, nullptr) != 0) continue;
+        static_assert(kObjectRowBytes <= sizeof row);
+        WORD kind, flags;
+        std::memcpy(&kind, row + 36, 2);
+        std::memcpy(&flags, row + 38, 2);
+        if (kind == 2 && (flags & 1) && objects < 0xFFFF) ++objects;
+    }
+    ReleaseSheetCursor(&c);
+    return objects;
+}
+
+void InstallSaveSeams() {
+    RegisterNameDocumentServices(&kNames);
+    if (const DocumentSaveServices* registered = DocumentSaveHooks(); registered && registered != &g_save)
+        g_save = *registered;
+    g_save.ConvertWindowList = DropWindowList;
+    g_save.WriteStoredPropertyTexts = WritePropertyTexts;
+    g_save.GetSheetNameIds = CollectSheetNameIds;
+    g_save.CountSheetObjects = CountSheetObjectsOf;
+    g_save.ForEachSheetRow = VisitSheetRows;
+    g_save.ReadCell = ReadCell;
+    g_save.WriteCellInteger = WriteCellInteger;
+    g_save.CopyCellFormula = CopyFormula;
+    g_save.DeleteRow = DeleteRow;
+    g_save.SetRowType = SetRowTypeOf;
+    g_save.CreateSection = EnsureSection;
+    g_save.ConvertSplineRowsToArcs = ConvertSpline;
+    g_save.GetDrawingScale = DrawingScaleOf;
+    RegisterDocumentSaveServices(&g_save);
+    // The usage records' fonts, beside what the shape model answers the documents.
+    if (const DocumentSheetServices* registered = DocumentSheets(); registered && registered != &g_sheets)
+        g_sheets = *registered;
+    g_sheets.GetSheetFontIds = CollectSheetFontIds;
+    RegisterDocumentSheetServices(&g_sheets);
+}

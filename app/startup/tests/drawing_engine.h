@@ -1,0 +1,94 @@
+// The engine a test of start-up's seams runs a drawing on: the store, the
+// sheet and document types, the formula engine and the documents module's
+// start-up steps, once per test program; and a new drawing from the
+// built-in document.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/startup/program_modules.h"
+#include "core/base/app_control_block.h"
+#include "core/files/control_text_fields.h"
+#include "core/names/name_tables.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/file_layer.h"
+#include "document/open/document_roots.h"
+#include "formula/eval/interpreter.h"
+#include "formula/functions/builtin_functions.h"
+#include "formula/recalc/recalc_loop.h"
+#include "formula/recalc/store_formula.h"
+#include "formula/values/value_context.h"
+#include "formula/values/vocabulary.h"
+#include "platform/kernel/modules.h"
+#include "sheet/sheet_block_types.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
+#include "shell/module_table.h"
+#include "text/number_settings.h"
+#include "text/units.h"
+
+namespace drawing_engine {
+
+inline void StartEngineOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    InitAppControlBlock();
+    rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");  // the executable's resources, linked in
+    CreateErrorTrace();
+    ASSERT_EQ(InitAppStrings(), 0);
+    ASSERT_EQ(StartObjectStore(), 0);
+    ASSERT_EQ(RegisterSheetBlockTypes(), 0);
+    ASSERT_EQ(RegisterDocumentBlockTypes(), 0);
+    static BlockRef* application = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), 0);
+    SetApplicationStoreRoot(application);
+    InstallFileLayer();
+    SetDefaultUnits(DefaultUnits{});
+    SetNumberTextSettings(NumberTextSettings{});
+    StartValueContextStack();
+    ASSERT_EQ(LoadFormulaVocabulary(), 0);
+    ASSERT_EQ(LoadNameTables(), 0);
+    RegisterBuiltinFunctions();
+    StartFormulaInterpreter();
+    ASSERT_EQ(StartRecalculation(), 0);
+    // The documents module's start-up steps, as the program runs them.
+    RegisterProgramModules();
+    HandlerNode* node = GetModuleCreator(kModuleDocuments)(0);
+    ASSERT_NE(node, nullptr);
+    MessageRecord registration{0, kMsgStartupRegister, nullptr};
+    WalkHandlerChain(node, &registration, nullptr);
+    MessageRecord commands{0, kMsgStartupCommandTables, nullptr};
+    WalkHandlerChain(node, &commands, nullptr);
+    FreeHandlerChain(node);
+    ClearErrorTrace();
+}
+
+// A new drawing's document record and its first page (with the page list,
+// released with it).
+struct NewDrawing {
+    DocumentRecord* doc = nullptr;
+    BlockRef* pageList = nullptr;
+    BlockRef* page = nullptr;
+    ErrorCode Make() {
+        BlockRef* root = nullptr;
+        ErrorCode e = NewDocumentRoot(nullptr, 1, &root);
+        if (!e) e = CreateDocumentObject(&root, 0, 0, true, &doc);
+        if (!e) e = OpenBlockByType(doc->root, &pageList, kPageListType, 0);
+        if (!e) e = OpenBlockByIndex(pageList, &page, 0, 0);
+        return e;
+    }
+    ~NewDrawing() {
+        if (page) ReleaseBlock(&page, nullptr, 0);
+        if (pageList) ReleaseBlock(&pageList, nullptr, 0);
+        if (doc) {
+            doc->LastWindowClosed();
+            doc->Release();
+        }
+    }
+};
+
+}  // namespace drawing_engine
