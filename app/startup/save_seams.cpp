@@ -169,16 +169,6 @@ ErrorCode WritePropertyTexts(BlockRef* root, const DocumentPropertiesRecord* rec
     return document ? WriteDocumentInfoBlock(document, record) : Fail(kErrNullRef, __LINE__);
 }
 
-void NameErrorArgument(ErrorCode code, const char* text) { SetActionErrorText(code, text ? text : "", ""); }
-
-// The user names of a document (its root's name table) that the usage pass
-// counts and prunes, and that User and Prop rows are named with.
-const NameDocumentServices kNames = {
-    [](DocumentRecord* document) { return document ? document->root : nullptr; },
-    [](BlockRef* object) { return DocumentOfObject(object); },
-    NameErrorArgument,
-};
-
 DocumentSaveServices g_save{};
 DocumentSheetServices g_sheets{};
 
@@ -278,7 +268,6 @@ WORD CountSheetObjectsOf(BlockRef* sheet) {
 }
 
 void InstallSaveSeams() {
-    RegisterNameDocumentServices(&kNames);
     if (const DocumentSaveServices* registered = DocumentSaveHooks(); registered && registered != &g_save)
         g_save = *registered;
     g_save.ConvertWindowList = DropWindowList;
