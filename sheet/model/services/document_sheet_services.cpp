@@ -5,6 +5,7 @@
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
+#include "sheet/model/shapes/page_shift.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/change_notices.h"
 #include "sheet/model/structure/model_undo.h"
@@ -159,6 +160,9 @@ const DocumentSheetServices kSheets = [] {
     s.CountSectionRows = SectionRows;
     s.SetSheetName = SetName;
     s.StoreSheetNameWithUndo = StoreNameWithUndo;
+    s.ShiftPageShapes = [](BlockRef* page, double dx, double dy, void* undoLog) {
+        return ShiftPageShapes(page, dx, dy, static_cast<UndoLog*>(undoLog));
+    };
     return s;
 }();
 

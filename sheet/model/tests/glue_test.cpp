@@ -9,6 +9,7 @@
 #include "sheet/model/structure/group_members.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/glue/placement_setters.h"
+#include "sheet/model/shapes/page_shift.h"
 #include "sheet/model/shapes/selection_blocks.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
@@ -482,6 +483,39 @@ TEST_F(GlueTest, GluedPartsMapToTheirCells) {
         EXPECT_EQ(GlueCellOfPart(9, k.part, k.axis, &out), k.result);
         EXPECT_EQ(std::memcmp(&out, &k.cell, sizeof out), 0) << k.part;
     }
+}
+
+TEST_F(GlueTest, ShiftingAPageMovesTopShapesButNotWhatGlueHolds) {
+    // The box at (3, 2); a line glued at its begin to a point of the box,
+    // free at its end; a vertical guide at x = 1; the other box a member of
+    // a group on the page.
+    ASSERT_EQ(SetIn(store, box, kS1, kTransformRow, kCellPinX, F().Num(3, 65)), 0);
+    ASSERT_EQ(SetIn(store, box, kS1, kTransformRow, kCellPinY, F().Num(2, 65)), 0);
+    const WORD row = PointOn(box, 1, 0);
+    GlueList list{};
+    list.count = 1;
+    list.records[0] = GlueRecord{kGlueBegin, kGlueToPoint, CellRef{box, row, kConn, 0}, 0};
+    ASSERT_EQ(SeekSheet(&c, connector), 0);
+    ASSERT_EQ(SetShapeEndpoints(&c, 4, 1.5, 6, 5, &list, nullptr), 0);
+    ASSERT_EQ(SetIn(store, guideX, kS1, kGuideRow, 2, F().Num(1024)), 0);
+    ASSERT_EQ(SetIn(store, guideX, kS1, kGuideRow, 0, F().Num(1, 65)), 0);
+    const WORD group = NewSheet(store, kSheetGroup);
+    ASSERT_EQ(AddSheetToGroup(store, page, group, kAtEnd, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, other, kAtEnd, nullptr), 0);
+    ASSERT_EQ(SetIn(store, other, kS1, kTransformRow, kCellPinX, F().Num(7, 65)), 0);
+
+    UndoLog log{};
+    ASSERT_EQ(ShiftPageShapes(store, 1, -2, &log), 0);
+    EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellPinX), 4);
+    EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellPinY), 0);
+    EXPECT_DOUBLE_EQ(Value(connector, kS1, kEndpointsRow, kCellEndX), 7);
+    EXPECT_DOUBLE_EQ(Value(connector, kS1, kEndpointsRow, kCellEndY), 3);
+    EXPECT_EQ(KindOf(connector, kS1, kEndpointsRow, kCellBeginX), kKindPar);  // still glued
+    EXPECT_DOUBLE_EQ(Value(guideX, kS1, kGuideRow, 0), 2);
+    EXPECT_DOUBLE_EQ(Value(other, kS1, kTransformRow, kCellPinX), 7);  // moves with its group
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_DOUBLE_EQ(Value(box, kS1, kTransformRow, kCellPinX), 3);
+    EXPECT_DOUBLE_EQ(Value(guideX, kS1, kGuideRow, 0), 1);
 }
 
 }  // namespace
