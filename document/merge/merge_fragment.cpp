@@ -255,9 +255,18 @@ ErrorCode GetFragmentCentre(DocumentRecord* source, const MergeEndpoint& from, d
     return 0;
 }
 
-ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint& from, WORD flags, BlockRef** out,
-                       double* a, double* b, BYTE* keepPositions, const MergeRect* rect) {
+// Deletes the merge's second undo unit with its log.
+void DropSecondUnit(UndoUnit** second) {
+    if (!*second) return;
+    MarkUndoUnitUsed(*second);
+    FreeUndoUnit(second);
+}
+
+ErrorCode PrepareMerge(DocumentRecord* source, DocumentRecord* target, UndoLog* log, const MergeEndpoint& from,
+                       WORD flags, BlockRef** out, UndoUnit** second, double* a, double* b, BYTE* keepPositions,
+                       const MergeRect* rect) {
     *out = nullptr;
+    *second = nullptr;
     *a = *b = 0;
     if (flags == 0) return 0;
     if (ErrorCode e = EnsureUndoStorage(log)) return e;
@@ -266,7 +275,13 @@ ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint
     TablesHeader(tables)->sourceKind = from.objectKind;
     TablesHeader(tables)->secondUnit = 0xFFFF;
     TablesHeader(tables)->redoUnit = 0xFFFF;
-    ErrorCode e = CollectFragment(source, from, flags, tables);
+    // The second unit records the instance making and the carried references
+    // in a log of its own, which the whole-merge undo rolls back.
+    ErrorCode e = CreateUndoUnit(second);
+    UndoLog* secondLog = nullptr;
+    if (!e) e = GetDocumentUndoLog(*second, target, &secondLog);
+    if (!e) TablesHeader(tables)->secondUnit = SecondUnitIndex(*second, target);
+    if (!e) e = CollectFragment(source, from, flags, tables);
     RefreshTableAddresses(tables);
     if (!e && *keepPositions) {
         const MergeServices* s = MergeSvc();
@@ -298,6 +313,7 @@ ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint
     }
     if (e) {
         FreeTranslationTables(&tables);
+        DropSecondUnit(second);
         return Fail(e, __LINE__);
     }
     *out = tables;
@@ -465,7 +481,9 @@ ErrorCode MergeFragment(const MergeEndpoint& source, const MergeEndpoint& target
     BlockRef* tables = nullptr;
     double a = 0, b = 0;
     BYTE keepPositions = policy.keepPositions;
-    if (ErrorCode e = PrepareMerge(source.document, log, source, flags, &tables, &a, &b, &keepPositions, rect))
+    UndoUnit* second = nullptr;
+    if (ErrorCode e = PrepareMerge(source.document, target.document, log, source, flags, &tables, &second, &a, &b,
+                                   &keepPositions, rect))
         return e;
     if (!tables) return 0;
     if (flags & kMergeInstances) {
@@ -478,9 +496,14 @@ ErrorCode MergeFragment(const MergeEndpoint& source, const MergeEndpoint& target
                                keepPositions, fresh, keepIdentifiers, log);
     if (e) {
         FreeTranslationTables(&tables);
+        DropSecondUnit(&second);
         return Fail(e, __LINE__);
     }
     GetMergeResult(tables, &result->primaryId, &result->multiple);
+    // The second unit stays with the command's undo; a merge kept for no
+    // undo needs it no more.
+    if (!keep) DropSecondUnit(&second);
+    FreeUndoUnit(&second);
     if (keep)
         return CloseTranslationTables(&tables, &result->storageId);
     return FreeTranslationTables(&tables);

@@ -427,6 +427,13 @@ ErrorCode MakeMasterInstances(DocumentRecord* target, BlockRef* tables, BlockRef
     h->inUse = 1;
     double s = 0;
     if (ErrorCode e = GetPasteOffset(targetPage, &s)) return e;
+    // The instances are made in the second unit's log; entry 361 takes them
+    // back when the merge fails further on.
+    UndoLog* second = SecondUnitLog(target, tables);
+    if (!second) return Fail(kErrNoUndoDocument, __LINE__);
+    if (ErrorCode e = RecordMergeProxy(undoLog, targetPage, TablesHeader(tables)->secondUnit,
+                                       static_cast<WORD>(second->entries.size())))
+        return e;
     const MergeServices* svc = MergeSvc();
     for (WORD i = 0; i < TableHeader(KindTable(tables, kMastersTable))->count; ++i) {
         const TranslationEntry m = TableEntries(KindTable(tables, kMastersTable))[i];
@@ -436,11 +443,10 @@ ErrorCode MakeMasterInstances(DocumentRecord* target, BlockRef* tables, BlockRef
         {
             EventPause pause;
             e = PlaceSheetCopy(target->masterList, m.targetId, targetPage, 0, x, y, nullptr, nullptr, true, &id,
-                               undoLog);
+                               second);
         }
         x += s;
         y -= s;
-        if (!e) e = RecordMergeEntry(kUndoMergeInstance, id, undoLog, targetPage);
         TranslationEntry en = MakeTranslationEntry(id, kEntryReferenceList);
         en.targetId = id;
         if (!e) e = AddTranslationEntry(SheetTable(tables, 0), en);

@@ -11,7 +11,10 @@
 #include "document/merge/merge_module.h"
 #include "document/merge/merge_policy.h"
 #include "document/merge/merge_shapes.h"
+#include "document/merge/merge_log.h"
 #include "document/merge/merge_undo.h"
+#include "document/merge/translation_tables.h"
+#include "sheet/transform_row.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
@@ -27,7 +30,10 @@ std::vector<Instance> g_instances;
 WORD g_match = 0xFFFF;
 BlockRef* g_actionTarget = nullptr;
 
+size_t g_failInstance = SIZE_MAX;  // the instance whose making fails
+
 ErrorCode MakeInstance(BlockRef* page, WORD master, double x, double y, UndoLog* log, WORD* shape) {
+    if (g_instances.size() == g_failInstance) return kErrBadArgument;
     g_instances.push_back({master, x, y});
     SheetCursor t;
     InitSheetCursor(&t, page, 0);
@@ -60,6 +66,7 @@ protected:
     void SetUp() override {
         MergeDocsTest::SetUp();
         g_instances.clear();
+        g_failInstance = SIZE_MAX;
         g_match = 0xFFFF;
         services.CreateMasterInstance = MakeInstance;
         services.FindMatchingMaster = Match;
@@ -188,6 +195,50 @@ TEST_F(MergeCommandsTest, DroppedMastersMakeInstancesThatStepByThePasteOffset) {
     ASSERT_EQ(RedoMergeCommand(&storage, dst.record, unit), 0);
     EXPECT_EQ(Members(dst.page, 0).size(), 3u);
     EXPECT_EQ(MasterCount(dst.record), 3);
+    // The second unit's record serves every undo; the instances come back
+    // where the merge placed them.
+    std::vector<WORD> placed = Members(dst.page, 0);
+    ASSERT_EQ(UndoMergeCommand(&storage, dst.record, unit), 0);
+    EXPECT_TRUE(Members(dst.page, 0).empty());
+    ASSERT_EQ(RedoMergeCommand(&storage, dst.record, unit), 0);
+    EXPECT_EQ(Members(dst.page, 0), placed);
+    ShapeXForm xf;
+    SheetCursor c;
+    InitSheetCursor(&c, dst.page, 0);
+    ASSERT_EQ(SeekSheet(&c, placed[2]), 0);
+    ASSERT_EQ(GetShapeXForm(&c, &xf), 0);
+    ReleaseSheetCursor(&c);
+    EXPECT_NEAR(xf.pinX, 2 + 2 * s, 1e-9);
+    EXPECT_NEAR(xf.pinY, 5 - 2 * s, 1e-9);
+}
+
+TEST_F(MergeCommandsTest, InstancesAreMadeInTheSecondUnitAndAFailureTakesThemBack) {
+    for (const char* n : {"M1", "M2", "M3"}) Master(src, n);
+    MergeResult r;
+    ASSERT_EQ(MergeFragment(MastersSource(), PageTarget(dst), 1, unit, 2, 5, false, &r, nullptr, false, false), 0);
+    BlockRef* tables = nullptr;
+    ASSERT_EQ(ReopenTranslationTables(r.storageId, unit, dst.record, &tables), 0);
+    UndoLog* second = SecondUnitLog(dst.record, tables);
+    ASSERT_NE(second, nullptr);
+    int placements = 0;
+    for (const UndoEntry& e : second->entries) placements += e.kind == kUndoPlaceCopy;
+    EXPECT_EQ(placements, 3);
+    UndoLog* log = nullptr;
+    ASSERT_EQ(FindUnitLog(unit, dst.record, &log), 0);
+    EXPECT_NE(second, log);
+    CloseTranslationTables(&tables, &r.storageId);
+
+    // The third instance fails: entry 361 rolls the second unit back, and
+    // neither instances nor masters stay.
+    g_instances.clear();
+    g_failInstance = 2;
+    const size_t members = Members(dst.page, 0).size();
+    const int masters = MasterCount(dst.record);
+    EXPECT_NE(MergeFragment(MastersSource(), PageTarget(dst), 1, unit, 2, 5, false, &r, nullptr, false, false), 0);
+    ClearErrorTrace();
+    EXPECT_EQ(g_instances.size(), 2u);
+    EXPECT_EQ(Members(dst.page, 0).size(), members);
+    EXPECT_EQ(MasterCount(dst.record), masters);
 }
 
 TEST_F(MergeCommandsTest, MastersDroppedIntoAMastersDrawingLeaveNoneBehind) {
