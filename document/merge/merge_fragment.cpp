@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "core/store/block_walk.h"
+#include "core/text/resource_loaders.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/pages.h"
 #include "document/merge/merge_log.h"
 #include "document/merge/merge_policy.h"
 #include "document/merge/merge_resources.h"
@@ -31,6 +33,8 @@ constexpr WORD kUserNameTableType = 50;
 constexpr WORD kLocalNamesType = 202;
 constexpr WORD kFontTableChild = 3;
 constexpr WORD kStyleListChild = 5;
+constexpr UINT kFirstBackgroundNameString = 5091;  // "Background-1"
+constexpr UINT kFirstPageNameString = 5092;        // "Page-1"
 
 const SheetRecord* RecordOf(SheetCursor* c) { return reinterpret_cast<const SheetRecord*>(c->sheetRef->address); }
 
@@ -410,6 +414,24 @@ ErrorCode CopyOptionalPart(BlockRef* sourceRoot, BlockRef* targetRoot, WORD type
     return e;
 }
 
+// The fresh target's first page and its background take the first default
+// names; best effort (a string that does not load names nothing).
+void NameFirstPages(DocumentRecord* target) {
+    BlockRef* page = nullptr;
+    if (target->pageList && OpenBlockStep(target->pageList, &page, 0, kStepFirst) == 0 && page->type == kPageType) {
+        char name[32];
+        if (LoadResString(0, kFirstPageNameString, name, sizeof name) > 0) SetPageName(page, name);
+        const WORD background = BackgroundPageOf(page);
+        BlockRef* back = nullptr;
+        if (background != 0xFFFF && OpenBlockById(target->pageList, &back, background, 0) == 0 &&
+            LoadResString(0, kFirstBackgroundNameString, name, sizeof name) > 0)
+            SetPageName(back, name);
+        if (back) ReleaseBlock(&back, nullptr, 0);
+    }
+    if (page) ReleaseBlock(&page, nullptr, 0);
+    ClearErrorTrace();
+}
+
 }  // namespace
 
 void RectCentre(const MergeRect& r, double* x, double* y) {
@@ -457,6 +479,7 @@ ErrorCode CopyDocumentResources(DocumentRecord* source, DocumentRecord* target) 
             return Fail(e, __LINE__);
     if (ErrorCode e = CopyOptionalPart(source->root, target->root, kUserNameTableType, true)) return Fail(e, __LINE__);
     CopyOptionalPart(source->root, target->root, kLocalNamesType, true);
+    NameFirstPages(target);
     if (source->styleList)
         if (ErrorCode e = ReplacePart(target->root, source->styleList, kStyleListChild, &target->styleList))
             return Fail(e, __LINE__);

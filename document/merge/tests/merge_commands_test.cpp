@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "document/document_services.h"
 #include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_module.h"
 #include "document/merge/merge_policy.h"
@@ -395,6 +397,66 @@ TEST_F(MergeCommandsTest, TheModuleRegistersItsTypesAndCommands) {
     ActionContext c = Context(1154, kPhaseDo);
     EXPECT_EQ(MergeClipboardCommand(&c, nullptr), kErrMergeServiceMissing);
     ClearErrorTrace();
+}
+
+std::map<WORD, std::string> g_pageNames;
+ErrorCode StorePageName(BlockRef* page, const char* name) {
+    g_pageNames[page->id] = name ? name : "";
+    return 0;
+}
+
+TEST_F(MergeCommandsTest, AFreshTargetTakesTheFirstPageNamesAndTheSourcesMasterNames) {
+    const WORD zed = Master(src, "Zed");
+    const WORD alpha = Master(src, "Alpha");
+    // The target's page has a background page.
+    BlockRef* back = nullptr;
+    ASSERT_EQ(CreateBlock(dst.record->pageList, &back, kPage, 4, kNoIndex), 0);
+    std::memcpy(dst.page->address, &back->id, 2);
+    ReleaseBlock(&back, nullptr, 0);
+    DocumentSheetServices sheets{};
+    sheets.StoreSheetName = StorePageName;
+    RegisterDocumentSheetServices(&sheets);
+    g_pageNames.clear();
+    MergeResult r;
+    ASSERT_EQ(MergeFragment(MastersSource({alpha}), MastersTarget(), 2, unit, 0, 0, false, &r, nullptr, true, false),
+              0);
+    RegisterDocumentSheetServices(nullptr);
+    EXPECT_EQ(g_pageNames, (std::map<WORD, std::string>{{0, "Page-1"}, {4, "Background-1"}}));
+    // The copy keeps its id, its name and the name's id in the list.
+    EXPECT_EQ(r.primaryId, alpha);
+    char name[40];
+    StoredSheetName(dst.record->masterList, alpha, name, sizeof name);
+    EXPECT_STREQ(name, "Alpha");
+    EXPECT_EQ(NameIdOfValue(dst.record->masterList, alpha, kNoId), NameIdOfValue(src.record->masterList, alpha, kNoId));
+    EXPECT_NE(NameIdOfValue(dst.record->masterList, alpha, kNoId), kNoName);
+    // The list came as the source had it, not name by name.
+    EXPECT_EQ(NameIdOfValue(dst.record->masterList, zed, kNoId), NameIdOfValue(src.record->masterList, zed, kNoId));
+}
+
+TEST_F(MergeCommandsTest, TheDocumentListIsCopiedWithinTheSourcesLength) {
+    static const TypeDescriptor kList[] = {
+        {kColourTableType, 0, 1, kKindArray, 0, nullptr, nullptr},
+        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
+    };
+    RegisterBlockTypes(kList, 10);
+    ClearErrorTrace();
+    auto list = [](DocumentRecord* d, std::vector<WORD> words) {
+        ASSERT_EQ(CreateBlock(d->root, &d->colourTable, kColourTableType, 2, kNoIndex), 0);
+        ASSERT_EQ(ResizeBlock(d->colourTable, static_cast<DWORD>(2 * words.size())), 0);
+        std::memcpy(d->colourTable->address, words.data(), 2 * words.size());
+    };
+    // The source's count says 3, its block holds 2 values.
+    list(src.record, {7, 3, 0x1111, 0x2222, 0x3333, 0x4444});
+    list(dst.record, {1, 1, 0x9999, 0x9999});
+    ASSERT_EQ(CopyDocumentList(src.record, dst.record), 0);
+    ASSERT_EQ(dst.record->colourTable->size, 12u);
+    std::vector<WORD> got(6);
+    std::memcpy(got.data(), dst.record->colourTable->address, 12);
+    EXPECT_EQ(got, (std::vector<WORD>{7, 2, 0x1111, 0x2222, 0x3333, 0x4444}));
+    for (Doc* d : {&src, &dst}) {
+        DeleteBlock(d->record->colourTable);
+        ReleaseBlock(&d->record->colourTable, nullptr, 0);
+    }
 }
 
 }  // namespace
