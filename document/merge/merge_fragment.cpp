@@ -15,12 +15,15 @@
 #include "document/merge/merge_resources.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shapes.h"
+#include "document/merge/sheet_copy.h"
 #include "document/merge/translation_tables.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "sheet/transform_row.h"
 #include "shell/undo.h"
 
 namespace {
@@ -33,6 +36,10 @@ constexpr WORD kUserNameTableType = 50;
 constexpr WORD kLocalNamesType = 202;
 constexpr WORD kFontTableChild = 3;
 constexpr WORD kStyleListChild = 5;
+// The image row: four number cells, then the kind of picture.
+constexpr DWORD kImageKindOffset = 4 * sizeof(StoredNumberCell);
+constexpr DWORD kImageRowSize = 64;
+constexpr WORD kImageEmbedded = 2;
 constexpr UINT kFirstBackgroundNameString = 5091;  // "Background-1"
 constexpr UINT kFirstPageNameString = 5092;        // "Page-1"
 
@@ -61,11 +68,24 @@ struct Collect {
     BlockRef* selection;
 };
 
+// A shape whose image row (section 1, row 9) names an embedded object.
+bool HoldsEmbeddedObject(BlockRef* store, WORD sheet) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    BYTE row[kImageRowSize] = {};
+    const bool embedded = SeekSheet(&c, sheet) == 0 && ReadSingleRow(&c, kImageRow, row, sizeof row) == 0 &&
+                          (row[kImageKindOffset] | (row[kImageKindOffset + 1] << 8)) == kImageEmbedded;
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return embedded;
+}
+
 ErrorCode AddShape(SheetCursor* c, void* context) {
     auto* k = static_cast<Collect*>(context);
     if (c->sheet == 0) return 0;  // the page's own sheet
     TranslationEntry e = MakeTranslationEntry(c->sheet);
     if (RecordOf(c)->parent == 0) e.flags |= kEntryReferenced;
+    if (HoldsEmbeddedObject(c->store, c->sheet)) e.flags |= kEntryEmbedded;
     return AddTranslationEntry(k->table, e);
 }
 
