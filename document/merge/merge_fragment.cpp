@@ -215,6 +215,10 @@ ErrorCode CollectShapes(DocumentRecord* source, BlockRef* page, BlockRef* select
         return Fail(e, __LINE__);
     }
     CollectDependencies(source, tables, flags, page);
+    if (flags & kMergeCrossReferences) {
+        if (ErrorCode e = CollectCrossReferences(page, SheetTable(tables, SheetTableCount(tables) - 1))) return e;
+        RefreshTableAddresses(tables);
+    }
     return 0;
 }
 
