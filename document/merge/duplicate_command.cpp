@@ -1,8 +1,10 @@
 #include "document/merge/duplicate_command.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
@@ -30,6 +32,8 @@
 #include "shell/undo.h"
 
 namespace {
+
+constexpr DWORD kDocumentListHeader = 4;  // a header word and the count
 
 constexpr SHORT kLine = 29700;
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
@@ -269,6 +273,25 @@ ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, dou
     return 0;
 }
 
+ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target) {
+    if (!source || !target) return Fail(kErrNullRef, __LINE__);
+    BlockRef* from = source->colourTable;
+    if (!from || !IsBoundRef(from) || from->size < kDocumentListHeader) return 0;  // nothing to carry
+    BlockRef* to = target->colourTable;
+    if (!to) return Fail(kErrNullRef, __LINE__);
+    WORD header[2];
+    std::memcpy(header, from->address, sizeof header);
+    // Never more values than the source block holds, whatever its count says.
+    header[1] = static_cast<WORD>(std::min<DWORD>(header[1], (from->size - kDocumentListHeader) / 4));
+    const DWORD size = kDocumentListHeader + 4u * header[1];
+    std::vector<BYTE> values(from->address + kDocumentListHeader, from->address + size);
+    if (ErrorCode e = ResizeBlock(to, size)) return Fail(e, __LINE__);
+    std::memcpy(to->address, header, sizeof header);
+    if (!values.empty()) std::memcpy(to->address + kDocumentListHeader, values.data(), values.size());
+    to->access |= kAccessChanged;
+    return 0;
+}
+
 ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
                                 WORD* targetIndex) {
     *out = nullptr;
@@ -307,6 +330,7 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
             if (std::fabs(v) == DBL_MAX) v = v < 0 ? -1.0 : 1.0;
         if (!e) e = SetTransferPageSize(object, page, 1, r[1] - r[0], r[3] - r[2], false);
         if (page) ReleaseBlock(&page, nullptr, 0);
+        if (!e) e = CopyDocumentList(source.document, document);
     }
     if (!e) {
         double x = 0, y = 0;

@@ -67,6 +67,9 @@ ErrorCode MergeIntoTransferPage(const MergeEndpoint& source, const MergeEndpoint
 ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, double* x, double* y);
 // A new document (stencil for masters, drawing otherwise) holding the
 // source's shapes, masters or styles; null on failure, nothing left open.
+// The source document's per-document list (a header word, a count and
+// that many 32-bit values: its colours) written over the target's.
+ErrorCode CopyDocumentList(DocumentRecord* source, DocumentRecord* target);
 ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** out, WORD* targetKind,
                                 WORD* targetIndex);
 ErrorCode PutSelectionOnClipboard(ActionContext* context, void* data, DWORD flags);

@@ -5,20 +5,25 @@
 #include <cstring>
 
 #include "core/store/block_walk.h"
+#include "core/text/resource_loaders.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/pages.h"
 #include "document/merge/merge_log.h"
 #include "document/merge/merge_policy.h"
 #include "document/merge/merge_resources.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shapes.h"
+#include "document/merge/sheet_copy.h"
 #include "document/merge/translation_tables.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "sheet/transform_row.h"
 #include "shell/undo.h"
 
 namespace {
@@ -31,6 +36,12 @@ constexpr WORD kUserNameTableType = 50;
 constexpr WORD kLocalNamesType = 202;
 constexpr WORD kFontTableChild = 3;
 constexpr WORD kStyleListChild = 5;
+// The image row: four number cells, then the kind of picture.
+constexpr DWORD kImageKindOffset = 4 * sizeof(StoredNumberCell);
+constexpr DWORD kImageRowSize = 64;
+constexpr WORD kImageEmbedded = 2;
+constexpr UINT kFirstBackgroundNameString = 5091;  // "Background-1"
+constexpr UINT kFirstPageNameString = 5092;        // "Page-1"
 
 const SheetRecord* RecordOf(SheetCursor* c) { return reinterpret_cast<const SheetRecord*>(c->sheetRef->address); }
 
@@ -57,11 +68,24 @@ struct Collect {
     BlockRef* selection;
 };
 
+// A shape whose image row (section 1, row 9) names an embedded object.
+bool HoldsEmbeddedObject(BlockRef* store, WORD sheet) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    BYTE row[kImageRowSize] = {};
+    const bool embedded = SeekSheet(&c, sheet) == 0 && ReadSingleRow(&c, kImageRow, row, sizeof row) == 0 &&
+                          (row[kImageKindOffset] | (row[kImageKindOffset + 1] << 8)) == kImageEmbedded;
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return embedded;
+}
+
 ErrorCode AddShape(SheetCursor* c, void* context) {
     auto* k = static_cast<Collect*>(context);
     if (c->sheet == 0) return 0;  // the page's own sheet
     TranslationEntry e = MakeTranslationEntry(c->sheet);
     if (RecordOf(c)->parent == 0) e.flags |= kEntryReferenced;
+    if (HoldsEmbeddedObject(c->store, c->sheet)) e.flags |= kEntryEmbedded;
     return AddTranslationEntry(k->table, e);
 }
 
@@ -191,6 +215,10 @@ ErrorCode CollectShapes(DocumentRecord* source, BlockRef* page, BlockRef* select
         return Fail(e, __LINE__);
     }
     CollectDependencies(source, tables, flags, page);
+    if (flags & kMergeCrossReferences) {
+        if (ErrorCode e = CollectCrossReferences(page, SheetTable(tables, SheetTableCount(tables) - 1))) return e;
+        RefreshTableAddresses(tables);
+    }
     return 0;
 }
 
@@ -255,9 +283,18 @@ ErrorCode GetFragmentCentre(DocumentRecord* source, const MergeEndpoint& from, d
     return 0;
 }
 
-ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint& from, WORD flags, BlockRef** out,
-                       double* a, double* b, BYTE* keepPositions, const MergeRect* rect) {
+// Deletes the merge's second undo unit with its log.
+void DropSecondUnit(UndoUnit** second) {
+    if (!*second) return;
+    MarkUndoUnitUsed(*second);
+    FreeUndoUnit(second);
+}
+
+ErrorCode PrepareMerge(DocumentRecord* source, DocumentRecord* target, UndoLog* log, const MergeEndpoint& from,
+                       WORD flags, BlockRef** out, UndoUnit** second, double* a, double* b, BYTE* keepPositions,
+                       const MergeRect* rect) {
     *out = nullptr;
+    *second = nullptr;
     *a = *b = 0;
     if (flags == 0) return 0;
     if (ErrorCode e = EnsureUndoStorage(log)) return e;
@@ -266,7 +303,13 @@ ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint
     TablesHeader(tables)->sourceKind = from.objectKind;
     TablesHeader(tables)->secondUnit = 0xFFFF;
     TablesHeader(tables)->redoUnit = 0xFFFF;
-    ErrorCode e = CollectFragment(source, from, flags, tables);
+    // The second unit records the instance making and the carried references
+    // in a log of its own, which the whole-merge undo rolls back.
+    ErrorCode e = CreateUndoUnit(second);
+    UndoLog* secondLog = nullptr;
+    if (!e) e = GetDocumentUndoLog(*second, target, &secondLog);
+    if (!e) TablesHeader(tables)->secondUnit = SecondUnitIndex(*second, target);
+    if (!e) e = CollectFragment(source, from, flags, tables);
     RefreshTableAddresses(tables);
     if (!e && *keepPositions) {
         const MergeServices* s = MergeSvc();
@@ -298,6 +341,7 @@ ErrorCode PrepareMerge(DocumentRecord* source, UndoLog* log, const MergeEndpoint
     }
     if (e) {
         FreeTranslationTables(&tables);
+        DropSecondUnit(second);
         return Fail(e, __LINE__);
     }
     *out = tables;
@@ -394,6 +438,24 @@ ErrorCode CopyOptionalPart(BlockRef* sourceRoot, BlockRef* targetRoot, WORD type
     return e;
 }
 
+// The fresh target's first page and its background take the first default
+// names; best effort (a string that does not load names nothing).
+void NameFirstPages(DocumentRecord* target) {
+    BlockRef* page = nullptr;
+    if (target->pageList && OpenBlockStep(target->pageList, &page, 0, kStepFirst) == 0 && page->type == kPageType) {
+        char name[32];
+        if (LoadResString(0, kFirstPageNameString, name, sizeof name) > 0) SetPageName(page, name);
+        const WORD background = BackgroundPageOf(page);
+        BlockRef* back = nullptr;
+        if (background != 0xFFFF && OpenBlockById(target->pageList, &back, background, 0) == 0 &&
+            LoadResString(0, kFirstBackgroundNameString, name, sizeof name) > 0)
+            SetPageName(back, name);
+        if (back) ReleaseBlock(&back, nullptr, 0);
+    }
+    if (page) ReleaseBlock(&page, nullptr, 0);
+    ClearErrorTrace();
+}
+
 }  // namespace
 
 void RectCentre(const MergeRect& r, double* x, double* y) {
@@ -441,6 +503,7 @@ ErrorCode CopyDocumentResources(DocumentRecord* source, DocumentRecord* target) 
             return Fail(e, __LINE__);
     if (ErrorCode e = CopyOptionalPart(source->root, target->root, kUserNameTableType, true)) return Fail(e, __LINE__);
     CopyOptionalPart(source->root, target->root, kLocalNamesType, true);
+    NameFirstPages(target);
     if (source->styleList)
         if (ErrorCode e = ReplacePart(target->root, source->styleList, kStyleListChild, &target->styleList))
             return Fail(e, __LINE__);
@@ -465,7 +528,9 @@ ErrorCode MergeFragment(const MergeEndpoint& source, const MergeEndpoint& target
     BlockRef* tables = nullptr;
     double a = 0, b = 0;
     BYTE keepPositions = policy.keepPositions;
-    if (ErrorCode e = PrepareMerge(source.document, log, source, flags, &tables, &a, &b, &keepPositions, rect))
+    UndoUnit* second = nullptr;
+    if (ErrorCode e = PrepareMerge(source.document, target.document, log, source, flags, &tables, &second, &a, &b,
+                                   &keepPositions, rect))
         return e;
     if (!tables) return 0;
     if (flags & kMergeInstances) {
@@ -478,9 +543,14 @@ ErrorCode MergeFragment(const MergeEndpoint& source, const MergeEndpoint& target
                                keepPositions, fresh, keepIdentifiers, log);
     if (e) {
         FreeTranslationTables(&tables);
+        DropSecondUnit(&second);
         return Fail(e, __LINE__);
     }
     GetMergeResult(tables, &result->primaryId, &result->multiple);
+    // The second unit stays with the command's undo; a merge kept for no
+    // undo needs it no more.
+    if (!keep) DropSecondUnit(&second);
+    FreeUndoUnit(&second);
     if (keep)
         return CloseTranslationTables(&tables, &result->storageId);
     return FreeTranslationTables(&tables);

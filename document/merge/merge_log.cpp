@@ -169,6 +169,42 @@ ErrorCode RecordMergeEntry(WORD kind, WORD objectId, UndoLog* undoLog, BlockRef*
     return 0;
 }
 
+ErrorCode RecordMergeProxy(UndoLog* undoLog, BlockRef* container, WORD unit, WORD mark) {
+    if (!undoLog) return 0;
+    if (ErrorCode e = AppendUndoEntry(undoLog, kUndoMergeProxy, sizeof(ProxyEntry))) return Fail(e, __LINE__);
+    ProxyEntry p{PackedRefOfContainer(container), unit, mark};
+    std::memcpy(CurrentUndoEntryBytes(undoLog), &p, sizeof p);
+    return 0;
+}
+
+ErrorCode TakeOutPlacedCopies(DocumentRecord* target, UndoLog* log, UndoLog* redo) {
+    if (!log) return 0;
+    if (!target) return Fail(kErrNullRef, __LINE__);
+    for (size_t i = log->entries.size(); i-- > 0;) {
+        const UndoEntry& entry = log->entries[i];
+        if (entry.kind != kUndoPlaceCopy || entry.bytes.size() < sizeof(MergeEntry)) continue;
+        MergeEntry m;
+        std::memcpy(&m, entry.bytes.data(), sizeof m);
+        if (m.id == kNoSheetId) continue;  // its copy was never made
+        BlockRef* container = nullptr;
+        if (OpenContainer(target, m.container, &container) != 0) {
+            if (container) ReleaseBlock(&container, nullptr, 0);
+            ClearErrorTrace();
+            continue;  // the page went, with the shape
+        }
+        const int own = redo ? static_cast<int>(redo->entries.size()) : 0;
+        ErrorCode e = DeleteShape(container, m.id, redo);
+        StampOwnEntries(redo, own, container);
+        ReleaseBlock(&container, nullptr, 0);
+        if (e == 1) {
+            ClearErrorTrace();
+            continue;  // deleted meanwhile
+        }
+        if (e) return Fail(e, __LINE__);
+    }
+    return 0;
+}
+
 void StampOwnEntries(UndoLog* log, int from, BlockRef* container) {
     if (!log || !container) return;
     DWORD packed = PackedRefOfContainer(container);

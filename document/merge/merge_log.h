@@ -33,6 +33,13 @@ DWORD PackedRefOfContainer(BlockRef* container);
 // Appends an entry of the kind naming the container, with the id after the
 // reference; nothing without a log.
 ErrorCode RecordMergeEntry(WORD kind, WORD objectId, UndoLog* undoLog, BlockRef* container);
+// Appends entry 361: the work recorded in the second unit's log (by its
+// document index) from the mark on.
+ErrorCode RecordMergeProxy(UndoLog* undoLog, BlockRef* container, WORD unit, WORD mark);
+// Deletes the shape of every placement entry (356) of the log, from the
+// last to the first, recording the deletions in the redo log; a shape gone
+// already is skipped. The log itself is left as it is.
+ErrorCode TakeOutPlacedCopies(DocumentRecord* target, UndoLog* log, UndoLog* redo);
 // Gives the entries from index `from` on that name their own object the
 // container's reference.
 void StampOwnEntries(UndoLog* log, int from, BlockRef* container);

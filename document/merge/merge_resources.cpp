@@ -57,6 +57,38 @@ ErrorCode ReadFontRecord(BlockRef* fontTable, WORD id, LOGFONTA* out) {
     return e;
 }
 
+namespace {
+
+// The store's list of sheet names (the sorted kind, else the older one).
+BlockRef* OpenNameListBlock(BlockRef* store) {
+    BlockRef* list = nullptr;
+    for (WORD type : {kNameListType, kOldNameListType}) {
+        if (OpenBlockByType(store, &list, type, 0) == 0) return list;
+        if (list) ReleaseBlock(&list, nullptr, 0);
+    }
+    ClearErrorTrace();
+    return nullptr;
+}
+
+bool HasNameList(BlockRef* store) {
+    BlockRef* list = OpenNameListBlock(store);
+    if (!list) return false;
+    ReleaseBlock(&list, nullptr, 0);
+    return true;
+}
+
+ErrorCode CopyNameList(BlockRef* from, BlockRef* to) {
+    BlockRef* list = OpenNameListBlock(from);
+    if (!list) return 0;  // the source names none of its masters
+    BlockRef* copy = nullptr;
+    ErrorCode e = CopyBlock(to, &copy, list, kNoId, kNoIndex, nullptr);
+    if (copy) ReleaseBlock(&copy, nullptr, 0);
+    ReleaseBlock(&list, nullptr, 0);
+    return e;
+}
+
+}  // namespace
+
 ErrorCode CopyMasterIntoTarget(DocumentRecord* target, DocumentRecord* source, BlockRef* tables, WORD entry,
                                const char* name, WORD flags, BYTE keepPositions, double dx, double dy, bool fresh,
                                UndoLog* undoLog) {
@@ -321,6 +353,10 @@ ErrorCode MergeMasters(DocumentRecord* target, DocumentRecord* source, BlockRef*
     BlockRef* masters = KindTable(tables, kMastersTable);
     if (!masters || !target || !source || !target->masterList || !source->masterList)
         return Fail(kErrNullRef, __LINE__);
+    // A fresh target takes the source's list of master names as it is, so
+    // that the copies keep their name ids too.
+    if (fresh && !HasNameList(target->masterList))
+        if (ErrorCode e = CopyNameList(source->masterList, target->masterList)) return Fail(e, __LINE__);
     const MergeServices* s = MergeSvc();
     for (WORD i = 0; i < TableHeader(masters)->count; ++i) {
         const WORD sourceId = TableEntries(masters)[i].sourceId;

@@ -34,6 +34,8 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
+#include "platform/kernel/handles.h"
+#include "sheet/model/structure/reference_upkeep.h"
 #include "shell/undo.h"
 
 namespace {
@@ -71,37 +73,26 @@ ErrorCode MapSheetRef(WORD old, WORD* replacement, void* context) {
     return 0;
 }
 
-// Every formula of the cursor's sheet stored again with its sheet references
-// through the table, so that the references are resolved anew (the copy's
-// dependents lists were stripped).
-ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog) {
+bool IsCarried(const ReferenceList* carried, WORD sheet, const SheetFormula& f) {
+    if (!carried) return false;
+    for (const CellRef& c : carried->cells)
+        if (c.sheet == sheet && c.section == f.section && c.row == f.row && c.cell == f.cell) return true;
+    return false;
+}
+
+// The formulas of the cursor's sheet stored again with their sheet
+// references through the table, so that the references are resolved anew
+// (the copy's dependents lists were stripped): those the reference list
+// names (only) or all but them (skip).
+ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog, const ReferenceList* only,
+                         const ReferenceList* skip, WORD sourceSheet) {
     const WORD sheet = c->sheet;
-    struct Formula {
-        BYTE section;
-        WORD row;
-        BYTE cell;
-        std::vector<BYTE> bytes;
-    };
-    std::vector<Formula> all;
-    for (ErrorCode s = StepSection(c, kStepFirst); s == 0; s = StepSection(c, kStepNext)) {
-        const BYTE section = c->section;
-        for (ErrorCode r = StepRow(c, kStepFirst); r == 0; r = StepRow(c, kStepNext)) {
-            DWORD length = 0;
-            const BYTE* area = RowPartArea(c->rowRef, &length);
-            for (DWORD at = 0; area && at + kPartHeaderSize <= length;) {
-                CellPartHeader h;
-                std::memcpy(&h, area + at, sizeof h);
-                if (h.length < kPartHeaderSize || at + h.length > length) return Fail(kErrBadDisk, __LINE__);
-                if (h.part == kPartFormula)
-                    all.push_back({section, c->row, h.cell,
-                                   std::vector<BYTE>(area + at + kPartHeaderSize, area + at + h.length)});
-                at += h.length;
-            }
-        }
-    }
-    ClearErrorTrace();
+    std::vector<SheetFormula> all;
+    if (ErrorCode e = ReadSheetFormulas(c, &all)) return e;
     RefMap map{table};
-    for (Formula& f : all) {
+    for (SheetFormula& f : all) {
+        if (only && !IsCarried(only, sourceSheet, f)) continue;
+        if (IsCarried(skip, sourceSheet, f)) continue;
         if (ErrorCode e = ForEachFormulaRef(f.bytes.data(), MapSheetRef, &map)) return e;
         if (ErrorCode e = SeekSheetCell(c, sheet, f.section, f.row, f.cell)) return Fail(e, __LINE__);
         const BYTE* data = nullptr;
@@ -117,6 +108,73 @@ ErrorCode RemapSheetRefs(SheetCursor* c, BlockRef* table, UndoLog* undoLog) {
         QueueCursorCell(c);
     }
     return SeekSheet(c, sheet);
+}
+
+// Notes whether a formula names another sheet of the table.
+struct ListedRefs {
+    BlockRef* table;
+    WORD self;
+    bool found;
+};
+ErrorCode NoteListedRef(WORD old, WORD* replacement, void* context) {
+    auto* k = static_cast<ListedRefs*>(context);
+    *replacement = old;
+    if (old == k->self) return 0;
+    const TranslationEntry* e = TableEntries(k->table);
+    for (WORD i = 0; i < TableHeader(k->table)->count && !k->found; ++i)
+        k->found = !(e[i].flags & kEntryReferenceList) && e[i].sourceId == old;
+    return 0;
+}
+
+// The reference list of the table's entry (null for none).
+ReferenceList* ListOf(const TranslationEntry& e) {
+    return e.referenceList ? static_cast<ReferenceList*>(Handle32ToAddress(e.referenceList)) : nullptr;
+}
+
+// The carry of the table's listed cells' formulas into the copies, recorded
+// in the merge's second unit (entry 361 in the target's log, written once,
+// points at it).
+ErrorCode CopyCrossReferences(DocumentRecord* target, BlockRef* tables, BlockRef* table, BlockRef* targetPage,
+                              UndoLog* undoLog, bool* proxied) {
+    UndoLog* second = SecondUnitLog(target, tables);
+    for (WORD i = 0; i < TableHeader(table)->count; ++i) {
+        const TranslationEntry en = TableEntries(table)[i];
+        const ReferenceList* list = (en.flags & kEntryReferenceList) ? ListOf(en) : nullptr;
+        if (!list || list->cells.empty()) continue;
+        if (!second) return Fail(kErrNoUndoDocument, __LINE__);
+        if (!*proxied) {
+            if (ErrorCode e = RecordMergeProxy(undoLog, targetPage, TablesHeader(tables)->secondUnit,
+                                               static_cast<WORD>(second->entries.size())))
+                return e;
+            *proxied = true;
+        }
+        std::vector<WORD> sheets;
+        for (const CellRef& cell : list->cells)
+            if (std::find(sheets.begin(), sheets.end(), cell.sheet) == sheets.end()) sheets.push_back(cell.sheet);
+        SheetCursor c;
+        InitSheetCursor(&c, targetPage, 0);
+        ErrorCode e = 0;
+        const int own = static_cast<int>(second->entries.size());
+        for (WORD sheet : sheets) {
+            WORD copy = kNoSheetId;
+            FindTargetId(sheet, &copy, table);
+            if (copy == kNoSheetId) continue;
+            if ((e = SeekSheet(&c, copy)) != 0) break;
+            if ((e = RemapSheetRefs(&c, table, second, list, nullptr, sheet)) != 0) break;
+        }
+        ReleaseSheetCursor(&c);
+        StampOwnEntries(second, own, targetPage);
+        if (e) return Fail(e, __LINE__);
+    }
+    return 0;
+}
+
+// The cells carried for the table (null for none).
+const ReferenceList* CarriedCells(BlockRef* table) {
+    for (WORD i = 0; i < TableHeader(table)->count; ++i)
+        if (TableEntries(table)[i].flags & kEntryReferenceList)
+            if (const ReferenceList* l = ListOf(TableEntries(table)[i])) return l;
+    return nullptr;
 }
 
 // Parent, root, member ids and the id list of a copy through the table.
@@ -172,6 +230,66 @@ ErrorCode PlaceVisited(SheetCursor* c, void* context) {
 }
 
 }  // namespace
+
+ErrorCode ReadSheetFormulas(SheetCursor* c, std::vector<SheetFormula>* out) {
+    out->clear();
+    for (ErrorCode s = StepSection(c, kStepFirst); s == 0; s = StepSection(c, kStepNext)) {
+        const BYTE section = c->section;
+        for (ErrorCode r = StepRow(c, kStepFirst); r == 0; r = StepRow(c, kStepNext)) {
+            DWORD length = 0;
+            const BYTE* area = RowPartArea(c->rowRef, &length);
+            for (DWORD at = 0; area && at + kPartHeaderSize <= length;) {
+                CellPartHeader h;
+                std::memcpy(&h, area + at, sizeof h);
+                if (h.length < kPartHeaderSize || at + h.length > length) return Fail(kErrBadDisk, __LINE__);
+                if (h.part == kPartFormula)
+                    out->push_back({section, c->row, h.cell,
+                                    std::vector<BYTE>(area + at + kPartHeaderSize, area + at + h.length)});
+                at += h.length;
+            }
+        }
+    }
+    ClearErrorTrace();
+    return 0;
+}
+
+ErrorCode CollectCrossReferences(BlockRef* page, BlockRef* table) {
+    if (!page || !table) return Fail(kErrNullRef, __LINE__);
+    std::vector<WORD> shapes;
+    for (WORD i = 0; i < TableHeader(table)->count; ++i) {
+        const TranslationEntry en = TableEntries(table)[i];
+        if (!(en.flags & kEntryReferenceList)) shapes.push_back(en.sourceId);
+    }
+    auto* list = new ReferenceList;
+    SheetCursor c;
+    InitSheetCursor(&c, page, 0);
+    ErrorCode e = 0;
+    for (WORD shape : shapes) {
+        if (SeekSheet(&c, shape) != 0) continue;
+        std::vector<SheetFormula> all;
+        if ((e = ReadSheetFormulas(&c, &all)) != 0) break;
+        for (SheetFormula& f : all) {
+            ListedRefs k{table, shape, false};
+            if ((e = ForEachFormulaRef(f.bytes.data(), NoteListedRef, &k)) != 0) break;
+            if (k.found) list->Add(CellRef{shape, f.row, f.section, f.cell});
+        }
+        if (e) break;
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    if (e || list->cells.empty()) {
+        delete list;
+        return e ? Fail(e, __LINE__) : 0;
+    }
+    TranslationEntry entry = MakeTranslationEntry(kNoSheetId, kEntryReferenceList);
+    entry.referenceList = AddressToHandle32(list);
+    if (ErrorCode a = AddTranslationEntry(table, entry)) {
+        ReleaseHandle32(entry.referenceList);
+        delete list;
+        return Fail(a, __LINE__);
+    }
+    return 0;
+}
 
 ErrorCode GetPasteOffset(BlockRef* page, double* offset) {
     *offset = 0;
@@ -311,6 +429,7 @@ ErrorCode CopyAndPlace(DocumentRecord* target, DocumentRecord* source, BlockRef*
     }
     RefreshTableAddresses(tables);
     // 3.-5. Ids, references, names; the top-level copies join the target.
+    bool proxied = false;
     for (WORD t = 0; t < SheetTableCount(tables); ++t) {
         BlockRef* table = SheetTable(tables, t);
         if (!TableHeader(table)->inUse || TableHeader(table)->skip) continue;
@@ -324,8 +443,17 @@ ErrorCode CopyAndPlace(DocumentRecord* target, DocumentRecord* source, BlockRef*
             if (en.state != kEntryCreated) continue;
             e = SeekSheet(&c, en.targetId);
             if (!e) e = FixCopiedShape(&c, table, fresh, &reroot);
+        }
+        // 4. Formulas naming other copies are carried with their references.
+        if (!e && (flags & kMergeCrossReferences))
+            e = CopyCrossReferences(target, tables, table, targetPage, undoLog, &proxied);
+        for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
+            const TranslationEntry en = TableEntries(table)[i];
+            if (en.state != kEntryCreated) continue;
+            e = SeekSheet(&c, en.targetId);
             if (!e && !fresh) e = CopyUserNames(source, target, &c);
-            if (!e && !(fresh && keepUnlisted)) e = RemapSheetRefs(&c, table, undoLog);
+            if (!e && !(fresh && keepUnlisted))
+                e = RemapSheetRefs(&c, table, undoLog, nullptr, CarriedCells(table), en.sourceId);
         }
         for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
             const TranslationEntry en = TableEntries(table)[i];
@@ -427,6 +555,13 @@ ErrorCode MakeMasterInstances(DocumentRecord* target, BlockRef* tables, BlockRef
     h->inUse = 1;
     double s = 0;
     if (ErrorCode e = GetPasteOffset(targetPage, &s)) return e;
+    // The instances are made in the second unit's log; entry 361 takes them
+    // back when the merge fails further on.
+    UndoLog* second = SecondUnitLog(target, tables);
+    if (!second) return Fail(kErrNoUndoDocument, __LINE__);
+    if (ErrorCode e = RecordMergeProxy(undoLog, targetPage, TablesHeader(tables)->secondUnit,
+                                       static_cast<WORD>(second->entries.size())))
+        return e;
     const MergeServices* svc = MergeSvc();
     for (WORD i = 0; i < TableHeader(KindTable(tables, kMastersTable))->count; ++i) {
         const TranslationEntry m = TableEntries(KindTable(tables, kMastersTable))[i];
@@ -436,11 +571,10 @@ ErrorCode MakeMasterInstances(DocumentRecord* target, BlockRef* tables, BlockRef
         {
             EventPause pause;
             e = PlaceSheetCopy(target->masterList, m.targetId, targetPage, 0, x, y, nullptr, nullptr, true, &id,
-                               undoLog);
+                               second);
         }
         x += s;
         y -= s;
-        if (!e) e = RecordMergeEntry(kUndoMergeInstance, id, undoLog, targetPage);
         TranslationEntry en = MakeTranslationEntry(id, kEntryReferenceList);
         en.targetId = id;
         if (!e) e = AddTranslationEntry(SheetTable(tables, 0), en);

@@ -5,6 +5,8 @@
 // dropped on a page, one instance of each merged master.
 #pragma once
 
+#include <vector>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
@@ -25,6 +27,19 @@ struct DisplacementRecord {
     BlockRef* sourcePage;
     bool fresh;
 };
+
+// A compiled formula of a sheet's cell, as read out of its row.
+struct SheetFormula {
+    BYTE section;
+    WORD row;
+    BYTE cell;
+    std::vector<BYTE> bytes;
+};
+ErrorCode ReadSheetFormulas(SheetCursor* cursor, std::vector<SheetFormula>* out);
+
+// The reference list of a sheet table: the cells of its shapes whose formulas
+// name another shape it lists, appended as an entry of its own (flag 8).
+ErrorCode CollectCrossReferences(BlockRef* page, BlockRef* table);
 
 // 0.03 times the larger of the page's PageWidth and PageHeight.
 ErrorCode GetPasteOffset(BlockRef* page, double* offset);

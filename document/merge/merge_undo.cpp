@@ -73,10 +73,9 @@ ErrorCode UndoMergedShapes(DocumentRecord* target, BlockRef* tables, UndoLog* re
         }
         for (WORD i = 0; i < TableHeader(table)->count && !e; ++i) {
             const TranslationEntry en = TableEntries(table)[i];
-            const bool instance = (en.flags & kEntryReferenceList) && !en.referenceList && en.targetId != 0xFFFF;
             const bool top = !(en.flags & kEntryReferenceList) && (en.flags & kEntryReferenced) &&
                              en.state == kEntryCreated;
-            if (!instance && !top) continue;
+            if (!top) continue;
             if ((en.flags & kEntryEmbedded) && s->CloseOleObjectsUnder) s->CloseOleObjectsUnder(page, en.targetId);
             const int own = static_cast<int>(redo->entries.size());
             ErrorCode d = DeleteShape(page, en.targetId, redo);
@@ -92,6 +91,14 @@ ErrorCode UndoMergedShapes(DocumentRecord* target, BlockRef* tables, UndoLog* re
     if (e) {
         RollBackMergeLog(target, redo, mark);
         return Fail(e, __LINE__);
+    }
+    // What the second unit recorded: the shapes it placed go into the redo
+    // unit as the merge left them (a replay of their placement entries would
+    // first undo their geometry, and the redo would restore them unplaced).
+    // The log is kept, so that an undo after a redo takes them out again.
+    if (ErrorCode t = TakeOutPlacedCopies(target, SecondUnitLog(target, tables), redo)) {
+        RollBackMergeLog(target, redo, mark);
+        return Fail(t, __LINE__);
     }
     return 0;
 }

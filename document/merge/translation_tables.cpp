@@ -125,6 +125,18 @@ void RefreshTableAddresses(BlockRef* tables) {
     for (WORD i = 0, n = SheetTableCount(tables); i < n; ++i) RefreshSlot(&SheetSlots(tables)[i]);
 }
 
+WORD SecondUnitIndex(UndoUnit* unit, DocumentRecord* document) {
+    if (!IsUndoUnit(unit) || !document) return kNoTranslation;
+    for (const UndoLogSlot& s : unit->slots)
+        if (s.document == document) return s.logIndex;
+    return kNoTranslation;
+}
+
+UndoLog* SecondUnitLog(DocumentRecord* document, BlockRef* tables) {
+    if (!document || !tables || TablesHeader(tables)->secondUnit == kNoTranslation) return nullptr;
+    return FindDocumentUndoLog(document, TablesHeader(tables)->secondUnit);
+}
+
 ErrorCode EnsureUndoStorage(UndoLog* log) {
     if (!log) return Fail(kErrNullRef, __LINE__);
     if (log->storage) return 0;

@@ -132,6 +132,10 @@ void RefreshTableAddresses(BlockRef* tables);
 
 // The log of the document in the undo unit (2217 when the unit has none).
 ErrorCode FindUnitLog(UndoUnit* unit, DocumentRecord* document, UndoLog** out);
+// The index of the document's log in the unit (0xFFFF for none), as the
+// tables keep their second unit; the log of that unit (null for none).
+WORD SecondUnitIndex(UndoUnit* unit, DocumentRecord* document);
+UndoLog* SecondUnitLog(DocumentRecord* document, BlockRef* tables);
 // The storage of an undo log (made under the application store on first use).
 ErrorCode EnsureUndoStorage(UndoLog* log);
 

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "document/document_services.h"
 #include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_module.h"
 #include "document/merge/merge_policy.h"
 #include "document/merge/merge_shapes.h"
+#include "document/merge/merge_log.h"
 #include "document/merge/merge_undo.h"
+#include "document/merge/translation_tables.h"
+#include "sheet/transform_row.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
@@ -27,7 +32,10 @@ std::vector<Instance> g_instances;
 WORD g_match = 0xFFFF;
 BlockRef* g_actionTarget = nullptr;
 
+size_t g_failInstance = SIZE_MAX;  // the instance whose making fails
+
 ErrorCode MakeInstance(BlockRef* page, WORD master, double x, double y, UndoLog* log, WORD* shape) {
+    if (g_instances.size() == g_failInstance) return kErrBadArgument;
     g_instances.push_back({master, x, y});
     SheetCursor t;
     InitSheetCursor(&t, page, 0);
@@ -60,6 +68,7 @@ protected:
     void SetUp() override {
         MergeDocsTest::SetUp();
         g_instances.clear();
+        g_failInstance = SIZE_MAX;
         g_match = 0xFFFF;
         services.CreateMasterInstance = MakeInstance;
         services.FindMatchingMaster = Match;
@@ -188,6 +197,50 @@ TEST_F(MergeCommandsTest, DroppedMastersMakeInstancesThatStepByThePasteOffset) {
     ASSERT_EQ(RedoMergeCommand(&storage, dst.record, unit), 0);
     EXPECT_EQ(Members(dst.page, 0).size(), 3u);
     EXPECT_EQ(MasterCount(dst.record), 3);
+    // The second unit's record serves every undo; the instances come back
+    // where the merge placed them.
+    std::vector<WORD> placed = Members(dst.page, 0);
+    ASSERT_EQ(UndoMergeCommand(&storage, dst.record, unit), 0);
+    EXPECT_TRUE(Members(dst.page, 0).empty());
+    ASSERT_EQ(RedoMergeCommand(&storage, dst.record, unit), 0);
+    EXPECT_EQ(Members(dst.page, 0), placed);
+    ShapeXForm xf;
+    SheetCursor c;
+    InitSheetCursor(&c, dst.page, 0);
+    ASSERT_EQ(SeekSheet(&c, placed[2]), 0);
+    ASSERT_EQ(GetShapeXForm(&c, &xf), 0);
+    ReleaseSheetCursor(&c);
+    EXPECT_NEAR(xf.pinX, 2 + 2 * s, 1e-9);
+    EXPECT_NEAR(xf.pinY, 5 - 2 * s, 1e-9);
+}
+
+TEST_F(MergeCommandsTest, InstancesAreMadeInTheSecondUnitAndAFailureTakesThemBack) {
+    for (const char* n : {"M1", "M2", "M3"}) Master(src, n);
+    MergeResult r;
+    ASSERT_EQ(MergeFragment(MastersSource(), PageTarget(dst), 1, unit, 2, 5, false, &r, nullptr, false, false), 0);
+    BlockRef* tables = nullptr;
+    ASSERT_EQ(ReopenTranslationTables(r.storageId, unit, dst.record, &tables), 0);
+    UndoLog* second = SecondUnitLog(dst.record, tables);
+    ASSERT_NE(second, nullptr);
+    int placements = 0;
+    for (const UndoEntry& e : second->entries) placements += e.kind == kUndoPlaceCopy;
+    EXPECT_EQ(placements, 3);
+    UndoLog* log = nullptr;
+    ASSERT_EQ(FindUnitLog(unit, dst.record, &log), 0);
+    EXPECT_NE(second, log);
+    CloseTranslationTables(&tables, &r.storageId);
+
+    // The third instance fails: entry 361 rolls the second unit back, and
+    // neither instances nor masters stay.
+    g_instances.clear();
+    g_failInstance = 2;
+    const size_t members = Members(dst.page, 0).size();
+    const int masters = MasterCount(dst.record);
+    EXPECT_NE(MergeFragment(MastersSource(), PageTarget(dst), 1, unit, 2, 5, false, &r, nullptr, false, false), 0);
+    ClearErrorTrace();
+    EXPECT_EQ(g_instances.size(), 2u);
+    EXPECT_EQ(Members(dst.page, 0).size(), members);
+    EXPECT_EQ(MasterCount(dst.record), masters);
 }
 
 TEST_F(MergeCommandsTest, MastersDroppedIntoAMastersDrawingLeaveNoneBehind) {
@@ -344,6 +397,66 @@ TEST_F(MergeCommandsTest, TheModuleRegistersItsTypesAndCommands) {
     ActionContext c = Context(1154, kPhaseDo);
     EXPECT_EQ(MergeClipboardCommand(&c, nullptr), kErrMergeServiceMissing);
     ClearErrorTrace();
+}
+
+std::map<WORD, std::string> g_pageNames;
+ErrorCode StorePageName(BlockRef* page, const char* name) {
+    g_pageNames[page->id] = name ? name : "";
+    return 0;
+}
+
+TEST_F(MergeCommandsTest, AFreshTargetTakesTheFirstPageNamesAndTheSourcesMasterNames) {
+    const WORD zed = Master(src, "Zed");
+    const WORD alpha = Master(src, "Alpha");
+    // The target's page has a background page.
+    BlockRef* back = nullptr;
+    ASSERT_EQ(CreateBlock(dst.record->pageList, &back, kPage, 4, kNoIndex), 0);
+    std::memcpy(dst.page->address, &back->id, 2);
+    ReleaseBlock(&back, nullptr, 0);
+    DocumentSheetServices sheets{};
+    sheets.StoreSheetName = StorePageName;
+    RegisterDocumentSheetServices(&sheets);
+    g_pageNames.clear();
+    MergeResult r;
+    ASSERT_EQ(MergeFragment(MastersSource({alpha}), MastersTarget(), 2, unit, 0, 0, false, &r, nullptr, true, false),
+              0);
+    RegisterDocumentSheetServices(nullptr);
+    EXPECT_EQ(g_pageNames, (std::map<WORD, std::string>{{0, "Page-1"}, {4, "Background-1"}}));
+    // The copy keeps its id, its name and the name's id in the list.
+    EXPECT_EQ(r.primaryId, alpha);
+    char name[40];
+    StoredSheetName(dst.record->masterList, alpha, name, sizeof name);
+    EXPECT_STREQ(name, "Alpha");
+    EXPECT_EQ(NameIdOfValue(dst.record->masterList, alpha, kNoId), NameIdOfValue(src.record->masterList, alpha, kNoId));
+    EXPECT_NE(NameIdOfValue(dst.record->masterList, alpha, kNoId), kNoName);
+    // The list came as the source had it, not name by name.
+    EXPECT_EQ(NameIdOfValue(dst.record->masterList, zed, kNoId), NameIdOfValue(src.record->masterList, zed, kNoId));
+}
+
+TEST_F(MergeCommandsTest, TheDocumentListIsCopiedWithinTheSourcesLength) {
+    static const TypeDescriptor kList[] = {
+        {kColourTableType, 0, 1, kKindArray, 0, nullptr, nullptr},
+        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
+    };
+    RegisterBlockTypes(kList, 10);
+    ClearErrorTrace();
+    auto list = [](DocumentRecord* d, std::vector<WORD> words) {
+        ASSERT_EQ(CreateBlock(d->root, &d->colourTable, kColourTableType, 2, kNoIndex), 0);
+        ASSERT_EQ(ResizeBlock(d->colourTable, static_cast<DWORD>(2 * words.size())), 0);
+        std::memcpy(d->colourTable->address, words.data(), 2 * words.size());
+    };
+    // The source's count says 3, its block holds 2 values.
+    list(src.record, {7, 3, 0x1111, 0x2222, 0x3333, 0x4444});
+    list(dst.record, {1, 1, 0x9999, 0x9999});
+    ASSERT_EQ(CopyDocumentList(src.record, dst.record), 0);
+    ASSERT_EQ(dst.record->colourTable->size, 12u);
+    std::vector<WORD> got(6);
+    std::memcpy(got.data(), dst.record->colourTable->address, 12);
+    EXPECT_EQ(got, (std::vector<WORD>{7, 2, 0x1111, 0x2222, 0x3333, 0x4444}));
+    for (Doc* d : {&src, &dst}) {
+        DeleteBlock(d->record->colourTable);
+        ReleaseBlock(&d->record->colourTable, nullptr, 0);
+    }
 }
 
 }  // namespace

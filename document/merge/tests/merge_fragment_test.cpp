@@ -9,6 +9,9 @@
 #include "document/merge/merge_undo.h"
 #include "core/names/name_lists.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/transform_row.h"
+#include "document/merge/translation_tables.h"
 #include "document/merge/tests/merge_docs_fixture.h"
 
 namespace merge_test {
@@ -187,6 +190,34 @@ TEST_F(MergeFragmentTest, AFormulaNamingAnotherCopiedShapeNamesItsCopy) {
     ASSERT_EQ(Recalculate(&changed, 0), 0);
     EXPECT_DOUBLE_EQ(Pin(dst.page, copies[1], 2), 5);
     EXPECT_DOUBLE_EQ(Pin(src.page, b, 2), 1);
+
+    // The table gained a reference-list entry, its list freed when the
+    // tables were closed.
+    BlockRef* tables = nullptr;
+    ASSERT_EQ(ReopenTranslationTables(r.storageId, unit, dst.record, &tables), 0);
+    BlockRef* table = SheetTable(tables, 0);
+    ASSERT_EQ(TableHeader(table)->count, 3);
+    const TranslationEntry listed = TableEntries(table)[2];
+    EXPECT_EQ(+listed.flags, kEntryReferenceList);
+    EXPECT_EQ(DWORD(listed.referenceList), 0u);
+    CloseTranslationTables(&tables, &r.storageId);
+}
+
+TEST_F(MergeFragmentTest, AFormulaNamingOnlyItsOwnShapeListsNoReferences) {
+    WORD a = Box(src, 1, 1, 1, 1);
+    ASSERT_EQ(SetIn(src.page, a, kSectionSingleRows, kTransformRow, 3, F().SheetRef(a, kTransformRow, kSectionSingleRows, 2)), 0);
+    MergeResult r;
+    ASSERT_EQ(Paste(0, 0, true, &r), 0);
+    EXPECT_FALSE(r.multiple);
+    BlockRef* tables = nullptr;
+    ASSERT_EQ(ReopenTranslationTables(r.storageId, unit, dst.record, &tables), 0);
+    EXPECT_EQ(TableHeader(SheetTable(tables, 0))->count, 1);
+    CloseTranslationTables(&tables, &r.storageId);
+    const WORD copy = Members(dst.page, 0)[0];
+    ASSERT_EQ(SetIn(dst.page, copy, kSectionSingleRows, kTransformRow, 2, F().Num(4, 65)), 0);
+    bool changed = false;
+    ASSERT_EQ(Recalculate(&changed, 0), 0);
+    EXPECT_DOUBLE_EQ(Pin(dst.page, copy, 3), 4);
 }
 
 TEST_F(MergeFragmentTest, FontsAreMatchedByFaceAndCharacterSetAndCharRowsFollow) {
@@ -337,6 +368,42 @@ TEST_F(MergeFragmentTest, UndoAndRedoOfAPasteKeepTheIds) {
         ASSERT_TRUE(FindSheetByName(dst.record->styleList, "Sty10", &id));
         EXPECT_EQ(id, styleCopy);
     }
+}
+
+std::vector<WORD> g_saved, g_closed;
+ErrorCode SaveObject(BlockRef*, WORD shape) {
+    g_saved.push_back(shape);
+    return 0;
+}
+ErrorCode CloseObjects(BlockRef*, WORD shape) {
+    g_closed.push_back(shape);
+    return 0;
+}
+
+TEST_F(MergeFragmentTest, AnEmbeddedObjectIsSavedBeforeItsCopyAndClosedWhenTheCopyGoes) {
+    const WORD plain = Box(src, 1, 1, 1, 1), embedded = Box(src, 3, 3, 1, 1), picture = Box(src, 5, 5, 1, 1);
+    // Image rows: kind 2 an embedded object, kind 1 a bitmap.
+    for (auto [shape, kind] : {std::pair<WORD, WORD>{embedded, 2}, {picture, 1}}) {
+        AddSingleRow(src.page, shape, kImageRow);
+        SheetCursor t;
+        InitSheetCursor(&t, src.page, 0);
+        ASSERT_EQ(SeekSheetCell(&t, shape, kSectionSingleRows, kImageRow, kNoCell), 0);
+        std::memcpy(t.rowRef->address + 4 * sizeof(StoredNumberCell), &kind, 2);
+        ReleaseSheetCursor(&t);
+    }
+    services.SaveShapeOleObject = SaveObject;
+    services.CloseOleObjectsUnder = CloseObjects;
+    g_saved.clear();
+    g_closed.clear();
+    MergeResult r;
+    ASSERT_EQ(Paste(0, 0, true, &r), 0);
+    EXPECT_EQ(g_saved, std::vector<WORD>{embedded});
+    std::vector<WORD> copies = Members(dst.page, 0);
+    ASSERT_EQ(copies.size(), 3u);
+    WORD storage = r.storageId;
+    ASSERT_EQ(UndoMergeCommand(&storage, dst.record, unit), 0);
+    EXPECT_EQ(g_closed, std::vector<WORD>{copies[1]});
+    (void)plain;
 }
 
 TEST_F(MergeFragmentTest, UndoAfterTheCopiesWereDeletedCompletes) {
