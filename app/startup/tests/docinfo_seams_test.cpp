@@ -16,7 +16,10 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/file_layer.h"
+#include "document/commands/document_settings.h"
 #include "document/store/file_store.h"
+#include "shell/action_context.h"
+#include "shell/undo.h"
 
 namespace {
 
@@ -76,6 +79,41 @@ TEST_F(DocInfoSeams, PathsComeFromTheStoresFileName) {
     EXPECT_STREQ(record.fileName, "site.pxd");
     EXPECT_STREQ(record.folder, "/home/ann/plans/");
     EXPECT_EQ(record.size, sizeof record);
+}
+
+TEST_F(DocInfoSeams, ThePropertiesCommandWritesTheTextsAndItsUndoPutsThemBack) {
+    UndoUnit* unit = nullptr;
+    ASSERT_EQ(CreateUndoUnit(&unit), 0);
+    ActionContext context{};
+    context.document = &document;
+    context.undoUnit = unit;
+    DocumentPropertiesRecord record{};
+    context.phase = kPhaseOperand;  // the dialog's fill step
+    ASSERT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    EXPECT_STREQ(record.title, "");
+    std::strcpy(record.title, "Site plan");
+    std::strcpy(record.subject, "Gates");
+    record.size = sizeof record;
+    context.phase = kPhaseDo;
+    ASSERT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    DocumentPropertiesRecord read{};
+    auto readBack = [&] {
+        read = DocumentPropertiesRecord{};
+        context.phase = kPhaseOperand;
+        ASSERT_EQ(DocumentPropertiesCommand(&context, &read), 0);
+    };
+    readBack();
+    EXPECT_STREQ(read.title, "Site plan");
+    EXPECT_STREQ(read.subject, "Gates");
+    context.phase = kPhaseUndo;
+    ASSERT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    readBack();
+    EXPECT_STREQ(read.title, "");
+    context.phase = kPhaseRedo;
+    ASSERT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    readBack();
+    EXPECT_STREQ(read.title, "Site plan");
+    DeleteUndoUnit(unit);
 }
 
 }  // namespace
