@@ -33,6 +33,13 @@
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
+#include "core/names/user_names.h"
+#include "formula/events/event_cells.h"
+#include "sheet/model/glue/connection_points.h"
+#include "sheet/model/glue/shape_ends.h"
+#include "sheet/model/services/model_services.h"
+#include "sheet/model/structure/change_notices.h"
+#include "shell/action_queue.h"
 
 namespace {
 
@@ -239,6 +246,85 @@ void BM_MoveBeginPointsAndReroute(benchmark::State& state) {
     state.counters["shapes"] = kShapes;
 }
 BENCHMARK(BM_MoveBeginPointsAndReroute)->Unit(benchmark::kMillisecond);
+
+// The whole follow path: the rectangle is moved (SetShapePlacement), the
+// notices are flushed to the one document, and its EventXFMod runs the
+// connectors' triggers, whose ends are glued to a connection point of the
+// rectangle and whose routes are recalculated.
+struct FollowDocument {
+    BlockRef* changes = nullptr;
+    BlockRef* store = nullptr;
+};
+FollowDocument g_follow;
+DocumentRecord* const kFollowDocument = reinterpret_cast<DocumentRecord*>(&g_follow);
+DocumentRecord* OnlyDocument(DocumentRecord* previous) { return previous ? nullptr : kFollowDocument; }
+BlockRef* FollowChanges(DocumentRecord*) { return g_follow.changes; }
+WORD OpenFollowStore(DocumentRecord*, WORD, WORD, BlockRef** out) {
+    *out = g_follow.store;
+    return 0;
+}
+void KeepStore(BlockRef*) {}
+DocumentRecord* FollowDocumentOf(BlockRef*) { return kFollowDocument; }
+const NameDocumentServices kFollowNames = {nullptr, FollowDocumentOf, nullptr};
+SheetModelServices FollowServices() {
+    SheetModelServices s{};
+    s.NextOpenDocument = OnlyDocument;
+    s.ChangeListOfDocument = FollowChanges;
+    s.OpenDocumentObject = OpenFollowStore;
+    s.ReleaseDocumentObject = KeepStore;
+    s.FireSheetEvents = FireStoreSheetEvents;
+    return s;
+}
+const SheetModelServices kFollow = FollowServices();
+
+double EndX(BlockRef* store, WORD sheet) { return Stored(store, sheet, kSectionSingleRows, 4, 2); }
+
+void BM_MoveRectangleAndFollow(benchmark::State& state) {
+    static Engine engine;
+    static Page page;
+    static ErrorCode built = BuildPage(&page);
+    static WORD point = 0xFFFF;
+    SheetCursor c;
+    InitSheetCursor(&c, page.store, 0);
+    if (!built && point == 0xFFFF) {
+        CreateActionQueue();
+        CreateChangeList(nullptr, &g_follow.changes);
+        g_follow.store = page.store;
+        // Every connector's end glued to the middle of the rectangle's bottom.
+        built = SeekSheet(&c, page.rect);
+        if (!built) built = AddConnectionPointAt(&c, page.rect, &point, 0.5, 0, nullptr);
+        for (size_t i = 0; i < page.connectors.size() && !built; ++i) {
+            SnapResult snap{};
+            for (int k = 0; k < 2; ++k)
+                snap.part[k] = SnapPart{0, kSnapConnection, page.rect, point, kSectionConnections, BYTE(k), 0, 0};
+            built = SeekSheet(&c, page.connectors[i]);
+            if (!built) built = MoveShapeEnd(&c, 0, snap, nullptr);
+        }
+    }
+    if (built) {
+        state.SkipWithError(("set-up failed " + std::to_string(built)).c_str());
+        ReleaseSheetCursor(&c);
+        return;
+    }
+    RegisterSheetModelServices(&kFollow);
+    RegisterNameDocumentServices(&kFollowNames);
+    double x = 5;
+    for (auto _ : state) {
+        x = x > 7 ? 5 : x + 0.25;
+        ErrorCode e = SeekSheet(&c, page.rect);
+        if (!e) e = SetShapePlacement(&c, x, 5, 2, 1, 1, 0.5, 0, nullptr, nullptr);
+        FlushAllChanges();
+        if (e) state.SkipWithError(("move failed " + std::to_string(e)).c_str());
+    }
+    // The end follows the rectangle's bottom middle.
+    if (!(std::fabs(EndX(page.store, page.connectors[0]) - x) < 1e-9))
+        state.SkipWithError(("the ends did not follow: " + std::to_string(EndX(page.store, page.connectors[0]))).c_str());
+    RegisterNameDocumentServices(nullptr);
+    RegisterSheetModelServices(nullptr);
+    ReleaseSheetCursor(&c);
+    state.counters["connectors"] = kConnectors;
+}
+BENCHMARK(BM_MoveRectangleAndFollow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
