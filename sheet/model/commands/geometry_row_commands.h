@@ -130,8 +130,29 @@ ErrorCode ChangeSegmentKind(SheetCursor* cursor, BYTE section, WORD row, WORD ro
 // Deletes the chosen rows of a list's section. The start row (1) is moved to
 // the next vertex instead, so that the path starts there. The list's
 // elements after a deleted row follow it down. On failure the rows are put
-// back and every element is chosen again.
-ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog);
+// back and every element is chosen again. chooseAll: every element is
+// chosen first (a replayed run means the whole list).
+ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog,
+                                   bool chooseAll = false);
+
+// A Geometry section that is exactly its start row and one line row.
+bool IsSingleLineSection(SheetCursor* cursor, BYTE section);
+// Deletes a vertex row of the cursor's sheet's section: through the
+// geometry code's vertex removal (which may delete another row in its
+// place, or refuse: nothing changes and that counts as success). A closed
+// path (its last row's X and Y refer to row 1) stays closed when its start
+// vertex goes; a section left a single line gets NoFill, and a spline row
+// left alone after the start row becomes a line row.
+ErrorCode DeleteVertexRow(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);
+// Deletes the geometry rows a selection has chosen (its row sub-selections
+// under their section sub-selections), walking the tree backwards so that
+// lower row numbers stay valid. A section left with fewer than two vertex
+// rows goes; each shape is refitted, and a shape left with no geometry and
+// no text is deleted. Any failure rolls back to where it started.
+ErrorCode DeleteChosenRows(BlockRef* selection, UndoLog* undoLog);
+// The command body of DeleteChosenRows on the action's selection: phase 10
+// no operand; phase 2 rolls the action's log back.
+WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter);
 
 WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter);  // 1205
 WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter);   // 1207
