@@ -31,6 +31,7 @@
 #include "geometry/editing/row_segment.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
+#include "geometry/segments/arc_segment.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/shapes/geometry_rows.h"
@@ -416,7 +417,7 @@ SelectionCommandServices MakeSelectionCommandServices() {
 const SelectionCommandServices kSelectionCommands = MakeSelectionCommandServices();
 
 // The geometry row commands refit the frame through the geometry code.
-const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};
+const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds, ArcRowFromBulge};
 
 // --- the documents module ----------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/commands/draw_line_or_arc.h"
 #include "sheet/model/commands/selection_commands.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
@@ -82,21 +83,8 @@ WORD CellsOfRowType(WORD rowType) {
     }
 }
 
-// The command's store: that of its selection, else the document's sheets.
-BlockRef* CommandStore(ActionContext* context) {
-    if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
-    return DocumentSheetStore(context->document);
-}
-
-// Takes back and clears the whole of the command's log.
-void RollBackCommand(BlockRef* store, UndoLog* log) {
-    if (!log || !store) return;
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    RollBackToMark(log, 0, &c);
-    ReleaseSheetCursor(&c);
-    ClearUndoLog(log);
-}
+BlockRef* CommandStore(ActionContext* context) { return GeometryCommandStore(context); }
+void RollBackCommand(BlockRef* store, UndoLog* log) { RollBackGeometryCommand(store, log); }
 
 void MarkAll(BYTE* list, WORD count) {
     for (WORD i = 0; i < count; ++i) list[kRowRecordHeaderSize + DWORD(i) * kRowRecordSize + offsetof(RowRecord, flags)] |= kRowRecordChosen;
@@ -105,6 +93,21 @@ void MarkAll(BYTE* list, WORD count) {
 }  // namespace
 
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services) { g_services = services; }
+const GeometryRowCommandServices* GeometryRowServices() { return g_services; }
+
+BlockRef* GeometryCommandStore(ActionContext* context) {
+    if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
+    return DocumentSheetStore(context->document);
+}
+
+void RollBackGeometryCommand(BlockRef* store, UndoLog* log) {
+    if (!log || !store) return;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    RollBackToMark(log, 0, &c);
+    ReleaseSheetCursor(&c);
+    ClearUndoLog(log);
+}
 
 ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog) {
     if (!g_services || !g_services->UpdateShapeBounds) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
@@ -544,6 +547,7 @@ WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter) {
 
 void RegisterGeometryRowCommands() {
     static const CommandTableRecord kRecords[] = {{kCmdDeleteGeometryRows, &DeleteGeometryRowsCommand},
-                                                  {kCmdChangeGeometryRow, &ChangeGeometryRowCommand}};
-    RegisterCommandTable(kRecords, 2);
+                                                  {kCmdChangeGeometryRow, &ChangeGeometryRowCommand},
+                                                  {kCmdDrawLineOrArc, &DrawLineOrArcCommand}};
+    RegisterCommandTable(kRecords, 3);
 }

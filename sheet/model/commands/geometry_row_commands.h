@@ -97,10 +97,24 @@ struct GeometryRowCommandServices {
     // Fits the frame of the cursor's shape to its geometry; the cursor's
     // position is kept.
     ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, UndoLog* undoLog);
+    // The segment row of a one-dimensional shape drawn from begin to end
+    // (page points) from a drawn segment's cells (139 a line, 140 an arc of
+    // bow A, 144 an elliptical arc through the control point A, B with axis
+    // angle C and ratio D): out the row's A to D in the shape's frame,
+    // *height its extent across the chord, *baseline where the chord lies in
+    // it (0 bottom, 1 top).
+    ErrorCode (*ArcRowFromBulge)(const double begin[2], const double end[2], WORD rowType, const double cells[4],
+                                 double out[4], double* height, double* baseline);
 };
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services);
 // The registered refit; 0xFFFF with none.
 ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog);
+// The registered services (null with none).
+const GeometryRowCommandServices* GeometryRowServices();
+// The store a geometry command works on: its selection's, else the
+// document's sheets; and the roll-back of the whole of its log.
+BlockRef* GeometryCommandStore(ActionContext* context);
+void RollBackGeometryCommand(BlockRef* store, UndoLog* log);
 
 // The row record list: a block of type 259 (the header, then the elements).
 ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out);
@@ -156,7 +170,7 @@ WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter);
 
 WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter);  // 1205
 WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter);   // 1207
-// Registers 1205 and 1207 in the command table (start-up step 2009).
+// Registers 1205, 1207 and 1209 in the command table (start-up step 2009).
 void RegisterGeometryRowCommands();
 // The list's block type (start-up).
 void RegisterGeometryRowTypes();

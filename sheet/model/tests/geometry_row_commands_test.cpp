@@ -25,7 +25,7 @@ ErrorCode Refit(SheetCursor*, UndoLog*) {
     ++g_refits;
     return g_refitResult;
 }
-const GeometryRowCommandServices kServices = {Refit};
+const GeometryRowCommandServices kServices = {Refit, nullptr};
 
 constexpr WORD kMoveTo = 139, kLineTo = 138, kArcTo = 140;
 
