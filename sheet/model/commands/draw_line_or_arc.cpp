@@ -125,13 +125,7 @@ WORD DrawLineOrArcCommand(ActionContext* context, void* parameter) {
     case kPhaseDo:
     case kPhaseRedo: {
         if (!parameter) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
-        // The record's length: its size word, within the bytes the action holds.
-        WORD size = 0;
-        std::memcpy(&size, parameter, sizeof size);
-        size_t length = size;
-        if (context->parameterRecord && context->parameterRecord->data.data() == parameter)
-            length = std::min(length, context->parameterRecord->data.size());
-        if (length < kAddShapeParamsSize) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+        if (ActionRecordLength(context, parameter) < kAddShapeParamsSize) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
         AddShapeParams p;
         std::memcpy(&p, parameter, sizeof p);
         BlockRef* selection = ActionSelection(context);

@@ -95,6 +95,15 @@ void MarkAll(BYTE* list, WORD count) {
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services) { g_services = services; }
 const GeometryRowCommandServices* GeometryRowServices() { return g_services; }
 
+size_t ActionRecordLength(const ActionContext* context, const void* parameter) {
+    WORD size = 0;
+    if (parameter) std::memcpy(&size, parameter, sizeof size);
+    size_t length = size;
+    if (context && context->parameterRecord && context->parameterRecord->data.data() == parameter)
+        length = std::min(length, context->parameterRecord->data.size());
+    return length;
+}
+
 BlockRef* GeometryCommandStore(ActionContext* context) {
     if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
     return DocumentSheetStore(context->document);
@@ -290,12 +299,7 @@ WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter) {
     case kPhaseUndo: RollBackCommand(CommandStore(context), context->undoUnit); return 0;
     case kPhaseDo:
     case kPhaseRedo: {
-        // The record's length: its size word, within the bytes the action holds.
-        WORD size = 0;
-        if (parameter) std::memcpy(&size, parameter, sizeof size);
-        size_t length = size;
-        if (context->parameterRecord && context->parameterRecord->data.data() == parameter)
-            length = std::min(length, context->parameterRecord->data.size());
+        const size_t length = ActionRecordLength(context, parameter);
         BlockRef* store = CommandStore(context);
         ErrorCode e = DeleteChosenGeometryRows(store, static_cast<BYTE*>(parameter), length, context->undoUnit,
                                                context->source == kSourceRepeat);

@@ -115,6 +115,8 @@ const GeometryRowCommandServices* GeometryRowServices();
 // document's sheets; and the roll-back of the whole of its log.
 BlockRef* GeometryCommandStore(ActionContext* context);
 void RollBackGeometryCommand(BlockRef* store, UndoLog* log);
+// A record's length: its size word, within the bytes the action holds.
+size_t ActionRecordLength(const ActionContext* context, const void* parameter);
 
 // The row record list: a block of type 259 (the header, then the elements).
 ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out);
