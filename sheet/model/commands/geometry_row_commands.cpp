@@ -18,6 +18,7 @@
 #include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/commands/create_by_registered_object.h"
 #include "sheet/model/commands/draw_line_or_arc.h"
 #include "sheet/model/commands/selection_commands.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
@@ -552,6 +553,7 @@ WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter) {
 void RegisterGeometryRowCommands() {
     static const CommandTableRecord kRecords[] = {{kCmdDeleteGeometryRows, &DeleteGeometryRowsCommand},
                                                   {kCmdChangeGeometryRow, &ChangeGeometryRowCommand},
-                                                  {kCmdDrawLineOrArc, &DrawLineOrArcCommand}};
-    RegisterCommandTable(kRecords, 3);
+                                                  {kCmdDrawLineOrArc, &DrawLineOrArcCommand},
+                                                  {kCmdCreateByRegisteredObject, &CreateByRegisteredObjectCommand}};
+    RegisterCommandTable(kRecords, 4);
 }

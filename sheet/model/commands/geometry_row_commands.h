@@ -172,7 +172,7 @@ WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter);
 
 WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter);  // 1205
 WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter);   // 1207
-// Registers 1205, 1207 and 1209 in the command table (start-up step 2009).
+// Registers 1205, 1207, 1209 and 1276 in the command table (start-up step 2009).
 void RegisterGeometryRowCommands();
 // The list's block type (start-up).
 void RegisterGeometryRowTypes();

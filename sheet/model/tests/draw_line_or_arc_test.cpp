@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sheet/model/commands/create_by_registered_object.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/tests/shape_fixture.h"
@@ -177,6 +178,49 @@ TEST_F(DrawLineOrArcTest, AFailureLeavesNoShapeAndAShortRecordIsDamaged) {
     context.phase = kPhaseDescribe;
     EXPECT_EQ(DrawLineOrArcCommand(&context, &properties), 0);
     EXPECT_EQ(properties.parameterSize, kAddShapeParamsSize);
+    DeleteUndoUnit(unit);
+}
+
+// The freehand shape command: without the path class registered it fails
+// and leaves nothing, the record's shape id 0xFFFF; a shape the record
+// names is not deleted on its word.
+TEST_F(DrawLineOrArcTest, AFreehandShapeWithoutThePathClassFailsAndLeavesNothing) {
+    const WORD named = NewSheet(store);
+    const std::vector<BYTE> image = StoreImage(store);
+    int built = 0;
+    static int* s_built;
+    s_built = &built;
+    const RegisteredShapeServices services = {
+        [](IUnknown*, ActionContext*, const BYTE*, DWORD, const void*, const void*, WORD* shape) -> ErrorCode {
+            ++*s_built;
+            *shape = 1;
+            return 0;
+        }};
+    RegisterRegisteredShapeServices(&services);
+    UndoUnit* unit = nullptr;
+    ASSERT_EQ(CreateUndoUnit(&unit), 0);
+    AddShapeParams p = Params(kDrawLine);
+    p.shape = named;
+    std::vector<BYTE> record(kRegisteredShapePathOffset + 8);
+    std::memcpy(record.data(), &p, kRegisteredShapePathOffset);
+    const WORD size = static_cast<WORD>(record.size());
+    std::memcpy(record.data(), &size, sizeof size);
+    ActionContext context{};
+    context.commandId = kCmdCreateByRegisteredObject;
+    context.phase = kPhaseDo;
+    context.undoUnit = unit;
+    EXPECT_EQ(CreateByRegisteredObjectCommand(&context, record.data()), kErrClassNotRegistered);
+    EXPECT_EQ(built, 0);
+    AddShapeParams after;
+    std::memcpy(&after, record.data(), kRegisteredShapePathOffset);
+    EXPECT_EQ(after.shape, kNewShapeId);
+    EXPECT_EQ(StoreImage(store), image);
+    EXPECT_TRUE(unit->entries.empty());
+    // A record shorter than its header is damaged.
+    const WORD shortSize = kRegisteredShapePathOffset - 1;
+    std::memcpy(record.data(), &shortSize, sizeof shortSize);
+    EXPECT_EQ(CreateByRegisteredObjectCommand(&context, record.data()), kErrBadDisk);
+    RegisterRegisteredShapeServices(nullptr);
     DeleteUndoUnit(unit);
 }
 
