@@ -37,7 +37,9 @@
 #include "geometry/editing/row_segment.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
+#include "geometry/segments/arc_segment.h"
 #include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "platform/kernel/handles.h"
@@ -48,6 +50,7 @@
 #include "render/print_documents.h"
 #include "render/render_cache.h"
 #include "sheet/model/glue/connection_points.h"
+#include "sheet/model/commands/create_by_registered_object.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/masters/master_instances.h"
@@ -425,7 +428,9 @@ SelectionCommandServices MakeSelectionCommandServices() {
 const SelectionCommandServices kSelectionCommands = MakeSelectionCommandServices();
 
 // The geometry row commands refit the frame through the geometry code.
-const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds};
+const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds, ArcRowFromBulge};
+// The freehand shape command's path object builds through the geometry code.
+const RegisteredShapeServices kRegisteredShapes = {BuildShapeFromPathObject};
 
 // --- the documents module ----------------------------------------------------
 
@@ -449,6 +454,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterFrameCellSetters(&kFrameSetters);
     RegisterShapeInfoServices(&kShapeInfo);
     RegisterGeometryRowCommandServices(&kGeometryRowCommands);
+    RegisterRegisteredShapeServices(&kRegisteredShapes);
     RegisterSelectionCommandServices(&kSelectionCommands);
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours

@@ -340,3 +340,51 @@ ErrorCode CEllipticalArc::AppendRowEx(const CTransform* m, double width, double 
     }
     return end.AppendScaledRow(nullptr, width, height, cursor, &record, row, undoLog);
 }
+
+ErrorCode ArcRowFromBulge(const double begin[2], const double end[2], WORD rowType, const double cells[4],
+                          double out[4], double* height, double* baseline) {
+    for (int i = 0; i < 4; ++i) out[i] = 0;
+    *height = 0;
+    *baseline = 0.5;
+    const CGeomPoint b(begin[0], begin[1]), e(end[0], end[1]);
+    const CGeomPoint d = e - b;
+    const double length = d.Length();
+    if (!std::isfinite(length) || length <= kDegenerate) return kErrGeomUnsupported;
+    const CGeomPoint u(d.x / length, d.y / length);
+    // Page point to the chord's frame: begin at the origin, end at (length, 0).
+    auto local = [&](const CGeomPoint& p) {
+        const CGeomPoint q = p - b;
+        return CGeomPoint(q.x * u.x + q.y * u.y, q.y * u.x - q.x * u.y);
+    };
+    const CGeomPoint start(0, 0), finish(length, 0);
+    CGeomRect bounds;
+    CGeomPoint control;
+    ErrorCode status = 0;
+    if (rowType == kRowLineTo) return 0;
+    if (rowType == kRowArcTo) {
+        // The bow is measured from the chord, so it is the same in the frame.
+        CCircularArc arc(start, cells[0], finish, &status);
+        if (!status) status = arc.AddBounds(1, &bounds);
+        out[0] = cells[0];
+    } else if (rowType == kRowEllipticalArcTo) {
+        control = local(CGeomPoint(cells[0], cells[1]));
+        const double angle = cells[2] - std::atan2(u.y, u.x);
+        CEllipticalArc arc(start, control, finish, angle, cells[3], &status);
+        if (!status) status = arc.AddBounds(1, &bounds);
+        out[2] = angle;
+        out[3] = cells[3];
+    } else {
+        return kErrGeomUnsupported;
+    }
+    if (status) return status;
+    bounds.Include(start);
+    const double h = bounds.ymax - bounds.ymin;
+    if (!std::isfinite(h)) return kErrGeomUnsupported;
+    *height = h;
+    *baseline = h > kDegenerate ? -bounds.ymin / h : 0.5;
+    if (rowType == kRowEllipticalArcTo) {
+        out[0] = control.x;
+        out[1] = control.y - bounds.ymin;
+    }
+    return 0;
+}

@@ -82,3 +82,15 @@ public:
 
     double radius = 0;
 };
+
+// The segment row of a one-dimensional shape drawn from begin to end (page
+// points): rowType 139 a line, 140 an arc with the bow cells[0], 144 an
+// elliptical arc through the control point (cells[0], cells[1]) with axis
+// angle cells[2] and ratio cells[3]. The shape's frame has its x axis along
+// the chord from begin, y across it: out[] the row's A to D in that frame
+// (the control point measured from the frame's bottom), *height the extent
+// of the segment across the chord (0 for a line) and *baseline where the
+// chord lies in it (0 bottom, 1 top; 0.5 for a line). 0xFFFF for ends that
+// coincide, an arc that does not bend or another row type.
+ErrorCode ArcRowFromBulge(const double begin[2], const double end[2], WORD rowType, const double cells[4],
+                          double out[4], double* height, double* baseline);

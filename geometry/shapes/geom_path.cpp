@@ -548,3 +548,17 @@ ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCu
     if (e && suspended && sv->ResumeEvents) sv->ResumeEvents();
     return released;
 }
+
+ErrorCode BuildShapeFromPathObject(IUnknown* object, ActionContext* action, const BYTE* path, DWORD length,
+                                   const void* begin, const void* end, WORD* shape) {
+    *shape = kNoShape;
+    IGeomPath* p = nullptr;
+    if (!object || FAILED(object->QueryInterface(IID_IGeomPath, reinterpret_cast<void**>(&p))) || !p)
+        return kErrGeomUnsupported;
+    ErrorCode e = FAILED(p->ReadRecord(path, length))
+                      ? kErrBadDisk
+                      : p->CreateShapeFromPath(action, 1, static_cast<const SnapPlace*>(begin),
+                                               static_cast<const SnapPlace*>(end), shape);
+    p->Release();
+    return e;
+}

@@ -159,3 +159,11 @@ IGeomPath* NewGeomPath();
 // point (on failure, the last point of its rows).
 CParamCurve* ReadSplineRowsInPath(CGeomPoint* previous, CGeomPoint* current, SheetCursor* cursor, WORD s, WORD* row,
                                   GeometryRowImage* image, WORD* rowType, ErrorCode* readStatus, ErrorCode* status);
+
+// The body of the freehand shape command for a path object the class
+// registry made: the object reads the path record of length bytes (106 when
+// it does not fit) and makes the shape, its ends placed by the two snap
+// results; *shape the new shape, 0xFFFF on failure. 0xFFFF for an object
+// that is not a path.
+ErrorCode BuildShapeFromPathObject(IUnknown* object, ActionContext* action, const BYTE* path, DWORD length,
+                                   const void* begin, const void* end, WORD* shape);

@@ -193,4 +193,42 @@ TEST(EllipticalArc, FlattenCounts) {
     g->Release();
 }
 
+TEST(ArcRowFromBulge, TheSegmentInTheFrameOfAOneDimensionalShape) {
+    struct Case {
+        double begin[2], end[2];
+        WORD rowType;
+        double cells[4];
+        ErrorCode status;
+        double out[4], height, baseline;
+    };
+    const Case cases[] = {
+        // A line: no extent, the chord in the middle.
+        {{0, 0}, {3, 4}, 139, {0, 0, 0, 0}, 0, {0, 0, 0, 0}, 0, 0.5},
+        // A half circle on the right of the chord lies below it.
+        {{0, 0}, {2, 0}, 140, {1, 0, 0, 0}, 0, {1, 0, 0, 0}, 1, 1},
+        // The same drawn upwards: the frame turns with the chord, the bow stays.
+        {{5, 0}, {5, 2}, 140, {-0.5, 0, 0, 0}, 0, {-0.5, 0, 0, 0}, 0.5, 0},
+        // An elliptical arc of ratio 1 through the top: the control point
+        // measured from the frame's bottom, the angle from the chord's.
+        {{0, 0}, {2, 0}, 144, {1, 1, 0, 1}, 0, {1, 1, 0, 1}, 1, 0},
+        {{0, 0}, {0, 2}, 144, {-1, 1, 2, 1}, 0, {1, 1, 2 - M_PI / 2, 1}, 1, 0},
+        // Ends that coincide, an arc that does not bend, another row type.
+        {{1, 1}, {1, 1}, 139, {0, 0, 0, 0}, 0xFFFF, {0, 0, 0, 0}, 0, 0.5},
+        {{0, 0}, {2, 0}, 140, {0, 0, 0, 0}, 0xFFFF, {0, 0, 0, 0}, 0, 0.5},
+        {{0, 0}, {2, 0}, 144, {1, 0, 0, 1}, 0xFFFF, {0, 0, 0, 0}, 0, 0.5},
+        {{0, 0}, {2, 0}, 165, {0, 0, 0, 0}, 0xFFFF, {0, 0, 0, 0}, 0, 0.5},
+    };
+    int i = 0;
+    for (const Case& k : cases) {
+        double out[4] = {9, 9, 9, 9}, height = 9, baseline = 9;
+        EXPECT_EQ(ArcRowFromBulge(k.begin, k.end, k.rowType, k.cells, out, &height, &baseline), k.status) << i;
+        if (k.status == 0) {
+            for (int j = 0; j < 4; ++j) EXPECT_NEAR(out[j], k.out[j], 1e-9) << i << " " << j;
+            EXPECT_NEAR(height, k.height, 1e-9) << i;
+            EXPECT_NEAR(baseline, k.baseline, 1e-9) << i;
+        }
+        ++i;
+    }
+}
+
 }  // namespace

@@ -290,6 +290,35 @@ TEST_F(PathTest, OneDimensionalAndTwoDimensionalShapes) {
     g_written.clear();
 }
 
+TEST_F(PathTest, TheFreehandCommandBuildsThroughThePathObject) {
+    RegisterGeometryModelServices(&kFakeModel);
+    RegisterGeometryRowWriters(&kRecordingWriters);
+    Place b{1, 1}, e{3, 1};
+    ActionContext* action = reinterpret_cast<ActionContext*>(&model);
+    IGeomPath* stroke = Stroke();
+    std::vector<BYTE> record(stroke->GetRecordSize());
+    ASSERT_EQ(stroke->WriteRecord(record.data(), static_cast<DWORD>(record.size())), S_OK);
+    IGeomPath* path = NewGeomPath();
+    WORD shape = 7;
+    ASSERT_EQ(BuildShapeFromPathObject(path, action, record.data(), static_cast<DWORD>(record.size()), &b, &e, &shape),
+              0);
+    EXPECT_EQ(shape, 20);
+    EXPECT_EQ(model.created1D, (std::vector<WORD>{20}));
+    // A record cut short is damaged; an object that is no path builds nothing.
+    shape = 7;
+    EXPECT_EQ(BuildShapeFromPathObject(path, action, record.data(), 6, &b, &e, &shape), kErrBadDisk);
+    EXPECT_EQ(shape, kNoShape);
+    IGeomContext* context = Context(0.01);
+    EXPECT_EQ(BuildShapeFromPathObject(context, action, record.data(), static_cast<DWORD>(record.size()), &b, &e,
+                                       &shape),
+              0xFFFF);
+    context->Release();
+    EXPECT_EQ(model.created1D.size(), 1u);
+    stroke->Release();
+    path->Release();
+    g_written.clear();
+}
+
 TEST_F(PathTest, FailedCreationKeepsEarlierLogEntries) {
     RegisterGeometryModelServices(&kFakeModel);
     RegisterGeometryRowWriters(&kRecordingWriters);

@@ -10,9 +10,16 @@
 #include "formula/compile/standard_formulas.h"
 #include "formula/recalc/store_formula.h"
 #include "platform/kernel/handles.h"
+#include "formula/eval/cell_inheritance.h"
+#include "sheet/cell_parts.h"
+#include "sheet/model/shapes/shape_text.h"
 #include "sheet/model/structure/model_undo.h"
+#include "sheet/model/structure/sheet_structure.h"
+#include "sheet/model/structure/sheet_tree_walk.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/commands/create_by_registered_object.h"
+#include "sheet/model/commands/draw_line_or_arc.h"
 #include "sheet/model/commands/selection_commands.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
@@ -26,6 +33,10 @@ namespace {
 constexpr SHORT kLine = 28100;
 constexpr WORD kLineRowType = 138;
 constexpr WORD kEllipticalArcRowType = 144;
+constexpr WORD kStartRowType = 138;   // the path's first row
+constexpr WORD kLineToRowType = 139;
+constexpr WORD kSplineStartRowType = 165;
+constexpr WORD kSplineKnotRowType = 166;
 constexpr BYTE kCellX = 0, kCellY = 1;
 
 const GeometryRowCommandServices* g_services = nullptr;
@@ -73,21 +84,8 @@ WORD CellsOfRowType(WORD rowType) {
     }
 }
 
-// The command's store: that of its selection, else the document's sheets.
-BlockRef* CommandStore(ActionContext* context) {
-    if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
-    return DocumentSheetStore(context->document);
-}
-
-// Takes back and clears the whole of the command's log.
-void RollBackCommand(BlockRef* store, UndoLog* log) {
-    if (!log || !store) return;
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    RollBackToMark(log, 0, &c);
-    ReleaseSheetCursor(&c);
-    ClearUndoLog(log);
-}
+BlockRef* CommandStore(ActionContext* context) { return GeometryCommandStore(context); }
+void RollBackCommand(BlockRef* store, UndoLog* log) { RollBackGeometryCommand(store, log); }
 
 void MarkAll(BYTE* list, WORD count) {
     for (WORD i = 0; i < count; ++i) list[kRowRecordHeaderSize + DWORD(i) * kRowRecordSize + offsetof(RowRecord, flags)] |= kRowRecordChosen;
@@ -96,6 +94,30 @@ void MarkAll(BYTE* list, WORD count) {
 }  // namespace
 
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services) { g_services = services; }
+const GeometryRowCommandServices* GeometryRowServices() { return g_services; }
+
+size_t ActionRecordLength(const ActionContext* context, const void* parameter) {
+    WORD size = 0;
+    if (parameter) std::memcpy(&size, parameter, sizeof size);
+    size_t length = size;
+    if (context && context->parameterRecord && context->parameterRecord->data.data() == parameter)
+        length = std::min(length, context->parameterRecord->data.size());
+    return length;
+}
+
+BlockRef* GeometryCommandStore(ActionContext* context) {
+    if (BlockRef* selection = ActionSelection(context)) return SelectionStore(selection);
+    return DocumentSheetStore(context->document);
+}
+
+void RollBackGeometryCommand(BlockRef* store, UndoLog* log) {
+    if (!log || !store) return;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    RollBackToMark(log, 0, &c);
+    ReleaseSheetCursor(&c);
+    ClearUndoLog(log);
+}
 
 ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog) {
     if (!g_services || !g_services->UpdateShapeBounds) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
@@ -197,13 +219,14 @@ ErrorCode ChangeSegmentKind(SheetCursor* cursor, BYTE section, WORD row, WORD ro
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
-ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog) {
+ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog, bool chooseAll) {
     RowRecordListHeader h;
     if (!list || length < sizeof h) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
     std::memcpy(&h, list, sizeof h);
     if (h.size < sizeof h || h.size > length || (h.size - sizeof h) % kRowRecordSize)
         return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
     const WORD count = static_cast<WORD>((h.size - sizeof h) / kRowRecordSize);
+    if (chooseAll) MarkAll(list, count);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     UndoLog temporary;
@@ -277,14 +300,10 @@ WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter) {
     case kPhaseUndo: RollBackCommand(CommandStore(context), context->undoUnit); return 0;
     case kPhaseDo:
     case kPhaseRedo: {
-        // The record's length: its size word, within the bytes the action holds.
-        WORD size = 0;
-        if (parameter) std::memcpy(&size, parameter, sizeof size);
-        size_t length = size;
-        if (context->parameterRecord && context->parameterRecord->data.data() == parameter)
-            length = std::min(length, context->parameterRecord->data.size());
+        const size_t length = ActionRecordLength(context, parameter);
         BlockRef* store = CommandStore(context);
-        ErrorCode e = DeleteChosenGeometryRows(store, static_cast<BYTE*>(parameter), length, context->undoUnit);
+        ErrorCode e = DeleteChosenGeometryRows(store, static_cast<BYTE*>(parameter), length, context->undoUnit,
+                                               context->source == kSourceRepeat);
         if (e) RollBackCommand(store, context->undoUnit);
         return e;
     }
@@ -319,8 +338,222 @@ WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter) {
     }
 }
 
+namespace {
+
+// Whether the row's X or Y (cell 0 or 1) is the reference to the same cell
+// of row 1 that closes a path.
+bool RefersToStart(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
+    if (SeekSheetCell(c, c->sheet, section, row, cell) != 0) return false;
+    DWORD n = 0;
+    const BYTE* formula = CursorCellPart(c, kPartFormula, &n);
+    StandardFormula f;
+    if (!formula || DecodeStandardFormula(formula, &f, kRowCellReference, n) != 0) return false;
+    return f.ref1.row == 1 && f.ref1.cell == cell && f.ref1.section == section &&
+           (f.ref1.sheet == kNoSheetId || f.ref1.sheet == c->sheet);
+}
+
+// Copies the X and Y formulas of a row to row 1.
+ErrorCode CopyPointToStart(SheetCursor* c, BYTE section, WORD from, UndoLog* log) {
+    SheetCursor source;
+    InitSheetCursor(&source, c->store, 0);
+    ErrorCode e = 0;
+    for (BYTE cell = 0; cell < 2 && !e; ++cell) {
+        e = SeekSheetCell(&source, c->sheet, section, from, cell);
+        if (!e) e = SeekSheetCell(c, c->sheet, section, 1, cell);
+        if (!e) e = CopyCellFormula(&source, c, nullptr, nullptr, log);
+    }
+    ReleaseSheetCursor(&source);
+    return e;
+}
+
+// The tree of a selection as far as DeleteChosenRows walks it: items,
+// section sub-selections and row sub-selections, with their first two words.
+struct ChosenNode {
+    WORD type;
+    WORD kind;
+    WORD key;
+    std::vector<ChosenNode> children;
+};
+
+WORD HeaderWord(const BlockRef* b, int i) {
+    WORD w = 0xFFFF;
+    if (b->address && b->size >= static_cast<DWORD>(2 * i + 2)) std::memcpy(&w, b->address + 2 * i, sizeof w);
+    return w;
+}
+
+ErrorCode GatherChosen(BlockRef* level, std::vector<ChosenNode>* out, int depth) {
+    if (depth > kMaxPathDepth) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    BlockRef* child = nullptr;
+    WORD e = OpenBlockStep(level, &child, 0, kStepFirst);
+    while (e == 0) {
+        const WORD type = child->type;
+        if (type == kSelectionItemType || type == kSubSelectionType || type == kSubSelectionListType) {
+            // An item's key is its second word (the sheet); so is a sub-selection's.
+            out->push_back(ChosenNode{type, HeaderWord(child, 0), HeaderWord(child, 1), {}});
+            if (type != kSubSelectionListType) {
+                if (ErrorCode r = GatherChosen(child, &out->back().children, depth + 1)) {
+                    ReleaseBlock(&child, nullptr, 0);
+                    return r;
+                }
+            }
+        }
+        e = StepBlockRef(child, kStepNext);
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    return e == kErrNoElement ? 0 : e;
+}
+
+// A section sub-selection: its rows from the last, then the section goes
+// when it is left with fewer than two vertex rows. *changed: a row went.
+ErrorCode DeleteSectionRows(SheetCursor* c, WORD sheet, const ChosenNode& section, UndoLog* log, bool* changed) {
+    const BYTE s = static_cast<BYTE>(section.key);
+    if (section.key > 0xFF || !IsGeometrySection(s)) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+    for (auto row = section.children.rbegin(); row != section.children.rend(); ++row) {
+        if (row->type != kSubSelectionListType) continue;
+        if (ErrorCode e = SeekSheet(c, sheet)) return e;
+        if (ErrorCode e = DeleteVertexRow(c, s, row->key, log)) return e;
+        *changed = true;
+    }
+    ErrorCode e = SeekSheetCell(c, sheet, s, kNoRow, kNoCell);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    if (CountRows(c) < 3 && (e = DeleteSectionsChecked(c, s, 1, log)) != 0) return e;
+    return SeekSheet(c, sheet);
+}
+
+bool HasText(SheetCursor* c) {
+    SheetText t;
+    if (GetSheetText(c, &t, false, false) != 0) return false;
+    std::vector<BYTE> bytes(std::min<DWORD>(TextByteCount(t.text), 0xFFFF));
+    if (!bytes.empty()) ReadElements(t.text, bytes.data(), 0, static_cast<WORD>(bytes.size()));
+    ReleaseSheetText(&t);
+    const bool any = std::any_of(bytes.begin(), bytes.end(), [](BYTE b) { return b != 0; });
+    return any;
+}
+
+// An item: what is chosen inside it from the last child, then its frame is
+// refitted, and it goes when it is left with neither geometry nor text.
+ErrorCode DeleteItemRows(SheetCursor* c, const ChosenNode& item, UndoLog* log) {
+    const WORD sheet = item.key;
+    bool changed = false;
+    ErrorCode e = 0;
+    for (auto child = item.children.rbegin(); child != item.children.rend() && !e; ++child) {
+        if (child->type == kSelectionItemType) e = DeleteItemRows(c, *child, log);
+        else if (child->type == kSubSelectionType && child->kind == kGeometrySectionType) {
+            if ((e = SeekSheet(c, sheet)) == 0) e = DeleteSectionRows(c, sheet, *child, log, &changed);
+        }
+    }
+    if (e || !changed) return e;
+    if ((e = SeekSheet(c, sheet)) != 0) return e;
+    WORD sections = 0;
+    if ((e = CountGeometrySections(c, &sections)) != 0) return e;
+    if (sections == 0 && !HasText(c)) {
+        // The cursor lets go of the sheet first.
+        BlockRef* store = c->store;
+        ReleaseSheetCursor(c);
+        InitSheetCursor(c, store, 0);
+        return DeleteShape(store, sheet, log);
+    }
+    return RefitShapeFrame(c, log);
+}
+
+}  // namespace
+
+bool IsSingleLineSection(SheetCursor* cursor, BYTE section) {
+    if (!cursor || cursor->sheet == kNoSheetId) return false;
+    const WORD sheet = cursor->sheet;
+    bool single = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell) == 0 && CountRows(cursor) == 3 &&
+                  SeekSheetCell(cursor, sheet, section, 1, kNoCell) == 0 && cursor->rowType == kStartRowType &&
+                  SeekSheetCell(cursor, sheet, section, 2, kNoCell) == 0 && cursor->rowType == kLineToRowType;
+    SeekSheet(cursor, sheet);
+    return single;
+}
+
+ErrorCode DeleteVertexRow(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    SheetCursor* c = cursor;
+    const WORD sheet = c->sheet;
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    ErrorCode e = SeekSheetCell(c, sheet, section, kNoRow, kNoCell);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    const WORD rows = CountRows(c);
+    if (row == 0 || row >= rows) return ReportError(kErrIndexOutOfRange, nullptr, kLine + __LINE__);
+    const WORD last = static_cast<WORD>(rows - 1);
+    const bool closed = rows >= 4 && RefersToStart(c, section, last, 0) && RefersToStart(c, section, last, 1);
+    // The start vertex of a path moves to its neighbour, whose row goes
+    // instead; a closed path's last row is that vertex too.
+    WORD target = row;
+    if (row == 1 && rows >= 3) {
+        e = CopyPointToStart(c, section, 2, log);
+        target = 2;
+    } else if (closed && row == last) {
+        e = CopyPointToStart(c, section, static_cast<WORD>(last - 1), log);
+    }
+    if (!e) e = DeleteRowsChecked(c, section, target, 1, log);
+    if (!e) e = SeekSheetCell(c, sheet, section, kNoRow, kNoCell);
+    if (!e && CountRows(c) == rows) {
+        // The geometry code refused the vertex: nothing of it changes.
+        e = RollBackToMark(log, mark, c);
+        SeekSheet(c, sheet);
+        return e;
+    }
+    if (!e && closed) {
+        const WORD end = static_cast<WORD>(CountRows(c) - 1);
+        for (BYTE cell = 0; cell < 2 && !e; ++cell) {
+            e = SeekSheetCell(c, sheet, section, end, kNoCell);
+            if (!e) e = SetCurrentCellToRef(c, cell, CellRef{kNoSheetId, 1, section, cell}, log);
+        }
+    }
+    if (!e && SeekSheetCell(c, sheet, section, kNoRow, kNoCell) == 0 && CountRows(c) == 3 &&
+        SeekSheetCell(c, sheet, section, 2, kNoCell) == 0 &&
+        (c->rowType == kSplineStartRowType || c->rowType == kSplineKnotRowType))
+        e = ChangeRowType(c, section, 2, kLineToRowType, log);
+    if (!e && IsSingleLineSection(c, section)) e = SetGeometryNoFill(c, section, true, log);
+    if (e) RollBackToMark(log, mark, c);
+    const ErrorCode back = SeekSheet(c, sheet);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : back;
+}
+
+ErrorCode DeleteChosenRows(BlockRef* selection, UndoLog* undoLog) {
+    BlockRef* store = SelectionStore(selection);
+    if (!store) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    std::vector<ChosenNode> items;
+    ErrorCode e = GatherChosen(selection, &items, 0);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    UndoLog temporary;
+    UndoLog* log = undoLog ? undoLog : &temporary;
+    const int mark = UndoMarkOf(log);
+    for (auto item = items.rbegin(); item != items.rend() && !e; ++item)
+        if (item->type == kSelectionItemType) e = DeleteItemRows(&c, *item, log);
+    if (e) RollBackToMark(log, mark, &c);
+    ReleaseSheetCursor(&c);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
+
+WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    switch (context->phase) {
+    case kPhaseDescribe:
+        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = 0;
+        return 0;
+    case kPhaseUndo: RollBackCommand(CommandStore(context), context->undoUnit); return 0;
+    case kPhaseDo:
+    case kPhaseRedo: {
+        BlockRef* selection = ActionSelection(context);
+        if (!selection) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+        return DeleteChosenRows(selection, context->undoUnit);
+    }
+    default: return 0;
+    }
+}
+
 void RegisterGeometryRowCommands() {
     static const CommandTableRecord kRecords[] = {{kCmdDeleteGeometryRows, &DeleteGeometryRowsCommand},
-                                                  {kCmdChangeGeometryRow, &ChangeGeometryRowCommand}};
-    RegisterCommandTable(kRecords, 2);
+                                                  {kCmdChangeGeometryRow, &ChangeGeometryRowCommand},
+                                                  {kCmdDrawLineOrArc, &DrawLineOrArcCommand},
+                                                  {kCmdCreateByRegisteredObject, &CreateByRegisteredObjectCommand}};
+    RegisterCommandTable(kRecords, 4);
 }

@@ -97,10 +97,26 @@ struct GeometryRowCommandServices {
     // Fits the frame of the cursor's shape to its geometry; the cursor's
     // position is kept.
     ErrorCode (*UpdateShapeBounds)(SheetCursor* cursor, UndoLog* undoLog);
+    // The segment row of a one-dimensional shape drawn from begin to end
+    // (page points) from a drawn segment's cells (139 a line, 140 an arc of
+    // bow A, 144 an elliptical arc through the control point A, B with axis
+    // angle C and ratio D): out the row's A to D in the shape's frame,
+    // *height its extent across the chord, *baseline where the chord lies in
+    // it (0 bottom, 1 top).
+    ErrorCode (*ArcRowFromBulge)(const double begin[2], const double end[2], WORD rowType, const double cells[4],
+                                 double out[4], double* height, double* baseline);
 };
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services);
 // The registered refit; 0xFFFF with none.
 ErrorCode RefitShapeFrame(SheetCursor* cursor, UndoLog* undoLog);
+// The registered services (null with none).
+const GeometryRowCommandServices* GeometryRowServices();
+// The store a geometry command works on: its selection's, else the
+// document's sheets; and the roll-back of the whole of its log.
+BlockRef* GeometryCommandStore(ActionContext* context);
+void RollBackGeometryCommand(BlockRef* store, UndoLog* log);
+// A record's length: its size word, within the bytes the action holds.
+size_t ActionRecordLength(const ActionContext* context, const void* parameter);
 
 // The row record list: a block of type 259 (the header, then the elements).
 ErrorCode CreateRowRecordList(BlockRef* parent, BlockRef** out);
@@ -130,12 +146,33 @@ ErrorCode ChangeSegmentKind(SheetCursor* cursor, BYTE section, WORD row, WORD ro
 // Deletes the chosen rows of a list's section. The start row (1) is moved to
 // the next vertex instead, so that the path starts there. The list's
 // elements after a deleted row follow it down. On failure the rows are put
-// back and every element is chosen again.
-ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog);
+// back and every element is chosen again. chooseAll: every element is
+// chosen first (a replayed run means the whole list).
+ErrorCode DeleteChosenGeometryRows(BlockRef* store, BYTE* list, size_t length, UndoLog* undoLog,
+                                   bool chooseAll = false);
+
+// A Geometry section that is exactly its start row and one line row.
+bool IsSingleLineSection(SheetCursor* cursor, BYTE section);
+// Deletes a vertex row of the cursor's sheet's section: through the
+// geometry code's vertex removal (which may delete another row in its
+// place, or refuse: nothing changes and that counts as success). A closed
+// path (its last row's X and Y refer to row 1) stays closed when its start
+// vertex goes; a section left a single line gets NoFill, and a spline row
+// left alone after the start row becomes a line row.
+ErrorCode DeleteVertexRow(SheetCursor* cursor, BYTE section, WORD row, UndoLog* undoLog);
+// Deletes the geometry rows a selection has chosen (its row sub-selections
+// under their section sub-selections), walking the tree backwards so that
+// lower row numbers stay valid. A section left with fewer than two vertex
+// rows goes; each shape is refitted, and a shape left with no geometry and
+// no text is deleted. Any failure rolls back to where it started.
+ErrorCode DeleteChosenRows(BlockRef* selection, UndoLog* undoLog);
+// The command body of DeleteChosenRows on the action's selection: phase 10
+// no operand; phase 2 rolls the action's log back.
+WORD DeleteChosenRowsCommand(ActionContext* context, void* parameter);
 
 WORD DeleteGeometryRowsCommand(ActionContext* context, void* parameter);  // 1205
 WORD ChangeGeometryRowCommand(ActionContext* context, void* parameter);   // 1207
-// Registers 1205 and 1207 in the command table (start-up step 2009).
+// Registers 1205, 1207, 1209 and 1276 in the command table (start-up step 2009).
 void RegisterGeometryRowCommands();
 // The list's block type (start-up).
 void RegisterGeometryRowTypes();

@@ -1,6 +1,8 @@
 #include "sheet/model/commands/selection_commands.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "sheet/model/shapes/layers.h"
 #include "sheet/model/services/model_services.h"
 #include "sheet/model/structure/model_undo.h"
+#include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
 #include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/shapes/shape_info.h"
@@ -54,6 +57,34 @@ constexpr FormatDescriptorEntry kTextBlockEntries[] = {
     {kUnitNone, kSectionSingleRows, kTextBlockRow, 4, 0},
     {kUnitNone, kSectionSingleRows, kTextBlockRow, 5, 0},
 };
+
+// The tab table: the count, then position, alignment and kind of each stop
+// (as many as the ten-stop row holds).
+constexpr WORD kTabStopsMost = 10;
+constexpr WORD kTabsNone = 136, kTabsTwo = 150, kTabsTen = 151;
+constexpr auto kTabEntries = [] {
+    std::array<FormatDescriptorEntry, 1 + 3 * kTabStopsMost> t{};
+    t[0] = {kUnitNone, kSectionTabs, 0, 0, 0};
+    for (BYTE i = 0; i < kTabStopsMost; ++i) {
+        t[1 + 3 * i] = {kUnitDefaultPage, kSectionTabs, 0, BYTE(1 + 3 * i), 0};
+        t[2 + 3 * i] = {kUnitNone, kSectionTabs, 0, BYTE(2 + 3 * i), 0};
+        t[3 + 3 * i] = {kUnitNone, kSectionTabs, 0, BYTE(3 + 3 * i), 0};
+    }
+    return t;
+}();
+
+// After the count of a tab table is written the Tabs row takes the type
+// that holds that many stops; *entries: how many entries the table has now.
+ErrorCode FitTabsRow(SheetCursor* c, double count, WORD* entries, UndoLog* log) {
+    const WORD n = count <= 0 || !std::isfinite(count) ? 0 : static_cast<WORD>(std::min<double>(count, kTabStopsMost));
+    const WORD type = n == 0 ? kTabsNone : n <= 2 ? kTabsTwo : kTabsTen;
+    *entries = static_cast<WORD>(3 * n + 1);
+    const WORD sheet = c->sheet;
+    ErrorCode e = SeekSheetCell(c, sheet, kSectionTabs, 0, kNoCell);
+    if (!e && c->rowType != type) e = ChangeRowType(c, kSectionTabs, 0, type, log);
+    const ErrorCode back = SeekSheet(c, sheet);
+    return e ? e : back;
+}
 
 BYTE LayerStateOf(SheetCursor* cursor) {
     const SheetModelServices* s = SheetModel();
@@ -95,6 +126,7 @@ ErrorCode WriteEntry(SheetCursor* c, const FormatDescriptorEntry& d, const Forma
 const FormatDescriptor kCharacterFormat = {kCharacterEntries, 10, kCharacterBlockSize};
 const FormatDescriptor kParagraphFormat = {kParagraphEntries, 7, kParagraphBlockSize};
 const FormatDescriptor kTextBlockFormat = {kTextBlockEntries, 6, kTextBlockBlockSize};
+const FormatDescriptor kTabsFormat = {kTabEntries.data(), static_cast<WORD>(kTabEntries.size()), kTabsBlockSize};
 
 void RegisterSelectionCommandServices(const SelectionCommandServices* services) { g_services = services; }
 
@@ -176,11 +208,16 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
             if (skipped) *skipped = true;
             continue;
         }
-        for (WORD i = 0; i < descriptor.count && !e; ++i) {
+        WORD count = descriptor.count;
+        const bool tabs = &descriptor == &kTabsFormat;
+        for (WORD i = 0; i < count && !e; ++i) {
             FormatValueEntry entry;
             std::memcpy(&entry, entryAt(i), sizeof entry);
             if (!reading) {
-                if (entry.flags & kFormatApply) e = WriteEntry(&c, descriptor.entries[i], entry, undoLog);
+                if (entry.flags & kFormatApply) {
+                    e = WriteEntry(&c, descriptor.entries[i], entry, undoLog);
+                    if (!e && tabs && i == 0) e = FitTabsRow(&c, entry.value, &count, undoLog);
+                }
                 continue;
             }
             FormatValueEntry read = entry;

@@ -29,6 +29,7 @@ constexpr WORD kCmdToolbarCharacter3 = 1406;
 constexpr WORD kCharacterBlockSize = 116;
 constexpr WORD kParagraphBlockSize = 83;
 constexpr WORD kTextBlockBlockSize = 72;
+constexpr WORD kTabsBlockSize = 6 + 31 * 11;  // the count and ten stops
 constexpr WORD kFormatBlockHeaderSize = 6;  // the size word and a 4-byte header
 // Value entry flags.
 constexpr BYTE kFormatMixed = 0x01;  // the shapes read differ
@@ -62,6 +63,10 @@ struct FormatDescriptor {
 extern const FormatDescriptor kCharacterFormat;
 extern const FormatDescriptor kParagraphFormat;
 extern const FormatDescriptor kTextBlockFormat;
+// The tab table of the Tabs row: applying its count gives the row the type
+// that holds that many stops (none, two, ten) and the table 3 x count + 1
+// entries.
+extern const FormatDescriptor kTabsFormat;
 
 // What the commands need of the windows and the commands of other
 // subsystems, filled in at start-up. With nothing registered a text window

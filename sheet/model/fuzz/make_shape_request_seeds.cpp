@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/model/commands/cell_row_commands.h"
+#include "sheet/model/commands/draw_line_or_arc.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 
 namespace {
@@ -87,5 +88,24 @@ int main(int argc, char** argv) {
     std::memcpy(r.data(), &name, sizeof name);
     Write(dir + std::to_string(n++), 11, r);
     Write(dir + std::to_string(n++), 12, r);
+    // A line, an arc and an elliptical arc between free points, and a line
+    // glued to the first shape's middle.
+    for (WORD type : {kDrawLine, kDrawArc, kDrawEllipticalArc, kDrawLine}) {
+        AddShapeParams p{};
+        p.size = kAddShapeParamsSize;
+        p.shape = kNewShapeId;
+        for (int i = 0; i < 2; ++i) {
+            p.begin.part[i] = SnapPart{1.0 + i, 0, 0xFFFF, 0xFFFF, 255, 255, 0, 0};
+            p.end.part[i] = SnapPart{3.0 - i, 0, 0xFFFF, 0xFFFF, 255, 255, 0, 0};
+        }
+        if (n % 2) p.end.part[0] = p.end.part[1] = SnapPart{0.5, kSnapFraction, 1, 0xFFFF, 255, 255, 0.5, 0};
+        p.rowType = type;
+        p.a = 0.5;
+        p.b = 2;
+        p.d = 1;
+        r.assign(sizeof p, 0);
+        std::memcpy(r.data(), &p, sizeof p);
+        Write(dir + std::to_string(n++), 13, r);
+    }
     return 0;
 }

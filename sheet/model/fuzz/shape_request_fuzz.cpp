@@ -10,6 +10,7 @@
 #include "formula/recalc/fuzz/fuzz_engine.h"
 #include "platform/kernel/handles.h"
 #include "sheet/model/commands/cell_row_commands.h"
+#include "sheet/model/commands/draw_line_or_arc.h"
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/structure/group_members.h"
 #include "sheet/model/structure/model_undo.h"
@@ -77,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World& w = TheWorld();
     ClearErrorTrace();
     if (size < 1 || size > kMostBytes + 1) return 0;
-    const BYTE choice = data[0] % 13;
+    const BYTE choice = data[0] % 14;
     // The record as the action layer holds it: its first word its size.
     std::vector<BYTE> record(data + 1, data + size);
     if (record.size() < 2) record.resize(2);
@@ -107,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         context.commandId = kCmdAddNamedRow;
         context.phase = kPhaseDo;
         if (record.size() >= sizeof(NamedRowRequest)) AddNamedRowCommand(&context, record.data());
+    } else if (choice == 13) {
+        // A drawn segment between two snap results, on the page.
+        context.commandId = kCmdDrawLineOrArc;
+        context.phase = kPhaseDo;
+        DrawLineOrArcCommand(&context, record.data());
     } else {
         context.commandId = kCmdNameRow;
         context.phase = choice == 11 ? kPhaseDo : kPhaseOperand;

@@ -167,6 +167,11 @@ ErrorCode ClosePath(SheetCursor* c, double tolerance, bool withCurveTest, UndoLo
 
 }  // namespace
 
+ErrorCode SetGeometryNoFill(SheetCursor* cursor, BYTE section, bool noFill, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    return SetBoolean(cursor, section, 0, kCellNoFill, noFill, undoLog);
+}
+
 ErrorCode GetShapeDimension(SheetCursor* cursor, WORD* dimension) {
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     if (HasRow(cursor, kS1, kEndpointsRow)) *dimension = 2;

@@ -49,6 +49,8 @@ ErrorCode AddTextTransformRow(SheetCursor* cursor, UndoLog* undoLog);
 // Geometry: a new section at the end of the sheet with its first row; the
 // cursor then stands on it.
 ErrorCode AppendGeometry(SheetCursor* cursor, bool noFill, UndoLog* undoLog);
+// The NoFill cell of a geometry section's header row (unless guarded).
+ErrorCode SetGeometryNoFill(SheetCursor* cursor, BYTE section, bool noFill, UndoLog* undoLog);
 ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord& record, WORD rowIndex, UndoLog* undoLog);
 ErrorCode ReplaceGeometryRow(SheetCursor* cursor, const GeometryRowRecord& record, WORD rowIndex,
                              UndoLog* undoLog);

@@ -301,13 +301,18 @@ WORD ReplayRowType(UndoLog* log, ObjectCursorPair* pair, void*) {
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
+// The bytes of the row's fixed part from the offset on, as they were.
 WORD ReplayFlagBytes(UndoLog* log, ObjectCursorPair* pair, void*) {
     SheetCursor* c;
     CellRef r;
-    WORD rest, offset, length;
+    WORD rest, offset, flag, length;
     const BYTE* p = SeekEntryRow(log, pair, &c, &r, &rest);
-    if (!p || !FlagBytes(c->rowType, &offset, &length)) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
-    std::memcpy(c->rowRef->address + offset, p, std::min(rest, length));
+    if (!p || rest < sizeof offset || !FlagBytes(c->rowType, &flag, &length))
+        return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    std::memcpy(&offset, p, sizeof offset);
+    const WORD end = static_cast<WORD>(flag + length);
+    if (offset > end) return ReportError(kErrNoSuchRow, nullptr, kLine + __LINE__);
+    std::memcpy(c->rowRef->address + offset, p + sizeof offset, std::min<WORD>(rest - sizeof offset, end - offset));
     return 0;
 }
 
@@ -795,13 +800,17 @@ ErrorCode SetRowType(SheetCursor* cursor, WORD rowType, UndoLog* undoLog) {
     UndoLog* log = undoLog ? undoLog : &temporary;
     const int mark = UndoMarkOf(log);
     std::vector<BYTE> flags(cursor->rowRef->address + oldFlag, cursor->rowRef->address + oldFlag + oldLength);
-    ErrorCode e = 0;
-    if (undoLog) {
-        std::vector<BYTE> entry(sizeof at + flags.size());
-        std::memcpy(entry.data(), &at, sizeof at);
-        std::memcpy(entry.data() + sizeof at, flags.data(), flags.size());
-        e = AppendModelUndo(log, kUndoRowFlagBytes, entry.data(), static_cast<WORD>(entry.size()));
-    }
+    // The record's bytes that the new type drops or overwrites with its flag
+    // bytes: the fixed slots of the cells it lacks and the old flags. Undo
+    // writes them back last, once the old type and the cells' parts are back.
+    WORD keepFrom = oldFlag, typeWord = 0;
+    if (newCells < oldCells && GetCellDescriptor(oldType, newCells, &keepFrom, &typeWord) != 0) keepFrom = oldFlag;
+    keepFrom = std::min<WORD>(keepFrom, oldFlag);
+    std::vector<BYTE> saved(sizeof at + sizeof keepFrom);
+    std::memcpy(saved.data(), &at, sizeof at);
+    std::memcpy(saved.data() + sizeof at, &keepFrom, sizeof keepFrom);
+    saved.insert(saved.end(), cursor->rowRef->address + keepFrom, cursor->rowRef->address + oldFlag + oldLength);
+    ErrorCode e = undoLog ? AppendModelUndo(log, kUndoRowFlagBytes, saved.data(), static_cast<WORD>(saved.size())) : 0;
     // The cells the new type lacks lose their parts (a formula through the
     // engine, so the cells it used forget it).
     for (BYTE cell = newCells; cell < oldCells && !e; ++cell) {

@@ -25,7 +25,7 @@ ErrorCode Refit(SheetCursor*, UndoLog*) {
     ++g_refits;
     return g_refitResult;
 }
-const GeometryRowCommandServices kServices = {Refit};
+const GeometryRowCommandServices kServices = {Refit, nullptr};
 
 constexpr WORD kMoveTo = 139, kLineTo = 138, kArcTo = 140;
 
@@ -37,13 +37,7 @@ protected:
         g_refits = 0;
         g_refitResult = 0;
         RegisterGeometryRowCommandServices(&kServices);
-        shape = NewSheet(store);
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        ASSERT_EQ(SeekSheet(&t, shape), 0);
-        ASSERT_EQ(AppendGeometry(&t, false, nullptr), 0);
-        section = t.section;
-        ReleaseSheetCursor(&t);
+        NewShapeWithGeometry();
         const std::pair<double, double> points[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (WORD i = 0; i < 4; ++i) {
             ASSERT_EQ(InsertRowIn(i + 1, i ? kLineTo : kMoveTo), 0);
@@ -58,6 +52,16 @@ protected:
         DeleteSelection(&sel);
         RegisterGeometryRowCommandServices(nullptr);
         ShapeTest::TearDown();
+    }
+    // A new shape with an empty Geometry section: shape and section.
+    void NewShapeWithGeometry() {
+        shape = NewSheet(store);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SeekSheet(&t, shape), 0);
+        ASSERT_EQ(AppendGeometry(&t, false, nullptr), 0);
+        section = t.section;
+        ReleaseSheetCursor(&t);
     }
     ErrorCode InsertRowIn(WORD row, WORD type) {
         SheetCursor t;
@@ -270,5 +274,172 @@ TEST_F(GeometryRowTest, ListsNamingRowsPastTheSectionAreRefused) {
     EXPECT_EQ(n, 3);
 }
 
+
+// Paths drawn with the geometry's row types: the start row, then lines.
+constexpr WORD kStartRow = 138, kLineRow = 139, kSplineStart = 165, kSplineKnot = 166;
+
+class VertexRowTest : public GeometryRowTest {
+protected:
+    // A new shape holding one path through the points; closed: its last row
+    // refers to row 1.
+    void NewPath(std::vector<std::pair<double, double>> points, bool closed, std::vector<WORD> types = {}) {
+        NewShapeWithGeometry();
+        if (closed) points.push_back(points[0]);
+        for (WORD i = 0; i < points.size(); ++i) {
+            const WORD type = i < types.size() ? types[i] : i ? kLineRow : kStartRow;
+            ASSERT_EQ(InsertRowIn(i + 1, type), 0);
+            const bool ref = closed && i + 1u == points.size();
+            for (BYTE cell = 0; cell < 2; ++cell)
+                ASSERT_EQ(SetIn(store, shape, section, i + 1, cell,
+                                ref ? F().Ref(1, section, cell) : F().Num(cell ? points[i].second : points[i].first)),
+                          0);
+        }
+    }
+    // Chooses the rows of the shape's section in the selection.
+    void Choose(std::vector<WORD> rows) {
+        ASSERT_EQ(SelectShapeChecked(sel, shape), 0);
+        BlockRef* item = nullptr;
+        ASSERT_EQ(FindSelectionItem(sel, kSheetShape, shape, &item), 0);
+        const WORD header[2] = {kGeometrySectionType, section};
+        BlockRef* sub = nullptr;
+        ASSERT_EQ(AddSelectionItem(item, kSubSelectionType, header, sizeof header, &sub), 0);
+        for (WORD row : rows) {
+            const WORD entry[3] = {kLineRow, row, 0};
+            ASSERT_EQ(AddSelectionItem(sub, kSubSelectionListType, entry, sizeof entry, nullptr), 0);
+        }
+        ReleaseBlock(&sub, nullptr, 0);
+        ReleaseBlock(&item, nullptr, 0);
+    }
+    WORD Run() {
+        ActionContext context{};
+        context.commandId = 0;
+        context.phase = kPhaseDo;
+        context.undoUnit = unit;
+        context.operand = AddressToHandle32(sel);
+        const WORD e = DeleteChosenRowsCommand(&context, nullptr);
+        ReleaseHandle32(context.operand);
+        return e;
+    }
+    bool LastRefersToStart() {
+        const WORD last = static_cast<WORD>(RowsOf(store, shape, section) - 1);
+        for (BYTE cell = 0; cell < 2; ++cell) {
+            const StandardFormula f = Decode(shape, section, last, cell);
+            if (f.kind != 3 || f.ref1.row != 1 || f.ref1.cell != cell) return false;
+        }
+        return true;
+    }
+    WORD RowTypeOf(WORD row) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const WORD type = SeekSheetCell(&t, shape, section, row, kNoCell) == 0 ? t.rowType : 0;
+        ReleaseSheetCursor(&t);
+        return type;
+    }
+    bool NoFill() { return Value(shape, section, 0, 0, true) != 0; }
+};
+
+using PointList = std::vector<std::pair<double, double>>;
+
+TEST_F(VertexRowTest, AClosedPathStaysClosedWhenItsStartOrLastVertexGoes) {
+    struct Case {
+        std::vector<WORD> rows;
+        PointList left;
+    };
+    const Case cases[] = {
+        {{1}, {{1, 0}, {1, 1}, {0, 1}, {1, 0}}},  // the start moves to the next vertex
+        {{5}, {{0, 1}, {1, 0}, {1, 1}, {0, 1}}},  // the last row: the start takes the one before
+        {{2, 3}, {{0, 0}, {0, 1}, {0, 0}}},       // walked backwards: 3 first, then 2
+    };
+    for (const Case& k : cases) {
+        NewPath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+        ASSERT_EQ(RemoveSubSelections(sel), 0);
+        ASSERT_EQ(ClearSelectionLevel(sel), 0);
+        Choose(k.rows);
+        const int refits = g_refits;
+        ASSERT_EQ(Run(), 0) << k.rows[0];
+        EXPECT_EQ(Points(), k.left) << k.rows[0];
+        EXPECT_TRUE(LastRefersToStart()) << k.rows[0];
+        EXPECT_EQ(g_refits, refits + 1);
+    }
+}
+
+TEST_F(VertexRowTest, WhatIsLeftASingleLineGetsNoFillAndALoneSplineRowBecomesALine) {
+    NewPath({{0, 0}, {1, 0}, {1, 1}}, false);
+    Choose({3});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Points(), (PointList{{0, 0}, {1, 0}}));
+    EXPECT_TRUE(NoFill());
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, shape), 0);
+    EXPECT_TRUE(IsSingleLineSection(&t, section));
+    ReleaseSheetCursor(&t);
+
+    ASSERT_EQ(ClearSelectionLevel(sel), 0);
+    NewPath({{0, 0}, {1, 0}, {2, 1}}, false, {kStartRow, kSplineStart, kSplineKnot});
+    Choose({3});
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(RowTypeOf(2), kLineRow);
+    EXPECT_TRUE(NoFill());
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, shape), 0);
+    EXPECT_TRUE(IsSingleLineSection(&t, section));
+    ReleaseSheetCursor(&t);
+}
+
+TEST_F(VertexRowTest, AShapeLeftWithoutGeometryOrTextGoesAndOneWithTextStays) {
+    for (bool text : {false, true}) {
+        ASSERT_EQ(ClearSelectionLevel(sel), 0);
+        NewPath({{0, 0}, {1, 0}}, false);
+        if (text) SetText(store, shape, "A");
+        const int sheets = SheetCount(store);
+        Choose({2});
+        ASSERT_EQ(Run(), 0) << text;
+        EXPECT_EQ(SheetCount(store), text ? sheets : sheets - 1) << text;
+        if (text) EXPECT_EQ(RowsOf(store, shape, section), 0) << "the section went";
+    }
+}
+
+TEST_F(VertexRowTest, ARefusedVertexIsSuccessAndAFailureLeavesTheShape) {
+    NewPath({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+    ShapeEditServices services{};
+    services.RemoveGeometryVertex = [](SheetCursor*, BYTE, WORD, WORD* instead, UndoLog*) -> ErrorCode {
+        *instead = 0xFFFF;
+        return 14;
+    };
+    RegisterShapeEditServices(&services);
+    const std::vector<BYTE> image = StoreImage(store);
+    Choose({1});
+    EXPECT_EQ(Run(), 0);
+    RegisterShapeEditServices(nullptr);
+    EXPECT_EQ(StoreImage(store), image);
+    // A refit that fails takes the whole command back.
+    g_refitResult = 77;
+    EXPECT_EQ(Run(), 77);
+    EXPECT_EQ(StoreImage(store), image);
+    // A section sub-selection naming no geometry section is damaged data.
+    g_refitResult = 0;
+    BlockRef* item = nullptr;
+    ASSERT_EQ(FindSelectionItem(sel, kSheetShape, shape, &item), 0);
+    const WORD header[2] = {kGeometrySectionType, 3};
+    ASSERT_EQ(AddSelectionItem(item, kSubSelectionType, header, sizeof header, nullptr), 0);
+    ReleaseBlock(&item, nullptr, 0);
+    EXPECT_EQ(Run(), kErrBadDisk);
+    EXPECT_EQ(StoreImage(store), image);
+}
+
+TEST_F(GeometryRowTest, AReplayedDeleteChoosesEveryElementFirst) {
+    auto list = Chosen({3, 4});
+    for (int i = 0; i < 2; ++i) list[sizeof(RowRecordListHeader) + i * sizeof(RowRecord) + 7] = 0;
+    ActionContext context{};
+    context.commandId = kCmdDeleteGeometryRows;
+    context.phase = kPhaseDo;
+    context.source = kSourceRepeat;
+    context.undoUnit = unit;
+    context.operand = AddressToHandle32(sel);
+    ASSERT_EQ(DeleteGeometryRowsCommand(&context, list.data()), 0);
+    ReleaseHandle32(context.operand);
+    EXPECT_EQ(Points(), (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}}));
+}
 }  // namespace
 }  // namespace model_test

@@ -25,6 +25,7 @@
 #include "sheet/model/shapes/layers.h"
 #include "sheet/model/shapes/selection_blocks.h"
 #include "sheet/model/shapes/shape_protection.h"
+#include "sheet/model/structure/model_undo.h"
 #include "sheet/model/services/shape_services.h"
 #include "sheet/model/tests/shape_fixture.h"
 #include "shell/undo.h"
@@ -189,6 +190,42 @@ TEST_F(SelectionCommandTest, BoldGoesToTheFreeShapeAndTheLockedOneIsWarnedOfOnce
     WORD size = 40;
     std::memcpy(block.data(), &size, sizeof size);
     EXPECT_EQ(Run(kCmdCharacterFormat, kPhaseDo, block.data()), kErrBadDisk);
+}
+
+TEST_F(SelectionCommandTest, TheTabTableFitsTheTabsRowToItsCount) {
+    const WORD s = Shape();
+    AddRowTo(store, s, kSectionTabs, 0);
+    Select(s);
+    auto rowType = [&] {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        const WORD type = SeekSheetCell(&t, s, kSectionTabs, 0, kNoCell) == 0 ? t.rowType : 0;
+        ReleaseSheetCursor(&t);
+        return type;
+    };
+    const WORD original = rowType();
+    auto apply = [](double v, BYTE tag = kUnitNone) { return FormatValueEntry{0, kFormatApply, tag, v}; };
+    // Three stops: the ten-stop row, the third stop's position written.
+    auto block = Block(kTabsFormat, {{0, apply(3)}, {7, apply(2, kUnitInches)}, {8, apply(1)}});
+    bool skipped = false;
+    ASSERT_EQ(ApplyFormatToSelection(sel, kTabsFormat, block.data(), block.size(), false, unit, &skipped), 0);
+    EXPECT_EQ(rowType(), 151);
+    EXPECT_DOUBLE_EQ(Value(s, kSectionTabs, 0, 0), 3);
+    EXPECT_DOUBLE_EQ(Value(s, kSectionTabs, 0, 8), 1);
+    // One stop: the two-stop row, and the entries past 3 x 1 + 1 are not applied.
+    block = Block(kTabsFormat, {{0, apply(1)}, {1, apply(0.5, kUnitInches)}, {5, apply(7)}});
+    ASSERT_EQ(ApplyFormatToSelection(sel, kTabsFormat, block.data(), block.size(), false, unit, &skipped), 0);
+    EXPECT_EQ(rowType(), 150);
+    EXPECT_NE(Value(s, kSectionTabs, 0, 5), 7);
+    // None: the row without stops; undo gives the row its type back.
+    block = Block(kTabsFormat, {{0, apply(0)}, {1, apply(1, kUnitInches)}});
+    ASSERT_EQ(ApplyFormatToSelection(sel, kTabsFormat, block.data(), block.size(), false, unit, &skipped), 0);
+    EXPECT_EQ(rowType(), 136);
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(RollBackToMark(unit, 0, &t), 0);
+    ReleaseSheetCursor(&t);
+    EXPECT_EQ(rowType(), original);
 }
 
 TEST_F(SelectionCommandTest, ReadingMarksTheEntriesWhereTheShapesDiffer) {

@@ -277,6 +277,30 @@ TEST_F(SheetStructureTest, ARowTypeWithFewerCellsDropsTheirPartsAndMovesTheFlagB
     EXPECT_EQ(Image(store), before);
 }
 
+// A knot has fewer cells than a spline start: its flag bytes lie where the
+// start's B was, and undo must put back the fixed slots of B, C and D, not
+// leave the flags in B (5e-324) and D without its value.
+TEST_F(SheetStructureTest, UndoingASplineStartMadeAKnotPutsBackItsCellsAndFlags) {
+    MakeSheet(store, 3);
+    AddRow(store, 3, kGeometry, 0, 137);
+    AddRow(store, 3, kGeometry, 1, 138);
+    AddRow(store, 3, kGeometry, 2, 165);
+    ASSERT_EQ(Set(3, kGeometry, 2, 0, F().Num(4)), 0);
+    ASSERT_EQ(Set(3, kGeometry, 2, 5, F().Num(3)), 0);
+    WORD flag = 0, length = 0;
+    ASSERT_EQ(SeekSheetCell(&c, 3, kGeometry, 2, kNoCell), 0);
+    ASSERT_EQ(GetCellDescriptor(165, 252, &flag, &length), 0);
+    c.rowRef->address[flag - 1] = 0x01;  // a flag byte
+    const std::vector<BYTE> before = Image(store);
+    UndoLog log;
+    ASSERT_EQ(SetRowType(&c, 166, &log), 0);
+    EXPECT_EQ(c.rowType, 166);
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    EXPECT_EQ(Value(3, kGeometry, 2, 3, true), 0);
+    EXPECT_EQ(Value(3, kGeometry, 2, 5, true), 3);
+    EXPECT_EQ(Image(store), before);
+}
+
 TEST_F(SheetStructureTest, RenamedUserRowsKeepTheirReferences) {
     MakeSheet(store, 3);
     ASSERT_EQ(SeekSheet(&c, 3), 0);
