@@ -49,6 +49,25 @@ constexpr FormatDescriptorEntry kParagraphEntries[] = {
     {kUnitPoints, kSectionPara, 0, 3, 0}, {kUnitPoints, kSectionPara, 0, 4, 0}, {kUnitPoints, kSectionPara, 0, 5, 0},
     {kUnitNone, kSectionPara, 0, 6, 0},
 };
+// Section 1 row 2 (line), row 3 (fill and shadow) and row 15 (protection),
+// in the order of the dialogs' records.
+constexpr WORD kLineRow = 2, kFillRow = 3, kProtectionRow = 15;
+constexpr FormatDescriptorEntry kLineEntries[] = {
+    {kUnitNone, kSectionSingleRows, kLineRow, 2, 0},           {kUnitDefaultText, kSectionSingleRows, kLineRow, 0, 0},
+    {kUnitNone, kSectionSingleRows, kLineRow, 1, 0},           {kUnitNone, kSectionSingleRows, kLineRow, 7, 0},
+    {kUnitNone, kSectionSingleRows, kLineRow, 5, 0},           {kUnitNone, kSectionSingleRows, kLineRow, 6, 0},
+    {kUnitNone, kSectionSingleRows, kLineRow, 4, 0},           {kUnitDefaultDrawing, kSectionSingleRows, kLineRow, 3, 0},
+};
+constexpr FormatDescriptorEntry kFillEntries[] = {
+    {kUnitNone, kSectionSingleRows, kFillRow, 2, 0}, {kUnitNone, kSectionSingleRows, kFillRow, 0, 0},
+    {kUnitNone, kSectionSingleRows, kFillRow, 1, 0}, {kUnitNone, kSectionSingleRows, kFillRow, 5, 0},
+    {kUnitNone, kSectionSingleRows, kFillRow, 3, 0}, {kUnitNone, kSectionSingleRows, kFillRow, 4, 0},
+};
+constexpr auto kProtectionEntries = [] {
+    std::array<FormatDescriptorEntry, 16> t{};
+    for (BYTE i = 0; i < 16; ++i) t[i] = {kUnitNone, kSectionSingleRows, kProtectionRow, i, 0};
+    return t;
+}();
 constexpr FormatDescriptorEntry kTextBlockEntries[] = {
     {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 0, 0},
     {kUnitDefaultPage, kSectionSingleRows, kTextBlockRow, 1, 0},
@@ -75,8 +94,13 @@ constexpr auto kTabEntries = [] {
 
 // After the count of a tab table is written the Tabs row takes the type
 // that holds that many stops; *entries: how many entries the table has now.
+// The stops a count stands for: 0 to ten.
+WORD TabStopsOf(double count) {
+    return count <= 0 || !std::isfinite(count) ? 0 : static_cast<WORD>(std::min<double>(count, kTabStopsMost));
+}
+
 ErrorCode FitTabsRow(SheetCursor* c, double count, WORD* entries, UndoLog* log) {
-    const WORD n = count <= 0 || !std::isfinite(count) ? 0 : static_cast<WORD>(std::min<double>(count, kTabStopsMost));
+    const WORD n = TabStopsOf(count);
     const WORD type = n == 0 ? kTabsNone : n <= 2 ? kTabsTwo : kTabsTen;
     *entries = static_cast<WORD>(3 * n + 1);
     const WORD sheet = c->sheet;
@@ -127,6 +151,9 @@ const FormatDescriptor kCharacterFormat = {kCharacterEntries, 10, kCharacterBloc
 const FormatDescriptor kParagraphFormat = {kParagraphEntries, 7, kParagraphBlockSize};
 const FormatDescriptor kTextBlockFormat = {kTextBlockEntries, 6, kTextBlockBlockSize};
 const FormatDescriptor kTabsFormat = {kTabEntries.data(), static_cast<WORD>(kTabEntries.size()), kTabsBlockSize};
+const FormatDescriptor kLineFormat = {kLineEntries, 8, kLineBlockSize};
+const FormatDescriptor kFillFormat = {kFillEntries, 6, kFillBlockSize};
+const FormatDescriptor kProtectionFormat = {kProtectionEntries.data(), 16, kProtectionBlockSize};
 
 void RegisterSelectionCommandServices(const SelectionCommandServices* services) { g_services = services; }
 
@@ -196,15 +223,17 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
     InitSheetCursor(&c, store, 0);
     ErrorCode e = 0;
     bool first = true;
+    // The protection row is written whatever LockFormat says, and on guides too.
+    const bool protection = &descriptor == &kProtectionFormat;
     for (const SelectionTopItem& item : SelectionTopItems(selection, true)) {
         if (item.flags & kItemOpenedGroup) continue;
-        if (item.sheetType == kSheetGuide || item.sheetType == kSheetPage) continue;
-        if (!reading && (item.lockBits & kLockFormat)) {
+        if ((item.sheetType == kSheetGuide && !protection) || item.sheetType == kSheetPage) continue;
+        if (!reading && !protection && (item.lockBits & kLockFormat)) {
             if (skipped) *skipped = true;
             continue;
         }
         if ((e = SeekSheet(&c, item.sheet)) != 0) break;
-        if (!reading && ((GetShapeLockBits(&c) & kLockFormat) || (LayerStateOf(&c) & kLayerStateLocked))) {
+        if (!reading && ((!protection && (GetShapeLockBits(&c) & kLockFormat)) || (LayerStateOf(&c) & kLayerStateLocked))) {
             if (skipped) *skipped = true;
             continue;
         }
@@ -280,6 +309,63 @@ WORD FormatCommand(ActionContext* context, void* parameter) {
         return 0;
     }
     return RunSelectionCommand(context, parameter, descriptor);
+}
+
+WORD ShapeFormatCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    const WORD id = context->commandId;
+    const bool line = id == kCmdLineFormat || (id >= 1355 && id <= 1359);
+    const bool fill = id == kCmdFillFormat || id == 1379 || id == 1385 || id == 1399;
+    const FormatDescriptor& descriptor = line ? kLineFormat
+                                         : fill ? kFillFormat
+                                         : id == kCmdTabsFormat ? kTabsFormat
+                                                                : kProtectionFormat;
+    BlockRef* selection = ActionSelection(context);
+    switch (context->phase) {
+    case kPhaseEnable: {
+        const WindowRecordServices* w = WindowRecords();
+        const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
+        const SelectionHeader* h = SelectionHeaderOf(selection);
+        bool on = false;
+        if (h && (kind == kWindowKindDrawing || kind == kWindowKindText)) {
+            const bool groups = h->groups != h->openedGroups;
+            on = h->shapes || groups || ((line || fill || &descriptor == &kProtectionFormat) && h->foreign) ||
+                 (&descriptor == &kProtectionFormat && h->guides);
+        }
+        SetCommandEnabled(parameter, on);
+        return 0;
+    }
+    case kPhaseOperand: {
+        // The dialog's fill step: the selection read into the record.
+        WORD size = 0;
+        if (parameter) std::memcpy(&size, parameter, sizeof size);
+        ErrorCode e = selection ? ApplyFormatToSelection(selection, descriptor, static_cast<BYTE*>(parameter), size, true,
+                                                         nullptr, nullptr)
+                                : 0;
+        if (!e && &descriptor == &kTabsFormat && parameter) {
+            // Stops past the count, up to ten, are empty ones.
+            auto* block = static_cast<BYTE*>(parameter);
+            FormatValueEntry count;
+            std::memcpy(&count, block + kFormatBlockHeaderSize, sizeof count);
+            const WORD used = TabStopsOf(count.value);
+            for (WORD i = 1 + 3 * used; i < descriptor.count; ++i) {
+                FormatValueEntry empty{0, 0, descriptor.entries[i].tag, 0};
+                std::memcpy(block + kFormatBlockHeaderSize + i * sizeof empty, &empty, sizeof empty);
+            }
+        }
+        return e;
+    }
+    case kPhaseDo:
+    case kPhaseRedo:
+        if (&descriptor == &kProtectionFormat) {
+            // Protection is written without undo.
+            ActionContext once = *context;
+            once.phase = kPhaseOperand;
+            return RunSelectionCommand(&once, parameter, descriptor);
+        }
+        return RunSelectionCommand(context, parameter, descriptor);
+    default: return RunSelectionCommand(context, parameter, descriptor);
+    }
 }
 
 BlockRef* ActionSelection(const ActionContext* context) {
@@ -398,4 +484,7 @@ void RegisterSelectionCommands() {
     };
     RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
     for (WORD id = kCmdDistributeFirst; id <= kCmdDistributeLast; ++id) SetCommandHandler(id, &DistributeCommand);
+    for (WORD id : {kCmdLineFormat, WORD(1355), WORD(1356), WORD(1357), WORD(1358), WORD(1359), kCmdFillFormat,
+                    WORD(1379), WORD(1385), WORD(1399), kCmdTabsFormat, kCmdProtectionFormat})
+        SetCommandHandler(id, &ShapeFormatCommand);
 }

@@ -26,6 +26,10 @@ constexpr WORD kCmdToolbarCharacter1 = 1404;  // toolbar forms of the character 
 constexpr WORD kCmdToolbarCharacter2 = 1405;
 constexpr WORD kCmdToolbarCharacter3 = 1406;
 
+// The shell's format commands: line (1355-1359 share it), fill and shadow
+// (1379, 1385, 1399 share it), tabs, protection.
+constexpr WORD kCmdLineFormat = 1324, kCmdFillFormat = 1325, kCmdTabsFormat = 1328, kCmdProtectionFormat = 1331;
+constexpr WORD kLineBlockSize = 94, kFillBlockSize = 72, kProtectionBlockSize = 182;
 constexpr WORD kCharacterBlockSize = 116;
 constexpr WORD kParagraphBlockSize = 83;
 constexpr WORD kTextBlockBlockSize = 72;
@@ -67,6 +71,9 @@ extern const FormatDescriptor kTextBlockFormat;
 // that holds that many stops (none, two, ten) and the table 3 x count + 1
 // entries.
 extern const FormatDescriptor kTabsFormat;
+extern const FormatDescriptor kLineFormat;
+extern const FormatDescriptor kFillFormat;
+extern const FormatDescriptor kProtectionFormat;
 
 // What the commands need of the windows and the commands of other
 // subsystems, filled in at start-up. With nothing registered a text window
@@ -126,6 +133,10 @@ WORD RunSelectionCommand(ActionContext* context, void* parameter, const FormatDe
 bool CanConnectSelection(BlockRef* selection);
 
 WORD FormatCommand(ActionContext* context, void* parameter);           // 1326, 1327, 1329, 1404-1406
+// 1324, 1325, 1328, 1331 and the commands sharing them: enabled in a
+// drawing view or Formgrid window with what each applies to; phase 7 reads
+// the selection into the record; protection is written without undo.
+WORD ShapeFormatCommand(ActionContext* context, void* parameter);
 WORD UpdateAlignmentBoxCommand(ActionContext* context, void* parameter);  // 1146
 WORD ConnectShapesCommand(ActionContext* context, void* parameter);    // 1050
 // Registers the commands above (start-up step 2009).

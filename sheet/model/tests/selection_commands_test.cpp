@@ -130,6 +130,11 @@ protected:
         case kCmdFlipVertical:
         case kCmdReverseEnds: return FlipCommand(&context, parameter);
         case kCmdBehaviorSettings: return BehaviorSettingsCommand(&context, parameter);
+        case kCmdLineFormat:
+        case 1357:
+        case kCmdFillFormat:
+        case kCmdTabsFormat:
+        case kCmdProtectionFormat: return ShapeFormatCommand(&context, parameter);
         default: return FormatCommand(&context, parameter);
         }
     }
@@ -615,6 +620,71 @@ TEST_F(DistributeTest, WithoutTheDrawingCodeShapesCannotBeMeasured) {
     RegisterDrawnExtentServices(nullptr);
     EXPECT_NE(Distribute(1233), 0);
     EXPECT_NEAR(Left(b), 1, 1e-12);
+}
+
+WORD DrawingView(HWND) { return 7; }
+
+TEST_F(SelectionCommandTest, TheShellsLineFillAndProtectionFormats) {
+    const WORD a = Shape(), b = Shape();
+    for (WORD s : {a, b}) {
+        AddRowTo(store, s, kSectionSingleRows, 2);
+        AddRowTo(store, s, kSectionSingleRows, 15);
+    }
+    ASSERT_EQ(SetIn(store, b, kSectionSingleRows, 2, 2, F().Num(4)), 0);  // b's LinePattern
+    Select(a);
+    Select(b);
+    // Phase 7 reads the selection: LinePattern differs, LineColor does not.
+    auto line = Block(kLineFormat);
+    ASSERT_EQ(Run(kCmdLineFormat, kPhaseOperand, line.data()), 0);
+    EXPECT_EQ(EntryOf(line, 0).flags & kFormatMixed, kFormatMixed);
+    EXPECT_EQ(EntryOf(line, 2).flags & kFormatMixed, 0);
+    // A toolbar command sharing the handler writes the pattern to both.
+    line = Block(kLineFormat, {{0, FormatValueEntry{0, kFormatApply, kUnitNone, 3}}});
+    ASSERT_EQ(Run(1357, kPhaseDo, line.data()), 0);
+    for (WORD s : {a, b}) EXPECT_EQ(Value(s, kSectionSingleRows, 2, 2), 3) << s;
+    ASSERT_EQ(Run(1357, kPhaseUndo, line.data()), 0);
+    EXPECT_EQ(Value(b, kSectionSingleRows, 2, 2), 4);
+
+    // Protection reaches a shape whose format is locked, and is not undone.
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, a), 0);
+    ASSERT_EQ(SetLockCells(&t, kLockFormat, kLockFormat, nullptr), 0);
+    ReleaseSheetCursor(&t);
+    auto locks = Block(kProtectionFormat, {{0, FormatValueEntry{0, kFormatApply, kUnitNone, 1}}});
+    ASSERT_EQ(Run(kCmdProtectionFormat, kPhaseDo, locks.data()), 0);
+    for (WORD s : {a, b}) EXPECT_EQ(Value(s, kSectionSingleRows, 15, 0), 1) << s;  // LockWidth
+    EXPECT_EQ(Warnings(), 0);
+    ASSERT_EQ(Run(kCmdProtectionFormat, kPhaseUndo, locks.data()), 0);
+    EXPECT_EQ(Value(a, kSectionSingleRows, 15, 0), 1);
+    // The fill format, by contrast, passes over the locked shape.
+    auto fill = Block(kFillFormat, {{1, FormatValueEntry{0, kFormatApply, kUnitNone, 5}}});
+    AddRowTo(store, a, kSectionSingleRows, 3);
+    AddRowTo(store, b, kSectionSingleRows, 3);
+    ASSERT_EQ(Run(kCmdFillFormat, kPhaseDo, fill.data()), 0);
+    EXPECT_EQ(Value(b, kSectionSingleRows, 3, 0), 5);  // FillForegnd
+    EXPECT_NE(Value(a, kSectionSingleRows, 3, 0), 5);
+    EXPECT_EQ(Warnings(), 1);
+}
+
+TEST_F(SelectionCommandTest, TheShellsFormatsAreOfferedByWhatTheSelectionHolds) {
+    windows.GetWindowKind = &DrawingView;
+    RegisterWindowRecordServices(&windows);
+    context.commandWindow = g_frame;
+    const WORD guide = NewSheet(store, kSheetGuide);
+    ASSERT_EQ(AddSheetToGroup(store, page, guide, kAtEnd, nullptr), 0);
+    Select(guide);
+    PhaseStateRecord state{};
+    ASSERT_EQ(Run(kCmdProtectionFormat, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);  // guides take protection
+    for (WORD id : {kCmdLineFormat, kCmdFillFormat, kCmdTabsFormat}) {
+        state = PhaseStateRecord{};
+        ASSERT_EQ(Run(id, kPhaseEnable, &state), 0);
+        EXPECT_EQ(state.state, 0) << id;
+    }
+    Select(Shape());
+    ASSERT_EQ(Run(kCmdTabsFormat, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);
 }
 
 }  // namespace
