@@ -20,6 +20,8 @@
 #include "shell/copy_protocol.h"
 #include "shell/dropped_files.h"
 #include "shell/handler_chain.h"
+#include "shell/mdi_arrange.h"
+#include "shell/menu_help.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 
@@ -150,7 +152,23 @@ bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         return true;
     }
     const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+    if (message == WM_COMMAND) {
+        App().helpContext = id;
+        if (App().helpMode) {
+            // A menu item chosen in help mode shows its help instead.
+            ShowHelpForMenuItem();
+            App().helpMode = 0;
+            *r = 0;
+            return true;
+        }
+    }
     if (ExecuteMenuCommand(frame, id) == kErrUnknownCommand) return false;
+    *r = 0;
+    return true;
+}
+
+bool OnMenuSelect(HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    OnFrameMenuSelect(wParam, lParam);
     *r = 0;
     return true;
 }
@@ -224,6 +242,7 @@ const FrameMapEntry kFrameMap[] = {
     {WM_DROPFILES, WM_DROPFILES, &OnDropFiles},
     {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
     {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
+    {WM_MENUSELECT, WM_MENUSELECT, &OnMenuSelect},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
@@ -368,9 +387,15 @@ void LayoutFrame(HWND frame) {
             MoveWindow(record->bottomBar, client.left, bottom - h, client.right - client.left, h, TRUE);
         bottom -= h;
     }
-    if (App().mdiClientWindow)
-        MoveWindow(App().mdiClientWindow, client.left, top, client.right - client.left, bottom > top ? bottom - top : 0,
-                   TRUE);
+    const HWND mdi = App().mdiClientWindow;
+    if (!mdi) return;
+    RECT before{};
+    GetWindowRect(mdi, &before);
+    const int height = bottom > top ? bottom - top : 0;
+    MoveWindow(mdi, client.left, top, client.right - client.left, height, TRUE);
+    const bool moved = before.left != client.left || before.top != top ||
+                       before.right - before.left != client.right - client.left || before.bottom - before.top != height;
+    if (moved && App().tiled && !App().menuless && !App().inPlaceSession) RunCommand(frame, kCmdTile, nullptr);
 }
 
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -413,4 +438,5 @@ void RegisterWindowCommands() {
         {1478, &FailingCommand},
     };
     RegisterCommandTable(kCommands, 3);
+    RegisterArrangeCommands();
 }

@@ -112,6 +112,18 @@ TEST_F(Frame, CloseRunsExitAndEndsTheLoop) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
+TEST_F(Frame, AMenuCommandInHelpModeShowsHelpInsteadOfRunning) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    App().helpMode = 1;
+    SendMessageA(frame, WM_COMMAND, kCmdExit, 0);
+    EXPECT_TRUE(IsWindow(frame));  // Exit did not run
+    EXPECT_EQ(App().helpMode, 0);
+    EXPECT_EQ(App().helpContext, kCmdExit);
+    SendMessageA(frame, WM_COMMAND, kCmdExit, 0);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
 int g_activations = 0;
 WORD CountActivation(HandlerNode* node, MessageRecord* record, void* parameter) {
     ++g_activations;
