@@ -7,8 +7,11 @@
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/settings/settings.h"
+#include "document/documents/document_record.h"
+#include "document/printers/font_table.h"
 #include "platform/kernel/system.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_mutex.h"
@@ -28,6 +31,7 @@
 namespace {
 
 void (*g_endSession)() = nullptr;
+const FramePaletteServices* g_palette = nullptr;
 WNDPROC g_mdiClientDefault = nullptr;
 FrameRecord* g_pendingRecord = nullptr;
 
@@ -215,6 +219,47 @@ bool OnWinIniChange(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
     return true;
 }
 
+bool OnPaletteMessage(HWND frame, UINT message, WPARAM wParam, LPARAM, LRESULT* r) {
+    const bool changed = g_palette && g_palette->RealizePaletteInFrame && g_palette->RealizePaletteInFrame(frame);
+    const RecalcServices* recalc = Recalc();
+    const bool suppressed = recalc && recalc->IsScreenUpdatingOff && recalc->IsScreenUpdatingOff();
+    if (changed && !suppressed) RepaintTree(frame);
+    // A change the frame made itself goes no further.
+    if (message == WM_PALETTECHANGED && static_cast<HWND>(wParam) == frame) {
+        *r = 0;
+        return true;
+    }
+    return false;
+}
+
+bool OnSysColorChange(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    if (g_palette && g_palette->RebuildProgramPalette) g_palette->RebuildProgramPalette();
+    SendMessageToTree(frame, kMsgColoursChanged, 0, 0);
+    *r = 0;
+    return true;
+}
+
+void MatchFontsOf(void*, DocumentRecord* document) { MatchDocumentFonts(document, false); }
+
+bool OnFontChange(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    // The fonts the system offers changed: every document marks its table again.
+    ForEachDocument(&MatchFontsOf, nullptr);
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
+    *r = 0;
+    return true;
+}
+
+constexpr LRESULT kActivateAndEat = 2;
+constexpr WORD kHitClient = 1;
+
+bool OnMouseActivate(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
+    // The click that brings the program back does not reach the frame's client area.
+    if (App().applicationActive || static_cast<WORD>(lParam & 0xFFFF) != kHitClient) return false;
+    *r = kActivateAndEat;
+    return true;
+}
+
 bool OnProtectionBeep(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     const ShellUiServices* ui = ShellUi();
     if (ui && ui->Beep) ui->Beep();
@@ -243,6 +288,11 @@ const FrameMapEntry kFrameMap[] = {
     {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
     {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
     {WM_MENUSELECT, WM_MENUSELECT, &OnMenuSelect},
+    {WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, &OnMouseActivate},
+    {WM_FONTCHANGE, WM_FONTCHANGE, &OnFontChange},
+    {WM_SYSCOLORCHANGE, WM_SYSCOLORCHANGE, &OnSysColorChange},
+    {WM_QUERYNEWPALETTE, WM_QUERYNEWPALETTE, &OnPaletteMessage},
+    {WM_PALETTECHANGED, WM_PALETTECHANGED, &OnPaletteMessage},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
@@ -410,6 +460,22 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetEndSessionHandler(void (*handler)()) { g_endSession = handler; }
+
+void RegisterFramePaletteServices(const FramePaletteServices* services) { g_palette = services; }
+
+void SendMessageToTree(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window) return;
+    SendMessageA(window, message, wParam, lParam);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageToTree(child, message, wParam, lParam);
+}
+
+void RepaintTree(HWND window) {
+    if (!window) return;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) RepaintTree(child);
+}
 
 void SetApplicationActive(bool active) {
     // The refresh of the active view and the palettes belongs to the window

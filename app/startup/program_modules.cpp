@@ -7,6 +7,7 @@
 
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
+#include "app/startup/frame_seams.h"
 #include "app/startup/model_seams.h"
 #include "core/base/heap.h"
 #include "core/base/errors.h"
@@ -446,6 +447,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     InstallModelSeams();    // the shape model's walks of documents, local points, control refits
     InstallDocumentSummarySeams();
+    InstallFrameSeams();  // the frame's palette messages
     return PassToNextHandler(node, record, parameter);
 }
 
