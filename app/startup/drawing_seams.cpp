@@ -1,6 +1,17 @@
 #include "app/startup/drawing_seams.h"
 
+#include <cstring>
+
 #include "core/text/resource_loaders.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "sheet/model/masters/detach_master.h"
+#include "sheet/model/structure/sheet_names.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/shell_services.h"
 #include "document/documents/document_record.h"
 #include "render/document_colours.h"
 #include "shell/action_error.h"
@@ -28,22 +39,93 @@ ErrorCode StampDates(DocumentRecord* document, WORD flags) {
     return StampDocumentDates(document->root, flags == kStampReadOnlyCheck, flags);
 }
 
+// Commands on a document run through the shell's command table.
+ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
+    return RunCommandWithText(document, command, nullptr);
+}
+
+WORD WindowKind(HWND window) {
+    const WindowRecordServices* w = WindowRecords();
+    return window && w && w->GetWindowKind ? w->GetWindowKind(window) : 0;
+}
+
+bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
+
+void DestroyDocumentWindow(HWND window) {
+    if (window) DestroyWindow(window);
+}
+
+void SendToWindow(HWND window, UINT message) {
+    if (window) SendMessageA(window, message, 0, 0);
+}
+
+// A periodic action of the documents: the timed entry carries the function.
+WORD RunPeriodicAction(DWORD, QueueEntry* entry) {
+    void (*action)() = nullptr;
+    if (entry && entry->params.size() == sizeof action) std::memcpy(&action, entry->params.data(), sizeof action);
+    if (action) action();
+    return 0;
+}
+
+ErrorCode QueuePeriodicAction(DWORD interval, void (*action)()) {
+    if (!action) return kErrNullRef;
+    return QueueTimedAction(interval, kDuePeriodic, &RunPeriodicAction, &action, sizeof action, nullptr);
+}
+
 const DocumentShellServices kShell = [] {
     DocumentShellServices s{};
     s.SetActionErrorText = ActionErrorText;
     s.LoadString = LoadProgramString;
     s.StampDocumentDates = StampDates;
     s.ReleaseRenderState = ReleaseRenderState;
+    s.RunDocumentCommand = RunDocumentCommand;
+    s.GetWindowKind = WindowKind;
+    s.IsMdiChild = IsMdiChild;
+    s.DestroyDocWindow = DestroyDocumentWindow;
+    s.SendWindowMessage = SendToWindow;
+    s.QueuePeriodicAction = QueuePeriodicAction;
     return s;
 }();
+
+// A cursor on a sheet block's own sheet (its store is the block's parent).
+ErrorCode CursorOnSheet(BlockRef* sheet, SheetCursor* c) {
+    InitSheetCursor(c, sheet ? sheet->parent : nullptr, 0);
+    return sheet && sheet->parent ? SeekSheet(c, sheet->id) : kErrNullRef;
+}
+
+ErrorCode BreakMasterLink(BlockRef* sheet, void* undoLog) {
+    SheetCursor c;
+    ErrorCode e = CursorOnSheet(sheet, &c);
+    if (!e) e = DetachFromMaster(&c, static_cast<UndoLog*>(undoLog));
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+// An empty name takes the sheet's entry out of its store's name list.
+ErrorCode RemoveNameOfSheet(BlockRef* sheet) {
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return StoreSheetName(sheet->parent, sheet->id, "", nullptr);
+}
+
+// Made on first use: the shape model's table is another unit's static.
+const DocumentSheetServices& ProgramSheets() {
+    static const DocumentSheetServices sheets = [] {
+        DocumentSheetServices s = *ModelDocumentSheetServices();
+        s.BreakMasterLink = BreakMasterLink;
+        s.RemoveNameOfSheet = RemoveNameOfSheet;
+        return s;
+    }();
+    return sheets;
+}
 
 }  // namespace
 
 const DocumentShellServices* ProgramDocumentShell() { return &kShell; }
+const DocumentSheetServices* ProgramDocumentSheets() { return &ProgramSheets(); }
 
 void InstallDrawingSeams() {
     RegisterDocumentShellServices(&kShell);
-    InstallDocumentSheetServices();
+    RegisterDocumentSheetServices(&ProgramSheets());
     InstallShapeTextServices();
     InstallDocumentColours();
     // Geometry's table is one: its drawing entries join the editing ones
