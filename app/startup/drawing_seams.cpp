@@ -1,11 +1,14 @@
 #include "app/startup/drawing_seams.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/text/resource_loaders.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "sheet/model/masters/detach_master.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/section_map.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/action_queue.h"
@@ -107,12 +110,54 @@ ErrorCode RemoveNameOfSheet(BlockRef* sheet) {
     return StoreSheetName(sheet->parent, sheet->id, "", nullptr);
 }
 
+constexpr BYTE kCharFontCell = 0;
+constexpr int kMaxMemberDepth = 64;  // groups nest far less; a looped member list stops here
+
+// The font cells of the sheet's Character rows (read with inheritance), then
+// its members' the same way; all are counted, as many as fit are written.
+ErrorCode CollectFontIds(BlockRef* store, WORD sheetId, WORD* ids, DWORD max, DWORD* count, int depth) {
+    if (depth > kMaxMemberDepth) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheetId);
+    if (!e && SeekSection(&c, kSectionChar) == 0) {
+        const WORD rows = CountRows(&c);
+        for (WORD r = 0; r < rows; ++r) {
+            bool found = false;
+            const double id = ReadCellNumber(&c, kSectionChar, r, kCharFontCell, &found);
+            if (!found || id < 0 || id > 0xFFFF) continue;
+            if (*count < max) ids[*count] = static_cast<WORD>(id);
+            ++*count;
+        }
+    }
+    ReleaseSheetCursor(&c);
+    if (e) return e;
+    std::vector<WORD> members(64);
+    DWORD n = 0;
+    const DocumentSheetServices* model = ModelDocumentSheetServices();
+    e = model->GetMemberIds(store, sheetId, members.data(), static_cast<DWORD>(members.size()), &n);
+    if (!e && n > members.size()) {
+        members.resize(n);
+        e = model->GetMemberIds(store, sheetId, members.data(), n, &n);
+    }
+    for (DWORD i = 0; i < n && i < members.size() && !e; ++i)
+        e = CollectFontIds(store, members[i], ids, max, count, depth + 1);
+    return e;
+}
+
+ErrorCode GetSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return CollectFontIds(sheet->parent, sheet->id, ids, max, count, 0);
+}
+
 // Made on first use: the shape model's table is another unit's static.
 const DocumentSheetServices& ProgramSheets() {
     static const DocumentSheetServices sheets = [] {
         DocumentSheetServices s = *ModelDocumentSheetServices();
         s.BreakMasterLink = BreakMasterLink;
         s.RemoveNameOfSheet = RemoveNameOfSheet;
+        s.GetSheetFontIds = GetSheetFontIds;
         return s;
     }();
     return sheets;

@@ -4,6 +4,7 @@
 
 #include "app/startup/drawing_seams.h"
 #include "core/names/name_lists.h"
+#include "sheet/model/structure/group_members.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 
@@ -43,6 +44,28 @@ TEST_F(DocumentSheetEntries, RemovingTheNameTakesTheEntryOutOfTheList) {
     ASSERT_EQ(sheets->RemoveNameOfSheet(sheet), 0);
     EXPECT_EQ(NameIdOfValue(store, shape, kNoId), kNoName);
     EXPECT_EQ(sheets->RemoveNameOfSheet(sheet), 0);  // nothing left to remove
+}
+
+TEST_F(DocumentSheetEntries, FontIdsComeFromTheCharacterRowsOfTheSheetAndItsMembers) {
+    const DocumentSheetServices* sheets = ProgramDocumentSheets();
+    const WORD group = NewSheet(store);
+    const WORD member = NewSheet(store);
+    AddRowTo(store, group, kSectionChar, 0);
+    ASSERT_EQ(SetIn(store, group, kSectionChar, 0, 0, F().Num(3)), 0);
+    AddRowTo(store, member, kSectionChar, 0);
+    AddRowTo(store, member, kSectionChar, 1);
+    ASSERT_EQ(SetIn(store, member, kSectionChar, 0, 0, F().Num(5)), 0);
+    ASSERT_EQ(SetIn(store, member, kSectionChar, 1, 0, F().Num(9)), 0);
+    ASSERT_EQ(AddSheetToGroup(store, group, member, 0xFFFF, nullptr), 0);
+
+    WORD ids[2] = {};
+    DWORD count = 0;
+    ASSERT_EQ(sheets->GetSheetFontIds(Open(group), ids, 2, &count), 0);
+    EXPECT_EQ(count, 3u);  // all counted, as many as fit written
+    EXPECT_EQ(ids[0], 3);
+    EXPECT_EQ(ids[1], 5);
+    ASSERT_EQ(sheets->GetSheetFontIds(Open(NewSheet(store)), ids, 2, &count), 0);
+    EXPECT_EQ(count, 0u);  // no Character rows, no fonts
 }
 
 }  // namespace
