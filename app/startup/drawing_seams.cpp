@@ -17,6 +17,8 @@
 #include "shell/shell_services.h"
 #include "document/documents/document_record.h"
 #include "render/document_colours.h"
+#include "render/render_context.h"
+#include "render/shape_extents.h"
 #include "shell/action_error.h"
 #include "sheet/model/services/document_sheet_services.h"
 #include "text/fields/document_dates.h"
@@ -151,6 +153,30 @@ ErrorCode GetSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
     return CollectFontIds(sheet->parent, sheet->id, ids, max, count, 0);
 }
 
+constexpr WORD kMasterTopSheet = 0;  // the master's own sheet stands for all its shapes
+
+// What a master's shapes cover, guides left out: their boxes, or what they
+// draw (line widths and ends included) through the render cache.
+ErrorCode GetMasterExtents(BlockRef* master, bool drawn, double out[4]) {
+    if (!master) return kErrNullRef;
+    ExtentRect e{};
+    ErrorCode err = 0;
+    if (!drawn) {
+        err = GetShapesExtents(master, kMasterTopSheet, false, nullptr, true, &e);
+    } else {
+        RenderContext* ctx = nullptr;
+        err = CreateRenderContext(&ctx);
+        if (!err) err = GetDrawnExtents(ctx, master, kMasterTopSheet, false, nullptr, true, &e);
+        DestroyRenderContext(ctx);
+    }
+    if (err) return err;
+    out[0] = e.xmin;
+    out[1] = e.xmax;
+    out[2] = e.ymin;
+    out[3] = e.ymax;
+    return 0;
+}
+
 // Made on first use: the shape model's table is another unit's static.
 const DocumentSheetServices& ProgramSheets() {
     static const DocumentSheetServices sheets = [] {
@@ -158,6 +184,7 @@ const DocumentSheetServices& ProgramSheets() {
         s.BreakMasterLink = BreakMasterLink;
         s.RemoveNameOfSheet = RemoveNameOfSheet;
         s.GetSheetFontIds = GetSheetFontIds;
+        s.GetMasterExtents = GetMasterExtents;
         return s;
     }();
     return sheets;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/startup/drawing_seams.h"
+#include "render/render_cache.h"
+#include "render/render_start.h"
 #include "core/names/name_lists.h"
+#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/structure/group_members.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
@@ -66,6 +69,30 @@ TEST_F(DocumentSheetEntries, FontIdsComeFromTheCharacterRowsOfTheSheetAndItsMemb
     EXPECT_EQ(ids[1], 5);
     ASSERT_EQ(sheets->GetSheetFontIds(Open(NewSheet(store)), ids, 2, &count), 0);
     EXPECT_EQ(count, 0u);  // no Character rows, no fonts
+}
+
+TEST_F(DocumentSheetEntries, AMastersExtentsCoverItsShapesAndWhatTheyDraw) {
+    const DocumentSheetServices* sheets = ProgramDocumentSheets();
+    SheetCursor t;
+    InitSheetCursor(&t, master, 0);
+    ASSERT_EQ(CreateShape(&t, 0, 2, 1, 2, 1, nullptr), 0);  // a 2 x 1 box at (2, 1)
+    ReleaseSheetCursor(&t);
+    DWORD n = 0;
+    const TypeDescriptor* types = RenderCacheBlockTypes(&n);
+    const ErrorCode registered = RegisterBlockTypes(types, n);
+    ASSERT_TRUE(registered == 0 || registered == kErrTypeRegisteredTwice);
+    RegisterRenderer();
+    double shapes[4] = {}, drawn[4] = {};
+    ASSERT_EQ(sheets->GetMasterExtents(master, false, shapes), 0);
+    EXPECT_DOUBLE_EQ(shapes[0], 1);
+    EXPECT_DOUBLE_EQ(shapes[1], 3);
+    EXPECT_DOUBLE_EQ(shapes[2], 0.5);
+    EXPECT_DOUBLE_EQ(shapes[3], 1.5);
+    ASSERT_EQ(sheets->GetMasterExtents(master, true, drawn), 0);
+    EXPECT_LE(drawn[0], shapes[0]) << drawn[0] << " " << drawn[1] << " " << drawn[2] << " " << drawn[3];
+    EXPECT_LT(shapes[0] - drawn[0], 0.1);  // a line width, not more
+    EXPECT_GE(drawn[1], shapes[1]);
+    EXPECT_NE(sheets->GetMasterExtents(nullptr, false, shapes), 0);
 }
 
 }  // namespace
