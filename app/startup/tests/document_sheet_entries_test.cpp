@@ -6,8 +6,10 @@
 #include "render/render_cache.h"
 #include "render/render_start.h"
 #include "core/names/name_lists.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
 #include "sheet/model/shapes/shape_creation.h"
 #include "sheet/model/structure/group_members.h"
+#include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/model/tests/shape_fixture.h"
 
@@ -93,6 +95,27 @@ TEST_F(DocumentSheetEntries, AMastersExtentsCoverItsShapesAndWhatTheyDraw) {
     EXPECT_LT(shapes[0] - drawn[0], 0.1);  // a line width, not more
     EXPECT_GE(drawn[1], shapes[1]);
     EXPECT_NE(sheets->GetMasterExtents(nullptr, false, shapes), 0);
+}
+
+TEST_F(DocumentSheetEntries, ShiftingAPageMovesEveryShapeOnItAndUndoPutsThemBack) {
+    const DocumentSheetServices* sheets = ProgramDocumentSheets();
+    WORD shapes[2];
+    ASSERT_EQ(CreateShape(&c, page, 1, 1, 2, 1, nullptr), 0);
+    shapes[0] = c.sheet;
+    ASSERT_EQ(CreateShape(&c, page, 4, 3, 1, 1, nullptr), 0);
+    shapes[1] = c.sheet;
+    UndoLog log;
+    ASSERT_EQ(sheets->ShiftPageShapes(store, -0.5, 2, &log), 0);
+    const double want[2][2] = {{0.5, 3}, {3.5, 5}};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(SeekSheet(&c, shapes[i]), 0);
+        EXPECT_DOUBLE_EQ(ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinX), want[i][0]);
+        EXPECT_DOUBLE_EQ(ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinY), want[i][1]);
+    }
+    ASSERT_EQ(RollBackToMark(&log, 0, &c), 0);
+    ASSERT_EQ(SeekSheet(&c, shapes[1]), 0);
+    EXPECT_DOUBLE_EQ(ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinX), 4);
+    EXPECT_NE(sheets->ShiftPageShapes(nullptr, 1, 1, nullptr), 0);
 }
 
 }  // namespace
