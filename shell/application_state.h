@@ -39,6 +39,7 @@ struct ApplicationState {
     // item's own help file.
     DWORD menuHelpItem = 0;
     std::string menuHelpFile;
+    bool menuHelpShown = false;  // the status bar shows an item's status text
     void* inPlaceSession = nullptr;
 
     // The splash window.

@@ -10,6 +10,7 @@
 #include "document/documents/document_record.h"
 #include "document/printers/font_table.h"
 #include "platform/kernel/system.h"
+#include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -451,6 +452,11 @@ void LayoutFrame(HWND frame) {
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const ShellUiServices* ui = ShellUi();
     if (message == WM_SETCURSOR && ui && ui->IsWaitCursorUp && ui->IsWaitCursorUp()) return 0;
+    if (message == WM_MOUSEMOVE && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && IsMenuHelpShown()) {
+        // The menu is gone: the bar says "Ready" again and the tip closes.
+        EndMenuHelp();
+        if (ui && ui->HideTipPopup) ui->HideTipPopup();
+    }
     if (message == WM_PARENTNOTIFY) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shell/action_context.h"
 
 constexpr WORD kCmdCascade = 1086;
 constexpr WORD kCmdTile = 1087;
-constexpr WORD kWindowKindStencil = 4;
 constexpr WORD kDefaultStencilColumnWidth = 172;
 // The caption and frame heights the layer draws with.
 constexpr int kCaptionHeight = 18;

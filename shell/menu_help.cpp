@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/app_control_block.h"
 #include "platform/kernel/process_start.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/messages.h"
@@ -127,4 +128,13 @@ void OnFrameMenuSelect(WPARAM wParam, LPARAM lParam) {
     GetMenuItemStatusText(static_cast<WORD>(wParam & 0xFFFF), static_cast<UINT>((wParam >> 16) & 0xFFFF),
                           static_cast<HMENU>(lParam), text, sizeof text);
     SetStatusModeText(text, 0);
+    App().menuHelpShown = rsvd_appcb.StatusBarWindow != 0;
+}
+
+bool IsMenuHelpShown() { return App().menuHelpShown; }
+
+void EndMenuHelp() {
+    if (!App().menuHelpShown) return;
+    App().menuHelpShown = false;
+    SetStatusMode(kModeReady, 0);
 }

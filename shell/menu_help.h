@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/types.h"
+#include "shell/action_context.h"
 
 constexpr UINT kStrCommandStatusBase = 14000;  // the status text of command N is string 14000 + N
 constexpr UINT kStrWindowListStatus = 5169;    // items 4000 to 4299
@@ -16,7 +17,6 @@ constexpr WORD kMenuItemNone = 1441;           // no item: the help contents
 constexpr WORD kFirstActionRowItem = 1460;     // items 1460 to 1469: a shape's action rows
 constexpr WORD kLastActionRowItem = 1469;
 constexpr int kMenuStatusChars = 128;
-constexpr WORD kWindowKindDrawingView = 7;
 // The item flags that make a popup, a separator or a system menu item.
 constexpr UINT kMenuFlagsWithoutStatus = 0x2810;
 
@@ -45,3 +45,6 @@ void ShowHelpForMenuItem();
 
 // WM_MENUSELECT of the frame: the item's status text goes to the status bar.
 void OnFrameMenuSelect(WPARAM wParam, LPARAM lParam);
+// The status bar shows menu help, and its end: the bar back to "Ready".
+bool IsMenuHelpShown();
+void EndMenuHelp();

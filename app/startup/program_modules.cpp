@@ -61,6 +61,7 @@
 #include "sheet/model/structure/sheet_structure.h"
 #include "shell/abort_dialog.h"
 #include "shell/document_open.h"
+#include "shell/menu_help.h"
 #include "shell/document_table.h"
 #include "shell/command_table.h"
 #include "shell/handler_chain.h"
@@ -389,7 +390,11 @@ ShellUiServices MakeCommandInterface() {
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     s.IsWaitCursorUp = IsWaitCursorUp;
     s.ShowAlert = ShowAlertText;
-    s.SetStatusReady = RestoreProgramCursor;
+    s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.SetStatusReady = [] {
+        EndMenuHelp();
+        RestoreProgramCursor();
+    };
     return s;
 }
 const ShellUiServices kCommandInterface = MakeCommandInterface();

@@ -165,6 +165,10 @@ TEST_F(MenuHelp, MenuSelectWritesTheTextToTheStatusBarWhenThereIsOne) {
     EXPECT_EQ(g_fields.modeId, kModeTextGiven);
     OnFrameMenuSelect(static_cast<WPARAM>(1001) | (static_cast<WPARAM>(MF_POPUP) << 16), 9);
     EXPECT_STREQ(g_fields.modeText, " ");
+    EXPECT_TRUE(IsMenuHelpShown());
+    EndMenuHelp();  // the bar says "Ready" again
+    EXPECT_FALSE(IsMenuHelpShown());
+    EXPECT_EQ(g_fields.modeId, kModeReady);
     rsvd_appcb.StatusBarWindow = 0;
     RegisterStatusBarServices(nullptr);
 }
