@@ -8,7 +8,6 @@
 
 constexpr WORD kCmdPrint = 1290;
 constexpr WORD kCmdQuickPrint = 1443;
-constexpr WORD kWindowKindDrawingView = 7;
 
 WORD PrintCommandHandler(ActionContext* context, void* parameter);
 WORD QuickPrintCommandHandler(ActionContext* context, void* parameter);

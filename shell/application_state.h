@@ -21,6 +21,8 @@ struct ApplicationState {
     WORD instanceCount = 0;
     StartupSwitches switches;
     bool menuless = false;
+    std::string menulessFile;  // the stencil shown in menu-less mode
+    bool tiled = false;  // the MDI children were tiled: the frame tiles again after a resize
     bool tourAvailable = false;
     bool printAndQuit = false;  // a /p run: nobody is there to answer a dialog
     bool instanceStarted = false;  // the library's start-up has finished
@@ -32,6 +34,12 @@ struct ApplicationState {
     // What the message loop reads.
     HCURSOR savedCursor = 0;
     WORD helpMode = 0;
+    DWORD helpContext = 0;
+    // Menu help: the item last selected (or its help context) and a custom
+    // item's own help file.
+    DWORD menuHelpItem = 0;
+    std::string menuHelpFile;
+    bool menuHelpShown = false;  // the status bar shows an item's status text
     void* inPlaceSession = nullptr;
 
     // The splash window.

@@ -29,8 +29,6 @@ void EnsureTable() {
 
 bool InTable(WORD id) { return id >= kFirstCommandId && id <= kLastCommandId; }
 
-bool IsCustomId(WORD id) { return id >= kCustomCommandBase && InTable(static_cast<WORD>(id & 0x1FFF)); }
-
 enum class Entry { Menu, Toolbar, View, Program, OnTarget, WithText };
 
 // Issues a command from one of the entry points (the pattern they share).
@@ -44,7 +42,7 @@ WORD Issue(Entry entry, HWND window, WORD id, void* parameter, ObjectHandle oper
     WORD err = 0;
     bool customUnregistered = false;
 
-    if (IsCustomId(id)) {
+    if (IsCustomCommandId(id)) {
         LONG_PTR menuSet = -1;
         if (entry == Entry::Menu && cs && cs->CurrentMenuSet) menuSet = cs->CurrentMenuSet();
         item = (cs && cs->FindCustomCommand) ? cs->FindCustomCommand(window, menuSet, id) : nullptr;
@@ -196,6 +194,8 @@ WORD NormalizeCommandId(WORD id) {
     if (id <= 4499) return 1090;  // run a listed add-on
     return id;
 }
+
+bool IsCustomCommandId(WORD id) { return id >= kCustomCommandBase && InTable(static_cast<WORD>(id & 0x1FFF)); }
 
 bool IsCommandRegistered(WORD id) {
     EnsureTable();

@@ -44,6 +44,8 @@ CommandHandler SetCommandHandler(WORD id, CommandHandler handler);
 void SetCommandPropertyRecord(WORD id, const CommandProperties* properties);
 WORD FindFreeCommandId();
 bool IsCommandRegistered(WORD id);
+// An id of a custom menu or toolbar item: 0x2000 and up over a base command.
+bool IsCustomCommandId(WORD id);
 WORD NormalizeCommandId(WORD id);
 WORD GetCommandProperties(WORD id, CommandProperties* out);
 void CopyCommandProperties(CommandProperties* to, const CommandProperties* from);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr WORD kWindowKindDrawingView = 7;
 
 bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 

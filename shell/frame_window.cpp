@@ -7,8 +7,12 @@
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/settings/settings.h"
+#include "document/documents/document_record.h"
+#include "document/printers/font_table.h"
 #include "platform/kernel/system.h"
+#include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_mutex.h"
@@ -20,12 +24,15 @@
 #include "shell/copy_protocol.h"
 #include "shell/dropped_files.h"
 #include "shell/handler_chain.h"
+#include "shell/mdi_arrange.h"
+#include "shell/menu_help.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 
 namespace {
 
 void (*g_endSession)() = nullptr;
+const FramePaletteServices* g_palette = nullptr;
 WNDPROC g_mdiClientDefault = nullptr;
 FrameRecord* g_pendingRecord = nullptr;
 
@@ -150,7 +157,23 @@ bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         return true;
     }
     const WORD id = static_cast<WORD>(wParam & 0xFFFF);
+    if (message == WM_COMMAND) {
+        App().helpContext = id;
+        if (App().helpMode) {
+            // A menu item chosen in help mode shows its help instead.
+            ShowHelpForMenuItem();
+            App().helpMode = 0;
+            *r = 0;
+            return true;
+        }
+    }
     if (ExecuteMenuCommand(frame, id) == kErrUnknownCommand) return false;
+    *r = 0;
+    return true;
+}
+
+bool OnMenuSelect(HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    OnFrameMenuSelect(wParam, lParam);
     *r = 0;
     return true;
 }
@@ -197,6 +220,47 @@ bool OnWinIniChange(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
     return true;
 }
 
+bool OnPaletteMessage(HWND frame, UINT message, WPARAM wParam, LPARAM, LRESULT* r) {
+    const bool changed = g_palette && g_palette->RealizePaletteInFrame && g_palette->RealizePaletteInFrame(frame);
+    const RecalcServices* recalc = Recalc();
+    const bool suppressed = recalc && recalc->IsScreenUpdatingOff && recalc->IsScreenUpdatingOff();
+    if (changed && !suppressed) RepaintTree(frame);
+    // A change the frame made itself goes no further.
+    if (message == WM_PALETTECHANGED && static_cast<HWND>(wParam) == frame) {
+        *r = 0;
+        return true;
+    }
+    return false;
+}
+
+bool OnSysColorChange(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    if (g_palette && g_palette->RebuildProgramPalette) g_palette->RebuildProgramPalette();
+    SendMessageToTree(frame, kMsgColoursChanged, 0, 0);
+    *r = 0;
+    return true;
+}
+
+void MatchFontsOf(void*, DocumentRecord* document) { MatchDocumentFonts(document, false); }
+
+bool OnFontChange(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
+    // The fonts the system offers changed: every document marks its table again.
+    ForEachDocument(&MatchFontsOf, nullptr);
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
+    *r = 0;
+    return true;
+}
+
+constexpr LRESULT kActivateAndEat = 2;
+constexpr WORD kHitClient = 1;
+
+bool OnMouseActivate(HWND, UINT, WPARAM, LPARAM lParam, LRESULT* r) {
+    // The click that brings the program back does not reach the frame's client area.
+    if (App().applicationActive || static_cast<WORD>(lParam & 0xFFFF) != kHitClient) return false;
+    *r = kActivateAndEat;
+    return true;
+}
+
 bool OnProtectionBeep(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     const ShellUiServices* ui = ShellUi();
     if (ui && ui->Beep) ui->Beep();
@@ -224,6 +288,12 @@ const FrameMapEntry kFrameMap[] = {
     {WM_DROPFILES, WM_DROPFILES, &OnDropFiles},
     {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
     {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
+    {WM_MENUSELECT, WM_MENUSELECT, &OnMenuSelect},
+    {WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, &OnMouseActivate},
+    {WM_FONTCHANGE, WM_FONTCHANGE, &OnFontChange},
+    {WM_SYSCOLORCHANGE, WM_SYSCOLORCHANGE, &OnSysColorChange},
+    {WM_QUERYNEWPALETTE, WM_QUERYNEWPALETTE, &OnPaletteMessage},
+    {WM_PALETTECHANGED, WM_PALETTECHANGED, &OnPaletteMessage},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
@@ -368,14 +438,25 @@ void LayoutFrame(HWND frame) {
             MoveWindow(record->bottomBar, client.left, bottom - h, client.right - client.left, h, TRUE);
         bottom -= h;
     }
-    if (App().mdiClientWindow)
-        MoveWindow(App().mdiClientWindow, client.left, top, client.right - client.left, bottom > top ? bottom - top : 0,
-                   TRUE);
+    const HWND mdi = App().mdiClientWindow;
+    if (!mdi) return;
+    RECT before{};
+    GetWindowRect(mdi, &before);
+    const int height = bottom > top ? bottom - top : 0;
+    MoveWindow(mdi, client.left, top, client.right - client.left, height, TRUE);
+    const bool moved = before.left != client.left || before.top != top ||
+                       before.right - before.left != client.right - client.left || before.bottom - before.top != height;
+    if (moved && App().tiled && !App().menuless && !App().inPlaceSession) RunCommand(frame, kCmdTile, nullptr);
 }
 
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const ShellUiServices* ui = ShellUi();
     if (message == WM_SETCURSOR && ui && ui->IsWaitCursorUp && ui->IsWaitCursorUp()) return 0;
+    if (message == WM_MOUSEMOVE && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) && IsMenuHelpShown()) {
+        // The menu is gone: the bar says "Ready" again and the tip closes.
+        EndMenuHelp();
+        if (ui && ui->HideTipPopup) ui->HideTipPopup();
+    }
     if (message == WM_PARENTNOTIFY) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
@@ -385,6 +466,22 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SetEndSessionHandler(void (*handler)()) { g_endSession = handler; }
+
+void RegisterFramePaletteServices(const FramePaletteServices* services) { g_palette = services; }
+
+void SendMessageToTree(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window) return;
+    SendMessageA(window, message, wParam, lParam);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        SendMessageToTree(child, message, wParam, lParam);
+}
+
+void RepaintTree(HWND window) {
+    if (!window) return;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) RepaintTree(child);
+}
 
 void SetApplicationActive(bool active) {
     // The refresh of the active view and the palettes belongs to the window
@@ -413,4 +510,5 @@ void RegisterWindowCommands() {
         {1478, &FailingCommand},
     };
     RegisterCommandTable(kCommands, 3);
+    RegisterArrangeCommands();
 }

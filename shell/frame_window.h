@@ -47,6 +47,21 @@ struct FrameMapEntry {
 const FrameMapEntry* GetFrameMessageMap(int* count);
 
 void LayoutFrame(HWND frame);
+
+// What the frame's colour and palette messages ask of the windows' helpers
+// built after it; with nothing there those messages only pass on.
+struct FramePaletteServices {
+    // Realises the program palette in the frame: true when colours changed;
+    // false also when the program has no palette.
+    bool (*RealizePaletteInFrame)(HWND frame);
+    void (*RebuildProgramPalette)();
+};
+void RegisterFramePaletteServices(const FramePaletteServices* services);
+constexpr UINT kMsgColoursChanged = 2046;  // to every window of the frame's tree
+// Sends to the window and then, depth first, to every window below it.
+void SendMessageToTree(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Invalidates (with erase) and updates the window and every window below it.
+void RepaintTree(HWND window);
 LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The placement rule for a saved rectangle pulled back on screen.
 void PullOnScreen(int screenWidth, int screenHeight, int* left, int* top, int width, int height);

@@ -103,6 +103,10 @@ struct CustomCommandServices {
     int (*GetItemText)(void* item, char* buffer, int size);
     void (*AddRef)(void* item);
     void (*Release)(void* item);
+    int (*GetStatusText)(void* item, char* buffer, int size);  // length copied, 0 when none
+    // The item's own help file (terminated; false when it has none) and help context id.
+    bool (*GetHelpFile)(void* item, char* buffer, int size);
+    DWORD (*GetHelpContext)(void* item);
 };
 
 // What decides whether a command can be offered at all: mail, the Notes

@@ -10,6 +10,7 @@
 #include "shell/application_state.h"
 #include "shell/command_line.h"
 #include "shell/command_table.h"
+#include "shell/menuless_mode.h"
 #include "shell/open_by_name.h"
 #include "shell/shell_services.h"
 
@@ -101,6 +102,11 @@ ErrorCode ProcessCommandLine(const char* commandLine) {
     if (!request.file.empty()) e = request.printAndQuit ? PrintFileAndQuit(request.file.c_str())
                                                         : OpenFileByName(request.file.c_str(), true);
     if (e) return e;
+    if (IsSingleStencilWindow()) {
+        e = EnterMenulessMode();
+        if (!e && request.printAndQuit && a.frameWindow) DestroyWindow(a.frameWindow);
+        return e;
+    }
     if (a.switches.bits & kSwitchSilent) return kErrSilentEnd;
     if (a.switches.bits & kSwitchUnattended) return kErrUnattendedEnd;
     // Printed and done: the frame goes, and with it the message loop.

@@ -1,8 +1,26 @@
 #include "app/startup/drawing_seams.h"
 
+#include <cstring>
+#include <vector>
+
 #include "core/text/resource_loaders.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "sheet/model/masters/detach_master.h"
+#include "sheet/model/glue/placement_setters.h"
+#include "sheet/model/shapes/shape_cell_setters.h"
+#include "sheet/model/shapes/shape_creation.h"
+#include "sheet/section_map.h"
+#include "sheet/model/structure/sheet_names.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/shell_services.h"
 #include "document/documents/document_record.h"
 #include "render/document_colours.h"
+#include "render/render_context.h"
+#include "render/shape_extents.h"
 #include "shell/action_error.h"
 #include "sheet/model/services/document_sheet_services.h"
 #include "text/fields/document_dates.h"
@@ -28,22 +46,192 @@ ErrorCode StampDates(DocumentRecord* document, WORD flags) {
     return StampDocumentDates(document->root, flags == kStampReadOnlyCheck, flags);
 }
 
+// Commands on a document run through the shell's command table.
+ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
+    return RunCommandWithText(document, command, nullptr);
+}
+
+WORD WindowKind(HWND window) {
+    const WindowRecordServices* w = WindowRecords();
+    return window && w && w->GetWindowKind ? w->GetWindowKind(window) : 0;
+}
+
+bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
+
+void DestroyDocumentWindow(HWND window) {
+    if (window) DestroyWindow(window);
+}
+
+void SendToWindow(HWND window, UINT message) {
+    if (window) SendMessageA(window, message, 0, 0);
+}
+
+// A periodic action of the documents: the timed entry carries the function.
+WORD RunPeriodicAction(DWORD, QueueEntry* entry) {
+    void (*action)() = nullptr;
+    if (entry && entry->params.size() == sizeof action) std::memcpy(&action, entry->params.data(), sizeof action);
+    if (action) action();
+    return 0;
+}
+
+ErrorCode QueuePeriodicAction(DWORD interval, void (*action)()) {
+    if (!action) return kErrNullRef;
+    return QueueTimedAction(interval, kDuePeriodic, &RunPeriodicAction, &action, sizeof action, nullptr);
+}
+
 const DocumentShellServices kShell = [] {
     DocumentShellServices s{};
     s.SetActionErrorText = ActionErrorText;
     s.LoadString = LoadProgramString;
     s.StampDocumentDates = StampDates;
     s.ReleaseRenderState = ReleaseRenderState;
+    s.RunDocumentCommand = RunDocumentCommand;
+    s.GetWindowKind = WindowKind;
+    s.IsMdiChild = IsMdiChild;
+    s.DestroyDocWindow = DestroyDocumentWindow;
+    s.SendWindowMessage = SendToWindow;
+    s.QueuePeriodicAction = QueuePeriodicAction;
     return s;
 }();
+
+// A cursor on a sheet block's own sheet (its store is the block's parent).
+ErrorCode CursorOnSheet(BlockRef* sheet, SheetCursor* c) {
+    InitSheetCursor(c, sheet ? sheet->parent : nullptr, 0);
+    return sheet && sheet->parent ? SeekSheet(c, sheet->id) : kErrNullRef;
+}
+
+ErrorCode BreakMasterLink(BlockRef* sheet, void* undoLog) {
+    SheetCursor c;
+    ErrorCode e = CursorOnSheet(sheet, &c);
+    if (!e) e = DetachFromMaster(&c, static_cast<UndoLog*>(undoLog));
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+// An empty name takes the sheet's entry out of its store's name list.
+ErrorCode RemoveNameOfSheet(BlockRef* sheet) {
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return StoreSheetName(sheet->parent, sheet->id, "", nullptr);
+}
+
+constexpr BYTE kCharFontCell = 0;
+constexpr int kMaxMemberDepth = 64;  // groups nest far less; a looped member list stops here
+
+// The font cells of the sheet's Character rows (read with inheritance), then
+// its members' the same way; all are counted, as many as fit are written.
+ErrorCode CollectFontIds(BlockRef* store, WORD sheetId, WORD* ids, DWORD max, DWORD* count, int depth) {
+    if (depth > kMaxMemberDepth) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheetId);
+    if (!e && SeekSection(&c, kSectionChar) == 0) {
+        const WORD rows = CountRows(&c);
+        for (WORD r = 0; r < rows; ++r) {
+            bool found = false;
+            const double id = ReadCellNumber(&c, kSectionChar, r, kCharFontCell, &found);
+            if (!found || id < 0 || id > 0xFFFF) continue;
+            if (*count < max) ids[*count] = static_cast<WORD>(id);
+            ++*count;
+        }
+    }
+    ReleaseSheetCursor(&c);
+    if (e) return e;
+    std::vector<WORD> members(64);
+    DWORD n = 0;
+    const DocumentSheetServices* model = ModelDocumentSheetServices();
+    e = model->GetMemberIds(store, sheetId, members.data(), static_cast<DWORD>(members.size()), &n);
+    if (!e && n > members.size()) {
+        members.resize(n);
+        e = model->GetMemberIds(store, sheetId, members.data(), n, &n);
+    }
+    for (DWORD i = 0; i < n && i < members.size() && !e; ++i)
+        e = CollectFontIds(store, members[i], ids, max, count, depth + 1);
+    return e;
+}
+
+ErrorCode GetSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return CollectFontIds(sheet->parent, sheet->id, ids, max, count, 0);
+}
+
+constexpr WORD kMasterTopSheet = 0;  // the master's own sheet stands for all its shapes
+
+// What a master's shapes cover, guides left out: their boxes, or what they
+// draw (line widths and ends included) through the render cache.
+ErrorCode GetMasterExtents(BlockRef* master, bool drawn, double out[4]) {
+    if (!master) return kErrNullRef;
+    ExtentRect e{};
+    ErrorCode err = 0;
+    if (!drawn) {
+        err = GetShapesExtents(master, kMasterTopSheet, false, nullptr, true, &e);
+    } else {
+        RenderContext* ctx = nullptr;
+        err = CreateRenderContext(&ctx);
+        if (!err) err = GetDrawnExtents(ctx, master, kMasterTopSheet, false, nullptr, true, &e);
+        DestroyRenderContext(ctx);
+    }
+    if (err) return err;
+    out[0] = e.xmin;
+    out[1] = e.xmax;
+    out[2] = e.ymin;
+    out[3] = e.ymax;
+    return 0;
+}
+
+constexpr WORD kPageOwnSheet = 0;  // the page's sheet in its store
+
+// Every shape on the page moves by (dx, dy): its pin, keeping its local pin
+// where the shape is one-dimensional, as a drag does.
+ErrorCode ShiftPageShapes(BlockRef* page, double dx, double dy, void* undoLog) {
+    if (!page) return kErrNullRef;
+    std::vector<WORD> shapes(64);
+    DWORD n = 0;
+    const DocumentSheetServices* model = ModelDocumentSheetServices();
+    ErrorCode e = model->GetMemberIds(page, kPageOwnSheet, shapes.data(), static_cast<DWORD>(shapes.size()), &n);
+    if (!e && n > shapes.size()) {
+        shapes.resize(n);
+        e = model->GetMemberIds(page, kPageOwnSheet, shapes.data(), n, &n);
+    }
+    UndoLog* log = static_cast<UndoLog*>(undoLog);
+    SheetCursor c;
+    InitSheetCursor(&c, page, 0);
+    for (DWORD i = 0; i < n && i < shapes.size() && !e; ++i) {
+        e = SeekSheet(&c, shapes[i]);
+        WORD dimension = 0;
+        if (!e) e = GetShapeDimension(&c, &dimension);
+        if (e) break;
+        const double x = ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinX) + dx;
+        const double y = ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinY) + dy;
+        e = dimension == 1 ? MovePinXKeepLocPin(&c, x, log) : MovePinX(&c, x, log);
+        if (!e) e = dimension == 1 ? MovePinYKeepLocPin(&c, y, log) : MovePinY(&c, y, log);
+    }
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+// Made on first use: the shape model's table is another unit's static.
+const DocumentSheetServices& ProgramSheets() {
+    static const DocumentSheetServices sheets = [] {
+        DocumentSheetServices s = *ModelDocumentSheetServices();
+        s.BreakMasterLink = BreakMasterLink;
+        s.RemoveNameOfSheet = RemoveNameOfSheet;
+        s.GetSheetFontIds = GetSheetFontIds;
+        s.GetMasterExtents = GetMasterExtents;
+        s.ShiftPageShapes = ShiftPageShapes;
+        return s;
+    }();
+    return sheets;
+}
 
 }  // namespace
 
 const DocumentShellServices* ProgramDocumentShell() { return &kShell; }
+const DocumentSheetServices* ProgramDocumentSheets() { return &ProgramSheets(); }
 
 void InstallDrawingSeams() {
     RegisterDocumentShellServices(&kShell);
-    InstallDocumentSheetServices();
+    RegisterDocumentSheetServices(&ProgramSheets());
     InstallShapeTextServices();
     InstallDocumentColours();
     // Geometry's table is one: its drawing entries join the editing ones

@@ -8,4 +8,6 @@
 #include "document/document_services.h"
 
 const DocumentShellServices* ProgramDocumentShell();
+// The shape model's table with the entries start-up adds (master links, names).
+const DocumentSheetServices* ProgramDocumentSheets();
 void InstallDrawingSeams();

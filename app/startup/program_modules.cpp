@@ -7,6 +7,7 @@
 
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
+#include "app/startup/frame_seams.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
@@ -70,6 +71,7 @@
 #include "sheet/model/structure/sheet_structure.h"
 #include "shell/abort_dialog.h"
 #include "shell/document_open.h"
+#include "shell/menu_help.h"
 #include "shell/document_table.h"
 #include "shell/command_table.h"
 #include "shell/handler_chain.h"
@@ -398,7 +400,11 @@ ShellUiServices MakeCommandInterface() {
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     s.IsWaitCursorUp = IsWaitCursorUp;
     s.ShowAlert = ShowAlertText;
-    s.SetStatusReady = RestoreProgramCursor;
+    s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.SetStatusReady = [] {
+        EndMenuHelp();
+        RestoreProgramCursor();
+    };
     return s;
 }
 const ShellUiServices kCommandInterface = MakeCommandInterface();
@@ -460,6 +466,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     InstallModelSeams();    // the shape model's walks of documents, local points, control refits
     InstallDocumentSummarySeams();
+    InstallFrameSeams();  // the frame's palette messages
     return PassToNextHandler(node, record, parameter);
 }
 

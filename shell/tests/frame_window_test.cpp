@@ -112,6 +112,66 @@ TEST_F(Frame, CloseRunsExitAndEndsTheLoop) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
+TEST_F(Frame, AMenuCommandInHelpModeShowsHelpInsteadOfRunning) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    App().helpMode = 1;
+    SendMessageA(frame, WM_COMMAND, kCmdExit, 0);
+    EXPECT_TRUE(IsWindow(frame));  // Exit did not run
+    EXPECT_EQ(App().helpMode, 0);
+    EXPECT_EQ(App().helpContext, kCmdExit);
+    SendMessageA(frame, WM_COMMAND, kCmdExit, 0);
+    EXPECT_FALSE(IsWindow(frame));
+}
+
+int g_realized = 0, g_rebuilt = 0, g_colourNotes = 0;
+bool g_coloursChange = false;
+const FramePaletteServices kPalette = {[](HWND) {
+                                           ++g_realized;
+                                           return g_coloursChange;
+                                       },
+                                       [] { ++g_rebuilt; }};
+LRESULT NoteColours(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == kMsgColoursChanged) ++g_colourNotes;
+    return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(Frame, ColourAndPaletteMessagesReachTheProgramPaletteAndTheWindowTree) {
+    HWND frame = CreateFrameWindow(0);
+    ASSERT_NE(frame, 0u);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &NoteColours;
+    wc.lpszClassName = "ColourNotes";
+    RegisterClassA(&wc);
+    HWND child = CreateWindowExA(0, "ColourNotes", nullptr, WS_CHILD, 0, 0, 10, 10, App().mdiClientWindow, 0, 0, nullptr);
+    CreateWindowExA(0, "ColourNotes", nullptr, WS_CHILD, 0, 0, 5, 5, child, 0, 0, nullptr);
+    g_realized = g_rebuilt = g_colourNotes = 0;
+
+    // Nothing registered: the messages pass on.
+    SendMessageA(frame, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(g_colourNotes, 2);  // depth first, the grandchild too
+    SendMessageA(frame, WM_QUERYNEWPALETTE, 0, 0);
+
+    RegisterFramePaletteServices(&kPalette);
+    SendMessageA(frame, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(g_rebuilt, 1);
+    g_coloursChange = true;
+    SendMessageA(frame, WM_QUERYNEWPALETTE, 0, 0);
+    SendMessageA(frame, WM_PALETTECHANGED, frame, 0);
+    SendMessageA(frame, WM_PALETTECHANGED, 0, 0);
+    EXPECT_EQ(g_realized, 3);
+    RegisterFramePaletteServices(nullptr);
+    SendMessageA(frame, WM_FONTCHANGE, 0, 0);  // no documents: nothing to match
+
+    // A click into the client area of an inactive program activates it and is eaten.
+    App().applicationActive = false;
+    EXPECT_EQ(SendMessageA(frame, WM_MOUSEACTIVATE, frame, 1), 2);
+    App().applicationActive = true;
+    EXPECT_NE(SendMessageA(frame, WM_MOUSEACTIVATE, frame, 1), 2);
+    DestroyFrameWindow();
+    UnregisterClassA("ColourNotes", 0);
+}
+
 int g_activations = 0;
 WORD CountActivation(HandlerNode* node, MessageRecord* record, void* parameter) {
     ++g_activations;

@@ -52,6 +52,9 @@ struct FakeCustomItem {
     std::string argument;
     std::string text;
     int refs = 1;
+    std::string status;
+    std::string helpFile;
+    DWORD helpContext = 0;
 };
 
 struct State {
@@ -208,6 +211,17 @@ inline int ItemText(void* item, char* buffer, int size) {
     lstrcpynA(buffer, static_cast<FakeCustomItem*>(item)->text.c_str(), size);
     return lstrlenA(buffer);
 }
+inline int ItemStatus(void* item, char* buffer, int size) {
+    lstrcpynA(buffer, static_cast<FakeCustomItem*>(item)->status.c_str(), size);
+    return lstrlenA(buffer);
+}
+inline bool ItemHelpFile(void* item, char* buffer, int size) {
+    auto* i = static_cast<FakeCustomItem*>(item);
+    if (i->helpFile.empty()) return false;
+    lstrcpynA(buffer, i->helpFile.c_str(), size);
+    return true;
+}
+inline DWORD ItemHelpContext(void* item) { return static_cast<FakeCustomItem*>(item)->helpContext; }
 inline void ItemAddRef(void* item) { ++static_cast<FakeCustomItem*>(item)->refs; }
 inline void ItemRelease(void* item) { --static_cast<FakeCustomItem*>(item)->refs; }
 
@@ -235,7 +249,8 @@ inline ShellUiServices MakeUi() {
     return ui;
 }
 inline const ShellUiServices kUi = MakeUi();
-inline const CustomCommandServices kCustom = {nullptr, &FindCustom, &BaseId, &ArgText, &ItemText, &ItemAddRef, &ItemRelease};
+inline const CustomCommandServices kCustom = {nullptr, &FindCustom, &BaseId, &ArgText, &ItemText, &ItemAddRef, &ItemRelease,
+                                              &ItemStatus, &ItemHelpFile, &ItemHelpContext};
 inline const StringServices kStrings = {&LoadFakeString};
 
 // A program window of the fake window layer.

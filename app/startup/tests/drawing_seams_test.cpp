@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "app/startup/tests/document_store_setup.h"
 
@@ -16,6 +18,8 @@
 #include "document/file_layer.h"
 #include "document/store/file_store.h"
 #include "shell/action_error.h"
+#include "shell/action_queue.h"
+#include "shell/command_table.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout_blocks.h"
@@ -79,6 +83,34 @@ TEST_F(DrawingSeamsTest, ANewReferenceDeviceGetsAFreshFontCache) {
     std::memcpy(&count, fresh->address, 2);
     EXPECT_EQ(count, 0);
     ReleaseDocumentFontCache(&document);
+}
+
+}  // namespace
+
+namespace {
+
+int g_periodicRuns = 0;
+void CountRun() { ++g_periodicRuns; }
+
+TEST(DocumentShellEntries, PeriodicActionsRunFromTheTimedQueueAndWindowsAreAnswered) {
+    const DocumentShellServices* shell = ProgramDocumentShell();
+    ASSERT_EQ(CreateActionQueue(), 0);
+    EXPECT_NE(shell->QueuePeriodicAction(1, nullptr), 0);
+    ASSERT_EQ(shell->QueuePeriodicAction(1, &CountRun), 0);
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        RunTimedActions();
+    }
+    EXPECT_GE(g_periodicRuns, 2);  // again and again
+    DestroyActionQueue();
+
+    // Without an MDI client nothing is an MDI child; without window records no kind.
+    EXPECT_FALSE(shell->IsMdiChild(0));
+    EXPECT_FALSE(shell->IsMdiChild(5));
+    EXPECT_EQ(shell->GetWindowKind(5), 0);
+    // A command nobody registered is refused.
+    InitCommandTable();
+    EXPECT_NE(shell->RunDocumentCommand(nullptr, 1004), 0);
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+// What the frame's palette messages ask of the program palette.
+#pragma once
+
+void InstallFrameSeams();

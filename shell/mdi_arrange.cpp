@@ -1,0 +1,205 @@
+#include "shell/mdi_arrange.h"
+
+#include <algorithm>
+
+#include "core/base/app_control_block.h"
+#include "platform/user/window.h"
+#include "shell/action_context.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+int MulDivInt(int a, int b, int c) { return c ? static_cast<int>(static_cast<long long>(a) * b / c) : 0; }
+
+// Slice j of q over [a, b]; neighbours share their border pixel.
+void Slice(int a, int b, int j, int q, LONG* from, LONG* to) {
+    *from = MulDivInt(b - a + q - 1, j, q) - j + a;
+    *to = MulDivInt(b - a + q - 1, j + 1, q) - j + a;
+}
+
+bool IsStencilChild(HWND child) { return MdiChildViewKind(child) == kWindowKindStencil; }
+
+template <typename Place>
+void PlaceChildren(const ArrangeInfo& info, Place place) {
+    int stencil = 0, other = 0;
+    for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
+        if (IsIconic(child)) continue;
+        const RECT r = IsStencilChild(child) ? place(true, stencil++) : place(false, other++);
+        MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    (void)info;
+}
+
+void Beep() {
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->Beep) ui->Beep();
+}
+
+bool DescribedArrange(ActionContext* context, void* parameter) {
+    if (context->phase != kPhaseDescribe) return false;
+    *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+    return true;
+}
+
+WORD ArrangeCommand(ActionContext* context, void* parameter, bool tile) {
+    if (DescribedArrange(context, parameter)) return 0;
+    const bool inPlace = App().inPlaceSession != nullptr;
+    if (context->phase == kPhaseEnable) {
+        if (parameter) static_cast<PhaseStateRecord*>(parameter)->state = inPlace ? 0 : kStateEnabled;
+        if (inPlace && context->source == kSourceMenu) Beep();
+        return 0;
+    }
+    if (context->phase != kPhaseDo) return 0;
+    if (inPlace) {
+        Beep();
+        return 0;
+    }
+    ArrangeInfo info;
+    PrepareArrange(&info);
+    if (tile)
+        TileWindows(&info);
+    else
+        CascadeWindows(&info);
+    return 0;
+}
+
+WORD TileCommand(ActionContext* context, void* parameter) { return ArrangeCommand(context, parameter, true); }
+WORD CascadeCommand(ActionContext* context, void* parameter) { return ArrangeCommand(context, parameter, false); }
+
+}  // namespace
+
+HWND FirstMdiChild() {
+    const HWND mdi = App().mdiClientWindow;
+    return mdi ? GetWindow(mdi, GW_CHILD) : 0;
+}
+
+HWND NextMdiChild(HWND child) { return child ? GetWindow(child, GW_HWNDNEXT) : 0; }
+
+WORD MdiChildViewKind(HWND child) {
+    const WindowRecordServices* w = WindowRecords();
+    const HWND view = child ? GetWindow(child, GW_CHILD) : 0;
+    return view && w && w->GetWindowKind ? w->GetWindowKind(view) : 0;
+}
+
+int CountMdiChildren() {
+    int n = 0;
+    for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) ++n;
+    return n;
+}
+
+void GetMdiArrangeRect(RECT* whole, RECT* otherArea, RECT* stencilColumn) {
+    RECT w{};
+    if (App().mdiClientWindow) GetClientRect(App().mdiClientWindow, &w);
+    // The children's borders lie just outside the client.
+    w.left -= 1;
+    w.top -= 1;
+    w.right += 1;
+    w.bottom += 1;
+    const int columnWidth = rsvd_appcb.TileStencilWindowWidth ? rsvd_appcb.TileStencilWindowWidth
+                                                              : kDefaultStencilColumnWidth;
+    const int split = w.left + std::min<int>((w.right - w.left) / 2, columnWidth) - 1;
+    if (whole) *whole = w;
+    if (stencilColumn) *stencilColumn = RECT{w.left, w.top, split, w.bottom};
+    if (otherArea) *otherArea = RECT{split - 1, w.top, w.right, w.bottom};
+}
+
+void PrepareArrange(ArrangeInfo* info) {
+    GetMdiArrangeRect(&info->whole, &info->otherArea, &info->stencilColumn);
+    LONG iconTop = info->whole.bottom;
+    bool icons = false;
+    for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
+        if (IsZoomed(child)) ShowWindow(child, SW_SHOWNORMAL);
+        if (IsIconic(child)) {
+            RECT r{};
+            GetWindowRect(child, &r);
+            iconTop = std::min(iconTop, r.top);
+            icons = true;
+        } else if (IsStencilChild(child)) {
+            ++info->stencils;
+        } else {
+            ++info->others;
+        }
+    }
+    info->arranged = info->stencils + info->others;
+    if (info->stencils == 0) info->otherArea.left = info->whole.left;
+    if (icons && info->whole.top + 32 < iconTop) {
+        info->otherArea.bottom = iconTop;
+        info->stencilColumn.bottom = iconTop;
+    }
+}
+
+RECT StencilTileRect(const ArrangeInfo& info, int i) {
+    const RECT& c = info.stencilColumn;
+    const int s = std::max(info.stencils, 1);
+    const int h = c.bottom - c.top + s - 1;
+    return RECT{c.left, MulDivInt(h, i, s) - i + c.top, c.right, MulDivInt(h, i + 1, s) - i + c.top};
+}
+
+RECT TileRect(const ArrangeInfo& info, int i) {
+    const int c = std::max(info.columns, 1), r = std::max(info.perColumn, 1), m = info.remainder;
+    int column, row, k;
+    const int full = (c - m) * r;
+    if (i >= full) {
+        column = (c - m) + (i - full) / (r + 1);
+        row = (i - full) % (r + 1);
+        k = r + 1;
+    } else {
+        column = i / r;
+        row = i % r;
+        k = r;
+    }
+    const RECT& a = info.otherArea;
+    RECT out{};
+    if (info.columnsVertical) {
+        Slice(a.left, a.right, column, c, &out.left, &out.right);
+        Slice(a.top, a.bottom, row, k, &out.top, &out.bottom);
+    } else {
+        Slice(a.top, a.bottom, column, c, &out.top, &out.bottom);
+        Slice(a.left, a.right, row, k, &out.left, &out.right);
+    }
+    return out;
+}
+
+void TileWindows(ArrangeInfo* info) {
+    const int n = info->others;
+    int c = 1;
+    if (n >= 4)
+        while ((c + 1) * (c + 1) <= n) ++c;
+    info->columns = c;
+    info->perColumn = n / c;
+    info->remainder = n % c;
+    PlaceChildren(*info, [&](bool stencil, int i) { return stencil ? StencilTileRect(*info, i) : TileRect(*info, i); });
+    if (!App().inPlaceSession) App().tiled = true;
+}
+
+RECT CascadeRect(const ArrangeInfo& info, int i) {
+    const int p = std::max(info.otherPositions, 1), n = info.others, step = info.step;
+    const int k = ((n - i - 1) % p + p) % p;
+    const RECT& a = info.otherArea;
+    return RECT{a.left + k * step, a.top + k * step, a.right + (k - p + 1) * step, a.bottom + (k - p + 1) * step};
+}
+
+RECT CascadeStencilRect(const ArrangeInfo& info, int i) {
+    const int p = std::max(info.stencilPositions, 1), n = info.stencils, step = info.step;
+    const int k = ((n - i - 1) % p + p) % p;
+    const RECT& a = info.stencilColumn;
+    return RECT{a.left, a.top + k * step, a.right, a.bottom + (k - p + 1) * step};
+}
+
+void CascadeWindows(ArrangeInfo* info) {
+    info->step = kCaptionHeight + kFrameHeight + 1;
+    const int p = (info->otherArea.bottom - info->otherArea.top) / (3 * info->step) + 1;
+    info->otherPositions = std::min(p, info->others);
+    info->stencilPositions = std::min(p, info->stencils);
+    PlaceChildren(*info, [&](bool stencil, int i) {
+        return stencil ? CascadeStencilRect(*info, i) : CascadeRect(*info, i);
+    });
+    if (!App().inPlaceSession) App().tiled = false;
+}
+
+void RegisterArrangeCommands() {
+    static const CommandTableRecord kCommands[] = {{kCmdTile, &TileCommand}, {kCmdCascade, &CascadeCommand}};
+    RegisterCommandTable(kCommands, 2);
+}

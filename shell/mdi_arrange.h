@@ -1,0 +1,50 @@
+// Tile and Cascade over the MDI children of the frame: a column at the left
+// for the stencil windows (`TileStencilWindowWidth` wide, at most half the
+// client), the rest for the other windows, and the tiled flag by which the
+// frame tiles again after it was resized.
+#pragma once
+
+#include "platform/types.h"
+#include "shell/action_context.h"
+
+constexpr WORD kCmdCascade = 1086;
+constexpr WORD kCmdTile = 1087;
+constexpr WORD kDefaultStencilColumnWidth = 172;
+// The caption and frame heights the layer draws with.
+constexpr int kCaptionHeight = 18;
+constexpr int kFrameHeight = 4;
+
+struct ArrangeInfo {
+    bool columnsVertical = false;  // the Control key was down
+    int arranged = 0;
+    int stencils = 0;
+    int others = 0;
+    RECT whole{};
+    RECT stencilColumn{};
+    RECT otherArea{};
+    int columns = 0;
+    int perColumn = 0;
+    int remainder = 0;
+    int step = 0;
+    int otherPositions = 0;
+    int stencilPositions = 0;
+};
+
+// The areas of the MDI client (any out pointer may be null).
+void GetMdiArrangeRect(RECT* whole, RECT* otherArea, RECT* stencilColumn);
+void PrepareArrange(ArrangeInfo* info);
+void TileWindows(ArrangeInfo* info);
+void CascadeWindows(ArrangeInfo* info);
+RECT StencilTileRect(const ArrangeInfo& info, int index);
+RECT TileRect(const ArrangeInfo& info, int index);
+RECT CascadeRect(const ArrangeInfo& info, int index);
+RECT CascadeStencilRect(const ArrangeInfo& info, int index);
+
+// The MDI children in order, and the kind of the view each one shows.
+HWND FirstMdiChild();
+HWND NextMdiChild(HWND child);
+WORD MdiChildViewKind(HWND child);
+int CountMdiChildren();
+
+// Tile (1087) and Cascade (1086).
+void RegisterArrangeCommands();
