@@ -7,9 +7,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "sheet/model/masters/detach_master.h"
-#include "sheet/model/glue/placement_setters.h"
 #include "sheet/model/shapes/shape_cell_setters.h"
-#include "sheet/model/shapes/shape_creation.h"
 #include "sheet/section_map.h"
 #include "sheet/model/structure/sheet_names.h"
 #include "sheet/sheet_cursor.h"
@@ -179,37 +177,6 @@ ErrorCode GetMasterExtents(BlockRef* master, bool drawn, double out[4]) {
     return 0;
 }
 
-constexpr WORD kPageOwnSheet = 0;  // the page's sheet in its store
-
-// Every shape on the page moves by (dx, dy): its pin, keeping its local pin
-// where the shape is one-dimensional, as a drag does.
-ErrorCode ShiftPageShapes(BlockRef* page, double dx, double dy, void* undoLog) {
-    if (!page) return kErrNullRef;
-    std::vector<WORD> shapes(64);
-    DWORD n = 0;
-    const DocumentSheetServices* model = ModelDocumentSheetServices();
-    ErrorCode e = model->GetMemberIds(page, kPageOwnSheet, shapes.data(), static_cast<DWORD>(shapes.size()), &n);
-    if (!e && n > shapes.size()) {
-        shapes.resize(n);
-        e = model->GetMemberIds(page, kPageOwnSheet, shapes.data(), n, &n);
-    }
-    UndoLog* log = static_cast<UndoLog*>(undoLog);
-    SheetCursor c;
-    InitSheetCursor(&c, page, 0);
-    for (DWORD i = 0; i < n && i < shapes.size() && !e; ++i) {
-        e = SeekSheet(&c, shapes[i]);
-        WORD dimension = 0;
-        if (!e) e = GetShapeDimension(&c, &dimension);
-        if (e) break;
-        const double x = ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinX) + dx;
-        const double y = ReadCellNumber(&c, kSectionSingleRows, kTransformRow, kCellPinY) + dy;
-        e = dimension == 1 ? MovePinXKeepLocPin(&c, x, log) : MovePinX(&c, x, log);
-        if (!e) e = dimension == 1 ? MovePinYKeepLocPin(&c, y, log) : MovePinY(&c, y, log);
-    }
-    ReleaseSheetCursor(&c);
-    return e;
-}
-
 // Made on first use: the shape model's table is another unit's static.
 const DocumentSheetServices& ProgramSheets() {
     static const DocumentSheetServices sheets = [] {
@@ -218,7 +185,6 @@ const DocumentSheetServices& ProgramSheets() {
         s.RemoveNameOfSheet = RemoveNameOfSheet;
         s.GetSheetFontIds = GetSheetFontIds;
         s.GetMasterExtents = GetMasterExtents;
-        s.ShiftPageShapes = ShiftPageShapes;
         return s;
     }();
     return sheets;
