@@ -34,17 +34,21 @@
 // header and the unit header cannot yet be included together).
 ErrorCode GetCellDescriptor(WORD rowType, BYTE cell, WORD* offset, WORD* typeWord);
 
-struct DocumentRecord {
-    BlockRef* root;
-};
+struct DocumentRecord;
 
 namespace formula_test {
 
-inline DocumentRecord g_document{nullptr};
+// The one document of the tests, handed out as the program's opaque record
+// (the tests may link the documents, whose record is another type).
+struct FakeDocument {
+    BlockRef* root;
+};
+inline FakeDocument g_fakeDocument{nullptr};
+inline DocumentRecord* const g_document = reinterpret_cast<DocumentRecord*>(&g_fakeDocument);
 
-inline BlockRef* FakeDocumentRoot(DocumentRecord* d) { return d ? d->root : nullptr; }
+inline BlockRef* FakeDocumentRoot(DocumentRecord* d) { return d ? reinterpret_cast<FakeDocument*>(d)->root : nullptr; }
 inline DocumentRecord* FakeDocumentOf(BlockRef* object) {
-    return (object && g_document.root && object->root == g_document.root->root) ? &g_document : nullptr;
+    return (object && g_fakeDocument.root && object->root == g_fakeDocument.root->root) ? g_document : nullptr;
 }
 inline void FakeMessageArgument(ErrorCode, const char*) {}
 inline const NameDocumentServices kFakeDocument = {FakeDocumentRoot, FakeDocumentOf, FakeMessageArgument};
@@ -77,7 +81,7 @@ protected:
         StartFormulaInterpreter();
         ASSERT_EQ(CreateBlock(root, &docRoot, kDocRootType, kNoId, kNoIndex), 0);
         ASSERT_EQ(CreateBlock(docRoot, &store, kSheetStoreType, kNoId, kNoIndex), 0);
-        g_document.root = docRoot;
+        g_fakeDocument.root = docRoot;
         RegisterNameDocumentServices(&kFakeDocument);
         RegisterCellReadServices(&kPlainCells);
         RegisterFormulaSheetLinks();
@@ -90,7 +94,7 @@ protected:
         RegisterSlotStringServices(nullptr);
         RegisterCellReadServices(nullptr);
         RegisterNameDocumentServices(nullptr);
-        g_document.root = nullptr;
+        g_fakeDocument.root = nullptr;
         EXPECT_EQ(ReleaseBlock(&store, nullptr, 0), 0);
         EXPECT_EQ(ReleaseBlock(&docRoot, nullptr, 0), 0);
         EngineTest::TearDown();
@@ -106,8 +110,8 @@ protected:
     // A user name of the document (the row number of a named row).
     NameId Name(const char* text) {
         NameId id = kNoName;
-        if (FindUserName(&g_document, text, &id) == 0) return id;
-        EXPECT_EQ(DefineUserName(&g_document, text, &id, nullptr), 0) << text;
+        if (FindUserName(g_document, text, &id) == 0) return id;
+        EXPECT_EQ(DefineUserName(g_document, text, &id, nullptr), 0) << text;
         return id;
     }
     // A row of a User or Prop section named text; returns its name id.
