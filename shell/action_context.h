@@ -103,8 +103,9 @@ constexpr WORD kStateChecked = 0x0001;
 constexpr WORD kStateEnabled = 0x0002;
 constexpr WORD kStateMenuSet = 0x8000;
 
-// Window kinds: stencil windows, the icon editor (where a level-4 command
-// needs no operand) and drawing views.
+// Window kinds: stencil windows, Formgrid windows, the icon editor (where a
+// level-4 command needs no operand) and drawing views.
 constexpr WORD kWindowKindStencil = 4;
+constexpr WORD kWindowKindFormgrid = 5;
 constexpr WORD kWindowKindIconEditor = 6;
 constexpr WORD kWindowKindDrawingView = 7;

@@ -438,3 +438,17 @@ WCHAR* CopyWideStringBounded(const WCHAR* source, WCHAR* destination, int count)
     destination[i] = 0;
     return destination;
 }
+
+bool FillTextPlaces(std::string* text, std::initializer_list<const char*> values) {
+    size_t from = 0;
+    for (const char* v : values) {
+        size_t at = text->find('%', from);
+        while (at != std::string::npos && (at + 1 >= text->size() || std::string("sud").find((*text)[at + 1]) == std::string::npos))
+            at = text->find('%', at + 1);
+        if (at == std::string::npos) return false;
+        const std::string value = v ? v : "";
+        text->replace(at, 2, value);
+        from = at + value.size();
+    }
+    return true;
+}

@@ -4,6 +4,9 @@
 // primitives of the OLE and Automation borders.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/kernel/charsets.h"
@@ -49,6 +52,13 @@ int IsLineBreakPoint(const char* position, int blankValue);
 bool IsRightToLeftDefault();
 // The character set of the system font, from the ANSI code page.
 BYTE GetSystemCharset();
+
+// --- Texts with places to fill ---------------------------------------------
+
+// Replaces each "%s", "%u" or "%d" of the text in turn by the next value, as
+// text: a string an edition library supplies is never used as a format.
+// false when the text has fewer places than values (those places filled).
+bool FillTextPlaces(std::string* text, std::initializer_list<const char*> values);
 
 // --- Separated lists (default separator ";") --------------------------------
 

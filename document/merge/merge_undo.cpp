@@ -246,20 +246,25 @@ ErrorCode RedoMerge(DocumentRecord* target, UndoUnit*, BlockRef* tables) {
     return e;
 }
 
-ErrorCode UndoMergeCommand(WORD* storageId, DocumentRecord* target, UndoUnit* unit) {
+namespace {
+
+// Undo or redo on the merge's tables, reopened from their storage and closed again.
+ErrorCode WithTables(WORD* storageId, DocumentRecord* target, UndoUnit* unit,
+                     ErrorCode (*step)(DocumentRecord*, UndoUnit*, BlockRef*)) {
     BlockRef* tables = nullptr;
     if (ErrorCode e = ReopenTranslationTables(*storageId, unit, target, &tables)) return e;
     if (!tables) return 0;
-    ErrorCode e = UndoMerge(target, unit, tables);
+    ErrorCode e = step(target, unit, tables);
     ErrorCode c = CloseTranslationTables(&tables, storageId);
     return e ? e : c;
 }
 
+}  // namespace
+
+ErrorCode UndoMergeCommand(WORD* storageId, DocumentRecord* target, UndoUnit* unit) {
+    return WithTables(storageId, target, unit, &UndoMerge);
+}
+
 ErrorCode RedoMergeCommand(WORD* storageId, DocumentRecord* target, UndoUnit* unit) {
-    BlockRef* tables = nullptr;
-    if (ErrorCode e = ReopenTranslationTables(*storageId, unit, target, &tables)) return e;
-    if (!tables) return 0;
-    ErrorCode e = RedoMerge(target, unit, tables);
-    ErrorCode c = CloseTranslationTables(&tables, storageId);
-    return e ? e : c;
+    return WithTables(storageId, target, unit, &RedoMerge);
 }

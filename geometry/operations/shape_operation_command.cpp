@@ -1,5 +1,7 @@
 #include "geometry/operations/shape_operation_command.h"
 
+#include "core/text/text_helpers.h"
+
 #include <string>
 
 #include "core/store/block_walk.h"
@@ -43,7 +45,7 @@ ErrorCode LoadText(UINT id, char (&buffer)[kTextSize]) {
 // it is never used as a format: its "%d" is replaced by the count as text.
 void ShowProgress(const char* format, int count) {
     std::string text = format;
-    if (const size_t at = text.find("%d"); at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    FillTextPlaces(&text, {std::to_string(count).c_str()});
     SetAbortPumpText(text.c_str());
 }
 

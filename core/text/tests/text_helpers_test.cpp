@@ -244,4 +244,24 @@ TEST(TextHelpers, WidePrimitives) {
     EXPECT_EQ(std::u16string(buffer), u"abcd");
 }
 
+TEST(TextHelpers, PlacesAreFilledInTurnAsTextNeverAsAFormat) {
+    struct Case {
+        const char* pattern;
+        std::initializer_list<const char*> values;
+        const char* want;
+        bool complete;
+    } cases[] = {
+        {"Sheet.%u!X+%s", {"12", "0.5"}, "Sheet.12!X+0.5", true},
+        {"%d%% done %x", {"3"}, "3%% done %x", true},  // only %s, %u and %d are places
+        {"%s and %s", {"%s", "b"}, "%s and b", true},   // a value's own "%s" is not filled again
+        {"one %s", {"a", "b"}, "one a", false},
+        {"%s", {nullptr}, "", true},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.pattern;
+        EXPECT_EQ(FillTextPlaces(&text, c.values), c.complete) << c.pattern;
+        EXPECT_EQ(text, c.want) << c.pattern;
+    }
+}
+
 }  // namespace

@@ -63,12 +63,6 @@ WORD RecordSize(const void* parameter) {
     return size;
 }
 
-void Describe(void* parameter, WORD size, DWORD set, DWORD clear) {
-    if (!parameter) return;
-    auto* p = static_cast<CommandProperties*>(parameter);
-    p->parameterSize = size;
-    p->flags = (p->flags | set) & ~clear;
-}
 
 // The command's store, its undo log (the action's unit) and a cursor on the
 // store for the roll-back.
@@ -215,7 +209,7 @@ WORD CellCommand(ActionContext* context, void* parameter, bool formulas) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     const WORD phase = context->phase;
     if (phase == kPhaseDescribe) {
-        Describe(parameter, kParamAnySize, kDescribeRepeatable | kDescribeResult, 0);
+        DescribeCommand(parameter, kParamAnySize, kDescribeRepeatable | kDescribeResult, 0);
         return 0;
     }
     if (phase == kPhaseUndo) return UndoCommand(context);
@@ -352,7 +346,7 @@ WORD RowsCommand(ActionContext* context, void* parameter) {
     const WORD phase = context->phase;
     const WORD command = context->commandId;
     if (phase == kPhaseDescribe) {
-        Describe(parameter, sizeof(RowRequest), kDescribeRepeatable, 0);
+        DescribeCommand(parameter, sizeof(RowRequest), kDescribeRepeatable, 0);
         return 0;
     }
     if (phase == kPhaseUndo) return UndoCommand(context);
@@ -406,7 +400,7 @@ WORD NamedRowFrame(ActionContext* context, void* parameter, bool reads, DWORD se
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     const WORD phase = context->phase;
     if (phase == kPhaseDescribe) {
-        Describe(parameter, sizeof(Request), set, clear);
+        DescribeCommand(parameter, sizeof(Request), set, clear);
         return 0;
     }
     if (phase == kPhaseUndo) return UndoCommand(context);

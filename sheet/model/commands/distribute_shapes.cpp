@@ -192,13 +192,6 @@ SnapPart KeptPart(const GlueRecord& r, double at, double reference) {
     return SnapPart{at, kind, r.target.sheet, r.target.row, r.target.section, r.target.cell, reference, r.part};
 }
 
-// The first record of the list whose part lies in [from, to].
-const GlueRecord* FindGlue(const GlueList& glue, DWORD from, DWORD to) {
-    for (WORD i = 0; i < glue.count && i < kMaxGlueRecords; ++i)
-        if (glue.records[i].part >= from && glue.records[i].part <= to) return &glue.records[i];
-    return nullptr;
-}
-
 ErrorCode MoveOneDShape(Run& run, const Item& it) {
     GlueList glue{};
     ErrorCode e = GetSheetGlueFlags(run.store, it.sheet, &glue);
@@ -221,7 +214,7 @@ ErrorCode MoveOneDShape(Run& run, const Item& it) {
         }
         // The other axis keeps the end's glue along it.
         const DWORD otherPart = run.alongX ? (begin ? kGlueBeginY : kGlueEndY) : (begin ? kGlueBeginX : kGlueEndX);
-        const GlueRecord* kept = FindGlue(glue, otherPart, otherPart);
+        const GlueRecord* kept = FindGluePart(glue, otherPart, otherPart);
         const double other = run.alongX ? y : x;
         const SnapPart axis = it.guide != kNoSheetId ? GuidePart(it.guide, run.alongX, run.alongX ? x : y,
                                                                  it.reference, 0)
@@ -254,7 +247,7 @@ ErrorCode MoveTwoDShape(Run& run, const Item& it) {
     const SnapPart axis = it.guide != kNoSheetId
                               ? GuidePart(it.guide, run.alongX, along, it.reference, GluePartOfMode(run.mode))
                               : FreePart(along);
-    const GlueRecord* kept = run.alongX ? FindGlue(glue, kGlueBottom, kGlueTop) : FindGlue(glue, kGlueLeft, kGlueRight);
+    const GlueRecord* kept = run.alongX ? FindGluePart(glue, kGlueBottom, kGlueTop) : FindGluePart(glue, kGlueLeft, kGlueRight);
     const SnapPart rest = kept ? KeptPart(*kept, other, other - kept->offset) : FreePart(other);
     return MoveShapeBySnap(run.cursor, run.alongX ? SnapResult{{axis, rest}} : SnapResult{{rest, axis}}, run.log);
 }

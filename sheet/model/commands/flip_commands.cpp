@@ -18,7 +18,6 @@ namespace {
 constexpr SHORT kLine = 29400;
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kEndpointsRow = 4;
-constexpr WORD kWindowKindDrawingView = 7;
 constexpr DWORD kDescribeRepeatable = 8;
 
 UndoLog* LogOf(void* argument) { return static_cast<UndoLog*>(argument); }

@@ -33,7 +33,6 @@ namespace {
 
 constexpr SHORT kLine = 28600;
 constexpr WORD kTextBlockRow = 11;  // of section 1
-constexpr WORD kWindowKindDrawing = 5, kWindowKindText = 7;
 constexpr DWORD kDescribeRepeatable = 8;
 
 const SelectionCommandServices* g_services = nullptr;
@@ -178,11 +177,11 @@ void SetCommandEnabled(void* parameter, bool on) {
     std::memcpy(static_cast<BYTE*>(parameter) + offsetof(PhaseStateRecord, state), &state, sizeof state);
 }
 
-void DescribeCommand(void* parameter, WORD size, DWORD flags) {
+void DescribeCommand(void* parameter, WORD size, DWORD set, DWORD clear) {
     if (!parameter) return;
     auto* p = static_cast<CommandProperties*>(parameter);
     p->parameterSize = size;
-    p->flags |= flags;
+    p->flags = (p->flags | set) & ~clear;
 }
 
 void RollBackSelectionAction(ActionContext* context, int mark) {
@@ -305,7 +304,7 @@ WORD FormatCommand(ActionContext* context, void* parameter) {
         const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
         const bool emptyText = g_services && g_services->HasEmptyTextSelection &&
                                g_services->HasEmptyTextSelection(context->commandWindow);
-        SetCommandEnabled(parameter, (kind == kWindowKindDrawing || kind == kWindowKindText) && !emptyText);
+        SetCommandEnabled(parameter, (kind == kWindowKindFormgrid || kind == kWindowKindDrawingView) && !emptyText);
         return 0;
     }
     return RunSelectionCommand(context, parameter, descriptor);
@@ -327,7 +326,7 @@ WORD ShapeFormatCommand(ActionContext* context, void* parameter) {
         const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
         const SelectionHeader* h = SelectionHeaderOf(selection);
         bool on = false;
-        if (h && (kind == kWindowKindDrawing || kind == kWindowKindText)) {
+        if (h && (kind == kWindowKindFormgrid || kind == kWindowKindDrawingView)) {
             const bool groups = h->groups != h->openedGroups;
             on = h->shapes || groups || ((line || fill || &descriptor == &kProtectionFormat) && h->foreign) ||
                  (&descriptor == &kProtectionFormat && h->guides);

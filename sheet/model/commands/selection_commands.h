@@ -111,7 +111,7 @@ std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primar
 // What the command bodies answer in phases 9 and 10, and their undo: the
 // action's log rolled back to the mark on the selection's store.
 void SetCommandEnabled(void* parameter, bool on);
-void DescribeCommand(void* parameter, WORD size, DWORD flags);
+void DescribeCommand(void* parameter, WORD size, DWORD set, DWORD clear = 0);
 void RollBackSelectionAction(ActionContext* context, int mark);
 
 // Calls the callback with a cursor on each top-level shape of the selection

@@ -200,6 +200,12 @@ ErrorCode GetShapeGlueFlags(SheetCursor* cursor, GlueList* list) {
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
+const GlueRecord* FindGluePart(const GlueList& list, DWORD from, DWORD to) {
+    for (WORD i = 0; i < list.count && i < kMaxGlueRecords; ++i)
+        if (list.records[i].part >= from && list.records[i].part <= to) return &list.records[i];
+    return nullptr;
+}
+
 ErrorCode GetSheetGlueFlags(BlockRef* store, WORD sheet, GlueList* list) {
     SheetCursor c;
     InitSheetCursor(&c, store, 0);

@@ -45,6 +45,8 @@ static_assert(sizeof(GlueList) == 2 + 4 * 22);
 void RegisterGlueListType();
 
 ErrorCode GetShapeGlueFlags(SheetCursor* cursor, GlueList* list);
+// The first record of the list whose part lies in [from, to]; null for none.
+const GlueRecord* FindGluePart(const GlueList& list, DWORD from, DWORD to);
 ErrorCode GetSheetGlueFlags(BlockRef* store, WORD sheet, GlueList* list);
 // Appends every glue record of the shape, then of its control handles, to
 // a list block of type 256 (made under the application store root when

@@ -65,13 +65,9 @@ ErrorCode DeleteChildOfType(SheetCursor* c, WORD type) {
 }
 
 WORD UndoCutMasterLink(UndoLog* log, ObjectCursorPair* pair, void*) {
-    WORD size = 0;
-    const BYTE* bytes = CurrentUndoEntryBytes(log, &size);
-    SheetCursor* c = pair ? static_cast<SheetCursor*>(pair->cursor) : nullptr;
-    if (!bytes || !c || size < sizeof kOwnObjectRef + sizeof(LinkCut))
-        return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    SheetCursor* c = nullptr;
     LinkCut u;
-    std::memcpy(&u, bytes + sizeof kOwnObjectRef, sizeof u);
+    if (!ReadModelEntry(log, pair, &c, &u)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     UnlockCursorLevels(c, kLevelsAll);
     ErrorCode e = SeekSheet(c, u.sheet);
     SheetRecord* r = e ? nullptr : WritableRecord(c);

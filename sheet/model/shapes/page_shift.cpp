@@ -23,11 +23,7 @@ struct Shift {
     UndoLog* log;
 };
 
-bool Glued(const GlueList& glue, DWORD a, DWORD b) {
-    for (WORD i = 0; i < glue.count && i < kMaxGlueRecords; ++i)
-        if (glue.records[i].part == a || glue.records[i].part == b) return true;
-    return false;
-}
+bool Glued(const GlueList& glue, DWORD a, DWORD b) { return FindGluePart(glue, a, a) || FindGluePart(glue, b, b); }
 
 // One cell moved along x (horizontal) or y, relative to the shape's group.
 ErrorCode Move(SheetCursor* c, WORD row, BYTE cell, bool horizontal, const Shift& s) {
@@ -67,8 +63,8 @@ ErrorCode ShiftOne(SheetCursor* c, void* context) {
         return e;
     }
     // An alignment edge glued along an axis holds the pin on that axis.
-    const bool heldX = Glued(glue, kGlueLeft, kGlueCenter) || Glued(glue, kGlueRight, kGlueRight);
-    const bool heldY = Glued(glue, kGlueBottom, kGlueMiddle) || Glued(glue, kGlueTop, kGlueTop);
+    const bool heldX = FindGluePart(glue, kGlueLeft, kGlueRight) != nullptr;
+    const bool heldY = FindGluePart(glue, kGlueBottom, kGlueTop) != nullptr;
     if (!heldX) e = Move(c, kTransformRow, kCellPinX, true, s);
     if (!e && !heldY) e = Move(c, kTransformRow, kCellPinY, false, s);
     return e;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text/text_helpers.h"
 #include "formula/compile/compiler.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/standard_formula_read.h"
@@ -40,16 +41,7 @@ ErrorCode SetCellFormulaFromString(SheetCursor* cursor, BYTE section, WORD row, 
     char pattern[256];
     if (LoadCachedString(stringId, pattern, sizeof pattern) <= 0) return kErrNoFormulaString;
     std::string text = pattern;
-    size_t from = 0;
-    for (const char* t : texts) {
-        size_t at = text.find('%', from);
-        while (at != std::string::npos && (at + 1 >= text.size() || std::string("sud").find(text[at + 1]) == std::string::npos))
-            at = text.find('%', at + 1);
-        if (at == std::string::npos) return kErrNoFormulaString;
-        const std::string value = t ? t : "";
-        text.replace(at, 2, value);
-        from = at + value.size();
-    }
+    if (!FillTextPlaces(&text, texts)) return kErrNoFormulaString;
     BYTE formula[kMaxFormulaLength];
     WORD first = 0, second = 0;
     ErrorCode e = CompileFormula(text.c_str(), formula, sizeof formula, cursor->store, cursor->sheet, &first, &second);

@@ -46,20 +46,10 @@ ErrorCode LogMember(UndoLog* log, WORD kind, WORD group, WORD member, WORD posit
     return AppendModelUndo(log, kind, &m, sizeof m);
 }
 
-bool ReadEntry(UndoLog* log, ObjectCursorPair* pair, MemberEntry* m, SheetCursor** c) {
-    WORD size = 0;
-    BYTE* bytes = CurrentUndoEntryBytes(log, &size);
-    *c = pair ? static_cast<SheetCursor*>(pair->cursor) : nullptr;
-    if (!bytes || !*c || size < sizeof kOwnObjectRef + sizeof *m) return false;
-    std::memcpy(m, bytes + sizeof kOwnObjectRef, sizeof *m);
-    return true;
-}
-
-
 WORD ReplayMoved(UndoLog* log, ObjectCursorPair* pair, void*) {
     MemberEntry m;
     SheetCursor* c;
-    if (!ReadEntry(log, pair, &m, &c)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    if (!ReadModelEntry(log, pair, &c, &m)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     ErrorCode e = SeekSheet(c, m.group);
     if (!e) e = MoveMemberTo(c, m.member, m.position, nullptr);
     return e == kErrNoElement ? 0 : e;
@@ -68,7 +58,7 @@ WORD ReplayMoved(UndoLog* log, ObjectCursorPair* pair, void*) {
 WORD ReplayRemoved(UndoLog* log, ObjectCursorPair* pair, void*) {
     MemberEntry m;
     SheetCursor* c;
-    if (!ReadEntry(log, pair, &m, &c)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    if (!ReadModelEntry(log, pair, &c, &m)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     ErrorCode e = AddSheetToGroup(c->store, m.group, m.member, m.position, nullptr);
     if (!e) FireShapeAdded(c->store, m.member);
     return e == kErrNoElement ? 0 : e;

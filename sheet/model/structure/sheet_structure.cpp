@@ -177,12 +177,9 @@ ErrorCode DeleteCursorLevel(SheetCursor* c, BlockRef* SheetCursor::*level, WORD 
 }
 
 WORD ReplayCreated(UndoLog* log, ObjectCursorPair* pair, void*) {
-    WORD size = 0;
-    BYTE* bytes = CurrentUndoEntryBytes(log, &size);
-    SheetCursor* c = pair ? static_cast<SheetCursor*>(pair->cursor) : nullptr;
-    if (!bytes || !c || size < sizeof kOwnObjectRef + sizeof(CellRef)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    SheetCursor* c = nullptr;
     CellRef r;
-    std::memcpy(&r, bytes + sizeof kOwnObjectRef, sizeof r);
+    if (!ReadModelEntry(log, pair, &c, &r)) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     ErrorCode e = SeekSheetCell(c, r.sheet, r.section, r.row, kNoCell);
     if (e) return e == kErrNoElement ? 0 : ReportError(e, nullptr, kLine + __LINE__);
     const WORD type = c->sheetType;
