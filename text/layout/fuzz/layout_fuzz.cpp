@@ -85,9 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Positions over the text, closed by a NUL as the store keeps it.
     source.text.push_back(0);
     const BYTE* text = source.text.data();
-    WORD length = static_cast<WORD>(source.text.size() > 4096 ? 4095 : source.text.size() - 1);
+    // Every position of the first kWalked bytes is stepped from: a word step
+    // scans its word, so a longer walk over one long word is quadratic and
+    // would slow each input to a second under the sanitizers.
+    constexpr size_t kWalked = 1024;
+    WORD length = static_cast<WORD>(source.text.size() > kWalked ? kWalked - 1 : source.text.size() - 1);
     source.text[length] = 0;
-    for (WORD q = 0, steps = 0; q < length && steps < 5000; ++steps) {
+    for (WORD q = 0, steps = 0; q < length && steps < kWalked; ++steps) {
         WORD next = NextTextPos(text, q);
         if (next <= q) break;
         WordEnd(text, q, true, steps & 1, steps & 2);
