@@ -1,5 +1,6 @@
 #include "formula/recalc/store_formula.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,15 +110,16 @@ BYTE* GetCellPart(SheetCursor* cursor, BYTE part, bool keepHeader) {
 namespace {
 constexpr BYTE kSavedSlotSize = 9;  // a unit tag and a double
 
-// The image of the cursor's cell slot when it holds a tagged number; its
-// length (0 for any other slot).
+// The image of the cursor's cell slot when it holds a tagged number or was
+// never written (all zeros); its length (0 for any other slot).
 BYTE SavedNumberSlot(SheetCursor* cursor, BYTE* out) {
     WORD offset = 0, type = 0;
     if (GetCellDescriptor(cursor->rowType, cursor->cell, &offset, &type) != 0 || !IsTaggedCell(type) ||
         CellSlotSize(type) != kSavedSlotSize || DWORD(offset) + kSavedSlotSize > GetRowFixedSize(cursor->rowRef))
         return 0;
     const BYTE* slot = cursor->rowRef->address + offset;
-    if (!IsNumberTag(slot[0])) return 0;
+    const bool unwritten = std::all_of(slot, slot + kSavedSlotSize, [](BYTE b) { return b == 0; });
+    if (!IsNumberTag(slot[0]) && !unwritten) return 0;
     std::memcpy(out, slot, kSavedSlotSize);
     return kSavedSlotSize;
 }
@@ -144,10 +146,13 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
     const BYTE* oldPart = CursorCellPart(cursor, kPartFormula, &oldLength);
     if (undoLog) {
         // After the old formula: the slot's number with its unit tag (for the
-        // undo of a cell whose value no formula gives), then its length.
+        // undo of a cell whose value no formula gives), the row's first flag
+        // byte (its formula bit is set below), then the slot's length.
         BYTE slot[kSavedSlotSize];
         const BYTE slotLength = SavedNumberSlot(cursor, slot);
-        const DWORD size = kUndoHeader + oldLength + slotLength + 1;
+        BYTE* rowFlags = nullptr;
+        GetRowFlagBytes(cursor, &rowFlags, nullptr);
+        const DWORD size = kUndoHeader + oldLength + slotLength + 2;
         if (size > kMaxUndoEntrySize) return ReportError(kErrBufferTooSmall, nullptr, kLine + __LINE__);
         ErrorCode e = AppendUndoEntry(undoLog, kUndoFormulaChange, static_cast<WORD>(size));
         BYTE* bytes = e ? nullptr : CurrentUndoEntryBytes(undoLog);
@@ -159,6 +164,7 @@ ErrorCode StoreCellFormula(SheetCursor* cursor, const BYTE* formula, UndoLog* un
         std::memcpy(bytes + 4, &address, sizeof address);
         if (oldLength) std::memcpy(bytes + kUndoHeader, oldPart, oldLength);
         std::memcpy(bytes + kUndoHeader + oldLength, slot, slotLength);
+        bytes[size - 2] = rowFlags ? *rowFlags : 0;
         bytes[size - 1] = slotLength;
     }
     ValueContext context;
@@ -338,12 +344,17 @@ WORD RestoreCellFormula(UndoLog* log, void* cursorPointer) {
     if (e) return e;
     const BYTE slotLength = size > kUndoHeader ? bytes[size - 1] : 0;
     if (slotLength != 0 && slotLength != kSavedSlotSize) return kErrBadDisk;
-    if (size < kUndoHeader + 1u + slotLength) return kErrBadDisk;
-    const BYTE* slot = bytes + size - 1 - slotLength;
+    if (size < kUndoHeader + 2u + slotLength) return kErrBadDisk;
+    const BYTE savedFlags = bytes[size - 2];
+    const BYTE* slot = bytes + size - 2 - slotLength;
     std::vector<BYTE> formula(static_cast<const BYTE*>(bytes + kUndoHeader), slot);
     WORD checked = 0;
     if (!formula.empty() && CheckFormulaStream(formula.data(), formula.size(), &checked)) return kErrBadDisk;
     e = StoreCellFormulaInternal(cursor, formula.empty() ? nullptr : formula.data(), nullptr);
+    // The row's formula bit as it was before the change.
+    BYTE* rowFlags = nullptr;
+    if (!e && GetRowFlagBytes(cursor, &rowFlags, nullptr) == 0 && rowFlags)
+        *rowFlags = static_cast<BYTE>((*rowFlags & ~1) | (savedFlags & 1));
     if (e || !formula.empty() || !slotLength) return e;
     // No formula of its own before: unless another sheet supplies one, the
     // cell shows again the number it held, in its unit.

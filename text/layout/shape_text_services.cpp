@@ -11,10 +11,13 @@
 #include "render/document_colours.h"
 #include "render/render_cache.h"
 #include "render/shape_drawing.h"
+#include "sheet/model/services/text_range_services.h"
 #include "sheet/model/shapes/shape_text.h"
 #include "sheet/sheet_cursor.h"
 #include "text/fields/field_text.h"
+#include "text/layout/sheet_run_rows.h"
 #include "text/layout/text_drawing.h"
+#include "text/layout/text_positions.h"
 #include "text/layout/text_source.h"
 
 namespace {
@@ -52,13 +55,9 @@ COLORREF TextColour(BlockRef* store, BYTE index) {
     return index < count ? RGB(table[index][0], table[index][1], table[index][2]) : RGB(0, 0, 0);
 }
 
-const TextShapeServices kDrawing = {ReadSheetShapeText, nullptr, TextColour, FindShapeTextCacheEntry};
-const ShapeTextServices kFormulaText = {LayoutShapeText, GetShapeTextString};
-const TextFieldServices kFields = {FieldText};
-
-}  // namespace
-
-ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
+// The shape's own or inherited text, closed by a NUL; 1 when it has none.
+ErrorCode ShapeTextBytes(BlockRef* store, WORD shape, std::vector<BYTE>* out) {
+    out->clear();
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     ErrorCode e = SeekSheet(&c, shape);
@@ -68,14 +67,72 @@ ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
     }
     SheetText text;
     e = GetSheetText(&c, &text, false, false);
-    if (!e) e = CopyText(text.text, &out->text);
+    if (!e) e = CopyText(text.text, out);
     ReleaseSheetText(&text);
     ReleaseSheetCursor(&c);
-    if (e == kErrNoElement || (!e && out->text.size() < 2)) {
-        out->text.clear();
+    if (e == kErrNoElement || (!e && out->size() < 2)) {
+        out->clear();
         return 1;
     }
-    if (e) return ReportError(e, nullptr, kLine + 2);
+    return e ? ReportError(e, nullptr, kLine + 2) : 0;
+}
+
+// A range of the text: both ends within the text; for paragraph formats
+// (Para, Tabs) widened to whole paragraphs with their end marks, for
+// character formats not.
+ErrorCode ClampRange(BlockRef* store, WORD shape, BYTE section, WORD* start, WORD* end) {
+    std::vector<BYTE> text;
+    const ErrorCode e = ShapeTextBytes(store, shape, &text);
+    if (e > 1) return e;
+    if (text.empty()) text.push_back(0);
+    const WORD length = static_cast<WORD>(text.size() - 1);
+    if (*start > length) *start = length;
+    if (*end > length) *end = length;
+    if (*end < *start) *end = *start;
+    if (section == kRunSectionChar) return 0;
+    // A paragraph's rows hold its end mark too: the layout reads the space
+    // after from the row in force at the mark.
+    ClampTextRange(text.data(), length, start, end);
+    if (*end < length && text[*end] == kTextParagraphEnd) ++*end;
+    return 0;
+}
+
+ErrorCode SplitRuns(BlockRef* store, WORD shape, BYTE section, WORD start, WORD end, WORD* first, WORD* count,
+                    UndoLog* undoLog) {
+    *first = 0;
+    *count = 1;
+    std::vector<BYTE> text;
+    ErrorCode e = ShapeTextBytes(store, shape, &text);
+    if (e > 1) return e;
+    const WORD length = text.empty() ? 0 : static_cast<WORD>(text.size() - 1);
+    SheetRunRows rows;
+    if ((e = BindSheetRunRows(&rows, store, shape, section, undoLog)) != 0) return e;
+    e = SplitTextRuns(&rows.rows, section, start, end, length, first, count);
+    ReleaseSheetRunRows(&rows);
+    return e;
+}
+
+ErrorCode FindRuns(BlockRef* store, WORD shape, BYTE section, WORD start, WORD end, WORD* first, WORD* count) {
+    *first = 0;
+    *count = 1;
+    std::vector<BYTE> text;
+    if (ShapeTextBytes(store, shape, &text) > 1) return 0;
+    SheetRunRows rows;
+    if (BindSheetRunRows(&rows, store, shape, section, nullptr) != 0) return 0;
+    FindTextRunRows(&rows.rows, section, start, end, nullptr, text.empty() ? nullptr : text.data(), first, count);
+    ReleaseSheetRunRows(&rows);
+    return 0;
+}
+
+const TextShapeServices kDrawing = {ReadSheetShapeText, nullptr, TextColour, FindShapeTextCacheEntry};
+const TextRangeServices kRanges = {ClampRange, SplitRuns, FindRuns};
+const ShapeTextServices kFormulaText = {LayoutShapeText, GetShapeTextString};
+const TextFieldServices kFields = {FieldText};
+
+}  // namespace
+
+ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
+    if (ErrorCode e = ShapeTextBytes(store, shape, &out->text)) return e;
     return ReadShapeTextRows(store, shape, out);
 }
 
@@ -114,4 +171,5 @@ void InstallShapeTextServices() {
     RegisterTextShapeServices(&kDrawing);
     RegisterShapeTextServices(&kFormulaText);
     RegisterTextFieldServices(&kFields);
+    RegisterTextRangeServices(&kRanges);
 }

@@ -1,7 +1,8 @@
 // The text engine's answers to the layers below it, bound to real sheets:
 // a shape's text and run rows for drawing and measuring, the text measuring
 // and EVALTEXT seams of the formula functions, the text of fields for the
-// layout, and a shape's entry in the render cache.
+// layout, a shape's entry in the render cache, and the run rows covering a
+// range of a shape's text for the shape model's format and cell commands.
 // Registered by the program at start-up.
 #pragma once
 
@@ -21,5 +22,6 @@ ErrorCode GetShapeTextString(BlockRef* store, WORD shape, BlockRef** out);
 struct RenderContext;
 BlockRef* FindShapeTextCacheEntry(RenderContext* ctx, WORD shape);
 
-// Registers the tables of the drawing, the formula functions and the fields.
+// Registers the tables of the drawing, the formula functions, the fields
+// and the text ranges.
 void InstallShapeTextServices();

@@ -1,5 +1,6 @@
 // The undo of a formula change puts back what the cell showed: its formula
-// and the unit its value slot carried.
+// and the unit its value slot carried; a slot never written is all zeros
+// again, and the row's formula bit is as it was.
 #include "formula/recalc/tests/recalc_fixture.h"
 
 #include "formula/recalc/store_formula.h"
@@ -69,6 +70,28 @@ TEST_F(FormulaUndoTest, TheSlotGetsItsUnitBack) {
     Undo(&first);
     EXPECT_EQ(Slot(3).first, kInches);
     EXPECT_DOUBLE_EQ(Slot(3).second, 1);
+}
+
+TEST_F(FormulaUndoTest, ASlotNeverWrittenAndTheRowsFormulaBitComeBack) {
+    MakeScratchSheet(5, 1);
+    auto row = [&] {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        std::vector<BYTE> bytes;
+        if (SeekSheetCell(&t, 5, kScratch, 0, kNoCell) == 0)
+            bytes.assign(t.rowRef->address, t.rowRef->address + GetRowFixedSize(t.rowRef));
+        ReleaseSheetCursor(&t);
+        return bytes;
+    };
+    const std::vector<BYTE> before = row();
+    ASSERT_FALSE(before.empty());
+    UndoLog log;
+    ASSERT_EQ(SeekSheet(&c, 5), 0);
+    ASSERT_EQ(SetCellFormula(&c, kScratch, 0, kCellA, F().Num(2, kInches).End(), &log), 0);
+    ASSERT_EQ(Slot(kCellA).first, kInches);
+    ASSERT_NE(row(), before);
+    Undo(&log);
+    EXPECT_EQ(row(), before);
 }
 
 }  // namespace

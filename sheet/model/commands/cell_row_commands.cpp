@@ -17,6 +17,7 @@
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
+#include "sheet/model/services/text_range_services.h"
 #include "sheet/model/commands/selection_commands.h"
 #include "sheet/model/structure/sheet_structure.h"
 #include "sheet/cell_parts.h"
@@ -127,12 +128,34 @@ const char* PoolText(WORD id, BlockRef** variable) {
     return OpenStringBlock(variable, AppStoreOwner(), id);
 }
 
-ErrorCode WriteCell(SheetCursor* cursor, CellRequest& r, bool formulas, WORD sheet, DWORD i, UndoLog* log) {
+bool IsTextSection(BYTE section) { return section >= kSectionChar && section <= kSectionTabs; }
+
+// A selected shape, and the text range selected in it (when it has one).
+struct SelectedSheet {
+    WORD sheet;
+    bool range;
+    WORD start;
+    WORD end;
+};
+
+// The cell of an entry on the shape: in the Char, Para and Tabs sections of
+// a shape with a selected text range, the row of the run that holds it.
+CellRef EntryCell(BlockRef* store, const SelectedSheet& s, const FormulaRequestEntry& entry) {
+    CellRef cell{s.sheet, entry.row, entry.section, entry.cell};
+    if (s.range && IsTextSection(entry.section)) {
+        WORD count = 1;
+        FindShapeTextRunRows(store, s.sheet, entry.section, s.start, s.end, &cell.row, &count);
+    }
+    return cell;
+}
+
+ErrorCode WriteCell(SheetCursor* cursor, CellRequest& r, bool formulas, const SelectedSheet& sheet, DWORD i,
+                    UndoLog* log) {
     BYTE* at = r.entries + i * r.entrySize;
     FormulaRequestEntry entry;  // the first eight bytes are common to both forms
     std::memcpy(&entry, at, 8);
     if (!(entry.flags & kCellEntryWrite) || (entry.flags & kCellEntrySkip)) return 0;
-    const CellRef cell{sheet, entry.row, entry.section, entry.cell};
+    const CellRef cell = EntryCell(cursor->store, sheet, entry);
     WORD position = 0, second = 0;
     ErrorCode e;
     if (formulas) {
@@ -154,11 +177,12 @@ ErrorCode WriteCell(SheetCursor* cursor, CellRequest& r, bool formulas, WORD she
 
 // Reads the cell of the entry for one shape: the first fills the entry,
 // later ones mark it when they differ.
-ErrorCode ReadCell(SheetCursor* cursor, CellRequest& r, bool formulas, WORD sheet, DWORD i, bool first) {
+ErrorCode ReadCell(SheetCursor* cursor, CellRequest& r, bool formulas, const SelectedSheet& sheet, DWORD i,
+                   bool first) {
     BYTE* at = r.entries + i * r.entrySize;
     FormulaRequestEntry entry;
     std::memcpy(&entry, at, 8);
-    const CellRef cell{sheet, entry.row, entry.section, entry.cell};
+    const CellRef cell = EntryCell(cursor->store, sheet, entry);
     ErrorCode e = 0;
     if (formulas) {
         std::memcpy(&entry, at, sizeof entry);
@@ -186,8 +210,8 @@ ErrorCode ReadCell(SheetCursor* cursor, CellRequest& r, bool formulas, WORD shee
         std::memcpy(&v, at, sizeof v);
         ValueRecord value;
         InitValue(&value);
-        e = SeekSheet(cursor, sheet);
-        if (!e) e = ReadCellValueInherited(cursor, entry.section, entry.row, entry.cell, kCellValueOrSlot, &value);
+        e = SeekSheet(cursor, cell.sheet);
+        if (!e) e = ReadCellValueInherited(cursor, cell.section, cell.row, cell.cell, kCellValueOrSlot, &value);
         double number = 0;
         if (!e) {
             ValueInUnit(&value, v.unit);
@@ -223,7 +247,11 @@ WORD CellCommand(ActionContext* context, void* parameter, bool formulas) {
     CommandScope scope(context);
     if (!scope.open) return 0;
     const bool reading = phase == kPhaseOperand;
-    const std::vector<WORD> sheets = SelectedSheets(scope.selection, kCellCommandsSkip);
+    std::vector<SelectedSheet> sheets;
+    for (WORD sheet : SelectedSheets(scope.selection, kCellCommandsSkip)) sheets.push_back({sheet, false, 0, 0});
+    for (const SelectedTextRange& range : SelectionTextRanges(scope.selection, false))
+        for (SelectedSheet& s : sheets)
+            if (s.sheet == range.item.sheet && !s.range) s = {s.sheet, true, range.start, range.end};
     for (size_t s = 0; s < sheets.size(); ++s)
         for (DWORD i = 0; i < r.header->count; ++i) {
             ErrorCode e = reading ? ReadCell(&scope.cursor, r, formulas, sheets[s], i, s == 0)
@@ -234,8 +262,6 @@ WORD CellCommand(ActionContext* context, void* parameter, bool formulas) {
 }
 
 // --- section and row requests ------------------------------------------------
-
-bool IsTextSection(BYTE section) { return section >= kSectionChar && section <= kSectionTabs; }
 
 ErrorCode RowOperation(SheetCursor* c, WORD command, RowRequest* request, bool first, UndoLog* log) {
     const BYTE section = request->section;

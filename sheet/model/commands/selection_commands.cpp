@@ -17,6 +17,7 @@
 #include "sheet/model/commands/geometry_row_commands.h"
 #include "sheet/model/shapes/layers.h"
 #include "sheet/model/services/model_services.h"
+#include "sheet/model/services/text_range_services.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/structure/section_row_ops.h"
 #include "sheet/model/shapes/selection_blocks.h"
@@ -98,13 +99,13 @@ WORD TabStopsOf(double count) {
     return count <= 0 || !std::isfinite(count) ? 0 : static_cast<WORD>(std::min<double>(count, kTabStopsMost));
 }
 
-ErrorCode FitTabsRow(SheetCursor* c, double count, WORD* entries, UndoLog* log) {
+ErrorCode FitTabsRow(SheetCursor* c, WORD row, double count, WORD* entries, UndoLog* log) {
     const WORD n = TabStopsOf(count);
     const WORD type = n == 0 ? kTabsNone : n <= 2 ? kTabsTwo : kTabsTen;
     *entries = static_cast<WORD>(3 * n + 1);
     const WORD sheet = c->sheet;
-    ErrorCode e = SeekSheetCell(c, sheet, kSectionTabs, 0, kNoCell);
-    if (!e && c->rowType != type) e = ChangeRowType(c, kSectionTabs, 0, type, log);
+    ErrorCode e = SeekSheetCell(c, sheet, kSectionTabs, row, kNoCell);
+    if (!e && c->rowType != type) e = ChangeRowType(c, kSectionTabs, row, type, log);
     const ErrorCode back = SeekSheet(c, sheet);
     return e ? e : back;
 }
@@ -171,6 +172,50 @@ std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primar
     return items;
 }
 
+namespace {
+
+// The ranges under a level, depth first: a range belongs to the nearest
+// item above it.
+void CollectTextRanges(BlockRef* level, const SelectionTopItem& owner, bool topLevel,
+                       std::vector<SelectedTextRange>* out) {
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(level, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
+        WORD start = 0, end = 0;
+        if (TextRangeOf(child, &start, &end)) {
+            out->push_back({owner, topLevel, start, end});
+        } else if (const SelectionItem* i = SelectionItemOf(child)) {
+            if (i->sheetType != 0xFFFF)
+                CollectTextRanges(child, {i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags}, false, out);
+        } else if (child->type == kSubSelectionType) {
+            CollectTextRanges(child, owner, topLevel, out);
+        }
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+}
+
+bool IsRunSection(BYTE section) { return section == kSectionChar || section == kSectionPara || section == kSectionTabs; }
+
+}  // namespace
+
+std::vector<SelectedTextRange> SelectionTextRanges(BlockRef* selection, bool primaryFirst) {
+    std::vector<std::vector<SelectedTextRange>> byItem;
+    size_t primary = 0;
+    if (!SelectionHeaderOf(selection)) return {};
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(selection, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
+        const SelectionItem* i = SelectionItemOf(child);
+        if (!i || i->sheetType == 0xFFFF) continue;
+        if (i->flags & kItemPrimary) primary = byItem.size();
+        byItem.emplace_back();
+        CollectTextRanges(child, {i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags}, true, &byItem.back());
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    if (primaryFirst && primary < byItem.size()) std::rotate(byItem.begin(), byItem.begin() + primary, byItem.end());
+    std::vector<SelectedTextRange> ranges;
+    for (const auto& item : byItem) ranges.insert(ranges.end(), item.begin(), item.end());
+    return ranges;
+}
+
 void SetCommandEnabled(void* parameter, bool on) {
     if (!parameter) return;
     const WORD state = on ? kStateEnabled : 0;
@@ -218,17 +263,26 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
     BlockRef* store = SelectionStore(selection);
     if (!store) return 0;
     auto entryAt = [&](WORD i) { return block + kFormatBlockHeaderSize + DWORD(i) * sizeof(FormatValueEntry); };
+    // With text ranges selected only they are visited, each as its shape.
+    std::vector<SelectedTextRange> visits;
+    if (SelectionHeaderOf(selection)->kind14)
+        visits = SelectionTextRanges(selection, true);
+    else
+        for (const SelectionTopItem& item : SelectionTopItems(selection, true)) visits.push_back({item, true, 0, 0});
+    const bool ranges = SelectionHeaderOf(selection)->kind14 != 0;
+    const BYTE runSection = IsRunSection(descriptor.entries[0].section) ? descriptor.entries[0].section : 0;
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     ErrorCode e = 0;
     bool first = true;
     // The protection row is written whatever LockFormat says, and on guides too.
     const bool protection = &descriptor == &kProtectionFormat;
-    for (const SelectionTopItem& item : SelectionTopItems(selection, true)) {
-        if (item.flags & kItemOpenedGroup) continue;
+    for (const SelectedTextRange& visit : visits) {
+        const SelectionTopItem& item = visit.item;
+        if (!ranges && (item.flags & kItemOpenedGroup)) continue;
         if ((item.sheetType == kSheetGuide && !protection) || item.sheetType == kSheetPage) continue;
         if (!reading && !protection && (item.lockBits & kLockFormat)) {
-            if (skipped) *skipped = true;
+            if (skipped && visit.topLevel) *skipped = true;
             continue;
         }
         if ((e = SeekSheet(&c, item.sheet)) != 0) break;
@@ -236,30 +290,49 @@ ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& de
             if (skipped) *skipped = true;
             continue;
         }
-        WORD count = descriptor.count;
-        const bool tabs = &descriptor == &kTabsFormat;
-        for (WORD i = 0; i < count && !e; ++i) {
-            FormatValueEntry entry;
-            std::memcpy(&entry, entryAt(i), sizeof entry);
-            if (!reading) {
-                if (entry.flags & kFormatApply) {
-                    e = WriteEntry(&c, descriptor.entries[i], entry, undoLog);
-                    if (!e && tabs && i == 0) e = FitTabsRow(&c, entry.value, &count, undoLog);
-                }
-                continue;
-            }
-            FormatValueEntry read = entry;
-            if (ReadEntry(&c, descriptor.entries[i], &read) != 0) continue;  // a cell the sheet lacks
-            if (first) {
-                read.flags = static_cast<BYTE>(entry.flags & ~kFormatMixed);
-                std::memcpy(entryAt(i), &read, sizeof read);
-            } else if (read.tag != entry.tag || std::memcmp(&read.value, &entry.value, sizeof read.value) != 0) {
-                entry.flags |= kFormatMixed;
-                std::memcpy(entryAt(i), &entry, sizeof entry);
+        // The run rows the range covers; without a range the descriptor's rows.
+        WORD firstRow = kNoRow, rows = 1;
+        if (ranges && runSection) {
+            WORD from = visit.start, to = visit.end;
+            const ErrorCode clamped = ClampShapeTextRange(store, item.sheet, runSection, &from, &to);
+            if (reading) {
+                FindShapeTextRunRows(store, item.sheet, runSection, from, to, &firstRow, &rows);
+            } else {
+                if ((e = clamped) != 0) break;
+                if (from >= to) continue;  // no characters to format
+                if ((e = SplitShapeTextRuns(store, item.sheet, runSection, from, to, &firstRow, &rows, undoLog)) != 0 ||
+                    (e = SeekSheet(&c, item.sheet)) != 0)
+                    break;
             }
         }
+        for (WORD r = 0; r < rows && !e; ++r) {
+            WORD count = descriptor.count;
+            const bool tabs = &descriptor == &kTabsFormat;
+            for (WORD i = 0; i < count && !e; ++i) {
+                FormatDescriptorEntry d = descriptor.entries[i];
+                if (firstRow != kNoRow && IsRunSection(d.section)) d.row = static_cast<WORD>(firstRow + r);
+                FormatValueEntry entry;
+                std::memcpy(&entry, entryAt(i), sizeof entry);
+                if (!reading) {
+                    if (entry.flags & kFormatApply) {
+                        e = WriteEntry(&c, d, entry, undoLog);
+                        if (!e && tabs && i == 0) e = FitTabsRow(&c, d.row, entry.value, &count, undoLog);
+                    }
+                    continue;
+                }
+                FormatValueEntry read = entry;
+                if (ReadEntry(&c, d, &read) != 0) continue;  // a cell the sheet lacks
+                if (first) {
+                    read.flags = static_cast<BYTE>(entry.flags & ~kFormatMixed);
+                    std::memcpy(entryAt(i), &read, sizeof read);
+                } else if (read.tag != entry.tag || std::memcmp(&read.value, &entry.value, sizeof read.value) != 0) {
+                    entry.flags |= kFormatMixed;
+                    std::memcpy(entryAt(i), &entry, sizeof entry);
+                }
+            }
+            first = false;
+        }
         if (e) break;
-        first = false;
     }
     ReleaseSheetCursor(&c);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;

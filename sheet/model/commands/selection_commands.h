@@ -108,6 +108,18 @@ struct SelectionTopItem {
 // at the primary item and wraps around to the ones before it.
 std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primaryFirst);
 
+// A text range selected in a shape (a sub-selection of kind 14) with the
+// item of its shape; topLevel: that item lies directly under the selection.
+struct SelectedTextRange {
+    SelectionTopItem item;
+    bool topLevel;
+    WORD start;
+    WORD end;
+};
+// The text ranges of the selection, depth first in the order of the
+// top-level items (from the primary one on with primaryFirst).
+std::vector<SelectedTextRange> SelectionTextRanges(BlockRef* selection, bool primaryFirst);
+
 // What the command bodies answer in phases 9 and 10, and their undo: the
 // action's log rolled back to the mark on the selection's store.
 void SetCommandEnabled(void* parameter, bool on);
@@ -122,7 +134,10 @@ ErrorCode ForEachSelectedShape(BlockRef* selection, SelectedShapeCallback callba
 // Applies the value block (its entries with kFormatApply) to the selection,
 // or reads the selection into it (the first shape's values, kFormatMixed
 // where a later one differs). *skipped: protected shapes were passed over.
-// 106 for a block shorter than the descriptor's size.
+// 106 for a block shorter than the descriptor's size. When the selection
+// holds text ranges only they are visited: the Char, Para and Tabs cells go
+// to the run rows that cover each range (split at its ends when applying),
+// the other cells to the range's shape.
 ErrorCode ApplyFormatToSelection(BlockRef* selection, const FormatDescriptor& descriptor, BYTE* block, size_t length,
                                  bool reading, UndoLog* undoLog, bool* skipped);
 // The common body of the format commands.

@@ -1,7 +1,8 @@
 // Runs a request record from outside through the commands that take one: the
 // first byte chooses the command and its phase (formulas or values, written
 // or read; the row record list of a Geometry row deletion; the section, row
-// and named-row requests), the rest is the record. Three shapes of a page are selected; the application's string pool
+// and named-row requests), the rest is the record. Three shapes of a page
+// are selected, with a text range in the second; the application's string pool
 // holds four formula texts (ids taken from the pool, so entries may name
 // them or not). Whatever a run writes is taken back through its undo unit.
 #include <cstring>
@@ -61,6 +62,12 @@ World& TheWorld() {
         ReleaseSheetCursor(&c);
         CreateSelection(nullptr, &w.selection, w.store, page);
         for (WORD s : shapes) SelectShapeById(w.selection, s, nullptr);
+        // A text range in the second shape: its text rows come from the run holding it.
+        BlockRef* item = nullptr;
+        if (GetSelectionItem(w.selection, &item, shapes[1]) == 0) {
+            SelectTextRange(item, 2, 5);
+            ReleaseSelectionItem(&item);
+        }
         w.handle = AddressToHandle32(w.selection);
         for (const char* text : {"Width*2", "1+", "PinX+Height", "\"text\""}) {
             BlockRef* b = nullptr;

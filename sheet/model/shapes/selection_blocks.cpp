@@ -329,6 +329,23 @@ ErrorCode AddSelectionItem(BlockRef* level, WORD blockType, const void* header, 
     return 0;
 }
 
+ErrorCode SelectTextRange(BlockRef* item, WORD start, WORD end) {
+    if (!SelectionItemOf(item)) return ReportError(kErrNotAnItem, nullptr, kLine + __LINE__);
+    const SelectionTextRange range{kTextRangeKind, start, end};
+    return AddSelectionItem(item, kSubSelectionListType, &range, sizeof range, nullptr);
+}
+
+bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end) {
+    if (!IsBoundRef(block) || block->type != kSubSelectionListType || block->size < sizeof(SelectionTextRange))
+        return false;
+    SelectionTextRange range;
+    std::memcpy(&range, block->address, sizeof range);
+    if (range.kind != kTextRangeKind) return false;
+    *start = range.start;
+    *end = range.end;
+    return true;
+}
+
 ErrorCode SelectShape(BlockRef* level, SheetCursor* cursor, BlockRef** item) {
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNoCursorTarget, nullptr, kLine + __LINE__);
     SelectionItem header = BuildSelectionItem(cursor, LevelIsGroupItem(level));

@@ -83,6 +83,16 @@ static_assert(offsetof(SelectionHeader, connectionPoints) == 54);
 static_assert(sizeof(SelectionItem) == 14 && sizeof(SelectionItem) <= kSelectionItemHeaderSize);
 static_assert(offsetof(SelectionItem, flags) == 10);
 
+// A range of a shape's text selected in it: a sub-selection (266) under
+// the shape's item whose header is {14, start, end}, kept sorted by start.
+constexpr WORD kTextRangeKind = 14;
+struct SelectionTextRange {
+    WORD kind;
+    WORD start;
+    WORD end;
+};
+static_assert(sizeof(SelectionTextRange) == 6);
+
 // The type descriptors of the four block types (start-up).
 void RegisterSelectionBlockTypes();
 
@@ -120,6 +130,12 @@ ErrorCode RefreshSelectionItem(BlockRef* item);
 ErrorCode SelectShapePath(BlockRef* selection, const BYTE* path, BlockRef** item);
 ErrorCode SelectShapeById(BlockRef* selection, WORD sheet, BlockRef** item);
 int IsShapeSelectable(BlockRef* store, WORD sheet);
+
+// Adds the text range [start, end) under the item of its shape; 2524
+// (untraced) when a range with that start is there already.
+ErrorCode SelectTextRange(BlockRef* item, WORD start, WORD end);
+// The range of a text-range sub-selection; false for any other block.
+bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end);
 
 // Deletes the item with its children and releases the reference; 2527 for
 // the selection itself, 2528 for another block. With a key (sheet type,

@@ -27,7 +27,8 @@
 #include "sheet/model/shapes/shape_protection.h"
 #include "sheet/model/structure/model_undo.h"
 #include "sheet/model/services/shape_services.h"
-#include "sheet/model/tests/shape_fixture.h"
+#include "sheet/model/tests/selection_command_fixture.h"
+#include "formula/eval/formula_sheet_services.h"
 #include "shell/undo.h"
 
 namespace model_test {
@@ -69,13 +70,10 @@ ErrorCode Refit(SheetCursor*, UndoLog*) {
 }
 const GeometryRowCommandServices kRefit = {Refit};
 
-HWND g_frame = 0;
-HWND Frame() { return g_frame; }
-
-class SelectionCommandTest : public ShapeTest {
+class SelectionCommandTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
-        ShapeTest::SetUp();
+        SelectionCommandFixture::SetUp();
         g_oneD.clear();
         g_drops.clear();
         g_glues.clear();
@@ -84,41 +82,12 @@ protected:
         RegisterShapeEditingServices(&editing);
         RegisterSelectionCommandServices(&kServices);
         RegisterGeometryRowCommandServices(&kRefit);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &DefWindowProcA;
-        wc.lpszClassName = "SelectionCommandFrame";
-        RegisterClassA(&wc);
-        g_frame = CreateWindowExA(0, "SelectionCommandFrame", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
-        windows.GetFrameWindow = Frame;
-        RegisterWindowRecordServices(&windows);
-        ASSERT_EQ(CreateSelection(nullptr, &sel, store, page), 0);
-        ASSERT_EQ(CreateUndoUnit(&unit), 0);
-        context.undoUnit = unit;
-        context.operand = AddressToHandle32(sel);
     }
     void TearDown() override {
-        ReleaseHandle32(context.operand);
-        DeleteUndoUnit(unit);
-        DeleteSelection(&sel);
-        RegisterWindowRecordServices(nullptr);
-        DestroyWindow(g_frame);
-        UnregisterClassA("SelectionCommandFrame", 0);
         RegisterGeometryRowCommandServices(nullptr);
         RegisterSelectionCommandServices(nullptr);
         RegisterShapeEditingServices(nullptr);
-        ShapeTest::TearDown();
-    }
-    WORD Shape() {
-        WORD s = NewSheet(store);
-        EXPECT_EQ(AddSheetToGroup(store, page, s, kAtEnd, nullptr), 0);
-        return s;
-    }
-    void Select(WORD s) { ASSERT_EQ(SelectShapeById(sel, s, nullptr), 0); }
-    int Warnings() {
-        int n = 0;
-        MSG m;
-        while (PeekMessageA(&m, g_frame, kLockedShapesMessage, kLockedShapesMessage, PM_REMOVE)) ++n;
-        return n;
+        SelectionCommandFixture::TearDown();
     }
     WORD Run(WORD command, WORD phase, void* parameter) {
         context.commandId = command;
@@ -138,38 +107,7 @@ protected:
         default: return FormatCommand(&context, parameter);
         }
     }
-    // A value block of the descriptor's size with the entries given.
-    std::vector<BYTE> Block(const FormatDescriptor& d, std::vector<std::pair<int, FormatValueEntry>> set = {}) {
-        std::vector<BYTE> b(d.blockSize);
-        std::memcpy(b.data(), &d.blockSize, sizeof d.blockSize);
-        for (auto& [i, e] : set) std::memcpy(b.data() + kFormatBlockHeaderSize + i * sizeof e, &e, sizeof e);
-        return b;
-    }
-    FormatValueEntry EntryOf(const std::vector<BYTE>& b, int i) {
-        FormatValueEntry e;
-        std::memcpy(&e, b.data() + kFormatBlockHeaderSize + i * sizeof e, sizeof e);
-        return e;
-    }
-    double Value(WORD sheet, BYTE section, WORD row, BYTE cell) {
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        ValueRecord v;
-        InitValue(&v);
-        double n = -1;
-        if (SeekSheet(&t, sheet) == 0 && ReadCellValueInherited(&t, section, row, cell, kCellValueOrSlot, &v) == 0) {
-            ValueInUnit(&v, kUnitNone);
-            n = v.number;
-        }
-        FreeValue(&v);
-        ReleaseSheetCursor(&t);
-        return n;
-    }
-
     ShapeEditingServices editing{};
-    WindowRecordServices windows{};
-    BlockRef* sel = nullptr;
-    UndoUnit* unit = nullptr;
-    ActionContext context{};
 };
 
 TEST_F(SelectionCommandTest, BoldGoesToTheFreeShapeAndTheLockedOneIsWarnedOfOnce) {
@@ -195,6 +133,33 @@ TEST_F(SelectionCommandTest, BoldGoesToTheFreeShapeAndTheLockedOneIsWarnedOfOnce
     WORD size = 40;
     std::memcpy(block.data(), &size, sizeof size);
     EXPECT_EQ(Run(kCmdCharacterFormat, kPhaseDo, block.data()), kErrBadDisk);
+}
+
+TEST_F(SelectionCommandTest, ATextRangeWithoutTheTextEngineFailsAndChangesNothing) {
+    const WORD s = Shape();
+    AddRowTo(store, s, kSectionChar, 0);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(SelectShapeById(sel, s, &item), 0);
+    ASSERT_EQ(SelectTextRange(item, 2, 4), 0);
+    EXPECT_EQ(SelectTextRange(item, 2, 9), kErrAlreadySelected);  // one range per start
+    ReleaseSelectionItem(&item);
+    EXPECT_EQ(SelectionHeaderOf(sel)->kind14, 1);
+    // Nothing registered to split runs: 2419, and the action rolled back.
+    const std::vector<BYTE> before = StoreImage(store);
+    auto bold = Block(kCharacterFormat, {{5, FormatValueEntry{0, kFormatApply, kUnitNone, 1}}});
+    EXPECT_EQ(Run(kCmdCharacterFormat, kPhaseDo, bold.data()), kErrNotSupportedForRow);
+    EXPECT_EQ(StoreImage(store), before);
+    // The text block's cells are the range's shape's: written without runs.
+    AddRowTo(store, s, kS1, 11);
+    auto margin = Block(kTextBlockFormat, {{0, FormatValueEntry{0, kFormatApply, kUnitInches, 0.25}}});
+    ASSERT_EQ(Run(kCmdTextBlockFormat, kPhaseDo, margin.data()), 0);
+    EXPECT_DOUBLE_EQ(Value(s, kS1, 11, 0), 0.25);
+    // Reading finds row 0 of the Char section.
+    auto read = Block(kCharacterFormat);
+    ASSERT_EQ(ApplyFormatToSelection(sel, kCharacterFormat, read.data(), read.size(), true, nullptr, nullptr), 0);
+    EXPECT_EQ(EntryOf(read, 5).flags & kFormatMixed, 0);
+    ASSERT_EQ(RemoveSubSelections(sel), 0);
+    EXPECT_EQ(SelectionHeaderOf(sel)->kind14, 0);
 }
 
 TEST_F(SelectionCommandTest, TheTabTableFitsTheTabsRowToItsCount) {
@@ -670,7 +635,7 @@ TEST_F(SelectionCommandTest, TheShellsLineFillAndProtectionFormats) {
 TEST_F(SelectionCommandTest, TheShellsFormatsAreOfferedByWhatTheSelectionHolds) {
     windows.GetWindowKind = &DrawingView;
     RegisterWindowRecordServices(&windows);
-    context.commandWindow = g_frame;
+    context.commandWindow = g_commandFrame;
     const WORD guide = NewSheet(store, kSheetGuide);
     ASSERT_EQ(AddSheetToGroup(store, page, guide, kAtEnd, nullptr), 0);
     Select(guide);
