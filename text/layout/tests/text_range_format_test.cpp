@@ -1,10 +1,11 @@
 // The format and cell commands on text ranges selected in shapes, with the
 // text engine's run rows as start-up registers them: a character format
 // splits the Char runs at the range's ends and sets only the range's row; a
-// range past the text's end is limited to it; a paragraph format sets the
-// Para rows of the paragraphs the range touches; a format-locked shape is
-// passed over with one warning; undo brings the store back byte for byte;
-// the cell commands take the row of the run that holds the range.
+// range past the text's end is limited to it; a paragraph format (and the
+// tab table) sets the rows of the paragraphs the range touches; a
+// format-locked shape is passed over with one warning; undo brings the store
+// back byte for byte; the cell commands take the row of the run that holds
+// the range.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -74,6 +75,14 @@ protected:
                 std::memcpy(&count, t.rowRef->address, sizeof count);
                 out.push_back(count);
             }
+        ReleaseSheetCursor(&t);
+        return out;
+    }
+    std::vector<WORD> RowTypes(WORD shape, BYTE section) {
+        std::vector<WORD> out;
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        for (WORD i = 0; SeekSheetCell(&t, shape, section, i, kNoCell) == 0; ++i) out.push_back(t.rowType);
         ReleaseSheetCursor(&t);
         return out;
     }
@@ -199,7 +208,17 @@ TEST_F(TextRangeFormatTest, AParagraphFormatSetsTheParaRowsOfTheParagraphsItTouc
     EXPECT_DOUBLE_EQ(Value(s, kSectionPara, 0, kLeftIndentCell), 72);
     EXPECT_DOUBLE_EQ(Value(s, kSectionPara, 1, kLeftIndentCell), 72);
     EXPECT_DOUBLE_EQ(Value(s, kSectionPara, 2, kLeftIndentCell), 0);
+    // Three tab stops on "Two" alone: the shape's own Tabs rows, split, and
+    // only that paragraph's row holds three stops.
+    RemoveSubSelections(sel);
+    ASSERT_EQ(SelectTextRange(item, 6, 6), 0);
     ReleaseSelectionItem(&item);
+    auto tabs = Block(kTabsFormat, {{0, FormatValueEntry{0, kFormatApply, kUnitNone, 3}}});
+    context.commandId = kCmdTabsFormat;
+    context.phase = kPhaseDo;
+    ASSERT_EQ(ShapeFormatCommand(&context, tabs.data()), 0);
+    EXPECT_EQ(Counts(s, kSectionTabs), (std::vector<WORD>{4, 4, 5}));
+    EXPECT_EQ(RowTypes(s, kSectionTabs), (std::vector<WORD>{150, 151, 150}));
     Undo();
     ExpectStoreIs(before);
 }
