@@ -1,8 +1,9 @@
 // Reads one input as a drawing's stored bytes reach the text and colour
 // seams: a count byte and that many bytes of a document's colour table
 // block, then the bytes of a shape's text block (fields, no NUL, anything).
-// The text is read for the layout, made plain with its fields, and the
-// colour table is read for the shapes' colours.
+// The text is read for the layout, made plain with its fields, ranges of it
+// are limited to it and their run rows found as the format commands do, and
+// the colour table is read for the shapes' colours.
 #include <cstring>
 
 #include "core/base/app_control_block.h"
@@ -17,12 +18,14 @@
 #include "render/document_colours.h"
 #include "render/drawing_model_services.h"
 #include "render/shape_drawing.h"
+#include "sheet/model/services/text_range_services.h"
 #include "sheet/model/shapes/shape_text.h"
 #include "sheet/model/structure/sheet_structure.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "text/layout/shape_text_services.h"
+#include "text/layout/text_runs.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ World* Start() {
     CreateSheet(&c, kSheetShape, nullptr);
     w.shape = c.sheet;
     ReleaseSheetCursor(&c);
+    InstallShapeTextServices();
     ClearErrorTrace();
     return &w;
 }
@@ -103,6 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InitSheetCursor(&c, w->page, 0);
     if (SeekSheet(&c, w->shape) == 0) HasShapeText(&c);
     ReleaseSheetCursor(&c);
+    // A range inside the text, one across its end and one past it, for a
+    // character and a paragraph format.
+    const WORD length = static_cast<WORD>(size);
+    const WORD ranges[][2] = {{WORD(length / 3), WORD(2 * length / 3)}, {WORD(length / 2), 0xFFFE}, {0xFFF0, 0xFFFE}};
+    for (BYTE section : {kRunSectionChar, kRunSectionPara})
+        for (const auto& r : ranges) {
+            WORD start = r[0], end = r[1], first = 0, count = 0;
+            ClampShapeTextRange(w->page, w->shape, section, &start, &end);
+            FindShapeTextRunRows(w->page, w->shape, section, start, end, &first, &count);
+        }
     BYTE entries[kMaxDocumentColours][4];
     ReadDocumentColourTable(w->page, entries, kMaxDocumentColours);
     return 0;
