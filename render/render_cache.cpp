@@ -230,10 +230,13 @@ struct CacheWalk {
     ExtentRect unionExtent;
     ErrorCode first;
     bool uncached;
+    bool guides;          // a guide was met: its drawn mark is wider than its extent
+    SheetCursor* cursor;  // the walk's own, for the nested lists
 };
 
 ErrorCode VisitForCache(SheetCursor* cursor, WORD shape, ShapeWalkRecord* record, WORD kind) {
     auto* w = reinterpret_cast<CacheWalk*>(record);
+    if (kind == kMemberGuide) w->guides = true;
     ShapeBoxEntry scratch;
     ErrorCode e = CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch);
     if (e == 1) {
@@ -255,8 +258,12 @@ ErrorCode CacheForeignCb(SheetCursor* c, WORD s, ShapeWalkRecord* r) {
     return VisitForCache(c, s, r, kMemberForeign);
 }
 
+DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context);
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch);
+
 CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], bool nested) {
     CacheWalk w{};
+    w.walk.filter = CacheNestedList;  // its context is set where the walk lives
     w.walk.direction = kWalkForward;
     w.walk.shape = CacheShapeCb;
     w.walk.group = CacheGroupCb;
@@ -269,6 +276,37 @@ CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], b
     w.nested = nested;
     w.unionExtent = kEmptyExtent;
     return w;
+}
+
+// A nested list's members are cached by a walk of its own, whose union
+// becomes the list's entry: the page walk culls the whole list by it. A list
+// with a member drawn uncached or a guide gets no entry (it is never culled).
+DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
+    if (kind != kMemberNestedList) return 0;
+    auto* w = static_cast<CacheWalk*>(context);
+    CacheWalk inner = MakeCacheWalk(w->ctx, w->page, w->shadow, w->nested);
+    inner.cursor = w->cursor;
+    inner.walk.filterContext = &inner;
+    WalkSectionRows(w->cursor, list, &inner.walk);
+    if (inner.first && !w->first) w->first = inner.first;
+    if (inner.walk.stop) w->walk.stop = 1;
+    w->uncached |= inner.uncached;
+    w->guides |= inner.guides;
+    UnionExtent(&w->unionExtent, inner.unionExtent);
+    const DWORD* cache = w->ctx->renderCache;
+    if (inner.first || inner.uncached || inner.guides || !IsProperExtent(inner.unionExtent)) {
+        DeleteEntry(cache, kCacheBoxes, list);
+    } else {
+        ShapeBoxEntry entry{};
+        entry.extent = inner.unionExtent;
+        entry.layerState = kLayerVisible | kLayerPrintable;
+        entry.layerColour = 255;
+        if (ErrorCode e = StoreBoxEntry(cache, list, entry)) {
+            if (!w->first) w->first = Fail(e, __LINE__);
+            w->walk.stop = 1;
+        }
+    }
+    return 1;  // walked here
 }
 
 double RowCell(const BYTE* row, DWORD size, DWORD at) {
@@ -436,6 +474,8 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
+    w.cursor = &c;
+    w.walk.filterContext = &w;
     WalkSectionRows(&c, page, &w.walk);
     ReleaseSheetCursor(&c);
     if (w.first) return w.first;
@@ -469,6 +509,8 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 e = GetShapeLocalTransform(cursor, shape, ctx);
                 if (!e) {
                     CacheWalk inner = MakeCacheWalk(ctx, page, shadow, true);
+                    inner.cursor = cursor;
+                    inner.walk.filterContext = &inner;
                     WalkSectionRows(cursor, shape, &inner.walk);
                     scratch->extent = inner.unionExtent;
                     double frame[8];
