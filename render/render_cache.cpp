@@ -440,16 +440,40 @@ void LoadRenderCacheIntoContext(RenderContext* ctx, const DWORD* cache) {
 
 void ClearContextRenderCache(RenderContext* ctx) { std::memset(ctx->renderCache, 0, kRenderCacheRecordSize); }
 
+namespace {
+// The roots of the pass caches now open (a few at most: a picture drawn
+// while a page prints). One that finds no room is an ordinary cache.
+DWORD g_passRoots[16];
+
+DWORD* PassRootSlot(DWORD root) {
+    if (!root) return nullptr;
+    for (DWORD& r : g_passRoots)
+        if (r == root) return &r;
+    return nullptr;
+}
+}  // namespace
+
 ErrorCode OpenRenderCacheBlocks(RenderContext* ctx) {
     if (!ctx) return Fail(kErrNullRef, __LINE__);
     ErrorCode e = MakeCache(ctx->renderCache);
-    return e ? Fail(e, __LINE__) : 0;
+    if (e) return Fail(e, __LINE__);
+    const DWORD root = SlotOf(ctx->renderCache, kCacheRoot);
+    if (!PassRootSlot(root))
+        for (DWORD& r : g_passRoots)
+            if (!r) {
+                r = root;
+                break;
+            }
+    return 0;
 }
+
+bool IsPassRenderCache(const DWORD* cache) { return cache && PassRootSlot(SlotOf(cache, kCacheRoot)) != nullptr; }
 
 ErrorCode ReleaseRenderCaches(RenderContext* ctx) { return ctx ? ReleaseSlots(ctx->renderCache) : 0; }
 
 ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
     if (!ctx) return 0;
+    if (DWORD* pass = PassRootSlot(SlotOf(ctx->renderCache, kCacheRoot))) *pass = 0;
     FreeGeometryBitmaps(ctx->renderCache);
     return DeleteRoot(ctx->renderCache);
 }

@@ -168,8 +168,10 @@ ErrorCode ClearRenderCache(DWORD* cache);
 ErrorCode ReopenRenderCache(DWORD* cache);
 void LoadRenderCacheIntoContext(RenderContext* ctx, const DWORD* cache);
 void ClearContextRenderCache(RenderContext* ctx);
-// Temporary caches of printing and pictures.
+// Temporary caches of printing and pictures. Nothing hit-tests such a pass
+// cache, so the shapes it draws keep only the geometry lists drawing reads.
 ErrorCode OpenRenderCacheBlocks(RenderContext* ctx);
+bool IsPassRenderCache(const DWORD* cache);
 ErrorCode ReleaseRenderCaches(RenderContext* ctx);
 ErrorCode ReleaseRenderShapeCache(RenderContext* ctx);
 // Fills the release table of the render context (start-up).
