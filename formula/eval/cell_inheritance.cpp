@@ -25,15 +25,7 @@ bool StyleSet(WORD id) { return id != 0 && id != 0xFFFF; }
 bool CellInSection1Row(const CellRef& c, WORD row) { return c.section == kSectionSingleRows && c.row == row; }
 bool IsTextSection(BYTE s) { return s == kSectionChar || s == kSectionPara || s == kSectionTabs; }
 
-// Position save and restore of a cursor the caller expects unmoved.
-struct SavedPosition {
-    SheetCursor* cursor;
-    CellAddress address;
-    explicit SavedPosition(SheetCursor* c) : cursor(c) { GetCursorAddress(c, &address); }
-    ~SavedPosition() {
-        if (address.sheet != kNoSheetId) SeekCellAddress(cursor, &address);
-    }
-};
+using SavedPosition = KeptCursorPosition;
 
 // Whether the sheet (the cursor stands on it) has a formula of its own in the cell.
 bool HasOwnFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
