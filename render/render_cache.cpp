@@ -259,7 +259,8 @@ ErrorCode CacheForeignCb(SheetCursor* c, WORD s, ShapeWalkRecord* r) {
 }
 
 DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context);
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch);
+struct Entry;
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr);
 
 CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], bool nested) {
     CacheWalk w{};
@@ -352,9 +353,11 @@ void CornersExtent(const ShapeBoxEntry& entry, ExtentRect* extent) {
     for (int i = 0; i < 4; ++i) AddPointToExtent(extent, corners[2 * i], corners[2 * i + 1]);
 }
 
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch) {
-    Entry e;
-    ErrorCode r = e.Open(cache, kCacheBoxes, shape);
+// Into the entry already open, else into the shape's entry, made when absent.
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open) {
+    Entry own;
+    Entry& e = open && open->ref ? *open : own;
+    ErrorCode r = e.ref ? 0 : e.Open(cache, kCacheBoxes, shape);
     if (r == 1) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
     if (r) return r;
     // The saved extents stay, for the repaint of the old area.
@@ -513,12 +516,11 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     scratch->layerColour = 255;
     if (kind == kMemberGuide && nested) return 0;
     const DWORD* cache = ctx->renderCache;
-    {
-        Entry old;
-        if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
-            *scratch = *old.Box();
-            return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
-        }
+    // The lookup serves the store at the end: the entry stays open meanwhile.
+    Entry old;
+    if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
+        *scratch = *old.Box();
+        return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
     CellAddress saved;
     GetCursorAddress(cursor, &saved);
@@ -575,7 +577,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);
     if (!IsProperExtent(scratch->extent)) return 1;  // nothing to box: drawn uncached
-    e = StoreBoxEntry(cache, shape, *scratch);
+    e = StoreBoxEntry(cache, shape, *scratch, &old);
     return e ? Fail(e, __LINE__) : 0;
 }
 
@@ -772,11 +774,11 @@ BlockRef* GeometryList(ShapeDeviceGeometry* g, WORD list) {
     return g->lists[list];
 }
 
-ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
+ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, bool absent) {
     std::memset(out, 0, sizeof *out);
     BlockRef* container = CacheRef(cache, kCacheGeometry);
     if (!container) return 1;
-    {
+    if (!absent) {
         Entry old;
         if (old.Open(cache, kCacheGeometry, shape) == 0) {
             auto* h = reinterpret_cast<ShapeGeometryHeader*>(old.ref->address);

@@ -310,7 +310,7 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
                 e = ResetShapeGeometry(out);
             }
         } else if (e == 1) {
-            e = CreateShapeGeometryHeader(cache, shape, out);
+            e = CreateShapeGeometryHeader(cache, shape, out, true);
         }
     }
     if (e) {

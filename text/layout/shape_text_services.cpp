@@ -70,13 +70,20 @@ ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
     e = GetSheetText(&c, &text, false, false);
     if (!e) e = CopyText(text.text, &out->text);
     ReleaseSheetText(&text);
-    ReleaseSheetCursor(&c);
     if (e == kErrNoElement || (!e && out->text.size() < 2)) {
+        ReleaseSheetCursor(&c);
         out->text.clear();
         return 1;
     }
-    if (e) return ReportError(e, nullptr, kLine + 2);
-    return ReadShapeTextRows(store, shape, out);
+    if (e) {
+        ReleaseSheetCursor(&c);
+        return ReportError(e, nullptr, kLine + 2);
+    }
+    // The rows are read on the same cursor, on the shape again.
+    e = SeekSheet(&c, shape);
+    if (!e) e = ReadShapeTextRowsAt(&c, out);
+    ErrorCode r = ReleaseSheetCursor(&c);
+    return e ? e : r;
 }
 
 ErrorCode GetShapeTextString(BlockRef* store, WORD shape, BlockRef** out) {
