@@ -230,10 +230,13 @@ struct CacheWalk {
     ExtentRect unionExtent;
     ErrorCode first;
     bool uncached;
+    bool guides;          // a guide was met: its drawn mark is wider than its extent
+    SheetCursor* cursor;  // the walk's own, for the nested lists
 };
 
 ErrorCode VisitForCache(SheetCursor* cursor, WORD shape, ShapeWalkRecord* record, WORD kind) {
     auto* w = reinterpret_cast<CacheWalk*>(record);
+    if (kind == kMemberGuide) w->guides = true;
     ShapeBoxEntry scratch;
     ErrorCode e = CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch);
     if (e == 1) {
@@ -255,8 +258,13 @@ ErrorCode CacheForeignCb(SheetCursor* c, WORD s, ShapeWalkRecord* r) {
     return VisitForCache(c, s, r, kMemberForeign);
 }
 
+DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context);
+struct Entry;
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr);
+
 CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], bool nested) {
     CacheWalk w{};
+    w.walk.filter = CacheNestedList;  // its context is set where the walk lives
     w.walk.direction = kWalkForward;
     w.walk.shape = CacheShapeCb;
     w.walk.group = CacheGroupCb;
@@ -269,6 +277,37 @@ CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], b
     w.nested = nested;
     w.unionExtent = kEmptyExtent;
     return w;
+}
+
+// A nested list's members are cached by a walk of its own, whose union
+// becomes the list's entry: the page walk culls the whole list by it. A list
+// with a member drawn uncached or a guide gets no entry (it is never culled).
+DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
+    if (kind != kMemberNestedList) return 0;
+    auto* w = static_cast<CacheWalk*>(context);
+    CacheWalk inner = MakeCacheWalk(w->ctx, w->page, w->shadow, w->nested);
+    inner.cursor = w->cursor;
+    inner.walk.filterContext = &inner;
+    WalkSectionRows(w->cursor, list, &inner.walk);
+    if (inner.first && !w->first) w->first = inner.first;
+    if (inner.walk.stop) w->walk.stop = 1;
+    w->uncached |= inner.uncached;
+    w->guides |= inner.guides;
+    UnionExtent(&w->unionExtent, inner.unionExtent);
+    const DWORD* cache = w->ctx->renderCache;
+    if (inner.first || inner.uncached || inner.guides || !IsProperExtent(inner.unionExtent)) {
+        DeleteEntry(cache, kCacheBoxes, list);
+    } else {
+        ShapeBoxEntry entry{};
+        entry.extent = inner.unionExtent;
+        entry.layerState = kLayerVisible | kLayerPrintable;
+        entry.layerColour = 255;
+        if (ErrorCode e = StoreBoxEntry(cache, list, entry)) {
+            if (!w->first) w->first = Fail(e, __LINE__);
+            w->walk.stop = 1;
+        }
+    }
+    return 1;  // walked here
 }
 
 double RowCell(const BYTE* row, DWORD size, DWORD at) {
@@ -314,9 +353,11 @@ void CornersExtent(const ShapeBoxEntry& entry, ExtentRect* extent) {
     for (int i = 0; i < 4; ++i) AddPointToExtent(extent, corners[2 * i], corners[2 * i + 1]);
 }
 
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch) {
-    Entry e;
-    ErrorCode r = e.Open(cache, kCacheBoxes, shape);
+// Into the entry already open, else into the shape's entry, made when absent.
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open) {
+    Entry own;
+    Entry& e = open && open->ref ? *open : own;
+    ErrorCode r = e.ref ? 0 : e.Open(cache, kCacheBoxes, shape);
     if (r == 1) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
     if (r) return r;
     // The saved extents stay, for the repaint of the old area.
@@ -402,16 +443,40 @@ void LoadRenderCacheIntoContext(RenderContext* ctx, const DWORD* cache) {
 
 void ClearContextRenderCache(RenderContext* ctx) { std::memset(ctx->renderCache, 0, kRenderCacheRecordSize); }
 
+namespace {
+// The roots of the pass caches now open (a few at most: a picture drawn
+// while a page prints). One that finds no room is an ordinary cache.
+DWORD g_passRoots[16];
+
+DWORD* PassRootSlot(DWORD root) {
+    if (!root) return nullptr;
+    for (DWORD& r : g_passRoots)
+        if (r == root) return &r;
+    return nullptr;
+}
+}  // namespace
+
 ErrorCode OpenRenderCacheBlocks(RenderContext* ctx) {
     if (!ctx) return Fail(kErrNullRef, __LINE__);
     ErrorCode e = MakeCache(ctx->renderCache);
-    return e ? Fail(e, __LINE__) : 0;
+    if (e) return Fail(e, __LINE__);
+    const DWORD root = SlotOf(ctx->renderCache, kCacheRoot);
+    if (!PassRootSlot(root))
+        for (DWORD& r : g_passRoots)
+            if (!r) {
+                r = root;
+                break;
+            }
+    return 0;
 }
+
+bool IsPassRenderCache(const DWORD* cache) { return cache && PassRootSlot(SlotOf(cache, kCacheRoot)) != nullptr; }
 
 ErrorCode ReleaseRenderCaches(RenderContext* ctx) { return ctx ? ReleaseSlots(ctx->renderCache) : 0; }
 
 ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
     if (!ctx) return 0;
+    if (DWORD* pass = PassRootSlot(SlotOf(ctx->renderCache, kCacheRoot))) *pass = 0;
     FreeGeometryBitmaps(ctx->renderCache);
     return DeleteRoot(ctx->renderCache);
 }
@@ -436,6 +501,8 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
+    w.cursor = &c;
+    w.walk.filterContext = &w;
     WalkSectionRows(&c, page, &w.walk);
     ReleaseSheetCursor(&c);
     if (w.first) return w.first;
@@ -449,12 +516,11 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     scratch->layerColour = 255;
     if (kind == kMemberGuide && nested) return 0;
     const DWORD* cache = ctx->renderCache;
-    {
-        Entry old;
-        if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
-            *scratch = *old.Box();
-            return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
-        }
+    // The lookup serves the store at the end: the entry stays open meanwhile.
+    Entry old;
+    if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
+        *scratch = *old.Box();
+        return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
     CellAddress saved;
     GetCursorAddress(cursor, &saved);
@@ -469,6 +535,8 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 e = GetShapeLocalTransform(cursor, shape, ctx);
                 if (!e) {
                     CacheWalk inner = MakeCacheWalk(ctx, page, shadow, true);
+                    inner.cursor = cursor;
+                    inner.walk.filterContext = &inner;
                     WalkSectionRows(cursor, shape, &inner.walk);
                     scratch->extent = inner.unionExtent;
                     double frame[8];
@@ -509,7 +577,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);
     if (!IsProperExtent(scratch->extent)) return 1;  // nothing to box: drawn uncached
-    e = StoreBoxEntry(cache, shape, *scratch);
+    e = StoreBoxEntry(cache, shape, *scratch, &old);
     return e ? Fail(e, __LINE__) : 0;
 }
 
@@ -706,11 +774,11 @@ BlockRef* GeometryList(ShapeDeviceGeometry* g, WORD list) {
     return g->lists[list];
 }
 
-ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
+ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, bool absent) {
     std::memset(out, 0, sizeof *out);
     BlockRef* container = CacheRef(cache, kCacheGeometry);
     if (!container) return 1;
-    {
+    if (!absent) {
         Entry old;
         if (old.Open(cache, kCacheGeometry, shape) == 0) {
             auto* h = reinterpret_cast<ShapeGeometryHeader*>(old.ref->address);

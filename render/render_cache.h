@@ -168,8 +168,10 @@ ErrorCode ClearRenderCache(DWORD* cache);
 ErrorCode ReopenRenderCache(DWORD* cache);
 void LoadRenderCacheIntoContext(RenderContext* ctx, const DWORD* cache);
 void ClearContextRenderCache(RenderContext* ctx);
-// Temporary caches of printing and pictures.
+// Temporary caches of printing and pictures. Nothing hit-tests such a pass
+// cache, so the shapes it draws keep only the geometry lists drawing reads.
 ErrorCode OpenRenderCacheBlocks(RenderContext* ctx);
+bool IsPassRenderCache(const DWORD* cache);
 ErrorCode ReleaseRenderCaches(RenderContext* ctx);
 ErrorCode ReleaseRenderShapeCache(RenderContext* ctx);
 // Fills the release table of the render context (start-up).
@@ -204,8 +206,9 @@ ErrorCode OpenShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry*
 ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out);
 // The entry's header alone: its lists are made as they are first asked for
 // (GeometryList), so the lists a shape leaves empty cost neither time nor
-// memory. Readers take a list that is not there as an empty one.
-ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out);
+// memory. Readers take a list that is not there as an empty one. A former
+// entry is replaced; absent: the caller has just found none.
+ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, bool absent = false);
 // The list, made (empty) when the set does not hold it yet; null, reported,
 // when it cannot be made.
 BlockRef* GeometryList(ShapeDeviceGeometry* geometry, WORD list);

@@ -125,9 +125,11 @@ bool IsShapeNonPrinting(BlockRef* store, WORD shape) {
 DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     auto* r = static_cast<RenderRequest*>(context);
     if (kind == kMemberGuide && parent != static_cast<WORD>(r->page)) return 1;
-    if (r->printing && IsShapeNonPrinting(r->store, shape)) return 1;
+    // A nested list is no shape: only its members' extent (its entry) counts.
+    const bool list = kind == kMemberNestedList;
+    if (r->printing && !list && IsShapeNonPrinting(r->store, shape)) return 1;
     const DWORD* cache = r->context->renderCache;
-    const BYTE layers = kind == kMemberGroup ? 0 : r->printing ? kLayerPrintable : kLayerVisible;
+    const BYTE layers = kind == kMemberGroup || list ? 0 : r->printing ? kLayerPrintable : kLayerVisible;
     double box[4];  // xmin, xmax, ymin, ymax
     bool hidden = false;
     ErrorCode boxed = GetCachedShapeCulling(cache, shape, layers, &hidden, box);
@@ -159,8 +161,10 @@ bool IsDrawableSelectionItem(BlockRef* selection, WORD shape, bool groupTest) {
 
 DWORD FilterSelectedCallback(WORD shape, WORD kind, WORD parent, void* context) {
     auto* s = static_cast<SelectionRenderRequest*>(context);
-    // A group holding selected members is an item with the members-only bit.
-    if (s->nesting == 0 && !IsDrawableSelectionItem(s->selection, shape, false)) return 1;
+    // A group holding selected members is an item with the members-only bit;
+    // a nested list is never an item, its members are.
+    if (s->nesting == 0 && kind != kMemberNestedList && !IsDrawableSelectionItem(s->selection, shape, false))
+        return 1;
     return s->savedFilter ? s->savedFilter(shape, kind, parent, context) : 0;
 }
 

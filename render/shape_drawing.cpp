@@ -136,7 +136,7 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 }
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
-                        ShapeDeviceGeometry* g) {
+                        ShapeDeviceGeometry* g, bool drawnOnly) {
     IGeomShape* shape = nullptr;
     IGeomContext* gctx = nullptr;
     ErrorCode e = CreateShapeGeometry(&info, cursor, &shape);
@@ -147,9 +147,11 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
         if (!path) continue;
         BYTE section = static_cast<BYTE>(i + 10);
         if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
-            WORD vertices = 0;
-            e = CollectRowPoints(cursor, ctx, section, 1, g, kVertexPoints, &vertices);
-            if (!e) e = AppendCountItem(GeometryList(g, kVertexCounts), vertices);
+            if (!drawnOnly) {
+                WORD vertices = 0;
+                e = CollectRowPoints(cursor, ctx, section, 1, g, kVertexPoints, &vertices);
+                if (!e) e = AppendCountItem(GeometryList(g, kVertexCounts), vertices);
+            }
             const bool filled = path->GetFilled();
             if (!e && !filled) e = AddArrowheads(gctx, info, path, g);
             const WORD points = filled ? kFillPoints : kLinePoints, counts = filled ? kFillCounts : kLineCounts;
@@ -237,7 +239,7 @@ ErrorCode AlignBrushToWindow(HBRUSH, HWND, HDC dc) {
 }
 
 ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD stop, const ShapeDrawRecord& info,
-                                   BlockRef* store, ShapeDeviceGeometry* g) {
+                                   BlockRef* store, ShapeDeviceGeometry* g, bool drawnOnly) {
     g->hasFill = info.fill.FillPattern != 0;
     INT width = 1;
     ErrorCode e = Guard([&] {
@@ -257,16 +259,19 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         e = ConcatShapeTransform(ctx, x);
     }
     if (!e) e = SeekSheet(&c, info.sheetId);
-    for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
-        if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, rows.first, 0, g, rows.second, nullptr); });
-    if (!e) e = CollectTextExtentOutline(ctx, info, g, stop);
-    if (!e)
-        e = Guard([&] {
-            return AppendBoxOutline(ctx, GeometryList(g, kBoxOutline), 0, 0, info.transform.Width.value,
-                                    info.transform.Height.value);
-        });
-    if (!e) e = CollectTextBlockOutline(ctx, info, g);
-    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g); });
+    // The points and outlines that hit testing alone reads.
+    if (!drawnOnly) {
+        for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
+            if (!e) e = Guard([&] { return CollectRowPoints(&c, ctx, rows.first, 0, g, rows.second, nullptr); });
+        if (!e) e = CollectTextExtentOutline(ctx, info, g, stop);
+        if (!e)
+            e = Guard([&] {
+                return AppendBoxOutline(ctx, GeometryList(g, kBoxOutline), 0, 0, info.transform.Width.value,
+                                        info.transform.Height.value);
+            });
+        if (!e) e = CollectTextBlockOutline(ctx, info, g);
+    }
+    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
         h->mapping = ctx->mapping;
@@ -280,21 +285,32 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
 }
 
 ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ctx, WORD shape, ShapeDrawRecord* info,
-                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store) {
+                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store, bool forDrawing) {
     std::memset(out, 0, sizeof *out);
     const DWORD* cache = ctx->renderCache;
     ErrorCode e = 0;
     bool build = true;
+    const bool drawnOnly = forDrawing && IsPassRenderCache(cache);
     if (!CacheRef(cache, kCacheGeometry)) {
         e = CreateTempShapeGeometry(out);
     } else {
         ShapeGeometryHeader header;
         e = OpenShapeGeometry(cache, shape, out, &header);
         if (e == 0) {
-            if (SameDeviceMapping(header.mapping, ctx->mapping)) build = false;
-            else e = ResetShapeGeometry(out);
+            // Every complete entry has its box outline; one built for
+            // drawing alone has none.
+            const bool complete = out->lists[kBoxOutline] != nullptr;
+            if (SameDeviceMapping(header.mapping, ctx->mapping) && (complete || drawnOnly)) {
+                build = false;
+            } else if (drawnOnly) {
+                // Emptied lists of a complete entry would pass for its points and outlines.
+                ReleaseShapeGeometry(out);
+                e = CreateShapeGeometryHeader(cache, shape, out);
+            } else {
+                e = ResetShapeGeometry(out);
+            }
         } else if (e == 1) {
-            e = CreateShapeGeometryHeader(cache, shape, out);
+            e = CreateShapeGeometryHeader(cache, shape, out, true);
         }
     }
     if (e) {
@@ -312,7 +328,7 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
             held.handle = AddressToHandle32(store);
             e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, info);
         }
-        if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out);
+        if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out, drawnOnly);
         if (e) {
             if (out->header) DeleteBlock(out->header);
             ReleaseShapeGeometry(out);
@@ -469,7 +485,7 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
     ErrorCode e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     ShapeDeviceGeometry g;
-    e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store);
+    e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store, true);
     if (e) return e == 1 ? 0 : e;
     HDC dc = ctx->dc;
     const double weight = info.line.LineWeight.value;

@@ -59,11 +59,16 @@ ErrorCode AlignBrushToWindow(HBRUSH brush, HWND window, HDC dc);
 // built under the context's mapping, else built. fullTransform 0 appends
 // the shape's own transform to the current matrix; otherwise the current
 // matrix becomes the shape-to-stop matrix. Without infoGiven the info is
-// read first. 1 (no such shape) passes through unreported.
+// read first. 1 (no such shape) passes through unreported. forDrawing on a
+// pass cache (IsPassRenderCache) builds only the lists drawing reads (the
+// lines, fills and line ends); any other request finds, or makes, all of them.
 ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ctx, WORD shape, ShapeDrawRecord* info,
-                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store);
+                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store,
+                                     bool forDrawing = false);
+// drawnOnly leaves out the vertices, the connection and control points and
+// the three outlines.
 ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD stop, const ShapeDrawRecord& info,
-                                   BlockRef* store, ShapeDeviceGeometry* geometry);
+                                   BlockRef* store, ShapeDeviceGeometry* geometry, bool drawnOnly = false);
 // The polylines of a point list and its count list, with the line pen.
 void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const BlockRef* counts, BYTE lineCap, HPEN pen,
                    INT width, double lineWeight, BYTE linePattern, WORD deviceFlags, COLORREF colour);

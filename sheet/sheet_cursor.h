@@ -123,6 +123,17 @@ ErrorCode SeekRowCell(SheetCursor* cursor, WORD row, BYTE cell);
 ErrorCode SeekLikeCursor(SheetCursor* cursor, const SheetCursor* other);
 void GetCursorAddress(const SheetCursor* cursor, CellAddress* out);
 ErrorCode SeekCellAddress(SheetCursor* cursor, const CellAddress* address);
+// Puts a cursor its caller expects unmoved back at its address on leaving the scope.
+struct KeptCursorPosition {
+    SheetCursor* cursor;
+    CellAddress address;
+    explicit KeptCursorPosition(SheetCursor* c) : cursor(c) { GetCursorAddress(c, &address); }
+    ~KeptCursorPosition() {
+        if (address.sheet != kNoSheetId) SeekCellAddress(cursor, &address);
+    }
+    KeptCursorPosition(const KeptCursorPosition&) = delete;
+    KeptCursorPosition& operator=(const KeptCursorPosition&) = delete;
+};
 ErrorCode RelockCursor(SheetCursor* cursor);
 // Step codes 4 first, 5 next, 6 previous, 7 last (the store's step modes).
 ErrorCode StepSection(SheetCursor* cursor, WORD step);

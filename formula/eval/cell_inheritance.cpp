@@ -25,15 +25,7 @@ bool StyleSet(WORD id) { return id != 0 && id != 0xFFFF; }
 bool CellInSection1Row(const CellRef& c, WORD row) { return c.section == kSectionSingleRows && c.row == row; }
 bool IsTextSection(BYTE s) { return s == kSectionChar || s == kSectionPara || s == kSectionTabs; }
 
-// Position save and restore of a cursor the caller expects unmoved.
-struct SavedPosition {
-    SheetCursor* cursor;
-    CellAddress address;
-    explicit SavedPosition(SheetCursor* c) : cursor(c) { GetCursorAddress(c, &address); }
-    ~SavedPosition() {
-        if (address.sheet != kNoSheetId) SeekCellAddress(cursor, &address);
-    }
-};
+using SavedPosition = KeptCursorPosition;
 
 // Whether the sheet (the cursor stands on it) has a formula of its own in the cell.
 bool HasOwnFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
@@ -465,22 +457,32 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
     if (sources) *sources = 0;
     if (rowType) *rowType = kNoRowType;
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
+    // The row as the supplier's cursor stands on it.
+    auto copy = [&](const SheetCursor* supplier, DWORD found) -> ErrorCode {
+        if (sources) *sources = found;
+        if (rowType) *rowType = supplier->rowType;
+        if (!buffer) return 0;
+        WORD size = GetRowFlagsOffset(supplier);
+        DWORD n = size < bufferSize ? size : bufferSize;
+        if (supplier->rowRef && supplier->rowRef->address) {
+            if (n > supplier->rowRef->size) n = supplier->rowRef->size;
+            std::memcpy(buffer, supplier->rowRef->address, n);
+        }
+        if (bufferSize > n) std::memset(buffer + n, 0, bufferSize - n);
+        return size > bufferSize ? kErrBufferTooSmall : 0;
+    };
+    {
+        // The sheet's own row is the walk's first source: it is read in
+        // place, without the walk's cursors.
+        SavedPosition keep(cursor);
+        if (SeekSheetCell(cursor, cursor->sheet, section, row, kNoCell) == 0 && IsBoundRef(cursor->rowRef))
+            return copy(cursor, kInheritSelf);
+    }
     SheetCursor second;
     DWORD found = 0;
     ErrorCode e = SeekRowSupplier(cursor, &second, section, row, kNoCell, cursor->access, &found);
     if (e) return e;
-    if (sources) *sources = found;
-    if (rowType) *rowType = second.rowType;
-    if (buffer) {
-        WORD size = GetRowFlagsOffset(&second);
-        DWORD n = size < bufferSize ? size : bufferSize;
-        if (second.rowRef && second.rowRef->address) {
-            if (n > second.rowRef->size) n = second.rowRef->size;
-            std::memcpy(buffer, second.rowRef->address, n);
-        }
-        if (bufferSize > n) std::memset(buffer + n, 0, bufferSize - n);
-        if (size > bufferSize) e = kErrBufferTooSmall;
-    }
+    e = copy(&second, found);
     ReleaseSheetCursor(&second);
     return e;
 }

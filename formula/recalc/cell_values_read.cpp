@@ -36,14 +36,7 @@ bool IsConstantOnly(const BYTE* f, DWORD n) {
     return true;
 }
 
-struct KeepPosition {
-    SheetCursor* cursor;
-    CellAddress address;
-    explicit KeepPosition(SheetCursor* c) : cursor(c) { GetCursorAddress(c, &address); }
-    ~KeepPosition() {
-        if (address.sheet != kNoSheetId) SeekCellAddress(cursor, &address);
-    }
-};
+using KeepPosition = KeptCursorPosition;
 
 // The string id a cell's slot holds, when it holds one.
 bool SlotStringId(const SheetCursor* c, WORD offset, WORD type, WORD* id, BYTE** slot) {

@@ -18,6 +18,7 @@
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_errors.h"
 #include "text/units.h"
 
 namespace {
@@ -28,8 +29,29 @@ constexpr WORD kMaxGeometryIndex = kLastGeometrySection - kFirstGeometrySection;
 constexpr BYTE kHeaderNoFillCell = 0;
 constexpr BYTE kHeaderNoShowCell = 2;
 
+// Geometry rows are never inherited: the inheritance walk finds a row on
+// the shape itself or nowhere. So a section is read in one pass on the
+// caller's cursor, already on the shape, and a row the shape lacks is none;
+// anything unusual goes through the walk. The reader of the section puts the
+// cursor back where it was when it is done.
 ErrorCode ReadRow(SheetCursor* cursor, BYTE section, WORD row, GeometryRowImage* image, WORD* type) {
-    ErrorCode e = GetRowWithInheritance(cursor, section, row, image->bytes, sizeof image->bytes, nullptr, type);
+    const WORD sheet = cursor->sheet;
+    ErrorCode e = sheet == kNoSheetId ? kErrNoCursorTarget : SeekSheetCell(cursor, sheet, section, row, kNoCell);
+    if (e == 0 && cursor->rowRef && cursor->rowRef->address) {
+        *type = cursor->rowType;
+        DWORD n = GetRowFlagsOffset(cursor);
+        if (n > sizeof image->bytes) n = sizeof image->bytes;
+        if (n > cursor->rowRef->size) n = cursor->rowRef->size;
+        std::memcpy(image->bytes, cursor->rowRef->address, n);
+        std::memset(image->bytes + n, 0, sizeof image->bytes - n);
+        return 0;
+    }
+    if (e == kErrNoElement && cursor->sheet == sheet) {
+        *type = kNoRowType;
+        return kErrNoElement;
+    }
+    if (cursor->sheet != sheet && SeekSheet(cursor, sheet) != 0) return e ? e : kErrNoCursorTarget;
+    e = GetRowWithInheritance(cursor, section, row, image->bytes, sizeof image->bytes, nullptr, type);
     return e == kErrBufferTooSmall ? 0 : e;
 }
 
@@ -157,6 +179,7 @@ CParamCurve* ReadSplineRowsInPath(CGeomPoint* previous, CGeomPoint* current, She
 }
 
 STDMETHODIMP_(ErrorCode) CPath::ReadGeometrySection(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor) {
+    KeptCursorPosition keep(cursor);
     segments.DeleteAll();
     closed = hidden = filled = 0;
     double r = record ? record->line.Rounding.value : 0;

@@ -99,7 +99,9 @@ ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* reco
             std::memcpy(&member, cursor->rowRef->address, sizeof member);
             std::memcpy(&kind, cursor->rowRef->address + 2, sizeof kind);
             if (kind == kMemberNestedList) {
-                note(WalkSectionRows(cursor, member, record));
+                // The filter may pass a whole list over (culled by its extent).
+                if (!record->filter || !record->filter(member, kind, sheet, record->filterContext))
+                    note(WalkSectionRows(cursor, member, record));
                 continue;
             }
             ShapeWalkCallback cb = CallbackOf(record, kind);

@@ -3,9 +3,10 @@
 // pixels and the units made current for formatting and input.
 //
 // A walk visits the rows of a sheet's Members section: each names a member's
-// sheet id and its kind. Nested lists (70) are walked into; groups (71),
-// shapes (72), guides (77) and foreign objects (78) go to the record's filter
-// and then to the callback of their kind.
+// sheet id and its kind. Nested lists (70) go to the record's filter and,
+// unless it skips them, are walked into; groups (71), shapes (72), guides
+// (77) and foreign objects (78) go to the filter and then to the callback of
+// their kind.
 #pragma once
 
 #include "core/base/errors.h"

@@ -195,9 +195,13 @@ TEST_F(PathTest, ShapeGeometry) {
     ShapeDrawRecord r;
     ASSERT_EQ(GetShapeDrawInfo(handle, kShape, &r), 0);
     r.childCount = 5;
-    ASSERT_EQ(SeekSheet(&c, kShape), 0);
+    // The sections are read on the caller's cursor, which ends where it began.
+    ASSERT_EQ(SeekSheetCell(&c, kShape, kSectionSingleRows, 1, kNoCell), 0);
     IGeomShape* shape = nullptr;
     ASSERT_EQ(CreateShapeGeometry(&r, &c, &shape), 0);
+    EXPECT_EQ(c.sheet, kShape);
+    EXPECT_EQ(c.section, kSectionSingleRows);
+    EXPECT_EQ(c.row, 1);
     ASSERT_EQ(shape->GetPathCount(), 5);
     const int segments[] = {4, 4, 0, 0, 0};
     for (int i = 0; i < 5; ++i) {

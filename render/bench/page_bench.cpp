@@ -134,15 +134,27 @@ void BuildPage() {
     ReleaseSheetCursor(&c);
 }
 
-// The PNG is written as the bands come: each band's rows (filter byte 0, then
-// RGB) are deflated in parts by a few threads at once, each part a raw
-// deflate stream ended by a sync flush (the last by the stream's end), so the
-// parts join into one zlib stream whose Adler-32 is combined from theirs.
-// The threads touch nothing of the program: only the band's pixels.
+// The PNG is written as the bands come: each band's pixels are copied aside
+// and compressed by a job of its own while the next band is drawn. A job
+// deflates its rows (filter byte 0, then RGB) in parts by a few threads at
+// once, each part a raw deflate stream ended by a sync flush (the last by the
+// stream's end), so the parts join into one zlib stream whose Adler-32 is
+// combined from theirs. The jobs touch nothing of the program: only the
+// copied pixels and the stream's own buffers, all allocated up front.
 class PngStream {
     // What deflate asks for at a 32K window and memory level 8, with room over.
     static constexpr size_t kDeflatePool = 384 * 1024;
     static constexpr size_t kChunk = 256 * 1024;
+    static constexpr INT kBatch = 4;
+    static constexpr size_t kLine = 1 + 3 * static_cast<size_t>(kWidth);
+
+    struct Part {
+        INT first = 0, count = 0;
+        std::vector<unsigned char> rgb, out;
+        std::unique_ptr<unsigned char[]> pool;  // left untouched until deflate writes it
+        size_t used = 0;
+        uLong adler = 1;
+    };
 
 public:
     explicit PngStream(const char* path) : f_(std::fopen(path, "wb")) {
@@ -157,11 +169,23 @@ public:
         ihdr[11] = 0;  // adaptive filtering (every row uses filter 0)
         ihdr[12] = 0;  // not interlaced
         Chunk("IHDR", ihdr, sizeof ihdr);
-        const unsigned char zlibHeader[2] = {0x78, 0x01};  // 32K window, fastest
-        idat_.assign(zlibHeader, zlibHeader + 2);
         threads_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
+        const INT per = (kBand + static_cast<INT>(threads_) - 1) / static_cast<INT>(threads_);
+        parts_.resize(threads_);
+        size_t most = 0;
+        for (Part& part : parts_) {
+            part.rgb.resize(kBatch * kLine);
+            part.pool.reset(new unsigned char[kDeflatePool]);
+            part.out.reserve(compressBound(static_cast<uLong>(per * kLine)) + 64);
+            most += part.out.capacity();
+        }
+        staged_.resize(static_cast<size_t>(kBand) * kWidth * 4);
+        const unsigned char zlibHeader[2] = {0x78, 0x01};  // 32K window, fastest
+        idat_.reserve(kChunk + most + 8);
+        idat_.assign(zlibHeader, zlibHeader + 2);
     }
     ~PngStream() {
+        Finish();
         unsigned char trailer[4];
         Put32(trailer, adler_);
         idat_.insert(idat_.end(), trailer, trailer + 4);
@@ -169,17 +193,20 @@ public:
         Chunk("IEND", nullptr, 0);
         std::fclose(f_);
     }
-    // Rows of 32-bit BGRA pixels, the last band ending the image.
+    // Rows of 32-bit BGRA pixels, the last band ending the image; compressed
+    // after the band before them, while the caller goes on.
     void WriteBand(const BYTE* bits, INT rows, bool last) {
-        constexpr INT kBatch = 4;
-        const size_t line = 1 + 3 * static_cast<size_t>(kWidth);
-        struct Part {
-            INT first = 0, count = 0;
-            std::vector<unsigned char> rgb, out;
-            std::unique_ptr<unsigned char[]> pool;  // left untouched until deflate writes it
-            size_t used = 0;
-            uLong adler = 1;
-        };
+        Finish();
+        std::memcpy(staged_.data(), bits, static_cast<size_t>(rows) * kWidth * 4);
+        job_ = std::thread([this, rows, last] { Compress(rows, last); });
+    }
+
+private:
+    void Finish() {
+        if (job_.joinable()) job_.join();
+    }
+    void Compress(INT rows, bool last) {
+        const BYTE* bits = staged_.data();
         // The deflate state comes from the part's pool.
         auto take = [](voidpf opaque, uInt items, uInt size) -> voidpf {
             auto* part = static_cast<Part*>(opaque);
@@ -190,16 +217,14 @@ public:
             return p;
         };
         auto give = [](voidpf, voidpf) {};
-        // Everything a part needs is allocated here, so that the threads make
-        // no heaps of their own.
-        std::vector<Part> parts(threads_);
         const INT per = (rows + static_cast<INT>(threads_) - 1) / static_cast<INT>(threads_);
         for (unsigned i = 0; i < threads_; ++i) {
-            parts[i].first = std::min(rows, static_cast<INT>(i) * per);
-            parts[i].count = std::min(rows, parts[i].first + per) - parts[i].first;
-            parts[i].rgb.resize(kBatch * line);
-            parts[i].pool.reset(new unsigned char[kDeflatePool]);
-            parts[i].out.reserve(compressBound(static_cast<uLong>(parts[i].count * line)) + 64);
+            Part& part = parts_[i];
+            part.first = std::min(rows, static_cast<INT>(i) * per);
+            part.count = std::min(rows, part.first + per) - part.first;
+            part.out.clear();
+            part.used = 0;
+            part.adler = 1;
         }
         auto deflatePart = [&](Part& part, bool finish) {
             z_stream z{};
@@ -209,11 +234,19 @@ public:
             deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
             std::vector<unsigned char>& rgb = part.rgb;
             unsigned char buffer[1 << 16];
+            auto drain = [&](int flush) {
+                do {
+                    z.next_out = buffer;
+                    z.avail_out = sizeof buffer;
+                    deflate(&z, flush);
+                    part.out.insert(part.out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+                } while (z.avail_out == 0);
+            };
             for (INT y = 0; y < part.count; y += kBatch) {
                 const INT n = std::min(kBatch, part.count - y);
                 for (INT k = 0; k < n; ++k) {
                     const BYTE* src = bits + static_cast<size_t>(part.first + y + k) * kWidth * 4;
-                    unsigned char* dst = rgb.data() + k * line;
+                    unsigned char* dst = rgb.data() + k * kLine;
                     *dst++ = 0;  // filter: none
                     for (INT x = 0; x < kWidth; ++x, src += 4, dst += 3) {
                         dst[0] = src[2];
@@ -221,43 +254,30 @@ public:
                         dst[2] = src[0];
                     }
                 }
-                part.adler = adler32(part.adler, rgb.data(), static_cast<uInt>(n * line));
+                part.adler = adler32(part.adler, rgb.data(), static_cast<uInt>(n * kLine));
                 z.next_in = rgb.data();
-                z.avail_in = static_cast<uInt>(n * line);
+                z.avail_in = static_cast<uInt>(n * kLine);
                 const bool end = y + n >= part.count;
-                const int flush = end ? (finish ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH;
-                do {
-                    z.next_out = buffer;
-                    z.avail_out = sizeof buffer;
-                    deflate(&z, flush);
-                    part.out.insert(part.out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-                } while (z.avail_out == 0);
+                drain(end ? (finish ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
             }
-            if (part.count == 0 && finish) {
-                z.next_out = buffer;
-                z.avail_out = sizeof buffer;
-                deflate(&z, Z_FINISH);
-                part.out.insert(part.out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
-            }
+            if (part.count == 0 && finish) drain(Z_FINISH);
             deflateEnd(&z);
         };
-        std::vector<std::thread> workers;
+        std::thread workers[4];
         for (unsigned i = 1; i < threads_; ++i)
-            workers.emplace_back(deflatePart, std::ref(parts[i]), last && i + 1 == threads_);
-        deflatePart(parts[0], last && threads_ == 1);
-        for (std::thread& t : workers) t.join();
-        for (const Part& part : parts) {
-            adler_ = adler32_combine(adler_, part.adler, static_cast<z_off_t>(part.count * line));
+            workers[i] = std::thread(deflatePart, std::ref(parts_[i]), last && i + 1 == threads_);
+        deflatePart(parts_[0], last && threads_ == 1);
+        for (unsigned i = 1; i < threads_; ++i) workers[i].join();
+        for (const Part& part : parts_) {
+            adler_ = adler32_combine(adler_, part.adler, static_cast<z_off_t>(part.count * kLine));
             idat_.insert(idat_.end(), part.out.begin(), part.out.end());
         }
         // The compressed image goes out in chunks of 256 KB.
-        while (idat_.size() > kChunk) {
-            Chunk("IDAT", idat_.data(), kChunk);
-            idat_.erase(idat_.begin(), idat_.begin() + kChunk);
-        }
+        size_t at = 0;
+        for (; idat_.size() - at > kChunk; at += kChunk) Chunk("IDAT", idat_.data() + at, kChunk);
+        idat_.erase(idat_.begin(), idat_.begin() + static_cast<std::ptrdiff_t>(at));
     }
 
-private:
     static void Put32(unsigned char* p, uint32_t v) {
         p[0] = static_cast<unsigned char>(v >> 24);
         p[1] = static_cast<unsigned char>(v >> 16);
@@ -279,6 +299,9 @@ private:
 
     FILE* f_;
     std::vector<unsigned char> idat_;
+    std::vector<BYTE> staged_;  // the band being compressed
+    std::vector<Part> parts_;
+    std::thread job_;
     uLong adler_ = 1;
     unsigned threads_ = 1;
 };

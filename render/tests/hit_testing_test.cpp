@@ -129,4 +129,55 @@ TEST_F(ShapeTest, HitKindsOfADrawnShape) {
 }
 
 }  // namespace
+// A pass cache (printing, pictures) keeps only what drawing reads; a hit test
+// on it finds no box outline, so it builds the whole geometry, which drawing
+// then reuses. A window cache keeps everything from the first drawing.
+TEST_F(ShapeTest, APassCacheKeepsTheDrawnListsAndAHitTestCompletesThem) {
+    AddDrawnShape(2, 1, 1, 1, 1, Style{4.6 / 96, 1, 0, 1, 2, 0, 0, 0});
+    AddConnectionPoint(2, 0.5, 0);
+    auto lists = [&](bool* box, WORD* connections, WORD* fill) {
+        ShapeDeviceGeometry g;
+        ASSERT_EQ(OpenShapeGeometry(ctx.renderCache, 2, &g, nullptr), 0);
+        *box = g.lists[kBoxOutline] != nullptr;
+        *connections = g.lists[kConnectionPoints] ? PointItemCount(g.lists[kConnectionPoints]) : 0;
+        *fill = g.lists[kFillPoints] ? PointItemCount(g.lists[kFillPoints]) : 0;
+        ReleaseShapeGeometry(&g);
+    };
+    bool box = true;
+    WORD connections = 9, fill = 0;
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    EXPECT_TRUE(IsPassRenderCache(ctx.renderCache));
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    lists(&box, &connections, &fill);
+    EXPECT_FALSE(box);
+    EXPECT_EQ(connections, 0);
+    EXPECT_EQ(fill, 5);
+    WORD kinds = 0xFF;
+    ASSERT_EQ(HitTestShape(&ctx, 96, 272 + 1, 2, kPage, store, 3, &kinds), 0);
+    EXPECT_EQ(kinds, kHitLine | kHitFilled | kHitBox | kHitTextBlock | kHitConnection);
+    lists(&box, &connections, &fill);
+    EXPECT_TRUE(box);
+    EXPECT_EQ(connections, 1);
+    Clear();
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    EXPECT_EQ(Pixel(96, 224), kRed);
+    lists(&box, &connections, &fill);
+    EXPECT_TRUE(box);  // kept whole
+    ReleaseRenderCaches(&ctx);
+    ReleaseRenderShapeCache(&ctx);
+    EXPECT_FALSE(IsPassRenderCache(ctx.renderCache));
+
+    DWORD cache[kCacheSlots] = {};
+    ASSERT_EQ(CreateRenderCache(cache), 0);
+    LoadRenderCacheIntoContext(&ctx, cache);
+    EXPECT_FALSE(IsPassRenderCache(ctx.renderCache));
+    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
+    lists(&box, &connections, &fill);
+    EXPECT_TRUE(box);
+    EXPECT_EQ(connections, 1);
+    ClearContextRenderCache(&ctx);
+    ASSERT_EQ(DestroyRenderCache(cache), 0);
+}
+
 }  // namespace shape_test

@@ -268,3 +268,62 @@ TEST_F(FilterTest, GuidesAreBarsInTheGuideColoursAcrossTheClip) {
 }
 
 }  // namespace
+
+// A nested list's entry is the union of its members' boxes: the page walk
+// passes a list outside the clip over whole, and a list holding a member
+// drawn uncached (or a guide) gets no entry, so it is always walked.
+TEST_F(FilterTest, NestedListsAreCulledWholeByTheirMembersExtent) {
+    auto addList = [&](WORD id) {
+        BlockRef* s = MakeSheet(id, kSheetPage);
+        AddSection(s, kSectionMembers);
+        ReleaseHeld();
+        AddMember(kPage, id, kMemberNestedList);
+    };
+    addList(20);
+    AddShape(1, kSheetShape, 20);
+    shapes[1] = {{0, 1, 0, 1}};
+    AddShape(2, kSheetShape, 20);
+    shapes[2] = {{2, 3, 0, 1}};
+    addList(21);
+    AddShape(3, kSheetShape, 21);
+    shapes[3] = {{0, 1, 5, 6}};
+    AddShape(4, kSheetShape, 21);  // no extent: drawn uncached
+    addList(22);
+    AddShape(5, kSheetShape, 22);
+    shapes[5] = {{10, 11, 10, 11}};
+    AddGuide(6, 22, 0, 12, 0x800);
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 1);
+    ShapeBoxEntry b = Box(ctx, 20);
+    EXPECT_EQ(b.state, kBoxValid);
+    EXPECT_EQ(b.extent.xmin, 0);
+    EXPECT_EQ(b.extent.xmax, 3);
+    EXPECT_EQ(b.extent.ymax, 1);
+    double box[4];
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 21, box, false), 1);
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 22, box, false), 1);
+    const double touch[4] = {-1, 5, 4, 1}, above[4] = {-1, 5, 4, 1.01};
+    for (DWORD printing : {0u, 1u}) {
+        EXPECT_EQ(Skips(20, kMemberNestedList, kPage, printing, touch), 0u);
+        EXPECT_EQ(Skips(20, kMemberNestedList, kPage, printing, above), 1u);
+    }
+
+    static const ShapeDrawingServices draw = {Drawn::Draw, nullptr};
+    RegisterShapeDrawingServices(&draw);
+    const double band[4] = {-1, 7, 12, 4.5};
+    Drawn::shapes.clear();
+    RenderRequest q;
+    InitRenderRequest(&q, &ctx, 0);
+    ASSERT_EQ(RenderPage(&q, store, kPage, 0, band), 0);
+    EXPECT_EQ(Drawn::shapes, (std::vector<WORD>{3, 4}));
+
+    // A selection reaches its members inside a list: the list is no item.
+    static const PageDrawingServices page = {
+        nullptr, [](BlockRef*, WORD shape, WORD* flags) -> ErrorCode { return shape == 3 ? (*flags = 0, 0) : 1; },
+        nullptr, nullptr};
+    RegisterPageDrawingServices(&page);
+    Drawn::shapes.clear();
+    SelectionRenderRequest s;
+    InitSelectionRenderRequest(&s, &ctx, 0, store);
+    ASSERT_EQ(RenderPage(&s.request, store, kPage, 0, band), 0);
+    EXPECT_EQ(Drawn::shapes, (std::vector<WORD>{3}));
+}

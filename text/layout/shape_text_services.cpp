@@ -55,26 +55,29 @@ COLORREF TextColour(BlockRef* store, BYTE index) {
     return index < count ? RGB(table[index][0], table[index][1], table[index][2]) : RGB(0, 0, 0);
 }
 
-// The shape's own or inherited text, closed by a NUL; 1 when it has none.
-ErrorCode ShapeTextBytes(BlockRef* store, WORD shape, std::vector<BYTE>* out) {
+// The shape's own or inherited text, closed by a NUL, read on the caller's
+// cursor (left on the shape's sheet); 1 when it has none.
+ErrorCode ShapeTextBytesAt(SheetCursor* c, WORD shape, std::vector<BYTE>* out) {
     out->clear();
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    ErrorCode e = SeekSheet(&c, shape);
-    if (e) {
-        ReleaseSheetCursor(&c);
-        return e == 1 ? 1 : ReportError(e, nullptr, kLine + 1);
-    }
+    ErrorCode e = SeekSheet(c, shape);
+    if (e) return e == 1 ? 1 : ReportError(e, nullptr, kLine + 1);
     SheetText text;
-    e = GetSheetText(&c, &text, false, false);
+    e = GetSheetText(c, &text, false, false);
     if (!e) e = CopyText(text.text, out);
     ReleaseSheetText(&text);
-    ReleaseSheetCursor(&c);
     if (e == kErrNoElement || (!e && out->size() < 2)) {
         out->clear();
         return 1;
     }
     return e ? ReportError(e, nullptr, kLine + 2) : 0;
+}
+
+ErrorCode ShapeTextBytes(BlockRef* store, WORD shape, std::vector<BYTE>* out) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    const ErrorCode e = ShapeTextBytesAt(&c, shape, out);
+    ReleaseSheetCursor(&c);
+    return e;
 }
 
 // A range of the text: both ends within the text; for paragraph formats
@@ -132,8 +135,14 @@ const TextFieldServices kFields = {FieldText};
 }  // namespace
 
 ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
-    if (ErrorCode e = ShapeTextBytes(store, shape, &out->text)) return e;
-    return ReadShapeTextRows(store, shape, out);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    // The rows are read on the cursor that read the text, on the shape again.
+    ErrorCode e = ShapeTextBytesAt(&c, shape, &out->text);
+    if (!e) e = SeekSheet(&c, shape);
+    if (!e) e = ReadShapeTextRowsAt(&c, out);
+    const ErrorCode r = ReleaseSheetCursor(&c);
+    return e ? e : r;
 }
 
 ErrorCode GetShapeTextString(BlockRef* store, WORD shape, BlockRef** out) {

@@ -39,6 +39,18 @@ ErrorCode ReadRows(SheetCursor* c, BYTE section, std::vector<Row>& rows) {
 
 }  // namespace
 
+ErrorCode ReadShapeTextRowsAt(SheetCursor* c, TextSource* out) {
+    ErrorCode e = ReadRow(c, kSectionSingle, kTextBlockFormatRow, &out->format);
+    if (e == 1) {
+        std::memset(&out->format, 0, sizeof out->format);
+        e = 0;
+    }
+    if (!e) e = ReadRows(c, 3, out->chars);
+    if (!e) e = ReadRows(c, 4, out->paras);
+    if (!e) e = ReadRows(c, 5, out->tabs);
+    return e;
+}
+
 ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out) {
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
@@ -47,14 +59,7 @@ ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out) {
         ReleaseSheetCursor(&c);
         return e == 1 ? 1 : ReportError(e, nullptr, kLine + 2);
     }
-    e = ReadRow(&c, kSectionSingle, kTextBlockFormatRow, &out->format);
-    if (e == 1) {
-        std::memset(&out->format, 0, sizeof out->format);
-        e = 0;
-    }
-    if (!e) e = ReadRows(&c, 3, out->chars);
-    if (!e) e = ReadRows(&c, 4, out->paras);
-    if (!e) e = ReadRows(&c, 5, out->tabs);
+    e = ReadShapeTextRowsAt(&c, out);
     ErrorCode r = ReleaseSheetCursor(&c);
     return e ? e : r;
 }

@@ -7,6 +7,10 @@
 #include "core/store/block_ref.h"
 #include "text/layout/text_layout.h"
 
+struct SheetCursor;
+
 // Fills the rows of the source (its text is left as it is); a missing row
 // reads as zeros, a section without rows as none.
 ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out);
+// The same on a cursor already on the shape (it is left on the shape).
+ErrorCode ReadShapeTextRowsAt(SheetCursor* cursor, TextSource* out);

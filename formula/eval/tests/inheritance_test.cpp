@@ -3,6 +3,7 @@
 // write-once Copyright cell and the undo of a formula change.
 #include "formula/recalc/tests/recalc_fixture.h"
 
+#include "sheet/row_types.h"
 #include "shell/undo.h"
 
 namespace {
@@ -228,6 +229,49 @@ TEST_F(InheritanceTest, CopyrightIsWriteOnceAndUndoRestoresIt) {
     ASSERT_EQ(SeekSheetCell(&row, 5, 1, 16, kNoCell), 0);
     EXPECT_EQ(StoreCellFormula(&row, emptyString, nullptr), kErrNoActiveCell);
     ReleaseSheetCursor(&row);
+}
+
+}  // namespace
+
+namespace {
+
+// Whole rows: the sheet's own row is read in place (its source the sheet,
+// the cursor left where it stood), a row it lacks comes from its style or
+// master, and a geometry row it lacks is none even where the master has it.
+TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
+    Record(shape)->lineStyle = 2;
+    Record(shape)->masterId = 7;
+    Record(shape)->masterSheet = 1;
+    Put(store, 2, 1, 2, 133, 1, 22);
+    Put(masterStore, 1, 10, 0, 137, 0, 1);
+    Put(masterStore, 1, 10, 1, 137, 0, 4);
+    AddRow(store, 5, 10, 0, 137);
+    auto read = [&](BYTE section, WORD row, DWORD* sources, WORD* type, ErrorCode* e) {
+        BYTE buffer[64];
+        ASSERT_EQ(SeekSheetCell(&c, 5, 10, 0, kNoCell), 0);
+        *e = GetRowWithInheritance(&c, section, row, buffer, sizeof buffer, sources, type);
+        EXPECT_EQ(c.sheet, 5);
+        EXPECT_EQ(c.section, 10);
+        EXPECT_EQ(c.row, 0);
+    };
+    DWORD sources = 0;
+    WORD type = 0;
+    ErrorCode e = 0;
+    read(1, 2, &sources, &type, &e);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(sources, kInheritLineStyle);
+    EXPECT_EQ(type, 133);
+    Put(store, 5, 1, 2, 133, 1, 5);
+    read(1, 2, &sources, &type, &e);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(sources, kInheritSelf);
+    EXPECT_EQ(type, 133);
+    read(10, 0, &sources, &type, &e);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(sources, kInheritSelf);
+    read(10, 1, &sources, &type, &e);
+    EXPECT_EQ(e, kErrNoElement);
+    EXPECT_EQ(type, kNoRowType);
 }
 
 }  // namespace
