@@ -16,12 +16,17 @@ struct IGeomPath;
 class CContourNode;
 class CLineSegment;
 
-class CContourPiece : public CGeomObject {
+class CContourPiece final : public CGeomObject {
 public:
     CContourPiece() = default;
     // Takes the segment over.
     explicit CContourPiece(CSegment* s) : segment(s) { UpdateBounds(); }
     ~CContourPiece() override { delete segment; }
+
+    // Pieces come from a pool of the thread (an operation makes and drops
+    // thousands): a piece is destroyed on the thread that made it.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     void UpdateBounds();
     // Brings every pending cut into the segment's range [t0, t1].
