@@ -373,18 +373,23 @@ ErrorCode NormalizeContourWith(CContour* c, CContourList* own, PieceBoxes* boxes
 
 ErrorCode NormalizeContour(CContour* c, CContourList* own) { return NormalizeContourWith(c, own, nullptr, -1); }
 
-ErrorCode NormalizeOrientation(CContourList* list) {
+ErrorCode NormalizeOrientation(CContourList* list) { return NormalizeOrientationWith(list, nullptr); }
+
+ErrorCode NormalizeOrientationWith(CContourList* list, PieceBoxes* kept) {
     // Without memory for the boxes every ray is tested against every piece,
     // with the same results.
-    PieceBoxes boxes;
-    PieceBoxes* b = boxes.Build(*list) == 0 ? &boxes : nullptr;
+    PieceBoxes own;
+    PieceBoxes* b = kept ? kept : &own;
+    if (!b->Holds(*list) && b->Build(*list) != 0) b = nullptr;
     for (INT i = 0; i < list->count; ++i) {
         ErrorCode e = 0;
         for (int n = 0; n < kRayTries; ++n)
             if ((e = NormalizeContourWith(list->Contour(i), list, b, i)) == 0) break;
         if (e) return ReportError(e, nullptr, kLine + 9);
     }
+    const INT before = list->count;
     KeepByState(list, kContourUnclassified);
+    if (kept && list->count != before) kept->Clear();
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/base/heap.h"
+#include "geometry/operations/operation_memory.h"
 #include "geometry/segments/line_segment.h"
 
 namespace {
@@ -48,36 +48,62 @@ void TreeSize(INT n, INT* leaves, INT* nodes, INT* levels) {
 
 }  // namespace
 
-PieceBoxes::~PieceBoxes() {
-    MemDelete(boxes_);
-    MemDelete(info_);
-    MemDelete(runs_);
+PieceBoxes::~PieceBoxes() { Clear(); }
+
+void PieceBoxes::Clear() {
+    GiveScratch(memory_, room_);
+    memory_ = nullptr;
+    room_ = 0;
+    boxes_ = nullptr;
+    info_ = nullptr;
+    runs_ = nullptr;
+    contours_ = 0;
+    list_ = nullptr;
+}
+
+bool PieceBoxes::Holds(const CContourList& list) const {
+    if (list_ != &list || contours_ != list.count) return false;
+    for (INT k = 0; k < contours_; ++k)
+        if (info_[k].contour != list.Contour(k) || info_[k].count != list.Contour(k)->pieces.count) return false;
+    return true;
 }
 
 ErrorCode PieceBoxes::Allocate(const CContour* const* contours, INT n) {
+    Clear();
+    // One buffer: the boxes, then each contour's entry, then the runs a
+    // query finds.
     size_t total = 0;
     INT widest = 1;
-    info_ = static_cast<Info*>(MemNew(sizeof(Info) * static_cast<size_t>(n > 0 ? n : 1)));
-    if (!info_) return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
     for (INT k = 0; k < n; ++k) {
+        INT leaves, nodes, levels;
+        TreeSize(contours[k]->pieces.count, &leaves, &nodes, &levels);
+        total += static_cast<size_t>(contours[k]->pieces.count) + static_cast<size_t>(nodes);
+        if (total > 0x3FFFFFFF) return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
+        widest = std::max(widest, leaves);
+    }
+    const size_t bytes = sizeof(PieceBox) * total + sizeof(Info) * static_cast<size_t>(n) +
+                         sizeof(INT) * static_cast<size_t>(widest);
+    memory_ = TakeScratch(bytes, &room_);
+    if (!memory_) return ReportError(kErrOutOfMemory, nullptr, kLine + 2);
+    boxes_ = static_cast<PieceBox*>(memory_);
+    info_ = reinterpret_cast<Info*>(boxes_ + total);
+    runs_ = reinterpret_cast<INT*>(info_ + n);
+    for (INT k = 0, at = 0; k < n; ++k) {
         const INT count = contours[k]->pieces.count;
         INT leaves, nodes, levels;
         TreeSize(count, &leaves, &nodes, &levels);
-        info_[k] = Info{static_cast<INT>(total), count, static_cast<INT>(total + static_cast<size_t>(count)), levels};
-        total += static_cast<size_t>(count) + static_cast<size_t>(nodes);
-        if (total > 0x3FFFFFFF) return ReportError(kErrOutOfMemory, nullptr, kLine + 2);
-        widest = std::max(widest, leaves);
+        info_[k] = Info{contours[k], at, count, at + count, levels};
+        at += count + nodes;
     }
-    boxes_ = static_cast<PieceBox*>(MemNew(sizeof(PieceBox) * (total > 0 ? total : 1)));
-    runs_ = static_cast<INT*>(MemNew(sizeof(INT) * static_cast<size_t>(widest)));
-    if (!boxes_ || !runs_) return ReportError(kErrOutOfMemory, nullptr, kLine + 3);
     contours_ = n;
     for (INT k = 0; k < n; ++k) Fill(k, *contours[k]);
     return 0;
 }
 
 ErrorCode PieceBoxes::Build(const CContourList& list) {
-    return Allocate(reinterpret_cast<const CContour* const*>(list.items), list.count);
+    ErrorCode e = Allocate(reinterpret_cast<const CContour* const*>(list.items), list.count);
+    if (!e) list_ = &list;
+    return e;
 }
 
 ErrorCode PieceBoxes::Build(const CContour& contour) {
@@ -90,7 +116,9 @@ void PieceBoxes::Refresh(INT k, const CContour& contour) { Fill(k, contour); }
 void PieceBoxes::Fill(INT k, const CContour& contour) {
     const Info& f = info_[k];
     PieceBox* pieces = boxes_ + f.firstPiece;
+    constexpr INT kAhead = 8;  // the pieces lie apart: their loads are started early
     for (INT i = 0; i < f.count; ++i) {
+        if (i + kAhead < f.count) __builtin_prefetch(&contour.Piece(i + kAhead)->bounds);
         const CGeomRect& r = contour.Piece(i)->bounds;
         pieces[i] = PieceBox{r.xmin, r.xmax, r.ymin, r.ymax};
     }

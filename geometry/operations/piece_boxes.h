@@ -36,6 +36,11 @@ public:
     ErrorCode Build(const CContour& contour);
     // Contour k's boxes again, after its pieces changed order (not number).
     void Refresh(INT k, const CContour& contour);
+    // Whether the boxes were built for the list and it holds the same
+    // contours with as many pieces; a caller that cuts the contours (which
+    // may keep their number of pieces) clears the boxes.
+    bool Holds(const CContourList& list) const;
+    void Clear();
 
     INT Count(INT k) const { return info_[k].count; }
     const PieceBox& Piece(INT k, INT i) const { return boxes_[info_[k].firstPiece + i]; }
@@ -49,6 +54,7 @@ public:
 
 private:
     struct Info {
+        const CContour* contour;
         INT firstPiece;  // in boxes_
         INT count;       // pieces
         INT firstNode;   // the leaf runs, then each level above them, in boxes_
@@ -59,10 +65,13 @@ private:
     template <typename Test>
     const INT* Runs(INT k, INT from, Test test, INT* count);
 
+    void* memory_ = nullptr;  // holds the three arrays
+    size_t room_ = 0;
     PieceBox* boxes_ = nullptr;
     Info* info_ = nullptr;
     INT* runs_ = nullptr;  // the result of a query
     INT contours_ = 0;
+    const CContourList* list_ = nullptr;  // the list built for
 };
 
 // RayMayMeet for a flat box.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/base/heap.h"
+#include "geometry/operations/operation_memory.h"
 
 #include "geometry/segments/line_segment.h"
 #include "geometry/shapes/geom_path.h"
@@ -14,80 +14,10 @@ namespace {
 constexpr SHORT kLine = 32600;  // trace lines of this file: kLine + n
 }  // namespace
 
-namespace {
-
-// The pool of pieces: blocks of the size of a piece carved from chunks of
-// the heap and kept on a free list; once no piece of the thread is left the
-// chunks go back to the heap.
-class PiecePool {
-public:
-    ~PiecePool() { Release(); }
-
-    void* Take() {
-        if (!free_ && !Grow()) return nullptr;
-        Block* b = free_;
-        free_ = b->next;
-        ++live_;
-        return b;
-    }
-    void Give(void* p) {
-        Block* b = static_cast<Block*>(p);
-        b->next = free_;
-        free_ = b;
-        if (--live_ == 0) Release();
-    }
-
-private:
-    union Block {
-        Block* next;
-        alignas(CContourPiece) unsigned char bytes[sizeof(CContourPiece)];
-    };
-    struct Chunk {
-        Chunk* next;
-        Block* Blocks() { return reinterpret_cast<Block*>(this + 1); }
-    };
-    static_assert(sizeof(Chunk) % alignof(Block) == 0);
-
-    bool Grow() {
-        // A chunk fills most of a page of the heap: larger blocks come from
-        // global memory, whose pages would be mapped and unmapped for each
-        // operation.
-        constexpr size_t kChunkBytes = 4000;
-        constexpr size_t count = (kChunkBytes - sizeof(Chunk)) / sizeof(Block);
-        static_assert(count >= 8);
-        Chunk* c = static_cast<Chunk*>(MemNew(sizeof(Chunk) + sizeof(Block) * count));
-        if (!c) return false;
-        c->next = chunks_;
-        chunks_ = c;
-        Block* blocks = c->Blocks();
-        for (size_t i = count; i-- > 0;) {
-            blocks[i].next = free_;
-            free_ = &blocks[i];
-        }
-        return true;
-    }
-    void Release() {
-        while (chunks_) {
-            Chunk* next = chunks_->next;
-            MemDelete(chunks_);
-            chunks_ = next;
-        }
-        free_ = nullptr;
-    }
-
-    Block* free_ = nullptr;
-    Chunk* chunks_ = nullptr;
-    size_t live_ = 0;
-};
-
-thread_local PiecePool g_piecePool;
-
-}  // namespace
-
-void* CContourPiece::operator new(size_t) noexcept { return g_piecePool.Take(); }
+void* CContourPiece::operator new(size_t) noexcept { return TakePieceBlock(); }
 
 void CContourPiece::operator delete(void* block) noexcept {
-    if (block) g_piecePool.Give(block);
+    if (block) GivePieceBlock(block);
 }
 
 void CContourPiece::UpdateBounds() {
@@ -314,9 +244,16 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
 }
 
 ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double tolerance) {
+    return IntersectContourListsWith(a, b, tolerance, nullptr, nullptr);
+}
+
+ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tolerance, PieceBoxes* keptA,
+                                    PieceBoxes* keptB) {
     const bool same = a == b;
-    PieceBoxes boxesA, boxesB;
-    bool built = false;
+    PieceBoxes ownA, ownB;
+    PieceBoxes* boxesA = keptA ? keptA : &ownA;
+    PieceBoxes* boxesB = same ? boxesA : keptB ? keptB : &ownB;
+    bool ready = false;
     CParamList la, lb;
     for (INT i = 0; i < a->count; ++i)
         for (INT j = same ? i : 0; j < b->count; ++j) {
@@ -324,17 +261,26 @@ ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double toleran
             CContour* cb = b->Contour(j);
             if (!ca->bounds.Overlaps(cb->bounds)) continue;
             ErrorCode e = 0;
-            if (!built) {
+            if (!ready) {
                 // The boxes do not change while the contours are cut.
-                built = true;
-                e = boxesA.Build(*a);
-                if (!e && !same) e = boxesB.Build(*b);
+                ready = true;
+                if (!boxesA->Holds(*a)) e = boxesA->Build(*a);
+                if (!e && !same && !boxesB->Holds(*b)) e = boxesB->Build(*b);
                 if (e) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
             }
-            e = IntersectContoursWith(ca, cb, boxesA, i, same ? boxesA : boxesB, j, tolerance, la, lb);
+            e = IntersectContoursWith(ca, cb, *boxesA, i, *boxesB, j, tolerance, la, lb);
             if (e) return ReportError(e, nullptr, kLine + 12);
         }
     return 0;
+}
+
+bool HasCuts(const CContourList& list) {
+    for (INT i = 0; i < list.count; ++i) {
+        const CContour& c = *list.Contour(i);
+        for (INT k = 0; k < c.pieces.count; ++k)
+            if (c.Piece(k)->cuts.count > 0) return true;
+    }
+    return false;
 }
 
 ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CContourPiece** newPiece) {
