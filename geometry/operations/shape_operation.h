@@ -8,6 +8,7 @@
 
 #include "core/base/errors.h"
 #include "geometry/base/geom_object_list.h"
+#include "geometry/operations/node_index.h"
 #include "geometry/operations/piece_boxes.h"
 #include "geometry/operations/shape_contour.h"
 
@@ -59,6 +60,7 @@ public:
     // The boxes of lists A and B kept from their normalising for their
     // cutting against each other.
     PieceBoxes boxesA, boxesB;
+    NodeIndex nodeIndex;  // of nodes
 
 protected:
     // kept: boxes for the list, left holding it when nothing was cut.
