@@ -53,13 +53,17 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 
 namespace {
 
+// The segment as a line without a period, else null.
+const CLineSegment* PlainLine(const CSegment& s) {
+    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0) return nullptr;
+    return static_cast<const CLineSegment*>(&s);
+}
+
 // A line the ray crosses clearly inside both: the pair's search would find
 // that one crossing, far (1e-6 of the scale) from the line's ends and the
 // ray's start, without drawing a random number (not parallel), so it counts
-// one crossing and meets no joint.
-bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
-    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0 || ray.GetPeriod() != 0) return false;
-    const CLineSegment& line = static_cast<const CLineSegment&>(s);
+// one crossing and meets no joint. For a ray without a period.
+bool RayClearlyCrossesPlainLine(const CLineSegment& ray, const CLineSegment& line) {
     if (!(std::fabs(Cross(ray.direction, line.direction)) > 1e-6)) return false;
     double t, u, scale;
     LineCrossing(ray, line, &t, &u, &scale);
@@ -68,16 +72,15 @@ bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
     return t > ray.t0 + m && t < ray.t1 - m && u > line.t0 + m && u < line.t1 - m;
 }
 
-// CountRayCrossings for one piece of the contour; the two lists are the
-// caller's room for the meetings, emptied here.
-ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
-                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
-    if (!RayMayMeet(ray, piece.bounds)) return 0;
-    const CSegment& s = *piece.segment;
-    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
-        ++*crossings;
-        return 0;
-    }
+bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
+    const CLineSegment* line = PlainLine(s);
+    return line && ray.GetPeriod() == 0 && RayClearlyCrossesPlainLine(ray, *line);
+}
+
+// CountPieceCrossings past the box test and the short cut: the full search
+// of the ray against the piece's segment.
+ErrorCode CountSearchedCrossings(const CSegment& s, const CLineSegment& ray, INT mode, INT* crossings, INT* side,
+                                 CParamList& rayParams, CParamList& pieceParams) {
     EmptyParams(&rayParams);
     EmptyParams(&pieceParams);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
@@ -100,6 +103,19 @@ ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ra
     return 0;
 }
 
+// CountRayCrossings for one piece of the contour; the two lists are the
+// caller's room for the meetings, emptied here.
+ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
+                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
+    if (!RayMayMeet(ray, piece.bounds)) return 0;
+    const CSegment& s = *piece.segment;
+    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
+        ++*crossings;
+        return 0;
+    }
+    return CountSearchedCrossings(s, ray, mode, crossings, side, rayParams, pieceParams);
+}
+
 // The pieces of a contour list in a grid of cells, so that a ray is tested
 // only against the pieces of the cells it passes. Every piece whose box the
 // ray may meet (RayMayMeet) is among the candidates, which come in list
@@ -116,12 +132,17 @@ public:
         MemDelete(always_);
         MemDelete(picked_);
         MemDelete(picks_);
+        MemDelete(boxes_);
+        MemDelete(lines_);
     }
     RayGrid(const RayGrid&) = delete;
     RayGrid& operator=(const RayGrid&) = delete;
 
     bool Ready() const { return ready_; }
     INT Contour(INT id) const { return contourOf_[id]; }
+    // The piece's box and its segment as a plain line (PlainLine), as at the building.
+    const PieceBox& Box(INT id) const { return boxes_[id]; }
+    const CLineSegment* Line(INT id) const { return lines_[id]; }
     INT PieceOf(INT id, INT contour) const { return id - contourFirst_[contour]; }
 
     // The candidates of the ray, ascending; *count of them in the result.
@@ -227,10 +248,17 @@ private:
         picks_ = Array<INT>(static_cast<size_t>(n));
         always_ = Array<INT>(static_cast<size_t>(n));
         contourOf_ = Array<INT>(static_cast<size_t>(n));
-        if (!picked_ || !picks_ || !always_ || !contourOf_) return;
+        boxes_ = Array<PieceBox>(static_cast<size_t>(n));
+        lines_ = Array<const CLineSegment*>(static_cast<size_t>(n));
+        if (!picked_ || !picks_ || !always_ || !contourOf_ || !boxes_ || !lines_) return;
         for (INT k = 0; k < words_; ++k) picked_[k] = 0;
         for (INT k = 0, id = 0; k < contours; ++k)
-            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i) contourOf_[id++] = k;
+            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i, ++id) {
+                const CContourPiece& piece = *list_.Contour(k)->Piece(i);
+                contourOf_[id] = k;
+                boxes_[id] = PieceBox{piece.bounds.xmin, piece.bounds.xmax, piece.bounds.ymin, piece.bounds.ymax};
+                lines_[id] = PlainLine(*piece.segment);
+            }
         // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
         // covers the rounding of the cell arithmetic.
         const double pad = 2e-6 + 1e-9 * scale;
@@ -296,6 +324,8 @@ private:
     std::uint64_t* picked_ = nullptr;  // the current ray's candidates, a bit for each id
     INT words_ = 0, lowWord_ = 0, highWord_ = 0;  // the words of picked_, and those the ray set
     INT* picks_ = nullptr;
+    PieceBox* boxes_ = nullptr;            // of each piece id
+    const CLineSegment** lines_ = nullptr;  // of each piece id, PlainLine
     INT columns_ = 1, rows_ = 1;
     double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cw_ = 1, ch_ = 1, eps_ = 0;
     bool ready_ = false;
@@ -405,16 +435,24 @@ ErrorCode CountGridCrossings(CContourList* other, RayGrid* grid, const CLineSegm
     const INT* ids = grid->Candidates(ray, &count);
     INT current = -1;
     CParamList rayParams, pieceParams;
+    // CountPieceCrossings with the box and the line taken from the grid.
+    const bool shortcut = ray.t0 == 0 && ray.GetPeriod() == 0;
     for (INT f = 0; f < count; ++f) {
-        const INT k = grid->Contour(ids[f]);
+        const INT id = ids[f], k = grid->Contour(id);
         if (k != current) {
             if (current >= 0 && *state != 0) break;
             current = k;
             *state = 0;
         }
+        if (!RayMayMeetBox(ray, grid->Box(id))) continue;
+        const CLineSegment* line = grid->Line(id);
+        if (shortcut && line && RayClearlyCrossesPlainLine(ray, *line)) {
+            ++*crossings;
+            continue;
+        }
         const CContour* d = other->Contour(k);
-        ErrorCode e = CountPieceCrossings(*d->Piece(grid->PieceOf(ids[f], k)), ray, 0, crossings, state,
-                                          rayParams, pieceParams);
+        ErrorCode e = CountSearchedCrossings(*d->Piece(grid->PieceOf(id, k))->segment, ray, 0, crossings, state,
+                                             rayParams, pieceParams);
         if (e) return ReportError(e, nullptr, kLine + 10);
     }
     if (current >= 0 && *state != 0) other->Contour(current)->state = kContourRemoved;
