@@ -6,12 +6,13 @@
 namespace {
 
 constexpr int kScratchSlots = 4;
-constexpr size_t kKeptScratch = size_t{1} << 20;
+constexpr size_t kKeptScratch = size_t{1} << 18;
 
 class OperationMemory {
 public:
     ~OperationMemory() {
-        ReleasePieces();
+        // Pieces still alive when the thread ends keep their chunks.
+        if (live_ == 0) ReleasePieces();
         ReleaseScratch();
     }
 

@@ -2,7 +2,7 @@
 // operation makes and drops thousands of contour pieces and rebuilds the
 // broad phase's boxes after every cutting: the pieces' blocks are kept while
 // any piece of the thread lives (and go back to the heap with the last one),
-// a few buffers of up to 1 MB for the next use.
+// a few buffers of up to 256 KB for the next use.
 #pragma once
 
 #include <cstddef>
