@@ -45,7 +45,17 @@ public:
     INT Count(INT k) const { return info_[k].count; }
     const PieceBox& Piece(INT k, INT i) const { return boxes_[info_[k].firstPiece + i]; }
     const PieceBox& Run(INT k, INT r) const { return boxes_[info_[k].firstNode + r]; }
-
+    // The box of the r-th group of 2^level runs (a node of the tree); a tree
+    // of fewer levels has the one group, its root.
+    const PieceBox& Group(INT k, INT level, INT r) const {
+        const Info& f = info_[k];
+        INT at = f.firstNode, size = (f.count + kRun - 1) / kRun;
+        for (INT l = 0; l < level && l + 1 < f.levels; ++l) {
+            at += size;
+            size = (size + 1) / 2;
+        }
+        return boxes_[at + r];
+    }
     // The runs of contour k that end after piece `from` and whose boxes meet
     // the query box, ascending; *count of them in the result.
     const INT* RunsMeeting(INT k, const PieceBox& q, INT from, INT* count);

@@ -4,11 +4,10 @@
 #include <cmath>
 
 #include "geometry/operations/operation_memory.h"
-
-#include "geometry/segments/line_segment.h"
-#include "geometry/shapes/geom_path.h"
-#include "geometry/segments/segment_pair.h"
 #include "geometry/operations/piece_boxes.h"
+#include "geometry/segments/line_segment.h"
+#include "geometry/segments/segment_pair.h"
+#include "geometry/shapes/geom_path.h"
 
 namespace {
 constexpr SHORT kLine = 32600;  // trace lines of this file: kLine + n
@@ -188,11 +187,13 @@ ErrorCode IntersectContoursWith(CContour* a, CContour* b, PieceBoxes& boxesA, IN
                                 double tolerance, CParamList& la, CParamList& lb) {
     const bool self = a == b;
     const INT n = a->pieces.count, m = b->pieces.count;
-    for (INT r = 0; r * PieceBoxes::kRun < n; ++r) {
-        const INT first = r * PieceBoxes::kRun, end = std::min(n, first + PieceBoxes::kRun);
-        // The runs of b that may hold a partner of any piece of this run of a.
+    // The pieces of a are taken in groups of runs (a node of their tree),
+    // each group's box asking once for the runs of b it may meet.
+    constexpr INT kLevel = 1, kGroup = PieceBoxes::kRun << kLevel;
+    for (INT r = 0; r * kGroup < n; ++r) {
+        const INT first = r * kGroup, end = std::min(n, first + kGroup);
         INT runCount;
-        const INT* runs = boxesB.RunsMeeting(kb, boxesA.Run(ka, r), self ? first + 1 : 0, &runCount);
+        const INT* runs = boxesB.RunsMeeting(kb, boxesA.Group(ka, kLevel, r), self ? first + 1 : 0, &runCount);
         for (INT i = first; i < end; ++i) {
             CContourPiece* pa = a->Piece(i);
             ErrorCode e;

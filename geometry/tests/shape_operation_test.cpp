@@ -378,6 +378,19 @@ TEST(ContourBroadPhase, RunBoxesFindWhatTheTestOfEveryPieceFinds) {
                 ASSERT_EQ(got, want) << "contour " << k << " ray " << q;
             }
         }
+        // Each group of runs holds the boxes of its pieces.
+        for (INT k = 0; k < list.count; ++k) {
+            const CContour& c = *list.Contour(k);
+            for (INT level = 0; level < 3; ++level)
+                for (INT i = 0; i < c.pieces.count; ++i) {
+                    CGeomRect b = c.Piece(i)->bounds;
+                    const PieceBox& g = boxes.Group(k, level, i / (PieceBoxes::kRun << level));
+                    if (!(b.xmin <= b.xmax && b.ymin <= b.ymax && std::isfinite(b.xmin + b.xmax + b.ymin + b.ymax)))
+                        b = CGeomRect(-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL);
+                    ASSERT_TRUE(g.xmin <= b.xmin && g.xmax >= b.xmax && g.ymin <= b.ymin && g.ymax >= b.ymax)
+                        << "contour " << k << " level " << level << " piece " << i;
+                }
+        }
         // Reversed pieces (as NormalizeOrientation reverses a contour).
         for (INT k = 0; k < list.count; ++k) {
             list.Contour(k)->pieces.Reverse();
