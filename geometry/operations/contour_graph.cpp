@@ -28,11 +28,8 @@ void DestroyOutgoing(CContourNode* n) {
 }  // namespace
 
 CContourNode* FindOrAddNode(CShapeOperation* op, const CGeomPoint& p) {
-    const double tol = op->tolerance;
-    for (INT i = 0; i < op->nodes.count; ++i) {
-        CContourNode* n = op->Node(i);
-        if (std::fabs(n->point.x - p.x) < tol && std::fabs(n->point.y - p.y) < tol) return n;
-    }
+    const INT found = op->nodeIndex.Find(op->nodes, op->tolerance, p);
+    if (found >= 0) return op->Node(found);
     CContourNode* n = new CContourNode(p);
     if (!n) return nullptr;
     if (op->nodes.Append(n) != 0) {

@@ -2,9 +2,6 @@
 // contour, counted against other contours, tells inside from outside and
 // finds boundaries that run along each other.
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +10,7 @@
 #include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment_pair.h"
+#include "geometry/operations/piece_boxes.h"
 #include "geometry/operations/shape_contour.h"
 
 namespace {
@@ -40,37 +38,7 @@ ErrorCode MakeRandomRay(const CContourPiece& piece, CLineSegment** ray) {
 }
 
 bool RayMayMeet(const CLineSegment& ray, const CGeomRect& box) {
-    // The slab test against the box widened by the slack of CGeomRect::Overlaps.
-    constexpr double kSlack = 1e-6;
-    const double origin[2] = {ray.origin.x, ray.origin.y}, dir[2] = {ray.direction.x, ray.direction.y};
-    const double lo[2] = {box.xmin - kSlack, box.ymin - kSlack}, hi[2] = {box.xmax + kSlack, box.ymax + kSlack};
-    double a[2], b[2];
-#if defined(__SSE2__)
-    // The four quotients in two packed divisions, each rounded as alone; an
-    // axis the ray does not move along divides by 1 (its quotients unused),
-    // so that no division by zero is raised in the floating-point status.
-    const __m128d o = _mm_loadu_pd(origin), raw = _mm_loadu_pd(dir);
-    const __m128d zero = _mm_cmpeq_pd(raw, _mm_setzero_pd());
-    const __m128d d = _mm_or_pd(_mm_and_pd(zero, _mm_set1_pd(1.0)), _mm_andnot_pd(zero, raw));
-    _mm_storeu_pd(a, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(lo), o), d));
-    _mm_storeu_pd(b, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(hi), o), d));
-#else
-    for (int k = 0; k < 2; ++k)
-        if (dir[k] != 0) a[k] = (lo[k] - origin[k]) / dir[k], b[k] = (hi[k] - origin[k]) / dir[k];
-#endif
-    double near = 0, far = DBL_MAX;
-    for (int k = 0; k < 2; ++k) {
-        if (dir[k] == 0) {
-            if (origin[k] < lo[k] || origin[k] > hi[k]) return false;
-            continue;
-        }
-        double x = a[k], y = b[k];
-        if (x > y) std::swap(x, y);
-        near = std::max(near, x);
-        far = std::min(far, y);
-        if (near > far) return false;
-    }
-    return true;
+    return RayMayMeetBox(ray, PieceBox{box.xmin, box.xmax, box.ymin, box.ymax});
 }
 
 ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList* rayParams, CParamList* params) {
@@ -85,13 +53,17 @@ ErrorCode RayMeetsSegment(const CLineSegment& ray, const CSegment& s, CParamList
 
 namespace {
 
+// The segment as a line without a period, else null.
+const CLineSegment* PlainLine(const CSegment& s) {
+    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0) return nullptr;
+    return static_cast<const CLineSegment*>(&s);
+}
+
 // A line the ray crosses clearly inside both: the pair's search would find
 // that one crossing, far (1e-6 of the scale) from the line's ends and the
 // ray's start, without drawing a random number (not parallel), so it counts
-// one crossing and meets no joint.
-bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
-    if (s.GetKind() != kSegmentLine || s.GetPeriod() != 0 || ray.GetPeriod() != 0) return false;
-    const CLineSegment& line = static_cast<const CLineSegment&>(s);
+// one crossing and meets no joint. For a ray without a period.
+bool RayClearlyCrossesPlainLine(const CLineSegment& ray, const CLineSegment& line) {
     if (!(std::fabs(Cross(ray.direction, line.direction)) > 1e-6)) return false;
     double t, u, scale;
     LineCrossing(ray, line, &t, &u, &scale);
@@ -100,16 +72,15 @@ bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
     return t > ray.t0 + m && t < ray.t1 - m && u > line.t0 + m && u < line.t1 - m;
 }
 
-// CountRayCrossings for one piece of the contour; the two lists are the
-// caller's room for the meetings, emptied here.
-ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
-                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
-    if (!RayMayMeet(ray, piece.bounds)) return 0;
-    const CSegment& s = *piece.segment;
-    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
-        ++*crossings;
-        return 0;
-    }
+bool RayClearlyCrossesLine(const CLineSegment& ray, const CSegment& s) {
+    const CLineSegment* line = PlainLine(s);
+    return line && ray.GetPeriod() == 0 && RayClearlyCrossesPlainLine(ray, *line);
+}
+
+// CountPieceCrossings past the box test and the short cut: the full search
+// of the ray against the piece's segment.
+ErrorCode CountSearchedCrossings(const CSegment& s, const CLineSegment& ray, INT mode, INT* crossings, INT* side,
+                                 CParamList& rayParams, CParamList& pieceParams) {
     EmptyParams(&rayParams);
     EmptyParams(&pieceParams);
     ErrorCode e = RayMeetsSegment(ray, s, &rayParams, &pieceParams);
@@ -132,6 +103,19 @@ ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ra
     return 0;
 }
 
+// CountRayCrossings for one piece of the contour; the two lists are the
+// caller's room for the meetings, emptied here.
+ErrorCode CountPieceCrossings(const CContourPiece& piece, const CLineSegment& ray, INT mode, INT* crossings,
+                              INT* side, CParamList& rayParams, CParamList& pieceParams) {
+    if (!RayMayMeet(ray, piece.bounds)) return 0;
+    const CSegment& s = *piece.segment;
+    if (ray.t0 == 0 && RayClearlyCrossesLine(ray, s)) {
+        ++*crossings;
+        return 0;
+    }
+    return CountSearchedCrossings(s, ray, mode, crossings, side, rayParams, pieceParams);
+}
+
 // The pieces of a contour list in a grid of cells, so that a ray is tested
 // only against the pieces of the cells it passes. Every piece whose box the
 // ray may meet (RayMayMeet) is among the candidates, which come in list
@@ -148,12 +132,17 @@ public:
         MemDelete(always_);
         MemDelete(picked_);
         MemDelete(picks_);
+        MemDelete(boxes_);
+        MemDelete(lines_);
     }
     RayGrid(const RayGrid&) = delete;
     RayGrid& operator=(const RayGrid&) = delete;
 
     bool Ready() const { return ready_; }
     INT Contour(INT id) const { return contourOf_[id]; }
+    // The piece's box and its segment as a plain line (PlainLine), as at the building.
+    const PieceBox& Box(INT id) const { return boxes_[id]; }
+    const CLineSegment* Line(INT id) const { return lines_[id]; }
     INT PieceOf(INT id, INT contour) const { return id - contourFirst_[contour]; }
 
     // The candidates of the ray, ascending; *count of them in the result.
@@ -259,10 +248,17 @@ private:
         picks_ = Array<INT>(static_cast<size_t>(n));
         always_ = Array<INT>(static_cast<size_t>(n));
         contourOf_ = Array<INT>(static_cast<size_t>(n));
-        if (!picked_ || !picks_ || !always_ || !contourOf_) return;
+        boxes_ = Array<PieceBox>(static_cast<size_t>(n));
+        lines_ = Array<const CLineSegment*>(static_cast<size_t>(n));
+        if (!picked_ || !picks_ || !always_ || !contourOf_ || !boxes_ || !lines_) return;
         for (INT k = 0; k < words_; ++k) picked_[k] = 0;
         for (INT k = 0, id = 0; k < contours; ++k)
-            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i) contourOf_[id++] = k;
+            for (INT i = 0; i < list_.Contour(k)->pieces.count; ++i, ++id) {
+                const CContourPiece& piece = *list_.Contour(k)->Piece(i);
+                contourOf_[id] = k;
+                boxes_[id] = PieceBox{piece.bounds.xmin, piece.bounds.xmax, piece.bounds.ymin, piece.bounds.ymax};
+                lines_[id] = PlainLine(*piece.segment);
+            }
         // Boxes are widened by more than the 1e-6 slack of RayMayMeet; eps_
         // covers the rounding of the cell arithmetic.
         const double pad = 2e-6 + 1e-9 * scale;
@@ -328,6 +324,8 @@ private:
     std::uint64_t* picked_ = nullptr;  // the current ray's candidates, a bit for each id
     INT words_ = 0, lowWord_ = 0, highWord_ = 0;  // the words of picked_, and those the ray set
     INT* picks_ = nullptr;
+    PieceBox* boxes_ = nullptr;            // of each piece id
+    const CLineSegment** lines_ = nullptr;  // of each piece id, PlainLine
     INT columns_ = 1, rows_ = 1;
     double x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, cw_ = 1, ch_ = 1, eps_ = 0;
     bool ready_ = false;
@@ -345,8 +343,31 @@ ErrorCode CountRayCrossings(const CContour& d, const CLineSegment& ray, INT mode
     return 0;
 }
 
-ErrorCode NormalizeContour(CContour* c, CContourList* own) {
+namespace {
+
+// CountRayCrossings over the pieces of contour k of the boxes whose runs the
+// ray may meet: the others would count nothing.
+ErrorCode CountRunCrossings(const CContour& d, PieceBoxes& boxes, INT k, const CLineSegment& ray, INT mode,
+                            INT* crossings, INT* side, CParamList& rayParams, CParamList& pieceParams) {
+    *side = 0;
+    INT count;
+    const INT* runs = boxes.RunsOnRay(k, ray, &count);
+    for (INT f = 0; f < count; ++f) {
+        const INT first = runs[f] * PieceBoxes::kRun, end = std::min(d.pieces.count, first + PieceBoxes::kRun);
+        for (INT i = first; i < end; ++i) {
+            ErrorCode e = CountPieceCrossings(*d.Piece(i), ray, mode, crossings, side, rayParams, pieceParams);
+            if (e) return e;
+        }
+    }
+    return 0;
+}
+
+// NormalizeContour with the boxes of the list (null: every piece is
+// tested); c is contour i of the list, whose boxes are refreshed when it is
+// reversed.
+ErrorCode NormalizeContourWith(CContour* c, CContourList* own, PieceBoxes* boxes, INT i) {
     ErrorCode last = 0;
+    CParamList rayParams, pieceParams;
     for (INT p = 0; p < c->pieces.count; ++p) {
         INT crossings = 0, hits = 0;
         CLineSegment* ray;
@@ -354,7 +375,9 @@ ErrorCode NormalizeContour(CContour* c, CContourList* own) {
         for (INT k = 0; !e && k < own->count; ++k) {
             CContour* d = own->Contour(k);
             INT side;
-            if ((e = CountRayCrossings(*d, *ray, 1, &crossings, &side)) != 0) break;
+            e = boxes ? CountRunCrossings(*d, *boxes, k, *ray, 1, &crossings, &side, rayParams, pieceParams)
+                      : CountRayCrossings(*d, *ray, 1, &crossings, &side);
+            if (e) break;
             if (d != c && side != 0) {
                 d->state = kContourRemoved;  // drawn again where the ray starts
                 hits += side;
@@ -365,23 +388,38 @@ ErrorCode NormalizeContour(CContour* c, CContourList* own) {
             last = e;
             continue;
         }
-        if (hits % 2 != 0)
+        if (hits % 2 != 0) {
             c->state = kContourRemoved;
-        else if (crossings % 2 != 0)
+        } else if (crossings % 2 != 0) {
             c->Reverse();
+            if (boxes) boxes->Refresh(i, *c);
+        }
         return 0;
     }
     return last ? ReportError(last, nullptr, kLine + 7) : ReportError(kErrGeomUnsupported, nullptr, kLine + 8);
 }
 
-ErrorCode NormalizeOrientation(CContourList* list) {
+}  // namespace
+
+ErrorCode NormalizeContour(CContour* c, CContourList* own) { return NormalizeContourWith(c, own, nullptr, -1); }
+
+ErrorCode NormalizeOrientation(CContourList* list) { return NormalizeOrientationWith(list, nullptr); }
+
+ErrorCode NormalizeOrientationWith(CContourList* list, PieceBoxes* kept) {
+    // Without memory for the boxes every ray is tested against every piece,
+    // with the same results.
+    PieceBoxes own;
+    PieceBoxes* b = kept ? kept : &own;
+    if (!b->Holds(*list) && b->Build(*list) != 0) b = nullptr;
     for (INT i = 0; i < list->count; ++i) {
         ErrorCode e = 0;
         for (int n = 0; n < kRayTries; ++n)
-            if ((e = NormalizeContour(list->Contour(i), list)) == 0) break;
+            if ((e = NormalizeContourWith(list->Contour(i), list, b, i)) == 0) break;
         if (e) return ReportError(e, nullptr, kLine + 9);
     }
+    const INT before = list->count;
     KeepByState(list, kContourUnclassified);
+    if (kept && list->count != before) kept->Clear();
     return 0;
 }
 
@@ -397,31 +435,39 @@ ErrorCode CountGridCrossings(CContourList* other, RayGrid* grid, const CLineSegm
     const INT* ids = grid->Candidates(ray, &count);
     INT current = -1;
     CParamList rayParams, pieceParams;
+    // CountPieceCrossings with the box and the line taken from the grid.
+    const bool shortcut = ray.t0 == 0 && ray.GetPeriod() == 0;
     for (INT f = 0; f < count; ++f) {
-        const INT k = grid->Contour(ids[f]);
+        const INT id = ids[f], k = grid->Contour(id);
         if (k != current) {
             if (current >= 0 && *state != 0) break;
             current = k;
             *state = 0;
         }
+        if (!RayMayMeetBox(ray, grid->Box(id))) continue;
+        const CLineSegment* line = grid->Line(id);
+        if (shortcut && line && RayClearlyCrossesPlainLine(ray, *line)) {
+            ++*crossings;
+            continue;
+        }
         const CContour* d = other->Contour(k);
-        ErrorCode e = CountPieceCrossings(*d->Piece(grid->PieceOf(ids[f], k)), ray, 0, crossings, state,
-                                          rayParams, pieceParams);
+        ErrorCode e = CountSearchedCrossings(*d->Piece(grid->PieceOf(id, k))->segment, ray, 0, crossings, state,
+                                             rayParams, pieceParams);
         if (e) return ReportError(e, nullptr, kLine + 10);
     }
     if (current >= 0 && *state != 0) other->Contour(current)->state = kContourRemoved;
     return 0;
 }
 
-ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid);
-
-}  // namespace
-
-ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* state, INT* crossings) {
+// CountListCrossings with the boxes of the list (null: every piece is tested).
+ErrorCode CountListCrossingsWith(CContourList* other, PieceBoxes* boxes, const CLineSegment& ray, INT* state,
+                                 INT* crossings) {
     *crossings = 0;
+    CParamList rayParams, pieceParams;
     for (INT k = 0; k < other->count; ++k) {
         CContour* d = other->Contour(k);
-        ErrorCode e = CountRayCrossings(*d, ray, 0, crossings, state);
+        ErrorCode e = boxes ? CountRunCrossings(*d, *boxes, k, ray, 0, crossings, state, rayParams, pieceParams)
+                            : CountRayCrossings(*d, ray, 0, crossings, state);
         if (e) return ReportError(e, nullptr, kLine + 10);
         if (*state != 0) {
             // Of two coincident boundaries the one whose ray found the other survives.
@@ -432,11 +478,9 @@ ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* 
     return 0;
 }
 
-ErrorCode ClassifyContour(CContour* c, CContourList* other) { return ClassifyContourWith(c, other, nullptr); }
-
-namespace {
-
-ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
+// ClassifyContour through the grid of the other list, else its boxes, else
+// piece by piece.
+ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid, PieceBoxes* boxes) {
     ErrorCode last = 0;
     for (INT p = 0; p < c->pieces.count; ++p) {
         CLineSegment* ray;
@@ -444,7 +488,7 @@ ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
         ErrorCode e = MakeRandomRay(*c->Piece(p), &ray);
         if (!e)
             e = grid ? CountGridCrossings(other, grid, *ray, &c->state, &crossings)
-                     : CountListCrossings(other, *ray, &c->state, &crossings);
+                     : CountListCrossingsWith(other, boxes, *ray, &c->state, &crossings);
         delete ray;
         if (e) {
             last = e;
@@ -458,21 +502,32 @@ ErrorCode ClassifyContourWith(CContour* c, CContourList* other, RayGrid* grid) {
 
 }  // namespace
 
+ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* state, INT* crossings) {
+    return CountListCrossingsWith(other, nullptr, ray, state, crossings);
+}
+
+ErrorCode ClassifyContour(CContour* c, CContourList* other) {
+    return ClassifyContourWith(c, other, nullptr, nullptr);
+}
+
 ErrorCode ClassifyList(CContourList* list, CContourList* other) {
     ErrorCode e = 0;
     // A grid pays for itself over a few rays (a ray for each contour to
-    // classify, mostly); without memory for it every ray is tested against
-    // every piece, with the same results.
+    // classify, mostly), the boxes of the runs of pieces over fewer; without
+    // memory for either every ray is tested against every piece, with the
+    // same results.
     INT rays = 0;
     for (INT i = 0; i < list->count; ++i) rays += list->Contour(i)->state == kContourUnclassified;
     std::optional<RayGrid> grid;
+    PieceBoxes boxes;
     if (rays >= kGridRays) grid.emplace(*other);
     RayGrid* g = grid && grid->Ready() ? &*grid : nullptr;
+    PieceBoxes* b = !g && rays > 0 && boxes.Build(*other) == 0 ? &boxes : nullptr;
     for (INT i = 0; i < list->count; ++i) {
         CContour* c = list->Contour(i);
         if (c->state != kContourUnclassified) continue;
         for (int n = 0; n < kRayTries; ++n)
-            if ((e = ClassifyContourWith(c, other, g)) == 0) break;
+            if ((e = ClassifyContourWith(c, other, g, b)) == 0) break;
     }
     if (e) return ReportError(e, nullptr, kLine + 13);
     return 0;

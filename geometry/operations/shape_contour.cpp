@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/operations/operation_memory.h"
+#include "geometry/operations/piece_boxes.h"
 #include "geometry/segments/line_segment.h"
-#include "geometry/shapes/geom_path.h"
 #include "geometry/segments/segment_pair.h"
+#include "geometry/shapes/geom_path.h"
 
 namespace {
 constexpr SHORT kLine = 32600;  // trace lines of this file: kLine + n
 }  // namespace
+
+void* CContourPiece::operator new(size_t) noexcept { return TakePieceBlock(); }
+
+void CContourPiece::operator delete(void* block) noexcept {
+    if (block) GivePieceBlock(block);
+}
 
 void CContourPiece::UpdateBounds() {
     bounds.SetEmpty();
@@ -30,6 +38,8 @@ void CContourPiece::WrapSplitParams() {
 CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
     ErrorCode e = kErrNoMessage;
     const INT n = path->GetSegmentCount();
+    // Room for every piece at once.
+    if (n > 0 && pieces.InsertSpace(0, n) == 0) pieces.count = 0;
     for (INT i = 0; i < n; ++i) {
         CSegment* s = nullptr;
         if (FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
@@ -145,67 +155,6 @@ ErrorCode RecordCut(CContourPiece* piece, double t, double tolerance) {
 
 namespace {
 
-// The pieces of a contour sorted by the left edge of their boxes, so that the
-// pieces whose boxes may overlap a given box are found without a scan of
-// them all. The candidates of a box are handed out in piece order.
-class PieceSweep {
-public:
-    explicit PieceSweep(const CContour& c) : contour(c) {
-        const INT n = c.pieces.count;
-        entries = static_cast<Entry*>(MemNew(sizeof(Entry) * static_cast<size_t>(n > 0 ? n : 1)));
-        picks = static_cast<INT*>(MemNew(sizeof(INT) * static_cast<size_t>(n > 0 ? n : 1)));
-        if (!entries || !picks) return;
-        for (INT j = 0; j < n; ++j) {
-            const CGeomRect& r = c.Piece(j)->bounds;
-            entries[j] = Entry{r.xmin, j};
-            if (r.xmax - r.xmin > widest) widest = r.xmax - r.xmin;
-        }
-        std::sort(entries, entries + n, [](const Entry& x, const Entry& y) { return x.xmin < y.xmin; });
-        ready = true;
-    }
-    ~PieceSweep() {
-        MemDelete(entries);
-        MemDelete(picks);
-    }
-    PieceSweep(const PieceSweep&) = delete;
-    PieceSweep& operator=(const PieceSweep&) = delete;
-
-    // The pieces from `from` on whose boxes overlap the box (CGeomRect::Overlaps),
-    // ascending; *count of them in picks.
-    void Find(const CGeomRect& box, INT from, INT* count) {
-        *count = 0;
-        const INT n = contour.pieces.count;
-        if (!ready) {
-            for (INT j = from; j < n; ++j)
-                if (box.Overlaps(contour.Piece(j)->bounds)) picks[(*count)++] = j;
-            return;
-        }
-        // Slack beyond that of Overlaps, so that rounding loses no candidate.
-        const double lo = box.xmin - 2e-6 - widest, hi = box.xmax + 2e-6;
-        const Entry* first = std::lower_bound(entries, entries + n, lo,
-                                              [](const Entry& x, double v) { return x.xmin < v; });
-        for (const Entry* e = first; e < entries + n && e->xmin <= hi; ++e)
-            if (e->j >= from && box.Overlaps(contour.Piece(e->j)->bounds)) picks[(*count)++] = e->j;
-        std::sort(picks, picks + *count);
-    }
-
-    INT* picks = nullptr;
-
-private:
-    struct Entry {
-        double xmin;
-        INT j;
-    };
-    const CContour& contour;
-    Entry* entries = nullptr;
-    double widest = 0;
-    bool ready = false;
-};
-
-}  // namespace
-
-namespace {
-
 // Two lines of a contour, the second starting where the first ends, that
 // meet nowhere else: their search lands within 1e-9 of the joint, where
 // the parameters snap to the ends exactly, or finds nothing; it draws no
@@ -228,54 +177,111 @@ bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
 
 }  // namespace
 
-ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
+namespace {
+
+// IntersectContours with the broad phase of both contours (contour ka of
+// boxesA, kb of boxesB): for each piece of a in order, the pieces of b
+// whose boxes overlap its box, ascending (for a contour with itself, those
+// after it).
+ErrorCode IntersectContoursWith(CContour* a, CContour* b, PieceBoxes& boxesA, INT ka, PieceBoxes& boxesB, INT kb,
+                                double tolerance, CParamList& la, CParamList& lb) {
     const bool self = a == b;
-    PieceSweep sweep(*b);
-    if (!sweep.picks) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
-    CParamList la, lb;  // the meetings of one pair, emptied for the next
-    for (INT i = 0; i < a->pieces.count; ++i) {
-        CContourPiece* pa = a->Piece(i);
-        ErrorCode e;
-        if (self && (e = pa->segment->SelfIntersections(&pa->cuts)) != 0) return ReportError(e, nullptr, kLine + 9);
-        INT found;
-        sweep.Find(pa->bounds, self ? i + 1 : 0, &found);
-        for (INT f = 0; f < found; ++f) {
-            const INT j = sweep.picks[f];
-            CContourPiece* pb = b->Piece(j);
-            if (self && j == i + 1 && MeetOnlyAtJoint(*pa->segment, *pb->segment, tolerance)) continue;
-            EmptyParams(&la);
-            EmptyParams(&lb);
-            if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
-                return ReportError(e, nullptr, kLine + 10);
-            const CSegment& sa = *pa->segment;
-            const CSegment& sb = *pb->segment;
-            for (INT k = 0; k < la.count && k < lb.count; ++k) {
-                double ta = la[k], tb = lb[k];
-                sa.SnapParamIfClose(sa.t0, tolerance, &ta);
-                sa.SnapParamIfClose(sa.t1, tolerance, &ta);
-                sb.SnapParamIfClose(sb.t0, tolerance, &tb);
-                sb.SnapParamIfClose(sb.t1, tolerance, &tb);
-                // The joint of two neighbouring pieces is no crossing.
-                if (self && j == i + 1 && ta == sa.t1 && tb == sb.t0) continue;
-                if ((e = RecordCut(pa, ta, tolerance)) != 0 || (e = RecordCut(pb, tb, tolerance)) != 0)
-                    return ReportError(e, nullptr, kLine + 11);
+    const INT n = a->pieces.count, m = b->pieces.count;
+    // The pieces of a are taken in groups of runs (a node of their tree),
+    // each group's box asking once for the runs of b it may meet.
+    constexpr INT kLevel = 1, kGroup = PieceBoxes::kRun << kLevel;
+    for (INT r = 0; r * kGroup < n; ++r) {
+        const INT first = r * kGroup, end = std::min(n, first + kGroup);
+        INT runCount;
+        const INT* runs = boxesB.RunsMeeting(kb, boxesA.Group(ka, kLevel, r), self ? first + 1 : 0, &runCount);
+        for (INT i = first; i < end; ++i) {
+            CContourPiece* pa = a->Piece(i);
+            ErrorCode e;
+            if (self && (e = pa->segment->SelfIntersections(&pa->cuts)) != 0)
+                return ReportError(e, nullptr, kLine + 9);
+            const PieceBox& box = boxesA.Piece(ka, i);
+            const INT from = self ? i + 1 : 0;
+            for (INT f = 0; f < runCount; ++f) {
+                const INT run = runs[f];
+                const INT last = std::min(m, (run + 1) * PieceBoxes::kRun);
+                if (last <= from || !BoxesOverlap(box, boxesB.Run(kb, run))) continue;
+                for (INT j = std::max(from, run * PieceBoxes::kRun); j < last; ++j) {
+                    if (!BoxesOverlap(box, boxesB.Piece(kb, j))) continue;
+                    CContourPiece* pb = b->Piece(j);
+                    if (self && j == i + 1 && MeetOnlyAtJoint(*pa->segment, *pb->segment, tolerance)) continue;
+                    EmptyParams(&la);
+                    EmptyParams(&lb);
+                    if ((e = IntersectSegments(pa->segment, pb->segment, &la, &lb)) != 0)
+                        return ReportError(e, nullptr, kLine + 10);
+                    const CSegment& sa = *pa->segment;
+                    const CSegment& sb = *pb->segment;
+                    for (INT k = 0; k < la.count && k < lb.count; ++k) {
+                        double ta = la[k], tb = lb[k];
+                        sa.SnapParamIfClose(sa.t0, tolerance, &ta);
+                        sa.SnapParamIfClose(sa.t1, tolerance, &ta);
+                        sb.SnapParamIfClose(sb.t0, tolerance, &tb);
+                        sb.SnapParamIfClose(sb.t1, tolerance, &tb);
+                        // The joint of two neighbouring pieces is no crossing.
+                        if (self && j == i + 1 && ta == sa.t1 && tb == sb.t0) continue;
+                        if ((e = RecordCut(pa, ta, tolerance)) != 0 || (e = RecordCut(pb, tb, tolerance)) != 0)
+                            return ReportError(e, nullptr, kLine + 11);
+                    }
+                }
             }
         }
     }
     return 0;
 }
 
+}  // namespace
+
+ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance) {
+    PieceBoxes boxesA, boxesB;
+    ErrorCode e = boxesA.Build(*a);
+    if (!e && a != b) e = boxesB.Build(*b);
+    if (e) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
+    CParamList la, lb;  // the meetings of one pair, emptied for the next
+    return IntersectContoursWith(a, b, boxesA, 0, a == b ? boxesA : boxesB, 0, tolerance, la, lb);
+}
+
 ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double tolerance) {
+    return IntersectContourListsWith(a, b, tolerance, nullptr, nullptr);
+}
+
+ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tolerance, PieceBoxes* keptA,
+                                    PieceBoxes* keptB) {
     const bool same = a == b;
+    PieceBoxes ownA, ownB;
+    PieceBoxes* boxesA = keptA ? keptA : &ownA;
+    PieceBoxes* boxesB = same ? boxesA : keptB ? keptB : &ownB;
+    bool ready = false;
+    CParamList la, lb;
     for (INT i = 0; i < a->count; ++i)
         for (INT j = same ? i : 0; j < b->count; ++j) {
             CContour* ca = a->Contour(i);
             CContour* cb = b->Contour(j);
             if (!ca->bounds.Overlaps(cb->bounds)) continue;
-            ErrorCode e = IntersectContours(ca, cb, tolerance);
+            ErrorCode e = 0;
+            if (!ready) {
+                // The boxes do not change while the contours are cut.
+                ready = true;
+                if (!boxesA->Holds(*a)) e = boxesA->Build(*a);
+                if (!e && !same && !boxesB->Holds(*b)) e = boxesB->Build(*b);
+                if (e) return ReportError(kErrOutOfMemory, nullptr, kLine + 25);
+            }
+            e = IntersectContoursWith(ca, cb, *boxesA, i, *boxesB, j, tolerance, la, lb);
             if (e) return ReportError(e, nullptr, kLine + 12);
         }
     return 0;
+}
+
+bool HasCuts(const CContourList& list) {
+    for (INT i = 0; i < list.count; ++i) {
+        const CContour& c = *list.Contour(i);
+        for (INT k = 0; k < c.pieces.count; ++k)
+            if (c.Piece(k)->cuts.count > 0) return true;
+    }
+    return false;
 }
 
 ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CContourPiece** newPiece) {

@@ -15,13 +15,19 @@ struct IGeomContext;
 struct IGeomPath;
 class CContourNode;
 class CLineSegment;
+class PieceBoxes;
 
-class CContourPiece : public CGeomObject {
+class CContourPiece final : public CGeomObject {
 public:
     CContourPiece() = default;
     // Takes the segment over.
     explicit CContourPiece(CSegment* s) : segment(s) { UpdateBounds(); }
     ~CContourPiece() override { delete segment; }
+
+    // Pieces come from a pool of the thread (an operation makes and drops
+    // thousands): a piece is destroyed on the thread that made it.
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
 
     void UpdateBounds();
     // Brings every pending cut into the segment's range [t0, t1].
@@ -114,6 +120,13 @@ ErrorCode IntersectContours(CContour* a, CContour* b, double tolerance);
 // Every contour of a against every one of b; one list given twice cuts each
 // contour against itself and every later one.
 ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double tolerance);
+// The same with boxes kept by the caller for each list (null: none kept):
+// boxes that hold their list are used, others are built for it; they stay
+// valid until the contours are cut.
+ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tolerance, PieceBoxes* keptA,
+                                    PieceBoxes* keptB);
+// Whether any piece of the list has a pending cut.
+bool HasCuts(const CContourList& list);
 // Takes the piece's largest pending cut: *kind 0 none, 1 cut at the piece's
 // start, 2 at its end, 3 inside (*newPiece the part after it), 4 a closed
 // curve opened at the cut (the piece keeps the opened curve).
@@ -141,6 +154,9 @@ ErrorCode CountRayCrossings(const CContour& d, const CLineSegment& ray, INT mode
 // once are removed.
 ErrorCode NormalizeContour(CContour* c, CContourList* own);
 ErrorCode NormalizeOrientation(CContourList* list);
+// The same with boxes kept by the caller (null: none), used when they hold
+// the list, else built for it.
+ErrorCode NormalizeOrientationWith(CContourList* list, PieceBoxes* kept);
 ErrorCode ClassifyContour(CContour* c, CContourList* other);
 ErrorCode CountListCrossings(CContourList* other, const CLineSegment& ray, INT* state, INT* crossings);
 // The state of every unclassified contour of the list against the other.

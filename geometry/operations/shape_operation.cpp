@@ -53,17 +53,23 @@ ErrorCode CShapeOperation::CollectShape(IGeomShape* shape, IGeomContext* context
     return 0;
 }
 
-ErrorCode CShapeOperation::CutShapeIntoList(IGeomShape* shape, IGeomContext* context, CContourList* list) {
+ErrorCode CShapeOperation::CutShapeIntoList(IGeomShape* shape, IGeomContext* context, CContourList* list,
+                                            PieceBoxes* kept) {
     ErrorCode e = CollectShape(shape, context, list);
-    if (!e) e = IntersectContourLists(list, list, tolerance);
+    if (!e) e = IntersectContourListsWith(list, list, tolerance, kept, nullptr);
+    if (!e && kept && HasCuts(*list)) kept->Clear();
     if (!e) e = SplitAll(list);
     if (e) return ReportError(e, nullptr, kLine + 6);
     return 0;
 }
 
 ErrorCode CShapeOperation::AddShapeToList(IGeomShape* shape, IGeomContext* context, CContourList* list) {
-    ErrorCode e = CutShapeIntoList(shape, context, list);
-    if (!e) e = NormalizeOrientation(list);
+    // The boxes live from here to the cutting of A against B: the list is
+    // made anew, and its contours may reuse the places of destroyed ones.
+    PieceBoxes* kept = list == &listA ? &boxesA : list == &listB ? &boxesB : nullptr;
+    if (kept) kept->Clear();
+    ErrorCode e = CutShapeIntoList(shape, context, list, kept);
+    if (!e) e = NormalizeOrientationWith(list, kept);
     if (e) return ReportError(e, nullptr, kLine + 7);
     return 0;
 }
@@ -73,7 +79,9 @@ ErrorCode CFragmentOperation::AddShapeToList(IGeomShape* shape, IGeomContext* co
 }
 
 ErrorCode IntersectOperands(CShapeOperation* op, INT classify) {
-    ErrorCode e = IntersectContourLists(&op->listA, &op->listB, op->tolerance);
+    ErrorCode e = IntersectContourListsWith(&op->listA, &op->listB, op->tolerance, &op->boxesA, &op->boxesB);
+    op->boxesA.Clear();
+    op->boxesB.Clear();
     if (!e) e = SplitAll(&op->listA);
     if (!e) e = SplitAll(&op->listB);
     if (!e && classify) e = ClassifyList(&op->listA, &op->listB);

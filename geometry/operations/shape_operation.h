@@ -8,6 +8,8 @@
 
 #include "core/base/errors.h"
 #include "geometry/base/geom_object_list.h"
+#include "geometry/operations/node_index.h"
+#include "geometry/operations/piece_boxes.h"
 #include "geometry/operations/shape_contour.h"
 
 struct ActionContext;
@@ -55,9 +57,15 @@ public:
     INT keptState = 0;
     INT first = 1;
     double tolerance = 0;
+    // The boxes of lists A and B kept from their normalising for their
+    // cutting against each other.
+    PieceBoxes boxesA, boxesB;
+    NodeIndex nodeIndex;  // of nodes
 
 protected:
-    ErrorCode CutShapeIntoList(IGeomShape* shape, IGeomContext* context, CContourList* list);
+    // kept: boxes for the list, left holding it when nothing was cut.
+    ErrorCode CutShapeIntoList(IGeomShape* shape, IGeomContext* context, CContourList* list,
+                               PieceBoxes* kept = nullptr);
     // A contour per path that has segments, uncut.
     ErrorCode CollectShape(IGeomShape* shape, IGeomContext* context, CContourList* list);
 };

@@ -8,6 +8,8 @@
 #include <cfenv>
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "geometry/tests/shape_ops_fixture.h"
 #include "platform/kernel/crt.h"
@@ -312,6 +314,126 @@ TEST(ContourRays, CountsMatchTheFullTestOfEveryPiece) {
     EXPECT_GT(joints, 0);
     EXPECT_GT(starts, 100);
     EXPECT_GT(crossed, 400);
+}
+
+// The broad phase finds, in order, exactly the pieces that a test of every
+// piece finds: the box overlaps of the cutting and the boxes a ray may meet,
+// with boxes that are empty, not finite or NaN among them, and again after a
+// contour is reversed.
+TEST(ContourBroadPhase, RunBoxesFindWhatTheTestOfEveryPieceFinds) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> coord(-10, 10), size(0, 3), unit(0, 1);
+    const double inf = HUGE_VAL, nan = std::nan("");
+    CContourList list;
+    for (INT n : {0, 1, 7, 8, 9, 64, 200}) {
+        auto* c = new CContour();
+        for (INT i = 0; i < n; ++i) {
+            auto* piece = new CContourPiece();
+            double x = coord(rng), y = coord(rng);
+            piece->bounds = CGeomRect(x, x + size(rng), y, y + size(rng) * (i % 5 == 0 ? 0.001 : 1));
+            if (i % 37 == 5) piece->bounds.SetEmpty();
+            if (i % 53 == 6) piece->bounds = CGeomRect(x, inf, y, y + 1);
+            if (i % 61 == 7) piece->bounds = CGeomRect(nan, x, y, y + 1);
+            ASSERT_EQ(c->pieces.Append(piece), 0);
+        }
+        ASSERT_EQ(list.Append(c), 0);
+    }
+    PieceBoxes boxes;
+    ASSERT_EQ(boxes.Build(list), 0);
+    EXPECT_TRUE(boxes.Holds(list));
+    for (int round = 0; round < 2; ++round) {
+        for (INT k = 0; k < list.count; ++k) {
+            const CContour& c = *list.Contour(k);
+            for (int q = 0; q < 300; ++q) {
+                double x = coord(rng), y = coord(rng);
+                const CGeomRect box(x, x + size(rng), y, y + size(rng));
+                const INT from = q % 3 ? 0 : static_cast<INT>(unit(rng) * (c.pieces.count + 1));
+                std::vector<INT> want, got;
+                for (INT j = from; j < c.pieces.count; ++j)
+                    if (box.Overlaps(c.Piece(j)->bounds)) want.push_back(j);
+                INT count;
+                const INT* runs = boxes.RunsMeeting(k, PieceBox{box.xmin, box.xmax, box.ymin, box.ymax}, from, &count);
+                for (INT f = 0; f < count; ++f)
+                    for (INT j = std::max(from, runs[f] * PieceBoxes::kRun);
+                         j < std::min(c.pieces.count, (runs[f] + 1) * PieceBoxes::kRun); ++j)
+                        if (BoxesOverlap(PieceBox{box.xmin, box.xmax, box.ymin, box.ymax}, boxes.Piece(k, j)))
+                            got.push_back(j);
+                ASSERT_EQ(got, want) << "contour " << k << " query " << q;
+
+                ErrorCode e;
+                const double a = 2 * M_PI * unit(rng);
+                CGeomPoint d(std::cos(a), std::sin(a));
+                if (q % 7 == 0) d = CGeomPoint(q % 2 ? 1 : 0, q % 2 ? 0 : -1);  // along an axis
+                CLineSegment ray(CGeomPoint(coord(rng), coord(rng)), d, 0, DBL_MAX, &e);
+                ASSERT_EQ(e, 0);
+                want.clear();
+                got.clear();
+                for (INT j = 0; j < c.pieces.count; ++j)
+                    if (RayMayMeet(ray, c.Piece(j)->bounds)) want.push_back(j);
+                runs = boxes.RunsOnRay(k, ray, &count);
+                for (INT f = 0; f < count; ++f)
+                    for (INT j = runs[f] * PieceBoxes::kRun;
+                         j < std::min(c.pieces.count, (runs[f] + 1) * PieceBoxes::kRun); ++j)
+                        if (RayMayMeet(ray, c.Piece(j)->bounds)) got.push_back(j);
+                ASSERT_EQ(got, want) << "contour " << k << " ray " << q;
+            }
+        }
+        // Each group of runs holds the boxes of its pieces.
+        for (INT k = 0; k < list.count; ++k) {
+            const CContour& c = *list.Contour(k);
+            for (INT level = 0; level < 3; ++level)
+                for (INT i = 0; i < c.pieces.count; ++i) {
+                    CGeomRect b = c.Piece(i)->bounds;
+                    const PieceBox& g = boxes.Group(k, level, i / (PieceBoxes::kRun << level));
+                    if (!(b.xmin <= b.xmax && b.ymin <= b.ymax && std::isfinite(b.xmin + b.xmax + b.ymin + b.ymax)))
+                        b = CGeomRect(-HUGE_VAL, HUGE_VAL, -HUGE_VAL, HUGE_VAL);
+                    ASSERT_TRUE(g.xmin <= b.xmin && g.xmax >= b.xmax && g.ymin <= b.ymin && g.ymax >= b.ymax)
+                        << "contour " << k << " level " << level << " piece " << i;
+                }
+        }
+        // Reversed pieces (as NormalizeOrientation reverses a contour).
+        for (INT k = 0; k < list.count; ++k) {
+            list.Contour(k)->pieces.Reverse();
+            boxes.Refresh(k, *list.Contour(k));
+        }
+    }
+    // A list that lost a contour is no longer held.
+    CContour* last = list.Contour(list.count - 1);
+    list.RemoveAt(list.count - 1);
+    EXPECT_FALSE(boxes.Holds(list));
+    delete last;
+}
+
+// The node index finds the node the scan of all nodes finds, the first in
+// creation order within the tolerance, for points in clusters at the scale
+// of the tolerance, points far out, NaN, and a tolerance of 0.
+TEST(ContourGraph, NodeIndexFindsTheFirstNodeTheScanFinds) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double far = 1e300, nan = std::nan("");
+    for (double tol : {0.01, 1e-6, 0.0}) {
+        CGeomObjectList nodes;
+        NodeIndex index;
+        int merged = 0;
+        for (int n = 0; n < 3000; ++n) {
+            CGeomPoint p(std::floor(unit(rng) * 20) * 2 * tol + (unit(rng) - 0.5) * 3 * tol,
+                         std::floor(unit(rng) * 20) * 2 * tol + (unit(rng) - 0.5) * 3 * tol);
+            if (n % 97 == 3) p = CGeomPoint(far * unit(rng), 1);
+            if (n % 89 == 4) p = CGeomPoint(nan, 0);
+            if (n % 83 == 5 && tol > 0) p = CGeomPoint(1099511627776.0 * 2 * tol * (1 - 1e-12), 0);  // the last cells
+            INT want = -1;
+            for (INT i = 0; i < nodes.count && want < 0; ++i) {
+                const CGeomPoint& q = static_cast<CContourNode*>(nodes[i])->point;
+                if (std::fabs(q.x - p.x) < tol && std::fabs(q.y - p.y) < tol) want = i;
+            }
+            ASSERT_EQ(index.Find(nodes, tol, p), want) << n << " " << tol;
+            if (want < 0)
+                ASSERT_EQ(nodes.Append(new CContourNode(p)), 0);
+            else
+                ++merged;
+        }
+        if (tol > 0) EXPECT_GT(merged, 1000);
+    }
 }
 
 TEST(ContourGraph, NodesMergeStrictlyWithinTheTolerance) {
