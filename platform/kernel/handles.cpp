@@ -11,7 +11,7 @@ namespace {
 // The address table is read for every heap block the core reaches, so its
 // reads take no lock: a slot's tag (generation, and kLive while it holds an
 // address) is checked before and after its address is read. Writers hold the
-// mutex; a slot's address changes only while the slot is not live, and the
+// lock; a slot's address changes only while the slot is not live, and the
 // chunks never move. Slot indexes are given out as every handle table's are.
 constexpr DWORD kChunkCount = (kHandleMaxSlots >> kHandleChunkBits) + 1;
 constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
@@ -19,33 +19,33 @@ constexpr DWORD kLive = 0x80000000u;
 
 struct AddressSlot {
     std::atomic<DWORD> tag{0};
-    DWORD refs = 0;  // guarded by the mutex
+    DWORD refs = 0;  // guarded by the lock
     std::atomic<void*> address{nullptr};
 };
 static_assert(sizeof(AddressSlot) == 16);
 
 // Handles by address: open addressing with linear probing and backward-shift
 // deletion, so a lookup touches one or two cache lines and a removal leaves
-// no tombstones. Guarded by the table's mutex.
+// no tombstones. Guarded by the table's lock.
 class AddressIndex {
+    struct Cell {
+        void* address;
+        DWORD handle;
+    };
+
 public:
-    // The handle of the address, or 0.
-    DWORD Find(void* address) const {
-        if (!count_) return 0;
-        for (size_t i = Home(address);; i = (i + 1) & mask_) {
-            const Cell& c = cells_[i];
-            if (!c.address) return 0;
-            if (c.address == address) return c.handle;
-        }
-    }
-    // Sets the handle of the address (added when absent); false without memory.
-    bool Put(void* address, DWORD handle) {
-        if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return false;
+    // The cell of the address, or the empty cell where it would go (its
+    // address null); null without memory. Makes room for one more first.
+    Cell* Lookup(void* address) {
+        if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return nullptr;
         size_t i = Home(address);
         while (cells_[i].address && cells_[i].address != address) i = (i + 1) & mask_;
-        if (!cells_[i].address) ++count_;
-        cells_[i] = {address, handle};
-        return true;
+        return &cells_[i];
+    }
+    // Fills the empty cell Lookup gave.
+    void Fill(Cell* cell, void* address, DWORD handle) {
+        *cell = {address, handle};
+        ++count_;
     }
     void Erase(void* address) {
         if (!count_) return;
@@ -68,16 +68,15 @@ public:
     }
 
 private:
-    struct Cell {
-        void* address;
-        DWORD handle;
-    };
     size_t Home(void* address) const {
-        // Fibonacci hashing of the 16-byte unit: heap blocks lie close together
-        // at regular strides, which an address taken as it stands would pile
-        // into long runs of neighbouring cells that every probe must walk.
-        uint64_t k = reinterpret_cast<uintptr_t>(address) >> 4;
-        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
+        // The 4 KB page of the address by Fibonacci hashing, and its 16-byte
+        // unit within the page as the distance from there: blocks made one
+        // after another in a page share a few cache lines of cells, while
+        // pages at regular strides (which an address taken as it stands would
+        // pile into long runs that every probe must walk) scatter.
+        const uint64_t a = reinterpret_cast<uintptr_t>(address);
+        const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
+        return static_cast<size_t>((page + ((a >> 4) & 0xFF)) & mask_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -94,7 +93,7 @@ private:
         for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         count_ = 0;
         for (size_t i = 0; i < oldCapacity; ++i)
-            if (old[i].address) Put(old[i].address, old[i].handle);
+            if (old[i].address) Fill(Lookup(old[i].address), old[i].address, old[i].handle);
         return true;
     }
 
@@ -105,8 +104,24 @@ private:
     size_t count_ = 0;
 };
 
+// The writers' lock. Handles are made and released on the library's one
+// thread, so the lock is all but always free: one atomic exchange takes it
+// and a store gives it back, with none of a mutex's calls around them.
+class SpinLock {
+public:
+    void lock() {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) {
+            }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 struct AddressTable {
-    std::mutex mutex;  // guards every change, byAddress and the reference counts
+    SpinLock lock;  // guards every change, byAddress and the reference counts
     std::atomic<AddressSlot*> chunks[kChunkCount] = {};
     HandleSlotIndexes indexes;
     AddressIndex byAddress;
@@ -116,7 +131,7 @@ struct AddressTable {
         return chunk ? &chunk[index & (kHandleChunkSize - 1)] : nullptr;
     }
 
-    // The slot of a live handle; only with the mutex held.
+    // The slot of a live handle; only with the lock held.
     AddressSlot* LiveSlot(DWORD handle) const {
         if (HandleKindOf(handle) != HandleKind::Address32) return nullptr;
         DWORD index = HandleIndexOf(handle);
@@ -162,19 +177,25 @@ AddressTable& Addresses() {
 DWORD AddressToHandle32(void* address) {
     if (!address) return 0;
     AddressTable& t = Addresses();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    if (DWORD known = t.byAddress.Find(address)) {
-        if (AddressSlot* s = t.LiveSlot(known)) {
+    std::lock_guard<SpinLock> hold(t.lock);
+    auto* cell = t.byAddress.Lookup(address);
+    if (!cell) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (cell->address) {
+        if (AddressSlot* s = t.LiveSlot(cell->handle)) {
             ++s->refs;
-            return known;
+            return cell->handle;
         }
     }
     DWORD h = t.Add(address);
-    if (h && !t.byAddress.Put(address, h)) {
-        t.Remove(t.LiveSlot(h), h);
-        h = 0;
+    if (!h) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
     }
-    if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (cell->address) cell->handle = h;
+    else t.byAddress.Fill(cell, address, h);
     return h;
 }
 
@@ -196,7 +217,7 @@ void* Handle32ToAddress(DWORD handle) {
 
 BOOL ReleaseHandle32(DWORD handle) {
     AddressTable& t = Addresses();
-    std::lock_guard<std::mutex> lock(t.mutex);
+    std::lock_guard<SpinLock> hold(t.lock);
     AddressSlot* s = t.LiveSlot(handle);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
