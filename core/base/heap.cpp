@@ -28,6 +28,7 @@ constexpr BYTE kPageSystemCommitted = 1;
 constexpr BYTE kPageKept = 2;
 constexpr DWORD kCommitRun = 64;
 BYTE* g_pageState = nullptr;  // pageCount bytes
+DWORD* g_keptAt = nullptr;    // a kept page's place in g_keptPages (pageCount words)
 
 // A tree over the page table, so that the allocator finds the next page that
 // can serve a request without walking the pages between. Each node holds, in
@@ -194,6 +195,7 @@ void ReleaseLibraryHeap() {
     if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
     if (g_pageTree) VirtualFree(g_pageTree, 0, MEM_RELEASE);
     g_pageState = nullptr;
+    g_keptAt = nullptr;
     g_pageTree = nullptr;
     g_treeLeaves = 0;
     DWORD pageSize = g_heap.pageSize;
@@ -230,7 +232,7 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     // The tree and the page states in one block of zeros (see SyncPage).
     DWORD leaves = 1;
     while (leaves < pages) leaves *= 2;
-    void* state = VirtualAlloc(nullptr, 2 * static_cast<size_t>(leaves) * sizeof(DWORD) + pages,
+    void* state = VirtualAlloc(nullptr, (2 * static_cast<size_t>(leaves) + pages) * sizeof(DWORD) + pages,
                                MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!table || !state) {
         if (table) VirtualFree(table, 0, MEM_RELEASE);
@@ -239,7 +241,8 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
         return false;
     }
     g_pageTree = static_cast<DWORD*>(state);
-    g_pageState = reinterpret_cast<BYTE*>(g_pageTree + 2 * static_cast<size_t>(leaves));
+    g_keptAt = g_pageTree + 2 * static_cast<size_t>(leaves);
+    g_pageState = reinterpret_cast<BYTE*>(g_keptAt + pages);
     g_treeLeaves = leaves;
     g_heap.pageCount = static_cast<DWORD>(pages);
     g_heap.regionStart = static_cast<BYTE*>(region);
@@ -276,11 +279,10 @@ namespace {
 // still committed).
 bool TakeKeptPage(DWORD page) {
     if (!(g_pageState[page] & kPageKept)) return false;
-    for (DWORD i = g_heap.keptPages; i-- > 0;)
-        if (g_keptPages[i] == page) {
-            g_keptPages[i] = g_keptPages[--g_heap.keptPages];
-            break;
-        }
+    const DWORD at = g_keptAt[page];
+    const DWORD last = g_keptPages[--g_heap.keptPages];
+    g_keptPages[at] = last;
+    g_keptAt[last] = at;
     g_pageState[page] &= static_cast<BYTE>(~kPageKept);
     return true;
 }
@@ -344,6 +346,7 @@ void HeapDecommitPage(DWORD page) {
     g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
     if (wasCommitted) {
         if (g_heap.keptPages == kHeapKeptPages) HeapFlushDecommits();
+        g_keptAt[page] = g_heap.keptPages;
         g_keptPages[g_heap.keptPages++] = page;
         g_pageState[page] |= kPageKept;
     }
