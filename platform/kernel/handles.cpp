@@ -69,14 +69,15 @@ public:
 
 private:
     size_t Home(void* address) const {
-        // The 4 KB page of the address by Fibonacci hashing, and its 16-byte
-        // unit within the page as the distance from there: blocks made one
-        // after another in a page share a few cache lines of cells, while
-        // pages at regular strides (which an address taken as it stands would
-        // pile into long runs that every probe must walk) scatter.
+        // The 4 KB page of the address by Fibonacci hashing, and its 64-byte
+        // line within the page as the distance from there: blocks made one
+        // after another in a page share cache lines of cells (a few in one
+        // line take neighbouring cells), while pages at regular strides
+        // (which an address taken as it stands would pile into long runs
+        // that every probe must walk) scatter.
         const uint64_t a = reinterpret_cast<uintptr_t>(address);
         const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
-        return static_cast<size_t>((page + ((a >> 4) & 0xFF)) & mask_);
+        return static_cast<size_t>((page + ((a >> 6) & 0x3F)) & mask_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -104,24 +105,8 @@ private:
     size_t count_ = 0;
 };
 
-// The writers' lock. Handles are made and released on the library's one
-// thread, so the lock is all but always free: one atomic exchange takes it
-// and a store gives it back, with none of a mutex's calls around them.
-class SpinLock {
-public:
-    void lock() {
-        while (held_.exchange(true, std::memory_order_acquire))
-            while (held_.load(std::memory_order_relaxed)) {
-            }
-    }
-    void unlock() { held_.store(false, std::memory_order_release); }
-
-private:
-    std::atomic<bool> held_{false};
-};
-
 struct AddressTable {
-    SpinLock lock;  // guards every change, byAddress and the reference counts
+    HandleLock lock;  // guards every change, byAddress and the reference counts
     std::atomic<AddressSlot*> chunks[kChunkCount] = {};
     HandleSlotIndexes indexes;
     AddressIndex byAddress;
@@ -177,7 +162,7 @@ AddressTable& Addresses() {
 DWORD AddressToHandle32(void* address) {
     if (!address) return 0;
     AddressTable& t = Addresses();
-    std::lock_guard<SpinLock> hold(t.lock);
+    std::lock_guard<HandleLock> hold(t.lock);
     auto* cell = t.byAddress.Lookup(address);
     if (!cell) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -217,7 +202,7 @@ void* Handle32ToAddress(DWORD handle) {
 
 BOOL ReleaseHandle32(DWORD handle) {
     AddressTable& t = Addresses();
-    std::lock_guard<SpinLock> hold(t.lock);
+    std::lock_guard<HandleLock> hold(t.lock);
     AddressSlot* s = t.LiveSlot(handle);
     if (!s) {
         SetLastError(ERROR_INVALID_HANDLE);
