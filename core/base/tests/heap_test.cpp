@@ -565,6 +565,9 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     };
     std::vector<Block> live;
     std::mt19937 rng(12345);
+    // Requests met with the committed pages at the search limit, and those
+    // served from an uncommitted page below it.
+    int atLimit = 0, holesFilled = 0;
     auto check = [](const Block& b) {
         return std::all_of(b.p, b.p + b.size, [&](BYTE v) { return v == b.fill; });
     };
@@ -573,6 +576,11 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
         if (op < 5 || live.empty()) {
             size_t size = rng() % 4 == 0 ? rng() % 5000 : rng() % 300;
             const long expected = PageTableChoice(size);
+            const LibraryHeap& h = GetLibraryHeap();
+            if (h.committedHigh >= h.searchLimit) {
+                ++atLimit;
+                if (expected >= 0 && !Committed(static_cast<DWORD>(expected))) ++holesFilled;
+            }
             BYTE* p = static_cast<BYTE*>(MemAlloc(size));
             ASSERT_NE(p, nullptr);
             ASSERT_EQ(InRegion(p) ? static_cast<long>(PageOf(p)) : -1, expected) << "step " << step;
@@ -609,6 +617,8 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
                 ASSERT_LE(spans[k - 1].first + spans[k - 1].second, spans[k].first) << "overlap";
         }
     }
+    EXPECT_GT(atLimit, 100);
+    EXPECT_GT(holesFilled, 0);
     for (const Block& b : live) {
         ASSERT_TRUE(check(b));
         MemFree(b.p, b.size);
