@@ -136,6 +136,7 @@ void ShiftRefsInRange(BYTE* oldAddress, DWORD size, std::ptrdiff_t delta, const 
     }
 }
 
+// Only references of ref's root can designate its block or lie inside it.
 void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     bool privateCopy = (ref->access & kAccessPrivateCopy) != 0;
     // References to the same element: compare against the old address.
@@ -144,7 +145,7 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     if (now == oldAddress) {
         // In place: nothing moves, references to the same element take the size.
         if (privateCopy) return;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext)
             if (r != ref && r->address == now && DesignatesSame(r, ref)) r->size = nowSize;
         return;
     }
@@ -152,7 +153,7 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
         // Marked: the references that designate the same block (compared
         // while ref still shows the old address).
         ref->address = oldAddress;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext)
             r->mark = r != ref && r->address == oldAddress && DesignatesSame(r, ref);
         ref->address = now;
     }
@@ -162,7 +163,7 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     const auto lo = reinterpret_cast<uintptr_t>(oldAddress);
     const uintptr_t hi = lo + oldSize;
     const std::ptrdiff_t delta = now - oldAddress;
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
+    for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext) {
         if (r == ref) {
             r->mark = 0;
             continue;
