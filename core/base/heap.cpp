@@ -20,6 +20,31 @@ const ShellAllocServices* g_shellAlloc = nullptr;
 // (g_heap.keptPages of them, in the order they were freed).
 DWORD g_keptPages[kHeapKeptPages];
 
+// What the system holds of each page, beside the page table: the page's
+// memory is committed (kept, or committed ahead in a run), and the page is
+// one of the kept pages. Pages are committed to the system in runs, so that
+// most pages the table commits need no system call.
+constexpr BYTE kPageSystemCommitted = 1;
+constexpr BYTE kPageKept = 2;
+constexpr DWORD kCommitRun = 64;
+BYTE* g_pageState = nullptr;  // pageCount bytes
+DWORD* g_keptAt = nullptr;    // a kept page's place in g_keptPages (pageCount words)
+
+// A tree over the page table, so that the allocator finds the next page that
+// can serve a request without walking the pages between. Each node holds, in
+// its low 16 bits, the largest run of the committed pages below it (0 for
+// none) and, in bit 16, whether every page below it is committed (so that
+// untouched memory, all zeros, is the state of a fresh region). Leaves start
+// at g_treeLeaves and are exact; a node above may promise more than its
+// pages hold (a larger run, an uncommitted page), never less: a change that
+// promises more goes up at once, one that promises less (a block carved, a
+// page committed) waits until a search finds the promise empty and corrects
+// it, so a carve costs one step up.
+constexpr DWORD kNodeRun = 0xFFFF;
+constexpr DWORD kNodeAllCommitted = 0x10000;
+DWORD* g_pageTree = nullptr;
+DWORD g_treeLeaves = 0;      // a power of two, at least pageCount
+
 // The counted family's prefix: the size word sits in the last 4 bytes of an
 // 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment; the
 // first 4 bytes hold the room of a block in global memory (RoomWord).
@@ -60,6 +85,80 @@ bool IsCommitted(DWORD page) {
     return !(e.largestRun == g_heap.pageSize && e.firstRun == g_heap.pageSize);
 }
 
+DWORD CombineNodes(DWORD l, DWORD r) {
+    return (l & r & kNodeAllCommitted) | std::max(l & kNodeRun, r & kNodeRun);
+}
+
+// Brings the page's leaf in line with its table entry, and its ancestors
+// where the leaf now promises more than they do.
+void SyncPage(DWORD page) {
+    if (!g_pageTree) return;
+    const DWORD leaf = IsCommitted(page) ? kNodeAllCommitted | g_heap.pageTable[page].largestRun : 0;
+    DWORD i = g_treeLeaves + page;
+    if (g_pageTree[i] == leaf) return;
+    g_pageTree[i] = leaf;
+    for (i >>= 1; i >= 1; i >>= 1) {
+        const DWORD v = CombineNodes(g_pageTree[i], leaf);
+        if (g_pageTree[i] == v) break;
+        g_pageTree[i] = v;
+    }
+}
+
+constexpr DWORD kNoPage = 0xFFFFFFFFu;
+
+// The first page in [lo, hi] whose leaf passes ok, else kNoPage. ok must
+// pass a node whenever it passes either child's value combined into it.
+template <class Ok>
+DWORD FirstPage(DWORD lo, DWORD hi, Ok ok) {
+    DWORD* tree = g_pageTree;
+    if (lo > hi) return kNoPage;
+    DWORD i = g_treeLeaves + lo;
+    if (ok(tree[i])) return lo;
+    unsigned height = 0;  // of node i above the leaves
+    for (;;) {
+        // Up while a right child, then over to the next subtree on the right.
+        while (i > 1 && (i & 1)) {
+            i >>= 1;
+            ++height;
+        }
+        if (i <= 1) return kNoPage;
+        ++i;
+        if ((i << height) - g_treeLeaves > hi) return kNoPage;
+        if (!ok(tree[i])) continue;
+        // Down to the first leaf that passes; a node neither of whose
+        // children passes promised too much: it is corrected and the search
+        // goes on after it.
+        while (height > 0) {
+            if (ok(tree[2 * i])) {
+                i = 2 * i;
+            } else if (ok(tree[2 * i + 1])) {
+                i = 2 * i + 1;
+            } else {
+                tree[i] = CombineNodes(tree[2 * i], tree[2 * i + 1]);
+                break;
+            }
+            --height;
+        }
+        if (height == 0) {
+            const DWORD page = i - g_treeLeaves;
+            return page <= hi ? page : kNoPage;
+        }
+    }
+}
+
+// The first committed page in [lo, hi] whose largest run is at least want.
+DWORD FirstFittingPage(DWORD lo, DWORD hi, DWORD want) {
+    return FirstPage(lo, hi, [want](DWORD v) { return (v & kNodeRun) >= want; });
+}
+// The first page in [lo, hi] that is uncommitted or has a run of want.
+DWORD FirstOpenPage(DWORD lo, DWORD hi, DWORD want) {
+    return FirstPage(lo, hi, [want](DWORD v) { return (v & kNodeRun) >= want || !(v & kNodeAllCommitted); });
+}
+// The first uncommitted page in [lo, hi].
+DWORD FirstUncommittedPage(DWORD lo, DWORD hi) {
+    return FirstPage(lo, hi, [](DWORD v) { return !(v & kNodeAllCommitted); });
+}
+
 // Fixed global memory for a block the region does not serve, zero-filled
 // unless the caller fills it whole.
 void* GlobalAllocBlock(DWORD size, bool zeroed = true) {
@@ -94,6 +193,11 @@ const LibraryHeap& GetLibraryHeap() { return g_heap; }
 void ReleaseLibraryHeap() {
     if (g_heap.regionStart) VirtualFree(g_heap.regionStart, 0, MEM_RELEASE);
     if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
+    if (g_pageTree) VirtualFree(g_pageTree, 0, MEM_RELEASE);
+    g_pageState = nullptr;
+    g_keptAt = nullptr;
+    g_pageTree = nullptr;
+    g_treeLeaves = 0;
     DWORD pageSize = g_heap.pageSize;
     DWORD large = g_heap.largeBlocks;
     g_heap = {};  // the kept pages went with the region
@@ -125,10 +229,21 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     if (!region) return false;
 
     void* table = VirtualAlloc(nullptr, pages * sizeof(HeapPageEntry), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!table) {
+    // The tree and the page states in one block of zeros (see SyncPage).
+    DWORD leaves = 1;
+    while (leaves < pages) leaves *= 2;
+    void* state = VirtualAlloc(nullptr, (2 * static_cast<size_t>(leaves) + pages) * sizeof(DWORD) + pages,
+                               MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!table || !state) {
+        if (table) VirtualFree(table, 0, MEM_RELEASE);
+        if (state) VirtualFree(state, 0, MEM_RELEASE);
         VirtualFree(region, 0, MEM_RELEASE);
         return false;
     }
+    g_pageTree = static_cast<DWORD*>(state);
+    g_keptAt = g_pageTree + 2 * static_cast<size_t>(leaves);
+    g_pageState = reinterpret_cast<BYTE*>(g_keptAt + pages);
+    g_treeLeaves = leaves;
     g_heap.pageCount = static_cast<DWORD>(pages);
     g_heap.regionStart = static_cast<BYTE*>(region);
     g_heap.regionEnd = g_heap.regionStart + pages * ps;
@@ -163,12 +278,29 @@ namespace {
 // Takes the page out of the kept pages: true when it was one (its memory is
 // still committed).
 bool TakeKeptPage(DWORD page) {
-    for (DWORD i = g_heap.keptPages; i-- > 0;)
-        if (g_keptPages[i] == page) {
-            g_keptPages[i] = g_keptPages[--g_heap.keptPages];
-            return true;
-        }
-    return false;
+    if (!(g_pageState[page] & kPageKept)) return false;
+    const DWORD at = g_keptAt[page];
+    const DWORD last = g_keptPages[--g_heap.keptPages];
+    g_keptPages[at] = last;
+    g_keptAt[last] = at;
+    g_pageState[page] &= static_cast<BYTE>(~kPageKept);
+    return true;
+}
+
+// Commits the page's memory, with that of the uncommitted pages after it up
+// to a run of kCommitRun, in one system call; true when the page's memory is
+// committed (it may have been already).
+bool CommitSystemPages(DWORD page) {
+    if (g_pageState[page] & kPageSystemCommitted) return true;
+    DWORD end = page + 1;
+    while (end < g_heap.pageCount && end - page < kCommitRun && !(g_pageState[end] & kPageSystemCommitted)) ++end;
+    if (!VirtualAlloc(PageBase(page), static_cast<size_t>(end - page) * g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) {
+        // Short of memory for the run: the page alone.
+        if (end == page + 1 || !VirtualAlloc(PageBase(page), g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) return false;
+        end = page + 1;
+    }
+    for (DWORD p = page; p < end; ++p) g_pageState[p] |= kPageSystemCommitted;
+    return true;
 }
 
 }  // namespace
@@ -180,6 +312,7 @@ void HeapFlushDecommits() {
     if (!g_heap.regionStart) return;
     std::sort(kept, kept + n);
     // Neighbouring pages go back in one call.
+    for (DWORD i = 0; i < n; ++i) g_pageState[kept[i]] &= static_cast<BYTE>(~(kPageKept | kPageSystemCommitted));
     for (DWORD i = 0; i < n;) {
         DWORD j = i + 1;
         while (j < n && kept[j] == kept[j - 1] + 1) ++j;
@@ -191,7 +324,7 @@ void HeapFlushDecommits() {
 bool HeapCommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return false;
     const DWORD ps = g_heap.pageSize;
-    if (!TakeKeptPage(page) && !VirtualAlloc(PageBase(page), ps, MEM_COMMIT, PAGE_READWRITE)) return false;
+    if (!TakeKeptPage(page) && !CommitSystemPages(page)) return false;
     if (page == g_heap.searchLimit) {
         DWORD limit = g_heap.searchLimit + kLimitStep;
         g_heap.searchLimit = limit > g_heap.pageCount ? g_heap.pageCount : limit;
@@ -202,6 +335,7 @@ bool HeapCommitPage(DWORD page) {
     }
     g_heap.pageTable[page] = {static_cast<WORD>(ps), 0};
     *RunAt(page, 0) = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    SyncPage(page);
     return true;
 }
 
@@ -212,8 +346,11 @@ void HeapDecommitPage(DWORD page) {
     g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
     if (wasCommitted) {
         if (g_heap.keptPages == kHeapKeptPages) HeapFlushDecommits();
+        g_keptAt[page] = g_heap.keptPages;
         g_keptPages[g_heap.keptPages++] = page;
+        g_pageState[page] |= kPageKept;
     }
+    SyncPage(page);
     if (page + 1 == g_heap.committedHigh) {
         while (g_heap.committedHigh > 0 && !IsCommitted(g_heap.committedHigh - 1)) --g_heap.committedHigh;
     }
@@ -235,6 +372,7 @@ void RecomputeLargest(DWORD page) {
         off = r->next;
     }
     g_heap.pageTable[page].largestRun = static_cast<WORD>(largest);
+    SyncPage(page);
 }
 
 constexpr DWORD kNoRun = 0xFFFFFFFFu;
@@ -283,6 +421,7 @@ void* HeapCarveBlock(DWORD page, DWORD size) {
                 *link = run->next;
             }
             entry.largestRun = static_cast<WORD>(largest);
+            SyncPage(page);
             BYTE* block = PageBase(page) + off;
             std::memset(block, 0, size);
             g_heap.rover = page;
@@ -307,25 +446,32 @@ void* HeapAllocBlock(size_t size, const void* hint) {
 
     const DWORD last = g_heap.searchLimit < g_heap.pageCount ? g_heap.searchLimit : g_heap.pageCount - 1;
     const DWORD start = g_heap.rover;
-    constexpr DWORD kNone = 0xFFFFFFFFu;
-    DWORD remembered = kNone;
-    DWORD page = start;
-    do {
-        if (g_heap.pageTable[page].largestRun >= want) {
-            if (IsCommitted(page)) {
-                if (void* p = HeapCarveBlock(page, want)) return p;
-            } else if (g_heap.committedHigh < g_heap.searchLimit) {
+    // Pages are tried from the rover to the last one searched, then from page
+    // 0 to the rover, the trees leading to the next page that can serve: a
+    // committed page with a large enough run, or, while the committed pages
+    // stay below the search limit, an uncommitted one (committed at once).
+    // Beyond the limit an uncommitted page is only remembered, the first met.
+    const bool commitOpen = g_heap.committedHigh < g_heap.searchLimit;
+    DWORD remembered = kNoPage;
+    const DWORD spans[2][2] = {{start, last}, {0, start == 0 ? 0 : start - 1}};
+    for (int k = 0; k < (start == 0 ? 1 : 2); ++k) {
+        DWORD lo = spans[k][0];
+        const DWORD hi = spans[k][1];
+        for (;;) {
+            const DWORD page = commitOpen ? FirstOpenPage(lo, hi, want) : FirstFittingPage(lo, hi, want);
+            if (page == kNoPage) break;
+            if (!IsCommitted(page)) {
                 if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
                 if (void* p = HeapCarveBlock(page, want)) return p;
                 return GlobalAllocBlock(want);
-            } else if (remembered == kNone) {
-                remembered = page;
             }
+            if (void* p = HeapCarveBlock(page, want)) return p;
+            lo = page + 1;  // the table promised too much: it is corrected, search on
         }
-        page = page >= last ? 0 : page + 1;
-    } while (page != start);
+        if (!commitOpen && remembered == kNoPage) remembered = FirstUncommittedPage(spans[k][0], hi);
+    }
 
-    const DWORD target = remembered != kNone ? remembered : g_heap.searchLimit;
+    const DWORD target = remembered != kNoPage ? remembered : g_heap.searchLimit;
     if (target >= g_heap.pageCount) return GlobalAllocBlock(want);
     if (IsCommitted(target)) {
         // Only a full committed page can be met here; it cannot serve.
@@ -383,6 +529,7 @@ void HeapFreeBlock(void* block, size_t size) {
     }
     if (merged > entry.largestRun) entry.largestRun = static_cast<WORD>(merged);
     if (entry.largestRun == ps) HeapDecommitPage(page);
+    else SyncPage(page);
 }
 
 namespace {
@@ -467,6 +614,7 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
             RecomputeLargest(page);
         else if (rest > entry.largestRun)
             entry.largestRun = static_cast<WORD>(rest);
+        SyncPage(page);
         std::memset(b + keep, 0, newLen - keep);
         return block;
     }
@@ -477,6 +625,7 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
         *RunAt(page, off + newLen) = {static_cast<WORD>(tail), static_cast<WORD>(cur)};
         *link = static_cast<WORD>(off + newLen);
         if (tail > entry.largestRun) entry.largestRun = static_cast<WORD>(tail);
+        SyncPage(page);
         std::memset(b + keep, 0, newLen - keep);
         return block;
     }

@@ -101,5 +101,5 @@ bool HeapCommitPage(DWORD page);
 void HeapDecommitPage(DWORD page);
 // Gives the memory of every decommitted page back to the system now.
 void HeapFlushDecommits();
-constexpr DWORD kHeapKeptPages = 256;
+constexpr DWORD kHeapKeptPages = 4096;
 void HeapRecomputeLargestRun(DWORD page);

@@ -102,7 +102,7 @@ WORD FreeEntryMemory(DirectoryEntry* entry) {
     if (p) {
         BYTE kind = KindOfType(entry->type);
         if (kind == kKindContainer || kind == kKindOrderedContainer) {
-            DWORD size = EntryBlockSize(entry);
+            DWORD size = EntryBlockSizeAt(entry, p);
             if (CheckContainerLayout(p, size, entry->type) == 0) {
                 DWORD fixed = DescriptorOf(entry->type).fixedSize;
                 ContainerHeader h;
@@ -136,6 +136,7 @@ void ShiftRefsInRange(BYTE* oldAddress, DWORD size, std::ptrdiff_t delta, const 
     }
 }
 
+// Only references of ref's root can designate its block or lie inside it.
 void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     bool privateCopy = (ref->access & kAccessPrivateCopy) != 0;
     // References to the same element: compare against the old address.
@@ -144,25 +145,44 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     if (now == oldAddress) {
         // In place: nothing moves, references to the same element take the size.
         if (privateCopy) return;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext)
             if (r != ref && r->address == now && DesignatesSame(r, ref)) r->size = nowSize;
         return;
     }
     if (!privateCopy) {
+        // Marked: the references that designate the same block (compared
+        // while ref still shows the old address).
         ref->address = oldAddress;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = 0;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
-            if (r != ref && r->address == oldAddress && DesignatesSame(r, ref)) r->mark = 1;
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext)
+            r->mark = r != ref && r->address == oldAddress && DesignatesSame(r, ref);
         ref->address = now;
-        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) {
-            if (!r->mark) continue;
-            r->address = now;
-            r->size = nowSize;
-        }
     }
-    ref->mark = 1;
-    if (oldAddress && now != oldAddress) ShiftRefsInRange(oldAddress, oldSize, now - oldAddress, ref);
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) r->mark = 0;
+    // One walk: the marked references take the new address and size, the
+    // others inside the old range move with it (see ShiftRefsInRange), and
+    // every mark is cleared.
+    const auto lo = reinterpret_cast<uintptr_t>(oldAddress);
+    const uintptr_t hi = lo + oldSize;
+    const std::ptrdiff_t delta = now - oldAddress;
+    for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext) {
+        if (r == ref) {
+            r->mark = 0;
+            continue;
+        }
+        if (r->mark) {
+            if (!privateCopy) {
+                r->address = now;
+                r->size = nowSize;
+            }
+            r->mark = 0;
+            continue;
+        }
+        if (!oldAddress) continue;
+        auto a = reinterpret_cast<uintptr_t>(r->address);
+        if (r->address && a >= lo && a < hi) r->address += delta;
+        auto e = reinterpret_cast<uintptr_t>(r->entry);
+        if (r->entry && e >= lo && e < hi)
+            r->entry = reinterpret_cast<DirectoryEntry*>(reinterpret_cast<BYTE*>(r->entry) + delta);
+    }
 }
 
 WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) {

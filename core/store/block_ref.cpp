@@ -16,18 +16,29 @@ struct BlockRefPool {
 BlockRefPool* g_pool = nullptr;
 BlockRef* g_live = nullptr;  // head of the list of live references
 
+// Links the reference into the live list and its root's (its root set).
 void LinkLive(BlockRef* r) {
     r->livePrev = nullptr;
     r->liveNext = g_live;
     if (g_live) g_live->livePrev = r;
     g_live = r;
+    BlockRef* root = r->root;
+    r->rootPrev = nullptr;
+    r->rootNext = root->rootFirst;
+    if (root->rootFirst) root->rootFirst->rootPrev = r;
+    root->rootFirst = r;
 }
 
+// A root goes last: its descendants are released before it.
 void UnlinkLive(BlockRef* r) {
     if (r->livePrev) r->livePrev->liveNext = r->liveNext;
     else if (g_live == r) g_live = r->liveNext;
     if (r->liveNext) r->liveNext->livePrev = r->livePrev;
     r->liveNext = r->livePrev = nullptr;
+    if (r->rootPrev) r->rootPrev->rootNext = r->rootNext;
+    else if (r->root && r->root->rootFirst == r) r->root->rootFirst = r->rootNext;
+    if (r->rootNext) r->rootNext->rootPrev = r->rootPrev;
+    r->rootNext = r->rootPrev = nullptr;
 }
 
 // Links child into the parent's ring of children.

@@ -37,6 +37,12 @@ struct BlockRef {
     // find all references that designate a block whose memory moved.
     BlockRef* liveNext;
     BlockRef* livePrev;
+    // The same references by root, so that a scan for those that can share a
+    // block with a given one (only references of one root can) passes no
+    // others. rootFirst heads a root's list (the root's own field only).
+    BlockRef* rootNext;
+    BlockRef* rootPrev;
+    BlockRef* rootFirst;
     BYTE mark;  // scratch mark of the store's scans
 };
 
@@ -59,3 +65,6 @@ inline bool IsBoundRef(const BlockRef* ref) { return ref && (ref->state & (kRefN
 
 // The first live reference and the next one (for the store's own scans).
 BlockRef* FirstLiveBlockRef();
+// The first live reference of the reference's root (the next is rootNext):
+// every reference that can designate the same block, or a block inside it.
+inline BlockRef* FirstRootBlockRef(const BlockRef* ref) { return ref->root ? ref->root->rootFirst : nullptr; }

@@ -437,7 +437,8 @@ void ContainerUnbind(BlockRef* child) {
         if ((child->access & kAccessHoldsMemory) && child->address) FreeBlockBytes(child->type, child->address);
         return;
     }
-    for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext)
+    // Only references of the child's root can designate its block.
+    for (BlockRef* r = FirstRootBlockRef(child); r; r = r->rootNext)
         if (r != child && r->entry == e && DesignatesSame(r, child)) return;
     e->flags &= static_cast<BYTE>(~kEntryBound);
 }

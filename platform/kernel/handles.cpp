@@ -3,49 +3,67 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "platform/kernel/last_error.h"
 
 namespace {
 
 // The address table is read for every heap block the core reaches, so its
-// reads take no lock: a slot's tag (generation, and kLive while it holds an
-// address) is checked before and after its address is read. Writers hold the
-// mutex; a slot's address changes only while the slot is not live, and the
-// chunks never move. Slot indexes are given out as every handle table's are.
+// reads take no lock: a slot is one 64-bit word holding, at once, whether it
+// is live (bit 63), its generation (bits 57-62) and its address (bits 0-56,
+// as much as a user-space address has), read in one atomic load. Writers
+// hold the lock; the chunks never move. Slot indexes are given out as every
+// handle table's are.
 constexpr DWORD kChunkCount = (kHandleMaxSlots >> kHandleChunkBits) + 1;
 constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
-constexpr DWORD kLive = 0x80000000u;
+constexpr unsigned kGenerationShift = 57;
+constexpr uint64_t kSlotLive = uint64_t{1} << 63;
+constexpr uint64_t kSlotAddress = (uint64_t{1} << kGenerationShift) - 1;
 
-struct AddressSlot {
-    std::atomic<DWORD> tag{0};
-    DWORD refs = 0;  // guarded by the mutex
-    std::atomic<void*> address{nullptr};
+constexpr uint64_t SlotWord(bool live, DWORD generation, void* address) {
+    return (live ? kSlotLive : 0) | (uint64_t{generation & kGenerationMask} << kGenerationShift) |
+           (reinterpret_cast<uintptr_t>(address) & kSlotAddress);
+}
+constexpr DWORD SlotGeneration(uint64_t word) { return static_cast<DWORD>(word >> kGenerationShift) & kGenerationMask; }
+void* SlotAddress(uint64_t word) { return reinterpret_cast<void*>(static_cast<uintptr_t>(word & kSlotAddress)); }
+
+struct AddressChunk {
+    std::atomic<uint64_t> words[kHandleChunkSize];  // one a slot, packed for the readers
+    DWORD refs[kHandleChunkSize];                   // guarded by the lock
 };
-static_assert(sizeof(AddressSlot) == 16);
+
+// A slot: its chunk and its place in it.
+struct AddressSlot {
+    AddressChunk* chunk;
+    DWORD at;
+    uint64_t Word() const { return chunk->words[at].load(std::memory_order_acquire); }
+    void SetWord(uint64_t w) const { chunk->words[at].store(w, std::memory_order_release); }
+    DWORD& Refs() const { return chunk->refs[at]; }
+};
 
 // Handles by address: open addressing with linear probing and backward-shift
 // deletion, so a lookup touches one or two cache lines and a removal leaves
-// no tombstones. Guarded by the table's mutex.
+// no tombstones. Guarded by the table's lock.
 class AddressIndex {
+    struct Cell {
+        void* address;
+        DWORD handle;
+    };
+
 public:
-    // The handle of the address, or 0.
-    DWORD Find(void* address) const {
-        if (!count_) return 0;
-        for (size_t i = Home(address);; i = (i + 1) & mask_) {
-            const Cell& c = cells_[i];
-            if (!c.address) return 0;
-            if (c.address == address) return c.handle;
-        }
-    }
-    // Sets the handle of the address (added when absent); false without memory.
-    bool Put(void* address, DWORD handle) {
-        if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return false;
+    // The cell of the address, or the empty cell where it would go (its
+    // address null); null without memory. Makes room for one more first.
+    Cell* Lookup(void* address) {
+        if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return nullptr;
         size_t i = Home(address);
         while (cells_[i].address && cells_[i].address != address) i = (i + 1) & mask_;
-        if (!cells_[i].address) ++count_;
-        cells_[i] = {address, handle};
-        return true;
+        return &cells_[i];
+    }
+    // Fills the empty cell Lookup gave.
+    void Fill(Cell* cell, void* address, DWORD handle) {
+        *cell = {address, handle};
+        ++count_;
     }
     void Erase(void* address) {
         if (!count_) return;
@@ -68,16 +86,16 @@ public:
     }
 
 private:
-    struct Cell {
-        void* address;
-        DWORD handle;
-    };
     size_t Home(void* address) const {
-        // Fibonacci hashing of the 16-byte unit: heap blocks lie close together
-        // at regular strides, which an address taken as it stands would pile
-        // into long runs of neighbouring cells that every probe must walk.
-        uint64_t k = reinterpret_cast<uintptr_t>(address) >> 4;
-        return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> shift_);
+        // The 4 KB page of the address by Fibonacci hashing, and its 64-byte
+        // line within the page as the distance from there: blocks made one
+        // after another in a page share cache lines of cells (a few in one
+        // line take neighbouring cells), while pages at regular strides
+        // (which an address taken as it stands would pile into long runs
+        // that every probe must walk) scatter.
+        const uint64_t a = reinterpret_cast<uintptr_t>(address);
+        const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
+        return static_cast<size_t>((page + ((a >> 6) & 0x3F)) & mask_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -94,7 +112,7 @@ private:
         for (size_t c = capacity; c > 1; c >>= 1) --shift_;
         count_ = 0;
         for (size_t i = 0; i < oldCapacity; ++i)
-            if (old[i].address) Put(old[i].address, old[i].handle);
+            if (old[i].address) Fill(Lookup(old[i].address), old[i].address, old[i].handle);
         return true;
     }
 
@@ -106,48 +124,52 @@ private:
 };
 
 struct AddressTable {
-    std::mutex mutex;  // guards every change, byAddress and the reference counts
-    std::atomic<AddressSlot*> chunks[kChunkCount] = {};
+    HandleLock lock;  // guards every change, byAddress and the reference counts
+    std::atomic<AddressChunk*> chunks[kChunkCount] = {};
     HandleSlotIndexes indexes;
     AddressIndex byAddress;
 
-    AddressSlot* SlotAt(DWORD index) const {
-        AddressSlot* chunk = chunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
-        return chunk ? &chunk[index & (kHandleChunkSize - 1)] : nullptr;
+    // The slot of an index whose chunk exists (chunk null otherwise).
+    AddressSlot SlotAt(DWORD index) const {
+        AddressChunk* chunk = chunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
+        return {chunk, index & (kHandleChunkSize - 1)};
     }
 
-    // The slot of a live handle; only with the mutex held.
-    AddressSlot* LiveSlot(DWORD handle) const {
-        if (HandleKindOf(handle) != HandleKind::Address32) return nullptr;
+    // The slot of a live handle (chunk null when it is not); only with the
+    // lock held.
+    AddressSlot LiveSlot(DWORD handle) const {
+        if (HandleKindOf(handle) != HandleKind::Address32) return {};
         DWORD index = HandleIndexOf(handle);
-        if (index == 0 || index >= indexes.End()) return nullptr;
-        AddressSlot* s = SlotAt(index);
-        return s && s->tag.load(std::memory_order_relaxed) == (kLive | HandleGenerationOf(handle)) ? s : nullptr;
+        if (index == 0 || index >= indexes.End()) return {};
+        AddressSlot s = SlotAt(index);
+        if (!s.chunk) return {};
+        const uint64_t w = s.Word();
+        return (w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle) ? s : AddressSlot{};
     }
 
-    // A new handle for the address; 0 when the table is full.
+    // A new handle for the address; 0 when the table is full or the address
+    // cannot be held.
     DWORD Add(void* address) {
+        if (reinterpret_cast<uintptr_t>(address) & ~kSlotAddress) return 0;
         bool fresh;
         DWORD index = indexes.Take(&fresh);
         if (!index) return 0;
-        std::atomic<AddressSlot*>& chunk = chunks[index >> kHandleChunkBits];
+        std::atomic<AddressChunk*>& chunk = chunks[index >> kHandleChunkBits];
         if (fresh && !chunk.load(std::memory_order_relaxed))
-            chunk.store(new AddressSlot[kHandleChunkSize], std::memory_order_release);
-        AddressSlot* s = SlotAt(index);
-        if (!s) {  // the chunk could not be made
+            chunk.store(new (std::nothrow) AddressChunk(), std::memory_order_release);
+        AddressSlot s = SlotAt(index);
+        if (!s.chunk) {  // the chunk could not be made
             indexes.Give(index);
             return 0;
         }
-        DWORD generation = s->tag.load(std::memory_order_relaxed) & kGenerationMask;
-        s->address.store(address, std::memory_order_release);
-        s->refs = 1;
-        s->tag.store(kLive | generation, std::memory_order_release);
+        const DWORD generation = SlotGeneration(s.Word());
+        s.Refs() = 1;
+        s.SetWord(SlotWord(true, generation, address));
         return MakeHandle(HandleKind::Address32, index, generation);
     }
 
-    void Remove(AddressSlot* s, DWORD handle) {
-        DWORD generation = (HandleGenerationOf(handle) + 1) & kGenerationMask;
-        s->tag.store(generation, std::memory_order_release);
+    void Remove(AddressSlot s, DWORD handle) {
+        s.SetWord(SlotWord(false, HandleGenerationOf(handle) + 1, nullptr));
         indexes.Give(HandleIndexOf(handle));
     }
 };
@@ -162,19 +184,25 @@ AddressTable& Addresses() {
 DWORD AddressToHandle32(void* address) {
     if (!address) return 0;
     AddressTable& t = Addresses();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    if (DWORD known = t.byAddress.Find(address)) {
-        if (AddressSlot* s = t.LiveSlot(known)) {
-            ++s->refs;
-            return known;
+    std::lock_guard<HandleLock> hold(t.lock);
+    auto* cell = t.byAddress.Lookup(address);
+    if (!cell) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (cell->address) {
+        if (AddressSlot s = t.LiveSlot(cell->handle); s.chunk) {
+            ++s.Refs();
+            return cell->handle;
         }
     }
     DWORD h = t.Add(address);
-    if (h && !t.byAddress.Put(address, h)) {
-        t.Remove(t.LiveSlot(h), h);
-        h = 0;
+    if (!h) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
     }
-    if (!h) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (cell->address) cell->handle = h;
+    else t.byAddress.Fill(cell, address, h);
     return h;
 }
 
@@ -182,12 +210,9 @@ void* Handle32ToAddress(DWORD handle) {
     if (!handle) return nullptr;
     DWORD index = HandleIndexOf(handle);
     if (HandleKindOf(handle) == HandleKind::Address32 && index != 0) {
-        if (const AddressSlot* s = Addresses().SlotAt(index)) {
-            DWORD want = kLive | HandleGenerationOf(handle);
-            if (s->tag.load(std::memory_order_acquire) == want) {
-                void* address = s->address.load(std::memory_order_acquire);
-                if (s->tag.load(std::memory_order_acquire) == want) return address;
-            }
+        if (AddressSlot s = Addresses().SlotAt(index); s.chunk) {
+            const uint64_t w = s.Word();
+            if ((w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle)) return SlotAddress(w);
         }
     }
     SetLastError(ERROR_INVALID_HANDLE);
@@ -196,14 +221,14 @@ void* Handle32ToAddress(DWORD handle) {
 
 BOOL ReleaseHandle32(DWORD handle) {
     AddressTable& t = Addresses();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    AddressSlot* s = t.LiveSlot(handle);
-    if (!s) {
+    std::lock_guard<HandleLock> hold(t.lock);
+    AddressSlot s = t.LiveSlot(handle);
+    if (!s.chunk) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (--s->refs == 0) {
-        t.byAddress.Erase(s->address.load(std::memory_order_relaxed));
+    if (--s.Refs() == 0) {
+        t.byAddress.Erase(SlotAddress(s.Word()));
         t.Remove(s, handle);
     }
     return TRUE;

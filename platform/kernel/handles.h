@@ -10,6 +10,7 @@
 // a stale handle stays detectable for as long as possible.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -103,6 +104,23 @@ private:
     DWORD next_ = 1;
 };
 
+// The lock of the handle tables. Handles are made, found and released on the
+// library's one thread, so the lock is all but always free: one atomic
+// exchange takes it and a store gives it back, with none of a mutex's calls
+// around them; another thread that wants it meanwhile waits its turn.
+class HandleLock {
+public:
+    void lock() {
+        while (held_.exchange(true, std::memory_order_acquire))
+            while (held_.load(std::memory_order_relaxed)) {
+            }
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+
 // One table per handle kind. Entries live in fixed chunks that never move, so
 // a pointer from Find stays valid until that handle is removed. All member
 // functions are thread-safe; what the caller does with the entry it found is
@@ -118,7 +136,7 @@ public:
 
     // A new handle for value; 0 when the table is full.
     HANDLE Add(T value) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<HandleLock> lock(lock_);
         bool fresh;
         DWORD index = indexes_.Take(&fresh);
         if (!index) return 0;
@@ -133,7 +151,7 @@ public:
     // The entry of a live handle of this table's kind, else null.
     T* Find(HANDLE h) const {
         if (HandleKindOf(h) != kind_) return nullptr;
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<HandleLock> lock(lock_);
         const Slot* s = LiveSlot(h);
         return s ? s->value.get() : nullptr;
     }
@@ -146,7 +164,7 @@ public:
         if (HandleKindOf(h) != kind_) return false;
         std::unique_ptr<T> gone;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<HandleLock> lock(lock_);
             Slot* s = const_cast<Slot*>(LiveSlot(h));
             if (!s) return false;
             gone = std::move(s->value);
@@ -159,7 +177,7 @@ public:
     }
 
     size_t Count() const {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<HandleLock> lock(lock_);
         return count_;
     }
 
@@ -167,7 +185,7 @@ public:
     // add to or remove from this table.
     template <typename Fn>
     void ForEach(Fn fn) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<HandleLock> lock(lock_);
         for (DWORD i = 1; i < indexes_.End(); ++i) {
             Slot& s = SlotAt(i);
             if (s.value) fn(MakeHandle(kind_, i, s.generation), *s.value);
@@ -191,7 +209,7 @@ private:
     }
 
     HandleKind kind_;
-    mutable std::mutex mutex_;
+    mutable HandleLock lock_;
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     HandleSlotIndexes indexes_;
     size_t count_ = 0;

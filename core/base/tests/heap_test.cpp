@@ -525,9 +525,37 @@ TEST_F(HeapTest, TrackedAllocationGoesThroughTheShell) {
     RegisterShellAllocServices(nullptr);
 }
 
+// The page a request of `size` bytes is served from, as a walk of the page
+// table finds it: the first page from the rover (wrapping at the page after
+// the search limit) with a run large enough, an uncommitted page counting
+// while the committed pages stay below the limit, else the first uncommitted
+// page met, else the limit's page; -1 for global memory.
+long PageTableChoice(size_t size) {
+    const LibraryHeap& h = GetLibraryHeap();
+    const DWORD want = size == 0 ? 8 : static_cast<DWORD>((size + 7) & ~size_t{7});
+    if (want > kPage || h.pageCount == 0) return -1;
+    const DWORD start = h.rover >= h.searchLimit && h.rover != 0 ? 0 : h.rover;
+    const DWORD last = std::min(h.searchLimit, h.pageCount - 1);
+    const bool open = h.committedHigh < h.searchLimit;
+    long remembered = -1;
+    DWORD page = start;
+    do {
+        if (h.pageTable[page].largestRun >= want) {
+            if (Committed(page) || open) return page;
+            if (remembered < 0) remembered = page;
+        }
+        page = page >= last ? 0 : page + 1;
+    } while (page != start);
+    const DWORD target = remembered >= 0 ? static_cast<DWORD>(remembered) : h.searchLimit;
+    if (target >= h.pageCount) return -1;
+    if (Committed(target)) return h.pageTable[target].largestRun >= want ? static_cast<long>(target) : -1;
+    return target;
+}
+
 // A long random sequence of allocations, reallocations and frees: blocks
-// never overlap, keep their bytes, and the page lists stay consistent; when
-// all are freed every page is decommitted.
+// never overlap, keep their bytes, each allocation lands on the page a walk
+// of the page table chooses, and the page lists stay consistent; when all
+// are freed every page is decommitted.
 TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     ASSERT_TRUE(InitLibraryHeap(256 * kPage, 0));
     struct Block {
@@ -537,6 +565,9 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     };
     std::vector<Block> live;
     std::mt19937 rng(12345);
+    // Requests met with the committed pages at the search limit, and those
+    // served from an uncommitted page below it.
+    int atLimit = 0, holesFilled = 0;
     auto check = [](const Block& b) {
         return std::all_of(b.p, b.p + b.size, [&](BYTE v) { return v == b.fill; });
     };
@@ -544,8 +575,15 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
         int op = rng() % 10;
         if (op < 5 || live.empty()) {
             size_t size = rng() % 4 == 0 ? rng() % 5000 : rng() % 300;
+            const long expected = PageTableChoice(size);
+            const LibraryHeap& h = GetLibraryHeap();
+            if (h.committedHigh >= h.searchLimit) {
+                ++atLimit;
+                if (expected >= 0 && !Committed(static_cast<DWORD>(expected))) ++holesFilled;
+            }
             BYTE* p = static_cast<BYTE*>(MemAlloc(size));
             ASSERT_NE(p, nullptr);
+            ASSERT_EQ(InRegion(p) ? static_cast<long>(PageOf(p)) : -1, expected) << "step " << step;
             ASSERT_TRUE(IsZero(p, size));
             BYTE fill = static_cast<BYTE>(1 + rng() % 250);
             std::memset(p, fill, size);
@@ -579,6 +617,8 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
                 ASSERT_LE(spans[k - 1].first + spans[k - 1].second, spans[k].first) << "overlap";
         }
     }
+    EXPECT_GT(atLimit, 100);
+    EXPECT_GT(holesFilled, 0);
     for (const Block& b : live) {
         ASSERT_TRUE(check(b));
         MemFree(b.p, b.size);
