@@ -153,28 +153,11 @@ ErrorCode GetSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
     return CollectFontIds(sheet->parent, sheet->id, ids, max, count, 0);
 }
 
-constexpr WORD kMasterTopSheet = 0;  // the master's own sheet stands for all its shapes
+constexpr WORD kTopSheet = 0;  // a page's or master's own sheet holds all its shapes
 
-// What a master's shapes cover, guides left out: their boxes, or what they
-// draw (line widths and ends included) through the render cache.
+// What a master's shapes cover, guides left out.
 ErrorCode GetMasterExtents(BlockRef* master, bool drawn, double out[4]) {
-    if (!master) return kErrNullRef;
-    ExtentRect e{};
-    ErrorCode err = 0;
-    if (!drawn) {
-        err = GetShapesExtents(master, kMasterTopSheet, false, nullptr, true, &e);
-    } else {
-        RenderContext* ctx = nullptr;
-        err = CreateRenderContext(&ctx);
-        if (!err) err = GetDrawnExtents(ctx, master, kMasterTopSheet, false, nullptr, true, &e);
-        DestroyRenderContext(ctx);
-    }
-    if (err) return err;
-    out[0] = e.xmin;
-    out[1] = e.xmax;
-    out[2] = e.ymin;
-    out[3] = e.ymax;
-    return 0;
+    return GetTopShapesExtents(master, nullptr, drawn, out);
 }
 
 // Made on first use: the shape model's table is another unit's static.
@@ -191,6 +174,26 @@ const DocumentSheetServices& ProgramSheets() {
 }
 
 }  // namespace
+
+ErrorCode GetTopShapesExtents(BlockRef* store, BlockRef* selection, bool drawn, double out[4]) {
+    if (!store) return kErrNullRef;
+    ExtentRect e{};
+    ErrorCode err = 0;
+    if (!drawn) {
+        err = GetShapesExtents(store, kTopSheet, false, selection, true, &e);
+    } else {
+        RenderContext* ctx = nullptr;
+        err = CreateRenderContext(&ctx);
+        if (!err) err = GetDrawnExtents(ctx, store, kTopSheet, false, selection, true, &e);
+        DestroyRenderContext(ctx);
+    }
+    if (err) return err;
+    out[0] = e.xmin;
+    out[1] = e.xmax;
+    out[2] = e.ymin;
+    out[3] = e.ymax;
+    return 0;
+}
 
 const DocumentShellServices* ProgramDocumentShell() { return &kShell; }
 const DocumentSheetServices* ProgramDocumentSheets() { return &ProgramSheets(); }
