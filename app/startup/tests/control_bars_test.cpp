@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/startup/application_module.h"
+#include "app/startup/drawing_seams.h"
 #include "core/base/app_control_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -114,6 +115,25 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     SetStatusMode(0, 0);
     GetWindowTextA(frame, title, sizeof title);
     EXPECT_EQ(title, normal);
+}
+
+// The documents' refresh of the control bars puts the status bar back to
+// "Ready" (shown in the title with style 2); without the bar nothing happens.
+TEST_F(ControlBars, RefreshingTheBarsShowsReadyAgain) {
+    const DocumentShellServices* shell = ProgramDocumentShell();
+    ASSERT_NE(shell->RefreshControlBars, nullptr);
+    rsvd_appcb.ToolbarStyle = 2;
+    SetStatusMode(2325, 0);  // "Move"
+    char title[64];
+    GetWindowTextA(frame, title, sizeof title);
+    ASSERT_STREQ(title, "Move");
+    shell->RefreshControlBars();
+    GetWindowTextA(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Ready");
+    SetStatusMode(0, 0);
+    ASSERT_EQ(RunCommand(frame, kCmdViewStatusBar, nullptr), 0);  // the bar goes
+    shell->RefreshControlBars();
+    EXPECT_EQ(rsvd_appcb.StatusBarWindow, 0u);
 }
 
 TEST_F(ControlBars, ViewStatusBarTogglesTheBarAndTheSetting) {

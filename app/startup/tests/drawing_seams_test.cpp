@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/startup/tests/document_store_setup.h"
@@ -20,6 +22,9 @@
 #include "shell/action_error.h"
 #include "shell/action_queue.h"
 #include "shell/command_table.h"
+#include "platform/kernel/system.h"
+#include "platform/user/window.h"
+#include "tests/support/test_env.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout_blocks.h"
@@ -67,6 +72,65 @@ TEST_F(DrawingSeamsTest, OpeningStampsTheCurrentDateOfTheRoot) {
     EXPECT_NE(shell->StampDocumentDates(&document, 0), 0);
     ReleaseBlock(&root, nullptr, 0);
     ReleaseBlock(&store, nullptr, 0);
+}
+
+TEST_F(DrawingSeamsTest, ADocumentIsTitledByItsFileNameElseByItsKindAndNumber) {
+    const std::string path = TestRootDir() + "/DrawingSeamsTitle/plan.pxd";
+    std::filesystem::create_directories(TestRootDir() + "/DrawingSeamsTitle");
+    BlockRef* named = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, path.c_str(), &named), 0);
+    BlockRef* untitled = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &untitled), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(CreateBlock(untitled, &root, kDocumentRootType, kNoId, kNoIndex), 0);
+    std::memset(root->address, 0, kDocumentRootFixedBytes);
+    const std::string number = std::to_string(FileStoreRootOf(untitled)->untitledNumber);
+    TestDocument document;
+    char title[64];
+    document.root = named;
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, sizeof title), 8);
+    EXPECT_STREQ(title, "plan.pxd");
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, 5), 4);  // cut to the room
+    EXPECT_STREQ(title, "plan");
+    document.root = root;
+    struct Case {
+        WORD kind;
+        DWORD embedded;
+        std::string want;
+    } cases[] = {{0, 0, "Drawing"}, {1, 0, "Drawing"}, {2, 0, "Stencil"}, {3, 0, "Template"},
+                 {4, 0, "Workspac"}, {2, 1, "Embedded"}, {9, 0, ""}};
+    for (const Case& c : cases) {
+        std::memcpy(root->address + kRootFileKind, &c.kind, 2);
+        document.embedded = c.embedded;
+        shell->GetDocumentTitle(&document, title, sizeof title);
+        EXPECT_EQ(title, c.want.empty() ? "" : c.want + number) << c.kind;
+    }
+    document.root = nullptr;
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, sizeof title), 0);
+    EXPECT_STREQ(title, "");
+    ReleaseBlock(&root, nullptr, 0);
+    ReleaseBlock(&untitled, nullptr, 0);
+    ReleaseBlock(&named, nullptr, 0);
+    std::filesystem::remove_all(TestRootDir() + "/DrawingSeamsTitle");
+}
+
+TEST_F(DrawingSeamsTest, WindowsAnswerTheirThreadAndTheStampsTakeTheAnimationPeriod) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DrawingSeamsWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "DrawingSeamsWindow", nullptr, 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(shell->GetWindowThread(window), GetCurrentThreadId());
+    DWORD other = 0;
+    std::thread([&] { other = GetCurrentThreadId(); }).join();
+    EXPECT_NE(other, GetCurrentThreadId());
+    DestroyWindow(window);
+    EXPECT_EQ(shell->GetWindowThread(window), 0u);
+    UnregisterClassA("DrawingSeamsWindow", 0);
+
+    rsvd_appcb.animation = 1500;
+    EXPECT_EQ(shell->AnimationSetting(), 1500u);
 }
 
 TEST_F(DrawingSeamsTest, ANewReferenceDeviceGetsAFreshFontCache) {
