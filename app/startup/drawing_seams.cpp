@@ -8,6 +8,8 @@
 
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
+#include "core/text/text_helpers.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "sheet/model/masters/detach_master.h"
@@ -19,6 +21,7 @@
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/frame_window.h"
 #include "shell/shell_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -94,6 +97,26 @@ DWORD AnimationPeriod() { return rsvd_appcb.animation; }
 // which has no rows to rebuild; it shows the mode "Ready" again.
 void RefreshControlBars() { SetStatusMode(kModeReady, 0); }
 
+// The documents' questions: message boxes over the frame with the program's
+// title, the first button the default (Yes, or OK), which is also the answer
+// when there is no display. A question whose text is missing is not asked:
+// it is cancelled.
+int AskWithBox(UINT stringId, const char* arg, UINT type) {
+    char format[512];
+    if (LoadResString(0, stringId, format, sizeof format) <= 0) return kAnswerCancel;
+    std::string text = format;
+    FillTextPlaces(&text, {arg ? arg : ""});
+    char title[64];
+    if (LoadShellString(kFrameCaptionString, title, sizeof title) <= 0) std::strcpy(title, "PLEXA");
+    return MessageBoxA(App().frameWindow, text.c_str(), title, type | MB_DEFBUTTON1);
+}
+
+int AskUser(UINT stringId, const char* arg, bool yesNoCancel) {
+    return AskWithBox(stringId, arg, yesNoCancel ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION);
+}
+
+int AskOkCancel(UINT stringId) { return AskWithBox(stringId, nullptr, MB_OKCANCEL | MB_ICONQUESTION); }
+
 // Commands on a document run through the shell's command table.
 ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
     return RunCommandWithText(document, command, nullptr);
@@ -131,6 +154,8 @@ const DocumentShellServices kShell = [] {
     DocumentShellServices s{};
     s.SetActionErrorText = ActionErrorText;
     s.GetDocumentTitle = GetDocumentTitle;
+    s.AskUser = AskUser;
+    s.AskOkCancel = AskOkCancel;
     s.LoadString = LoadProgramString;
     s.StampDocumentDates = StampDates;
     s.ReleaseRenderState = ReleaseRenderState;

@@ -23,7 +23,13 @@
 #include "shell/action_queue.h"
 #include "shell/command_table.h"
 #include "platform/kernel/system.h"
+#include "platform/user/dialogs.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/message_box.h"
+#include "platform/user/timers.h"
 #include "platform/user/window.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/masters.h"
 #include "tests/support/test_env.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/font_cache.h"
@@ -131,6 +137,31 @@ TEST_F(DrawingSeamsTest, WindowsAnswerTheirThreadAndTheStampsTakeTheAnimationPer
 
     rsvd_appcb.animation = 1500;
     EXPECT_EQ(shell->AnimationSetting(), 1500u);
+}
+
+std::string g_question;
+void AnswerNo(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindowA(kDialogClassName, nullptr);
+    if (!box) return;
+    char text[256] = {};
+    GetWindowTextA(GetWindow(box, GW_CHILD), text, sizeof text);  // the box's text comes first
+    g_question = text;
+    SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+    KillTimer(0, id);
+}
+
+TEST_F(DrawingSeamsTest, TheDocumentsQuestionsAreMessageBoxesWhoseDefaultAnswersHeadless) {
+    setenv("PLEXA_BACKEND", "headless", 1);
+    EXPECT_EQ(shell->AskUser(kSaveChanges, "plan.pxd", true), kAnswerYes);
+    EXPECT_EQ(shell->AskUser(kUnsavedMasterEdits, nullptr, false), IDOK);
+    EXPECT_EQ(shell->AskOkCancel(kIdsBreakMasterLinks), IDOK);
+    EXPECT_EQ(shell->AskUser(65000, "plan.pxd", true), kAnswerCancel);  // no text: not asked
+    // With a display the box asks; the name is text, never a format.
+    setenv("PLEXA_BACKEND", "sdl", 1);
+    SetTimer(0, 0, 1, AnswerNo);
+    EXPECT_EQ(shell->AskUser(kSaveChanges, "100%s.pxd", true), kAnswerNo);
+    EXPECT_EQ(g_question, "Save changes to '100%s.pxd'?");
+    unsetenv("PLEXA_BACKEND");
 }
 
 TEST_F(DrawingSeamsTest, ANewReferenceDeviceGetsAFreshFontCache) {
