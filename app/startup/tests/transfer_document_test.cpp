@@ -246,6 +246,13 @@ TEST_F(TransferDocument, ASelectionGoesIntoADrawingOfItsOwnWithItsMastersStylesA
     ASSERT_EQ(GetSheetGlueFlags(page, connector, &sourceGlue), 0);
     ASSERT_EQ(sourceGlue.count, 2);
     Box(9, 1, 1, 1);  // not selected: stays behind
+    {
+        SheetCursor c;  // drawn at 1:2
+        InitSheetCursor(&c, page, 0);
+        ASSERT_EQ(SeekSheet(&c, kPageSheet), 0);
+        ASSERT_EQ(SetCellValue(&c, kSectionSingleRows, kPageRow, 5, 65, 2.0, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
     ClearErrorTrace();
     const std::vector<BYTE> before = ImageOf(source.doc->root);
     ASSERT_FALSE(before.empty());
@@ -273,9 +280,12 @@ TEST_F(TransferDocument, ASelectionGoesIntoADrawingOfItsOwnWithItsMastersStylesA
     // and the shapes start at its origin.
     EXPECT_NEAR(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, 0), 6.5, 1e-9);
     EXPECT_NEAR(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, 1), 4.5, 1e-9);
-    for (BYTE cell : {2, 3})  // the page and drawing scales of the source
+    // The source's shadow offsets, page and drawing scales and scale type.
+    for (BYTE cell : {2, 3, 4, 5, 7})
         EXPECT_EQ(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, cell),
-                  Cell(page, kPageSheet, kSectionSingleRows, kPageRow, cell));
+                  Cell(page, kPageSheet, kSectionSingleRows, kPageRow, cell))
+            << int{cell};
+    EXPECT_EQ(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, 5), 2);
 
     const std::vector<WORD> copies = MembersOf(target, kPageSheet);
     ASSERT_EQ(copies.size(), 4u);
