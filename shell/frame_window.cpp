@@ -9,6 +9,7 @@
 #include "core/settings/settings.h"
 #include "document/documents/document_record.h"
 #include "document/printers/font_table.h"
+#include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
@@ -28,6 +29,7 @@
 #include "shell/menu_help.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
+#include "shell/status_bar_window.h"
 
 namespace {
 
@@ -240,6 +242,16 @@ bool OnSysColorChange(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     return true;
 }
 
+// The screen changed its size or colours: what the control block keeps of
+// it is read again, and the bars are laid out again.
+bool OnDisplayChange(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
+    ReadScreenMetrics();
+    if (rsvd_appcb.StatusBarWindow) PlaceStatusBarAgain(rsvd_appcb.StatusBarWindow);
+    LayoutFrame(frame);
+    *r = 0;
+    return true;
+}
+
 void MatchFontsOf(void*, DocumentRecord* document) { MatchDocumentFonts(document, false); }
 
 bool OnFontChange(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
@@ -292,6 +304,7 @@ const FrameMapEntry kFrameMap[] = {
     {WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, &OnMouseActivate},
     {WM_FONTCHANGE, WM_FONTCHANGE, &OnFontChange},
     {WM_SYSCOLORCHANGE, WM_SYSCOLORCHANGE, &OnSysColorChange},
+    {WM_DISPLAYCHANGE, WM_DISPLAYCHANGE, &OnDisplayChange},
     {WM_QUERYNEWPALETTE, WM_QUERYNEWPALETTE, &OnPaletteMessage},
     {WM_PALETTECHANGED, WM_PALETTECHANGED, &OnPaletteMessage},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
@@ -415,6 +428,18 @@ void DestroyFrameWindow() {
 const FrameMapEntry* GetFrameMessageMap(int* count) {
     if (count) *count = static_cast<int>(sizeof kFrameMap / sizeof kFrameMap[0]);
     return kFrameMap;
+}
+
+void ReadScreenMetrics() {
+    HDC screen = GetDC(0);
+    if (!screen) return;
+    rsvd_appcb.ScreenLogPixelsX = GetDeviceCaps(screen, LOGPIXELSX);
+    rsvd_appcb.ScreenLogPixelsY = GetDeviceCaps(screen, LOGPIXELSY);
+    rsvd_appcb.ScreenWidth = GetDeviceCaps(screen, HORZRES);
+    rsvd_appcb.ScreenHeight = GetDeviceCaps(screen, VERTRES);
+    rsvd_appcb.ScreenColourDepth = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES);
+    rsvd_appcb.ScreenHasPalette = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) ? 1 : 0;
+    ReleaseDC(0, screen);
 }
 
 void LayoutFrame(HWND frame) {

@@ -47,6 +47,9 @@ struct FrameMapEntry {
 const FrameMapEntry* GetFrameMessageMap(int* count);
 
 void LayoutFrame(HWND frame);
+// Reads the screen's logical pixels per inch, size, colour depth and palette
+// capability into the control block (WM_DISPLAYCHANGE).
+void ReadScreenMetrics();
 
 // What the frame's colour and palette messages ask of the windows' helpers
 // built after it; with nothing there those messages only pass on.

@@ -1,6 +1,7 @@
 #include "shell/mdi_arrange.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/base/app_control_block.h"
 #include "platform/user/window.h"
@@ -103,6 +104,35 @@ void GetMdiArrangeRect(RECT* whole, RECT* otherArea, RECT* stencilColumn) {
     if (whole) *whole = w;
     if (stencilColumn) *stencilColumn = RECT{w.left, w.top, split, w.bottom};
     if (otherArea) *otherArea = RECT{split - 1, w.top, w.right, w.bottom};
+}
+
+int IsTiledArrangement() {
+    int stencils = 0, others = 0;
+    for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
+        if (IsZoomed(child)) return 0;
+        if (IsIconic(child)) continue;
+        ++(IsStencilChild(child) ? stencils : others);
+    }
+    RECT whole{}, area{}, column{};
+    GetMdiArrangeRect(&whole, &area, &column);
+    if (stencils == 0) area.left = whole.left;
+    auto near = [](LONG a, LONG b, LONG slack) { return std::abs(a - b) <= slack; };
+    for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
+        if (IsIconic(child)) continue;
+        RECT r{};
+        GetWindowRect(child, &r);
+        const LONG height = r.bottom - r.top;
+        if (IsStencilChild(child)) {
+            if (!near(r.left, column.left, 2) || !near(r.right, column.right, 2)) return 0;
+            if (stencils > 1 && !near(height, (column.bottom - column.top) / stencils, 2)) return 0;
+        } else if (near(r.top, area.top, 1) && near(r.bottom, area.bottom, 1)) {
+            if (!near(r.right - r.left, (area.right - area.left) / others, 2)) return 0;
+        } else if (!near(r.left, area.left, 1) || !near(r.right, area.right, 1) ||
+                   !near(height, (area.bottom - area.top) / others, 2)) {
+            return 0;
+        }
+    }
+    return 1;
 }
 
 void PrepareArrange(ArrangeInfo* info) {

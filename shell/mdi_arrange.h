@@ -40,6 +40,13 @@ RECT TileRect(const ArrangeInfo& info, int index);
 RECT CascadeRect(const ArrangeInfo& info, int index);
 RECT CascadeStencilRect(const ArrangeInfo& info, int index);
 
+// Whether the children stand as Tile left them (1) or not (0): none
+// maximised; stencil windows across the stencil column, of equal heights
+// when there are several; other windows side by side over the area's full
+// height or stacked over its full width, in equal shares (2 pixels of
+// slack, 1 at the area's edges). Minimised children are passed over.
+int IsTiledArrangement();
+
 // The MDI children in order, and the kind of the view each one shows.
 HWND FirstMdiChild();
 HWND NextMdiChild(HWND child);

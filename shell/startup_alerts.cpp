@@ -2,9 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/kernel/strings.h"
 #include "platform/user/backend.h"
+#include "platform/user/message_box.h"
+#include "shell/application_state.h"
+#include "shell/frame_window.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -16,9 +20,10 @@ void SetSplashRemover(void (*remove)()) { g_removeSplash = remove; }
 void ShowAlertText(const char* text) {
     if (g_removeSplash) g_removeSplash();
     // Headless, nobody could answer a box: the text goes to standard error.
-    const ShellUiServices* ui = ShellUi();
-    if (CurrentBackend() != Backend::Headless && ui && ui->ShowAlert) {
-        ui->ShowAlert(text ? text : "");
+    if (CurrentBackend() != Backend::Headless) {
+        char title[64];
+        if (LoadShellString(kFrameCaptionString, title, sizeof title) <= 0) std::strcpy(title, "PLEXA");
+        MessageBoxA(App().frameWindow, text ? text : "", title, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     std::fprintf(stderr, "PLEXA: %s\n", text ? text : "");

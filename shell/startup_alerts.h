@@ -1,6 +1,6 @@
 // Alerts of the program: a text, or a string of the program's tables
-// formatted with arguments, shown as a message box with the program's title
-// once the user interface is there, else written to standard error (a
+// formatted with arguments, shown as a message box over the frame with the
+// program's title when there is a display, else written to standard error (a
 // headless run has nobody to answer a box). The splash goes first.
 #pragma once
 

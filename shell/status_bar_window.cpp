@@ -337,6 +337,11 @@ void InstallStatusBarWindow(HINSTANCE instance) {
     RegisterStatusBarServices(&kServices);
 }
 
+void PlaceStatusBarAgain(HWND bar) {
+    if (PlaceBar(bar, 0, 0, 0) == kErrNone)
+        if (HWND frame = GetParent(bar)) LayoutFrame(frame);
+}
+
 bool GetStatusPaneRect(HWND bar, int pane, RECT* out) {
     const BarRecord* b = RecordOf(bar);
     if (!b || pane < 0 || pane >= kStatusPaneCount || !out) return false;

@@ -19,6 +19,9 @@ constexpr int kStatusPaneWidth = 90;     // each of panes 501 to 509
 // operations (the frame, the busy cursor and the in-place session of the
 // application state).
 void InstallStatusBarWindow(HINSTANCE instance);
+// Lays the bar out again: its height from its font, its panes, its place at
+// the frame's foot.
+void PlaceStatusBarAgain(HWND bar);
 // The screen rectangle of pane N of the bar (for tests and hit tests);
 // false without such a pane.
 bool GetStatusPaneRect(HWND bar, int pane, RECT* out);

@@ -8,6 +8,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/frame_seams.h"
+#include "app/startup/merge_seams.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
@@ -465,6 +466,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterOpenDocumentServices(&kDocumentOpens);
     InstallDrawingSeams();  // shape model, text engine, document shell and colours
     InstallModelSeams();    // the shape model's walks of documents, local points, control refits
+    InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
     return PassToNextHandler(node, record, parameter);

@@ -1,5 +1,6 @@
 #include "app/startup/save_seams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "document/documents/document_record.h"
 #include "document/store/save_versions.h"
 #include "formula/eval/cell_inheritance.h"
+#include "document/printers/font_table.h"
 #include "formula/recalc/cell_values_read.h"
+#include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
 #include "formula/values/value_record.h"
 #include "geometry/segments/conic_segment.h"
@@ -24,6 +27,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "text/units.h"
 #include "shell/action_error.h"
 
 namespace {
@@ -36,6 +40,7 @@ constexpr DWORD kObjectRowBytes = 59;
 constexpr WORD kObjectSheetType = 78;
 constexpr BYTE kUnitInteger = 98;
 constexpr WORD kFontCellOffset = 2;
+constexpr BYTE kCharFontCell = 0;
 constexpr WORD kWindowListType = 41;
 
 // A cursor on a sheet block's own sheet (its store is the block's parent).
@@ -230,22 +235,67 @@ ErrorCode CollectSheetNameIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* coun
     return e ? Fail(e, __LINE__) : 0;
 }
 
-ErrorCode CollectSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
-    *count = 0;
-    if (!sheet) return Fail(kErrNullRef, __LINE__);
+// The font cell of a Character row: cell 0, a 16-bit id in the row.
+struct FontCell {
+    WORD sheet;
+    WORD row;
+    WORD id;
+};
+
+// Every Character row's font cell of every sheet of the store (a page, a
+// master or the styles), as the rows hold them.
+std::vector<FontCell> FontCellsOf(BlockRef* store) {
+    std::vector<FontCell> cells;
     SheetCursor c;
-    InitSheetCursor(&c, sheet, 0);
-    for (WORD member : SheetsOfStore(sheet)) {
+    InitSheetCursor(&c, store, 0);
+    for (WORD member : SheetsOfStore(store)) {
         if (SeekSheetCell(&c, member, kSectionChar, kNoRow, kNoCell) != 0) continue;
         for (ErrorCode e = StepRow(&c, kStepFirst); e == 0; e = StepRow(&c, kStepNext)) {
             if (!c.rowRef || !c.rowRef->address || c.rowRef->size < kFontCellOffset + 2) continue;
             WORD font;
             std::memcpy(&font, c.rowRef->address + kFontCellOffset, 2);
-            Put(font, ids, max, count);
+            cells.push_back({member, c.row, font});
         }
     }
     ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return cells;
+}
+
+ErrorCode CollectSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet) return Fail(kErrNullRef, __LINE__);
+    for (const FontCell& f : FontCellsOf(sheet)) Put(f.id, ids, max, count);
     return 0;
+}
+
+// The font cells of the store take their new ids, with recalculation off
+// (on again afterwards, which propagates the change). Every id is looked up
+// before anything is written: an id the map lacks fails with nothing changed.
+ErrorCode RenumberStoreFonts(BlockRef* store, const FontIdPair* map, DWORD count) {
+    if (!store || (count && !map)) return Fail(kErrNullRef, __LINE__);
+    std::vector<FontCell> cells = FontCellsOf(store);
+    for (FontCell& f : cells) {
+        const FontIdPair* pair = std::find_if(map, map + count, [&](const FontIdPair& p) { return p.oldId == f.id; });
+        if (pair == map + count) return Fail(kErrFontNotInMap, __LINE__);
+        f.id = pair->newId;
+    }
+    const bool wasOff = IsRecalcOff() != 0;
+    if (!wasOff) SetRecalcOff(1);
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = 0;
+    for (const FontCell& f : cells) {
+        e = SeekSheet(&c, f.sheet);
+        if (!e) e = SetCellValue(&c, kSectionChar, f.row, kCharFontCell, kUnitNone, f.id, nullptr);
+        if (e) break;
+    }
+    ReleaseSheetCursor(&c);
+    if (!wasOff) {
+        const ErrorCode recalc = SetRecalcOff(0);
+        if (!e) e = recalc;
+    }
+    return e ? Fail(e, __LINE__) : 0;
 }
 
 WORD CountSheetObjectsOf(BlockRef* sheet) {
@@ -284,9 +334,11 @@ void InstallSaveSeams() {
     g_save.ConvertSplineRowsToArcs = ConvertSpline;
     g_save.GetDrawingScale = DrawingScaleOf;
     RegisterDocumentSaveServices(&g_save);
-    // The usage records' fonts, beside what the shape model answers the documents.
+    // The fonts of a store's Character rows (the usage records', the font
+    // table's), beside what the shape model answers the documents.
     if (const DocumentSheetServices* registered = DocumentSheets(); registered && registered != &g_sheets)
         g_sheets = *registered;
     g_sheets.GetSheetFontIds = CollectSheetFontIds;
+    g_sheets.RenumberSheetFonts = RenumberStoreFonts;
     RegisterDocumentSheetServices(&g_sheets);
 }

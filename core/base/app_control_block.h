@@ -301,6 +301,16 @@ struct AppControlBlock {
 
     // The status bar's window, 0 when there is no bar.
     HWND StatusBarWindow;
+
+    // The screen as last read (a display change reads it again): logical
+    // pixels per inch, size in pixels, bits per pixel times planes, and 1
+    // when it shows colours through a palette.
+    LONG ScreenLogPixelsX;
+    LONG ScreenLogPixelsY;
+    LONG ScreenWidth;
+    LONG ScreenHeight;
+    LONG ScreenColourDepth;
+    DWORD ScreenHasPalette;
 };
 
 // The one control block of the program.

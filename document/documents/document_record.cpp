@@ -164,20 +164,25 @@ ErrorCode DocumentRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
     std::memcpy(root->address + kRootRecordHandle, &handle_, 4);
     root->address[kRootSizeChanged] = 0;
     isNew = WordAt(root, kRootLoadedFromFile) == 0;
-    // The parts; a document without one of them has it null.
+    // The parts, by their ids or by their types; a document without one of
+    // them has it null, and so does one whose block at a part's id is of
+    // another type (the font table's id may hold a name index instead).
     struct Part {
         BlockRef** member;
         WORD id;
         WORD type;
-    } parts[] = {{&colourTable, 0, 0}, {&fontTable, 3, 0},  {&styleList, 5, 0},
-                 {&masterList, 8, 0},  {&pageList, 0, kPageListType}, {&textPool, 0, kTextPoolType}};
+        bool byType;
+    } parts[] = {{&colourTable, 0, kColourTableType, false}, {&fontTable, 3, kFontTableType, false},
+                 {&styleList, 5, kStyleListType, false},     {&masterList, 8, kMasterListType, false},
+                 {&pageList, 0, kPageListType, true},        {&textPool, 0, kTextPoolType, true}};
     for (Part& p : parts) {
-        WORD err = p.type ? OpenBlockByType(root, p.member, p.type, 0) : OpenBlockById(root, p.member, p.id, 0);
+        WORD err = p.byType ? OpenBlockByType(root, p.member, p.type, 0) : OpenBlockById(root, p.member, p.id, 0);
         if (err == 1 || err == kErrEntryOutOfRange) {
             *p.member = nullptr;
             continue;
         }
         if (err) return err;
+        if ((*p.member)->type != p.type) ReleaseBlock(p.member, nullptr, 0);
     }
     const DocumentShellServices* shell = DocumentShell();
     if (shell && shell->StampDocumentDates) {

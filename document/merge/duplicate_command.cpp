@@ -261,8 +261,7 @@ ErrorCode GetTransferMastersCentre(BlockRef* page, DocumentRecord* document, dou
     *x = *y = 0;
     if (!page) return Fail(kErrNullRef, __LINE__);
     BlockRef* master = nullptr;
-    if (document && document->masterList && OpenBlockStep(document->masterList, &master, 0, kStepFirst) == 0 &&
-        master->type == kMasterType)
+    if (document && document->masterList && OpenFirstInOrder(document->masterList, kMasterType, &master) == 0)
         SetTransferPageSize(page, master, 0, 0, 0, true);
     if (master) ReleaseBlock(&master, nullptr, 0);
     ClearErrorTrace();
@@ -314,7 +313,7 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
     } else if (source.objectKind == kStyleListType) {
         e = document->styleList ? DuplicateBlockRef(document->styleList, &object) : Fail(kErrNullRef, __LINE__);
     } else {
-        e = document->pageList ? OpenBlockStep(document->pageList, &object, 0, kStepFirst) : Fail(kErrNullRef, __LINE__);
+        e = document->pageList ? OpenFirstInOrder(document->pageList, kPageType, &object) : Fail(kErrNullRef, __LINE__);
     }
     target.object = object;
     UndoUnit* unit = nullptr;
@@ -336,7 +335,7 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
         double x = 0, y = 0;
         if (masters) {
             BlockRef* page = nullptr;
-            if (document->pageList && OpenBlockStep(document->pageList, &page, 0, kStepFirst) == 0)
+            if (document->pageList && OpenFirstInOrder(document->pageList, kPageType, &page) == 0)
                 e = GetTransferMastersCentre(page, document, &x, &y);
             if (page) ReleaseBlock(&page, nullptr, 0);
         }

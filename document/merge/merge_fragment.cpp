@@ -442,7 +442,7 @@ ErrorCode CopyOptionalPart(BlockRef* sourceRoot, BlockRef* targetRoot, WORD type
 // names; best effort (a string that does not load names nothing).
 void NameFirstPages(DocumentRecord* target) {
     BlockRef* page = nullptr;
-    if (target->pageList && OpenBlockStep(target->pageList, &page, 0, kStepFirst) == 0 && page->type == kPageType) {
+    if (target->pageList && OpenFirstInOrder(target->pageList, kPageType, &page) == 0) {
         char name[32];
         if (LoadResString(0, kFirstPageNameString, name, sizeof name) > 0) SetPageName(page, name);
         const WORD background = BackgroundPageOf(page);
@@ -457,6 +457,23 @@ void NameFirstPages(DocumentRecord* target) {
 }
 
 }  // namespace
+
+ErrorCode OpenFirstInOrder(BlockRef* list, WORD type, BlockRef** out) {
+    *out = nullptr;
+    if (OpenBlockByIndex(list, out, 0, 0) == 0 && (*out)->type == type) return 0;
+    if (*out) ReleaseBlock(out, nullptr, 0);
+    ClearErrorTrace();
+    // A list whose blocks keep no order: the first of the type.
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(list, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+        if (child->type == type) {
+            *out = child;
+            return 0;
+        }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ClearErrorTrace();
+    return kErrNoElement;
+}
 
 void RectCentre(const MergeRect& r, double* x, double* y) {
     auto bound = [](double v, double empty) { return std::fabs(v) == DBL_MAX ? empty : v; };

@@ -51,6 +51,11 @@ struct MergeRect {
     double xmin, xmax, ymin, ymax;
 };
 
+// The first page or master (the type) of a list in its order: the list also
+// holds blocks of no order, such as its names, which a step from the start
+// may meet first. 1 when the list has none.
+ErrorCode OpenFirstInOrder(BlockRef* list, WORD type, BlockRef** out);
+
 // The centre of a rectangle, an empty extent (a bound of magnitude DBL_MAX)
 // taken as -1 to 1 on its axis.
 void RectCentre(const MergeRect& r, double* x, double* y);

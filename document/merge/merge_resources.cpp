@@ -77,11 +77,13 @@ bool HasNameList(BlockRef* store) {
     return true;
 }
 
+// Into a fresh target, whose masters keep their source ids: the list keeps
+// its own id too, never taking one a master is about to have.
 ErrorCode CopyNameList(BlockRef* from, BlockRef* to) {
     BlockRef* list = OpenNameListBlock(from);
     if (!list) return 0;  // the source names none of its masters
     BlockRef* copy = nullptr;
-    ErrorCode e = CopyBlock(to, &copy, list, kNoId, kNoIndex, nullptr);
+    ErrorCode e = CopyBlock(to, &copy, list, list->id, kNoIndex, nullptr);
     if (copy) ReleaseBlock(&copy, nullptr, 0);
     ReleaseBlock(&list, nullptr, 0);
     return e;

@@ -21,6 +21,8 @@
 #include "formula/recalc/recalc_queue.h"
 #include "formula/recalc/store_formula.h"
 #include "sheet/cell_parts.h"
+#include "sheet/model/glue/glue_records.h"
+#include "sheet/model/glue/placement_setters.h"
 #include "sheet/model/structure/change_notices.h"
 #include "sheet/model/structure/formula_ref_walks.h"
 #include "sheet/model/structure/group_members.h"
@@ -299,6 +301,26 @@ ErrorCode GetPasteOffset(BlockRef* page, double* offset) {
     return 0;
 }
 
+namespace {
+
+// The copy's glue to shapes and guides that were copied with it (the ids its
+// formulas name now are the copies'); glue to anything left behind goes.
+GlueList KeptGlue(SheetCursor* c, BlockRef* sheetTable) {
+    GlueList all{}, kept{};
+    if (GetShapeGlueFlags(c, &all) != 0) {
+        ClearErrorTrace();  // unreadable glue is no glue
+        return kept;
+    }
+    for (WORD i = 0; i < all.count && i < kMaxGlueRecords; ++i) {
+        WORD source = kNoTranslation;
+        FindSourceId(all.records[i].target.sheet, &source, sheetTable);
+        if (source != kNoTranslation) kept.records[kept.count++] = all.records[i];
+    }
+    return kept;
+}
+
+}  // namespace
+
 ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoLog) {
     const WORD sheet = c->sheet;
     ErrorCode e = 0;
@@ -314,20 +336,24 @@ ErrorCode PlaceCopiedShape(SheetCursor* c, DisplacementRecord* d, UndoLog* undoL
     } else {
         WORD dimension = 0;
         e = GetShapeDimension(c, &dimension);
+        const bool moved = d->dx != 0 || d->dy != 0;
         if (!e && dimension != 2) {
             ShapeXForm xf;
             e = GetShapeXForm(c, &xf);
-            if (!e && (d->dx != 0 || d->dy != 0)) {
+            if (!e && moved) {
                 e = SetCellLength(c, kSectionSingleRows, kTransformRow, 0, xf.pinX - d->dx, undoLog);
                 if (!e) e = SetCellLength(c, kSectionSingleRows, kTransformRow, 1, xf.pinY - d->dy, undoLog);
             }
             if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
         } else if (!e) {
+            const GlueList glue = KeptGlue(c, d->sheetTable);
             BYTE row[64] = {};
             e = ReadSingleRow(c, kEndpointsRow, row, sizeof row);
-            for (BYTE i = 0; i < 4 && !e && (d->dx != 0 || d->dy != 0); ++i)
-                e = SetCellLength(c, kSectionSingleRows, kEndpointsRow, i, StoredCellValue(row, i) - (i % 2 ? d->dy : d->dx),
-                                  undoLog);
+            auto at = [&](BYTE i) { return StoredCellValue(row, i) - (i % 2 ? d->dy : d->dx); };
+            // Glued ends are glued again where they now stand; the others take
+            // their moved values.
+            if (!e && moved) e = SetShapeEndpoints(c, at(0), at(1), at(2), at(3), glue.count ? &glue : nullptr, undoLog);
+            if (!e) e = SeekSheet(c, sheet);
             if (!e && std::fabs(d->scale - 1.0) >= 1e-9) e = ScaleShape(c, d->scale, undoLog);
         }
     }

@@ -1,5 +1,6 @@
 #include "document/printers/font_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -114,6 +115,8 @@ ErrorCode DefaultDescription(HDC device, LOGFONTA* out) {
 
 // The fonts a sheet uses: its usage record's list when it has one, else the
 // Character rows of its member sheets.
+ErrorCode AddLiveSheetFonts(BlockRef* sheet, std::vector<WORD>* used);
+
 ErrorCode AddSheetFonts(BlockRef* sheet, std::vector<WORD>* used) {
     BlockRef* list = nullptr;
     BlockRef* record = nullptr;
@@ -133,6 +136,11 @@ ErrorCode AddSheetFonts(BlockRef* sheet, std::vector<WORD>* used) {
         return 0;
     }
     ReleaseRef(list);
+    return AddLiveSheetFonts(sheet, used);
+}
+
+// The fonts the sheet's Character rows name now.
+ErrorCode AddLiveSheetFonts(BlockRef* sheet, std::vector<WORD>* used) {
     const DocumentSheetServices* sheets = DocumentSheets();
     if (!sheets || !sheets->GetSheetFontIds) return 0;  // no sheets: no text, no fonts
     std::vector<WORD> ids(256);
@@ -400,8 +408,26 @@ ErrorCode ReplaceFontTable(DocumentRecord* document, BlockRef* newTable, FontIdP
     } renumber{map, count};
     ErrorCode err = (!document || !document->root || !newTable) ? kErrNullRef : 0;
     const DocumentSheetServices* sheets = DocumentSheets();
+    // Without the sheets' renumbering the new ids would name other fonts:
+    // the table stays as it is.
+    if (!err && (!sheets || !sheets->RenumberSheetFonts)) err = kErrNoSuchOperation;
+    // Every font a sheet names now must have its new id before any sheet
+    // is renumbered, so that a failure leaves every sheet as it was.
+    std::vector<WORD> live;
+    if (!err)
+        err = ForEachDocumentSheet(
+            document->root, kEverySheet,
+            [](void* c, BlockRef* sheet, int undo) -> ErrorCode {
+                return undo ? 0 : AddLiveSheetFonts(sheet, static_cast<std::vector<WORD>*>(c));
+            },
+            &live);
+    for (WORD font : live) {
+        if (err) break;
+        if (std::none_of(map, map + count, [&](const FontIdPair& p) { return p.oldId == font; }))
+            err = kErrFontNotInMap;
+    }
     for (WORD kind : {WORD(0x0810), WORD(0x0804), WORD(0x0801), WORD(0x0802)}) {
-        if (err || !sheets || !sheets->RenumberSheetFonts) break;
+        if (err) break;
         err = ForEachDocumentSheet(
             document->root, kind,
             [](void* c, BlockRef* sheet, int undo) -> ErrorCode {

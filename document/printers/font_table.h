@@ -13,6 +13,7 @@ struct LOGFONTA;
 
 constexpr WORD kFontEntryType = 25;
 constexpr ErrorCode kErrNoDeviceFont = 2519;
+constexpr ErrorCode kErrFontNotInMap = 0xFFFF;  // a sheet names a font the renumbering map lacks
 
 // Flags byte of an entry.
 constexpr BYTE kFontNotUsed = 0x01;
@@ -62,6 +63,7 @@ void ClearFontEntryFlags(BlockRef* fontTable, WORD id, BYTE bits);
 ErrorCode CompactFontTable(DocumentRecord* document, BlockRef** newTable, FontIdPair** map, DWORD* count);
 // Renumbers every sheet's font references by the map and puts the new table
 // in the old one's place (the reference to the new table is then released);
-// on failure the old table stays and the new one is the caller's. Frees the
-// map either way.
+// on failure the old table stays and the new one is the caller's. A font a
+// sheet names that the map lacks (0xFFFF), or no renumbering in the sheets'
+// table (2100), fails before any sheet changes. Frees the map either way.
 ErrorCode ReplaceFontTable(DocumentRecord* document, BlockRef* newTable, FontIdPair* map, DWORD count);

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <time.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -40,6 +41,9 @@ ULONGLONG GetTickCount64() {
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 
 void SetTickCountSource(ULONGLONG (*source)()) { g_tickSource.store(source); }
+
+DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 void Sleep(DWORD milliseconds) {
     timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

@@ -13,6 +13,10 @@ void SetTickCountSource(ULONGLONG (*source)());
 
 void Sleep(DWORD milliseconds);
 
+// The ids of the calling thread and process (the system's own).
+DWORD GetCurrentThreadId();
+DWORD GetCurrentProcessId();
+
 // Wall-clock time. A FILETIME counts 100 ns intervals since 1 January 1601 UTC;
 // the local forms use the time zone's current offset, as the period's system did.
 void GetSystemTime(SYSTEMTIME* st);

@@ -371,8 +371,9 @@ BOOL IsDialogEnded(HWND dialog, INT_PTR* result) {
     return TRUE;
 }
 
-INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter) {
-    HWND dialog = CreateDialogParamA(instance, templateName, owner, proc, parameter);
+namespace {
+
+INT_PTR RunModalDialog(HWND dialog, HWND owner) {
     if (!dialog) return -1;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
@@ -393,6 +394,17 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
     if (IsWindow(dialog)) DestroyWindow(dialog);
     return result;
+}
+
+}  // namespace
+
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter) {
+    return RunModalDialog(CreateDialogParamA(instance, templateName, owner, proc, parameter), owner);
+}
+
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner, DLGPROC proc,
+                                LPARAM parameter) {
+    return RunModalDialog(CreateDialogFromTemplate(instance, bytes, size, owner, proc, parameter), owner);
 }
 
 UINT IsDlgButtonChecked(HWND dialog, int id) {

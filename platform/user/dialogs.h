@@ -69,6 +69,9 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message);
 // EndDialog's. -1 when the dialog cannot be made; on WM_QUIT the quit is
 // posted again for the caller's loop and the result is IDCANCEL.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter);
+// The same from template bytes of the given length.
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner, DLGPROC proc,
+                                LPARAM parameter);
 // The check state of a check box or option button (BM_GETCHECK).
 UINT IsDlgButtonChecked(HWND dialog, int id);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);

@@ -86,7 +86,10 @@ MessageNames& Names() {
 }  // namespace
 
 std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
-    if (!t_queue) t_queue = std::make_shared<ThreadQueue>();
+    if (!t_queue) {
+        t_queue = std::make_shared<ThreadQueue>();
+        t_queue->threadId = GetCurrentThreadId();
+    }
     return t_queue;
 }
 

@@ -28,6 +28,7 @@ struct PendingPaint {
 };
 
 struct ThreadQueue {
+    DWORD threadId = 0;  // of the thread the queue belongs to
     std::mutex mutex;
     std::condition_variable posted_cv;
     std::deque<MSG> posted;

@@ -8,6 +8,7 @@
 
 #include "platform/kernel/handles.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/system.h"
 #include "platform/user/user_internal.h"
 
 namespace {
@@ -516,6 +517,13 @@ bool IsWindowOfCurrentThread(HWND hwnd) {
 std::shared_ptr<ThreadQueue> QueueOfWindow(HWND hwnd) {
     WindowRecord* w = Windows().Find(hwnd);
     return w ? w->queue : nullptr;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    std::shared_ptr<ThreadQueue> q = QueueOfWindow(hwnd);
+    if (processId) *processId = q ? GetCurrentProcessId() : 0;
+    if (!q) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return q ? q->threadId : 0;
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {

@@ -97,6 +97,9 @@ BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 // The parent of a child window, the owner of a popup window, else 0.
 HWND GetParent(HWND hwnd);
+// The thread that made the window (its messages are that thread's) and, in
+// *processId when given, this process; 0 for no window.
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetWindow(HWND hwnd, UINT relation);
 // Children in creation order, first created first.
 HWND GetTopWindow(HWND hwnd);

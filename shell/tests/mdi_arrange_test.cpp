@@ -188,4 +188,32 @@ TEST_F(Arrange, AStencilAloneRunsInANarrowFrameWithoutMenus) {
     EXPECT_FALSE(IsSingleStencilWindow());
 }
 
+TEST_F(Arrange, TiledChildrenAreRecognisedUntilOneMovesOrIsMaximised) {
+    HWND stencils[2] = {AddChild(kWindowKindStencil), AddChild(kWindowKindStencil)};
+    HWND a = AddChild(7);
+    HWND b = AddChild(7);
+    HWND icon = AddChild(7);
+    ShowWindow(icon, SW_SHOWMINIMIZED);  // passed over
+    EXPECT_EQ(IsTiledArrangement(), 0);  // as they were made
+    ASSERT_EQ(RunCommand(frame_, kCmdTile, nullptr), 0);
+    EXPECT_EQ(IsTiledArrangement(), 1);  // side by side over the full height
+    ArrangeInfo info;
+    info.columnsVertical = true;  // stacked over the full width
+    PrepareArrange(&info);
+    TileWindows(&info);
+    EXPECT_EQ(IsTiledArrangement(), 1);
+
+    const RECT was = Place(a);
+    MoveWindow(a, was.left + 5, was.top, was.right - was.left, was.bottom - was.top, TRUE);
+    EXPECT_EQ(IsTiledArrangement(), 0);  // off the area's edge
+    MoveWindow(a, was.left, was.top, was.right - was.left, was.bottom - was.top, TRUE);
+    const RECT s = Place(stencils[1]);
+    MoveWindow(stencils[1], s.left, s.top, s.right - s.left, s.bottom - s.top - 20, TRUE);
+    EXPECT_EQ(IsTiledArrangement(), 0);  // stencil windows of unequal heights
+    MoveWindow(stencils[1], s.left, s.top, s.right - s.left, s.bottom - s.top, TRUE);
+    EXPECT_EQ(IsTiledArrangement(), 1);
+    ShowWindow(b, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(IsTiledArrangement(), 0);
+}
+
 }  // namespace

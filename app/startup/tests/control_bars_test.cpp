@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/startup/application_module.h"
+#include "app/startup/drawing_seams.h"
 #include "core/base/app_control_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -114,6 +115,51 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     SetStatusMode(0, 0);
     GetWindowTextA(frame, title, sizeof title);
     EXPECT_EQ(title, normal);
+}
+
+// The documents' refresh of the control bars puts the status bar back to
+// "Ready" (shown in the title with style 2); without the bar nothing happens.
+TEST_F(ControlBars, RefreshingTheBarsShowsReadyAgain) {
+    const DocumentShellServices* shell = ProgramDocumentShell();
+    ASSERT_NE(shell->RefreshControlBars, nullptr);
+    rsvd_appcb.ToolbarStyle = 2;
+    SetStatusMode(2325, 0);  // "Move"
+    char title[64];
+    GetWindowTextA(frame, title, sizeof title);
+    ASSERT_STREQ(title, "Move");
+    shell->RefreshControlBars();
+    GetWindowTextA(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Ready");
+    SetStatusMode(0, 0);
+    ASSERT_EQ(RunCommand(frame, kCmdViewStatusBar, nullptr), 0);  // the bar goes
+    shell->RefreshControlBars();
+    EXPECT_EQ(rsvd_appcb.StatusBarWindow, 0u);
+}
+
+// A display change reads the screen into the control block again and lays
+// the status bar out again at the frame's foot.
+TEST_F(ControlBars, ADisplayChangeRereadsTheScreenAndLaysTheBarOutAgain) {
+    const HWND bar = rsvd_appcb.StatusBarWindow;
+    ASSERT_NE(bar, 0u);
+    RECT placed{};
+    GetWindowRect(bar, &placed);
+    MoveWindow(bar, 5, 5, 40, 3, FALSE);  // knocked out of place
+    rsvd_appcb.ScreenLogPixelsX = rsvd_appcb.ScreenWidth = 0;
+    EXPECT_EQ(SendMessageA(frame, WM_DISPLAYCHANGE, 24, 0), 0);
+    HDC screen = GetDC(0);
+    EXPECT_EQ(rsvd_appcb.ScreenLogPixelsX, GetDeviceCaps(screen, LOGPIXELSX));
+    EXPECT_EQ(rsvd_appcb.ScreenLogPixelsY, GetDeviceCaps(screen, LOGPIXELSY));
+    EXPECT_EQ(rsvd_appcb.ScreenWidth, GetDeviceCaps(screen, HORZRES));
+    EXPECT_EQ(rsvd_appcb.ScreenHeight, GetDeviceCaps(screen, VERTRES));
+    EXPECT_EQ(rsvd_appcb.ScreenColourDepth, GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES));
+    EXPECT_EQ(rsvd_appcb.ScreenHasPalette, 0u);  // our screens show true colour
+    ReleaseDC(0, screen);
+    RECT again{};
+    GetWindowRect(bar, &again);
+    EXPECT_EQ(again.left, placed.left);
+    EXPECT_EQ(again.top, placed.top);
+    EXPECT_EQ(again.right, placed.right);
+    EXPECT_EQ(again.bottom, placed.bottom);
 }
 
 TEST_F(ControlBars, ViewStatusBarTogglesTheBarAndTheSetting) {

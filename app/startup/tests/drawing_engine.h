@@ -32,6 +32,18 @@
 
 namespace drawing_engine {
 
+// A module's registration and command-table steps, as start-up sends them.
+inline void StartModule(int module) {
+    HandlerNode* node = GetModuleCreator(module)(0);
+    ASSERT_NE(node, nullptr) << module;
+    MessageRecord registration{0, kMsgStartupRegister, nullptr};
+    WalkHandlerChain(node, &registration, nullptr);
+    MessageRecord commands{0, kMsgStartupCommandTables, nullptr};
+    WalkHandlerChain(node, &commands, nullptr);
+    FreeHandlerChain(node);
+    ClearErrorTrace();
+}
+
 inline void StartEngineOnce() {
     static bool started = false;
     if (started) return;
@@ -43,9 +55,6 @@ inline void StartEngineOnce() {
     ASSERT_EQ(StartObjectStore(), 0);
     ASSERT_EQ(RegisterSheetBlockTypes(), 0);
     ASSERT_EQ(RegisterDocumentBlockTypes(), 0);
-    static BlockRef* application = nullptr;
-    ASSERT_EQ(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), 0);
-    SetApplicationStoreRoot(application);
     InstallFileLayer();
     SetDefaultUnits(DefaultUnits{});
     SetNumberTextSettings(NumberTextSettings{});
@@ -55,16 +64,10 @@ inline void StartEngineOnce() {
     RegisterBuiltinFunctions();
     StartFormulaInterpreter();
     ASSERT_EQ(StartRecalculation(), 0);
-    // The documents module's start-up steps, as the program runs them.
+    // The documents module's start-up steps, as the program runs them (the
+    // application's own store among them).
     RegisterProgramModules();
-    HandlerNode* node = GetModuleCreator(kModuleDocuments)(0);
-    ASSERT_NE(node, nullptr);
-    MessageRecord registration{0, kMsgStartupRegister, nullptr};
-    WalkHandlerChain(node, &registration, nullptr);
-    MessageRecord commands{0, kMsgStartupCommandTables, nullptr};
-    WalkHandlerChain(node, &commands, nullptr);
-    FreeHandlerChain(node);
-    ClearErrorTrace();
+    StartModule(kModuleDocuments);
 }
 
 // A new drawing's document record and its first page (with the page list,

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "app/startup/tests/document_store_setup.h"
@@ -20,6 +22,15 @@
 #include "shell/action_error.h"
 #include "shell/action_queue.h"
 #include "shell/command_table.h"
+#include "platform/kernel/system.h"
+#include "platform/user/dialogs.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/message_box.h"
+#include "platform/user/timers.h"
+#include "platform/user/window.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/masters.h"
+#include "tests/support/test_env.h"
 #include "text/fields/document_dates.h"
 #include "text/layout/font_cache.h"
 #include "text/layout/text_layout_blocks.h"
@@ -67,6 +78,90 @@ TEST_F(DrawingSeamsTest, OpeningStampsTheCurrentDateOfTheRoot) {
     EXPECT_NE(shell->StampDocumentDates(&document, 0), 0);
     ReleaseBlock(&root, nullptr, 0);
     ReleaseBlock(&store, nullptr, 0);
+}
+
+TEST_F(DrawingSeamsTest, ADocumentIsTitledByItsFileNameElseByItsKindAndNumber) {
+    const std::string path = TestRootDir() + "/DrawingSeamsTitle/plan.pxd";
+    std::filesystem::create_directories(TestRootDir() + "/DrawingSeamsTitle");
+    BlockRef* named = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, path.c_str(), &named), 0);
+    BlockRef* untitled = nullptr;
+    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &untitled), 0);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(CreateBlock(untitled, &root, kDocumentRootType, kNoId, kNoIndex), 0);
+    std::memset(root->address, 0, kDocumentRootFixedBytes);
+    const std::string number = std::to_string(FileStoreRootOf(untitled)->untitledNumber);
+    TestDocument document;
+    char title[64];
+    document.root = named;
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, sizeof title), 8);
+    EXPECT_STREQ(title, "plan.pxd");
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, 5), 4);  // cut to the room
+    EXPECT_STREQ(title, "plan");
+    document.root = root;
+    struct Case {
+        WORD kind;
+        DWORD embedded;
+        std::string want;
+    } cases[] = {{0, 0, "Drawing"}, {1, 0, "Drawing"}, {2, 0, "Stencil"}, {3, 0, "Template"},
+                 {4, 0, "Workspac"}, {2, 1, "Embedded"}, {9, 0, ""}};
+    for (const Case& c : cases) {
+        std::memcpy(root->address + kRootFileKind, &c.kind, 2);
+        document.embedded = c.embedded;
+        shell->GetDocumentTitle(&document, title, sizeof title);
+        EXPECT_EQ(title, c.want.empty() ? "" : c.want + number) << c.kind;
+    }
+    document.root = nullptr;
+    EXPECT_EQ(shell->GetDocumentTitle(&document, title, sizeof title), 0);
+    EXPECT_STREQ(title, "");
+    ReleaseBlock(&root, nullptr, 0);
+    ReleaseBlock(&untitled, nullptr, 0);
+    ReleaseBlock(&named, nullptr, 0);
+    std::filesystem::remove_all(TestRootDir() + "/DrawingSeamsTitle");
+}
+
+TEST_F(DrawingSeamsTest, WindowsAnswerTheirThreadAndTheStampsTakeTheAnimationPeriod) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DrawingSeamsWindow";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, "DrawingSeamsWindow", nullptr, 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(shell->GetWindowThread(window), GetCurrentThreadId());
+    DWORD other = 0;
+    std::thread([&] { other = GetCurrentThreadId(); }).join();
+    EXPECT_NE(other, GetCurrentThreadId());
+    DestroyWindow(window);
+    EXPECT_EQ(shell->GetWindowThread(window), 0u);
+    UnregisterClassA("DrawingSeamsWindow", 0);
+
+    rsvd_appcb.animation = 1500;
+    EXPECT_EQ(shell->AnimationSetting(), 1500u);
+}
+
+std::string g_question;
+void AnswerNo(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindowA(kDialogClassName, nullptr);
+    if (!box) return;
+    char text[256] = {};
+    GetWindowTextA(GetWindow(box, GW_CHILD), text, sizeof text);  // the box's text comes first
+    g_question = text;
+    SendMessageA(GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+    KillTimer(0, id);
+}
+
+TEST_F(DrawingSeamsTest, TheDocumentsQuestionsAreMessageBoxesWhoseDefaultAnswersHeadless) {
+    setenv("PLEXA_BACKEND", "headless", 1);
+    EXPECT_EQ(shell->AskUser(kSaveChanges, "plan.pxd", true), kAnswerYes);
+    EXPECT_EQ(shell->AskUser(kUnsavedMasterEdits, nullptr, false), IDOK);
+    EXPECT_EQ(shell->AskOkCancel(kIdsBreakMasterLinks), IDOK);
+    EXPECT_EQ(shell->AskUser(65000, "plan.pxd", true), kAnswerCancel);  // no text: not asked
+    // With a display the box asks; the name is text, never a format.
+    setenv("PLEXA_BACKEND", "sdl", 1);
+    SetTimer(0, 0, 1, AnswerNo);
+    EXPECT_EQ(shell->AskUser(kSaveChanges, "100%s.pxd", true), kAnswerNo);
+    EXPECT_EQ(g_question, "Save changes to '100%s.pxd'?");
+    unsetenv("PLEXA_BACKEND");
 }
 
 TEST_F(DrawingSeamsTest, ANewReferenceDeviceGetsAFreshFontCache) {
