@@ -21,7 +21,7 @@ constexpr unsigned kGenerationShift = 57;
 constexpr uint64_t kSlotLive = uint64_t{1} << 63;
 constexpr uint64_t kSlotAddress = (uint64_t{1} << kGenerationShift) - 1;
 
-constexpr uint64_t SlotWord(bool live, DWORD generation, void* address) {
+inline uint64_t SlotWord(bool live, DWORD generation, void* address) {
     return (live ? kSlotLive : 0) | (uint64_t{generation & kGenerationMask} << kGenerationShift) |
            (reinterpret_cast<uintptr_t>(address) & kSlotAddress);
 }
