@@ -35,21 +35,46 @@ void CContourPiece::WrapSplitParams() {
     }
 }
 
-CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
+ErrorCode CContourPiece::Own() {
+    if (!borrowed) return 0;
+    CSegment* copy = segment->Clone();
+    if (!copy) return ReportError(kErrOutOfMemory, nullptr, kLine + 26);
+    segment = copy;
+    borrowed = false;
+    return 0;
+}
+
+void CContourPiece::Replace(CSegment* s) {
+    if (!borrowed) delete segment;
+    segment = s;
+    borrowed = false;
+}
+
+CSegment* CContourPiece::HandOver() {
+    CSegment* s = borrowed && segment ? segment->Clone() : segment;
+    if (s || !borrowed) {
+        segment = nullptr;
+        borrowed = false;
+    }
+    return s;
+}
+
+CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error, bool borrow) {
     ErrorCode e = kErrNoMessage;
     const INT n = path->GetSegmentCount();
+    CPath* source = borrow && !context ? path->GetPathObject() : nullptr;
     // Room for every piece at once.
     if (n > 0 && pieces.InsertSpace(0, n) == 0) pieces.count = 0;
     for (INT i = 0; i < n; ++i) {
         CSegment* s = nullptr;
-        if (FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
+        if (source ? !(s = source->Segment(i)) : FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
             e = kErrNoElement;
             break;
         }
         e = 0;
-        CContourPiece* piece = new CContourPiece(s);
+        CContourPiece* piece = new CContourPiece(s, source != nullptr);
         if (!piece) {
-            delete s;
+            if (!source) delete s;
             e = kErrOutOfMemory;
             break;
         }
@@ -74,7 +99,7 @@ CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
 ErrorCode CContour::Reverse() {
     ErrorCode e = 0;
     for (INT i = 0; i < pieces.count; ++i)
-        if ((e = Piece(i)->segment->Reverse()) != 0) {
+        if ((e = Piece(i)->Own()) != 0 || (e = Piece(i)->segment->Reverse()) != 0) {
             ReportError(e, nullptr, kLine + 1);
             break;
         }
@@ -107,9 +132,8 @@ ErrorCode CContour::Append(CContour* other) {
 
 ErrorCode MovePiecesToPath(CContour* contour, IGeomPath* path) {
     for (INT i = 0; i < contour->pieces.count; ++i) {
-        CContourPiece* piece = contour->Piece(i);
-        CSegment* s = piece->segment;
-        piece->segment = nullptr;
+        CSegment* s = contour->Piece(i)->HandOver();
+        if (!s) return ReportError(kErrOutOfMemory, nullptr, kLine + 27);
         if (FAILED(path->AddSegment(s))) return ReportError(kErrNoElement, nullptr, kLine + 5);
     }
     return 0;
@@ -297,8 +321,7 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
         if (before && before == after) {
             // A closed curve opened at t: the piece keeps the one curve, now
             // starting at the cut, and the contour counts as cut there.
-            delete piece->segment;
-            piece->segment = before;
+            piece->Replace(before);
             piece->UpdateBounds();
             piece->WrapSplitParams();
             *kind = 4;
@@ -316,8 +339,7 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
             return 0;
         }
         *kind = 3;
-        delete piece->segment;
-        piece->segment = before;
+        piece->Replace(before);
         piece->UpdateBounds();
         CContourPiece* tail = new CContourPiece(after);
         if (!tail) {
