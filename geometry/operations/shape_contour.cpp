@@ -193,6 +193,8 @@ bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
     const CLineSegment& lb = static_cast<const CLineSegment&>(b);
     // Far from parallel, so that the search's rounding stays well below 1e-9.
     if (!(std::fabs(Cross(la.direction, lb.direction)) >= 1e-3)) return false;
+    // Most joints are proved by a bound without the crossing's divisions.
+    if (LinesMeetAtJointWithin(la, lb, 1e-11)) return true;
     double s, u, scale;
     LineCrossing(la, lb, &s, &u, &scale);
     if (!(scale <= 1e3)) return false;
@@ -297,15 +299,6 @@ ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tol
             if (e) return ReportError(e, nullptr, kLine + 12);
         }
     return 0;
-}
-
-bool HasCuts(const CContourList& list) {
-    for (INT i = 0; i < list.count; ++i) {
-        const CContour& c = *list.Contour(i);
-        for (INT k = 0; k < c.pieces.count; ++k)
-            if (c.Piece(k)->cuts.count > 0) return true;
-    }
-    return false;
 }
 
 ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CContourPiece** newPiece) {
@@ -422,11 +415,13 @@ ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds) {
 
 }  // namespace
 
-ErrorCode SplitAll(CContourList* list) {
+ErrorCode SplitAll(CContourList* list, bool* changed) {
+    if (changed) *changed = false;
     for (INT i = list->count - 1; i >= 0; --i) {
         // The contour's bounds once it is cut through, not after every cut.
         bool cut = false;
         for (;; cut = true) {
+            if (cut && changed) *changed = true;
             CContour* tail = nullptr;
             ErrorCode e = SplitContourAt(list->Contour(i), &tail, false);
             if (e == kErrNoElement) {

@@ -138,8 +138,6 @@ ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double toleran
 // valid until the contours are cut.
 ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tolerance, PieceBoxes* keptA,
                                     PieceBoxes* keptB);
-// Whether any piece of the list has a pending cut.
-bool HasCuts(const CContourList& list);
 // Takes the piece's largest pending cut: *kind 0 none, 1 cut at the piece's
 // start, 2 at its end, 3 inside (*newPiece the part after it), 4 a closed
 // curve opened at the cut (the piece keeps the opened curve).
@@ -149,7 +147,9 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
 // left to cut.
 ErrorCode SplitContour(CContour* contour, CContour** out);
 // Cuts every contour of the list at all its cuts; the tails join the list.
-ErrorCode SplitAll(CContourList* list);
+// *cut (when given) tells whether any contour changed: cuts only at the
+// ends of a contour leave it as it was.
+ErrorCode SplitAll(CContourList* list, bool* cut = nullptr);
 
 // Rays from a contour: a random interior point of the piece, leaving to the
 // right of its direction of travel.

@@ -75,8 +75,10 @@ ErrorCode CShapeOperation::CutShapeIntoList(IGeomShape* shape, IGeomContext* con
                                             PieceBoxes* kept) {
     ErrorCode e = CollectShape(shape, context, list);
     if (!e) e = IntersectContourListsWith(list, list, tolerance, kept, nullptr);
-    if (!e && kept && HasCuts(*list)) kept->Clear();
-    if (!e) e = SplitAll(list);
+    // The boxes stay for the normalising unless a contour was cut.
+    bool cut = false;
+    if (!e) e = SplitAll(list, &cut);
+    if (kept && (e || cut)) kept->Clear();
     if (e) return ReportError(e, nullptr, kLine + 6);
     return 0;
 }
