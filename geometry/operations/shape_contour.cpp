@@ -35,21 +35,46 @@ void CContourPiece::WrapSplitParams() {
     }
 }
 
-CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
+ErrorCode CContourPiece::Own() {
+    if (!borrowed) return 0;
+    CSegment* copy = segment->Clone();
+    if (!copy) return ReportError(kErrOutOfMemory, nullptr, kLine + 26);
+    segment = copy;
+    borrowed = false;
+    return 0;
+}
+
+void CContourPiece::Replace(CSegment* s) {
+    if (!borrowed) delete segment;
+    segment = s;
+    borrowed = false;
+}
+
+CSegment* CContourPiece::HandOver() {
+    CSegment* s = borrowed && segment ? segment->Clone() : segment;
+    if (s || !borrowed) {
+        segment = nullptr;
+        borrowed = false;
+    }
+    return s;
+}
+
+CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error, bool borrow) {
     ErrorCode e = kErrNoMessage;
     const INT n = path->GetSegmentCount();
+    CPath* source = borrow && !context ? path->GetPathObject() : nullptr;
     // Room for every piece at once.
     if (n > 0 && pieces.InsertSpace(0, n) == 0) pieces.count = 0;
     for (INT i = 0; i < n; ++i) {
         CSegment* s = nullptr;
-        if (FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
+        if (source ? !(s = source->Segment(i)) : FAILED(path->GetSegmentCopy(i, context, &s)) || !s) {
             e = kErrNoElement;
             break;
         }
         e = 0;
-        CContourPiece* piece = new CContourPiece(s);
+        CContourPiece* piece = new CContourPiece(s, source != nullptr);
         if (!piece) {
-            delete s;
+            if (!source) delete s;
             e = kErrOutOfMemory;
             break;
         }
@@ -74,7 +99,7 @@ CContour::CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error) {
 ErrorCode CContour::Reverse() {
     ErrorCode e = 0;
     for (INT i = 0; i < pieces.count; ++i)
-        if ((e = Piece(i)->segment->Reverse()) != 0) {
+        if ((e = Piece(i)->Own()) != 0 || (e = Piece(i)->segment->Reverse()) != 0) {
             ReportError(e, nullptr, kLine + 1);
             break;
         }
@@ -107,9 +132,8 @@ ErrorCode CContour::Append(CContour* other) {
 
 ErrorCode MovePiecesToPath(CContour* contour, IGeomPath* path) {
     for (INT i = 0; i < contour->pieces.count; ++i) {
-        CContourPiece* piece = contour->Piece(i);
-        CSegment* s = piece->segment;
-        piece->segment = nullptr;
+        CSegment* s = contour->Piece(i)->HandOver();
+        if (!s) return ReportError(kErrOutOfMemory, nullptr, kLine + 27);
         if (FAILED(path->AddSegment(s))) return ReportError(kErrNoElement, nullptr, kLine + 5);
     }
     return 0;
@@ -169,6 +193,8 @@ bool MeetOnlyAtJoint(const CSegment& a, const CSegment& b, double tolerance) {
     const CLineSegment& lb = static_cast<const CLineSegment&>(b);
     // Far from parallel, so that the search's rounding stays well below 1e-9.
     if (!(std::fabs(Cross(la.direction, lb.direction)) >= 1e-3)) return false;
+    // Most joints are proved by a bound without the crossing's divisions.
+    if (LinesMeetAtJointWithin(la, lb, 1e-11)) return true;
     double s, u, scale;
     LineCrossing(la, lb, &s, &u, &scale);
     if (!(scale <= 1e3)) return false;
@@ -275,15 +301,6 @@ ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tol
     return 0;
 }
 
-bool HasCuts(const CContourList& list) {
-    for (INT i = 0; i < list.count; ++i) {
-        const CContour& c = *list.Contour(i);
-        for (INT k = 0; k < c.pieces.count; ++k)
-            if (c.Piece(k)->cuts.count > 0) return true;
-    }
-    return false;
-}
-
 ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CContourPiece** newPiece) {
     *kind = 0;
     *newPiece = nullptr;
@@ -297,8 +314,7 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
         if (before && before == after) {
             // A closed curve opened at t: the piece keeps the one curve, now
             // starting at the cut, and the contour counts as cut there.
-            delete piece->segment;
-            piece->segment = before;
+            piece->Replace(before);
             piece->UpdateBounds();
             piece->WrapSplitParams();
             *kind = 4;
@@ -316,8 +332,7 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
             return 0;
         }
         *kind = 3;
-        delete piece->segment;
-        piece->segment = before;
+        piece->Replace(before);
         piece->UpdateBounds();
         CContourPiece* tail = new CContourPiece(after);
         if (!tail) {
@@ -400,11 +415,13 @@ ErrorCode SplitContourAt(CContour* contour, CContour** out, bool bounds) {
 
 }  // namespace
 
-ErrorCode SplitAll(CContourList* list) {
+ErrorCode SplitAll(CContourList* list, bool* changed) {
+    if (changed) *changed = false;
     for (INT i = list->count - 1; i >= 0; --i) {
         // The contour's bounds once it is cut through, not after every cut.
         bool cut = false;
         for (;; cut = true) {
+            if (cut && changed) *changed = true;
             CContour* tail = nullptr;
             ErrorCode e = SplitContourAt(list->Contour(i), &tail, false);
             if (e == kErrNoElement) {

@@ -20,9 +20,12 @@ class PieceBoxes;
 class CContourPiece final : public CGeomObject {
 public:
     CContourPiece() = default;
-    // Takes the segment over.
-    explicit CContourPiece(CSegment* s) : segment(s) { UpdateBounds(); }
-    ~CContourPiece() override { delete segment; }
+    // Takes the segment over, or with `borrow` reads it where it lies (its
+    // owner outlives the piece) until the piece must change or hand it on.
+    explicit CContourPiece(CSegment* s, bool borrow = false) : segment(s), borrowed(borrow) { UpdateBounds(); }
+    ~CContourPiece() override {
+        if (!borrowed) delete segment;
+    }
 
     // Pieces come from a pool of the thread (an operation makes and drops
     // thousands): a piece is destroyed on the thread that made it.
@@ -32,8 +35,15 @@ public:
     void UpdateBounds();
     // Brings every pending cut into the segment's range [t0, t1].
     void WrapSplitParams();
+    // A borrowed segment becomes the piece's own copy; 2 for memory.
+    ErrorCode Own();
+    // The segment becomes s (owned), the former one dropped.
+    void Replace(CSegment* s);
+    // The segment for a new owner (a copy of a borrowed one); null for memory.
+    CSegment* HandOver();
 
-    CSegment* segment = nullptr;  // owned; null once handed over
+    CSegment* segment = nullptr;  // owned unless borrowed; null once handed over
+    bool borrowed = false;        // segment belongs to a source path
     CGeomRect bounds;
     CParamList cuts;  // ascending
 };
@@ -54,7 +64,10 @@ public:
     // The path's segments, mapped by the context's transform when one is
     // given; *error 14 for a path without segments, 1 for a segment that
     // cannot be copied, 2 for memory (the contour then holds no pieces).
-    CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error);
+    // With `borrow` and no context the pieces read the path's own segments,
+    // copied only when changed or handed on: the caller keeps the path
+    // alive and unchanged while the pieces live.
+    CContour(IGeomContext* context, IGeomPath* path, ErrorCode* error, bool borrow = false);
     ~CContour() override = default;
 
     // Reverses every segment and the order of the pieces.
@@ -106,7 +119,7 @@ inline void EmptyParams(CParamList* list) {
 }
 
 // Hands every piece's segment to the path (the piece gives it up also when
-// the path refuses it: then 1).
+// the path refuses it: then 1; 2 when a borrowed one cannot be copied).
 ErrorCode MovePiecesToPath(CContour* contour, IGeomPath* path);
 // *sign 1 counter-clockwise, -1 clockwise, 0 for an area below 1e-9;
 // 0xFFFF for a contour without pieces.
@@ -125,8 +138,6 @@ ErrorCode IntersectContourLists(CContourList* a, CContourList* b, double toleran
 // valid until the contours are cut.
 ErrorCode IntersectContourListsWith(CContourList* a, CContourList* b, double tolerance, PieceBoxes* keptA,
                                     PieceBoxes* keptB);
-// Whether any piece of the list has a pending cut.
-bool HasCuts(const CContourList& list);
 // Takes the piece's largest pending cut: *kind 0 none, 1 cut at the piece's
 // start, 2 at its end, 3 inside (*newPiece the part after it), 4 a closed
 // curve opened at the cut (the piece keeps the opened curve).
@@ -136,7 +147,9 @@ ErrorCode NextCut(CContourPiece* piece, INT index, INT lastIndex, INT* kind, CCo
 // left to cut.
 ErrorCode SplitContour(CContour* contour, CContour** out);
 // Cuts every contour of the list at all its cuts; the tails join the list.
-ErrorCode SplitAll(CContourList* list);
+// *cut (when given) tells whether any contour changed: cuts only at the
+// ends of a contour leave it as it was.
+ErrorCode SplitAll(CContourList* list, bool* cut = nullptr);
 
 // Rays from a contour: a random interior point of the piece, leaving to the
 // right of its direction of travel.

@@ -31,14 +31,32 @@ CShapeOperation::CShapeOperation() { CrtSrand(0); }
 
 CShapeOperation::CShapeOperation(INT kept, double tol) : keptState(kept), tolerance(tol) { CrtSrand(0); }
 
+CShapeOperation::~CShapeOperation() {
+    // The lists' pieces never touch a borrowed segment as they go.
+    for (IGeomPath* path : heldPaths) path->Release();
+}
+
 ErrorCode CShapeOperation::CollectShape(IGeomShape* shape, IGeomContext* context, CContourList* list) {
     const INT n = shape->GetPathCount();
+    // Without a context the pieces read the paths' segments in place (the
+    // operation holds the paths), copying only what it cuts, turns or keeps.
+    // A path that cannot be held is copied.
+    if (!context && n > 0) {
+        try {
+            heldPaths.reserve(heldPaths.size() + static_cast<size_t>(n));
+        } catch (...) {
+        }
+    }
     for (INT i = 0; i < n; ++i) {
         IGeomPath* path = shape->GetPath(i);
         if (!path) return ReportError(kErrNoElement, nullptr, kLine + 2);
+        const bool borrow = !context && heldPaths.size() < heldPaths.capacity();
         ErrorCode e;
-        CContour* c = new CContour(context, path, &e);
-        path->Release();
+        CContour* c = new CContour(context, path, &e, borrow);
+        if (borrow)
+            heldPaths.push_back(path);  // within the room reserved: does not throw
+        else
+            path->Release();
         if (!c) return ReportError(kErrOutOfMemory, nullptr, kLine + 3);
         if (e) {
             delete c;
@@ -57,8 +75,10 @@ ErrorCode CShapeOperation::CutShapeIntoList(IGeomShape* shape, IGeomContext* con
                                             PieceBoxes* kept) {
     ErrorCode e = CollectShape(shape, context, list);
     if (!e) e = IntersectContourListsWith(list, list, tolerance, kept, nullptr);
-    if (!e && kept && HasCuts(*list)) kept->Clear();
-    if (!e) e = SplitAll(list);
+    // The boxes stay for the normalising unless a contour was cut.
+    bool cut = false;
+    if (!e) e = SplitAll(list, &cut);
+    if (kept && (e || cut)) kept->Clear();
     if (e) return ReportError(e, nullptr, kLine + 6);
     return 0;
 }

@@ -6,6 +6,8 @@
 // chained end to end).
 #pragma once
 
+#include <vector>
+
 #include "core/base/errors.h"
 #include "geometry/base/geom_object_list.h"
 #include "geometry/operations/node_index.h"
@@ -14,6 +16,7 @@
 
 struct ActionContext;
 struct IGeomContext;
+struct IGeomPath;
 struct IGeomShape;
 
 // The command ids of the operations.
@@ -31,7 +34,7 @@ public:
     // repeated on the same shapes gives the same result.
     CShapeOperation();
     CShapeOperation(INT keptState, double tolerance);
-    ~CShapeOperation() override = default;
+    ~CShapeOperation() override;
 
     // The shape's contours into the list, cut at their crossings with each
     // other (normalised in orientation for the boolean operations).
@@ -61,6 +64,9 @@ public:
     // cutting against each other.
     PieceBoxes boxesA, boxesB;
     NodeIndex nodeIndex;  // of nodes
+    // The source paths whose segments pieces read in place (shapes taken
+    // without a context), held until the operation ends.
+    std::vector<IGeomPath*> heldPaths;
 
 protected:
     // kept: boxes for the list, left holding it when nothing was cut.

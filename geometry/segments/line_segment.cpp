@@ -78,11 +78,16 @@ ErrorCode CLineSegment::PointAndTangent(double t, CGeomPoint* p, CGeomPoint* d) 
 }
 
 ErrorCode CLineSegment::AddBounds(int, CGeomRect* r) const {
-    CGeomPoint p;
-    PointAt(t0, &p);
-    r->Include(p);
-    PointAt(t1, &p);
-    r->Include(p);
+    // CGeomRect::Include of both ends, without branches: a NaN keeps the
+    // side as a comparison that fails does.
+    for (const double t : {t0, t1}) {
+        CGeomPoint p;
+        CLineSegment::PointAt(t, &p);
+        r->xmin = p.x < r->xmin ? p.x : r->xmin;
+        r->xmax = p.x > r->xmax ? p.x : r->xmax;
+        r->ymin = p.y < r->ymin ? p.y : r->ymin;
+        r->ymax = p.y > r->ymax ? p.y : r->ymax;
+    }
     return 0;
 }
 

@@ -341,6 +341,33 @@ void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, doubl
                        std::fabs(*u)});
 }
 
+bool LinesMeetAtJointWithin(const CLineSegment& a, const CLineSegment& b, double within) {
+    // With G the gap from a's end to b's start, the exact crossing lies at
+    // s = t1a + Cross(G', db) / det and u = t0b + Cross(G', da) / det, G'
+    // the gap between the rounded starts LineCrossing uses and a's exact
+    // end: |G'| <= |G| + 8 eps m (1 + 2 dm) in the sum of its coordinates,
+    // m the largest coordinate or parameter, dm the largest direction
+    // component, eps the unit roundoff. LineCrossing's own rounding adds at
+    // most eps (|D| (1 + 4 dm) + |q| (|det| + 6 dm^2) + |s| |det|) / |det|
+    // (D the difference of its starts, q its quotient). Both bounds times
+    // |det| against within * |det| / 2, with no division.
+    constexpr double kEps = 0x1p-53;
+    const CGeomPoint &oa = a.origin, &da = a.direction, &ob = b.origin, &db = b.direction;
+    const double m = std::max({1.0, std::fabs(oa.x), std::fabs(oa.y), std::fabs(ob.x), std::fabs(ob.y), std::fabs(a.t0),
+                               std::fabs(a.t1), std::fabs(b.t0), std::fabs(b.t1)});
+    const double dm = std::max({std::fabs(da.x), std::fabs(da.y), std::fabs(db.x), std::fabs(db.y)});
+    if (!(m <= 100) || !(dm <= 2)) return false;  // scale at most about 3 m + 1e-11 <= 1e3
+    const double det = std::fabs(Cross(da, db));
+    if (!(det >= 1e-3)) return false;
+    const double gx = (ob.x + b.t0 * db.x) - (oa.x + a.t1 * da.x);
+    const double gy = (ob.y + b.t0 * db.y) - (oa.y + a.t1 * da.y);
+    const double gap = std::fabs(gx) + std::fabs(gy) + 8 * kEps * m * (1 + 2 * dm);
+    const double length = std::fabs(a.t1 - a.t0);
+    const double d = 2 * dm * length + gap, q = length + within, sum = m + q;
+    const double rounding = kEps * (d * (1 + 4 * dm) + q * (det + 6 * dm * dm) + sum * det);
+    return 2 * (dm * gap + rounding) <= 0.99 * within * det;
+}
+
 namespace {
 
 // Two lines that are not parallel meet at one point, which the pair's Newton

@@ -57,6 +57,12 @@ ErrorCode IntersectSegments(const CSegment* a, const CSegment* b, CParamList* fi
 // magnitude among the starts and the parameters (at least 1). The lines must
 // not be parallel.
 void LineCrossing(const CLineSegment& a, const CLineSegment& b, double* s, double* u, double* scale);
+// Whether b starting where a ends proves, without dividing, that
+// LineCrossing(a, b) gives s within `within` of a.t1, u within `within` of
+// b.t0 and a scale of at most 1e3, whatever its rounding: false when the
+// bound cannot show it (the caller then computes the crossing). The lines'
+// directions must satisfy |Cross| >= 1e-3.
+bool LinesMeetAtJointWithin(const CLineSegment& a, const CLineSegment& b, double within);
 // Adds (x, y), exchanged when swap is set, unless either list already
 // holds its value within 1e-9.
 ErrorCode AddIntersectionPair(double x, double y, INT swap, CParamList* firstList, CParamList* secondList);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "geometry/base/abort_pump.h"
 #include "geometry/segments/arc_segment.h"
@@ -62,6 +63,54 @@ TEST(SegmentPair, LineShortCutsMatchTheFullSearch) {
         }
     }
     CrtSrand(1);  // the sequence of a fresh process, which the later tests meet
+}
+
+// The bound without divisions never claims a joint that LineCrossing would
+// put elsewhere: random adjoining lines at many scales, turns and gaps (some
+// ends moved off the joint, some ranges shifted), and it proves every joint
+// of a regular 1,000-gon.
+TEST(SegmentPair, JointBoundImpliesTheCrossingLiesAtTheJoint) {
+    constexpr double kWithin = 1e-11;
+    auto atJoint = [&](const CLineSegment& a, const CLineSegment& b) {
+        double s, u, scale;
+        LineCrossing(a, b, &s, &u, &scale);
+        return std::fabs(s - a.t1) <= kWithin && std::fabs(u - b.t0) <= kWithin && scale <= 1e3;
+    };
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int proved = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double size = std::pow(10.0, -4 + 7 * unit(random)), reach = std::pow(10.0, -3 + 5 * unit(random));
+        const CGeomPoint p(size * (2 * unit(random) - 1), size * (2 * unit(random) - 1));
+        const double turn = 2 * M_PI * unit(random), bend = (unit(random) < 0.5 ? 0.001 : 1) * M_PI * unit(random);
+        CGeomPoint q(p.x + reach * std::cos(turn), p.y + reach * std::sin(turn));
+        const CGeomPoint r(q.x + reach * std::cos(turn + bend), q.y + reach * std::sin(turn + bend));
+        const int kind = i % 4;
+        if (kind == 1) q.x += std::ldexp(size, -40 - static_cast<int>(14 * unit(random)));  // b starts off a's end
+        ErrorCode e;
+        CLineSegment a(p, q, &e), b(q, r, &e);
+        if (kind == 2) {
+            const double shift = size * unit(random);  // the same lines over shifted ranges
+            a.origin = a.origin - a.direction * shift;
+            a.t0 += shift;
+            a.t1 += shift;
+        }
+        if (kind == 3) b.direction = b.direction * (1 + 1e-3 * unit(random));  // not of unit length
+        if (!(std::fabs(Cross(a.direction, b.direction)) >= 1e-3) || !LinesMeetAtJointWithin(a, b, kWithin)) continue;
+        ++proved;
+        ASSERT_TRUE(atJoint(a, b)) << i;
+    }
+    EXPECT_GT(proved, 0);
+    constexpr int kVertices = 1000;
+    auto vertex = [](int i) {
+        const double t = 2 * M_PI * (i % kVertices) / kVertices;
+        return CGeomPoint(1 + std::cos(t), std::sin(t));
+    };
+    for (int i = 0; i < kVertices; ++i) {
+        ErrorCode e;
+        CLineSegment a(vertex(i), vertex(i + 1), &e), b(vertex(i + 1), vertex(i + 2), &e);
+        EXPECT_TRUE(LinesMeetAtJointWithin(a, b, kWithin)) << i;
+    }
 }
 
 TEST(SegmentPair, CrossingAndCollinearLines) {

@@ -588,6 +588,75 @@ TEST(ShapeOperations, ResultContours) {
     }
 }
 
+// Shapes taken without a context are read in place: every operation leaves
+// their segments as they were (a clockwise outline turned, a circle and
+// lines cut), and the result's segments are copies of their own.
+TEST(ShapeOperations, SourceSegmentsReadInPlaceStayUnchanged) {
+    // Each segment's kind, range and points at its ends and middle.
+    auto record = [](IGeomShape* s) {
+        std::vector<double> values;
+        for (INT i = 0; i < s->GetPathCount(); ++i) {
+            IGeomPath* p = s->GetPath(i);
+            for (INT k = 0; k < p->GetSegmentCount(); ++k) {
+                const CSegment& g = *p->GetPathObject()->Segment(k);
+                values.insert(values.end(), {double(g.GetKind()), g.t0, g.t1});
+                for (double t : {g.t0, (g.t0 + g.t1) / 2, g.t1}) {
+                    CGeomPoint q;
+                    EXPECT_EQ(g.PointAt(t, &q), 0);
+                    values.insert(values.end(), {q.x, q.y});
+                }
+            }
+            p->Release();
+        }
+        return values;
+    };
+    for (WORD command : {kCmdUnion, kCmdIntersect, kCmdSubtract, kCmdCombine, kCmdFragment, kCmdTrim, kCmdJoin}) {
+        SCOPED_TRACE(command);
+        IGeomShape* a = PolygonShape({{{0, 0}, {0, 2}, {2, 2}, {2, 0}}});  // clockwise
+        IGeomShape* b = NewShape();
+        ASSERT_TRUE(AddPathOf(b, {Circle(2, 2, 1)}));
+        const bool boolean = command == kCmdUnion || command == kCmdIntersect || command == kCmdSubtract;
+        if (!boolean) ASSERT_TRUE(AddPathOf(b, Lines({{-1, 1}, {3, 1}}, false), 0));
+        const std::vector<double> before[2] = {record(a), record(b)};
+        std::vector<const CSegment*> sources;
+        for (IGeomShape* s : {a, b})
+            for (INT i = 0; i < s->GetPathCount(); ++i) {
+                IGeomPath* p = s->GetPath(i);
+                for (INT k = 0; k < p->GetSegmentCount(); ++k) sources.push_back(p->GetPathObject()->Segment(k));
+                p->Release();
+            }
+        CShapeOperation* raw = nullptr;
+        ASSERT_EQ(MakeShapeOperation(command, kTol, &raw), 0);
+        std::unique_ptr<CShapeOperation> op(raw);
+        ASSERT_EQ(op->AddShape(nullptr, a, 1), 0);
+        ASSERT_EQ(op->AddShape(nullptr, b, 2), 0);
+        ASSERT_EQ(op->BuildResult(), 0);
+        EXPECT_EQ(record(a), before[0]);
+        EXPECT_EQ(record(b), before[1]);
+        CContourList* result = op->Results();
+        if (command == kCmdFragment || command == kCmdTrim) {
+            auto* f = static_cast<CFragmentOperation*>(op.get());
+            ASSERT_GT(f->regions.count, 0);
+            result = f->Region(0);
+        }
+        ASSERT_GT(result->count, 0);
+        IGeomShape* made = NewShape();
+        ASSERT_EQ(ContoursToShape(result, made), 0);
+        for (INT i = 0; i < made->GetPathCount(); ++i) {
+            IGeomPath* p = made->GetPath(i);
+            for (INT k = 0; k < p->GetSegmentCount(); ++k)
+                EXPECT_EQ(std::count(sources.begin(), sources.end(), p->GetPathObject()->Segment(k)), 0);
+            p->Release();
+        }
+        made->Release();
+        op.reset();
+        EXPECT_EQ(record(a), before[0]);
+        EXPECT_EQ(record(b), before[1]);
+        a->Release();
+        b->Release();
+    }
+}
+
 TEST(ShapeOperations, FactoryAndEmitting) {
     CShapeOperation* op = nullptr;
     EXPECT_EQ(MakeShapeOperation(1063, kTol, &op), kErrNoSuchOperation);
