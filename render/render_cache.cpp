@@ -446,7 +446,9 @@ void ClearContextRenderCache(RenderContext* ctx) { std::memset(ctx->renderCache,
 namespace {
 // The roots of the pass caches now open (a few at most: a picture drawn
 // while a page prints). One that finds no room is an ordinary cache.
-DWORD g_passRoots[16];
+constexpr size_t kPassRoots = 16;
+DWORD g_passRoots[kPassRoots];
+bool g_passDrawnAsFilled[kPassRoots];
 
 DWORD* PassRootSlot(DWORD root) {
     if (!root) return nullptr;
@@ -456,21 +458,27 @@ DWORD* PassRootSlot(DWORD root) {
 }
 }  // namespace
 
-ErrorCode OpenRenderCacheBlocks(RenderContext* ctx) {
+ErrorCode OpenRenderCacheBlocks(RenderContext* ctx, bool drawnAsFilled) {
     if (!ctx) return Fail(kErrNullRef, __LINE__);
     ErrorCode e = MakeCache(ctx->renderCache);
     if (e) return Fail(e, __LINE__);
     const DWORD root = SlotOf(ctx->renderCache, kCacheRoot);
-    if (!PassRootSlot(root))
-        for (DWORD& r : g_passRoots)
-            if (!r) {
-                r = root;
-                break;
-            }
+    DWORD* slot = PassRootSlot(root);
+    for (size_t i = 0; !slot && i < kPassRoots; ++i)
+        if (!g_passRoots[i]) {
+            g_passRoots[i] = root;
+            slot = &g_passRoots[i];
+        }
+    if (slot) g_passDrawnAsFilled[slot - g_passRoots] = drawnAsFilled;
     return 0;
 }
 
 bool IsPassRenderCache(const DWORD* cache) { return cache && PassRootSlot(SlotOf(cache, kCacheRoot)) != nullptr; }
+
+bool IsPassDrawnAsFilled(const DWORD* cache) {
+    const DWORD* slot = cache ? PassRootSlot(SlotOf(cache, kCacheRoot)) : nullptr;
+    return slot && g_passDrawnAsFilled[slot - g_passRoots];
+}
 
 ErrorCode ReleaseRenderCaches(RenderContext* ctx) { return ctx ? ReleaseSlots(ctx->renderCache) : 0; }
 
