@@ -278,8 +278,6 @@ ErrorCode PrintPage(HDC dc, BlockRef* page, WORD sheet, DocumentRecord* document
     RenderRequest request2;
     InitRenderRequest(&request2, ctx, 1);
     bool banding = (GetDeviceCaps(dc, RASTERCAPS) & RC_BANDING) != 0;
-    // One unbanded sheet of paper per page: each pass draws all it caches.
-    request2.drawnAsFilled = !banding && t.across == 1 && t.down == 1;
     for (INT row = 1; row <= t.down && !e; ++row) {
         for (INT column = 1; column <= t.across && !e; ++column) {
             int r = StartPage(dc);
@@ -335,7 +333,7 @@ ErrorCode RenderSheetWithBackground(RenderRequest* request, BlockRef* page, WORD
     BYTE pageUnit = 0, drawingUnit = 0;
     if (GetSheetDrawingScale(page, sheet, nullptr, &pageUnit, nullptr, &drawingUnit) == 0)
         SetCurrentUnits(drawingUnit, pageUnit);
-    e = OpenRenderCacheBlocks(ctx, request->drawnAsFilled);
+    e = OpenRenderCacheBlocks(ctx);
     if (e) return Fail(e, __LINE__);
     ErrorCode u = UpdateRenderCache(ctx, page, sheet);
     e = RenderPage(request, page, sheet, drawGuides, clip);

@@ -22,7 +22,6 @@ struct RenderRequest {
     double clip[4];  // left, top, right, bottom in page units; top >= bottom
     INT shadow[2];   // the page's shadow offset in device pixels
     DWORD printing;
-    bool drawnAsFilled;  // printing: each pass draws the whole page it caches (OpenRenderCacheBlocks)
 };
 
 struct SelectionRenderRequest {
