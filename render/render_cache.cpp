@@ -446,9 +446,7 @@ void ClearContextRenderCache(RenderContext* ctx) { std::memset(ctx->renderCache,
 namespace {
 // The roots of the pass caches now open (a few at most: a picture drawn
 // while a page prints). One that finds no room is an ordinary cache.
-constexpr size_t kPassRoots = 16;
-DWORD g_passRoots[kPassRoots];
-bool g_passDrawnAsFilled[kPassRoots];
+DWORD g_passRoots[16];
 
 DWORD* PassRootSlot(DWORD root) {
     if (!root) return nullptr;
@@ -458,27 +456,21 @@ DWORD* PassRootSlot(DWORD root) {
 }
 }  // namespace
 
-ErrorCode OpenRenderCacheBlocks(RenderContext* ctx, bool drawnAsFilled) {
+ErrorCode OpenRenderCacheBlocks(RenderContext* ctx) {
     if (!ctx) return Fail(kErrNullRef, __LINE__);
     ErrorCode e = MakeCache(ctx->renderCache);
     if (e) return Fail(e, __LINE__);
     const DWORD root = SlotOf(ctx->renderCache, kCacheRoot);
-    DWORD* slot = PassRootSlot(root);
-    for (size_t i = 0; !slot && i < kPassRoots; ++i)
-        if (!g_passRoots[i]) {
-            g_passRoots[i] = root;
-            slot = &g_passRoots[i];
-        }
-    if (slot) g_passDrawnAsFilled[slot - g_passRoots] = drawnAsFilled;
+    if (!PassRootSlot(root))
+        for (DWORD& r : g_passRoots)
+            if (!r) {
+                r = root;
+                break;
+            }
     return 0;
 }
 
 bool IsPassRenderCache(const DWORD* cache) { return cache && PassRootSlot(SlotOf(cache, kCacheRoot)) != nullptr; }
-
-bool IsPassDrawnAsFilled(const DWORD* cache) {
-    const DWORD* slot = cache ? PassRootSlot(SlotOf(cache, kCacheRoot)) : nullptr;
-    return slot && g_passDrawnAsFilled[slot - g_passRoots];
-}
 
 ErrorCode ReleaseRenderCaches(RenderContext* ctx) { return ctx ? ReleaseSlots(ctx->renderCache) : 0; }
 

@@ -170,13 +170,8 @@ void LoadRenderCacheIntoContext(RenderContext* ctx, const DWORD* cache);
 void ClearContextRenderCache(RenderContext* ctx);
 // Temporary caches of printing and pictures. Nothing hit-tests such a pass
 // cache, so the shapes it draws keep only the geometry lists drawing reads.
-// drawnAsFilled: the pass draws the shapes it caches under the mapping and
-// transforms it fills the cache with (a whole page drawn in bands through
-// one cache), so a shape's drawn lists are built from the geometry read for
-// its box; a mapping changed since only costs a rebuild.
-ErrorCode OpenRenderCacheBlocks(RenderContext* ctx, bool drawnAsFilled = false);
+ErrorCode OpenRenderCacheBlocks(RenderContext* ctx);
 bool IsPassRenderCache(const DWORD* cache);
-bool IsPassDrawnAsFilled(const DWORD* cache);
 ErrorCode ReleaseRenderCaches(RenderContext* ctx);
 ErrorCode ReleaseRenderShapeCache(RenderContext* ctx);
 // Fills the release table of the render context (start-up).

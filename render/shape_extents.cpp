@@ -241,17 +241,18 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     ExtentRect x = kEmptyExtent;
     double corners[10];
     for (double& c : corners) c = DBL_MAX;
-    // A pass drawn as it is filled draws from the geometry read for the box:
-    // its drawn lists are built here into the cache, so that drawing does
-    // not read the sections again. Line ends shorten the paths they are
-    // measured on, so a shape with any is read again when drawn.
+    // A pass cache is drawn right after it is filled, with the same mapping
+    // and transforms: the geometry read for the box is drawn from as well,
+    // built here into the cache, so that drawing does not read it again.
+    // Line ends shorten the paths they are measured on, so a shape with any
+    // is read again when drawn.
     struct Kept {
         IGeomShape* shape = nullptr;
         ~Kept() {
             if (shape) shape->Release();
         }
     } kept;
-    const bool reuse = IsPassDrawnAsFilled(ctx->renderCache) && !info.line.BeginArrow && !info.line.EndArrow;
+    const bool reuse = IsPassRenderCache(ctx->renderCache) && !info.line.BeginArrow && !info.line.EndArrow;
     ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
                          reuse ? &kept.shape : nullptr);
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached

@@ -322,7 +322,7 @@ void DrawPageToPng(const char* path) {
     HGDIOBJ old = SelectObject(dc, band);
     SetRenderDevice(&ctx, dc, 0);
     SetRenderViewport(&ctx, nullptr, 0, kHeight, kWidth, kHeight, 0, 0, kPageWidth, kPageHeight);
-    OpenRenderCacheBlocks(&ctx, true);
+    OpenRenderCacheBlocks(&ctx);
     UpdateRenderCache(&ctx, g_store, kPage);
     PngStream png(path);
     for (INT top = 0; top < kHeight; top += kBand) {

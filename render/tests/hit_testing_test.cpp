@@ -180,10 +180,10 @@ TEST_F(ShapeTest, APassCacheKeepsTheDrawnListsAndAHitTestCompletesThem) {
     ASSERT_EQ(DestroyRenderCache(cache), 0);
 }
 
-// Filling a pass cache drawn as filled builds each shape's drawn lists from
-// the geometry read for its box, so that drawing reads none; any other
-// cache builds them when the shape is drawn.
-TEST_F(ShapeTest, APassCacheDrawnAsFilledDrawsFromTheGeometryReadForTheBox) {
+// Filling a pass cache builds each shape's drawn lists from the geometry
+// read for its box, so that drawing reads none; a window cache builds them
+// when the shape is drawn.
+TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForTheBox) {
     AddDrawnShape(2, 1, 1, 1, 1, Style{4.6 / 96, 1, 0, 1, 2, 0, 0, 0});
     auto fillPoints = [&]() -> int {
         ShapeDeviceGeometry g;
@@ -193,14 +193,6 @@ TEST_F(ShapeTest, APassCacheDrawnAsFilledDrawsFromTheGeometryReadForTheBox) {
         return n;
     };
     ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
-    EXPECT_FALSE(IsPassDrawnAsFilled(ctx.renderCache));
-    ASSERT_LE(UpdateRenderCache(&ctx, store, kPage), 1);
-    EXPECT_EQ(fillPoints(), -1);  // measuring alone (pictures, drawn extents) builds nothing
-    ReleaseRenderCaches(&ctx);
-    ReleaseRenderShapeCache(&ctx);
-
-    ASSERT_EQ(OpenRenderCacheBlocks(&ctx, true), 0);
-    EXPECT_TRUE(IsPassDrawnAsFilled(ctx.renderCache));
     ASSERT_LE(UpdateRenderCache(&ctx, store, kPage), 1);
     EXPECT_EQ(fillPoints(), 5);  // built with the box
     ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
