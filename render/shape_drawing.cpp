@@ -136,12 +136,10 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 }
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
-                        ShapeDeviceGeometry* g, bool drawnOnly, IGeomShape* read) {
-    IGeomShape* shape = read;
+                        ShapeDeviceGeometry* g, bool drawnOnly) {
+    IGeomShape* shape = nullptr;
     IGeomContext* gctx = nullptr;
-    ErrorCode e = 0;
-    if (shape) shape->AddRef();
-    else e = CreateShapeGeometry(&info, cursor, &shape);
+    ErrorCode e = CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = CreateGeomContext(ctx, &gctx);
     CPolyPolylineSink sink;
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
@@ -241,7 +239,7 @@ ErrorCode AlignBrushToWindow(HBRUSH, HWND, HDC dc) {
 }
 
 ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD stop, const ShapeDrawRecord& info,
-                                   BlockRef* store, ShapeDeviceGeometry* g, bool drawnOnly, IGeomShape* read) {
+                                   BlockRef* store, ShapeDeviceGeometry* g, bool drawnOnly) {
     g->hasFill = info.fill.FillPattern != 0;
     INT width = 1;
     ErrorCode e = Guard([&] {
@@ -273,8 +271,7 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
             });
         if (!e) e = CollectTextBlockOutline(ctx, info, g);
     }
-    if (!e && SeekSheet(&c, info.sheetId) == 0)
-        e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly, read); });
+    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
         h->mapping = ctx->mapping;
@@ -288,8 +285,7 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
 }
 
 ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ctx, WORD shape, ShapeDrawRecord* info,
-                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store, bool forDrawing,
-                                     IGeomShape* geometry) {
+                                     bool fullTransform, WORD stop, bool infoGiven, BlockRef* store, bool forDrawing) {
     std::memset(out, 0, sizeof *out);
     const DWORD* cache = ctx->renderCache;
     ErrorCode e = 0;
@@ -332,7 +328,7 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
             held.handle = AddressToHandle32(store);
             e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, info);
         }
-        if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out, drawnOnly, geometry);
+        if (!e) e = BuildShapeDeviceGeometry(ctx, fullTransform, stop, *info, store, out, drawnOnly);
         if (e) {
             if (out->header) DeleteBlock(out->header);
             ReleaseShapeGeometry(out);

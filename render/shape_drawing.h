@@ -15,8 +15,6 @@
 #include "render/render_cache.h"
 #include "render/shape_text.h"
 
-struct IGeomShape;
-
 // The fifteen lists of a shape's device geometry.
 enum GeometryList : WORD {
     kLinePoints = 0,  // sections with NoFill set
@@ -64,16 +62,13 @@ ErrorCode AlignBrushToWindow(HBRUSH brush, HWND window, HDC dc);
 // read first. 1 (no such shape) passes through unreported. forDrawing on a
 // pass cache (IsPassRenderCache) builds only the lists drawing reads (the
 // lines, fills and line ends); any other request finds, or makes, all of them.
-// A geometry given is the shape's, read already on its sheet (and unchanged
-// since): it is drawn from in place of reading the sections again.
 ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ctx, WORD shape, ShapeDrawRecord* info,
                                      bool fullTransform, WORD stop, bool infoGiven, BlockRef* store,
-                                     bool forDrawing = false, IGeomShape* geometry = nullptr);
+                                     bool forDrawing = false);
 // drawnOnly leaves out the vertices, the connection and control points and
 // the three outlines.
 ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD stop, const ShapeDrawRecord& info,
-                                   BlockRef* store, ShapeDeviceGeometry* geometry, bool drawnOnly = false,
-                                   IGeomShape* read = nullptr);
+                                   BlockRef* store, ShapeDeviceGeometry* geometry, bool drawnOnly = false);
 // The polylines of a point list and its count list, with the line pen.
 void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const BlockRef* counts, BYTE lineCap, HPEN pen,
                    INT width, double lineWeight, BYTE linePattern, WORD deviceFlags, COLORREF colour);

@@ -241,28 +241,10 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     ExtentRect x = kEmptyExtent;
     double corners[10];
     for (double& c : corners) c = DBL_MAX;
-    // A pass cache is drawn right after it is filled, with the same mapping
-    // and transforms: the geometry read for the box is drawn from as well,
-    // built here into the cache, so that drawing does not read it again.
-    // Line ends shorten the paths they are measured on, so a shape with any
-    // is read again when drawn.
-    struct Kept {
-        IGeomShape* shape = nullptr;
-        ~Kept() {
-            if (shape) shape->Release();
-        }
-    } kept;
-    const bool reuse = IsPassRenderCache(ctx->renderCache) && !info.line.BeginArrow && !info.line.EndArrow;
-    ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
-                         reuse ? &kept.shape : nullptr);
+    ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners);
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
     entry->extent = x;
     std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
-    if (kept.shape) {
-        ShapeDeviceGeometry g;
-        if (PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, 0, true, cursor->store, true, kept.shape) == 0)
-            ReleaseShapeGeometry(&g);
-    }
     return 0;
 }
 
@@ -299,7 +281,7 @@ ErrorCode SetRotationAboutPoint(RenderContext* ctx, double angle, double x, doub
 }
 
 ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor, bool withArrows,
-                               ExtentRect* rect, IGeomShape** kept) {
+                               ExtentRect* rect) {
     IGeomContext* gctx = nullptr;
     IGeomShape* shape = nullptr;
     ErrorCode e = CreateGeomContext(ctx, &gctx);
@@ -318,10 +300,6 @@ ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, 
             }
         }
         path->Release();
-    }
-    if (kept && !e) {
-        *kept = shape;
-        shape = nullptr;
     }
     if (shape) shape->Release();
     if (gctx) gctx->Release();
@@ -601,7 +579,7 @@ ErrorCode GetShadowOffsetInShape(RenderContext*, BlockRef* store, WORD page, WOR
 }
 
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners, IGeomShape** geometry) {
+                               ExtentRect* rect, double* corners) {
     BlockRef* store = ShapeDrawStore(info);
     if (!store) return 0;
     CursorScope c(store);
@@ -625,7 +603,7 @@ ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, 
         }))
         return 0;
     ExtentRect r = kEmptyExtent;
-    MeasureShapeGeometry(ctx, info, &c.c, true, &r, geometry);
+    MeasureShapeGeometry(ctx, info, &c.c, true, &r);
     ExtendByTextBlock(ctx, info, &r);
     ExtendByBox(ctx, info, &r);
     ExtendByTextExtent(ctx, info, &r, stop);

@@ -12,8 +12,6 @@
 #include "render/extent_rect.h"
 #include "render/render_cache.h"
 
-struct IGeomShape;
-
 struct SheetCursor;
 
 constexpr ErrorCode kErrNotAShape = 0xFFFF;
@@ -43,10 +41,9 @@ ErrorCode GetForeignObjectExtents(RenderContext* ctx, SheetCursor* cursor, Block
                                   ExtentRect* out);
 ErrorCode GetGroupExtents(RenderContext* ctx, SheetCursor* cursor, BlockRef* store, WORD group, ExtentRect* out);
 // Every shown geometry section's extent through the current matrix; with
-// arrows also the line ends' (which shorten the paths read under them).
-// kept, when given, receives the geometry read (the caller's to release).
+// arrows also the line ends'.
 ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor, bool withArrows,
-                               ExtentRect* rect, IGeomShape** kept = nullptr);
+                               ExtentRect* rect);
 ErrorCode SetRotationAboutPoint(RenderContext* ctx, double angle, double x, double y);
 
 ErrorCode GetShapeBoxCorners(WORD shape, WORD stop, BlockRef* store, CornerPoints* out, double* width,
@@ -63,10 +60,8 @@ ErrorCode GetShadowOffsetInShape(RenderContext* ctx, BlockRef* store, WORD page,
 
 // What the shape's drawing can touch, in the coordinates of the current
 // matrix; always 0 (the rectangle is left when the shape cannot be read).
-// geometry, when given, receives the shape's geometry as measured (null when
-// it was not read); the caller releases it.
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners, IGeomShape** geometry = nullptr);
+                               ExtentRect* rect, double* corners);
 
 // The render cache's table of shape extents, and its registration (start-up).
 const RenderCacheShapeServices* ShapeExtentServices();

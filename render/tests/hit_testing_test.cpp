@@ -180,38 +180,4 @@ TEST_F(ShapeTest, APassCacheKeepsTheDrawnListsAndAHitTestCompletesThem) {
     ASSERT_EQ(DestroyRenderCache(cache), 0);
 }
 
-// Filling a pass cache builds each shape's drawn lists from the geometry
-// read for its box, so that drawing reads none; a window cache builds them
-// when the shape is drawn.
-TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForTheBox) {
-    AddDrawnShape(2, 1, 1, 1, 1, Style{4.6 / 96, 1, 0, 1, 2, 0, 0, 0});
-    auto fillPoints = [&]() -> int {
-        ShapeDeviceGeometry g;
-        if (OpenShapeGeometry(ctx.renderCache, 2, &g, nullptr) != 0) return -1;
-        const int n = g.lists[kFillPoints] ? PointItemCount(g.lists[kFillPoints]) : 0;
-        ReleaseShapeGeometry(&g);
-        return n;
-    };
-    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
-    ASSERT_LE(UpdateRenderCache(&ctx, store, kPage), 1);
-    EXPECT_EQ(fillPoints(), 5);  // built with the box
-    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
-    EXPECT_EQ(Pixel(96, 224), kRed);
-    EXPECT_EQ(fillPoints(), 5);
-    ReleaseRenderCaches(&ctx);
-    ReleaseRenderShapeCache(&ctx);
-
-    DWORD cache[kCacheSlots] = {};
-    ASSERT_EQ(CreateRenderCache(cache), 0);
-    LoadRenderCacheIntoContext(&ctx, cache);
-    ASSERT_LE(UpdateRenderCache(&ctx, store, kPage), 1);
-    EXPECT_EQ(fillPoints(), -1);
-    Clear();
-    ASSERT_EQ(DrawShape(&ctx, store, 2, kPage, 0, 0), 0);
-    EXPECT_EQ(Pixel(96, 224), kRed);
-    EXPECT_EQ(fillPoints(), 5);
-    ClearContextRenderCache(&ctx);
-    ASSERT_EQ(DestroyRenderCache(cache), 0);
-}
-
 }  // namespace shape_test
