@@ -685,12 +685,12 @@ ErrorCode StoreShapeMatrix(const DWORD* cache, WORD shape, const double matrix[6
 ErrorCode GetShapeTextEntry(DWORD* cache, WORD shape) {
     BlockRef* cursor = CacheRef(cache, kCacheTextCursor);
     if (!cursor) return 1;
-    if (SeekBlockById(cursor, shape, kSeekAbsolute) == 0) return 0;
-    BlockRef* made = nullptr;
-    ErrorCode e = CreateBlock(CacheRef(cache, kCacheTexts), &made, kTextEntryType, shape, kNoIndex);
-    if (made) ReleaseBlock(&made, nullptr, 0);
-    if (e) return Fail(e, __LINE__);
-    e = SeekBlockById(cursor, shape, kSeekAbsolute);
+    ErrorCode e = SeekBlockById(cursor, shape, kSeekAbsolute);
+    if (e != 1) return e ? Fail(e, __LINE__) : 0;
+    // Made on the cursor the seek left unbound: the entry keeps its room for
+    // the children that follow (a separate reference, closed at once, would
+    // trim its directory to nothing first) and needs no second seek.
+    e = RecreateBlock(cursor, kTextEntryType, shape, kNoIndex);
     return e ? Fail(e, __LINE__) : 0;
 }
 

@@ -133,8 +133,16 @@ void CloseShapeCache(TextDrawContext* tdc) {
 }
 
 ErrorCode BuildTextLayout(TextDrawContext* tdc) {
+    // The layout takes slot 1 of the entry and leaves slot 0 to the device
+    // layout drawing adds next: the entry's directory, trimmed to its last
+    // used slot whenever a reference that changed it closes, then holds that
+    // one without growing. Slot 1 taken, any free slot does.
+    constexpr WORD kLayoutSlot = 1;
     BlockRef* layout = nullptr;
-    ErrorCode err = CreateBlock(tdc->shapeCache, &layout, kTextLayoutType, kNoId, kNoIndex);
+    WORD id = kLayoutSlot;
+    if (OpenBlockById(tdc->shapeCache, &layout, kLayoutSlot, 0) != 1) id = kNoId;
+    Release(&layout);
+    ErrorCode err = CreateBlock(tdc->shapeCache, &layout, kTextLayoutType, id, kNoIndex);
     if (err) return ReportError(err, nullptr, kLine + 2);
     std::memset(layout->address, 0, sizeof(TextLayoutBlock));
     TextSource source;

@@ -28,11 +28,16 @@ void InitCharClasses() {
 }
 
 ErrorCode RegisterTextBlockTypes() {
+    // A layout's first room holds one run and its slot in the list's table:
+    // a run record with up to 16 drawn bytes, a device run exactly, so that
+    // a one-line label is made without growing its list.
+    constexpr WORD kFirstRun = sizeof(TextRunRecord) + 16 + 4;
+    constexpr WORD kFirstDeviceRun = 40 + 4;
     static const TypeDescriptor kTypes[] = {
-        {kTextLayoutType, 36, 66, kKindPackedList, 0, "TextLayout", nullptr},
+        {kTextLayoutType, 36, kFirstRun, kKindPackedList, 0, "TextLayout", nullptr},
         {kTextRunType, 66, 1, kKindArray, 0, "TextRun", nullptr},
-        {kDeviceLayoutType, 97, 40, kKindPackedList, 0, "DeviceTextLayout", nullptr},
-        {kEditorDeviceLayoutType, 97, 40, kKindPackedList, 0, "EditorTextLayout", nullptr},
+        {kDeviceLayoutType, 97, kFirstDeviceRun, kKindPackedList, 0, "DeviceTextLayout", nullptr},
+        {kEditorDeviceLayoutType, 97, kFirstDeviceRun, kKindPackedList, 0, "EditorTextLayout", nullptr},
         {kDeviceRunType, 40, 1, kKindArray, 0, "DeviceRun", nullptr},
         {kFontCacheType, 2, 106, kKindPackedList, 0, "FontCache", nullptr},
         {kCachedFontType, 106, 4, kKindArray, 0, "CachedFont", nullptr},

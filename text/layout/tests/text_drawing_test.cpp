@@ -170,6 +170,36 @@ TEST_F(DrawTest, DeviceLayoutReusedUntilTheMappingOrTheDeviceChanges) {
     EXPECT_NEAR(b[1] - b[0], Px(50), 1e-12);
 }
 
+// The layout takes the entry's slot 1 and leaves slot 0 to the device layout
+// drawn next; with slot 1 taken by another block the layout goes to a free
+// slot and the text is placed the same.
+TEST_F(DrawTest, LayoutsTakeTheEntrysFirstTwoSlots) {
+    auto typeAt = [](WORD slot) {
+        BlockRef* b = nullptr;
+        WORD type = OpenBlockById(g_entry, &b, slot, 0) == 0 ? b->type : 0;
+        if (b) ReleaseBlock(&b, nullptr, 0);
+        return type;
+    };
+    g_source = LayoutTest::Source("ab cd");
+    Zoom(96);
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+    EXPECT_EQ(typeAt(0), kDeviceLayoutType);
+    EXPECT_EQ(typeAt(1), kTextLayoutType);
+    const auto placed = DeviceRuns();
+    ASSERT_EQ(placed.size(), 1u);
+
+    DeleteChildBlocks(g_entry, nullptr);
+    ASSERT_EQ(CreateBlock(g_entry, nullptr, kTextEditRecordType, 1, kNoIndex), 0);
+    ASSERT_EQ(DrawTextBlock(&ctx, info, 0, 0, 0), 0);
+    EXPECT_EQ(typeAt(1), kTextEditRecordType);
+    EXPECT_EQ(typeAt(0), kTextLayoutType);
+    EXPECT_EQ(typeAt(2), kDeviceLayoutType);
+    const auto again = DeviceRuns();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].x, placed[0].x);
+    EXPECT_EQ(again[0].y, placed[0].y);
+}
+
 // A run wider on the device than in the layout gets a negative character
 // extra, split so that it ends at its layout width: ten characters three
 // pixels too wide draw seven with extra e and three with e - 1.
