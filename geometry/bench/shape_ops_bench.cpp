@@ -99,7 +99,7 @@ void ShapeOperation(benchmark::State& state) {
     b->Release();
 }
 
-void Clipper(benchmark::State& state) {
+void BoostGeometry(benchmark::State& state) {
     const Pair& p = Polygons(static_cast<int>(state.range(0)));
     const BPolygon a = ToBoost(p.a), b = ToBoost(p.b);
     for (auto _ : state) {
@@ -122,7 +122,7 @@ void Arguments(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(ShapeOperation)->Apply(Arguments);
-BENCHMARK(Clipper)->Apply(Arguments);
+BENCHMARK(BoostGeometry)->Apply(Arguments);
 
 }  // namespace
 

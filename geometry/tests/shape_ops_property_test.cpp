@@ -87,7 +87,7 @@ double OperationArea(WORD command, const Poly& a, const Poly& b) {
     return e ? NAN : Area(op->listA);
 }
 
-TEST(ShapeOperationProperties, RandomPolygonPairsMatchTheClipper) {
+TEST(ShapeOperationProperties, RandomPolygonPairsMatchBoostGeometry) {
     std::mt19937 rng(20261219);
     std::uniform_real_distribution<double> offset(-1.5, 1.5);
     int tested = 0;
