@@ -10,7 +10,7 @@
 #include "core/base/heap.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment_pair.h"
-#include "geometry/operations/piece_boxes.h"
+#include "geometry/operations/contour_box_tree.h"
 #include "geometry/operations/shape_contour.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "geometry/operations/operation_memory.h"
-#include "geometry/operations/piece_boxes.h"
+#include "geometry/operations/contour_box_tree.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment_pair.h"
 #include "geometry/shapes/geom_path.h"

@@ -11,7 +11,7 @@
 #include "core/base/errors.h"
 #include "geometry/base/geom_object_list.h"
 #include "geometry/operations/node_index.h"
-#include "geometry/operations/piece_boxes.h"
+#include "geometry/operations/contour_box_tree.h"
 #include "geometry/operations/shape_contour.h"
 
 struct ActionContext;

@@ -1,4 +1,4 @@
-#include "geometry/operations/piece_boxes.h"
+#include "geometry/operations/contour_box_tree.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
