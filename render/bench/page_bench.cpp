@@ -5,7 +5,8 @@
 // through a band-high memory DC whose viewport origin moves (the mapping
 // stays, so the caches and each label's device layout hold) into a
 // 5983 x 3984 PNG streamed band by band. Timed from the page in memory to the
-// file written; the peak resident size is reported with it.
+// file written; freeing the caches after it (teardown_ms) and the peak
+// resident size are reported with it.
 //
 // Run: build/release/bench/render_bench_page_bench (TMPDIR names the folder
 // of the PNG); render/bench/page_bench_vs_peer.sh runs it beside the peer.
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,13 +136,15 @@ void BuildPage() {
     ReleaseSheetCursor(&c);
 }
 
-// The PNG is written as the bands come: each band's pixels are copied aside
-// and compressed by a job of its own while the next band is drawn. A job
+// The PNG is written as the bands come: each band is compressed by a job of
+// its own, straight from the band's bitmap, while the next band is drawn into
+// the other of two bitmaps. A job
 // deflates its rows (filter byte 0, then RGB) in parts by a few threads at
 // once, each part a raw deflate stream ended by a sync flush (the last by the
 // stream's end), so the parts join into one zlib stream whose Adler-32 is
 // combined from theirs. The jobs touch nothing of the program: only the
-// copied pixels and the stream's own buffers, all allocated up front.
+// band's pixels, which nothing draws into meanwhile, and the stream's own
+// buffers, all allocated up front.
 class PngStream {
     // What deflate asks for at a 32K window and memory level 8, with room over.
     static constexpr size_t kDeflatePool = 384 * 1024;
@@ -179,12 +183,21 @@ public:
             part.out.reserve(compressBound(static_cast<uLong>(per * kLine)) + 64);
             most += part.out.capacity();
         }
-        staged_.resize(static_cast<size_t>(kBand) * kWidth * 4);
         const unsigned char zlibHeader[2] = {0x78, 0x01};  // 32K window, fastest
         idat_.reserve(kChunk + most + 8);
         idat_.assign(zlibHeader, zlibHeader + 2);
     }
-    ~PngStream() {
+    ~PngStream() { Close(); }
+    // Rows of 32-bit BGRA pixels, the last band ending the image; compressed
+    // after the band before them, while the caller goes on. The caller leaves
+    // the pixels alone until the next call (or Close) returns.
+    void WriteBand(const BYTE* bits, INT rows, bool last) {
+        Finish();
+        job_ = std::thread([this, bits, rows, last] { Compress(bits, rows, last); });
+    }
+    // Waits for the last band and writes the end of the file.
+    void Close() {
+        if (!f_) return;
         Finish();
         unsigned char trailer[4];
         Put32(trailer, adler_);
@@ -192,21 +205,14 @@ public:
         Chunk("IDAT", idat_.data(), idat_.size());
         Chunk("IEND", nullptr, 0);
         std::fclose(f_);
-    }
-    // Rows of 32-bit BGRA pixels, the last band ending the image; compressed
-    // after the band before them, while the caller goes on.
-    void WriteBand(const BYTE* bits, INT rows, bool last) {
-        Finish();
-        std::memcpy(staged_.data(), bits, static_cast<size_t>(rows) * kWidth * 4);
-        job_ = std::thread([this, rows, last] { Compress(rows, last); });
+        f_ = nullptr;
     }
 
 private:
     void Finish() {
         if (job_.joinable()) job_.join();
     }
-    void Compress(INT rows, bool last) {
-        const BYTE* bits = staged_.data();
+    void Compress(const BYTE* bits, INT rows, bool last) {
         // The deflate state comes from the part's pool.
         auto take = [](voidpf opaque, uInt items, uInt size) -> voidpf {
             auto* part = static_cast<Part*>(opaque);
@@ -299,15 +305,17 @@ private:
 
     FILE* f_;
     std::vector<unsigned char> idat_;
-    std::vector<BYTE> staged_;  // the band being compressed
     std::vector<Part> parts_;
     std::thread job_;
     uLong adler_ = 1;
     unsigned threads_ = 1;
 };
 
-// One drawing of the page, from empty caches to the file written.
-void DrawPageToPng(const char* path) {
+// One drawing of the page, from empty caches to the file written: the
+// seconds that takes, and in *teardown those of freeing the caches after.
+double DrawPageToPng(const char* path, double* teardown) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     RenderContext ctx;
     InitRenderContext(&ctx);
     HDC dc = CreateCompatibleDC(0);
@@ -317,16 +325,20 @@ void DrawPageToPng(const char* path) {
     bi.bmiHeader.biHeight = -kBand;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP band = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, 0, 0);
-    HGDIOBJ old = SelectObject(dc, band);
+    // Two band bitmaps: one is drawn while the other's pixels are compressed.
+    void* bits[2] = {};
+    HBITMAP bands[2];
+    for (int i = 0; i < 2; ++i) bands[i] = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits[i], 0, 0);
+    HGDIOBJ old = SelectObject(dc, bands[0]);
     SetRenderDevice(&ctx, dc, 0);
     SetRenderViewport(&ctx, nullptr, 0, kHeight, kWidth, kHeight, 0, 0, kPageWidth, kPageHeight);
     OpenRenderCacheBlocks(&ctx);
     UpdateRenderCache(&ctx, g_store, kPage);
     PngStream png(path);
-    for (INT top = 0; top < kHeight; top += kBand) {
+    int which = 0;
+    for (INT top = 0; top < kHeight; top += kBand, which ^= 1) {
         const INT rows = std::min(kBand, kHeight - top);
+        SelectObject(dc, bands[which]);
         SetViewportOrgEx(dc, 0, -top, nullptr);
         RECT all{0, top, kWidth, top + kBand};
         FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -337,26 +349,38 @@ void DrawPageToPng(const char* path) {
         InitRenderRequest(&r, &ctx, 0);
         const double clip[4] = {left, upper, right, lower};
         RenderPage(&r, g_store, kPage, 0, clip);
-        png.WriteBand(static_cast<const BYTE*>(bits), rows, top + rows >= kHeight);
+        png.WriteBand(static_cast<const BYTE*>(bits[which]), rows, top + rows >= kHeight);
     }
+    png.Close();
+    const Clock::time_point written = Clock::now();
     ReleaseRenderCaches(&ctx);
     ReleaseRenderShapeCache(&ctx);
     FreeRenderContext(&ctx);
     SelectObject(dc, old);
-    DeleteObject(band);
+    for (HBITMAP b : bands) DeleteObject(b);
     DeleteDC(dc);
+    *teardown = std::chrono::duration<double>(Clock::now() - written).count();
+    return std::chrono::duration<double>(written - start).count();
 }
 
+// The time is the drawing's up to the file written; freeing the caches after
+// it is reported apart (teardown_ms, the mean of the iterations).
 void BM_PageOfBoxesToPng(benchmark::State& state) {
     BuildPage();
     const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/page_bench.png";
-    for (auto _ : state) DrawPageToPng(path.c_str());
+    double teardown = 0;
+    for (auto _ : state) {
+        double t = 0;
+        state.SetIterationTime(DrawPageToPng(path.c_str(), &t));
+        teardown += t;
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
+    state.counters["teardown_ms"] = 1000 * teardown / static_cast<double>(state.iterations());
     state.counters["peak_rss_mb"] = u.ru_maxrss / 1024.0;
     state.counters["shapes"] = kColumns * kRows + (kColumns - 1) * kRows;
 }
-BENCHMARK(BM_PageOfBoxesToPng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageOfBoxesToPng)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 
