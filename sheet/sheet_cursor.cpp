@@ -36,6 +36,26 @@ ErrorCode ReleaseLevel(BlockRef** ref, ErrorCode first) {
 
 BYTE Access(const SheetCursor* c) { return static_cast<BYTE>(c->access); }
 
+// Releases the cursor's own reference of a level; a borrowed one is only
+// forgotten.
+ErrorCode FreeLevel(SheetCursor* c, BlockRef** ref, BYTE level, ErrorCode first) {
+    if (c->borrowed & level) {
+        c->borrowed &= static_cast<BYTE>(~level);
+        *ref = nullptr;
+        return first;
+    }
+    return ReleaseLevel(ref, first);
+}
+
+// Before a level's reference is moved: a borrowed one is forgotten, so that
+// the move opens one of the cursor's own.
+void ForgetBorrowed(SheetCursor* c, BlockRef** ref, BYTE level) {
+    if (c->borrowed & level) {
+        c->borrowed &= static_cast<BYTE>(~level);
+        *ref = nullptr;
+    }
+}
+
 // Moves a level's reference with seek, or opens it under parent when the
 // level has none.
 ErrorCode PlaceById(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD id) {
@@ -166,13 +186,13 @@ ErrorCode UnlockCursorLevels(SheetCursor* c, WORD mask) {
         c->rowType = kNoBlockType;
     }
     if (section) {
-        first = ReleaseLevel(&c->sectionRef, first);
+        first = FreeLevel(c, &c->sectionRef, kLevelSection, first);
         c->section = kNoSection;
         c->sectionType = kNoBlockType;
     }
     if (sheet) {
         first = ReleaseLevel(&c->referenceRef, first);
-        first = ReleaseLevel(&c->sheetRef, first);
+        first = FreeLevel(c, &c->sheetRef, kLevelSheet, first);
         c->sheet = kNoSheetId;
         c->sheetType = kNoBlockType;
     }
@@ -190,12 +210,29 @@ void OpenRowCursor(SheetCursor* row, const SheetCursor* on) {
     row->part1 = row->part2 = row->part3 = kNoPartOffset;
     row->partsGeneration = 0;
     row->state = 0;
+    row->borrowed = kLevelSheet | kLevelSection;
 }
 
 void CloseRowCursor(SheetCursor* row) {
-    UnlockCursorLevels(row, kLevelsBelowSection);
-    row->sheetRef = row->sectionRef = nullptr;
+    // Releases what the cursor opened itself and forgets what it borrowed.
+    UnlockCursorLevels(row, kLevelsAll);
     row->store = nullptr;
+}
+
+void OpenSiblingCursor(SheetCursor* sibling, const SheetCursor* on, BYTE section) {
+    OpenRowCursor(sibling, on);
+    if (!CursorOnSection(on) || on->section != section) {
+        sibling->sectionRef = nullptr;
+        sibling->section = kNoSection;
+        sibling->sectionType = kNoBlockType;
+        sibling->borrowed = kLevelSheet;
+    }
+    if (!IsBoundRef(on->sheetRef) || on->sheet == kNoSheetId) {
+        sibling->sheetRef = nullptr;
+        sibling->sheet = kNoSheetId;
+        sibling->sheetType = kNoBlockType;
+        sibling->borrowed = 0;
+    }
 }
 
 // --- seeks -------------------------------------------------------------------------
@@ -208,6 +245,7 @@ ErrorCode SeekSheet(SheetCursor* c, WORD sheet) {
     ErrorCode e = ReleaseLevel(&c->referenceRef, 0);
     ErrorCode u = UnlockCursorLevels(c, kLevelsBelowSheet);
     if (!e) e = u;
+    ForgetBorrowed(c, &c->sheetRef, kLevelSheet);
     if (!e) e = PlaceById(c, &c->sheetRef, c->store, sheet);
     if (e) {
         UnlockCursorLevels(c, kLevelsAll);
@@ -227,6 +265,7 @@ ErrorCode SeekSection(SheetCursor* c, BYTE section) {
     WORD position, entryId;
     WORD type = GetSectionBlockType(section, &position, &entryId);
     if (!e && type == kNoBlockType) e = kErrNoElement;
+    ForgetBorrowed(c, &c->sectionRef, kLevelSection);
     if (!e) e = Place(c, &c->sectionRef, c->sheetRef, type, position, entryId);
     if (e) {
         UnlockCursorLevels(c, kLevelsBelowSheet);
@@ -387,6 +426,7 @@ ErrorCode StepSection(SheetCursor* c, WORD step) {
     if (!c) return kErrNoCursorTarget;
     if (!OnSheet(c)) return kErrNoCursorTarget;
     ErrorCode e = UnlockCursorLevels(c, kLevelsBelowSection);
+    ForgetBorrowed(c, &c->sectionRef, kLevelSection);
     if (!e) e = StepOver(c, &c->sectionRef, c->sheetRef, step, kFirstSectionType, kLastSectionType);
     if (e) {
         UnlockCursorLevels(c, kLevelsBelowSheet);

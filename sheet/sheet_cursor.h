@@ -64,6 +64,10 @@ struct SheetCursor {
     // read when a row seek first needs it there; from 0xFFFF: none.
     BYTE rowRunSection;
     SectionRowRun rowRun;
+    // Levels (kLevelSheet, kLevelSection) whose references belong to another
+    // cursor: the cursor moves them never and releases them never; a seek
+    // that leaves such a level opens a reference of its own there.
+    BYTE borrowed;
 };
 static_assert(offsetof(SheetCursor, row) == 2);
 static_assert(offsetof(SheetCursor, section) == 4);
@@ -143,10 +147,21 @@ WORD CountRows(SheetCursor* cursor);
 ErrorCode UnlockCursorLevels(SheetCursor* cursor, WORD mask);
 // A cursor on the rows of another cursor's section that shares its sheet
 // and section references and opens only its row, cheaper than moving the
-// other there and back. It seeks rows and cells of that section only, is not
-// released but closed, and closed before the other cursor leaves its section.
+// other there and back. A level it leaves gets a reference of its own; it is
+// not released but closed, and closed before the other cursor leaves its
+// section.
 void OpenRowCursor(SheetCursor* row, const SheetCursor* on);
 void CloseRowCursor(SheetCursor* row);
+// A cursor on another cursor's sheet that shares its sheet reference, and its
+// section's too when that cursor stands on `section`, and opens what lies
+// below them itself: it reads there without moving the other. It seeks
+// anything (a level it leaves gets a reference of its own), is not released
+// but closed (CloseRowCursor), and closed before the other cursor moves.
+void OpenSiblingCursor(SheetCursor* sibling, const SheetCursor* on, BYTE section);
+// Whether the cursor stands on a section (bound).
+inline bool CursorOnSection(const SheetCursor* c) {
+    return c->section != kNoSection && IsBoundRef(c->sectionRef);
+}
 ErrorCode SeekSheetWithRefs(SheetCursor* cursor, WORD sheet);
 
 // What the cursor needs of the documents subsystem, filled in at its

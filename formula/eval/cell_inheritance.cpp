@@ -214,24 +214,10 @@ ErrorCode NextInheritSource(const SheetRecord* r, const CellRef& cell, InheritWa
     return over();
 }
 
-ErrorCode ResolveInheritSource(InheritWalk* w, const CellRef& cell, SheetCursor** at) {
-    SheetCursor* c = nullptr;
-    if (w->step == kInheritSelf) {
-        c = w->cursor;
-    } else if (w->step == kInheritMaster) {
-        BlockRef* list = MasterListOfStore(w->cursor->store);
-        if (!list) return kErrNoInheritSource;
-        if (RebindCursorStore(&w->masterCursor, list, w->nextMaster)) return kErrNoInheritSource;
-        c = &w->masterCursor;
-    } else if (w->step & kInheritStyles) {
-        // A style lives in the store of the sheet that names it.
-        c = w->inHand == &w->masterCursor ? &w->masterCursor : &w->styleCursor;
-    } else {
-        return kErrNoInheritSource;
-    }
-    *at = c;
-    if (!c->store) return kErrNoInheritSource;
-    ErrorCode e = SeekSheetCell(c, w->nextSheet, cell.section, cell.row, cell.cell);
+namespace {
+
+// What a seek of the step's cursor to the cell (its result e) tells the walk.
+ErrorCode SettleInheritSeek(const InheritWalk* w, const CellRef& cell, SheetCursor* c, ErrorCode e) {
     if (e != kErrNoElement) return e;
     if (c->sheet == kNoSheetId || c->sheet != w->nextSheet) return kErrNoElement;  // no record: over next
     BYTE s = cell.section;
@@ -250,11 +236,39 @@ ErrorCode ResolveInheritSource(InheritWalk* w, const CellRef& cell, SheetCursor*
     return hasSection ? kErrNoInheritSource : kErrNoElement;
 }
 
-ErrorCode WalkToNextHolder(InheritWalk* w, const CellRef& cell, SheetCursor** at) {
+// selfSought: the result of the seek of the walk's own cursor to the cell
+// that its caller has just made, used for the self step in place of a second
+// seek; kNotSought when there was none.
+constexpr ErrorCode kNotSought = 0xFFFF;
+
+ErrorCode ResolveSource(InheritWalk* w, const CellRef& cell, SheetCursor** at, ErrorCode selfSought) {
+    SheetCursor* c = nullptr;
+    if (w->step == kInheritSelf) {
+        c = w->cursor;
+    } else if (w->step == kInheritMaster) {
+        BlockRef* list = MasterListOfStore(w->cursor->store);
+        if (!list) return kErrNoInheritSource;
+        if (RebindCursorStore(&w->masterCursor, list, w->nextMaster)) return kErrNoInheritSource;
+        c = &w->masterCursor;
+    } else if (w->step & kInheritStyles) {
+        // A style lives in the store of the sheet that names it.
+        c = w->inHand == &w->masterCursor ? &w->masterCursor : &w->styleCursor;
+    } else {
+        return kErrNoInheritSource;
+    }
+    *at = c;
+    if (!c->store) return kErrNoInheritSource;
+    ErrorCode e = c == w->cursor && selfSought != kNotSought
+                      ? selfSought
+                      : SeekSheetCell(c, w->nextSheet, cell.section, cell.row, cell.cell);
+    return SettleInheritSeek(w, cell, c, e);
+}
+
+ErrorCode WalkOn(InheritWalk* w, const CellRef& cell, SheetCursor** at, ErrorCode selfSought) {
     for (;;) {
         if (NextInheritSource(CursorSheetRecord(w->inHand), cell, w)) return kErrNoElement;
         SheetCursor* c = nullptr;
-        ErrorCode e = ResolveInheritSource(w, cell, &c);
+        ErrorCode e = ResolveSource(w, cell, &c, w->step == kInheritSelf ? selfSought : kNotSought);
         if (c) w->inHand = c;
         if (e == 0) {
             *at = c;
@@ -264,6 +278,16 @@ ErrorCode WalkToNextHolder(InheritWalk* w, const CellRef& cell, SheetCursor** at
         if (e == kErrNoInheritSource) return kErrNoElement;
         return e;
     }
+}
+
+}  // namespace
+
+ErrorCode ResolveInheritSource(InheritWalk* w, const CellRef& cell, SheetCursor** at) {
+    return ResolveSource(w, cell, at, kNotSought);
+}
+
+ErrorCode WalkToNextHolder(InheritWalk* w, const CellRef& cell, SheetCursor** at) {
+    return WalkOn(w, cell, at, kNotSought);
 }
 
 // --- sources of rows and sections ------------------------------------------------
@@ -336,16 +360,24 @@ const BYTE* OwnCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cel
     return CursorCellPart(cursor, kPartFormula, length);
 }
 
-ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer,
-                                  DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType, DWORD* length) {
+namespace {
+
+// GetCellFormulaInherited; sought: the result of the seek of the cursor to
+// the cell its caller has just made, or kNotSought.
+ErrorCode FormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer, DWORD bufferSize,
+                           DWORD mask, DWORD* sources, WORD* rowType, DWORD* length, ErrorCode sought) {
     if (sources) *sources = 0;
     if (rowType) *rowType = kNoRowType;
     if (length) *length = 0;
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, row, section, cell};
     if (!mask) mask = GetCellInheritMask(ref);
+    // The walk's self step seeks the cell as the look for the sheet's own
+    // formula does: it takes that seek's result instead of seeking again.
+    if ((mask & kInheritSelf) && cursor->sheetType != kSheetStyle && sought == kNotSought)
+        sought = SeekSheetCell(cursor, cursor->sheet, section, row, cell);
     DWORD n;
-    if (const BYTE* f = OwnCellFormula(cursor, section, row, cell, mask, false, &n)) {
+    if (const BYTE* f = sought == 0 ? OwnCellFormula(cursor, section, row, cell, mask, true, &n) : nullptr) {
         if (sources) *sources = kInheritSelf;
         if (rowType) *rowType = cursor->rowType;
         if (length) *length = n;
@@ -358,7 +390,8 @@ ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, B
     ErrorCode result = kErrNoElement;
     for (;;) {
         SheetCursor* at = nullptr;
-        ErrorCode e = WalkToNextHolder(&w, ref, &at);
+        ErrorCode e = WalkOn(&w, ref, &at, sought);
+        sought = kNotSought;
         if (e) {
             if (e != kErrNoElement) result = e;
             break;
@@ -382,6 +415,20 @@ ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, B
     return result;
 }
 
+}  // namespace
+
+ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer,
+                                  DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType, DWORD* length) {
+    return FormulaInherited(cursor, section, row, cell, buffer, bufferSize, mask, sources, rowType, length,
+                            kNotSought);
+}
+
+ErrorCode GetCellFormulaAfterSeek(SheetCursor* cursor, ErrorCode sought, BYTE section, WORD row, BYTE cell,
+                                  BYTE* buffer, DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType,
+                                  DWORD* length) {
+    return FormulaInherited(cursor, section, row, cell, buffer, bufferSize, mask, sources, rowType, length, sought);
+}
+
 ErrorCode GetCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer, DWORD bufferSize,
                          DWORD* sources, WORD* rowType) {
     return GetCellFormulaInherited(cursor, section, row, cell, buffer, bufferSize, 0, sources, rowType);
@@ -392,17 +439,45 @@ namespace {
 // Puts the second cursor on the store and sheet where the walk stopped.
 ErrorCode PlaceSecond(InheritWalk* w, SheetCursor* at, SheetCursor* second, BYTE section, WORD row, BYTE cell,
                       WORD access) {
-    ErrorCode e;
-    if (at == &w->masterCursor) {
+    const WORD sheet = at->sheet;
+    ErrorCode e = 0;
+    if (at != w->cursor && at->access == access) {
+        // A cursor of the walk's own stands on the sheet already (with the
+        // store it owns, for a master): it becomes the second, and the walk
+        // forgets it.
+        *second = *at;
+        InitSheetCursor(at, nullptr, access);
+    } else if (at == &w->masterCursor) {
         InitSheetCursor(second, nullptr, access);
         e = RebindCursorStore(second, at->store->parent, at->store->id);
     } else {
         InitSheetCursor(second, at->store, access);
-        e = 0;
     }
-    if (!e) e = SeekSheetCell(second, at->sheet, section, row, cell);
+    if (!e) e = SeekSheetCell(second, sheet, section, row, cell);
     if (e) ReleaseSheetCursor(second);
     return e;
+}
+
+// SeekRowSupplier; sought as for FormulaInherited, for the seek of the
+// cursor to the row (no cell).
+ErrorCode RowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,
+                      DWORD* sources, ErrorCode sought) {
+    if (sources) *sources = 0;
+    InitSheetCursor(second, nullptr, access);
+    if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
+    CellRef ref{cursor->sheet, row, section, kNoCell};
+    InheritWalk w;
+    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
+    w.skipRow4 = 1;
+    SavedPosition keep(cursor);
+    SheetCursor* at = nullptr;
+    ErrorCode result = WalkOn(&w, ref, &at, sought);
+    if (!result) {
+        if (sources) *sources = w.sources;
+        result = PlaceSecond(&w, at, second, section, row, cell, access);
+    }
+    EndInheritWalk(&w);
+    return result;
 }
 
 }  // namespace
@@ -434,22 +509,12 @@ ErrorCode SeekInheritedCell(SheetCursor* cursor, SheetCursor* second, BYTE secti
 
 ErrorCode SeekRowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,
                           DWORD* sources) {
-    if (sources) *sources = 0;
-    InitSheetCursor(second, nullptr, access);
-    if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
-    CellRef ref{cursor->sheet, row, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
-    w.skipRow4 = 1;
-    SavedPosition keep(cursor);
-    SheetCursor* at = nullptr;
-    ErrorCode result = WalkToNextHolder(&w, ref, &at);
-    if (!result) {
-        if (sources) *sources = w.sources;
-        result = PlaceSecond(&w, at, second, section, row, cell, access);
-    }
-    EndInheritWalk(&w);
-    return result;
+    return RowSupplier(cursor, second, section, row, cell, access, sources, kNotSought);
+}
+
+ErrorCode SeekRowSupplierAfterSeek(SheetCursor* cursor, ErrorCode sought, SheetCursor* second, BYTE section,
+                                   WORD row, BYTE cell, WORD access, DWORD* sources) {
+    return RowSupplier(cursor, second, section, row, cell, access, sources, sought);
 }
 
 ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
@@ -471,19 +536,40 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
         if (bufferSize > n) std::memset(buffer + n, 0, bufferSize - n);
         return size > bufferSize ? kErrBufferTooSmall : 0;
     };
-    {
-        // The sheet's own row is the walk's first source: it is read in
-        // place, without the walk's cursors.
-        SavedPosition keep(cursor);
-        if (SeekSheetCell(cursor, cursor->sheet, section, row, kNoCell) == 0 && IsBoundRef(cursor->rowRef))
-            return copy(cursor, kInheritSelf);
+    // One walk, from the sheet's own row (read in place) on; the row is read
+    // where the walk's cursor stands on it. A cursor that stands on a
+    // section walks from a sibling, which leaves it where it stands; one
+    // that stands on its sheet only walks itself and keeps its place.
+    SheetCursor sibling;
+    SheetCursor* walker = cursor;
+    if (CursorOnSection(cursor)) {
+        OpenSiblingCursor(&sibling, cursor, section);
+        walker = &sibling;
     }
-    SheetCursor second;
-    DWORD found = 0;
-    ErrorCode e = SeekRowSupplier(cursor, &second, section, row, kNoCell, cursor->access, &found);
-    if (e) return e;
-    e = copy(&second, found);
-    ReleaseSheetCursor(&second);
+    CellRef ref{cursor->sheet, row, section, kNoCell};
+    InheritWalk w;
+    BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+    w.skipRow4 = 1;
+    SheetCursor* at = nullptr;
+    ErrorCode e;
+    {
+        SavedPosition keep(cursor);
+        if (walker != cursor) keep.address.sheet = kNoSheetId;  // nothing to put back
+        e = WalkOn(&w, ref, &at, kNotSought);
+        // A seek without a row leaves a cursor's own row as it was: what
+        // such a seek finds is read by a cursor of its own.
+        if (!e && (at != walker || IsBoundRef(at->rowRef))) e = copy(at, w.sources);
+        else if (!e) at = nullptr;
+    }
+    if (!e && !at) {
+        SheetCursor second;
+        InitSheetCursor(&second, cursor->store, cursor->access);
+        e = SeekSheetCell(&second, cursor->sheet, section, row, kNoCell);
+        if (!e) e = copy(&second, w.sources);
+        ReleaseSheetCursor(&second);
+    }
+    EndInheritWalk(&w);
+    if (walker != cursor) CloseRowCursor(&sibling);
     return e;
 }
 

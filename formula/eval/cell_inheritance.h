@@ -93,6 +93,12 @@ const BYTE* OwnCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cel
 ErrorCode GetCellFormulaInherited(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer,
                                   DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType,
                                   DWORD* length = nullptr);
+// The same for a caller that has just sought the cursor to the cell on its
+// own sheet (SeekSheetCell with the cursor's sheet), with result `sought`:
+// that seek stands for the walk's own.
+ErrorCode GetCellFormulaAfterSeek(SheetCursor* cursor, ErrorCode sought, BYTE section, WORD row, BYTE cell,
+                                  BYTE* buffer, DWORD bufferSize, DWORD mask, DWORD* sources, WORD* rowType,
+                                  DWORD* length);
 ErrorCode GetCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BYTE* buffer, DWORD bufferSize,
                          DWORD* sources, WORD* rowType);
 ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
@@ -104,6 +110,10 @@ ErrorCode SeekInheritedCell(SheetCursor* cursor, SheetCursor* second, BYTE secti
 // The same for the first sheet that holds the row (a value to read).
 ErrorCode SeekRowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,
                           DWORD* sources);
+// The same after a seek of the cursor to the row (no cell) on its own sheet
+// with result `sought`, as for GetCellFormulaAfterSeek.
+ErrorCode SeekRowSupplierAfterSeek(SheetCursor* cursor, ErrorCode sought, SheetCursor* second, BYTE section,
+                                   WORD row, BYTE cell, WORD access, DWORD* sources);
 ErrorCode FindSectionSource(SheetCursor* cursor, BYTE section, DWORD* sources);
 ErrorCode SeekMasterOfSheet(SheetCursor* cursor, SheetCursor* second);
 ErrorCode LocalizeForStore(SheetCursor* cursor, const CellRef& cell, UndoLog* undoLog);

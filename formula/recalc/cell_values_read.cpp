@@ -58,18 +58,20 @@ bool SlotStringId(const SheetCursor* c, WORD offset, WORD type, WORD* id, BYTE**
 
 }  // namespace
 
-ErrorCode ReadCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, ValueRecord* out, WORD* flags) {
-    if (flags) *flags = 0;
-    if (!out) return kErrNullPointer;
-    FreeValue(out);
-    if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
-    KeepPosition keep(cursor);
+namespace {
+
+// ReadCellValue through a cursor that may be moved.
+ErrorCode ReadCellValueAt(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, ValueRecord* out, WORD* flags) {
     WORD origin = 0;
+    // The cell on the sheet itself: one seek, which the look for the formula
+    // and for the row that holds the value take as their first step.
+    const WORD sheet = cursor->sheet;
+    ErrorCode e = SeekSheetCell(cursor, sheet, section, row, cell);
     // Where the formula comes from.
     BYTE formula[kMaxFormulaLength + 2];
     DWORD formulaSources = 0, length = 0;
     WORD rowType;
-    ErrorCode fe = GetCellFormulaInherited(cursor, section, row, cell, formula, sizeof formula, kInheritAll,
+    ErrorCode fe = GetCellFormulaAfterSeek(cursor, e, section, row, cell, formula, sizeof formula, kInheritAll,
                                            &formulaSources, &rowType, &length);
     if (fe == 0) {
         if (formulaSources == kInheritSelf && IsConstantOnly(formula, length)) origin |= kCellValueLocalConstant;
@@ -77,15 +79,22 @@ ErrorCode ReadCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, 
         if (formulaSources & kInheritMaster) origin |= kCellValueFromMaster | kCellValueInherited;
     }
     // Where the value lives: the sheet's own row, else the row of its supplier.
-    ErrorCode e = SeekSheetCell(cursor, cursor->sheet, section, row, cell);
     BYTE kind;
     if (e == 0) {
+        e = SeekSheetCell(cursor, sheet, section, row, cell);  // stands there: no move
+        if (e) return e;
         if (CursorCellPart(cursor, kPartValue, nullptr)) origin |= kCellValueHasValuePart;
         kind = ReadStoredCellValue(cursor, out);
     } else if (e == kErrNoElement) {
         SheetCursor second;
         DWORD rowSources = 0;
-        e = SeekRowSupplier(cursor, &second, section, row, cell, cursor->access, &rowSources);
+        // A seek that failed before its row stood (the row or its section
+        // missing) fails the same way without the cell: the supplier's walk
+        // takes it as its own first step.
+        e = cursor->sheet == sheet && cursor->row == kNoRow
+                ? SeekRowSupplierAfterSeek(cursor, kErrNoElement, &second, section, row, cell, cursor->access,
+                                           &rowSources)
+                : SeekRowSupplier(cursor, &second, section, row, cell, cursor->access, &rowSources);
         if (e) return e;
         if (second.cell != cell) {
             ReleaseSheetCursor(&second);
@@ -102,6 +111,26 @@ ErrorCode ReadCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, 
     (void)kind;  // an error value is the cell's value
     if (flags) *flags = origin;
     return 0;
+}
+
+}  // namespace
+
+ErrorCode ReadCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, ValueRecord* out, WORD* flags) {
+    if (flags) *flags = 0;
+    if (!out) return kErrNullPointer;
+    FreeValue(out);
+    if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
+    // A cursor on a section reads through a sibling, which leaves it where it
+    // stands; one on its sheet only is moved and put back.
+    if (!CursorOnSection(cursor)) {
+        KeepPosition keep(cursor);
+        return ReadCellValueAt(cursor, section, row, cell, out, flags);
+    }
+    SheetCursor sibling;
+    OpenSiblingCursor(&sibling, cursor, section);
+    ErrorCode e = ReadCellValueAt(&sibling, section, row, cell, out, flags);
+    CloseRowCursor(&sibling);
+    return e;
 }
 
 ErrorCode GetCellFormulaFromBlock(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BlockRef* block,

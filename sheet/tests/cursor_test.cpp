@@ -157,6 +157,64 @@ TEST_F(CursorTest, AMovingCursorLandsWhereAFreshOneDoes) {
     }
 }
 
+// A sibling reads anywhere on the other cursor's sheet and lands where a
+// fresh cursor does, whether it shares the other's section or opens its own;
+// the other stays where it stood, and after the close it moves freely and
+// no reference is left open.
+TEST_F(CursorTest, ASiblingLandsWhereAFreshCursorDoesAndLeavesTheOther) {
+    struct Stop {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Stop stands[] = {{10, 3, 1}, {1, 2, 0}, {10, 0, kNoCell}};
+    const Stop stops[] = {
+        {10, 1, 2}, {10, 4, 1}, {1, 2, 0}, {1, 1, kNoCell}, {kSectionUser, 3, 0},
+        {10, 9, 0}, {30, 0, 0},  // no such row; no such section
+    };
+    auto live = [] {
+        int n = 0;
+        for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) ++n;
+        return n;
+    };
+    for (const Stop& at : stands) {
+        for (const Stop& s : stops) {
+            SCOPED_TRACE(testing::Message() << int(at.section) << "/" << at.row << " to " << int(s.section) << "/"
+                                            << s.row);
+            ASSERT_EQ(SeekSheetCell(&c, 5, at.section, at.row, at.cell), 0);
+            const SheetCursor before = c;
+            const int refs = live();
+            SheetCursor fresh;
+            InitSheetCursor(&fresh, store, 0);
+            ErrorCode expected = SeekSheetCell(&fresh, 5, s.section, s.row, s.cell);
+            SheetCursor sibling;
+            OpenSiblingCursor(&sibling, &c, s.section);
+            ASSERT_EQ(SeekSheetCell(&sibling, 5, s.section, s.row, s.cell), expected);
+            EXPECT_EQ(std::memcmp(&sibling, &fresh, sizeof(CellRef)), 0);
+            EXPECT_EQ(sibling.rowType, fresh.rowType);
+            EXPECT_EQ(sibling.part2, fresh.part2);
+            if (expected == 0 && s.row != kNoRow) {
+                ASSERT_TRUE(sibling.rowRef && fresh.rowRef);
+                EXPECT_EQ(sibling.rowRef->address, fresh.rowRef->address);
+            }
+            // A second stop on another section and back.
+            EXPECT_EQ(SeekSheetCell(&sibling, 5, 1, 2, 0), 0);
+            EXPECT_EQ(SeekSheetCell(&sibling, 5, s.section, s.row, s.cell), expected);
+            CloseRowCursor(&sibling);
+            EXPECT_EQ(ReleaseSheetCursor(&fresh), 0);
+            EXPECT_EQ(live(), refs);
+            EXPECT_EQ(std::memcmp(&c, &before, sizeof(CellRef)), 0);
+            EXPECT_EQ(c.sectionRef, before.sectionRef);
+            EXPECT_EQ(c.rowRef, before.rowRef);
+            EXPECT_EQ(c.part2, before.part2);
+            EXPECT_TRUE(CursorOnSection(&c));
+            // Nothing of the sibling's is left under the other's levels.
+            EXPECT_EQ(SeekSheetCell(&c, 5, kSectionUser, 3, 0), 0);
+            EXPECT_EQ(UnlockCursorLevels(&c, kLevelsAll), 0);
+        }
+    }
+}
+
 TEST_F(CursorTest, StepsOverSectionsRowsAndCells) {
     ASSERT_EQ(SeekSheet(&c, 5), 0);
     std::vector<int> sections;

@@ -3,6 +3,8 @@
 // write-once Copyright cell and the undo of a formula change.
 #include "formula/recalc/tests/recalc_fixture.h"
 
+#include <iterator>
+
 #include "sheet/row_types.h"
 #include "shell/undo.h"
 
@@ -246,13 +248,46 @@ TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
     Put(masterStore, 1, 10, 0, 137, 0, 1);
     Put(masterStore, 1, 10, 1, 137, 0, 4);
     AddRow(store, 5, 10, 0, 137);
+    // The same row from a cursor on the sheet only, on a row of another or of
+    // the same section, and on a cell: the same result and bytes each time,
+    // and the cursor left where it stood.
     auto read = [&](BYTE section, WORD row, DWORD* sources, WORD* type, ErrorCode* e) {
-        BYTE buffer[64];
-        ASSERT_EQ(SeekSheetCell(&c, 5, 10, 0, kNoCell), 0);
-        *e = GetRowWithInheritance(&c, section, row, buffer, sizeof buffer, sources, type);
-        EXPECT_EQ(c.sheet, 5);
-        EXPECT_EQ(c.section, 10);
-        EXPECT_EQ(c.row, 0);
+        struct Stand {
+            BYTE section;
+            WORD row;
+            BYTE cell;
+        };
+        const Stand stands[] = {{kNoSection, kNoRow, kNoCell}, {10, 0, kNoCell}, {10, 0, 0}, {1, 2, 1}};
+        BYTE first[64];
+        for (size_t i = 0; i < std::size(stands); ++i) {
+            const Stand& at = stands[i];
+            SCOPED_TRACE(i);
+            ASSERT_EQ(UnlockCursorLevels(&c, kLevelsAll), 0);
+            ErrorCode placed = SeekSheetCell(&c, 5, at.section, at.row, at.cell);
+            CellAddress before;
+            GetCursorAddress(&c, &before);
+            BYTE buffer[64];
+            DWORD s = 0;
+            WORD t = 0;
+            ErrorCode r = GetRowWithInheritance(&c, section, row, buffer, sizeof buffer, &s, &t);
+            if (i == 0) {
+                *e = r;
+                *sources = s;
+                *type = t;
+                std::memcpy(first, buffer, sizeof first);
+            } else {
+                EXPECT_EQ(r, *e);
+                EXPECT_EQ(s, *sources);
+                EXPECT_EQ(t, *type);
+                EXPECT_EQ(std::memcmp(buffer, first, sizeof first), 0);
+            }
+            EXPECT_EQ(c.sheet, 5);
+            if (at.section != kNoSection && placed == 0) {
+                EXPECT_EQ(c.section, before.section);
+                EXPECT_EQ(c.row, before.row);
+                EXPECT_EQ(c.cell, before.cell);
+            }
+        }
     };
     DWORD sources = 0;
     WORD type = 0;

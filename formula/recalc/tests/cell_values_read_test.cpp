@@ -3,6 +3,7 @@
 // sheets with their strings moved into the destination's pool.
 #include "formula/recalc/tests/recalc_fixture.h"
 
+#include <iterator>
 #include <string>
 
 #include "core/names/name_tables.h"
@@ -90,25 +91,64 @@ TEST_F(CellValuesReadTest, ValueAndOriginOfOwnCells) {
     EXPECT_EQ(c.row, before.row);
 }
 
+// Each read is made from a cursor on the sheet only, on another row of the
+// section read or on another section: the same value and origin each time, and a cursor on
+// a section left where it stood.
 TEST_F(CellValuesReadTest, ValueOfAnInheritedCellComesFromItsSupplier) {
     ASSERT_EQ(SetIn(masterStore, 1, kScratch, 0, kCellA, F().Num(4).Num(5).Op(kTokAdd)), 0);
-    ASSERT_EQ(SeekSheet(&c, 6), 0);
+    AddRow(store, 6, 1, 1, 155);
+    AddRow(store, 6, 10, 0, 137);
+    struct Stand {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Stand stands[] = {{kNoSection, kNoRow, kNoCell}, {10, 0, kNoCell}, {1, 1, kNoCell}};
+    auto read = [&](BYTE section, WORD row, BYTE cell, ValueRecord* v, WORD* flags) {
+        ErrorCode first = 0;
+        WORD firstFlags = 0;
+        double number = -1;
+        for (size_t i = 0; i < std::size(stands); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(UnlockCursorLevels(&c, kLevelsAll), 0);
+            ErrorCode placed = SeekSheetCell(&c, 6, stands[i].section, stands[i].row, stands[i].cell);
+            if (stands[i].section != kNoSection) EXPECT_EQ(placed, 0);
+            const WORD standsSection = c.section, standsRow = c.row;
+            ErrorCode e = ReadCellValue(&c, section, row, cell, v, flags);
+            double n = e == 0 && IsNumberTag(v->tag) ? v->number : -1;
+            if (i == 0) {
+                first = e;
+                firstFlags = *flags;
+                number = n;
+            } else {
+                EXPECT_EQ(e, first);
+                EXPECT_EQ(*flags, firstFlags);
+                EXPECT_EQ(n, number);
+            }
+            EXPECT_EQ(c.sheet, 6);
+            if (stands[i].section != kNoSection && placed == 0) {
+                EXPECT_EQ(c.section, standsSection);
+                EXPECT_EQ(c.row, standsRow);
+            }
+        }
+        return first;
+    };
     ValueRecord v;
     InitValue(&v);
     WORD flags = 0;
-    ASSERT_EQ(ReadCellValue(&c, kScratch, 0, kCellA, &v, &flags), 0);
+    ASSERT_EQ(read(kScratch, 0, kCellA, &v, &flags), 0);
     EXPECT_EQ(flags, kCellValueInherited | kCellValueFromMaster);
     ASSERT_TRUE(IsNumberTag(v.tag));
     EXPECT_DOUBLE_EQ(v.number, 9);
     // The line style's row: inherited, not from the master.
     AddRow(store, 2, 1, 2, 133);
     ASSERT_EQ(SetIn(store, 2, 1, 2, 0, F().Num(0.25, 65)), 0);
-    ASSERT_EQ(ReadCellValue(&c, 1, 2, 0, &v, &flags), 0);
+    ASSERT_EQ(read(1, 2, 0, &v, &flags), 0);
     EXPECT_EQ(flags, kCellValueInherited);
     ASSERT_TRUE(IsNumberTag(v.tag));
     EXPECT_DOUBLE_EQ(v.number, 0.25);
     // A row that no sheet holds.
-    EXPECT_EQ(ReadCellValue(&c, kScratch, 4, kCellA, &v, &flags), kErrNoElement);
+    EXPECT_EQ(read(kScratch, 4, kCellA, &v, &flags), kErrNoElement);
     EXPECT_EQ(flags, 0);
     FreeValue(&v);
 }
