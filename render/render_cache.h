@@ -137,9 +137,11 @@ struct ShapeDeviceGeometry {
 // no text layout to invalidate.
 struct RenderCacheShapeServices {
     // Fills the entry's cached draw parts, extent and corners for what the
-    // shape draws, shadow offset (page units) included.
+    // shape draws, shadow offset (page units) included. *layersRead is set
+    // when the entry's layer state and colour were filled as well, read as
+    // GetShapeLayerState below reads them (so they are not read again).
     ErrorCode (*CacheShapeDrawExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
-                                      ShapeBoxEntry* entry);
+                                      ShapeBoxEntry* entry, bool* layersRead);
     // The four corners of the group's own frame on the page.
     ErrorCode (*GetGroupFrameCorners)(RenderContext* ctx, SheetCursor* cursor, WORD group, double corners[8]);
     ErrorCode (*CacheForeignExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],

@@ -17,6 +17,7 @@
 #include "platform/kernel/crt.h"
 #include "platform/kernel/handles.h"
 #include "render/foreign_objects.h"
+#include "render/kept_geometry.h"
 #include "render/patterned_lines.h"
 #include "render/pens_brushes.h"
 #include "render/render_context.h"
@@ -137,9 +138,10 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
                         ShapeDeviceGeometry* g, bool drawnOnly) {
-    IGeomShape* shape = nullptr;
+    // The geometry read for the shape's box in this pass, or read now.
+    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId);
     IGeomContext* gctx = nullptr;
-    ErrorCode e = CreateShapeGeometry(&info, cursor, &shape);
+    ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = CreateGeomContext(ctx, &gctx);
     CPolyPolylineSink sink;
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {

@@ -2,6 +2,8 @@
 // sections, fill and outline, the last pixel of thin lines, colours, shadows.
 #include <gtest/gtest.h>
 
+#include "render/kept_geometry.h"
+#include "render/render_request.h"
 #include "render/tests/shape_fixture.h"
 
 namespace shape_test {
@@ -204,6 +206,81 @@ TEST_F(ShapeTest, APageOfShapesDrawsThroughTheWalk) {
     ASSERT_EQ(RenderPage(&r, store, kPage, 0, left), 0);
     EXPECT_EQ(Pixel(96, 224), kRed);
     EXPECT_EQ(Pixel(288, 224), kWhite);
+}
+
+// A pass cache keeps the geometry read for a box and draws from it; a shape
+// with line ends (their extents shorten the path) or one changed since its
+// box was made is read again, and the cache's release drops what is kept.
+// Either way the pixels are those of a cache that keeps nothing.
+TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForItsBoxes) {
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    AddDrawnShape(3, 3, 1, 2, 1, Style{4.6 / 96, 1, 0, 0, 0, 0, 0, 0}, {{{0, 0.5}, {1, 0.5}}});
+    {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, 3, 1, 2, kNoCell), 0);
+        c.rowRef->address[offsetof(LineFormatRow, EndArrow)] = 4;
+        ReleaseSheetCursor(&c);
+    }
+    auto pixels = [&] {
+        std::vector<COLORREF> out;
+        for (INT y = 0; y < kHeight; y += 2)
+            for (INT x = 0; x < kWidth; x += 2) out.push_back(Pixel(x, y));
+        return out;
+    };
+    auto drawPage = [&] {
+        Clear();
+        RenderRequest r;
+        InitRenderRequest(&r, &ctx, 0);
+        const double all[4] = {0, 10, 10, 0};
+        EXPECT_EQ(RenderPage(&r, store, kPage, 0, all), 0);
+        return pixels();
+    };
+    auto passDrawing = [&](auto between) {
+        EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        EXPECT_EQ(KeptShapeGeometryCount(), 1u);  // shape 2's: 3 has a line end
+        between();
+        std::vector<COLORREF> drawn = drawPage();
+        EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+        return drawn;
+    };
+    auto windowDrawing = [&] {
+        DWORD cache[kCacheSlots] = {};
+        EXPECT_EQ(CreateRenderCache(cache), 0);
+        LoadRenderCacheIntoContext(&ctx, cache);
+        EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+        std::vector<COLORREF> drawn = drawPage();
+        ClearContextRenderCache(&ctx);
+        EXPECT_EQ(DestroyRenderCache(cache), 0);
+        return drawn;
+    };
+    const std::vector<COLORREF> want = windowDrawing();
+    EXPECT_EQ(want[(224 / 2) * (kWidth / 2) + 96 / 2], kRed);
+    EXPECT_EQ(passDrawing([] {}), want);
+
+    // Released before it is drawn: nothing stays kept.
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    EXPECT_EQ(KeptShapeGeometryCount(), 1u);
+    ReleaseRenderCaches(&ctx);
+    EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+    ReleaseRenderShapeCache(&ctx);
+
+    // Shape 2 hidden after its box was made, and its entry marked: drawn as it is now.
+    const std::vector<COLORREF> changed = passDrawing([&] {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, 2, 10, 0, kNoCell), 0);
+        c.rowRef->address[0] = kGeometryNoShow;
+        ReleaseSheetCursor(&c);
+        ASSERT_EQ(InvalidateShapeCache(&ctx, store, kPage, 2, 0), 0);
+    });
+    EXPECT_EQ(changed[(224 / 2) * (kWidth / 2) + 96 / 2], kWhite);
+    EXPECT_EQ(changed, windowDrawing());
 }
 
 }  // namespace
