@@ -620,6 +620,16 @@ void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry) {
     entry->drawFlags = info.miscFlags;
 }
 
+void LoadShapeDrawParts(const ShapeBoxEntry& entry, ShapeDrawRecord* info) {
+    std::memcpy(&info->line, entry.lineRow, sizeof entry.lineRow);
+    std::memcpy(&info->fill, entry.fillRow, sizeof entry.fillRow);
+    std::memcpy(&info->textTransform, entry.textTransform, sizeof entry.textTransform);
+    info->hasText = entry.hasText;
+    info->textTransformRead = entry.hasTextTransform;
+    info->miscFlags = entry.drawFlags;
+    info->layerColour = entry.layerColour;
+}
+
 
 ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out) {
     Entry e;

@@ -155,6 +155,8 @@ const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
 // The draw-record parts a box entry keeps for GetCachedShapeDrawInfo: line and
 // fill rows, text transform row and the three flags.
 void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry);
+// The parts back into a record (with the entry's layer colour).
+void LoadShapeDrawParts(const ShapeBoxEntry& entry, ShapeDrawRecord* info);
 
 // A guide's extent from its guide row: infinite along its line, GuidePosX
 // (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.

@@ -142,7 +142,7 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
     IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId);
     IGeomContext* gctx = nullptr;
     ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
-    if (!e) e = CreateGeomContext(ctx, &gctx);
+    if (!e) e = AcquireGeomContext(ctx, &gctx);
     CPolyPolylineSink sink;
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         IGeomPath* path = shape->GetPath(i);
@@ -484,7 +484,9 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         DWORD handle;
         ~Held() { ReleaseHandle32(handle); }
     } held{AddressToHandle32(store)};
-    ErrorCode e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info)
+                      ? 0
+                      : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     ShapeDeviceGeometry g;
     e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store, true);

@@ -253,9 +253,9 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     ExtentRect x = kEmptyExtent;
     double corners[10];
     for (double& c : corners) c = DBL_MAX;
-    // A pass cache is drawn right after it is filled: the geometry read for
-    // the box is kept for drawing. Line ends shorten the paths they are
-    // measured on, so a shape with any is read again when drawn.
+    // A pass cache is drawn right after it is filled: the record and the
+    // geometry read for the box are kept for drawing. Line ends shorten the
+    // paths they are measured on, so a shape with any is read again when drawn.
     struct Read {
         IGeomShape* shape = nullptr;
         ~Read() {
@@ -266,7 +266,7 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
                          keep ? &read.shape : nullptr);
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
-    if (read.shape) KeepShapeGeometry(ctx->renderCache, shape, read.shape);
+    KeepShapeRead(ctx->renderCache, shape, info, read.shape);
     entry->extent = x;
     std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
     return 0;
@@ -308,7 +308,7 @@ ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, 
                                ExtentRect* rect, IGeomShape** read) {
     IGeomContext* gctx = nullptr;
     IGeomShape* shape = nullptr;
-    ErrorCode e = CreateGeomContext(ctx, &gctx);
+    ErrorCode e = AcquireGeomContext(ctx, &gctx);
     if (!e) e = CreateShapeGeometry(&info, cursor, &shape);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         IGeomPath* path = shape->GetPath(i);
