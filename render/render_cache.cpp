@@ -6,10 +6,12 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/shape_draw_record.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
+#include "render/kept_geometry.h"
 #include "render/render_context.h"
 #include "sheet/model/structure/change_notices.h"
 #include "sheet/model/structure/sheet_tree_walk.h"
@@ -73,6 +75,7 @@ constexpr int kReleaseOrder[] = {kCacheGeometryCursor, kCacheGeometry, kCacheBox
                                  kCacheMatrixCursor,   kCacheMatrices, kCacheTextCursor, kCacheTexts};
 
 ErrorCode ReleaseSlots(DWORD* cache) {
+    DropKeptShapeGeometry(cache);
     ErrorCode last = 0;
     for (int s : kReleaseOrder)
         if (ErrorCode e = ReleaseSlot(cache, s)) last = e;
@@ -129,6 +132,7 @@ ErrorCode MakeCache(DWORD* cache) {
 }
 
 ErrorCode DeleteRoot(DWORD* cache) {
+    DropKeptShapeGeometry(cache);
     BlockRef* root = CacheRef(cache, kCacheRoot);
     if (!root) return 0;
     ErrorCode e = DeleteBlock(root);
@@ -499,6 +503,7 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     double shadow[2] = {0, 0};
     if (GetPageShadowOffset(store, page, &shadow[0], &shadow[1])) shadow[0] = shadow[1] = 0;
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
+    DrawingScaleScope scale;
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     w.cursor = &c;
@@ -525,6 +530,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     CellAddress saved;
     GetCursorAddress(cursor, &saved);
     bool corners = false;  // the frame corners were worked out
+    bool layersRead = false;  // the layer state was read with the extent
     ErrorCode e = SeekSheet(cursor, shape);
     if (!e) {
         switch (kind) {
@@ -552,7 +558,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
             }
             case kMemberShape:
                 e = g_shapes && g_shapes->CacheShapeDrawExtent
-                        ? g_shapes->CacheShapeDrawExtent(ctx, cursor, shape, shadow, scratch)
+                        ? g_shapes->CacheShapeDrawExtent(ctx, cursor, shape, shadow, scratch, &layersRead)
                         : 1;
                 corners = e == 0;
                 break;
@@ -565,7 +571,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
             default: e = 1; break;
         }
         if (!e && !nested && kind != kMemberGuide) e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent);
-        if (!e) {
+        if (!e && !layersRead) {
             scratch->layerState = kLayerVisible | kLayerPrintable;
             scratch->layerColour = 255;
             if (g_shapes && g_shapes->GetShapeLayerState)
@@ -612,6 +618,16 @@ void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry) {
     entry->hasText = info.hasText;
     entry->hasTextTransform = info.textTransformRead;
     entry->drawFlags = info.miscFlags;
+}
+
+void LoadShapeDrawParts(const ShapeBoxEntry& entry, ShapeDrawRecord* info) {
+    std::memcpy(&info->line, entry.lineRow, sizeof entry.lineRow);
+    std::memcpy(&info->fill, entry.fillRow, sizeof entry.fillRow);
+    std::memcpy(&info->textTransform, entry.textTransform, sizeof entry.textTransform);
+    info->hasText = entry.hasText;
+    info->textTransformRead = entry.hasTextTransform;
+    info->miscFlags = entry.drawFlags;
+    info->layerColour = entry.layerColour;
 }
 
 

@@ -137,9 +137,11 @@ struct ShapeDeviceGeometry {
 // no text layout to invalidate.
 struct RenderCacheShapeServices {
     // Fills the entry's cached draw parts, extent and corners for what the
-    // shape draws, shadow offset (page units) included.
+    // shape draws, shadow offset (page units) included. *layersRead is set
+    // when the entry's layer state and colour were filled as well, read as
+    // GetShapeLayerState below reads them (so they are not read again).
     ErrorCode (*CacheShapeDrawExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
-                                      ShapeBoxEntry* entry);
+                                      ShapeBoxEntry* entry, bool* layersRead);
     // The four corners of the group's own frame on the page.
     ErrorCode (*GetGroupFrameCorners)(RenderContext* ctx, SheetCursor* cursor, WORD group, double corners[8]);
     ErrorCode (*CacheForeignExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
@@ -153,6 +155,8 @@ const RenderCacheShapeServices* RegisteredRenderCacheShapeServices();
 // The draw-record parts a box entry keeps for GetCachedShapeDrawInfo: line and
 // fill rows, text transform row and the three flags.
 void SaveShapeDrawParts(const ShapeDrawRecord& info, ShapeBoxEntry* entry);
+// The parts back into a record (with the entry's layer colour).
+void LoadShapeDrawParts(const ShapeBoxEntry& entry, ShapeDrawRecord* info);
 
 // A guide's extent from its guide row: infinite along its line, GuidePosX
 // (with the x bit, 1024) and GuidePosY (with the y bit, 2048) across it.

@@ -5,6 +5,7 @@
 
 #include "core/base/app_control_block.h"
 #include "formula/eval/cell_inheritance.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -80,6 +81,7 @@ ErrorCode RenderPage(RenderRequest* r, BlockRef* store, WORD page, DWORD drawGui
     r->drawGuides = drawGuides;
     if (clip) std::memcpy(r->clip, clip, sizeof r->clip);
     GetPageShadowOffsetPixels(r->context, store, page, &r->shadow[0], &r->shadow[1]);
+    DrawingScaleScope scale;
     ErrorCode e = WalkSheetShapes(store, page, 0, &r->walk);
     return e ? Fail(e, __LINE__) : 0;
 }

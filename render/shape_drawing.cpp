@@ -17,6 +17,7 @@
 #include "platform/kernel/crt.h"
 #include "platform/kernel/handles.h"
 #include "render/foreign_objects.h"
+#include "render/kept_geometry.h"
 #include "render/patterned_lines.h"
 #include "render/pens_brushes.h"
 #include "render/render_context.h"
@@ -137,10 +138,11 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
                         ShapeDeviceGeometry* g, bool drawnOnly) {
-    IGeomShape* shape = nullptr;
+    // The geometry read for the shape's box in this pass, or read now.
+    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId);
     IGeomContext* gctx = nullptr;
-    ErrorCode e = CreateShapeGeometry(&info, cursor, &shape);
-    if (!e) e = CreateGeomContext(ctx, &gctx);
+    ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
+    if (!e) e = AcquireGeomContext(ctx, &gctx);
     CPolyPolylineSink sink;
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         IGeomPath* path = shape->GetPath(i);
@@ -482,7 +484,9 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         DWORD handle;
         ~Held() { ReleaseHandle32(handle); }
     } held{AddressToHandle32(store)};
-    ErrorCode e = GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info)
+                      ? 0
+                      : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     ShapeDeviceGeometry g;
     e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store, true);

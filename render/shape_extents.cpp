@@ -13,6 +13,7 @@
 #include "platform/kernel/crt.h"
 #include "platform/kernel/handles.h"
 #include "render/foreign_objects.h"
+#include "render/kept_geometry.h"
 #include "render/render_context.h"
 #include "render/shape_drawing.h"
 #include "render/shape_layer_state.h"
@@ -228,21 +229,44 @@ ErrorCode ExtendByTextExtent(RenderContext* ctx, const ShapeDrawRecord& info, Ex
 
 // The render cache's entries for shapes and group frames.
 ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
-                               ShapeBoxEntry* entry) {
+                               ShapeBoxEntry* entry, bool* layersRead) {
+    *layersRead = false;
     ShapeDrawRecord info;
     // The record names the store by this handle while the box is worked out.
     struct Handle {
         DWORD h;
         ~Handle() { ReleaseHandle32(h); }
     } handle{AddressToHandle32(cursor->store)};
-    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info);
+    ShapeLayerRead layers;
+    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info, &layers);
     if (e) return e == kErrNoShapeTransform ? 1 : e;
     SaveShapeDrawParts(info, entry);
+    // The record's layer state is the entry's when both come from the
+    // model's reader on the shape's sheet (ReadShapeLayerState seeks it).
+    const RenderCacheShapeServices* cacheServices = RegisteredRenderCacheShapeServices();
+    if (IsShapeLayerStateReader(layers.reader) && cacheServices &&
+        cacheServices->GetShapeLayerState == ReadShapeLayerState) {
+        entry->layerState = layers.flags;
+        entry->layerColour = layers.colour;
+        *layersRead = true;
+    }
     ExtentRect x = kEmptyExtent;
     double corners[10];
     for (double& c : corners) c = DBL_MAX;
-    ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners);
+    // A pass cache is drawn right after it is filled: the record and the
+    // geometry read for the box are kept for drawing. Line ends shorten the
+    // paths they are measured on, so a shape with any is read again when drawn.
+    struct Read {
+        IGeomShape* shape = nullptr;
+        ~Read() {
+            if (shape) shape->Release();
+        }
+    } read;
+    const bool keep = !info.line.BeginArrow && !info.line.EndArrow && IsPassRenderCache(ctx->renderCache);
+    ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
+                         keep ? &read.shape : nullptr);
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
+    KeepShapeRead(ctx->renderCache, shape, info, read.shape);
     entry->extent = x;
     std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
     return 0;
@@ -281,10 +305,10 @@ ErrorCode SetRotationAboutPoint(RenderContext* ctx, double angle, double x, doub
 }
 
 ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor, bool withArrows,
-                               ExtentRect* rect) {
+                               ExtentRect* rect, IGeomShape** read) {
     IGeomContext* gctx = nullptr;
     IGeomShape* shape = nullptr;
-    ErrorCode e = CreateGeomContext(ctx, &gctx);
+    ErrorCode e = AcquireGeomContext(ctx, &gctx);
     if (!e) e = CreateShapeGeometry(&info, cursor, &shape);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         IGeomPath* path = shape->GetPath(i);
@@ -300,6 +324,10 @@ ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, 
             }
         }
         path->Release();
+    }
+    if (read && !e) {
+        *read = shape;
+        shape = nullptr;
     }
     if (shape) shape->Release();
     if (gctx) gctx->Release();
@@ -579,7 +607,7 @@ ErrorCode GetShadowOffsetInShape(RenderContext*, BlockRef* store, WORD page, WOR
 }
 
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners) {
+                               ExtentRect* rect, double* corners, IGeomShape** read) {
     BlockRef* store = ShapeDrawStore(info);
     if (!store) return 0;
     CursorScope c(store);
@@ -603,7 +631,7 @@ ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, 
         }))
         return 0;
     ExtentRect r = kEmptyExtent;
-    MeasureShapeGeometry(ctx, info, &c.c, true, &r);
+    MeasureShapeGeometry(ctx, info, &c.c, true, &r, read);
     ExtendByTextBlock(ctx, info, &r);
     ExtendByBox(ctx, info, &r);
     ExtendByTextExtent(ctx, info, &r, stop);

@@ -12,6 +12,7 @@
 #include "render/extent_rect.h"
 #include "render/render_cache.h"
 
+struct IGeomShape;
 struct SheetCursor;
 
 constexpr ErrorCode kErrNotAShape = 0xFFFF;
@@ -42,8 +43,10 @@ ErrorCode GetForeignObjectExtents(RenderContext* ctx, SheetCursor* cursor, Block
 ErrorCode GetGroupExtents(RenderContext* ctx, SheetCursor* cursor, BlockRef* store, WORD group, ExtentRect* out);
 // Every shown geometry section's extent through the current matrix; with
 // arrows also the line ends'.
+// read, when given, receives the geometry measured (the caller's to release;
+// left null when it could not be read).
 ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor, bool withArrows,
-                               ExtentRect* rect);
+                               ExtentRect* rect, IGeomShape** read = nullptr);
 ErrorCode SetRotationAboutPoint(RenderContext* ctx, double angle, double x, double y);
 
 ErrorCode GetShapeBoxCorners(WORD shape, WORD stop, BlockRef* store, CornerPoints* out, double* width,
@@ -60,8 +63,10 @@ ErrorCode GetShadowOffsetInShape(RenderContext* ctx, BlockRef* store, WORD page,
 
 // What the shape's drawing can touch, in the coordinates of the current
 // matrix; always 0 (the rectangle is left when the shape cannot be read).
+// read, when given, receives the shape's geometry as measured (null when it
+// was not read); the caller releases it.
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners);
+                               ExtentRect* rect, double* corners, IGeomShape** read = nullptr);
 
 // The render cache's table of shape extents, and its registration (start-up).
 const RenderCacheShapeServices* ShapeExtentServices();

@@ -11,3 +11,7 @@ ErrorCode ReadShapeLayerState(BlockRef* store, WORD shape, BYTE* state, BYTE* co
     ReleaseSheetCursor(&c);
     return e;
 }
+
+bool IsShapeLayerStateReader(ErrorCode (*reader)(SheetCursor* shape, BYTE* state, BYTE* colour)) {
+    return reader != nullptr && reader == &GetShapeLayerState;
+}

@@ -21,8 +21,34 @@ BYTE CheckedUnit(BYTE unit) {
 
 double CheckedScale(double s) { return s >= 1e-9 ? s : 1.0; }  // NaN too
 
+// The open scopes, and the cells the innermost walk read last (one page:
+// a render walks one page at a time).
+struct KeptScale {
+    BlockRef* page = nullptr;
+    ErrorCode e = 0;
+    double p = 1, d = 1;
+    BYTE pu = 0, du = 0;
+};
+int g_scopes = 0;
+KeptScale g_kept;
+
+ErrorCode ReadScaleCellsFromSheet(BlockRef* page, double* p, BYTE* pu, double* d, BYTE* du);
+
 // The page row's two scales and their units as stored.
 ErrorCode ReadScaleCells(BlockRef* page, double* p, BYTE* pu, double* d, BYTE* du) {
+    if (g_scopes == 0 || !page) return ReadScaleCellsFromSheet(page, p, pu, d, du);
+    if (g_kept.page != page) {
+        g_kept.e = ReadScaleCellsFromSheet(page, &g_kept.p, &g_kept.pu, &g_kept.d, &g_kept.du);
+        g_kept.page = page;
+    }
+    *p = g_kept.p;
+    *pu = g_kept.pu;
+    *d = g_kept.d;
+    *du = g_kept.du;
+    return g_kept.e;
+}
+
+ErrorCode ReadScaleCellsFromSheet(BlockRef* page, double* p, BYTE* pu, double* d, BYTE* du) {
     BYTE row[512] = {};
     ErrorCode e = kErrNoElement;
     if (page) {
@@ -60,4 +86,10 @@ ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, dou
     if (pageUnit) *pageUnit = CheckedUnit(pu);
     if (drawingUnit) *drawingUnit = CheckedUnit(du);
     return e;
+}
+
+DrawingScaleScope::DrawingScaleScope() { ++g_scopes; }
+
+DrawingScaleScope::~DrawingScaleScope() {
+    if (--g_scopes == 0) g_kept = KeptScale{};
 }

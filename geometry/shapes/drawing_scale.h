@@ -16,3 +16,15 @@ ErrorCode GetDrawingScale(BlockRef* page, double* pageScale, BYTE* pageUnit, dou
 // The two scales as stored, nothing replaced (1.0 each when the row cannot
 // be read, whose error is returned).
 ErrorCode GetStoredDrawingScale(BlockRef* page, double* pageScale, double* drawingScale);
+
+// While a scope is open, each page's stored scales are read once and kept
+// (the raw cells; the checks above still apply to every call). A render opens
+// one for each walk over a page: nothing a render does changes a page's
+// cells, and what was kept goes when the outermost scope closes.
+class DrawingScaleScope {
+public:
+    DrawingScaleScope();
+    ~DrawingScaleScope();
+    DrawingScaleScope(const DrawingScaleScope&) = delete;
+    DrawingScaleScope& operator=(const DrawingScaleScope&) = delete;
+};

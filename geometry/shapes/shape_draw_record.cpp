@@ -116,6 +116,11 @@ ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, Sha
 }
 
 ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
+    return GetShapeDrawInfo(store, sheet, record, nullptr);
+}
+
+ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers) {
+    if (layers) *layers = ShapeLayerRead{nullptr, 0, kNoLayerColour};
     SheetCursor c;
     ErrorCode e = OpenShapeRecord(store, sheet, &c, record);
     if (e) return e;
@@ -131,6 +136,7 @@ ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
     e = sv && sv->GetShapeLayerState ? sv->GetShapeLayerState(&c, &flags, &colour) : 0;
     if (e) record->layerColour = colour;
     else ApplyLayerColour(record, flags, colour);
+    if (layers && !e && sv && sv->GetShapeLayerState) *layers = ShapeLayerRead{sv->GetShapeLayerState, flags, colour};
     ReleaseSheetCursor(&c);
     return e ? ReportError(e, nullptr, kLine + 3) : 0;
 }

@@ -77,6 +77,15 @@ BlockRef* ShapeDrawStore(const ShapeDrawRecord& record);
 // returned, fields filled before them kept; 2601 when the transform row
 // cannot be read.
 ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record);
+// The layer state GetShapeDrawInfo read on the way, as its reader gave it.
+struct ShapeLayerRead {
+    ErrorCode (*reader)(SheetCursor* shape, BYTE* flags, BYTE* colour);  // null: none was read
+    BYTE flags;
+    BYTE colour;
+};
+// GetShapeDrawInfo, also handing back the layer state it read, so that a
+// caller needing it as well reads the membership cell once.
+ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers);
 // What a render cache keeps of a shape when it builds its entry.
 struct ShapeDrawCacheFields {
     LineFormatRow line;

@@ -154,7 +154,8 @@ protected:
         ReleaseSheetCursor(&c);
     }
 
-    static ErrorCode FakeExtent(RenderContext* ctx, SheetCursor*, WORD shape, const double*, ShapeBoxEntry* entry) {
+    static ErrorCode FakeExtent(RenderContext* ctx, SheetCursor*, WORD shape, const double*, ShapeBoxEntry* entry,
+                                bool*) {
         auto it = g_fake->shapes.find(shape);
         if (it == g_fake->shapes.end()) return 1;
         if (it->second.error) return it->second.error;

@@ -2,6 +2,13 @@
 // sections, fill and outline, the last pixel of thin lines, colours, shadows.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "geometry/base/geom_context.h"
+#include "platform/kernel/handles.h"
+
+#include "render/kept_geometry.h"
+#include "render/render_request.h"
 #include "render/tests/shape_fixture.h"
 
 namespace shape_test {
@@ -204,6 +211,152 @@ TEST_F(ShapeTest, APageOfShapesDrawsThroughTheWalk) {
     ASSERT_EQ(RenderPage(&r, store, kPage, 0, left), 0);
     EXPECT_EQ(Pixel(96, 224), kRed);
     EXPECT_EQ(Pixel(288, 224), kWhite);
+}
+
+// A pass cache keeps the geometry read for a box and draws from it; a shape
+// with line ends (their extents shorten the path) or one changed since its
+// box was made is read again, and the cache's release drops what is kept.
+// Either way the pixels are those of a cache that keeps nothing.
+TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForItsBoxes) {
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    AddDrawnShape(3, 3, 1, 2, 1, Style{4.6 / 96, 1, 0, 0, 0, 0, 0, 0}, {{{0, 0.5}, {1, 0.5}}});
+    {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, 3, 1, 2, kNoCell), 0);
+        c.rowRef->address[offsetof(LineFormatRow, EndArrow)] = 4;
+        ReleaseSheetCursor(&c);
+    }
+    auto pixels = [&] {
+        std::vector<COLORREF> out;
+        for (INT y = 0; y < kHeight; y += 2)
+            for (INT x = 0; x < kWidth; x += 2) out.push_back(Pixel(x, y));
+        return out;
+    };
+    auto drawPage = [&] {
+        Clear();
+        RenderRequest r;
+        InitRenderRequest(&r, &ctx, 0);
+        const double all[4] = {0, 10, 10, 0};
+        EXPECT_EQ(RenderPage(&r, store, kPage, 0, all), 0);
+        return pixels();
+    };
+    auto passDrawing = [&](auto between) {
+        EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        EXPECT_EQ(KeptShapeGeometryCount(), 1u);  // shape 2's: 3 has a line end
+        between();
+        std::vector<COLORREF> drawn = drawPage();
+        EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+        return drawn;
+    };
+    auto windowDrawing = [&] {
+        DWORD cache[kCacheSlots] = {};
+        EXPECT_EQ(CreateRenderCache(cache), 0);
+        LoadRenderCacheIntoContext(&ctx, cache);
+        EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+        std::vector<COLORREF> drawn = drawPage();
+        ClearContextRenderCache(&ctx);
+        EXPECT_EQ(DestroyRenderCache(cache), 0);
+        return drawn;
+    };
+    const std::vector<COLORREF> want = windowDrawing();
+    EXPECT_EQ(want[(224 / 2) * (kWidth / 2) + 96 / 2], kRed);
+    EXPECT_EQ(passDrawing([] {}), want);
+
+    // Released before it is drawn: nothing stays kept.
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+    EXPECT_EQ(KeptShapeGeometryCount(), 1u);
+    ReleaseRenderCaches(&ctx);
+    EXPECT_EQ(KeptShapeGeometryCount(), 0u);
+    ReleaseRenderShapeCache(&ctx);
+
+    // Shape 2 hidden after its box was made, and its entry marked: drawn as it is now.
+    const std::vector<COLORREF> changed = passDrawing([&] {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, 2, 10, 0, kNoCell), 0);
+        c.rowRef->address[0] = kGeometryNoShow;
+        ReleaseSheetCursor(&c);
+        ASSERT_EQ(InvalidateShapeCache(&ctx, store, kPage, 2, 0), 0);
+    });
+    EXPECT_EQ(changed[(224 / 2) * (kWidth / 2) + 96 / 2], kWhite);
+    EXPECT_EQ(changed, windowDrawing());
+}
+
+// The record a pass cache kept of a shape is the one the cache serves
+// (GetCachedShapeDrawInfo), whatever reads its layer colour; none is given
+// once the box entry is marked.
+TEST_F(ShapeTest, AKeptRecordIsTheCachedOne) {
+    AddDrawnShape(2, 1, 1, 1, 1, kRedBox);
+    AddDrawnShape(3, 3, 1, 2, 1, Style{4.6 / 96, 1, 0, 0, 0, 0, 0, 0}, {{{0, 0.5}, {1, 0.5}}});
+    static RenderCacheShapeServices tinted;
+    tinted = *ShapeExtentServices();
+    tinted.GetShapeLayerState = [](BlockRef*, WORD, BYTE* state, BYTE* colour) -> ErrorCode {
+        *state = kLayerVisible | kLayerPrintable | kLayerHasColour;
+        *colour = 4;
+        return 0;
+    };
+    const RenderCacheShapeServices* services[] = {ShapeExtentServices(), &tinted};
+    const DWORD handle = AddressToHandle32(store);
+    for (const RenderCacheShapeServices* sv : services) {
+        RegisterRenderCacheShapeServices(sv);
+        ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        for (WORD id : {2, 3}) {
+            ShapeDrawRecord kept, cached;
+            std::memset(&kept, 0xAB, sizeof kept);
+            ASSERT_TRUE(GetKeptShapeRecord(ctx.renderCache, id, handle, &kept));
+            ASSERT_EQ(GetCachedShapeDrawInfo(handle, id, ctx.renderCache, &cached), 0);
+            EXPECT_EQ(std::memcmp(&kept, &cached, sizeof kept), 0) << id;
+        }
+        ASSERT_EQ(InvalidateShapeCache(&ctx, store, kPage, 2, 0), 0);
+        ShapeDrawRecord r;
+        EXPECT_FALSE(GetKeptShapeRecord(ctx.renderCache, 2, handle, &r));
+        EXPECT_TRUE(GetKeptShapeRecord(ctx.renderCache, 3, handle, &r));
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+        EXPECT_FALSE(GetKeptShapeRecord(ctx.renderCache, 3, handle, &r));
+    }
+    ReleaseHandle32(handle);
+    RegisterShapeExtents();
+}
+
+// A pass cache's one geometry context is handed out again when no one holds
+// it, set as a new one would be at the mapping of the moment; one held gets
+// a second context beside it.
+TEST_F(ShapeTest, APassCacheReusesOneGeometryContext) {
+    auto same = [](IGeomContext* a, IGeomContext* b) {
+        const CTransform &ca = *a->GetCurrentTransform(), &cb = *b->GetCurrentTransform();
+        const CTransform &da = *a->GetDeviceTransform(), &db = *b->GetDeviceTransform();
+        return a->GetTolerance() == b->GetTolerance() && a->GetScaleRatio() == b->GetScaleRatio() &&
+               ca.a == cb.a && ca.b == cb.b && ca.c == cb.c && ca.d == cb.d && ca.offset.x == cb.offset.x &&
+               ca.offset.y == cb.offset.y && da.a == db.a && da.b == db.b && da.c == db.c && da.d == db.d &&
+               da.offset.x == db.offset.x && da.offset.y == db.offset.y;
+    };
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    IGeomContext *first = nullptr, *again = nullptr, *beside = nullptr, *fresh = nullptr;
+    ASSERT_EQ(AcquireGeomContext(&ctx, &first), 0);
+    first->SetTolerance(5);
+    first->GetCurrentTransform()->SetIdentity();
+    first->Release();
+    for (INT zoom : {96, 40}) {
+        Zoom(zoom);
+        ctx.current = AffineMatrix{0.5, 0.25, -0.25, 0.5, 1, 2};
+        ASSERT_EQ(ComputeDeviceMatrix(&ctx.device, &ctx.mapping, &ctx.current), 0);
+        ASSERT_EQ(AcquireGeomContext(&ctx, &again), 0);
+        EXPECT_EQ(again, first);
+        ASSERT_EQ(AcquireGeomContext(&ctx, &beside), 0);
+        EXPECT_NE(beside, again);
+        ASSERT_EQ(CreateGeomContext(&ctx, &fresh), 0);
+        EXPECT_TRUE(same(again, fresh));
+        EXPECT_TRUE(same(beside, fresh));
+        for (IGeomContext* c : {again, beside, fresh}) c->Release();
+    }
 }
 
 }  // namespace

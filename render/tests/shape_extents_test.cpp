@@ -2,9 +2,13 @@
 // guides, groups, empty pages, corners, and what the render cache boxes.
 #include <gtest/gtest.h>
 
+
 #include <cfloat>
 #include <cmath>
 
+#include "geometry/shapes/drawing_scale.h"
+#include "render/drawing_model_services.h"
+#include "render/shape_layer_state.h"
 #include "render/tests/shape_fixture.h"
 
 namespace shape_test {
@@ -157,6 +161,76 @@ TEST_F(ShapeTest, DrawnExtentsCoverLineWeightAndShadow) {
     EXPECT_DOUBLE_EQ(corners[0], 0.5);
     EXPECT_DOUBLE_EQ(corners[8], 1);  // the pin after the four corners
     EXPECT_EQ(GetCachedShapeCorners(ctx.renderCache, 44, corners), 1);
+}
+
+// Within a scale scope a page's scales are read once: each call answers as a
+// call outside any scope would (the checks applied to the stored cells), a
+// change made meanwhile shows once the outermost scope has closed.
+TEST_F(ShapeTest, AScaleScopeReadsThePageOnce) {
+    const struct {
+        double page, drawing;
+    } cases[] = {{1, 1}, {2, 8}, {0, 4}, {NAN, 1e-12}, {0.25, -3}};
+    auto read = [&](double* p, double* d, BYTE* pu, BYTE* du, double* sp, double* sd) {
+        EXPECT_EQ(GetDrawingScale(store, p, pu, d, du), 0);
+        EXPECT_EQ(GetStoredDrawingScale(store, sp, sd), 0);
+    };
+    for (const auto& k : cases) {
+        SetCell(kPage, 10, 4, k.page);
+        SetCell(kPage, 10, 5, k.drawing);
+        double p, d, sp, sd, ip, id, isp, isd;
+        BYTE pu, du, ipu, idu;
+        read(&p, &d, &pu, &du, &sp, &sd);
+        {
+            DrawingScaleScope outer;
+            read(&ip, &id, &ipu, &idu, &isp, &isd);
+            EXPECT_EQ(ip, p);
+            EXPECT_EQ(id, d);
+            EXPECT_EQ(ipu, pu);
+            EXPECT_EQ(idu, du);
+            EXPECT_TRUE(isp == sp || (std::isnan(isp) && std::isnan(sp)));
+            EXPECT_TRUE(isd == sd || (std::isnan(isd) && std::isnan(sd)));
+            SetCell(kPage, 10, 4, 7);
+            {
+                DrawingScaleScope inner;
+            }
+            read(&ip, &id, &ipu, &idu, &isp, &isd);
+            EXPECT_EQ(ip, p);  // still the first read
+        }
+        read(&ip, &id, &ipu, &idu, &isp, &isd);
+        EXPECT_EQ(ip, 7);
+        EXPECT_EQ(isp, 7);
+    }
+}
+
+// The layer state a box entry keeps is read once, with the shape's record,
+// when the model's reader serves both (it is then what ReadShapeLayerState
+// reads); a reader of another kind leaves the cache to read it itself.
+TEST_F(ShapeTest, TheBoxKeepsTheLayerStateAsTheModelReadsIt) {
+    const GeometryModelServices* saved = GeometryServices();
+    static GeometryModelServices fake;
+    fake = *DrawingModelServices();
+    fake.GetShapeLayerState = [](SheetCursor*, BYTE* flags, BYTE* colour) -> ErrorCode {
+        *flags = kLayerColourApplies;
+        *colour = 3;
+        return 0;
+    };
+    for (WORD id = 2; id < 4; ++id) AddDrawnShape(id, 1 + id, 1, 1, 1, Style{0, 1, 0, 1, 2, 0, 0, 0});
+    const GeometryModelServices* readers[] = {DrawingModelServices(), &fake};
+    for (const GeometryModelServices* services : readers) {
+        RegisterGeometryModelServices(services);
+        ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        for (WORD id = 2; id < 4; ++id) {
+            BYTE state = 0, colour = 0;
+            ASSERT_EQ(ReadShapeLayerState(store, id, &state, &colour), 0);
+            const ShapeBoxEntry b = Box(ctx, id);
+            EXPECT_EQ(b.layerState, state);
+            EXPECT_EQ(b.layerColour, colour);
+        }
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+    }
+    RegisterGeometryModelServices(saved);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// What a pass cache's fill read of each shape, kept for drawing from that
+// cache: a pass cache is drawn right after it is filled, so a shape's record
+// and Geometry sections are read once a render, not twice, and one geometry
+// context serves the whole render. Only geometry the box left as read is
+// kept (line ends shorten the paths they are measured on). What is kept goes
+// with the cache's blocks, and a shape's serves only while its box entry is
+// valid.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+struct IGeomContext;
+struct IGeomShape;
+struct RenderContext;
+struct ShapeDrawRecord;
+
+// Keeps the shape's record and (when given) a reference on its geometry for
+// the pass cache; nothing for any other cache, or while another pass cache
+// keeps shapes.
+void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry);
+// The geometry kept for the shape, its reference handed to the caller (and
+// no longer kept); null when none is.
+IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape);
+// The record kept for the shape, naming its store by the handle given; false
+// when none is.
+bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out);
+// A geometry context set from the render context: while a pass cache keeps
+// shapes, its one spare when no one else holds it; otherwise a new one (as
+// CreateGeomContext, whose failures it shares). The caller releases it.
+ErrorCode AcquireGeomContext(const RenderContext* ctx, IGeomContext** out);
+// Releases all the cache keeps (called when its blocks are released).
+void DropKeptShapeGeometry(const DWORD* cache);
+// How many shapes' geometry is kept now (for the tests).
+size_t KeptShapeGeometryCount();
