@@ -195,13 +195,38 @@ uint32_t Rop3Pixel(BYTE code, uint32_t pattern, uint32_t source, uint32_t dest);
 
 // The device clip of a raster DC: the surface, cut by the clip region.
 RectList DeviceClip(const GdiDc& dc);
+// The same rectangles for one drawing call, held in place when there is no
+// clip region or a one-rectangle one.
+class ClipRects {
+public:
+    explicit ClipRects(const GdiDc& dc);
+    ClipRects(const ClipRects&) = delete;
+    ClipRects& operator=(const ClipRects&) = delete;
+    const RECT* begin() const { return data_; }
+    const RECT* end() const { return data_ + n_; }
+
+private:
+    RECT one_{};
+    RectList many_;
+    const RECT* data_ = nullptr;
+    size_t n_ = 0;
+};
+// The rasteriser's shortcuts for common shapes (rectangles, upright lines,
+// glyphs cut to the clip) give the pixels of its general paths; tests turn
+// them off to compare the two.
+bool RasterFastPaths();
+void SetRasterFastPaths(bool on);
 void PaintSpans(GdiDc& dc, const SpanRows& rows, int top,
                 const PixelSource& src, int rop2);
 void FillDevicePolygons(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, const PixelSource& src,
                         int rop2);
+// The same for polygons held one after another: counts[i] points each.
+void FillDevicePolygons(GdiDc& dc, const DPoint* points, const INT* counts, int polygons, int fillMode,
+                        const PixelSource& src, int rop2);
 // Cosmetic and wide lines along device points with the DC's pen; closed joins
 // the last point to the first. A cosmetic open line leaves out its last pixel.
 void StrokeDevicePath(GdiDc& dc, const std::vector<DPoint>& points, bool closed);
+void StrokeDevicePath(GdiDc& dc, const DPoint* points, size_t count, bool closed);
 void PaintDeviceRect(GdiDc& dc, RECT r, const PixelSource& src, int rop2);
 
 // Object tables the other files add to.
