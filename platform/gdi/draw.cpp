@@ -25,8 +25,9 @@ GdiDc* Dc(HDC hdc) {
 std::vector<DPoint> DevicePoints(const DcState& s, const POINT* p, size_t n) {
     std::vector<DPoint> out;
     out.reserve(n);
+    const DeviceMap map(s);
     for (size_t i = 0; i < n; ++i) {
-        POINT d = ToDevicePoint(s, p[i].x, p[i].y);
+        POINT d = map.Point(p[i].x, p[i].y);
         out.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
     }
     return out;
@@ -166,10 +167,11 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
     // between calls (let go when a large shape has grown it).
     thread_local std::vector<DPoint> device;
     device.clear();
+    const DeviceMap map(dc->st);
     const POINT* p = points;
     for (int i = 0; i < polygons; ++i)
         for (int k = 0; k < counts[i]; ++k, ++p) {
-            POINT d = ToDevicePoint(dc->st, p->x, p->y);
+            POINT d = map.Point(p->x, p->y);
             device.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
         }
     FillDevicePolygons(*dc, device.data(), counts, polygons, dc->st.polyFillMode, BrushSource(*dc, dc->st.brush),

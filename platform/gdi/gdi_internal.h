@@ -169,6 +169,16 @@ DPoint ToDevice(const DcState& s, double x, double y);
 POINT ToDevicePoint(const DcState& s, int x, int y);
 int DeviceWidth(const DcState& s, int logicalWidth);  // a pen width or a length along x, in device units
 RECT ToDeviceRect(const DcState& s, int left, int top, int right, int bottom);  // ordered
+// ToDevicePoint for many points of one state: the scales worked out once.
+struct DeviceMap {
+    explicit DeviceMap(const DcState& s)
+        : sx(ScaleX(s)), sy(ScaleY(s)), wx(s.windowOrg.x), wy(s.windowOrg.y), vx(s.viewportOrg.x),
+          vy(s.viewportOrg.y) {}
+    POINT Point(int x, int y) const {
+        return POINT{RoundDevice((x - wx) * sx + vx), RoundDevice((y - wy) * sy + vy)};
+    }
+    double sx, sy, wx, wy, vx, vy;
+};
 
 // Colours as a DC resolves them (palette indexes through its palette).
 uint32_t ResolveColor(const GdiDc& dc, COLORREF color);

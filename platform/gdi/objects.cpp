@@ -3,6 +3,7 @@
 #include "platform/gdi/objects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -151,7 +152,21 @@ const std::vector<HGDIOBJ>& StockHandles() {
 
 }  // namespace
 
-GdiDc* FindDc(HDC dc) { return Dcs().Find(dc); }
+// Every DC removal counts here, before the DC goes.
+static std::atomic<uint64_t> gDcRemovals{0};
+
+GdiDc* FindDc(HDC dc) {
+    // The DC this thread found last, while no DC has been removed since: a
+    // drawing makes many calls on one DC.
+    thread_local HDC lastHandle = 0;
+    thread_local GdiDc* lastDc = nullptr;
+    thread_local uint64_t lastRemovals = 0;
+    const uint64_t removals = gDcRemovals.load(std::memory_order_acquire);
+    if (dc && dc == lastHandle && removals == lastRemovals) return lastDc;
+    GdiDc* found = Dcs().Find(dc);
+    if (found) lastHandle = dc, lastDc = found, lastRemovals = removals;
+    return found;
+}
 GdiPen* FindPen(HPEN pen) { return Pens().Find(pen); }
 GdiBrush* FindBrush(HBRUSH brush) { return Brushes().Find(brush); }
 GdiBitmap* FindBitmap(HBITMAP bitmap) { return Bitmaps().Find(bitmap); }
@@ -170,6 +185,7 @@ HDC AddDc(GdiDc dc) {
 bool RemoveDc(HDC dc) {
     GdiDc* gone = Dcs().Find(dc);
     if (!gone) return false;
+    gDcRemovals.fetch_add(1, std::memory_order_acq_rel);
     {
         LiveDcs& live = Live();
         std::lock_guard<HandleLock> hold(live.lock);

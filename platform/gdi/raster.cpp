@@ -471,6 +471,20 @@ struct CosmeticLine {
     const std::vector<int>& pattern;
     int phase = 0;  // pixels into the pattern
     int period = 0;
+    // A copying pen stores the pixels PaintPixel would work out.
+    bool copy = false;
+    uint32_t copyColor = 0, copyGap = 0;
+
+    void Start() {
+        for (int v : pattern) period += v;
+        copy = rop2 == R2_COPYPEN && RasterFastPaths();
+        auto copied = [&](uint32_t c) {
+            uint32_t r = Rop2Pixel(R2_COPYPEN, s.mono ? MonoPixel(c) : c, 0);
+            return s.mono ? MonoPixel(r) : r;
+        };
+        copyColor = copied(color);
+        copyGap = copied(gap);
+    }
 
     void Plot(int x, int y) {
         bool on = true;
@@ -487,7 +501,10 @@ struct CosmeticLine {
         if (!on && !drawGaps) return;
         for (const RECT& c : clip)
             if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
-                PaintPixel(s, x, y, on ? color : gap, rop2);
+                if (copy)
+                    s.Row(y)[x] = on ? copyColor : copyGap;
+                else
+                    PaintPixel(s, x, y, on ? color : gap, rop2);
                 return;
             }
     }
@@ -507,7 +524,12 @@ struct CosmeticLine {
         for (const RECT& c : clip) {
             if (x < c.left || x >= c.right) continue;
             int y1 = std::min<int>(to, c.bottom);
-            for (int y = std::max<int>(from, c.top); y < y1; ++y) PaintPixel(s, x, y, color, rop2);
+            for (int y = std::max<int>(from, c.top); y < y1; ++y) {
+                if (copy)
+                    s.Row(y)[x] = copyColor;
+                else
+                    PaintPixel(s, x, y, color, rop2);
+            }
         }
     }
 
@@ -597,7 +619,7 @@ void StrokeDevicePath(GdiDc& dc, const DPoint* points, size_t count, bool closed
         ClipRects clip(dc);
         CosmeticLine line{*dc.surface, clip, dc.st.rop2, color, ResolveColor(dc, dc.st.bkColor),
                           dc.st.bkMode == OPAQUE, pattern};
-        for (int v : pattern) line.period += v;
+        line.Start();
         POINT from = Rounded(points[0]);
         for (size_t i = 1; i < count; ++i) {
             POINT to = Rounded(points[i]);

@@ -261,9 +261,13 @@ int ToLogicalX(const GdiDc& dc, double device) { return static_cast<int>(Round(d
 int ToLogicalY(const GdiDc& dc, double device) { return static_cast<int>(Round(device / std::fabs(ScaleY(dc.st)))); }
 
 // The device advance of each character: its own, the character extra, the
-// justification's share at break characters, or the caller's dx.
-std::vector<double> Advances(const GdiDc& dc, const RealFont& f, const BYTE* text, UINT n, const INT* dx) {
-    std::vector<double> adv(n);
+// justification's share at break characters, or the caller's dx. Under the
+// font lock, in a list kept between calls (let go when a long text has grown
+// it): the caller is done with it before the next call.
+const std::vector<double>& Advances(const GdiDc& dc, const RealFont& f, const BYTE* text, UINT n, const INT* dx) {
+    static std::vector<double> adv;
+    if (adv.capacity() > 4096 && n <= 4096) adv = {};
+    adv.resize(n);
     double sx = std::fabs(ScaleX(dc.st));
     if (dx) {
         for (UINT i = 0; i < n; ++i) adv[i] = dx[i] * sx;
@@ -409,10 +413,16 @@ struct GlyphBits {
 
 // Looked up under the font lock. Bounded like the realised fonts: it starts
 // again when it has grown large (a page uses a few faces and sizes).
+// Counts the times the glyph cache started again (what it gave out went).
+unsigned gGlyphCacheEpoch = 0;
+
 const GlyphBits* RenderedGlyph(const GlyphKey& key) {
     static std::map<GlyphKey, GlyphBits> cache;
     if (auto it = cache.find(key); it != cache.end()) return &it->second;
-    if (cache.size() >= 8192) cache.clear();
+    if (cache.size() >= 8192) {
+        cache.clear();
+        ++gGlyphCacheEpoch;
+    }
     FT_Face face = key.face;
     FT_Set_Char_Size(face, key.width, key.height, 72, 72);
     FT_Matrix m{key.xx, key.xy, key.yx, key.yy};
@@ -438,6 +448,33 @@ const GlyphBits* RenderedGlyph(const GlyphKey& key) {
     return &g;
 }
 
+// The glyphs of one face, size and rotation by character, as the cache gave
+// them out: a run of calls mostly draws in one font. Under the font lock.
+struct GlyphsByCharacter {
+    GlyphKey base{};  // glyph 0
+    unsigned epoch = 0;
+    bool valid = false;
+    const GlyphBits* bits[256] = {};
+
+    const GlyphBits* Get(GlyphKey key, BYTE c, FT_UInt glyph) {
+        key.glyph = 0;
+        if (!valid || epoch != gGlyphCacheEpoch || base < key || key < base) {
+            std::fill(std::begin(bits), std::end(bits), nullptr);
+            base = key;
+            epoch = gGlyphCacheEpoch;
+            valid = true;
+        }
+        if (bits[c]) return bits[c];
+        key.glyph = glyph;
+        const GlyphBits* g = RenderedGlyph(key);
+        if (epoch != gGlyphCacheEpoch) {
+            std::fill(std::begin(bits), std::end(bits), nullptr);
+            epoch = gGlyphCacheEpoch;
+        }
+        return bits[c] = g;
+    }
+};
+
 void PlotGlyph(GdiDc& dc, const ClipRects& clip, const GlyphBits& g, int gx, int gy, uint32_t color) {
     if (!g.drawn) return;
     Surface& s = *dc.surface;
@@ -450,12 +487,21 @@ void PlotGlyph(GdiDc& dc, const ClipRects& clip, const GlyphBits& g, int gx, int
             int x1 = static_cast<int>(std::min<int64_t>(left + g.width, c.right));
             int y0 = static_cast<int>(std::max<int64_t>(top, c.top));
             int y1 = static_cast<int>(std::min<int64_t>(top + g.rows, c.bottom));
-            for (int y = y0; y < y1 && x0 < x1; ++y) {
+            if (x0 >= x1) continue;
+            // Columns [c0, c1) of the glyph, a byte of bits at a time.
+            const unsigned c0 = static_cast<unsigned>(x0 - left), c1 = static_cast<unsigned>(x1 - left);
+            for (int y = y0; y < y1; ++y) {
                 const unsigned char* bits = g.bits.data() + static_cast<size_t>(y - top) * g.pitch;
-                uint32_t* row = s.Row(y);
-                for (int x = x0; x < x1; ++x) {
-                    unsigned col = static_cast<unsigned>(x - left);
-                    if (bits[col >> 3] & (0x80 >> (col & 7))) row[x] = pixel;
+                uint32_t* row = s.Row(y) + x0;  // column c0 of the glyph
+                for (unsigned at = c0 & ~7u; at < c1; at += 8) {
+                    unsigned byte = bits[at >> 3];
+                    if (at < c0) byte &= 0xFFu >> (c0 - at);
+                    if (at + 8 > c1) byte &= ~(0xFFu >> (c1 - at));
+                    while (byte) {
+                        int high = __builtin_clz(byte) - 24;  // 0 for the byte's first column
+                        row[at + high - c0] = pixel;
+                        byte &= ~(0x80u >> high);
+                    }
                 }
             }
         }
@@ -491,7 +537,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     const BYTE* bytes = reinterpret_cast<const BYTE*>(text);
     UINT align = dc->st.textAlign;
     if (align & TA_UPDATECP) x = dc->st.current.x, y = dc->st.current.y;
-    std::vector<double> adv = Advances(*dc, *f, bytes, count, dx);
+    const std::vector<double>& adv = Advances(*dc, *f, bytes, count, dx);
     double width = 0;
     for (double a : adv) width += a;
     double ca = std::cos(f->angle), sa = std::sin(f->angle);
@@ -556,13 +602,14 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
             key.xy = static_cast<FT_Fixed>(Round(-sa * 65536));
             key.yx = static_cast<FT_Fixed>(Round(sa * 65536));
         }
+        static GlyphsByCharacter glyphs;
         double at = 0;
         for (UINT i = 0; i < count; ++i) {
             DPoint origin = corner(at, 0);
             at += adv[i];
-            key.glyph = f->glyph[bytes[i]];
-            PlotGlyph(*dc, clip, *RenderedGlyph(key), static_cast<int>(Round(origin.x)),
-                      static_cast<int>(Round(origin.y)), fore);
+            const GlyphBits* g = RasterFastPaths() ? glyphs.Get(key, bytes[i], f->glyph[bytes[i]])
+                                                   : (key.glyph = f->glyph[bytes[i]], RenderedGlyph(key));
+            PlotGlyph(*dc, clip, *g, static_cast<int>(Round(origin.x)), static_cast<int>(Round(origin.y)), fore);
         }
     }
     // Underline and strike-out run the whole width.
