@@ -25,8 +25,9 @@ GdiDc* Dc(HDC hdc) {
 std::vector<DPoint> DevicePoints(const DcState& s, const POINT* p, size_t n) {
     std::vector<DPoint> out;
     out.reserve(n);
+    const DeviceMap map(s);
     for (size_t i = 0; i < n; ++i) {
-        POINT d = ToDevicePoint(s, p[i].x, p[i].y);
+        POINT d = map.Point(p[i].x, p[i].y);
         out.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
     }
     return out;
@@ -151,14 +152,36 @@ BOOL PolyPolygon(HDC hdc, const POINT* points, const INT* counts, int polygons) 
             MetaRecordPolyPolygon(*dc, points, counts, polygons);
         return TRUE;
     }
-    std::vector<DPolygon> shapes;
-    const POINT* p = points;
-    for (int i = 0; i < polygons; ++i) {
-        shapes.push_back(DevicePoints(dc->st, p, counts[i]));
-        p += counts[i];
+    if (dc->job) {
+        std::vector<DPolygon> shapes;
+        const POINT* p = points;
+        for (int i = 0; i < polygons; ++i) {
+            shapes.push_back(DevicePoints(dc->st, p, counts[i]));
+            p += counts[i];
+        }
+        FillShape(*dc, shapes, dc->st.polyFillMode, dc->st.brush);
+        for (const DPolygon& s : shapes) StrokeShape(*dc, s, true);
+        return TRUE;
     }
-    FillShape(*dc, shapes, dc->st.polyFillMode, dc->st.brush);
-    for (const DPolygon& s : shapes) StrokeShape(*dc, s, true);
+    // The device points of all the polygons one after another, in a list kept
+    // between calls (let go when a large shape has grown it).
+    thread_local std::vector<DPoint> device;
+    device.clear();
+    const DeviceMap map(dc->st);
+    const POINT* p = points;
+    for (int i = 0; i < polygons; ++i)
+        for (int k = 0; k < counts[i]; ++k, ++p) {
+            POINT d = map.Point(p->x, p->y);
+            device.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
+        }
+    FillDevicePolygons(*dc, device.data(), counts, polygons, dc->st.polyFillMode, BrushSource(*dc, dc->st.brush),
+                       dc->st.rop2);
+    const DPoint* at = device.data();
+    for (int i = 0; i < polygons; ++i) {
+        StrokeDevicePath(*dc, at, static_cast<size_t>(counts[i]), true);
+        at += counts[i];
+    }
+    if (device.capacity() > 4096) device = {};
     return TRUE;
 }
 
@@ -295,7 +318,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!dc->surface) return CLR_INVALID;
     PixelSource src;
     src.color = ResolveColor(*dc, color);
-    for (const RECT& c : DeviceClip(*dc))
+    for (const RECT& c : ClipRects(*dc))
         if (d.x >= c.left && d.x < c.right && d.y >= c.top && d.y < c.bottom) {
             PaintDeviceRect(*dc, RECT{d.x, d.y, d.x + 1, d.y + 1}, src, R2_COPYPEN);
             return ColorOfPixel(dc->surface->At(d.x, d.y));
@@ -307,7 +330,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     GdiDc* dc = Dc(hdc);
     if (!dc || !dc->surface) return CLR_INVALID;
     POINT d = ToDevicePoint(dc->st, x, y);
-    for (const RECT& c : DeviceClip(*dc))
+    for (const RECT& c : ClipRects(*dc))
         if (d.x >= c.left && d.x < c.right && d.y >= c.top && d.y < c.bottom)
             return ColorOfPixel(dc->surface->At(d.x, d.y));
     return CLR_INVALID;
@@ -460,7 +483,7 @@ void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, 
     PixelSource pattern = BrushSource(dc, dc.st.brush);
     bool needPattern = UsesPattern(code);
     Surface& s = *dc.surface;
-    for (const RECT& c : DeviceClip(dc)) {
+    for (const RECT& c : ClipRects(dc)) {
         int cy0 = std::max<int>(y0, c.top), cy1 = std::min<int>(y1, c.bottom);
         int cx0 = std::max<int>(x0, c.left), cx1 = std::min<int>(x1, c.right);
         for (int py = cy0; py < cy1; ++py) {

@@ -169,6 +169,16 @@ DPoint ToDevice(const DcState& s, double x, double y);
 POINT ToDevicePoint(const DcState& s, int x, int y);
 int DeviceWidth(const DcState& s, int logicalWidth);  // a pen width or a length along x, in device units
 RECT ToDeviceRect(const DcState& s, int left, int top, int right, int bottom);  // ordered
+// ToDevicePoint for many points of one state: the scales worked out once.
+struct DeviceMap {
+    explicit DeviceMap(const DcState& s)
+        : sx(ScaleX(s)), sy(ScaleY(s)), wx(s.windowOrg.x), wy(s.windowOrg.y), vx(s.viewportOrg.x),
+          vy(s.viewportOrg.y) {}
+    POINT Point(int x, int y) const {
+        return POINT{RoundDevice((x - wx) * sx + vx), RoundDevice((y - wy) * sy + vy)};
+    }
+    double sx, sy, wx, wy, vx, vy;
+};
 
 // Colours as a DC resolves them (palette indexes through its palette).
 uint32_t ResolveColor(const GdiDc& dc, COLORREF color);
@@ -195,13 +205,38 @@ uint32_t Rop3Pixel(BYTE code, uint32_t pattern, uint32_t source, uint32_t dest);
 
 // The device clip of a raster DC: the surface, cut by the clip region.
 RectList DeviceClip(const GdiDc& dc);
+// The same rectangles for one drawing call, held in place when there is no
+// clip region or a one-rectangle one.
+class ClipRects {
+public:
+    explicit ClipRects(const GdiDc& dc);
+    ClipRects(const ClipRects&) = delete;
+    ClipRects& operator=(const ClipRects&) = delete;
+    const RECT* begin() const { return data_; }
+    const RECT* end() const { return data_ + n_; }
+
+private:
+    RECT one_{};
+    RectList many_;
+    const RECT* data_ = nullptr;
+    size_t n_ = 0;
+};
+// The rasteriser's shortcuts for common shapes (rectangles, upright lines,
+// glyphs cut to the clip) give the pixels of its general paths; tests turn
+// them off to compare the two.
+bool RasterFastPaths();
+void SetRasterFastPaths(bool on);
 void PaintSpans(GdiDc& dc, const SpanRows& rows, int top,
                 const PixelSource& src, int rop2);
 void FillDevicePolygons(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, const PixelSource& src,
                         int rop2);
+// The same for polygons held one after another: counts[i] points each.
+void FillDevicePolygons(GdiDc& dc, const DPoint* points, const INT* counts, int polygons, int fillMode,
+                        const PixelSource& src, int rop2);
 // Cosmetic and wide lines along device points with the DC's pen; closed joins
 // the last point to the first. A cosmetic open line leaves out its last pixel.
 void StrokeDevicePath(GdiDc& dc, const std::vector<DPoint>& points, bool closed);
+void StrokeDevicePath(GdiDc& dc, const DPoint* points, size_t count, bool closed);
 void PaintDeviceRect(GdiDc& dc, RECT r, const PixelSource& src, int rop2);
 
 // Object tables the other files add to.

@@ -2,6 +2,8 @@
 // objects, selection and deletion.
 #include "platform/gdi/objects.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -108,43 +110,97 @@ Stock& Stocks() {
     return s;
 }
 
+// The live DCs, so that a deletion looks at them alone rather than at every
+// slot the DC table has given out.
+struct LiveDcs {
+    HandleLock lock;
+    std::vector<GdiDc*> dcs;
+};
+LiveDcs& Live() {
+    static LiveDcs l;
+    return l;
+}
+
 bool SelectedAnywhere(HGDIOBJ object) {
-    bool found = false;
-    Dcs().ForEach([&](HDC, GdiDc& dc) {
-        const DcState& s = dc.st;
+    LiveDcs& live = Live();
+    std::lock_guard<HandleLock> hold(live.lock);
+    for (const GdiDc* dc : live.dcs) {
+        const DcState& s = dc->st;
         if (s.pen == object || s.brush == object || s.font == object || s.bitmap == object || s.palette == object)
-            found = true;
-        for (const DcState& saved : dc.saved)
+            return true;
+        for (const DcState& saved : dc->saved)
             if (saved.pen == object || saved.brush == object || saved.font == object || saved.bitmap == object)
-                found = true;
-    });
-    return found;
+                return true;
+    }
+    return false;
+}
+
+// The stock objects' handles in order, for a search by halves.
+const std::vector<HGDIOBJ>& StockHandles() {
+    static const std::vector<HGDIOBJ> all = [] {
+        const Stock& s = Stocks();
+        std::vector<HGDIOBJ> v;
+        v.push_back(s.monoBitmap);
+        for (HGDIOBJ o : s.objects)
+            if (o) v.push_back(o);
+        for (HGDIOBJ o : s.sysBrushes) v.push_back(o);
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    return all;
 }
 
 }  // namespace
 
-GdiDc* FindDc(HDC dc) { return Dcs().Find(dc); }
+// Every DC removal counts here, before the DC goes.
+static std::atomic<uint64_t> gDcRemovals{0};
+
+GdiDc* FindDc(HDC dc) {
+    // The DC this thread found last, while no DC has been removed since: a
+    // drawing makes many calls on one DC.
+    thread_local HDC lastHandle = 0;
+    thread_local GdiDc* lastDc = nullptr;
+    thread_local uint64_t lastRemovals = 0;
+    const uint64_t removals = gDcRemovals.load(std::memory_order_acquire);
+    if (dc && dc == lastHandle && removals == lastRemovals) return lastDc;
+    GdiDc* found = Dcs().Find(dc);
+    if (found) lastHandle = dc, lastDc = found, lastRemovals = removals;
+    return found;
+}
 GdiPen* FindPen(HPEN pen) { return Pens().Find(pen); }
 GdiBrush* FindBrush(HBRUSH brush) { return Brushes().Find(brush); }
 GdiBitmap* FindBitmap(HBITMAP bitmap) { return Bitmaps().Find(bitmap); }
 GdiRegion* FindRegion(HRGN region) { return Regions().Find(region); }
 GdiPalette* FindPalette(HPALETTE palette) { return Palettes().Find(palette); }
 GdiFont* FindFont(HFONT font) { return Fonts().Find(font); }
-HDC AddDc(GdiDc dc) { return Dcs().Add(std::move(dc)); }
-bool RemoveDc(HDC dc) { return Dcs().Remove(dc); }
+HDC AddDc(GdiDc dc) {
+    HDC h = Dcs().Add(std::move(dc));
+    if (GdiDc* added = Dcs().Find(h)) {
+        LiveDcs& live = Live();
+        std::lock_guard<HandleLock> hold(live.lock);
+        live.dcs.push_back(added);
+    }
+    return h;
+}
+bool RemoveDc(HDC dc) {
+    GdiDc* gone = Dcs().Find(dc);
+    if (!gone) return false;
+    gDcRemovals.fetch_add(1, std::memory_order_acq_rel);
+    {
+        LiveDcs& live = Live();
+        std::lock_guard<HandleLock> hold(live.lock);
+        live.dcs.erase(std::remove(live.dcs.begin(), live.dcs.end(), gone), live.dcs.end());
+    }
+    return Dcs().Remove(dc);
+}
 HRGN AddRegion(RectList rects) { return Regions().Add(GdiRegion{std::move(rects)}); }
 HBITMAP AddBitmap(GdiBitmap bitmap) { return Bitmaps().Add(std::move(bitmap)); }
 HFONT AddFont(const LOGFONTA& lf) { return Fonts().Add(GdiFont{lf}); }
 HBITMAP StockMonoBitmap() { return Stocks().monoBitmap; }
 
 bool IsStockObject(HGDIOBJ object) {
-    const Stock& s = Stocks();
-    if (object == s.monoBitmap) return true;
-    for (HGDIOBJ o : s.objects)
-        if (o && o == object) return true;
-    for (HGDIOBJ o : s.sysBrushes)
-        if (o == object) return true;
-    return false;
+    const std::vector<HGDIOBJ>& all = StockHandles();
+    return object && std::binary_search(all.begin(), all.end(), object);
 }
 
 void SelectDefaultObjects(GdiDc& dc) {

@@ -2,6 +2,10 @@
 // painting spans through the clip, and cosmetic and wide lines.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -101,6 +105,50 @@ RectList DeviceClip(const GdiDc& dc) {
 }
 
 namespace {
+bool gFastPaths = true;
+}  // namespace
+
+bool RasterFastPaths() { return gFastPaths; }
+void SetRasterFastPaths(bool on) { gFastPaths = on; }
+
+ClipRects::ClipRects(const GdiDc& dc) {
+    if (!dc.surface) return;
+    RECT all{0, 0, dc.surface->width, dc.surface->height};
+    if (!dc.st.clip) {
+        one_ = all;
+        data_ = &one_;
+        n_ = 1;
+        return;
+    }
+    if (dc.st.clip->size() == 1) {
+        const RECT& c = dc.st.clip->front();
+        one_ = RECT{std::max(all.left, c.left), std::max(all.top, c.top), std::min(all.right, c.right),
+                    std::min(all.bottom, c.bottom)};
+        data_ = &one_;
+        n_ = one_.left < one_.right && one_.top < one_.bottom ? 1 : 0;
+        return;
+    }
+    many_ = CombineRects(RectList{all}, *dc.st.clip, RGN_AND);
+    data_ = many_.data();
+    n_ = many_.size();
+}
+
+namespace {
+
+// n pixels of one value, sixteen to a step where SSE2 is there.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 16; n -= 16, p += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), four);
+    }
+    for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+#endif
+    for (; n; --n) *p++ = v;
+}
 
 // Paints [x0, x1) of row y, already within the clip.
 void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop2) {
@@ -108,7 +156,7 @@ void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop
     if (rop2 == R2_COPYPEN && !src.none && src.hatch < 0 && !src.pattern) {
         // A solid colour copied: every pixel of the run is the same.
         uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
-        std::fill(row + x0, row + x1, s.mono ? MonoPixel(r) : r);
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), s.mono ? MonoPixel(r) : r);
         return;
     }
     for (int x = x0; x < x1; ++x) {
@@ -120,69 +168,128 @@ void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop
     }
 }
 
-}  // namespace
+// One pixel of a solid colour, as PaintRun paints it.
+inline void PaintPixel(Surface& s, int x, int y, uint32_t color, int rop2) {
+    uint32_t* at = s.Row(y) + x;
+    uint32_t p = s.mono ? MonoPixel(color) : color;
+    uint32_t r = Rop2Pixel(rop2, p, *at);
+    *at = s.mono ? MonoPixel(r) : r;
+}
 
-void PaintSpans(GdiDc& dc, const SpanRows& rows, int top, const PixelSource& src, int rop2) {
-    if (!dc.surface || src.none || rop2 == R2_NOP) return;
-    RectList clip = DeviceClip(dc);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        int y = top + static_cast<int>(i);
-        for (const RECT& c : clip) {
-            if (y < c.top || y >= c.bottom) continue;
-            for (auto [a, b] : rows[i]) {
-                int x0 = std::max<int>(a, c.left), x1 = std::min<int>(b, c.right);
-                if (x0 < x1) PaintRun(*dc.surface, y, x0, x1, src, rop2);
-            }
+// Paints [x0, x1) of the rows [y0, y1), already within the clip.
+void PaintBlock(Surface& s, int y0, int y1, int x0, int x1, const PixelSource& src, int rop2) {
+    if (x0 >= x1) return;
+    for (int y = y0; y < y1; ++y) PaintRun(s, y, x0, x1, src, rop2);
+}
+
+void PaintRow(Surface& s, const ClipRects& clip, int y, const std::pair<int, int>* spans, size_t count,
+              const PixelSource& src, int rop2) {
+    for (const RECT& c : clip) {
+        if (y < c.top || y >= c.bottom) continue;
+        for (size_t k = 0; k < count; ++k) {
+            int x0 = std::max<int>(spans[k].first, c.left), x1 = std::min<int>(spans[k].second, c.right);
+            if (x0 < x1) PaintRun(s, y, x0, x1, src, rop2);
         }
     }
 }
 
-void PaintDeviceRect(GdiDc& dc, RECT r, const PixelSource& src, int rop2) {
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    int top = std::max<int>(r.top, 0);
-    int bottom = dc.surface ? std::min<int>(r.bottom, dc.surface->height) : top;
-    if (bottom <= top) return;
-    SpanRows rows(bottom - top, std::vector<std::pair<int, int>>{{r.left, r.right}});
-    PaintSpans(dc, rows, top, src, rop2);
-}
-
-void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int width, int height, SpanRows& rows,
-                        int* top) {
-    rows.clear();
-    *top = 0;
-    double minY = 1e300, maxY = -1e300;
-    for (const DPolygon& p : polygons)
-        for (const DPoint& q : p) {
-            minY = std::min(minY, q.y);
-            maxY = std::max(maxY, q.y);
-        }
-    if (minY > maxY) return;
-    int y0 = std::max<int>(0, CeilDevice(minY - 0.5));
-    int y1 = std::min<int>(height, CeilDevice(maxY - 0.5));
-    if (y0 >= y1) return;
-    *top = y0;
-    rows.resize(y1 - y0);
-    struct Crossing {
-        double x;
-        int dir;
-    };
+// The polygon scan: the edges of all polygons in their order, each from its
+// upper end a to its lower end b, and the rows' crossings and spans. The
+// lists are kept between calls (the rasteriser runs on one thread at a time).
+struct ScanEdge {
+    DPoint a, b;
+    int dir;
+};
+struct Crossing {
+    double x;
+    int dir;
+};
+struct ScanScratch {
+    std::vector<ScanEdge> edges;
+    std::vector<uint32_t> pending;  // edges with an upper end, by it
+    std::vector<uint32_t> active;   // edges a row may cross, in edge order
     std::vector<Crossing> xs;
+    std::vector<std::pair<int, int>> row;
+    double minY, maxY;
+    bool busy = false;
+
+    void Start() {
+        edges.clear();
+        minY = 1e300, maxY = -1e300;
+    }
+    void Add(const DPoint* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            minY = std::min(minY, p[i].y);
+            maxY = std::max(maxY, p[i].y);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            DPoint a = p[i], b = p[i + 1 < n ? i + 1 : 0];
+            if (a.y == b.y) continue;
+            int dir = b.y > a.y ? 1 : -1;
+            if (dir < 0) std::swap(a, b);
+            edges.push_back({a, b, dir});
+        }
+    }
+    // Lists grown for a large shape are let go afterwards.
+    void Trim() {
+        constexpr size_t kKeep = 4096;
+        if (edges.capacity() > kKeep) {
+            edges = {};
+            pending = {};
+            active = {};
+            xs = {};
+        }
+        if (row.capacity() > kKeep) row = {};
+    }
+};
+
+// Calls fn(y, spans, count) for each row of [0, height) the edges cover, with
+// the row's spans [x0, x1) within [0, width), left to right and apart: the
+// pixels whose centres lie inside under the fill mode.
+template <typename Fn>
+void ScanEdges(ScanScratch& sc, int fillMode, int width, int height, Fn&& fn) {
+    if (sc.minY > sc.maxY) return;
+    int y0 = std::max<int>(0, CeilDevice(sc.minY - 0.5));
+    int y1 = std::min<int>(height, CeilDevice(sc.maxY - 0.5));
+    if (y0 >= y1) return;
+    // An edge joins the active list at the first row at or below its upper
+    // end and leaves it after the last row above its lower end; an edge with
+    // no upper end to compare with (NaN) stays active. Each row still tests
+    // every active edge, so that the crossings are what a test of every edge
+    // would give, in the same order.
+    sc.pending.clear();
+    sc.active.clear();
+    for (uint32_t i = 0; i < sc.edges.size(); ++i) {
+        if (std::isnan(sc.edges[i].a.y))
+            sc.active.push_back(i);
+        else
+            sc.pending.push_back(i);
+    }
+    std::sort(sc.pending.begin(), sc.pending.end(),
+              [&](uint32_t l, uint32_t r) { return sc.edges[l].a.y < sc.edges[r].a.y; });
+    size_t next = 0;
     for (int y = y0; y < y1; ++y) {
         double yc = y + 0.5;
-        xs.clear();
-        for (const DPolygon& p : polygons) {
-            size_t n = p.size();
-            for (size_t i = 0; i < n; ++i) {
-                DPoint a = p[i], b = p[(i + 1) % n];
-                if (a.y == b.y) continue;
-                int dir = b.y > a.y ? 1 : -1;
-                if (dir < 0) std::swap(a, b);
-                if (yc < a.y || yc >= b.y) continue;
-                xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), dir});
-            }
+        while (next < sc.pending.size() && !(yc < sc.edges[sc.pending[next]].a.y)) {
+            uint32_t e = sc.pending[next++];
+            sc.active.insert(std::lower_bound(sc.active.begin(), sc.active.end(), e), e);
         }
-        std::sort(xs.begin(), xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
-        auto& row = rows[y - y0];
+        sc.xs.clear();
+        size_t kept = 0;
+        for (uint32_t e : sc.active) {
+            const ScanEdge& edge = sc.edges[e];
+            if (yc >= edge.b.y) continue;  // done with: rows only go down
+            sc.active[kept++] = e;
+            if (yc < edge.a.y) continue;
+            const DPoint& a = edge.a;
+            const DPoint& b = edge.b;
+            sc.xs.push_back({a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y), edge.dir});
+        }
+        sc.active.resize(kept);
+        if (sc.xs.size() > 1)
+            std::sort(sc.xs.begin(), sc.xs.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        auto& row = sc.row;
+        row.clear();
         auto add = [&](double xa, double xb) {
             int a = CeilDevice(xa - 0.5), b = CeilDevice(xb - 0.5);
             a = std::max(a, 0);
@@ -193,6 +300,7 @@ void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int
             else
                 row.push_back({a, b});
         };
+        const auto& xs = sc.xs;
         if (fillMode == WINDING) {
             int w = 0;
             for (size_t i = 0; i + 1 < xs.size(); ++i) {
@@ -202,16 +310,140 @@ void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int
         } else {
             for (size_t i = 0; i + 1 < xs.size(); i += 2) add(xs[i].x, xs[i + 1].x);
         }
+        fn(y, row.data(), row.size());
     }
+}
+
+// The scratch lists of one scan; a scan within a scan (none happens now)
+// gets lists of its own.
+class ScanLists {
+public:
+    ScanLists() {
+        thread_local ScanScratch shared;
+        sc_ = shared.busy ? &own_ : &shared;
+        sc_->busy = true;
+        sc_->Start();
+    }
+    ~ScanLists() {
+        sc_->busy = false;
+        sc_->Trim();
+    }
+    ScanScratch& operator*() { return *sc_; }
+    ScanScratch* operator->() { return sc_; }
+
+private:
+    ScanScratch own_;
+    ScanScratch* sc_;
+};
+
+// An axis-aligned rectangle of finite corners, four points round (a fifth
+// that repeats the first may close it): its bounds.
+bool AxisRectangle(const DPoint* p, size_t n, DPoint* lo, DPoint* hi) {
+    if (n == 5 && (p[4].x != p[0].x || p[4].y != p[0].y)) return false;
+    if (n != 4 && n != 5) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    bool across = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    bool down = p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y;
+    if (!across && !down) return false;
+    *lo = {std::min(p[0].x, p[2].x), std::min(p[0].y, p[2].y)};
+    *hi = {std::max(p[0].x, p[2].x), std::max(p[0].y, p[2].y)};
+    return true;
+}
+
+// The rectangle's pixels as the scan finds them: the rows whose centres lie
+// in [top, bottom), each crossed by the two upright edges at their x.
+void FillDeviceRectangle(GdiDc& dc, DPoint lo, DPoint hi, const PixelSource& src, int rop2) {
+    Surface& s = *dc.surface;
+    int y0 = std::max<int>(0, CeilDevice(lo.y - 0.5));
+    int y1 = std::min<int>(s.height, CeilDevice(hi.y - 0.5));
+    while (y0 < y1 && !(y0 + 0.5 >= lo.y)) ++y0;
+    while (y1 > y0 && !(y1 - 1 + 0.5 < hi.y)) --y1;
+    int x0 = std::max<int>(CeilDevice(lo.x - 0.5), 0), x1 = std::min<int>(CeilDevice(hi.x - 0.5), s.width);
+    if (y0 >= y1 || x0 >= x1) return;
+    for (const RECT& c : ClipRects(dc))
+        PaintBlock(s, std::max<int>(y0, c.top), std::min<int>(y1, c.bottom), std::max<int>(x0, c.left),
+                   std::min<int>(x1, c.right), src, rop2);
+}
+
+void FillScanned(GdiDc& dc, ScanScratch& sc, int fillMode, const PixelSource& src, int rop2) {
+    ClipRects clip(dc);
+    Surface& s = *dc.surface;
+    ScanEdges(sc, fillMode, s.width, s.height, [&](int y, const std::pair<int, int>* spans, size_t n) {
+        if (n) PaintRow(s, clip, y, spans, n, src, rop2);
+    });
+}
+
+}  // namespace
+
+void PaintSpans(GdiDc& dc, const SpanRows& rows, int top, const PixelSource& src, int rop2) {
+    if (!dc.surface || src.none || rop2 == R2_NOP) return;
+    ClipRects clip(dc);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].empty())
+            PaintRow(*dc.surface, clip, top + static_cast<int>(i), rows[i].data(), rows[i].size(), src, rop2);
+}
+
+void PaintDeviceRect(GdiDc& dc, RECT r, const PixelSource& src, int rop2) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    int top = std::max<int>(r.top, 0);
+    int bottom = dc.surface ? std::min<int>(r.bottom, dc.surface->height) : top;
+    if (bottom <= top) return;
+    if (!RasterFastPaths()) {
+        SpanRows rows(bottom - top, std::vector<std::pair<int, int>>{{r.left, r.right}});
+        PaintSpans(dc, rows, top, src, rop2);
+        return;
+    }
+    if (src.none || rop2 == R2_NOP) return;
+    for (const RECT& c : ClipRects(dc))
+        PaintBlock(*dc.surface, std::max<int>(top, c.top), std::min<int>(bottom, c.bottom),
+                   std::max<int>(r.left, c.left), std::min<int>(r.right, c.right), src, rop2);
+}
+
+void ScanPolygonsToRows(const std::vector<DPolygon>& polygons, int fillMode, int width, int height, SpanRows& rows,
+                        int* top) {
+    rows.clear();
+    *top = 0;
+    ScanLists sc;
+    for (const DPolygon& p : polygons) sc->Add(p.data(), p.size());
+    bool first = true;
+    ScanEdges(*sc, fillMode, width, height, [&](int y, const std::pair<int, int>* spans, size_t n) {
+        if (first) {
+            *top = y;
+            rows.resize(std::min<int>(height, CeilDevice(sc->maxY - 0.5)) - y);
+            first = false;
+        }
+        rows[y - *top].assign(spans, spans + n);
+    });
 }
 
 void FillDevicePolygons(GdiDc& dc, const std::vector<DPolygon>& polygons, int fillMode, const PixelSource& src,
                         int rop2) {
     if (!dc.surface || src.none) return;
-    SpanRows rows;
-    int top;
-    ScanPolygonsToRows(polygons, fillMode, dc.surface->width, dc.surface->height, rows, &top);
-    PaintSpans(dc, rows, top, src, rop2);
+    DPoint lo, hi;
+    if (polygons.size() == 1 && RasterFastPaths() && AxisRectangle(polygons[0].data(), polygons[0].size(), &lo, &hi)) {
+        if (rop2 != R2_NOP) FillDeviceRectangle(dc, lo, hi, src, rop2);
+        return;
+    }
+    ScanLists sc;
+    for (const DPolygon& p : polygons) sc->Add(p.data(), p.size());
+    if (rop2 != R2_NOP) FillScanned(dc, *sc, fillMode, src, rop2);
+}
+
+void FillDevicePolygons(GdiDc& dc, const DPoint* points, const INT* counts, int polygons, int fillMode,
+                        const PixelSource& src, int rop2) {
+    if (!dc.surface || src.none || polygons <= 0) return;
+    DPoint lo, hi;
+    if (polygons == 1 && RasterFastPaths() && AxisRectangle(points, counts[0], &lo, &hi)) {
+        if (rop2 != R2_NOP) FillDeviceRectangle(dc, lo, hi, src, rop2);
+        return;
+    }
+    ScanLists sc;
+    for (int i = 0; i < polygons; ++i) {
+        sc->Add(points, counts[i]);
+        points += counts[i];
+    }
+    if (rop2 != R2_NOP) FillScanned(dc, *sc, fillMode, src, rop2);
 }
 
 namespace {
@@ -230,14 +462,29 @@ const std::vector<int>& StylePattern(int style) {
 }
 
 struct CosmeticLine {
-    GdiDc& dc;
-    RectList clip;
+    Surface& s;
+    const ClipRects& clip;
+    int rop2;
     uint32_t color;
     uint32_t gap;
     bool drawGaps;
     const std::vector<int>& pattern;
     int phase = 0;  // pixels into the pattern
     int period = 0;
+    // A copying pen stores the pixels PaintPixel would work out.
+    bool copy = false;
+    uint32_t copyColor = 0, copyGap = 0;
+
+    void Start() {
+        for (int v : pattern) period += v;
+        copy = rop2 == R2_COPYPEN && RasterFastPaths();
+        auto copied = [&](uint32_t c) {
+            uint32_t r = Rop2Pixel(R2_COPYPEN, s.mono ? MonoPixel(c) : c, 0);
+            return s.mono ? MonoPixel(r) : r;
+        };
+        copyColor = copied(color);
+        copyGap = copied(gap);
+    }
 
     void Plot(int x, int y) {
         bool on = true;
@@ -254,15 +501,51 @@ struct CosmeticLine {
         if (!on && !drawGaps) return;
         for (const RECT& c : clip)
             if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
-                PixelSource s;
-                s.color = on ? color : gap;
-                PaintRun(*dc.surface, y, x, x + 1, s, dc.st.rop2);
+                if (copy)
+                    s.Row(y)[x] = on ? copyColor : copyGap;
+                else
+                    PaintPixel(s, x, y, on ? color : gap, rop2);
                 return;
             }
     }
 
+    // A solid line along a row or a column: the pixels [from, to) of it,
+    // painted as runs through the clip.
+    void Row(int y, int from, int to) {
+        PixelSource src;
+        src.color = color;
+        for (const RECT& c : clip) {
+            if (y < c.top || y >= c.bottom) continue;
+            int x0 = std::max<int>(from, c.left), x1 = std::min<int>(to, c.right);
+            if (x0 < x1) PaintRun(s, y, x0, x1, src, rop2);
+        }
+    }
+    void Column(int x, int from, int to) {
+        for (const RECT& c : clip) {
+            if (x < c.left || x >= c.right) continue;
+            int y1 = std::min<int>(to, c.bottom);
+            for (int y = std::max<int>(from, c.top); y < y1; ++y) {
+                if (copy)
+                    s.Row(y)[x] = copyColor;
+                else
+                    PaintPixel(s, x, y, color, rop2);
+            }
+        }
+    }
+
     // Bresenham from a towards b, b itself left out.
     void Segment(POINT a, POINT b) {
+        if (!period && RasterFastPaths()) {
+            if (a.y == b.y) {
+                if (a.x < b.x) return Row(a.y, a.x, b.x);
+                if (a.x > b.x) return Row(a.y, b.x + 1, a.x + 1);
+                return;
+            }
+            if (a.x == b.x) {
+                if (a.y < b.y) return Column(a.x, a.y, b.y);
+                return Column(a.x, b.y + 1, a.y + 1);
+            }
+        }
         int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
         int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
         int x = a.x, y = a.y;
@@ -322,19 +605,28 @@ DPolygon Disc(DPoint c, double r) {
 }  // namespace
 
 void StrokeDevicePath(GdiDc& dc, const std::vector<DPoint>& points, bool closed) {
+    StrokeDevicePath(dc, points.data(), points.size(), closed);
+}
+
+void StrokeDevicePath(GdiDc& dc, const DPoint* points, size_t count, bool closed) {
     const GdiPen* pen = FindPen(dc.st.pen);
-    if (!dc.surface || !pen || (pen->style & PS_STYLE_MASK) == PS_NULL || points.empty()) return;
+    if (!dc.surface || !pen || (pen->style & PS_STYLE_MASK) == PS_NULL || count == 0) return;
     int style = pen->style & PS_STYLE_MASK;
     int width = DeviceWidth(dc.st, pen->width);
     uint32_t color = ResolveColor(dc, pen->color);
     if (width <= 1) {
         const std::vector<int>& pattern = StylePattern(style);
-        CosmeticLine line{dc, DeviceClip(dc), color, ResolveColor(dc, dc.st.bkColor), dc.st.bkMode == OPAQUE, pattern};
-        for (int v : pattern) line.period += v;
-        std::vector<POINT> pts;
-        for (const DPoint& p : points) pts.push_back(Rounded(p));
-        if (closed) pts.push_back(pts.front());
-        for (size_t i = 0; i + 1 < pts.size(); ++i) line.Segment(pts[i], pts[i + 1]);
+        ClipRects clip(dc);
+        CosmeticLine line{*dc.surface, clip, dc.st.rop2, color, ResolveColor(dc, dc.st.bkColor),
+                          dc.st.bkMode == OPAQUE, pattern};
+        line.Start();
+        POINT from = Rounded(points[0]);
+        for (size_t i = 1; i < count; ++i) {
+            POINT to = Rounded(points[i]);
+            line.Segment(from, to);
+            from = to;
+        }
+        if (closed) line.Segment(from, Rounded(points[0]));
         // A closed figure has no last pixel to leave out; a single point draws nothing.
         return;
     }
@@ -342,7 +634,7 @@ void StrokeDevicePath(GdiDc& dc, const std::vector<DPoint>& points, bool closed)
     // Device pixels are centred half a unit in from their coordinates.
     double r = width / 2.0;
     std::vector<DPoint> centred;
-    for (const DPoint& p : points) centred.push_back({p.x + 0.5, p.y + 0.5});
+    for (size_t i = 0; i < count; ++i) centred.push_back({points[i].x + 0.5, points[i].y + 0.5});
     const std::vector<DPoint>& pts = centred;
     std::vector<DPolygon> parts;
     size_t n = pts.size();

@@ -122,6 +122,8 @@ struct FontKey {
     }
 };
 
+static_assert(sizeof(FontKey) == sizeof(LOGFONTA) + 2 * sizeof(int), "FontKey is compared as bytes");
+
 void FillMetrics(RealFont& f, const LOGFONTA& lf) {
     FT_Face face = f.face;
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -186,12 +188,22 @@ const RealFont* RealiseFont(const GdiDc& dc) {
     height = std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
     int width = std::min(kMaxFontPixels, static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st)))));
     static std::map<FontKey, RealFont> cache;
+    // The entry found last, tried first: a run of calls mostly asks for one font.
+    static FontKey lastKey{};
+    static const RealFont* last = nullptr;
     FontKey key{lf, height, width};
-    if (auto it = cache.find(key); it != cache.end()) return it->second.face ? &it->second : nullptr;
+    if (last && std::memcmp(&key, &lastKey, sizeof key) == 0) return last->face ? last : nullptr;
+    if (auto it = cache.find(key); it != cache.end()) {
+        lastKey = key;
+        last = &it->second;
+        return it->second.face ? &it->second : nullptr;
+    }
     // Callers use a realised font only within one call, under the font lock,
     // so the cache may start again when it has grown large.
     if (cache.size() >= 512) cache.clear();
     RealFont& f = cache[key];
+    lastKey = key;
+    last = &f;
     f.family = MappedFamily(lf);
     FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0);
     if (!face) return nullptr;
@@ -249,9 +261,13 @@ int ToLogicalX(const GdiDc& dc, double device) { return static_cast<int>(Round(d
 int ToLogicalY(const GdiDc& dc, double device) { return static_cast<int>(Round(device / std::fabs(ScaleY(dc.st)))); }
 
 // The device advance of each character: its own, the character extra, the
-// justification's share at break characters, or the caller's dx.
-std::vector<double> Advances(const GdiDc& dc, const RealFont& f, const BYTE* text, UINT n, const INT* dx) {
-    std::vector<double> adv(n);
+// justification's share at break characters, or the caller's dx. Under the
+// font lock, in a list kept between calls (let go when a long text has grown
+// it): the caller is done with it before the next call.
+const std::vector<double>& Advances(const GdiDc& dc, const RealFont& f, const BYTE* text, UINT n, const INT* dx) {
+    static std::vector<double> adv;
+    if (adv.capacity() > 4096 && n <= 4096) adv = {};
+    adv.resize(n);
     double sx = std::fabs(ScaleX(dc.st));
     if (dx) {
         for (UINT i = 0; i < n; ++i) adv[i] = dx[i] * sx;
@@ -397,10 +413,16 @@ struct GlyphBits {
 
 // Looked up under the font lock. Bounded like the realised fonts: it starts
 // again when it has grown large (a page uses a few faces and sizes).
+// Counts the times the glyph cache started again (what it gave out went).
+unsigned gGlyphCacheEpoch = 0;
+
 const GlyphBits* RenderedGlyph(const GlyphKey& key) {
     static std::map<GlyphKey, GlyphBits> cache;
     if (auto it = cache.find(key); it != cache.end()) return &it->second;
-    if (cache.size() >= 8192) cache.clear();
+    if (cache.size() >= 8192) {
+        cache.clear();
+        ++gGlyphCacheEpoch;
+    }
     FT_Face face = key.face;
     FT_Set_Char_Size(face, key.width, key.height, 72, 72);
     FT_Matrix m{key.xx, key.xy, key.yx, key.yy};
@@ -426,10 +448,65 @@ const GlyphBits* RenderedGlyph(const GlyphKey& key) {
     return &g;
 }
 
-void PlotGlyph(GdiDc& dc, const RectList& clip, const GlyphBits& g, int gx, int gy, uint32_t color) {
+// The glyphs of one face, size and rotation by character, as the cache gave
+// them out: a run of calls mostly draws in one font. Under the font lock.
+struct GlyphsByCharacter {
+    GlyphKey base{};  // glyph 0
+    unsigned epoch = 0;
+    bool valid = false;
+    const GlyphBits* bits[256] = {};
+
+    const GlyphBits* Get(GlyphKey key, BYTE c, FT_UInt glyph) {
+        key.glyph = 0;
+        if (!valid || epoch != gGlyphCacheEpoch || base < key || key < base) {
+            std::fill(std::begin(bits), std::end(bits), nullptr);
+            base = key;
+            epoch = gGlyphCacheEpoch;
+            valid = true;
+        }
+        if (bits[c]) return bits[c];
+        key.glyph = glyph;
+        const GlyphBits* g = RenderedGlyph(key);
+        if (epoch != gGlyphCacheEpoch) {
+            std::fill(std::begin(bits), std::end(bits), nullptr);
+            epoch = gGlyphCacheEpoch;
+        }
+        return bits[c] = g;
+    }
+};
+
+void PlotGlyph(GdiDc& dc, const ClipRects& clip, const GlyphBits& g, int gx, int gy, uint32_t color) {
     if (!g.drawn) return;
     Surface& s = *dc.surface;
     const uint32_t pixel = s.mono ? MonoPixel(color) : color;
+    if (RasterFastPaths()) {
+        // The glyph's box cut by each clip rectangle: only the bits inside are read.
+        int64_t left = static_cast<int64_t>(gx) + g.left, top = static_cast<int64_t>(gy) - g.top;
+        for (const RECT& c : clip) {
+            int x0 = static_cast<int>(std::max<int64_t>(left, c.left));
+            int x1 = static_cast<int>(std::min<int64_t>(left + g.width, c.right));
+            int y0 = static_cast<int>(std::max<int64_t>(top, c.top));
+            int y1 = static_cast<int>(std::min<int64_t>(top + g.rows, c.bottom));
+            if (x0 >= x1) continue;
+            // Columns [c0, c1) of the glyph, a byte of bits at a time.
+            const unsigned c0 = static_cast<unsigned>(x0 - left), c1 = static_cast<unsigned>(x1 - left);
+            for (int y = y0; y < y1; ++y) {
+                const unsigned char* bits = g.bits.data() + static_cast<size_t>(y - top) * g.pitch;
+                uint32_t* row = s.Row(y) + x0;  // column c0 of the glyph
+                for (unsigned at = c0 & ~7u; at < c1; at += 8) {
+                    unsigned byte = bits[at >> 3];
+                    if (at < c0) byte &= 0xFFu >> (c0 - at);
+                    if (at + 8 > c1) byte &= ~(0xFFu >> (c1 - at));
+                    while (byte) {
+                        int high = __builtin_clz(byte) - 24;  // 0 for the byte's first column
+                        row[at + high - c0] = pixel;
+                        byte &= ~(0x80u >> high);
+                    }
+                }
+            }
+        }
+        return;
+    }
     for (unsigned row = 0; row < g.rows; ++row) {
         const unsigned char* bits = g.bits.data() + static_cast<size_t>(row) * g.pitch;
         int y = gy - g.top + static_cast<int>(row);
@@ -460,7 +537,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     const BYTE* bytes = reinterpret_cast<const BYTE*>(text);
     UINT align = dc->st.textAlign;
     if (align & TA_UPDATECP) x = dc->st.current.x, y = dc->st.current.y;
-    std::vector<double> adv = Advances(*dc, *f, bytes, count, dx);
+    const std::vector<double>& adv = Advances(*dc, *f, bytes, count, dx);
     double width = 0;
     for (double a : adv) width += a;
     double ca = std::cos(f->angle), sa = std::sin(f->angle);
@@ -478,9 +555,10 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     }
     uint32_t fore = ResolveColor(*dc, dc->st.textColor);
     auto corner = [&](double a, double d) { return DPoint{base.x + along.x * a + down.x * d, base.y + along.y * a + down.y * d}; };
-    DPolygon cell{corner(0, -f->tm.tmAscent), corner(width, -f->tm.tmAscent), corner(width, f->tm.tmDescent),
-                  corner(0, f->tm.tmDescent)};
-    std::optional<RectList> savedClip = dc->st.clip;
+    // The clip goes back after an ETO_CLIPPED call.
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    std::optional<RectList> savedClip;
+    if (clipped) savedClip = dc->st.clip;
     RECT devRect{};
     if (rect) {
         devRect = ToDeviceRect(dc->st, rect->left, rect->top, rect->right, rect->bottom);
@@ -493,7 +571,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
             dc->st.rop2 = rop;
             DeleteObject(bk);
         }
-        if (options & ETO_CLIPPED) {
+        if (clipped) {
             RectList box{devRect};
             dc->st.clip = dc->st.clip ? CombineRects(*dc->st.clip, box, RGN_AND) : box;
         }
@@ -501,20 +579,22 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     int rop = dc->st.rop2;
     dc->st.rop2 = R2_COPYPEN;
     if (dc->st.bkMode == OPAQUE && !(rect && (options & ETO_OPAQUE))) {
+        DPolygon cell{corner(0, -f->tm.tmAscent), corner(width, -f->tm.tmAscent), corner(width, f->tm.tmDescent),
+                      corner(0, f->tm.tmDescent)};
         HBRUSH bk = CreateSolidBrush(dc->st.bkColor);
         FillShape(*dc, {cell}, ALTERNATE, bk);
         DeleteObject(bk);
     }
-    std::vector<DPoint> origins;
-    double at = 0;
-    for (UINT i = 0; i < count; ++i) {
-        origins.push_back(corner(at, 0));
-        at += adv[i];
-    }
     if (dc->job) {
+        std::vector<DPoint> origins;
+        double at = 0;
+        for (UINT i = 0; i < count; ++i) {
+            origins.push_back(corner(at, 0));
+            at += adv[i];
+        }
         PrinterText(*dc, *f, origins, bytes, count, fore);
     } else if (dc->surface) {
-        RectList clip = DeviceClip(*dc);
+        ClipRects clip(*dc);
         GlyphKey key{f->face, static_cast<FT_F26Dot6>(Round(f->ppem * f->xScale * 64)), f->ppem * 64, 0x10000, 0, 0,
                      0x10000, 0};
         if (f->angle != 0) {
@@ -522,10 +602,14 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
             key.xy = static_cast<FT_Fixed>(Round(-sa * 65536));
             key.yx = static_cast<FT_Fixed>(Round(sa * 65536));
         }
+        static GlyphsByCharacter glyphs;
+        double at = 0;
         for (UINT i = 0; i < count; ++i) {
-            key.glyph = f->glyph[bytes[i]];
-            PlotGlyph(*dc, clip, *RenderedGlyph(key), static_cast<int>(Round(origins[i].x)),
-                      static_cast<int>(Round(origins[i].y)), fore);
+            DPoint origin = corner(at, 0);
+            at += adv[i];
+            const GlyphBits* g = RasterFastPaths() ? glyphs.Get(key, bytes[i], f->glyph[bytes[i]])
+                                                   : (key.glyph = f->glyph[bytes[i]], RenderedGlyph(key));
+            PlotGlyph(*dc, clip, *g, static_cast<int>(Round(origin.x)), static_cast<int>(Round(origin.y)), fore);
         }
     }
     // Underline and strike-out run the whole width.
@@ -540,7 +624,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
     }
     if (line) DeleteObject(line);
     dc->st.rop2 = rop;
-    dc->st.clip = savedClip;
+    if (clipped) dc->st.clip = std::move(savedClip);
     return TRUE;
 }
 

@@ -124,6 +124,26 @@ TEST(DcState, DeviceCapabilitiesOfTheDisplay) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// An object in use by any live DC, in its state or a saved one, stays; once
+// the DC goes it may be deleted. A deleted DC's handle is refused at once,
+// however often it was just used.
+TEST(DcState, DeletionLooksAtEveryLiveDc) {
+    HDC first = CreateCompatibleDC(0), second = CreateCompatibleDC(0);
+    HBRUSH brush = CreateSolidBrush(RGB(9, 8, 7));
+    HGDIOBJ old = SelectObject(second, brush);
+    ASSERT_EQ(SaveDC(second), 1);
+    SelectObject(second, old);
+    EXPECT_FALSE(DeleteObject(brush)) << "selected in a saved state";
+    EXPECT_EQ(GetLastError(), ERROR_BUSY);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SetBkMode(second, TRANSPARENT), i ? TRANSPARENT : OPAQUE);
+    EXPECT_TRUE(DeleteDC(second));
+    EXPECT_EQ(SetBkMode(second, OPAQUE), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(SetBkMode(first, TRANSPARENT), OPAQUE) << "the other DC is still there";
+    DeleteDC(first);
+}
+
 TEST(DcState, ObjectsSelectionAndDeletion) {
     MemDc m(4, 4);
     HPEN pen = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
