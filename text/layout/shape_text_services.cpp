@@ -141,6 +141,7 @@ ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
     // the cursor on the shape.
     ErrorCode e = ShapeTextBytesAt(&c, shape, &out->text);
     if (!e) e = ReadShapeTextRowsAt(&c, out);
+    out->fieldsFlag = e ? 255 : SheetTextFieldsFlag(&c);
     const ErrorCode r = ReleaseSheetCursor(&c);
     return e ? e : r;
 }

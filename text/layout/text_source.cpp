@@ -1,5 +1,6 @@
 #include "text/layout/text_source.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "formula/eval/cell_inheritance.h"
@@ -7,6 +8,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 
@@ -101,6 +103,13 @@ ErrorCode ReadShapeTextRowsAt(SheetCursor* c, TextSource* out) {
     }
     EndInheritWalk(&w);
     return e;
+}
+
+BYTE SheetTextFieldsFlag(const SheetCursor* c) {
+    if (!c || !IsBoundRef(c->sheetRef) || c->sheetRef->size < sizeof(SheetRecord)) return 255;
+    WORD state;
+    std::memcpy(&state, c->sheetRef->address + offsetof(SheetRecord, state), sizeof state);
+    return (state & kSheetTextHasFields) ? 1 : 0;
 }
 
 ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out) {
