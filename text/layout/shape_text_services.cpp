@@ -137,10 +137,11 @@ const TextFieldServices kFields = {FieldText};
 ErrorCode ReadSheetShapeText(BlockRef* store, WORD shape, TextSource* out) {
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
-    // The rows are read on the cursor that read the text, on the shape again.
+    // The rows are read on the cursor that read the text: reading it left
+    // the cursor on the shape.
     ErrorCode e = ShapeTextBytesAt(&c, shape, &out->text);
-    if (!e) e = SeekSheet(&c, shape);
     if (!e) e = ReadShapeTextRowsAt(&c, out);
+    out->fieldsFlag = e ? 255 : SheetTextFieldsFlag(&c);
     const ErrorCode r = ReleaseSheetCursor(&c);
     return e ? e : r;
 }

@@ -11,11 +11,11 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "text/layout/text_layout_blocks.h"
+#include "text/layout/text_source.h"
 
 namespace {
 
 constexpr SHORT kLine = 300;
-constexpr WORD kSheetTextHasFields = 4;
 const TextShapeServices* g_shapes = nullptr;
 
 ErrorCode DefaultTextDocument(BlockRef* store, TextDocument* out) {
@@ -140,8 +140,12 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
     constexpr WORD kLayoutSlot = 1;
     BlockRef* layout = nullptr;
     WORD id = kLayoutSlot;
-    if (OpenBlockById(tdc->shapeCache, &layout, kLayoutSlot, 0) != 1) id = kNoId;
-    Release(&layout);
+    // A new entry holds nothing: no slot to look at, no device layout to drop.
+    const bool empty = CountBlockElements(tdc->shapeCache) == 0;
+    if (!empty) {
+        if (OpenBlockById(tdc->shapeCache, &layout, kLayoutSlot, 0) != 1) id = kNoId;
+        Release(&layout);
+    }
     ErrorCode err = CreateBlock(tdc->shapeCache, &layout, kTextLayoutType, id, kNoIndex);
     if (err) return ReportError(err, nullptr, kLine + 2);
     std::memset(layout->address, 0, sizeof(TextLayoutBlock));
@@ -166,10 +170,12 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
         Release(&layout);
         return err;
     }
-    NoteTextFields(tdc->store, tdc->shape, result.hasFields);
+    // The flag as the text was read with it needs no second look at the sheet.
+    if (source.fieldsFlag != (result.hasFields ? 1 : 0)) NoteTextFields(tdc->store, tdc->shape, result.hasFields);
     std::memcpy(layout->address, &tdc->document.deviceChanges, 2);
     layout->address[offsetof(TextLayoutBlock, needsLayout)] = 0;
     tdc->flags |= kLayoutRebuilt;
+    if (empty) tdc->flags |= kLayoutInEmptyEntry;
     ComputeTextLayoutBounds(layout);
     tdc->layout = layout;
     return 0;
@@ -594,7 +600,8 @@ ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawRecord& info, do
     if (err) return err;
     err = OpenTextLayout(&tdc, true);
     if (err == 0) {
-        if (tdc.flags & kLayoutRebuilt) DeleteChildOfType(tdc.shapeCache, kDeviceLayoutType);
+        if ((tdc.flags & kLayoutRebuilt) && !(tdc.flags & kLayoutInEmptyEntry))
+            DeleteChildOfType(tdc.shapeCache, kDeviceLayoutType);
         GetTextLayoutBounds(&tdc, out);
         CloseTextLayout(&tdc);
     }

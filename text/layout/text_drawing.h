@@ -67,6 +67,7 @@ constexpr WORD kDrawOneColour = 16;
 constexpr WORD kDrawContrast = 32;
 // Text draw context flags.
 constexpr WORD kLayoutRebuilt = 16;
+constexpr WORD kLayoutInEmptyEntry = 32;  // the rebuilt layout is the entry's only block
 
 struct TextDrawContext {
     RenderContext* ctx = nullptr;

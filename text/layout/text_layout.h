@@ -72,6 +72,9 @@ struct TextSource {
     BlockRef* store = nullptr;  // for fields
     WORD shape = 0;
     BlockRef* page = nullptr;   // the page being displayed
+    // The sheet's flag that its text holds fields as it stood when the text
+    // was read (0 or 1); 255 not read.
+    BYTE fieldsFlag = 255;
 };
 
 // The expansion of a text field, filled in by the fields at start-up; with

@@ -9,6 +9,11 @@
 
 struct SheetCursor;
 
+// Flag of the sheet's state word: its text contains fields.
+constexpr WORD kSheetTextHasFields = 4;
+// That flag of the sheet the cursor stands on (0 or 1; 255 without a sheet).
+BYTE SheetTextFieldsFlag(const SheetCursor* cursor);
+
 // Fills the rows of the source (its text is left as it is); a missing row
 // reads as zeros, a section without rows as none.
 ErrorCode ReadShapeTextRows(BlockRef* store, WORD shape, TextSource* out);

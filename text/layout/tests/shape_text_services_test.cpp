@@ -178,6 +178,30 @@ TEST_F(ShapeTextServicesTest, TheLayoutStaysInTheRenderCacheBetweenDrawings) {
     ReleaseHeld();
 }
 
+// The sheet's flag that its text holds fields follows the text at each
+// layout, whether it was set or clear before; the reader reports it as read.
+TEST_F(ShapeTextServicesTest, TheSheetNotesWhetherItsTextHasFields) {
+    auto flag = [&]() {
+        TextSource source;
+        EXPECT_EQ(ReadSheetShapeText(store, kShape, &source), 0);
+        return static_cast<int>(source.fieldsFlag);
+    };
+    const std::string field = std::string("A") + '\x1e' + char(32 + 60) + char(32) + char(32) + "B";
+    struct Step {
+        const char* text;
+        int flag;
+    } steps[] = {{"plain", 0}, {"field", 1}, {"field", 1}, {"plain", 0}, {"plain", 0}};
+    for (const Step& k : steps) {
+        SetText(kShape, std::string(k.text) == "field" ? field : std::string("Box 1"));
+        double out[4];
+        ASSERT_EQ(GetTextBlockExtent(&ctx, info, out), 0);  // laid out anew: no render cache is open
+        EXPECT_EQ(flag(), k.flag) << k.text;
+    }
+    TextSource none;
+    EXPECT_EQ(ReadSheetShapeText(store, kBare, &none), 1);
+    EXPECT_EQ(none.fieldsFlag, 255);
+}
+
 TEST_F(ShapeTextServicesTest, TheTextIsMeasuredOnTheDocumentsReferenceDevice) {
     double w = 0, h = 0;
     ASSERT_EQ(LayoutShapeText(store, kShape, 1e300, &w, &h), 0);
