@@ -40,26 +40,33 @@ WORD CheckLayout(const BYTE* b, DWORD size, WORD type) {
     return 0;
 }
 
-// The same checks as CheckLayout, made while the view is filled in.
-WORD MakeView(BlockRef* c, View* v) {
-    if (!c || !c->address) return kErrEntryNotBindable;
-    DWORD fixed = DescriptorOf(c->type).fixedSize;
-    bool ordered = KindOfRef(c) == kKindOrderedContainer;
-    if (c->size < fixed + sizeof(ContainerHeader)) return kErrBadDisk;
-    auto* header = reinterpret_cast<ContainerHeader*>(c->address + fixed);
-    WORD slots = header->slotCount;
-    WORD orderedCount = header->orderedCount;
-    if (LayoutSize(fixed, slots, ordered) > c->size) return kErrBadDisk;
+// The same checks as CheckLayout, made while the view is filled in. On every
+// seek, so kept inline and to one read of the descriptor.
+[[gnu::always_inline]] inline WORD MakeView(BlockRef* c, View* v) {
+    if (!c) return kErrEntryNotBindable;
+    BYTE* const block = c->address;
+    if (!block) return kErrEntryNotBindable;
+    const WORD type = c->type;
+    const TypeDescriptor& d = DescriptorOf(type);
+    const DWORD fixed = d.fixedSize;
+    // KindOfRef: an unknown code is plain.
+    const bool ordered = type < kBlockTypeCount && d.storageKind == kKindOrderedContainer;
+    const DWORD size = c->size;
+    if (size < fixed + sizeof(ContainerHeader)) return kErrBadDisk;
+    auto* header = reinterpret_cast<ContainerHeader*>(block + fixed);
+    const WORD slots = header->slotCount;
+    const WORD orderedCount = header->orderedCount;
+    if (LayoutSize(fixed, slots, ordered) > size) return kErrBadDisk;
     if (ordered && orderedCount > slots) return kErrBadDisk;
-    v->block = c->address;
-    v->size = c->size;
+    v->block = block;
+    v->size = size;
     v->fixed = fixed;
     v->ordered = ordered;
     v->header = header;
     v->slots = slots;
     v->orderedCount = ordered ? orderedCount : 0;
-    v->dir = reinterpret_cast<DirectoryEntry*>(c->address + fixed + sizeof(ContainerHeader));
-    v->order = reinterpret_cast<WORD*>(c->address + fixed + sizeof(ContainerHeader) + slots * sizeof(DirectoryEntry));
+    v->dir = reinterpret_cast<DirectoryEntry*>(block + fixed + sizeof(ContainerHeader));
+    v->order = reinterpret_cast<WORD*>(block + fixed + sizeof(ContainerHeader) + slots * sizeof(DirectoryEntry));
     return 0;
 }
 

@@ -123,15 +123,19 @@ private:
     size_t count_ = 0;
 };
 
+// The chunks of the address table, outside the table itself: zeros from the
+// start (constant-initialised), so that a lookup needs no check that the
+// table was made. A chunk is made once, under the table's lock, and kept.
+constinit std::atomic<AddressChunk*> g_addressChunks[kChunkCount] = {};
+
 struct AddressTable {
     HandleLock lock;  // guards every change, byAddress and the reference counts
-    std::atomic<AddressChunk*> chunks[kChunkCount] = {};
     HandleSlotIndexes indexes;
     AddressIndex byAddress;
 
     // The slot of an index whose chunk exists (chunk null otherwise).
     AddressSlot SlotAt(DWORD index) const {
-        AddressChunk* chunk = chunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
+        AddressChunk* chunk = g_addressChunks[index >> kHandleChunkBits].load(std::memory_order_acquire);
         return {chunk, index & (kHandleChunkSize - 1)};
     }
 
@@ -154,7 +158,7 @@ struct AddressTable {
         bool fresh;
         DWORD index = indexes.Take(&fresh);
         if (!index) return 0;
-        std::atomic<AddressChunk*>& chunk = chunks[index >> kHandleChunkBits];
+        std::atomic<AddressChunk*>& chunk = g_addressChunks[index >> kHandleChunkBits];
         if (fresh && !chunk.load(std::memory_order_relaxed))
             chunk.store(new (std::nothrow) AddressChunk(), std::memory_order_release);
         AddressSlot s = SlotAt(index);
@@ -210,8 +214,8 @@ void* Handle32ToAddress(DWORD handle) {
     if (!handle) return nullptr;
     DWORD index = HandleIndexOf(handle);
     if (HandleKindOf(handle) == HandleKind::Address32 && index != 0) {
-        if (AddressSlot s = Addresses().SlotAt(index); s.chunk) {
-            const uint64_t w = s.Word();
+        if (AddressChunk* chunk = g_addressChunks[index >> kHandleChunkBits].load(std::memory_order_acquire)) {
+            const uint64_t w = chunk->words[index & (kHandleChunkSize - 1)].load(std::memory_order_acquire);
             if ((w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle)) return SlotAddress(w);
         }
     }
