@@ -37,8 +37,21 @@ inline LONG ToLong(double v) {
     return static_cast<LONG>(v);
 }
 inline LONG AddClamped(LONG a, LONG b) { return ToLong(static_cast<double>(a) + b); }
-inline LONG RoundDevice(double v) { return ToLong(std::floor(v + 0.5)); }
-inline LONG CeilDevice(double v) { return ToLong(std::ceil(v)); }
+// ToLong(std::floor(v + 0.5)) and ToLong(std::ceil(v)), with the whole part
+// taken by truncation (std::floor and std::ceil are long without SSE4.1).
+inline LONG RoundDevice(double v) {
+    const double t = v + 0.5;
+    if (!(t > -kDeviceLimit)) return -kDeviceLimit;
+    if (t > kDeviceLimit) return kDeviceLimit;
+    const LONG i = static_cast<LONG>(t);  // toward zero
+    return static_cast<double>(i) > t ? i - 1 : i;
+}
+inline LONG CeilDevice(double v) {
+    if (!(v > -kDeviceLimit)) return -kDeviceLimit;
+    if (v > kDeviceLimit) return kDeviceLimit;
+    const LONG i = static_cast<LONG>(v);
+    return static_cast<double>(i) < v ? i + 1 : i;
+}
 
 constexpr uint32_t PixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr COLORREF ColorOfPixel(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
@@ -243,6 +256,9 @@ void PaintDeviceRect(GdiDc& dc, RECT r, const PixelSource& src, int rop2);
 bool RemoveDc(HDC dc);
 HBITMAP AddBitmap(GdiBitmap bitmap);
 HFONT AddFont(const LOGFONTA& lf);
+// How many font objects have been deleted: what was learnt of a font handle
+// holds while this stays the same.
+uint64_t FontDeletions();
 HBITMAP StockMonoBitmap();
 
 // Metafile DCs (metafile.cpp): selection records the object, deletion of a

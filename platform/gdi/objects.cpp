@@ -154,6 +154,9 @@ const std::vector<HGDIOBJ>& StockHandles() {
 
 // Every DC removal counts here, before the DC goes.
 static std::atomic<uint64_t> gDcRemovals{0};
+static std::atomic<uint64_t> gFontDeletions{0};
+
+uint64_t FontDeletions() { return gFontDeletions.load(std::memory_order_acquire); }
 
 GdiDc* FindDc(HDC dc) {
     // The DC this thread found last, while no DC has been removed since: a
@@ -427,7 +430,9 @@ BOOL DeleteObject(HGDIOBJ object) {
     switch (HandleKindOf(object)) {
         case HandleKind::Pen: return Pens().Remove(object);
         case HandleKind::Brush: return Brushes().Remove(object);
-        case HandleKind::Font: return Fonts().Remove(object);
+        case HandleKind::Font:
+            gFontDeletions.fetch_add(1, std::memory_order_acq_rel);
+            return Fonts().Remove(object);
         case HandleKind::Bitmap: return Bitmaps().Remove(object);
         case HandleKind::Region: return Regions().Remove(object);
         case HandleKind::Palette: return Palettes().Remove(object);

@@ -135,15 +135,20 @@ ClipRects::ClipRects(const GdiDc& dc) {
 
 namespace {
 
-// n pixels of one value, sixteen to a step where SSE2 is there.
+// n pixels of one value, 32 to a step where SSE2 is there.
 inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 16; n -= 16, p += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), four);
+    for (; n >= 32; n -= 32, p += 32) {
+        __m128i* q = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(q, four);
+        _mm_storeu_si128(q + 1, four);
+        _mm_storeu_si128(q + 2, four);
+        _mm_storeu_si128(q + 3, four);
+        _mm_storeu_si128(q + 4, four);
+        _mm_storeu_si128(q + 5, four);
+        _mm_storeu_si128(q + 6, four);
+        _mm_storeu_si128(q + 7, four);
     }
     for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
 #endif

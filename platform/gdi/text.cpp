@@ -176,34 +176,54 @@ std::string MappedFamily(const LOGFONTA& lf) {
 
 const RealFont* RealiseFont(const GdiDc& dc) {
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
+    static std::map<FontKey, RealFont> cache;
+    // The entry found last, tried first: a run of calls mostly asks for one
+    // font. Asked with the same font object at the same scales, while no font
+    // object has been deleted (font objects do not change), it is that entry.
+    static FontKey lastKey{};
+    static const RealFont* last = nullptr;
+    static HFONT lastFont = 0;
+    static double lastScaleX = 0, lastScaleY = 0;
+    static int lastLogPixelsY = 0;
+    static uint64_t lastDeletions = 0;
+    const double scaleX = ScaleX(dc.st), scaleY = ScaleY(dc.st);
+    const uint64_t deletions = FontDeletions();
+    if (last && dc.st.font == lastFont && scaleX == lastScaleX && scaleY == lastScaleY &&
+        dc.logPixelsY == lastLogPixelsY && deletions == lastDeletions)
+        return last->face ? last : nullptr;
     const GdiFont* font = FindFont(dc.st.font);
     if (!font) return nullptr;
+    auto remember = [&](const FontKey& key, const RealFont* found) {
+        lastKey = key;
+        last = found;
+        lastFont = dc.st.font;
+        lastScaleX = scaleX, lastScaleY = scaleY;
+        lastLogPixelsY = dc.logPixelsY;
+        lastDeletions = deletions;
+    };
     LOGFONTA lf = font->lf;
     lf.lfFaceName[LF_FACESIZE - 1] = 0;
     // The height in device pixels: 0 is the default of 12 points.
-    double sy = std::fabs(ScaleY(dc.st));
+    double sy = std::fabs(scaleY);
     int height = lf.lfHeight == 0 ? -Round(12.0 * dc.logPixelsY / 72) : static_cast<int>(Round(lf.lfHeight * sy));
     if (height == 0) height = lf.lfHeight < 0 ? -1 : 1;
     // Glyphs are rendered whole: keep their size to what a page can show.
     height = std::clamp(height, -kMaxFontPixels, kMaxFontPixels);
-    int width = std::min(kMaxFontPixels, static_cast<int>(Round(std::fabs(lf.lfWidth * ScaleX(dc.st)))));
-    static std::map<FontKey, RealFont> cache;
-    // The entry found last, tried first: a run of calls mostly asks for one font.
-    static FontKey lastKey{};
-    static const RealFont* last = nullptr;
+    int width = std::min(kMaxFontPixels, static_cast<int>(Round(std::fabs(lf.lfWidth * scaleX))));
     FontKey key{lf, height, width};
-    if (last && std::memcmp(&key, &lastKey, sizeof key) == 0) return last->face ? last : nullptr;
+    if (last && std::memcmp(&key, &lastKey, sizeof key) == 0) {
+        remember(key, last);
+        return last->face ? last : nullptr;
+    }
     if (auto it = cache.find(key); it != cache.end()) {
-        lastKey = key;
-        last = &it->second;
+        remember(key, &it->second);
         return it->second.face ? &it->second : nullptr;
     }
     // Callers use a realised font only within one call, under the font lock,
     // so the cache may start again when it has grown large.
     if (cache.size() >= 512) cache.clear();
     RealFont& f = cache[key];
-    lastKey = key;
-    last = &f;
+    remember(key, &f);
     f.family = MappedFamily(lf);
     FT_Face face = LoadFace(f.family, lf.lfWeight >= 600, lf.lfItalic != 0);
     if (!face) return nullptr;
@@ -458,7 +478,9 @@ struct GlyphsByCharacter {
 
     const GlyphBits* Get(GlyphKey key, BYTE c, FT_UInt glyph) {
         key.glyph = 0;
-        if (!valid || epoch != gGlyphCacheEpoch || base < key || key < base) {
+        if (!valid || epoch != gGlyphCacheEpoch || key.face != base.face || key.width != base.width ||
+            key.height != base.height || key.xx != base.xx || key.xy != base.xy || key.yx != base.yx ||
+            key.yy != base.yy) {
             std::fill(std::begin(bits), std::end(bits), nullptr);
             base = key;
             epoch = gGlyphCacheEpoch;

@@ -3,7 +3,9 @@
 // pixels must be the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,23 @@ TEST(RasterFastPaths, EveryCaseDraws) {
     const Case blank{"nothing", [](HDC) {}};
     std::vector<COLORREF> none = Drawn(blank, kSettings[0], true);
     for (const Case& c : Cases()) EXPECT_NE(Drawn(c, kSettings[0], true), none) << c.name;
+}
+
+// Device rounding takes the whole part by truncation; it must give what
+// std::floor and std::ceil give, clamped, on both sides of zero and the limits.
+TEST(RasterFastPaths, RoundingMatchesFloorAndCeil) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const double big = kDeviceLimit;
+    const double values[] = {0.0,        -0.0,       0.5,        -0.5,      0.49999999999999994, -0.49999999999999994,
+                             1.5,        -1.5,       2.5,        -2.5,      1e-300,              -1e-300,
+                             7.0,        -7.0,       7.25,       -7.75,     123456.5,            -123456.5,
+                             big - 0.5,  big,        big + 0.5,  big + 1,   -big + 0.5,          -big,
+                             -big - 0.5, -big - 1,   big * 8,    -big * 8,  1e300,               -1e300,
+                             inf,        -inf,       nan,        2147483647.0, -2147483648.0,    4e9};
+    for (double v : values) {
+        EXPECT_EQ(RoundDevice(v), ToLong(std::floor(v + 0.5))) << v;
+        EXPECT_EQ(CeilDevice(v), ToLong(std::ceil(v))) << v;
+    }
 }
 
 }  // namespace

@@ -254,6 +254,38 @@ TEST(Text, KeptGlyphsDrawAsRenderedOnes) {
     EXPECT_NE(drawn[2], drawn[0]) << "and the size";
 }
 
+// A font handle given out again (its slot reused until the generation comes
+// round) names a new font: it is measured afresh, not as the font last asked.
+TEST(Text, AFontHandleGivenOutAgainIsMeasuredAfresh) {
+    MemDc m(8, 8);
+    auto height = [&](HFONT f) {
+        HGDIOBJ old = SelectObject(m.dc, f);
+        TEXTMETRICA tm{};
+        EXPECT_TRUE(GetTextMetricsA(m.dc, &tm));
+        SelectObject(m.dc, old);
+        return tm.tmHeight;
+    };
+    auto make = [](int h) { return CreateFontA(h, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"); };
+    HFONT big = make(-40);
+    const LONG bigHeight = height(big);
+    HFONT small = make(-10);
+    const LONG smallHeight = height(small);
+    DeleteObject(small);
+    ASSERT_NE(bigHeight, smallHeight);
+    height(big);  // the font asked last
+    const HFONT first = big;
+    DeleteObject(big);
+    HFONT again = 0;
+    for (int i = 0; i < 100000 && !again; ++i) {
+        HFONT f = make(-10);
+        if (f == first) again = f;
+        else DeleteObject(f);
+    }
+    ASSERT_NE(again, 0u) << "the handle did not come round";
+    EXPECT_EQ(height(again), smallHeight);
+    DeleteObject(again);
+}
+
 TEST(Text, AlignmentAndCurrentPosition) {
     MemDc m(200, 40);
     HFONT f = Font("Arial", -16);
