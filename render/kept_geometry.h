@@ -1,10 +1,10 @@
 // What a pass cache's fill read of each shape, kept for drawing from that
 // cache: a pass cache is drawn right after it is filled, so a shape's record
 // and Geometry sections are read once a render, not twice, and one geometry
-// context serves the whole render. Only geometry the box left as read is
-// kept (line ends shorten the paths they are measured on). What is kept goes
-// with the cache's blocks, and a shape's serves only while its box entry is
-// valid.
+// context serves the whole render. The paths are kept as read (the line
+// ends measured for the box trim them: their end segments are put back).
+// What is kept goes with the cache's blocks, and a shape's serves only while
+// its box entry is valid.
 #pragma once
 
 #include <cstddef>

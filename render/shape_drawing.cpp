@@ -145,9 +145,12 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
     if (!e) e = AcquireGeomContext(ctx, &gctx);
     CPolyPolylineSink sink;
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
+        BYTE section = static_cast<BYTE>(i + 10);
+        // An empty path (made on demand) is drawn only where its section is.
+        if (IsUnreadPath(shape, i) && !(SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0))
+            continue;
         IGeomPath* path = shape->GetPath(i);
         if (!path) continue;
-        BYTE section = static_cast<BYTE>(i + 10);
         if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
             if (!drawnOnly) {
                 WORD vertices = 0;

@@ -254,15 +254,14 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     double corners[10];
     for (double& c : corners) c = DBL_MAX;
     // A pass cache is drawn right after it is filled: the record and the
-    // geometry read for the box are kept for drawing. Line ends shorten the
-    // paths they are measured on, so a shape with any is read again when drawn.
+    // geometry read for the box are kept for drawing.
     struct Read {
         IGeomShape* shape = nullptr;
         ~Read() {
             if (shape) shape->Release();
         }
     } read;
-    const bool keep = !info.line.BeginArrow && !info.line.EndArrow && IsPassRenderCache(ctx->renderCache);
+    const bool keep = IsPassRenderCache(ctx->renderCache);
     ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
                          keep ? &read.shape : nullptr);
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
@@ -308,24 +307,32 @@ ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, 
                                ExtentRect* rect, IGeomShape** read) {
     IGeomContext* gctx = nullptr;
     IGeomShape* shape = nullptr;
+    bool handOn = true;  // the geometry is as read
     ErrorCode e = AcquireGeomContext(ctx, &gctx);
     if (!e) e = CreateShapeGeometry(&info, cursor, &shape);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
+        if (IsUnreadPath(shape, i)) continue;  // empty
         IGeomPath* path = shape->GetPath(i);
         if (!path) continue;
         // A section whose path cannot be measured is left out.
         if (!path->GetHidden() && path->GetSegmentCount() > 0) {
             path->AddPathBounds(gctx, &rect->xmin, &rect->xmax, &rect->ymin, &rect->ymax);
-            if (withArrows && !path->GetFilled()) {
+            if (withArrows && !path->GetFilled() && (info.line.BeginArrow || info.line.EndArrow)) {
+                // The line ends trim the path they are placed on: a path
+                // handed on is put back as read.
+                CPathEndsCopy ends;
+                const bool saved = read && ends.Save(path->GetPathObject());
+                if (read && !saved) handOn = false;
                 if (info.line.BeginArrow)
                     path->AddArrowheadExtents(gctx, &info, 0, &rect->xmin, &rect->xmax, &rect->ymin, &rect->ymax);
                 if (info.line.EndArrow)
                     path->AddArrowheadExtents(gctx, &info, 1, &rect->xmin, &rect->xmax, &rect->ymin, &rect->ymax);
+                if (saved) ends.Restore(path->GetPathObject());
             }
         }
         path->Release();
     }
-    if (read && !e) {
+    if (read && !e && handOn) {
         *read = shape;
         shape = nullptr;
     }

@@ -43,8 +43,8 @@ ErrorCode GetForeignObjectExtents(RenderContext* ctx, SheetCursor* cursor, Block
 ErrorCode GetGroupExtents(RenderContext* ctx, SheetCursor* cursor, BlockRef* store, WORD group, ExtentRect* out);
 // Every shown geometry section's extent through the current matrix; with
 // arrows also the line ends'.
-// read, when given, receives the geometry measured (the caller's to release;
-// left null when it could not be read).
+// read, when given, receives the geometry measured, as read (the caller's to
+// release; left null when it could not be read or be put back as read).
 ErrorCode MeasureShapeGeometry(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor, bool withArrows,
                                ExtentRect* rect, IGeomShape** read = nullptr);
 ErrorCode SetRotationAboutPoint(RenderContext* ctx, double angle, double x, double y);

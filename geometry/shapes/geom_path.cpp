@@ -178,18 +178,57 @@ CParamCurve* ReadSplineRowsInPath(CGeomPoint* previous, CGeomPoint* current, She
     return curve;
 }
 
+CPathEndsCopy::~CPathEndsCopy() {
+    for (INT k = 0; k < count_; ++k) delete copy_[k];
+}
+
+bool CPathEndsCopy::Save(const CPath* path) {
+    const INT n = path->segments.count;
+    for (INT i : {0, 1, n - 2, n - 1}) {
+        bool seen = i < 0 || i >= n;
+        for (INT k = 0; k < count_ && !seen; ++k) seen = index_[k] == i;
+        if (seen) continue;
+        CSegment* c = path->Segment(i)->Clone();
+        if (!c) return false;
+        index_[count_] = i;
+        copy_[count_++] = c;
+    }
+    return true;
+}
+
+void CPathEndsCopy::Restore(CPath* path) {
+    for (INT k = 0; k < count_; ++k) {
+        path->segments.DeleteAt(index_[k]);
+        path->segments[index_[k]] = copy_[k];
+    }
+    count_ = 0;
+}
+
+bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header) {
+    if (s > kMaxGeometryIndex) return false;
+    GeometryRowImage image{};
+    WORD type = kNoRowType;
+    if (ReadRow(cursor, static_cast<BYTE>(s + kFirstGeometrySection), 0, &image, &type) != 0) return false;
+    *header = image.bytes[0];
+    return true;
+}
+
 STDMETHODIMP_(ErrorCode) CPath::ReadGeometrySection(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor) {
     KeptCursorPosition keep(cursor);
     segments.DeleteAll();
     closed = hidden = filled = 0;
+    BYTE header = 0;
+    if (!ReadGeometryHeader(cursor, s, &header)) return 0;
+    return ReadSectionRows(record, s, cursor, header);
+}
+
+ErrorCode CPath::ReadSectionRows(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor, BYTE header) {
+    segments.DeleteAll();
     double r = record ? record->line.Rounding.value : 0;
     if (!(r >= 1e-6)) r = 0;
-    if (s > kMaxGeometryIndex) return 0;
     const BYTE section = static_cast<BYTE>(s + kFirstGeometrySection);
     GeometryRowImage image{};
     WORD type = kNoRowType;
-    if (ReadRow(cursor, section, 0, &image, &type) != 0) return 0;
-    const BYTE header = image.bytes[0];
     hidden = (header & kGeometryNoShow) ? 1 : 0;
     filled = (header & (kGeometryNoFill | kGeometryNoShow)) ? 0 : 1;
 

@@ -128,6 +128,9 @@ public:
     ErrorCode MapPathToOneD(const CGeomPoint& b, const CGeomPoint& e, double* height, double* baseline);
     // The path's Geometry section, its id in *section.
     ErrorCode WriteSectionAt(SheetCursor* cursor, BYTE* section);
+    // ReadGeometrySection past the header row (the first byte given, s within
+    // the Geometry sections), the cursor left on the last row read.
+    ErrorCode ReadSectionRows(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor, BYTE header);
 
     CSegment* Segment(INT i) const { return static_cast<CSegment*>(segments[i]); }
     // The segments that are stroked and measured: all but the closing line
@@ -148,8 +151,31 @@ public:
 ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCursor* cursor, UndoLog* log, int mark,
                               int suspended);
 
+// Copies of a path's end segments (the first two and the last two), which
+// placing line ends trims; Restore puts them back, the path then as before.
+class CPathEndsCopy {
+public:
+    CPathEndsCopy() = default;
+    CPathEndsCopy(const CPathEndsCopy&) = delete;
+    CPathEndsCopy& operator=(const CPathEndsCopy&) = delete;
+    ~CPathEndsCopy();
+    // False (nothing kept) when a copy cannot be made.
+    bool Save(const CPath* path);
+    // The path must be the one saved, with as many segments.
+    void Restore(CPath* path);
+
+private:
+    INT index_[4] = {};
+    CSegment* copy_[4] = {};
+    INT count_ = 0;
+};
+
 // A new path by class identifier; null when it cannot be made.
 IGeomPath* NewGeomPath();
+// The first byte of Geometry section s's header row, read as
+// ReadGeometrySection reads it (false without one: the path it reads is
+// then empty); the cursor is left on what it read.
+bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header);
 
 // The spline whose SplineStart row the path reader has just read into
 // *image at *row of Geometry section s: previous is the point before it.

@@ -38,11 +38,20 @@ STDMETHODIMP CShape::ReadShape(const ShapeDrawRecord* record, SheetCursor* curso
     GetDrawingScale(ShapeDrawStore(*record), &pageScale, nullptr, &drawingScale, nullptr);
     scaleRatio = pageScale / drawingScale;
     for (WORD i = 0; i < record->childCount; ++i) {
+        // As ReadGeometrySection reads a section, from the cursor as it
+        // stands; most child blocks are no Geometry section: their (empty)
+        // paths are made when asked for.
+        KeptCursorPosition keep(cursor);
+        BYTE header = 0;
+        if (!ReadGeometryHeader(cursor, i, &header)) {
+            if (paths.AppendPath(nullptr)) return E_UNEXPECTED;
+            continue;
+        }
         IGeomPath* path = nullptr;
         HRESULT hr = CreateRegisteredObject(CLSID_CPath, nullptr, IID_IGeomPath, reinterpret_cast<void**>(&path));
         if (FAILED(hr)) return hr;
         if (!path) return E_UNEXPECTED;
-        if (path->ReadGeometrySection(record, i, cursor) != 0 || FAILED(AddPath(path))) {
+        if (path->GetPathObject()->ReadSectionRows(record, i, cursor, header) != 0 || FAILED(AddPath(path))) {
             path->Release();
             return E_UNEXPECTED;
         }
@@ -53,8 +62,18 @@ STDMETHODIMP CShape::ReadShape(const ShapeDrawRecord* record, SheetCursor* curso
 STDMETHODIMP_(IGeomPath*) CShape::GetPath(INT index) {
     if (index < 0 || index >= paths.count) return nullptr;
     IGeomPath* p = paths.Path(index);
+    if (!p) {
+        p = NewGeomPath();  // the list's reference
+        if (!p) return nullptr;
+        paths.items[index] = reinterpret_cast<CGeomObject*>(p);
+    }
     p->AddRef();
     return p;
+}
+
+bool IsUnreadPath(IGeomShape* shape, INT index) {
+    const CShape* s = shape ? shape->GetShapeObject() : nullptr;
+    return s && index >= 0 && index < s->paths.count && !s->paths.Path(index);
 }
 
 STDMETHODIMP CShape::AddPath(IGeomPath* path) { return paths.AppendPath(path) ? E_UNEXPECTED : S_OK; }
@@ -69,6 +88,7 @@ STDMETHODIMP CShape::GetStyle(LineFormatRow* line, FillFormatBytes* fill, double
 STDMETHODIMP CShape::GetShapeLength(double* length) {
     *length = 0;
     for (INT i = 0; i < paths.count; ++i) {
+        if (!paths.Path(i)) continue;  // empty
         double l = 0;
         HRESULT hr = paths.Path(i)->GetLength(&l);
         if (FAILED(hr)) return hr;
@@ -95,6 +115,7 @@ STDMETHODIMP CShape::NearestPointOnShape(const double point[2], double nearest[2
     double best = DBL_MAX, at[2] = {0, 0};
     HRESULT hr = S_OK;
     for (INT i = 0; i < paths.count; ++i) {
+        if (!paths.Path(i)) continue;  // empty: nothing is near
         double q[2], d = DBL_MAX;
         if (FAILED(hr = paths.Path(i)->NearestPointOnPath(point, q, &d))) break;
         if (d < best) {
@@ -128,7 +149,7 @@ STDMETHODIMP_(ErrorCode) CShape::CreateShapeFromPaths(WORD parent, ActionContext
     for (INT i = 0; !e && i < paths.count; ++i) {
         if ((e = SeekSheet(&c, id)) != 0) break;
         IGeomPath* p = paths.Path(i);
-        if (p->GetSegmentCount() > 0) e = p->WriteSection(&c);
+        if (p && p->GetSegmentCount() > 0) e = p->WriteSection(&c);
     }
     if (!e && (e = SeekSheet(&c, id)) == 0) e = sv->UpdateShapeBounds(&c, id);
     ErrorCode released = FinishShapeCreation(e, store, &id, &c, log, mark, suspended);
@@ -186,7 +207,9 @@ ErrorCode TraceWithTransform(BlockRef* store, WORD sheet, const CTransform& m, C
     if (!e) {
         *context->GetCurrentTransform() = m;
         for (INT i = 0; i < shape->GetPathCount() && !e; ++i) {
+            if (IsUnreadPath(shape, i)) continue;  // empty
             IGeomPath* path = shape->GetPath(i);
+            if (!path) continue;
             if (!path->GetHidden() &&
                 FAILED(path->AddPathBounds(context, &rect->xmin, &rect->xmax, &rect->ymin, &rect->ymax)))
                 e = kErrGeomUnsupported;

@@ -18,7 +18,7 @@ constexpr IID IID_IGeomShape = FrameworkGuid(0x000D0006);
 
 // Path interfaces, one reference held on each and released with the list:
 // the object list's storage and growth, holding interfaces in place of
-// owned objects.
+// owned objects. A null entry stands for an empty path not yet made.
 class CPathList : public CGeomObjectList {
 public:
     CPathList() = default;
@@ -71,8 +71,11 @@ public:
 };
 
 // A CShape filled from the Geometry sections of the sheet the cursor stands
-// on; any failure gives 1 (and a null *out).
+// on; any failure gives 1 (and a null *out). The empty path of a section
+// without a header row is made only when GetPath asks for it.
+// IsUnreadPath tells such a path (an index outside the list is none).
 ErrorCode CreateShapeGeometry(const ShapeDrawRecord* record, SheetCursor* cursor, IGeomShape** out);
+bool IsUnreadPath(IGeomShape* shape, INT index);
 // A new, empty shape object by class identifier; null when it cannot be made.
 IGeomShape* NewGeomShape();
 // The point of the shape's geometry nearest to a point of its local frame

@@ -296,5 +296,43 @@ TEST_F(PathTest, ShapeFromPaths) {
     g_written.clear();
 }
 
+// The empty path of a child block that is no readable Geometry section is
+// made only when asked for, and is then what reading the section gives.
+TEST_F(PathTest, UnreadPathsAreMadeAsReadingTheSectionMakesThem) {
+    Square(0, true);
+    Square(1, false, kGeometryNoShow);
+    Square(2, true, kGeometryNoFill);
+    ShapeDrawRecord r;
+    ASSERT_EQ(GetShapeDrawInfo(handle, kShape, &r), 0);
+    r.childCount = 7;  // sections 13 to 16 do not exist
+    ASSERT_EQ(SeekSheet(&c, kShape), 0);
+    IGeomShape* shape = nullptr;
+    ASSERT_EQ(CreateShapeGeometry(&r, &c, &shape), 0);
+    ASSERT_EQ(shape->GetPathCount(), 7);
+    const bool unread[] = {false, false, false, true, true, true, true};
+    for (INT i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(IsUnreadPath(shape, i), unread[i]);
+        IGeomPath* direct = NewGeomPath();
+        ASSERT_NE(direct, nullptr);
+        ASSERT_EQ(direct->ReadGeometrySection(&r, static_cast<WORD>(i), &c), 0);
+        IGeomPath* p = shape->GetPath(i);
+        ASSERT_NE(p, nullptr);
+        EXPECT_FALSE(IsUnreadPath(shape, i));
+        EXPECT_EQ(p->GetSegmentCount(), direct->GetSegmentCount());
+        EXPECT_EQ(p->GetHidden(), direct->GetHidden());
+        EXPECT_EQ(p->GetFilled(), direct->GetFilled());
+        EXPECT_EQ(p->GetClosed(), direct->GetClosed());
+        IGeomPath* again = shape->GetPath(i);
+        EXPECT_EQ(again, p);  // made once
+        again->Release();
+        p->Release();
+        direct->Release();
+    }
+    EXPECT_FALSE(IsUnreadPath(shape, 7));
+    EXPECT_FALSE(IsUnreadPath(nullptr, 0));
+    shape->Release();
+}
+
 }  // namespace
 }  // namespace path_test

@@ -333,4 +333,49 @@ TEST_F(LineEnds, UnknownOutlineOpFails) {
     EXPECT_TRUE(stroke.figures.empty());
 }
 
+// Line ends measured at both ends of paths of one to four segments (the trim
+// reaching into a neighbour or not) leave, once the ends copied before are
+// put back, the path as it was: its flattening is the same point for point.
+TEST_F(LineEnds, EndsPutBackLeaveThePathAsItWas) {
+    const std::vector<std::vector<CGeomPoint>> cases = {
+        {{0, 0}, {1, 0}},
+        {{0, 0}, {0.01, 0}, {1, 0}},
+        {{0, 0}, {0.5, 0.5}, {1, 0}, {1, -0.005}},
+        {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}},
+    };
+    auto flattened = [&](IGeomPath* p) {
+        Sink sink;
+        EXPECT_EQ(p->FlattenPath(context, &sink), 0);
+        return sink.All();
+    };
+    ShapeDrawRecord record{};
+    record.line.LineWeight.value = 0.05;
+    record.line.arrowSize = 2;
+    record.line.BeginArrow = 4;
+    record.line.EndArrow = 13;
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(k);
+        IGeomPath* p = NewGeomPath();
+        ErrorCode e;
+        for (size_t i = 1; i < cases[k].size(); ++i)
+            ASSERT_EQ(p->AddSegment(new CLineSegment(cases[k][i - 1], cases[k][i], &e)), S_OK);
+        const std::vector<CGeomPoint> before = flattened(p);
+        const double length = Length(p);
+        CPathEndsCopy ends;
+        ASSERT_TRUE(ends.Save(p->GetPathObject()));
+        double x0 = DBL_MAX, x1 = -DBL_MAX, y0 = DBL_MAX, y1 = -DBL_MAX;
+        ASSERT_EQ(p->AddArrowheadExtents(context, &record, 0, &x0, &x1, &y0, &y1), S_OK);
+        ASSERT_EQ(p->AddArrowheadExtents(context, &record, 1, &x0, &x1, &y0, &y1), S_OK);
+        EXPECT_LT(Length(p), length - 1e-3);  // measured on the trimmed path
+        ends.Restore(p->GetPathObject());
+        const std::vector<CGeomPoint> after = flattened(p);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].x, before[i].x) << i;
+            EXPECT_EQ(after[i].y, before[i].y) << i;
+        }
+        p->Release();
+    }
+}
+
 }  // namespace

@@ -213,8 +213,8 @@ TEST_F(ShapeTest, APageOfShapesDrawsThroughTheWalk) {
     EXPECT_EQ(Pixel(288, 224), kWhite);
 }
 
-// A pass cache keeps the geometry read for a box and draws from it; a shape
-// with line ends (their extents shorten the path) or one changed since its
+// A pass cache keeps the geometry read for a box and draws from it (a path
+// whose line ends were measured put back as read); a shape changed since its
 // box was made is read again, and the cache's release drops what is kept.
 // Either way the pixels are those of a cache that keeps nothing.
 TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForItsBoxes) {
@@ -244,7 +244,7 @@ TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForItsBoxes) {
     auto passDrawing = [&](auto between) {
         EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
         EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
-        EXPECT_EQ(KeptShapeGeometryCount(), 1u);  // shape 2's: 3 has a line end
+        EXPECT_EQ(KeptShapeGeometryCount(), 2u);
         between();
         std::vector<COLORREF> drawn = drawPage();
         EXPECT_EQ(KeptShapeGeometryCount(), 0u);
@@ -270,7 +270,7 @@ TEST_F(ShapeTest, APassCacheDrawsFromTheGeometryReadForItsBoxes) {
     // Released before it is drawn: nothing stays kept.
     ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
     ASSERT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
-    EXPECT_EQ(KeptShapeGeometryCount(), 1u);
+    EXPECT_EQ(KeptShapeGeometryCount(), 2u);
     ReleaseRenderCaches(&ctx);
     EXPECT_EQ(KeptShapeGeometryCount(), 0u);
     ReleaseRenderShapeCache(&ctx);
