@@ -80,7 +80,16 @@ void ClearEntryAddress(DirectoryEntry* entry) {
 
 void SetEntryAddress(DirectoryEntry* entry, BYTE* bytes, DWORD size) {
     if (!entry) return;
-    if (entry->address && !TypeUsesGlobalMemory(entry->type)) ReleaseHandle32(entry->address);
+    if (entry->address && !TypeUsesGlobalMemory(entry->type)) {
+        // A heap block that moved keeps the entry's handle (one lookup fewer
+        // than giving it up and taking another).
+        if (bytes && MoveHandle32(entry->address, bytes)) {
+            entry->slack = 0;
+            entry->flags |= kEntryResident;
+            return;
+        }
+        ReleaseHandle32(entry->address);
+    }
     entry->address = 0;
     entry->slack = 0;
     if (!bytes) return;
