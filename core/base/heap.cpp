@@ -399,8 +399,10 @@ void HeapRecomputeLargestRun(DWORD page) {
     if (page < g_heap.pageCount && IsCommitted(page)) RecomputeLargest(page);
 }
 
-void* HeapCarveBlock(DWORD page, DWORD size) {
-    if (page >= g_heap.pageCount || !IsCommitted(page)) return nullptr;
+namespace {
+
+// HeapCarveBlock on a page the caller knows to be committed.
+void* CarveCommitted(DWORD page, DWORD size) {
     const DWORD ps = g_heap.pageSize;
     HeapPageEntry& entry = g_heap.pageTable[page];
     // First fit. The largest run is recomputed on the way: the old largest
@@ -436,6 +438,13 @@ void* HeapCarveBlock(DWORD page, DWORD size) {
     return nullptr;
 }
 
+}  // namespace
+
+void* HeapCarveBlock(DWORD page, DWORD size) {
+    if (page >= g_heap.pageCount || !IsCommitted(page)) return nullptr;
+    return CarveCommitted(page, size);
+}
+
 void* HeapAllocBlock(size_t size, const void* hint) {
     EnsureStarted();
     if (size > kLargestRequest) return nullptr;
@@ -451,7 +460,7 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     {
         const DWORD page = g_heap.rover;
         if (page < g_heap.pageCount && IsCommitted(page) && g_heap.pageTable[page].largestRun >= want)
-            if (void* p = HeapCarveBlock(page, want)) return p;
+            if (void* p = CarveCommitted(page, want)) return p;
     }
 
     const DWORD last = g_heap.searchLimit < g_heap.pageCount ? g_heap.searchLimit : g_heap.pageCount - 1;
@@ -472,10 +481,10 @@ void* HeapAllocBlock(size_t size, const void* hint) {
             if (page == kNoPage) break;
             if (!IsCommitted(page)) {
                 if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
-                if (void* p = HeapCarveBlock(page, want)) return p;
+                if (void* p = CarveCommitted(page, want)) return p;
                 return GlobalAllocBlock(want);
             }
-            if (void* p = HeapCarveBlock(page, want)) return p;
+            if (void* p = CarveCommitted(page, want)) return p;
             lo = page + 1;  // the table promised too much: it is corrected, search on
         }
         if (!commitOpen && remembered == kNoPage) remembered = FirstUncommittedPage(spans[k][0], hi);
@@ -486,11 +495,11 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     if (IsCommitted(target)) {
         // Only a full committed page can be met here; it cannot serve.
         if (g_heap.pageTable[target].largestRun >= want)
-            if (void* p = HeapCarveBlock(target, want)) return p;
+            if (void* p = CarveCommitted(target, want)) return p;
         return GlobalAllocBlock(want);
     }
     if (!HeapCommitPage(target)) return GlobalAllocBlock(want);
-    if (void* p = HeapCarveBlock(target, want)) return p;
+    if (void* p = CarveCommitted(target, want)) return p;
     return GlobalAllocBlock(want);
 }
 
