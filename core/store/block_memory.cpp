@@ -158,6 +158,22 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
             if (r != ref && r->address == now && DesignatesSame(r, ref)) r->size = nowSize;
         return;
     }
+    if (!oldAddress) {
+        // Fresh memory (most resizes that move): no old range holds anything
+        // to move, so one walk gives the memory to the references that
+        // designate the block (compared while ref shows no address, as they
+        // do) and clears every mark, as the general walk below would.
+        ref->address = nullptr;
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext) {
+            if (!privateCopy && r != ref && !r->address && DesignatesSame(r, ref)) {
+                r->address = now;
+                r->size = nowSize;
+            }
+            r->mark = 0;
+        }
+        ref->address = now;
+        return;
+    }
     if (!privateCopy) {
         // Marked: the references that designate the same block (compared
         // while ref still shows the old address).
