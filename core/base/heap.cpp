@@ -5,10 +5,8 @@
 #include "core/base/heap.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "platform/kernel/memory.h"
 
@@ -46,13 +44,6 @@ constexpr DWORD kNodeRun = 0xFFFF;
 constexpr DWORD kNodeAllCommitted = 0x10000;
 DWORD* g_pageTree = nullptr;
 DWORD g_treeLeaves = 0;      // a power of two, at least pageCount
-
-// Beside each committed page's list, a bit for each granule that starts a
-// free run, so that a free or a reallocation finds the runs around a block
-// in a few word scans instead of a walk of the list. The list stays what
-// the allocator walks; every change to it changes the bits with it.
-uint64_t* g_runStarts = nullptr;
-DWORD g_runWords = 0;  // words a page (page size / 8 granules / 64 bits, at least 1)
 
 // The counted family's prefix: the size word sits in the last 4 bytes of an
 // 8-byte prefix, so the caller's block keeps the heap's 8-byte alignment; the
@@ -94,23 +85,14 @@ bool IsCommitted(DWORD page) {
     return !(e.largestRun == g_heap.pageSize && e.firstRun == g_heap.pageSize);
 }
 
-uint64_t* RunStartsOf(DWORD page) { return g_runStarts + static_cast<size_t>(page) * g_runWords; }
-void MarkRunStart(DWORD page, DWORD offset) {
-    const DWORD g = offset / kHeapGranule;
-    RunStartsOf(page)[g >> 6] |= uint64_t{1} << (g & 63);
-}
-void ClearRunStart(DWORD page, DWORD offset) {
-    const DWORD g = offset / kHeapGranule;
-    RunStartsOf(page)[g >> 6] &= ~(uint64_t{1} << (g & 63));
-}
-
 DWORD CombineNodes(DWORD l, DWORD r) {
     return (l & r & kNodeAllCommitted) | std::max(l & kNodeRun, r & kNodeRun);
 }
 
 // Brings the page's leaf in line with its table entry, and its ancestors
-// where the leaf now promises more than they do.
-void SyncPage(DWORD page) {
+// where the leaf now promises more than they do. After every carve and free,
+// so inline.
+[[gnu::always_inline]] inline void SyncPage(DWORD page) {
     if (!g_pageTree) return;
     const DWORD leaf = IsCommitted(page) ? kNodeAllCommitted | g_heap.pageTable[page].largestRun : 0;
     DWORD i = g_treeLeaves + page;
@@ -213,9 +195,6 @@ void ReleaseLibraryHeap() {
     if (g_heap.regionStart) VirtualFree(g_heap.regionStart, 0, MEM_RELEASE);
     if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
     if (g_pageTree) VirtualFree(g_pageTree, 0, MEM_RELEASE);
-    if (g_runStarts) VirtualFree(g_runStarts, 0, MEM_RELEASE);
-    g_runStarts = nullptr;
-    g_runWords = 0;
     g_pageState = nullptr;
     g_keptAt = nullptr;
     g_pageTree = nullptr;
@@ -256,18 +235,13 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     while (leaves < pages) leaves *= 2;
     void* state = VirtualAlloc(nullptr, (2 * static_cast<size_t>(leaves) + pages) * sizeof(DWORD) + pages,
                                MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    const DWORD runWords = ps / kHeapGranule / 64 ? ps / kHeapGranule / 64 : 1;
-    void* starts = VirtualAlloc(nullptr, pages * runWords * sizeof(uint64_t), MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!table || !state || !starts) {
+    if (!table || !state) {
         if (table) VirtualFree(table, 0, MEM_RELEASE);
         if (state) VirtualFree(state, 0, MEM_RELEASE);
-        if (starts) VirtualFree(starts, 0, MEM_RELEASE);
         VirtualFree(region, 0, MEM_RELEASE);
         return false;
     }
     g_pageTree = static_cast<DWORD*>(state);
-    g_runStarts = static_cast<uint64_t*>(starts);
-    g_runWords = runWords;
     g_keptAt = g_pageTree + 2 * static_cast<size_t>(leaves);
     g_pageState = reinterpret_cast<BYTE*>(g_keptAt + pages);
     g_treeLeaves = leaves;
@@ -362,8 +336,6 @@ bool HeapCommitPage(DWORD page) {
     }
     g_heap.pageTable[page] = {static_cast<WORD>(ps), 0};
     *RunAt(page, 0) = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
-    std::memset(RunStartsOf(page), 0, g_runWords * sizeof(uint64_t));
-    MarkRunStart(page, 0);
     SyncPage(page);
     return true;
 }
@@ -406,86 +378,31 @@ void RecomputeLargest(DWORD page) {
 
 constexpr DWORD kNoRun = 0xFFFFFFFFu;
 
-// Clears a block of whole granules; most are small, and a loop of 8-byte
-// stores spares them the library call.
-inline void ClearGranules(BYTE* block, DWORD size) {
-    if (size > 64 || size % kHeapGranule) {
-        std::memset(block, 0, size);
-        return;
-    }
-    const unsigned long long zero = 0;
-    switch (size / kHeapGranule) {
-        case 8: std::memcpy(block + 56, &zero, 8); [[fallthrough]];
-        case 7: std::memcpy(block + 48, &zero, 8); [[fallthrough]];
-        case 6: std::memcpy(block + 40, &zero, 8); [[fallthrough]];
-        case 5: std::memcpy(block + 32, &zero, 8); [[fallthrough]];
-        case 4: std::memcpy(block + 24, &zero, 8); [[fallthrough]];
-        case 3: std::memcpy(block + 16, &zero, 8); [[fallthrough]];
-        case 2: std::memcpy(block + 8, &zero, 8); [[fallthrough]];
-        case 1: std::memcpy(block, &zero, 8); [[fallthrough]];
-        default: break;
-    }
-}
-
 // Walks the page's free runs (kept in address order) to the first one at or
 // past `at`: its offset (the page size or more when none), with the run
 // before it in *prev (kNoRun when there is none).
 DWORD FreeRunFrom(DWORD page, DWORD at, DWORD* prev) {
     const DWORD ps = g_heap.pageSize;
-    const uint64_t* bits = RunStartsOf(page);
-    const DWORD g = (at < ps ? at : ps) / kHeapGranule;
-    const DWORD w = g >> 6;
-    const DWORD granules = ps / kHeapGranule;
-    // The last start before the granule: in its word below it, else in the
-    // words before.
     *prev = kNoRun;
-    {
-        // `at` at the page's end: every word is below it.
-        uint64_t below = w < g_runWords ? bits[w] & ((uint64_t{1} << (g & 63)) - 1) : 0;
-        DWORD k = w < g_runWords ? w : g_runWords;
-        for (;;) {
-            if (below) {
-                *prev = (k * 64 + 63 - static_cast<DWORD>(__builtin_clzll(below))) * kHeapGranule;
-                break;
-            }
-            if (k == 0) break;
-            below = bits[--k];
-        }
+    DWORD cur = g_heap.pageTable[page].firstRun;
+    DWORD steps = 0;
+    while (cur < ps && cur < at && steps++ <= ps / kHeapGranule) {
+        *prev = cur;
+        cur = RunAt(page, cur)->next;
     }
-    // The first start at or after it.
-    if (g >= granules) return ps;
-    uint64_t above = bits[w] & ~((uint64_t{1} << (g & 63)) - 1);
-    for (DWORD k = w;;) {
-        if (above) {
-            const DWORD run = (k * 64 + static_cast<DWORD>(__builtin_ctzll(above))) * kHeapGranule;
-            return run < ps ? run : ps;
-        }
-        if (++k >= g_runWords) return ps;
-        above = bits[k];
-    }
+    return cur;
 }
 
 }  // namespace
-
-bool HeapRunStartsMatchList(DWORD page) {
-    if (page >= g_heap.pageCount || !IsCommitted(page)) return false;
-    const DWORD ps = g_heap.pageSize;
-    std::vector<uint64_t> listed(g_runWords, 0);
-    DWORD steps = 0;
-    for (DWORD off = g_heap.pageTable[page].firstRun; off < ps; off = RunAt(page, off)->next) {
-        if (++steps > ps / kHeapGranule || off % kHeapGranule) return false;
-        const DWORD g = off / kHeapGranule;
-        listed[g >> 6] |= uint64_t{1} << (g & 63);
-    }
-    return std::equal(listed.begin(), listed.end(), RunStartsOf(page));
-}
 
 void HeapRecomputeLargestRun(DWORD page) {
     if (page < g_heap.pageCount && IsCommitted(page)) RecomputeLargest(page);
 }
 
-void* HeapCarveBlock(DWORD page, DWORD size) {
-    if (page >= g_heap.pageCount || !IsCommitted(page)) return nullptr;
+namespace {
+
+// HeapCarveBlock on a page the caller knows to be committed.
+void* CarveCommitted(DWORD page, DWORD size) {
     const DWORD ps = g_heap.pageSize;
     HeapPageEntry& entry = g_heap.pageTable[page];
     // First fit. The largest run is recomputed on the way: the old largest
@@ -498,20 +415,18 @@ void* HeapCarveBlock(DWORD page, DWORD size) {
         const DWORD off = *link;
         HeapFreeRun* run = RunAt(page, off);
         if (run->size >= size) {
-            ClearRunStart(page, off);
             if (run->size > size) {
                 // The remainder stays free right behind the block.
                 HeapFreeRun rest = {static_cast<WORD>(run->size - size), run->next};
                 *RunAt(page, off + size) = rest;
                 *link = static_cast<WORD>(off + size);
-                MarkRunStart(page, off + size);
             } else {
                 *link = run->next;
             }
             entry.largestRun = static_cast<WORD>(largest);
             SyncPage(page);
             BYTE* block = PageBase(page) + off;
-            ClearGranules(block, size);
+            std::memset(block, 0, size);
             g_heap.rover = page;
             return block;
         }
@@ -521,6 +436,13 @@ void* HeapCarveBlock(DWORD page, DWORD size) {
     // The table promised a run the list does not hold: correct the table.
     RecomputeLargest(page);
     return nullptr;
+}
+
+}  // namespace
+
+void* HeapCarveBlock(DWORD page, DWORD size) {
+    if (page >= g_heap.pageCount || !IsCommitted(page)) return nullptr;
+    return CarveCommitted(page, size);
 }
 
 void* HeapAllocBlock(size_t size, const void* hint) {
@@ -538,7 +460,7 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     {
         const DWORD page = g_heap.rover;
         if (page < g_heap.pageCount && IsCommitted(page) && g_heap.pageTable[page].largestRun >= want)
-            if (void* p = HeapCarveBlock(page, want)) return p;
+            if (void* p = CarveCommitted(page, want)) return p;
     }
 
     const DWORD last = g_heap.searchLimit < g_heap.pageCount ? g_heap.searchLimit : g_heap.pageCount - 1;
@@ -559,10 +481,10 @@ void* HeapAllocBlock(size_t size, const void* hint) {
             if (page == kNoPage) break;
             if (!IsCommitted(page)) {
                 if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
-                if (void* p = HeapCarveBlock(page, want)) return p;
+                if (void* p = CarveCommitted(page, want)) return p;
                 return GlobalAllocBlock(want);
             }
-            if (void* p = HeapCarveBlock(page, want)) return p;
+            if (void* p = CarveCommitted(page, want)) return p;
             lo = page + 1;  // the table promised too much: it is corrected, search on
         }
         if (!commitOpen && remembered == kNoPage) remembered = FirstUncommittedPage(spans[k][0], hi);
@@ -573,11 +495,11 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     if (IsCommitted(target)) {
         // Only a full committed page can be met here; it cannot serve.
         if (g_heap.pageTable[target].largestRun >= want)
-            if (void* p = HeapCarveBlock(target, want)) return p;
+            if (void* p = CarveCommitted(target, want)) return p;
         return GlobalAllocBlock(want);
     }
     if (!HeapCommitPage(target)) return GlobalAllocBlock(want);
-    if (void* p = HeapCarveBlock(target, want)) return p;
+    if (void* p = CarveCommitted(target, want)) return p;
     return GlobalAllocBlock(want);
 }
 
@@ -608,14 +530,12 @@ void HeapFreeBlock(void* block, size_t size) {
         entry.firstRun = static_cast<WORD>(off);
     else
         RunAt(page, prev)->next = static_cast<WORD>(off);
-    MarkRunStart(page, off);
 
     // Merge with the following run, then with the preceding one.
     if (cur < ps && cur == off + len) {
         const HeapFreeRun* next = RunAt(page, cur);
         run->size = static_cast<WORD>(run->size + next->size);
         run->next = next->next;
-        ClearRunStart(page, cur);
     }
     DWORD merged = run->size;
     if (prev != kNoRun) {
@@ -624,7 +544,6 @@ void HeapFreeBlock(void* block, size_t size) {
             before->size = static_cast<WORD>(before->size + run->size);
             before->next = run->next;
             merged = before->size;
-            ClearRunStart(page, off);
         }
     }
     if (merged > entry.largestRun) entry.largestRun = static_cast<WORD>(merged);
@@ -701,13 +620,11 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
         // The free run behind the block covers the new size: stay in place.
         const HeapFreeRun run = *RunAt(page, cur);
         const DWORD rest = oldLen + run.size - newLen;
-        ClearRunStart(page, cur);
         if (rest == 0) {
             *link = run.next;
         } else {
             *RunAt(page, off + newLen) = {static_cast<WORD>(rest), run.next};
             *link = static_cast<WORD>(off + newLen);
-            MarkRunStart(page, off + newLen);
         }
         // The table may fall short of the true largest run (see the carve), so
         // a consumed run at least as large as the table says may have been
@@ -726,7 +643,6 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
         const DWORD tail = oldLen - newLen;
         *RunAt(page, off + newLen) = {static_cast<WORD>(tail), static_cast<WORD>(cur)};
         *link = static_cast<WORD>(off + newLen);
-        MarkRunStart(page, off + newLen);
         if (tail > entry.largestRun) entry.largestRun = static_cast<WORD>(tail);
         SyncPage(page);
         std::memset(b + keep, 0, newLen - keep);

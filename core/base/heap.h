@@ -103,7 +103,3 @@ void HeapDecommitPage(DWORD page);
 void HeapFlushDecommits();
 constexpr DWORD kHeapKeptPages = 4096;
 void HeapRecomputeLargestRun(DWORD page);
-// True when the heap's index of where free runs start (what frees and
-// reallocations consult in place of the list) names exactly the runs on the
-// committed page's list.
-bool HeapRunStartsMatchList(DWORD page);

@@ -146,7 +146,32 @@ void BuildClassTable() {
     g_dirty = false;
 }
 
+namespace {
+// What InterfaceTableHasAggregates found, by table (the tables stay where
+// they are built until FreeClassTable, which forgets every note).
+struct AggregateNote {
+    const InterfaceMapEntry* table;
+    bool any;
+};
+constexpr DWORD kAggregateNotes = 64;
+AggregateNote g_aggregateNotes[kAggregateNotes];
+}  // namespace
+
+bool InterfaceTableHasAggregates(const InterfaceMapEntry* table) {
+    if (!table) return false;
+    AggregateNote& note = g_aggregateNotes[(reinterpret_cast<uintptr_t>(table) / alignof(InterfaceMapEntry)) % kAggregateNotes];
+    if (note.table == table) return note.any;
+    bool any = false;
+    for (const InterfaceMapEntry* e = table; e->kind != 0; ++e) {
+        const BYTE k = EntryKindOf(*e);
+        if (k >= kEntryAggregate && k <= kEntryAggregateFixed) any = true;
+    }
+    note = {table, any};
+    return any;
+}
+
 void FreeClassTable() {
+    for (AggregateNote& note : g_aggregateNotes) note = {};
     auto clear = [](ClassInfoRecord* r) {
         for (; r; r = r->base) {
             r->interfaceTable = nullptr;

@@ -28,6 +28,9 @@ void BuildClassTable();
 // Frees what BuildClassTable made (when the library is unloaded); records
 // lose their tables.
 void FreeClassTable();
+// True when a built interface table holds aggregate entries (kinds 7 to 9),
+// which an object's release must visit; noted once per table.
+bool InterfaceTableHasAggregates(const InterfaceMapEntry* table);
 
 // The record of a class id, building the table first when needed; null when
 // no class has it. A second class with an id already taken is refused.

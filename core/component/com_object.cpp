@@ -82,7 +82,7 @@ void CVCOMObject::FinalRelease() {
 
 void CVCOMObject::ReleaseAggregates(bool release) {
     const ClassInfoRecord* r = GetClassInfo();
-    if (!r || !r->interfaceTable) return;
+    if (!r || !InterfaceTableHasAggregates(r->interfaceTable)) return;
     for (const InterfaceMapEntry* e = r->interfaceTable; e->kind != 0; ++e) {
         BYTE k = EntryKindOf(*e);
         if (k < kEntryAggregate || k > kEntryAggregateFixed) continue;

@@ -80,7 +80,16 @@ void ClearEntryAddress(DirectoryEntry* entry) {
 
 void SetEntryAddress(DirectoryEntry* entry, BYTE* bytes, DWORD size) {
     if (!entry) return;
-    if (entry->address && !TypeUsesGlobalMemory(entry->type)) ReleaseHandle32(entry->address);
+    if (entry->address && !TypeUsesGlobalMemory(entry->type)) {
+        // A heap block that moved keeps the entry's handle (one lookup fewer
+        // than giving it up and taking another).
+        if (bytes && MoveHandle32(entry->address, bytes)) {
+            entry->slack = 0;
+            entry->flags |= kEntryResident;
+            return;
+        }
+        ReleaseHandle32(entry->address);
+    }
     entry->address = 0;
     entry->slack = 0;
     if (!bytes) return;
@@ -147,6 +156,22 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
         if (privateCopy) return;
         for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext)
             if (r != ref && r->address == now && DesignatesSame(r, ref)) r->size = nowSize;
+        return;
+    }
+    if (!oldAddress) {
+        // Fresh memory (most resizes that move): no old range holds anything
+        // to move, so one walk gives the memory to the references that
+        // designate the block (compared while ref shows no address, as they
+        // do) and clears every mark, as the general walk below would.
+        ref->address = nullptr;
+        for (BlockRef* r = FirstRootBlockRef(ref); r; r = r->rootNext) {
+            if (!privateCopy && r != ref && !r->address && DesignatesSame(r, ref)) {
+                r->address = now;
+                r->size = nowSize;
+            }
+            r->mark = 0;
+        }
+        ref->address = now;
         return;
     }
     if (!privateCopy) {

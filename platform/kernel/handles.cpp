@@ -87,15 +87,15 @@ public:
 
 private:
     size_t Home(void* address) const {
-        // The 4 KB page of the address by Fibonacci hashing, and its 64-byte
-        // line within the page as the distance from there: blocks made one
-        // after another in a page share cache lines of cells (a few in one
-        // line take neighbouring cells), while pages at regular strides
-        // (which an address taken as it stands would pile into long runs
-        // that every probe must walk) scatter.
+        // The 4 KB page of the address by Fibonacci hashing, and its 8-byte
+        // granule within the page as the distance from there: blocks made
+        // one after another in a page take neighbouring cells (sharing cache
+        // lines of cells), blocks of one page never share a home, and pages
+        // at regular strides (which an address taken as it stands would pile
+        // into long runs that every probe must walk) scatter.
         const uint64_t a = reinterpret_cast<uintptr_t>(address);
         const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
-        return static_cast<size_t>((page + ((a >> 6) & 0x3F)) & mask_);
+        return static_cast<size_t>((page + ((a >> 3) & 0x1FF)) & mask_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -235,5 +235,24 @@ BOOL ReleaseHandle32(DWORD handle) {
         t.byAddress.Erase(SlotAddress(s.Word()));
         t.Remove(s, handle);
     }
+    return TRUE;
+}
+
+BOOL MoveHandle32(DWORD handle, void* address) {
+    if (!address || (reinterpret_cast<uintptr_t>(address) & ~kSlotAddress)) return FALSE;
+    AddressTable& t = Addresses();
+    std::lock_guard<HandleLock> hold(t.lock);
+    AddressSlot s = t.LiveSlot(handle);
+    if (!s.chunk || s.Refs() != 1) return FALSE;
+    void* old = SlotAddress(s.Word());
+    if (old == address) return TRUE;
+    // Room for the new cell first (the lookup may grow the index), then the
+    // old cell out, then the new one in (the erase may have moved cells).
+    auto* cell = t.byAddress.Lookup(address);
+    if (!cell || cell->address) return FALSE;
+    t.byAddress.Erase(old);
+    cell = t.byAddress.Lookup(address);
+    t.byAddress.Fill(cell, address, handle);
+    s.SetWord(SlotWord(true, SlotGeneration(s.Word()), address));
     return TRUE;
 }

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -86,21 +85,36 @@ public:
     // index was never given out before (its chunk may not exist yet).
     DWORD Take(bool* fresh) {
         *fresh = false;
-        if (!free_.empty() && (free_.size() > kReuseDelay || next_ > kHandleMaxSlots)) {
-            DWORD index = free_.front();
-            free_.pop_front();
+        if (count_ && (count_ > kReuseDelay || next_ > kHandleMaxSlots)) {
+            DWORD index = ring_[head_];
+            head_ = (head_ + 1) & (ring_.size() - 1);
+            --count_;
             return index;
         }
         if (next_ > kHandleMaxSlots) return 0;
         *fresh = true;
         return next_++;
     }
-    void Give(DWORD index) { free_.push_back(index); }
+    void Give(DWORD index) {
+        if (count_ == ring_.size()) Grow();
+        ring_[(head_ + count_) & (ring_.size() - 1)] = index;
+        ++count_;
+    }
     // One past the highest index given out.
     DWORD End() const { return next_; }
 
 private:
-    std::deque<DWORD> free_;
+    // The freed indexes wait in a ring (a power of two long), oldest at head_.
+    void Grow() {
+        std::vector<DWORD> bigger(ring_.empty() ? 512 : ring_.size() * 2);
+        for (size_t i = 0; i < count_; ++i) bigger[i] = ring_[(head_ + i) & (ring_.size() - 1)];
+        ring_.swap(bigger);
+        head_ = 0;
+    }
+
+    std::vector<DWORD> ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
     DWORD next_ = 1;
 };
 
@@ -223,3 +237,9 @@ private:
 DWORD AddressToHandle32(void* address);
 void* Handle32ToAddress(DWORD handle);  // null (ERROR_INVALID_HANDLE) for a stale or foreign handle
 BOOL ReleaseHandle32(DWORD handle);     // FALSE (ERROR_INVALID_HANDLE) for a stale or foreign handle
+// A block that moved keeps its handle: the live handle, held once, designates
+// the new address from now on (what ReleaseHandle32 and AddressToHandle32
+// would give, less a new handle). FALSE, changing nothing, when the handle is
+// not live, is held more than once, or the new address already has a handle
+// or is null.
+BOOL MoveHandle32(DWORD handle, void* address);

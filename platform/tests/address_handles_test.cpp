@@ -78,4 +78,58 @@ TEST(Address32, AnAddressKeepsItsHandleThroughOtherAdditionsAndRemovals) {
     for (DWORD h : handles) EXPECT_EQ(Handle32ToAddress(h), nullptr);
 }
 
+// Moving a handle gives what releasing it and taking one for the new address
+// would (the new address found, the old one free for a handle of its own),
+// and is refused, changing nothing, where that pair would differ.
+TEST(Address32, AMovedHandleDesignatesTheNewAddressOnly) {
+    int a = 0, b = 0;
+    struct Case {
+        const char* name;
+        bool heldTwice;
+        bool targetHasHandle;
+        bool stale;
+        void* target;
+        bool moved;
+    } cases[] = {
+        {"moves", false, false, false, &b, true},
+        {"held twice", true, false, false, &b, false},
+        {"target has a handle", false, true, false, &b, false},
+        {"stale handle", false, false, true, &b, false},
+        {"null target", false, false, false, nullptr, false},
+        {"same address", false, false, false, &a, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DWORD h = AddressToHandle32(&a);
+        ASSERT_NE(h, 0u);
+        DWORD second = k.heldTwice ? AddressToHandle32(&a) : 0;
+        DWORD other = k.targetHasHandle ? AddressToHandle32(k.target) : 0;
+        if (k.stale) ASSERT_TRUE(ReleaseHandle32(h));
+        EXPECT_EQ(MoveHandle32(h, k.target), k.moved ? TRUE : FALSE);
+        if (k.stale) {
+            EXPECT_EQ(Handle32ToAddress(h), nullptr);
+            continue;
+        }
+        void* now = k.moved ? k.target : &a;
+        EXPECT_EQ(Handle32ToAddress(h), now);
+        // The address now held gives the same handle; the other is free.
+        DWORD again = AddressToHandle32(now);
+        EXPECT_EQ(again, h);
+        EXPECT_TRUE(ReleaseHandle32(again));
+        if (k.moved && now != &a) {
+            DWORD fresh = AddressToHandle32(&a);
+            EXPECT_NE(fresh, h);
+            EXPECT_EQ(Handle32ToAddress(fresh), &a);
+            EXPECT_TRUE(ReleaseHandle32(fresh));
+        }
+        if (second) EXPECT_TRUE(ReleaseHandle32(second));
+        if (other) {
+            EXPECT_EQ(Handle32ToAddress(other), k.target);
+            EXPECT_TRUE(ReleaseHandle32(other));
+        }
+        EXPECT_TRUE(ReleaseHandle32(h));
+        EXPECT_EQ(Handle32ToAddress(h), nullptr);
+    }
+}
+
 }  // namespace

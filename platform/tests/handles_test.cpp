@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/last_error.h"
 
@@ -128,6 +131,46 @@ TEST(Address32, RoundTripsSharesAndReleases) {
     HandleTable<int> files(HandleKind::File);
     EXPECT_EQ(Handle32ToAddress(files.Add(1)), nullptr);
     EXPECT_TRUE(ReleaseHandle32(hb));
+}
+
+// Slot indexes come back as a first-in first-out queue would give them,
+// across the ring's wrap-arounds and growths: a reference model follows the
+// same random takes and gives.
+TEST(HandleSlotIndexes, FreedIndexesComeBackOldestFirstAfterTheDelay) {
+    HandleSlotIndexes indexes;
+    std::deque<DWORD> model;
+    DWORD modelNext = 1;
+    std::vector<DWORD> held;
+    std::mt19937 random(11);
+    for (int step = 0; step < 40000; ++step) {
+        // Phases that mostly give, then mostly take, so the queue grows past
+        // several ring sizes and drains again.
+        const bool giving = (step / 5000) % 2 == 0;
+        if (!held.empty() && random() % 4 < (giving ? 3u : 1u)) {
+            size_t at = random() % held.size();
+            DWORD index = held[at];
+            held[at] = held.back();
+            held.pop_back();
+            indexes.Give(index);
+            model.push_back(index);
+        } else {
+            bool fresh = false;
+            DWORD index = indexes.Take(&fresh);
+            DWORD expected;
+            bool expectedFresh = false;
+            if (!model.empty() && model.size() > HandleSlotIndexes::kReuseDelay) {
+                expected = model.front();
+                model.pop_front();
+            } else {
+                expected = modelNext++;
+                expectedFresh = true;
+            }
+            ASSERT_EQ(index, expected) << "step " << step;
+            ASSERT_EQ(fresh, expectedFresh) << "step " << step;
+            held.push_back(index);
+        }
+        ASSERT_EQ(indexes.End(), modelNext);
+    }
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ void ExpectConsistent() {
     for (DWORD p = 0; p < h.pageCount; ++p) {
         if (!Committed(p)) continue;
         ASSERT_LT(p, h.committedHigh);
-        ASSERT_TRUE(HeapRunStartsMatchList(p)) << "page " << p;
         std::vector<FreeSpan> runs = RunsOf(p);
         DWORD largest = 0;
         for (size_t i = 0; i < runs.size(); ++i) {

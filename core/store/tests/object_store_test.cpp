@@ -235,6 +235,52 @@ TEST_F(ContainerTest, GrowingMovesMemoryAndReferencesFollow) {
     ReleaseAll({&big, &inner, &twin, &list});
 }
 
+// A block given memory afresh (its entry had none): the references that
+// designate it, bound without memory, take the memory; references to other
+// blocks, with memory or without, keep what they show.
+TEST_F(ContainerTest, FreshMemoryReachesTheReferencesToTheSameBlockOnly) {
+    BlockRef* c = Child(root, kContainer);
+    BlockRef* a = Child(c, kBytes);
+    BlockRef* b = Child(c, kBytes);
+    BlockRef* kept = Child(c, kBytes);
+    ASSERT_EQ(SetElementCount(kept, 4), 0);
+    const WORD idA = a->id, idB = b->id;
+    ASSERT_EQ(FreeBlockMemory(a), 0);
+    ASSERT_EQ(FreeBlockMemory(b), 0);
+    ReleaseAll({&a, &b});
+    BlockRef* first = nullptr;
+    BlockRef* twin = nullptr;
+    BlockRef* other = nullptr;
+    BlockRef* keptTwin = nullptr;
+    ASSERT_EQ(OpenBlockById(c, &first, idA, kAccessNoLoad), 0);
+    ASSERT_EQ(OpenBlockById(c, &twin, idA, kAccessNoLoad), 0);
+    ASSERT_EQ(OpenBlockById(c, &other, idB, kAccessNoLoad), 0);
+    ASSERT_EQ(OpenBlockById(c, &keptTwin, kept->id, 0), 0);
+    ASSERT_EQ(first->address, nullptr);
+    ASSERT_EQ(twin->address, nullptr);
+    BYTE* keptAt = kept->address;
+    ASSERT_EQ(ResizeBlock(first, 24), 0);
+    ASSERT_NE(first->address, nullptr);
+    struct Case {
+        const char* name;
+        BlockRef* ref;
+        BYTE* address;
+        DWORD size;
+    } cases[] = {
+        {"same block", twin, first->address, 24},
+        {"other block without memory", other, nullptr, 0},
+        {"other block with memory", kept, keptAt, 4},
+        {"its twin", keptTwin, keptAt, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(k.ref->address, k.address);
+        EXPECT_EQ(k.ref->size, k.size);
+        EXPECT_EQ(k.ref->mark, 0);
+    }
+    ReleaseAll({&first, &twin, &other, &keptTwin, &kept, &c});
+}
+
 TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {
     BlockRef* c = Child(root, kContainer);
     BlockRef* first = Child(c, kBytes);
