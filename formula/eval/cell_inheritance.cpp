@@ -1,6 +1,7 @@
 #include "formula/eval/cell_inheritance.h"
 
 #include <cstring>
+#include <optional>
 
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/cell_parts.h"
@@ -536,39 +537,50 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
         if (bufferSize > n) std::memset(buffer + n, 0, bufferSize - n);
         return size > bufferSize ? kErrBufferTooSmall : 0;
     };
-    // One walk, from the sheet's own row (read in place) on; the row is read
-    // where the walk's cursor stands on it. A cursor that stands on a
-    // section walks from a sibling, which leaves it where it stands; one
-    // that stands on its sheet only walks itself and keeps its place.
+    // The sheet's own row first, where the walk's self step would seek it;
+    // only a row the sheet lacks takes the rest of the walk. A cursor that
+    // stands on a section reads through a sibling, which leaves it where it
+    // stands; one that stands on its sheet only is moved and keeps its place.
     SheetCursor sibling;
     SheetCursor* walker = cursor;
     if (CursorOnSection(cursor)) {
         OpenSiblingCursor(&sibling, cursor, section);
         walker = &sibling;
     }
-    CellRef ref{cursor->sheet, row, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
-    w.skipRow4 = 1;
-    SheetCursor* at = nullptr;
     ErrorCode e;
+    bool byOwnCursor = false;  // found, but read by a cursor of its own
+    DWORD found = kInheritSelf;
     {
-        SavedPosition keep(cursor);
-        if (walker != cursor) keep.address.sheet = kNoSheetId;  // nothing to put back
-        e = WalkOn(&w, ref, &at, kNotSought);
-        // A seek without a row leaves a cursor's own row as it was: what
-        // such a seek finds is read by a cursor of its own.
-        if (!e && (at != walker || IsBoundRef(at->rowRef))) e = copy(at, w.sources);
-        else if (!e) at = nullptr;
+        std::optional<SavedPosition> keep;  // a sibling leaves nothing to put back
+        if (walker == cursor) keep.emplace(cursor);
+        ErrorCode self = SeekSheetCell(walker, cursor->sheet, section, row, kNoCell);
+        if (self == 0 && CursorSheetRecord(walker)) {
+            // A seek without a row leaves a cursor's own row as it was: what
+            // such a seek finds is read by a cursor of its own.
+            byOwnCursor = !IsBoundRef(walker->rowRef);
+            e = byOwnCursor ? 0 : copy(walker, kInheritSelf);
+        } else {
+            CellRef ref{cursor->sheet, row, section, kNoCell};
+            InheritWalk w;
+            BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+            w.skipRow4 = 1;
+            SheetCursor* at = nullptr;
+            e = WalkOn(&w, ref, &at, self);
+            found = w.sources;
+            if (!e) {
+                byOwnCursor = at == walker && !IsBoundRef(at->rowRef);
+                if (!byOwnCursor) e = copy(at, found);
+            }
+            EndInheritWalk(&w);
+        }
     }
-    if (!e && !at) {
+    if (!e && byOwnCursor) {
         SheetCursor second;
         InitSheetCursor(&second, cursor->store, cursor->access);
         e = SeekSheetCell(&second, cursor->sheet, section, row, kNoCell);
-        if (!e) e = copy(&second, w.sources);
+        if (!e) e = copy(&second, found);
         ReleaseSheetCursor(&second);
     }
-    EndInheritWalk(&w);
     if (walker != cursor) CloseRowCursor(&sibling);
     return e;
 }
