@@ -104,8 +104,11 @@ DWORD GetCellInheritMask(const CellRef& cell) {
 
 DWORD GetStyleIncludes(SheetCursor* cursor) {
     if (!cursor || !cursor->store) return 0;
+    // A sibling when the cursor stands on its sheet: no second sheet reference.
     SheetCursor t;
-    InitSheetCursor(&t, cursor->store, cursor->access);
+    const bool sibling = cursor->sheet != kNoSheetId && IsBoundRef(cursor->sheetRef);
+    if (sibling) OpenSiblingCursor(&t, cursor, kSectionSingleRows);
+    else InitSheetCursor(&t, cursor->store, cursor->access);
     DWORD result = 0;
     ErrorCode e = SeekSheetCell(&t, cursor->sheet, kSectionSingleRows, kStyleIncludesRow, kNoCell);
     if (e == 0 && t.rowRef && t.rowRef->address) {
@@ -118,7 +121,8 @@ DWORD GetStyleIncludes(SheetCursor* cursor) {
     } else if (e == kErrNoElement && cursor->sheet != kNoSheetId) {
         result = 0x07000007;
     }
-    ReleaseSheetCursor(&t);
+    if (sibling) CloseRowCursor(&t);
+    else ReleaseSheetCursor(&t);
     return result;
 }
 
