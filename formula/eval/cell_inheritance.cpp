@@ -1,7 +1,6 @@
 #include "formula/eval/cell_inheritance.h"
 
 #include <cstring>
-#include <optional>
 
 #include "formula/eval/formula_sheet_services.h"
 #include "sheet/cell_parts.h"
@@ -25,8 +24,6 @@ bool StyleSet(WORD id) { return id != 0 && id != 0xFFFF; }
 
 bool CellInSection1Row(const CellRef& c, WORD row) { return c.section == kSectionSingleRows && c.row == row; }
 bool IsTextSection(BYTE s) { return s == kSectionChar || s == kSectionPara || s == kSectionTabs; }
-
-using SavedPosition = KeptCursorPosition;
 
 // Whether the sheet (the cursor stands on it) has a formula of its own in the cell.
 bool HasOwnFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
@@ -327,18 +324,18 @@ DWORD FindInheritedCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) 
         pc = 0;
     }
     if (pc == kNoCell) pc = 0;
-    SavedPosition keep(cursor);
-    return HasOwnFormula(cursor, ps, pr, pc) ? 0 : source;
+    bool own = WithMovableCursor(cursor, ps, [&](SheetCursor* c) { return HasOwnFormula(c, ps, pr, pc); });
+    return own ? 0 : source;
 }
 
 int IsSectionLocal(SheetCursor* cursor, BYTE section) {
     const SheetRecord* r = CursorSheetRecord(cursor);
     if (!r || r->masterId == 0xFFFF || r->masterSheet == 0xFFFF) return 1;
-    SavedPosition keep(cursor);
-    if (SeekSection(cursor, section) || !cursor->sectionRef || !cursor->sectionRef->address ||
-        cursor->sectionRef->size == 0)
-        return 0;
-    return cursor->sectionRef->address[0] & 1;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* c) -> int {
+        if (SeekSection(c, section) || !c->sectionRef || !c->sectionRef->address || c->sectionRef->size == 0)
+            return 0;
+        return c->sectionRef->address[0] & 1;
+    });
 }
 
 DWORD GetSectionInheritSource(SheetCursor* cursor, BYTE section, WORD row) {
@@ -471,18 +468,22 @@ ErrorCode RowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WO
     InitSheetCursor(second, nullptr, access);
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, row, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
-    w.skipRow4 = 1;
-    SavedPosition keep(cursor);
-    SheetCursor* at = nullptr;
-    ErrorCode result = WalkOn(&w, ref, &at, sought);
-    if (!result) {
-        if (sources) *sources = w.sources;
-        result = PlaceSecond(&w, at, second, section, row, cell, access);
-    }
-    EndInheritWalk(&w);
-    return result;
+    // The walk moves its own cursor only: after a seek the caller made (sought)
+    // nothing is put back.
+    auto walk = [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+        w.skipRow4 = 1;
+        SheetCursor* at = nullptr;
+        ErrorCode result = WalkOn(&w, ref, &at, sought);
+        if (!result) {
+            if (sources) *sources = w.sources;
+            result = PlaceSecond(&w, at, second, section, row, cell, access);
+        }
+        EndInheritWalk(&w);
+        return result;
+    };
+    return sought != kNotSought ? walk(cursor) : WithMovableCursor(cursor, section, walk);
 }
 
 }  // namespace
@@ -493,23 +494,24 @@ ErrorCode SeekInheritedCell(SheetCursor* cursor, SheetCursor* second, BYTE secti
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     if (!mask) mask = kInheritAll;
     CellRef ref{cursor->sheet, row, section, cell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, mask, cursor->access);
-    SavedPosition keep(cursor);
-    ErrorCode result = kErrNoElement;
-    for (;;) {
-        SheetCursor* at = nullptr;
-        ErrorCode e = WalkToNextHolder(&w, ref, &at);
-        if (e) {
-            result = e;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, mask, cursor->access);
+        ErrorCode result = kErrNoElement;
+        for (;;) {
+            SheetCursor* at = nullptr;
+            ErrorCode e = WalkToNextHolder(&w, ref, &at);
+            if (e) {
+                result = e;
+                break;
+            }
+            if (cell != kNoCell && at->part2 == kNoPartOffset) continue;
+            result = PlaceSecond(&w, at, second, section, row, cell, access);
             break;
         }
-        if (cell != kNoCell && at->part2 == kNoPartOffset) continue;
-        result = PlaceSecond(&w, at, second, section, row, cell, access);
-        break;
-    }
-    EndInheritWalk(&w);
-    return result;
+        EndInheritWalk(&w);
+        return result;
+    });
 }
 
 ErrorCode SeekRowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,
@@ -542,65 +544,50 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
         return size > bufferSize ? kErrBufferTooSmall : 0;
     };
     // The sheet's own row first, where the walk's self step would seek it;
-    // only a row the sheet lacks takes the rest of the walk. A cursor that
-    // stands on a section reads through a sibling, which leaves it where it
-    // stands; one that stands on its sheet only is moved and keeps its place.
-    SheetCursor sibling;
-    SheetCursor* walker = cursor;
-    if (CursorOnSection(cursor)) {
-        OpenSiblingCursor(&sibling, cursor, section);
-        walker = &sibling;
-    }
-    ErrorCode e;
-    bool byOwnCursor = false;  // found, but read by a cursor of its own
-    DWORD found = kInheritSelf;
-    {
-        std::optional<SavedPosition> keep;  // a sibling leaves nothing to put back
-        if (walker == cursor) keep.emplace(cursor);
+    // only a row the sheet lacks takes the rest of the walk.
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
         ErrorCode self = SeekSheetCell(walker, cursor->sheet, section, row, kNoCell);
-        if (self == 0 && CursorSheetRecord(walker)) {
-            // A seek without a row leaves a cursor's own row as it was: what
-            // such a seek finds is read by a cursor of its own.
-            byOwnCursor = !IsBoundRef(walker->rowRef);
-            e = byOwnCursor ? 0 : copy(walker, kInheritSelf);
-        } else {
+        const SheetCursor* at = walker;
+        DWORD found = kInheritSelf;
+        ErrorCode e = 0;
+        if (self != 0 || !CursorSheetRecord(walker)) {
             CellRef ref{cursor->sheet, row, section, kNoCell};
             InheritWalk w;
             BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
             w.skipRow4 = 1;
-            SheetCursor* at = nullptr;
-            e = WalkOn(&w, ref, &at, self);
+            SheetCursor* holder = nullptr;
+            e = WalkOn(&w, ref, &holder, self);
             found = w.sources;
-            if (!e) {
-                byOwnCursor = at == walker && !IsBoundRef(at->rowRef);
-                if (!byOwnCursor) e = copy(at, found);
-            }
+            if (!e) e = at != holder || IsBoundRef(holder->rowRef) ? copy(holder, found) : kNotSought;
             EndInheritWalk(&w);
+        } else {
+            e = IsBoundRef(walker->rowRef) ? copy(walker, found) : kNotSought;
         }
-    }
-    if (!e && byOwnCursor) {
+        if (e != kNotSought) return e;
+        // A seek without a row leaves a cursor's own row as it was: what such
+        // a seek finds is read by a cursor of its own.
         SheetCursor second;
         InitSheetCursor(&second, cursor->store, cursor->access);
         e = SeekSheetCell(&second, cursor->sheet, section, row, kNoCell);
         if (!e) e = copy(&second, found);
         ReleaseSheetCursor(&second);
-    }
-    if (walker != cursor) CloseRowCursor(&sibling);
-    return e;
+        return e;
+    });
 }
 
 ErrorCode FindSectionSource(SheetCursor* cursor, BYTE section, DWORD* sources) {
     if (sources) *sources = 0;
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, kNoRow, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
-    SavedPosition keep(cursor);
-    SheetCursor* at = nullptr;
-    ErrorCode e = WalkToNextHolder(&w, ref, &at);
-    if (!e && sources) *sources = w.sources;
-    EndInheritWalk(&w);
-    return e;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+        SheetCursor* at = nullptr;
+        ErrorCode e = WalkToNextHolder(&w, ref, &at);
+        if (!e && sources) *sources = w.sources;
+        EndInheritWalk(&w);
+        return e;
+    });
 }
 
 ErrorCode SeekMasterOfSheet(SheetCursor* cursor, SheetCursor* second) {
