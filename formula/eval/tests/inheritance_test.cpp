@@ -43,6 +43,17 @@ protected:
         ASSERT_EQ(WriteCellPart(&t, kPartFormula, p, GetFormulaLength(p), 1, nullptr), 0);
         ReleaseSheetCursor(&t);
     }
+    // Shape 5 with line style 2 (its line row) and master 7 (geometry rows 0
+    // and 1); the shape holds geometry row 0 itself.
+    void MakeRowSuppliers() {
+        Record(shape)->lineStyle = 2;
+        Record(shape)->masterId = 7;
+        Record(shape)->masterSheet = 1;
+        Put(store, 2, 1, 2, 133, 1, 22);
+        Put(masterStore, 1, 10, 0, 137, 0, 1);
+        Put(masterStore, 1, 10, 1, 137, 0, 4);
+        AddRow(store, 5, 10, 0, 137);
+    }
     // The constant of the formula the walk finds, or -1 with the result.
     double Formula(BYTE section, WORD row, BYTE cell, DWORD* sources, ErrorCode* result = nullptr) {
         BYTE buffer[kMaxFormulaLength];
@@ -242,13 +253,7 @@ namespace {
 // the cursor left where it stood), a row it lacks comes from its style or
 // master, and a geometry row it lacks is none even where the master has it.
 TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
-    Record(shape)->lineStyle = 2;
-    Record(shape)->masterId = 7;
-    Record(shape)->masterSheet = 1;
-    Put(store, 2, 1, 2, 133, 1, 22);
-    Put(masterStore, 1, 10, 0, 137, 0, 1);
-    Put(masterStore, 1, 10, 1, 137, 0, 4);
-    AddRow(store, 5, 10, 0, 137);
+    MakeRowSuppliers();
     // The same row from a cursor on the sheet only, on a row of another or of
     // the same section, and on a cell: the same result and bytes each time,
     // and the cursor left where it stood.
@@ -314,13 +319,7 @@ TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
 // answer from a cursor on its sheet only, on another section's row and on a
 // cell, and leave a cursor on a section where it stood.
 TEST_F(InheritanceTest, SuppliersAreFoundAlikeFromWhereverTheCursorStands) {
-    Record(shape)->lineStyle = 2;
-    Record(shape)->masterId = 7;
-    Record(shape)->masterSheet = 1;
-    Put(store, 2, 1, 2, 133, 1, 22);
-    Put(masterStore, 1, 10, 0, 137, 0, 1);
-    Put(masterStore, 1, 10, 1, 137, 0, 4);
-    AddRow(store, 5, 10, 0, 137);
+    MakeRowSuppliers();
     Put(store, 5, 1, 3, 134, 0, 7);
     struct Stand {
         BYTE section;
