@@ -162,6 +162,22 @@ void OpenSiblingCursor(SheetCursor* sibling, const SheetCursor* on, BYTE section
 inline bool CursorOnSection(const SheetCursor* c) {
     return c->section != kNoSection && IsBoundRef(c->sectionRef);
 }
+// Calls fn(c) with a cursor c that fn may move anywhere on the cursor's
+// sheet, the cursor left where it stands: for a cursor on a section c is a
+// sibling (sharing `section` when it stands there), else the cursor itself,
+// put back afterwards.
+template <typename Fn>
+auto WithMovableCursor(SheetCursor* cursor, BYTE section, Fn fn) {
+    if (!CursorOnSection(cursor)) {
+        KeptCursorPosition keep(cursor);
+        return fn(cursor);
+    }
+    SheetCursor sibling;
+    OpenSiblingCursor(&sibling, cursor, section);
+    auto result = fn(&sibling);
+    CloseRowCursor(&sibling);
+    return result;
+}
 ErrorCode SeekSheetWithRefs(SheetCursor* cursor, WORD sheet);
 
 // What the cursor needs of the documents subsystem, filled in at its

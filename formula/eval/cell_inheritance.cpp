@@ -25,8 +25,6 @@ bool StyleSet(WORD id) { return id != 0 && id != 0xFFFF; }
 bool CellInSection1Row(const CellRef& c, WORD row) { return c.section == kSectionSingleRows && c.row == row; }
 bool IsTextSection(BYTE s) { return s == kSectionChar || s == kSectionPara || s == kSectionTabs; }
 
-using SavedPosition = KeptCursorPosition;
-
 // Whether the sheet (the cursor stands on it) has a formula of its own in the cell.
 bool HasOwnFormula(SheetCursor* c, BYTE section, WORD row, BYTE cell) {
     if (SeekSheetCell(c, c->sheet, section, row, cell)) return false;
@@ -103,8 +101,11 @@ DWORD GetCellInheritMask(const CellRef& cell) {
 
 DWORD GetStyleIncludes(SheetCursor* cursor) {
     if (!cursor || !cursor->store) return 0;
+    // A sibling when the cursor stands on its sheet: no second sheet reference.
     SheetCursor t;
-    InitSheetCursor(&t, cursor->store, cursor->access);
+    const bool sibling = cursor->sheet != kNoSheetId && IsBoundRef(cursor->sheetRef);
+    if (sibling) OpenSiblingCursor(&t, cursor, kSectionSingleRows);
+    else InitSheetCursor(&t, cursor->store, cursor->access);
     DWORD result = 0;
     ErrorCode e = SeekSheetCell(&t, cursor->sheet, kSectionSingleRows, kStyleIncludesRow, kNoCell);
     if (e == 0 && t.rowRef && t.rowRef->address) {
@@ -117,7 +118,8 @@ DWORD GetStyleIncludes(SheetCursor* cursor) {
     } else if (e == kErrNoElement && cursor->sheet != kNoSheetId) {
         result = 0x07000007;
     }
-    ReleaseSheetCursor(&t);
+    if (sibling) CloseRowCursor(&t);
+    else ReleaseSheetCursor(&t);
     return result;
 }
 
@@ -322,18 +324,18 @@ DWORD FindInheritedCell(SheetCursor* cursor, BYTE section, WORD row, BYTE cell) 
         pc = 0;
     }
     if (pc == kNoCell) pc = 0;
-    SavedPosition keep(cursor);
-    return HasOwnFormula(cursor, ps, pr, pc) ? 0 : source;
+    bool own = WithMovableCursor(cursor, ps, [&](SheetCursor* c) { return HasOwnFormula(c, ps, pr, pc); });
+    return own ? 0 : source;
 }
 
 int IsSectionLocal(SheetCursor* cursor, BYTE section) {
     const SheetRecord* r = CursorSheetRecord(cursor);
     if (!r || r->masterId == 0xFFFF || r->masterSheet == 0xFFFF) return 1;
-    SavedPosition keep(cursor);
-    if (SeekSection(cursor, section) || !cursor->sectionRef || !cursor->sectionRef->address ||
-        cursor->sectionRef->size == 0)
-        return 0;
-    return cursor->sectionRef->address[0] & 1;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* c) -> int {
+        if (SeekSection(c, section) || !c->sectionRef || !c->sectionRef->address || c->sectionRef->size == 0)
+            return 0;
+        return c->sectionRef->address[0] & 1;
+    });
 }
 
 DWORD GetSectionInheritSource(SheetCursor* cursor, BYTE section, WORD row) {
@@ -466,18 +468,22 @@ ErrorCode RowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WO
     InitSheetCursor(second, nullptr, access);
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, row, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
-    w.skipRow4 = 1;
-    SavedPosition keep(cursor);
-    SheetCursor* at = nullptr;
-    ErrorCode result = WalkOn(&w, ref, &at, sought);
-    if (!result) {
-        if (sources) *sources = w.sources;
-        result = PlaceSecond(&w, at, second, section, row, cell, access);
-    }
-    EndInheritWalk(&w);
-    return result;
+    // The walk moves its own cursor only: after a seek the caller made (sought)
+    // nothing is put back.
+    auto walk = [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+        w.skipRow4 = 1;
+        SheetCursor* at = nullptr;
+        ErrorCode result = WalkOn(&w, ref, &at, sought);
+        if (!result) {
+            if (sources) *sources = w.sources;
+            result = PlaceSecond(&w, at, second, section, row, cell, access);
+        }
+        EndInheritWalk(&w);
+        return result;
+    };
+    return sought != kNotSought ? walk(cursor) : WithMovableCursor(cursor, section, walk);
 }
 
 }  // namespace
@@ -488,23 +494,24 @@ ErrorCode SeekInheritedCell(SheetCursor* cursor, SheetCursor* second, BYTE secti
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     if (!mask) mask = kInheritAll;
     CellRef ref{cursor->sheet, row, section, cell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, mask, cursor->access);
-    SavedPosition keep(cursor);
-    ErrorCode result = kErrNoElement;
-    for (;;) {
-        SheetCursor* at = nullptr;
-        ErrorCode e = WalkToNextHolder(&w, ref, &at);
-        if (e) {
-            result = e;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, mask, cursor->access);
+        ErrorCode result = kErrNoElement;
+        for (;;) {
+            SheetCursor* at = nullptr;
+            ErrorCode e = WalkToNextHolder(&w, ref, &at);
+            if (e) {
+                result = e;
+                break;
+            }
+            if (cell != kNoCell && at->part2 == kNoPartOffset) continue;
+            result = PlaceSecond(&w, at, second, section, row, cell, access);
             break;
         }
-        if (cell != kNoCell && at->part2 == kNoPartOffset) continue;
-        result = PlaceSecond(&w, at, second, section, row, cell, access);
-        break;
-    }
-    EndInheritWalk(&w);
-    return result;
+        EndInheritWalk(&w);
+        return result;
+    });
 }
 
 ErrorCode SeekRowSupplier(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,
@@ -536,55 +543,51 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
         if (bufferSize > n) std::memset(buffer + n, 0, bufferSize - n);
         return size > bufferSize ? kErrBufferTooSmall : 0;
     };
-    // One walk, from the sheet's own row (read in place) on; the row is read
-    // where the walk's cursor stands on it. A cursor that stands on a
-    // section walks from a sibling, which leaves it where it stands; one
-    // that stands on its sheet only walks itself and keeps its place.
-    SheetCursor sibling;
-    SheetCursor* walker = cursor;
-    if (CursorOnSection(cursor)) {
-        OpenSiblingCursor(&sibling, cursor, section);
-        walker = &sibling;
-    }
-    CellRef ref{cursor->sheet, row, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
-    w.skipRow4 = 1;
-    SheetCursor* at = nullptr;
-    ErrorCode e;
-    {
-        SavedPosition keep(cursor);
-        if (walker != cursor) keep.address.sheet = kNoSheetId;  // nothing to put back
-        e = WalkOn(&w, ref, &at, kNotSought);
-        // A seek without a row leaves a cursor's own row as it was: what
-        // such a seek finds is read by a cursor of its own.
-        if (!e && (at != walker || IsBoundRef(at->rowRef))) e = copy(at, w.sources);
-        else if (!e) at = nullptr;
-    }
-    if (!e && !at) {
+    // The sheet's own row first, where the walk's self step would seek it;
+    // only a row the sheet lacks takes the rest of the walk.
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
+        ErrorCode self = SeekSheetCell(walker, cursor->sheet, section, row, kNoCell);
+        const SheetCursor* at = walker;
+        DWORD found = kInheritSelf;
+        ErrorCode e = 0;
+        if (self != 0 || !CursorSheetRecord(walker)) {
+            CellRef ref{cursor->sheet, row, section, kNoCell};
+            InheritWalk w;
+            BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+            w.skipRow4 = 1;
+            SheetCursor* holder = nullptr;
+            e = WalkOn(&w, ref, &holder, self);
+            found = w.sources;
+            if (!e) e = at != holder || IsBoundRef(holder->rowRef) ? copy(holder, found) : kNotSought;
+            EndInheritWalk(&w);
+        } else {
+            e = IsBoundRef(walker->rowRef) ? copy(walker, found) : kNotSought;
+        }
+        if (e != kNotSought) return e;
+        // A seek without a row leaves a cursor's own row as it was: what such
+        // a seek finds is read by a cursor of its own.
         SheetCursor second;
         InitSheetCursor(&second, cursor->store, cursor->access);
         e = SeekSheetCell(&second, cursor->sheet, section, row, kNoCell);
-        if (!e) e = copy(&second, w.sources);
+        if (!e) e = copy(&second, found);
         ReleaseSheetCursor(&second);
-    }
-    EndInheritWalk(&w);
-    if (walker != cursor) CloseRowCursor(&sibling);
-    return e;
+        return e;
+    });
 }
 
 ErrorCode FindSectionSource(SheetCursor* cursor, BYTE section, DWORD* sources) {
     if (sources) *sources = 0;
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
     CellRef ref{cursor->sheet, kNoRow, section, kNoCell};
-    InheritWalk w;
-    BeginInheritWalk(&w, cursor, kInheritAll, cursor->access);
-    SavedPosition keep(cursor);
-    SheetCursor* at = nullptr;
-    ErrorCode e = WalkToNextHolder(&w, ref, &at);
-    if (!e && sources) *sources = w.sources;
-    EndInheritWalk(&w);
-    return e;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
+        SheetCursor* at = nullptr;
+        ErrorCode e = WalkToNextHolder(&w, ref, &at);
+        if (!e && sources) *sources = w.sources;
+        EndInheritWalk(&w);
+        return e;
+    });
 }
 
 ErrorCode SeekMasterOfSheet(SheetCursor* cursor, SheetCursor* second) {

@@ -120,17 +120,9 @@ ErrorCode ReadCellValue(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, 
     if (!out) return kErrNullPointer;
     FreeValue(out);
     if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
-    // A cursor on a section reads through a sibling, which leaves it where it
-    // stands; one on its sheet only is moved and put back.
-    if (!CursorOnSection(cursor)) {
-        KeepPosition keep(cursor);
-        return ReadCellValueAt(cursor, section, row, cell, out, flags);
-    }
-    SheetCursor sibling;
-    OpenSiblingCursor(&sibling, cursor, section);
-    ErrorCode e = ReadCellValueAt(&sibling, section, row, cell, out, flags);
-    CloseRowCursor(&sibling);
-    return e;
+    return WithMovableCursor(cursor, section, [&](SheetCursor* c) {
+        return ReadCellValueAt(c, section, row, cell, out, flags);
+    });
 }
 
 ErrorCode GetCellFormulaFromBlock(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, BlockRef* block,

@@ -4,6 +4,7 @@
 #include "formula/recalc/tests/recalc_fixture.h"
 
 #include <iterator>
+#include <vector>
 
 #include "sheet/row_types.h"
 #include "shell/undo.h"
@@ -41,6 +42,17 @@ protected:
         const BYTE* p = f.End();
         ASSERT_EQ(WriteCellPart(&t, kPartFormula, p, GetFormulaLength(p), 1, nullptr), 0);
         ReleaseSheetCursor(&t);
+    }
+    // Shape 5 with line style 2 (its line row) and master 7 (geometry rows 0
+    // and 1); the shape holds geometry row 0 itself.
+    void MakeRowSuppliers() {
+        Record(shape)->lineStyle = 2;
+        Record(shape)->masterId = 7;
+        Record(shape)->masterSheet = 1;
+        Put(store, 2, 1, 2, 133, 1, 22);
+        Put(masterStore, 1, 10, 0, 137, 0, 1);
+        Put(masterStore, 1, 10, 1, 137, 0, 4);
+        AddRow(store, 5, 10, 0, 137);
     }
     // The constant of the formula the walk finds, or -1 with the result.
     double Formula(BYTE section, WORD row, BYTE cell, DWORD* sources, ErrorCode* result = nullptr) {
@@ -241,13 +253,7 @@ namespace {
 // the cursor left where it stood), a row it lacks comes from its style or
 // master, and a geometry row it lacks is none even where the master has it.
 TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
-    Record(shape)->lineStyle = 2;
-    Record(shape)->masterId = 7;
-    Record(shape)->masterSheet = 1;
-    Put(store, 2, 1, 2, 133, 1, 22);
-    Put(masterStore, 1, 10, 0, 137, 0, 1);
-    Put(masterStore, 1, 10, 1, 137, 0, 4);
-    AddRow(store, 5, 10, 0, 137);
+    MakeRowSuppliers();
     // The same row from a cursor on the sheet only, on a row of another or of
     // the same section, and on a cell: the same result and bytes each time,
     // and the cursor left where it stood.
@@ -307,6 +313,56 @@ TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
     read(10, 1, &sources, &type, &e);
     EXPECT_EQ(e, kErrNoElement);
     EXPECT_EQ(type, kNoRowType);
+}
+
+// The walks that place a second cursor or name a source give the same
+// answer from a cursor on its sheet only, on another section's row and on a
+// cell, and leave a cursor on a section where it stood.
+TEST_F(InheritanceTest, SuppliersAreFoundAlikeFromWhereverTheCursorStands) {
+    MakeRowSuppliers();
+    Put(store, 5, 1, 3, 134, 0, 7);
+    struct Stand {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Stand stands[] = {{kNoSection, kNoRow, kNoCell}, {10, 0, kNoCell}, {10, 0, 0}, {1, 3, 0}};
+    struct Ask {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Ask asks[] = {{1, 2, 1}, {1, 3, 0}, {10, 0, 0}, {10, 1, 0}, {1, 4, 0}, {kSectionUser, 0, 0}};
+    for (const Ask& k : asks) {
+        std::vector<std::vector<DWORD>> answers;
+        for (const Stand& at : stands) {
+            SCOPED_TRACE(testing::Message() << int(k.section) << "/" << k.row << " from " << int(at.section));
+            ASSERT_EQ(UnlockCursorLevels(&c, kLevelsAll), 0);
+            ErrorCode placed = SeekSheetCell(&c, 5, at.section, at.row, at.cell);
+            const WORD section = c.section, row = c.row, cell = c.cell;
+            std::vector<DWORD> a;
+            SheetCursor second;
+            DWORD sources = 0;
+            a.push_back(SeekRowSupplier(&c, &second, k.section, k.row, k.cell, 0, &sources));
+            a.insert(a.end(), {sources, second.sheet, second.row, second.rowType, second.cell,
+                               second.store ? second.store->id : 0xFFFFu});
+            ReleaseSheetCursor(&second);
+            a.push_back(SeekInheritedCell(&c, &second, k.section, k.row, k.cell, 0, 0));
+            a.insert(a.end(), {second.sheet, second.rowType, second.part2});
+            ReleaseSheetCursor(&second);
+            a.push_back(FindSectionSource(&c, k.section, &sources));
+            a.push_back(sources);
+            a.push_back(GetSectionInheritSource(&c, k.section, k.row));
+            answers.push_back(a);
+            EXPECT_EQ(c.sheet, 5);
+            if (at.section != kNoSection && placed == 0) {
+                EXPECT_EQ(c.section, section);
+                EXPECT_EQ(c.row, row);
+                EXPECT_EQ(c.cell, cell);
+            }
+        }
+        for (size_t i = 1; i < answers.size(); ++i) EXPECT_EQ(answers[i], answers[0]) << i;
+    }
 }
 
 }  // namespace
