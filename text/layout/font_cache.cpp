@@ -264,16 +264,53 @@ ErrorCode ResetFontCache(FontCacheCursor* cursor) {
     return 0;
 }
 
-void CacheTextMetrics(HDC dc, FontCacheCursor* cursor, WORD index) {
-    CachedFont* f = CachedFontAt(cursor, index);
-    if (!f || f->metricsValid) return;
-    TEXTMETRICA tm;
-    if (!MeasureTextMetrics(dc, &tm)) return;
+namespace {
+
+void KeepMetrics(CachedFont* f, const TEXTMETRICA& tm, DWORD valid) {
     f->ascent = tm.tmAscent;
     f->descent = tm.tmDescent;
     f->height = tm.tmHeight;
     f->overhang = tm.tmOverhang;
-    f->metricsValid = 1;
+    f->metricsValid = valid;
+}
+
+// A font whose form changes loses the metrics the layout kept of it.
+void ForgetLayoutMetrics(CachedFont* f) {
+    if (f->metricsValid & kMetricsOfLayout) f->metricsValid = 0;
+}
+
+}  // namespace
+
+void CacheTextMetrics(HDC dc, FontCacheCursor* cursor, WORD index) {
+    CachedFont* f = CachedFontAt(cursor, index);
+    if (!f || (f->metricsValid && !(f->metricsValid & kMetricsOfLayout))) return;
+    TEXTMETRICA tm;
+    if (!MeasureTextMetrics(dc, &tm)) return;
+    KeepMetrics(f, tm, kMetricsKept);
+}
+
+bool LayoutTextMetrics(HDC dc, FontCacheCursor* cursor, WORD index, LayoutFontMetrics* out) {
+    CachedFont* f = CachedFontAt(cursor, index);
+    const bool selected = f && f->font && cursor->selected == index;
+    const DWORD valid = f ? f->metricsValid : 0;
+    if (selected && (valid & kMetricsOfLayout)) {
+        out->breakChar = static_cast<BYTE>(valid >> 16);
+        out->charSet = static_cast<BYTE>(valid >> 24);
+        out->overhang = f->overhang;
+        out->ascent = f->ascent;
+        return true;
+    }
+    TEXTMETRICA tm{};
+    if (!MeasureTextMetrics(dc, &tm)) return false;
+    out->breakChar = tm.tmBreakChar;
+    out->charSet = tm.tmCharSet;
+    out->overhang = tm.tmOverhang;
+    out->ascent = tm.tmAscent;
+    // Kept only for the font as it stays: realised, its width fixed, selected
+    // here, and not measured on the drawing device already.
+    if (selected && valid == 0 && f->logFont.lfWidth != 0)
+        KeepMetrics(f, tm, kMetricsKept | kMetricsOfLayout | DWORD{tm.tmBreakChar} << 16 | DWORD{tm.tmCharSet} << 24);
+    return true;
 }
 
 void FixFontWidth(HDC dc, FontCacheCursor* cursor, WORD index) {
@@ -291,6 +328,7 @@ void FixFontWidth(HDC dc, FontCacheCursor* cursor, WORD index) {
     DeleteObject(f->font);
     f->font = font;
     std::memcpy(&f->logFont, &lf, sizeof lf);
+    ForgetLayoutMetrics(f);
 }
 
 INT CachedCharWidth(HDC dc, FontCacheCursor* cursor, BYTE ch, INT overhang) {
@@ -349,6 +387,7 @@ ErrorCode DeviceFontForRun(RenderContext* ctx, FontCacheCursor* cursor, WORD run
             INT w = 0;
             PaperLengthToDeviceX(ctx, widthInches, &w);
             f->logFont.lfWidth = w;
+            ForgetLayoutMetrics(f);
             if (f->font && f->selections == 0) ReleaseFont(cursor, *deviceFont);
         }
     }
@@ -361,4 +400,10 @@ void EndFontSelection(HDC dc, FontCacheCursor* cursor) {
     }
     cursor->selected = kNoFont;
     if (dc) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+}
+
+void RestampSelectedFont(FontCacheCursor* cursor) {
+    if (cursor->selected == kNoFont) return;
+    ++g_selectionCounter;
+    if (CachedFont* f = CachedFontAt(cursor, cursor->selected)) f->useStamp = g_selectionCounter;
 }

@@ -39,7 +39,7 @@ struct CachedFont {
     FontKey key;
     LOGFONTA logFont;
     HFONT font;  // 0 while not realised
-    DWORD metricsValid;
+    DWORD metricsValid;  // kMetrics... bits, and with kMetricsOfLayout the break character and character set
     INT ascent, descent, height, overhang;
     // followed by one i32 width per character code from 32 on
 };
@@ -48,6 +48,18 @@ static_assert(sizeof(FontKey) == 18);
 static_assert(sizeof(CachedFont) == 106);
 static_assert(offsetof(CachedFont, logFont) == 22);
 static_assert(offsetof(CachedFont, font) == 82);
+
+// metricsValid: the metrics are kept; they are the layout's, measured with
+// the widths on the layout's device (the break character in bits 16 to 23,
+// the character set in bits 24 to 31), not yet the drawing device's.
+constexpr DWORD kMetricsKept = 1;
+constexpr DWORD kMetricsOfLayout = 2;
+
+// What the layout reads of a font's metrics.
+struct LayoutFontMetrics {
+    BYTE breakChar, charSet;
+    INT overhang, ascent;
+};
 
 struct FontCacheCursor {
     BlockRef* fontTable = nullptr;  // the document's font table; children {u16 id, u8 set, u8 pitch, face}
@@ -87,7 +99,12 @@ void PurgeFonts(FontCacheCursor* cursor, WORD keep1, WORD keep2, bool resetStamp
 INT ReleaseFont(FontCacheCursor* cursor, WORD index);
 ErrorCode ReleaseAllFonts(FontCacheCursor* cursor);
 ErrorCode ResetFontCache(FontCacheCursor* cursor);
+// The selected font's metrics on the drawing device, measured once.
 void CacheTextMetrics(HDC dc, FontCacheCursor* cursor, WORD index);
+// The selected font's metrics on the layout's device: measured once its
+// width is fixed and kept with its widths (a font the drawing device measured
+// first is measured each time); false when they cannot be measured.
+bool LayoutTextMetrics(HDC dc, FontCacheCursor* cursor, WORD index, LayoutFontMetrics* out);
 // Gives a font just realised for the first time the proportions it was
 // measured with: height the character height, width the average width.
 void FixFontWidth(HDC dc, FontCacheCursor* cursor, WORD index);
@@ -106,3 +123,7 @@ void SetFontSelectionCounter(WORD value);
 // Ends the cursor's selection: the selected font's count drops and the
 // system font is selected on the device context.
 void EndFontSelection(HDC dc, FontCacheCursor* cursor);
+// What ending the selection and selecting the same (realised) font again
+// does to the cache, without the two selections on the device context: one
+// selection counted and the font stamped as the latest selected.
+void RestampSelectedFont(FontCacheCursor* cursor);

@@ -431,7 +431,10 @@ ErrorCode BuildDeviceTextLayout(TextDrawContext* tdc) {
             if (!err) std::memcpy(child->address, &r, sizeof r);
             Release(&child);
         }
-        EndFontSelection(ctx->dc, &tdc->fonts);
+        // Drawing next selects the first run's font: the last run's stays
+        // selected when drawing follows, and drawing ends it or stamps it.
+        if (!err && (tdc->flags & kDrawFollows) && tdc->fonts.selected != kNoFont) tdc->flags |= kFontKept;
+        else EndFontSelection(ctx->dc, &tdc->fonts);
         if (!err && editor) StackEditorLines(device);
     }
     if (!err) {
@@ -528,6 +531,12 @@ ErrorCode DrawTextRuns(TextDrawContext* tdc, WORD flags, COLORREF colour) {
         DeviceRunRecord d = Read<DeviceRunRecord>(b);
         DWORD length = run.fullLength <= v.length ? run.fullLength : v.length;
         if (!length) continue;
+        if (tdc->flags & kFontKept) {
+            // As if the build had ended its selection and this selected again.
+            tdc->flags &= ~kFontKept;
+            if (tdc->fonts.selected == d.font) RestampSelectedFont(&tdc->fonts);
+            else EndFontSelection(dc, &tdc->fonts);
+        }
         if (tdc->fonts.selected != d.font) SelectCachedFont(dc, &tdc->fonts, d.font);
         if (d.charExtra) SetTextCharacterExtra(dc, d.charExtra);
         bool justified = d.breakExtra && run.breakCount;
@@ -553,6 +562,7 @@ ErrorCode DrawTextRuns(TextDrawContext* tdc, WORD flags, COLORREF colour) {
         if (justified) SetTextJustification(dc, 0, 0);
         if (coloured) SetTextColor(dc, text);
     }
+    tdc->flags &= ~kFontKept;
     EndFontSelection(dc, &tdc->fonts);
     return 0;
 }
@@ -581,6 +591,7 @@ ErrorCode DrawTextBlock(RenderContext* ctx, const ShapeDrawRecord& info, WORD st
     err = OpenTextLayout(&tdc, true);
     if (err == 0) {
         if (TextRunCount(tdc.layout) || (flags & kDrawEditorLayout)) {
+            tdc.flags |= kDrawFollows;
             err = OpenDeviceTextLayout(&tdc, true);
             if (err == 0) err = DrawTextRuns(&tdc, flags, colour);
             CloseDeviceTextLayout(&tdc);

@@ -68,6 +68,8 @@ constexpr WORD kDrawContrast = 32;
 // Text draw context flags.
 constexpr WORD kLayoutRebuilt = 16;
 constexpr WORD kLayoutInEmptyEntry = 32;  // the rebuilt layout is the entry's only block
+constexpr WORD kDrawFollows = 64;         // the device layout built is drawn at once
+constexpr WORD kFontKept = 128;           // the last run's font stays selected for drawing
 
 struct TextDrawContext {
     RenderContext* ctx = nullptr;

@@ -137,12 +137,12 @@ void UseFont(Pass& p) {
     SelectCachedFont(p.device.dc, p.device.fonts, s.wantedFont);
     if (CachedFont* f = CachedFontAt(p.device.fonts, s.wantedFont); f && f->logFont.lfWidth == 0)
         FixFontWidth(p.device.dc, p.device.fonts, s.wantedFont);
-    TEXTMETRICA tm{};
-    if (MeasureTextMetrics(p.device.dc, &tm)) {
-        s.breakChar = tm.tmBreakChar;
-        s.charSet = tm.tmCharSet;
-        s.overhang = tm.tmOverhang;
-        s.ascent = tm.tmAscent;
+    LayoutFontMetrics m;
+    if (LayoutTextMetrics(p.device.dc, p.device.fonts, s.wantedFont, &m)) {
+        s.breakChar = m.breakChar;
+        s.charSet = m.charSet;
+        s.overhang = m.overhang;
+        s.ascent = m.ascent;
     }
     s.classes = &CharClassesFor(s.charSet);
     s.runFont = s.wantedFont;

@@ -89,6 +89,109 @@ TEST_F(FontCacheTest, ThirteenthFontReleasesTheLeastRecentlySelected) {
     DeleteDC(dc2);
 }
 
+// Stamping the selected font leaves the cache as ending the selection and
+// selecting the font again does, the counter's wrap included.
+TEST_F(FontCacheTest, RestampIsASecondSelectionOfTheSameFont) {
+    struct State {
+        WORD counter, stamp[3], selections[3];
+        HFONT font[3];
+    };
+    for (WORD start : {WORD{5}, WORD{0xFFFE}, WORD{0xFFFF}}) {
+        State got[2];
+        for (int way = 0; way < 2; ++way) {
+            ASSERT_EQ(ResetFontCache(&fonts), 0);
+            SetFontSelectionCounter(start);
+            WORD index[3];
+            for (INT i = 0; i < 3; ++i) ASSERT_EQ(FindOrCreateFont(&fonts, Key(3, 30 + i), &index[i]), 0);
+            ASSERT_EQ(SelectCachedFont(dc, &fonts, index[0]), 0);
+            ASSERT_EQ(SelectCachedFont(dc, &fonts, index[2]), 0);
+            ASSERT_EQ(SelectCachedFont(dc, &fonts, index[1]), 0);
+            if (way == 0) {
+                EndFontSelection(dc, &fonts);
+                ASSERT_EQ(SelectCachedFont(dc, &fonts, index[1]), 0);
+            } else {
+                RestampSelectedFont(&fonts);
+            }
+            State& g = got[way];
+            g.counter = FontSelectionCounter();
+            for (INT i = 0; i < 3; ++i) {
+                const CachedFont* f = CachedFontAt(&fonts, index[i]);
+                g.stamp[i] = f->useStamp, g.selections[i] = f->selections, g.font[i] = f->font;
+            }
+            EXPECT_EQ(fonts.selected, index[1]);
+            EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), g.font[1]);
+            EndFontSelection(dc, &fonts);
+        }
+        EXPECT_EQ(got[0].counter, got[1].counter) << start;
+        for (INT i = 0; i < 3; ++i) {
+            EXPECT_EQ(got[0].stamp[i], got[1].stamp[i]) << start << " " << i;
+            EXPECT_EQ(got[0].selections[i], got[1].selections[i]) << start << " " << i;
+        }
+    }
+    SetFontSelectionCounter(0);
+}
+
+// The layout's metrics of a font, kept with its widths, are what measuring
+// them each time gives, whichever device measured the font first; a device
+// of other metrics (the drawing device) keeps its own.
+TEST_F(FontCacheTest, LayoutMetricsKeptAreThoseMeasured) {
+    static int calls;
+    static HDC drawing;
+    static const TextMeasureServices perDevice = {&FakeExtent, [](HDC d, TEXTMETRICA* tm) {
+                                                      ++calls;
+                                                      FakeMetrics(d, tm);
+                                                      if (d == drawing) tm->tmAscent = 7, tm->tmBreakChar = '_';
+                                                      return TRUE;
+                                                  }};
+    RegisterTextMeasureServices(&perDevice);
+    drawing = CreateCompatibleDC(0);
+    enum Order { kLayoutOnly, kDrawingFirst, kDrawingBetween, kWidthUnfixed, kReset };
+    for (Order order : {kLayoutOnly, kDrawingFirst, kDrawingBetween, kWidthUnfixed, kReset}) {
+        ASSERT_EQ(ResetFontCache(&fonts), 0);
+        WORD i;
+        ASSERT_EQ(FindOrCreateFont(&fonts, Key(3, 40 + order), &i), 0);
+        FontCacheCursor other;
+        OpenFontCursorOn(&other, fontTable, cache);
+        auto drawingMeasures = [&] {
+            ASSERT_EQ(SelectCachedFont(drawing, &other, i), 0);
+            CacheTextMetrics(drawing, &other, i);
+            INT ascent = CachedFontAt(&other, i)->ascent;
+            EXPECT_EQ(ascent, 7) << order;
+            EndFontSelection(drawing, &other);
+        };
+        if (order == kDrawingFirst) drawingMeasures();
+        calls = 0;
+        int expected = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            ASSERT_EQ(SelectCachedFont(dc, &fonts, i), 0);
+            if (order != kWidthUnfixed && CachedFontAt(&fonts, i)->logFont.lfWidth == 0) {
+                FixFontWidth(dc, &fonts, i);
+                ++expected;
+            }
+            LayoutFontMetrics m{};
+            ASSERT_TRUE(LayoutTextMetrics(dc, &fonts, i, &m));
+            EXPECT_EQ(m.ascent, 16) << order << " " << pass;
+            EXPECT_EQ(m.breakChar, ' ') << order << " " << pass;
+            EXPECT_EQ(m.overhang, 0);
+            EndFontSelection(dc, &fonts);
+            // Measured the first time, and each time after the drawing device
+            // measured the font or while its width is not fixed.
+            if (pass == 0 || order == kDrawingFirst || order == kWidthUnfixed || (order == kDrawingBetween && pass >= 1))
+                ++expected;
+            if (order == kDrawingBetween && pass == 0) {
+                drawingMeasures();
+                ++expected;
+            }
+            if (order == kReset && pass == 1) {
+                ASSERT_EQ(ResetFontCache(&fonts), 0);
+                ++expected;  // the metrics measured again (the width is fixed again above)
+            }
+        }
+        EXPECT_EQ(calls, expected) << order;
+    }
+    DeleteDC(drawing);
+}
+
 TEST_F(FontCacheTest, WidthsAreMeasuredOnceAndResetWithTheCache) {
     static int calls;
     calls = 0;
