@@ -12,6 +12,7 @@
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"
+#include "render/pens_brushes.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
@@ -181,6 +182,7 @@ void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRele
 // Life and device.
 
 ErrorCode InitRenderContext(RenderContext* ctx) {
+    ReleaseRenderDrawObjects(ctx);  // a context made anew where a kept one was
     std::memset(ctx, 0, sizeof *ctx);
     ErrorCode e = CreateTransformStack(&ctx->transformStack, kTransformStackInitial);
     if (e) return e;
@@ -190,6 +192,7 @@ ErrorCode InitRenderContext(RenderContext* ctx) {
 }
 
 ErrorCode FreeRenderContext(RenderContext* ctx) {
+    ReleaseRenderDrawObjects(ctx);
     if (ctx->renderCache[0] && g_cacheRelease) {
         if (g_cacheRelease->ReleaseRenderCaches) g_cacheRelease->ReleaseRenderCaches(ctx);
         if (g_cacheRelease->ReleaseRenderShapeCache) g_cacheRelease->ReleaseRenderShapeCache(ctx);
@@ -221,6 +224,7 @@ ErrorCode DestroyRenderContext(RenderContext* ctx) {
 }
 
 ErrorCode SetRenderDevice(RenderContext* ctx, HDC dc, WORD flags) {
+    if (dc != ctx->dc || flags != ctx->deviceFlags) ReleaseRenderDrawObjects(ctx);
     ctx->dc = dc;
     ctx->deviceFlags = flags;
     return 0;
