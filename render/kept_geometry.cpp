@@ -17,6 +17,7 @@ struct KeptShape {
     IGeomShape* geometry = nullptr;
     TransformRow transform;
     WORD childCount = 0;
+    WORD parent = 0xFFFF;
     bool hasRecord = false;
 };
 
@@ -75,7 +76,8 @@ bool BoxIsValid(const DWORD* cache, WORD shape, ShapeBoxEntry* entry) {
 
 }  // namespace
 
-void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry) {
+void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry,
+                   WORD parent) {
     if (shape == 0xFFFF || !Claim(cache)) return;
     KeptShape* s = nullptr;
     try {
@@ -98,6 +100,7 @@ void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record
     if (!s->hasRecord) ++g_kept.records;
     s->transform = record.transform;
     s->childCount = record.childCount;
+    s->parent = parent;
     s->hasRecord = true;
 }
 
@@ -117,7 +120,7 @@ IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape) {
     return g;
 }
 
-bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out) {
+bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out, WORD* parent) {
     KeptShape* s = Find(cache, shape);
     ShapeBoxEntry entry;
     if (!s || !s->hasRecord || !BoxIsValid(cache, shape, &entry)) return false;
@@ -129,6 +132,7 @@ bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, Shape
     out->transform = s->transform;
     out->childCount = s->childCount;
     LoadShapeDrawParts(entry, out);
+    if (parent) *parent = s->parent;
     return true;
 }
 

@@ -580,21 +580,53 @@ ErrorCode SetPaperSpaceTransform(RenderContext* ctx) {
     return RecomputeDevice(ctx);
 }
 
+namespace {
+
+const KnownShapeParent* g_knownParent = nullptr;  // the innermost scope
+
+// The groups from `parent` up to the stop.
+ErrorCode WalkGroups(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop) {
+    if (parent == stop) return 0;
+    INT k = 1;
+    return WalkChain(store, parent, stop, true, [&](WORD, WORD, const TransformRow& row) -> ErrorCode {
+        INT gx = FlipFactor(row.FlipX), gy = FlipFactor(row.FlipY);
+        k *= gx * gy;
+        *flipX *= gx;
+        *flipY *= gy;
+        *angle -= row.Angle.value * k;
+        return 0;
+    });
+}
+
+}  // namespace
+
+KnownShapeParent::KnownShapeParent(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD parent)
+    : ctx_(ctx), store_(store), shape_(shape), parent_(parent), outer_(g_knownParent) {
+    g_knownParent = this;
+}
+
+KnownShapeParent::~KnownShapeParent() { g_knownParent = outer_; }
+
+bool KnownShapeParent::Find(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD* parent) {
+    const KnownShapeParent* k = g_knownParent;
+    if (!k || k->ctx_ != ctx || k->store_ != store || k->shape_ != shape || !store) return false;
+    *parent = k->parent_;
+    return true;
+}
+
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop) {
     *angle = 0;
     *flipX = *flipY = 1;
-    INT k = 1;
     ErrorCode e = 0;
     WORD parent = ParentOf(store, shape, &e);
-    if (!e)
-        e = WalkChain(store, parent, stop, true, [&](WORD, WORD, const TransformRow& row) -> ErrorCode {
-            INT gx = FlipFactor(row.FlipX), gy = FlipFactor(row.FlipY);
-            k *= gx * gy;
-            *flipX *= gx;
-            *flipY *= gy;
-            *angle -= row.Angle.value * k;
-            return 0;
-        });
+    if (!e) e = WalkGroups(angle, flipX, flipY, store, parent, stop);
+    return e ? ReportError(e, nullptr, kLine + 9) : 0;
+}
+
+ErrorCode GetParentGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop) {
+    *angle = 0;
+    *flipX = *flipY = 1;
+    ErrorCode e = WalkGroups(angle, flipX, flipY, store, parent, stop);
     return e ? ReportError(e, nullptr, kLine + 9) : 0;
 }
 
@@ -615,7 +647,11 @@ void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info) { *out = Xfo
 
 ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop) {
     INT gx, gy;
-    ErrorCode e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, ShapeDrawStore(info), info.sheetId, stop);
+    BlockRef* store = ShapeDrawStore(info);
+    WORD parent;
+    ErrorCode e = KnownShapeParent::Find(ctx, store, info.sheetId, &parent)
+                      ? GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)
+                      : GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
     if (e) return e;
     const TransformRow& t = info.textTransform;
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);

@@ -133,8 +133,31 @@ void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info);
 // the angle at which the text shows on the page.
 ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop);
 
+// The parent of a shape being measured or drawn, known to whoever set it
+// (from the sheet the cache's fill is on, or the record the fill kept for
+// drawing, which serves only while the shape's box entry is valid): while
+// the scope lives, SetTextLayoutTransform reads no sheet to find the
+// shape's parent, and a shape whose parent is the stop walks no chain.
+class KnownShapeParent {
+public:
+    KnownShapeParent(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD parent);
+    ~KnownShapeParent();
+    KnownShapeParent(const KnownShapeParent&) = delete;
+    KnownShapeParent& operator=(const KnownShapeParent&) = delete;
+    // The parent known for the shape of the context's store; false when none is.
+    static bool Find(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD* parent);
+
+private:
+    const RenderContext* ctx_;
+    const BlockRef* store_;
+    WORD shape_, parent_;
+    const KnownShapeParent* outer_;
+};
+
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);
+// As GetGroupFlipsAndAngle, from the shape's parent as given.
+ErrorCode GetParentGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop);
 ErrorCode GetChainAngleAndFlips(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);
 
 // Re-expressing a shape's row when it enters a group (out in the group's
