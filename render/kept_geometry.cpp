@@ -17,7 +17,7 @@ struct KeptShape {
     IGeomShape* geometry = nullptr;
     TransformRow transform;
     WORD childCount = 0;
-    WORD parent = 0xFFFF;
+    ShapeSheetFacts facts;
     bool hasRecord = false;
 };
 
@@ -77,7 +77,7 @@ bool BoxIsValid(const DWORD* cache, WORD shape, ShapeBoxEntry* entry) {
 }  // namespace
 
 void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry,
-                   WORD parent) {
+                   ShapeSheetFacts facts) {
     if (shape == 0xFFFF || !Claim(cache)) return;
     KeptShape* s = nullptr;
     try {
@@ -100,7 +100,7 @@ void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record
     if (!s->hasRecord) ++g_kept.records;
     s->transform = record.transform;
     s->childCount = record.childCount;
-    s->parent = parent;
+    s->facts = facts;
     s->hasRecord = true;
 }
 
@@ -120,7 +120,8 @@ IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape) {
     return g;
 }
 
-bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out, WORD* parent) {
+bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out,
+                        ShapeSheetFacts* facts) {
     KeptShape* s = Find(cache, shape);
     ShapeBoxEntry entry;
     if (!s || !s->hasRecord || !BoxIsValid(cache, shape, &entry)) return false;
@@ -132,7 +133,7 @@ bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, Shape
     out->transform = s->transform;
     out->childCount = s->childCount;
     LoadShapeDrawParts(entry, out);
-    if (parent) *parent = s->parent;
+    if (facts) *facts = s->facts;
     return true;
 }
 

@@ -11,24 +11,25 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
+#include "render/render_context.h"
 
 struct IGeomContext;
 struct IGeomShape;
 struct RenderContext;
 struct ShapeDrawRecord;
 
-// Keeps the shape's record, its parent sheet (65535: not known) and (when
-// given) a reference on its geometry for the pass cache; nothing for any
-// other cache, or while another pass cache keeps shapes.
+// Keeps the shape's record, what its sheet record said and (when given) a
+// reference on its geometry for the pass cache; nothing for any other
+// cache, or while another pass cache keeps shapes.
 void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry,
-                   WORD parent = 0xFFFF);
+                   ShapeSheetFacts facts = {});
 // The geometry kept for the shape, its reference handed to the caller (and
 // no longer kept); null when none is.
 IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape);
 // The record kept for the shape, naming its store by the handle given, and
-// its parent as kept (when asked for); false when none is.
+// what its sheet record said (when asked for); false when none is.
 bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out,
-                        WORD* parent = nullptr);
+                        ShapeSheetFacts* facts = nullptr);
 // A geometry context set from the render context: while a pass cache keeps
 // shapes, its one spare when no one else holds it; otherwise a new one (as
 // CreateGeomContext, whose failures it shares). The caller releases it.

@@ -582,7 +582,7 @@ ErrorCode SetPaperSpaceTransform(RenderContext* ctx) {
 
 namespace {
 
-const KnownShapeParent* g_knownParent = nullptr;  // the innermost scope
+const KnownShapeSheet* g_knownSheet = nullptr;  // the innermost scope
 
 // The groups from `parent` up to the stop.
 ErrorCode WalkGroups(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop) {
@@ -600,18 +600,17 @@ ErrorCode WalkGroups(double* angle, INT* flipX, INT* flipY, BlockRef* store, WOR
 
 }  // namespace
 
-KnownShapeParent::KnownShapeParent(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD parent)
-    : ctx_(ctx), store_(store), shape_(shape), parent_(parent), outer_(g_knownParent) {
-    g_knownParent = this;
+KnownShapeSheet::KnownShapeSheet(const RenderContext* ctx, const BlockRef* store, WORD shape, ShapeSheetFacts facts)
+    : ctx_(ctx), store_(store), shape_(shape), facts_(facts), outer_(g_knownSheet) {
+    g_knownSheet = this;
 }
 
-KnownShapeParent::~KnownShapeParent() { g_knownParent = outer_; }
+KnownShapeSheet::~KnownShapeSheet() { g_knownSheet = outer_; }
 
-bool KnownShapeParent::Find(const RenderContext* ctx, const BlockRef* store, WORD shape, WORD* parent) {
-    const KnownShapeParent* k = g_knownParent;
-    if (!k || k->ctx_ != ctx || k->store_ != store || k->shape_ != shape || !store) return false;
-    *parent = k->parent_;
-    return true;
+ShapeSheetFacts KnownShapeSheet::Find(const RenderContext* ctx, const BlockRef* store, WORD shape) {
+    const KnownShapeSheet* k = g_knownSheet;
+    if (!k || k->ctx_ != ctx || k->store_ != store || k->shape_ != shape || !store) return ShapeSheetFacts{};
+    return k->facts_;
 }
 
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop) {
@@ -648,10 +647,9 @@ void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info) { *out = Xfo
 ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop) {
     INT gx, gy;
     BlockRef* store = ShapeDrawStore(info);
-    WORD parent;
-    ErrorCode e = KnownShapeParent::Find(ctx, store, info.sheetId, &parent)
-                      ? GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)
-                      : GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
+    const WORD parent = KnownShapeSheet::Find(ctx, store, info.sheetId).parent;
+    ErrorCode e = parent != 0xFFFF ? GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)
+                                   : GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
     if (e) return e;
     const TransformRow& t = info.textTransform;
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);

@@ -1,7 +1,6 @@
 #include "render/shape_drawing.h"
 
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "core/base/app_control_block.h"
@@ -482,14 +481,13 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         DWORD handle;
         ~Held() { ReleaseHandle32(handle); }
     } held{AddressToHandle32(store)};
-    WORD parent = 0xFFFF;
-    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info, &parent)
+    ShapeSheetFacts facts;
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info, &facts)
                       ? 0
                       : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
-    // The fill that kept the record found the shape's parent.
-    std::optional<KnownShapeParent> known;
-    if (parent != 0xFFFF) known.emplace(ctx, store, shape, parent);
+    // What the fill that kept the record read of the shape's sheet.
+    KnownShapeSheet known(ctx, store, shape, facts);
     ShapeDeviceGeometry g;
     e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store, true);
     if (e) return e == 1 ? 0 : e;

@@ -263,20 +263,19 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     } read;
     const bool keep = IsPassRenderCache(ctx->renderCache);
     // The fill's cursor is on the shape's sheet: its record names the parent.
-    WORD parent = 0xFFFF;
-    if (cursor->sheet == shape && cursor->sheetRef && cursor->sheetRef->address &&
-        cursor->sheetRef->size >= sizeof(SheetRecord)) {
+    ShapeSheetFacts facts;
+    if (cursor->sheet == shape && IsBoundRef(cursor->sheetRef) && cursor->sheetRef->size >= sizeof(SheetRecord)) {
         SheetRecord record;
         std::memcpy(&record, cursor->sheetRef->address, sizeof record);
-        parent = record.parent;
+        facts = ShapeSheetFacts{record.parent, cursor->sheetRef->type};
     }
     {
-        KnownShapeParent known(ctx, cursor->store, shape, parent);
+        KnownShapeSheet known(ctx, cursor->store, shape, facts);
         ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
                              keep ? &read.shape : nullptr);
     }
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
-    KeepShapeRead(ctx->renderCache, shape, info, read.shape, parent);
+    KeepShapeRead(ctx->renderCache, shape, info, read.shape, facts);
     entry->extent = x;
     std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
     return 0;

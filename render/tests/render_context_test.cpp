@@ -378,16 +378,22 @@ TEST_F(ChainTest, AKnownParentGivesTheReadTransform) {
         double readAngle = 0, knownAngle = 1;
         ASSERT_EQ(SetTextLayoutTransform(&read, &readAngle, info, c.stop), 0);
         {
-            KnownShapeParent other(&known, store, static_cast<WORD>(c.shape + 1), 0xFFFE);
-            KnownShapeParent parent(&known, store, c.shape, c.parent);
-            WORD p = 0;
-            EXPECT_TRUE(KnownShapeParent::Find(&known, store, c.shape, &p));
-            EXPECT_EQ(p, c.parent);
-            EXPECT_FALSE(KnownShapeParent::Find(&read, store, c.shape, &p));
+            KnownShapeSheet other(&known, store, static_cast<WORD>(c.shape + 1), {0xFFFE, kSheetShape});
+            KnownShapeSheet parent(&known, store, c.shape, {c.parent, kSheetShape});
+            EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).parent, c.parent);
+            EXPECT_EQ(KnownShapeSheet::Find(&read, store, c.shape).parent, 0xFFFF);
             ASSERT_EQ(SetTextLayoutTransform(&known, &knownAngle, info, c.stop), 0);
+            // An unknown parent is read.
+            double again = 2;
+            RenderContext reread;
+            ASSERT_EQ(InitRenderContext(&reread), 0);
+            KnownShapeSheet unknown(&reread, store, c.shape, {});
+            ASSERT_EQ(SetTextLayoutTransform(&reread, &again, info, c.stop), 0);
+            EXPECT_EQ(again, readAngle);
+            FreeRenderContext(&reread);
         }
-        WORD p = 0;
-        EXPECT_FALSE(KnownShapeParent::Find(&known, store, c.shape, &p));
+        EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).parent, 0xFFFF);
+        EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).type, 0xFFFF);
         EXPECT_EQ(readAngle, knownAngle) << c.shape << " to " << c.stop;
         EXPECT_EQ(std::memcmp(&read.current, &known.current, sizeof read.current), 0) << c.shape << " to " << c.stop;
         EXPECT_EQ(std::memcmp(&read.device, &known.device, sizeof read.device), 0) << c.shape << " to " << c.stop;

@@ -310,9 +310,11 @@ TEST_F(ShapeTest, AKeptRecordIsTheCachedOne) {
         for (WORD id : {2, 3}) {
             ShapeDrawRecord kept, cached;
             std::memset(&kept, 0xAB, sizeof kept);
-            WORD parent = 0;
-            ASSERT_TRUE(GetKeptShapeRecord(ctx.renderCache, id, handle, &kept, &parent));
-            EXPECT_EQ(parent, kPage) << id;  // as the fill's cursor read it
+            ShapeSheetFacts facts;
+            ASSERT_TRUE(GetKeptShapeRecord(ctx.renderCache, id, handle, &kept, &facts));
+            // As the fill's cursor read the sheet.
+            EXPECT_EQ(facts.parent, kPage) << id;
+            EXPECT_EQ(facts.type, kSheetShape) << id;
             ASSERT_EQ(GetCachedShapeDrawInfo(handle, id, ctx.renderCache, &cached), 0);
             EXPECT_EQ(std::memcmp(&kept, &cached, sizeof kept), 0) << id;
         }
