@@ -32,6 +32,8 @@ struct Kept {
     std::vector<KeptBlock> blocks;
     size_t records = 0, geometries = 0;
     IGeomContext* context = nullptr;  // the spare, one reference held here
+    bool hasChain = false;
+    KeptParentChain chain{};
 };
 Kept g_kept;
 
@@ -152,6 +154,21 @@ ErrorCode AcquireGeomContext(const RenderContext* ctx, IGeomContext** out) {
         g_kept.context = *out;
     }
     return e;
+}
+
+void KeepParentChain(const DWORD* cache, const KeptParentChain& chain) {
+    if (!Claim(cache)) return;
+    g_kept.chain = chain;
+    g_kept.hasChain = true;
+}
+
+bool GetKeptParentChain(const DWORD* cache, const BlockRef* store, WORD parent, WORD stop, KeptParentChain* out) {
+    const DWORD root = RootOf(cache);
+    const KeptParentChain& c = g_kept.chain;
+    if (!root || g_kept.root != root || !g_kept.hasChain || c.store != store || c.parent != parent || c.stop != stop)
+        return false;
+    *out = g_kept.chain;
+    return true;
 }
 
 void DropKeptShapeGeometry(const DWORD* cache) {

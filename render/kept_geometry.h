@@ -30,6 +30,18 @@ IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape);
 // what its sheet record said (when asked for); false when none is.
 bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out,
                         ShapeSheetFacts* facts = nullptr);
+// What the groups from a parent sheet up to a stop gave (GetParentGroupFlipsAndAngle),
+// kept while the pass cache keeps shapes: the groups do not change while a
+// pass cache is filled and drawn. One chain is kept, the last one put.
+struct BlockRef;
+struct KeptParentChain {
+    const BlockRef* store;
+    WORD parent, stop;
+    double angle;
+    INT flipX, flipY;
+};
+void KeepParentChain(const DWORD* cache, const KeptParentChain& chain);
+bool GetKeptParentChain(const DWORD* cache, const BlockRef* store, WORD parent, WORD stop, KeptParentChain* out);
 // A geometry context set from the render context: while a pass cache keeps
 // shapes, its one spare when no one else holds it; otherwise a new one (as
 // CreateGeomContext, whose failures it shares). The caller releases it.

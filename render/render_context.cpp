@@ -12,6 +12,7 @@
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"
+#include "render/kept_geometry.h"
 #include "render/pens_brushes.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -648,8 +649,17 @@ ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const Sh
     INT gx, gy;
     BlockRef* store = ShapeDrawStore(info);
     const WORD parent = KnownShapeSheet::Find(ctx, store, info.sheetId).parent;
-    ErrorCode e = parent != 0xFFFF ? GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)
-                                   : GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
+    ErrorCode e = 0;
+    KeptParentChain chain;
+    if (parent == 0xFFFF) {
+        e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
+    } else if (GetKeptParentChain(ctx->renderCache, store, parent, stop, &chain)) {
+        *textAngle = chain.angle;
+        gx = chain.flipX;
+        gy = chain.flipY;
+    } else if ((e = GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)) == 0) {
+        KeepParentChain(ctx->renderCache, KeptParentChain{store, parent, stop, *textAngle, gx, gy});
+    }
     if (e) return e;
     const TransformRow& t = info.textTransform;
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);
