@@ -211,6 +211,9 @@ ErrorCode RefreshForeignImage(RenderContext* ctx, BlockRef* store, WORD shape, S
     g->hasImage = 0;
     auto* header = g->header ? reinterpret_cast<ShapeGeometryHeader*>(g->header->address) : nullptr;
     if (header) header->hasBitmap = header->bitmap = header->bitmapCurrent = 0;
+    // A sheet its drawer knows to be of another type has no image to make.
+    const WORD type = KnownShapeSheet::Find(ctx, store, shape).type;
+    if (type != 0xFFFF && type != kSheetForeign) return 0;
     ForeignObjectInfo info;
     if (ReadForeignObjectInfo(store, shape, &info)) return 0;
     if (info.fill.FillPattern == 0 &&

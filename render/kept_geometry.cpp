@@ -17,6 +17,7 @@ struct KeptShape {
     IGeomShape* geometry = nullptr;
     TransformRow transform;
     WORD childCount = 0;
+    ShapeSheetFacts facts;
     bool hasRecord = false;
 };
 
@@ -31,6 +32,8 @@ struct Kept {
     std::vector<KeptBlock> blocks;
     size_t records = 0, geometries = 0;
     IGeomContext* context = nullptr;  // the spare, one reference held here
+    bool hasChain = false;
+    KeptParentChain chain{};
 };
 Kept g_kept;
 
@@ -75,7 +78,8 @@ bool BoxIsValid(const DWORD* cache, WORD shape, ShapeBoxEntry* entry) {
 
 }  // namespace
 
-void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry) {
+void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry,
+                   ShapeSheetFacts facts) {
     if (shape == 0xFFFF || !Claim(cache)) return;
     KeptShape* s = nullptr;
     try {
@@ -98,6 +102,7 @@ void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record
     if (!s->hasRecord) ++g_kept.records;
     s->transform = record.transform;
     s->childCount = record.childCount;
+    s->facts = facts;
     s->hasRecord = true;
 }
 
@@ -117,7 +122,8 @@ IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape) {
     return g;
 }
 
-bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out) {
+bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out,
+                        ShapeSheetFacts* facts) {
     KeptShape* s = Find(cache, shape);
     ShapeBoxEntry entry;
     if (!s || !s->hasRecord || !BoxIsValid(cache, shape, &entry)) return false;
@@ -129,6 +135,7 @@ bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, Shape
     out->transform = s->transform;
     out->childCount = s->childCount;
     LoadShapeDrawParts(entry, out);
+    if (facts) *facts = s->facts;
     return true;
 }
 
@@ -147,6 +154,21 @@ ErrorCode AcquireGeomContext(const RenderContext* ctx, IGeomContext** out) {
         g_kept.context = *out;
     }
     return e;
+}
+
+void KeepParentChain(const DWORD* cache, const KeptParentChain& chain) {
+    if (!Claim(cache)) return;
+    g_kept.chain = chain;
+    g_kept.hasChain = true;
+}
+
+bool GetKeptParentChain(const DWORD* cache, const BlockRef* store, WORD parent, WORD stop, KeptParentChain* out) {
+    const DWORD root = RootOf(cache);
+    const KeptParentChain& c = g_kept.chain;
+    if (!root || g_kept.root != root || !g_kept.hasChain || c.store != store || c.parent != parent || c.stop != stop)
+        return false;
+    *out = g_kept.chain;
+    return true;
 }
 
 void DropKeptShapeGeometry(const DWORD* cache) {

@@ -9,6 +9,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
+#include "geometry/base/render_context.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 
@@ -120,11 +121,148 @@ ErrorCode MakeFillBrush(HBRUSH* out, WORD pattern, COLORREF colour, INT highReso
     return 0;
 }
 
+namespace {
+
+// Patterns 6 and above and widths above 1 draw with a solid pen.
+INT LinePenStyle(WORD pattern, INT width) { return kPenStyles[pattern >= 6 || width > 1 ? 1 : pattern]; }
+
+}  // namespace
+
 ErrorCode MakeLinePen(HPEN* out, INT* outWidth, WORD pattern, INT width, COLORREF colour, DWORD) {
-    if (pattern >= 6 || width > 1) pattern = 1;
     *outWidth = width;
-    *out = CreatePen(kPenStyles[pattern], width, colour);
+    *out = CreatePen(LinePenStyle(pattern, width), width, colour);
     return *out ? 0 : ReportError(kErrBadPen, nullptr, kLine + 3);
+}
+
+// ---------------------------------------------------------------------------
+// Objects kept through a render.
+
+namespace {
+
+struct KeptObject {
+    HGDIOBJ handle = 0;
+    DWORD key[3] = {};
+};
+
+struct RenderKeep {
+    const RenderContext* owner = nullptr;
+    HDC dc = 0;
+    bool serves = false;  // false for a metafile device
+    KeptObject line, solid, brush;
+};
+RenderKeep g_keep;
+
+void Drop(KeptObject& k) {
+    if (k.handle) DeleteObject(k.handle);
+    k = KeptObject{};
+}
+
+void DropAll() {
+    Drop(g_keep.line);
+    Drop(g_keep.solid);
+    Drop(g_keep.brush);
+    g_keep = RenderKeep{};
+}
+
+// The keep serving the context; null when its objects are made per call.
+RenderKeep* KeepFor(const RenderContext* ctx) {
+    if (!ctx) return nullptr;
+    if (g_keep.owner != ctx || g_keep.dc != ctx->dc) {
+        if (g_keep.owner && g_keep.owner != ctx && (g_keep.line.handle || g_keep.solid.handle || g_keep.brush.handle))
+            return nullptr;  // another context's
+        DropAll();
+        g_keep.owner = ctx;
+        g_keep.dc = ctx->dc;
+        g_keep.serves = GetObjectType(ctx->dc) != OBJ_METADC;
+    }
+    return g_keep.serves ? &g_keep : nullptr;
+}
+
+bool Matches(const KeptObject& k, DWORD a, DWORD b, DWORD c) {
+    return k.handle && k.key[0] == a && k.key[1] == b && k.key[2] == c;
+}
+
+// Takes `made` into the slot (the object it held is deleted) and lends it to `out`.
+void Keep(KeptObject& slot, HGDIOBJ made, DWORD a, DWORD b, DWORD c, RenderDrawObject* out) {
+    Drop(slot);
+    if (made) slot = KeptObject{made, {a, b, c}};
+    out->handle = made;
+}
+
+}  // namespace
+
+void RenderDrawObject::Reset() {
+    if (owned && handle) DeleteObject(handle);
+    handle = 0;
+    owned = false;
+}
+
+ErrorCode GetRenderLinePen(const RenderContext* ctx, RenderDrawObject* out, WORD pattern, INT width, COLORREF colour,
+                           DWORD printer) {
+    out->Reset();
+    const DWORD style = static_cast<DWORD>(LinePenStyle(pattern, width));
+    RenderKeep* keep = KeepFor(ctx);
+    if (keep && Matches(keep->line, style, static_cast<DWORD>(width), colour)) {
+        out->handle = keep->line.handle;
+        return 0;
+    }
+    HPEN pen = 0;
+    INT given = width;
+    ErrorCode e = MakeLinePen(&pen, &given, pattern, width, colour, printer);
+    if (!keep) {
+        out->handle = pen;
+        out->owned = true;
+    } else {
+        Keep(keep->line, pen, style, static_cast<DWORD>(width), colour, out);
+    }
+    return e;
+}
+
+void GetRenderSolidPen(const RenderContext* ctx, RenderDrawObject* out, INT width, COLORREF colour) {
+    out->Reset();
+    RenderKeep* keep = KeepFor(ctx);
+    if (!keep) {
+        out->handle = CreatePen(PS_SOLID, width, colour);
+        out->owned = true;
+        return;
+    }
+    // A solid line pen of the width and colour is the same pen.
+    for (const KeptObject* k : {&keep->line, &keep->solid})
+        if (Matches(*k, PS_SOLID, static_cast<DWORD>(width), colour)) {
+            out->handle = k->handle;
+            return;
+        }
+    Keep(keep->solid, CreatePen(PS_SOLID, width, colour), PS_SOLID, static_cast<DWORD>(width), colour, out);
+}
+
+ErrorCode GetRenderFillBrush(const RenderContext* ctx, RenderDrawObject* out, WORD pattern, COLORREF colour,
+                             INT highResolution) {
+    out->Reset();
+    // Patterns 25 and above are pattern 0.
+    const DWORD key = pattern >= kFillPatternCount ? 0 : pattern;
+    const DWORD resolution = highResolution ? 1 : 0;
+    RenderKeep* keep = KeepFor(ctx);
+    if (keep && Matches(keep->brush, key, colour, resolution)) {
+        out->handle = keep->brush.handle;
+        return 0;
+    }
+    HBRUSH brush = 0;
+    ErrorCode e = MakeFillBrush(&brush, pattern, colour, highResolution);
+    if (!keep) {
+        out->handle = brush;
+        out->owned = true;
+    } else {
+        Keep(keep->brush, brush, key, colour, resolution, out);
+    }
+    return e;
+}
+
+void ReleaseRenderDrawObjects(const RenderContext* ctx) {
+    if (ctx && g_keep.owner == ctx) DropAll();
+}
+
+size_t KeptRenderDrawObjectCount() {
+    return (g_keep.line.handle ? 1 : 0) + (g_keep.solid.handle ? 1 : 0) + (g_keep.brush.handle ? 1 : 0);
 }
 
 INT GetPenStyle(BYTE pattern) { return pattern < 6 ? kPenStyles[pattern] : -1; }

@@ -47,6 +47,38 @@ ErrorCode MakeLinePen(HPEN* out, INT* outWidth, WORD pattern, INT width, COLORRE
 // The pen style of patterns 0 to 5, -1 for the others.
 INT GetPenStyle(BYTE pattern);
 
+// Pens and brushes for drawing into a render context, kept through the
+// render: the last line pen, solid pen and fill brush made for the context
+// serve again for the same pattern, width and colour, so a page of alike
+// shapes makes each once. A kept object lives until the next one of its
+// kind is made for the context, or the context is freed or given another
+// device. One context at a time keeps objects; for any other, and for a
+// metafile (which records every object made and deleted), each is made for
+// its call and deleted when the holder goes.
+struct RenderContext;
+struct RenderDrawObject {
+    HGDIOBJ handle = 0;
+    bool owned = false;  // made for this holder alone
+    RenderDrawObject() = default;
+    RenderDrawObject(const RenderDrawObject&) = delete;
+    RenderDrawObject& operator=(const RenderDrawObject&) = delete;
+    ~RenderDrawObject() { Reset(); }
+    void Reset();
+};
+// As MakeLinePen, into `out` (a null handle when the device refuses it).
+ErrorCode GetRenderLinePen(const RenderContext* ctx, RenderDrawObject* out, WORD pattern, INT width, COLORREF colour,
+                           DWORD printer);
+// A solid pen of the width and colour; a null handle when refused.
+void GetRenderSolidPen(const RenderContext* ctx, RenderDrawObject* out, INT width, COLORREF colour);
+// As MakeFillBrush, into `out`.
+ErrorCode GetRenderFillBrush(const RenderContext* ctx, RenderDrawObject* out, WORD pattern, COLORREF colour,
+                             INT highResolution);
+// Deletes what the context keeps (none selected into a device context by
+// then: the drawing puts stock objects back).
+void ReleaseRenderDrawObjects(const RenderContext* ctx);
+// How many objects are kept now (for the tests).
+size_t KeptRenderDrawObjectCount();
+
 void PenStyleToLinePattern(INT penStyle, BYTE* pattern);
 void BrushToFillPattern(WORD brushStyle, DWORD hatch, BYTE* pattern);
 // The bitmap pattern nearest to the monochrome bits stored in block `id`

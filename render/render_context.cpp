@@ -12,6 +12,8 @@
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/memory.h"
+#include "render/kept_geometry.h"
+#include "render/pens_brushes.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
@@ -181,6 +183,7 @@ void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRele
 // Life and device.
 
 ErrorCode InitRenderContext(RenderContext* ctx) {
+    ReleaseRenderDrawObjects(ctx);  // a context made anew where a kept one was
     std::memset(ctx, 0, sizeof *ctx);
     ErrorCode e = CreateTransformStack(&ctx->transformStack, kTransformStackInitial);
     if (e) return e;
@@ -190,6 +193,7 @@ ErrorCode InitRenderContext(RenderContext* ctx) {
 }
 
 ErrorCode FreeRenderContext(RenderContext* ctx) {
+    ReleaseRenderDrawObjects(ctx);
     if (ctx->renderCache[0] && g_cacheRelease) {
         if (g_cacheRelease->ReleaseRenderCaches) g_cacheRelease->ReleaseRenderCaches(ctx);
         if (g_cacheRelease->ReleaseRenderShapeCache) g_cacheRelease->ReleaseRenderShapeCache(ctx);
@@ -221,6 +225,7 @@ ErrorCode DestroyRenderContext(RenderContext* ctx) {
 }
 
 ErrorCode SetRenderDevice(RenderContext* ctx, HDC dc, WORD flags) {
+    if (dc != ctx->dc || flags != ctx->deviceFlags) ReleaseRenderDrawObjects(ctx);
     ctx->dc = dc;
     ctx->deviceFlags = flags;
     return 0;
@@ -576,21 +581,52 @@ ErrorCode SetPaperSpaceTransform(RenderContext* ctx) {
     return RecomputeDevice(ctx);
 }
 
+namespace {
+
+const KnownShapeSheet* g_knownSheet = nullptr;  // the innermost scope
+
+// The groups from `parent` up to the stop.
+ErrorCode WalkGroups(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop) {
+    if (parent == stop) return 0;
+    INT k = 1;
+    return WalkChain(store, parent, stop, true, [&](WORD, WORD, const TransformRow& row) -> ErrorCode {
+        INT gx = FlipFactor(row.FlipX), gy = FlipFactor(row.FlipY);
+        k *= gx * gy;
+        *flipX *= gx;
+        *flipY *= gy;
+        *angle -= row.Angle.value * k;
+        return 0;
+    });
+}
+
+}  // namespace
+
+KnownShapeSheet::KnownShapeSheet(const RenderContext* ctx, const BlockRef* store, WORD shape, ShapeSheetFacts facts)
+    : ctx_(ctx), store_(store), shape_(shape), facts_(facts), outer_(g_knownSheet) {
+    g_knownSheet = this;
+}
+
+KnownShapeSheet::~KnownShapeSheet() { g_knownSheet = outer_; }
+
+ShapeSheetFacts KnownShapeSheet::Find(const RenderContext* ctx, const BlockRef* store, WORD shape) {
+    const KnownShapeSheet* k = g_knownSheet;
+    if (!k || k->ctx_ != ctx || k->store_ != store || k->shape_ != shape || !store) return ShapeSheetFacts{};
+    return k->facts_;
+}
+
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop) {
     *angle = 0;
     *flipX = *flipY = 1;
-    INT k = 1;
     ErrorCode e = 0;
     WORD parent = ParentOf(store, shape, &e);
-    if (!e)
-        e = WalkChain(store, parent, stop, true, [&](WORD, WORD, const TransformRow& row) -> ErrorCode {
-            INT gx = FlipFactor(row.FlipX), gy = FlipFactor(row.FlipY);
-            k *= gx * gy;
-            *flipX *= gx;
-            *flipY *= gy;
-            *angle -= row.Angle.value * k;
-            return 0;
-        });
+    if (!e) e = WalkGroups(angle, flipX, flipY, store, parent, stop);
+    return e ? ReportError(e, nullptr, kLine + 9) : 0;
+}
+
+ErrorCode GetParentGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop) {
+    *angle = 0;
+    *flipX = *flipY = 1;
+    ErrorCode e = WalkGroups(angle, flipX, flipY, store, parent, stop);
     return e ? ReportError(e, nullptr, kLine + 9) : 0;
 }
 
@@ -611,7 +647,19 @@ void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info) { *out = Xfo
 
 ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop) {
     INT gx, gy;
-    ErrorCode e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, ShapeDrawStore(info), info.sheetId, stop);
+    BlockRef* store = ShapeDrawStore(info);
+    const WORD parent = KnownShapeSheet::Find(ctx, store, info.sheetId).parent;
+    ErrorCode e = 0;
+    KeptParentChain chain;
+    if (parent == 0xFFFF) {
+        e = GetGroupFlipsAndAngle(textAngle, &gx, &gy, store, info.sheetId, stop);
+    } else if (GetKeptParentChain(ctx->renderCache, store, parent, stop, &chain)) {
+        *textAngle = chain.angle;
+        gx = chain.flipX;
+        gy = chain.flipY;
+    } else if ((e = GetParentGroupFlipsAndAngle(textAngle, &gx, &gy, store, parent, stop)) == 0) {
+        KeepParentChain(ctx->renderCache, KeptParentChain{store, parent, stop, *textAngle, gx, gy});
+    }
     if (e) return e;
     const TransformRow& t = info.textTransform;
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);

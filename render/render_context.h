@@ -133,8 +133,39 @@ void MakeXformRecord(XformRecord* out, const ShapeDrawRecord& info);
 // the angle at which the text shows on the page.
 ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const ShapeDrawRecord& info, WORD stop);
 
+// What the sheet record of a shape being measured or drawn says, known to
+// whoever set it (from the sheet the cache's fill is on, or what the fill
+// kept for drawing, which serves only while the shape's box entry is
+// valid); 65535 for what is not known. While the scope lives,
+// SetTextLayoutTransform reads no sheet to find the shape's parent (and a
+// shape whose parent is the stop walks no chain), and a shape known not to
+// be a foreign object has no foreign object record read.
+struct ShapeSheetFacts {
+    WORD parent = 0xFFFF;
+    WORD type = 0xFFFF;  // the sheet's block type
+};
+class KnownShapeSheet {
+public:
+    KnownShapeSheet(const RenderContext* ctx, const BlockRef* store, WORD shape, ShapeSheetFacts facts);
+    ~KnownShapeSheet();
+    KnownShapeSheet(const KnownShapeSheet&) = delete;
+    KnownShapeSheet& operator=(const KnownShapeSheet&) = delete;
+    // What is known of the shape of the context's store; all unknown when
+    // no scope for it lives.
+    static ShapeSheetFacts Find(const RenderContext* ctx, const BlockRef* store, WORD shape);
+
+private:
+    const RenderContext* ctx_;
+    const BlockRef* store_;
+    WORD shape_;
+    ShapeSheetFacts facts_;
+    const KnownShapeSheet* outer_;
+};
+
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);
+// As GetGroupFlipsAndAngle, from the shape's parent as given.
+ErrorCode GetParentGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD parent, WORD stop);
 ErrorCode GetChainAngleAndFlips(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);
 
 // Re-expressing a shape's row when it enters a group (out in the group's

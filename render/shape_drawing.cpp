@@ -377,15 +377,12 @@ ErrorCode DrawPolygons(const RenderContext* ctx, HWND window, const BlockRef* po
     DeviceList list = ReadDeviceList(points, counts);
     if (list.counts.empty()) return 0;
     HDC dc = ctx->dc;
-    HBRUSH brush = 0;
-    ErrorCode e = MakeFillBrush(&brush, fillPattern, GetTextColor(dc), ctx->resolutionX > kHighResPatternDpi);
+    RenderDrawObject made;
+    ErrorCode e = GetRenderFillBrush(ctx, &made, fillPattern, GetTextColor(dc), ctx->resolutionX > kHighResPatternDpi);
     if (e) return Fail(e, __LINE__);
-    if (!brush) brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    HBRUSH brush = made.handle ? static_cast<HBRUSH>(made.handle) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     if (!(ctx->deviceFlags & kDeviceColoursAsGiven)) AlignBrushToWindow(brush, window, dc);
-    if (background == CLR_INVALID) {
-        DeleteObject(brush);
-        return Fail(kErrBadPatternBrush, __LINE__);
-    }
+    if (background == CLR_INVALID) return Fail(kErrBadPatternBrush, __LINE__);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
     SelectObject(dc, brush);
@@ -412,7 +409,6 @@ ErrorCode DrawPolygons(const RenderContext* ctx, HWND window, const BlockRef* po
                       lineColour);
     else
         SelectObject(dc, GetStockObject(BLACK_PEN));
-    DeleteObject(brush);
     return 0;
 }
 
@@ -426,12 +422,11 @@ COLORREF FillColour(const RenderContext* ctx, BlockRef* store, BYTE index, bool 
     return rsvd_appcb.UseRGBForUIColors ? fallback : PALETTEINDEX(foreground ? 0 : 1);
 }
 
+// The line pen and the solid pen (for the line ends) of one drawing.
 struct Pens {
-    HPEN line = 0, solid = 0;
-    ~Pens() {
-        if (line) DeleteObject(line);
-        if (solid) DeleteObject(solid);
-    }
+    RenderDrawObject lineObject, solidObject;
+    HPEN line() const { return static_cast<HPEN>(lineObject.handle); }
+    HPEN solid() const { return static_cast<HPEN>(solidObject.handle); }
 };
 
 BYTE LineCap(const ShapeDrawRecord& info) { return info.line.extra; }
@@ -450,20 +445,19 @@ void DrawShadow(RenderContext* ctx, BlockRef* store, const ShapeDrawRecord& info
     bool ok = true;
     if (info.line.LinePattern != 0) {
         Pens pens;
-        INT width = g.lineWidth;
-        ok = MakeLinePen(&pens.line, &width, info.line.LinePattern, g.lineWidth, fore,
-                         ctx->deviceFlags & kDevicePrinter) == 0 &&
-             pens.line;
+        ok = GetRenderLinePen(ctx, &pens.lineObject, info.line.LinePattern, g.lineWidth, fore,
+                              ctx->deviceFlags & kDevicePrinter) == 0 &&
+             pens.line();
         if (ok) {
-            DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line, g.lineWidth,
+            DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line(), g.lineWidth,
                           weight, info.line.LinePattern, ctx->deviceFlags, fore);
-            pens.solid = CreatePen(PS_SOLID, g.lineWidth, fore);
-            DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid,
+            GetRenderSolidPen(ctx, &pens.solidObject, g.lineWidth, fore);
+            DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid(),
                           g.lineWidth, weight, 1, ctx->deviceFlags, fore);
             DrawPolygons(ctx, ctx->window, g.lists[kArrowFillPoints], g.lists[kArrowFillCounts], LineCap(info), back,
                          1, 0, g.lineWidth, weight, 0, fore);
             if (info.fill.FillPattern == 0)
-                DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line, g.lineWidth,
+                DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line(), g.lineWidth,
                               weight, info.line.LinePattern, ctx->deviceFlags, fore);
         }
     }
@@ -487,10 +481,13 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         DWORD handle;
         ~Held() { ReleaseHandle32(handle); }
     } held{AddressToHandle32(store)};
-    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info)
+    ShapeSheetFacts facts;
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info, &facts)
                       ? 0
                       : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
+    // What the fill that kept the record read of the shape's sheet.
+    KnownShapeSheet known(ctx, store, shape, facts);
     ShapeDeviceGeometry g;
     e = PrepareShapeDeviceGeometry(&g, ctx, shape, &info, false, stop, true, store, true);
     if (e) return e == 1 ? 0 : e;
@@ -508,29 +505,28 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
         bool forceRgb = info.line.LinePattern != 1 && rsvd_appcb.UseRGBForPatternLines;
         if (ResolveColour(&lineColour, info.line.LineColor, ctx, store, true, kPrintBlackLines, forceRgb))
             lineColour = RGB(0, 0, 0);
-        INT width = g.lineWidth;
-        e = MakeLinePen(&pens.line, &width, info.line.LinePattern, g.lineWidth, lineColour,
-                        ctx->deviceFlags & kDevicePrinter);
-        if (!e && !pens.line) e = kErrBadPen;
+        e = GetRenderLinePen(ctx, &pens.lineObject, info.line.LinePattern, g.lineWidth, lineColour,
+                             ctx->deviceFlags & kDevicePrinter);
+        if (!e && !pens.line()) e = kErrBadPen;
     }
     if (!e && info.fill.FillPattern != 0) {
         e = DrawPolygons(ctx, ctx->window, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), back,
-                         info.fill.FillPattern, pens.line, g.lineWidth, weight, info.line.LinePattern, lineColour);
+                         info.fill.FillPattern, pens.line(), g.lineWidth, weight, info.line.LinePattern, lineColour);
     } else if (!e && info.line.LinePattern != 0) {
-        DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line, g.lineWidth, weight,
+        DrawPolylines(ctx, g.lists[kFillPoints], g.lists[kFillCounts], LineCap(info), pens.line(), g.lineWidth, weight,
                       info.line.LinePattern, ctx->deviceFlags, lineColour);
     }
     if (!e && info.line.LinePattern != 0) {
-        DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line, g.lineWidth, weight,
+        DrawPolylines(ctx, g.lists[kLinePoints], g.lists[kLineCounts], LineCap(info), pens.line(), g.lineWidth, weight,
                       info.line.LinePattern, ctx->deviceFlags, lineColour);
-        pens.solid = CreatePen(PS_SOLID, g.lineWidth, lineColour);
-        DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid,
+        GetRenderSolidPen(ctx, &pens.solidObject, g.lineWidth, lineColour);
+        DrawPolylines(ctx, g.lists[kArrowOutlinePoints], g.lists[kArrowOutlineCounts], LineCap(info), pens.solid(),
                       g.lineWidth, weight, 1, ctx->deviceFlags, lineColour);
         // The line ends are filled in the colour the device gave the pen.
         COLORREF arrow = lineColour;
         LOGPEN lp;
-        if (!(ctx->deviceFlags & kDeviceColoursAsGiven) && pens.solid &&
-            GetObjectA(pens.solid, sizeof lp, &lp) == sizeof lp)
+        if (!(ctx->deviceFlags & kDeviceColoursAsGiven) && pens.solid() &&
+            GetObjectA(pens.solid(), sizeof lp, &lp) == sizeof lp)
             arrow = lp.lopnColor;
         SetTextColor(dc, arrow);
         e = DrawPolygons(ctx, ctx->window, g.lists[kArrowFillPoints], g.lists[kArrowFillCounts], LineCap(info), back,

@@ -262,10 +262,20 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
         }
     } read;
     const bool keep = IsPassRenderCache(ctx->renderCache);
-    ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
-                         keep ? &read.shape : nullptr);
+    // The fill's cursor is on the shape's sheet: its record names the parent.
+    ShapeSheetFacts facts;
+    if (cursor->sheet == shape && IsBoundRef(cursor->sheetRef) && cursor->sheetRef->size >= sizeof(SheetRecord)) {
+        SheetRecord record;
+        std::memcpy(&record, cursor->sheetRef->address, sizeof record);
+        facts = ShapeSheetFacts{record.parent, cursor->sheetRef->type};
+    }
+    {
+        KnownShapeSheet known(ctx, cursor->store, shape, facts);
+        ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
+                             keep ? &read.shape : nullptr);
+    }
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
-    KeepShapeRead(ctx->renderCache, shape, info, read.shape);
+    KeepShapeRead(ctx->renderCache, shape, info, read.shape, facts);
     entry->extent = x;
     std::memcpy(reinterpret_cast<BYTE*>(entry) + offsetof(ShapeBoxEntry, corners), corners, sizeof corners);
     return 0;

@@ -10,6 +10,8 @@
 #include "core/store/object_store.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/modules.h"
+#include "platform/gdi/metafile.h"
+#include "render/render_context.h"
 
 namespace {
 
@@ -233,3 +235,109 @@ TEST_F(NearestPatternTest, ExactInverseNearAndShort) {
 }
 
 }  // namespace
+
+// The objects a render keeps against those made for each call: what is
+// handed out draws as the made one would, one context keeps at a time, and
+// freeing the context or changing its device lets them go.
+TEST_F(PatternTest, RenderKeepsItsLastPensAndBrush) {
+    RenderContext ctx, other;
+    ASSERT_EQ(InitRenderContext(&ctx), 0);
+    ASSERT_EQ(InitRenderContext(&other), 0);
+    HDC memory = CreateCompatibleDC(0);
+    ASSERT_EQ(SetRenderDevice(&ctx, memory, 0), 0);
+    ASSERT_EQ(SetRenderDevice(&other, memory, 0), 0);
+
+    const struct {
+        WORD pattern;
+        INT width;
+        COLORREF colour;
+        bool same;  // as the case before
+    } pens[] = {{1, 1, RGB(1, 2, 3), false}, {1, 1, RGB(1, 2, 3), true}, {2, 1, RGB(1, 2, 3), false},
+                {7, 1, RGB(1, 2, 3), false}, {2, 3, RGB(1, 2, 3), false}, {5, 3, RGB(1, 2, 3), true},
+                {5, 3, RGB(1, 2, 4), false}, {0, 1, RGB(1, 2, 4), false}};
+    HGDIOBJ last = 0;
+    for (const auto& c : pens) {
+        RenderDrawObject kept;
+        ASSERT_EQ(GetRenderLinePen(&ctx, &kept, c.pattern, c.width, c.colour, 0), 0);
+        EXPECT_FALSE(kept.owned);
+        EXPECT_EQ(kept.handle == last, c.same) << c.pattern << "/" << c.width;
+        last = kept.handle;
+        HPEN made = 0;
+        INT width = 0;
+        ASSERT_EQ(MakeLinePen(&made, &width, c.pattern, c.width, c.colour, 0), 0);
+        LOGPEN a{}, b{};
+        ASSERT_EQ(GetObjectA(kept.handle, sizeof a, &a), int(sizeof a));
+        ASSERT_EQ(GetObjectA(made, sizeof b, &b), int(sizeof b));
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << c.pattern << "/" << c.width;
+        DeleteObject(made);
+    }
+    // A solid pen like the line pen is the line pen; any other is kept beside it.
+    RenderDrawObject line, solid, solid2;
+    ASSERT_EQ(GetRenderLinePen(&ctx, &line, 1, 2, RGB(5, 5, 5), 0), 0);
+    GetRenderSolidPen(&ctx, &solid, 2, RGB(5, 5, 5));
+    EXPECT_EQ(solid.handle, line.handle);
+    GetRenderSolidPen(&ctx, &solid2, 1, RGB(5, 5, 5));
+    EXPECT_NE(solid2.handle, line.handle);
+    EXPECT_EQ(GetObjectType(line.handle), DWORD{OBJ_PEN});
+
+    const struct {
+        WORD pattern;
+        COLORREF colour;
+        INT highRes;
+        bool same;
+    } brushes[] = {{1, RGB(1, 1, 1), 0, false}, {1, RGB(1, 1, 1), 0, true}, {26, RGB(1, 1, 1), 0, false},
+                   {0, RGB(1, 1, 1), 0, true},  {9, RGB(1, 1, 1), 0, false}, {9, RGB(1, 1, 1), 1, false},
+                   {3, RGB(1, 1, 2), 1, false}};
+    last = 0;
+    for (const auto& c : brushes) {
+        RenderDrawObject kept;
+        ASSERT_EQ(GetRenderFillBrush(&ctx, &kept, c.pattern, c.colour, c.highRes), 0);
+        EXPECT_EQ(kept.handle == last, c.same) << c.pattern;
+        last = kept.handle;
+        HBRUSH made = 0;
+        ASSERT_EQ(MakeFillBrush(&made, c.pattern, c.colour, c.highRes), 0);
+        LOGBRUSH a{}, b{};
+        EXPECT_EQ(GetObjectA(kept.handle, sizeof a, &a), GetObjectA(made, sizeof b, &b));
+        EXPECT_EQ(a.lbStyle, b.lbStyle);
+        EXPECT_EQ(a.lbColor, b.lbColor);
+        if (a.lbStyle == BS_HATCHED) EXPECT_EQ(a.lbHatch, b.lbHatch);
+        DeleteObject(made);
+    }
+    EXPECT_EQ(KeptRenderDrawObjectCount(), 3u);
+
+    // Another context meanwhile gets objects of its own.
+    {
+        RenderDrawObject mine;
+        ASSERT_EQ(GetRenderLinePen(&other, &mine, 1, 2, RGB(5, 5, 5), 0), 0);
+        EXPECT_TRUE(mine.owned);
+        EXPECT_NE(mine.handle, line.handle);
+    }
+    // A new device lets the kept ones go; so does freeing the context.
+    HGDIOBJ kept = line.handle;
+    HDC second = CreateCompatibleDC(0);
+    ASSERT_EQ(SetRenderDevice(&ctx, second, 0), 0);
+    EXPECT_EQ(KeptRenderDrawObjectCount(), 0u);
+    EXPECT_EQ(GetObjectType(kept), DWORD{0});
+    RenderDrawObject again;
+    ASSERT_EQ(GetRenderFillBrush(&ctx, &again, 1, 0, 0), 0);
+    EXPECT_EQ(KeptRenderDrawObjectCount(), 1u);
+    FreeRenderContext(&ctx);
+    EXPECT_EQ(KeptRenderDrawObjectCount(), 0u);
+
+    // A metafile records each object: none is kept for one.
+    HDC meta = CreateMetaFileA(nullptr);
+    ASSERT_NE(meta, HDC{0});
+    ASSERT_EQ(SetRenderDevice(&other, meta, 0), 0);
+    {
+        RenderDrawObject pen, brush;
+        ASSERT_EQ(GetRenderLinePen(&other, &pen, 1, 1, 0, 0), 0);
+        ASSERT_EQ(GetRenderFillBrush(&other, &brush, 1, 0, 0), 0);
+        EXPECT_TRUE(pen.owned);
+        EXPECT_TRUE(brush.owned);
+        EXPECT_EQ(KeptRenderDrawObjectCount(), 0u);
+    }
+    DeleteMetaFile(CloseMetaFile(meta));
+    FreeRenderContext(&other);
+    DeleteDC(memory);
+    DeleteDC(second);
+}

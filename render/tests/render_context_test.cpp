@@ -357,6 +357,52 @@ TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
     FreeRenderContext(&ctx);
 }
 
+// A parent known to the caller gives what reading it from the sheets gives,
+// whether the parent is a group, the stop or a page; a known parent serves
+// only its own shape, context and store.
+TEST_F(ChainTest, AKnownParentGivesTheReadTransform) {
+    const struct {
+        WORD shape, parent, stop;
+    } cases[] = {{3, 2, 0}, {3, 2, 2}, {3, 2, 1}, {4, 2, 0}, {2, 1, 0}, {2, 1, 1}, {5, 2, 0}};
+    for (const auto& c : cases) {
+        ShapeDrawRecord info{};
+        info.sheetId = c.shape;
+        info.storeId = AddressToHandle32(store);
+        info.transform = shape;
+        info.textTransform = MakeTransformRow(1.5, 1, 1.5, 1, 0.3, 1, 0);
+        info.textTransform.Width.value = 3;
+        info.textTransform.Height.value = 2;
+        RenderContext read, known;
+        ASSERT_EQ(InitRenderContext(&read), 0);
+        ASSERT_EQ(InitRenderContext(&known), 0);
+        double readAngle = 0, knownAngle = 1;
+        ASSERT_EQ(SetTextLayoutTransform(&read, &readAngle, info, c.stop), 0);
+        {
+            KnownShapeSheet other(&known, store, static_cast<WORD>(c.shape + 1), {0xFFFE, kSheetShape});
+            KnownShapeSheet parent(&known, store, c.shape, {c.parent, kSheetShape});
+            EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).parent, c.parent);
+            EXPECT_EQ(KnownShapeSheet::Find(&read, store, c.shape).parent, 0xFFFF);
+            ASSERT_EQ(SetTextLayoutTransform(&known, &knownAngle, info, c.stop), 0);
+            // An unknown parent is read.
+            double again = 2;
+            RenderContext reread;
+            ASSERT_EQ(InitRenderContext(&reread), 0);
+            KnownShapeSheet unknown(&reread, store, c.shape, {});
+            ASSERT_EQ(SetTextLayoutTransform(&reread, &again, info, c.stop), 0);
+            EXPECT_EQ(again, readAngle);
+            FreeRenderContext(&reread);
+        }
+        EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).parent, 0xFFFF);
+        EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).type, 0xFFFF);
+        EXPECT_EQ(readAngle, knownAngle) << c.shape << " to " << c.stop;
+        EXPECT_EQ(std::memcmp(&read.current, &known.current, sizeof read.current), 0) << c.shape << " to " << c.stop;
+        EXPECT_EQ(std::memcmp(&read.device, &known.device, sizeof read.device), 0) << c.shape << " to " << c.stop;
+        ReleaseHandle32(info.storeId);
+        FreeRenderContext(&read);
+        FreeRenderContext(&known);
+    }
+}
+
 TEST_F(ChainTest, LocalTransformFromTheCursorKeepsItsPlace) {
     RenderContext ctx;
     ASSERT_EQ(InitRenderContext(&ctx), 0);

@@ -310,10 +310,23 @@ TEST_F(ShapeTest, AKeptRecordIsTheCachedOne) {
         for (WORD id : {2, 3}) {
             ShapeDrawRecord kept, cached;
             std::memset(&kept, 0xAB, sizeof kept);
-            ASSERT_TRUE(GetKeptShapeRecord(ctx.renderCache, id, handle, &kept));
+            ShapeSheetFacts facts;
+            ASSERT_TRUE(GetKeptShapeRecord(ctx.renderCache, id, handle, &kept, &facts));
+            // As the fill's cursor read the sheet.
+            EXPECT_EQ(facts.parent, kPage) << id;
+            EXPECT_EQ(facts.type, kSheetShape) << id;
             ASSERT_EQ(GetCachedShapeDrawInfo(handle, id, ctx.renderCache, &cached), 0);
             EXPECT_EQ(std::memcmp(&kept, &cached, sizeof kept), 0) << id;
         }
+        // One parent chain is kept, for its store, parent and stop alone.
+        KeptParentChain chain{store, kPage, 0, 0.5, -1, 1}, got{};
+        KeepParentChain(ctx.renderCache, chain);
+        ASSERT_TRUE(GetKeptParentChain(ctx.renderCache, store, kPage, 0, &got));
+        EXPECT_EQ(got.angle, 0.5);
+        EXPECT_EQ(got.flipX, -1);
+        EXPECT_FALSE(GetKeptParentChain(ctx.renderCache, store, kPage, 1, &got));
+        EXPECT_FALSE(GetKeptParentChain(ctx.renderCache, store, 7, 0, &got));
+        EXPECT_FALSE(GetKeptParentChain(ctx.renderCache, nullptr, kPage, 0, &got));
         ASSERT_EQ(InvalidateShapeCache(&ctx, store, kPage, 2, 0), 0);
         ShapeDrawRecord r;
         EXPECT_FALSE(GetKeptShapeRecord(ctx.renderCache, 2, handle, &r));
@@ -321,6 +334,7 @@ TEST_F(ShapeTest, AKeptRecordIsTheCachedOne) {
         ReleaseRenderCaches(&ctx);
         ReleaseRenderShapeCache(&ctx);
         EXPECT_FALSE(GetKeptShapeRecord(ctx.renderCache, 3, handle, &r));
+        EXPECT_FALSE(GetKeptParentChain(ctx.renderCache, store, kPage, 0, &got));
     }
     ReleaseHandle32(handle);
     RegisterShapeExtents();
