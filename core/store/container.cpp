@@ -41,16 +41,14 @@ WORD CheckLayout(const BYTE* b, DWORD size, WORD type) {
 }
 
 // The same checks as CheckLayout, made while the view is filled in. On every
-// seek, so kept inline and to one read of the descriptor.
+// seek, so kept inline.
 [[gnu::always_inline]] inline WORD MakeView(BlockRef* c, View* v) {
     if (!c) return kErrEntryNotBindable;
     BYTE* const block = c->address;
     if (!block) return kErrEntryNotBindable;
     const WORD type = c->type;
-    const TypeDescriptor& d = DescriptorOf(type);
-    const DWORD fixed = d.fixedSize;
-    // KindOfRef: an unknown code is plain.
-    const bool ordered = type < kBlockTypeCount && d.storageKind == kKindOrderedContainer;
+    const DWORD fixed = DescriptorOf(type).fixedSize;
+    const bool ordered = KindOfType(type) == kKindOrderedContainer;
     const DWORD size = c->size;
     if (size < fixed + sizeof(ContainerHeader)) return kErrBadDisk;
     auto* header = reinterpret_cast<ContainerHeader*>(block + fixed);
