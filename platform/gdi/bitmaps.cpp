@@ -149,9 +149,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         info->bmiHeader.biCompression != BI_RGB)
         return SetLastError(ERROR_INVALID_PARAMETER), 0;
     GdiBitmap bm;
-    bm.surface = MakeSurface(v.width, v.height, false);
+    bm.surface = MakeSurface(v.width, v.height, false, 0u);  // a section's bits start as zeros
     if (!bm.surface) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), 0;
-    std::fill(bm.surface->own.begin(), bm.surface->own.end(), 0u);
     if (v.bottomUp) {
         bm.surface->origin = bm.surface->own.data() + static_cast<ptrdiff_t>(v.height - 1) * v.width;
         bm.surface->stride = -v.width;

@@ -12,6 +12,23 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/handles.h"
 
+// Pixel memory: a large buffer is mapped on its own and asks for huge pages,
+// so that a band or page bitmap is faulted in a few steps, not one per 4 KB
+// page; a small one comes from the ordinary heap.
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const { return true; }
+    static void* AllocatePixels(size_t bytes);  // throws std::bad_alloc, as std::allocator does
+    static void FreePixels(void* p, size_t bytes);
+};
+
 // A 32-bit pixel buffer, 0x00RRGGBB per pixel (the byte order of a 32-bit
 // DIB). A monochrome surface holds only 0 and 0xFFFFFF.
 struct Surface {
@@ -20,12 +37,14 @@ struct Surface {
     uint32_t* origin = nullptr;  // row 0, the top row
     ptrdiff_t stride = 0;        // pixels from one row to the next (negative for bottom-up memory)
     bool mono = false;
-    std::vector<uint32_t> own;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> own;
 
     uint32_t* Row(int y) const { return origin + y * stride; }
     uint32_t At(int x, int y) const { return Row(y)[x]; }
 };
-std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono);  // null when too large
+// Filled with white (black for a monochrome surface) unless `fill` is given;
+// null when too large.
+std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono, std::optional<uint32_t> fill = std::nullopt);
 
 // Device arithmetic: whole numbers held within +-2^28, so that coordinates far
 // off any surface, their differences and sums stay representable; NaN gives

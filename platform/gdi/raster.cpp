@@ -1,21 +1,49 @@
 // The rasteriser of raster DCs: raster operations, polygon scan conversion,
 // painting spans through the clip, and cosmetic and wide lines.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/gdi/gdi_internal.h"
 
-std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono) {
+namespace {
+// From this size a buffer is mapped apart (a few bands' rows of a large bitmap).
+constexpr size_t kMappedPixels = size_t{2} << 20;
+}  // namespace
+
+template <class T>
+void* PixelAllocator<T>::AllocatePixels(size_t bytes) {
+    if (bytes < kMappedPixels) return ::operator new(bytes);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
+    return p;
+}
+
+template <class T>
+void PixelAllocator<T>::FreePixels(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes < kMappedPixels)
+        ::operator delete(p);
+    else
+        munmap(p, bytes);
+}
+
+template struct PixelAllocator<uint32_t>;
+
+std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono, std::optional<uint32_t> fill) {
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) return nullptr;
     auto s = std::make_shared<Surface>();
     s->width = width;
     s->height = height;
     s->mono = mono;
-    s->own.assign(static_cast<size_t>(width) * height, mono ? 0u : 0xFFFFFFu);
+    s->own.assign(static_cast<size_t>(width) * height, fill ? *fill : mono ? 0u : 0xFFFFFFu);
     s->origin = s->own.data();
     s->stride = width;
     return s;
