@@ -150,6 +150,7 @@ class PngStream {
     static constexpr size_t kDeflatePool = 384 * 1024;
     static constexpr size_t kChunk = 256 * 1024;
     static constexpr INT kBatch = 4;
+    static constexpr unsigned kMostThreads = 8;
     static constexpr size_t kLine = 1 + 3 * static_cast<size_t>(kWidth);
 
     struct Part {
@@ -173,7 +174,7 @@ public:
         ihdr[11] = 0;  // adaptive filtering (every row uses filter 0)
         ihdr[12] = 0;  // not interlaced
         Chunk("IHDR", ihdr, sizeof ihdr);
-        threads_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 4);
+        threads_ = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kMostThreads);
         const INT per = (kBand + static_cast<INT>(threads_) - 1) / static_cast<INT>(threads_);
         parts_.resize(threads_);
         size_t most = 0;
@@ -269,7 +270,7 @@ private:
             if (part.count == 0 && finish) drain(Z_FINISH);
             deflateEnd(&z);
         };
-        std::thread workers[4];
+        std::thread workers[kMostThreads];
         for (unsigned i = 1; i < threads_; ++i)
             workers[i] = std::thread(deflatePart, std::ref(parts_[i]), last && i + 1 == threads_);
         deflatePart(parts_[0], last && threads_ == 1);
