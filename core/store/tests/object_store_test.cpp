@@ -353,6 +353,54 @@ TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {
     ReleaseBlock(&c, nullptr, 0);
 }
 
+// A container that moves as it grows, with references of every sort around
+// it: each shows afterwards what it showed, moved where it lay inside the old
+// bytes, and the references to the container itself take its new memory,
+// whichever side of the growing reference the walk meets them on.
+TEST_F(ContainerTest, AMovedContainerTakesEveryKindOfReferenceAlong) {
+    BlockRef* older = Child(root, kContainer);  // met after the growing reference
+    BlockRef* kid = Child(older, kContainer);
+    BlockRef* grandKid = Child(kid, kBytes);
+    ASSERT_EQ(SetElementCount(grandKid, 3), 0);
+    BlockRef* sibling = Child(root, kBytes);
+    ASSERT_EQ(SetElementCount(sibling, 5), 0);
+    BlockRef* c = nullptr;  // the reference that grows it
+    ASSERT_EQ(OpenBlockById(root, &c, older->id, 0), 0);
+    BlockRef* twinKid = nullptr;
+    ASSERT_EQ(OpenBlockById(c, &twinKid, kid->id, 0), 0);
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &copy, c->id, kAccessPrivateCopy), 0);
+    BlockRef* newer = nullptr;  // met before it
+    ASSERT_EQ(OpenBlockById(root, &newer, c->id, 0), 0);
+    BYTE* copyAt = copy->address;
+    const DWORD copySize = copy->size;
+    const std::ptrdiff_t kidEntryAt = reinterpret_cast<BYTE*>(kid->entry) - c->address;
+    BYTE* kidAt = kid->address;
+    const DWORD kidSize = kid->size;
+    DirectoryEntry* grandKidEntry = grandKid->entry;
+    BYTE* grandKidAt = grandKid->address;
+    BYTE* siblingAt = sibling->address;
+    BYTE* before = c->address;
+    BlockRef* more[24];
+    for (auto*& m : more) m = Child(c, kBytes);
+    ASSERT_NE(c->address, before);
+    for (auto*& m : more) ReleaseBlock(&m, nullptr, 0);
+    ExpectRefsShow({
+        {"reference met after", older, c->address, c->size},
+        {"reference met before", newer, c->address, c->size},
+        {"child", kid, kidAt, kidSize},
+        {"child of the growing reference", twinKid, kidAt, kidSize},
+        {"grandchild", grandKid, grandKidAt, 3},
+        {"block beside it", sibling, siblingAt, 5},
+        {"private copy", copy, copyAt, copySize},
+    });
+    EXPECT_EQ(reinterpret_cast<BYTE*>(kid->entry), c->address + kidEntryAt);
+    EXPECT_EQ(twinKid->entry, kid->entry);
+    EXPECT_EQ(grandKid->entry, grandKidEntry);
+    EXPECT_EQ(EntryAddress(kid->entry), kid->address);
+    ReleaseAll({&newer, &copy, &twinKid, &c, &sibling, &grandKid, &kid, &older});
+}
+
 TEST_F(ContainerTest, BlockStateAndFlags) {
     BlockRef* a = Child(root, kBytes);
     ClearBlockFlags(a, kFlagModified);
