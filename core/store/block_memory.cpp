@@ -210,7 +210,11 @@ void FollowMovedBlock(BlockRef* ref, BYTE* oldAddress, DWORD oldSize) {
     }
 }
 
-WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) {
+namespace {
+
+// ResizeBlockMemory's work; `follow` false skips the walk of the root's
+// references after fresh memory (see ResizeNewChildMemory).
+[[gnu::always_inline]] inline WORD ResizeMemory(BlockRef* ref, DWORD newSize, bool follow) {
     BYTE* old = ref->address;
     DWORD oldSize = ref->size;
     bool holds = old && (ref->access & kAccessHoldsMemory);
@@ -248,9 +252,15 @@ WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) {
         if (!kept) SetEntryAddress(e, p, newSize);
         e->flags |= kEntryResident | kEntryBound;
     }
-    FollowMovedBlock(ref, old, oldSize);
+    if (follow || old) FollowMovedBlock(ref, old, oldSize);
     return 0;
 }
+
+}  // namespace
+
+WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize) { return ResizeMemory(ref, newSize, true); }
+
+WORD ResizeNewChildMemory(BlockRef* ref, DWORD newSize) { return ResizeMemory(ref, newSize, false); }
 
 WORD FreeRefMemory(BlockRef* ref) {
     if (!ref || !ref->address || !(ref->access & kAccessHoldsMemory)) return 0;

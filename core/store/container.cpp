@@ -166,8 +166,9 @@ WORD AddChildEntry(BlockRef* parent, BlockRef* child) {
         std::memset(dirEnd, 0, (newSlots - slots) * sizeof(DirectoryEntry));
         v.header->slotCount = static_cast<WORD>(newSlots);
         if (oldSize < 0x10000 && newSize >= 0x10000) NoteOver64K(parent);
-        err = MakeView(parent, &v);
-        if (err) return err;
+        // The view of the grown layout (what MakeView would read back now).
+        v.slots = static_cast<WORD>(newSlots);
+        v.order = reinterpret_cast<WORD*>(newDirEnd);
     }
     DirectoryEntry* e = &v.dir[slot];
     std::memset(e, 0, sizeof *e);
@@ -280,7 +281,7 @@ WORD ContainerResizeChild(BlockRef* child, DWORD size) {
         if (err) return FailAndReset(child, err, kLine + __LINE__);
         added = true;
     }
-    WORD err = ResizeBlockMemory(child, size);
+    WORD err = added ? ResizeNewChildMemory(child, size) : ResizeBlockMemory(child, size);
     if (err) {
         if (added) {
             View v;

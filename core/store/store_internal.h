@@ -70,6 +70,11 @@ WORD FreeEntryMemory(DirectoryEntry* entry);
 // Allocates, grows or shrinks the memory the reference holds; other references
 // follow (see FollowMovedBlock).
 WORD ResizeBlockMemory(BlockRef* ref, DWORD newSize);
+// The same for a child whose directory entry was made for it just now: when
+// the memory is fresh, no other reference can designate the block (a free
+// slot has no bound references) and none lies inside memory it never had, so
+// the walk of the root's references is left out.
+WORD ResizeNewChildMemory(BlockRef* ref, DWORD newSize);
 // Frees the memory the reference holds (private copies: only the copy).
 WORD FreeRefMemory(BlockRef* ref);
 // After the memory of `ref` moved from old (oldSize bytes): references that

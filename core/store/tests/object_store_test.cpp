@@ -235,6 +235,22 @@ TEST_F(ContainerTest, GrowingMovesMemoryAndReferencesFollow) {
     ReleaseAll({&big, &inner, &twin, &list});
 }
 
+// What a reference shows after a change of another block's memory.
+struct RefShows {
+    const char* name;
+    BlockRef* ref;
+    BYTE* address;
+    DWORD size;
+};
+void ExpectRefsShow(std::initializer_list<RefShows> cases) {
+    for (const RefShows& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(k.ref->address, k.address);
+        EXPECT_EQ(k.ref->size, k.size);
+        EXPECT_EQ(k.ref->mark, 0);
+    }
+}
+
 // A block given memory afresh (its entry had none): the references that
 // designate it, bound without memory, take the memory; references to other
 // blocks, with memory or without, keep what they show.
@@ -261,24 +277,65 @@ TEST_F(ContainerTest, FreshMemoryReachesTheReferencesToTheSameBlockOnly) {
     BYTE* keptAt = kept->address;
     ASSERT_EQ(ResizeBlock(first, 24), 0);
     ASSERT_NE(first->address, nullptr);
-    struct Case {
-        const char* name;
-        BlockRef* ref;
-        BYTE* address;
-        DWORD size;
-    } cases[] = {
+    ExpectRefsShow({
         {"same block", twin, first->address, 24},
         {"other block without memory", other, nullptr, 0},
         {"other block with memory", kept, keptAt, 4},
         {"its twin", keptTwin, keptAt, 4},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        EXPECT_EQ(k.ref->address, k.address);
-        EXPECT_EQ(k.ref->size, k.size);
-        EXPECT_EQ(k.ref->mark, 0);
-    }
+    });
     ReleaseAll({&first, &twin, &other, &keptTwin, &kept, &c});
+}
+
+// A child made in a slot of its own (which skips the walk of the references
+// after its fresh memory): the references around it, bound to other slots
+// with memory or without, keep what they show, and the new entry resolves
+// to the new memory; a grown child that moves still takes its twin along.
+TEST_F(ContainerTest, NewChildMemoryLeavesTheOtherReferencesAlone) {
+    for (WORD parentType : {kContainer, kOrdered}) {
+        SCOPED_TRACE(parentType);
+        BlockRef* c = Child(root, parentType);
+        BlockRef* gone = Child(c, kBytes, kNoId, 0);
+        BlockRef* kept = Child(c, kBytes, kNoId, 0);
+        ASSERT_EQ(SetElementCount(kept, 4), 0);
+        const WORD idGone = gone->id;
+        ASSERT_EQ(FreeBlockMemory(gone), 0);
+        ReleaseAll({&gone});
+        BlockRef* noLoad = nullptr;
+        BlockRef* keptTwin = nullptr;
+        ASSERT_EQ(OpenBlockById(c, &noLoad, idGone, kAccessNoLoad), 0);
+        ASSERT_EQ(OpenBlockById(c, &keptTwin, kept->id, 0), 0);
+        BYTE* keptAt = kept->address;
+        struct Made {
+            const char* name;
+            WORD id, index;
+        } made[] = {{"next free slot", kNoId, kNoIndex}, {"slot asked for", 9, kNoIndex}, {"ordered", kNoId, 0}};
+        std::vector<BlockRef*> news;
+        for (const Made& m : made) {
+            SCOPED_TRACE(m.name);
+            BlockRef* n = nullptr;
+            ASSERT_EQ(CreateBlock(c, &n, kBytes, m.id, m.index), 0);
+            ASSERT_EQ(SetElementCount(n, 6), 0);
+            news.push_back(n);
+            EXPECT_EQ(EntryAddress(n->entry), n->address);
+            EXPECT_EQ(n->size, 6u);
+            ExpectRefsShow({
+                {"bound without memory", noLoad, nullptr, 0},
+                {"other block with memory", kept, keptAt, 4},
+                {"its twin", keptTwin, keptAt, 4},
+            });
+            for (BlockRef* r = FirstLiveBlockRef(); r; r = r->liveNext) EXPECT_EQ(r->mark, 0);
+        }
+        // The first new child grown far: its twin follows the move.
+        BlockRef* twin = nullptr;
+        ASSERT_EQ(OpenBlockById(c, &twin, news[0]->id, 0), 0);
+        ASSERT_EQ(SetElementCount(news[0], 5000), 0);
+        EXPECT_EQ(twin->address, news[0]->address);
+        EXPECT_EQ(twin->size, 5000u);
+        EXPECT_EQ(EntryAddress(news[0]->entry), news[0]->address);
+        ReleaseAll({&twin});
+        for (BlockRef*& n : news) ReleaseBlock(&n, nullptr, 0);
+        ReleaseAll({&noLoad, &keptTwin, &kept, &c});
+    }
 }
 
 TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {
@@ -294,6 +351,54 @@ TEST_F(ContainerTest, EntryPointersFollowGrowingContainer) {
     for (auto*& k : kids) ReleaseBlock(&k, nullptr, 0);
     ReleaseBlock(&first, nullptr, 0);
     ReleaseBlock(&c, nullptr, 0);
+}
+
+// A container that moves as it grows, with references of every sort around
+// it: each shows afterwards what it showed, moved where it lay inside the old
+// bytes, and the references to the container itself take its new memory,
+// whichever side of the growing reference the walk meets them on.
+TEST_F(ContainerTest, AMovedContainerTakesEveryKindOfReferenceAlong) {
+    BlockRef* older = Child(root, kContainer);  // met after the growing reference
+    BlockRef* kid = Child(older, kContainer);
+    BlockRef* grandKid = Child(kid, kBytes);
+    ASSERT_EQ(SetElementCount(grandKid, 3), 0);
+    BlockRef* sibling = Child(root, kBytes);
+    ASSERT_EQ(SetElementCount(sibling, 5), 0);
+    BlockRef* c = nullptr;  // the reference that grows it
+    ASSERT_EQ(OpenBlockById(root, &c, older->id, 0), 0);
+    BlockRef* twinKid = nullptr;
+    ASSERT_EQ(OpenBlockById(c, &twinKid, kid->id, 0), 0);
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &copy, c->id, kAccessPrivateCopy), 0);
+    BlockRef* newer = nullptr;  // met before it
+    ASSERT_EQ(OpenBlockById(root, &newer, c->id, 0), 0);
+    BYTE* copyAt = copy->address;
+    const DWORD copySize = copy->size;
+    const std::ptrdiff_t kidEntryAt = reinterpret_cast<BYTE*>(kid->entry) - c->address;
+    BYTE* kidAt = kid->address;
+    const DWORD kidSize = kid->size;
+    DirectoryEntry* grandKidEntry = grandKid->entry;
+    BYTE* grandKidAt = grandKid->address;
+    BYTE* siblingAt = sibling->address;
+    BYTE* before = c->address;
+    BlockRef* more[24];
+    for (auto*& m : more) m = Child(c, kBytes);
+    ASSERT_NE(c->address, before);
+    for (auto*& m : more) ReleaseBlock(&m, nullptr, 0);
+    ExpectRefsShow({
+        {"reference met after", older, c->address, c->size},
+        {"reference met before", newer, c->address, c->size},
+        {"child", kid, kidAt, kidSize},
+        {"child of the growing reference", twinKid, kidAt, kidSize},
+        {"grandchild", grandKid, grandKidAt, 3},
+        {"block beside it", sibling, siblingAt, 5},
+        {"private copy", copy, copyAt, copySize},
+    });
+    EXPECT_EQ(reinterpret_cast<BYTE*>(kid->entry), c->address + kidEntryAt);
+    EXPECT_EQ(twinKid->entry, kid->entry);
+    EXPECT_EQ(grandKid->entry, grandKidEntry);
+    EXPECT_EQ(EntryAddress(kid->entry), kid->address);
+    ReleaseAll({&newer, &copy, &twinKid, &c, &sibling, &grandKid, &kid, &older});
 }
 
 TEST_F(ContainerTest, BlockStateAndFlags) {
