@@ -471,7 +471,11 @@ XformRecord XformFromTransformRow(const TransformRow& row) {
                        row.PinY.value,  FlipFactor(row.FlipX), FlipFactor(row.FlipY)};
 }
 
-ErrorCode ConcatScaledShapeTransform(RenderContext* ctx, const XformRecord& x, double sx, double sy) {
+namespace {
+
+// The shape transform, scaled, multiplied into the current matrix; the
+// device matrix is the caller's to recompute (once after several).
+ErrorCode ConcatIntoCurrent(RenderContext* ctx, const XformRecord& x, double sx, double sy) {
     AffineMatrix& m = ctx->current;
     bool domain = false;
     UINT faults = FpGuard([&] {
@@ -500,8 +504,14 @@ ErrorCode ConcatScaledShapeTransform(RenderContext* ctx, const XformRecord& x, d
     });
     // A bad argument to cos or sin is "Number overflow.", whatever else it raised.
     ErrorCode e = domain ? kErrFpOverflow : FaultCode(faults, m.m00, m.m01, m.m10, m.m11, m.tx, m.ty);
-    if (e) return RaiseProgramError(e);
-    return RecomputeDevice(ctx);
+    return e ? RaiseProgramError(e) : 0;
+}
+
+}  // namespace
+
+ErrorCode ConcatScaledShapeTransform(RenderContext* ctx, const XformRecord& x, double sx, double sy) {
+    ErrorCode e = ConcatIntoCurrent(ctx, x, sx, sy);
+    return e ? e : RecomputeDevice(ctx);
 }
 
 ErrorCode ConcatShapeTransform(RenderContext* ctx, const XformRecord& x) {
@@ -665,14 +675,17 @@ ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const Sh
     INT fx = gx * FlipFactor(info.transform.FlipX), fy = gy * FlipFactor(info.transform.FlipY);
     *textAngle = (info.transform.Angle.value - *textAngle) * gx * gy + fx * fy * t.Angle.value;
     const double w = t.Width.value, h = t.Height.value;
-    if ((e = ConcatShapeTransform(ctx, XformRecord{t.Angle.value, t.LocPinX.value, t.LocPinY.value, t.PinX.value,
-                                                   t.PinY.value, 1, 1})) != 0)
+    // Three steps into the current matrix, the device matrix made once from
+    // the last (a failed step leaves both to the caller's pop).
+    if ((e = ConcatIntoCurrent(ctx, XformRecord{t.Angle.value, t.LocPinX.value, t.LocPinY.value, t.PinX.value,
+                                                t.PinY.value, 1, 1}, 1.0, 1.0)) != 0)
         return e;
-    if ((e = ConcatShapeTransform(ctx, XformRecord{0.0, w / 2, h / 2, w / 2, h / 2, fx, fy})) != 0) return e;
+    if ((e = ConcatIntoCurrent(ctx, XformRecord{0.0, w / 2, h / 2, w / 2, h / 2, fx, fy}, 1.0, 1.0)) != 0) return e;
     double paperHeight;
     DrawingToPaperLength(ctx, h, &paperHeight);
     double r = ctx->drawingScale / ctx->pageScale;
-    return ConcatScaledShapeTransform(ctx, XformRecord{0.0, 0.0, paperHeight / 2, 0.0, h / 2, 1, -1}, r, r);
+    e = ConcatIntoCurrent(ctx, XformRecord{0.0, 0.0, paperHeight / 2, 0.0, h / 2, 1, -1}, r, r);
+    return e ? e : RecomputeDevice(ctx);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/base/errors.h"
@@ -357,6 +358,15 @@ TEST_F(ChainTest, TextLayoutSpaceIsNeverMirrored) {
     FreeRenderContext(&ctx);
 }
 
+// Two contexts left with the same text angle and, to the bit, the same
+// current and device matrices.
+void ExpectSameTextTransform(const RenderContext& a, const RenderContext& b, double angleA, double angleB,
+                             const std::string& what) {
+    EXPECT_EQ(angleA, angleB) << what;
+    EXPECT_EQ(std::memcmp(&a.current, &b.current, sizeof a.current), 0) << what;
+    EXPECT_EQ(std::memcmp(&a.device, &b.device, sizeof a.device), 0) << what;
+}
+
 // A parent known to the caller gives what reading it from the sheets gives,
 // whether the parent is a group, the stop or a page; a known parent serves
 // only its own shape, context and store.
@@ -394,12 +404,70 @@ TEST_F(ChainTest, AKnownParentGivesTheReadTransform) {
         }
         EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).parent, 0xFFFF);
         EXPECT_EQ(KnownShapeSheet::Find(&known, store, c.shape).type, 0xFFFF);
-        EXPECT_EQ(readAngle, knownAngle) << c.shape << " to " << c.stop;
-        EXPECT_EQ(std::memcmp(&read.current, &known.current, sizeof read.current), 0) << c.shape << " to " << c.stop;
-        EXPECT_EQ(std::memcmp(&read.device, &known.device, sizeof read.device), 0) << c.shape << " to " << c.stop;
+        ExpectSameTextTransform(read, known, readAngle, knownAngle,
+                                std::to_string(c.shape) + " to " + std::to_string(c.stop));
         ReleaseHandle32(info.storeId);
         FreeRenderContext(&read);
         FreeRenderContext(&known);
+    }
+}
+
+// The text layout transform made in one pass (the device matrix once, from
+// the last step) is, to the bit, the three steps each followed by the device
+// matrix: under groups or not, rotated, mirrored, scaled, on any mapping.
+TEST_F(ChainTest, TextLayoutTransformIsItsThreeSteps) {
+    const struct {
+        WORD shape;
+        double textAngle;
+        BYTE flipX, flipY;
+        double pageScale, drawingScale;
+        double xScale, yScale, pageOriginX, pageOriginY, deviceOriginX, deviceOriginY;
+    } cases[] = {
+        {3, 0.0, 0, 1, 1, 12, 96, -96, 0, 0, 0, 0},
+        {3, 0.3, 1, 0, 1, 1, 96.5, 96.5, 1.25, -0.5, 17, -300},
+        {5, 0.0, 0, 0, 2, 1, 150, -150, 3, 4, -2500, 1200},
+        {5, -1.1, 1, 1, 0.5, 3, 72, 72, 0, 11, 5, 7},
+    };
+    for (const auto& c : cases) {
+        ShapeDrawRecord info{};
+        info.sheetId = c.shape;
+        info.storeId = AddressToHandle32(store);
+        info.transform = MakeTransformRow(0.7, 1.2, 0.2, 0.3, 0.4, c.flipX, c.flipY);
+        info.textTransform = MakeTransformRow(1.5, 1, 1.5, 1, c.textAngle, 1, 0);
+        info.textTransform.Width.value = 3;
+        info.textTransform.Height.value = 2;
+        RenderContext one, steps;
+        for (RenderContext* ctx : {&one, &steps}) {
+            ASSERT_EQ(InitRenderContext(ctx), 0);
+            ctx->pageScale = c.pageScale;
+            ctx->drawingScale = c.drawingScale;
+            ctx->mapping.xScale = c.xScale, ctx->mapping.yScale = c.yScale;
+            ctx->mapping.pageOriginX = c.pageOriginX, ctx->mapping.pageOriginY = c.pageOriginY;
+            ctx->mapping.deviceOriginX = c.deviceOriginX, ctx->mapping.deviceOriginY = c.deviceOriginY;
+            ASSERT_EQ(ComputeDeviceMatrix(&ctx->device, &ctx->mapping, &ctx->current), 0);
+        }
+        double angle = 0;
+        ASSERT_EQ(SetTextLayoutTransform(&one, &angle, info, 0), 0);
+
+        double groups;
+        INT gx, gy;
+        ASSERT_EQ(GetGroupFlipsAndAngle(&groups, &gx, &gy, store, c.shape, 0), 0);
+        const TransformRow& t = info.textTransform;
+        const INT fx = gx * (info.transform.FlipX ? -1 : 1), fy = gy * (info.transform.FlipY ? -1 : 1);
+        const double want = (info.transform.Angle.value - groups) * gx * gy + fx * fy * t.Angle.value;
+        ASSERT_EQ(ConcatShapeTransform(&steps, XformRecord{t.Angle.value, t.LocPinX.value, t.LocPinY.value,
+                                                           t.PinX.value, t.PinY.value, 1, 1}),
+                  0);
+        ASSERT_EQ(ConcatShapeTransform(&steps, XformRecord{0.0, 1.5, 1, 1.5, 1, fx, fy}), 0);
+        double paperHeight;
+        DrawingToPaperLength(&steps, t.Height.value, &paperHeight);
+        const double r = c.drawingScale / c.pageScale;
+        ASSERT_EQ(ConcatScaledShapeTransform(&steps, XformRecord{0.0, 0.0, paperHeight / 2, 0.0, 1, 1, -1}, r, r), 0);
+
+        ExpectSameTextTransform(one, steps, angle, want, std::to_string(c.shape) + " " + std::to_string(c.textAngle));
+        ReleaseHandle32(info.storeId);
+        FreeRenderContext(&one);
+        FreeRenderContext(&steps);
     }
 }
 
