@@ -761,12 +761,18 @@ namespace {
 WORD ListType(WORD list) { return (list < 10 && list % 2 == 1) ? kCountListType : kPointListType; }
 
 // A list of the set, made empty: below the entry's header, or free-standing
-// in the application's store for a temporary set.
-ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list) {
+// in the application's store for a temporary set. withRoom: a list about to
+// be written gets at once the room its first element would grow it to (20
+// points, 5 counts), while nothing else has been allocated behind it, so the
+// growth stays in place rather than moving the block.
+ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list, bool withRoom) {
     BlockRef* parent = g->temporary ? GetApplicationStoreRoot() : g->header;
     if (!parent) return kErrNoContext;
-    ErrorCode e = CreateBlock(parent, &g->lists[list], ListType(list), g->temporary ? kNoId : list, kNoIndex);
+    const WORD type = ListType(list);
+    ErrorCode e = CreateBlock(parent, &g->lists[list], type, g->temporary ? kNoId : list, kNoIndex);
     if (!e && (!IsBoundRef(g->lists[list]) || g->lists[list]->size < 2)) e = kErrNullRef;
+    if (!e && withRoom)
+        e = SetElementCount(g->lists[list], type == kCountListType ? kCountGrowth : kPointGrowth);
     if (e) {
         if (g->lists[list]) {
             if (g->temporary) DeleteBlock(g->lists[list]);
@@ -785,7 +791,7 @@ BlockRef* GeometryList(ShapeDeviceGeometry* g, WORD list) {
     if (list >= kGeometryLists) return nullptr;
     if (g->lists[list]) return g->lists[list];
     if (!g->temporary && !g->header) return nullptr;
-    ErrorCode e = MakeGeometryList(g, list);
+    ErrorCode e = MakeGeometryList(g, list, true);
     if (e) Fail(e, __LINE__);
     return g->lists[list];
 }
@@ -813,7 +819,7 @@ ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceG
 ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
     ErrorCode e = CreateShapeGeometryHeader(cache, shape, out);
     if (e) return e;
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i, false);
     if (e) {
         if (out->header) DeleteBlock(out->header);
         ReleaseShapeGeometry(out);
@@ -828,7 +834,7 @@ ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out) {
     BlockRef* app = GetApplicationStoreRoot();
     if (!app) return Fail(kErrNoContext, __LINE__);
     ErrorCode e = 0;
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i, false);
     if (e) {
         ReleaseShapeGeometry(out);
         return Fail(e, __LINE__);

@@ -213,8 +213,9 @@ ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometr
 // memory. Readers take a list that is not there as an empty one. A former
 // entry is replaced; absent: the caller has just found none.
 ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, bool absent = false);
-// The list, made (empty) when the set does not hold it yet; null, reported,
-// when it cannot be made.
+// The list, made (empty) when the set does not hold it yet, for a writer:
+// it is made with the room of its first growth (20 points, 5 counts), so ask
+// for a list only to write into it. Null, reported, when it cannot be made.
 BlockRef* GeometryList(ShapeDeviceGeometry* geometry, WORD list);
 ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out);
 ErrorCode ReleaseShapeGeometry(ShapeDeviceGeometry* geometry);
