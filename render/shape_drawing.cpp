@@ -183,8 +183,11 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
     ListPairSink sink(g);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         BYTE section = static_cast<BYTE>(i + 10);
-        // An empty path (made on demand) is drawn only where its section is.
-        if (IsUnreadPath(shape, i) && !(SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0))
+        // An empty path (made on demand) is drawn only where its section is,
+        // and then only gives that section's vertices: it has no outline or
+        // line ends, and its lists are made only when written.
+        if (IsUnreadPath(shape, i) &&
+            (drawnOnly || !(SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0)))
             continue;
         IGeomPath* path = shape->GetPath(i);
         if (!path) continue;
