@@ -191,7 +191,11 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
             continue;
         IGeomPath* path = shape->GetPath(i);
         if (!path) continue;
-        if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
+        // A path that was read came from a section of the shape's own (Geometry
+        // rows are never inherited): only the vertices, read from the
+        // section's rows, need the cursor there.
+        if (!path->GetHidden() &&
+            (drawnOnly || (SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0))) {
             if (!drawnOnly) {
                 WORD vertices = 0;
                 e = CollectRowPoints(cursor, ctx, section, 1, g, kVertexPoints, &vertices);
