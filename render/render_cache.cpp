@@ -330,22 +330,32 @@ ErrorCode CacheGuideExtent(SheetCursor* cursor, WORD guide, ShapeBoxEntry* entry
     return 0;
 }
 
-// Connection and control points of a member lying on the page.
-ErrorCode AddShapePointsToExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, ExtentRect* extent) {
-    ErrorCode e = PushRenderTransform(ctx);
-    if (e) return e;
-    e = GetShapeLocalTransform(cursor, shape, ctx);
+// Connection and control points of a member lying on the page. known: the
+// member's local transform was applied to this context at this depth just
+// before, from the same row (a shape's drawn box, a group's members), and
+// succeeded: it is applied again only when a point needs it.
+ErrorCode AddShapePointsToExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, ExtentRect* extent,
+                                 bool known) {
+    bool pushed = false;
+    auto apply = [&]() -> ErrorCode {
+        ErrorCode e = PushRenderTransform(ctx);
+        if (e) return e;
+        pushed = true;
+        return GetShapeLocalTransform(cursor, shape, ctx);  // the cursor stays where it is
+    };
+    ErrorCode e = known ? 0 : apply();
     for (BYTE section : {kSectionConnections, kSectionControls}) {
         if (e) break;
         for (ErrorCode r = SeekSheetCell(cursor, shape, section, 0, kNoCell); r == 0; r = StepRow(cursor, kStepNext)) {
             if (!IsBoundRef(cursor->rowRef)) continue;
+            if (!pushed && (e = apply()) != 0) break;
             double px, py;
             TransformPoint(ctx, RowCell(cursor->rowRef->address, cursor->rowRef->size, 0),
                            RowCell(cursor->rowRef->address, cursor->rowRef->size, 9), &px, &py);
             AddPointToExtent(extent, px, py);
         }
     }
-    ErrorCode p = PopRenderTransform(ctx);
+    ErrorCode p = pushed ? PopRenderTransform(ctx) : 0;
     return e ? e : p;
 }
 
@@ -570,7 +580,11 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 break;
             default: e = 1; break;
         }
-        if (!e && !nested && kind != kMemberGuide) e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent);
+        // A shape's box and a group's members were worked out under its local
+        // transform, read from the same row.
+        if (!e && !nested && kind != kMemberGuide)
+            e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent,
+                                       kind == kMemberShape || kind == kMemberGroup);
         if (!e && !layersRead) {
             scratch->layerState = kLayerVisible | kLayerPrintable;
             scratch->layerColour = 255;

@@ -137,7 +137,9 @@ struct ShapeDeviceGeometry {
 // no text layout to invalidate.
 struct RenderCacheShapeServices {
     // Fills the entry's cached draw parts, extent and corners for what the
-    // shape draws, shadow offset (page units) included. *layersRead is set
+    // shape draws, shadow offset (page units) included, worked out under the
+    // shape's local transform (a shape whose transform cannot be applied is
+    // not cached: 1). *layersRead is set
     // when the entry's layer state and colour were filled as well, read as
     // GetShapeLayerState below reads them (so they are not read again).
     ErrorCode (*CacheShapeDrawExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
