@@ -264,7 +264,8 @@ ErrorCode CacheForeignCb(SheetCursor* c, WORD s, ShapeWalkRecord* r) {
 
 DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context);
 struct Entry;
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr);
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr,
+                        bool absent = false);
 
 CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], bool nested) {
     CacheWalk w{};
@@ -367,11 +368,12 @@ void CornersExtent(const ShapeBoxEntry& entry, ExtentRect* extent) {
     for (int i = 0; i < 4; ++i) AddPointToExtent(extent, corners[2 * i], corners[2 * i + 1]);
 }
 
-// Into the entry already open, else into the shape's entry, made when absent.
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open) {
+// Into the entry already open, else into the shape's entry, made when absent
+// (absent: the caller has just found none).
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open, bool absent) {
     Entry own;
     Entry& e = open && open->ref ? *open : own;
-    ErrorCode r = e.ref ? 0 : e.Open(cache, kCacheBoxes, shape);
+    ErrorCode r = e.ref ? 0 : absent ? 1 : e.Open(cache, kCacheBoxes, shape);
     if (r == 1) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
     if (r) return r;
     // The saved extents stay, for the repaint of the old area.
@@ -533,7 +535,8 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     const DWORD* cache = ctx->renderCache;
     // The lookup serves the store at the end: the entry stays open meanwhile.
     Entry old;
-    if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
+    const ErrorCode found = old.Open(cache, kCacheBoxes, shape);
+    if (found == 0 && old.Box()->state == kBoxValid) {
         *scratch = *old.Box();
         return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
@@ -597,7 +600,9 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);
     if (!IsProperExtent(scratch->extent)) return 1;  // nothing to box: drawn uncached
-    e = StoreBoxEntry(cache, shape, *scratch, &old);
+    // A member's own entry is made by no walk below it (a group's members are
+    // other sheets): one found absent is absent still.
+    e = StoreBoxEntry(cache, shape, *scratch, &old, found == 1);
     return e ? Fail(e, __LINE__) : 0;
 }
 
