@@ -175,8 +175,10 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
                         ShapeDeviceGeometry* g, bool drawnOnly) {
-    // The geometry read for the shape's box in this pass, or read now.
-    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId);
+    // The geometry read for the shape's box in this pass, or read now. A
+    // drawing from the kept record has found the box valid already.
+    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId,
+                                              KnownShapeSheet::Find(ctx, cursor->store, info.sheetId).boxValid);
     IGeomContext* gctx = nullptr;
     ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = AcquireGeomContext(ctx, &gctx);
