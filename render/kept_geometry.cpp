@@ -106,7 +106,7 @@ void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record
     s->hasRecord = true;
 }
 
-IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape) {
+IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape, bool boxValid) {
     KeptShape* s = Find(cache, shape);
     if (!s || !s->geometry) return nullptr;
     IGeomShape* g = s->geometry;
@@ -115,7 +115,7 @@ IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape) {
     // A shape changed since its box was made has its entry marked: its
     // geometry is read again.
     ShapeBoxEntry entry;
-    if (!BoxIsValid(cache, shape, &entry)) {
+    if (!boxValid && !BoxIsValid(cache, shape, &entry)) {
         g->Release();
         return nullptr;
     }
@@ -135,7 +135,10 @@ bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, Shape
     out->transform = s->transform;
     out->childCount = s->childCount;
     LoadShapeDrawParts(entry, out);
-    if (facts) *facts = s->facts;
+    if (facts) {
+        *facts = s->facts;
+        facts->boxValid = true;
+    }
     return true;
 }
 

@@ -24,8 +24,9 @@ struct ShapeDrawRecord;
 void KeepShapeRead(const DWORD* cache, WORD shape, const ShapeDrawRecord& record, IGeomShape* geometry,
                    ShapeSheetFacts facts = {});
 // The geometry kept for the shape, its reference handed to the caller (and
-// no longer kept); null when none is.
-IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape);
+// no longer kept); null when none is, or when the shape's box entry is no
+// longer valid (boxValid: the caller has just found it valid).
+IGeomShape* TakeKeptShapeGeometry(const DWORD* cache, WORD shape, bool boxValid = false);
 // The record kept for the shape, naming its store by the handle given, and
 // what its sheet record said (when asked for); false when none is.
 bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, ShapeDrawRecord* out,

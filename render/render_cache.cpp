@@ -264,7 +264,8 @@ ErrorCode CacheForeignCb(SheetCursor* c, WORD s, ShapeWalkRecord* r) {
 
 DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context);
 struct Entry;
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr);
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open = nullptr,
+                        bool absent = false);
 
 CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], bool nested) {
     CacheWalk w{};
@@ -330,22 +331,32 @@ ErrorCode CacheGuideExtent(SheetCursor* cursor, WORD guide, ShapeBoxEntry* entry
     return 0;
 }
 
-// Connection and control points of a member lying on the page.
-ErrorCode AddShapePointsToExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, ExtentRect* extent) {
-    ErrorCode e = PushRenderTransform(ctx);
-    if (e) return e;
-    e = GetShapeLocalTransform(cursor, shape, ctx);
+// Connection and control points of a member lying on the page. known: the
+// member's local transform was applied to this context at this depth just
+// before, from the same row (a shape's drawn box, a group's members), and
+// succeeded: it is applied again only when a point needs it.
+ErrorCode AddShapePointsToExtent(RenderContext* ctx, SheetCursor* cursor, WORD shape, ExtentRect* extent,
+                                 bool known) {
+    bool pushed = false;
+    auto apply = [&]() -> ErrorCode {
+        ErrorCode e = PushRenderTransform(ctx);
+        if (e) return e;
+        pushed = true;
+        return GetShapeLocalTransform(cursor, shape, ctx);  // the cursor stays where it is
+    };
+    ErrorCode e = known ? 0 : apply();
     for (BYTE section : {kSectionConnections, kSectionControls}) {
         if (e) break;
         for (ErrorCode r = SeekSheetCell(cursor, shape, section, 0, kNoCell); r == 0; r = StepRow(cursor, kStepNext)) {
             if (!IsBoundRef(cursor->rowRef)) continue;
+            if (!pushed && (e = apply()) != 0) break;
             double px, py;
             TransformPoint(ctx, RowCell(cursor->rowRef->address, cursor->rowRef->size, 0),
                            RowCell(cursor->rowRef->address, cursor->rowRef->size, 9), &px, &py);
             AddPointToExtent(extent, px, py);
         }
     }
-    ErrorCode p = PopRenderTransform(ctx);
+    ErrorCode p = pushed ? PopRenderTransform(ctx) : 0;
     return e ? e : p;
 }
 
@@ -357,11 +368,12 @@ void CornersExtent(const ShapeBoxEntry& entry, ExtentRect* extent) {
     for (int i = 0; i < 4; ++i) AddPointToExtent(extent, corners[2 * i], corners[2 * i + 1]);
 }
 
-// Into the entry already open, else into the shape's entry, made when absent.
-ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open) {
+// Into the entry already open, else into the shape's entry, made when absent
+// (absent: the caller has just found none).
+ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scratch, Entry* open, bool absent) {
     Entry own;
     Entry& e = open && open->ref ? *open : own;
-    ErrorCode r = e.ref ? 0 : e.Open(cache, kCacheBoxes, shape);
+    ErrorCode r = e.ref ? 0 : absent ? 1 : e.Open(cache, kCacheBoxes, shape);
     if (r == 1) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
     if (r) return r;
     // The saved extents stay, for the repaint of the old area.
@@ -523,7 +535,8 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     const DWORD* cache = ctx->renderCache;
     // The lookup serves the store at the end: the entry stays open meanwhile.
     Entry old;
-    if (old.Open(cache, kCacheBoxes, shape) == 0 && old.Box()->state == kBoxValid) {
+    const ErrorCode found = old.Open(cache, kCacheBoxes, shape);
+    if (found == 0 && old.Box()->state == kBoxValid) {
         *scratch = *old.Box();
         return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
@@ -570,7 +583,11 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 break;
             default: e = 1; break;
         }
-        if (!e && !nested && kind != kMemberGuide) e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent);
+        // A shape's box and a group's members were worked out under its local
+        // transform, read from the same row.
+        if (!e && !nested && kind != kMemberGuide)
+            e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent,
+                                       kind == kMemberShape || kind == kMemberGroup);
         if (!e && !layersRead) {
             scratch->layerState = kLayerVisible | kLayerPrintable;
             scratch->layerColour = 255;
@@ -583,7 +600,9 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);
     if (!IsProperExtent(scratch->extent)) return 1;  // nothing to box: drawn uncached
-    e = StoreBoxEntry(cache, shape, *scratch, &old);
+    // A member's own entry is made by no walk below it (a group's members are
+    // other sheets): one found absent is absent still.
+    e = StoreBoxEntry(cache, shape, *scratch, &old, found == 1);
     return e ? Fail(e, __LINE__) : 0;
 }
 
@@ -761,12 +780,18 @@ namespace {
 WORD ListType(WORD list) { return (list < 10 && list % 2 == 1) ? kCountListType : kPointListType; }
 
 // A list of the set, made empty: below the entry's header, or free-standing
-// in the application's store for a temporary set.
-ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list) {
+// in the application's store for a temporary set. withRoom: a list about to
+// be written gets at once the room its first element would grow it to (20
+// points, 5 counts), while nothing else has been allocated behind it, so the
+// growth stays in place rather than moving the block.
+ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list, bool withRoom) {
     BlockRef* parent = g->temporary ? GetApplicationStoreRoot() : g->header;
     if (!parent) return kErrNoContext;
-    ErrorCode e = CreateBlock(parent, &g->lists[list], ListType(list), g->temporary ? kNoId : list, kNoIndex);
+    const WORD type = ListType(list);
+    ErrorCode e = CreateBlock(parent, &g->lists[list], type, g->temporary ? kNoId : list, kNoIndex);
     if (!e && (!IsBoundRef(g->lists[list]) || g->lists[list]->size < 2)) e = kErrNullRef;
+    if (!e && withRoom)
+        e = SetElementCount(g->lists[list], type == kCountListType ? kCountGrowth : kPointGrowth);
     if (e) {
         if (g->lists[list]) {
             if (g->temporary) DeleteBlock(g->lists[list]);
@@ -785,7 +810,7 @@ BlockRef* GeometryList(ShapeDeviceGeometry* g, WORD list) {
     if (list >= kGeometryLists) return nullptr;
     if (g->lists[list]) return g->lists[list];
     if (!g->temporary && !g->header) return nullptr;
-    ErrorCode e = MakeGeometryList(g, list);
+    ErrorCode e = MakeGeometryList(g, list, true);
     if (e) Fail(e, __LINE__);
     return g->lists[list];
 }
@@ -813,7 +838,7 @@ ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceG
 ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out) {
     ErrorCode e = CreateShapeGeometryHeader(cache, shape, out);
     if (e) return e;
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i, false);
     if (e) {
         if (out->header) DeleteBlock(out->header);
         ReleaseShapeGeometry(out);
@@ -828,7 +853,7 @@ ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out) {
     BlockRef* app = GetApplicationStoreRoot();
     if (!app) return Fail(kErrNoContext, __LINE__);
     ErrorCode e = 0;
-    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i);
+    for (WORD i = 0; i < kGeometryLists && !e; ++i) e = MakeGeometryList(out, i, false);
     if (e) {
         ReleaseShapeGeometry(out);
         return Fail(e, __LINE__);

@@ -137,7 +137,9 @@ struct ShapeDeviceGeometry {
 // no text layout to invalidate.
 struct RenderCacheShapeServices {
     // Fills the entry's cached draw parts, extent and corners for what the
-    // shape draws, shadow offset (page units) included. *layersRead is set
+    // shape draws, shadow offset (page units) included, worked out under the
+    // shape's local transform (a shape whose transform cannot be applied is
+    // not cached: 1). *layersRead is set
     // when the entry's layer state and colour were filled as well, read as
     // GetShapeLayerState below reads them (so they are not read again).
     ErrorCode (*CacheShapeDrawExtent)(RenderContext* ctx, SheetCursor* cursor, WORD shape, const double shadow[2],
@@ -213,8 +215,9 @@ ErrorCode CreateShapeGeometry(const DWORD* cache, WORD shape, ShapeDeviceGeometr
 // memory. Readers take a list that is not there as an empty one. A former
 // entry is replaced; absent: the caller has just found none.
 ErrorCode CreateShapeGeometryHeader(const DWORD* cache, WORD shape, ShapeDeviceGeometry* out, bool absent = false);
-// The list, made (empty) when the set does not hold it yet; null, reported,
-// when it cannot be made.
+// The list, made (empty) when the set does not hold it yet, for a writer:
+// it is made with the room of its first growth (20 points, 5 counts), so ask
+// for a list only to write into it. Null, reported, when it cannot be made.
 BlockRef* GeometryList(ShapeDeviceGeometry* geometry, WORD list);
 ErrorCode CreateTempShapeGeometry(ShapeDeviceGeometry* out);
 ErrorCode ReleaseShapeGeometry(ShapeDeviceGeometry* geometry);

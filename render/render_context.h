@@ -143,6 +143,9 @@ ErrorCode SetTextLayoutTransform(RenderContext* ctx, double* textAngle, const Sh
 struct ShapeSheetFacts {
     WORD parent = 0xFFFF;
     WORD type = 0xFFFF;  // the sheet's block type
+    // The shape's box entry was valid when these were given (a drawing from
+    // the record a pass cache kept): within that drawing it stays so.
+    bool boxValid = false;
 };
 class KnownShapeSheet {
 public:

@@ -118,19 +118,56 @@ ErrorCode CollectTextBlockOutline(RenderContext* ctx, const ShapeDrawRecord& inf
     return e ? e : p;
 }
 
+// A poly-polyline sink into a pair of lists of the set, each made when it is
+// first written: a line end drawn as an outline alone leaves the fill lists
+// unmade, and readers take a list that is not there as an empty one.
+class ListPairSink : public CPolyPolylineSink {
+public:
+    explicit ListPairSink(ShapeDeviceGeometry* g) : g_(g) {}
+    void Use(WORD points, WORD counts) {
+        points_ = points;
+        counts_ = counts;
+        SetBuffers(g_->lists[points], g_->lists[counts]);
+    }
+    ErrorCode AddPoint(CGeomPoint p, double t) override {
+        if (!pointBuffer && !(pointBuffer = Made(points_))) return kErrNullRef;
+        return CPolyPolylineSink::AddPoint(p, t);
+    }
+    ErrorCode EndFigure() override {
+        if (!countBuffer && !(countBuffer = Made(counts_))) return kErrNullRef;
+        return CPolyPolylineSink::EndFigure();
+    }
+    ErrorCode CancelFigure() override {
+        if (pointBuffer) return CPolyPolylineSink::CancelFigure();
+        figurePoints = 0;
+        return 0;
+    }
+    // A list could not be made (the set's failure, whatever the path made of it).
+    bool Failed() const { return failed_; }
+
+private:
+    BlockRef* Made(WORD list) {
+        BlockRef* l = GeometryList(g_, list);
+        if (!l) failed_ = true;
+        return l;
+    }
+    ShapeDeviceGeometry* g_;
+    WORD points_ = 0, counts_ = 0;
+    bool failed_ = false;
+};
+
 // Line ends drawn into the arrowhead lists; the path is shortened under them.
 ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPath* path, ShapeDeviceGeometry* g) {
     if (!info.line.BeginArrow && !info.line.EndArrow) return 0;
-    CPolyPolylineSink outline, fill;
-    for (WORD l : {kArrowOutlinePoints, kArrowOutlineCounts, kArrowFillPoints, kArrowFillCounts})
-        if (!GeometryList(g, l)) return kErrNullRef;
-    outline.SetBuffers(g->lists[kArrowOutlinePoints], g->lists[kArrowOutlineCounts]);
-    fill.SetBuffers(g->lists[kArrowFillPoints], g->lists[kArrowFillCounts]);
+    ListPairSink outline(g), fill(g);
+    outline.Use(kArrowOutlinePoints, kArrowOutlineCounts);
+    fill.Use(kArrowFillPoints, kArrowFillCounts);
     const BYTE kinds[2] = {info.line.BeginArrow, info.line.EndArrow};
     for (INT end = 0; end < 2; ++end) {
         if (!kinds[end]) continue;
         HRESULT hr = path->AddArrowhead(gctx, end, kinds[end], info.line.arrowSize, info.line.LineWeight.value,
                                         &outline, &fill);
+        if (outline.Failed() || fill.Failed()) return kErrNullRef;
         if (FAILED(hr)) return kErrGeomUnsupported;
     }
     return 0;
@@ -138,20 +175,29 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
                         ShapeDeviceGeometry* g, bool drawnOnly) {
-    // The geometry read for the shape's box in this pass, or read now.
-    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId);
+    // The geometry read for the shape's box in this pass, or read now. A
+    // drawing from the kept record has found the box valid already.
+    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId,
+                                              KnownShapeSheet::Find(ctx, cursor->store, info.sheetId).boxValid);
     IGeomContext* gctx = nullptr;
     ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = AcquireGeomContext(ctx, &gctx);
-    CPolyPolylineSink sink;
+    ListPairSink sink(g);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
         BYTE section = static_cast<BYTE>(i + 10);
-        // An empty path (made on demand) is drawn only where its section is.
-        if (IsUnreadPath(shape, i) && !(SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0))
+        // An empty path (made on demand) is drawn only where its section is,
+        // and then only gives that section's vertices: it has no outline or
+        // line ends, and its lists are made only when written.
+        if (IsUnreadPath(shape, i) &&
+            (drawnOnly || !(SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0)))
             continue;
         IGeomPath* path = shape->GetPath(i);
         if (!path) continue;
-        if (!path->GetHidden() && SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0) {
+        // A path that was read came from a section of the shape's own (Geometry
+        // rows are never inherited): only the vertices, read from the
+        // section's rows, need the cursor there.
+        if (!path->GetHidden() &&
+            (drawnOnly || (SeekSheet(cursor, info.sheetId) == 0 && SeekSection(cursor, section) == 0))) {
             if (!drawnOnly) {
                 WORD vertices = 0;
                 e = CollectRowPoints(cursor, ctx, section, 1, g, kVertexPoints, &vertices);
@@ -159,11 +205,10 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
             }
             const bool filled = path->GetFilled();
             if (!e && !filled) e = AddArrowheads(gctx, info, path, g);
-            const WORD points = filled ? kFillPoints : kLinePoints, counts = filled ? kFillCounts : kLineCounts;
-            if (!e && (!GeometryList(g, points) || !GeometryList(g, counts))) e = kErrNullRef;
             if (!e) {
-                sink.SetBuffers(g->lists[points], g->lists[counts]);
+                sink.Use(filled ? kFillPoints : kLinePoints, filled ? kFillCounts : kLineCounts);
                 e = path->FlattenPath(gctx, &sink);
+                if (sink.Failed()) e = kErrNullRef;
             }
         }
         path->Release();

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
@@ -272,7 +273,7 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     {
         KnownShapeSheet known(ctx, cursor->store, shape, facts);
         ComputeShapeDrawnBox(ctx, info, shadow ? shadow[0] : 0, shadow ? shadow[1] : 0, 0, &x, corners,
-                             keep ? &read.shape : nullptr);
+                             keep ? &read.shape : nullptr, cursor);
     }
     if (!IsProperExtent(x) || corners[0] == DBL_MAX) return 1;  // drawn uncached
     KeepShapeRead(ctx->renderCache, shape, info, read.shape, facts);
@@ -624,11 +625,14 @@ ErrorCode GetShadowOffsetInShape(RenderContext*, BlockRef* store, WORD page, WOR
 }
 
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners, IGeomShape** read) {
+                               ExtentRect* rect, double* corners, IGeomShape** read, SheetCursor* cursor) {
     BlockRef* store = ShapeDrawStore(info);
     if (!store) return 0;
-    CursorScope c(store);
-    if (SeekSheet(&c.c, info.sheetId)) return 0;
+    const bool given = cursor && cursor->store == store;
+    std::optional<CursorScope> own;
+    if (!given) own.emplace(store);
+    SheetCursor* c = given ? cursor : &own->c;
+    if (SeekSheet(c, info.sheetId)) return 0;
     TransformScope scope(ctx);
     if (scope.pushed) return 0;
     XformRecord x;
@@ -648,7 +652,7 @@ ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, 
         }))
         return 0;
     ExtentRect r = kEmptyExtent;
-    MeasureShapeGeometry(ctx, info, &c.c, true, &r, read);
+    MeasureShapeGeometry(ctx, info, c, true, &r, read);
     ExtendByTextBlock(ctx, info, &r);
     ExtendByBox(ctx, info, &r);
     ExtendByTextExtent(ctx, info, &r, stop);

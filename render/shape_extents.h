@@ -64,9 +64,12 @@ ErrorCode GetShadowOffsetInShape(RenderContext* ctx, BlockRef* store, WORD page,
 // What the shape's drawing can touch, in the coordinates of the current
 // matrix; always 0 (the rectangle is left when the shape cannot be read).
 // read, when given, receives the shape's geometry as measured (null when it
-// was not read); the caller releases it.
+// was not read); the caller releases it. cursor, when given, is one of the
+// shape's store that reads the sheet in place of a cursor of its own; it is
+// left somewhere on the shape's sheet.
 ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, double dx, double dy, WORD stop,
-                               ExtentRect* rect, double* corners, IGeomShape** read = nullptr);
+                               ExtentRect* rect, double* corners, IGeomShape** read = nullptr,
+                               SheetCursor* cursor = nullptr);
 
 // The render cache's table of shape extents, and its registration (start-up).
 const RenderCacheShapeServices* ShapeExtentServices();

@@ -2,6 +2,7 @@
 // sections, fill and outline, the last pixel of thin lines, colours, shadows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "geometry/base/geom_context.h"
@@ -370,6 +371,120 @@ TEST_F(ShapeTest, APassCacheReusesOneGeometryContext) {
         EXPECT_TRUE(same(again, fresh));
         EXPECT_TRUE(same(beside, fresh));
         for (IGeomContext* c : {again, beside, fresh}) c->Release();
+    }
+}
+
+// A pass cache draws only what is drawn: it leaves out the empty paths of
+// sections without a header row and makes no list that stays empty. Its
+// drawn lists and pixels are a window cache's, for each case.
+TEST_F(ShapeTest, APassCacheDrawsTheListsAWindowCacheDraws) {
+    struct Case {
+        const char* name;
+        Figure figure;
+        BYTE endArrow;
+        bool headerlessFirst;  // the section without rows comes before the drawn one
+    };
+    const Case cases[] = {
+        {"box", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0, false},
+        {"box after an empty section", {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, 0, true},
+        {"line with an end", {{0, 0.5}, {1, 0.5}}, 4, false},
+        {"line with an end after an empty section", {{0, 0.5}, {1, 0.5}}, 4, true},
+        {"line with a filled end", {{0, 0.5}, {1, 0.5}}, 13, false},
+    };
+    using Lists = std::vector<std::vector<std::pair<INT, INT>>>;
+    auto drawnLists = [&](WORD shape) {
+        Lists out;
+        ShapeDeviceGeometry g;
+        EXPECT_EQ(OpenShapeGeometry(ctx.renderCache, shape, &g, nullptr), 0);
+        for (WORD l = kLinePoints; l <= kArrowFillCounts; ++l) {
+            std::vector<std::pair<INT, INT>> items;
+            const bool counts = l % 2 == 1;
+            DeviceList d = counts ? ReadDeviceList(g.lists[l - 1], g.lists[l]) : ReadDeviceList(g.lists[l], nullptr);
+            if (counts)
+                for (INT c : d.counts) items.push_back({c, 0});
+            else
+                for (const POINT& p : d.points) items.push_back({p.x, p.y});
+            out.push_back(items);
+            // Nothing is made to stay empty in a pass cache.
+            if (IsPassRenderCache(ctx.renderCache) && g.lists[l]) {
+                EXPECT_FALSE(items.empty()) << l;
+            }
+        }
+        ReleaseShapeGeometry(&g);
+        return out;
+    };
+    auto draw = [&](bool pass, WORD shape, Lists* lists) {
+        DWORD cache[kCacheSlots] = {};
+        if (pass) {
+            EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        } else {
+            EXPECT_EQ(CreateRenderCache(cache), 0);
+            LoadRenderCacheIntoContext(&ctx, cache);
+        }
+        EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 0);
+        Clear();
+        RenderRequest r;
+        InitRenderRequest(&r, &ctx, 0);
+        const double all[4] = {0, 10, 10, 0};
+        EXPECT_EQ(RenderPage(&r, store, kPage, 0, all), 0);
+        *lists = drawnLists(shape);
+        std::vector<COLORREF> pixels;
+        for (INT y = 0; y < kHeight; y += 2)
+            for (INT x = 0; x < kWidth; x += 2) pixels.push_back(Pixel(x, y));
+        if (pass) {
+            ReleaseRenderCaches(&ctx);
+            ReleaseRenderShapeCache(&ctx);
+        } else {
+            ClearContextRenderCache(&ctx);
+            EXPECT_EQ(DestroyRenderCache(cache), 0);
+        }
+        return pixels;
+    };
+    WORD id = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double x = 0.6 + (id - 2);  // each case beside the ones before
+        const bool line = c.figure.size() == 2;  // open, NoFill: its line ends are drawn
+        const Style style = line ? Style{4.6 / 96, 1, 0, 0, 0, 0, 0, 0} : kRedBox;
+        const std::vector<BYTE> flags(2, line ? kGeometryNoFill : 0);
+        if (c.headerlessFirst) {
+            AddDrawnShape(id, x, 1, 0.8, 0.8, style, {c.figure, c.figure}, flags);
+            SheetCursor k;
+            InitSheetCursor(&k, store, 0);
+            ASSERT_EQ(SeekSheet(&k, id), 0);
+            ASSERT_EQ(SeekSection(&k, 10), 0);
+            ASSERT_EQ(DeleteBlock(k.sectionRef), 0);
+            ReleaseSheetCursor(&k);
+            BlockRef* sheet = nullptr;
+            ASSERT_EQ(OpenBlockById(store, &sheet, id, 0), 0);
+            held.push_back(sheet);
+            AddSection(sheet, 10);  // no rows: its path is empty
+            ReleaseHeld();
+        } else {
+            AddDrawnShape(id, x, 1, 0.8, 0.8, style, {c.figure}, flags);
+            BlockRef* sheet = nullptr;
+            ASSERT_EQ(OpenBlockById(store, &sheet, id, 0), 0);
+            held.push_back(sheet);
+            AddSection(sheet, 11);
+            ReleaseHeld();
+        }
+        if (c.endArrow) {
+            SheetCursor k;
+            InitSheetCursor(&k, store, 0);
+            ASSERT_EQ(SeekSheetCell(&k, id, 1, 2, kNoCell), 0);
+            k.rowRef->address[offsetof(LineFormatRow, EndArrow)] = c.endArrow;
+            ReleaseSheetCursor(&k);
+        }
+        Lists windowLists, passLists;
+        const std::vector<COLORREF> window = draw(false, id, &windowLists);
+        EXPECT_NE(std::count(window.begin(), window.end(), kWhite), static_cast<long>(window.size()));
+        EXPECT_EQ(draw(true, id, &passLists), window);
+        EXPECT_EQ(passLists, windowLists);
+        EXPECT_FALSE(passLists[line ? kLinePoints : kFillPoints].empty());
+        if (c.endArrow) {
+            EXPECT_FALSE(passLists[kArrowOutlinePoints].empty() && passLists[kArrowFillPoints].empty());
+        }
+        ++id;
     }
 }
 

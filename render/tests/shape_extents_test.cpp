@@ -163,6 +163,47 @@ TEST_F(ShapeTest, DrawnExtentsCoverLineWeightAndShadow) {
     EXPECT_EQ(GetCachedShapeCorners(ctx.renderCache, 44, corners), 1);
 }
 
+// A box takes in the shape's connection points through its local transform,
+// applied only when there are points: a transform that cannot be applied
+// leaves the shape uncached, with points or without.
+TEST_F(ShapeTest, ConnectionPointsWidenTheBoxThroughTheShapesTransform) {
+    const struct {
+        double angle;
+        bool point;
+        bool cached;
+        ExtentRect box;  // of a shape with its pin at (1, 1), when cached
+    } cases[] = {
+        {0, false, true, {0.5, 1.5, 0.5, 1.5}},
+        {0, true, true, {0.5, 2.5, 0.5, 1.5}},         // the point at local (2, 0.5): page (2.5, 1)
+        {M_PI / 2, true, true, {0.5, 1.5, 0.5, 2.5}},  // turned a quarter: page (1, 2.5)
+        {INFINITY, false, false, {}},
+        {INFINITY, true, false, {}},
+    };
+    WORD id = 2;
+    for (const auto& c : cases) {
+        const double dx = 4.0 * (id - 2);  // each case apart from the others
+        AddDrawnShape(id, 1 + dx, 1, 1, 1, Style{}, {kFull}, {}, kSheetShape, c.angle);
+        if (c.point) AddConnectionPoint(id, 2, 0.5);
+        ++id;
+    }
+    ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+    EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 1);  // some shape is drawn uncached
+    id = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " " << c.point);
+        const double dx = 4.0 * (id - 2);
+        double box[4];
+        if (!c.cached) {
+            EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, id, box, false), 1);
+        } else {
+            ASSERT_EQ(GetCachedShapeBox(ctx.renderCache, id, box, false), 0);
+            ExpectExtent(ExtentRect{box[0], box[1], box[2], box[3]},
+                         ExtentRect{c.box.xmin + dx, c.box.xmax + dx, c.box.ymin, c.box.ymax});
+        }
+        ++id;
+    }
+}
+
 // Within a scale scope a page's scales are read once: each call answers as a
 // call outside any scope would (the checks applied to the stored cells), a
 // change made meanwhile shows once the outermost scope has closed.
