@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <variant>
 
 #include "formula/functions/program_errors.h"
 #include "formula/values/float_state.h"
@@ -139,29 +140,44 @@ void Compose(const CTransform& outer, const CTransform& inner, CTransform* out) 
     out->Set(ex.x - o.x, ey.x - o.x, ex.y - o.y, ey.y - o.y, o);
 }
 
-// The figure being built of an outline and where it goes.
+// The most segments one figure of an outline has.
+constexpr DWORD MostFigureSegments() {
+    DWORD most = 0;
+    for (const ArrowheadRecord& r : kArrowheads)
+        for (DWORD i = 0, run = 0; i < r.elementCount; ++i) {
+            run = r.elements[i].op == 0 ? 0 : run + 1;
+            most = run > most ? run : most;
+        }
+    return most;
+}
+constexpr INT kFigureSegments = static_cast<INT>(MostFigureSegments());
+
+// The figure being built of an outline and where it goes. Its segments live
+// in the figure itself: an arrowhead is placed on every drawing and every
+// measure of a line end, and needs no path object or heap block for that.
 struct OutlineFigure {
-    IGeomPath* path = nullptr;
+    std::variant<std::monostate, CLineSegment, CCircularArc> slots[kFigureSegments];
+    CSegment* items[kFigureSegments] = {};
+    INT count = 0;
+    bool open = false;
     CPointSink* sink = nullptr;
     CGeomPoint current{0, 0};
 
+    CSegment* At(INT i) const { return items[i]; }
     void Drop() {
-        if (path) path->Release();
-        path = nullptr;
+        for (INT i = 0; i < count; ++i) slots[i].emplace<std::monostate>();
+        count = 0;
+        open = false;
     }
 };
 
-// Runs over the outline; each finished figure goes to finish(path, value).
+// Runs over the outline; each finished figure goes to finish(figure).
 template <typename Finish>
 ErrorCode RunOutline(DWORD n, const ArrowheadElement* elements, CPointSink* stroke, CPointSink* fill,
                      Finish finish) {
     OutlineFigure figure;
     auto close = [&]() -> ErrorCode {
-        ErrorCode e = 0;
-        if (figure.path) {
-            figure.path->UpdateClosed();
-            e = finish(figure.path, figure.sink);
-        }
+        ErrorCode e = figure.open ? finish(figure) : 0;
         figure.Drop();
         return e;
     };
@@ -173,32 +189,26 @@ ErrorCode RunOutline(DWORD n, const ArrowheadElement* elements, CPointSink* stro
             if (atEnd) break;
             figure.sink = el->value < 0 ? stroke : fill;
             figure.current = CGeomPoint(el->x, el->y);
-            if (!(figure.path = NewGeomPath())) return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
+            figure.open = true;
             continue;
         }
-        CSegment* segment = nullptr;
-        ErrorCode status = 0;
-        const CGeomPoint to(el->x, el->y);
-        if (el->op == 1)
-            segment = new CLineSegment(figure.current, to, &status);
-        else if (el->op == 2)
-            segment = new CCircularArc(figure.current, el->value, to, &status);
-        else {
+        if (el->op != 1 && el->op != 2) {
             figure.Drop();
             return ReportError(kErrArrowOutline, nullptr, kLine + 2);
         }
-        if (!segment) {
+        if (figure.count >= kFigureSegments) {  // not in the tables: MostFigureSegments counts them
             figure.Drop();
-            return ReportError(kErrOutOfMemory, nullptr, kLine + 3);
+            return ReportError(kErrArrowOutline, nullptr, kLine + 4);
         }
-        if (status || !figure.path) {
-            delete segment;
+        ErrorCode status = 0;
+        const CGeomPoint to(el->x, el->y);
+        auto& slot = figure.slots[figure.count];
+        CSegment* segment = el->op == 1 ? static_cast<CSegment*>(&slot.emplace<CLineSegment>(figure.current, to, &status))
+                                        : &slot.emplace<CCircularArc>(figure.current, el->value, to, &status);
+        figure.items[figure.count++] = segment;
+        if (status || !figure.open) {
             figure.Drop();
             return ReportError(status ? status : kErrArrowOutline, nullptr, kLine + 4);
-        }
-        if (FAILED(figure.path->AddSegment(segment))) {
-            figure.Drop();
-            return ReportError(kErrOutOfMemory, nullptr, kLine + 5);
         }
         figure.current = to;
     }
@@ -334,16 +344,18 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
 
 ErrorCode DrawArrowOutline(IGeomContext* context, DWORD n, const ArrowheadElement* elements, CPointSink* stroke,
                            CPointSink* fill) {
-    return RunOutline(n, elements, stroke, fill, [&](IGeomPath* figure, CPointSink* sink) -> ErrorCode {
-        return sink ? figure->FlattenPath(context, sink) : 0;
+    return RunOutline(n, elements, stroke, fill, [&](const OutlineFigure& figure) -> ErrorCode {
+        if (!figure.sink || figure.count == 0) return 0;
+        return FlattenSegmentFigure(figure.count, [&](INT i) { return figure.At(i); }, context, figure.sink);
     });
 }
 
 ErrorCode ArrowOutlineExtents(IGeomContext* context, DWORD n, const ArrowheadElement* elements, double* xmin,
                               double* xmax, double* ymin, double* ymax) {
-    return RunOutline(n, elements, nullptr, nullptr, [&](IGeomPath* figure, CPointSink*) -> ErrorCode {
-        return FAILED(figure->AddPathBounds(context, xmin, xmax, ymin, ymax)) ? ReportError(kErrGeomArgument, nullptr, kLine + 30)
-                                                                              : 0;
+    return RunOutline(n, elements, nullptr, nullptr, [&](const OutlineFigure& figure) -> ErrorCode {
+        return AddSegmentBounds(figure.count, [&](INT i) { return figure.At(i); }, context, xmin, xmax, ymin, ymax)
+                   ? 0
+                   : ReportError(kErrGeomArgument, nullptr, kLine + 30);
     });
 }
 

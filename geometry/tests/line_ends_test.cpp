@@ -4,12 +4,14 @@
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/component/class_table.h"
 #include "geometry/base/geom_context.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/line_ends.h"
+#include "geometry/segments/arc_segment.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/shapes/shape_draw_record.h"
@@ -324,6 +326,87 @@ TEST_F(LineEnds, EveryOutlineDrawsAndItsExtentsHoldItsTip) {
     EXPECT_EQ(v, 5);
     EXPECT_NEAR(Length(path), 1, kEps);
     path->Release();
+}
+
+// An outline's figures as paths of their own, each flattened and measured
+// as any path is: what the outline's own figures must give, point for point.
+struct PathOutline {
+    std::vector<std::vector<CGeomPoint>> stroked, filled;
+    double box[4] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
+};
+
+PathOutline OutlineThroughPaths(IGeomContext* context, const ArrowheadRecord& r) {
+    PathOutline out;
+    Sink stroke, fill;
+    IGeomPath* figure = nullptr;
+    Sink* sink = nullptr;
+    CGeomPoint at(0, 0);
+    auto finish = [&] {
+        if (!figure) return;
+        EXPECT_EQ(figure->FlattenPath(context, sink), 0);
+        EXPECT_EQ(figure->AddPathBounds(context, &out.box[0], &out.box[1], &out.box[2], &out.box[3]), S_OK);
+        figure->Release();
+        figure = nullptr;
+    };
+    for (DWORD i = 0; i < r.elementCount; ++i) {
+        const ArrowheadElement& el = r.elements[i];
+        const CGeomPoint to(el.x, el.y);
+        ErrorCode status = 0;
+        if (el.op == 0) {
+            finish();
+            figure = NewGeomPath();
+            sink = el.value < 0 ? &stroke : &fill;
+        } else if (el.op == 1) {
+            EXPECT_EQ(figure->AddSegment(new CLineSegment(at, to, &status)), S_OK);
+        } else {
+            EXPECT_EQ(figure->AddSegment(new CCircularArc(at, el.value, to, &status)), S_OK);
+        }
+        EXPECT_EQ(status, 0);
+        at = to;
+    }
+    finish();
+    out.stroked = stroke.figures;
+    out.filled = fill.figures;
+    return out;
+}
+
+TEST_F(LineEnds, OutlinesDrawAndMeasureAsPathsOfTheirFigures) {
+    // Every style through a placement with a turn, a shear and a mirror, and
+    // a device map that scales: the outline's figures give exactly the
+    // points and extents that paths made of the same segments give.
+    const CTransform placements[] = {
+        [] { CTransform m; m.SetIdentity(); return m; }(),
+        [] { CTransform m; m.Set(0.6, -0.8, 0.8, 0.6, CGeomPoint(3, -2)); return m; }(),
+        [] { CTransform m; m.Set(-1.5, 0.25, 0.1, 2, CGeomPoint(-7, 0.5)); return m; }(),
+    };
+    for (size_t k = 0; k < std::size(placements); ++k) {
+        *context->GetCurrentTransform() = placements[k];
+        context->GetDeviceTransform()->Set(96, 0, 0, -96, CGeomPoint(10, 500));
+        for (int kind = 1; kind < kArrowheadKinds; ++kind) {
+            SCOPED_TRACE(::testing::Message() << "placement " << k << " kind " << kind);
+            const ArrowheadRecord* r = GetArrowheadRecord(static_cast<BYTE>(kind));
+            ASSERT_NE(r, nullptr);
+            const PathOutline expected = OutlineThroughPaths(context, *r);
+            Sink stroke, fill;
+            ASSERT_EQ(DrawArrowOutline(context, r->elementCount, r->elements, &stroke, &fill), 0);
+            double box[4] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
+            ASSERT_EQ(ArrowOutlineExtents(context, r->elementCount, r->elements, &box[0], &box[1], &box[2], &box[3]),
+                      0);
+            auto same = [](const std::vector<std::vector<CGeomPoint>>& a,
+                           const std::vector<std::vector<CGeomPoint>>& b) {
+                if (a.size() != b.size()) return false;
+                for (size_t f = 0; f < a.size(); ++f) {
+                    if (a[f].size() != b[f].size()) return false;
+                    for (size_t i = 0; i < a[f].size(); ++i)
+                        if (a[f][i].x != b[f][i].x || a[f][i].y != b[f][i].y) return false;
+                }
+                return true;
+            };
+            EXPECT_TRUE(same(stroke.figures, expected.stroked));
+            EXPECT_TRUE(same(fill.figures, expected.filled));
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(box[i], expected.box[i]) << i;
+        }
+    }
 }
 
 TEST_F(LineEnds, UnknownOutlineOpFails) {
