@@ -1,6 +1,8 @@
 #include "geometry/shapes/line_ends.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <variant>
 
@@ -221,6 +223,39 @@ double GuardedAtan2(double y, double x) {
     return a;
 }
 
+// Cuts of straight end segments found before. A cut that the segment's own
+// line decides (no neighbour moved) is a function of the line, the end and
+// the distance alone, so one found before is found again without the search:
+// a measure and then a drawing cut the same line end. Exact by its key (what
+// it holds follows from the key alone), it never goes stale.
+struct EndCutKey {
+    double values[7];  // origin, direction, t0, t1 of the line; the distance
+    INT atBegin;
+};
+struct EndCut {
+    bool used;
+    EndCutKey key;
+    double u;
+    double angle;
+};
+constexpr size_t kEndCutSlots = 64;
+EndCut g_endCuts[kEndCutSlots] = {};
+
+bool SameEndCutKey(const EndCutKey& a, const EndCutKey& b) {
+    return a.atBegin == b.atBegin && std::memcmp(a.values, b.values, sizeof a.values) == 0;
+}
+
+size_t EndCutSlot(const EndCutKey& key) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(key.atBegin);
+    for (const double v : key.values) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return static_cast<size_t>(h % kEndCutSlots);
+}
+
 // The joint between the end segment and its neighbour moved along their
 // common line so that the end segment is (its length + the neighbour's + d)
 // / 2 long; false when they do not qualify.
@@ -295,6 +330,23 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     *angle = GuardedAtan2(dir.y, dir.x);
     if (!(d > kTiny)) return 0;
 
+    // A straight end segment cut before at this distance, as it was then.
+    const bool straight = segment->GetKind() == kSegmentLine;
+    EndCutKey key{};
+    EndCut* memo = nullptr;
+    if (straight) {
+        const CLineSegment* line = static_cast<const CLineSegment*>(segment);
+        key = EndCutKey{{line->origin.x, line->origin.y, line->direction.x, line->direction.y, line->t0, line->t1, d},
+                        atBegin};
+        memo = &g_endCuts[EndCutSlot(key)];
+        if (memo->used && SameEndCutKey(memo->key, key)) {
+            ResetFloatState();  // as the search's own guards leave it
+            if (ErrorCode err = atBegin ? segment->SetStart(memo->u) : segment->SetEnd(memo->u)) return err;
+            *angle = memo->angle;
+            return 0;
+        }
+    }
+
     ErrorCode status = 0;
     CCircularArc circle(e, d, &status);
     if (status) return 0;  // too small a circle to cut with
@@ -306,17 +358,18 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     ResetFloatState();
     const double circleGuess = atBegin ? *angle + phi : kPi + *angle + phi;
 
-    CSegmentPair* pair = nullptr;
-    if (ErrorCode err = MakeSegmentPair(&circle, segment, 0, &pair)) return err;
+    // The pair MakeSegmentPair makes for a circle first and no swap (a plain
+    // one), on the stack.
+    const CSegmentPair pair(&circle, segment, 0);
     double s = 0, u = 0;
     INT parallel = 0;
-    bool found = pair->IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+    bool found = pair.IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+    const bool firstTry = found;
     if (!found && count > 1) {
         CSegment* neighbour = path->Segment(atBegin ? 1 : count - 2);
         if (MoveJointAlongLine(segment, neighbour, atBegin, d))
-            found = pair->IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+            found = pair.IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
     }
-    delete pair;
     // A crossing on the segment's extension is none.
     if (found && !(u >= segment->t0 - kTiny && u <= segment->t1 + kTiny)) found = false;
     if (!found) {
@@ -339,6 +392,8 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     if (ErrorCode err = segment->PointAt(u, &q)) return err;
     const CGeomPoint v = atBegin ? q - e : e - q;
     *angle = GuardedAtan2(v.y, v.x);
+    // Only a cut its own line decided (no neighbour moved) is kept.
+    if (memo && firstTry) *memo = EndCut{true, key, u, *angle};
     return 0;
 }
 
