@@ -91,6 +91,13 @@ ErrorCode CLineSegment::AddBounds(int, CGeomRect* r) const {
     return 0;
 }
 
+ErrorCode CLineSegment::AddTransformedBounds(const CTransform& m, int exact, CGeomRect* r) const {
+    // The base's transformed copy, made on the stack rather than the heap.
+    CLineSegment copy(*this);
+    copy.Transform(m);
+    return copy.AddBounds(exact, r);
+}
+
 ErrorCode CLineSegment::MoveEndPoint(int which, const CGeomPoint& p) {
     CGeomPoint end;
     if (which == -1) {

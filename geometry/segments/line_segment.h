@@ -26,6 +26,7 @@ public:
     ErrorCode Evaluate(double t, double* x, double* y, double* dx, double* dy, double* curvature) const override;
     ErrorCode PointAndTangent(double t, CGeomPoint* p, CGeomPoint* d) const override;
     ErrorCode AddBounds(int exact, CGeomRect* r) const override;
+    ErrorCode AddTransformedBounds(const CTransform& m, int exact, CGeomRect* r) const override;
     ErrorCode MoveEndPoint(int which, const CGeomPoint& p) override;
     ErrorCode AddAreaIntegral(double* sum) const override;
     ErrorCode Flatten(IGeomContext* context, CPointSink* sink) const override;

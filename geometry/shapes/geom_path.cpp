@@ -15,6 +15,7 @@
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/base/transform.h"
+#include "sheet/row_in_place.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -34,16 +35,30 @@ constexpr BYTE kHeaderNoShowCell = 2;
 // caller's cursor, already on the shape, and a row the shape lacks is none;
 // anything unusual goes through the walk. The reader of the section puts the
 // cursor back where it was when it is done.
+// A row the section's bytes hold in place (the cursor on the section) is
+// copied from there, as its seek would bind it, without moving the cursor.
+void CopyRowImage(const BYTE* address, DWORD size, WORD rowType, GeometryRowImage* image) {
+    WORD offset = 0;
+    DWORD n = GetCellDescriptor(rowType, 253, &offset, nullptr) ? 0 : offset;  // GetRowFlagsOffset
+    if (n > sizeof image->bytes) n = sizeof image->bytes;
+    if (n > size) n = size;
+    std::memset(image->bytes, 0, sizeof image->bytes);  // of a fixed size: a few stores
+    std::memcpy(image->bytes, address, n);
+}
+
 ErrorCode ReadRow(SheetCursor* cursor, BYTE section, WORD row, GeometryRowImage* image, WORD* type) {
     const WORD sheet = cursor->sheet;
+    RowInPlace inPlace;
+    if (sheet != kNoSheetId && cursor->section == section && CursorOnSection(cursor) &&
+        FindRowInPlace(cursor, row, &inPlace) && inPlace.address) {
+        *type = inPlace.type;
+        CopyRowImage(inPlace.address, inPlace.size, inPlace.type, image);
+        return 0;
+    }
     ErrorCode e = sheet == kNoSheetId ? kErrNoCursorTarget : SeekSheetCell(cursor, sheet, section, row, kNoCell);
     if (e == 0 && cursor->rowRef && cursor->rowRef->address) {
         *type = cursor->rowType;
-        DWORD n = GetRowFlagsOffset(cursor);
-        if (n > sizeof image->bytes) n = sizeof image->bytes;
-        if (n > cursor->rowRef->size) n = cursor->rowRef->size;
-        std::memcpy(image->bytes, cursor->rowRef->address, n);
-        std::memset(image->bytes + n, 0, sizeof image->bytes - n);
+        CopyRowImage(cursor->rowRef->address, cursor->rowRef->size, cursor->rowType, image);
         return 0;
     }
     if (e == kErrNoElement && cursor->sheet == sheet) {
@@ -204,11 +219,28 @@ void CPathEndsCopy::Restore(CPath* path) {
     count_ = 0;
 }
 
-bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header) {
-    if (s > kMaxGeometryIndex) return false;
+bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header, bool* noLater) {
+    if (noLater) *noLater = false;
+    if (s > kMaxGeometryIndex) {
+        if (noLater) *noLater = true;
+        return false;
+    }
+    const BYTE section = static_cast<BYTE>(s + kFirstGeometrySection);
+    // On the section first, so that its rows are read in place; a section
+    // the shape lacks is none (as the row's seek would find). Geometry
+    // sections are sought by their position among the sheet's ordered
+    // children: none at s means none at any later position either.
+    const WORD sheet = cursor->sheet;
+    if (sheet != kNoSheetId) {
+        ErrorCode e = SeekSheetCell(cursor, sheet, section, kNoRow, kNoCell);
+        if (e == kErrNoElement && cursor->sheet == sheet) {
+            if (noLater) *noLater = true;
+            return false;
+        }
+    }
     GeometryRowImage image{};
     WORD type = kNoRowType;
-    if (ReadRow(cursor, static_cast<BYTE>(s + kFirstGeometrySection), 0, &image, &type) != 0) return false;
+    if (ReadRow(cursor, section, 0, &image, &type) != 0) return false;
     *header = image.bytes[0];
     return true;
 }
@@ -331,29 +363,10 @@ ErrorCode CPath::ReadSectionRows(const ShapeDrawRecord* record, WORD s, SheetCur
 // Drawing and measuring.
 
 STDMETHODIMP_(ErrorCode) CPath::FlattenPath(IGeomContext* context, CPointSink* sink) {
-    const double saved = context->GetTolerance();
     if (hidden || segments.count == 0) return 0;
     const INT n = OutlineCount();
     if (n < 1) return 0;
-    sink->BeginFigure();
-    ErrorCode result = 0;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        if ((result = sink->AddSegmentPoint(*Segment(0), Segment(0)->t0, context)) != 0) break;
-        for (INT i = 0; i < n && !result; ++i) result = Segment(i)->Flatten(context, sink);
-        if (!result) {
-            result = sink->EndFigure();
-            break;
-        }
-        sink->CancelFigure();
-        // A coarser tolerance takes fewer points.
-        ErrorCode e = context->SetTolerance(context->GetTolerance() * 4);
-        if (e) {
-            result = e;
-            break;
-        }
-    }
-    context->SetTolerance(saved);
-    return result;
+    return FlattenSegmentFigure(n, [this](INT i) { return Segment(i); }, context, sink);
 }
 
 STDMETHODIMP CPath::EvaluateEnd(INT atEnd, double* x, double* y, double* dx, double* dy, double* curvature) {
@@ -363,12 +376,9 @@ STDMETHODIMP CPath::EvaluateEnd(INT atEnd, double* x, double* y, double* dx, dou
 }
 
 STDMETHODIMP CPath::AddPathBounds(IGeomContext* context, double* xmin, double* xmax, double* ymin, double* ymax) {
-    CGeomRect rect(*xmin, *xmax, *ymin, *ymax);
-    const CTransform& m = *context->GetCurrentTransform();
-    for (INT i = 0; i < segments.count; ++i)
-        if (Segment(i)->AddTransformedBounds(m, 1, &rect) != 0) return E_UNEXPECTED;
-    rect.WidenExtents(xmin, xmax, ymin, ymax);
-    return S_OK;
+    return AddSegmentBounds(segments.count, [this](INT i) { return Segment(i); }, context, xmin, xmax, ymin, ymax)
+               ? S_OK
+               : E_UNEXPECTED;
 }
 
 STDMETHODIMP CPath::AddSegment(CSegment* segment) {

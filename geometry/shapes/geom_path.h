@@ -9,7 +9,9 @@
 #include "core/base/errors.h"
 #include "core/component/class_catalogue.h"
 #include "core/component/com_object.h"
+#include "geometry/base/geom_context.h"
 #include "geometry/base/geom_object_list.h"
+#include "geometry/base/geom_rect.h"
 #include "geometry/segments/segment.h"
 #include "geometry/shapes/shape_draw_record.h"
 #include "sheet/transform_row.h"
@@ -129,7 +131,8 @@ public:
     // The path's Geometry section, its id in *section.
     ErrorCode WriteSectionAt(SheetCursor* cursor, BYTE* section);
     // ReadGeometrySection past the header row (the first byte given, s within
-    // the Geometry sections), the cursor left on the last row read.
+    // the Geometry sections), the cursor left on the section (rows held in
+    // place are read there) or on the last row it sought.
     ErrorCode ReadSectionRows(const ShapeDrawRecord* record, WORD s, SheetCursor* cursor, BYTE header);
 
     CSegment* Segment(INT i) const { return static_cast<CSegment*>(segments[i]); }
@@ -170,12 +173,55 @@ private:
     INT count_ = 0;
 };
 
+// Segments 0..n-1 (at(i)) flattened into one figure of the sink, as a path
+// flattens its outline: a figure that fails is cancelled and tried again at
+// a coarser tolerance, up to ten times; the context's tolerance is put back.
+template <typename SegmentAt>
+ErrorCode FlattenSegmentFigure(INT n, SegmentAt at, IGeomContext* context, CPointSink* sink) {
+    const double saved = context->GetTolerance();
+    sink->BeginFigure();
+    ErrorCode result = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if ((result = sink->AddSegmentPoint(*at(0), at(0)->t0, context)) != 0) break;
+        for (INT i = 0; i < n && !result; ++i) result = at(i)->Flatten(context, sink);
+        if (!result) {
+            result = sink->EndFigure();
+            break;
+        }
+        sink->CancelFigure();
+        // A coarser tolerance takes fewer points.
+        ErrorCode e = context->SetTolerance(context->GetTolerance() * 4);
+        if (e) {
+            result = e;
+            break;
+        }
+    }
+    context->SetTolerance(saved);
+    return result;
+}
+
+// The bounds of segments 0..n-1 (at(i)) through the context's current
+// transform added to the extents, as a path adds its own; false when a
+// segment cannot be measured (the extents are then left).
+template <typename SegmentAt>
+bool AddSegmentBounds(INT n, SegmentAt at, IGeomContext* context, double* xmin, double* xmax, double* ymin,
+                      double* ymax) {
+    CGeomRect rect(*xmin, *xmax, *ymin, *ymax);
+    const CTransform& m = *context->GetCurrentTransform();
+    for (INT i = 0; i < n; ++i)
+        if (at(i)->AddTransformedBounds(m, 1, &rect) != 0) return false;
+    rect.WidenExtents(xmin, xmax, ymin, ymax);
+    return true;
+}
+
 // A new path by class identifier; null when it cannot be made.
 IGeomPath* NewGeomPath();
 // The first byte of Geometry section s's header row, read as
 // ReadGeometrySection reads it (false without one: the path it reads is
-// then empty); the cursor is left on what it read.
-bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header);
+// then empty); the cursor is left on the section, or on what it sought.
+// *noLater, when asked, is set when no Geometry section past s can be
+// there either (s is past the last one or past the sheet's sections).
+bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header, bool* noLater = nullptr);
 
 // The spline whose SplineStart row the path reader has just read into
 // *image at *row of Geometry section s: previous is the point before it.

@@ -37,26 +37,33 @@ STDMETHODIMP CShape::ReadShape(const ShapeDrawRecord* record, SheetCursor* curso
     double pageScale = 1, drawingScale = 1;
     GetDrawingScale(ShapeDrawStore(*record), &pageScale, nullptr, &drawingScale, nullptr);
     scaleRatio = pageScale / drawingScale;
-    for (WORD i = 0; i < record->childCount; ++i) {
-        // As ReadGeometrySection reads a section, from the cursor as it
-        // stands; most child blocks are no Geometry section: their (empty)
-        // paths are made when asked for.
-        KeptCursorPosition keep(cursor);
-        BYTE header = 0;
-        if (!ReadGeometryHeader(cursor, i, &header)) {
-            if (paths.AppendPath(nullptr)) return E_UNEXPECTED;
-            continue;
+    // As ReadGeometrySection reads a section, on the shape's sheet where the
+    // cursor stands, the cursor left as it was: one cursor (the caller's, put
+    // back once, or a sibling of it) goes through all the sections, each read
+    // in one pass. Most child blocks are no Geometry section: their (empty)
+    // paths are made when asked for.
+    return WithMovableCursor(cursor, kNoSection, [&](SheetCursor* c) -> HRESULT {
+        const WORD sheet = c->sheet;
+        bool noLater = false;
+        for (WORD i = 0; i < record->childCount; ++i) {
+            if (!noLater && c->sheet != sheet && SeekSheet(c, sheet) != 0) return E_UNEXPECTED;
+            BYTE header = 0;
+            if (noLater || !ReadGeometryHeader(c, i, &header, &noLater)) {
+                if (paths.AppendPath(nullptr)) return E_UNEXPECTED;
+                continue;
+            }
+            IGeomPath* path = nullptr;
+            HRESULT hr =
+                CreateRegisteredObject(CLSID_CPath, nullptr, IID_IGeomPath, reinterpret_cast<void**>(&path));
+            if (FAILED(hr)) return hr;
+            if (!path) return E_UNEXPECTED;
+            if (path->GetPathObject()->ReadSectionRows(record, i, c, header) != 0 || FAILED(AddPath(path))) {
+                path->Release();
+                return E_UNEXPECTED;
+            }
         }
-        IGeomPath* path = nullptr;
-        HRESULT hr = CreateRegisteredObject(CLSID_CPath, nullptr, IID_IGeomPath, reinterpret_cast<void**>(&path));
-        if (FAILED(hr)) return hr;
-        if (!path) return E_UNEXPECTED;
-        if (path->GetPathObject()->ReadSectionRows(record, i, cursor, header) != 0 || FAILED(AddPath(path))) {
-            path->Release();
-            return E_UNEXPECTED;
-        }
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 STDMETHODIMP_(IGeomPath*) CShape::GetPath(INT index) {

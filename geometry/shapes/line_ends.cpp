@@ -1,7 +1,10 @@
 #include "geometry/shapes/line_ends.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <variant>
 
 #include "formula/functions/program_errors.h"
 #include "formula/values/float_state.h"
@@ -139,29 +142,44 @@ void Compose(const CTransform& outer, const CTransform& inner, CTransform* out) 
     out->Set(ex.x - o.x, ey.x - o.x, ex.y - o.y, ey.y - o.y, o);
 }
 
-// The figure being built of an outline and where it goes.
+// The most segments one figure of an outline has.
+constexpr DWORD MostFigureSegments() {
+    DWORD most = 0;
+    for (const ArrowheadRecord& r : kArrowheads)
+        for (DWORD i = 0, run = 0; i < r.elementCount; ++i) {
+            run = r.elements[i].op == 0 ? 0 : run + 1;
+            most = run > most ? run : most;
+        }
+    return most;
+}
+constexpr INT kFigureSegments = static_cast<INT>(MostFigureSegments());
+
+// The figure being built of an outline and where it goes. Its segments live
+// in the figure itself: an arrowhead is placed on every drawing and every
+// measure of a line end, and needs no path object or heap block for that.
 struct OutlineFigure {
-    IGeomPath* path = nullptr;
+    std::variant<std::monostate, CLineSegment, CCircularArc> slots[kFigureSegments];
+    CSegment* items[kFigureSegments] = {};
+    INT count = 0;
+    bool open = false;
     CPointSink* sink = nullptr;
     CGeomPoint current{0, 0};
 
+    CSegment* At(INT i) const { return items[i]; }
     void Drop() {
-        if (path) path->Release();
-        path = nullptr;
+        for (INT i = 0; i < count; ++i) slots[i].emplace<std::monostate>();
+        count = 0;
+        open = false;
     }
 };
 
-// Runs over the outline; each finished figure goes to finish(path, value).
+// Runs over the outline; each finished figure goes to finish(figure).
 template <typename Finish>
 ErrorCode RunOutline(DWORD n, const ArrowheadElement* elements, CPointSink* stroke, CPointSink* fill,
                      Finish finish) {
     OutlineFigure figure;
     auto close = [&]() -> ErrorCode {
-        ErrorCode e = 0;
-        if (figure.path) {
-            figure.path->UpdateClosed();
-            e = finish(figure.path, figure.sink);
-        }
+        ErrorCode e = figure.open ? finish(figure) : 0;
         figure.Drop();
         return e;
     };
@@ -173,32 +191,26 @@ ErrorCode RunOutline(DWORD n, const ArrowheadElement* elements, CPointSink* stro
             if (atEnd) break;
             figure.sink = el->value < 0 ? stroke : fill;
             figure.current = CGeomPoint(el->x, el->y);
-            if (!(figure.path = NewGeomPath())) return ReportError(kErrOutOfMemory, nullptr, kLine + 1);
+            figure.open = true;
             continue;
         }
-        CSegment* segment = nullptr;
-        ErrorCode status = 0;
-        const CGeomPoint to(el->x, el->y);
-        if (el->op == 1)
-            segment = new CLineSegment(figure.current, to, &status);
-        else if (el->op == 2)
-            segment = new CCircularArc(figure.current, el->value, to, &status);
-        else {
+        if (el->op != 1 && el->op != 2) {
             figure.Drop();
             return ReportError(kErrArrowOutline, nullptr, kLine + 2);
         }
-        if (!segment) {
+        if (figure.count >= kFigureSegments) {  // not in the tables: MostFigureSegments counts them
             figure.Drop();
-            return ReportError(kErrOutOfMemory, nullptr, kLine + 3);
+            return ReportError(kErrArrowOutline, nullptr, kLine + 4);
         }
-        if (status || !figure.path) {
-            delete segment;
+        ErrorCode status = 0;
+        const CGeomPoint to(el->x, el->y);
+        auto& slot = figure.slots[figure.count];
+        CSegment* segment = el->op == 1 ? static_cast<CSegment*>(&slot.emplace<CLineSegment>(figure.current, to, &status))
+                                        : &slot.emplace<CCircularArc>(figure.current, el->value, to, &status);
+        figure.items[figure.count++] = segment;
+        if (status || !figure.open) {
             figure.Drop();
             return ReportError(status ? status : kErrArrowOutline, nullptr, kLine + 4);
-        }
-        if (FAILED(figure.path->AddSegment(segment))) {
-            figure.Drop();
-            return ReportError(kErrOutOfMemory, nullptr, kLine + 5);
         }
         figure.current = to;
     }
@@ -209,6 +221,39 @@ double GuardedAtan2(double y, double x) {
     const double a = std::atan2(y, x);
     ResetFloatState();
     return a;
+}
+
+// Cuts of straight end segments found before. A cut that the segment's own
+// line decides (no neighbour moved) is a function of the line, the end and
+// the distance alone, so one found before is found again without the search:
+// a measure and then a drawing cut the same line end. Exact by its key (what
+// it holds follows from the key alone), it never goes stale.
+struct EndCutKey {
+    double values[7];  // origin, direction, t0, t1 of the line; the distance
+    INT atBegin;
+};
+struct EndCut {
+    bool used;
+    EndCutKey key;
+    double u;
+    double angle;
+};
+constexpr size_t kEndCutSlots = 64;
+EndCut g_endCuts[kEndCutSlots] = {};
+
+bool SameEndCutKey(const EndCutKey& a, const EndCutKey& b) {
+    return a.atBegin == b.atBegin && std::memcmp(a.values, b.values, sizeof a.values) == 0;
+}
+
+size_t EndCutSlot(const EndCutKey& key) {
+    uint64_t h = 1469598103934665603ull ^ static_cast<uint64_t>(key.atBegin);
+    for (const double v : key.values) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return static_cast<size_t>(h % kEndCutSlots);
 }
 
 // The joint between the end segment and its neighbour moved along their
@@ -285,6 +330,23 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     *angle = GuardedAtan2(dir.y, dir.x);
     if (!(d > kTiny)) return 0;
 
+    // A straight end segment cut before at this distance, as it was then.
+    const bool straight = segment->GetKind() == kSegmentLine;
+    EndCutKey key{};
+    EndCut* memo = nullptr;
+    if (straight) {
+        const CLineSegment* line = static_cast<const CLineSegment*>(segment);
+        key = EndCutKey{{line->origin.x, line->origin.y, line->direction.x, line->direction.y, line->t0, line->t1, d},
+                        atBegin};
+        memo = &g_endCuts[EndCutSlot(key)];
+        if (memo->used && SameEndCutKey(memo->key, key)) {
+            ResetFloatState();  // as the search's own guards leave it
+            if (ErrorCode err = atBegin ? segment->SetStart(memo->u) : segment->SetEnd(memo->u)) return err;
+            *angle = memo->angle;
+            return 0;
+        }
+    }
+
     ErrorCode status = 0;
     CCircularArc circle(e, d, &status);
     if (status) return 0;  // too small a circle to cut with
@@ -296,17 +358,18 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     ResetFloatState();
     const double circleGuess = atBegin ? *angle + phi : kPi + *angle + phi;
 
-    CSegmentPair* pair = nullptr;
-    if (ErrorCode err = MakeSegmentPair(&circle, segment, 0, &pair)) return err;
+    // The pair MakeSegmentPair makes for a circle first and no swap (a plain
+    // one), on the stack.
+    const CSegmentPair pair(&circle, segment, 0);
     double s = 0, u = 0;
     INT parallel = 0;
-    bool found = pair->IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+    bool found = pair.IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+    const bool firstTry = found;
     if (!found && count > 1) {
         CSegment* neighbour = path->Segment(atBegin ? 1 : count - 2);
         if (MoveJointAlongLine(segment, neighbour, atBegin, d))
-            found = pair->IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
+            found = pair.IntersectNear(circleGuess, guess, &s, &u, &parallel) == 0;
     }
-    delete pair;
     // A crossing on the segment's extension is none.
     if (found && !(u >= segment->t0 - kTiny && u <= segment->t1 + kTiny)) found = false;
     if (!found) {
@@ -329,21 +392,25 @@ ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* pat
     if (ErrorCode err = segment->PointAt(u, &q)) return err;
     const CGeomPoint v = atBegin ? q - e : e - q;
     *angle = GuardedAtan2(v.y, v.x);
+    // Only a cut its own line decided (no neighbour moved) is kept.
+    if (memo && firstTry) *memo = EndCut{true, key, u, *angle};
     return 0;
 }
 
 ErrorCode DrawArrowOutline(IGeomContext* context, DWORD n, const ArrowheadElement* elements, CPointSink* stroke,
                            CPointSink* fill) {
-    return RunOutline(n, elements, stroke, fill, [&](IGeomPath* figure, CPointSink* sink) -> ErrorCode {
-        return sink ? figure->FlattenPath(context, sink) : 0;
+    return RunOutline(n, elements, stroke, fill, [&](const OutlineFigure& figure) -> ErrorCode {
+        if (!figure.sink || figure.count == 0) return 0;
+        return FlattenSegmentFigure(figure.count, [&](INT i) { return figure.At(i); }, context, figure.sink);
     });
 }
 
 ErrorCode ArrowOutlineExtents(IGeomContext* context, DWORD n, const ArrowheadElement* elements, double* xmin,
                               double* xmax, double* ymin, double* ymax) {
-    return RunOutline(n, elements, nullptr, nullptr, [&](IGeomPath* figure, CPointSink*) -> ErrorCode {
-        return FAILED(figure->AddPathBounds(context, xmin, xmax, ymin, ymax)) ? ReportError(kErrGeomArgument, nullptr, kLine + 30)
-                                                                              : 0;
+    return RunOutline(n, elements, nullptr, nullptr, [&](const OutlineFigure& figure) -> ErrorCode {
+        return AddSegmentBounds(figure.count, [&](INT i) { return figure.At(i); }, context, xmin, xmax, ymin, ymax)
+                   ? 0
+                   : ReportError(kErrGeomArgument, nullptr, kLine + 30);
     });
 }
 

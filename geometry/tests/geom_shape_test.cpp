@@ -334,5 +334,48 @@ TEST_F(PathTest, UnreadPathsAreMadeAsReadingTheSectionMakesThem) {
     shape->Release();
 }
 
+// A shape is read with the caller's cursor standing anywhere on its sheet:
+// the cursor is where it was afterwards (a sibling reads for a cursor on a
+// section), and every section reads as from a cursor of its own.
+TEST_F(PathTest, ReadingAShapeLeavesTheCursorWhereItStood) {
+    Square(0, true);
+    Square(1, false, kGeometryNoShow);
+    Square(2, false);
+    ShapeDrawRecord r;
+    ASSERT_EQ(GetShapeDrawInfo(handle, kShape, &r), 0);
+    r.childCount = 5;  // sections 13 and 14 do not exist
+    struct Stand {
+        BYTE section;
+        WORD row;
+        BYTE cell;
+    };
+    const Stand stands[] = {{kSectionSingleRows, 1, 2}, {10, kNoRow, kNoCell}, {12, 2, 0}, {11, 3, 1}};
+    for (const Stand& at : stands) {
+        SCOPED_TRACE(::testing::Message() << int(at.section) << " " << at.row << " " << int(at.cell));
+        ASSERT_EQ(SeekSheetCell(&c, kShape, at.section, at.row, at.cell), 0);
+        BlockRef* row = c.rowRef;
+        IGeomShape* shape = nullptr;
+        ASSERT_EQ(CreateShapeGeometry(&r, &c, &shape), 0);
+        EXPECT_EQ(c.sheet, kShape);
+        EXPECT_EQ(c.section, at.section);
+        EXPECT_EQ(c.row, at.row);
+        EXPECT_EQ(c.cell, at.cell);
+        EXPECT_EQ(c.rowRef, row);
+        if (at.row != kNoRow) EXPECT_TRUE(IsBoundRef(c.rowRef));
+        ASSERT_EQ(shape->GetPathCount(), 5);
+        const bool unread[] = {false, false, false, true, true};
+        const INT segments[] = {4, 2, 3, 0, 0};  // an open filled square gains its closing line
+        for (INT i = 0; i < 5; ++i) {
+            EXPECT_EQ(IsUnreadPath(shape, i), unread[i]) << i;
+            IGeomPath* p = shape->GetPath(i);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->GetSegmentCount(), segments[i]) << i;
+            EXPECT_EQ(p->GetHidden(), i == 1 ? 1 : 0) << i;
+            p->Release();
+        }
+        shape->Release();
+    }
+}
+
 }  // namespace
 }  // namespace path_test

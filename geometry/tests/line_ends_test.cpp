@@ -4,12 +4,17 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <typeinfo>
 #include <vector>
 
 #include "core/component/class_table.h"
 #include "geometry/base/geom_context.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/line_ends.h"
+#include "geometry/segments/arc_segment.h"
+#include "geometry/segments/segment_pair.h"
 #include "geometry/segments/line_segment.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/shapes/shape_draw_record.h"
@@ -324,6 +329,172 @@ TEST_F(LineEnds, EveryOutlineDrawsAndItsExtentsHoldItsTip) {
     EXPECT_EQ(v, 5);
     EXPECT_NEAR(Length(path), 1, kEps);
     path->Release();
+}
+
+// An outline's figures as paths of their own, each flattened and measured
+// as any path is: what the outline's own figures must give, point for point.
+struct PathOutline {
+    std::vector<std::vector<CGeomPoint>> stroked, filled;
+    double box[4] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
+};
+
+PathOutline OutlineThroughPaths(IGeomContext* context, const ArrowheadRecord& r) {
+    PathOutline out;
+    Sink stroke, fill;
+    IGeomPath* figure = nullptr;
+    Sink* sink = nullptr;
+    CGeomPoint at(0, 0);
+    auto finish = [&] {
+        if (!figure) return;
+        EXPECT_EQ(figure->FlattenPath(context, sink), 0);
+        EXPECT_EQ(figure->AddPathBounds(context, &out.box[0], &out.box[1], &out.box[2], &out.box[3]), S_OK);
+        figure->Release();
+        figure = nullptr;
+    };
+    for (DWORD i = 0; i < r.elementCount; ++i) {
+        const ArrowheadElement& el = r.elements[i];
+        const CGeomPoint to(el.x, el.y);
+        ErrorCode status = 0;
+        if (el.op == 0) {
+            finish();
+            figure = NewGeomPath();
+            sink = el.value < 0 ? &stroke : &fill;
+        } else if (el.op == 1) {
+            EXPECT_EQ(figure->AddSegment(new CLineSegment(at, to, &status)), S_OK);
+        } else {
+            EXPECT_EQ(figure->AddSegment(new CCircularArc(at, el.value, to, &status)), S_OK);
+        }
+        EXPECT_EQ(status, 0);
+        at = to;
+    }
+    finish();
+    out.stroked = stroke.figures;
+    out.filled = fill.figures;
+    return out;
+}
+
+TEST_F(LineEnds, OutlinesDrawAndMeasureAsPathsOfTheirFigures) {
+    // Every style through a placement with a turn, a shear and a mirror, and
+    // a device map that scales: the outline's figures give exactly the
+    // points and extents that paths made of the same segments give.
+    const CTransform placements[] = {
+        [] { CTransform m; m.SetIdentity(); return m; }(),
+        [] { CTransform m; m.Set(0.6, -0.8, 0.8, 0.6, CGeomPoint(3, -2)); return m; }(),
+        [] { CTransform m; m.Set(-1.5, 0.25, 0.1, 2, CGeomPoint(-7, 0.5)); return m; }(),
+    };
+    for (size_t k = 0; k < std::size(placements); ++k) {
+        *context->GetCurrentTransform() = placements[k];
+        context->GetDeviceTransform()->Set(96, 0, 0, -96, CGeomPoint(10, 500));
+        for (int kind = 1; kind < kArrowheadKinds; ++kind) {
+            SCOPED_TRACE(::testing::Message() << "placement " << k << " kind " << kind);
+            const ArrowheadRecord* r = GetArrowheadRecord(static_cast<BYTE>(kind));
+            ASSERT_NE(r, nullptr);
+            const PathOutline expected = OutlineThroughPaths(context, *r);
+            Sink stroke, fill;
+            ASSERT_EQ(DrawArrowOutline(context, r->elementCount, r->elements, &stroke, &fill), 0);
+            double box[4] = {DBL_MAX, -DBL_MAX, DBL_MAX, -DBL_MAX};
+            ASSERT_EQ(ArrowOutlineExtents(context, r->elementCount, r->elements, &box[0], &box[1], &box[2], &box[3]),
+                      0);
+            auto same = [](const std::vector<std::vector<CGeomPoint>>& a,
+                           const std::vector<std::vector<CGeomPoint>>& b) {
+                if (a.size() != b.size()) return false;
+                for (size_t f = 0; f < a.size(); ++f) {
+                    if (a[f].size() != b[f].size()) return false;
+                    for (size_t i = 0; i < a[f].size(); ++i)
+                        if (a[f][i].x != b[f][i].x || a[f][i].y != b[f][i].y) return false;
+                }
+                return true;
+            };
+            EXPECT_TRUE(same(stroke.figures, expected.stroked));
+            EXPECT_TRUE(same(fill.figures, expected.filled));
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(box[i], expected.box[i]) << i;
+        }
+    }
+}
+
+TEST_F(LineEnds, ACutRepeatedOnThePutBackPathIsTheSearchedCut) {
+    // A line end placed, the path put back and the end placed again (as a
+    // measure and then a drawing do) cuts exactly where a fresh path is cut;
+    // a path changed in between, or another distance, is cut afresh.
+    struct Cut {
+        double t0, t1, angle;
+        CGeomPoint attach;
+    };
+    auto cutOf = [](CPath* p, INT end, double d) {
+        Cut c{};
+        EXPECT_EQ(TrimPathForArrow(d, *GetArrowheadRecord(2), end, p, &c.attach, &c.angle), 0);
+        const CSegment* s = p->Segment(end == 0 ? 0 : p->segments.count - 1);
+        c.t0 = s->t0;
+        c.t1 = s->t1;
+        return c;
+    };
+    auto same = [](const Cut& a, const Cut& b) {
+        return std::memcmp(&a.t0, &b.t0, 3 * sizeof(double)) == 0 && a.attach.x == b.attach.x &&
+               a.attach.y == b.attach.y;
+    };
+    const CGeomPoint ends[][3] = {{{0, 0}, {3, 4}, {3, 4}},
+                                  {{-2, 7}, {5, 7}, {5, 9}},
+                                  {{1e-3, 0}, {1e-3, 2e-3}, {1e-3, 1}},
+                                  {{10, -10}, {-10, 10}, {-11, 10}}};
+    for (const auto& e : ends)
+        for (INT end = 0; end < 2; ++end)
+            for (double d : {0.25, 1e-4, 1.0}) {
+                SCOPED_TRACE(::testing::Message() << e[1].x << " end " << end << " d " << d);
+                IGeomPath* fresh = LinePath(e[0], e[1]);
+                const Cut expected = cutOf(fresh->GetPathObject(), end, d);
+                fresh->Release();
+
+                IGeomPath* again = LinePath(e[0], e[1]);
+                CPath* p = again->GetPathObject();
+                CPathEndsCopy ends;
+                ASSERT_TRUE(ends.Save(p));
+                cutOf(p, end, d);
+                ends.Restore(p);
+                CPathEndsCopy uncut;
+                ASSERT_TRUE(uncut.Save(p));
+                EXPECT_TRUE(same(cutOf(p, end, d), expected));
+                // Another distance on the same line.
+                uncut.Restore(p);
+                IGeomPath* other = LinePath(e[0], e[1]);
+                const Cut expectedOther = cutOf(other->GetPathObject(), end, d / 2);
+                other->Release();
+                EXPECT_TRUE(same(cutOf(p, end, d / 2), expectedOther));
+                again->Release();
+
+                // The line changed between the two cuts: cut as a new path
+                // of the changed line is.
+                IGeomPath* moved = LinePath(e[0], e[1]);
+                p = moved->GetPathObject();
+                cutOf(p, end, d);
+                ASSERT_EQ(p->Segment(0)->MoveEndPoint(end == 0 ? -1 : 1, e[2]), 0);
+                IGeomPath* clean = NewGeomPath();
+                ASSERT_EQ(clean->AddSegment(p->Segment(0)->Clone()), S_OK);
+                EXPECT_TRUE(same(cutOf(p, end, d), cutOf(clean->GetPathObject(), end, d)));
+                clean->Release();
+                moved->Release();
+            }
+}
+
+TEST_F(LineEnds, TheCuttingCircleMakesAPlainPairWithEverySegment) {
+    // The cut builds its circle-and-segment pair itself: the plain pair that
+    // MakeSegmentPair makes for a circle first without a swap, whatever the
+    // segment.
+    ErrorCode e = 0;
+    CCircularArc circle(CGeomPoint(0, 0), 0.5, &e);
+    ASSERT_EQ(e, 0);
+    CLineSegment line(CGeomPoint(0, 0), CGeomPoint(2, 1), &e);
+    CCircularArc arc(CGeomPoint(0, 0), 0.3, CGeomPoint(2, 0), &e);
+    CEllipticalArc ellipse(CGeomPoint(0, 0), CGeomPoint(1, 0.5), CGeomPoint(2, 0), 0.2, 0.5, &e);
+    const CSegment* segments[] = {&line, &arc, &ellipse, &circle};
+    for (const CSegment* s : segments) {
+        CSegmentPair* made = nullptr;
+        ASSERT_EQ(MakeSegmentPair(&circle, s, 0, &made), 0);
+        EXPECT_TRUE(typeid(*made) == typeid(CSegmentPair)) << s->GetKind();
+        EXPECT_EQ(made->first, &circle);
+        EXPECT_EQ(made->second, s);
+        EXPECT_EQ(made->swapped, 0);
+        delete made;
+    }
 }
 
 TEST_F(LineEnds, UnknownOutlineOpFails) {

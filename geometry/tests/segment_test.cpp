@@ -257,6 +257,32 @@ TEST(LineSegment, ConstructionAndClosedForms) {
     EXPECT_EQ(IntersectLines(CGeomPoint(0, 0), CGeomPoint(1, 1), CGeomPoint(2, 0), CGeomPoint(2, 2), &x), 14);
 }
 
+TEST(LineSegment, TransformedBoundsAreThoseOfTheTransformedCopy) {
+    // The bounds a line adds through a transform (made on the stack) are
+    // exactly those of its transformed copy, NaN cells and ranges included.
+    ErrorCode e;
+    CLineSegment trimmed(CGeomPoint(-1, 2), CGeomPoint(7, -3), &e);
+    trimmed.SetRange(0.75, 4.5);
+    CLineSegment nan(CGeomPoint(0, 0), CGeomPoint(1, 1), &e);
+    nan.origin.y = std::nan("");
+    const CLineSegment* lines[] = {&trimmed, &nan};
+    const double maps[][6] = {{1, 0, 0, 1, 0, 0},         {0.6, -0.8, 0.8, 0.6, 3, -2},
+                              {-1.5, 0.25, 0.1, 2, -7, 0}, {1e-3, 0, 0, -1e3, 1e6, 0.1},
+                              {0, 0, 0, 0, 1, 1}};
+    for (const CLineSegment* line : lines)
+        for (const auto& v : maps) {
+            CTransform m;
+            m.Set(v[0], v[1], v[2], v[3], CGeomPoint(v[4], v[5]));
+            CGeomRect direct(-0.5, 0.5, -0.5, 0.5), copied(-0.5, 0.5, -0.5, 0.5);
+            ASSERT_EQ(line->AddTransformedBounds(m, 1, &direct), 0);
+            CSegment* copy = nullptr;
+            ASSERT_EQ(line->TransformedCopy(m, &copy), 0);
+            ASSERT_EQ(copy->AddBounds(1, &copied), 0);
+            delete copy;
+            EXPECT_EQ(std::memcmp(&direct.xmin, &copied.xmin, 4 * sizeof(double)), 0) << v[0] << " " << v[1];
+        }
+}
+
 TEST(Segment, JointsTurnsAndSnaps) {
     ErrorCode e;
     CLineSegment in(CGeomPoint(-1, 0), CGeomPoint(0, 0), &e);
