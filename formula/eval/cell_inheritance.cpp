@@ -524,11 +524,16 @@ ErrorCode SeekRowSupplierAfterSeek(SheetCursor* cursor, ErrorCode sought, SheetC
     return RowSupplier(cursor, second, section, row, cell, access, sources, sought);
 }
 
-ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
-                                DWORD* sources, WORD* rowType) {
-    if (sources) *sources = 0;
-    if (rowType) *rowType = kNoRowType;
-    if (!cursor || cursor->sheet == kNoSheetId) return kErrNoCursorTarget;
+namespace {
+
+// GetRowWithInheritance through a cursor that may be moved: walker, on the
+// sheet of the caller's cursor (read before the walker moves; it may be the
+// walker itself).
+ErrorCode RowWithInheritanceAt(SheetCursor* walker, const SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer,
+                               DWORD bufferSize, DWORD* sources, WORD* rowType) {
+    const WORD sheet = cursor->sheet;
+    BlockRef* const store = cursor->store;
+    const WORD access = cursor->access;
     // The row as the supplier's cursor stands on it.
     auto copy = [&](const SheetCursor* supplier, DWORD found) -> ErrorCode {
         if (sources) *sources = found;
@@ -545,34 +550,54 @@ ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYT
     };
     // The sheet's own row first, where the walk's self step would seek it;
     // only a row the sheet lacks takes the rest of the walk.
+    ErrorCode self = SeekSheetCell(walker, sheet, section, row, kNoCell);
+    const SheetCursor* at = walker;
+    DWORD found = kInheritSelf;
+    ErrorCode e = 0;
+    if (self != 0 || !CursorSheetRecord(walker)) {
+        CellRef ref{sheet, row, section, kNoCell};
+        InheritWalk w;
+        BeginInheritWalk(&w, walker, kInheritAll, access);
+        w.skipRow4 = 1;
+        SheetCursor* holder = nullptr;
+        e = WalkOn(&w, ref, &holder, self);
+        found = w.sources;
+        if (!e) e = at != holder || IsBoundRef(holder->rowRef) ? copy(holder, found) : kNotSought;
+        EndInheritWalk(&w);
+    } else {
+        e = IsBoundRef(walker->rowRef) ? copy(walker, found) : kNotSought;
+    }
+    if (e != kNotSought) return e;
+    // A seek without a row leaves a cursor's own row as it was: what such
+    // a seek finds is read by a cursor of its own.
+    SheetCursor second;
+    InitSheetCursor(&second, store, access);
+    e = SeekSheetCell(&second, sheet, section, row, kNoCell);
+    if (!e) e = copy(&second, found);
+    ReleaseSheetCursor(&second);
+    return e;
+}
+
+bool StartRowRead(SheetCursor* cursor, DWORD* sources, WORD* rowType) {
+    if (sources) *sources = 0;
+    if (rowType) *rowType = kNoRowType;
+    return cursor && cursor->sheet != kNoSheetId;
+}
+
+}  // namespace
+
+ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
+                                DWORD* sources, WORD* rowType) {
+    if (!StartRowRead(cursor, sources, rowType)) return kErrNoCursorTarget;
     return WithMovableCursor(cursor, section, [&](SheetCursor* walker) {
-        ErrorCode self = SeekSheetCell(walker, cursor->sheet, section, row, kNoCell);
-        const SheetCursor* at = walker;
-        DWORD found = kInheritSelf;
-        ErrorCode e = 0;
-        if (self != 0 || !CursorSheetRecord(walker)) {
-            CellRef ref{cursor->sheet, row, section, kNoCell};
-            InheritWalk w;
-            BeginInheritWalk(&w, walker, kInheritAll, cursor->access);
-            w.skipRow4 = 1;
-            SheetCursor* holder = nullptr;
-            e = WalkOn(&w, ref, &holder, self);
-            found = w.sources;
-            if (!e) e = at != holder || IsBoundRef(holder->rowRef) ? copy(holder, found) : kNotSought;
-            EndInheritWalk(&w);
-        } else {
-            e = IsBoundRef(walker->rowRef) ? copy(walker, found) : kNotSought;
-        }
-        if (e != kNotSought) return e;
-        // A seek without a row leaves a cursor's own row as it was: what such
-        // a seek finds is read by a cursor of its own.
-        SheetCursor second;
-        InitSheetCursor(&second, cursor->store, cursor->access);
-        e = SeekSheetCell(&second, cursor->sheet, section, row, kNoCell);
-        if (!e) e = copy(&second, found);
-        ReleaseSheetCursor(&second);
-        return e;
+        return RowWithInheritanceAt(walker, cursor, section, row, buffer, bufferSize, sources, rowType);
     });
+}
+
+ErrorCode GetRowWithInheritanceMoving(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
+                                      DWORD* sources, WORD* rowType) {
+    if (!StartRowRead(cursor, sources, rowType)) return kErrNoCursorTarget;
+    return RowWithInheritanceAt(cursor, cursor, section, row, buffer, bufferSize, sources, rowType);
 }
 
 ErrorCode FindSectionSource(SheetCursor* cursor, BYTE section, DWORD* sources) {

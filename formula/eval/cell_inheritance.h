@@ -103,6 +103,11 @@ ErrorCode GetCellFormula(SheetCursor* cursor, BYTE section, WORD row, BYTE cell,
                          DWORD* sources, WORD* rowType);
 ErrorCode GetRowWithInheritance(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
                                 DWORD* sources, WORD* rowType);
+// The same through a cursor its caller lets move, which is left anywhere on
+// its sheet (most often on the row): cheaper, with no cursor of its own
+// opened beside it for the sheet's own row.
+ErrorCode GetRowWithInheritanceMoving(SheetCursor* cursor, BYTE section, WORD row, BYTE* buffer, DWORD bufferSize,
+                                      DWORD* sources, WORD* rowType);
 // Places the second cursor (initialised here) on the sheet that holds the
 // cell (cell 255: the row; else a formula for the cell); 1 when none.
 ErrorCode SeekInheritedCell(SheetCursor* cursor, SheetCursor* second, BYTE section, WORD row, BYTE cell, WORD access,

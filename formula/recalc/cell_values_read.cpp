@@ -67,27 +67,13 @@ ErrorCode ReadCellValueAt(SheetCursor* cursor, BYTE section, WORD row, BYTE cell
     // and for the row that holds the value take as their first step.
     const WORD sheet = cursor->sheet;
     ErrorCode e = SeekSheetCell(cursor, sheet, section, row, cell);
-    // Where the formula comes from.
-    BYTE formula[kMaxFormulaLength + 2];
-    DWORD formulaSources = 0, length = 0;
-    WORD rowType;
-    ErrorCode fe = GetCellFormulaAfterSeek(cursor, e, section, row, cell, formula, sizeof formula, kInheritAll,
-                                           &formulaSources, &rowType, &length);
-    if (fe == 0) {
-        if (formulaSources == kInheritSelf && IsConstantOnly(formula, length)) origin |= kCellValueLocalConstant;
-        else if (formulaSources != kInheritSelf) origin |= kCellValueInherited;
-        if (formulaSources & kInheritMaster) origin |= kCellValueFromMaster | kCellValueInherited;
-    }
-    // Where the value lives: the sheet's own row, else the row of its supplier.
-    BYTE kind;
-    if (e == 0) {
-        e = SeekSheetCell(cursor, sheet, section, row, cell);  // stands there: no move
-        if (e) return e;
-        if (CursorCellPart(cursor, kPartValue, nullptr)) origin |= kCellValueHasValuePart;
-        kind = ReadStoredCellValue(cursor, out);
-    } else if (e == kErrNoElement) {
-        SheetCursor second;
-        DWORD rowSources = 0;
+    if (e != 0 && e != kErrNoElement) return e;
+    // Where the value lives when the sheet lacks it: the row of its supplier.
+    // Looked for before the formula, which then matters only when there is
+    // one (neither walk moves the cursor).
+    SheetCursor second;
+    DWORD rowSources = 0;
+    if (e == kErrNoElement) {
         // A seek that failed before its row stood (the row or its section
         // missing) fails the same way without the cell: the supplier's walk
         // takes it as its own first step.
@@ -100,13 +86,31 @@ ErrorCode ReadCellValueAt(SheetCursor* cursor, BYTE section, WORD row, BYTE cell
             ReleaseSheetCursor(&second);
             return kErrNoElement;
         }
+        e = kErrNoElement;  // what the sheet's own seek found
+    }
+    // Where the formula comes from.
+    BYTE formula[kMaxFormulaLength + 2];
+    DWORD formulaSources = 0, length = 0;
+    WORD rowType;
+    ErrorCode fe = GetCellFormulaAfterSeek(cursor, e, section, row, cell, formula, sizeof formula, kInheritAll,
+                                           &formulaSources, &rowType, &length);
+    if (fe == 0) {
+        if (formulaSources == kInheritSelf && IsConstantOnly(formula, length)) origin |= kCellValueLocalConstant;
+        else if (formulaSources != kInheritSelf) origin |= kCellValueInherited;
+        if (formulaSources & kInheritMaster) origin |= kCellValueFromMaster | kCellValueInherited;
+    }
+    BYTE kind;
+    if (e == 0) {
+        e = SeekSheetCell(cursor, sheet, section, row, cell);  // stands there: no move
+        if (e) return e;
+        if (CursorCellPart(cursor, kPartValue, nullptr)) origin |= kCellValueHasValuePart;
+        kind = ReadStoredCellValue(cursor, out);
+    } else {
         origin |= kCellValueInherited;
         if (rowSources & kInheritMaster) origin |= kCellValueFromMaster;
         if (CursorCellPart(&second, kPartValue, nullptr)) origin |= kCellValueHasValuePart;
         kind = ReadStoredCellValue(&second, out);
         ReleaseSheetCursor(&second);
-    } else {
-        return e;
     }
     (void)kind;  // an error value is the cell's value
     if (flags) *flags = origin;

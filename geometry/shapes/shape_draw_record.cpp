@@ -16,24 +16,18 @@ constexpr WORD kRowTransform = 1, kRowLine = 2, kRowFill = 3, kRowTextTransform 
 
 const ShapeDrawCacheServices* g_cache = nullptr;
 
-// The first n bytes of a row as stored, read with inheritance.
-ErrorCode ReadRowBytes(SheetCursor* cursor, BYTE section, WORD row, void* out, DWORD n) {
-    BYTE buffer[512];
-    ErrorCode e = GetRowWithInheritance(cursor, section, row, buffer, sizeof buffer, nullptr, nullptr);
-    if (e && e != kErrBufferTooSmall) return e;
-    std::memcpy(out, buffer, n);
-    return 0;
+// The first n bytes of a row as stored (zeros past its end), read with
+// inheritance; moving: the cursor is the reader's own, left anywhere on its
+// sheet.
+ErrorCode ReadRowBytes(SheetCursor* cursor, BYTE section, WORD row, void* out, DWORD n, bool moving = false) {
+    auto read = moving ? GetRowWithInheritanceMoving : GetRowWithInheritance;
+    ErrorCode e = read(cursor, section, row, static_cast<BYTE*>(out), n, nullptr, nullptr);
+    return e == kErrBufferTooSmall ? 0 : e;
 }
 
-}  // namespace
-
-BlockRef* ShapeDrawStore(const ShapeDrawRecord& record) {
-    return static_cast<BlockRef*>(Handle32ToAddress(record.storeId));
-}
-
-void ReadTextTransform(SheetCursor* cursor, ShapeDrawRecord* record) {
-    if (ReadRowBytes(cursor, kSectionSingleRows, kRowTextTransform, &record->textTransform, sizeof(TransformRow)) ==
-        0) {
+void ReadTextTransformOf(SheetCursor* cursor, ShapeDrawRecord* record, bool moving) {
+    if (ReadRowBytes(cursor, kSectionSingleRows, kRowTextTransform, &record->textTransform, sizeof(TransformRow),
+                     moving) == 0) {
         record->textTransformRead = 1;
     } else {
         // The text block is the shape's own rectangle.
@@ -44,6 +38,14 @@ void ReadTextTransform(SheetCursor* cursor, ShapeDrawRecord* record) {
     }
     record->hasText = GeometryServices() && GeometryServices()->HasTextBlock && GeometryServices()->HasTextBlock(cursor) ? 1 : 0;
 }
+
+}  // namespace
+
+BlockRef* ShapeDrawStore(const ShapeDrawRecord& record) {
+    return static_cast<BlockRef*>(Handle32ToAddress(record.storeId));
+}
+
+void ReadTextTransform(SheetCursor* cursor, ShapeDrawRecord* record) { ReadTextTransformOf(cursor, record, false); }
 
 void ApplyLayerColour(ShapeDrawRecord* record, BYTE flags, BYTE c) {
     record->layerColour = c;
@@ -84,7 +86,7 @@ ErrorCode OpenShapeRecord(DWORD store, WORD sheet, SheetCursor* c, ShapeDrawReco
         ReleaseSheetCursor(c);
         return ReportError(e, nullptr, kLine + 2);
     }
-    if (ReadRowBytes(c, kSectionSingleRows, kRowTransform, &record->transform, sizeof(TransformRow)) != 0) {
+    if (ReadRowBytes(c, kSectionSingleRows, kRowTransform, &record->transform, sizeof(TransformRow), true) != 0) {
         ReleaseSheetCursor(c);
         return kErrNoShapeTransform;
     }
@@ -124,11 +126,12 @@ ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, Sha
     SheetCursor c;
     ErrorCode e = OpenShapeRecord(store, sheet, &c, record);
     if (e) return e;
-    ReadRowBytes(&c, kSectionSingleRows, kRowLine, &record->line, sizeof(LineFormatRow));
-    ReadRowBytes(&c, kSectionSingleRows, kRowFill, &record->fill, sizeof(FillFormatBytes));
+    // The cursor is this reader's own: the rows are read by moving it.
+    ReadRowBytes(&c, kSectionSingleRows, kRowLine, &record->line, sizeof(LineFormatRow), true);
+    ReadRowBytes(&c, kSectionSingleRows, kRowFill, &record->fill, sizeof(FillFormatBytes), true);
     BYTE misc[14];
-    if (ReadRowBytes(&c, kSectionSingleRows, kRowMisc, misc, sizeof misc) == 0) record->miscFlags = misc[0];
-    ReadTextTransform(&c, record);
+    if (ReadRowBytes(&c, kSectionSingleRows, kRowMisc, misc, sizeof misc, true) == 0) record->miscFlags = misc[0];
+    ReadTextTransformOf(&c, record, true);
     if (c.sheetRef) record->childCount = static_cast<WORD>(CountBlockElements(c.sheetRef));
 
     BYTE flags = 0, colour = kNoLayerColour;

@@ -293,6 +293,18 @@ TEST_F(InheritanceTest, WholeRowsComeFromTheSheetFirstAndLeaveTheCursor) {
                 EXPECT_EQ(c.row, before.row);
                 EXPECT_EQ(c.cell, before.cell);
             }
+            // The reader that may move the cursor finds the same, from the same stand.
+            ASSERT_EQ(UnlockCursorLevels(&c, kLevelsAll), 0);
+            ASSERT_EQ(SeekSheetCell(&c, 5, at.section, at.row, at.cell), placed);
+            BYTE moved[64];
+            std::memset(moved, 0xCD, sizeof moved);
+            DWORD ms = 0;
+            WORD mt = 0;
+            EXPECT_EQ(GetRowWithInheritanceMoving(&c, section, row, moved, sizeof moved, &ms, &mt), r);
+            EXPECT_EQ(ms, s);
+            EXPECT_EQ(mt, t);
+            if (r == 0) EXPECT_EQ(std::memcmp(moved, buffer, sizeof moved), 0);
+            EXPECT_EQ(c.sheet, 5);
         }
     };
     DWORD sources = 0;
