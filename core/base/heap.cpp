@@ -19,6 +19,10 @@ const ShellAllocServices* g_shellAlloc = nullptr;
 // The pages decommitted in the page table whose memory is still committed
 // (g_heap.keptPages of them, in the order they were freed).
 DWORD g_keptPages[kHeapKeptPages];
+// Pages committed in the page table now, and the most there have been at
+// once: kept pages never take the process past that peak (see HeapCommitPage).
+DWORD g_pagesInUse = 0;
+DWORD g_pagesPeak = 0;
 
 // What the system holds of each page, beside the page table: the page's
 // memory is committed (kept, or committed ahead in a run), and the page is
@@ -202,6 +206,8 @@ void ReleaseLibraryHeap() {
     DWORD pageSize = g_heap.pageSize;
     DWORD large = g_heap.largeBlocks;
     g_heap = {};  // the kept pages went with the region
+    g_pagesInUse = 0;
+    g_pagesPeak = 0;
     g_heap.pageSize = pageSize;
     g_heap.largeBlocks = large;
     g_heapStarted = true;  // released stays released until initialised again
@@ -211,6 +217,8 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     if (g_heap.regionStart || g_heap.pageTable) ReleaseLibraryHeap();
     g_heapStarted = true;
     g_heap = {};
+    g_pagesInUse = 0;
+    g_pagesPeak = 0;
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     // Page table entries and run headers keep offsets in 16 bits.
@@ -325,7 +333,17 @@ void HeapFlushDecommits() {
 bool HeapCommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return false;
     const DWORD ps = g_heap.pageSize;
-    if (!TakeKeptPage(page) && !CommitSystemPages(page)) return false;
+    if (!TakeKeptPage(page)) {
+        // A page whose memory is new while others are kept: one kept page
+        // goes back first where the two together would pass the peak in use.
+        if (g_heap.keptPages != 0 && g_pagesInUse + g_heap.keptPages >= g_pagesPeak) {
+            const DWORD back = g_keptPages[--g_heap.keptPages];
+            g_pageState[back] &= static_cast<BYTE>(~(kPageKept | kPageSystemCommitted));
+            VirtualFree(PageBase(back), ps, MEM_DECOMMIT);
+        }
+        if (!CommitSystemPages(page)) return false;
+    }
+    if (!IsCommitted(page) && ++g_pagesInUse > g_pagesPeak) g_pagesPeak = g_pagesInUse;
     if (page == g_heap.searchLimit) {
         DWORD limit = g_heap.searchLimit + kLimitStep;
         g_heap.searchLimit = limit > g_heap.pageCount ? g_heap.pageCount : limit;
@@ -346,6 +364,7 @@ void HeapDecommitPage(DWORD page) {
     const bool wasCommitted = IsCommitted(page);
     g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
     if (wasCommitted) {
+        --g_pagesInUse;
         if (g_heap.keptPages == kHeapKeptPages) HeapFlushDecommits();
         g_keptAt[page] = g_heap.keptPages;
         g_keptPages[g_heap.keptPages++] = page;

@@ -231,6 +231,34 @@ TEST(HeapKeptPages, DecommittedPagesGoBackToTheSystemInBatches) {
     EXPECT_EQ(GetLibraryHeap().keptPages, 0u);
 }
 
+TEST(HeapKeptPages, KeptAndUsedPagesStayWithinThePeakInUse) {
+    ASSERT_TRUE(InitLibraryHeap(64 * kPage, 0));
+    const LibraryHeap& h = GetLibraryHeap();
+    std::vector<void*> pages;
+    for (int i = 0; i < 6; ++i) pages.push_back(MemAlloc(kPage));  // the peak: 6 pages
+    MemFree(pages[1], kPage);
+    MemFree(pages[2], kPage);
+    EXPECT_EQ(h.keptPages, 2u);
+    // The search goes on from the rover (page 5) to fresh pages: each would
+    // make 7 with the kept ones, so a kept page goes back for it.
+    void* six = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(six), 6u);
+    EXPECT_EQ(h.keptPages, 1u);
+    void* seven = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(seven), 7u);
+    EXPECT_EQ(h.keptPages, 0u);
+    // Freed pages stay kept within the peak; used again, they come back cleared.
+    for (void* p : {pages[0], pages[3], pages[4], pages[5], six, seven}) MemFree(p, kPage);
+    EXPECT_EQ(h.keptPages, 6u);
+    for (int i = 0; i < 6; ++i) pages[i] = MemAlloc(kPage);
+    EXPECT_EQ(h.keptPages, 0u);
+    for (void* p : pages) {
+        EXPECT_TRUE(IsZero(p, kPage));
+        MemFree(p, kPage);
+    }
+    StartLibraryHeap();
+}
+
 TEST_F(HeapTest, LowerLimitIsRaisedAgainWhenItsPageIsCommitted) {
     const LibraryHeap& h = GetLibraryHeap();
     void* p0 = MemAlloc(kPage);
