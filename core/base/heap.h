@@ -105,3 +105,11 @@ void HeapDecommitPage(DWORD page);
 void HeapFlushDecommits();
 constexpr DWORD kHeapKeptPages = 8192;
 void HeapRecomputeLargestRun(DWORD page);
+// Freed blocks of up to 256 bytes wait in a short list per size, given again
+// last freed first (still zero-filled) before any page is searched; a page
+// whose other blocks are all freed takes its listed blocks back at once.
+// HeapReturnListedBlocks puts every listed block back among its page's free
+// runs; HeapListedHead is the block a request of the size gets next from its
+// list (null: none).
+void HeapReturnListedBlocks();
+const void* HeapListedHead(size_t size);

@@ -259,6 +259,60 @@ TEST(HeapKeptPages, KeptAndUsedPagesStayWithinThePeakInUse) {
     StartLibraryHeap();
 }
 
+// Small freed blocks wait in a list per size and come back last freed first,
+// zero-filled, as the page search would have given them; a list holds 16,
+// and a page whose other blocks are gone takes its listed ones back.
+TEST_F(HeapTest, FreedSmallBlocksComeBackFromTheirSizesList) {
+    struct Case {
+        size_t size;
+        bool listed;
+    } cases[] = {{1, true}, {8, true}, {13, true}, {64, true}, {256, true}, {257, false}, {1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        BYTE* keep = static_cast<BYTE*>(MemAlloc(8));  // keeps the page in use
+        BYTE* a = static_cast<BYTE*>(MemAlloc(c.size));
+        BYTE* b = static_cast<BYTE*>(MemAlloc(c.size));
+        std::memset(a, 0xA5, c.size);
+        std::memset(b, 0x5A, c.size);
+        MemFree(a, c.size);
+        MemFree(b, c.size);
+        EXPECT_EQ(HeapListedHead(c.size), c.listed ? b : nullptr);
+        BYTE* first = static_cast<BYTE*>(MemAlloc(c.size));
+        BYTE* second = static_cast<BYTE*>(MemAlloc(c.size));
+        if (c.listed) {
+            EXPECT_EQ(first, b);
+            EXPECT_EQ(second, a);
+        }
+        EXPECT_TRUE(IsZero(first, c.size));
+        EXPECT_TRUE(IsZero(second, c.size));
+        ExpectConsistent();
+        MemFree(first, c.size);
+        MemFree(second, c.size);
+        MemFree(keep, 8);  // the last block in use: the page empties
+        EXPECT_EQ(HeapListedHead(c.size), nullptr);
+        EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+    }
+
+    // Sixteen wait in a list; the next goes back among the runs.
+    BYTE* keep = static_cast<BYTE*>(MemAlloc(8));
+    std::vector<BYTE*> blocks;
+    for (int i = 0; i < 18; ++i) blocks.push_back(static_cast<BYTE*>(MemAlloc(32)));
+    for (int i = 0; i < 17; ++i) MemFree(blocks[i], 32);
+    EXPECT_EQ(HeapListedHead(32), blocks[15]);
+    EXPECT_EQ(RunsOf(0).front(), (FreeSpan{static_cast<DWORD>(OffsetOf(blocks[16])), 32}));
+    // A page's last block goes, whatever its size: its listed blocks go too.
+    MemFree(blocks[17], 32);
+    MemFree(keep, 8);
+    EXPECT_EQ(HeapListedHead(32), nullptr);
+    EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+    BYTE* big = static_cast<BYTE*>(MemAlloc(1000));
+    BYTE* small = static_cast<BYTE*>(MemAlloc(16));
+    MemFree(small, 16);
+    MemFree(big, 1000);
+    EXPECT_EQ(HeapListedHead(16), nullptr);
+    EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+}
+
 TEST_F(HeapTest, LowerLimitIsRaisedAgainWhenItsPageIsCommitted) {
     const LibraryHeap& h = GetLibraryHeap();
     void* p0 = MemAlloc(kPage);
@@ -341,6 +395,7 @@ TEST_F(HeapTest, ReallocInPlace) {
     std::memset(a, 0x11, 64);
     std::memset(b, 0xCD, 64);
     MemFree(b, 64);
+    HeapReturnListedBlocks();  // b waits in its size's list no more: a free run
 
     struct Step {
         size_t from, to;
@@ -382,7 +437,7 @@ TEST_F(HeapTest, ReallocThatMoves) {
     EXPECT_TRUE(InRegion(moved));
     EXPECT_EQ(static_cast<BYTE*>(moved)[63], 0x22);
     EXPECT_TRUE(IsZero(static_cast<BYTE*>(moved) + 64, 136));
-    EXPECT_EQ(RunsOf(0).front().offset, 0u) << "the old block is free again";
+    EXPECT_EQ(HeapListedHead(64), a) << "the old block is free again, next for its size";
 
     // Past a page: global memory, the old block freed to the heap.
     const DWORD large = GetLibraryHeap().largeBlocks;
@@ -521,12 +576,17 @@ TEST_F(HeapTest, FreesThatCannotBeBlocksAreIgnored) {
     MemFree(a, 64);
     const std::vector<FreeSpan> before = RunsOf(0);
     MemFree(a, 64);       // twice
-    MemFree(a + 8, 16);   // inside a free run
+    MemFree(a + 8, 16);   // inside a freed block
+    MemFree(a - 8, 16);   // overlapping one
+    MemFree(b + 64, 16);  // inside a free run
     MemFree(b + 3, 8);    // not on a granule
     MemFree(b, 8000);     // past the page
     MemFree(GetLibraryHeap().regionStart + 5 * kPage, 64);  // an uncommitted page
     MemFree(nullptr, 64);
     EXPECT_EQ(RunsOf(0), before);
+    EXPECT_EQ(HeapListedHead(64), a);
+    EXPECT_EQ(HeapListedHead(16), nullptr);
+    EXPECT_EQ(HeapListedHead(8), nullptr);
     ExpectConsistent();
     MemFree(b, 64);
     EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
@@ -595,7 +655,7 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     std::mt19937 rng(12345);
     // Requests met with the committed pages at the search limit, and those
     // served from an uncommitted page below it.
-    int atLimit = 0, holesFilled = 0;
+    int atLimit = 0, holesFilled = 0, fromLists = 0;
     auto check = [](const Block& b) {
         return std::all_of(b.p, b.p + b.size, [&](BYTE v) { return v == b.fill; });
     };
@@ -603,7 +663,8 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
         int op = rng() % 10;
         if (op < 5 || live.empty()) {
             size_t size = rng() % 4 == 0 ? rng() % 5000 : rng() % 300;
-            const long expected = PageTableChoice(size);
+            const void* listed = HeapListedHead(size);
+            const long expected = listed ? static_cast<long>(PageOf(listed)) : PageTableChoice(size);
             const LibraryHeap& h = GetLibraryHeap();
             if (h.committedHigh >= h.searchLimit) {
                 ++atLimit;
@@ -611,6 +672,10 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
             }
             BYTE* p = static_cast<BYTE*>(MemAlloc(size));
             ASSERT_NE(p, nullptr);
+            if (listed) {
+                ASSERT_EQ(p, listed) << "step " << step;
+                ++fromLists;
+            }
             ASSERT_EQ(InRegion(p) ? static_cast<long>(PageOf(p)) : -1, expected) << "step " << step;
             ASSERT_TRUE(IsZero(p, size));
             BYTE fill = static_cast<BYTE>(1 + rng() % 250);
@@ -647,6 +712,7 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     }
     EXPECT_GT(atLimit, 100);
     EXPECT_GT(holesFilled, 0);
+    EXPECT_GT(fromLists, 100);
     for (const Block& b : live) {
         ASSERT_TRUE(check(b));
         MemFree(b.p, b.size);
