@@ -706,12 +706,19 @@ void ReturnListed(DWORD page) {
     for (DWORD i = 0; i < n; ++i) FreeToRuns(page, static_cast<DWORD>(taken[i].block - PageBase(page)), taken[i].size);
 }
 
+// FreeToRuns for a block that may be its page's last in use: the page's
+// listed blocks go back first, so that the page empties and is decommitted.
+void FreeToPage(DWORD page, DWORD off, DWORD len) {
+    if (g_pageListed[page] && InUse(page) <= len) ReturnListed(page);
+    FreeToRuns(page, off, len);
+}
+
 // Frees a small block into its size's list where its page keeps another
 // block in use and the list has room: true when it did.
 bool FreeToList(DWORD page, DWORD off, DWORD len) {
     BYTE* b = PageBase(page) + off;
     SizeList& list = g_sizeLists[len / kHeapGranule];
-    if (InUse(page) <= len || list.count == kListDepth) return false;
+    if (list.count == kListDepth || InUse(page) <= len) return false;
     // A block overlapping a free run cannot be in use: ignored, as FreeToRuns would.
     DWORD prev;
     const DWORD cur = FreeRunFrom(page, off, &prev);
@@ -743,10 +750,7 @@ void HeapFreeBlock(void* block, size_t size) {
     if (!IsPlausibleBlock(page, off, len)) return;
     if (g_pageListed[page] && AnyListed(static_cast<BYTE*>(block), len)) return;
     if (len <= kListedLargest && FreeToList(page, off, len)) return;
-    // The page's last block in use: its listed blocks go back first, so that
-    // the page empties and is decommitted.
-    if (g_pageListed[page] && InUse(page) <= len) ReturnListed(page);
-    FreeToRuns(page, off, len);
+    FreeToPage(page, off, len);
 }
 
 void HeapReturnListedBlocks() {
@@ -809,13 +813,14 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
     const DWORD page = PageOf(block);
     const DWORD off = static_cast<DWORD>(b - PageBase(page));
     if (!IsPlausibleBlock(page, off, oldLen)) return nullptr;
+    if (g_pageListed[page] && AnyListed(b, oldLen)) return nullptr;  // a freed block
 
     if (newLen > ps) {
         BYTE* big = static_cast<BYTE*>(GlobalAllocBlock(newLen, false));
         if (!big) return nullptr;
         std::memcpy(big, block, keep);
         std::memset(big + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
-        HeapFreeBlock(block, oldSize);
+        FreeToPage(page, off, oldLen);
         return big;
     }
 
@@ -863,7 +868,9 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
     void* moved = HeapAllocBlock(newSize, block);
     if (!moved) return nullptr;
     std::memcpy(moved, block, keep);
-    HeapFreeBlock(block, oldSize);
+    // The old place becomes a free run, not a listed block, so that the
+    // blocks around it can still grow into it where they are.
+    FreeToPage(page, off, oldLen);
     return moved;
 }
 

@@ -437,7 +437,8 @@ TEST_F(HeapTest, ReallocThatMoves) {
     EXPECT_TRUE(InRegion(moved));
     EXPECT_EQ(static_cast<BYTE*>(moved)[63], 0x22);
     EXPECT_TRUE(IsZero(static_cast<BYTE*>(moved) + 64, 136));
-    EXPECT_EQ(HeapListedHead(64), a) << "the old block is free again, next for its size";
+    EXPECT_EQ(RunsOf(0).front().offset, 0u) << "the old block is a free run again, for its neighbours to grow into";
+    EXPECT_EQ(HeapListedHead(64), nullptr);
 
     // Past a page: global memory, the old block freed to the heap.
     const DWORD large = GetLibraryHeap().largeBlocks;
@@ -580,6 +581,7 @@ TEST_F(HeapTest, FreesThatCannotBeBlocksAreIgnored) {
     MemFree(a - 8, 16);   // overlapping one
     MemFree(b + 64, 16);  // inside a free run
     MemFree(b + 3, 8);    // not on a granule
+    EXPECT_EQ(HeapReallocBlock(a, 100, 64), nullptr);  // a freed block is not resized
     MemFree(b, 8000);     // past the page
     MemFree(GetLibraryHeap().regionStart + 5 * kPage, 64);  // an uncommitted page
     MemFree(nullptr, 64);
