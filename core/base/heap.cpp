@@ -5,6 +5,7 @@
 #include "core/base/heap.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,10 @@ const ShellAllocServices* g_shellAlloc = nullptr;
 // The pages decommitted in the page table whose memory is still committed
 // (g_heap.keptPages of them, in the order they were freed).
 DWORD g_keptPages[kHeapKeptPages];
+// Pages committed in the page table now, and the most there have been at
+// once: kept pages never take the process past that peak (see HeapCommitPage).
+DWORD g_pagesInUse = 0;
+DWORD g_pagesPeak = 0;
 
 // What the system holds of each page, beside the page table: the page's
 // memory is committed (kept, or committed ahead in a run), and the page is
@@ -29,6 +34,26 @@ constexpr BYTE kPageKept = 2;
 constexpr DWORD kCommitRun = 64;
 BYTE* g_pageState = nullptr;  // pageCount bytes
 DWORD* g_keptAt = nullptr;    // a kept page's place in g_keptPages (pageCount words)
+// Bytes of each committed page carved out (blocks in use and blocks in the
+// free lists below), and of those the bytes in the free lists.
+WORD* g_pageUsed = nullptr;
+WORD* g_pageListed = nullptr;
+
+// Small blocks freed wait in a short last-in first-out list per size (in
+// granules), so that a block freed is given again without a walk of its
+// page's runs and the runs stay few. A listed block holds the next one's
+// address; it stays carved in its page, and goes back to the runs when the
+// page holds no other block, so that an empty page is still decommitted at
+// once. Its granules are marked in a bitmap over the region, so that a free
+// that overlaps it (a second free, a block inside it) is ignored.
+constexpr DWORD kListedLargest = 256;  // bytes
+constexpr DWORD kListDepth = 16;
+uint64_t* g_listedBits = nullptr;  // a bit per granule of the region
+struct SizeList {
+    BYTE* head;
+    DWORD count;
+};
+SizeList g_sizeLists[kListedLargest / kHeapGranule + 1];
 
 // A tree over the page table, so that the allocator finds the next page that
 // can serve a request without walking the pages between. Each node holds, in
@@ -76,8 +101,11 @@ bool InRegion(const void* p) {
     return g_heap.regionStart && b >= g_heap.regionStart && b < g_heap.regionEnd;
 }
 
+unsigned g_pageShift = 0;  // log2 of the page size where it is a power of two, else 0
+
 DWORD PageOf(const void* p) {
-    return static_cast<DWORD>((static_cast<const BYTE*>(p) - g_heap.regionStart) / g_heap.pageSize);
+    const size_t at = static_cast<size_t>(static_cast<const BYTE*>(p) - g_heap.regionStart);
+    return static_cast<DWORD>(g_pageShift ? at >> g_pageShift : at / g_heap.pageSize);
 }
 
 bool IsCommitted(DWORD page) {
@@ -195,13 +223,20 @@ void ReleaseLibraryHeap() {
     if (g_heap.regionStart) VirtualFree(g_heap.regionStart, 0, MEM_RELEASE);
     if (g_heap.pageTable) VirtualFree(g_heap.pageTable, 0, MEM_RELEASE);
     if (g_pageTree) VirtualFree(g_pageTree, 0, MEM_RELEASE);
+    if (g_listedBits) VirtualFree(g_listedBits, 0, MEM_RELEASE);
+    g_listedBits = nullptr;
     g_pageState = nullptr;
     g_keptAt = nullptr;
+    g_pageUsed = nullptr;
+    g_pageListed = nullptr;
+    std::memset(g_sizeLists, 0, sizeof g_sizeLists);
     g_pageTree = nullptr;
     g_treeLeaves = 0;
     DWORD pageSize = g_heap.pageSize;
     DWORD large = g_heap.largeBlocks;
     g_heap = {};  // the kept pages went with the region
+    g_pagesInUse = 0;
+    g_pagesPeak = 0;
     g_heap.pageSize = pageSize;
     g_heap.largeBlocks = large;
     g_heapStarted = true;  // released stays released until initialised again
@@ -211,11 +246,17 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     if (g_heap.regionStart || g_heap.pageTable) ReleaseLibraryHeap();
     g_heapStarted = true;
     g_heap = {};
+    std::memset(g_sizeLists, 0, sizeof g_sizeLists);
+    g_pagesInUse = 0;
+    g_pagesPeak = 0;
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     // Page table entries and run headers keep offsets in 16 bits.
     g_heap.pageSize = si.dwPageSize >= 64 && si.dwPageSize <= 0x8000 ? si.dwPageSize : kPageSize;
     const DWORD ps = g_heap.pageSize;
+    g_pageShift = 0;
+    if ((ps & (ps - 1)) == 0)
+        while ((1u << g_pageShift) < ps) ++g_pageShift;
     if (maxRegion < minRegion || maxRegion == 0) return false;
 
     size_t pages = (maxRegion + ps - 1) / ps;
@@ -233,17 +274,24 @@ bool InitLibraryHeap(size_t maxRegion, size_t minRegion) {
     // The tree and the page states in one block of zeros (see SyncPage).
     DWORD leaves = 1;
     while (leaves < pages) leaves *= 2;
-    void* state = VirtualAlloc(nullptr, (2 * static_cast<size_t>(leaves) + pages) * sizeof(DWORD) + pages,
+    void* state = VirtualAlloc(nullptr, (2 * static_cast<size_t>(leaves) + 2 * pages) * sizeof(DWORD) + pages,
                                MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-    if (!table || !state) {
+    // Untouched words of the bitmap cost no memory.
+    void* bits = VirtualAlloc(nullptr, (pages * ps / kHeapGranule + 63) / 64 * sizeof(uint64_t) + sizeof(uint64_t),
+                              MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!table || !state || !bits) {
         if (table) VirtualFree(table, 0, MEM_RELEASE);
         if (state) VirtualFree(state, 0, MEM_RELEASE);
+        if (bits) VirtualFree(bits, 0, MEM_RELEASE);
         VirtualFree(region, 0, MEM_RELEASE);
         return false;
     }
     g_pageTree = static_cast<DWORD*>(state);
+    g_listedBits = static_cast<uint64_t*>(bits);
     g_keptAt = g_pageTree + 2 * static_cast<size_t>(leaves);
-    g_pageState = reinterpret_cast<BYTE*>(g_keptAt + pages);
+    g_pageUsed = reinterpret_cast<WORD*>(g_keptAt + pages);
+    g_pageListed = g_pageUsed + pages;
+    g_pageState = reinterpret_cast<BYTE*>(g_pageListed + pages);
     g_treeLeaves = leaves;
     g_heap.pageCount = static_cast<DWORD>(pages);
     g_heap.regionStart = static_cast<BYTE*>(region);
@@ -304,6 +352,80 @@ bool CommitSystemPages(DWORD page) {
     return true;
 }
 
+// The bitmap's words and mask for the granules of [block, block + len), at
+// most 64 granules: the first word's index, its mask and the next word's.
+struct ListedSpan {
+    size_t word;
+    uint64_t first, second;
+};
+ListedSpan SpanOf(const BYTE* block, DWORD len) {
+    const size_t g = static_cast<size_t>(block - g_heap.regionStart) / kHeapGranule;
+    const unsigned bit = g % 64, n = len / kHeapGranule;
+    const uint64_t ones = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    return {g / 64, ones << bit, bit == 0 ? 0 : (n + bit > 64 ? ones >> (64 - bit) : 0)};
+}
+bool AnyListed(const BYTE* block, DWORD len) {
+    for (DWORD done = 0; done < len; done += 64 * kHeapGranule) {
+        const DWORD part = len - done < 64 * kHeapGranule ? len - done : 64 * kHeapGranule;
+        const ListedSpan s = SpanOf(block + done, part);
+        if ((g_listedBits[s.word] & s.first) || (s.second && (g_listedBits[s.word + 1] & s.second))) return true;
+    }
+    return false;
+}
+void MarkListed(const BYTE* block, DWORD len, bool listed) {
+    const ListedSpan s = SpanOf(block, len);  // listed blocks are at most 32 granules
+    if (listed) {
+        g_listedBits[s.word] |= s.first;
+        if (s.second) g_listedBits[s.word + 1] |= s.second;
+    } else {
+        g_listedBits[s.word] &= ~s.first;
+        if (s.second) g_listedBits[s.word + 1] &= ~s.second;
+    }
+}
+
+// Zero-fills a block given again. Apart, so that the clear is the library's
+// memset and not an inline loop made for the lists' small sizes.
+[[gnu::noinline]] void ClearBlock(BYTE* block, DWORD size) { std::memset(block, 0, size); }
+
+BYTE* ListedNext(const BYTE* block) {
+    BYTE* next;
+    std::memcpy(&next, block, sizeof next);
+    return next;
+}
+
+struct ListedBlock {
+    BYTE* block;
+    DWORD size;
+};
+constexpr DWORD kListedMost = (kListedLargest / kHeapGranule + 1) * kListDepth;
+
+// Takes the page's blocks out of the free lists, into taken (when given;
+// room for kListedMost) with their sizes; the count taken.
+DWORD TakeListedBlocks(DWORD page, ListedBlock* taken) {
+    DWORD n = 0;
+    DWORD left = g_pageListed[page];  // the walk ends when all are found
+    for (DWORD c = 1; c <= kListedLargest / kHeapGranule && left; ++c) {
+        SizeList& list = g_sizeLists[c];
+        const DWORD size = c * kHeapGranule;
+        BYTE** link = &list.head;
+        while (*link && left) {
+            BYTE* b = *link;
+            if (PageOf(b) == page) {
+                *link = ListedNext(b);
+                --list.count;
+                MarkListed(b, size, false);
+                if (taken) taken[n] = {b, size};
+                ++n;
+                left = left > size ? left - size : 0;
+            } else {
+                link = reinterpret_cast<BYTE**>(b);
+            }
+        }
+    }
+    g_pageListed[page] = 0;
+    return n;
+}
+
 }  // namespace
 
 void HeapFlushDecommits() {
@@ -325,7 +447,17 @@ void HeapFlushDecommits() {
 bool HeapCommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return false;
     const DWORD ps = g_heap.pageSize;
-    if (!TakeKeptPage(page) && !CommitSystemPages(page)) return false;
+    if (!TakeKeptPage(page)) {
+        // A page whose memory is new while others are kept: one kept page
+        // goes back first where the two together would pass the peak in use.
+        if (g_heap.keptPages != 0 && g_pagesInUse + g_heap.keptPages >= g_pagesPeak) {
+            const DWORD back = g_keptPages[--g_heap.keptPages];
+            g_pageState[back] &= static_cast<BYTE>(~(kPageKept | kPageSystemCommitted));
+            VirtualFree(PageBase(back), ps, MEM_DECOMMIT);
+        }
+        if (!CommitSystemPages(page)) return false;
+    }
+    if (!IsCommitted(page) && ++g_pagesInUse > g_pagesPeak) g_pagesPeak = g_pagesInUse;
     if (page == g_heap.searchLimit) {
         DWORD limit = g_heap.searchLimit + kLimitStep;
         g_heap.searchLimit = limit > g_heap.pageCount ? g_heap.pageCount : limit;
@@ -336,6 +468,8 @@ bool HeapCommitPage(DWORD page) {
     }
     g_heap.pageTable[page] = {static_cast<WORD>(ps), 0};
     *RunAt(page, 0) = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
+    g_pageUsed[page] = 0;
+    g_pageListed[page] = 0;
     SyncPage(page);
     return true;
 }
@@ -344,8 +478,11 @@ void HeapDecommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return;
     const DWORD ps = g_heap.pageSize;
     const bool wasCommitted = IsCommitted(page);
+    if (g_pageListed[page]) TakeListedBlocks(page, nullptr);
+    g_pageUsed[page] = 0;
     g_heap.pageTable[page] = {static_cast<WORD>(ps), static_cast<WORD>(ps)};
     if (wasCommitted) {
+        --g_pagesInUse;
         if (g_heap.keptPages == kHeapKeptPages) HeapFlushDecommits();
         g_keptAt[page] = g_heap.keptPages;
         g_keptPages[g_heap.keptPages++] = page;
@@ -424,6 +561,7 @@ void* CarveCommitted(DWORD page, DWORD size) {
                 *link = run->next;
             }
             entry.largestRun = static_cast<WORD>(largest);
+            g_pageUsed[page] = static_cast<WORD>(g_pageUsed[page] + size);
             SyncPage(page);
             BYTE* block = PageBase(page) + off;
             std::memset(block, 0, size);
@@ -450,6 +588,19 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     if (size > kLargestRequest) return nullptr;
     const DWORD want = RoundRequest(size);
     if (g_heap.pageCount == 0 || want > g_heap.pageSize) return GlobalAllocBlock(want);
+
+    if (want <= kListedLargest) {
+        SizeList& list = g_sizeLists[want / kHeapGranule];
+        if (BYTE* b = list.head) {
+            list.head = ListedNext(b);
+            --list.count;
+            const DWORD page = PageOf(b);
+            g_pageListed[page] = static_cast<WORD>(g_pageListed[page] - want);
+            MarkListed(b, want, false);
+            ClearBlock(b, want);
+            return b;
+        }
+    }
 
     if (hint && InRegion(hint)) g_heap.rover = PageOf(hint);
     if (g_heap.rover >= g_heap.searchLimit && g_heap.rover != 0) g_heap.rover = 0;
@@ -503,21 +654,12 @@ void* HeapAllocBlock(size_t size, const void* hint) {
     return GlobalAllocBlock(want);
 }
 
-void HeapFreeBlock(void* block, size_t size) {
-    if (!block) return;
-    if (!InRegion(block)) {
-        GlobalFreeBlock(block);
-        return;
-    }
-    if (size > kLargestRequest) return;
-    const DWORD ps = g_heap.pageSize;
-    const DWORD page = PageOf(block);
-    const DWORD off = static_cast<DWORD>(static_cast<BYTE*>(block) - PageBase(page));
-    const DWORD len = RoundRequest(size);
-    // A free that cannot be a block in use (wrong page, size or offset, or
-    // overlapping a free run) is ignored rather than corrupting the page.
-    if (!IsPlausibleBlock(page, off, len)) return;
+namespace {
 
+// Puts the block back among its page's free runs, merged with its neighbours;
+// ignored where it cannot be a block in use (overlapping a free run).
+void FreeToRuns(DWORD page, DWORD off, DWORD len) {
+    const DWORD ps = g_heap.pageSize;
     HeapPageEntry& entry = g_heap.pageTable[page];
     DWORD prev;
     const DWORD cur = FreeRunFrom(page, off, &prev);
@@ -530,6 +672,7 @@ void HeapFreeBlock(void* block, size_t size) {
         entry.firstRun = static_cast<WORD>(off);
     else
         RunAt(page, prev)->next = static_cast<WORD>(off);
+    g_pageUsed[page] = static_cast<WORD>(g_pageUsed[page] > len ? g_pageUsed[page] - len : 0);
 
     // Merge with the following run, then with the preceding one.
     if (cur < ps && cur == off + len) {
@@ -549,6 +692,76 @@ void HeapFreeBlock(void* block, size_t size) {
     if (merged > entry.largestRun) entry.largestRun = static_cast<WORD>(merged);
     if (entry.largestRun == ps) HeapDecommitPage(page);
     else SyncPage(page);
+}
+
+// Bytes of the page's blocks in use, listed ones left out.
+DWORD InUse(DWORD page) {
+    return g_pageUsed[page] > g_pageListed[page] ? static_cast<DWORD>(g_pageUsed[page] - g_pageListed[page]) : 0;
+}
+
+// Puts the page's listed blocks back among its runs.
+void ReturnListed(DWORD page) {
+    ListedBlock taken[kListedMost];
+    const DWORD n = TakeListedBlocks(page, taken);
+    for (DWORD i = 0; i < n; ++i) FreeToRuns(page, static_cast<DWORD>(taken[i].block - PageBase(page)), taken[i].size);
+}
+
+// FreeToRuns for a block that may be its page's last in use: the page's
+// listed blocks go back first, so that the page empties and is decommitted.
+void FreeToPage(DWORD page, DWORD off, DWORD len) {
+    if (g_pageListed[page] && InUse(page) <= len) ReturnListed(page);
+    FreeToRuns(page, off, len);
+}
+
+// Frees a small block into its size's list where its page keeps another
+// block in use and the list has room: true when it did.
+bool FreeToList(DWORD page, DWORD off, DWORD len) {
+    BYTE* b = PageBase(page) + off;
+    SizeList& list = g_sizeLists[len / kHeapGranule];
+    if (list.count == kListDepth || InUse(page) <= len) return false;
+    // A block overlapping a free run cannot be in use: ignored, as FreeToRuns would.
+    DWORD prev;
+    const DWORD cur = FreeRunFrom(page, off, &prev);
+    if ((prev != kNoRun && prev + RunAt(page, prev)->size > off) || (cur < g_heap.pageSize && off + len > cur))
+        return true;
+    std::memcpy(b, &list.head, sizeof list.head);
+    MarkListed(b, len, true);
+    list.head = b;
+    ++list.count;
+    g_pageListed[page] = static_cast<WORD>(g_pageListed[page] + len);
+    return true;
+}
+
+}  // namespace
+
+void HeapFreeBlock(void* block, size_t size) {
+    if (!block) return;
+    if (!InRegion(block)) {
+        GlobalFreeBlock(block);
+        return;
+    }
+    if (size > kLargestRequest) return;
+    const DWORD page = PageOf(block);
+    const DWORD off = static_cast<DWORD>(static_cast<BYTE*>(block) - PageBase(page));
+    const DWORD len = RoundRequest(size);
+    // A free that cannot be a block in use (wrong page, size or offset, or
+    // overlapping a free run or a listed block) is ignored rather than
+    // corrupting the page.
+    if (!IsPlausibleBlock(page, off, len)) return;
+    if (g_pageListed[page] && AnyListed(static_cast<BYTE*>(block), len)) return;
+    if (len <= kListedLargest && FreeToList(page, off, len)) return;
+    FreeToPage(page, off, len);
+}
+
+void HeapReturnListedBlocks() {
+    for (DWORD c = 1; c <= kListedLargest / kHeapGranule; ++c) {
+        while (BYTE* b = g_sizeLists[c].head) ReturnListed(PageOf(b));
+    }
+}
+
+const void* HeapListedHead(size_t size) {
+    const DWORD want = RoundRequest(size);
+    return g_heap.pageCount && want <= kListedLargest ? g_sizeLists[want / kHeapGranule].head : nullptr;
 }
 
 namespace {
@@ -600,13 +813,14 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
     const DWORD page = PageOf(block);
     const DWORD off = static_cast<DWORD>(b - PageBase(page));
     if (!IsPlausibleBlock(page, off, oldLen)) return nullptr;
+    if (g_pageListed[page] && AnyListed(b, oldLen)) return nullptr;  // a freed block
 
     if (newLen > ps) {
         BYTE* big = static_cast<BYTE*>(GlobalAllocBlock(newLen, false));
         if (!big) return nullptr;
         std::memcpy(big, block, keep);
         std::memset(big + keep, 0, ClearEnd(newLen, keep, clearTo) - keep);
-        HeapFreeBlock(block, oldSize);
+        FreeToPage(page, off, oldLen);
         return big;
     }
 
@@ -633,6 +847,7 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
             RecomputeLargest(page);
         else if (rest > entry.largestRun)
             entry.largestRun = static_cast<WORD>(rest);
+        g_pageUsed[page] = static_cast<WORD>(g_pageUsed[page] + (newLen - oldLen));
         SyncPage(page);
         std::memset(b + keep, 0, newLen - keep);
         return block;
@@ -644,6 +859,7 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
         *RunAt(page, off + newLen) = {static_cast<WORD>(tail), static_cast<WORD>(cur)};
         *link = static_cast<WORD>(off + newLen);
         if (tail > entry.largestRun) entry.largestRun = static_cast<WORD>(tail);
+        g_pageUsed[page] = static_cast<WORD>(g_pageUsed[page] > tail ? g_pageUsed[page] - tail : 0);
         SyncPage(page);
         std::memset(b + keep, 0, newLen - keep);
         return block;
@@ -652,7 +868,9 @@ void* ReallocBlock(void* block, size_t newSize, size_t oldSize, size_t clearTo) 
     void* moved = HeapAllocBlock(newSize, block);
     if (!moved) return nullptr;
     std::memcpy(moved, block, keep);
-    HeapFreeBlock(block, oldSize);
+    // The old place becomes a free run, not a listed block, so that the
+    // blocks around it can still grow into it where they are.
+    FreeToPage(page, off, oldLen);
     return moved;
 }
 

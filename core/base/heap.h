@@ -97,9 +97,19 @@ bool HeapCommitPage(DWORD page);
 // The page's entry, the high-water mark, the search limit and the rover
 // change at once; its memory goes back to the system with that of up to
 // kHeapKeptPages - 1 others in one batch, and a page committed again before
-// then is reused without a system call.
+// then is reused without a system call. Kept pages and pages in use never
+// pass the most pages in use at once: a page new to the system gives one
+// kept page back first where they would.
 void HeapDecommitPage(DWORD page);
 // Gives the memory of every decommitted page back to the system now.
 void HeapFlushDecommits();
-constexpr DWORD kHeapKeptPages = 4096;
+constexpr DWORD kHeapKeptPages = 8192;
 void HeapRecomputeLargestRun(DWORD page);
+// Freed blocks of up to 256 bytes wait in a short list per size, given again
+// last freed first (still zero-filled) before any page is searched; a page
+// whose other blocks are all freed takes its listed blocks back at once.
+// HeapReturnListedBlocks puts every listed block back among its page's free
+// runs; HeapListedHead is the block a request of the size gets next from its
+// list (null: none).
+void HeapReturnListedBlocks();
+const void* HeapListedHead(size_t size);

@@ -29,52 +29,69 @@ constexpr DWORD SlotGeneration(uint64_t word) { return static_cast<DWORD>(word >
 void* SlotAddress(uint64_t word) { return reinterpret_cast<void*>(static_cast<uintptr_t>(word & kSlotAddress)); }
 
 struct AddressChunk {
-    std::atomic<uint64_t> words[kHandleChunkSize];  // one a slot, packed for the readers
-    DWORD refs[kHandleChunkSize];                   // guarded by the lock
+    struct Slot {
+        std::atomic<uint64_t> word;  // what the readers load
+        // The live address as it stands (null when none), beside the word in
+        // its cache line: a registered address stays referenced while its
+        // handle lives, as leak checkers and debuggers look for it.
+        void* address;
+    };
+    Slot slots[kHandleChunkSize];
+    DWORD refs[kHandleChunkSize];  // guarded by the lock
 };
 
 // A slot: its chunk and its place in it.
 struct AddressSlot {
     AddressChunk* chunk;
     DWORD at;
-    uint64_t Word() const { return chunk->words[at].load(std::memory_order_acquire); }
-    void SetWord(uint64_t w) const { chunk->words[at].store(w, std::memory_order_release); }
+    uint64_t Word() const { return chunk->slots[at].word.load(std::memory_order_acquire); }
+    void SetWord(uint64_t w) const {
+        chunk->slots[at].word.store(w, std::memory_order_release);
+        chunk->slots[at].address = (w & kSlotLive) ? SlotAddress(w) : nullptr;
+    }
     DWORD& Refs() const { return chunk->refs[at]; }
 };
 
 // Handles by address: open addressing with linear probing and backward-shift
 // deletion, so a lookup touches one or two cache lines and a removal leaves
-// no tombstones. Guarded by the table's lock.
+// no tombstones. A cell is 8 bytes, the handle and the low 32 bits of its
+// address (the home comes from those bits alone), so that twice as many
+// cells share a cache line; a cell whose bits match is confirmed by its
+// slot's full address. Guarded by the table's lock.
 class AddressIndex {
     struct Cell {
-        void* address;
-        DWORD handle;
+        uint32_t low;     // the address's low 32 bits
+        uint32_t handle;  // 0: the cell is empty
     };
 
 public:
-    // The cell of the address, or the empty cell where it would go (its
-    // address null); null without memory. Makes room for one more first.
-    Cell* Lookup(void* address) {
+    // The address's cell, or the empty cell where it would go; null without
+    // memory. Makes room for one more first. addressOf(handle) gives a live
+    // handle's full address.
+    template <typename AddressOf>
+    Cell* Lookup(void* address, AddressOf addressOf) {
         if ((count_ + 1) * 4 > capacity_ * 3 && !Grow()) return nullptr;
-        size_t i = Home(address);
-        while (cells_[i].address && cells_[i].address != address) i = (i + 1) & mask_;
+        const uint32_t low = Low(address);
+        size_t i = Home(low);
+        while (cells_[i].handle && (cells_[i].low != low || addressOf(cells_[i].handle) != address)) i = (i + 1) & mask_;
         return &cells_[i];
     }
     // Fills the empty cell Lookup gave.
     void Fill(Cell* cell, void* address, DWORD handle) {
-        *cell = {address, handle};
+        *cell = {Low(address), handle};
         ++count_;
     }
-    void Erase(void* address) {
+    // Takes out the handle's cell, found from its address.
+    void Erase(void* address, DWORD handle) {
         if (!count_) return;
-        size_t i = Home(address);
-        while (cells_[i].address != address) {
-            if (!cells_[i].address) return;
+        size_t i = Home(Low(address));
+        while (cells_[i].handle != handle) {
+            if (!cells_[i].handle) return;
             i = (i + 1) & mask_;
         }
         // Pull later cells of the run back over the gap where their home allows.
-        for (size_t j = (i + 1) & mask_; cells_[j].address; j = (j + 1) & mask_) {
-            size_t home = Home(cells_[j].address);
+        for (size_t j = (i + 1) & mask_; cells_[j].handle; j = (j + 1) & mask_) {
+            size_t home = Home(cells_[j].low);
             bool movable = i <= j ? (home <= i || home > j) : (home <= i && home > j);
             if (movable) {
                 cells_[i] = cells_[j];
@@ -86,14 +103,14 @@ public:
     }
 
 private:
-    size_t Home(void* address) const {
+    static uint32_t Low(void* address) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)); }
+    size_t Home(uint32_t a) const {
         // The 4 KB page of the address by Fibonacci hashing, and its 8-byte
         // granule within the page as the distance from there: blocks made
         // one after another in a page take neighbouring cells (sharing cache
         // lines of cells), blocks of one page never share a home, and pages
         // at regular strides (which an address taken as it stands would pile
         // into long runs that every probe must walk) scatter.
-        const uint64_t a = reinterpret_cast<uintptr_t>(address);
         const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
         return static_cast<size_t>((page + ((a >> 3) & 0x1FF)) & mask_);
     }
@@ -110,9 +127,13 @@ private:
         mask_ = capacity - 1;
         shift_ = 64;
         for (size_t c = capacity; c > 1; c >>= 1) --shift_;
-        count_ = 0;
-        for (size_t i = 0; i < oldCapacity; ++i)
-            if (old[i].address) Fill(Lookup(old[i].address), old[i].address, old[i].handle);
+        // The cells are distinct: each goes to the first empty cell from its home.
+        for (size_t i = 0; i < oldCapacity; ++i) {
+            if (!old[i].handle) continue;
+            size_t j = Home(old[i].low);
+            while (cells_[j].handle) j = (j + 1) & mask_;
+            cells_[j] = old[i];
+        }
         return true;
     }
 
@@ -149,6 +170,12 @@ struct AddressTable {
         if (!s.chunk) return {};
         const uint64_t w = s.Word();
         return (w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle) ? s : AddressSlot{};
+    }
+
+    // The address of a live handle, else null; only with the lock held.
+    void* AddressOf(DWORD handle) const {
+        AddressSlot s = LiveSlot(handle);
+        return s.chunk ? SlotAddress(s.Word()) : nullptr;
     }
 
     // A new handle for the address; 0 when the table is full or the address
@@ -189,24 +216,21 @@ DWORD AddressToHandle32(void* address) {
     if (!address) return 0;
     AddressTable& t = Addresses();
     std::lock_guard<HandleLock> hold(t.lock);
-    auto* cell = t.byAddress.Lookup(address);
+    auto* cell = t.byAddress.Lookup(address, [&t](DWORD h) { return t.AddressOf(h); });
     if (!cell) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    if (cell->address) {
-        if (AddressSlot s = t.LiveSlot(cell->handle); s.chunk) {
-            ++s.Refs();
-            return cell->handle;
-        }
+    if (cell->handle) {
+        ++t.LiveSlot(cell->handle).Refs();
+        return cell->handle;
     }
     DWORD h = t.Add(address);
     if (!h) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    if (cell->address) cell->handle = h;
-    else t.byAddress.Fill(cell, address, h);
+    t.byAddress.Fill(cell, address, h);
     return h;
 }
 
@@ -215,7 +239,7 @@ void* Handle32ToAddress(DWORD handle) {
     DWORD index = HandleIndexOf(handle);
     if (HandleKindOf(handle) == HandleKind::Address32 && index != 0) {
         if (AddressChunk* chunk = g_addressChunks[index >> kHandleChunkBits].load(std::memory_order_acquire)) {
-            const uint64_t w = chunk->words[index & (kHandleChunkSize - 1)].load(std::memory_order_acquire);
+            const uint64_t w = chunk->slots[index & (kHandleChunkSize - 1)].word.load(std::memory_order_acquire);
             if ((w & kSlotLive) && SlotGeneration(w) == HandleGenerationOf(handle)) return SlotAddress(w);
         }
     }
@@ -232,7 +256,7 @@ BOOL ReleaseHandle32(DWORD handle) {
         return FALSE;
     }
     if (--s.Refs() == 0) {
-        t.byAddress.Erase(SlotAddress(s.Word()));
+        t.byAddress.Erase(SlotAddress(s.Word()), handle);
         t.Remove(s, handle);
     }
     return TRUE;
@@ -248,10 +272,11 @@ BOOL MoveHandle32(DWORD handle, void* address) {
     if (old == address) return TRUE;
     // Room for the new cell first (the lookup may grow the index), then the
     // old cell out, then the new one in (the erase may have moved cells).
-    auto* cell = t.byAddress.Lookup(address);
-    if (!cell || cell->address) return FALSE;
-    t.byAddress.Erase(old);
-    cell = t.byAddress.Lookup(address);
+    const auto addressOf = [&t](DWORD h) { return t.AddressOf(h); };
+    auto* cell = t.byAddress.Lookup(address, addressOf);
+    if (!cell || cell->handle) return FALSE;
+    t.byAddress.Erase(old, handle);
+    cell = t.byAddress.Lookup(address, addressOf);
     t.byAddress.Fill(cell, address, handle);
     s.SetWord(SlotWord(true, SlotGeneration(s.Word()), address));
     return TRUE;

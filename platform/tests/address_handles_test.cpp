@@ -78,6 +78,44 @@ TEST(Address32, AnAddressKeepsItsHandleThroughOtherAdditionsAndRemovals) {
     for (DWORD h : handles) EXPECT_EQ(Handle32ToAddress(h), nullptr);
 }
 
+// The index keeps 32 bits of each address: addresses that differ only above
+// them share those bits and their home, and must still be told apart (the
+// table never reads through an address, so made-up ones serve).
+TEST(Address32, AddressesAlikeInTheirLow32BitsKeepTheirOwnHandles) {
+    auto at = [](uintptr_t high, uintptr_t low) { return reinterpret_cast<void*>((high << 32) | low); };
+    std::vector<void*> addresses;
+    for (uintptr_t high = 1; high <= 40; ++high)
+        for (uintptr_t low : {0x10000000u, 0x10000008u, 0x10001000u}) addresses.push_back(at(high, low));
+    std::vector<DWORD> handles;
+    for (void* a : addresses) handles.push_back(AddressToHandle32(a));
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        ASSERT_NE(handles[i], 0u);
+        ASSERT_EQ(Handle32ToAddress(handles[i]), addresses[i]);
+        for (size_t j = 0; j < i; ++j) ASSERT_NE(handles[i], handles[j]);
+    }
+    // Every other one released (their cells go, the run closes up behind):
+    // the rest still find their own handle, moved ones included.
+    for (size_t i = 0; i < addresses.size(); i += 2) {
+        ASSERT_TRUE(ReleaseHandle32(handles[i]));
+    }
+    for (size_t i = 1; i < addresses.size(); i += 2) {
+        DWORD again = AddressToHandle32(addresses[i]);
+        ASSERT_EQ(again, handles[i]);
+        ASSERT_TRUE(ReleaseHandle32(again));
+    }
+    void* moved = at(99, 0x10000000u);
+    ASSERT_EQ(MoveHandle32(handles[1], moved), TRUE);
+    EXPECT_EQ(MoveHandle32(handles[3], moved), FALSE);  // it has a handle now
+    EXPECT_EQ(AddressToHandle32(moved), handles[1]);
+    EXPECT_TRUE(ReleaseHandle32(handles[1]));  // the second reference
+    for (size_t i = 0; i < addresses.size(); i += 2) {
+        handles[i] = AddressToHandle32(addresses[i]);
+        ASSERT_EQ(Handle32ToAddress(handles[i]), addresses[i]);
+    }
+    for (DWORD h : handles) EXPECT_TRUE(ReleaseHandle32(h));
+    for (DWORD h : handles) EXPECT_EQ(Handle32ToAddress(h), nullptr);
+}
+
 // Moving a handle gives what releasing it and taking one for the new address
 // would (the new address found, the old one free for a handle of its own),
 // and is refused, changing nothing, where that pair would differ.

@@ -231,6 +231,88 @@ TEST(HeapKeptPages, DecommittedPagesGoBackToTheSystemInBatches) {
     EXPECT_EQ(GetLibraryHeap().keptPages, 0u);
 }
 
+TEST(HeapKeptPages, KeptAndUsedPagesStayWithinThePeakInUse) {
+    ASSERT_TRUE(InitLibraryHeap(64 * kPage, 0));
+    const LibraryHeap& h = GetLibraryHeap();
+    std::vector<void*> pages;
+    for (int i = 0; i < 6; ++i) pages.push_back(MemAlloc(kPage));  // the peak: 6 pages
+    MemFree(pages[1], kPage);
+    MemFree(pages[2], kPage);
+    EXPECT_EQ(h.keptPages, 2u);
+    // The search goes on from the rover (page 5) to fresh pages: each would
+    // make 7 with the kept ones, so a kept page goes back for it.
+    void* six = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(six), 6u);
+    EXPECT_EQ(h.keptPages, 1u);
+    void* seven = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(seven), 7u);
+    EXPECT_EQ(h.keptPages, 0u);
+    // Freed pages stay kept within the peak; used again, they come back cleared.
+    for (void* p : {pages[0], pages[3], pages[4], pages[5], six, seven}) MemFree(p, kPage);
+    EXPECT_EQ(h.keptPages, 6u);
+    for (int i = 0; i < 6; ++i) pages[i] = MemAlloc(kPage);
+    EXPECT_EQ(h.keptPages, 0u);
+    for (void* p : pages) {
+        EXPECT_TRUE(IsZero(p, kPage));
+        MemFree(p, kPage);
+    }
+    StartLibraryHeap();
+}
+
+// Small freed blocks wait in a list per size and come back last freed first,
+// zero-filled, as the page search would have given them; a list holds 16,
+// and a page whose other blocks are gone takes its listed ones back.
+TEST_F(HeapTest, FreedSmallBlocksComeBackFromTheirSizesList) {
+    struct Case {
+        size_t size;
+        bool listed;
+    } cases[] = {{1, true}, {8, true}, {13, true}, {64, true}, {256, true}, {257, false}, {1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        BYTE* keep = static_cast<BYTE*>(MemAlloc(8));  // keeps the page in use
+        BYTE* a = static_cast<BYTE*>(MemAlloc(c.size));
+        BYTE* b = static_cast<BYTE*>(MemAlloc(c.size));
+        std::memset(a, 0xA5, c.size);
+        std::memset(b, 0x5A, c.size);
+        MemFree(a, c.size);
+        MemFree(b, c.size);
+        EXPECT_EQ(HeapListedHead(c.size), c.listed ? b : nullptr);
+        BYTE* first = static_cast<BYTE*>(MemAlloc(c.size));
+        BYTE* second = static_cast<BYTE*>(MemAlloc(c.size));
+        if (c.listed) {
+            EXPECT_EQ(first, b);
+            EXPECT_EQ(second, a);
+        }
+        EXPECT_TRUE(IsZero(first, c.size));
+        EXPECT_TRUE(IsZero(second, c.size));
+        ExpectConsistent();
+        MemFree(first, c.size);
+        MemFree(second, c.size);
+        MemFree(keep, 8);  // the last block in use: the page empties
+        EXPECT_EQ(HeapListedHead(c.size), nullptr);
+        EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+    }
+
+    // Sixteen wait in a list; the next goes back among the runs.
+    BYTE* keep = static_cast<BYTE*>(MemAlloc(8));
+    std::vector<BYTE*> blocks;
+    for (int i = 0; i < 18; ++i) blocks.push_back(static_cast<BYTE*>(MemAlloc(32)));
+    for (int i = 0; i < 17; ++i) MemFree(blocks[i], 32);
+    EXPECT_EQ(HeapListedHead(32), blocks[15]);
+    EXPECT_EQ(RunsOf(0).front(), (FreeSpan{static_cast<DWORD>(OffsetOf(blocks[16])), 32}));
+    // A page's last block goes, whatever its size: its listed blocks go too.
+    MemFree(blocks[17], 32);
+    MemFree(keep, 8);
+    EXPECT_EQ(HeapListedHead(32), nullptr);
+    EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+    BYTE* big = static_cast<BYTE*>(MemAlloc(1000));
+    BYTE* small = static_cast<BYTE*>(MemAlloc(16));
+    MemFree(small, 16);
+    MemFree(big, 1000);
+    EXPECT_EQ(HeapListedHead(16), nullptr);
+    EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
+}
+
 TEST_F(HeapTest, LowerLimitIsRaisedAgainWhenItsPageIsCommitted) {
     const LibraryHeap& h = GetLibraryHeap();
     void* p0 = MemAlloc(kPage);
@@ -313,6 +395,7 @@ TEST_F(HeapTest, ReallocInPlace) {
     std::memset(a, 0x11, 64);
     std::memset(b, 0xCD, 64);
     MemFree(b, 64);
+    HeapReturnListedBlocks();  // b waits in its size's list no more: a free run
 
     struct Step {
         size_t from, to;
@@ -354,7 +437,8 @@ TEST_F(HeapTest, ReallocThatMoves) {
     EXPECT_TRUE(InRegion(moved));
     EXPECT_EQ(static_cast<BYTE*>(moved)[63], 0x22);
     EXPECT_TRUE(IsZero(static_cast<BYTE*>(moved) + 64, 136));
-    EXPECT_EQ(RunsOf(0).front().offset, 0u) << "the old block is free again";
+    EXPECT_EQ(RunsOf(0).front().offset, 0u) << "the old block is a free run again, for its neighbours to grow into";
+    EXPECT_EQ(HeapListedHead(64), nullptr);
 
     // Past a page: global memory, the old block freed to the heap.
     const DWORD large = GetLibraryHeap().largeBlocks;
@@ -493,12 +577,18 @@ TEST_F(HeapTest, FreesThatCannotBeBlocksAreIgnored) {
     MemFree(a, 64);
     const std::vector<FreeSpan> before = RunsOf(0);
     MemFree(a, 64);       // twice
-    MemFree(a + 8, 16);   // inside a free run
+    MemFree(a + 8, 16);   // inside a freed block
+    MemFree(a - 8, 16);   // overlapping one
+    MemFree(b + 64, 16);  // inside a free run
     MemFree(b + 3, 8);    // not on a granule
+    EXPECT_EQ(HeapReallocBlock(a, 100, 64), nullptr);  // a freed block is not resized
     MemFree(b, 8000);     // past the page
     MemFree(GetLibraryHeap().regionStart + 5 * kPage, 64);  // an uncommitted page
     MemFree(nullptr, 64);
     EXPECT_EQ(RunsOf(0), before);
+    EXPECT_EQ(HeapListedHead(64), a);
+    EXPECT_EQ(HeapListedHead(16), nullptr);
+    EXPECT_EQ(HeapListedHead(8), nullptr);
     ExpectConsistent();
     MemFree(b, 64);
     EXPECT_EQ(GetLibraryHeap().committedHigh, 0u);
@@ -567,7 +657,7 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     std::mt19937 rng(12345);
     // Requests met with the committed pages at the search limit, and those
     // served from an uncommitted page below it.
-    int atLimit = 0, holesFilled = 0;
+    int atLimit = 0, holesFilled = 0, fromLists = 0;
     auto check = [](const Block& b) {
         return std::all_of(b.p, b.p + b.size, [&](BYTE v) { return v == b.fill; });
     };
@@ -575,7 +665,8 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
         int op = rng() % 10;
         if (op < 5 || live.empty()) {
             size_t size = rng() % 4 == 0 ? rng() % 5000 : rng() % 300;
-            const long expected = PageTableChoice(size);
+            const void* listed = HeapListedHead(size);
+            const long expected = listed ? static_cast<long>(PageOf(listed)) : PageTableChoice(size);
             const LibraryHeap& h = GetLibraryHeap();
             if (h.committedHigh >= h.searchLimit) {
                 ++atLimit;
@@ -583,6 +674,10 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
             }
             BYTE* p = static_cast<BYTE*>(MemAlloc(size));
             ASSERT_NE(p, nullptr);
+            if (listed) {
+                ASSERT_EQ(p, listed) << "step " << step;
+                ++fromLists;
+            }
             ASSERT_EQ(InRegion(p) ? static_cast<long>(PageOf(p)) : -1, expected) << "step " << step;
             ASSERT_TRUE(IsZero(p, size));
             BYTE fill = static_cast<BYTE>(1 + rng() % 250);
@@ -619,6 +714,7 @@ TEST_F(HeapTest, RandomSequenceStaysConsistent) {
     }
     EXPECT_GT(atLimit, 100);
     EXPECT_GT(holesFilled, 0);
+    EXPECT_GT(fromLists, 100);
     for (const Block& b : live) {
         ASSERT_TRUE(check(b));
         MemFree(b.p, b.size);
