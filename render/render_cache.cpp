@@ -781,17 +781,16 @@ WORD ListType(WORD list) { return (list < 10 && list % 2 == 1) ? kCountListType 
 
 // A list of the set, made empty: below the entry's header, or free-standing
 // in the application's store for a temporary set. withRoom: a list about to
-// be written gets at once the room its first element would grow it to (20
-// points, 5 counts), while nothing else has been allocated behind it, so the
-// growth stays in place rather than moving the block.
+// be written is made at once with the room its first element would grow it
+// to (20 points, 5 counts), in one allocation, so the first write neither
+// grows nor moves it.
 ErrorCode MakeGeometryList(ShapeDeviceGeometry* g, WORD list, bool withRoom) {
     BlockRef* parent = g->temporary ? GetApplicationStoreRoot() : g->header;
     if (!parent) return kErrNoContext;
     const WORD type = ListType(list);
-    ErrorCode e = CreateBlock(parent, &g->lists[list], type, g->temporary ? kNoId : list, kNoIndex);
+    const DWORD room = withRoom ? (type == kCountListType ? kCountGrowth : kPointGrowth) : 0;
+    ErrorCode e = CreateArrayBlock(parent, &g->lists[list], type, g->temporary ? kNoId : list, kNoIndex, room);
     if (!e && (!IsBoundRef(g->lists[list]) || g->lists[list]->size < 2)) e = kErrNullRef;
-    if (!e && withRoom)
-        e = SetElementCount(g->lists[list], type == kCountListType ? kCountGrowth : kPointGrowth);
     if (e) {
         if (g->lists[list]) {
             if (g->temporary) DeleteBlock(g->lists[list]);

@@ -62,11 +62,15 @@ void EndSavedRun(SavedRun* run) {
 
 DWORD ArrayCountElements(BlockRef* block) { return ArrayOf(block).n; }
 
-WORD ArrayCreate(BlockRef* ref, WORD type, WORD id, WORD index) {
+WORD ArrayCreate(BlockRef* ref, WORD type, WORD id, WORD index) { return ArrayCreateWithRoom(ref, type, id, index, 0); }
+
+WORD ArrayCreateWithRoom(BlockRef* ref, WORD type, WORD id, WORD index, DWORD room) {
+    const TypeDescriptor& d = DescriptorOf(type);
     ref->type = type;
     ref->id = id;
     ref->index = index;
-    return ResizeBlock(ref, DescriptorOf(type).fixedSize);
+    // The size SetElementCount(room) would give the empty block, in its one allocation.
+    return ResizeBlock(ref, d.fixedSize + room * d.elementSize);
 }
 
 DWORD GetElementCount(BlockRef* ref) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/store/array_block.h"
 #include "core/store/block_walk.h"
 #include "core/store/store_internal.h"
 #include "platform/kernel/memory.h"
@@ -225,11 +226,12 @@ void StopObjectStore() { FreeBlockRefPool(); }
 
 // --- creating and opening ------------------------------------------------------
 
-WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index) {
-    if (out) *out = nullptr;
-    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
-    BYTE kind = DescriptorOf(type).storageKind;
-    if (kind >= kStorageKindCount) return STORE_FAIL(kErrNotAllowed);
+namespace {
+
+// CreateBlock's work, with the block's creation given by `make` (the kind's
+// create, or an array made with its room).
+template <class Make>
+WORD CreateWith(BlockRef* parent, BlockRef** out, Make make) {
     BlockRef* r = nullptr;
     WORD err;
     if (parent) {
@@ -239,7 +241,7 @@ WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD inde
         err = NewBlockRef(nullptr, &r, 0);
     }
     if (err) return err;
-    err = Ops().create[kind](r, type, id, index);
+    err = make(r);
     if (err) {
         if (!r->parent) FreeRefMemory(r);
         FreeBlockRef(r, nullptr);
@@ -251,6 +253,25 @@ WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD inde
         return 0;
     }
     return ReleaseBlock(&r, nullptr, 0);
+}
+
+}  // namespace
+
+WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index) {
+    if (out) *out = nullptr;
+    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
+    BYTE kind = DescriptorOf(type).storageKind;
+    if (kind >= kStorageKindCount) return STORE_FAIL(kErrNotAllowed);
+    return CreateWith(parent, out, [&](BlockRef* r) { return Ops().create[kind](r, type, id, index); });
+}
+
+WORD CreateArrayBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index, DWORD room) {
+    if (out) *out = nullptr;
+    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
+    const TypeDescriptor& d = DescriptorOf(type);
+    if (d.storageKind != kKindArray && d.storageKind != kKindArray9) return STORE_FAIL(kErrNotAllowed);
+    if (uint64_t(d.fixedSize) + uint64_t(room) * d.elementSize >= kArrayBlockLimit) return STORE_FAIL(kErrArrayLimit);
+    return CreateWith(parent, out, [&](BlockRef* r) { return ArrayCreateWithRoom(r, type, id, index, room); });
 }
 
 WORD RecreateBlock(BlockRef* ref, WORD type, WORD id, WORD index) {

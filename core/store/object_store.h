@@ -33,6 +33,11 @@ WORD StartObjectStore();
 void StopObjectStore();
 
 WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index);
+// An array block (kinds 8 and 9) made at once with room for `room` elements,
+// zero-filled: the block CreateBlock then SetElementCount(room) would leave,
+// in one allocation. kErrNotAllowed for another kind, kErrArrayLimit past the
+// array limit (nothing made).
+WORD CreateArrayBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index, DWORD room);
 WORD RecreateBlock(BlockRef* ref, WORD type, WORD id, WORD index);
 WORD OpenBlockStep(BlockRef* parent, BlockRef** out, BYTE access, WORD step);
 WORD OpenBlockById(BlockRef* parent, BlockRef** out, WORD id, BYTE access);

@@ -256,6 +256,8 @@ WORD OffsetDeleteChild(BlockRef* child);
 
 DWORD ArrayCountElements(BlockRef* block);
 WORD ArrayCreate(BlockRef* ref, WORD type, WORD id, WORD index);
+// ArrayCreate with the block made `room` elements long at once (zero-filled).
+WORD ArrayCreateWithRoom(BlockRef* ref, WORD type, WORD id, WORD index, DWORD room);
 WORD GlobalBlockCreate(BlockRef* ref, WORD type, WORD id, WORD index);
 WORD PlainCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record, const TypeCallbackRecord* table);
 

@@ -566,8 +566,9 @@ void ReadRows(Pass& p, bool all) {
 ErrorCode WriteRuns(BlockRef* layout, const std::vector<Run>& runs) {
     for (const Run& r : runs) {
         BlockRef* ref = nullptr;
-        ErrorCode err = CreateBlock(layout, &ref, kTextRunType, kNoId, kNoIndex);
-        if (!err) err = SetElementCount(ref, static_cast<DWORD>(r.bytes.size()));
+        // Made at its full size at once: the packed list grows once per run.
+        ErrorCode err =
+            CreateArrayBlock(layout, &ref, kTextRunType, kNoId, kNoIndex, static_cast<DWORD>(r.bytes.size()));
         if (!err) {
             std::memcpy(ref->address, &r.header, sizeof r.header);
             std::memcpy(ref->address + sizeof r.header, r.bytes.data(), r.bytes.size());

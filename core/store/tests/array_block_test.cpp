@@ -182,4 +182,104 @@ TEST_F(ArrayTest, SlotsInsertedAtTheEndReadZeroInEveryParent) {
     }
 }
 
+// An array made with its room in one step is the block the two-step path
+// (CreateBlock, then SetElementCount) leaves: size, bytes, count, id and
+// index, in every kind of parent; and it fails with the same codes,
+// leaving nothing behind.
+TEST_F(ArrayTest, CreatedWithRoomMatchesCreateThenResize) {
+    struct Case {
+        const char* name;
+        WORD parentType;  // 0: the array is a root
+        WORD type;
+        DWORD room;
+    };
+    const Case cases[] = {
+        {"root, no room", 0, kArray4, 0},        {"root", 0, kArray4, 20},
+        {"container", kContainer, kArray4, 5},   {"container, bytes", kContainer, kBytes, 20},
+        {"ordered", kOrdered, kArray4, 20},      {"packed list", kPacked, kArray4, 20},
+        {"offset list", kOffsetList, kBytes, 7}, {"kind 9 string", kContainer, kString, 20},
+        {"kind 9 row", kContainer, kRow, 3},     {"at the limit", kContainer, kBytes, 65535},
+    };
+    for (const Case& c : cases) {
+        BlockRef* parent = c.parentType ? Child(root, c.parentType) : nullptr;
+        const WORD index = c.parentType == kOrdered ? 0 : kAtEnd;
+        BlockRef* two = nullptr;
+        ASSERT_EQ(CreateBlock(parent, &two, c.type, kNoId, index), 0) << c.name;
+        ASSERT_EQ(SetElementCount(two, c.room), 0) << c.name;
+        BlockRef* one = nullptr;
+        ASSERT_EQ(CreateArrayBlock(parent, &one, c.type, kNoId, index, c.room), 0) << c.name;
+        ASSERT_TRUE(one && IsBoundRef(one)) << c.name;
+        EXPECT_EQ(one->size, two->size) << c.name;
+        EXPECT_EQ(GetElementCount(one), c.room) << c.name;
+        EXPECT_EQ(one->type, c.type) << c.name;
+        EXPECT_EQ(std::memcmp(one->address, two->address, two->size), 0) << c.name;
+        if (c.parentType == kContainer || c.parentType == kOrdered) {
+            EXPECT_NE(one->id, two->id) << c.name;
+            EXPECT_EQ(one->entry->type, two->entry->type) << c.name;
+            EXPECT_EQ(one->entry->flags, two->entry->flags) << c.name;
+        }
+        if (c.parentType == kOrdered) {
+            EXPECT_EQ(one->index, 0) << c.name;
+        }
+        // Both read back the same after a close and an open.
+        const DWORD twoId = two->id, oneId = one->id;
+        if (c.parentType == kContainer) {
+            ReleaseAll({&two, &one});
+            ASSERT_EQ(OpenBlockById(parent, &two, static_cast<WORD>(twoId), 0), 0) << c.name;
+            ASSERT_EQ(OpenBlockById(parent, &one, static_cast<WORD>(oneId), 0), 0) << c.name;
+            EXPECT_EQ(one->size, two->size) << c.name;
+            EXPECT_EQ(std::memcmp(one->address, two->address, two->size), 0) << c.name;
+        }
+        if (!parent) {
+            DeleteBlock(two);
+            DeleteBlock(one);
+        }
+        ReleaseAll({&two, &one, &parent});
+    }
+
+    // Failures: the same codes as the two-step path, and nothing made.
+    struct Failure {
+        const char* name;
+        WORD type;
+        DWORD room;
+        WORD expect;
+    };
+    const Failure failures[] = {
+        {"past the limit", kBytes, 65536, kErrArrayLimit},
+        {"elements past the limit", kArray4, 16382, kErrArrayLimit},
+        {"huge room", kArray4, 0xFFFFFFFFu, kErrArrayLimit},
+        {"not an array", kContainer, 1, kErrNotAllowed},
+        {"unregistered", 9999, 1, kErrTypeNotRegistered},
+    };
+    BlockRef* parent = Child(root, kContainer);
+    for (const Failure& f : failures) {
+        DWORD before = ContainerCountElements(parent);
+        BlockRef* one = reinterpret_cast<BlockRef*>(1);
+        EXPECT_EQ(CreateArrayBlock(parent, &one, f.type, kNoId, kNoIndex, f.room), f.expect) << f.name;
+        EXPECT_EQ(one, nullptr) << f.name;
+        EXPECT_EQ(ContainerCountElements(parent), before) << f.name;
+    }
+    // A slot in use: the directory gives the new block no entry.
+    BlockRef* taken = Child(parent, kBytes, 3);
+    BlockRef* one = nullptr;
+    EXPECT_EQ(CreateArrayBlock(parent, &one, kArray4, 3, kNoIndex, 20), kErrSlotInUse);
+    EXPECT_EQ(one, nullptr);
+    EXPECT_EQ(CreateBlock(parent, &one, kArray4, 3, kNoIndex), kErrSlotInUse);
+    ReleaseAll({&taken, &parent});
+
+    // The parent cannot grow to the room: the two-step path is left with an
+    // empty block, the one-step path with none, both failing with its code.
+    BlockRef* packed = Child(root, kPacked);
+    BlockRef* big = Child(packed, kBytes, kNoId, kAtEnd);
+    ASSERT_EQ(SetElementCount(big, 65000), 0);
+    BlockRef* two = nullptr;
+    ASSERT_EQ(CreateBlock(packed, &two, kArray4, kNoId, kAtEnd), 0);
+    EXPECT_EQ(SetElementCount(two, 200), kErrPackedListLimit);
+    const DWORD count = CountBlockElements(packed);
+    EXPECT_EQ(CreateArrayBlock(packed, &one, kArray4, kNoId, kAtEnd, 200), kErrPackedListLimit);
+    EXPECT_EQ(one, nullptr);
+    EXPECT_EQ(CountBlockElements(packed), count);
+    ReleaseAll({&two, &big, &packed});
+}
+
 }  // namespace
