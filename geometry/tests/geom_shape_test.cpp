@@ -361,7 +361,9 @@ TEST_F(PathTest, ReadingAShapeLeavesTheCursorWhereItStood) {
         EXPECT_EQ(c.row, at.row);
         EXPECT_EQ(c.cell, at.cell);
         EXPECT_EQ(c.rowRef, row);
-        if (at.row != kNoRow) EXPECT_TRUE(IsBoundRef(c.rowRef));
+        if (at.row != kNoRow) {
+            EXPECT_TRUE(IsBoundRef(c.rowRef));
+        }
         ASSERT_EQ(shape->GetPathCount(), 5);
         const bool unread[] = {false, false, false, true, true};
         const INT segments[] = {4, 2, 3, 0, 0};  // an open filled square gains its closing line
