@@ -255,21 +255,28 @@ WORD CreateWith(BlockRef* parent, BlockRef** out, Make make) {
     return ReleaseBlock(&r, nullptr, 0);
 }
 
+// The storage kind of a type a block can be made of, else the error.
+WORD CreatableKind(WORD type, BYTE* kind) {
+    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
+    *kind = DescriptorOf(type).storageKind;
+    return *kind < kStorageKindCount ? 0 : STORE_FAIL(kErrNotAllowed);
+}
+
 }  // namespace
 
 WORD CreateBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index) {
     if (out) *out = nullptr;
-    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
-    BYTE kind = DescriptorOf(type).storageKind;
-    if (kind >= kStorageKindCount) return STORE_FAIL(kErrNotAllowed);
+    BYTE kind;
+    if (WORD err = CreatableKind(type, &kind)) return err;
     return CreateWith(parent, out, [&](BlockRef* r) { return Ops().create[kind](r, type, id, index); });
 }
 
 WORD CreateArrayBlock(BlockRef* parent, BlockRef** out, WORD type, WORD id, WORD index, DWORD room) {
     if (out) *out = nullptr;
-    if (type >= kBlockTypeCount || !IsRegisteredBlockType(type)) return STORE_FAIL(kErrTypeNotRegistered);
+    BYTE kind;
+    if (WORD err = CreatableKind(type, &kind)) return err;
+    if (kind != kKindArray && kind != kKindArray9) return STORE_FAIL(kErrNotAllowed);
     const TypeDescriptor& d = DescriptorOf(type);
-    if (d.storageKind != kKindArray && d.storageKind != kKindArray9) return STORE_FAIL(kErrNotAllowed);
     if (uint64_t(d.fixedSize) + uint64_t(room) * d.elementSize >= kArrayBlockLimit) return STORE_FAIL(kErrArrayLimit);
     return CreateWith(parent, out, [&](BlockRef* r) { return ArrayCreateWithRoom(r, type, id, index, room); });
 }
