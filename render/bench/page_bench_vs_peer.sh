@@ -6,9 +6,9 @@
 # shown apart), and both peak resident sizes.
 #
 # Usage: render/bench/page_bench_vs_peer.sh [bench executable]
-#   bench executable  default build/release/bench/render_bench_page_bench
-#                     (cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release;
-#                      cmake --build build/release --target render_bench_page_bench)
+#   bench executable  default build/release/bench/render_bench_page_bench, the
+#                     optimised release as it ships (link-time and profile-guided
+#                     optimisation): scripts/build-release --target render_bench_page_bench
 #   RUNS=n            interleaved runs of each (default 3)
 #   SHARED=dir        the shared folder holding bench/gen_anchor_docs.py
 #                     (default: beside the checkout, or beside its folder)
@@ -24,7 +24,7 @@ shared=${SHARED:-$checkout/../shared}
 [ -d "$shared" ] || shared=$checkout/../../shared
 command -v dia > /dev/null || { echo "the peer is not installed (Debian package dia)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 2; }
-[ -x "$bench" ] || { echo "no benchmark at $bench (build target render_bench_page_bench)" >&2; exit 2; }
+[ -x "$bench" ] || { echo "no benchmark at $bench (scripts/build-release --target render_bench_page_bench)" >&2; exit 2; }
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 python3 "$shared/bench/gen_anchor_docs.py" 10000 "$dir" > /dev/null
