@@ -70,6 +70,26 @@ DWORD EntryBlockSizeAt(const DirectoryEntry* entry, const BYTE* address) {
     return TypeUsesGlobalMemory(entry->type) ? EntryBlockSize(entry) : HeapBlockSize(address);
 }
 
+BYTE* EntryAddressAndSize(const DirectoryEntry* entry, DWORD* size) {
+    *size = 0;
+    if (!entry || !entry->address) return nullptr;
+    const WORD type = entry->type;
+    const TypeDescriptor& d = DescriptorOf(type);
+    if (type < kBlockTypeCount && (d.flags & kTypeGlobalMemory)) {
+        BYTE* p = GlobalAddress(entry->address);
+        if (p) *size = EntryBlockSize(entry);
+        return p;
+    }
+    auto* p = static_cast<BYTE*>(Handle32ToAddress(entry->address));
+    if (!p) return nullptr;
+    // What a binding's user reads next (a container's header and directory,
+    // a list's header, an array's elements) begins behind the fixed part,
+    // mostly on another cache line than the size word: fetched alongside.
+    __builtin_prefetch(p + d.fixedSize);
+    *size = HeapBlockSize(p);
+    return p;
+}
+
 void ClearEntryAddress(DirectoryEntry* entry) {
     if (!entry) return;
     if (entry->address && !TypeUsesGlobalMemory(entry->type)) ReleaseHandle32(entry->address);

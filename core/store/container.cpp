@@ -221,7 +221,7 @@ WORD LastUnordered(const View& v, DWORD below) {
 // Closes the child's binding before a seek and views its parent: 0, the
 // unbind's code, or the view's failure (reported, the child reset).
 WORD BeginSeek(BlockRef* child, View* v) {
-    WORD err = UnbindForSeek(child);
+    WORD err = UnbindContainerChildForSeek(child);
     if (err) return err;
     err = MakeView(child->parent, v);
     return err ? FailAndReset(child, err, kLine + __LINE__) : 0;
@@ -390,7 +390,7 @@ WORD ContainerSeekByIndex(BlockRef* child, WORD key, WORD mode) {
     if (mode > kStepLast) return FailAndReset(child, kErrBadMode, kLine + __LINE__);
     bool released = (child->state & kRefReleased) != 0;
     WORD cur = child->index;
-    WORD err = UnbindForSeek(child);
+    WORD err = UnbindContainerChildForSeek(child);
     if (err) return err;
     if (mode == kSeekNone) return 0;
     View v;

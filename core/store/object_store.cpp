@@ -59,9 +59,14 @@ WORD SettleRef(BlockRef* ref) {
     return err;
 }
 
-// The part of a close that forgets the binding of a child reference.
-void ForgetBinding(BlockRef* ref) {
-    Ops().unbind[ParentKind(ref)](ref);
+// The parent kind's unbind handler of a child reference.
+void UnbindThroughParent(BlockRef* ref) { Ops().unbind[ParentKind(ref)](ref); }
+
+// The part of a close that forgets the binding of a child reference; unbind
+// is its parent kind's handler.
+template <class Unbind>
+void ForgetBinding(BlockRef* ref, Unbind unbind) {
+    unbind(ref);
     ref->address = nullptr;
     ref->size = 0;
     ref->type = 0;
@@ -70,8 +75,10 @@ void ForgetBinding(BlockRef* ref) {
     ref->state |= kRefNotBound;
 }
 
-// CloseBlockRef of a reference that is there.
-WORD CloseRef(BlockRef* ref) {
+// CloseBlockRef of a reference that is there, unbinding a child through
+// unbind (its parent kind's handler).
+template <class Unbind>
+WORD CloseRef(BlockRef* ref, Unbind unbind) {
     if (ref->firstChild) return STORE_FAIL(kErrOpenChildRefs);
     if (!IsBoundRef(ref)) {
         ref->state |= kRefNotBound;
@@ -80,9 +87,24 @@ WORD CloseRef(BlockRef* ref) {
     // Only a private copy or a change has anything to settle.
     WORD err = ref->access & (kAccessPrivateCopy | kAccessChanged) ? SettleRef(ref) : 0;
     if (!ref->parent) return err ? STORE_FAIL(err) : 0;  // a root keeps its memory until released
-    ForgetBinding(ref);
+    ForgetBinding(ref, unbind);
     if (err) STORE_FAIL(err);
     return err;
+}
+WORD CloseRef(BlockRef* ref) { return CloseRef(ref, UnbindThroughParent); }
+
+// UnbindForSeek with the parent kind's unbind handler given.
+template <class Unbind>
+WORD UnbindForSeekWith(BlockRef* ref, Unbind unbind) {
+    if (!IsBoundRef(ref)) {
+        ref->address = nullptr;
+        ref->size = 0;
+        ref->entry = nullptr;
+        ref->type = 0;
+        ref->state |= kRefNotBound;
+        return 0;
+    }
+    return CloseRef(ref, unbind);
 }
 
 }  // namespace
@@ -154,10 +176,10 @@ WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry) {
     ref->type = entry->type;
     ref->entry = entry;
     if (entry->address && !(entry->flags & kEntryResident)) entry->flags |= kEntryResident;
-    BYTE* p = (entry->flags & kEntryResident) ? EntryAddress(entry) : nullptr;
+    DWORD size = 0;
+    BYTE* p = (entry->flags & kEntryResident) ? EntryAddressAndSize(entry, &size) : nullptr;
     if (p) {
         entry->flags |= kEntryBound;
-        DWORD size = EntryBlockSizeAt(entry, p);
         if (ref->access & kAccessPrivateCopy) {
             BYTE* copy = AllocBlockBytes(ref->type, size, p);
             if (!copy) return FailAndReset(ref, kErrOutOfMemory, kLine + __LINE__);
@@ -193,24 +215,16 @@ WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry) {
     return 0;
 }
 
-WORD UnbindForSeek(BlockRef* ref) {
-    if (!IsBoundRef(ref)) {
-        ref->address = nullptr;
-        ref->size = 0;
-        ref->entry = nullptr;
-        ref->type = 0;
-        ref->state |= kRefNotBound;
-        return 0;
-    }
-    return CloseRef(ref);
-}
+WORD UnbindForSeek(BlockRef* ref) { return UnbindForSeekWith(ref, UnbindThroughParent); }
+
+WORD UnbindContainerChildForSeek(BlockRef* ref) { return UnbindForSeekWith(ref, ContainerUnbind); }
 
 WORD UnbindListChildForSeek(BlockRef* ref) {
     if (!IsBoundRef(ref) || ref->firstChild || !ref->parent || (ref->access & kAccessPrivateCopy))
         return UnbindForSeek(ref);
     WORD err = SettleRef(ref);
     if (!err) return 0;
-    ForgetBinding(ref);
+    ForgetBinding(ref, UnbindThroughParent);
     return STORE_FAIL(err);
 }
 
@@ -304,16 +318,22 @@ WORD RecreateBlock(BlockRef* ref, WORD type, WORD id, WORD index) {
     return 0;
 }
 
-static WORD OpenWith(BlockRef* parent, BlockRef** out, BYTE access, WORD (*seek)(BlockRef*, WORD, WORD), WORD key,
-                     WORD mode) {
+namespace {
+
+// Opens a child reference of the parent and positions it with seek(child,
+// kind): the parent's storage kind, read once for the new reference and for
+// the seek (a child's parent is that parent), the seek called directly.
+template <class Seek>
+WORD OpenWith(BlockRef* parent, BlockRef** out, BYTE access, Seek seek) {
     if (!out) return kErrNullRef;
     *out = nullptr;
     if (!parent) return kErrNullRef;
     if (!IsBoundRef(parent)) return STORE_FAIL(kErrParentNotBound);
+    const BYTE kind = KindOfRef(parent);
     BlockRef* r = nullptr;
-    WORD err = Ops().newChildRef[KindOfRef(parent)](parent, &r, access);
+    WORD err = Ops().newChildRef[kind](parent, &r, access);
     if (err) return err;
-    if (seek) err = seek(r, key, mode);
+    err = seek(r, kind);
     if (err) {
         FreeBlockRef(r, nullptr);
         return err;
@@ -322,26 +342,23 @@ static WORD OpenWith(BlockRef* parent, BlockRef** out, BYTE access, WORD (*seek)
     return 0;
 }
 
-static WORD StepAdapter(BlockRef* r, WORD, WORD mode) { return Ops().step[KindOfRef(r->parent)](r, mode); }
-static WORD IdAdapter(BlockRef* r, WORD key, WORD mode) { return Ops().seekById[KindOfRef(r->parent)](r, key, mode); }
-static WORD IndexAdapter(BlockRef* r, WORD key, WORD mode) {
-    return Ops().seekByIndex[KindOfRef(r->parent)](r, key, mode);
-}
-static WORD TypeAdapter(BlockRef* r, WORD key, WORD mode) {
-    return Ops().seekByType[KindOfRef(r->parent)](r, key, mode);
-}
+}  // namespace
 
 WORD OpenBlockStep(BlockRef* parent, BlockRef** out, BYTE access, WORD step) {
-    return OpenWith(parent, out, access, step ? StepAdapter : nullptr, 0, step);
+    return OpenWith(parent, out, access,
+                    [step](BlockRef* r, BYTE kind) { return step ? Ops().step[kind](r, step) : WORD(0); });
 }
 WORD OpenBlockById(BlockRef* parent, BlockRef** out, WORD id, BYTE access) {
-    return OpenWith(parent, out, access, IdAdapter, id, kSeekAbsolute);
+    return OpenWith(parent, out, access,
+                    [id](BlockRef* r, BYTE kind) { return Ops().seekById[kind](r, id, kSeekAbsolute); });
 }
 WORD OpenBlockByIndex(BlockRef* parent, BlockRef** out, WORD index, BYTE access) {
-    return OpenWith(parent, out, access, IndexAdapter, index, kSeekAbsolute);
+    return OpenWith(parent, out, access,
+                    [index](BlockRef* r, BYTE kind) { return Ops().seekByIndex[kind](r, index, kSeekAbsolute); });
 }
 WORD OpenBlockByType(BlockRef* parent, BlockRef** out, WORD type, BYTE access) {
-    return OpenWith(parent, out, access, TypeAdapter, type, kStepFirst);
+    return OpenWith(parent, out, access,
+                    [type](BlockRef* r, BYTE kind) { return Ops().seekByType[kind](r, type, kStepFirst); });
 }
 
 WORD StepBlockRef(BlockRef* ref, WORD step) {

@@ -60,6 +60,10 @@ BYTE* EntryAddress(const DirectoryEntry* entry);
 DWORD EntryBlockSize(const DirectoryEntry* entry);
 // The same for an address EntryAddress gave (without resolving it again).
 DWORD EntryBlockSizeAt(const DirectoryEntry* entry, const BYTE* address);
+// EntryAddress and EntryBlockSizeAt in one: the address of a resident
+// entry's memory (null when none, *size then 0) and its block size, with the
+// type's descriptor read once.
+BYTE* EntryAddressAndSize(const DirectoryEntry* entry, DWORD* size);
 // Makes the memory the entry's (releasing the entry's previous address handle).
 void SetEntryAddress(DirectoryEntry* entry, BYTE* bytes, DWORD size);
 // Forgets the entry's address (releasing its handle) and its resident flag.
@@ -97,6 +101,9 @@ inline bool IsChildOfBlock(const BlockRef* ref, const BlockRef* parent) {
 WORD BindBlockRef(BlockRef* ref, DirectoryEntry* entry);
 // Closes the current binding before a seek or step; keeps id and index.
 WORD UnbindForSeek(BlockRef* ref);
+// The same for a child of a container (kinds 3 and 4), whose parent kind's
+// unbind handler is known without reading the parent's type again.
+WORD UnbindContainerChildForSeek(BlockRef* ref);
 // The same for a child of a list whose unbinding only forgets the address,
 // before a seek that binds it again or resets it at once: that writes every
 // field the unbinding would clear, so a plain bound child is only settled

@@ -486,6 +486,45 @@ TEST_F(ContainerTest, GlobalMemoryBlocksDetachAndAttach) {
     ReleaseBlock(&g, nullptr, 0);
 }
 
+// A bind reads the entry's address and size in one step: the same answers as
+// resolving the address and then the size, for heap and global memory and
+// for entries that hold no memory or a handle that is no longer live.
+TEST_F(ContainerTest, EntryAddressAndSizeAgreesWithTheSeparateReads) {
+    BlockRef* heap = Child(root, kBytes);
+    BlockRef* global = Child(root, kGlobal);
+    BlockRef* gone = Child(root, kBytes);
+    ASSERT_NE(heap, nullptr);
+    ASSERT_NE(global, nullptr);
+    ASSERT_NE(gone, nullptr);
+    ASSERT_EQ(ResizeBlock(heap, 37), 0);
+    ASSERT_EQ(ResizeBlock(global, 5001), 0);
+    ASSERT_EQ(ResizeBlock(gone, 12), 0);
+    DirectoryEntry stale = *gone->entry;
+    ASSERT_EQ(DeleteBlock(gone), 0);  // its handle is released
+    DirectoryEntry empty{kBytes, 0, 0, 0, 0, 0};
+    struct Case {
+        const char* name;
+        const DirectoryEntry* entry;
+        bool resident;
+        DWORD size;
+    } cases[] = {
+        {"heap block", heap->entry, true, 37},
+        {"global block", global->entry, true, 5001},
+        {"no memory", &empty, false, 0},
+        {"released handle", &stale, false, 0},
+    };
+    for (const Case& c : cases) {
+        DWORD size = 99;
+        BYTE* p = EntryAddressAndSize(c.entry, &size);
+        BYTE* q = EntryAddress(c.entry);
+        EXPECT_EQ(p, q) << c.name;
+        EXPECT_EQ(p != nullptr, c.resident) << c.name;
+        EXPECT_EQ(size, q ? EntryBlockSizeAt(c.entry, q) : 0u) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
+    ReleaseAll({&heap, &global, &gone});
+}
+
 TEST_F(ContainerTest, ArrayParentsHaveNoChildren) {
     BlockRef* a = Child(root, kBytes);
     BlockRef* c = nullptr;
