@@ -12,6 +12,7 @@
 #include "geometry/base/geom_context.h"
 #include "geometry/base/geom_object_list.h"
 #include "geometry/base/geom_rect.h"
+#include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment.h"
 #include "geometry/shapes/shape_draw_record.h"
 #include "sheet/transform_row.h"
@@ -84,6 +85,10 @@ struct IGeomPath : IUnknown {
     virtual CVCOMObject* OwnerObject() PURE;
 };
 
+// The segments a path holds in itself before its list goes to the heap: a
+// box's four sides, or a line with a few fillets.
+constexpr INT kPathInlineSegments = 6;
+
 class CPath : public CVCOMObject, public CVInterface<IGeomPath> {
     PLX_FRAMEWORK_CLASS(CPath)
 
@@ -140,7 +145,7 @@ public:
     // of an open filled path.
     INT OutlineCount() const { return segments.count - (filled && !closed && segments.count > 0 ? 1 : 0); }
 
-    CGeomObjectList segments;
+    CInlineGeomObjectList<kPathInlineSegments> segments;
     INT hidden = 0;
     INT closed = 0;
     INT filled = 0;
@@ -156,6 +161,8 @@ ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCu
 
 // Copies of a path's end segments (the first two and the last two), which
 // placing line ends trims; Restore puts them back, the path then as before.
+// A straight segment (the usual end of a connector) is copied by value into
+// the copy itself and put back into the same object; others are cloned.
 class CPathEndsCopy {
 public:
     CPathEndsCopy() = default;
@@ -169,7 +176,8 @@ public:
 
 private:
     INT index_[4] = {};
-    CSegment* copy_[4] = {};
+    CSegment* copy_[4] = {};  // null where line_ holds the copy
+    CLineSegment line_[4];
     INT count_ = 0;
 };
 

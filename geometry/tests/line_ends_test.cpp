@@ -505,15 +505,20 @@ TEST_F(LineEnds, UnknownOutlineOpFails) {
 }
 
 // Line ends measured at both ends of paths of one to four segments (the trim
-// reaching into a neighbour or not) leave, once the ends copied before are
-// put back, the path as it was: its flattening is the same point for point.
+// reaching into a neighbour or not; lines, kept by value, and arcs, cloned,
+// at the ends) leave, once the ends copied before are put back, the path as
+// it was: its flattening is the same point for point.
 TEST_F(LineEnds, EndsPutBackLeaveThePathAsItWas) {
     const std::vector<std::vector<CGeomPoint>> cases = {
         {{0, 0}, {1, 0}},
         {{0, 0}, {0.01, 0}, {1, 0}},
         {{0, 0}, {0.5, 0.5}, {1, 0}, {1, -0.005}},
         {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}},
+        {{0, 0}, {1, 0}, {2, 0.5}},
+        {{0, 0}, {1, 0}, {2, 0}, {3, 1}},
     };
+    // The bow of each case's segments: an arc where it is not 0.
+    const std::vector<std::vector<double>> bows = {{}, {}, {}, {}, {0.3, -0.2}, {0.2, 0, 0.1}};
     auto flattened = [&](IGeomPath* p) {
         Sink sink;
         EXPECT_EQ(p->FlattenPath(context, &sink), 0);
@@ -528,8 +533,13 @@ TEST_F(LineEnds, EndsPutBackLeaveThePathAsItWas) {
         SCOPED_TRACE(k);
         IGeomPath* p = NewGeomPath();
         ErrorCode e;
-        for (size_t i = 1; i < cases[k].size(); ++i)
-            ASSERT_EQ(p->AddSegment(new CLineSegment(cases[k][i - 1], cases[k][i], &e)), S_OK);
+        for (size_t i = 1; i < cases[k].size(); ++i) {
+            const double bow = i - 1 < bows[k].size() ? bows[k][i - 1] : 0;
+            CSegment* s = bow != 0 ? static_cast<CSegment*>(new CCircularArc(cases[k][i - 1], bow, cases[k][i], &e))
+                                   : new CLineSegment(cases[k][i - 1], cases[k][i], &e);
+            ASSERT_EQ(e, 0);
+            ASSERT_EQ(p->AddSegment(s), S_OK);
+        }
         const std::vector<CGeomPoint> before = flattened(p);
         const double length = Length(p);
         CPathEndsCopy ends;
