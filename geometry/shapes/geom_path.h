@@ -184,14 +184,38 @@ private:
 // Segments 0..n-1 (at(i)) flattened into one figure of the sink, as a path
 // flattens its outline: a figure that fails is cancelled and tried again at
 // a coarser tolerance, up to ten times; the context's tolerance is put back.
+// The figure's first point failing ends it at once. The points of straight
+// segments (the start of the first, the end of each) go over in runs.
 template <typename SegmentAt>
 ErrorCode FlattenSegmentFigure(INT n, SegmentAt at, IGeomContext* context, CPointSink* sink) {
     const double saved = context->GetTolerance();
     sink->BeginFigure();
     ErrorCode result = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if ((result = sink->AddSegmentPoint(*at(0), at(0)->t0, context)) != 0) break;
-        for (INT i = 0; i < n && !result; ++i) result = at(i)->Flatten(context, sink);
+        CLinePointRun run(context, sink);
+        const CSegment* first = at(0);
+        bool firstHeld = first->GetKind() == kSegmentLine;  // the first point waits in the run
+        bool firstFailed = false;
+        if (firstHeld) run.Add(*static_cast<const CLineSegment*>(first), first->t0);
+        else if ((result = sink->AddSegmentPoint(*first, first->t0, context)) != 0) break;
+        auto flush = [&] {
+            INT added = 0;
+            const ErrorCode e = run.Flush(&added);
+            firstFailed = e && firstHeld && added == 0;
+            firstHeld = false;
+            return e;
+        };
+        for (INT i = 0; i < n && !result; ++i) {
+            const CSegment* s = at(i);
+            if (s->GetKind() == kSegmentLine) {
+                if (run.Full()) result = flush();
+                if (!result) run.Add(*static_cast<const CLineSegment*>(s), s->t1);
+            } else if ((result = flush()) == 0) {
+                result = s->Flatten(context, sink);
+            }
+        }
+        if (!result) result = flush();
+        if (firstFailed) break;
         if (!result) {
             result = sink->EndFigure();
             break;
