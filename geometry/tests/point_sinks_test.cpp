@@ -37,6 +37,11 @@ protected:
         ReleaseBlock(&counts, nullptr, 0);
         StopObjectStore();
     }
+    // A second pair of buffers (the caller releases them).
+    static bool NewBuffers(BlockRef** p, BlockRef** c) {
+        return CreateBlock(nullptr, p, kDevicePointBufferType, kNoId, kNoIndex) == 0 &&
+               CreateBlock(nullptr, c, kFigureCountBufferType, kNoId, kNoIndex) == 0;
+    }
     POINT PointAt(WORD i) {
         POINT p;
         ReadElements(points, &p, i, 1);
@@ -166,10 +171,7 @@ TEST_F(PolyPolylineSinkTest, PointRunsMatchPointByPoint) {
         auto segmentAt = [&](INT i) { return segments[static_cast<size_t>(i)].get(); };
 
         BlockRef *p2 = nullptr, *c2 = nullptr, *p3 = nullptr, *c3 = nullptr;
-        ASSERT_EQ(CreateBlock(nullptr, &p2, kDevicePointBufferType, kNoId, kNoIndex), 0);
-        ASSERT_EQ(CreateBlock(nullptr, &c2, kFigureCountBufferType, kNoId, kNoIndex), 0);
-        ASSERT_EQ(CreateBlock(nullptr, &p3, kDevicePointBufferType, kNoId, kNoIndex), 0);
-        ASSERT_EQ(CreateBlock(nullptr, &c3, kFigureCountBufferType, kNoId, kNoIndex), 0);
+        ASSERT_TRUE(NewBuffers(&p2, &c2) && NewBuffers(&p3, &c3));
         CPolyPolylineSink runs;
         runs.SetBuffers(points, counts);
         OneByOneSink single;
@@ -217,8 +219,7 @@ TEST_F(PolyPolylineSinkTest, PointRunsMatchPointByPoint) {
     for (int i = 0; i < 12; ++i) lines.emplace_back(new CLineSegment(CGeomPoint(i, 0), CGeomPoint(i + 1, 1), &e));
     auto lineAt = [&](INT i) { return lines[static_cast<size_t>(i)].get(); };
     BlockRef *p2 = nullptr, *c2 = nullptr;
-    ASSERT_EQ(CreateBlock(nullptr, &p2, kDevicePointBufferType, kNoId, kNoIndex), 0);
-    ASSERT_EQ(CreateBlock(nullptr, &c2, kFigureCountBufferType, kNoId, kNoIndex), 0);
+    ASSERT_TRUE(NewBuffers(&p2, &c2));
     CPolyPolylineSink runs;
     runs.SetBuffers(points, counts);
     OneByOneSink single;
