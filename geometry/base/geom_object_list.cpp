@@ -10,11 +10,22 @@ CGeomObjectList::~CGeomObjectList() { DeleteAll(); }
 
 ErrorCode CGeomObjectList::Reserve(INT newCapacity, SHORT line) {
     size_t bytes = sizeof(CGeomObject*) * static_cast<size_t>(newCapacity);
-    void* fresh = items ? MemReallocCounted(items, bytes) : MemAllocCounted(bytes, nullptr);
+    const bool inlined = items && items == inlineRoom_;
+    void* fresh = items && !inlined ? MemReallocCounted(items, bytes) : MemAllocCounted(bytes, nullptr);
     if (!fresh) return ReportError(kErrOutOfMemory, nullptr, line);
+    if (inlined && count > 0) std::memcpy(fresh, items, sizeof(CGeomObject*) * static_cast<size_t>(count));
     items = static_cast<CGeomObject**>(fresh);
     capacity = newCapacity;
     return 0;
+}
+
+ErrorCode CGeomObjectList::Grow(INT needed, INT step, SHORT line) {
+    if (!items && needed <= inlineCapacity_) {
+        items = inlineRoom_;
+        capacity = inlineCapacity_;
+        return 0;
+    }
+    return Reserve(capacity + step, line);
 }
 
 void CGeomObjectList::DeleteAll() {
@@ -25,7 +36,7 @@ void CGeomObjectList::DeleteAll() {
 
 ErrorCode CGeomObjectList::Append(CGeomObject* object) {
     if (count >= capacity) {
-        ErrorCode e = Reserve(capacity + growthStep, kLine + 1);
+        ErrorCode e = Grow(count + 1, growthStep, kLine + 1);
         if (e) return e;
     }
     items[count++] = object;
@@ -34,7 +45,7 @@ ErrorCode CGeomObjectList::Append(CGeomObject* object) {
 
 ErrorCode CGeomObjectList::InsertSpace(INT index, INT n) {
     if (count + n > capacity) {
-        ErrorCode e = Reserve(capacity + (growthStep > n ? growthStep : n), kLine + 2);
+        ErrorCode e = Grow(count + n, growthStep > n ? growthStep : n, kLine + 2);
         if (e) return e;
     }
     if (count > index) std::memmove(items + index + n, items + index, sizeof(CGeomObject*) * (count - index));
@@ -56,7 +67,7 @@ void CGeomObjectList::RemoveRange(INT index, INT n) {
 }
 
 void CGeomObjectList::RemoveAll() {
-    MemFreeCounted(items);
+    if (items != inlineRoom_) MemFreeCounted(items);
     items = nullptr;
     count = capacity = 0;
 }

@@ -34,8 +34,36 @@ public:
 
     CGeomObject** items = nullptr;
 
+protected:
+    // Room of the derived list's own for its first entries (see
+    // CInlineGeomObjectList); the heap holds the entries only past it.
+    void UseInlineRoom(CGeomObject** room, INT n) {
+        inlineRoom_ = room;
+        inlineCapacity_ = n;
+    }
+
 private:
     ErrorCode Reserve(INT newCapacity, SHORT line);
+    // Room for `needed` entries: the inline room while it is unused and
+    // large enough, else `step` more on the heap.
+    ErrorCode Grow(INT needed, INT step, SHORT line);
+
+    CGeomObject** inlineRoom_ = nullptr;
+    INT inlineCapacity_ = 0;
+};
+
+// A list whose first N entries live in the list itself: a shape's paths and
+// a path's segments are read for every shape drawn, and most have a few.
+// Past N the entries move to the heap as in any list.
+template <INT N>
+class CInlineGeomObjectList : public CGeomObjectList {
+public:
+    CInlineGeomObjectList() { UseInlineRoom(room_, N); }
+    // The entries go while the room holding them is still there.
+    ~CInlineGeomObjectList() override { DeleteAll(); }
+
+private:
+    CGeomObject* room_[N] = {};
 };
 
 // A fixed table of rows x columns f64, zero-filled; row i begins at

@@ -32,6 +32,9 @@ ErrorCode AppendElement(BlockRef* buffer, const void* element, WORD growth, SHOR
 
 POINT ToDevice(const CGeomPoint& p) { return POINT{RoundToInt(p.x), RoundToInt(p.y)}; }
 
+// The points a sink hands over in one step at most.
+constexpr INT kPointRun = 32;
+
 void DrawPolyline(HDC dc, const POINT* points, INT count) {
     if (g_draw && g_draw->Polyline) g_draw->Polyline(dc, points, count);
 }
@@ -46,6 +49,28 @@ WORD BufferCount(BlockRef* buffer) {
 
 ErrorCode AppendDevicePoint(BlockRef* buffer, const POINT& p) { return AppendElement(buffer, &p, kPointGrowth, kLine + 1); }
 
+ErrorCode AppendDevicePoints(BlockRef* buffer, const POINT* p, WORD n, WORD* appended) {
+    *appended = 0;
+    const WORD count = BufferCount(buffer);
+    const DWORD room = GetElementCount(buffer);
+    if (DWORD(count) + n > room) {
+        // Whole growth steps, as appending the points one by one takes them;
+        // where they cannot all be had, the points go one by one as far as
+        // they fit, failing where a single append fails.
+        const DWORD steps = (DWORD(count) + n - room + kPointGrowth - 1) / kPointGrowth;
+        if (InsertElementSlots(buffer, kAtEnd, static_cast<WORD>(steps * kPointGrowth)) != 0) {
+            for (; *appended < n; ++*appended)
+                if (ErrorCode e = AppendDevicePoint(buffer, p[*appended])) return e;
+            return 0;
+        }
+    }
+    WORD e = WriteElements(buffer, p, count, n);
+    if (e) return ReportError(e, nullptr, kLine + 2);
+    SetBufferCount(buffer, static_cast<WORD>(count + n));
+    *appended = n;
+    return 0;
+}
+
 ErrorCode AppendFigureCount(BlockRef* buffer, DWORD count) {
     return AppendElement(buffer, &count, kCountGrowth, kLine + 3);
 }
@@ -56,6 +81,32 @@ ErrorCode CPolyPolylineSink::AddPoint(CGeomPoint p, double) {
     ErrorCode e = AppendDevicePoint(pointBuffer, ToDevice(p));
     if (e) return e;
     ++figurePoints;
+    return 0;
+}
+
+ErrorCode CPolyPolylineSink::AddPoints(const CGeomPoint* p, const double* t, INT n, INT* added) {
+    *added = 0;
+    if (n > 0 && !pointBuffer) {
+        if (ErrorCode e = AddPoint(p[0], t[0])) return e;
+        *added = 1;
+        if (!pointBuffer) {
+            INT more = 0;
+            ErrorCode e = CPointSink::AddPoints(p + 1, t + 1, n - 1, &more);
+            *added += more;
+            return e;
+        }
+    }
+    for (INT at = *added; at < n;) {
+        POINT d[kPointRun];
+        const INT k = n - at < kPointRun ? n - at : kPointRun;
+        for (INT i = 0; i < k; ++i) d[i] = ToDevice(p[at + i]);
+        WORD appended = 0;
+        const ErrorCode e = AppendDevicePoints(pointBuffer, d, static_cast<WORD>(k), &appended);
+        figurePoints = static_cast<WORD>(figurePoints + appended);
+        at += appended;
+        *added = at;
+        if (e) return e;
+    }
     return 0;
 }
 

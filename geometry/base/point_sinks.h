@@ -14,6 +14,9 @@
 constexpr WORD kDevicePointBufferType = 220;
 constexpr WORD kFigureCountBufferType = 221;
 ErrorCode AppendDevicePoint(BlockRef* buffer, const POINT& p);
+// n points at once, the block grown as n single appends would grow it, and
+// failing as they would (*appended of them then in the buffer).
+ErrorCode AppendDevicePoints(BlockRef* buffer, const POINT* p, WORD n, WORD* appended);
 ErrorCode AppendFigureCount(BlockRef* buffer, DWORD count);
 // The u16 count at the start of a buffer.
 WORD BufferCount(BlockRef* buffer);
@@ -26,6 +29,10 @@ public:
         figurePoints = 0;
     }
     ErrorCode AddPoint(CGeomPoint p, double t) override;
+    // The points appended in one step. While the sink
+    // has no point buffer the first goes through AddPoint, where a sink that
+    // makes its buffer when first written makes it.
+    ErrorCode AddPoints(const CGeomPoint* p, const double* t, INT n, INT* added) override;
     ErrorCode BeginFigure() override {
         figurePoints = 0;
         return 0;

@@ -125,6 +125,24 @@ ErrorCode CLineSegment::Flatten(IGeomContext* context, CPointSink* sink) const {
     return e ? ReportError(e, nullptr, kLine + 1) : 0;
 }
 
+CLinePointRun::CLinePointRun(IGeomContext* context, CPointSink* sink)
+    : device_(context->GetDeviceTransform()), sink_(sink) {}
+
+void CLinePointRun::Add(const CLineSegment& line, double t) {
+    CGeomPoint p;
+    line.PointAt(t, &p);
+    device_->Map(p, &p);
+    points_[count_] = p;
+    params_[count_++] = t;
+}
+
+ErrorCode CLinePointRun::Flush(INT* added) {
+    *added = 0;
+    ErrorCode e = count_ ? sink_->AddPoints(points_, params_, count_, added) : 0;
+    count_ = 0;
+    return e ? ReportError(e, nullptr, kLine + 4) : 0;
+}
+
 ErrorCode CLineSegment::AddSampleParams(CParamList* list) const {
     list->Append(t0);
     return 0;

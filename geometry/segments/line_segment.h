@@ -48,6 +48,30 @@ public:
     CGeomPoint direction;
 };
 
+// Points of straight segments as a figure is flattened, each the line's
+// point at a parameter mapped by the context's device transform (as Flatten
+// and CPointSink::AddSegmentPoint map it), gathered and handed to the sink
+// in one call (AddPoints) when a segment of another kind comes, the room is
+// full or the figure ends.
+class CLinePointRun {
+public:
+    CLinePointRun(IGeomContext* context, CPointSink* sink);
+    // The line's point at t into the room, which must not be full.
+    void Add(const CLineSegment& line, double t);
+    bool Full() const { return count_ == kRoom; }
+    // The points gathered to the sink, the room then empty; a failure is
+    // reported, and *added is how many the sink took.
+    ErrorCode Flush(INT* added);
+
+private:
+    static constexpr INT kRoom = 16;
+    const CTransform* device_;
+    CPointSink* sink_;
+    CGeomPoint points_[kRoom];
+    double params_[kRoom];
+    INT count_ = 0;
+};
+
 // t1 - t0; for a line, its length.
 inline double RangeWidth(const CSegment& s) { return s.t1 - s.t0; }
 // The crossing of two lines; 14 (reported) when they are parallel.

@@ -36,6 +36,13 @@ ErrorCode Curvature(const CSegment& s, double t, double* k) {
 
 // --- the point sink ------------------------------------------------------------
 
+ErrorCode CPointSink::AddPoints(const CGeomPoint* p, const double* t, INT n, INT* added) {
+    *added = 0;
+    for (INT i = 0; i < n; ++i, ++*added)
+        if (ErrorCode e = AddPoint(p[i], t[i])) return e;
+    return 0;
+}
+
 ErrorCode CPointSink::AddSegmentPoint(const CSegment& segment, double t, IGeomContext* context) {
     CGeomPoint p;
     ErrorCode e = segment.PointAt(t, &p);

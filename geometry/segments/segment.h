@@ -37,6 +37,10 @@ class CPointSink : public CGeomObject {
 public:
     ~CPointSink() override = default;
     virtual ErrorCode AddPoint(CGeomPoint p, double t) = 0;
+    // Points p[i] with parameters t[i], in order, as AddPoint takes them one
+    // by one (what this does), stopping at the first that fails; *added is
+    // how many were taken.
+    virtual ErrorCode AddPoints(const CGeomPoint* p, const double* t, INT n, INT* added);
     // The segment's point at t, mapped by the context's device transform.
     virtual ErrorCode AddSegmentPoint(const CSegment& segment, double t, IGeomContext* context);
     virtual ErrorCode BeginFigure() { return 0; }

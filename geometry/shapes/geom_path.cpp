@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/component/class_table.h"
 #include "formula/eval/cell_inheritance.h"
@@ -197,14 +198,24 @@ CPathEndsCopy::~CPathEndsCopy() {
     for (INT k = 0; k < count_; ++k) delete copy_[k];
 }
 
+namespace {
+// A segment that is a plain line, not a kind built on one.
+bool IsPlainLine(const CSegment* s) { return typeid(*s) == typeid(CLineSegment); }
+}  // namespace
+
 bool CPathEndsCopy::Save(const CPath* path) {
     const INT n = path->segments.count;
     for (INT i : {0, 1, n - 2, n - 1}) {
         bool seen = i < 0 || i >= n;
         for (INT k = 0; k < count_ && !seen; ++k) seen = index_[k] == i;
         if (seen) continue;
-        CSegment* c = path->Segment(i)->Clone();
-        if (!c) return false;
+        const CSegment* s = path->Segment(i);
+        CSegment* c = nullptr;
+        if (IsPlainLine(s)) {
+            line_[count_] = *static_cast<const CLineSegment*>(s);
+        } else if ((c = s->Clone()) == nullptr) {
+            return false;
+        }
         index_[count_] = i;
         copy_[count_++] = c;
     }
@@ -213,8 +224,19 @@ bool CPathEndsCopy::Save(const CPath* path) {
 
 void CPathEndsCopy::Restore(CPath* path) {
     for (INT k = 0; k < count_; ++k) {
-        path->segments.DeleteAt(index_[k]);
-        path->segments[index_[k]] = copy_[k];
+        if (copy_[k]) {
+            path->segments.DeleteAt(index_[k]);
+            path->segments[index_[k]] = copy_[k];
+            continue;
+        }
+        // Trimming moves a segment's ends in place: the object is the one saved.
+        CSegment* at = path->Segment(index_[k]);
+        if (IsPlainLine(at)) {
+            *static_cast<CLineSegment*>(at) = line_[k];
+        } else if (CSegment* fresh = line_[k].Clone()) {
+            path->segments.DeleteAt(index_[k]);
+            path->segments[index_[k]] = fresh;
+        }
     }
     count_ = 0;
 }

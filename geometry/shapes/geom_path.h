@@ -12,6 +12,7 @@
 #include "geometry/base/geom_context.h"
 #include "geometry/base/geom_object_list.h"
 #include "geometry/base/geom_rect.h"
+#include "geometry/segments/line_segment.h"
 #include "geometry/segments/segment.h"
 #include "geometry/shapes/shape_draw_record.h"
 #include "sheet/transform_row.h"
@@ -84,6 +85,10 @@ struct IGeomPath : IUnknown {
     virtual CVCOMObject* OwnerObject() PURE;
 };
 
+// The segments a path holds in itself before its list goes to the heap: a
+// box's four sides, or a line with a few fillets.
+constexpr INT kPathInlineSegments = 6;
+
 class CPath : public CVCOMObject, public CVInterface<IGeomPath> {
     PLX_FRAMEWORK_CLASS(CPath)
 
@@ -140,7 +145,7 @@ public:
     // of an open filled path.
     INT OutlineCount() const { return segments.count - (filled && !closed && segments.count > 0 ? 1 : 0); }
 
-    CGeomObjectList segments;
+    CInlineGeomObjectList<kPathInlineSegments> segments;
     INT hidden = 0;
     INT closed = 0;
     INT filled = 0;
@@ -156,6 +161,8 @@ ErrorCode FinishShapeCreation(ErrorCode e, BlockRef* store, WORD* shape, SheetCu
 
 // Copies of a path's end segments (the first two and the last two), which
 // placing line ends trims; Restore puts them back, the path then as before.
+// A straight segment (the usual end of a connector) is copied by value into
+// the copy itself and put back into the same object; others are cloned.
 class CPathEndsCopy {
 public:
     CPathEndsCopy() = default;
@@ -169,21 +176,46 @@ public:
 
 private:
     INT index_[4] = {};
-    CSegment* copy_[4] = {};
+    CSegment* copy_[4] = {};  // null where line_ holds the copy
+    CLineSegment line_[4];
     INT count_ = 0;
 };
 
 // Segments 0..n-1 (at(i)) flattened into one figure of the sink, as a path
 // flattens its outline: a figure that fails is cancelled and tried again at
 // a coarser tolerance, up to ten times; the context's tolerance is put back.
+// The figure's first point failing ends it at once. The points of straight
+// segments (the start of the first, the end of each) go over in runs.
 template <typename SegmentAt>
 ErrorCode FlattenSegmentFigure(INT n, SegmentAt at, IGeomContext* context, CPointSink* sink) {
     const double saved = context->GetTolerance();
     sink->BeginFigure();
     ErrorCode result = 0;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if ((result = sink->AddSegmentPoint(*at(0), at(0)->t0, context)) != 0) break;
-        for (INT i = 0; i < n && !result; ++i) result = at(i)->Flatten(context, sink);
+        CLinePointRun run(context, sink);
+        const CSegment* first = at(0);
+        bool firstHeld = first->GetKind() == kSegmentLine;  // the first point waits in the run
+        bool firstFailed = false;
+        if (firstHeld) run.Add(*static_cast<const CLineSegment*>(first), first->t0);
+        else if ((result = sink->AddSegmentPoint(*first, first->t0, context)) != 0) break;
+        auto flush = [&] {
+            INT added = 0;
+            const ErrorCode e = run.Flush(&added);
+            firstFailed = e && firstHeld && added == 0;
+            firstHeld = false;
+            return e;
+        };
+        for (INT i = 0; i < n && !result; ++i) {
+            const CSegment* s = at(i);
+            if (s->GetKind() == kSegmentLine) {
+                if (run.Full()) result = flush();
+                if (!result) run.Add(*static_cast<const CLineSegment*>(s), s->t1);
+            } else if ((result = flush()) == 0) {
+                result = s->Flatten(context, sink);
+            }
+        }
+        if (!result) result = flush();
+        if (firstFailed) break;
         if (!result) {
             result = sink->EndFigure();
             break;

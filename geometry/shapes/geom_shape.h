@@ -18,8 +18,10 @@ constexpr IID IID_IGeomShape = FrameworkGuid(0x000D0006);
 
 // Path interfaces, one reference held on each and released with the list:
 // the object list's storage and growth, holding interfaces in place of
-// owned objects. A null entry stands for an empty path not yet made.
-class CPathList : public CGeomObjectList {
+// owned objects. A null entry stands for an empty path not yet made. A
+// shape's first child blocks (its Geometry sections and a few others) fit in
+// the list itself.
+class CPathList : public CInlineGeomObjectList<8> {
 public:
     CPathList() = default;
     ~CPathList() override;

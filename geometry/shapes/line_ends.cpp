@@ -1,5 +1,6 @@
 #include "geometry/shapes/line_ends.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -304,6 +305,42 @@ ErrorCode ArrowLength(IGeomContext* context, BYTE sizeIndex, double weight, doub
     return 0;
 }
 
+namespace {
+
+// The last units found for each kind. Exact by its key (the result follows
+// from the key alone), it never goes stale; failures are not kept.
+struct ArrowUnitsMemo {
+    bool used;
+    BYTE sizeIndex;
+    double weight, ratio;
+    double lengthUnit, widthUnit;
+};
+ArrowUnitsMemo g_arrowUnits[kArrowheadKinds] = {};
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+ErrorCode ArrowUnits(IGeomContext* context, BYTE kind, BYTE sizeIndex, double weight, double* lengthUnit,
+                     double* widthUnit) {
+    *lengthUnit = *widthUnit = 0;
+    const ArrowheadRecord* record = GetArrowheadRecord(kind);
+    if (!record) return ReportError(kErrGeomArgument, nullptr, kLine + 12);
+    const double ratio = context->GetScaleRatio();
+    ArrowUnitsMemo& memo = g_arrowUnits[kind];
+    if (memo.used && memo.sizeIndex == sizeIndex && SameBits(memo.weight, weight) && SameBits(memo.ratio, ratio)) {
+        // What the guarded computation does to a domain error left behind.
+        if (errno == EDOM) FpGuard([] { ResetFloatState(); });
+        *lengthUnit = memo.lengthUnit;
+        *widthUnit = memo.widthUnit;
+        return 0;
+    }
+    if (ErrorCode e = ArrowLength(context, sizeIndex, weight, record->lengthFactor, lengthUnit)) return e;
+    if (ErrorCode e = ArrowLength(context, sizeIndex, weight, record->widthFactor, widthUnit)) return e;
+    memo = ArrowUnitsMemo{true, sizeIndex, weight, ratio, *lengthUnit, *widthUnit};
+    return 0;
+}
+
 ErrorCode TrimPathForArrow(double d, const ArrowheadRecord&, INT end, CPath* path, CGeomPoint* attach,
                            double* angle) {
     *angle = 0;
@@ -424,9 +461,7 @@ HRESULT PlaceArrowhead(CPath* path, IGeomContext* context, INT end, BYTE kind, B
     const ArrowheadRecord* record = GetArrowheadRecord(kind);
     if (!record || path->segments.count == 0) return S_OK;
     double l1 = 0, l2 = 0;
-    if (ArrowLength(context, sizeIndex, weight, record->lengthFactor, &l1) ||
-        ArrowLength(context, sizeIndex, weight, record->widthFactor, &l2))
-        return E_UNEXPECTED;
+    if (ArrowUnits(context, kind, sizeIndex, weight, &l1, &l2)) return E_UNEXPECTED;
     CGeomPoint v;
     context->GetCurrentTransform()->MapVector(CGeomPoint(1, 0), &v);
     const double s = v.Length();

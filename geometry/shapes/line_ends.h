@@ -51,6 +51,13 @@ const ArrowheadRecord* GetArrowheadRecord(BYTE kind);
 // reported.
 ErrorCode ArrowLength(IGeomContext* context, BYTE sizeIndex, double weight, double factor, double* unit);
 
+// The kind's two arrow units (from its length and width factors) as
+// ArrowLength gives them, with its failures. A pair found before for the same
+// kind, size, weight and scale ratio is given again without the work: a line
+// end is placed when its shape is measured and again when it is drawn.
+ErrorCode ArrowUnits(IGeomContext* context, BYTE kind, BYTE sizeIndex, double weight, double* lengthUnit,
+                     double* widthUnit);
+
 // Shortens the path's first (end 0) or last segment so that it stops where
 // a circle of radius d around its end crosses it; *attach is the end as it
 // was, *angle the direction of travel there (through the cut point when

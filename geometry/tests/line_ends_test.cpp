@@ -2,6 +2,7 @@
 // outline placed at either end, its extents, and every style's outline.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,40 @@ TEST_F(LineEnds, ArrowUnitFromSizeAndWeight) {
     EXPECT_EQ(ArrowLength(context, 0, -0.02, 1, &unit), kErrGeomScale);
     EXPECT_EQ(ArrowLength(context, 7, 0.01, 1, &unit), kErrGeomArgument);
     EXPECT_EQ(ArrowLength(context, 255, 0.01, 1, &unit), kErrGeomArgument);
+}
+
+// The units of a kind, kept from one placement to the next, are those
+// ArrowLength gives for every kind, size, weight and scale ratio, in any
+// order (a change of any one is a new pair); failures are failures each time,
+// and a domain error left behind is cleared as the computation clears it.
+TEST_F(LineEnds, ArrowUnitsAreArrowLengths) {
+    struct Case {
+        BYTE kind, size;
+        double weight, ratio;
+    };
+    const Case cases[] = {{1, 2, 0.01, 1},  {1, 2, 0.01, 1}, {1, 2, 0.01, 2},  {1, 3, 0.01, 2},  {1, 3, 0.02, 2},
+                          {13, 3, 0.02, 2}, {45, 0, 0, 1},   {45, 6, 0.5, 0.25}, {13, 3, 0.02, 2}, {1, 2, 0.01, 1},
+                          {22, 4, 1e-9, 1e-12}};
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << int(c.size) << " " << c.weight << " " << c.ratio);
+            context->SetScaleRatio(c.ratio);
+            const ArrowheadRecord* r = GetArrowheadRecord(c.kind);
+            double l1 = -1, l2 = -1, e1 = -2, e2 = -2;
+            ASSERT_EQ(ArrowLength(context, c.size, c.weight, r->lengthFactor, &e1), 0);
+            ASSERT_EQ(ArrowLength(context, c.size, c.weight, r->widthFactor, &e2), 0);
+            errno = EDOM;
+            ASSERT_EQ(ArrowUnits(context, c.kind, c.size, c.weight, &l1, &l2), 0);
+            EXPECT_EQ(errno, 0);
+            EXPECT_EQ(l1, e1);
+            EXPECT_EQ(l2, e2);
+        }
+    double l1, l2;
+    context->SetScaleRatio(1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ArrowUnits(context, 1, 7, 0.01, &l1, &l2), kErrGeomArgument);
+        EXPECT_EQ(ArrowUnits(context, 0, 2, 0.01, &l1, &l2), kErrGeomArgument);
+    }
 }
 
 TEST_F(LineEnds, OpenAndFilledArrowsAtTheEnd) {
@@ -505,15 +540,20 @@ TEST_F(LineEnds, UnknownOutlineOpFails) {
 }
 
 // Line ends measured at both ends of paths of one to four segments (the trim
-// reaching into a neighbour or not) leave, once the ends copied before are
-// put back, the path as it was: its flattening is the same point for point.
+// reaching into a neighbour or not; lines, kept by value, and arcs, cloned,
+// at the ends) leave, once the ends copied before are put back, the path as
+// it was: its flattening is the same point for point.
 TEST_F(LineEnds, EndsPutBackLeaveThePathAsItWas) {
     const std::vector<std::vector<CGeomPoint>> cases = {
         {{0, 0}, {1, 0}},
         {{0, 0}, {0.01, 0}, {1, 0}},
         {{0, 0}, {0.5, 0.5}, {1, 0}, {1, -0.005}},
         {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}},
+        {{0, 0}, {1, 0}, {2, 0.5}},
+        {{0, 0}, {1, 0}, {2, 0}, {3, 1}},
     };
+    // The bow of each case's segments: an arc where it is not 0.
+    const std::vector<std::vector<double>> bows = {{}, {}, {}, {}, {0.3, -0.2}, {0.2, 0, 0.1}};
     auto flattened = [&](IGeomPath* p) {
         Sink sink;
         EXPECT_EQ(p->FlattenPath(context, &sink), 0);
@@ -528,8 +568,13 @@ TEST_F(LineEnds, EndsPutBackLeaveThePathAsItWas) {
         SCOPED_TRACE(k);
         IGeomPath* p = NewGeomPath();
         ErrorCode e;
-        for (size_t i = 1; i < cases[k].size(); ++i)
-            ASSERT_EQ(p->AddSegment(new CLineSegment(cases[k][i - 1], cases[k][i], &e)), S_OK);
+        for (size_t i = 1; i < cases[k].size(); ++i) {
+            const double bow = i - 1 < bows[k].size() ? bows[k][i - 1] : 0;
+            CSegment* s = bow != 0 ? static_cast<CSegment*>(new CCircularArc(cases[k][i - 1], bow, cases[k][i], &e))
+                                   : new CLineSegment(cases[k][i - 1], cases[k][i], &e);
+            ASSERT_EQ(e, 0);
+            ASSERT_EQ(p->AddSegment(s), S_OK);
+        }
         const std::vector<CGeomPoint> before = flattened(p);
         const double length = Length(p);
         CPathEndsCopy ends;

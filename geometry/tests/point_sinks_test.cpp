@@ -1,6 +1,8 @@
 // The poly-polyline, outline and ink-trail sinks, and the device hit test.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/store/array_block.h"
@@ -12,6 +14,7 @@
 #include "geometry/segments/line_segment.h"
 #include "geometry/base/point_sinks.h"
 #include "geometry/base/render_context.h"
+#include "geometry/shapes/geom_path.h"
 
 namespace {
 
@@ -33,6 +36,11 @@ protected:
         ReleaseBlock(&points, nullptr, 0);
         ReleaseBlock(&counts, nullptr, 0);
         StopObjectStore();
+    }
+    // A second pair of buffers (the caller releases them).
+    static bool NewBuffers(BlockRef** p, BlockRef** c) {
+        return CreateBlock(nullptr, p, kDevicePointBufferType, kNoId, kNoIndex) == 0 &&
+               CreateBlock(nullptr, c, kFigureCountBufferType, kNoId, kNoIndex) == 0;
     }
     POINT PointAt(WORD i) {
         POINT p;
@@ -97,6 +105,146 @@ TEST_F(PolyPolylineSinkTest, AFullBufferFailsAndKeepsItsCount) {
     EXPECT_EQ(e, 104);  // the array block's limit
     EXPECT_EQ(BufferCount(points), added);
     EXPECT_EQ(sink.figurePoints, added);
+}
+
+// A sink that takes points one at a time (the general path AddPoints
+// replaces), and one that makes its point buffer when first written.
+class OneByOneSink : public CPolyPolylineSink {
+public:
+    ErrorCode AddPoints(const CGeomPoint* p, const double* t, INT n, INT* added) override {
+        return CPointSink::AddPoints(p, t, n, added);
+    }
+};
+class LazySink : public CPolyPolylineSink {
+public:
+    explicit LazySink(BlockRef* made) : made_(made) {}
+    ErrorCode AddPoint(CGeomPoint p, double t) override {
+        ++calls;
+        if (!pointBuffer) pointBuffer = made_;
+        return CPolyPolylineSink::AddPoint(p, t);
+    }
+    int calls = 0;
+
+private:
+    BlockRef* made_;
+};
+
+// Figures flattened with their straight segments' points handed over in runs
+// give the buffers (points, counts, room) that flattening point by point
+// gives, for runs shorter and longer than the run's room and the buffers'
+// growth step, arcs before, between and after them, and a sink whose buffer
+// is made at its first point; and a figure that does not fit fails the same
+// way, the buffer left as before it.
+TEST_F(PolyPolylineSinkTest, PointRunsMatchPointByPoint) {
+    RenderContext rc{};
+    rc.mapping.xScale = 96;
+    rc.pageScale = rc.drawingScale = 1;
+    rc.device = AffineMatrix{96.5, 3.25, -1.5, -95, 10.3, 7.7};
+    IGeomContext* g = nullptr;
+    ASSERT_EQ(CreateGeomContext(&rc, &g), 0);
+    g->ResetContext(0.01);
+    struct Case {
+        int lines;   // straight segments in the middle
+        bool arcs[2];  // an arc before and after them
+    };
+    const Case cases[] = {{1, {false, false}}, {4, {false, false}}, {16, {false, false}}, {17, {false, false}},
+                          {41, {false, false}}, {3, {true, false}}, {3, {false, true}}, {20, {true, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::vector<std::unique_ptr<CSegment>> segments;
+        ErrorCode e = 0;
+        CGeomPoint at(0.125, -0.25);
+        auto next = [&](int i) { return CGeomPoint(at.x + 0.37 + 0.01 * i, at.y + (i % 3 - 1) * 0.29); };
+        if (c.arcs[0]) {
+            const CGeomPoint to = next(0);
+            segments.emplace_back(new CCircularArc(at, 0.2, to, &e));
+            at = to;
+        }
+        for (int i = 0; i < c.lines; ++i) {
+            const CGeomPoint to = next(i);
+            segments.emplace_back(new CLineSegment(at, to, &e));
+            at = to;
+        }
+        if (c.arcs[1]) segments.emplace_back(new CCircularArc(at, -0.3, next(7), &e));
+        ASSERT_EQ(e, 0);
+        const INT n = static_cast<INT>(segments.size());
+        auto segmentAt = [&](INT i) { return segments[static_cast<size_t>(i)].get(); };
+
+        BlockRef *p2 = nullptr, *c2 = nullptr, *p3 = nullptr, *c3 = nullptr;
+        ASSERT_TRUE(NewBuffers(&p2, &c2) && NewBuffers(&p3, &c3));
+        CPolyPolylineSink runs;
+        runs.SetBuffers(points, counts);
+        OneByOneSink single;
+        single.SetBuffers(p2, c2);
+        LazySink lazy(p3);
+        lazy.SetBuffers(nullptr, c3);
+        for (int figure = 0; figure < 2; ++figure) {
+            ASSERT_EQ(FlattenSegmentFigure(n, segmentAt, g, &runs), 0);
+            ASSERT_EQ(FlattenSegmentFigure(n, segmentAt, g, &single), 0);
+            ASSERT_EQ(FlattenSegmentFigure(n, segmentAt, g, &lazy), 0);
+        }
+        if (!c.arcs[0] && !c.arcs[1]) {
+            EXPECT_EQ(lazy.calls, 1);  // the point that made the buffer
+        }
+        for (BlockRef* other : {p2, p3}) {
+            ASSERT_EQ(BufferCount(other), BufferCount(points));
+            EXPECT_EQ(GetElementCount(other), GetElementCount(points));
+            for (WORD i = 0; i < BufferCount(points); ++i) {
+                POINT a = PointAt(i), b;
+                ReadElements(other, &b, i, 1);
+                EXPECT_EQ(a.x, b.x) << i;
+                EXPECT_EQ(a.y, b.y) << i;
+            }
+        }
+        for (BlockRef* other : {c2, c3}) {
+            ASSERT_EQ(BufferCount(other), 2);
+            for (WORD i = 0; i < 2; ++i) {
+                DWORD a, b;
+                ReadElements(counts, &a, i, 1);
+                ReadElements(other, &b, i, 1);
+                EXPECT_EQ(a, b);
+            }
+        }
+        for (BlockRef** b : {&p2, &c2, &p3, &c3}) ReleaseBlock(b, nullptr, 0);
+        SetElementCount(points, 0);
+        SetElementCount(counts, 0);
+        std::memset(points->address, 0, 2);
+        std::memset(counts->address, 0, 2);
+    }
+
+    // Near the block's limit: a figure of lines that does not fit fails as
+    // point by point it fails, and both buffers are as before the figure.
+    std::vector<std::unique_ptr<CSegment>> lines;
+    ErrorCode e = 0;
+    for (int i = 0; i < 12; ++i) lines.emplace_back(new CLineSegment(CGeomPoint(i, 0), CGeomPoint(i + 1, 1), &e));
+    auto lineAt = [&](INT i) { return lines[static_cast<size_t>(i)].get(); };
+    BlockRef *p2 = nullptr, *c2 = nullptr;
+    ASSERT_TRUE(NewBuffers(&p2, &c2));
+    CPolyPolylineSink runs;
+    runs.SetBuffers(points, counts);
+    OneByOneSink single;
+    single.SetBuffers(p2, c2);
+    for (CPolyPolylineSink* sink : {&runs, static_cast<CPolyPolylineSink*>(&single)})
+        while (sink->AddPoint(CGeomPoint(1, 1), 0) == 0) {
+        }
+    const WORD full = BufferCount(points);
+    ASSERT_EQ(BufferCount(p2), full);
+    // Leave room for a few points, fewer than the figure's.
+    const WORD left = static_cast<WORD>(full - 5);
+    for (CPolyPolylineSink* sink : {&runs, static_cast<CPolyPolylineSink*>(&single)}) {
+        std::memcpy(sink->pointBuffer->address, &left, 2);
+        sink->figurePoints = 0;
+    }
+    const ErrorCode a = FlattenSegmentFigure(12, lineAt, g, &runs);
+    const ErrorCode b = FlattenSegmentFigure(12, lineAt, g, &single);
+    EXPECT_NE(a, 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(BufferCount(points), full - 5);
+    EXPECT_EQ(BufferCount(p2), full - 5);
+    EXPECT_EQ(BufferCount(counts), BufferCount(c2));
+    ReleaseBlock(&p2, nullptr, 0);
+    ReleaseBlock(&c2, nullptr, 0);
+    g->Release();
 }
 
 }  // namespace
