@@ -121,8 +121,16 @@ template struct PixelAllocator<uint32_t>;
 
 namespace {
 
-// n pixels of one value, 32 to a step where SSE2 is there.
+// n pixels of one value: a long run by the processor's string store, which
+// writes whole lines without reading them first; a shorter one 32 to a step
+// where SSE2 is there.
 inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (n >= 1024) {
+        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(v));
     for (; n >= 32; n -= 32, p += 32) {
@@ -273,13 +281,21 @@ ClipRects::ClipRects(const GdiDc& dc) {
 
 namespace {
 
+// Whether every pixel a run of src paints under rop2 is the same, whatever
+// was there: then *pixel is that pixel.
+bool SolidCopy(const Surface& s, const PixelSource& src, int rop2, uint32_t* pixel) {
+    if (rop2 != R2_COPYPEN || src.none || src.hatch >= 0 || src.pattern) return false;
+    uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
+    *pixel = s.mono ? MonoPixel(r) : r;
+    return true;
+}
+
 // Paints [x0, x1) of row y, already within the clip.
 void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop2) {
     uint32_t* row = s.Row(y);
-    if (rop2 == R2_COPYPEN && !src.none && src.hatch < 0 && !src.pattern) {
-        // A solid colour copied: every pixel of the run is the same.
-        uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
-        FillPixels(row + x0, static_cast<size_t>(x1 - x0), s.mono ? MonoPixel(r) : r);
+    uint32_t solid;
+    if (SolidCopy(s, src, rop2, &solid)) {
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), solid);
         return;
     }
     for (int x = x0; x < x1; ++x) {
@@ -299,10 +315,35 @@ inline void PaintPixel(Surface& s, int x, int y, uint32_t color, int rop2) {
     *at = s.mono ? MonoPixel(r) : r;
 }
 
+// Asks for the lines of n pixels from p, to be written.
+inline void PrefetchRun(const uint32_t* p, size_t n) {
+    const char* at = reinterpret_cast<const char*>(p);
+    const char* last = reinterpret_cast<const char*>(p + n - 1);
+    for (; at <= last; at += 64) __builtin_prefetch(at, 1);
+    __builtin_prefetch(last, 1);
+}
+
 // Paints [x0, x1) of the rows [y0, y1), already within the clip.
 void PaintBlock(Surface& s, int y0, int y1, int x0, int x1, const PixelSource& src, int rop2) {
     if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y) PaintRun(s, y, x0, x1, src, rop2);
+    uint32_t solid;
+    if (!SolidCopy(s, src, rop2, &solid)) {
+        for (int y = y0; y < y1; ++y) PaintRun(s, y, x0, x1, src, rop2);
+        return;
+    }
+    // The rows of a narrow block lie a stride apart, each in lines of its own
+    // that are seldom in the cache: they are asked for a few rows ahead, so
+    // that their misses overlap instead of each waiting behind the stores.
+    constexpr int kAhead = 4;
+    constexpr size_t kNarrow = 64;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    const bool ahead = n <= kNarrow;
+    if (ahead)
+        for (int y = y0; y < y1 && y < y0 + kAhead; ++y) PrefetchRun(s.Row(y) + x0, n);
+    for (int y = y0; y < y1; ++y) {
+        if (ahead && y + kAhead < y1) PrefetchRun(s.Row(y + kAhead) + x0, n);
+        FillPixels(s.Row(y) + x0, n, solid);
+    }
 }
 
 void PaintRow(Surface& s, const ClipRects& clip, int y, const std::pair<int, int>* spans, size_t count,
@@ -602,8 +643,11 @@ struct CosmeticLine {
         for (int v : pattern) period += v;
         copy = rop2 == R2_COPYPEN && RasterFastPaths();
         auto copied = [&](uint32_t c) {
-            uint32_t r = Rop2Pixel(R2_COPYPEN, s.mono ? MonoPixel(c) : c, 0);
-            return s.mono ? MonoPixel(r) : r;
+            PixelSource one;
+            one.color = c;
+            uint32_t r = 0;
+            SolidCopy(s, one, R2_COPYPEN, &r);
+            return r;
         };
         copyColor = copied(color);
         copyGap = copied(gap);
