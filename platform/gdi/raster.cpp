@@ -14,6 +14,18 @@
 
 #include "platform/gdi/gdi_internal.h"
 
+// Kept mappings are poisoned under the address sanitizer, so that a surface
+// used after it was freed is still caught.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 // From this size a buffer is mapped apart (a few bands' rows of a large bitmap).
 constexpr size_t kMappedPixels = size_t{2} << 20;
@@ -62,6 +74,7 @@ void* TakeKept(size_t length) {
         k.bytes -= length;
         for (size_t j = i + 1; j < k.count; ++j) k.at[j - 1] = k.at[j], k.length[j - 1] = k.length[j];
         --k.count;
+        ASAN_UNPOISON_MEMORY_REGION(p, length);
         return p;
     }
     return nullptr;
@@ -75,11 +88,13 @@ bool Keep(void* p, size_t length) {
     KeptMappings& k = Kept();
     std::lock_guard<std::mutex> hold(k.lock);
     while (k.count == kKeptMappings || k.bytes + length > kKeptBytes) {
+        ASAN_UNPOISON_MEMORY_REGION(k.at[0], k.length[0]);
         munmap(k.at[0], k.length[0]);
         k.bytes -= k.length[0];
         for (size_t j = 1; j < k.count; ++j) k.at[j - 1] = k.at[j], k.length[j - 1] = k.length[j];
         --k.count;
     }
+    ASAN_POISON_MEMORY_REGION(p, length);
     k.at[k.count] = p;
     k.length[k.count] = length;
     ++k.count;
