@@ -136,16 +136,8 @@ template struct PixelAllocator<uint32_t>;
 
 namespace {
 
-// n pixels of one value: a long run by the processor's string store, which
-// writes whole lines without reading them first; a shorter one 32 to a step
-// where SSE2 is there.
+// n pixels of one value, 32 to a step where SSE2 is there.
 inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (n >= 1024) {
-        asm volatile("rep stosl" : "+D"(p), "+c"(n) : "a"(v) : "memory");
-        return;
-    }
-#endif
 #if defined(__SSE2__)
     const __m128i four = _mm_set1_epi32(static_cast<int>(v));
     for (; n >= 32; n -= 32, p += 32) {

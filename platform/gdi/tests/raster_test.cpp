@@ -275,9 +275,10 @@ TEST(Raster, HatchGapsFollowTheBackgroundMode) {
 }
 
 // The clip is given in logical units and kept in device units.
-// Solid fills store runs of one pixel by different means for short, narrow
-// and long runs: every length about each step fills exactly its pixels, on
-// colour and monochrome surfaces, from blocks of few rows and of many.
+// Solid fills store runs of one pixel in steps of 32 and 4 and one at a time,
+// and fetch a narrow block's rows ahead: every length about each step fills
+// exactly its pixels, on colour and monochrome surfaces, from blocks of few
+// rows and of many.
 TEST(Raster, SolidRunsOfEveryLengthFillTheirPixelsAlone) {
     constexpr int kWidth = 1301, kHeight = 14;
     const struct {
