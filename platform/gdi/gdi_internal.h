@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -25,6 +26,16 @@ struct PixelAllocator {
     void deallocate(T* p, size_t n) { FreePixels(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const PixelAllocator<U>&) const { return true; }
+    // A pixel added by resize is left as the memory has it (MakeSurface fills
+    // what is not zeros already); copies and values are stored as given.
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
     static void* AllocatePixels(size_t bytes);  // throws std::bad_alloc, as std::allocator does
     static void FreePixels(void* p, size_t bytes);
 };

@@ -370,19 +370,21 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     if (!dc) return SetLastError(ERROR_INVALID_HANDLE), 0;
     if (dc->meta) return MetaSelectObject(hdc, *dc, object);
     HGDIOBJ old = 0;
+    // What a DC has selected is live (an object selected anywhere is not
+    // deleted): selected again, it needs no look-up.
     switch (HandleKindOf(object)) {
         case HandleKind::Pen:
-            if (!FindPen(object)) break;
+            if (object != dc->st.pen && !FindPen(object)) break;
             old = dc->st.pen;
             dc->st.pen = object;
             return old;
         case HandleKind::Brush:
-            if (!FindBrush(object)) break;
+            if (object != dc->st.brush && !FindBrush(object)) break;
             old = dc->st.brush;
             dc->st.brush = object;
             return old;
         case HandleKind::Font:
-            if (!FindFont(object)) break;
+            if (object != dc->st.font && !FindFont(object)) break;
             old = dc->st.font;
             dc->st.font = object;
             return old;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,30 +14,149 @@
 
 #include "platform/gdi/gdi_internal.h"
 
+// Kept mappings are poisoned under the address sanitizer, so that a surface
+// used after it was freed is still caught.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 // From this size a buffer is mapped apart (a few bands' rows of a large bitmap).
 constexpr size_t kMappedPixels = size_t{2} << 20;
+// A mapping starts on a huge page and, where that wastes little, ends on one,
+// so that all of it can be huge pages: a part of one at either end would be
+// faulted in 4 KB at a time.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+size_t MappedLength(size_t bytes) {
+    const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (whole - bytes <= bytes / 8) return whole;
+    const size_t page = 4096;
+    return (bytes + page - 1) / page * page;
+}
+
+// Mappings given back, kept for the next buffer of the same length: a page
+// drawn in bands, again and again, frees and asks for bitmaps of one size,
+// and fresh memory costs a fault and the kernel's zeroing per page where
+// kept memory costs one pass of stores. A few, of a bounded total, oldest
+// let go first; the kernel may take their pages back meanwhile.
+constexpr size_t kKeptMappings = 4;
+constexpr size_t kKeptBytes = size_t{32} << 20;
+struct KeptMappings {
+    std::mutex lock;
+    void* at[kKeptMappings] = {};
+    size_t length[kKeptMappings] = {};
+    size_t count = 0;
+    size_t bytes = 0;
+};
+KeptMappings& Kept() {
+    static KeptMappings* kept = new KeptMappings;  // outlives the surfaces freed at exit
+    return *kept;
+}
+
+// Whether the buffer AllocatePixels gave last on this thread is zeros (a
+// fresh mapping): MakeSurface, which alone grows a surface's pixels, asks
+// right after.
+thread_local bool gAllocatedZeros = false;
+
+void* TakeKept(size_t length) {
+    KeptMappings& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    for (size_t i = 0; i < k.count; ++i) {
+        if (k.length[i] != length) continue;
+        void* p = k.at[i];
+        k.bytes -= length;
+        for (size_t j = i + 1; j < k.count; ++j) k.at[j - 1] = k.at[j], k.length[j - 1] = k.length[j];
+        --k.count;
+        ASAN_UNPOISON_MEMORY_REGION(p, length);
+        return p;
+    }
+    return nullptr;
+}
+
+// Keeps the mapping, letting go of the oldest to make room; false when it
+// is too large to keep.
+bool Keep(void* p, size_t length) {
+    if (length > kKeptBytes) return false;
+    madvise(p, length, MADV_FREE);
+    KeptMappings& k = Kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    while (k.count == kKeptMappings || k.bytes + length > kKeptBytes) {
+        ASAN_UNPOISON_MEMORY_REGION(k.at[0], k.length[0]);
+        munmap(k.at[0], k.length[0]);
+        k.bytes -= k.length[0];
+        for (size_t j = 1; j < k.count; ++j) k.at[j - 1] = k.at[j], k.length[j - 1] = k.length[j];
+        --k.count;
+    }
+    ASAN_POISON_MEMORY_REGION(p, length);
+    k.at[k.count] = p;
+    k.length[k.count] = length;
+    ++k.count;
+    k.bytes += length;
+    return true;
+}
 }  // namespace
 
 template <class T>
 void* PixelAllocator<T>::AllocatePixels(size_t bytes) {
+    gAllocatedZeros = false;
     if (bytes < kMappedPixels) return ::operator new(bytes);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const size_t length = MappedLength(bytes);
+    if (void* kept = TakeKept(length)) return kept;
+    // Mapped a huge page longer, then cut to start on a huge page.
+    void* p = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, bytes, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
-    return p;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t start = (at + kHugePage - 1) / kHugePage * kHugePage;
+    if (start > at) munmap(p, start - at);
+    munmap(reinterpret_cast<void*>(start + length), at + kHugePage - start);  // start - at < a huge page
+    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint: refused, the pages stay small
+    gAllocatedZeros = true;
+    return reinterpret_cast<void*>(start);
 }
 
 template <class T>
 void PixelAllocator<T>::FreePixels(void* p, size_t bytes) {
     if (!p) return;
-    if (bytes < kMappedPixels)
+    if (bytes < kMappedPixels) {
         ::operator delete(p);
-    else
-        munmap(p, bytes);
+        return;
+    }
+    const size_t length = MappedLength(bytes);
+    if (!Keep(p, length)) munmap(p, length);
 }
 
 template struct PixelAllocator<uint32_t>;
+
+namespace {
+
+// n pixels of one value, 32 to a step where SSE2 is there.
+inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; n >= 32; n -= 32, p += 32) {
+        __m128i* q = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(q, four);
+        _mm_storeu_si128(q + 1, four);
+        _mm_storeu_si128(q + 2, four);
+        _mm_storeu_si128(q + 3, four);
+        _mm_storeu_si128(q + 4, four);
+        _mm_storeu_si128(q + 5, four);
+        _mm_storeu_si128(q + 6, four);
+        _mm_storeu_si128(q + 7, four);
+    }
+    for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
+#endif
+    for (; n; --n) *p++ = v;
+}
+
+}  // namespace
 
 std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono, std::optional<uint32_t> fill) {
     if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > (int64_t{1} << 28)) return nullptr;
@@ -43,7 +164,11 @@ std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono, std::opti
     s->width = width;
     s->height = height;
     s->mono = mono;
-    s->own.assign(static_cast<size_t>(width) * height, fill ? *fill : mono ? 0u : 0xFFFFFFu);
+    const size_t n = static_cast<size_t>(width) * height;
+    const uint32_t value = fill ? *fill : mono ? 0u : 0xFFFFFFu;
+    // Grown without stores, then filled unless fresh zeros are what is asked for.
+    s->own.resize(n);
+    if (value != 0 || !gAllocatedZeros) FillPixels(s->own.data(), n, value);
     s->origin = s->own.data();
     s->stride = width;
     return s;
@@ -163,33 +288,21 @@ ClipRects::ClipRects(const GdiDc& dc) {
 
 namespace {
 
-// n pixels of one value, 32 to a step where SSE2 is there.
-inline void FillPixels(uint32_t* p, size_t n, uint32_t v) {
-#if defined(__SSE2__)
-    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
-    for (; n >= 32; n -= 32, p += 32) {
-        __m128i* q = reinterpret_cast<__m128i*>(p);
-        _mm_storeu_si128(q, four);
-        _mm_storeu_si128(q + 1, four);
-        _mm_storeu_si128(q + 2, four);
-        _mm_storeu_si128(q + 3, four);
-        _mm_storeu_si128(q + 4, four);
-        _mm_storeu_si128(q + 5, four);
-        _mm_storeu_si128(q + 6, four);
-        _mm_storeu_si128(q + 7, four);
-    }
-    for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), four);
-#endif
-    for (; n; --n) *p++ = v;
+// Whether every pixel a run of src paints under rop2 is the same, whatever
+// was there: then *pixel is that pixel.
+bool SolidCopy(const Surface& s, const PixelSource& src, int rop2, uint32_t* pixel) {
+    if (rop2 != R2_COPYPEN || src.none || src.hatch >= 0 || src.pattern) return false;
+    uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
+    *pixel = s.mono ? MonoPixel(r) : r;
+    return true;
 }
 
 // Paints [x0, x1) of row y, already within the clip.
 void PaintRun(Surface& s, int y, int x0, int x1, const PixelSource& src, int rop2) {
     uint32_t* row = s.Row(y);
-    if (rop2 == R2_COPYPEN && !src.none && src.hatch < 0 && !src.pattern) {
-        // A solid colour copied: every pixel of the run is the same.
-        uint32_t r = Rop2Pixel(rop2, s.mono ? MonoPixel(src.color) : src.color, 0);
-        FillPixels(row + x0, static_cast<size_t>(x1 - x0), s.mono ? MonoPixel(r) : r);
+    uint32_t solid;
+    if (SolidCopy(s, src, rop2, &solid)) {
+        FillPixels(row + x0, static_cast<size_t>(x1 - x0), solid);
         return;
     }
     for (int x = x0; x < x1; ++x) {
@@ -209,10 +322,35 @@ inline void PaintPixel(Surface& s, int x, int y, uint32_t color, int rop2) {
     *at = s.mono ? MonoPixel(r) : r;
 }
 
+// Asks for the lines of n pixels from p, to be written.
+inline void PrefetchRun(const uint32_t* p, size_t n) {
+    const char* at = reinterpret_cast<const char*>(p);
+    const char* last = reinterpret_cast<const char*>(p + n - 1);
+    for (; at <= last; at += 64) __builtin_prefetch(at, 1);
+    __builtin_prefetch(last, 1);
+}
+
 // Paints [x0, x1) of the rows [y0, y1), already within the clip.
 void PaintBlock(Surface& s, int y0, int y1, int x0, int x1, const PixelSource& src, int rop2) {
     if (x0 >= x1) return;
-    for (int y = y0; y < y1; ++y) PaintRun(s, y, x0, x1, src, rop2);
+    uint32_t solid;
+    if (!SolidCopy(s, src, rop2, &solid)) {
+        for (int y = y0; y < y1; ++y) PaintRun(s, y, x0, x1, src, rop2);
+        return;
+    }
+    // The rows of a narrow block lie a stride apart, each in lines of its own
+    // that are seldom in the cache: they are asked for a few rows ahead, so
+    // that their misses overlap instead of each waiting behind the stores.
+    constexpr int kAhead = 4;
+    constexpr size_t kNarrow = 64;
+    const size_t n = static_cast<size_t>(x1 - x0);
+    const bool ahead = n <= kNarrow;
+    if (ahead)
+        for (int y = y0; y < y1 && y < y0 + kAhead; ++y) PrefetchRun(s.Row(y) + x0, n);
+    for (int y = y0; y < y1; ++y) {
+        if (ahead && y + kAhead < y1) PrefetchRun(s.Row(y + kAhead) + x0, n);
+        FillPixels(s.Row(y) + x0, n, solid);
+    }
 }
 
 void PaintRow(Surface& s, const ClipRects& clip, int y, const std::pair<int, int>* spans, size_t count,
@@ -512,8 +650,11 @@ struct CosmeticLine {
         for (int v : pattern) period += v;
         copy = rop2 == R2_COPYPEN && RasterFastPaths();
         auto copied = [&](uint32_t c) {
-            uint32_t r = Rop2Pixel(R2_COPYPEN, s.mono ? MonoPixel(c) : c, 0);
-            return s.mono ? MonoPixel(r) : r;
+            PixelSource one;
+            one.color = c;
+            uint32_t r = 0;
+            SolidCopy(s, one, R2_COPYPEN, &r);
+            return r;
         };
         copyColor = copied(color);
         copyGap = copied(gap);

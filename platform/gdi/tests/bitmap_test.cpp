@@ -2,6 +2,7 @@
 // resources, and packed DIBs read only within their length.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -84,6 +85,51 @@ TEST(Bitmaps, DibSectionBitsAreThePixels) {
     info.bmiHeader.biBitCount = 8;
     EXPECT_EQ(CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0), 0u);
     EXPECT_EQ(bits, nullptr);
+}
+
+// Large pixel buffers are mapped apart and, once freed, kept for the next of
+// the same size: whatever the last one held, a new DIB section starts as
+// zeros and a new bitmap as white, alone or beside another of its size.
+TEST(Bitmaps, LargeBitmapsStartCleanWhenTheirMemoryComesAgain) {
+    const struct {
+        int width, height;  // a negative height is a top-down DIB
+    } kSizes[] = {{5983, -256}, {1024, 1536}, {1100, 1000}, {700, 800}};
+    auto clean = [](const uint32_t* px, size_t n, uint32_t value) {
+        for (size_t i = 0; i < n; ++i)
+            if (px[i] != value) return false;
+        return true;
+    };
+    for (const auto& size : kSizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const size_t n = static_cast<size_t>(size.width) * std::abs(size.height);
+        BITMAPINFO info{Header(size.width, size.height, 32), {}};
+        for (int round = 0; round < 3; ++round) {
+            void* bits[2] = {};
+            HBITMAP bm[2];
+            for (int i = 0; i < 2; ++i) {
+                bm[i] = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits[i], 0, 0);
+                ASSERT_NE(bm[i], 0u);
+                EXPECT_TRUE(clean(static_cast<uint32_t*>(bits[i]), n, 0));
+                std::memset(bits[i], 0xA5 + i, n * 4);
+            }
+            for (HBITMAP b : bm) DeleteObject(b);
+            // A colour DC's compatible bitmap comes white.
+            HDC dc = CreateCompatibleDC(0);
+            BITMAPINFO one{Header(1, 1, 32), {}};
+            void* oneBits = nullptr;
+            HBITMAP colour = CreateDIBSection(0, &one, DIB_RGB_COLORS, &oneBits, 0, 0);
+            HGDIOBJ old = SelectObject(dc, colour);
+            HBITMAP white = CreateCompatibleBitmap(dc, size.width, std::abs(size.height));
+            ASSERT_NE(white, 0u);
+            std::vector<uint32_t> got(n);
+            ASSERT_EQ(GetBitmapBits(white, static_cast<LONG>(n * 4), got.data()), static_cast<LONG>(n * 4));
+            EXPECT_TRUE(clean(got.data(), n, 0xFFFFFF));
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            DeleteObject(white);
+            DeleteObject(colour);
+        }
+    }
 }
 
 TEST(Bitmaps, MonochromeBitsRoundTrip) {

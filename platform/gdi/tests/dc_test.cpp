@@ -87,6 +87,28 @@ TEST(DcState, SaveAndRestoreLevels) {
     EXPECT_TRUE(DeleteObject(red)) << "no longer selected, not even in a saved state";
 }
 
+// Selecting what a DC has selected already gives it back as the old object;
+// once deselected and deleted, the handle is refused.
+TEST(DcState, SelectingTheSelectedObjectAgain) {
+    MemDc m(4, 4);
+    HGDIOBJ objects[] = {CreatePen(PS_SOLID, 1, RGB(1, 2, 3)), CreateSolidBrush(RGB(4, 5, 6)),
+                         CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial")};
+    const UINT kinds[] = {OBJ_PEN, OBJ_BRUSH, OBJ_FONT};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kinds[i]);
+        HGDIOBJ object = objects[i];
+        HGDIOBJ first = SelectObject(m.dc, object);
+        ASSERT_NE(first, 0u);
+        EXPECT_EQ(SelectObject(m.dc, object), object);
+        EXPECT_EQ(GetCurrentObject(m.dc, kinds[i]), object);
+        EXPECT_FALSE(DeleteObject(object)) << "selected";
+        EXPECT_EQ(SelectObject(m.dc, first), object);
+        EXPECT_TRUE(DeleteObject(object));
+        EXPECT_EQ(SelectObject(m.dc, object), 0u) << "deleted";
+        EXPECT_EQ(GetCurrentObject(m.dc, kinds[i]), first);
+    }
+}
+
 TEST(DcState, BrushOriginAndCurrentPosition) {
     MemDc m(4, 4);
     POINT old;

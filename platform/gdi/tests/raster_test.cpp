@@ -275,6 +275,55 @@ TEST(Raster, HatchGapsFollowTheBackgroundMode) {
 }
 
 // The clip is given in logical units and kept in device units.
+// Solid fills store runs of one pixel in steps of 32 and 4 and one at a time,
+// and fetch a narrow block's rows ahead: every length about each step fills
+// exactly its pixels, on colour and monochrome surfaces, from blocks of few
+// rows and of many.
+TEST(Raster, SolidRunsOfEveryLengthFillTheirPixelsAlone) {
+    constexpr int kWidth = 1301, kHeight = 14;
+    const struct {
+        int left, right, top, bottom;
+    } kRuns[] = {{0, 1, 0, 1},        {5, 8, 2, 3},          {7, 11, 1, 9},      {3, 34, 0, 14},
+                 {1, 33, 4, 13},      {2, 35, 3, 6},         {9, 72, 0, 12},     {10, 74, 1, 14},
+                 {11, 76, 5, 7},      {0, 1023, 2, 11},      {1, 1025, 0, 3},    {3, 1028, 6, 14},
+                 {0, kWidth, 0, kHeight}, {277, kWidth, 9, 10}};
+    for (bool mono : {false, true}) {
+        MemDc m(kWidth, kHeight, mono);
+        const COLORREF colour = mono ? RGB(0, 0, 0) : RGB(12, 200, 77);
+        HBRUSH brush = CreateSolidBrush(colour);
+        for (const auto& run : kRuns) {
+            SCOPED_TRACE(testing::Message() << (mono ? "mono " : "") << "[" << run.left << ", " << run.right << ") x ["
+                                            << run.top << ", " << run.bottom << ")");
+            for (int how = 0; how < 2; ++how) {
+                RECT all{0, 0, kWidth, kHeight};
+                FillRect(m.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+                if (how == 0) {
+                    RECT r{run.left, run.top, run.right, run.bottom};
+                    FillRect(m.dc, &r, brush);
+                } else {
+                    // A polygon of the run's corners: the pixel centres inside.
+                    HGDIOBJ oldPen = SelectObject(m.dc, GetStockObject(NULL_PEN));
+                    HGDIOBJ oldBrush = SelectObject(m.dc, brush);
+                    POINT box[4] = {{run.left, run.top}, {run.right, run.top}, {run.right, run.bottom},
+                                    {run.left, run.bottom}};
+                    Polygon(m.dc, box, 4);
+                    SelectObject(m.dc, oldPen);
+                    SelectObject(m.dc, oldBrush);
+                }
+                int wrong = 0;
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        bool in = x >= run.left && x < run.right && y >= run.top && y < run.bottom;
+                        if (m.At(x, y) != (in ? colour : RGB(255, 255, 255)) && !wrong++)
+                            ADD_FAILURE() << (how ? "polygon" : "rectangle") << ": first at (" << x << ", " << y << ")";
+                    }
+                EXPECT_EQ(wrong, 0);
+            }
+        }
+        DeleteObject(brush);
+    }
+}
+
 TEST(Raster, ClippingAfterAWindowOrigin) {
     MemDc m(20, 20);
     SetWindowOrgEx(m.dc, 100, 100, nullptr);
