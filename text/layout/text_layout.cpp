@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <string>
 
 #include "core/store/array_block.h"
@@ -612,9 +611,8 @@ bool TextRunAt(BlockRef* layout, DWORD index, TextRunView* out) {
 ErrorCode BreakTextIntoLines(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
                              LayoutResult* result) {
     if (!IsBoundRef(layout) || !device.fonts) return ReportError(kErrNullRef, nullptr, kLine + 3);
-    auto pass = std::make_unique<Pass>();
-    if (!pass) return ReportError(kErrLayoutSnapshot, nullptr, kLine + 4);
-    Pass& p = *pass;
+    // On the stack: a layout per label costs no allocation of its pass.
+    Pass p{};
     p.source = &source;
     p.device = device;
     p.result = result;

@@ -35,11 +35,15 @@ ErrorCode CopyRow(const SheetCursor* at, Row* out) {
 }
 
 // The rows of a run section on the sheet that supplies it, the cursor on its
-// first row: up to the first row it lacks.
+// first row: up to the first row it lacks. A run section's row n is its
+// child n, so none lies past its count: the seek that would fail there is
+// not made.
 template <typename Row>
 ErrorCode CopySectionRows(SheetCursor* at, BYTE section, std::vector<Row>* rows) {
+    const WORD count = CountRows(at);
     for (WORD i = 0; i < kMostRunRows; ++i) {
         if (i) {
+            if (i >= count) return 0;
             const ErrorCode e = SeekSheetCell(at, at->sheet, section, i, kNoCell);
             if (e == kErrNoElement) return 0;
             if (e) return ReportError(e, nullptr, kLine + 2);
