@@ -475,7 +475,11 @@ ErrorCode BuildDeviceTextLayout(TextDrawContext* tdc) {
 
 ErrorCode OpenDeviceTextLayout(TextDrawContext* tdc, bool build) {
     BlockRef* device = nullptr;
-    ErrorCode err = OpenBlockByType(tdc->shapeCache, &device, DeviceLayoutType(tdc), 0);
+    // An entry whose one child is the open layout has no device layout to
+    // look for (the first drawing after the layout was made).
+    const bool layoutOnly = IsBoundRef(tdc->layout) && tdc->layout->parent == tdc->shapeCache &&
+                            CountBlockElements(tdc->shapeCache) == 1;
+    ErrorCode err = layoutOnly ? 1 : OpenBlockByType(tdc->shapeCache, &device, DeviceLayoutType(tdc), 0);
     if (err == 0 && device) {
         if (!(tdc->flags & kLayoutRebuilt) && SameDeviceMapping(Read<DeviceMapping>(device->address), tdc->ctx->mapping)) {
             tdc->device = device;

@@ -188,6 +188,47 @@ TEST_F(LayoutTest, CaseFormsAndVerticalAlignment) {
     EXPECT_DOUBLE_EQ(runs[0].y, 1.0 - 0.2 + 0.15);
 }
 
+// The layout of a text block moves its runs for middle and bottom alignment
+// as it lays them out: the same bytes as breaking the lines and moving the
+// written runs after.
+TEST_F(LayoutTest, AlignedInThePassAsMovedAfter) {
+    struct Case {
+        const char* text;
+        BYTE align;
+        double width, height, scale;
+    } cases[] = {
+        {"ab cd", 0, 2.0, 1.0, 1.0},
+        {"ab cd", 1, 2.0, 1.0, 1.0},
+        {"ab cd", 2, 2.0, 1.0, 1.0},
+        {"aaaa bbbb cccc dddd\neeee", 1, 0.6, 0.7, 1.5},   // several lines, taller than the block
+        {"aaaa\tbb\ncc dd ee ff gg", 2, 0.5, 3.0, 0.75},  // tabs and paragraphs
+        {"", 1, 2.0, 1.0, 1.0},
+    };
+    LayoutDevice device{dc, &fonts};
+    for (const Case& c : cases) {
+        TextSource s = Source(c.text);
+        s.format.verticalAlign = c.align;
+        auto bytesOf = [&] {
+            std::string all;
+            for (DWORD i = 0; i < TextRunCount(layout); ++i) {
+                TextRunView v;
+                EXPECT_TRUE(TextRunAt(layout, i, &v));
+                all.append(reinterpret_cast<const char*>(v.record), sizeof(TextRunRecord) + v.length);
+            }
+            return all;
+        };
+        ASSERT_EQ(LayOutTextBlock(layout, s, device, c.width, c.height, c.scale, &result), 0) << c.text;
+        const std::string inPass = bytesOf();
+        const LayoutResult first = result;
+        ASSERT_EQ(DeleteChildBlocks(layout, nullptr), 0);
+        ASSERT_EQ(BreakTextIntoLines(layout, s, device, c.width * c.scale, &result), 0) << c.text;
+        ASSERT_EQ(ApplyVerticalAlign(layout, result.verticalAlign, c.height * c.scale, result.heightUsed), 0);
+        EXPECT_EQ(bytesOf(), inPass) << c.text << " align " << int(c.align);
+        EXPECT_EQ(result.heightUsed, first.heightUsed) << c.text;
+        ASSERT_EQ(DeleteChildBlocks(layout, nullptr), 0);
+    }
+}
+
 TEST_F(LayoutTest, MeasuredTextInDrawingUnits) {
     double w, h;
     LayoutDevice device{dc, &fonts};
