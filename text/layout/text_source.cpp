@@ -29,7 +29,10 @@ ErrorCode CopyRow(const SheetCursor* at, Row* out) {
     DWORD n = size < sizeof *out ? size : sizeof *out;
     if (IsBoundRef(at->rowRef) && at->rowRef->address) {
         if (n > at->rowRef->size) n = at->rowRef->size;
-        std::memcpy(static_cast<void*>(out), at->rowRef->address, n);
+        // A whole row, the usual case, is copied at its known size (a copy
+        // of a length known only at run time goes byte by byte).
+        if (n == sizeof *out) std::memcpy(static_cast<void*>(out), at->rowRef->address, sizeof *out);
+        else std::memcpy(static_cast<void*>(out), at->rowRef->address, n);
     }
     return 0;
 }
