@@ -152,6 +152,10 @@ ErrorCode BuildTextLayoutIn(TextDrawContext* tdc, bool empty) {
     if (err) return ReportError(err, nullptr, kLine + 2);
     std::memset(layout->address, 0, sizeof(TextLayoutBlock));
     TextSource source;
+    KeptRoom<BYTE> text(&source.text);
+    KeptRoom<CharRunRow> chars(&source.chars);
+    KeptRoom<ParaRunRow> paras(&source.paras);
+    KeptRoom<TabsRunRow> tabs(&source.tabs);
     ErrorCode read = 1;
     if (g_shapes && g_shapes->ReadShapeText) read = g_shapes->ReadShapeText(tdc->store, tdc->shape, &source);
     if (read > 1) err = read;

@@ -621,8 +621,10 @@ double VerticalShift(BYTE align, double height, double heightUsed) {
 ErrorCode BreakLines(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
                      LayoutResult* result, const double* alignHeight) {
     if (!IsBoundRef(layout) || !device.fonts) return ReportError(kErrNullRef, nullptr, kLine + 3);
-    // On the stack: a layout per label costs no allocation of its pass.
+    // On the stack, its runs in the thread's kept room: a layout per label
+    // costs no allocation of its pass.
     Pass p{};
+    KeptRoom<Run> runs(&p.runs);
     p.source = &source;
     p.device = device;
     p.result = result;

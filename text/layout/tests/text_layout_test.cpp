@@ -229,6 +229,41 @@ TEST_F(LayoutTest, AlignedInThePassAsMovedAfter) {
     }
 }
 
+// Kept room: a vector taken inside another's use starts empty and leaves the
+// outer one's content alone; the room comes back empty, and room past 64 KiB
+// is not kept.
+TEST(KeptRoomTest, NestedUsesAndTheRoomKept) {
+    struct Marker {
+        int v;
+    };
+    const BYTE* kept = nullptr;
+    {
+        std::vector<Marker> outer;
+        KeptRoom<Marker> a(&outer);
+        outer.assign(40, Marker{1});
+        {
+            std::vector<Marker> inner;
+            KeptRoom<Marker> b(&inner);
+            EXPECT_TRUE(inner.empty());
+            inner.assign(3, Marker{2});
+        }
+        ASSERT_EQ(outer.size(), 40u);
+        EXPECT_EQ(outer[39].v, 1);
+        kept = reinterpret_cast<const BYTE*>(outer.data());
+    }
+    {
+        std::vector<Marker> again;
+        KeptRoom<Marker> c(&again);
+        EXPECT_TRUE(again.empty());
+        EXPECT_GE(again.capacity(), 40u);
+        EXPECT_EQ(reinterpret_cast<const BYTE*>(again.data()), kept);  // the outer one's room, given back last
+        again.resize(70000 / sizeof(Marker));
+    }
+    std::vector<Marker> after;
+    KeptRoom<Marker> d(&after);
+    EXPECT_LT(after.capacity() * sizeof(Marker), 65536u);
+}
+
 TEST_F(LayoutTest, MeasuredTextInDrawingUnits) {
     double w, h;
     LayoutDevice device{dc, &fonts};
