@@ -132,7 +132,10 @@ void CloseShapeCache(TextDrawContext* tdc) {
     tdc->temporaryCache = false;
 }
 
-ErrorCode BuildTextLayout(TextDrawContext* tdc) {
+namespace {
+
+// BuildTextLayout on an entry known to be empty or not.
+ErrorCode BuildTextLayoutIn(TextDrawContext* tdc, bool empty) {
     // The layout takes slot 1 of the entry and leaves slot 0 to the device
     // layout drawing adds next: the entry's directory, trimmed to its last
     // used slot whenever a reference that changed it closes, then holds that
@@ -141,7 +144,6 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
     BlockRef* layout = nullptr;
     WORD id = kLayoutSlot;
     // A new entry holds nothing: no slot to look at, no device layout to drop.
-    const bool empty = CountBlockElements(tdc->shapeCache) == 0;
     if (!empty) {
         if (OpenBlockById(tdc->shapeCache, &layout, kLayoutSlot, 0) != 1) id = kNoId;
         Release(&layout);
@@ -150,6 +152,10 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
     if (err) return ReportError(err, nullptr, kLine + 2);
     std::memset(layout->address, 0, sizeof(TextLayoutBlock));
     TextSource source;
+    KeptRoom<BYTE> text(&source.text);
+    KeptRoom<CharRunRow> chars(&source.chars);
+    KeptRoom<ParaRunRow> paras(&source.paras);
+    KeptRoom<TabsRunRow> tabs(&source.tabs);
     ErrorCode read = 1;
     if (g_shapes && g_shapes->ReadShapeText) read = g_shapes->ReadShapeText(tdc->store, tdc->shape, &source);
     if (read > 1) err = read;
@@ -181,6 +187,12 @@ ErrorCode BuildTextLayout(TextDrawContext* tdc) {
     return 0;
 }
 
+}  // namespace
+
+ErrorCode BuildTextLayout(TextDrawContext* tdc) {
+    return BuildTextLayoutIn(tdc, CountBlockElements(tdc->shapeCache) == 0);
+}
+
 ErrorCode RebuildTextLayout(TextDrawContext* tdc) {
     if (tdc->layout) {
         DeleteChildBlocks(tdc->layout, nullptr);
@@ -193,17 +205,23 @@ ErrorCode RebuildTextLayout(TextDrawContext* tdc) {
     return BuildTextLayout(tdc);
 }
 
-ErrorCode OpenTextLayout(TextDrawContext* tdc, bool build) {
+namespace {
+
+// OpenTextLayout; `fresh`: the entry is likely one just made (the extent's
+// look during a cache fill), so its count is read before any look for a
+// layout: an empty entry has none to look for.
+ErrorCode OpenTextLayoutIn(TextDrawContext* tdc, bool build, bool fresh) {
     ErrorCode err = 0;
     if (g_shapes && g_shapes->GetTextDocument) err = g_shapes->GetTextDocument(tdc->store, &tdc->document);
     else err = DefaultTextDocument(tdc->store, &tdc->document);
     if (err) return ReportError(kErrNoContext, nullptr, kLine + 4);
     BlockRef* layout = nullptr;
-    err = OpenBlockByType(tdc->shapeCache, &layout, kTextLayoutType, 0);
+    const bool empty = fresh && CountBlockElements(tdc->shapeCache) == 0;
+    err = empty ? 1 : OpenBlockByType(tdc->shapeCache, &layout, kTextLayoutType, 0);
     if (err == 1 || !layout) {
         Release(&layout);
         if (!build) return 1;
-        err = BuildTextLayout(tdc);
+        err = empty ? BuildTextLayoutIn(tdc, true) : BuildTextLayout(tdc);
     } else if (err) {
         Release(&layout);
         return ReportError(err, nullptr, kLine + 5);
@@ -223,6 +241,10 @@ ErrorCode OpenTextLayout(TextDrawContext* tdc, bool build) {
     OpenFontCursorOn(&tdc->fonts, tdc->document.fontTable, tdc->document.fontCache);
     return 0;
 }
+
+}  // namespace
+
+ErrorCode OpenTextLayout(TextDrawContext* tdc, bool build) { return OpenTextLayoutIn(tdc, build, false); }
 
 void CloseTextLayout(TextDrawContext* tdc) {
     Release(&tdc->layout);
@@ -457,7 +479,11 @@ ErrorCode BuildDeviceTextLayout(TextDrawContext* tdc) {
 
 ErrorCode OpenDeviceTextLayout(TextDrawContext* tdc, bool build) {
     BlockRef* device = nullptr;
-    ErrorCode err = OpenBlockByType(tdc->shapeCache, &device, DeviceLayoutType(tdc), 0);
+    // An entry whose one child is the open layout has no device layout to
+    // look for (the first drawing after the layout was made).
+    const bool layoutOnly = IsBoundRef(tdc->layout) && tdc->layout->parent == tdc->shapeCache &&
+                            CountBlockElements(tdc->shapeCache) == 1;
+    ErrorCode err = layoutOnly ? 1 : OpenBlockByType(tdc->shapeCache, &device, DeviceLayoutType(tdc), 0);
     if (err == 0 && device) {
         if (!(tdc->flags & kLayoutRebuilt) && SameDeviceMapping(Read<DeviceMapping>(device->address), tdc->ctx->mapping)) {
             tdc->device = device;
@@ -609,7 +635,7 @@ ErrorCode GetTextBlockExtent(RenderContext* ctx, const ShapeDrawRecord& info, do
     InitDrawContext(&tdc, ctx, info, 0, 0);
     ErrorCode err = OpenShapeCache(&tdc);
     if (err) return err;
-    err = OpenTextLayout(&tdc, true);
+    err = OpenTextLayoutIn(&tdc, true, true);
     if (err == 0) {
         if ((tdc.flags & kLayoutRebuilt) && !(tdc.flags & kLayoutInEmptyEntry))
             DeleteChildOfType(tdc.shapeCache, kDeviceLayoutType);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
-#include <memory>
 #include <string>
 
 #include "core/store/array_block.h"
@@ -609,12 +608,23 @@ bool TextRunAt(BlockRef* layout, DWORD index, TextRunView* out) {
     return true;
 }
 
-ErrorCode BreakTextIntoLines(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
-                             LayoutResult* result) {
+namespace {
+
+// The shift of every run for middle and bottom alignment.
+double VerticalShift(BYTE align, double height, double heightUsed) {
+    return align == 1 ? (height - heightUsed) / 2 : align == 2 ? height - heightUsed : 0;
+}
+
+// BreakTextIntoLines; with an alignment height the runs are moved down for
+// middle and bottom alignment before they are written, as ApplyVerticalAlign
+// would move them after.
+ErrorCode BreakLines(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
+                     LayoutResult* result, const double* alignHeight) {
     if (!IsBoundRef(layout) || !device.fonts) return ReportError(kErrNullRef, nullptr, kLine + 3);
-    auto pass = std::make_unique<Pass>();
-    if (!pass) return ReportError(kErrLayoutSnapshot, nullptr, kLine + 4);
-    Pass& p = *pass;
+    // On the stack, its runs in the thread's kept room: a layout per label
+    // costs no allocation of its pass.
+    Pass p{};
+    KeptRoom<Run> runs(&p.runs);
     p.source = &source;
     p.device = device;
     p.result = result;
@@ -704,12 +714,24 @@ ErrorCode BreakTextIntoLines(BlockRef* layout, const TextSource& source, const L
     }
     EndFontSelection(device.dc, device.fonts);
     ErrorCode err = p.error;
+    if (alignHeight && !err) {
+        const double dy = VerticalShift(result->verticalAlign, *alignHeight, result->heightUsed);
+        if (dy != 0)
+            for (Run& r : p.runs) r.header.y += dy;
+    }
     ErrorCode written = WriteRuns(layout, p.runs);
     return err ? err : written;
 }
 
+}  // namespace
+
+ErrorCode BreakTextIntoLines(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
+                             LayoutResult* result) {
+    return BreakLines(layout, source, device, width, result, nullptr);
+}
+
 ErrorCode ApplyVerticalAlign(BlockRef* layout, BYTE align, double height, double heightUsed) {
-    double dy = align == 1 ? (height - heightUsed) / 2 : align == 2 ? height - heightUsed : 0;
+    double dy = VerticalShift(align, height, heightUsed);
     if (dy == 0) return 0;
     DWORD n = TextRunCount(layout);
     for (DWORD i = 0; i < n; ++i) {
@@ -726,10 +748,9 @@ ErrorCode ApplyVerticalAlign(BlockRef* layout, BYTE align, double height, double
 
 ErrorCode LayOutTextBlock(BlockRef* layout, const TextSource& source, const LayoutDevice& device, double width,
                           double height, double scale, LayoutResult* result) {
-    ErrorCode err = BreakTextIntoLines(layout, source, device, width * scale, result);
-    if (err && err != kErrPackedListLimit) return err;
-    ApplyVerticalAlign(layout, result->verticalAlign, height * scale, result->heightUsed);
-    return err;
+    // Aligned in the pass: the written runs are not read again to move them.
+    const double alignHeight = height * scale;
+    return BreakLines(layout, source, device, width * scale, result, &alignHeight);
 }
 
 ErrorCode LayoutText(const TextSource& source, const LayoutDevice& device, double width, double scale,

@@ -77,6 +77,34 @@ struct TextSource {
     BYTE fieldsFlag = 255;
 };
 
+// A vector that takes the room its thread keeps for it and gives the room
+// back when it goes, so that what is made label after label allocates once.
+// Taken by swapping: one used inside another (a field's text laid out while
+// a layout is made) takes an empty vector and gives back its own. Room past
+// 64 KiB is not kept.
+template <typename T>
+class KeptRoom {
+public:
+    explicit KeptRoom(std::vector<T>* v) : v_(v) {
+        v_->swap(Kept());
+        v_->clear();
+    }
+    ~KeptRoom() {
+        v_->clear();
+        if (v_->capacity() * sizeof(T) > 65536) std::vector<T>().swap(*v_);
+        v_->swap(Kept());
+    }
+    KeptRoom(const KeptRoom&) = delete;
+    KeptRoom& operator=(const KeptRoom&) = delete;
+
+private:
+    static std::vector<T>& Kept() {
+        thread_local std::vector<T> kept;
+        return kept;
+    }
+    std::vector<T>* v_;
+};
+
 // The expansion of a text field, filled in by the fields at start-up; with
 // nothing registered every field gives an empty text.
 struct TextFieldServices {

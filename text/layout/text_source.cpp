@@ -29,17 +29,24 @@ ErrorCode CopyRow(const SheetCursor* at, Row* out) {
     DWORD n = size < sizeof *out ? size : sizeof *out;
     if (IsBoundRef(at->rowRef) && at->rowRef->address) {
         if (n > at->rowRef->size) n = at->rowRef->size;
-        std::memcpy(static_cast<void*>(out), at->rowRef->address, n);
+        // A whole row, the usual case, is copied at its known size (a copy
+        // of a length known only at run time goes byte by byte).
+        if (n == sizeof *out) std::memcpy(static_cast<void*>(out), at->rowRef->address, sizeof *out);
+        else std::memcpy(static_cast<void*>(out), at->rowRef->address, n);
     }
     return 0;
 }
 
 // The rows of a run section on the sheet that supplies it, the cursor on its
-// first row: up to the first row it lacks.
+// first row: up to the first row it lacks. A run section's row n is its
+// child n, so none lies past its count: the seek that would fail there is
+// not made.
 template <typename Row>
 ErrorCode CopySectionRows(SheetCursor* at, BYTE section, std::vector<Row>* rows) {
+    const WORD count = CountRows(at);
     for (WORD i = 0; i < kMostRunRows; ++i) {
         if (i) {
+            if (i >= count) return 0;
             const ErrorCode e = SeekSheetCell(at, at->sheet, section, i, kNoCell);
             if (e == kErrNoElement) return 0;
             if (e) return ReportError(e, nullptr, kLine + 2);

@@ -188,6 +188,82 @@ TEST_F(LayoutTest, CaseFormsAndVerticalAlignment) {
     EXPECT_DOUBLE_EQ(runs[0].y, 1.0 - 0.2 + 0.15);
 }
 
+// The layout of a text block moves its runs for middle and bottom alignment
+// as it lays them out: the same bytes as breaking the lines and moving the
+// written runs after.
+TEST_F(LayoutTest, AlignedInThePassAsMovedAfter) {
+    struct Case {
+        const char* text;
+        BYTE align;
+        double width, height, scale;
+    } cases[] = {
+        {"ab cd", 0, 2.0, 1.0, 1.0},
+        {"ab cd", 1, 2.0, 1.0, 1.0},
+        {"ab cd", 2, 2.0, 1.0, 1.0},
+        {"aaaa bbbb cccc dddd\neeee", 1, 0.6, 0.7, 1.5},   // several lines, taller than the block
+        {"aaaa\tbb\ncc dd ee ff gg", 2, 0.5, 3.0, 0.75},  // tabs and paragraphs
+        {"", 1, 2.0, 1.0, 1.0},
+    };
+    LayoutDevice device{dc, &fonts};
+    for (const Case& c : cases) {
+        TextSource s = Source(c.text);
+        s.format.verticalAlign = c.align;
+        auto bytesOf = [&] {
+            std::string all;
+            for (DWORD i = 0; i < TextRunCount(layout); ++i) {
+                TextRunView v;
+                EXPECT_TRUE(TextRunAt(layout, i, &v));
+                all.append(reinterpret_cast<const char*>(v.record), sizeof(TextRunRecord) + v.length);
+            }
+            return all;
+        };
+        ASSERT_EQ(LayOutTextBlock(layout, s, device, c.width, c.height, c.scale, &result), 0) << c.text;
+        const std::string inPass = bytesOf();
+        const LayoutResult first = result;
+        ASSERT_EQ(DeleteChildBlocks(layout, nullptr), 0);
+        ASSERT_EQ(BreakTextIntoLines(layout, s, device, c.width * c.scale, &result), 0) << c.text;
+        ASSERT_EQ(ApplyVerticalAlign(layout, result.verticalAlign, c.height * c.scale, result.heightUsed), 0);
+        EXPECT_EQ(bytesOf(), inPass) << c.text << " align " << int(c.align);
+        EXPECT_EQ(result.heightUsed, first.heightUsed) << c.text;
+        ASSERT_EQ(DeleteChildBlocks(layout, nullptr), 0);
+    }
+}
+
+// Kept room: a vector taken inside another's use starts empty and leaves the
+// outer one's content alone; the room comes back empty, and room past 64 KiB
+// is not kept.
+TEST(KeptRoomTest, NestedUsesAndTheRoomKept) {
+    struct Marker {
+        int v;
+    };
+    const BYTE* kept = nullptr;
+    {
+        std::vector<Marker> outer;
+        KeptRoom<Marker> a(&outer);
+        outer.assign(40, Marker{1});
+        {
+            std::vector<Marker> inner;
+            KeptRoom<Marker> b(&inner);
+            EXPECT_TRUE(inner.empty());
+            inner.assign(3, Marker{2});
+        }
+        ASSERT_EQ(outer.size(), 40u);
+        EXPECT_EQ(outer[39].v, 1);
+        kept = reinterpret_cast<const BYTE*>(outer.data());
+    }
+    {
+        std::vector<Marker> again;
+        KeptRoom<Marker> c(&again);
+        EXPECT_TRUE(again.empty());
+        EXPECT_GE(again.capacity(), 40u);
+        EXPECT_EQ(reinterpret_cast<const BYTE*>(again.data()), kept);  // the outer one's room, given back last
+        again.resize(70000 / sizeof(Marker));
+    }
+    std::vector<Marker> after;
+    KeptRoom<Marker> d(&after);
+    EXPECT_LT(after.capacity() * sizeof(Marker), 65536u);
+}
+
 TEST_F(LayoutTest, MeasuredTextInDrawingUnits) {
     double w, h;
     LayoutDevice device{dc, &fonts};
