@@ -180,7 +180,10 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
     IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId,
                                               KnownShapeSheet::Find(ctx, cursor->store, info.sheetId).boxValid);
     IGeomContext* gctx = nullptr;
-    ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
+    // The cursor is put on the sheet here when the caller left that to the
+    // geometry's read.
+    ErrorCode e = shape ? 0 : SeekSheet(cursor, info.sheetId);
+    if (!shape && !e) e = CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = AcquireGeomContext(ctx, &gctx);
     ListPairSink sink(g);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
@@ -308,7 +311,11 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         MakeXformRecord(&x, info);
         e = ConcatShapeTransform(ctx, x);
     }
-    if (!e) e = SeekSheet(&c, info.sheetId);
+    // Drawing alone from the record a pass cache kept (the fill read the sheet
+    // in this pass and the box is valid still), the kept geometry needs no
+    // cursor: the sheet is sought only when the geometry is read again.
+    const bool keptSheet = drawnOnly && KnownShapeSheet::Find(ctx, store, info.sheetId).boxValid;
+    if (!e && !keptSheet) e = SeekSheet(&c, info.sheetId);
     // The points and outlines that hit testing alone reads.
     if (!drawnOnly) {
         for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
@@ -321,7 +328,8 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
             });
         if (!e) e = CollectTextBlockOutline(ctx, info, g);
     }
-    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
+    if (!e && (keptSheet || SeekSheet(&c, info.sheetId) == 0))
+        e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
         h->mapping = ctx->mapping;
