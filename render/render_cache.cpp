@@ -501,11 +501,12 @@ ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
 
 namespace {
 // A group's own draw parts, read from its sheet (left as they are when it
-// cannot be read), so that its entry serves it as a shape's does.
-void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry) {
-    const DWORD handle = AddressToHandle32(store);
+// cannot be read), so that its entry serves it as a shape's does. The
+// cursor stands on the group's sheet and lends it to the read.
+void SaveGroupDrawParts(const SheetCursor* cursor, WORD group, ShapeBoxEntry* entry) {
+    const DWORD handle = AddressToHandle32(cursor->store);
     ShapeDrawRecord info;
-    if (GetShapeDrawInfo(handle, group, &info) == 0) SaveShapeDrawParts(info, entry);
+    if (GetShapeDrawInfo(handle, group, &info, nullptr, cursor) == 0) SaveShapeDrawParts(info, entry);
     ReleaseHandle32(handle);
 }
 }  // namespace
@@ -548,7 +549,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     if (!e) {
         switch (kind) {
             case kMemberGroup: {
-                SaveGroupDrawParts(cursor->store, shape, scratch);
+                SaveGroupDrawParts(cursor, shape, scratch);
                 e = PushRenderTransform(ctx);
                 if (e) break;
                 e = GetShapeLocalTransform(cursor, shape, ctx);

@@ -239,7 +239,8 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
         ~Handle() { ReleaseHandle32(h); }
     } handle{AddressToHandle32(cursor->store)};
     ShapeLayerRead layers;
-    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info, &layers);
+    // Read through the fill's cursor, which stands on the shape's sheet.
+    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info, &layers, cursor);
     if (e) return e == kErrNoShapeTransform ? 1 : e;
     SaveShapeDrawParts(info, entry);
     // The record's layer state is the entry's when both come from the
