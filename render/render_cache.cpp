@@ -236,13 +236,17 @@ struct CacheWalk {
     bool uncached;
     bool guides;          // a guide was met: its drawn mark is wider than its extent
     SheetCursor* cursor;  // the walk's own, for the nested lists
+    // The fill's cursor for shapes' sheets (null: the walk's is moved there):
+    // the walk's stays on its member row.
+    SheetCursor* shapeCursor;
 };
 
 ErrorCode VisitForCache(SheetCursor* cursor, WORD shape, ShapeWalkRecord* record, WORD kind) {
     auto* w = reinterpret_cast<CacheWalk*>(record);
     if (kind == kMemberGuide) w->guides = true;
     ShapeBoxEntry scratch;
-    ErrorCode e = CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch);
+    ErrorCode e =
+        CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch, w->shapeCursor);
     if (e == 1) {
         w->uncached = true;
         return 0;
@@ -292,6 +296,7 @@ DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
     auto* w = static_cast<CacheWalk*>(context);
     CacheWalk inner = MakeCacheWalk(w->ctx, w->page, w->shadow, w->nested);
     inner.cursor = w->cursor;
+    inner.shapeCursor = w->shapeCursor;
     inner.walk.filterContext = &inner;
     WalkSectionRows(w->cursor, list, &inner.walk);
     if (inner.first && !w->first) w->first = inner.first;
@@ -517,18 +522,21 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     if (GetPageShadowOffset(store, page, &shadow[0], &shadow[1])) shadow[0] = shadow[1] = 0;
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
     DrawingScaleScope scale;
-    SheetCursor c;
+    SheetCursor c, shapes;
     InitSheetCursor(&c, store, 0);
+    InitSheetCursor(&shapes, store, 0);
     w.cursor = &c;
+    w.shapeCursor = &shapes;
     w.walk.filterContext = &w;
     WalkSectionRows(&c, page, &w.walk);
+    ReleaseSheetCursor(&shapes);
     ReleaseSheetCursor(&c);
     if (w.first) return w.first;
     return w.uncached ? 1 : 0;
 }
 
 ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WORD shape, WORD kind,
-                          const double shadow[2], bool nested, ShapeBoxEntry* scratch) {
+                          const double shadow[2], bool nested, ShapeBoxEntry* scratch, SheetCursor* shapeCursor) {
     std::memset(scratch, 0, sizeof *scratch);
     scratch->extent = kEmptyExtent;
     scratch->layerColour = 255;
@@ -541,8 +549,13 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
         *scratch = *old.Box();
         return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
-    CellAddress saved;
-    GetCursorAddress(cursor, &saved);
+    // A group's members are walked with the caller's cursor: only a shape
+    // is read through the fill's cursor for shapes.
+    const bool own = kind == kMemberShape && shapeCursor && shapeCursor->store == cursor->store;
+    SheetCursor* const walk = cursor;
+    if (own) cursor = shapeCursor;
+    CellAddress saved{};
+    if (!own) GetCursorAddress(cursor, &saved);
     bool corners = false;  // the frame corners were worked out
     bool layersRead = false;  // the layer state was read with the extent
     ErrorCode e = SeekSheet(cursor, shape);
@@ -556,6 +569,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 if (!e) {
                     CacheWalk inner = MakeCacheWalk(ctx, page, shadow, true);
                     inner.cursor = cursor;
+                    inner.shapeCursor = shapeCursor;
                     inner.walk.filterContext = &inner;
                     WalkSectionRows(cursor, shape, &inner.walk);
                     scratch->extent = inner.unionExtent;
@@ -596,7 +610,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 e = g_shapes->GetShapeLayerState(cursor->store, shape, &scratch->layerState, &scratch->layerColour);
         }
     }
-    SeekCellAddress(cursor, &saved);
+    if (!own) SeekCellAddress(walk, &saved);
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);

@@ -189,8 +189,13 @@ const RenderCacheServices* RenderCacheListServices();
 // Brings every member entry of the page up to date: 65535 without a cache;
 // 1 when some member could not be cached (it is drawn uncached).
 ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page);
+// The member's entry, the cursor left where it stood. A shape's sheet is read
+// through shapeCursor when one of the same store is given (the fill's own,
+// left on the shape's sheet); otherwise, and for the other kinds, through
+// the cursor, moved there and back.
 ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WORD shape, WORD kind,
-                          const double shadow[2], bool nested, ShapeBoxEntry* scratch);
+                          const double shadow[2], bool nested, ShapeBoxEntry* scratch,
+                          SheetCursor* shapeCursor = nullptr);
 
 // Lookups: 1 when the entry is absent (or there is no cache).
 ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out);
