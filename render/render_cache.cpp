@@ -509,10 +509,9 @@ namespace {
 // cannot be read), so that its entry serves it as a shape's does. The
 // cursor stands on the group's sheet and lends it to the read.
 void SaveGroupDrawParts(const SheetCursor* cursor, WORD group, ShapeBoxEntry* entry) {
-    const DWORD handle = AddressToHandle32(cursor->store);
+    const ShapeStoreHandle handle(cursor->store);
     ShapeDrawRecord info;
-    if (GetShapeDrawInfo(handle, group, &info, nullptr, cursor) == 0) SaveShapeDrawParts(info, entry);
-    ReleaseHandle32(handle);
+    if (GetShapeDrawInfo(handle.get(), group, &info, nullptr, cursor) == 0) SaveShapeDrawParts(info, entry);
 }
 }  // namespace
 
@@ -522,6 +521,7 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     if (GetPageShadowOffset(store, page, &shadow[0], &shadow[1])) shadow[0] = shadow[1] = 0;
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
     DrawingScaleScope scale;
+    const WalkStoreHandle handle(store);
     SheetCursor c, shapes;
     InitSheetCursor(&c, store, 0);
     InitSheetCursor(&shapes, store, 0);

@@ -82,6 +82,7 @@ ErrorCode RenderPage(RenderRequest* r, BlockRef* store, WORD page, DWORD drawGui
     if (clip) std::memcpy(r->clip, clip, sizeof r->clip);
     GetPageShadowOffsetPixels(r->context, store, page, &r->shadow[0], &r->shadow[1]);
     DrawingScaleScope scale;
+    const WalkStoreHandle handle(store);
     ErrorCode e = WalkSheetShapes(store, page, 0, &r->walk);
     return e ? Fail(e, __LINE__) : 0;
 }

@@ -530,14 +530,11 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
     ShapeDrawRecord info{};
     // The record names its store by this handle: the text drawn last finds
     // the store through it, so it is held until the shape is drawn.
-    struct Held {
-        DWORD handle;
-        ~Held() { ReleaseHandle32(handle); }
-    } held{AddressToHandle32(store)};
+    const ShapeStoreHandle held(store);
     ShapeSheetFacts facts;
-    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info, &facts)
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.get(), &info, &facts)
                       ? 0
-                      : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
+                      : GetCachedShapeDrawInfo(held.get(), shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     // What the fill that kept the record read of the shape's sheet.
     KnownShapeSheet known(ctx, store, shape, facts);

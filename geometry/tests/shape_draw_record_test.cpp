@@ -105,7 +105,9 @@ TEST_F(DrawRecordTest, ABorrowedSheetReadsTheRecordItsOwnCursorReads) {
     for (const Case& k : cases) {
         SheetCursor on;
         InitSheetCursor(&on, k.in, 0);
-        if (k.in) ASSERT_EQ(SeekSheetCell(&on, k.sheet, k.section, k.row, kNoCell), 0) << k.where;
+        if (k.in) {
+            ASSERT_EQ(SeekSheetCell(&on, k.sheet, k.section, k.row, kNoCell), 0) << k.where;
+        }
         CellAddress before, after;
         GetCursorAddress(&on, &before);
         BlockRef* const rowRef = on.rowRef;
@@ -119,7 +121,9 @@ TEST_F(DrawRecordTest, ABorrowedSheetReadsTheRecordItsOwnCursorReads) {
         EXPECT_EQ(ownLayers.reader, lentLayers.reader) << k.where;
         EXPECT_EQ(ownLayers.flags, lentLayers.flags) << k.where;
         EXPECT_EQ(ownLayers.colour, lentLayers.colour) << k.where;
-        if (k.record == kShape) EXPECT_EQ(std::memcmp(&own, &want, sizeof own), 0) << k.where;
+        if (k.record == kShape) {
+            EXPECT_EQ(std::memcmp(&own, &want, sizeof own), 0) << k.where;
+        }
 
         // The lending cursor stands where it stood, its references its own.
         GetCursorAddress(&on, &after);
@@ -127,7 +131,9 @@ TEST_F(DrawRecordTest, ABorrowedSheetReadsTheRecordItsOwnCursorReads) {
         EXPECT_EQ(on.rowRef, rowRef) << k.where;
         if (k.in) {
             EXPECT_TRUE(IsBoundRef(on.sheetRef)) << k.where;
-            if (k.row != kNoRow) EXPECT_TRUE(IsBoundRef(on.rowRef)) << k.where;
+            if (k.row != kNoRow) {
+                EXPECT_TRUE(IsBoundRef(on.rowRef)) << k.where;
+            }
             EXPECT_EQ(SeekSheetCell(&on, k.sheet, kSectionSingleRows, k.sheet == kShape ? 1 : k.row, kNoCell), 0)
                 << k.where;
         }

@@ -205,7 +205,9 @@ TEST_F(CacheTest, AShapeReadThroughTheFillsCursorIsTheOneReadThroughTheWalks) {
         for (const Start& s : starts) {
             SheetCursor shapes;
             InitSheetCursor(&shapes, store, 0);
-            if (s.sheet != kNoSheetId) ASSERT_EQ(SeekSheetCell(&shapes, s.sheet, s.section, s.row, kNoCell), 0);
+            if (s.sheet != kNoSheetId) {
+                ASSERT_EQ(SeekSheetCell(&shapes, s.sheet, s.section, s.row, kNoCell), 0);
+            }
             EXPECT_EQ(fill(&shapes, &got), 0) << m.id << " from " << s.sheet;
             EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << m.id << " from " << s.sheet;
             ReleaseSheetCursor(&shapes);
