@@ -705,15 +705,36 @@ ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool 
     return BoxOfEntry(e, out, saved);
 }
 
-ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]) {
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4],
+                                ShapeBoxEntry* entry) {
     *hidden = false;
     Entry e;
     if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    if (entry) *entry = *e.Box();
     if (layerMask && !(e.Box()->layerState & layerMask)) {
         *hidden = true;
         return 0;
     }
     return BoxOfEntry(e, box, false);
+}
+
+namespace {
+FilteredBoxEntry* g_filtered = nullptr;  // the innermost scope
+}  // namespace
+
+FilteredBoxEntry::FilteredBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& entry)
+    : cache_(cache), shape_(shape), entry_(&entry), outer_(g_filtered) {
+    g_filtered = this;
+}
+
+FilteredBoxEntry::~FilteredBoxEntry() { g_filtered = outer_; }
+
+bool FilteredBoxEntry::Take(const DWORD* cache, WORD shape, ShapeBoxEntry* out) {
+    FilteredBoxEntry* f = g_filtered;
+    if (!f || !f->entry_ || !cache || f->cache_ != cache || f->shape_ != shape) return false;
+    *out = *f->entry_;
+    f->entry_ = nullptr;
+    return true;
 }
 
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]) {

@@ -228,6 +228,29 @@ TEST_F(CacheTest, AShapeReadThroughTheFillsCursorIsTheOneReadThroughTheWalks) {
     EXPECT_EQ(six.extent.ymax, 35);  // its connection point (local 3, 30), read on its sheet
 }
 
+// The entry a walk's filter read is served once, to the look-up of the same
+// shape of the same cache within the scope, and never after it.
+TEST(FilteredBoxEntry, ServesOneLookUpOfItsShapeWithinItsScope) {
+    DWORD cache[kCacheSlots] = {}, other[kCacheSlots] = {};
+    ShapeBoxEntry held{}, out{};
+    held.state = kBoxValid;
+    held.extent = ExtentRect{1, 2, 3, 4};
+    EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));
+    {
+        const FilteredBoxEntry scope(cache, 5, held);
+        EXPECT_FALSE(FilteredBoxEntry::Take(cache, 6, &out));
+        EXPECT_FALSE(FilteredBoxEntry::Take(other, 5, &out));
+        EXPECT_FALSE(FilteredBoxEntry::Take(nullptr, 5, &out));
+        ASSERT_TRUE(FilteredBoxEntry::Take(cache, 5, &out));
+        EXPECT_EQ(std::memcmp(&out, &held, sizeof out), 0);
+        EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));  // once
+    }
+    {
+        const FilteredBoxEntry scope(cache, 5, held);
+    }
+    EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));  // not after its scope
+}
+
 TEST_F(CacheTest, ABadCachedExtentIsError2622) {
     ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
     AddShape(1, kSheetShape, kPage);
