@@ -227,29 +227,34 @@ void RegisterShapeTextDrawing(const ShapeTextDrawing* services) { g_text = servi
 const ShapeTextDrawing* RegisteredShapeTextDrawing() { return g_text; }
 void RegisterDocumentColourServices(const DocumentColourServices* services) { g_colours = services; }
 
-DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts) {
-    DeviceList out;
+void ReadDeviceList(const BlockRef* points, const BlockRef* counts, DeviceList* out) {
     WORD n = PointItemCount(points);
-    out.points.resize(n);
+    out->points.resize(n);
+    out->counts.clear();
     for (WORD i = 0; i < n; ++i) {
         DevicePoint p = PointItemAt(points, i);
-        out.points[i] = POINT{p.x, p.y};
+        out->points[i] = POINT{p.x, p.y};
     }
     if (counts && IsBoundRef(counts) && counts->size >= 2) {
         WORD m;
         std::memcpy(&m, counts->address, sizeof m);
         DWORD room = (counts->size - 2) / sizeof(INT);
         if (m > room) m = static_cast<WORD>(room);
-        out.counts.resize(m);
-        if (m) std::memcpy(out.counts.data(), counts->address + 2, m * sizeof(INT));
+        out->counts.resize(m);
+        if (m) std::memcpy(out->counts.data(), counts->address + 2, m * sizeof(INT));
         // Counts that run past the points are cut to what is there.
-        size_t left = out.points.size();
-        for (INT& c : out.counts) {
+        size_t left = out->points.size();
+        for (INT& c : out->counts) {
             if (c < 0) c = 0;
             if (static_cast<size_t>(c) > left) c = static_cast<INT>(left);
             left -= c;
         }
     }
+}
+
+DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts) {
+    DeviceList out;
+    ReadDeviceList(points, counts, &out);
     return out;
 }
 
@@ -399,7 +404,10 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
 
 void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const BlockRef* counts, BYTE lineCap, HPEN pen,
                    INT width, double lineWeight, BYTE linePattern, WORD deviceFlags, COLORREF colour) {
-    DeviceList list = ReadDeviceList(points, counts);
+    // Read into room kept from the last call (nothing draws polylines from
+    // within a polyline drawing).
+    static DeviceList list;
+    ReadDeviceList(points, counts, &list);
     if (list.counts.empty()) return;
     HDC dc = ctx->dc;
     SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -427,7 +435,10 @@ void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const Block
 ErrorCode DrawPolygons(const RenderContext* ctx, HWND window, const BlockRef* points, const BlockRef* counts,
                        BYTE lineCap, COLORREF background, BYTE fillPattern, HPEN pen, INT width, double lineWeight,
                        BYTE outlinePattern, COLORREF lineColour) {
-    DeviceList list = ReadDeviceList(points, counts);
+    // Read into room kept from the last call (the outline drawn apart below
+    // reads a list of its own).
+    static DeviceList list;
+    ReadDeviceList(points, counts, &list);
     if (list.counts.empty()) return 0;
     HDC dc = ctx->dc;
     RenderDrawObject made;
