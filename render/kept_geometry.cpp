@@ -73,6 +73,7 @@ KeptShape* Find(const DWORD* cache, WORD shape) {
 }
 
 bool BoxIsValid(const DWORD* cache, WORD shape, ShapeBoxEntry* entry) {
+    if (FilteredBoxEntry::Take(cache, shape, entry)) return entry->state == kBoxValid;
     return GetCachedBoxEntry(cache, shape, entry, nullptr) == 0 && entry->state == kBoxValid;
 }
 

@@ -236,13 +236,17 @@ struct CacheWalk {
     bool uncached;
     bool guides;          // a guide was met: its drawn mark is wider than its extent
     SheetCursor* cursor;  // the walk's own, for the nested lists
+    // The fill's cursor for shapes' sheets (null: the walk's is moved there):
+    // the walk's stays on its member row.
+    SheetCursor* shapeCursor;
 };
 
 ErrorCode VisitForCache(SheetCursor* cursor, WORD shape, ShapeWalkRecord* record, WORD kind) {
     auto* w = reinterpret_cast<CacheWalk*>(record);
     if (kind == kMemberGuide) w->guides = true;
     ShapeBoxEntry scratch;
-    ErrorCode e = CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch);
+    ErrorCode e =
+        CacheShapeEntry(w->ctx, cursor, w->page, shape, kind, w->shadow, w->nested, &scratch, w->shapeCursor);
     if (e == 1) {
         w->uncached = true;
         return 0;
@@ -292,6 +296,7 @@ DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
     auto* w = static_cast<CacheWalk*>(context);
     CacheWalk inner = MakeCacheWalk(w->ctx, w->page, w->shadow, w->nested);
     inner.cursor = w->cursor;
+    inner.shapeCursor = w->shapeCursor;
     inner.walk.filterContext = &inner;
     WalkSectionRows(w->cursor, list, &inner.walk);
     if (inner.first && !w->first) w->first = inner.first;
@@ -501,12 +506,12 @@ ErrorCode ReleaseRenderShapeCache(RenderContext* ctx) {
 
 namespace {
 // A group's own draw parts, read from its sheet (left as they are when it
-// cannot be read), so that its entry serves it as a shape's does.
-void SaveGroupDrawParts(BlockRef* store, WORD group, ShapeBoxEntry* entry) {
-    const DWORD handle = AddressToHandle32(store);
+// cannot be read), so that its entry serves it as a shape's does. The
+// cursor stands on the group's sheet and lends it to the read.
+void SaveGroupDrawParts(const SheetCursor* cursor, WORD group, ShapeBoxEntry* entry) {
+    const ShapeStoreHandle handle(cursor->store);
     ShapeDrawRecord info;
-    if (GetShapeDrawInfo(handle, group, &info) == 0) SaveShapeDrawParts(info, entry);
-    ReleaseHandle32(handle);
+    if (GetShapeDrawInfo(handle.get(), group, &info, nullptr, cursor) == 0) SaveShapeDrawParts(info, entry);
 }
 }  // namespace
 
@@ -516,18 +521,22 @@ ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page) {
     if (GetPageShadowOffset(store, page, &shadow[0], &shadow[1])) shadow[0] = shadow[1] = 0;
     CacheWalk w = MakeCacheWalk(ctx, page, shadow, false);
     DrawingScaleScope scale;
-    SheetCursor c;
+    const WalkStoreHandle handle(store);
+    SheetCursor c, shapes;
     InitSheetCursor(&c, store, 0);
+    InitSheetCursor(&shapes, store, 0);
     w.cursor = &c;
+    w.shapeCursor = &shapes;
     w.walk.filterContext = &w;
     WalkSectionRows(&c, page, &w.walk);
+    ReleaseSheetCursor(&shapes);
     ReleaseSheetCursor(&c);
     if (w.first) return w.first;
     return w.uncached ? 1 : 0;
 }
 
 ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WORD shape, WORD kind,
-                          const double shadow[2], bool nested, ShapeBoxEntry* scratch) {
+                          const double shadow[2], bool nested, ShapeBoxEntry* scratch, SheetCursor* shapeCursor) {
     std::memset(scratch, 0, sizeof *scratch);
     scratch->extent = kEmptyExtent;
     scratch->layerColour = 255;
@@ -540,21 +549,27 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
         *scratch = *old.Box();
         return IsProperExtent(scratch->extent) ? 0 : Fail(kErrBadCachedExtent, __LINE__);
     }
-    CellAddress saved;
-    GetCursorAddress(cursor, &saved);
+    // A group's members are walked with the caller's cursor: only a shape
+    // is read through the fill's cursor for shapes.
+    const bool own = kind == kMemberShape && shapeCursor && shapeCursor->store == cursor->store;
+    SheetCursor* const walk = cursor;
+    if (own) cursor = shapeCursor;
+    CellAddress saved{};
+    if (!own) GetCursorAddress(cursor, &saved);
     bool corners = false;  // the frame corners were worked out
     bool layersRead = false;  // the layer state was read with the extent
     ErrorCode e = SeekSheet(cursor, shape);
     if (!e) {
         switch (kind) {
             case kMemberGroup: {
-                SaveGroupDrawParts(cursor->store, shape, scratch);
+                SaveGroupDrawParts(cursor, shape, scratch);
                 e = PushRenderTransform(ctx);
                 if (e) break;
                 e = GetShapeLocalTransform(cursor, shape, ctx);
                 if (!e) {
                     CacheWalk inner = MakeCacheWalk(ctx, page, shadow, true);
                     inner.cursor = cursor;
+                    inner.shapeCursor = shapeCursor;
                     inner.walk.filterContext = &inner;
                     WalkSectionRows(cursor, shape, &inner.walk);
                     scratch->extent = inner.unionExtent;
@@ -595,7 +610,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 e = g_shapes->GetShapeLayerState(cursor->store, shape, &scratch->layerState, &scratch->layerColour);
         }
     }
-    SeekCellAddress(cursor, &saved);
+    if (!own) SeekCellAddress(walk, &saved);
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);
@@ -690,15 +705,36 @@ ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool 
     return BoxOfEntry(e, out, saved);
 }
 
-ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]) {
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4],
+                                ShapeBoxEntry* entry) {
     *hidden = false;
     Entry e;
     if (e.Open(cache, kCacheBoxes, shape)) return 1;
+    if (entry) *entry = *e.Box();
     if (layerMask && !(e.Box()->layerState & layerMask)) {
         *hidden = true;
         return 0;
     }
     return BoxOfEntry(e, box, false);
+}
+
+namespace {
+FilteredBoxEntry* g_filtered = nullptr;  // the innermost scope
+}  // namespace
+
+FilteredBoxEntry::FilteredBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& entry)
+    : cache_(cache), shape_(shape), entry_(&entry), outer_(g_filtered) {
+    g_filtered = this;
+}
+
+FilteredBoxEntry::~FilteredBoxEntry() { g_filtered = outer_; }
+
+bool FilteredBoxEntry::Take(const DWORD* cache, WORD shape, ShapeBoxEntry* out) {
+    FilteredBoxEntry* f = g_filtered;
+    if (!f || !f->entry_ || !cache || f->cache_ != cache || f->shape_ != shape) return false;
+    *out = *f->entry_;
+    f->entry_ = nullptr;
+    return true;
 }
 
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]) {

@@ -189,8 +189,13 @@ const RenderCacheServices* RenderCacheListServices();
 // Brings every member entry of the page up to date: 65535 without a cache;
 // 1 when some member could not be cached (it is drawn uncached).
 ErrorCode UpdateRenderCache(RenderContext* ctx, BlockRef* store, WORD page);
+// The member's entry, the cursor left where it stood. A shape's sheet is read
+// through shapeCursor when one of the same store is given (the fill's own,
+// left on the shape's sheet); otherwise, and for the other kinds, through
+// the cursor, moved there and back.
 ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WORD shape, WORD kind,
-                          const double shadow[2], bool nested, ShapeBoxEntry* scratch);
+                          const double shadow[2], bool nested, ShapeBoxEntry* scratch,
+                          SheetCursor* shapeCursor = nullptr);
 
 // Lookups: 1 when the entry is absent (or there is no cache).
 ErrorCode GetCachedShapeFlags(const DWORD* cache, WORD shape, BYTE* out);
@@ -200,7 +205,28 @@ ErrorCode GetCachedShapeBox(const DWORD* cache, WORD shape, double out[4], bool 
 // The page walk's two lookups in one: 1 without an entry; hidden when the
 // entry's layer state has none of the mask's bits (a mask of 0 hides
 // nothing); otherwise what GetCachedShapeBox (without saved) gives.
-ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4]);
+// With entry, the entry as it stands is copied there when there is one.
+ErrorCode GetCachedShapeCulling(const DWORD* cache, WORD shape, BYTE layerMask, bool* hidden, double box[4],
+                                ShapeBoxEntry* entry = nullptr);
+// The box entry a page walk's filter has just read of the shape whose drawing
+// follows, held by the walk's callback for that one drawing: the drawing's
+// first look-up of the entry (GetKeptShapeRecord's) takes it in place of
+// opening the entry again. Taken at most once; scopes do not nest.
+class FilteredBoxEntry {
+public:
+    FilteredBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& entry);
+    ~FilteredBoxEntry();
+    FilteredBoxEntry(const FilteredBoxEntry&) = delete;
+    FilteredBoxEntry& operator=(const FilteredBoxEntry&) = delete;
+    // The held entry of the shape of the cache, once; false when none is held.
+    static bool Take(const DWORD* cache, WORD shape, ShapeBoxEntry* out);
+
+private:
+    const DWORD* cache_;
+    WORD shape_;
+    const ShapeBoxEntry* entry_;
+    FilteredBoxEntry* outer_;
+};
 ErrorCode GetCachedBoxEntry(const DWORD* cache, WORD shape, ShapeBoxEntry* out, WORD* savedCount);
 ErrorCode GetCachedShapeMatrix(const DWORD* cache, WORD shape, double out[6]);
 ErrorCode StoreShapeMatrix(const DWORD* cache, WORD shape, const double matrix[6]);

@@ -11,6 +11,7 @@
 #include "geometry/shapes/drawing_scale.h"
 #include "formula/functions/program_errors.h"
 #include "platform/kernel/crt.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "render/kept_geometry.h"
 #include "render/pens_brushes.h"
@@ -622,6 +623,37 @@ ShapeSheetFacts KnownShapeSheet::Find(const RenderContext* ctx, const BlockRef* 
     const KnownShapeSheet* k = g_knownSheet;
     if (!k || k->ctx_ != ctx || k->store_ != store || k->shape_ != shape || !store) return ShapeSheetFacts{};
     return k->facts_;
+}
+
+namespace {
+const WalkStoreHandle* g_walkStore = nullptr;  // the innermost scope
+}  // namespace
+
+WalkStoreHandle::WalkStoreHandle(BlockRef* store)
+    : store_(store), handle_(store ? AddressToHandle32(store) : 0), outer_(g_walkStore) {
+    g_walkStore = this;
+}
+
+WalkStoreHandle::~WalkStoreHandle() {
+    g_walkStore = outer_;
+    if (handle_) ReleaseHandle32(handle_);
+}
+
+DWORD WalkStoreHandle::Find(const BlockRef* store) {
+    for (const WalkStoreHandle* w = g_walkStore; w && store; w = w->outer_)
+        if (w->store_ == store) return w->handle_;
+    return 0;
+}
+
+ShapeStoreHandle::ShapeStoreHandle(BlockRef* store) : handle_(WalkStoreHandle::Find(store)), own_(false) {
+    if (!handle_) {
+        handle_ = AddressToHandle32(store);
+        own_ = true;
+    }
+}
+
+ShapeStoreHandle::~ShapeStoreHandle() {
+    if (own_) ReleaseHandle32(handle_);
 }
 
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop) {

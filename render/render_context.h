@@ -165,6 +165,39 @@ private:
     const KnownShapeSheet* outer_;
 };
 
+// A 32-bit handle of a store, held by a walk over its shapes from start to
+// end, so that the records of its shapes name the store without a handle
+// (and its look-up) of their own. Scopes nest; the innermost of the store
+// serves.
+class WalkStoreHandle {
+public:
+    explicit WalkStoreHandle(BlockRef* store);
+    ~WalkStoreHandle();
+    WalkStoreHandle(const WalkStoreHandle&) = delete;
+    WalkStoreHandle& operator=(const WalkStoreHandle&) = delete;
+    // The handle a walk holds for the store; 0 when none does.
+    static DWORD Find(const BlockRef* store);
+
+private:
+    const BlockRef* store_;
+    DWORD handle_;
+    const WalkStoreHandle* outer_;
+};
+// A handle of the store for one shape's record: the walk's, or one of its
+// own (released with it) when no walk holds one.
+class ShapeStoreHandle {
+public:
+    explicit ShapeStoreHandle(BlockRef* store);
+    ~ShapeStoreHandle();
+    ShapeStoreHandle(const ShapeStoreHandle&) = delete;
+    ShapeStoreHandle& operator=(const ShapeStoreHandle&) = delete;
+    DWORD get() const { return handle_; }
+
+private:
+    DWORD handle_;
+    bool own_;
+};
+
 // Angles and flips along the chain of parents.
 ErrorCode GetGroupFlipsAndAngle(double* angle, INT* flipX, INT* flipY, BlockRef* store, WORD shape, WORD stop);
 // As GetGroupFlipsAndAngle, from the shape's parent as given.

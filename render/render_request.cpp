@@ -20,6 +20,18 @@ constexpr SHORT kLine = 31150;  // trace lines of this file: kLine + n
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
 const ShapeDrawingServices* g_drawing = nullptr;
+
+// The box entry the filter last let a shape through with: the walk calls the
+// shape's callback right after, which hands it to the drawing. Any other
+// filter call, the callback and the end of the page drop it.
+struct FilteredShape {
+    const RenderRequest* request = nullptr;
+    const DWORD* cache = nullptr;
+    WORD shape = 0;
+    ShapeBoxEntry entry;
+};
+FilteredShape g_filteredShape;
+
 const PageDrawingServices* g_page = nullptr;
 
 constexpr WORD kGuideHasX = 0x400;
@@ -82,13 +94,22 @@ ErrorCode RenderPage(RenderRequest* r, BlockRef* store, WORD page, DWORD drawGui
     if (clip) std::memcpy(r->clip, clip, sizeof r->clip);
     GetPageShadowOffsetPixels(r->context, store, page, &r->shadow[0], &r->shadow[1]);
     DrawingScaleScope scale;
+    const WalkStoreHandle handle(store);
+    g_filteredShape.request = nullptr;
     ErrorCode e = WalkSheetShapes(store, page, 0, &r->walk);
+    g_filteredShape.request = nullptr;
     return e ? Fail(e, __LINE__) : 0;
 }
 
 ErrorCode DrawShapeCallback(SheetCursor* cursor, WORD shape, ShapeWalkRecord* record) {
     RenderRequest* r = RequestOf(record);
+    const FilteredShape f = g_filteredShape;
+    g_filteredShape.request = nullptr;
     if (!g_drawing || !g_drawing->DrawShape) return kErrNoContext;
+    if (f.request == r && f.shape == shape && f.cache == r->context->renderCache) {
+        const FilteredBoxEntry held(f.cache, shape, f.entry);
+        return g_drawing->DrawShape(r->context, cursor->store, shape, r->page, r->shadow);
+    }
     return g_drawing->DrawShape(r->context, cursor->store, shape, r->page, r->shadow);
 }
 
@@ -126,6 +147,7 @@ bool IsShapeNonPrinting(BlockRef* store, WORD shape) {
 
 DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     auto* r = static_cast<RenderRequest*>(context);
+    g_filteredShape.request = nullptr;
     if (kind == kMemberGuide && parent != static_cast<WORD>(r->page)) return 1;
     // A nested list is no shape: only its members' extent (its entry) counts.
     const bool list = kind == kMemberNestedList;
@@ -134,7 +156,8 @@ DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     const BYTE layers = kind == kMemberGroup || list ? 0 : r->printing ? kLayerPrintable : kLayerVisible;
     double box[4];  // xmin, xmax, ymin, ymax
     bool hidden = false;
-    ErrorCode boxed = GetCachedShapeCulling(cache, shape, layers, &hidden, box);
+    ShapeBoxEntry entry;
+    ErrorCode boxed = GetCachedShapeCulling(cache, shape, layers, &hidden, box, kind == kMemberShape ? &entry : nullptr);
     if (hidden) return 1;
     if (boxed != 0) return 0;  // no entry or no valid extent: drawn
     if (kind == kMemberGuide && box[0] == box[1] && box[2] == box[3]) {
@@ -150,6 +173,7 @@ DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     }
     const double* clip = r->clip;  // left, top, right, bottom
     if (clip[2] < box[0] || clip[0] > box[1] || clip[3] > box[3] || clip[1] < box[2]) return 1;
+    if (kind == kMemberShape) g_filteredShape = FilteredShape{r, cache, shape, entry};
     return 0;
 }
 

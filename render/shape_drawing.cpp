@@ -180,7 +180,10 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
     IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId,
                                               KnownShapeSheet::Find(ctx, cursor->store, info.sheetId).boxValid);
     IGeomContext* gctx = nullptr;
-    ErrorCode e = shape ? 0 : CreateShapeGeometry(&info, cursor, &shape);
+    // The cursor is put on the sheet here when the caller left that to the
+    // geometry's read.
+    ErrorCode e = shape ? 0 : SeekSheet(cursor, info.sheetId);
+    if (!shape && !e) e = CreateShapeGeometry(&info, cursor, &shape);
     if (!e) e = AcquireGeomContext(ctx, &gctx);
     ListPairSink sink(g);
     for (INT i = 0; !e && i < shape->GetPathCount(); ++i) {
@@ -224,29 +227,34 @@ void RegisterShapeTextDrawing(const ShapeTextDrawing* services) { g_text = servi
 const ShapeTextDrawing* RegisteredShapeTextDrawing() { return g_text; }
 void RegisterDocumentColourServices(const DocumentColourServices* services) { g_colours = services; }
 
-DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts) {
-    DeviceList out;
+void ReadDeviceList(const BlockRef* points, const BlockRef* counts, DeviceList* out) {
     WORD n = PointItemCount(points);
-    out.points.resize(n);
+    out->points.resize(n);
+    out->counts.clear();
     for (WORD i = 0; i < n; ++i) {
         DevicePoint p = PointItemAt(points, i);
-        out.points[i] = POINT{p.x, p.y};
+        out->points[i] = POINT{p.x, p.y};
     }
     if (counts && IsBoundRef(counts) && counts->size >= 2) {
         WORD m;
         std::memcpy(&m, counts->address, sizeof m);
         DWORD room = (counts->size - 2) / sizeof(INT);
         if (m > room) m = static_cast<WORD>(room);
-        out.counts.resize(m);
-        if (m) std::memcpy(out.counts.data(), counts->address + 2, m * sizeof(INT));
+        out->counts.resize(m);
+        if (m) std::memcpy(out->counts.data(), counts->address + 2, m * sizeof(INT));
         // Counts that run past the points are cut to what is there.
-        size_t left = out.points.size();
-        for (INT& c : out.counts) {
+        size_t left = out->points.size();
+        for (INT& c : out->counts) {
             if (c < 0) c = 0;
             if (static_cast<size_t>(c) > left) c = static_cast<INT>(left);
             left -= c;
         }
     }
+}
+
+DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts) {
+    DeviceList out;
+    ReadDeviceList(points, counts, &out);
     return out;
 }
 
@@ -308,7 +316,11 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         MakeXformRecord(&x, info);
         e = ConcatShapeTransform(ctx, x);
     }
-    if (!e) e = SeekSheet(&c, info.sheetId);
+    // Drawing alone from the record a pass cache kept (the fill read the sheet
+    // in this pass and the box is valid still), the kept geometry needs no
+    // cursor: the sheet is sought only when the geometry is read again.
+    const bool keptSheet = drawnOnly && KnownShapeSheet::Find(ctx, store, info.sheetId).boxValid;
+    if (!e && !keptSheet) e = SeekSheet(&c, info.sheetId);
     // The points and outlines that hit testing alone reads.
     if (!drawnOnly) {
         for (auto rows : {std::pair{kSectionConnections, kConnectionPoints}, {kSectionControls, kControlPoints}})
@@ -321,7 +333,8 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
             });
         if (!e) e = CollectTextBlockOutline(ctx, info, g);
     }
-    if (!e && SeekSheet(&c, info.sheetId) == 0) e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
+    if (!e && (keptSheet || SeekSheet(&c, info.sheetId) == 0))
+        e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
         h->mapping = ctx->mapping;
@@ -391,7 +404,10 @@ ErrorCode PrepareShapeDeviceGeometry(ShapeDeviceGeometry* out, RenderContext* ct
 
 void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const BlockRef* counts, BYTE lineCap, HPEN pen,
                    INT width, double lineWeight, BYTE linePattern, WORD deviceFlags, COLORREF colour) {
-    DeviceList list = ReadDeviceList(points, counts);
+    // Read into room kept from the last call (nothing draws polylines from
+    // within a polyline drawing).
+    static DeviceList list;
+    ReadDeviceList(points, counts, &list);
     if (list.counts.empty()) return;
     HDC dc = ctx->dc;
     SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -419,7 +435,10 @@ void DrawPolylines(const RenderContext* ctx, const BlockRef* points, const Block
 ErrorCode DrawPolygons(const RenderContext* ctx, HWND window, const BlockRef* points, const BlockRef* counts,
                        BYTE lineCap, COLORREF background, BYTE fillPattern, HPEN pen, INT width, double lineWeight,
                        BYTE outlinePattern, COLORREF lineColour) {
-    DeviceList list = ReadDeviceList(points, counts);
+    // Read into room kept from the last call (the outline drawn apart below
+    // reads a list of its own).
+    static DeviceList list;
+    ReadDeviceList(points, counts, &list);
     if (list.counts.empty()) return 0;
     HDC dc = ctx->dc;
     RenderDrawObject made;
@@ -522,14 +541,11 @@ ErrorCode DrawShape(RenderContext* ctx, BlockRef* store, WORD shape, WORD stop, 
     ShapeDrawRecord info{};
     // The record names its store by this handle: the text drawn last finds
     // the store through it, so it is held until the shape is drawn.
-    struct Held {
-        DWORD handle;
-        ~Held() { ReleaseHandle32(handle); }
-    } held{AddressToHandle32(store)};
+    const ShapeStoreHandle held(store);
     ShapeSheetFacts facts;
-    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.handle, &info, &facts)
+    ErrorCode e = GetKeptShapeRecord(ctx->renderCache, shape, held.get(), &info, &facts)
                       ? 0
-                      : GetCachedShapeDrawInfo(held.handle, shape, ctx->renderCache, &info);
+                      : GetCachedShapeDrawInfo(held.get(), shape, ctx->renderCache, &info);
     if (e) return e == 1 ? 0 : Fail(e, __LINE__);
     // What the fill that kept the record read of the shape's sheet.
     KnownShapeSheet known(ctx, store, shape, facts);

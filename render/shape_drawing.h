@@ -86,6 +86,8 @@ struct DeviceList {
     std::vector<INT> counts;  // empty for a point list without counts
 };
 DeviceList ReadDeviceList(const BlockRef* points, const BlockRef* counts);
+// The same into a list of the caller's, whose room is reused.
+void ReadDeviceList(const BlockRef* points, const BlockRef* counts, DeviceList* out);
 
 // Fills the renderer's shape drawing table (start-up).
 void RegisterShapeDrawing();

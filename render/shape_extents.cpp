@@ -234,12 +234,10 @@ ErrorCode CacheShapeDrawExtent(RenderContext* ctx, SheetCursor* cursor, WORD sha
     *layersRead = false;
     ShapeDrawRecord info;
     // The record names the store by this handle while the box is worked out.
-    struct Handle {
-        DWORD h;
-        ~Handle() { ReleaseHandle32(h); }
-    } handle{AddressToHandle32(cursor->store)};
+    const ShapeStoreHandle handle(cursor->store);
     ShapeLayerRead layers;
-    ErrorCode e = GetShapeDrawInfo(handle.h, shape, &info, &layers);
+    // Read through the fill's cursor, which stands on the shape's sheet.
+    ErrorCode e = GetShapeDrawInfo(handle.get(), shape, &info, &layers, cursor);
     if (e) return e == kErrNoShapeTransform ? 1 : e;
     SaveShapeDrawParts(info, entry);
     // The record's layer state is the entry's when both come from the

@@ -73,14 +73,20 @@ void ApplyLayerColour(ShapeDrawRecord* record, BYTE flags, BYTE c) {
 namespace {
 
 // Steps 1 and 2 of both readers: the ids, a cursor on the sheet and the
-// transform row. On failure the cursor is released.
-ErrorCode OpenShapeRecord(DWORD store, WORD sheet, SheetCursor* c, ShapeDrawRecord* record) {
+// transform row. On failure the cursor is released. A cursor `on` standing on
+// the sheet of the store lends it its sheet reference (the cursor made here
+// is its sibling: released, it forgets what it borrowed).
+ErrorCode OpenShapeRecord(DWORD store, WORD sheet, SheetCursor* c, ShapeDrawRecord* record,
+                          const SheetCursor* on = nullptr) {
     std::memset(record, 0, sizeof *record);
     record->sheetId = sheet;
     record->storeId = store;
     BlockRef* s = static_cast<BlockRef*>(Handle32ToAddress(store));
     if (!s) return ReportError(kErrNoElement, nullptr, kLine + 1);
-    InitSheetCursor(c, s, 0);
+    if (on && on->store == s && on->access == 0 && on->sheet == sheet && IsBoundRef(on->sheetRef))
+        OpenSiblingCursor(c, on, kSectionSingleRows);
+    else
+        InitSheetCursor(c, s, 0);
     ErrorCode e = SeekSheet(c, sheet);
     if (e) {
         ReleaseSheetCursor(c);
@@ -122,9 +128,14 @@ ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record) {
 }
 
 ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers) {
+    return GetShapeDrawInfo(store, sheet, record, layers, nullptr);
+}
+
+ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers,
+                           const SheetCursor* on) {
     if (layers) *layers = ShapeLayerRead{nullptr, 0, kNoLayerColour};
     SheetCursor c;
-    ErrorCode e = OpenShapeRecord(store, sheet, &c, record);
+    ErrorCode e = OpenShapeRecord(store, sheet, &c, record, on);
     if (e) return e;
     // The cursor is this reader's own: the rows are read by moving it.
     ReadRowBytes(&c, kSectionSingleRows, kRowLine, &record->line, sizeof(LineFormatRow), true);

@@ -86,6 +86,12 @@ struct ShapeLayerRead {
 // GetShapeDrawInfo, also handing back the layer state it read, so that a
 // caller needing it as well reads the membership cell once.
 ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers);
+// The same, reading through a cursor that borrows the sheet (and section)
+// references of `on` when `on` stands on the sheet in that store: the sheet
+// is not opened a second time. `on` is left as it was; null, or standing
+// elsewhere, the sheet is opened as above.
+ErrorCode GetShapeDrawInfo(DWORD store, WORD sheet, ShapeDrawRecord* record, ShapeLayerRead* layers,
+                           const SheetCursor* on);
 // What a render cache keeps of a shape when it builds its entry.
 struct ShapeDrawCacheFields {
     LineFormatRow line;

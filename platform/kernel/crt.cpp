@@ -32,25 +32,28 @@ UINT FaultsOfFlags(int raised) {
 
 UINT CrtFpGuardCall(void (*fn)(void* context), void* context) {
 #if defined(__x86_64__) && defined(__SSE__)
-    // The common case, every trap masked and no x87 flag raised, is kept by
-    // hand: saving and loading the whole environment costs more than most
-    // guarded computations.
-    constexpr unsigned kFlags = 0x3F, kSseMasks = 0x1F80, kX87Masks = 0x3F;
+    // The common case, every trap masked, none of the reported faults flagged
+    // already and no x87 flag raised, is kept by hand: saving and loading the
+    // whole environment costs more than most guarded computations. Loading
+    // the control and status register stalls, so it is loaded only when the
+    // call changed it; the flags the guard does not report (inexact,
+    // underflow, denormal) are left as the caller had them meanwhile.
+    constexpr unsigned kFlags = 0x3F, kReported = 0x0D, kSseMasks = 0x1F80, kX87Masks = 0x3F;
     const unsigned csr = __builtin_ia32_stmxcsr();
     unsigned short x87Status, x87Control;
     asm volatile("fnstsw %0" : "=m"(x87Status));
     asm volatile("fnstcw %0" : "=m"(x87Control));
     if ((csr & kSseMasks) == kSseMasks && (x87Control & kX87Masks) == kX87Masks && !(x87Status & kFlags)) {
-        __builtin_ia32_ldmxcsr(csr & ~kFlags);
+        if (csr & kReported) __builtin_ia32_ldmxcsr(csr & ~kFlags);
         fn(context);
         const unsigned after = __builtin_ia32_stmxcsr();
         unsigned short status, control;
         asm volatile("fnstsw %0" : "=m"(status));
         asm volatile("fnstcw %0" : "=m"(control));
-        __builtin_ia32_ldmxcsr(csr);
+        if (after != csr) __builtin_ia32_ldmxcsr(csr);
         if (status & kFlags) asm volatile("fnclex");
         if (control != x87Control) asm volatile("fldcw %0" : : "m"(x87Control));
-        return FaultsOfFlags(static_cast<int>((after | status) & kFlags));
+        return FaultsOfFlags(static_cast<int>((after | status) & kReported));
     }
 #endif
     fenv_t saved;

@@ -18,7 +18,7 @@ constexpr UINT FP_FAULT_DIVIDE_BY_ZERO = 0x1;
 constexpr UINT FP_FAULT_OVERFLOW = 0x2;
 constexpr UINT FP_FAULT_INVALID = 0x4;
 
-// Runs fn(context) with the floating-point exception flags cleared and traps
+// Runs fn(context) with the flags of the faults it reports cleared and traps
 // off, and returns the faults it raised. The caller's floating-point
 // environment (flags, rounding, traps) is as it was afterwards.
 UINT CrtFpGuardCall(void (*fn)(void* context), void* context);

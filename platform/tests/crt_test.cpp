@@ -88,6 +88,37 @@ TEST(FpGuard, KeepsTheCallersFlagsAndReportsOnlyItsOwn) {
     EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
 }
 
+// Every mix of the caller's flags (reported faults or not) with what the call
+// raises: the call's reported faults come back, and the caller's flags are
+// exactly as they were, whether the call raised the same flags or others.
+TEST(FpGuard, CallersFlagsSurviveEveryMixOfCallFlags) {
+    volatile double zero = 0.0, one = 1.0, tiny = 1e-300;
+    struct Call {
+        const char* what;
+        void (*fn)(volatile double&, double, double, double);
+        UINT faults;
+    };
+    const Call calls[] = {
+        {"nothing", [](volatile double&, double, double, double) {}, FP_FAULT_NONE},
+        {"1/3", [](volatile double& r, double, double o, double) { r = o / 3.0; }, FP_FAULT_NONE},
+        {"tiny*tiny", [](volatile double& r, double, double, double t) { r = t * t; }, FP_FAULT_NONE},
+        {"1/0", [](volatile double& r, double z, double o, double) { r = o / z; }, FP_FAULT_DIVIDE_BY_ZERO},
+        {"0/0", [](volatile double& r, double z, double, double) { r = z / z; }, FP_FAULT_INVALID},
+    };
+    const int callerFlags[] = {0, FE_INEXACT, FE_INEXACT | FE_UNDERFLOW, FE_OVERFLOW, FE_DIVBYZERO | FE_INEXACT};
+    for (int flags : callerFlags) {
+        for (const Call& c : calls) {
+            CrtFpReset();
+            if (flags) feraiseexcept(flags);
+            volatile double r = 0;
+            UINT faults = FpGuard([&] { c.fn(r, zero, one, tiny); });
+            EXPECT_EQ(faults, c.faults) << c.what << " flags " << flags;
+            EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), flags) << c.what << " flags " << flags;
+        }
+    }
+    CrtFpReset();
+}
+
 TEST(FpGuard, RestoresTheRoundingTheCallSet) {
     CrtFpReset();
     volatile double zero = 0.0;

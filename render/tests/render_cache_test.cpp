@@ -144,6 +144,113 @@ TEST_F(CacheTest, ExtentsOfGroupsGuidesAndPoints) {
     EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 1234);
 }
 
+// A shape's entry read through the fill's own cursor for shapes, standing
+// anywhere, is the entry read by moving the walk's cursor there and back;
+// either way the walk's cursor is left on its member row. The extent here is
+// read through the cursor given, which must stand on the shape's sheet.
+TEST_F(CacheTest, AShapeReadThroughTheFillsCursorIsTheOneReadThroughTheWalks) {
+    static constexpr RenderCacheShapeServices kThroughCursor = {
+        [](RenderContext*, SheetCursor* c, WORD shape, const double*, ShapeBoxEntry* entry, bool*) -> ErrorCode {
+            if (c->sheet != shape || SeekSheetCell(c, shape, 1, 1, kNoCell) != 0) return 4321;
+            TransformRow row;
+            std::memcpy(&row, c->rowRef->address, sizeof row);
+            const double x = row.PinX.value, y = row.PinY.value;
+            entry->extent = ExtentRect{x, x + 1, y, y + 2};
+            const double corners[8] = {x, y, x + 1, y, x + 1, y + 2, x, y + 2};
+            std::memcpy(entry->corners, corners, sizeof corners);
+            return 0;
+        },
+        FakeFrame, nullptr, FakeLayer, nullptr};
+    RegisterRenderCacheShapeServices(&kThroughCursor);
+    AddShape(1, kSheetGroup, kPage, MakeTransformRow(10, 0, 0, 0, 0));
+    AddShape(2, kSheetShape, 1, MakeTransformRow(1, 2, 0, 0, 0));
+    AddShape(6, kSheetShape, kPage, MakeTransformRow(4, 5, 0, 0, 0));
+    AddConnectionPoint(6, 3, 30);
+    AddConnectionPoint(2, 3, 3);
+    AddGuide(7, kPage, 2, 5, 0x800);
+
+    struct Member {
+        WORD id, kind;
+    };
+    const Member members[] = {{6, kMemberShape}, {2, kMemberShape}, {1, kMemberGroup}, {7, kMemberGuide}};
+    // Where the fill's cursor stands before: nowhere, on another shape's row,
+    // on the member itself, in the group's members.
+    struct Start {
+        WORD sheet;
+        BYTE section;
+        WORD row;
+    };
+    const Start starts[] = {{kNoSheetId, kNoSection, kNoRow}, {2, 1, 1}, {6, kSectionConnections, 0},
+                            {1, kSectionMembers, kNoRow}};
+    const double shadow[2] = {0, 0};
+    for (const Member& m : members) {
+        auto fill = [&](SheetCursor* shapes, ShapeBoxEntry* out) {
+            EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+            SheetCursor walk;
+            InitSheetCursor(&walk, store, 0);
+            EXPECT_EQ(SeekSheetCell(&walk, kPage, kSectionMembers, 0, kNoCell), 0);
+            CellAddress before, after;
+            GetCursorAddress(&walk, &before);
+            ErrorCode e = CacheShapeEntry(&ctx, &walk, kPage, m.id, m.kind, shadow, false, out, shapes);
+            GetCursorAddress(&walk, &after);
+            EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << m.id;
+            EXPECT_TRUE(IsBoundRef(walk.rowRef)) << m.id;
+            ReleaseSheetCursor(&walk);
+            ReleaseRenderCaches(&ctx);
+            ReleaseRenderShapeCache(&ctx);
+            return e;
+        };
+        ShapeBoxEntry want, got;
+        ASSERT_EQ(fill(nullptr, &want), 0) << m.id;
+        for (const Start& s : starts) {
+            SheetCursor shapes;
+            InitSheetCursor(&shapes, store, 0);
+            if (s.sheet != kNoSheetId) {
+                ASSERT_EQ(SeekSheetCell(&shapes, s.sheet, s.section, s.row, kNoCell), 0);
+            }
+            EXPECT_EQ(fill(&shapes, &got), 0) << m.id << " from " << s.sheet;
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << m.id << " from " << s.sheet;
+            ReleaseSheetCursor(&shapes);
+        }
+    }
+    const ShapeBoxEntry six = [&] {
+        ShapeBoxEntry b;
+        SheetCursor walk;
+        InitSheetCursor(&walk, store, 0);
+        EXPECT_EQ(OpenRenderCacheBlocks(&ctx), 0);
+        EXPECT_EQ(CacheShapeEntry(&ctx, &walk, kPage, 6, kMemberShape, shadow, false, &b), 0);
+        ReleaseSheetCursor(&walk);
+        ReleaseRenderCaches(&ctx);
+        ReleaseRenderShapeCache(&ctx);
+        return b;
+    }();
+    EXPECT_EQ(six.extent.xmin, 4);
+    EXPECT_EQ(six.extent.ymax, 35);  // its connection point (local 3, 30), read on its sheet
+}
+
+// The entry a walk's filter read is served once, to the look-up of the same
+// shape of the same cache within the scope, and never after it.
+TEST(FilteredBoxEntry, ServesOneLookUpOfItsShapeWithinItsScope) {
+    DWORD cache[kCacheSlots] = {}, other[kCacheSlots] = {};
+    ShapeBoxEntry held{}, out{};
+    held.state = kBoxValid;
+    held.extent = ExtentRect{1, 2, 3, 4};
+    EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));
+    {
+        const FilteredBoxEntry scope(cache, 5, held);
+        EXPECT_FALSE(FilteredBoxEntry::Take(cache, 6, &out));
+        EXPECT_FALSE(FilteredBoxEntry::Take(other, 5, &out));
+        EXPECT_FALSE(FilteredBoxEntry::Take(nullptr, 5, &out));
+        ASSERT_TRUE(FilteredBoxEntry::Take(cache, 5, &out));
+        EXPECT_EQ(std::memcmp(&out, &held, sizeof out), 0);
+        EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));  // once
+    }
+    {
+        const FilteredBoxEntry scope(cache, 5, held);
+    }
+    EXPECT_FALSE(FilteredBoxEntry::Take(cache, 5, &out));  // not after its scope
+}
+
 TEST_F(CacheTest, ABadCachedExtentIsError2622) {
     ASSERT_EQ(OpenRenderCacheBlocks(&ctx), 0);
     AddShape(1, kSheetShape, kPage);

@@ -508,3 +508,42 @@ TEST(RenderContextLife, CreateAndDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape's store handle is the innermost walk's of that store, or one of its
+// own released with it; a walk's lives as long as the walk.
+TEST(WalkStoreHandle, ShapesUseTheWalksHandleOfTheirStoreOnly) {
+    int a = 0, b = 0;  // stand-ins for two stores: only their addresses count
+    BlockRef* storeA = reinterpret_cast<BlockRef*>(&a);
+    BlockRef* storeB = reinterpret_cast<BlockRef*>(&b);
+    DWORD own = 0;
+    {
+        ShapeStoreHandle h(storeA);
+        own = h.get();
+        EXPECT_NE(own, 0u);
+        EXPECT_EQ(Handle32ToAddress(own), storeA);
+    }
+    EXPECT_EQ(Handle32ToAddress(own), nullptr);  // released with the shape's
+    EXPECT_EQ(WalkStoreHandle::Find(storeA), 0u);
+    {
+        WalkStoreHandle walk(storeA);
+        const DWORD held = WalkStoreHandle::Find(storeA);
+        ASSERT_NE(held, 0u);
+        EXPECT_EQ(WalkStoreHandle::Find(storeB), 0u);
+        {
+            WalkStoreHandle inner(storeB);
+            ShapeStoreHandle sa(storeA), sb(storeB);
+            EXPECT_EQ(sa.get(), held);  // an outer walk's still serves its store
+            EXPECT_EQ(sb.get(), WalkStoreHandle::Find(storeB));
+            EXPECT_EQ(Handle32ToAddress(sb.get()), storeB);
+        }
+        EXPECT_EQ(WalkStoreHandle::Find(storeB), 0u);
+        { ShapeStoreHandle s(storeA); }
+        EXPECT_EQ(Handle32ToAddress(held), storeA);  // a shape's use leaves the walk's alone
+        EXPECT_EQ(WalkStoreHandle::Find(nullptr), 0u);
+    }
+    EXPECT_EQ(WalkStoreHandle::Find(storeA), 0u);
+}
+
+}  // namespace

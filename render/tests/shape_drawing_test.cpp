@@ -107,6 +107,25 @@ TEST_F(ShapeTest, ListsOfTheDeviceGeometry) {
     EXPECT_EQ(box.points[2].y, kHeight - 144);
     EXPECT_EQ(ReadDeviceList(g.lists[kTextBlockOutline], nullptr).points.size(), 5u);
     EXPECT_EQ(ReadDeviceList(g.lists[kTextExtentOutline], nullptr).points.size(), 0u);  // no text engine
+
+    // Read one after another into one list, each as read fresh: a list with
+    // counts, one without, a missing one, counts over fewer points.
+    const std::pair<WORD, WORD> reads[] = {{kVertexPoints, kVertexCounts}, {kConnectionPoints, kGeometryLists},
+                                           {kLinePoints, kLineCounts},     {kTextExtentOutline, kGeometryLists},
+                                           {kFillPoints, kVertexCounts},   {kVertexPoints, kVertexCounts}};
+    DeviceList reused;
+    for (const auto& [points, counts] : reads) {
+        const BlockRef* c = counts < kGeometryLists ? g.lists[counts] : nullptr;
+        ReadDeviceList(g.lists[points], c, &reused);
+        const DeviceList fresh = ReadDeviceList(g.lists[points], c);
+        EXPECT_EQ(reused.counts, fresh.counts) << points << " " << counts;
+        ASSERT_EQ(reused.points.size(), fresh.points.size()) << points << " " << counts;
+        for (size_t i = 0; i < fresh.points.size(); ++i) {
+            EXPECT_EQ(reused.points[i].x, fresh.points[i].x);
+            EXPECT_EQ(reused.points[i].y, fresh.points[i].y);
+        }
+    }
+    EXPECT_EQ(ReadDeviceList(g.lists[kFillPoints], g.lists[kVertexCounts]).counts, (std::vector<INT>{5, 0}));
     ReleaseShapeGeometry(&g);
 }
 
