@@ -348,6 +348,8 @@ bool CommitSystemPages(DWORD page) {
         if (end == page + 1 || !VirtualAlloc(PageBase(page), g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) return false;
         end = page + 1;
     }
+    // The run is in memory at once: one call in place of a fault per page.
+    VirtualPrefault(PageBase(page), static_cast<size_t>(end - page) * g_heap.pageSize);
     for (DWORD p = page; p < end; ++p) g_pageState[p] |= kPageSystemCommitted;
     return true;
 }

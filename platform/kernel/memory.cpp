@@ -161,6 +161,16 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
     return TRUE;
 }
 
+BOOL VirtualPrefault(LPVOID address, SIZE_T size) {
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it
+#endif
+    const uintptr_t begin = PageFloor(reinterpret_cast<uintptr_t>(address));
+    if (!address || size == 0 || size > SIZE_MAX - begin - kPageSize) return FALSE;
+    const uintptr_t end = PageCeil(reinterpret_cast<uintptr_t>(address) + size);
+    return madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Global memory.
 
