@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -168,6 +169,30 @@ TEST(Address32, AMovedHandleDesignatesTheNewAddressOnly) {
         EXPECT_TRUE(ReleaseHandle32(h));
         EXPECT_EQ(Handle32ToAddress(h), nullptr);
     }
+}
+
+// A freed slot used again takes the next generation, wrapping at 64, so
+// that its stale handles stay refused.
+TEST(Address32, AReusedSlotTakesTheNextGeneration) {
+    std::vector<int> values(600);
+    std::map<DWORD, DWORD> lastGeneration;  // by slot index
+    size_t reused = 0;
+    for (int round = 0; round < 70; ++round) {
+        std::vector<DWORD> made;
+        for (int& v : values) made.push_back(AddressToHandle32(&v));
+        for (size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(Handle32ToAddress(made[i]), &values[i]);
+            auto [at, first] = lastGeneration.try_emplace(HandleIndexOf(made[i]), HandleGenerationOf(made[i]));
+            if (!first) {
+                ASSERT_EQ(HandleGenerationOf(made[i]), (at->second + 1) % 64);
+                at->second = HandleGenerationOf(made[i]);
+                ++reused;
+            }
+        }
+        for (DWORD h : made) ASSERT_TRUE(ReleaseHandle32(h));
+        for (DWORD h : made) ASSERT_EQ(Handle32ToAddress(h), nullptr);
+    }
+    EXPECT_GT(reused, 60u * values.size());
 }
 
 }  // namespace
