@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/handles.h"
+#include "platform/tests/reader_threads.h"
 
 namespace {
 
@@ -18,15 +17,12 @@ TEST(Address32, ReadsOnOtherThreadsStayRightWhileTheTableChanges) {
     std::vector<DWORD> heldHandles;
     for (int& v : held) heldHandles.push_back(AddressToHandle32(&v));
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 3; ++t)
-        readers.emplace_back([&] {
-            while (!stop.load())
-                for (size_t i = 0; i < held.size(); ++i)
-                    if (Handle32ToAddress(heldHandles[i]) != &held[i]) ++wrong;
-        });
+    ReaderThreads readers(3, [&] {
+        int wrong = 0;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (Handle32ToAddress(heldHandles[i]) != &held[i]) ++wrong;
+        return wrong;
+    });
 
     // Enough handles to add chunks to the table, then to reuse freed slots.
     std::vector<int> churn(3000);
@@ -38,9 +34,7 @@ TEST(Address32, ReadsOnOtherThreadsStayRightWhileTheTableChanges) {
         for (DWORD h : made) EXPECT_EQ(Handle32ToAddress(h), nullptr);  // stale at once
     }
 
-    stop = true;
-    for (std::thread& r : readers) r.join();
-    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(readers.Stop(), 0);
     for (DWORD h : heldHandles) EXPECT_TRUE(ReleaseHandle32(h));
 }
 
