@@ -348,6 +348,8 @@ bool CommitSystemPages(DWORD page) {
         if (end == page + 1 || !VirtualAlloc(PageBase(page), g_heap.pageSize, MEM_COMMIT, PAGE_READWRITE)) return false;
         end = page + 1;
     }
+    // The run is in memory at once: one call in place of a fault per page.
+    VirtualPrefault(PageBase(page), static_cast<size_t>(end - page) * g_heap.pageSize);
     for (DWORD p = page; p < end; ++p) g_pageState[p] |= kPageSystemCommitted;
     return true;
 }
@@ -443,6 +445,10 @@ void HeapFlushDecommits() {
         i = j;
     }
 }
+
+DWORD HeapLastKeptPage() { return g_heap.keptPages ? g_keptPages[g_heap.keptPages - 1] : g_heap.pageCount; }
+
+bool HeapIsKeptPage(DWORD page) { return page < g_heap.pageCount && (g_pageState[page] & kPageKept); }
 
 bool HeapCommitPage(DWORD page) {
     if (page >= g_heap.pageCount) return false;
@@ -583,6 +589,26 @@ void* HeapCarveBlock(DWORD page, DWORD size) {
     return CarveCommitted(page, size);
 }
 
+namespace {
+
+// Commits the uncommitted page the search chose and carves the block from
+// it. A page with no memory behind it (never used, or given back) yields to
+// the most recently freed kept page, whose memory is still there, so that
+// the pages freed by one drawing serve the next one with no system call and
+// no fault; the search is widened to that page so that its room is found
+// again.
+void* CommitAndCarve(DWORD page, DWORD want) {
+    if (g_heap.keptPages != 0 && !(g_pageState[page] & kPageKept)) {
+        page = HeapLastKeptPage();
+        if (page > g_heap.searchLimit) g_heap.searchLimit = page;
+    }
+    if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
+    if (void* p = CarveCommitted(page, want)) return p;
+    return GlobalAllocBlock(want);
+}
+
+}  // namespace
+
 void* HeapAllocBlock(size_t size, const void* hint) {
     EnsureStarted();
     if (size > kLargestRequest) return nullptr;
@@ -630,11 +656,7 @@ void* HeapAllocBlock(size_t size, const void* hint) {
         for (;;) {
             const DWORD page = commitOpen ? FirstOpenPage(lo, hi, want) : FirstFittingPage(lo, hi, want);
             if (page == kNoPage) break;
-            if (!IsCommitted(page)) {
-                if (!HeapCommitPage(page)) return GlobalAllocBlock(want);
-                if (void* p = CarveCommitted(page, want)) return p;
-                return GlobalAllocBlock(want);
-            }
+            if (!IsCommitted(page)) return CommitAndCarve(page, want);
             if (void* p = CarveCommitted(page, want)) return p;
             lo = page + 1;  // the table promised too much: it is corrected, search on
         }
@@ -649,9 +671,7 @@ void* HeapAllocBlock(size_t size, const void* hint) {
             if (void* p = CarveCommitted(target, want)) return p;
         return GlobalAllocBlock(want);
     }
-    if (!HeapCommitPage(target)) return GlobalAllocBlock(want);
-    if (void* p = CarveCommitted(target, want)) return p;
-    return GlobalAllocBlock(want);
+    return CommitAndCarve(target, want);
 }
 
 namespace {

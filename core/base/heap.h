@@ -99,10 +99,16 @@ bool HeapCommitPage(DWORD page);
 // kHeapKeptPages - 1 others in one batch, and a page committed again before
 // then is reused without a system call. Kept pages and pages in use never
 // pass the most pages in use at once: a page new to the system gives one
-// kept page back first where they would.
+// kept page back first where they would. Where its search would commit a
+// page with no memory, the allocator takes the most recently kept page
+// instead.
 void HeapDecommitPage(DWORD page);
 // Gives the memory of every decommitted page back to the system now.
 void HeapFlushDecommits();
+// The most recently kept page (the page count when none), and whether a page
+// is kept.
+DWORD HeapLastKeptPage();
+bool HeapIsKeptPage(DWORD page);
 constexpr DWORD kHeapKeptPages = 8192;
 void HeapRecomputeLargestRun(DWORD page);
 // Freed blocks of up to 256 bytes wait in a short list per size, given again

@@ -28,16 +28,27 @@ inline uint64_t SlotWord(bool live, DWORD generation, void* address) {
 constexpr DWORD SlotGeneration(uint64_t word) { return static_cast<DWORD>(word >> kGenerationShift) & kGenerationMask; }
 void* SlotAddress(uint64_t word) { return reinterpret_cast<void*>(static_cast<uintptr_t>(word & kSlotAddress)); }
 
+// Under a leak checker a slot also keeps its live address as it stands, so
+// that a block whose only reference is its handle is not reported lost.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLEXA_ADDRESS_SLOT_POINTER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLEXA_ADDRESS_SLOT_POINTER 1
+#endif
+#endif
+
 struct AddressChunk {
+    // The reference count beside the word, so that making a handle writes
+    // one cache line.
     struct Slot {
         std::atomic<uint64_t> word;  // what the readers load
-        // The live address as it stands (null when none), beside the word in
-        // its cache line: a registered address stays referenced while its
-        // handle lives, as leak checkers and debuggers look for it.
-        void* address;
+        DWORD refs;                  // guarded by the lock
+#ifdef PLEXA_ADDRESS_SLOT_POINTER
+        void* address;  // the live address (null when none)
+#endif
     };
     Slot slots[kHandleChunkSize];
-    DWORD refs[kHandleChunkSize];  // guarded by the lock
 };
 
 // A slot: its chunk and its place in it.
@@ -47,9 +58,11 @@ struct AddressSlot {
     uint64_t Word() const { return chunk->slots[at].word.load(std::memory_order_acquire); }
     void SetWord(uint64_t w) const {
         chunk->slots[at].word.store(w, std::memory_order_release);
+#ifdef PLEXA_ADDRESS_SLOT_POINTER
         chunk->slots[at].address = (w & kSlotLive) ? SlotAddress(w) : nullptr;
+#endif
     }
-    DWORD& Refs() const { return chunk->refs[at]; }
+    DWORD& Refs() const { return chunk->slots[at].refs; }
 };
 
 // Handles by address: open addressing with linear probing and backward-shift
@@ -105,14 +118,16 @@ public:
 private:
     static uint32_t Low(void* address) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(address)); }
     size_t Home(uint32_t a) const {
-        // The 4 KB page of the address by Fibonacci hashing, and its 8-byte
-        // granule within the page as the distance from there: blocks made
-        // one after another in a page take neighbouring cells (sharing cache
-        // lines of cells), blocks of one page never share a home, and pages
-        // at regular strides (which an address taken as it stands would pile
-        // into long runs that every probe must walk) scatter.
+        // The 4 KB page of the address by Fibonacci hashing, and its 32-byte
+        // group within the page as the distance from there: blocks made one
+        // after another in a page take neighbouring cells, a page's cells
+        // spanning 16 cache lines (a new block's cell is most often in a
+        // line just used), blocks of one page share a home only within 32
+        // bytes, and pages at regular strides (which an address taken as it
+        // stands would pile into long runs that every probe must walk)
+        // scatter.
         const uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull >> shift_;
-        return static_cast<size_t>((page + ((a >> 3) & 0x1FF)) & mask_);
+        return static_cast<size_t>((page + ((a >> 5) & 0x7F)) & mask_);
     }
     bool Grow() {
         size_t capacity = capacity_ ? capacity_ * 2 : 1024;
@@ -151,7 +166,7 @@ constinit std::atomic<AddressChunk*> g_addressChunks[kChunkCount] = {};
 
 struct AddressTable {
     HandleLock lock;  // guards every change, byAddress and the reference counts
-    HandleSlotIndexes indexes;
+    HandleSlotIndexes indexes;  // a freed index waits with its slot's generation above it
     AddressIndex byAddress;
 
     // The slot of an index whose chunk exists (chunk null otherwise).
@@ -179,29 +194,33 @@ struct AddressTable {
     }
 
     // A new handle for the address; 0 when the table is full or the address
-    // cannot be held.
+    // cannot be held. A freed index waits with the generation its slot took
+    // (see Remove), so that the slot, seldom in the cache by then, is only
+    // written; an index never given out has generation 0.
     DWORD Add(void* address) {
         if (reinterpret_cast<uintptr_t>(address) & ~kSlotAddress) return 0;
         bool fresh;
-        DWORD index = indexes.Take(&fresh);
-        if (!index) return 0;
+        const DWORD taken = indexes.Take(&fresh);
+        if (!taken) return 0;
+        const DWORD index = HandleIndexOf(taken);
+        const DWORD generation = HandleGenerationOf(taken);
         std::atomic<AddressChunk*>& chunk = g_addressChunks[index >> kHandleChunkBits];
         if (fresh && !chunk.load(std::memory_order_relaxed))
             chunk.store(new (std::nothrow) AddressChunk(), std::memory_order_release);
         AddressSlot s = SlotAt(index);
         if (!s.chunk) {  // the chunk could not be made
-            indexes.Give(index);
+            indexes.Give(taken);
             return 0;
         }
-        const DWORD generation = SlotGeneration(s.Word());
         s.Refs() = 1;
         s.SetWord(SlotWord(true, generation, address));
         return MakeHandle(HandleKind::Address32, index, generation);
     }
 
     void Remove(AddressSlot s, DWORD handle) {
-        s.SetWord(SlotWord(false, HandleGenerationOf(handle) + 1, nullptr));
-        indexes.Give(HandleIndexOf(handle));
+        const DWORD generation = (HandleGenerationOf(handle) + 1) & kGenerationMask;
+        s.SetWord(SlotWord(false, generation, nullptr));
+        indexes.Give(HandleIndexOf(handle) | generation << kHandleIndexBits);
     }
 };
 

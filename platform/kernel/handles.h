@@ -138,13 +138,25 @@ private:
 // One table per handle kind. Entries live in fixed chunks that never move, so
 // a pointer from Find stays valid until that handle is removed. All member
 // functions are thread-safe; what the caller does with the entry it found is
-// the caller's to synchronise.
+// the caller's to synchronise. Find takes no lock (it runs for every object
+// a drawing selects): a slot's state word (live bit and generation) is
+// published after its value and withdrawn before it, and Find reads the
+// state on both sides of the value, so a slot that changes meanwhile is not
+// taken for the handle's.
 template <typename T>
 class HandleTable {
 public:
     explicit HandleTable(HandleKind kind) : kind_(kind) {}
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
+    ~HandleTable() {
+        for (std::atomic<Slot*>& c : chunks_) {
+            Slot* chunk = c.load(std::memory_order_relaxed);
+            if (!chunk) continue;
+            for (DWORD i = 0; i < kHandleChunkSize; ++i) delete chunk[i].value.load(std::memory_order_relaxed);
+            delete[] chunk;
+        }
+    }
 
     HandleKind Kind() const { return kind_; }
 
@@ -154,20 +166,29 @@ public:
         bool fresh;
         DWORD index = indexes_.Take(&fresh);
         if (!index) return 0;
-        if (fresh && (index >> kHandleChunkBits) >= chunks_.size())
-            chunks_.push_back(std::make_unique<Slot[]>(kHandleChunkSize));
+        std::atomic<Slot*>& chunk = chunks_[index >> kHandleChunkBits];
+        if (fresh && !chunk.load(std::memory_order_relaxed))
+            chunk.store(new Slot[kHandleChunkSize], std::memory_order_release);
         Slot& s = SlotAt(index);
-        s.value = std::make_unique<T>(std::move(value));
+        const DWORD generation = s.state.load(std::memory_order_relaxed) & kGenerationMask;
+        s.value.store(new T(std::move(value)), std::memory_order_release);
+        s.state.store(kLive | generation, std::memory_order_release);
         ++count_;
-        return MakeHandle(kind_, index, s.generation);
+        return MakeHandle(kind_, index, generation);
     }
 
     // The entry of a live handle of this table's kind, else null.
     T* Find(HANDLE h) const {
         if (HandleKindOf(h) != kind_) return nullptr;
-        std::lock_guard<HandleLock> lock(lock_);
-        const Slot* s = LiveSlot(h);
-        return s ? s->value.get() : nullptr;
+        const DWORD index = HandleIndexOf(h);
+        if (index == 0) return nullptr;
+        const Slot* chunk = chunks_[index >> kHandleChunkBits].load(std::memory_order_acquire);
+        if (!chunk) return nullptr;
+        const Slot& s = chunk[index & (kHandleChunkSize - 1)];
+        const DWORD want = kLive | HandleGenerationOf(h);
+        if (s.state.load(std::memory_order_acquire) != want) return nullptr;
+        T* value = s.value.load(std::memory_order_acquire);
+        return s.state.load(std::memory_order_acquire) == want ? value : nullptr;
     }
 
     bool Contains(HANDLE h) const { return Find(h) != nullptr; }
@@ -179,10 +200,10 @@ public:
         std::unique_ptr<T> gone;
         {
             std::lock_guard<HandleLock> lock(lock_);
-            Slot* s = const_cast<Slot*>(LiveSlot(h));
+            Slot* s = LiveSlot(h);
             if (!s) return false;
-            gone = std::move(s->value);
-            s->generation = (s->generation + 1) & ((1u << kHandleGenerationBits) - 1);
+            s->state.store((HandleGenerationOf(h) + 1) & kGenerationMask, std::memory_order_release);
+            gone.reset(s->value.exchange(nullptr, std::memory_order_acq_rel));
             indexes_.Give(HandleIndexOf(h));
             --count_;
         }
@@ -202,29 +223,37 @@ public:
         std::lock_guard<HandleLock> lock(lock_);
         for (DWORD i = 1; i < indexes_.End(); ++i) {
             Slot& s = SlotAt(i);
-            if (s.value) fn(MakeHandle(kind_, i, s.generation), *s.value);
+            const DWORD state = s.state.load(std::memory_order_relaxed);
+            if (state & kLive) fn(MakeHandle(kind_, i, state & kGenerationMask), *s.value.load(std::memory_order_relaxed));
         }
     }
 
 private:
+    static constexpr DWORD kLive = 0x80000000u;
+    static constexpr DWORD kGenerationMask = (1u << kHandleGenerationBits) - 1;
+    static constexpr DWORD kChunks = (kHandleMaxSlots >> kHandleChunkBits) + 1;
+
     struct Slot {
-        std::unique_ptr<T> value;
-        DWORD generation = 0;
+        std::atomic<T*> value{nullptr};
+        std::atomic<DWORD> state{0};  // kLive | generation
     };
 
-    Slot& SlotAt(DWORD index) const { return chunks_[index >> kHandleChunkBits][index & (kHandleChunkSize - 1)]; }
+    // Only for an index already given out (its chunk exists).
+    Slot& SlotAt(DWORD index) const {
+        return chunks_[index >> kHandleChunkBits].load(std::memory_order_relaxed)[index & (kHandleChunkSize - 1)];
+    }
 
-    const Slot* LiveSlot(HANDLE h) const {
+    // With the lock held.
+    Slot* LiveSlot(HANDLE h) const {
         DWORD index = HandleIndexOf(h);
         if (index == 0 || index >= indexes_.End()) return nullptr;
-        const Slot& s = SlotAt(index);
-        if (!s.value || s.generation != HandleGenerationOf(h)) return nullptr;
-        return &s;
+        Slot& s = SlotAt(index);
+        return s.state.load(std::memory_order_relaxed) == (kLive | HandleGenerationOf(h)) ? &s : nullptr;
     }
 
     HandleKind kind_;
     mutable HandleLock lock_;
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::atomic<Slot*> chunks_[kChunks] = {};
     HandleSlotIndexes indexes_;
     size_t count_ = 0;
 };

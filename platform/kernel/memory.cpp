@@ -161,6 +161,16 @@ BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType) {
     return TRUE;
 }
 
+BOOL VirtualPrefault(LPVOID address, SIZE_T size) {
+#ifndef MADV_POPULATE_WRITE
+    constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14; older kernels refuse it
+#endif
+    const uintptr_t begin = PageFloor(reinterpret_cast<uintptr_t>(address));
+    if (!address || size == 0 || size > SIZE_MAX - begin - kPageSize) return FALSE;
+    const uintptr_t end = PageCeil(reinterpret_cast<uintptr_t>(address) + size);
+    return madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE) == 0;
+}
+
 // ---------------------------------------------------------------------------
 // Global memory.
 
@@ -178,7 +188,10 @@ struct GlobalBlock {
 };
 
 struct GlobalHeap {
-    std::mutex mutex;  // guards every block and byAddress
+    // Guards every block and byAddress. Blocks are made, locked and freed on
+    // the library's one thread, so the lock is all but always free: the
+    // handle tables' lock, one atomic exchange, in place of a mutex's calls.
+    HandleLock lock;
     HandleTable<GlobalBlock> table{HandleKind::GlobalMemory};
     std::unordered_map<const void*, HGLOBAL> byAddress;
 };
@@ -222,7 +235,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
         b.capacity = CapacityFor(bytes);
     }
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     BYTE* data = b.data;
     HGLOBAL h = g.table.Add(std::move(b));
     if (!h) {
@@ -236,7 +249,7 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
 
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
     if (!b) return 0;
 
@@ -296,7 +309,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
 HGLOBAL GlobalFree(HGLOBAL mem) {
     if (!mem) return 0;
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock b;
     if (!g.table.Remove(mem, &b)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -311,7 +324,7 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 
 LPVOID GlobalLock(HGLOBAL mem) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
     if (!b) return nullptr;
     if (!b->data) {
@@ -324,7 +337,7 @@ LPVOID GlobalLock(HGLOBAL mem) {
 
 BOOL GlobalUnlock(HGLOBAL mem) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
     if (!b) return FALSE;
     if (!b->movable) {
@@ -344,14 +357,14 @@ BOOL GlobalUnlock(HGLOBAL mem) {
 
 SIZE_T GlobalSize(HGLOBAL mem) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
     return b ? b->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL mem) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
     if (!b) return GMEM_INVALID_HANDLE;
     UINT flags = b->locks > GMEM_LOCKCOUNT ? GMEM_LOCKCOUNT : b->locks;
@@ -363,7 +376,7 @@ UINT GlobalFlags(HGLOBAL mem) {
 
 HGLOBAL GlobalHandle(LPCVOID mem) {
     GlobalHeap& g = Globals();
-    std::lock_guard<std::mutex> lock(g.mutex);
+    std::lock_guard<HandleLock> lock(g.lock);
     auto it = mem ? g.byAddress.find(mem) : g.byAddress.end();
     if (it == g.byAddress.end()) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -23,6 +23,11 @@ constexpr DWORD kAllocationGranularity = 65536;  // reservations start on this b
 
 LPVOID VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DWORD protect);
 BOOL VirtualFree(LPVOID address, SIZE_T size, DWORD freeType);
+// Brings committed read-write pages into memory now, in one call, so that
+// their first writes do not fault one page at a time; their contents stay as
+// they are. FALSE when the system cannot: the pages then come in as they are
+// first touched, as before.
+BOOL VirtualPrefault(LPVOID address, SIZE_T size);
 
 // GlobalAlloc family
 constexpr UINT GMEM_FIXED = 0x0000;

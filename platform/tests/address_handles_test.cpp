@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <map>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "platform/kernel/handles.h"
+#include "platform/tests/reader_threads.h"
 
 namespace {
 
@@ -17,15 +17,12 @@ TEST(Address32, ReadsOnOtherThreadsStayRightWhileTheTableChanges) {
     std::vector<DWORD> heldHandles;
     for (int& v : held) heldHandles.push_back(AddressToHandle32(&v));
 
-    std::atomic<bool> stop{false};
-    std::atomic<int> wrong{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 3; ++t)
-        readers.emplace_back([&] {
-            while (!stop.load())
-                for (size_t i = 0; i < held.size(); ++i)
-                    if (Handle32ToAddress(heldHandles[i]) != &held[i]) ++wrong;
-        });
+    ReaderThreads readers(3, [&] {
+        int wrong = 0;
+        for (size_t i = 0; i < held.size(); ++i)
+            if (Handle32ToAddress(heldHandles[i]) != &held[i]) ++wrong;
+        return wrong;
+    });
 
     // Enough handles to add chunks to the table, then to reuse freed slots.
     std::vector<int> churn(3000);
@@ -37,9 +34,7 @@ TEST(Address32, ReadsOnOtherThreadsStayRightWhileTheTableChanges) {
         for (DWORD h : made) EXPECT_EQ(Handle32ToAddress(h), nullptr);  // stale at once
     }
 
-    stop = true;
-    for (std::thread& r : readers) r.join();
-    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(readers.Stop(), 0);
     for (DWORD h : heldHandles) EXPECT_TRUE(ReleaseHandle32(h));
 }
 
@@ -168,6 +163,30 @@ TEST(Address32, AMovedHandleDesignatesTheNewAddressOnly) {
         EXPECT_TRUE(ReleaseHandle32(h));
         EXPECT_EQ(Handle32ToAddress(h), nullptr);
     }
+}
+
+// A freed slot used again takes the next generation, wrapping at 64, so
+// that its stale handles stay refused.
+TEST(Address32, AReusedSlotTakesTheNextGeneration) {
+    std::vector<int> values(600);
+    std::map<DWORD, DWORD> lastGeneration;  // by slot index
+    size_t reused = 0;
+    for (int round = 0; round < 70; ++round) {
+        std::vector<DWORD> made;
+        for (int& v : values) made.push_back(AddressToHandle32(&v));
+        for (size_t i = 0; i < made.size(); ++i) {
+            ASSERT_EQ(Handle32ToAddress(made[i]), &values[i]);
+            auto [at, first] = lastGeneration.try_emplace(HandleIndexOf(made[i]), HandleGenerationOf(made[i]));
+            if (!first) {
+                ASSERT_EQ(HandleGenerationOf(made[i]), (at->second + 1) % 64);
+                at->second = HandleGenerationOf(made[i]);
+                ++reused;
+            }
+        }
+        for (DWORD h : made) ASSERT_TRUE(ReleaseHandle32(h));
+        for (DWORD h : made) ASSERT_EQ(Handle32ToAddress(h), nullptr);
+    }
+    EXPECT_GT(reused, 60u * values.size());
 }
 
 }  // namespace

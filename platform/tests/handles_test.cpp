@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/tests/reader_threads.h"
 
 namespace {
 
@@ -100,6 +101,32 @@ TEST(HandleTable, EntriesDoNotMoveAsTheTableGrows) {
     for (int i = 0; i < 10000; ++i) t.Add(i);
     EXPECT_EQ(t.Find(h), p);
     EXPECT_EQ(*p, 42);
+}
+
+// Find takes no lock: on other threads it must keep finding held entries,
+// and find a removed handle's slot empty or refuse it, while entries are
+// added, removed and their slots reused and chunks added.
+TEST(HandleTable, FindOnOtherThreadsStaysRightWhileTheTableChanges) {
+    HandleTable<int> t(HandleKind::Pen);
+    std::vector<HANDLE> held;
+    for (int i = 0; i < 8; ++i) held.push_back(t.Add(1000 + i));
+    ReaderThreads readers(3, [&] {
+        int wrong = 0;
+        for (size_t i = 0; i < held.size(); ++i) {
+            const int* v = t.Find(held[i]);
+            if (!v || *v != 1000 + static_cast<int>(i)) ++wrong;
+        }
+        return wrong;
+    });
+    for (int round = 0; round < 6; ++round) {
+        std::vector<HANDLE> made;
+        for (int i = 0; i < 3000; ++i) made.push_back(t.Add(i));
+        for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(*t.Find(made[i]), static_cast<int>(i));
+        for (HANDLE h : made) ASSERT_TRUE(t.Remove(h));
+        for (HANDLE h : made) ASSERT_EQ(t.Find(h), nullptr);
+    }
+    EXPECT_EQ(readers.Stop(), 0);
+    EXPECT_EQ(t.Count(), held.size());
 }
 
 TEST(Address32, RoundTripsSharesAndReleases) {

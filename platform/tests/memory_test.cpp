@@ -88,6 +88,23 @@ TEST(VirtualMemory, ReserveAndCommitAtOnceIsZeroed) {
     EXPECT_TRUE(VirtualFree(q, 0, MEM_RELEASE));
 }
 
+// Prefaulting committed pages keeps what they hold; pages not committed, or
+// no address, are refused.
+TEST(VirtualMemory, PrefaultKeepsContentsAndRefusesPagesNotCommitted) {
+    BYTE* base = static_cast<BYTE*>(VirtualAlloc(nullptr, 4 * kPageSize, MEM_RESERVE, PAGE_NOACCESS));
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(VirtualAlloc(base, 3 * kPageSize, MEM_COMMIT, PAGE_READWRITE), base);
+    Fill(base + kPageSize, kPageSize, 5);
+    EXPECT_TRUE(VirtualPrefault(base + 10, 3 * kPageSize - 20));
+    EXPECT_TRUE(AllZero(base, kPageSize));
+    EXPECT_TRUE(Holds(base + kPageSize, kPageSize, 5));
+    EXPECT_TRUE(AllZero(base + 2 * kPageSize, kPageSize));
+    EXPECT_FALSE(VirtualPrefault(base + 3 * kPageSize, kPageSize));
+    EXPECT_FALSE(VirtualPrefault(nullptr, kPageSize));
+    EXPECT_FALSE(VirtualPrefault(base, 0));
+    EXPECT_TRUE(VirtualFree(base, 0, MEM_RELEASE));
+}
+
 TEST(VirtualMemory, BadRequestsFailWithErrors) {
     int local = 0;
     struct Case {

@@ -210,11 +210,13 @@ TEST(HeapKeptPages, DecommittedPagesGoBackToTheSystemInBatches) {
     // the next page was freed.
     EXPECT_EQ(h.committedHigh, 0u);
     EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages);
-    // A kept page is used again as it is, cleared where a block is carved.
+    // A kept page is used again as it is, the last freed first, before page
+    // 0 (which went back in the batch) is committed anew.
     BYTE* q = static_cast<BYTE*>(MemAlloc(kPage));
-    EXPECT_EQ(q, pages[0]);  // page 0 went back in the batch: committed anew
-    EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages);
+    EXPECT_EQ(q, pages.back());
+    EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages - 1);
     MemFree(q, kPage);
+    EXPECT_EQ(h.keptPages, kPages - kHeapKeptPages);
     HeapFlushDecommits();
     EXPECT_EQ(h.keptPages, 0u);
     for (DWORD i = 0; i < 3; ++i) std::memset(pages[i] = MemAlloc(100), 0xAB, 100);
@@ -236,21 +238,39 @@ TEST(HeapKeptPages, KeptAndUsedPagesStayWithinThePeakInUse) {
     const LibraryHeap& h = GetLibraryHeap();
     std::vector<void*> pages;
     for (int i = 0; i < 6; ++i) pages.push_back(MemAlloc(kPage));  // the peak: 6 pages
+    for (void* p : pages) std::memset(p, 0xAB, kPage);
     MemFree(pages[1], kPage);
     MemFree(pages[2], kPage);
     EXPECT_EQ(h.keptPages, 2u);
-    // The search goes on from the rover (page 5) to fresh pages: each would
-    // make 7 with the kept ones, so a kept page goes back for it.
-    void* six = MemAlloc(kPage);
-    EXPECT_EQ(PageOf(six), 6u);
+    // The search goes on from the rover (page 5) to fresh pages: the kept
+    // pages serve first, the last freed first, cleared; then a fresh page.
+    pages[2] = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(pages[2]), 2u);
     EXPECT_EQ(h.keptPages, 1u);
-    void* seven = MemAlloc(kPage);
-    EXPECT_EQ(PageOf(seven), 7u);
+    pages[1] = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(pages[1]), 1u);
     EXPECT_EQ(h.keptPages, 0u);
+    EXPECT_TRUE(IsZero(pages[1], kPage) && IsZero(pages[2], kPage));
+    pages.push_back(MemAlloc(kPage));  // the peak: 7 pages
+    EXPECT_EQ(PageOf(pages.back()), 6u);
+    // A page committed anew while another is kept: the two would pass the
+    // peak in use, so the kept page goes back first.
+    MemFree(pages[3], kPage);
+    EXPECT_TRUE(HeapIsKeptPage(3));
+    ASSERT_TRUE(HeapCommitPage(9));
+    EXPECT_EQ(h.keptPages, 0u);
+    EXPECT_FALSE(HeapIsKeptPage(3));
+    HeapDecommitPage(9);
+    EXPECT_EQ(HeapLastKeptPage(), 9u);
+    // Page 3 has no memory now: the kept page 9 serves in its place.
+    pages[3] = MemAlloc(kPage);
+    EXPECT_EQ(PageOf(pages[3]), 9u);
+    EXPECT_EQ(HeapLastKeptPage(), h.pageCount);
     // Freed pages stay kept within the peak; used again, they come back cleared.
-    for (void* p : {pages[0], pages[3], pages[4], pages[5], six, seven}) MemFree(p, kPage);
-    EXPECT_EQ(h.keptPages, 6u);
-    for (int i = 0; i < 6; ++i) pages[i] = MemAlloc(kPage);
+    for (void* p : pages) std::memset(p, 0xCD, kPage);
+    for (void* p : pages) MemFree(p, kPage);
+    EXPECT_EQ(h.keptPages, 7u);
+    for (void*& p : pages) p = MemAlloc(kPage);
     EXPECT_EQ(h.keptPages, 0u);
     for (void* p : pages) {
         EXPECT_TRUE(IsZero(p, kPage));
@@ -620,7 +640,7 @@ TEST_F(HeapTest, TrackedAllocationGoesThroughTheShell) {
 // the search limit) with a run large enough, an uncommitted page counting
 // while the committed pages stay below the limit, else the first uncommitted
 // page met, else the limit's page; -1 for global memory.
-long PageTableChoice(size_t size) {
+long PageTableWalk(size_t size) {
     const LibraryHeap& h = GetLibraryHeap();
     const DWORD want = size == 0 ? 8 : static_cast<DWORD>((size + 7) & ~size_t{7});
     if (want > kPage || h.pageCount == 0) return -1;
@@ -640,6 +660,14 @@ long PageTableChoice(size_t size) {
     if (target >= h.pageCount) return -1;
     if (Committed(target)) return h.pageTable[target].largestRun >= want ? static_cast<long>(target) : -1;
     return target;
+}
+// The walk's choice, where it is an uncommitted page with no memory behind
+// it, yields to the most recently kept page.
+long PageTableChoice(size_t size) {
+    const long page = PageTableWalk(size);
+    if (page < 0 || Committed(static_cast<DWORD>(page)) || HeapIsKeptPage(static_cast<DWORD>(page))) return page;
+    const DWORD kept = HeapLastKeptPage();
+    return kept < GetLibraryHeap().pageCount ? static_cast<long>(kept) : page;
 }
 
 // A long random sequence of allocations, reallocations and frees: blocks
