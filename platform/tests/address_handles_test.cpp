@@ -137,7 +137,9 @@ TEST(Address32, AMovedHandleDesignatesTheNewAddressOnly) {
         ASSERT_NE(h, 0u);
         DWORD second = k.heldTwice ? AddressToHandle32(&a) : 0;
         DWORD other = k.targetHasHandle ? AddressToHandle32(k.target) : 0;
-        if (k.stale) ASSERT_TRUE(ReleaseHandle32(h));
+        if (k.stale) {
+            ASSERT_TRUE(ReleaseHandle32(h));
+        }
         EXPECT_EQ(MoveHandle32(h, k.target), k.moved ? TRUE : FALSE);
         if (k.stale) {
             EXPECT_EQ(Handle32ToAddress(h), nullptr);
@@ -155,7 +157,9 @@ TEST(Address32, AMovedHandleDesignatesTheNewAddressOnly) {
             EXPECT_EQ(Handle32ToAddress(fresh), &a);
             EXPECT_TRUE(ReleaseHandle32(fresh));
         }
-        if (second) EXPECT_TRUE(ReleaseHandle32(second));
+        if (second) {
+            EXPECT_TRUE(ReleaseHandle32(second));
+        }
         if (other) {
             EXPECT_EQ(Handle32ToAddress(other), k.target);
             EXPECT_TRUE(ReleaseHandle32(other));
