@@ -52,8 +52,16 @@ void CopyRowImage(const BYTE* address, DWORD size, WORD rowType, GeometryRowImag
 }  // namespace
 
 GeometryRowInPlace FindGeometryRowInPlace(SheetCursor* cursor, WORD row, RowInPlace* out) {
-    if (!CursorOnSection(cursor) || IsNamedRowSection(cursor->section)) return GeometryRowInPlace::kDeclined;
-    if (FindRowInPlace(cursor, row, out))
+    if (!CursorOnSection(cursor) || IsNamedRowSection(cursor->section) || row == kNoRow || row == kLastRow)
+        return GeometryRowInPlace::kDeclined;
+    // The run of rows placed by their number, kept on the cursor as its row
+    // seeks keep it (it depends on the section id alone).
+    if (cursor->rowRunSection != cursor->section) {
+        if (!GetSectionRowRun(cursor->section, &cursor->rowRun)) cursor->rowRun.from = 0xFFFF;
+        cursor->rowRunSection = cursor->section;
+    }
+    const bool inRun = cursor->rowRun.from != 0xFFFF && row >= cursor->rowRun.from;
+    if (inRun && FindRowInPlace(cursor, row, out))
         return out->address ? GeometryRowInPlace::kFound : GeometryRowInPlace::kDeclined;
     // The seek's own answer for the rows FindRowInPlace leaves to it: a row
     // placed by its number ahead of the run (Geometry's header row 0) lies at
@@ -61,16 +69,21 @@ GeometryRowInPlace FindGeometryRowInPlace(SheetCursor* cursor, WORD row, RowInPl
     // With a row of its own bound the cursor seeks (a seek commits the row).
     const BlockRef* s = cursor->sectionRef;
     const TypeDescriptor* d = GetTypeDescriptor(s->type);
-    if (!s->address || !d || d->storageKind != kKindPackedList || row == kNoRow || row == kLastRow ||
-        IsBoundRef(cursor->rowRef))
+    if (!s->address || !d || d->storageKind != kKindPackedList || IsBoundRef(cursor->rowRef))
         return GeometryRowInPlace::kDeclined;
     WORD position = kNoIndex, entryId = kNoId;
-    if (LocateRowBlock(cursor->sectionRef, cursor->section, row, &position, &entryId) == kNoRowType ||
-        entryId != kNoId || position == kNoIndex)
+    if (inRun) {
+        const long p = long(row) + cursor->rowRun.shift;
+        if (p >= 0 && p < kNoIndex) position = static_cast<WORD>(p);
+    } else if (LocateRowBlock(cursor->sectionRef, cursor->section, row, &position, &entryId) == kNoRowType ||
+               entryId != kNoId) {
         return GeometryRowInPlace::kDeclined;
+    }
+    if (position == kNoIndex) return GeometryRowInPlace::kDeclined;
     const WORD count = CountRows(cursor);  // 0 as well for a list that cannot be read
     if (count == 0) return GeometryRowInPlace::kDeclined;
     if (position >= count) return GeometryRowInPlace::kNone;
+    if (inRun) return GeometryRowInPlace::kDeclined;  // FindRowInPlace found the record damaged
     return PackedChildBytes(s, position, &out->address, &out->size, &out->type) && out->address
                ? GeometryRowInPlace::kFound
                : GeometryRowInPlace::kDeclined;
