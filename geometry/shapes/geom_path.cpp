@@ -6,6 +6,8 @@
 #include <typeinfo>
 
 #include "core/component/class_table.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/segments/arc_segment.h"
@@ -47,14 +49,72 @@ void CopyRowImage(const BYTE* address, DWORD size, WORD rowType, GeometryRowImag
     std::memcpy(image->bytes, address, n);
 }
 
+}  // namespace
+
+GeometryRowInPlace FindGeometryRowInPlace(SheetCursor* cursor, WORD row, RowInPlace* out) {
+    if (!CursorOnSection(cursor) || IsNamedRowSection(cursor->section) || row == kNoRow || row == kLastRow)
+        return GeometryRowInPlace::kDeclined;
+    // The run of rows placed by their number, kept on the cursor as its row
+    // seeks keep it (it depends on the section id alone).
+    if (cursor->rowRunSection != cursor->section) {
+        if (!GetSectionRowRun(cursor->section, &cursor->rowRun)) cursor->rowRun.from = 0xFFFF;
+        cursor->rowRunSection = cursor->section;
+    }
+    const bool inRun = cursor->rowRun.from != 0xFFFF && row >= cursor->rowRun.from;
+    if (inRun && FindRowInPlace(cursor, row, out))
+        return out->address ? GeometryRowInPlace::kFound : GeometryRowInPlace::kDeclined;
+    // The seek's own answer for the rows FindRowInPlace leaves to it: a row
+    // placed by its number ahead of the run (Geometry's header row 0) lies at
+    // that position of the packed list, and past the list's count is none.
+    // With a row of its own bound the cursor seeks (a seek commits the row).
+    const BlockRef* s = cursor->sectionRef;
+    const TypeDescriptor* d = GetTypeDescriptor(s->type);
+    if (!s->address || !d || d->storageKind != kKindPackedList || IsBoundRef(cursor->rowRef))
+        return GeometryRowInPlace::kDeclined;
+    WORD position = kNoIndex, entryId = kNoId;
+    if (inRun) {
+        const long p = long(row) + cursor->rowRun.shift;
+        if (p >= 0 && p < kNoIndex) position = static_cast<WORD>(p);
+    } else if (LocateRowBlock(cursor->sectionRef, cursor->section, row, &position, &entryId) == kNoRowType ||
+               entryId != kNoId) {
+        return GeometryRowInPlace::kDeclined;
+    }
+    if (position == kNoIndex) return GeometryRowInPlace::kDeclined;
+    const WORD count = CountRows(cursor);  // 0 as well for a list that cannot be read
+    if (count == 0) return GeometryRowInPlace::kDeclined;
+    if (position >= count) return GeometryRowInPlace::kNone;
+    if (inRun) return GeometryRowInPlace::kDeclined;  // FindRowInPlace found the record damaged
+    return PackedChildBytes(s, position, &out->address, &out->size, &out->type) && out->address
+               ? GeometryRowInPlace::kFound
+               : GeometryRowInPlace::kDeclined;
+}
+
+WORD GeometrySectionBound(const SheetCursor* cursor) {
+    if (!cursor || cursor->sheet == kNoSheetId || !IsBoundRef(cursor->sheetRef)) return 0xFFFF;
+    const TypeDescriptor* d = GetTypeDescriptor(cursor->sheetRef->type);
+    if (!d || d->storageKind != kKindOrderedContainer) return 0xFFFF;
+    DWORD ordered = 0;
+    if (CountChildBlocks(cursor->sheetRef, 0, nullptr, &ordered, nullptr) != 0 || ordered >= 0xFFFF) return 0xFFFF;
+    return static_cast<WORD>(ordered);
+}
+
+namespace {
+
 ErrorCode ReadRow(SheetCursor* cursor, BYTE section, WORD row, GeometryRowImage* image, WORD* type) {
     const WORD sheet = cursor->sheet;
-    RowInPlace inPlace;
-    if (sheet != kNoSheetId && cursor->section == section && CursorOnSection(cursor) &&
-        FindRowInPlace(cursor, row, &inPlace) && inPlace.address) {
-        *type = inPlace.type;
-        CopyRowImage(inPlace.address, inPlace.size, inPlace.type, image);
-        return 0;
+    if (sheet != kNoSheetId && cursor->section == section) {
+        RowInPlace inPlace;
+        switch (FindGeometryRowInPlace(cursor, row, &inPlace)) {
+        case GeometryRowInPlace::kFound:
+            *type = inPlace.type;
+            CopyRowImage(inPlace.address, inPlace.size, inPlace.type, image);
+            return 0;
+        case GeometryRowInPlace::kNone:
+            *type = kNoRowType;
+            return kErrNoElement;
+        case GeometryRowInPlace::kDeclined:
+            break;
+        }
     }
     ErrorCode e = sheet == kNoSheetId ? kErrNoCursorTarget : SeekSheetCell(cursor, sheet, section, row, kNoCell);
     if (e == 0 && cursor->rowRef && cursor->rowRef->address) {

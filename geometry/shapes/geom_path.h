@@ -18,6 +18,7 @@
 #include "sheet/transform_row.h"
 
 struct ActionContext;
+struct RowInPlace;
 struct SheetCursor;
 struct SnapPlace;
 struct UndoLog;
@@ -254,6 +255,18 @@ IGeomPath* NewGeomPath();
 // *noLater, when asked, is set when no Geometry section past s can be
 // there either (s is past the last one or past the sheet's sections).
 bool ReadGeometryHeader(SheetCursor* cursor, WORD s, BYTE* header, bool* noLater = nullptr);
+// Row `row` of the section the cursor stands on, as its seek would find it,
+// without moving the cursor: kFound with the row's bytes where they lie (the
+// rows FindRowInPlace reaches, and a row placed by its number ahead of them,
+// as Geometry's header row 0), kNone when the seek would find no row (past
+// the last row of a resident packed section), kDeclined for the seek to
+// answer (another layout, damaged bytes, a row the cursor holds bound).
+enum class GeometryRowInPlace { kFound, kNone, kDeclined };
+GeometryRowInPlace FindGeometryRowInPlace(SheetCursor* cursor, WORD row, RowInPlace* out);
+// Geometry section s is sought as the ordered child s of its sheet: with the
+// cursor on the sheet, the number of ordered children, no Geometry section
+// standing at or past it; 0xFFFF when that cannot be told without seeking.
+WORD GeometrySectionBound(const SheetCursor* cursor);
 
 // The spline whose SplineStart row the path reader has just read into
 // *image at *row of Geometry section s: previous is the point before it.

@@ -44,8 +44,12 @@ STDMETHODIMP CShape::ReadShape(const ShapeDrawRecord* record, SheetCursor* curso
     // paths are made when asked for.
     return WithMovableCursor(cursor, kNoSection, [&](SheetCursor* c) -> HRESULT {
         const WORD sheet = c->sheet;
+        // Past the sheet's ordered children no Geometry section stands: the
+        // seek that would find none there is not made.
+        const WORD sections = GeometrySectionBound(c);
         bool noLater = false;
         for (WORD i = 0; i < record->childCount; ++i) {
+            if (i >= sections) noLater = true;
             if (!noLater && c->sheet != sheet && SeekSheet(c, sheet) != 0) return E_UNEXPECTED;
             BYTE header = 0;
             if (noLater || !ReadGeometryHeader(c, i, &header, &noLater)) {
