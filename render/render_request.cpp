@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/base/app_control_block.h"
 #include "formula/eval/cell_inheritance.h"
@@ -106,10 +107,9 @@ ErrorCode DrawShapeCallback(SheetCursor* cursor, WORD shape, ShapeWalkRecord* re
     const FilteredShape f = g_filteredShape;
     g_filteredShape.request = nullptr;
     if (!g_drawing || !g_drawing->DrawShape) return kErrNoContext;
-    if (f.request == r && f.shape == shape && f.cache == r->context->renderCache) {
-        const FilteredBoxEntry held(f.cache, shape, f.entry);
-        return g_drawing->DrawShape(r->context, cursor->store, shape, r->page, r->shadow);
-    }
+    // The entry the filter has just read serves the drawing of its shape.
+    std::optional<FilteredBoxEntry> held;
+    if (f.request == r && f.shape == shape && f.cache == r->context->renderCache) held.emplace(f.cache, shape, f.entry);
     return g_drawing->DrawShape(r->context, cursor->store, shape, r->page, r->shadow);
 }
 

@@ -199,27 +199,6 @@ ErrorCode UnlockCursorLevels(SheetCursor* c, WORD mask) {
     return first;
 }
 
-namespace {
-
-// UnlockCursorLevels for the levels below the sheet (kLevelsBelowSheet) or
-// the section (kLevelsBelowSection), without its work when the cursor holds
-// no reference there: a fresh cursor, or one that has just left a row.
-ErrorCode UnlockBelow(SheetCursor* c, WORD mask) {
-    const bool section = mask == kLevelsBelowSheet;
-    if (c->rowRef || (section && c->sectionRef)) return UnlockCursorLevels(c, mask);
-    ClearCellLevel(c);
-    c->row = kNoRow;
-    c->rowType = kNoBlockType;
-    if (section) {
-        c->borrowed &= static_cast<BYTE>(~kLevelSection);
-        c->section = kNoSection;
-        c->sectionType = kNoBlockType;
-    }
-    return kErrNone;
-}
-
-}  // namespace
-
 void OpenRowCursor(SheetCursor* row, const SheetCursor* on) {
     *row = *on;
     row->ownership = 0;
@@ -264,7 +243,7 @@ ErrorCode SeekSheet(SheetCursor* c, WORD sheet) {
     if (OnSheet(c) && c->sheet == sheet) return kErrNone;
     if (!IsBoundRef(c->store)) return kErrNoCursorTarget;
     ErrorCode e = ReleaseLevel(&c->referenceRef, 0);
-    ErrorCode u = UnlockBelow(c, kLevelsBelowSheet);
+    ErrorCode u = UnlockCursorLevels(c, kLevelsBelowSheet);
     if (!e) e = u;
     ForgetBorrowed(c, &c->sheetRef, kLevelSheet);
     if (!e) e = PlaceById(c, &c->sheetRef, c->store, sheet);
@@ -282,7 +261,7 @@ ErrorCode SeekSection(SheetCursor* c, BYTE section) {
     if (section == kNoSection) return kErrNullRef;
     if (!OnSheet(c)) return kErrNoCursorTarget;
     if (OnSection(c) && c->section == section) return kErrNone;
-    ErrorCode e = UnlockBelow(c, kLevelsBelowSection);
+    ErrorCode e = UnlockCursorLevels(c, kLevelsBelowSection);
     WORD position, entryId;
     WORD type = GetSectionBlockType(section, &position, &entryId);
     if (!e && type == kNoBlockType) e = kErrNoElement;
