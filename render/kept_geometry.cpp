@@ -127,7 +127,13 @@ bool GetKeptShapeRecord(const DWORD* cache, WORD shape, DWORD storeHandle, Shape
                         ShapeSheetFacts* facts) {
     KeptShape* s = Find(cache, shape);
     ShapeBoxEntry entry;
-    if (!s || !s->hasRecord || !BoxIsValid(cache, shape, &entry)) return false;
+    if (!s || !s->hasRecord) {
+        // The record is read from the sheet, which may write the entry: the
+        // filter's copy is dropped, so nothing later in this drawing takes it.
+        FilteredBoxEntry::Take(cache, shape, &entry);
+        return false;
+    }
+    if (!BoxIsValid(cache, shape, &entry)) return false;
     // The transform row and the section count as read; the rest as the box
     // entry serves it (as GetCachedShapeDrawInfo makes it).
     std::memset(out, 0, sizeof *out);

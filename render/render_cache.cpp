@@ -552,7 +552,6 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
     // A group's members are walked with the caller's cursor: only a shape
     // is read through the fill's cursor for shapes.
     const bool own = kind == kMemberShape && shapeCursor && shapeCursor->store == cursor->store;
-    SheetCursor* const walk = cursor;
     if (own) cursor = shapeCursor;
     CellAddress saved{};
     if (!own) GetCursorAddress(cursor, &saved);
@@ -610,7 +609,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
                 e = g_shapes->GetShapeLayerState(cursor->store, shape, &scratch->layerState, &scratch->layerColour);
         }
     }
-    if (!own) SeekCellAddress(walk, &saved);
+    if (!own) SeekCellAddress(cursor, &saved);
     if (e) return e == 1 ? 1 : Fail(e, __LINE__);
     if (!IsProperExtent(scratch->extent) && kind != kMemberGuide && corners)
         CornersExtent(*scratch, &scratch->extent);

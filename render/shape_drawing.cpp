@@ -174,11 +174,10 @@ ErrorCode AddArrowheads(IGeomContext* gctx, const ShapeDrawRecord& info, IGeomPa
 }
 
 ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCursor* cursor,
-                        ShapeDeviceGeometry* g, bool drawnOnly) {
+                        ShapeDeviceGeometry* g, bool drawnOnly, bool boxValid) {
     // The geometry read for the shape's box in this pass, or read now. A
-    // drawing from the kept record has found the box valid already.
-    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId,
-                                              KnownShapeSheet::Find(ctx, cursor->store, info.sheetId).boxValid);
+    // drawing from the kept record has found the box valid already (boxValid).
+    IGeomShape* shape = TakeKeptShapeGeometry(ctx->renderCache, info.sheetId, boxValid);
     IGeomContext* gctx = nullptr;
     // The cursor is put on the sheet here when the caller left that to the
     // geometry's read.
@@ -319,7 +318,8 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
     // Drawing alone from the record a pass cache kept (the fill read the sheet
     // in this pass and the box is valid still), the kept geometry needs no
     // cursor: the sheet is sought only when the geometry is read again.
-    const bool keptSheet = drawnOnly && KnownShapeSheet::Find(ctx, store, info.sheetId).boxValid;
+    const bool boxValid = KnownShapeSheet::Find(ctx, store, info.sheetId).boxValid;
+    const bool keptSheet = drawnOnly && boxValid;
     if (!e && !keptSheet) e = SeekSheet(&c, info.sheetId);
     // The points and outlines that hit testing alone reads.
     if (!drawnOnly) {
@@ -334,7 +334,7 @@ ErrorCode BuildShapeDeviceGeometry(RenderContext* ctx, bool fullTransform, WORD 
         if (!e) e = CollectTextBlockOutline(ctx, info, g);
     }
     if (!e && (keptSheet || SeekSheet(&c, info.sheetId) == 0))
-        e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly); });
+        e = Guard([&] { return BuildSections(ctx, info, &c, g, drawnOnly, boxValid); });
     if (!e && g->header) {
         auto* h = reinterpret_cast<ShapeGeometryHeader*>(g->header->address);
         h->mapping = ctx->mapping;

@@ -676,15 +676,20 @@ void* HeapAllocBlock(size_t size, const void* hint) {
 
 namespace {
 
+// Whether the block overlaps one of its page's free runs (so cannot be a
+// block in use); the runs around it in *prev and *cur as FreeRunFrom gives.
+bool OverlapsFreeRun(DWORD page, DWORD off, DWORD len, DWORD* prev, DWORD* cur) {
+    *cur = FreeRunFrom(page, off, prev);
+    return (*prev != kNoRun && *prev + RunAt(page, *prev)->size > off) || (*cur < g_heap.pageSize && off + len > *cur);
+}
+
 // Puts the block back among its page's free runs, merged with its neighbours;
 // ignored where it cannot be a block in use (overlapping a free run).
 void FreeToRuns(DWORD page, DWORD off, DWORD len) {
     const DWORD ps = g_heap.pageSize;
     HeapPageEntry& entry = g_heap.pageTable[page];
-    DWORD prev;
-    const DWORD cur = FreeRunFrom(page, off, &prev);
-    if (prev != kNoRun && prev + RunAt(page, prev)->size > off) return;
-    if (cur < ps && off + len > cur) return;
+    DWORD prev, cur;
+    if (OverlapsFreeRun(page, off, len, &prev, &cur)) return;
 
     HeapFreeRun* run = RunAt(page, off);
     *run = {static_cast<WORD>(len), static_cast<WORD>(cur)};
@@ -740,10 +745,8 @@ bool FreeToList(DWORD page, DWORD off, DWORD len) {
     SizeList& list = g_sizeLists[len / kHeapGranule];
     if (list.count == kListDepth || InUse(page) <= len) return false;
     // A block overlapping a free run cannot be in use: ignored, as FreeToRuns would.
-    DWORD prev;
-    const DWORD cur = FreeRunFrom(page, off, &prev);
-    if ((prev != kNoRun && prev + RunAt(page, prev)->size > off) || (cur < g_heap.pageSize && off + len > cur))
-        return true;
+    DWORD prev, cur;
+    if (OverlapsFreeRun(page, off, len, &prev, &cur)) return true;
     std::memcpy(b, &list.head, sizeof list.head);
     MarkListed(b, len, true);
     list.head = b;

@@ -17,17 +17,35 @@ const TrailDrawServices* g_draw = nullptr;
 
 void SetBufferCount(BlockRef* buffer, WORD count) { std::memcpy(buffer->address, &count, 2); }
 
-// Appends one element after the count, growing the block by `growth`.
-ErrorCode AppendElement(BlockRef* buffer, const void* element, WORD growth, SHORT line) {
-    WORD count = BufferCount(buffer);
-    if (count >= GetElementCount(buffer)) {
-        WORD e = InsertElementSlots(buffer, kAtEnd, growth);
-        if (e) return ReportError(e, nullptr, line);
+// Appends n elements of `size` bytes after the count, growing the block by
+// whole steps of `growth` (as appending them one by one would); where room
+// for all cannot be had they go one at a time as far as they fit, failing
+// where a single append fails. *appended: how many went in.
+ErrorCode AppendElements(BlockRef* buffer, const BYTE* elements, WORD size, WORD n, WORD growth, SHORT line,
+                         WORD* appended) {
+    *appended = 0;
+    const WORD count = BufferCount(buffer);
+    const DWORD room = GetElementCount(buffer);
+    if (DWORD(count) + n > room) {
+        const DWORD steps = (DWORD(count) + n - room + growth - 1) / growth;
+        if (WORD e = InsertElementSlots(buffer, kAtEnd, static_cast<WORD>(steps * growth))) {
+            if (n == 1) return ReportError(e, nullptr, line);
+            for (WORD one; *appended < n; ++*appended)
+                if (ErrorCode f = AppendElements(buffer, elements + *appended * size, size, 1, growth, line, &one))
+                    return f;
+            return 0;
+        }
     }
-    WORD e = WriteElements(buffer, element, count, 1);
+    WORD e = WriteElements(buffer, elements, count, n);
     if (e) return ReportError(e, nullptr, static_cast<SHORT>(line + 1));
-    SetBufferCount(buffer, static_cast<WORD>(count + 1));
+    SetBufferCount(buffer, static_cast<WORD>(count + n));
+    *appended = n;
     return 0;
+}
+
+ErrorCode AppendElement(BlockRef* buffer, const void* element, WORD size, WORD growth, SHORT line) {
+    WORD appended;
+    return AppendElements(buffer, static_cast<const BYTE*>(element), size, 1, growth, line, &appended);
 }
 
 POINT ToDevice(const CGeomPoint& p) { return POINT{RoundToInt(p.x), RoundToInt(p.y)}; }
@@ -47,32 +65,16 @@ WORD BufferCount(BlockRef* buffer) {
     return count;
 }
 
-ErrorCode AppendDevicePoint(BlockRef* buffer, const POINT& p) { return AppendElement(buffer, &p, kPointGrowth, kLine + 1); }
+ErrorCode AppendDevicePoint(BlockRef* buffer, const POINT& p) {
+    return AppendElement(buffer, &p, sizeof p, kPointGrowth, kLine + 1);
+}
 
 ErrorCode AppendDevicePoints(BlockRef* buffer, const POINT* p, WORD n, WORD* appended) {
-    *appended = 0;
-    const WORD count = BufferCount(buffer);
-    const DWORD room = GetElementCount(buffer);
-    if (DWORD(count) + n > room) {
-        // Whole growth steps, as appending the points one by one takes them;
-        // where they cannot all be had, the points go one by one as far as
-        // they fit, failing where a single append fails.
-        const DWORD steps = (DWORD(count) + n - room + kPointGrowth - 1) / kPointGrowth;
-        if (InsertElementSlots(buffer, kAtEnd, static_cast<WORD>(steps * kPointGrowth)) != 0) {
-            for (; *appended < n; ++*appended)
-                if (ErrorCode e = AppendDevicePoint(buffer, p[*appended])) return e;
-            return 0;
-        }
-    }
-    WORD e = WriteElements(buffer, p, count, n);
-    if (e) return ReportError(e, nullptr, kLine + 2);
-    SetBufferCount(buffer, static_cast<WORD>(count + n));
-    *appended = n;
-    return 0;
+    return AppendElements(buffer, reinterpret_cast<const BYTE*>(p), sizeof *p, n, kPointGrowth, kLine + 1, appended);
 }
 
 ErrorCode AppendFigureCount(BlockRef* buffer, DWORD count) {
-    return AppendElement(buffer, &count, kCountGrowth, kLine + 3);
+    return AppendElement(buffer, &count, sizeof count, kCountGrowth, kLine + 3);
 }
 
 // --- poly-polyline sink -----------------------------------------------------------
