@@ -15,7 +15,7 @@
 #include "shell/copy_protocol.h"
 #include "shell/handler_chain.h"
 #include "shell/startup_alerts.h"
-#include "shell/ui/program_cursors.h"
+#include "ui/program_cursors.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
 

@@ -1,7 +1,7 @@
 #include "render/drawing_model_services.h"
 
-#include "sheet/model/shapes/layers.h"
-#include "sheet/model/shapes/shape_text.h"
+#include "model/shapes/layers.h"
+#include "model/shapes/shape_text.h"
 
 namespace {
 const GeometryModelServices kDrawing = [] {

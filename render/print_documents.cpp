@@ -10,7 +10,7 @@
 #include "document/store/file_store.h"
 #include "platform/kernel/memory.h"
 #include "render/print_request.h"
-#include "text/fields/document_dates.h"
+#include "fields/document_dates.h"
 
 namespace {
 

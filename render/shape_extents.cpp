@@ -18,7 +18,7 @@
 #include "render/render_context.h"
 #include "render/shape_drawing.h"
 #include "render/shape_layer_state.h"
-#include "sheet/model/shapes/selection_blocks.h"
+#include "model/shapes/selection_blocks.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"

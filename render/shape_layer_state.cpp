@@ -1,6 +1,6 @@
 #include "render/shape_layer_state.h"
 
-#include "sheet/model/shapes/layers.h"
+#include "model/shapes/layers.h"
 #include "sheet/sheet_cursor.h"
 
 ErrorCode ReadShapeLayerState(BlockRef* store, WORD shape, BYTE* state, BYTE* colour) {

@@ -7,8 +7,6 @@
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/settings/settings.h"
-#include "document/documents/document_record.h"
-#include "document/printers/font_table.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
 #include "platform/user/keyboard.h"
@@ -252,11 +250,10 @@ bool OnDisplayChange(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     return true;
 }
 
-void MatchFontsOf(void*, DocumentRecord* document) { MatchDocumentFonts(document, false); }
-
 bool OnFontChange(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     // The fonts the system offers changed: every document marks its table again.
-    ForEachDocument(&MatchFontsOf, nullptr);
+    const DocumentServices* documents = Documents();
+    if (documents && documents->MatchAllDocumentFonts) documents->MatchAllDocumentFonts();
     const ShellUiServices* ui = ShellUi();
     if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
     *r = 0;

@@ -46,6 +46,9 @@ struct DocumentServices {
     // which a document has one); non-zero when it cannot be opened.
     WORD (*OpenDocumentObject)(DocumentRecord* document, WORD kind, WORD index, ObjectHandle* out);
     void (*ReleaseObject)(ObjectHandle object);
+    // The fonts the system offers changed: every document matches its font
+    // table again.
+    void (*MatchAllDocumentFonts)();
 };
 
 // Sheets and selections.

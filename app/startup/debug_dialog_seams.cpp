@@ -11,9 +11,9 @@
 #include "platform/user/dialogs.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/window.h"
-#include "sheet/model/structure/change_notices.h"
-#include "sheet/model/structure/section_row_ops.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/change_notices.h"
+#include "model/structure/section_row_ops.h"
+#include "model/structure/sheet_structure.h"
 #include "shell/application_state.h"
 #include "shell/shell_services.h"
 

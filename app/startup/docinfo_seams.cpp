@@ -11,7 +11,7 @@
 #include "formula/events/event_cells.h"
 #include "platform/kernel/strings.h"
 #include "render/pictures.h"
-#include "sheet/model/structure/change_notices.h"
+#include "model/structure/change_notices.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/action_error.h"
 #include "shell/application_state.h"

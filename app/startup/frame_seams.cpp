@@ -2,7 +2,7 @@
 
 #include "platform/gdi/dc.h"
 #include "shell/frame_window.h"
-#include "shell/ui/app_palette.h"
+#include "ui/app_palette.h"
 
 namespace {
 

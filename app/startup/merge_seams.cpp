@@ -6,12 +6,12 @@
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
 #include "document/merge/merge_services.h"
-#include "sheet/model/glue/placement_setters.h"
-#include "sheet/model/glue/shape_ends.h"
-#include "sheet/model/masters/master_instances.h"
-#include "sheet/model/masters/sheet_styles.h"
-#include "sheet/model/shapes/shape_creation.h"
-#include "sheet/model/structure/group_members.h"
+#include "model/glue/placement_setters.h"
+#include "model/glue/shape_ends.h"
+#include "model/masters/master_instances.h"
+#include "model/masters/sheet_styles.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/group_members.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "document/documents/document_record.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/translation_tables.h"
-#include "sheet/model/structure/change_notices.h"
-#include "sheet/model/structure/model_undo.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/change_notices.h"
+#include "model/structure/model_undo.h"
+#include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
 

@@ -12,8 +12,8 @@
 #include "document/merge/merge_log.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/translation_tables.h"
-#include "sheet/model/structure/change_notices.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/change_notices.h"
+#include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
 

@@ -6,8 +6,8 @@
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "platform/kernel/handles.h"
-#include "sheet/model/structure/reference_upkeep.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/reference_upkeep.h"
+#include "model/structure/sheet_structure.h"
 #include "shell/undo.h"
 
 namespace {

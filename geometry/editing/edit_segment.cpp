@@ -12,7 +12,7 @@
 #include "geometry/segments/arc_math.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_services.h"
-#include "sheet/model/shapes/shape_creation.h"
+#include "model/shapes/shape_creation.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "geometry/shapes/geom_path.h"
 #include "geometry/segments/param_curve.h"
 #include "geometry/editing/stroke_fit.h"
-#include "sheet/model/glue/shape_ends.h"
+#include "model/glue/shape_ends.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "geometry/base/geom_context.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
-#include "sheet/model/shapes/shape_creation.h"
-#include "sheet/model/structure/section_row_ops.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/section_row_ops.h"
+#include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

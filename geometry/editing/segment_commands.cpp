@@ -15,7 +15,7 @@
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/shapes/geometry_services.h"
-#include "sheet/model/shapes/shape_creation.h"
+#include "model/shapes/shape_creation.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

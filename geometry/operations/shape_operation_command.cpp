@@ -16,9 +16,9 @@
 #include "platform/kernel/handles.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
-#include "sheet/model/structure/change_notices.h"
-#include "sheet/model/shapes/selection_blocks.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/change_notices.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "formula/recalc/standard_formula_read.h"
 #include "geometry/shapes/geom_shape.h"
 #include "geometry/base/render_context.h"
-#include "sheet/model/shapes/shape_creation.h"
+#include "model/shapes/shape_creation.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"

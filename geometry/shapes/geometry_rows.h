@@ -9,7 +9,7 @@
 
 #include "core/base/errors.h"
 #include "formula/compile/standard_formulas.h"
-#include "sheet/model/shapes/geometry_row_record.h"
+#include "model/shapes/geometry_row_record.h"
 #include "geometry/base/geom_point.h"
 #include "platform/types.h"
 #include "sheet/section_map.h"
@@ -52,7 +52,7 @@ struct GeometryRowImage {
     double Cell(int cell) const;
 };
 
-// GeometryRowRecord (sheet/model/geometry_row_record.h) is the record from
+// GeometryRowRecord (model/geometry_row_record.h) is the record from
 // which a row is added or rewritten; it is cleared before it is filled.
 
 // The tolerance of a shape's coordinates: (|height| + |width|) * 1e-9.

@@ -7,7 +7,7 @@
 #include "geometry/editing/row_segment.h"
 #include "geometry/segments/arc_math.h"
 #include "geometry/tests/segment_edit_fixture.h"
-#include "sheet/model/shapes/shape_protection.h"
+#include "model/shapes/shape_protection.h"
 
 namespace segment_test {
 namespace {

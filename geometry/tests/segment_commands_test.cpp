@@ -7,7 +7,7 @@
 #include "geometry/shapes/geom_path.h"
 #include "geometry/tests/segment_edit_fixture.h"
 #include "geometry/tests/spline_section.h"
-#include "sheet/model/structure/model_undo.h"
+#include "model/structure/model_undo.h"
 
 namespace segment_test {
 namespace {

@@ -17,10 +17,10 @@
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/shapes/geometry_services.h"
-#include "sheet/model/shapes/shape_cell_setters.h"
-#include "sheet/model/shapes/shape_creation.h"
-#include "sheet/model/structure/sheet_structure.h"
-#include "sheet/model/tests/shape_fixture.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/sheet_structure.h"
+#include "model/tests/shape_fixture.h"
 
 namespace segment_test {
 

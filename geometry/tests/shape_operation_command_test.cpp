@@ -13,9 +13,9 @@
 #include "geometry/tests/path_fixture.h"
 #include "shell/action_context.h"
 #include "shell/undo.h"
-#include "sheet/model/structure/model_undo.h"
-#include "sheet/model/shapes/selection_blocks.h"
-#include "sheet/model/services/sheet_model_start.h"
+#include "model/structure/model_undo.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/services/sheet_model_start.h"
 
 namespace path_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/kernel/handles.h"
 #include "render/render_cache.h"
 #include "render/tests/page_fixture.h"
-#include "sheet/model/structure/change_notices.h"
+#include "model/structure/change_notices.h"
 
 namespace {
 

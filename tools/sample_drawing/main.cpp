@@ -14,7 +14,7 @@
 #include "document/open/document_roots.h"
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
-#include "sheet/model/services/document_sheet_services.h"
+#include "document/document_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"

@@ -6,12 +6,12 @@
 #include "render/render_cache.h"
 #include "render/render_start.h"
 #include "core/names/name_lists.h"
-#include "sheet/model/shapes/shape_cell_setters.h"
-#include "sheet/model/shapes/shape_creation.h"
-#include "sheet/model/structure/group_members.h"
-#include "sheet/model/structure/model_undo.h"
-#include "sheet/model/structure/sheet_names.h"
-#include "sheet/model/tests/shape_fixture.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/group_members.h"
+#include "model/structure/model_undo.h"
+#include "model/structure/sheet_names.h"
+#include "model/tests/shape_fixture.h"
 
 namespace model_test {
 namespace {

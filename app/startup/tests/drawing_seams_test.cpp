@@ -31,9 +31,9 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/masters.h"
 #include "tests/support/test_env.h"
-#include "text/fields/document_dates.h"
-#include "text/layout/font_cache.h"
-#include "text/layout/text_layout_blocks.h"
+#include "fields/document_dates.h"
+#include "textlayout/font_cache.h"
+#include "textlayout/text_layout_blocks.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "geometry/editing/segment_commands.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/tests/segment_edit_fixture.h"
-#include "sheet/model/services/shape_edit_services.h"
+#include "model/services/shape_edit_services.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
 #include "shell/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
-#include "sheet/model/structure/section_row_ops.h"
+#include "model/structure/section_row_ops.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "app/startup/model_seams.h"
 #include "app/startup/tests/document_store_setup.h"
 #include "document/documents/document_record.h"
-#include "sheet/model/services/model_services.h"
-#include "sheet/model/services/drawn_extent_services.h"
-#include "sheet/model/masters/master_services.h"
-#include "sheet/model/shapes/group_refit.h"
+#include "model/services/model_services.h"
+#include "model/services/drawn_extent_services.h"
+#include "model/masters/master_services.h"
+#include "model/shapes/group_refit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/base/errors.h"
 #include "core/store/object_store.h"
 #include "document/merge/translation_tables.h"
-#include "sheet/model/structure/sheet_structure.h"
+#include "model/structure/sheet_structure.h"
 
 namespace merge_test {
 

@@ -1,0 +1,20 @@
+// The inputs kept from fuzzing the glue code (seeds and mended findings),
+// fed to the fuzz target as an ordinary test: each must run without harm.
+#include <gtest/gtest.h>
+
+#include "model/fuzz/glue_records_fuzz.cpp"
+#include "tests/support/fuzz_inputs.h"
+
+namespace {
+
+TEST(GlueRecordsFuzz, KeptInputsRunClean) {
+    auto inputs = KeptFuzzInputs(FuzzSeedFolder(PLEXA_TEST_DATA, "glue_records_fuzz"));
+    ASSERT_FALSE(inputs.empty());
+    for (const auto& [name, data] : inputs) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LLVMFuzzerTestOneInput(data.data(), data.size()), 0);
+    }
+    RegisterSheetStoreServices(nullptr);
+}
+
+}  // namespace

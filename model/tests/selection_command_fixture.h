@@ -1,0 +1,100 @@
+// Set-up of the tests of the commands on selected shapes: the shape fixture
+// with a frame window that takes the locked-shapes warning, a selection on
+// the page that is the action's operand, the action's undo unit, and the
+// value blocks of the format commands.
+#pragma once
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "formula/recalc/cell_text.h"
+#include "platform/kernel/handles.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "model/commands/selection_commands.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_protection.h"
+#include "model/structure/group_members.h"
+#include "model/tests/shape_fixture.h"
+#include "shell/undo.h"
+
+namespace model_test {
+
+inline HWND g_commandFrame = 0;
+inline HWND CommandFrame() { return g_commandFrame; }
+
+class SelectionCommandFixture : public ShapeTest {
+protected:
+    void SetUp() override {
+        ShapeTest::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &DefWindowProcA;
+        wc.lpszClassName = "SelectionCommandFrame";
+        RegisterClassA(&wc);
+        g_commandFrame = CreateWindowExA(0, "SelectionCommandFrame", "", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+        windows.GetFrameWindow = CommandFrame;
+        RegisterWindowRecordServices(&windows);
+        ASSERT_EQ(CreateSelection(nullptr, &sel, store, page), 0);
+        ASSERT_EQ(CreateUndoUnit(&unit), 0);
+        context.undoUnit = unit;
+        context.operand = AddressToHandle32(sel);
+    }
+    void TearDown() override {
+        ReleaseHandle32(context.operand);
+        DeleteUndoUnit(unit);
+        DeleteSelection(&sel);
+        RegisterWindowRecordServices(nullptr);
+        DestroyWindow(g_commandFrame);
+        UnregisterClassA("SelectionCommandFrame", 0);
+        ShapeTest::TearDown();
+    }
+    // A new shape on the page.
+    WORD Shape() {
+        WORD s = NewSheet(store);
+        EXPECT_EQ(AddSheetToGroup(store, page, s, kAtEnd, nullptr), 0);
+        return s;
+    }
+    void Select(WORD s) { ASSERT_EQ(SelectShapeById(sel, s, nullptr), 0); }
+    // The locked-shapes warnings posted to the frame since the last call.
+    int Warnings() {
+        int n = 0;
+        MSG m;
+        while (PeekMessageA(&m, g_commandFrame, kLockedShapesMessage, kLockedShapesMessage, PM_REMOVE)) ++n;
+        return n;
+    }
+    // A value block of the descriptor's size with the entries given.
+    std::vector<BYTE> Block(const FormatDescriptor& d, std::vector<std::pair<int, FormatValueEntry>> set = {}) {
+        std::vector<BYTE> b(d.blockSize);
+        std::memcpy(b.data(), &d.blockSize, sizeof d.blockSize);
+        for (auto& [i, e] : set) std::memcpy(b.data() + kFormatBlockHeaderSize + i * sizeof e, &e, sizeof e);
+        return b;
+    }
+    FormatValueEntry EntryOf(const std::vector<BYTE>& b, int i) {
+        FormatValueEntry e;
+        std::memcpy(&e, b.data() + kFormatBlockHeaderSize + i * sizeof e, sizeof e);
+        return e;
+    }
+    // The cell's value as stored (no unit conversion); -1 when unreadable.
+    double Value(WORD sheet, BYTE section, WORD row, BYTE cell) {
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ValueRecord v;
+        InitValue(&v);
+        double n = -1;
+        if (SeekSheet(&t, sheet) == 0 && ReadCellValueInherited(&t, section, row, cell, kCellValueOrSlot, &v) == 0) {
+            ValueInUnit(&v, kUnitNone);
+            n = v.number;
+        }
+        FreeValue(&v);
+        ReleaseSheetCursor(&t);
+        return n;
+    }
+
+    WindowRecordServices windows{};
+    BlockRef* sel = nullptr;
+    UndoUnit* unit = nullptr;
+    ActionContext context{};
+};
+
+}  // namespace model_test

@@ -1,8 +1,0 @@
-#include "sheet/model/services/drawn_extent_services.h"
-
-namespace {
-const DrawnExtentServices* g_services = nullptr;
-}
-
-void RegisterDrawnExtentServices(const DrawnExtentServices* services) { g_services = services; }
-const DrawnExtentServices* DrawnExtents() { return g_services; }

@@ -1,8 +1,0 @@
-#include "sheet/model/services/shape_services.h"
-
-namespace {
-const ShapeEditingServices* g_services = nullptr;
-}
-
-void RegisterShapeEditingServices(const ShapeEditingServices* services) { g_services = services; }
-const ShapeEditingServices* ShapeEditing() { return g_services; }
