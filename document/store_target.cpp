@@ -14,7 +14,8 @@ namespace {
 constexpr SHORT kLine = 10400;
 
 ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(kLine + line)); }
-ErrorCode FailHr(HRESULT hr, int line) { return Fail(HresultToError(hr), line); }
+// A full medium is the file services' full disk, whichever step finds it.
+ErrorCode FailHr(HRESULT hr, int line) { return Fail(hr == STG_E_MEDIUMFULL ? kErrDiskFull : HresultToError(hr), line); }
 
 // A wide copy of an ANSI name for the compound-file calls.
 struct WideName {

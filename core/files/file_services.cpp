@@ -14,11 +14,14 @@
 
 namespace {
 
-ErrorCode SystemError(SHORT line) {
-    DWORD err = GetLastError();
+// A full disk is one error, whichever call finds it.
+ErrorCode FileErrorOf(DWORD err) {
+    if (err == ERROR_DISK_FULL || err == ERROR_HANDLE_DISK_FULL) return kErrDiskFull;
     if (err == 0 || err > 0xFFFF - kErrFileBase) err = ERROR_GEN_FAILURE;
-    return ReportError(static_cast<ErrorCode>(kErrFileBase + err), nullptr, line);
+    return static_cast<ErrorCode>(kErrFileBase + err);
 }
+
+ErrorCode SystemError(SHORT line) { return ReportError(FileErrorOf(GetLastError()), nullptr, line); }
 
 DWORD AccessOf(WORD mode) {
     switch (mode) {
@@ -127,10 +130,7 @@ DWORD GetOpenFileSize(HANDLE file) { return GetFileSize(file, nullptr); }
 ErrorCode TruncateFileAt(HANDLE file, DWORD position) {
     ErrorCode e = SeekFile(file, static_cast<LONG>(position), 0);
     ErrorCode cut = kErrNone;
-    if (!e && !SetEndOfFile(file)) {
-        DWORD err = GetLastError();
-        cut = static_cast<ErrorCode>(kErrFileBase + (err ? err : ERROR_GEN_FAILURE));
-    }
+    if (!e && !SetEndOfFile(file)) cut = FileErrorOf(GetLastError());
     ErrorCode back = SeekFile(file, 0, 0);
     if (e) return e;
     if (cut) return cut;

@@ -1,6 +1,6 @@
 // File services: the system's file functions with the program's error
 // convention. A system failure n becomes error 1500 + n and is reported where
-// it happens; a write that completes short is 101.
+// it happens; a full disk, and a write that completes short, are 101.
 #pragma once
 
 #include "core/base/errors.h"

@@ -8,6 +8,8 @@
 #include "document/document_services.h"
 #include "document/store/file_store.h"
 #include "document/store/save_faults.h"
+#include "document/store/save_place.h"
+#include "document/store/save_temporaries.h"
 #include "document/store/store_writer.h"
 #include "document/store_target.h"
 #include "platform/kernel/files.h"
@@ -28,12 +30,6 @@ ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, sta
 void SetErrorText(ErrorCode code, const std::string& written, const char* own) {
     const DocumentShellServices* s = DocumentShell();
     if (s && s->SetActionErrorText) s->SetActionErrorText(code, written.c_str(), own);
-}
-
-// The folder part of a path, with its separator.
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 // Puts a complete temporary in the target's place: a rename over it, or in a
@@ -107,14 +103,18 @@ ErrorCode CopyFileBytes(BlockRef* store, const char* source, const char* destina
         BYTE* buffer = static_cast<BYTE*>(GlobalLock(root->copyBuffer));
         GlobalUnlock(root->copyBuffer);
         DWORD piece = root->copyBufferSize;
-        bool ok = buffer && !TruncateFileAt(out, size) && !SeekFile(in, 0, 0) && !SeekFile(out, 0, 0);
-        for (DWORD left = size; ok && left;) {
+        ErrorCode fault = buffer ? TruncateFileAt(out, size) : kErrOutOfMemory;
+        if (!fault) fault = SeekFile(in, 0, 0);
+        if (!fault) fault = SeekFile(out, 0, 0);
+        for (DWORD left = size; !fault && left;) {
             DWORD n = left < piece ? left : piece;
-            ok = !ReadFileExact(in, buffer, n) && !WriteFileBytes(out, buffer, n);
+            fault = ReadFileExact(in, buffer, n);
+            if (!fault) fault = WriteFileBytes(out, buffer, n);
             left -= n;
         }
-        if (ok) ok = FlushFileBuffers(out) != 0;
-        if (!ok) err = Fail(kErrFileCorrupt, __LINE__);
+        if (!fault && !FlushFileBuffers(out)) fault = kErrFileCorrupt;
+        // A full disk leaves the target whole: the copy is only a temporary.
+        if (fault) err = Fail(fault == kErrDiskFull ? kErrDiskFull : kErrFileCorrupt, __LINE__);
     }
     if (in != kNoFile) CloseFile(&in);
     if (out != kNoFile) CloseFile(&out);
@@ -129,6 +129,10 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
     const std::string own = root->fileName;
     std::string target;
     UINT targetDrive = root->driveType;
+    // The file the save writes, and the one the store reads, with their links resolved.
+    SavePlace place{}, ownPlace{};
+    if (!storage && mode != kSaveInPlace && !own.empty() && ResolveSavePlace(own.c_str(), &ownPlace))
+        ownPlace = SavePlace{};
     if (mode == kSaveInPlace) {
         if (own.empty()) return Fail(kErrUntitled, __LINE__);
         if (files->readOnly) return Fail(kErrReadOnly, __LINE__);
@@ -142,13 +146,20 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
             target = full;
             targetDrive = GetStoreDriveType(full);
         }
-        if (SamePath(target, own)) {
-            if (mode != kSaveAs) return Fail(kErrFileInUse, __LINE__);
-            mode = kSaveInPlace;
-            targetDrive = root->driveType;
-            if (files->readOnly) return Fail(kErrReadOnly, __LINE__);
-        }
     }
+    if (!storage) {
+        ErrorCode err = ResolveSavePlace(target.c_str(), &place);
+        if (err) return err;
+    }
+    if (mode != kSaveInPlace &&
+        (SamePath(target, own) || (!storage && !ownPlace.host.empty() && place.host == ownPlace.host))) {
+        if (mode != kSaveAs) return Fail(kErrFileInUse, __LINE__);
+        mode = kSaveInPlace;
+        targetDrive = root->driveType;
+        if (files->readOnly) return Fail(kErrReadOnly, __LINE__);
+    }
+    // A file the user may not write is not replaced.
+    if (place.readOnly) return Fail(kErrReadOnly, __LINE__);
     const bool keeps = mode == kSaveInPlace || mode == kSaveAs;  // the store goes on the written file
     const UINT drive = mode == kSaveInPlace ? root->driveType : targetDrive;
     if (mode == kSaveAs && targetDrive == DRIVE_REMOVABLE) {
@@ -159,16 +170,18 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
     // on a remote drive and NetFlags asks for it.
     const bool viaTempFolder = !storage && mode == kSaveInPlace && drive == DRIVE_REMOTE &&
                                (rsvd_appcb.NetFlags & kNetFlagUsedAttribute);
+    const std::string into = storage ? target : place.name;
     std::string written, farTemp;
+    SaveTemporary temporary;
     if (storage) {
         written = kTempDocumentStreamName;
     } else {
-        char name[MAX_PATH];
-        std::string folder = FolderOf(target);
-        ErrorCode err = MakeTempFileName(folder.empty() ? "." : folder.c_str(), "PX0", name);
+        RemoveSaveLeftovers(place.host, mode == kSaveInPlace ? place.host : ownPlace.host);
+        ErrorCode err = temporary.Create(place.host);
         if (err) return err;
-        written = name;
+        written = temporary.Name();
         if (viaTempFolder) {
+            char name[MAX_PATH];
             err = MakeTempFileName(nullptr, "PX0", name);
             if (err) {
                 RemoveTemp(nullptr, written);
@@ -177,6 +190,15 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
             farTemp = name;
         }
     }
+    // A refused rename keeps the complete temporary for the user, under a name no later save removes.
+    auto putInPlace = [&]() {
+        ErrorCode e = SwapIntoPlace(storage, written, into);
+        if (e && !storage) {
+            temporary.KeepForUser();
+            written = temporary.Name();
+        }
+        return e;
+    };
     const FileHeader before = FileStoreRootOf(store)->liveHeader;
     DWORD token = 0, length = 0;
     ErrorCode err = WriteStoreFile(store, storage, viaTempFolder ? farTemp.c_str() : written.c_str(), &token, &length);
@@ -197,17 +219,18 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
             return err;
         }
     }
+    if (!storage) CarrySaveAttributes(place, written.c_str());
     if (!keeps) {
         // A copy: the store stays on its file as it was.
         FileStoreRootOf(store)->liveHeader = before;
-        err = SwapIntoPlace(storage, written, target);
-        if (!err && !storage) SetFileAttrs(target.c_str(), readOnly ? kFileAttrReadOnly : kFileAttrNormal);
+        err = putInPlace();
+        if (!err && !storage) SetFileAttrs(into.c_str(), readOnly ? kFileAttrReadOnly : kFileAttrNormal);
         SetCopyBuffer(store, 0);
         return err;
     }
     if (mode == kSaveAs && !storage && !readOnly) {
-        err = SwapIntoPlace(nullptr, written, target);
-        ErrorCode test = err ? 0 : CheckFileWritable(target.c_str());
+        err = putInPlace();
+        ErrorCode test = err ? 0 : CheckFileWritable(into.c_str());
         if (err || test) {
             FileStoreRootOf(store)->liveHeader = before;
             SetCopyBuffer(store, 0);
@@ -218,7 +241,7 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
     }
     CloseStoreFile(store, kCloseKeepFile);
     if (!written.empty()) {
-        err = SwapIntoPlace(storage, written, target);
+        err = putInPlace();
         if (err) {
             // Both files stay; the store goes back on its old file.
             FileStoreRootOf(store)->liveHeader = before;
@@ -229,7 +252,7 @@ ErrorCode WriteDocumentFile(IStorage* storage, const char* path, BlockRef* store
             return err;
         }
     }
-    if (!storage) SetFileAttrs(target.c_str(), readOnly ? kFileAttrReadOnly : kFileAttrNormal);
+    if (!storage) SetFileAttrs(into.c_str(), readOnly ? kFileAttrReadOnly : kFileAttrNormal);
     SetStoreReadOnly(store, readOnly);
     if (mode == kSaveAs) err = SetStoreFileName(store, target.c_str(), storage != nullptr);
     root = FileStoreRootOf(store);

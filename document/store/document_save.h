@@ -2,7 +2,11 @@
 // adopts, or as a copy the store ignores. Every mode writes a temporary
 // created exclusively beside the target, commits and syncs it, and renames
 // it over the target only when it is complete; nothing is deleted first, so
-// a failed save leaves the old file whole and the store on it.
+// a failed save leaves the old file whole and the store on it. A file save
+// writes the file a link names (see save_place.h), refuses a file the user
+// may not write (110), first removes what cut-short saves of the same file
+// left beside it (see save_temporaries.h), and gives a full disk as 101
+// at whichever step finds it.
 #pragma once
 
 #include "core/base/errors.h"

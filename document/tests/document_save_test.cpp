@@ -1,6 +1,12 @@
 #include "document/store/document_save.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 #include "core/base/app_control_block.h"
 #include "core/component/block_objects.h"
@@ -190,8 +196,12 @@ TEST_F(SaveTest, AFailureAtAnyStepLeavesTheOldFileWhole) {
                 ++renames;
                 std::vector<std::string> now = Files();
                 ASSERT_EQ(now.size(), files + 1) << "the temporary is kept";
-                for (auto& name : now)
-                    if (name.find("PX0") != std::string::npos) std::filesystem::remove(dir + "/" + name);
+                for (auto& name : now) {
+                    if (name.find("PX0") == std::string::npos) continue;
+                    // Under a name that no later save takes for a leftover: ~PX0uuuu.TMP.
+                    EXPECT_TRUE(name.size() == 12 && name.rfind("~PX0", 0) == 0 && name.substr(8) == ".TMP") << name;
+                    std::filesystem::remove(dir + "/" + name);
+                }
             } else {
                 EXPECT_EQ(err, kErrDiskFull);
             }
@@ -343,6 +353,313 @@ TEST_F(SaveTest, ASavedDocumentCarriesItsSummaryAndInformationStreams) {
     access->Release();
     ReleaseAll(doc, store);
     RegisterDocumentSummaryServices(nullptr);
+}
+
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        std::string name = e.path().filename().string();
+        if (name.find("~PX0") != std::string::npos) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A group other than the process's own that it may give its files, or -1.
+gid_t OtherGroup() {
+    if (geteuid() == 0) return 4242;
+    gid_t groups[64];
+    int n = getgroups(64, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != getegid()) return groups[i];
+    return static_cast<gid_t>(-1);
+}
+
+// The file keeps its permission bits, its group and (where the system lets
+// the saving user) its owner over a save of either form; a new file gets
+// 0666 less the umask.
+TEST_F(SaveTest, ASaveKeepsTheFilesModeGroupAndOwner) {
+    const gid_t group = OtherGroup();
+    const bool root = geteuid() == 0;
+    struct Case {
+        mode_t mode;
+        bool group;
+        bool owner;  // another user's file in a shared folder
+    };
+    const Case kCases[] = {{0600, false, false}, {0640, false, false}, {0664, false, false},
+                           {0640, true, false},  {0664, true, true}};
+    int made = 0;
+    for (DWORD version : {kFileVersion2, kFileVersion4}) {
+        for (const Case& c : kCases) {
+            if ((c.group && group == static_cast<gid_t>(-1)) || (c.owner && !root)) continue;
+            SCOPED_TRACE(testing::Message() << version << " mode " << std::oct << c.mode << " group " << c.group
+                                            << " owner " << c.owner);
+            std::string folder = Path("shared");
+            std::filesystem::create_directories(folder);
+            ASSERT_EQ(chmod(folder.c_str(), c.owner ? 03777 : 0755), 0);
+            std::string path = folder + "/attrs.pxd";
+            BlockRef* store = SavedStore(path, version);
+            const uid_t owner = c.owner ? 4243 : geteuid();
+            ASSERT_EQ(chown(path.c_str(), owner, c.group ? group : getegid()), 0);
+            ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+            Touch(store, 61);
+            ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+            struct stat st = StatOf(path);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+            EXPECT_EQ(st.st_gid, c.group ? group : getegid());
+            EXPECT_EQ(st.st_uid, owner);
+            EXPECT_TRUE(Temporaries(folder).empty());
+            Release(store);
+            ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
+            EXPECT_EQ(FirstTextByte(store), 61);
+            Release(store);
+            std::filesystem::remove_all(folder);
+            ++made;
+        }
+    }
+    // A new file: 0666 less the umask.
+    BlockRef* store = SavedStore(Path("old.pxd"));
+    const mode_t mask = umask(027);
+    ErrorCode err = WriteDocumentFile(nullptr, Path("new.pxd").c_str(), store, kSaveAs, false);
+    umask(mask);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(StatOf(Path("new.pxd")).st_mode & 0777, 0640u);
+    Release(store);
+    if (made < 10) GTEST_SKIP() << "no other group or user to give a file: " << made << " of 10 cases made";
+}
+
+// A drawing reached through a link is saved to the file the link names, and
+// the link stays.
+TEST_F(SaveTest, ASaveThroughALinkWritesTheFileItNames) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> links;  // link -> what it names, made in order
+        bool dangling;
+    };
+    const Case kCases[] = {
+        {"a link in another folder", {{"plan.pxd", "other/real.pxd"}}, false},
+        {"a chain of two links", {{"middle.pxd", "other/real.pxd"}, {"plan.pxd", "middle.pxd"}}, false},
+        {"a dangling link", {{"plan.pxd", "other/real.pxd"}}, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir + "/other");
+        const std::string real = Path("other/real.pxd"), link = Path("plan.pxd");
+        for (auto [from, to] : c.links) fs::create_symlink(to, Path(from));
+        BlockRef* store = nullptr;
+        if (c.dangling) {
+            ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+            ASSERT_EQ(SetSaveVersion(store, kFileVersion4), 0);
+            BlockRef* doc = BuildDocument(store, 1);
+            Release(doc);
+            Touch(store, 23);
+            ASSERT_EQ(WriteDocumentFile(nullptr, link.c_str(), store, kSaveAs, false), 0);
+            EXPECT_STREQ(StoreFileName(store), FullPath(link).c_str());
+        } else {
+            BlockRef* first = SavedStore(real);
+            Release(first);
+            ASSERT_EQ(OpenFileAsStore(nullptr, link.c_str(), &store, 0), 0);
+            Touch(store, 23);
+            ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+        }
+        // The store goes on reading through the link.
+        EXPECT_EQ(FirstTextByte(store), 23);
+        Touch(store, 24);
+        ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+        Release(store);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.links.back().second);
+        ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+        ASSERT_EQ(OpenFileAsStore(nullptr, real.c_str(), &store, 0), 0);
+        EXPECT_EQ(FirstTextByte(store), 24);
+        Release(store);
+        EXPECT_TRUE(Temporaries(dir).empty());
+        EXPECT_EQ(Temporaries(dir + "/other"), std::vector<std::string>{});
+    }
+}
+
+// A file the user may not write is not replaced: the save is refused before
+// anything is written.
+TEST_F(SaveTest, AReadOnlyFileIsNotReplaced) {
+    std::string path = Path("ro.pxd"), other = Path("theirs.pxd");
+    BlockRef* store = SavedStore(path);
+    BlockRef* second = SavedStore(other);
+    Release(second);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(other.c_str(), 0444), 0);
+    Bytes mine = ReadFileBytes(path), theirs = ReadFileBytes(other);
+    Touch(store, 77);
+    EXPECT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), kErrReadOnly);
+    EXPECT_EQ(WriteDocumentFile(nullptr, other.c_str(), store, kSaveAs, false), kErrReadOnly);
+    EXPECT_EQ(WriteDocumentFile(nullptr, other.c_str(), store, kSaveCopy, false), kErrReadOnly);
+    EXPECT_EQ(ReadFileBytes(path), mine);
+    EXPECT_EQ(ReadFileBytes(other), theirs);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"ro.pxd", "theirs.pxd"}));
+    EXPECT_STREQ(StoreFileName(store), FullPath(path).c_str());
+    Release(store);
+    ClearErrorTrace();
+}
+
+// A folder the user may write but not list takes the save.
+TEST_F(SaveTest, AFolderThatCannotBeListedTakesTheSave) {
+    if (geteuid() == 0) GTEST_SKIP() << "the superuser lists every folder";
+    std::string path = Path("plan.pxd");
+    BlockRef* store = SavedStore(path);
+    ASSERT_EQ(chmod(dir.c_str(), 0300), 0);
+    Touch(store, 12);
+    ErrorCode err = WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false);
+    chmod(dir.c_str(), 0755);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(Files(), std::vector<std::string>{"plan.pxd"});
+    Release(store);
+    ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
+    EXPECT_EQ(FirstTextByte(store), 12);
+    Release(store);
+}
+
+// How a save in a child process ends when its files reach the size limit:
+// the child is killed there, stops there, or finds the disk full.
+enum class Cut { kKilled, kStopped, kFull };
+
+void KillSelf(int) { kill(getpid(), SIGKILL); }
+void StopSelf(int) { raise(SIGSTOP); }
+
+// Saves the store in place in a child whose files may not grow past limit
+// bytes. For kFull the child's result is read into *code and the child is gone;
+// otherwise the child is left killed or stopped and its id returned.
+pid_t SaveInChild(BlockRef* store, rlim_t limit, Cut cut, ErrorCode* code) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (cut == Cut::kStopped) {
+            // A copy of its own: the parent's open of the drawing is not held from here.
+            LoadAllStoreBlocks(store);
+            CloseStoreFile(store, kCloseKeepFile);
+        }
+        signal(SIGXFSZ, cut == Cut::kFull ? SIG_IGN : cut == Cut::kKilled ? KillSelf : StopSelf);
+        struct rlimit size = {limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        ErrorCode err = WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false);
+        (void)!write(fds[1], &err, sizeof err);
+        _exit(0);
+    }
+    close(fds[1]);
+    int status = 0;
+    if (cut == Cut::kFull) {
+        *code = 0;
+        (void)!read(fds[0], code, sizeof *code);
+        waitpid(pid, &status, 0);
+    } else {
+        waitpid(pid, &status, WUNTRACED);
+        if (cut == Cut::kStopped ? !WIFSTOPPED(status) : !WIFSIGNALED(status)) {
+            if (WIFSTOPPED(status)) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+            pid = 0;  // the save did not reach the limit
+        }
+    }
+    close(fds[0]);
+    return pid;
+}
+
+// A save that is killed, or finds the disk full, wherever its files grow
+// leaves the old file whole; a full disk is 101 at every step and leaves no
+// temporary, and what a killed save left is removed by the next save of the
+// drawing, which touches nothing else.
+TEST_F(SaveTest, ASaveCutShortOrOutOfSpaceLeavesTheOldFileWhole) {
+    for (DWORD version : {kFileVersion2, kFileVersion4}) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir + "/~PX0ABCD.plan.pxd.TMP");  // a folder, whatever its name
+        for (const char* other : {"~PX01234.other.pxd.TMP", ".~PX01234.other.pxd.TMP.abc123", "notes.txt"})
+            std::ofstream(Path(other)) << "kept";
+        const std::string path = Path("plan.pxd");
+        BlockRef* store = SavedStore(path, version);
+        const std::vector<std::string> before = Files();
+        const rlim_t size = ReadFileBytes(path).size();
+        int killed = 0;
+        for (rlim_t limit : {rlim_t(0), rlim_t(600), size / 2, size - 1}) {
+            for (Cut cut : {Cut::kFull, Cut::kKilled}) {
+                SCOPED_TRACE(testing::Message() << version << " limit " << limit << (cut == Cut::kFull ? " full" : " killed"));
+                const Bytes old = ReadFileBytes(path);
+                Touch(store, static_cast<BYTE>(limit));
+                ErrorCode code = 0;
+                pid_t pid = SaveInChild(store, limit, cut, &code);
+                EXPECT_EQ(ReadFileBytes(path), old);
+                if (cut == Cut::kFull) {
+                    EXPECT_EQ(code, kErrDiskFull);
+                    EXPECT_EQ(Files(), before);
+                } else if (pid > 0) {
+                    ++killed;
+                }
+            }
+            ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+            EXPECT_EQ(Files(), before) << "the leftovers of the drawing's saves are gone, nothing else";
+        }
+        EXPECT_GE(killed, 3) << version;
+        Release(store);
+        ASSERT_EQ(OpenFileAsStore(nullptr, path.c_str(), &store, 0), 0);
+        EXPECT_EQ(FirstTextByte(store), static_cast<BYTE>(size - 1));
+        Release(store);
+    }
+}
+
+// Where the drawing's name would make its temporaries' paths too long, they
+// carry a checksum of the name instead, and are removed as well.
+TEST_F(SaveTest, LeftoversOfALongPathAreRemovedToo) {
+    const std::string name = "a-drawing-with-a-rather-long-name-01.pxd";
+    const std::string folder = dir + "/" + std::string(210 - dir.size() - 1, 'd');
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/" + name;
+    ASSERT_LT(FullPath(path).size(), size_t(MAX_PATH));
+    BlockRef* store = SavedStore(path);
+    Touch(store, 3);
+    ErrorCode unused = 0;
+    ASSERT_GT(SaveInChild(store, 0, Cut::kKilled, &unused), 0);
+    const std::vector<std::string> left = Temporaries(folder);
+    ASSERT_FALSE(left.empty());
+    for (auto& leftover : left) EXPECT_NE(leftover.find(".#"), std::string::npos) << leftover;
+    ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+    EXPECT_TRUE(Temporaries(folder).empty());
+    Release(store);
+}
+
+// The temporary of a save that another running copy is still writing stays,
+// and is never more open than the owner alone.
+TEST_F(SaveTest, ATemporaryAnotherCopyIsWritingStays) {
+    for (DWORD version : {kFileVersion2, kFileVersion4}) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string path = Path("plan.pxd");
+        BlockRef* store = SavedStore(path, version);
+        ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+        Touch(store, 5);
+        ErrorCode unused = 0;
+        pid_t copy = SaveInChild(store, ReadFileBytes(path).size() / 2, Cut::kStopped, &unused);
+        ASSERT_GT(copy, 0);
+        const std::vector<std::string> held = Temporaries(dir);
+        ASSERT_FALSE(held.empty());
+        for (auto& name : held) EXPECT_EQ(StatOf(Path(name.c_str())).st_mode & 0777, 0600u) << name;
+        Touch(store, 6);
+        EXPECT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+        EXPECT_EQ(Temporaries(dir), held);
+        kill(copy, SIGKILL);
+        waitpid(copy, nullptr, 0);
+        Touch(store, 7);
+        ASSERT_EQ(WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false), 0);
+        EXPECT_EQ(Files(), std::vector<std::string>{"plan.pxd"});
+        EXPECT_EQ(StatOf(path).st_mode & 0777, 0664u);
+        Release(store);
+    }
 }
 
 }  // namespace

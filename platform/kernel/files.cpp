@@ -94,30 +94,38 @@ bool Conflicts(DWORD accA, DWORD shareA, DWORD accB, DWORD shareB) {
     return one(accA, shareB) || one(accB, shareA);
 }
 
+}  // namespace
+
+bool LockHostByte(int fd, int64_t offset, bool hold) {
+    struct flock fl {};
+    fl.l_type = hold ? F_RDLCK : F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+int HostByteHeld(int fd, int64_t offset) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return -1;
+    return fl.l_type != F_UNLCK ? 1 : 0;
+}
+
+namespace {
+
 // --- Share modes across processes -----------------------------------------
 // Bytes 0-2 above kLockBase: held by opens with read, write, delete access;
 // bytes 3-5: held by opens that do not share reading, writing, deleting.
 
 constexpr off_t kLockBase = INT64_MAX - 15;
 
-bool LockByte(int fd, int k) {
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + k;
-    fl.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
+bool LockByte(int fd, int k) { return LockHostByte(fd, kLockBase + k, true); }
 
-bool ByteHeldByOther(int fd, int k) {
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = kLockBase + k;
-    fl.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
-    return fl.l_type != F_UNLCK;
-}
+bool ByteHeldByOther(int fd, int k) { return HostByteHeld(fd, kLockBase + k) == 1; }
 
 // Takes this open's locks; false when the file system does not lock.
 bool HoldShareLocks(int fd, DWORD acc, DWORD share) {

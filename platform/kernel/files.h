@@ -155,3 +155,12 @@ using LPWIN32_FIND_DATAA = WIN32_FIND_DATAA*;
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 BOOL FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData);
 BOOL FindClose(HANDLE findFile);
+
+// One byte of the advisory open-file-description locks of a host file or
+// folder (an open descriptor), at any offset; they never touch the data.
+// Takes a shared lock on the byte (hold) or lets go of it; false when the
+// file system does not lock.
+bool LockHostByte(int fd, int64_t offset, bool hold);
+// 1 when another open holds a lock on the byte, 0 when none does, -1 when
+// the file system cannot tell.
+int HostByteHeld(int fd, int64_t offset);

@@ -1,5 +1,6 @@
 #include "platform/kernel/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -267,6 +268,30 @@ TEST_F(FilesTest, DeleteAndMoveRespectShareDeleteAcrossProcesses) {
     waitpid(pid, nullptr, 0);
     EXPECT_TRUE(DeleteFileA(Win("held.txt").c_str()));
     for (int fd : {go[0], go[1], ready[0], ready[1]}) close(fd);
+}
+
+// A byte locked through one open of a file or a folder is held for every
+// other open until it is let go or that open closes; other bytes stay free.
+TEST_F(FilesTest, HostByteLocksOfFilesAndFolders) {
+    Put("dir/file.txt", "x");
+    constexpr int64_t kAt = 0x7FFFFFFF00000000LL + 7;
+    for (const char* rel : {"dir", "dir/file.txt"}) {
+        SCOPED_TRACE(rel);
+        const std::string host = Host(rel).string();
+        int a = open(host.c_str(), O_RDONLY | O_CLOEXEC), b = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        ASSERT_TRUE(LockHostByte(a, kAt, true));
+        EXPECT_EQ(HostByteHeld(b, kAt), 1);
+        EXPECT_EQ(HostByteHeld(b, kAt + 1), 0);
+        EXPECT_EQ(HostByteHeld(a, kAt), 0) << "an open does not see its own lock";
+        ASSERT_TRUE(LockHostByte(a, kAt, false));
+        EXPECT_EQ(HostByteHeld(b, kAt), 0);
+        ASSERT_TRUE(LockHostByte(a, kAt, true));
+        close(a);
+        EXPECT_EQ(HostByteHeld(b, kAt), 0);
+        close(b);
+    }
 }
 
 TEST_F(FilesTest, DeleteWhileOpenInTheProcess) {
