@@ -224,7 +224,8 @@ ErrorCode FormatPageInfoField(BlockRef* store, BlockRef* displayedPage, BYTE cod
     }
     case 2:
         if (!document) return kErrNoFieldDocument;
-        out->Format("%u", static_cast<unsigned>(GetPageCount(document)));
+        // The pages of the order, as the Page Number field numbers them.
+        out->Format("%u", static_cast<unsigned>(CountForegroundPages(document)));
         return 0;
     default:
         // A background page has no place among the pages: like a master, "0".

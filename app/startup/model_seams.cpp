@@ -119,6 +119,8 @@ SheetModelServices MakeSheetModelServices() {
     s.ReleaseDocumentObject = ReleasePart;
     s.DocumentHandle = HandleOf;
     s.FireSheetEvents = FireStoreSheetEvents;
+    s.MasterListOfStore = MasterListOfObject;
+    s.StyleStoreOfStore = GetDocumentSheetStore;
     return s;
 }
 const SheetModelServices kSheetModel = MakeSheetModelServices();

@@ -1,34 +1,11 @@
 #include "app/startup/print_quit_commands.h"
 
-#include <cstring>
-
 #include "core/base/errors.h"
-#include "core/store/object_store.h"
-#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
 #include "render/print_request.h"
 #include "shell/open_by_name.h"
-
-namespace {
-
-// The pages in the page order (the page list also holds background pages
-// and records of its own).
-DWORD CountForegroundPages(DocumentRecord* document) {
-    if (!document || !document->pageList) return 0;
-    DWORD n = 0;
-    BlockRef* c = nullptr;
-    WORD err = OpenBlockStep(document->pageList, &c, kAccessNoLoad, kStepFirst);
-    while (!err) {
-        if (c->type == kPageType && c->index != kNoIndex) ++n;
-        err = StepBlockRef(c, kStepNext);
-    }
-    if (c) ReleaseBlock(&c, nullptr, 0);
-    return n;
-}
-
-}  // namespace
 
 WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {

@@ -294,18 +294,26 @@ DWORD GetPageCount(DocumentRecord* document) {
     return document && document->pageList ? CountBlockElements(document->pageList) : 0;
 }
 
-DWORD CountBackgroundPages(DocumentRecord* document) {
+namespace {
+
+// The pages of the page list in the order (foreground) or out of it (background).
+DWORD CountPages(DocumentRecord* document, bool background) {
     if (!document || !document->pageList) return 0;
     DWORD n = 0;
     BlockRef* c = nullptr;
     WORD err = OpenBlockStep(document->pageList, &c, kAccessNoLoad, kStepFirst);
     while (!err) {
-        if (c->type == kPageType && c->index == kNoIndex) ++n;
+        if (c->type == kPageType && (c->index == kNoIndex) == background) ++n;
         err = StepBlockRef(c, kStepNext);
     }
     ReleaseRef(c);
     return n;
 }
+
+}  // namespace
+
+DWORD CountBackgroundPages(DocumentRecord* document) { return CountPages(document, true); }
+DWORD CountForegroundPages(DocumentRecord* document) { return CountPages(document, false); }
 
 WORD BackgroundPageOf(BlockRef* ref) { return ref && ref->type == kPageType ? WordAt(ref, 0) : 0xFFFF; }
 

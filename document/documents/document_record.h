@@ -108,7 +108,10 @@ WORD ReadColourTable(BlockRef* table, BYTE entries[][4], WORD max);
 BlockRef* DocumentRootOfRef(BlockRef* ref);
 
 ErrorCode OpenDocumentObject(DocumentRecord* document, WORD part, WORD id, BlockRef** out);
+// Every child of the page list, background pages included (the page
+// counters' upkeep); the pages in page order; the background pages.
 DWORD GetPageCount(DocumentRecord* document);
+DWORD CountForegroundPages(DocumentRecord* document);
 DWORD CountBackgroundPages(DocumentRecord* document);
 WORD BackgroundPageOf(BlockRef* ref);
 ErrorCode GetObjectName(BlockRef* ref, char* buffer, DWORD size);

@@ -153,13 +153,38 @@ TEST_F(TextFieldsTest, PageFieldsFollowThePageBeingDrawn) {
     EXPECT_EQ(Field(onBackground, kFieldPageInfo, 3, 37, second), "2");
     EXPECT_EQ(Field(onBackground, kFieldPageInfo, 3, 37), "0");
     EXPECT_EQ(Field(onMaster, kFieldPageInfo, 3, 37), "0");
-    EXPECT_EQ(Field(onFirst, kFieldPageInfo, 2, 37), std::to_string(GetPageCount(doc)));
+    EXPECT_EQ(Field(onFirst, kFieldPageInfo, 2, 37), "2");  // the background page is not counted
     EXPECT_EQ(Field(onBackground, kFieldPageInfo, 1, 39, first), "FIRST");
     EXPECT_EQ(Field(onFirst, kFieldPageInfo, 1, 38), "first");
     EXPECT_EQ(Field(onFirst, kFieldPageInfo, 0, 37), "<no background>");
     std::memcpy(first->address, &background->id, 2);  // the page names its background
     EXPECT_EQ(Field(onFirst, kFieldPageInfo, 0, 37), "Back");
     EXPECT_EQ(Field(onFirst, kFieldPageInfo, 4, 37), "");
+}
+
+// The Page Count field counts the pages of the order: a background page, of
+// the page list as they are, is none of them.
+TEST_F(TextFieldsTest, PageCountIsTheNumberOfForegroundPages) {
+    BlockRef* third = nullptr;
+    ASSERT_EQ(AddPage(doc, &third, 2, "Third"), 0);
+    const struct {
+        bool firstBack, secondBack, thirdBack;
+        const char* count;
+    } kCases[] = {
+        {false, true, true, "1"},
+        {false, false, false, "3"},
+        {true, true, true, "0"},
+    };
+    for (const auto& k : kCases) {
+        ASSERT_EQ(SetPageBackground(first, k.firstBack), 0);
+        ASSERT_EQ(SetPageBackground(second, k.secondBack), 0);
+        ASSERT_EQ(SetPageBackground(third, k.thirdBack), 0);
+        EXPECT_EQ(Field(onBackground, kFieldPageInfo, 2, 37, background), k.count) << k.count;
+    }
+    // The page list itself still holds every page, background ones included.
+    EXPECT_EQ(GetPageCount(doc), 4u);
+    EXPECT_EQ(CountBackgroundPages(doc), 4u);
+    Release(third);
 }
 
 TEST_F(TextFieldsTest, ObjectFields) {

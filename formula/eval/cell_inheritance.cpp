@@ -148,7 +148,8 @@ void BeginInheritWalk(InheritWalk* w, SheetCursor* cursor, DWORD mask, WORD acce
     std::memset(static_cast<void*>(w), 0, sizeof *w);
     w->cursor = cursor;
     w->inHand = cursor;
-    InitSheetCursor(&w->styleCursor, cursor ? cursor->store : nullptr, access);
+    // Bound to the document's style store at the first style step.
+    InitSheetCursor(&w->styleCursor, nullptr, access);
     InitSheetCursor(&w->masterCursor, nullptr, access);
     w->mask = mask;
     w->nextMaster = w->nextSheet = w->rememberedMaster = w->rememberedMasterSheet = 0xFFFF;
@@ -253,8 +254,10 @@ ErrorCode ResolveSource(InheritWalk* w, const CellRef& cell, SheetCursor** at, E
         if (RebindCursorStore(&w->masterCursor, list, w->nextMaster)) return kErrNoInheritSource;
         c = &w->masterCursor;
     } else if (w->step & kInheritStyles) {
-        // A style lives in the store of the sheet that names it.
-        c = w->inHand == &w->masterCursor ? &w->masterCursor : &w->styleCursor;
+        // Style ids, a master's as a page's, name sheets of the document's
+        // own sheet store.
+        c = &w->styleCursor;
+        if (!c->store) InitSheetCursor(c, StyleStoreOfStore(w->cursor->store), c->access);
     } else {
         return kErrNoInheritSource;
     }

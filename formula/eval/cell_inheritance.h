@@ -34,7 +34,7 @@ constexpr ErrorCode kErrNoMasterList = 2312;
 struct InheritWalk {
     SheetCursor* cursor;       // the caller's cursor: the self step
     SheetCursor* inHand;       // the cursor on the sheet whose record decides the next step
-    SheetCursor styleCursor;   // on the caller's store
+    SheetCursor styleCursor;   // on the document's style store, bound at the first style step
     SheetCursor masterCursor;  // on a master's store, bound at the first master step
     DWORD mask;
     DWORD sources;

@@ -11,6 +11,12 @@ BlockRef* MasterListOfStore(BlockRef* store) {
     return g_services && g_services->MasterListOfStore ? g_services->MasterListOfStore(store) : nullptr;
 }
 
+BlockRef* StyleStoreOfStore(BlockRef* store) {
+    if (!store) return nullptr;
+    if (store->type == kDocumentSheetStoreType) return store;
+    return g_services && g_services->StyleStoreOfStore ? g_services->StyleStoreOfStore(store) : nullptr;
+}
+
 ErrorCode CallMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD operation, UndoLog* undoLog) {
     if (!g_services || !g_services->MakeRowLocal) return kErrNotSupportedForRow;
     return g_services->MakeRowLocal(cursor, section, row, cell, operation, undoLog);

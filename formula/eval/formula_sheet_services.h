@@ -1,10 +1,11 @@
 // What the formula engine's inheritance, storing and recalculation need of
-// code built later: the documents layer (master lists), the row operations
-// that make an inherited row local or insert a row, the instance maps of
-// master copies and the change notices. Filled in at those subsystems'
-// start-up; with nothing registered no sheet has a reachable master, no row
-// can be made local or inserted (2419), sheet ids are not translated and no
-// notice is queued.
+// code built later: the documents layer (master lists and style stores), the
+// row operations that make an inherited row local or insert a row, the
+// instance maps of master copies and the change notices. Filled in at those
+// subsystems' start-up; with nothing registered no sheet has a reachable
+// master, only the sheets of a document's own sheet store reach their styles,
+// no row can be made local or inserted (2419), sheet ids are not translated
+// and no notice is queued.
 #pragma once
 
 #include "core/base/errors.h"
@@ -38,6 +39,10 @@ struct FormulaSheetServices {
     // section when it is missing; the cursor then stands on the new row.
     ErrorCode (*InsertRows)(SheetCursor* cursor, BYTE section, WORD rowType, WORD rowIndex, WORD entryId,
                             const char* name, UndoLog* undoLog);
+    // The store that holds the styles the sheets of the store name: the
+    // sheet store (block type 26) of the document that owns the store, for
+    // its pages and masters alike. Null for none.
+    BlockRef* (*StyleStoreOfStore)(BlockRef* store);
 };
 
 void RegisterFormulaSheetServices(const FormulaSheetServices* services);
@@ -45,6 +50,8 @@ const FormulaSheetServices* GetFormulaSheetServices();
 
 // The calls through the table, with what is done when nothing is registered.
 BlockRef* MasterListOfStore(BlockRef* store);
+// A document's own sheet store is its own style store, whatever is registered.
+BlockRef* StyleStoreOfStore(BlockRef* store);
 ErrorCode CallMakeRowLocal(SheetCursor* cursor, BYTE section, WORD row, BYTE cell, WORD operation, UndoLog* undoLog);
 WORD MapSheetThroughInstance(BlockRef* store, WORD instanceRoot, WORD masterSheet);
 ErrorCode QueueChangeNotice(BlockRef* store, WORD sheetType, const CellRef& cell, WORD code, WORD flags);

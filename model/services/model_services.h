@@ -58,6 +58,13 @@ struct SheetModelServices {
     // and taking it off every layer.
     BYTE (*GetLayerState)(SheetCursor* sheet);
     WORD (*TakeOffAllLayers)(SheetCursor* sheet, UndoLog* undoLog);
+
+    // The document that owns a store (a page's, a master's or its own sheet
+    // store): its master list, whose children by entry id are the masters'
+    // stores, and its own sheet store, which holds the styles. Null when the
+    // store belongs to no open document.
+    BlockRef* (*MasterListOfStore)(BlockRef* store);
+    BlockRef* (*StyleStoreOfStore)(BlockRef* store);
 };
 
 void RegisterSheetModelServices(const SheetModelServices* services);

@@ -40,7 +40,16 @@ ErrorCode QueueCellNotice(BlockRef* store, WORD sheetType, const CellRef& cell, 
     return NotifyChangeAtAddress(code, store, sheetType, cell.sheet, cell.section, cell.row, cell.cell, flags);
 }
 
-const FormulaSheetServices kFormulaServices = {nullptr, MakeRowLocal, MapSheetOfInstance, QueueCellNotice, InsertRows};
+// The engine's walks reach a store's masters and styles through its document.
+BlockRef* DocumentMasterList(BlockRef* store) {
+    return g_services && g_services->MasterListOfStore ? g_services->MasterListOfStore(store) : nullptr;
+}
+BlockRef* DocumentStyleStore(BlockRef* store) {
+    return g_services && g_services->StyleStoreOfStore ? g_services->StyleStoreOfStore(store) : nullptr;
+}
+
+const FormulaSheetServices kFormulaServices = {DocumentMasterList, MakeRowLocal, MapSheetOfInstance,
+                                               QueueCellNotice, InsertRows, DocumentStyleStore};
 
 const bool kRegistered = (RegisterSheetModel(), true);
 

@@ -1,7 +1,7 @@
 // Set-up of the shape editing tests: the model fixture with the engine's
 // row localizing through the shape model, a master store (id 7 in the fake
-// master list), shapes made with their starting rows, and readers of what
-// a sheet holds of its own.
+// master list), the page store holding the document's styles, shapes made
+// with their starting rows, and readers of what a sheet holds of its own.
 #pragma once
 
 #include <cstring>
@@ -27,7 +27,7 @@ namespace model_test {
 constexpr WORD kMasterId = 7;
 
 inline const FormulaSheetServices kShapeFormulaServices = {recalc_test::FakeMasterList, MakeRowLocal, nullptr,
-                                                          nullptr, InsertRows};
+                                                          nullptr, InsertRows, recalc_test::FakeStyleStore};
 
 class ShapeTest : public ModelTest {
 protected:

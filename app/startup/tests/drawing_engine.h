@@ -1,10 +1,13 @@
 // The engine a test of start-up's seams runs a drawing on: the store, the
 // sheet and document types, the formula engine and the documents module's
-// start-up steps, once per test program; and a new drawing from the
-// built-in document.
+// start-up steps, once per test program; a new drawing from the built-in
+// document, new masters in it, and the error trace as text.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 #include "app/startup/program_modules.h"
 #include "core/base/app_control_block.h"
@@ -68,6 +71,25 @@ inline void StartEngineOnce() {
     // application's own store among them).
     RegisterProgramModules();
     StartModule(kModuleDocuments);
+}
+
+// The error trace as text, for the messages of failed expectations.
+inline std::string Trace() {
+    char b[2000];
+    FormatErrorTrace(b, sizeof b);
+    return b;
+}
+
+// A new master block at the end of the document's master list: a master of
+// its own (no editing copy), without sheets yet.
+inline ErrorCode NewMaster(DocumentRecord* doc, BlockRef** out) {
+    *out = nullptr;
+    ErrorCode e = CreateBlock(doc->masterList, out, kMasterType, kNoId, 0xFFFE);
+    if (e || !*out) return e;
+    std::memset((*out)->address, 0, 20);
+    const WORD noEditingCopy = 0xFFFF;
+    std::memcpy((*out)->address + 16, &noEditingCopy, 2);
+    return 0;
 }
 
 // A new drawing's document record and its first page (with the page list,

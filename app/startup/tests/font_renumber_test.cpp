@@ -27,11 +27,7 @@ using drawing_engine::NewDrawing;
 constexpr WORD kCharRowType = 148;
 constexpr WORD kPageSheet = 0;
 
-std::string Trace() {
-    char b[2000];
-    FormatErrorTrace(b, sizeof b);
-    return b;
-}
+using drawing_engine::Trace;
 
 std::string FaceOf(DocumentRecord* d, WORD id) {
     BlockRef* e = nullptr;

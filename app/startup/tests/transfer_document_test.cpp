@@ -64,11 +64,7 @@ void StartMergeModules() {
     for (int module : {kModuleRenderCaches, kModuleTextEngine, kModuleMerge}) drawing_engine::StartModule(module);
 }
 
-std::string Trace() {
-    char b[2000];
-    FormatErrorTrace(b, sizeof b);
-    return b;
-}
+using drawing_engine::Trace;
 
 std::vector<BYTE> ImageOf(BlockRef* root) {
     HGLOBAL image = 0;
@@ -191,11 +187,8 @@ protected:
     // A master "Valve" of one 1 x 0.5 in shape in the document's list.
     WORD Master() {
         BlockRef* master = nullptr;
-        EXPECT_EQ(CreateBlock(source.doc->masterList, &master, kMasterType, kNoId, 0xFFFE), 0);
+        EXPECT_EQ(drawing_engine::NewMaster(source.doc, &master), 0);
         if (!master) return 0xFFFF;
-        std::memset(master->address, 0, 20);
-        const WORD noEdit = 0xFFFF;
-        std::memcpy(master->address + 16, &noEdit, 2);
         SheetCursor c;
         InitSheetCursor(&c, master, 0);
         EXPECT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);

@@ -6,11 +6,17 @@
 
 #include <string>
 
+#include "formula/eval/formula_sheet_services.h"
 #include "formula/eval/tests/sheet_links_fixture.h"
 
 using formula_test::SheetLinksTest;
 
 namespace {
+
+// The documents layer's part, faked: the document's styles are sheets of the
+// test's sheet store.
+BlockRef* StylesInTheStore(BlockRef* store) { return store; }
+const FormulaSheetServices kStylesInTheStore = {.StyleStoreOfStore = StylesInTheStore};
 
 class SlotValuesTest : public SheetLinksTest {
 protected:
@@ -29,6 +35,11 @@ protected:
         BlockRef* style = MakeSheet(0, kSheetStyle);
         AddRow(AddSection(style, kSectionSingleRows), 163);
         ReleaseHeld();
+        RegisterFormulaSheetServices(&kStylesInTheStore);
+    }
+    void TearDown() override {
+        RegisterFormulaSheetServices(nullptr);
+        SheetLinksTest::TearDown();
     }
 
     // Reads the cell's slot; the value as "tag:number" or the string text.

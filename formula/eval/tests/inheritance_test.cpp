@@ -135,6 +135,36 @@ TEST_F(InheritanceTest, StyleThatExcludesLinesPassesToItsStyleThenTheMaster) {
     EXPECT_EQ(sources, kInheritMaster);
 }
 
+// Style ids name sheets of the document's style store, a master's as a
+// page's: never the sheet of the same id in the store that names them.
+TEST_F(InheritanceTest, StylesComeFromTheDocumentsStyleStore) {
+    BlockRef* styles = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &styles, kStoreType, kNoId, kNoIndex), 0);
+    held.push_back(styles);  // released after its sheets
+    MakeSheet(styles, 2, kSheetStyle);
+    Put(styles, 2, 1, 2, 133, 1, 22);
+    MakeSheet(masterStore, 2);  // a master shape with the style's id
+    Put(masterStore, 2, 1, 2, 133, 1, 99);
+    Put(store, 2, 1, 2, 133, 1, 98);  // and a page sheet with it
+    Record(master)->lineStyle = 2;
+    world.styleStore = styles;
+    DWORD sources = 0;
+    Record(shape)->lineStyle = 2;
+    EXPECT_DOUBLE_EQ(Formula(1, 2, 1, &sources), 22);
+    EXPECT_EQ(sources, kInheritLineStyle);
+    // An instance: styles from its master, the master's style from the document.
+    Record(shape)->lineStyle = 0xFFFF;
+    Record(shape)->masterId = 7;
+    Record(shape)->masterSheet = 1;
+    EXPECT_DOUBLE_EQ(Formula(1, 2, 1, &sources), 22);
+    EXPECT_EQ(sources, kInheritMaster | kInheritLineStyle);
+    // No style store reachable: no style supplies the row.
+    world.styleStore = nullptr;
+    ErrorCode e = 0;
+    EXPECT_EQ(Formula(1, 2, 1, &sources, &e), -1);
+    EXPECT_EQ(e, kErrNoElement);
+}
+
 TEST_F(InheritanceTest, GeometryIsNotLookedUpInTheMaster) {
     Record(shape)->masterId = 7;
     Record(shape)->masterSheet = 1;

@@ -2,8 +2,8 @@
 // module's block types, the value fixture's string pool, the arithmetic
 // functions, the recalculation queue, and helpers that build sheets, rows
 // and token streams by hand. A fake of the later subsystems gives a master
-// list, makes inherited rows local by copying the supplier's row and
-// records the change notices.
+// list and the store of the styles, makes inherited rows local by copying
+// the supplier's row and records the change notices.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,7 @@ struct Notice {
 // The fake of the later subsystems.
 struct FakeWorld {
     BlockRef* masterList = nullptr;
+    BlockRef* styleStore = nullptr;  // the document's styles: the test's store
     std::vector<Notice> notices;
     int localized = 0;
     int inserted = 0;
@@ -109,12 +110,13 @@ inline ErrorCode FakeInsertRows(SheetCursor* cursor, BYTE section, WORD rowType,
 }
 
 inline BlockRef* FakeMasterList(BlockRef*) { return g_world ? g_world->masterList : nullptr; }
+inline BlockRef* FakeStyleStore(BlockRef*) { return g_world ? g_world->styleStore : nullptr; }
 inline ErrorCode FakeNotice(BlockRef*, WORD, const CellRef& cell, WORD code, WORD) {
     g_world->notices.push_back(Notice{cell, code});
     return 0;
 }
 inline const FormulaSheetServices kFakeServices = {FakeMasterList, FakeMakeRowLocal, nullptr, FakeNotice,
-                                                   FakeInsertRows};
+                                                   FakeInsertRows, FakeStyleStore};
 
 // Token streams.
 struct F {
@@ -159,6 +161,7 @@ protected:
         ASSERT_EQ(StartRecalculation(), 0);
         rsvd_appcb.LoopLimit = 40;
         g_world = &world;
+        world.styleStore = store;
         RegisterFormulaSheetServices(&kFakeServices);
         InitSheetCursor(&c, store, 0);
     }
