@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/lzss.h"
-#include "tests/support/drawing_data.h"
+#include "document/tests/drawing_data.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "document/file_header.h"
 #include "document/store_target.h"
 #include "platform/com/storage.h"
-#include "tests/support/drawing_data.h"
+#include "document/tests/drawing_data.h"
 
 using namespace store_test;
 using Bytes = std::vector<BYTE>;

@@ -1,5 +1,5 @@
 #include "document/lzss.h"
-#include "tests/support/drawing_data.h"
+#include "document/tests/drawing_data.h"
 
 #include <gtest/gtest.h>
 
