@@ -74,6 +74,7 @@ bool OnNothing(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 }
 bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     IpcServePending(&HandleCopyMessage, nullptr);
+    OpenHandedOffFiles();
     *r = 0;
     return true;
 }
