@@ -19,6 +19,9 @@ constexpr WORD kPrintOutputNameSize = 265;
 constexpr ErrorCode kErrBadPrintRequest = 200;
 constexpr ErrorCode kErrPrintJob = 607;   // "There has been an error queuing your print job."
 constexpr ErrorCode kErrPrintDisk = 608;  // "There is not enough disk space to queue your print job."
+constexpr ErrorCode kErrPrintOverDrawing = 612;   // the printout's file would be the drawing itself
+constexpr ErrorCode kErrPrintFileReadOnly = 613;  // the printout's file may not be written
+constexpr ErrorCode kErrPrintFileNotFile = 614;   // the printout's name is a folder, a FIFO, a device
 
 #pragma pack(push, 1)
 struct PrintRequest {

@@ -1,5 +1,7 @@
 #include "render/printing.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +12,8 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/last_error.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "render/page_tiling.h"
@@ -17,6 +21,7 @@
 #include "render/printer_device.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
+#include "shell/action_error.h"
 
 namespace {
 
@@ -75,6 +80,34 @@ ErrorCode AskToContinue(const PrintRequest* request, LONG printed, LONG index) {
     auto* callback = static_cast<IContinueCallback*>(Handle32ToAddress(request->continueCallback));
     if (!callback) return 0;
     return callback->FContinuePrinting(printed, index + request->pageNumberOffset, nullptr) == S_FALSE ? kErrCancel : 0;
+}
+
+// True when the printout's name, taken exactly as written, is the drawing's
+// file (or a link to it).
+bool SameFile(const std::string& output, const std::string& drawing) {
+    std::string ha, hb;
+    if (WinPathToHostExact(output.c_str(), &ha) || WinPathToHost(drawing.c_str(), &hb)) return false;
+    if (ha == hb) return true;
+    struct stat sa {}, sb {};
+    return stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A file's name as the user knows it, for a message.
+std::string HostName(const std::string& path) {
+    std::string host;
+    return WinPathToHost(path.c_str(), &host) == 0 ? host : path;
+}
+
+// The code of a job whose file could not be started, with its name in the
+// message.
+ErrorCode OutputFailure(const std::string& output) {
+    const DWORD why = GetLastError();
+    const ErrorCode e = why == ERROR_ACCESS_DENIED || why == ERROR_WRITE_PROTECT ? kErrPrintFileReadOnly
+                        : why == ERROR_BAD_FILE_TYPE                           ? kErrPrintFileNotFile
+                        : why == ERROR_DISK_FULL || why == ERROR_HANDLE_DISK_FULL ? kErrPrintDisk
+                                                                                 : kErrPrintJob;
+    if (e != kErrPrintJob && e != kErrPrintDisk) SetActionErrorText(e, HostName(output).c_str());
+    return e;
 }
 
 struct JobState {
@@ -216,8 +249,14 @@ ErrorCode PrintDocumentPages(HDC dc, DocumentRecord* document, PrintRequest* req
     info.cbSize = 20;
     info.lpszDocName = jobName.c_str();
     info.lpszOutput = output.empty() ? nullptr : output.c_str();
+    // The printout never takes the place of the drawing it prints.
+    const std::string drawing = DocumentFileName(document);
+    if (!output.empty() && !drawing.empty() && SameFile(output, drawing)) {
+        SetActionErrorText(kErrPrintOverDrawing, HostName(drawing).c_str());
+        return Fail(kErrPrintOverDrawing, __LINE__);
+    }
     if (g_docs && g_docs->StampDocumentDates) g_docs->StampDocumentDates(document, kPrintDateFlag);
-    if (StartDocA(dc, &info) < 0) return Fail(kErrPrintJob, __LINE__);
+    if (StartDocA(dc, &info) < 0) return Fail(OutputFailure(output), __LINE__);
     JobState job{dc, document, request};
     ErrorCode e = 0;
     if (request->rangeKind == 0) {

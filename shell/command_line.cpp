@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -69,8 +70,10 @@ std::vector<CommandLineToken> SplitCommandLine(const char* line) {
 }
 
 bool BuildCommandLine(int argc, const char* const* argv, const std::string& cwd, std::string* out,
-                      std::string* refused) {
+                      std::string* refused, std::vector<std::string>* switchFiles) {
     out->clear();
+    if (switchFiles) switchFiles->clear();
+    const auto inCwd = [&cwd](const char* name) { return cwd + (cwd.empty() || cwd.back() != '/' ? "/" : "") + name; };
     bool names = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -81,12 +84,15 @@ bool BuildCommandLine(int argc, const char* const* argv, const std::string& cwd,
         std::string piece;
         if (!names && IsSwitchArgument(a)) {
             piece = a;
+            struct stat st {};
+            if (switchFiles && stat(inCwd(a).c_str(), &st) == 0) switchFiles->push_back(a);
         } else {
             if (std::strchr(a, '"')) {
                 if (refused) *refused = a;
                 return false;
             }
-            std::string path = a[0] == '/' ? std::string(a) : cwd + (cwd.empty() || cwd.back() != '/' ? "/" : "") + a;
+            // An empty argument names no file: it stays empty.
+            std::string path = !*a || a[0] == '/' ? std::string(a) : inCwd(a);
             piece = "\"" + path + "\"";
         }
         if (!out->empty()) *out += ' ';
@@ -142,9 +148,13 @@ CommandLineRequest ParseCommandLine(const char* line) {
     bool plainTaken = false;
     for (const CommandLineToken& t : tokens) {
         switch (t.kind) {
-        case CommandLineToken::QuotedName: r.file = t.text; break;
+        case CommandLineToken::QuotedName:
+            if (!r.file.empty()) r.leftNames.push_back(r.file);
+            r.file = t.text;
+            break;
         case CommandLineToken::PlainName:
             if (!plainTaken && r.file.empty()) r.file = t.text;
+            else r.leftNames.push_back(t.text);
             plainTaken = true;
             break;
         case CommandLineToken::Switch: {

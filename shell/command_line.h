@@ -28,9 +28,11 @@ std::vector<CommandLineToken> SplitCommandLine(const char* line);
 // The command line made from argv[1..]: switches as they are, every other
 // argument (and every one after "--") made absolute against cwd and quoted.
 // False, with the offending argument in *refused, for a name that holds a
-// double quote (it could not be told apart from the quoting).
+// double quote (it could not be told apart from the quoting). The switches
+// that are also the names of files in cwd go to *switchFiles (null: not
+// looked for): they stay switches, and the user is told how to name them.
 bool BuildCommandLine(int argc, const char* const* argv, const std::string& cwd, std::string* out,
-                      std::string* refused);
+                      std::string* refused, std::vector<std::string>* switchFiles = nullptr);
 
 struct StartupSwitches {
     DWORD bits = 0;
@@ -56,6 +58,7 @@ struct CommandLineRequest {
     bool printAndQuit = false;
     std::vector<Action> actions;  // in the order given, run at once
     std::string file;             // the file to open or print, empty for none
+    std::vector<std::string> leftNames;  // the other names given, which are left
 };
 CommandLineRequest ParseCommandLine(const char* line);
 

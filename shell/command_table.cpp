@@ -32,7 +32,8 @@ bool InTable(WORD id) { return id >= kFirstCommandId && id <= kLastCommandId; }
 enum class Entry { Menu, Toolbar, View, Program, OnTarget, WithText };
 
 // Issues a command from one of the entry points (the pattern they share).
-WORD Issue(Entry entry, HWND window, WORD id, void* parameter, ObjectHandle operand, DocumentRecord* document) {
+WORD Issue(Entry entry, HWND window, WORD id, void* parameter, ObjectHandle operand, DocumentRecord* document,
+           bool report = true) {
     EnsureTable();
     void* item = nullptr;
     char argument[128];
@@ -113,7 +114,8 @@ WORD Issue(Entry entry, HWND window, WORD id, void* parameter, ObjectHandle oper
                 EndAction(&ctx);
         }
     }
-    if (err && !shown && err != kErrCancel && err != kErrNoMessage && entry != Entry::WithText) ReportActionError(item, id, err);
+    if (err && report && !shown && err != kErrCancel && err != kErrNoMessage && entry != Entry::WithText)
+        ReportActionError(item, id, err);
     if (item && cs && cs->Release) cs->Release(item);
     if (textHandle) ReleaseHandle32(textHandle);
     if (err && entry != Entry::Menu) ReportError(err, nullptr, 402);
@@ -275,6 +277,9 @@ WORD ExecuteMenuCommand(HWND window, WORD id) { return Issue(Entry::Menu, window
 WORD ExecuteToolbarCommand(WORD id, void* parameter) { return Issue(Entry::Toolbar, 0, id, parameter, 0, nullptr); }
 WORD ExecuteViewCommand(WORD id) { return Issue(Entry::View, 0, id, nullptr, 0, nullptr); }
 WORD RunCommand(HWND window, WORD id, void* parameter) { return Issue(Entry::Program, window, id, parameter, 0, nullptr); }
+WORD RunCommandUnreported(HWND window, WORD id, void* parameter) {
+    return Issue(Entry::Program, window, id, parameter, 0, nullptr, false);
+}
 WORD RunCommandOnTarget(HWND window, ObjectHandle operand, WORD id, void* parameter) {
     return Issue(Entry::OnTarget, window, id, parameter, operand, nullptr);
 }

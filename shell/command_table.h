@@ -66,6 +66,8 @@ WORD ExecuteMenuCommand(HWND window, WORD id);
 WORD ExecuteToolbarCommand(WORD id, void* parameter);
 WORD ExecuteViewCommand(WORD id);
 WORD RunCommand(HWND window, WORD id, void* parameter);
+// RunCommand for a caller that shows the failure itself, in its own words.
+WORD RunCommandUnreported(HWND window, WORD id, void* parameter);
 WORD RunCommandOnTarget(HWND window, ObjectHandle operand, WORD id, void* parameter);
 WORD RunCommandWithText(DocumentRecord* document, WORD id, void* parameter);
 

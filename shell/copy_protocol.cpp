@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "platform/ipc/instance_channel.h"
@@ -28,6 +29,9 @@ bool ReadTwoNumbers(const char* text, DWORD* a, DWORD* b) {
     *b = static_cast<DWORD>(y);
     return true;
 }
+
+// Files another copy handed over, opened once the answer has gone back.
+std::vector<std::string> g_handedOff;
 
 void BringFrameForward() {
     if (App().frameWindow) ShowWindow(App().frameWindow, SW_SHOW);
@@ -80,8 +84,16 @@ DWORD AcceptFileHandOff(const char* path) {
         return 1;
     }
     if (rsvd_appcb.SingleInstanceFileOpen == 0) return 0;
-    if (OpenFileByName(path, false) == 0) BringFrameForward();
+    // The sender waits for the answer, not for the open.
+    g_handedOff.emplace_back(path);
     return 1;
+}
+
+void OpenHandedOffFiles() {
+    std::vector<std::string> paths;
+    paths.swap(g_handedOff);
+    for (const std::string& path : paths)
+        if (OpenFileByName(path.c_str(), false) == 0) BringFrameForward();
 }
 
 DWORD AnswerFileQuery(const char* path) {

@@ -19,8 +19,10 @@ DWORD HandleCopyMessage(const IpcMessage& message, void* context);
 // 1 when another copy took the file, else 0 (also for a path of 255
 // characters or more, which this copy then opens itself).
 DWORD HandOffToRunningInstance(const char* path);
-// The receiving side of 2223.
+// The receiving side of 2223: answers at once; a file to open waits for
+// OpenHandedOffFiles, which the frame runs after answering.
 DWORD AcceptFileHandOff(const char* path);
+void OpenHandedOffFiles();
 // The number of copies, this one included, that have the file open; the
 // last answering copy (this copy's frame, or another copy's id), its
 // read-only value, and the document when that copy is this one.

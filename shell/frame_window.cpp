@@ -72,6 +72,7 @@ bool OnNothing(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 }
 bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     IpcServePending(&HandleCopyMessage, nullptr);
+    OpenHandedOffFiles();
     *r = 0;
     return true;
 }

@@ -6,17 +6,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/last_error.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/strings.h"
 #include "platform/user/window.h"
+#include "shell/action.h"
 #include "shell/action_context.h"
 #include "shell/action_error.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/copy_protocol.h"
 #include "shell/document_open.h"
+#include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 
 ErrorCode RequireCommand(WORD id) {
@@ -34,13 +40,71 @@ ErrorCode FileErrorOf(int error) {
     switch (error) {
     case ENOENT: return kErrFileNotFound;
     case ENOTDIR: return kErrPathNotFound;
-    default: return kErrAccessDenied;
+    case EACCES:
+    case EPERM: return kErrAccessDenied;
+    default: return static_cast<ErrorCode>(kErrFileBase + WinErrorFromErrno(error));
     }
+}
+
+// What keeps a name from being opened as a drawing, before anything waits on
+// it: a name longer than the program's paths, a missing file, a folder, a
+// FIFO or a device (which a read would block on), a file that cannot be read.
+ErrorCode DrawingFileError(const char* path, struct stat* st) {
+    if (!path || !*path) return kErrFileNotFound;
+    std::string full;  // the program's form of the path has its length limit
+    if (std::strlen(path) >= MAX_PATH || WinFullPath(path, &full) == ERROR_FILENAME_EXCED_RANGE) return kErrNameTooLong;
+    if (stat(path, st) != 0) return FileErrorOf(errno);
+    if (!S_ISREG(st->st_mode)) return kErrNotRegularFile;
+    return 0;
 }
 
 DocumentRecord* DocumentOfRequest(const FileCommandParams& r) {
     return r.document ? static_cast<DocumentRecord*>(Handle32ToAddress(r.document)) : nullptr;
 }
+
+// A failed open or print of the file the command line names: the internal
+// codes of reading (the store's, a null reference) mean a damaged file.
+ErrorCode OpenFailure(ErrorCode e) {
+    const bool internal = e >= 2000 && e != kErrUnknownCommand;  // a missing command is no damage
+    return e == kErrBadDisk || e == kErrBadRecord || internal ? kErrDamagedFile : e;
+}
+
+// Shows what failed (string `what`, formatted with the path) and why: the
+// code's message, once (start-up does not show it again); the code.
+ErrorCode ShowFileFailure(UINT what, const char* fullPath, ErrorCode e) {
+    if (App().shownError == e) return e;
+    // A path too long to read in a message is shown by its end, from a
+    // folder on (never cut inside a name).
+    std::string shown = fullPath;
+    constexpr size_t kShownPath = 160;
+    if (shown.size() > kShownPath) {
+        const size_t from = shown.find('/', shown.size() - kShownPath);
+        shown = "..." + (from == std::string::npos ? shown.substr(shown.rfind('/') + 1) : shown.substr(from));
+    }
+    const char* path = shown.c_str();
+    char why[kActionErrorTextSize] = {};
+    WORD pending = 0;
+    const char* prepared = PendingActionErrorText(&pending);
+    if (pending == e && prepared[0]) {
+        lstrcpynA(why, prepared, sizeof why);
+    } else {
+        // A message that names its file names this one; no other argument
+        // is filled in.
+        char text[kActionErrorTextSize] = {};
+        LoadShellString(ErrorMessageId(e), text, sizeof text);
+        const char* at = std::strstr(text, "%s");
+        if (at && !std::strchr(at + 2, '%') && std::strchr(text, '%') == at)
+            std::snprintf(why, sizeof why, "%.*s%s%s", static_cast<int>(at - text), text, path, at + 2);
+        else
+            lstrcpynA(why, text, sizeof why);
+    }
+    ClearActionErrorText();
+    AlertByStringId(what, path, why);
+    App().shownError = e;
+    return e;
+}
+
+ErrorCode ShowCannotOpen(const char* path, ErrorCode e) { return ShowFileFailure(kStrUnableToOpen, path, e); }
 
 void ShowFrame() {
     if (App().frameWindow) {
@@ -56,7 +120,12 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
     r.size = sizeof r;
     if (!path || !*path || std::strlen(path) >= sizeof r.path) return ReportError(kErrBadFileName, nullptr, 700);
     struct stat st {};
-    const bool statOk = stat(path, &st) == 0;
+    const ErrorCode bad = DrawingFileError(path, &st);
+    if (bad && bad != kErrFileNotFound && bad != kErrPathNotFound && bad != kErrAccessDenied) {
+        ReportActionError(nullptr, kCmdOpenByRecord, bad);
+        return ReportError(bad, nullptr, 705);
+    }
+    const bool statOk = !bad;
     const WORD kind = FileKindOfName(path);
     if (!statOk || st.st_size != 0) {
         if (kind == 3) r.asCopy = 1;
@@ -108,25 +177,22 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
 ErrorCode PrintFileAndQuit(const char* path) {
     FileCommandParams r{};
     r.size = sizeof r;
-    if (!path || std::strlen(path) >= sizeof r.path) return ReportError(kErrBadFileName, nullptr, 710);
+    struct stat st {};
+    ErrorCode bad = DrawingFileError(path, &st);
+    if (!bad && access(path, R_OK) != 0) bad = FileErrorOf(errno);
+    if (!bad && st.st_size == 0) bad = kErrEmptyFile;
+    if (bad) return ReportError(ShowCannotOpen(path, bad), nullptr, 711);
     std::strcpy(r.path, path);
     r.readOnly = 1;
     r.windowChoice = 1;
     r.openKind = 2;  // printed and closed by this copy, even when files open in frames of their own
-    // A missing file is reported as the open command would.
-    if (access(path, R_OK) != 0) {
-        ErrorCode e = FileErrorOf(errno);
-        ReportActionError(nullptr, kCmdOpenByRecord, e);
-        return ReportError(e, nullptr, 711);
-    }
     if (ErrorCode e = RequireCommand(kCmdOpenByRecord)) return e;
-    if (ErrorCode e = RunCommand(App().frameWindow, kCmdOpenByRecord, &r)) return ReportError(e, nullptr, 712);
+    if (ErrorCode e = RunCommandUnreported(App().frameWindow, kCmdOpenByRecord, &r))
+        return ReportError(ShowCannotOpen(path, OpenFailure(e)), nullptr, 712);
     DocumentRecord* document = DocumentOfRequest(r);
     if (!document) {
         // The open command answered without a document: nothing to print.
-        ShowAlertText("The file was not opened, so it cannot be printed.");
-        App().shownError = kErrNullRef;
-        return ReportError(kErrNullRef, nullptr, 714);
+        return ReportError(ShowCannotOpen(path, kErrDamagedFile), nullptr, 714);
     }
     ShowFrame();
     BYTE print[kPrintCommandRecordSize] = {};
@@ -134,6 +200,7 @@ ErrorCode PrintFileAndQuit(const char* path) {
     print[1] = kPrintCommandRecordSize >> 8;
     ErrorCode first = RunCommandWithText(document, kCmdPrint, print);
     if (first == kErrCancel) first = 0;
+    if (first) first = ShowFileFailure(kStrCannotPrint, path, OpenFailure(first));
     CloseRequest close{sizeof(CloseRequest), 3, 0};
     ErrorCode closed = RunCommandWithText(document, kCmdClose, &close);
     if (!first) first = closed;

@@ -19,6 +19,14 @@ constexpr WORD kCmdNewDocument = 1281;
 constexpr WORD kCmdSaveFileAs = 1285;
 constexpr WORD kCmdPrintRequest = 1290;
 
+constexpr UINT kStrCannotPrint = 4049;  // "PLEXA could not print the file %s.\n%s"
+
+// Why a file named on the command line is not opened or printed.
+constexpr ErrorCode kErrDamagedFile = 118;                  // its reading failed
+constexpr ErrorCode kErrEmptyFile = 120;                    // nothing to print
+constexpr ErrorCode kErrNameTooLong = kErrFileBase + 206;   // ERROR_FILENAME_EXCED_RANGE
+constexpr ErrorCode kErrNotRegularFile = kErrFileBase + 222;  // ERROR_BAD_FILE_TYPE: a folder, a FIFO, a device
+
 #pragma pack(push, 1)
 // Command 1003's record.
 struct CloseRequest {

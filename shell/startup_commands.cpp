@@ -13,6 +13,7 @@
 #include "shell/menuless_mode.h"
 #include "shell/open_by_name.h"
 #include "shell/shell_services.h"
+#include "shell/startup_alerts.h"
 
 namespace {
 
@@ -98,10 +99,19 @@ ErrorCode ProcessCommandLine(const char* commandLine) {
         }
     }
     a.printAndQuit = request.printAndQuit;
+    // One file is opened or printed; each other name is said to be left.
+    for (const std::string& name : request.leftNames)
+        AlertByStringId(request.printAndQuit ? kStrNameLeftUnprinted : kStrNameLeftUnopened, name.c_str());
+    if (request.printAndQuit && request.file.empty()) return kErrNothingToPrint;
     ErrorCode e = 0;
     if (!request.file.empty()) e = request.printAndQuit ? PrintFileAndQuit(request.file.c_str())
                                                         : OpenFileByName(request.file.c_str(), true);
     if (e) return e;
+    // Printed, but not all that was named: the run did not do its whole job.
+    if (request.printAndQuit && !request.leftNames.empty()) {
+        a.shownError = kErrNamesLeft;
+        return kErrNamesLeft;
+    }
     if (IsSingleStencilWindow()) {
         e = EnterMenulessMode();
         if (!e && request.printAndQuit && a.frameWindow) DestroyWindow(a.frameWindow);

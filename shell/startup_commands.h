@@ -10,7 +10,11 @@
 constexpr WORD kCmdQuickTour = 1099;
 constexpr ErrorCode kErrSilentEnd = 205;       // a run with "s" ends here
 constexpr ErrorCode kErrUnattendedEnd = 206;   // a run with "u" ends here
+constexpr ErrorCode kErrNothingToPrint = 121;  // "p" without a file
+constexpr ErrorCode kErrNamesLeft = 122;       // "p" with more names than the one printed
 constexpr char kTraceViewerName[] = "trc";     // TRC.EXE in the program folder
+constexpr UINT kStrNameLeftUnprinted = 4046;   // "%s was not printed: ..."
+constexpr UINT kStrNameLeftUnopened = 4047;    // "%s was not opened: ..."
 
 #pragma pack(push, 1)
 struct QuickTourRequest {

@@ -11,6 +11,7 @@
 #include "shell/action.h"
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
+#include "shell/command_line.h"
 #include "shell/command_table.h"
 #include "shell/core_commands.h"
 #include "shell/frame_window.h"
@@ -48,8 +49,11 @@ WORD Frame(HandlerNode*, MessageRecord*, void*) {
     // that cannot be made.
     if (rsvd_appcb.StatusDisplay) ShowStatusBar(true);
     // Other copies reach this one from now on; without the channel this
-    // copy still runs, alone.
-    if (IpcOpenServer(static_cast<DWORD>(getpid())) == 0) IpcStartListener(frame, kMsgCopyMessagesWaiting);
+    // copy still runs, alone. A copy that prints and quits is busy until it
+    // ends and takes nothing over: it does not offer itself.
+    if (!ParseCommandLine(App().commandLine.c_str()).printAndQuit &&
+        IpcOpenServer(static_cast<DWORD>(getpid())) == 0)
+        IpcStartListener(frame, kMsgCopyMessagesWaiting);
     return 0;
 }
 

@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "document/idle_ring.h"
+#include "platform/kernel/replacing_file.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "shell/action_queue.h"
@@ -143,9 +145,19 @@ void InstallSessionEndSignals() {
         int signal = 0;
         for (;;) {
             if (sigwait(&set, &signal) != 0) continue;
+            // A run that prints and quits has no session to keep: it ends,
+            // as it does while still starting.
+            if (App().printAndQuit || !App().frameWindow) {
+                RemoveReplacingTemporaries();
+                _exit(1);
+            }
             // The frame ends the session on the loop's thread.
-            if (HWND frame = App().frameWindow) PostMessageA(frame, WM_ENDSESSION, 1, 0);
-            else _exit(1);  // still starting: there is no session to end
+            PostMessageA(App().frameWindow, WM_ENDSESSION, 1, 0);
+            // A loop that is not there to take it (a print under way, a
+            // wait) does not keep the program: it ends here.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            RemoveReplacingTemporaries();
+            _exit(1);
         }
     }).detach();
 }

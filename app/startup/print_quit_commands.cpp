@@ -20,7 +20,8 @@ WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     // Every page to the document's printer, one copy, with the document's
     // print setup: what the print dialog's first choices give.
     const DWORD pages = CountForegroundPages(document);
-    if (pages == 0) return 0;
+    // Nothing to print is no print: the run says so.
+    if (pages == 0) return ReportError(kErrNoPagesToPrint, nullptr, 721);
     PrintRequest request{};
     request.size = kPrintRequestSize;
     request.rangeKind = 1;

@@ -3,7 +3,10 @@
 // document), as print and quit uses them; the print itself is command 1290.
 #pragma once
 
+#include "core/base/errors.h"
 #include "platform/types.h"
+
+constexpr ErrorCode kErrNoPagesToPrint = 615;  // a drawing without a page
 
 struct ActionContext;
 

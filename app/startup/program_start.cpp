@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/startup/application_module.h"
 #include "app/startup/library_startup.h"
@@ -18,6 +19,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/modules.h"
+#include "platform/user/backend.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -26,11 +28,25 @@
 #include "shell/frame_window.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
+#include "shell/startup_commands.h"
 
 namespace {
 
 constexpr char kSplashClass[] = "COPYRIGHT";
 WORD g_floatFaults = 0;
+// Arguments taken as switches that are also names of files here.
+std::vector<std::string> g_switchFiles;
+
+// With no display found, windows would open on nobody's screen: a start
+// that would do nothing else ends. (An explicit PLEXA_BACKEND=headless is a
+// scripted run and goes on; printing, embedding, Automation and the silent
+// switches need no window.)
+bool OnlyWindowsWithoutDisplay(const char* commandLine) {
+    if (!HeadlessForWantOfDisplay()) return false;
+    const StartupSwitches s = ScanStartupSwitchWords(commandLine);
+    if (s.embedding || s.automation || (s.bits & (kSwitchSilent | kSwitchUnattended))) return false;
+    return !ParseCommandLine(commandLine).printAndQuit;
+}
 
 int LoadProgramString(UINT id, char* buffer, int size) {
     int n = 0;
@@ -168,15 +184,24 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     SetProgramErrorObserver(&OnFloatFault);
     RegisterLibraryModules();
 
+    for (const std::string& name : g_switchFiles) AlertByStringId(kStrSwitchIsFile, name.c_str(), name.c_str());
     int code = 1;
     const DWORD packed = GetPlatformVersion();
     if (!CheckPlatformVersion(packed)) {
         App().platformVersion = packed;
-        if (!OfferFileToRunningInstance(commandLine)) {
+        if (OfferFileToRunningInstance(commandLine)) {
+            code = 0;  // the running copy has the file: done
+        } else if (OnlyWindowsWithoutDisplay(commandLine)) {
+            AlertByStringId(kStrNeedsDisplay);
+        } else {
             if (!HasNoSplashSwitch(commandLine)) ShowSplash(rsvd_appcb.ProgramInstance, commandLine);
-            if (InitInstance(commandLine, showCommand) == 0) {
+            const WORD e = InitInstance(commandLine, showCommand);
+            if (e == 0) {
                 code = RunMessageLoop();
                 ExitInstance();
+            } else if ((e == kErrSilentEnd && (App().switches.bits & kSwitchSilent)) ||
+                       (e == kErrUnattendedEnd && (App().switches.bits & kSwitchUnattended))) {
+                code = 0;  // "s" and "u" end the run here, as asked
             }
             RemoveSplash();
         }
@@ -190,7 +215,7 @@ int RunProgram(int argc, char** argv) {
     char cwd[4096];
     std::string line, refused;
     if (!getcwd(cwd, sizeof cwd)) cwd[0] = 0;
-    if (!BuildCommandLine(argc, argv, cwd, &line, &refused)) {
+    if (!BuildCommandLine(argc, argv, cwd, &line, &refused, &g_switchFiles)) {
         std::fprintf(stderr, "PLEXA: a file name holding a double quote cannot be opened: %s\n", refused.c_str());
         return 1;
     }

@@ -171,7 +171,7 @@ TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
     RunningCopy first = StartCopy("first");
     ASSERT_GT(first.pid, 0);
 
-    // A second copy with one file offers it to the first and ends (exit 1).
+    // A second copy with one file offers it to the first and ends: done (exit 0).
     const std::string file = TestRootDir() + "/handed.pxd";
     std::ofstream(file) << "drawing";
     const std::string secondErrors = TestRootDir() + "/second-stderr.txt";
@@ -179,7 +179,7 @@ TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
     const std::string command = "XDG_RUNTIME_DIR='" + first.runtime + "' timeout 60 '" PLEXA_PROGRAM_DIR "/plexa32' '" + file +
                                 "' 2>'" + secondErrors + "'";
     const int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     EXPECT_EQ(fs::file_size(secondErrors), 0u);  // it did not start, nor try to open the file itself
 
     kill(first.pid, SIGTERM);

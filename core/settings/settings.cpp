@@ -246,6 +246,24 @@ void FormatSettingValue(const SettingRecord& record, char* out, int size) {
     lstrcpynA(out, text, size);
 }
 
+namespace {
+
+// The program folder's initialisation file (in its System folder when there
+// is one), "" when it has none.
+std::string InstalledIniPath(const std::string& name) {
+    char module[MAX_PATH] = {};
+    DWORD n = GetModuleFileNameA(rsvd_appcb.ProgramInstance, module, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    GetFolderPartLength(module);
+    std::string folder = module;
+    std::string system = folder + LoadString(kIdsSystemFolder);
+    if (system.size() > folder.size() && IsDirectory(system.c_str())) folder = system + '\\';
+    const std::string candidate = folder + name;
+    return candidate.size() < MAX_PATH && FileExists(candidate.c_str()) == kErrNone ? candidate : std::string();
+}
+
+}  // namespace
+
 ErrorCode GetIniFilePath(char* buffer, int size) {
     if (!buffer || size <= 0) return ReportError(kErrNullPointer, nullptr, 401);
     buffer[0] = 0;
@@ -266,30 +284,9 @@ ErrorCode GetIniFilePath(char* buffer, int size) {
         }
     }
 
-    if (result.empty()) {
-        char module[MAX_PATH] = {};
-        DWORD n = GetModuleFileNameA(rsvd_appcb.ProgramInstance, module, MAX_PATH);
-        WORD readOnly = 1;
-        if (n > 0 && n < MAX_PATH && GetFileAttrs(module, &readOnly) == kErrNone && !readOnly) {
-            GetFolderPartLength(module);
-            std::string candidate = module;
-            std::string system = candidate + LoadString(kIdsSystemFolder);
-            if (system.size() > candidate.size() && IsDirectory(system.c_str())) candidate = system + '\\';
-            candidate += name;
-            if (candidate.size() < MAX_PATH) {
-                HANDLE h = kNoFile;
-                if (FileExists(candidate.c_str()) == kErrNone) {
-                    if (OpenExistingFile(&h, candidate.c_str(), kFileReadWrite) == kErrNone) CloseFile(&h);
-                    result = candidate;
-                } else if (CreateNewFile(&h, candidate.c_str(), kFileReadWrite, kFileAttrNormal) == kErrNone) {
-                    CloseFile(&h);
-                    DeleteFileA(candidate.c_str());
-                    result = candidate;
-                }
-            }
-        }
-    }
-
+    // The user's own file is in the per-user settings folder. The program
+    // folder's file (or its System folder's) is the installed default: it is
+    // only read, to start the user's file on the first run.
     if (result.empty()) {
         char windows[MAX_PATH] = {};
         EnsureSettingsFolder();
@@ -298,7 +295,15 @@ ErrorCode GetIniFilePath(char* buffer, int size) {
         result = windows;
         if (!IsPathSeparator(result.back())) result += '\\';
         result += name;
+        if (result.size() >= MAX_PATH) return ReportError(kErrBadFileName, nullptr, 404);
+        if (FileExists(result.c_str()) != kErrNone) {
+            const std::string installed = InstalledIniPath(name);
+            // The user's copy is the user's to write, whatever the default's mode.
+            if (!installed.empty() && CopyFileA(installed.c_str(), result.c_str(), TRUE))
+                SetFileAttributesA(result.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
     }
+
     if (static_cast<int>(result.size()) + 1 > size) return ReportError(kErrBadArgument, nullptr, 403);
     std::memcpy(buffer, result.c_str(), result.size() + 1);
     return kErrNone;

@@ -212,7 +212,8 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     if (info->lpszOutput && *info->lpszOutput) output = info->lpszOutput;
     else if (!job.port.empty() && strcasecmp(job.port.c_str(), kPort) != 0) output = job.port;
     if (output.empty() || strcasecmp(output.c_str(), kPort) == 0) return SetLastError(ERROR_INVALID_PARAMETER), SP_ERROR;
-    if (!job.file.Open(output.c_str())) return SP_ERROR;
+    // The job's file is the name as given: no other file is taken for it.
+    if (!job.file.Open(output.c_str(), ReplacingFile::Name::Exact)) return SP_ERROR;
     job.writeFailed = false;
     job.pages = 0;
     double w = dc->horzRes * 72.0 / kDpi, h = dc->vertRes * 72.0 / kDpi;
@@ -222,8 +223,12 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
         return SetLastError(ERROR_NOT_ENOUGH_MEMORY), SP_ERROR;
     }
     if (info->lpszDocName) {
-        std::string title;
-        AnsiToUtf8(info->lpszDocName, &title);
+        // The job's name holds a file name, which is UTF-8 already; a name
+        // that is not is the program's own text, in the code page.
+        std::string title = info->lpszDocName;
+        const int n = static_cast<int>(title.size());
+        if (n && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), n, nullptr, 0) <= 0)
+            AnsiToUtf8(info->lpszDocName, &title);
         cairo_pdf_surface_set_metadata(job.surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
     }
     static int nextJob = 1;

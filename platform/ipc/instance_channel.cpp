@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -21,7 +22,10 @@
 namespace {
 
 constexpr int kReadTimeoutMs = 2000;
-constexpr int kAnswerTimeoutMs = 60000;  // a copy opening a large file may take a while
+// All the answers to one message together: a copy that is busy (printing,
+// opening a file of its own) counts as not answering, and no copy waits
+// longer on the others.
+constexpr int kAnswerTimeoutMs = 2000;
 
 bool SystemPeerUid(int fd, uid_t* uid) {
     struct ucred cred {};
@@ -240,7 +244,10 @@ int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAn
     if (!dir) return 0;
     int answered = 0;
     const uid_t uid = getuid();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
     while (dirent* entry = readdir(dir)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
         char* end = nullptr;
         unsigned long copy = std::strtoul(entry->d_name, &end, 10);
         if (end == entry->d_name || std::strcmp(end, ".sock") != 0) continue;
@@ -251,7 +258,8 @@ int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAn
         if (!SocketPath(folder, static_cast<DWORD>(copy), &path, &addr) || lstat(path.c_str(), &st) != 0 ||
             !S_ISSOCK(st.st_mode) || st.st_uid != uid)
             continue;
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Not blocking: a copy whose queue of connections is full is busy.
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) break;
         if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
             // Nobody listens there any more: the copy is gone.
@@ -261,8 +269,9 @@ int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAn
         }
         BYTE reply[5];
         size_t got = 0;
-        bool ok = PeerIsThisUser(fd) && WriteAll(fd, wire, size) && shutdown(fd, SHUT_WR) == 0 &&
-                  ReadWhole(fd, reply, sizeof reply, &got, kAnswerTimeoutMs) && got == 4;
+        bool ok = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && PeerIsThisUser(fd) &&
+                  WriteAll(fd, wire, size) && shutdown(fd, SHUT_WR) == 0 &&
+                  ReadWhole(fd, reply, sizeof reply, &got, static_cast<int>(left.count())) && got == 4;
         close(fd);
         if (!ok) continue;
         ++answered;

@@ -49,6 +49,8 @@ void IpcServePending(IpcHandler handler, void* context);
 
 // Sends the message to every other copy (sockets of dead copies are
 // removed); for each answer, onAnswer gets the copy's id and the answer and
-// says whether to stop. The number of copies that answered.
+// says whether to stop. The number of copies that answered; all of them
+// together are waited for at most 2 s, and a copy that has not answered by
+// then counts as not answering.
 using IpcAnswerSink = bool (*)(DWORD copy, DWORD answer, void* context);
 int IpcSendToCopies(DWORD id, DWORD wParam, const char* text, IpcAnswerSink onAnswer, void* context);

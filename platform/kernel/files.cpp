@@ -710,9 +710,8 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags) {
     if (lstat(dst.c_str(), &dst_st) == 0) {
         if (dst_st.st_dev == sst.st_dev && dst_st.st_ino == sst.st_ino) {
             // The same file under another spelling: take the name as written.
-            std::string asWritten;
             size_t cut = LastBackslash(dstFull);
-            AnsiToUtf8(dstFull.substr(cut + 1), &asWritten);
+            const std::string asWritten = dstFull.substr(cut + 1);
             std::string target = HostParent(dst) + "/" + asWritten;
             if (asWritten.empty() || target == src) return TRUE;
             if (rename(src.c_str(), target.c_str()) != 0) return FailBool(WinErrorFromErrno(errno));
@@ -856,8 +855,7 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
         std::string name = e->d_name;
         bool dots = name == "." || name == "..";
         if (dots && atRoot) continue;
-        std::string ansi;
-        Utf8ToAnsi(name, &ansi);
+        const std::string& ansi = name;  // names are UTF-8 on both sides
         if (ansi.size() >= MAX_PATH || !MatchName(pattern, ansi)) continue;
         struct stat st;
         int flags = 0;

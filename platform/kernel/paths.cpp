@@ -107,10 +107,9 @@ DWORD HostToWinLocked(PathState& s, const char* hostPath, std::string* win) {
     }
     while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
     std::replace(rest.begin(), rest.end(), '/', '\\');
-    std::string ansi;
-    bool exact = Utf8ToAnsi(rest, &ansi);
-    *win = std::string(1, static_cast<char>('A' + best)) + ":\\" + ansi;
-    return exact ? ERROR_SUCCESS : ERROR_NO_UNICODE_TRANSLATION;
+    // Names stay in the host's UTF-8: the layer's paths carry them unchanged.
+    *win = std::string(1, static_cast<char>('A' + best)) + ":\\" + rest;
+    return ERROR_SUCCESS;
 }
 
 void EnsureReady(PathState& s) {
@@ -390,8 +389,7 @@ DWORD WinPathToHost(LPCSTR winPath, std::string* hostPath) {
     for (const std::string& c : comps) {
         if (c.empty()) continue;
         if (!ValidName(c)) return ERROR_INVALID_NAME;
-        std::string name;
-        if (!AnsiToUtf8(c, &name)) return ERROR_INVALID_NAME;
+        const std::string& name = c;
         std::string candidate = JoinOne(host, name);
         if (!missing) {
             struct stat st;
@@ -404,6 +402,19 @@ DWORD WinPathToHost(LPCSTR winPath, std::string* hostPath) {
         host = std::move(candidate);
     }
     *hostPath = std::move(host);
+    return ERROR_SUCCESS;
+}
+
+DWORD WinPathToHostExact(LPCSTR winPath, std::string* hostPath) {
+    std::string full;
+    if (DWORD err = WinFullPath(winPath, &full)) return err;
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 >= full.size()) return ERROR_INVALID_NAME;
+    if (!ValidName(full.substr(cut + 1))) return ERROR_INVALID_NAME;
+    std::string folder;
+    if (DWORD err = WinPathToHost(full.substr(0, cut + 1).c_str(), &folder)) return err;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    *hostPath = JoinOne(folder, full.substr(cut + 1));
     return ERROR_SUCCESS;
 }
 

@@ -6,7 +6,8 @@
 // running executable). A path that begins with one separator and no drive is
 // on Z:, so a Linux path such as /home/ann/plan.pxd is a valid path. Each
 // component that does not exist as written is looked up without case. Names
-// are ANSI in the active code page and UTF-8 on the host. UNC paths
+// are UTF-8, as the host has them, on both sides of the layer (the program's
+// own texts keep the active code page). UNC paths
 // (\\server\share) are understood by GetFullPathNameA but name no host file:
 // they are refused with ERROR_BAD_NETPATH. A path of MAX_PATH characters or
 // more is refused with ERROR_FILENAME_EXCED_RANGE; '<', '>', ':', '"', '|',
@@ -43,11 +44,15 @@ DWORD WinFullPath(LPCSTR path, std::string* full);
 // kept as written. Returns ERROR_SUCCESS or the Windows error for the path.
 DWORD WinPathToHost(LPCSTR winPath, std::string* hostPath);
 
+// The same with the last name kept exactly as written (its folders are still
+// matched without case): the name of a file to be made, which must not
+// stand for another file whose name differs only in case.
+DWORD WinPathToHostExact(LPCSTR winPath, std::string* hostPath);
+
 // The Windows form of a host path (relative ones are taken from the host's
 // working directory), on the drive whose root is the longest match, e.g.
-// /home/ann/plan.pxd -> Z:\home\ann\plan.pxd. Always fills winPath; returns
-// ERROR_SUCCESS, or ERROR_NO_UNICODE_TRANSLATION when a character has no ANSI
-// form and was replaced by '?'.
+// /home/ann/plan.pxd -> Z:\home\ann\plan.pxd; names keep their bytes.
+// Always fills winPath and returns ERROR_SUCCESS.
 DWORD HostPathToWin(const char* hostPath, std::string* winPath);
 
 // The Windows error number for an errno value of a file operation.

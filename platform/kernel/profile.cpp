@@ -193,8 +193,7 @@ bool ResolvePath(LPCSTR fileName, std::string& path, bool& inSettingsFolder) {
         }
         return true;
     }
-    std::string name;
-    AnsiToUtf8(fileName, &name);
+    const std::string name = fileName;
     std::string folder = SettingsFolderHostPath();
     path = folder + "/" + name;
     struct stat st;

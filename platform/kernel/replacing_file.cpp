@@ -5,16 +5,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/paths.h"
 
-bool ReplacingFile::Open(LPCSTR target) {
+namespace {
+
+std::mutex g_tempsLock;
+std::set<std::string>& Temporaries() {
+    static std::set<std::string> temps;
+    return temps;
+}
+void Track(const std::string& temp, bool open) {
+    std::lock_guard<std::mutex> hold(g_tempsLock);
+    if (open) Temporaries().insert(temp);
+    else Temporaries().erase(temp);
+}
+
+// Follows links from the target to the file they name (which may not exist
+// yet); false for a chain that does not end.
+bool FollowLinks(std::string* host) {
+    for (int hops = 0; hops < 16; ++hops) {
+        struct stat st {};
+        if (lstat(host->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(host->c_str(), to.data(), to.size() - 1);
+        if (n <= 0) return false;
+        std::string next(to.data(), static_cast<size_t>(n));
+        if (next[0] != '/') next = host->substr(0, host->rfind('/') + 1) + next;
+        *host = next;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReplacingFile::Open(LPCSTR target, Name how) {
     Abandon();
     if (!target || !*target) return SetLastError(ERROR_INVALID_NAME), false;
     std::string host;
-    if (DWORD err = WinPathToHost(target, &host)) return SetLastError(err), false;
+    if (DWORD err = how == Name::Exact ? WinPathToHostExact(target, &host) : WinPathToHost(target, &host))
+        return SetLastError(err), false;
+    if (!FollowLinks(&host)) return SetLastError(ERROR_BAD_FILE_TYPE), false;
+    mode_ = 0644;
+    struct stat st {};
+    if (stat(host.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return SetLastError(ERROR_BAD_FILE_TYPE), false;
+        // Read-only is the owner's write bit (as the file attributes read
+        // it), whoever runs the program; beyond it the system decides.
+        if (!(st.st_mode & S_IWUSR) || access(host.c_str(), W_OK) != 0)
+            return SetLastError(ERROR_ACCESS_DENIED), false;
+        mode_ = st.st_mode & 07777;
+    }
     size_t slash = host.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : host.substr(0, slash ? slash : 1);
     std::string base = slash == std::string::npos ? host : host.substr(slash + 1);
@@ -26,6 +71,7 @@ bool ReplacingFile::Open(LPCSTR target) {
     fd_ = fd;
     failed_ = false;
     temp_ = name.data();
+    Track(temp_, true);
     target_ = host;
     return true;
 }
@@ -51,7 +97,7 @@ bool ReplacingFile::Commit() {
     if (fd_ < 0) return SetLastError(ERROR_INVALID_HANDLE), false;
     bool ok = !failed_;
     int err = 0;
-    if (ok && (fchmod(fd_, 0644) != 0 || fdatasync(fd_) != 0)) err = errno, ok = false;
+    if (ok && (fchmod(fd_, mode_) != 0 || fdatasync(fd_) != 0)) err = errno, ok = false;
     if (close(fd_) != 0 && ok) err = errno, ok = false;
     fd_ = -1;
     if (ok && rename(temp_.c_str(), target_.c_str()) != 0) err = errno, ok = false;
@@ -59,6 +105,7 @@ bool ReplacingFile::Commit() {
         unlink(temp_.c_str());
         if (err) SetLastError(WinErrorFromErrno(err));
     }
+    Track(temp_, false);
     temp_.clear();
     return ok;
 }
@@ -68,5 +115,11 @@ void ReplacingFile::Abandon() {
     close(fd_);
     fd_ = -1;
     unlink(temp_.c_str());
+    Track(temp_, false);
     temp_.clear();
+}
+
+void RemoveReplacingTemporaries() {
+    std::lock_guard<std::mutex> hold(g_tempsLock);
+    for (const std::string& temp : Temporaries()) unlink(temp.c_str());
 }

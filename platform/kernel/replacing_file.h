@@ -1,13 +1,20 @@
 // A file written in full beside its target and put in its place only when
 // complete: the temporary is created exclusively (mode 0600, never through a
 // link) in the target's folder and renamed over the target at Commit; an
-// abandoned write removes it, leaving any old file whole.
+// abandoned write removes it, leaving any old file whole. An existing target
+// is replaced only when it is a regular file that may be written (a link is
+// followed: the file it names is replaced and the link stays), and keeps its
+// permissions.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "platform/types.h"
+
+// Removes the temporaries of every file still being written (for a process
+// that ends at once, as on a signal): no half file is left.
+void RemoveReplacingTemporaries();
 
 class ReplacingFile {
 public:
@@ -16,11 +23,16 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     ~ReplacingFile() { Abandon(); }
 
-    // target: a Windows path. False with the last error set.
-    bool Open(LPCSTR target);
+    // How the target's own name is taken: looked up without case like every
+    // other path, or exactly as written (the folders are still looked up).
+    enum class Name { Lookup, Exact };
+    // target: a Windows path. False with the last error set:
+    // ERROR_BAD_FILE_TYPE for a target that is no regular file,
+    // ERROR_ACCESS_DENIED for one that may not be written.
+    bool Open(LPCSTR target, Name name = Name::Lookup);
     bool Write(const void* data, size_t size);
-    // Syncs, gives the file mode 0644 (the mode a new file gets) and renames
-    // it over the target.
+    // Syncs, gives the file the old target's mode (0644 for a new one) and
+    // renames it over the target.
     bool Commit();
     void Abandon();
     bool IsOpen() const { return fd_ >= 0; }
@@ -30,4 +42,5 @@ private:
     bool failed_ = false;
     std::string temp_;
     std::string target_;
+    unsigned mode_ = 0644;
 };

@@ -582,15 +582,15 @@ TEST_F(FilesTest, FindFirstFilePatterns) {
         const char* pattern;
         std::vector<std::string> names;
     } cases[] = {
-        {"*", {".", "..", "a.b.c", "caf\xE9.txt", "notes.txt", "Plan.PXD", "plan2.pxd", "README", "Sub"}},
-        {"*.*", {".", "..", "a.b.c", "caf\xE9.txt", "notes.txt", "Plan.PXD", "plan2.pxd", "README", "Sub"}},
+        {"*", {".", "..", "a.b.c", "caf\xC3\xA9.txt", "notes.txt", "Plan.PXD", "plan2.pxd", "README", "Sub"}},
+        {"*.*", {".", "..", "a.b.c", "caf\xC3\xA9.txt", "notes.txt", "Plan.PXD", "plan2.pxd", "README", "Sub"}},
         {"*.pxd", {"Plan.PXD", "plan2.pxd"}},
         {"PLAN?.PXD", {"plan2.pxd"}},
         {"plan.pxd", {"Plan.PXD"}},
         {"readme.*", {"README"}},
         {"*.c", {"a.b.c"}},
         {"??????", {"README"}},
-        {"CAF\xC9.*", {"caf\xE9.txt"}},
+        {"CAF\xC3\xA9.*", {"caf\xC3\xA9.txt"}},
         {"*s*", {"notes.txt", "Sub"}},
     };
     for (const Case& c : cases) {

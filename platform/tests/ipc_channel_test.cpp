@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -169,6 +170,28 @@ TEST_F(IpcChannel, AnotherCopyAnswersAndDeadSocketsGo) {
     EXPECT_EQ(seen.answer, 5u);
     EXPECT_EQ(ExitOf(child), 1);
     EXPECT_FALSE(std::filesystem::exists(dead));
+}
+
+TEST_F(IpcChannel, ACopyThatDoesNotAnswerIsNotWaitedForLong) {
+    // Copies that take the connection and never answer (busy, or hung): the
+    // sender goes on after its 2 s for all of them together.
+    std::string f;
+    ASSERT_EQ(GetIpcFolder(&f), 0);
+    std::vector<int> silent;
+    for (const char* name : {"/999997.sock", "/999998.sock", "/999999.sock"}) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, (f + name).c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(listen(fd, 1), 0);
+        silent.push_back(fd);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(IpcSendToCopies(kIpcFileQuery, 0, "/tmp/plan.pxd", nullptr, nullptr), 0);
+    // A bound on the wait, well above its 2 s (not a measure of speed).
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    for (int fd : silent) close(fd);
 }
 
 TEST_F(IpcChannel, APeerOfAnotherUserIsNotServed) {

@@ -121,10 +121,11 @@ TEST_F(PathsTest, DriveTableMapsBothWays) {
     EXPECT_EQ(win, "C:\\");
     ASSERT_EQ(HostPathToWin("/home/ann/plan.pxd", &win), ERROR_SUCCESS);
     EXPECT_EQ(win, "Z:\\home\\ann\\plan.pxd");
+    // Names keep their UTF-8 bytes, whatever the characters.
     ASSERT_EQ(HostPathToWin("/home/ann/caf\xC3\xA9.pxd", &win), ERROR_SUCCESS);
-    EXPECT_EQ(win, "Z:\\home\\ann\\caf\xE9.pxd");
-    EXPECT_EQ(HostPathToWin("/home/ann/\xE4\xB8\xAD.pxd", &win), ERROR_NO_UNICODE_TRANSLATION);
-    EXPECT_EQ(win, "Z:\\home\\ann\\?.pxd");
+    EXPECT_EQ(win, "Z:\\home\\ann\\caf\xC3\xA9.pxd");
+    ASSERT_EQ(HostPathToWin("/home/ann/\xE4\xB8\xAD.pxd", &win), ERROR_SUCCESS);
+    EXPECT_EQ(win, "Z:\\home\\ann\\\xE4\xB8\xAD.pxd");
 
     // Removing C: leaves its files to Z:.
     ASSERT_TRUE(SetDriveMapping('C', nullptr));
@@ -147,7 +148,7 @@ TEST_F(PathsTest, LookupWithoutCase) {
         {"C:\\PLANS\\Q3 REPORT.pxd", root_ / "Plans" / "Q3 Report.PXD"},
         {"C:\\plans\\new.pxd", root_ / "Plans" / "new.pxd"},          // missing: kept as written
         {"C:\\nowhere\\Plans\\x", root_ / "nowhere" / "Plans" / "x"},  // below a missing folder too
-        {"C:\\CAF\xC9\\MENU.TXT", root_ / "Caf\xC3\xA9" / "menu.txt"},  // 1252 letters fold
+        {"C:\\CAF\xC3\x89\\MENU.TXT", root_ / "Caf\xC3\xA9" / "menu.txt"},  // letters beyond ASCII fold
         {"C:\\twins\\a.txt", root_ / "twins" / "a.txt"},                // the exact name wins
         {"C:\\twins\\a.TXT", root_ / "twins" / "A.TXT"},                // else the first in byte order
     };

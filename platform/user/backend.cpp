@@ -10,10 +10,21 @@ Backend ChooseBackend(const char* setting, bool haveDisplay) {
     return haveDisplay ? Backend::Sdl : Backend::Headless;
 }
 
-Backend CurrentBackend() {
+namespace {
+
+bool HaveDisplay() {
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    return ChooseBackend(std::getenv("PLEXA_BACKEND"), set("DISPLAY") || set("WAYLAND_DISPLAY"));
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+Backend CurrentBackend() { return ChooseBackend(std::getenv("PLEXA_BACKEND"), HaveDisplay()); }
+
+bool HeadlessForWantOfDisplay() {
+    const char* setting = std::getenv("PLEXA_BACKEND");
+    return (!setting || !*setting) && !HaveDisplay();
 }

@@ -10,3 +10,6 @@ enum class Backend { Headless, Sdl };
 Backend ChooseBackend(const char* setting, bool haveDisplay);
 // The choice for this process's environment (DISPLAY or WAYLAND_DISPLAY).
 Backend CurrentBackend();
+// True when nothing chose the backend and it is headless because no display
+// is there (an explicit PLEXA_BACKEND=headless is a choice).
+bool HeadlessForWantOfDisplay();

@@ -2,6 +2,9 @@
 // read back as switches, actions and the file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@ TEST(CommandLine, ArgumentVectorsGiveFlagsActionsAndFile) {
         bool print;
         std::vector<int> recent;  // OpenRecent numbers, in order
         const char* file;
+        std::vector<std::string> left = {};  // the names left, in order
     } cases[] = {
         {"-P before the name", {"-P", "plan.pxd"}, true, {}, "/home/ann/plan.pxd"},
         {"/p after the name", {"plan.pxd", "/p"}, true, {}, "/home/ann/plan.pxd"},
@@ -32,7 +36,11 @@ TEST(CommandLine, ArgumentVectorsGiveFlagsActionsAndFile) {
         {"an absolute path is a name", {"/plans/site.pxd"}, false, {}, "/plans/site.pxd"},
         {"after -- a dash is a name", {"--", "-x.pxd"}, false, {}, "/home/ann/-x.pxd"},
         {"a name with a hyphen", {"site-plan.pxd", "/p"}, true, {}, "/home/ann/site-plan.pxd"},
-        {"a second name replaces the first", {"a.pxd", "b.pxd"}, false, {}, "/home/ann/b.pxd"},
+        {"a second name replaces the first", {"a.pxd", "b.pxd"}, false, {}, "/home/ann/b.pxd", {"/home/ann/a.pxd"}},
+        {"each replaced name is left", {"/p", "a.pxd", "b.pxd", "c.pxd"}, true, {}, "/home/ann/c.pxd",
+         {"/home/ann/a.pxd", "/home/ann/b.pxd"}},
+        {"an empty argument names no file", {"/p", ""}, true, {}, ""},
+        {"names in UTF-8 stay as they are", {"\xC3\xA9.pxd"}, false, {}, "/home/ann/\xC3\xA9.pxd"},
         {"nologo and unknown words are ignored", {"/nologo", "-nonew", "/zz"}, false, {}, ""},
         {"a switch word matches whole", {"/print", "/10"}, false, {}, ""},
     };
@@ -41,6 +49,7 @@ TEST(CommandLine, ArgumentVectorsGiveFlagsActionsAndFile) {
         CommandLineRequest r = ParseCommandLine(line.c_str());
         EXPECT_EQ(r.printAndQuit, c.print) << c.what << ": " << line;
         EXPECT_EQ(r.file, c.file) << c.what << ": " << line;
+        EXPECT_EQ(r.leftNames, c.left) << c.what;
         std::vector<int> recent;
         for (const A::Action& a : r.actions)
             if (a.kind == A::OpenRecent) recent.push_back(a.recent);
@@ -59,7 +68,20 @@ TEST(CommandLine, TypedLinesKeepTheirGrammar) {
     EXPECT_EQ(ParseCommandLine("C:\\My Plans\\a.pxd  ").file, "C:\\My Plans\\a.pxd");
     EXPECT_EQ(ParseCommandLine("a.pxd \"b c.pxd\"").file, "b c.pxd");
     EXPECT_EQ(ParseCommandLine("a.pxd /p b.pxd").file, "a.pxd");
+    EXPECT_EQ(ParseCommandLine("a.pxd /p b.pxd").leftNames, std::vector<std::string>{"b.pxd"});
     EXPECT_EQ(ParseCommandLine("\"a.pxd").file, "");
+}
+
+TEST(CommandLine, SwitchesThatAreAlsoFilesAreNamed) {
+    const std::string cwd = std::string(std::getenv("TMPDIR")) + "/switch-files";
+    std::filesystem::create_directories(cwd);
+    std::ofstream(cwd + "/-p.pxd") << "drawing";
+    const char* args[] = {"plexa32", "/p", "-p.pxd", "-q.pxd", "--", "-p.pxd"};
+    std::string line, refused;
+    std::vector<std::string> switchFiles;
+    ASSERT_TRUE(BuildCommandLine(6, args, cwd, &line, &refused, &switchFiles));
+    EXPECT_EQ(switchFiles, std::vector<std::string>{"-p.pxd"});  // after "--" it is a name
+    EXPECT_EQ(line, "/p -p.pxd -q.pxd \"" + cwd + "/-p.pxd\"");
 }
 
 TEST(CommandLine, NamesHoldingAQuoteAreRefused) {

@@ -69,7 +69,10 @@ FirstCopy StartFirstCopy(int messages, DWORD singleInstance, const std::string& 
         SetCommandHandler(kCmdOpenByRecord, &FakeOpen);
         char ok = IpcOpenServer(1000 + static_cast<DWORD>(getpid() % 1000)) == 0;
         [[maybe_unused]] ssize_t w = write(ready[1], &ok, 1);
-        for (int i = 0; i < messages; ++i) IpcServeOnce(&HandleCopyMessage, nullptr, 5000);
+        for (int i = 0; i < messages; ++i) {
+            IpcServeOnce(&HandleCopyMessage, nullptr, 5000);
+            OpenHandedOffFiles();
+        }
         IpcCloseServer();
         _exit(0);
     }

@@ -88,9 +88,10 @@ TEST_F(PrintAndQuit, OpensPrintsAndClosesThroughTheCommandTable) {
     SetCommandHandler(kCmdPrintRequest, &FakePrintRequest);
     SetCommandHandler(kCmdClose, &FakeClose);
     std::string alerts;
-    EXPECT_EQ(Run(file_, &alerts), 0);
-    EXPECT_EQ(alerts, "");
-    // A document without pages has nothing to send to the printer.
+    // A document without pages has nothing to send to the printer: the run
+    // says so and fails; the document is closed all the same.
+    EXPECT_EQ(Run(file_, &alerts), kErrNoPagesToPrint);
+    EXPECT_NE(alerts, "");
     EXPECT_EQ(g_run, (std::vector<WORD>{kCmdOpenFile, kCmdClose}));
 }
 
