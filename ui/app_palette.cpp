@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_types.h"
@@ -104,6 +105,7 @@ HDC WithoutPalette(HDC dc) {
 }  // namespace
 
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services) { g_views = services; }
+PLEXA_SERVICE_TABLE(PaletteDocumentServices, g_views);
 
 bool IsRgbMode() { return ScreenIsRgb(); }
 

@@ -31,6 +31,7 @@
 #include "render/shape_extents.h"
 #include "shell/action_error.h"
 #include "document/document_sheet_services.h"
+#include "document/document_undo.h"
 #include "fields/document_dates.h"
 #include "textlayout/font_cache.h"
 #include "textlayout/shape_text_services.h"
@@ -168,6 +169,10 @@ const DocumentShellServices kShell = [] {
     s.GetWindowThread = WindowThread;
     s.AnimationSetting = AnimationPeriod;
     s.RefreshControlBars = RefreshControlBars;
+    s.GetUndoMark = DocumentUndoMark;
+    s.AppendUndoObjectRef = AppendDocumentUndoRef;
+    s.UndoToMark = UndoDocumentLogToMark;
+    s.DeleteBlockWithUndo = DeleteDocumentBlockWithUndo;
     return s;
 }();
 

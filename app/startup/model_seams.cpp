@@ -1,9 +1,7 @@
 #include "app/startup/model_seams.h"
 
-#include <cstring>
-
 #include "core/store/object_store.h"
-#include "document/documents/document_block_types.h"
+#include "document/document_links.h"
 #include "document/documents/document_record.h"
 #include "formula/events/event_cells.h"
 #include "geometry/base/render_context.h"
@@ -100,15 +98,6 @@ void ReleasePart(BlockRef* part) {
     if (part) ReleaseBlock(&part, nullptr, 0);
 }
 
-// The handle the root keeps for its record.
-DWORD HandleOf(DocumentRecord* document) {
-    DWORD h = 0;
-    const BlockRef* root = document ? document->root : nullptr;
-    if (root && root->address && root->size >= kRootRecordHandle + sizeof h)
-        std::memcpy(&h, root->address + kRootRecordHandle, sizeof h);
-    return h;
-}
-
 // Windows, OLE and Automation come with their subsystems; the layers are
 // the shape model's own.
 SheetModelServices MakeSheetModelServices() {
@@ -117,8 +106,10 @@ SheetModelServices MakeSheetModelServices() {
     s.ChangeListOfDocument = ChangeListOf;
     s.OpenDocumentObject = OpenPart;
     s.ReleaseDocumentObject = ReleasePart;
-    s.DocumentHandle = HandleOf;
+    s.DocumentHandle = DocumentHandleOf;
     s.FireSheetEvents = FireStoreSheetEvents;
+    s.GetLayerState = ShapeLayerStateOf;
+    s.TakeOffAllLayers = TakeShapeOffAllLayers;
     return s;
 }
 const SheetModelServices kSheetModel = MakeSheetModelServices();

@@ -17,6 +17,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
+#include "document/document_links.h"
 #include "document/document_services.h"
 #include "document/commands/close_commands.h"
 #include "document/commands/document_settings.h"
@@ -40,6 +41,7 @@
 #include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
 #include "geometry/segments/arc_segment.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_services.h"
@@ -51,6 +53,7 @@
 #include "render/print_commands.h"
 #include "render/print_documents.h"
 #include "render/render_cache.h"
+#include "render/render_links.h"
 #include "model/glue/connection_points.h"
 #include "model/commands/create_by_registered_object.h"
 #include "model/commands/geometry_row_commands.h"
@@ -60,11 +63,13 @@
 #include "model/glue/placement_setters.h"
 #include "model/masters/sheet_styles.h"
 #include "model/commands/selection_commands.h"
+#include "model/shapes/copy_shape_format.h"
 #include "model/shapes/group_refit.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_creation.h"
 #include "model/glue/shape_ends.h"
+#include "model/services/shape_services.h"
 #include "model/services/shell_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
@@ -83,6 +88,7 @@
 #include "ui/tracked_blocks.h"
 #include "ui/program_cursors.h"
 #include "fields/document_dates.h"
+#include "fields/field_links.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
@@ -150,6 +156,8 @@ OpenDocumentServices MakeDocumentOpens() {
     s.CheckFileOpenElsewhere = CheckOpenElsewhere;
     s.StartProgram = StartProgram;
     s.StampDocumentDates = StampDates;
+    s.IsCommandAvailable = IsCommandAvailable;
+    s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     return s;
 }
 const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
@@ -354,6 +362,10 @@ GeometryModelServices MakeGeometryModel() {
         const ErrorCode e = SeekSheet(c, shape);
         return e ? e : UpdateShapeBounds(c, nullptr);
     };
+    // The pieces of Fragment and Trim take the template's look without its text.
+    s.CopyShapeFormat = [](BlockRef* store, WORD shape, WORD templateShape, int pieceFlag, UndoLog* log) {
+        return CopyShapeFormat(store, shape, templateShape, pieceFlag != 0, log);
+    };
     return s;
 }
 const GeometryModelServices kGeometryModel = MakeGeometryModel();
@@ -379,6 +391,10 @@ ShapeEditServices MakeShapeEditing() {
         return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
     };
     s.RemoveGeometryVertex = PrepareSplineRowDelete;
+    s.UpdateEndTrigger = UpdateEndTrigger;
+    s.GetDrawingScale = [](BlockRef* store, WORD, double* drawingScale, double* pageScale) {
+        return GetDrawingScale(store, pageScale, nullptr, drawingScale, nullptr);
+    };
     return s;
 }
 const ShapeEditServices kShapeEditing = MakeShapeEditing();
@@ -439,6 +455,20 @@ const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds, ArcR
 // The freehand shape command's path object builds through the geometry code.
 const RegisteredShapeServices kRegisteredShapes = {BuildShapeFromPathObject};
 
+// The settings commands read a shape's lock bits; an item's command is
+// changed by the UI objects.
+const DocumentSettingsServices kDocumentSettings = {ShapeLockBitsOfSheet, nullptr};
+
+// What shape editing asks of the documents; the windows, OLE objects,
+// selection kinds and the masters of stencils come with their subsystems.
+ShapeEditingServices MakeShapeEditingServices() {
+    ShapeEditingServices s{};
+    s.ProtectsSelection = DocumentProtectsShapes;
+    s.DocumentOfObject = DocumentOfObject;
+    return s;
+}
+const ShapeEditingServices kShapeEditingServices = MakeShapeEditingServices();
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -469,6 +499,14 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
+    InstallDocumentLinks();  // style stores, event cells' walks, the page undo entries
+    InstallFieldLinks();     // the documents' dates and marks for the text functions
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD DocumentsGo(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RemoveFieldLinks();
+    RemoveDocumentLinks();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -479,6 +517,8 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterMailCommand();
     RegisterSaveCommands();
     RegisterDocumentSettingsCommands();
+    RegisterDocumentSettingsServices(&kDocumentSettings);
+    RegisterShapeEditingServices(&kShapeEditingServices);
     RegisterPageNavigationCommands();
     RegisterPageEditingCommands();
     InstallSaveSeams();  // after the save commands' own entries, which it keeps
@@ -498,6 +538,7 @@ const MessageMapEntry kDocumentsMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &DocumentsRegister),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &DocumentsCommands),
     MapNode(kMsgStartupTimer, kMsgStartupTimer, &DocumentsTimer),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &DocumentsGo),
     MapEnd(),
 };
 
@@ -524,6 +565,12 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
         return Failed(e, __LINE__);
     RegisterAbortDialog(&kAbortDialog);
     InstallRenderCacheListSeams();
+    InstallRenderLinks();  // foreign objects' kinds for fields, the ink trail's device calls
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD RenderGo(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RemoveRenderLinks();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -540,6 +587,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kRenderMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &RenderRegister),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &RenderCommands),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &RenderGo),
     MapEnd(),
 };
 

@@ -155,7 +155,7 @@ WORD NoteFloatingPointFault(int subcode) {
     return static_cast<WORD>(subcode - 126);
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+void PrepareProgram(HINSTANCE instance, HINSTANCE previous) {
     SetErrorMode(SEM_FAILCRITICALERRORS);
     InstallSessionEndSignals();
     rsvd_appcb.PrevInstance = previous;
@@ -167,7 +167,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     SetEndSessionHandler(&EndSession);
     SetProgramErrorObserver(&OnFloatFault);
     RegisterLibraryModules();
+}
 
+void FinishProgram() {
+    FreeEditionLibrary();
+    rsvd_appcb.EditionLibrary = 0;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+    PrepareProgram(instance, previous);
     int code = 1;
     const DWORD packed = GetPlatformVersion();
     if (!CheckPlatformVersion(packed)) {
@@ -181,8 +189,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
             RemoveSplash();
         }
     }
-    FreeEditionLibrary();
-    rsvd_appcb.EditionLibrary = 0;
+    FinishProgram();
     return code;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/standard_formula_read.h"
@@ -160,6 +161,7 @@ ErrorCode WriteOneDPinAndAngle(SheetCursor* cursor, UndoLog* undoLog) {
 }  // namespace
 
 void RegisterFrameCellSetters(const FrameCellSetters* setters) { g_setters = setters; }
+PLEXA_SERVICE_TABLE(FrameCellSetters, g_setters);
 
 void ExtendExtents(double x, double y, CGeomRect* e) {
     if (e->xmin > x) e->xmin = x;
