@@ -12,8 +12,11 @@
 #include "formula/events/action_functions.h"
 #include "formula/events/event_cells.h"
 #include "core/store/array_block.h"
+#include "core/store/object_store.h"
 #include "model/masters/master_replay.h"
+#include "model/masters/master_services.h"
 #include "model/masters/sheet_styles.h"
+#include "model/structure/change_notices.h"
 #include "model/services/sheet_model_start.h"
 #include "platform/kernel/locale.h"
 #include "sheet/sheet_cursor.h"
@@ -113,7 +116,54 @@ const ActionFunctionServices kActionFunctions = {FindPageByName};
 
 
 
+struct StorePass {
+    DocumentStoreWalk callback;
+    void* context;
+    WORD pass;
+};
+
+// The documents' walk also calls back to take a pass back after a failure:
+// the shape model's walks have nothing to take back.
+ErrorCode EachStore(void* context, BlockRef* store, int undo) {
+    auto* p = static_cast<StorePass*>(context);
+    return undo ? 0 : p->callback(store, p->pass, p->context);
+}
+
 }  // namespace
+
+ErrorCode WalkDocumentStores(DocumentRecord* document, WORD passMask, DocumentStoreWalk callback, void* context) {
+    if (!document || !document->root || !callback) return kErrNullRef;
+    const struct {
+        WORD pass;
+        WORD flags;
+    } passes[] = {{kStorePassPages, kAllPages}, {kStorePassMasters, kSheetsMasters}};
+    for (const auto& p : passes) {
+        if (!(passMask & p.pass)) continue;
+        StorePass walk{callback, context, p.pass};
+        if (ErrorCode e = ForEachDocumentSheet(document->root, p.flags, EachStore, &walk)) return e;
+    }
+    if ((passMask & kStorePassOwn) && document->styleList)
+        return callback(document->styleList, kStorePassOwn, context);
+    return 0;
+}
+
+DocumentRecord* NextOpenDocumentOf(DocumentRecord* previous) {
+    return previous ? NextDocument(previous) : FirstDocument();
+}
+
+BlockRef* ChangeListOfDocument(DocumentRecord* document) {
+    if (!document) return nullptr;
+    if (!document->changeList && CreateChangeList(nullptr, &document->changeList) != 0) document->changeList = nullptr;
+    return document->changeList;
+}
+
+WORD OpenPartOfDocument(DocumentRecord* document, WORD type, WORD id, BlockRef** out) {
+    return OpenDocumentObject(document, type, id, out);
+}
+
+void ReleasePartOfDocument(BlockRef* part) {
+    if (part) ReleaseBlock(&part, nullptr, 0);
+}
 
 DWORD DocumentHandleOf(DocumentRecord* document) {
     DWORD h = 0;

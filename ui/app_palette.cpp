@@ -225,3 +225,18 @@ HDC CreateMemoryDC(HDC dc) { return WithPalette(CreateCompatibleDC(dc)); }
 void DeleteMemoryDC(HDC memory) {
     if (memory) DeleteDC(WithoutPalette(memory));
 }
+
+bool RealizeAppPaletteInWindow(HWND window) {
+    if (!AppPalette()) return false;
+    HDC dc = GetDC(window);
+    if (!dc) return false;
+    bool changed = false;
+    const HPALETTE previous = RealizeAppPalette(dc, &changed);
+    SelectAppPalette(dc, previous);
+    ReleaseDC(window, dc);
+    return changed;
+}
+
+void RebuildAppPalette() {
+    if (AppPalette()) CreateAppPalette();
+}

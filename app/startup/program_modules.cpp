@@ -1,3 +1,16 @@
+// The program's modules of the documents, the render caches and the text
+// engine, and the tables they fill at their start-up steps: here the
+// shell's open table (DocumentOpenServices), the documents' open and OLE
+// tables (OpenDocumentServices, DocumentOleServices, from document/open),
+// GeometryRowWriters, FrameCellSetters, PointListCommandServices,
+// SegmentCommandServices, GeometryModelServices and ShapeEditServices (the
+// shape model and the geometry through the shell's actions),
+// RecalcServices, ShellUiServices, ShellAllocServices, ShapeInfoServices,
+// SelectionCommandServices, GeometryRowCommandServices,
+// RegisteredShapeServices, DocumentSettingsServices, ShapeEditingServices and
+// AbortDialogServices; the other seam files' tables through their Install
+// functions, and the subsystems' own (InstallDocumentLinks,
+// InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
 #include "app/startup/program_modules.h"
 
 #include <cstring>
@@ -31,6 +44,7 @@
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
+#include "document/open/open_links.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "formula/recalc/recalc_loop.h"
@@ -100,61 +114,18 @@ WORD Failed(WORD code, int line) { return ReportError(code, nullptr, static_cast
 
 // --- how the shell and the documents find each other's files ---------------
 
-// File kind by extension: 1 drawing, 2 stencil, 3 template, 4 workspace.
-WORD KindOfName(const char* name) {
-    const char* dot = name ? std::strrchr(name, '.') : nullptr;
-    if (!dot || std::strpbrk(dot, "\\/")) return 0;
-    static const char* const kExtensions[] = {".pxd", ".pxs", ".pxt", ".pxw"};
-    for (WORD i = 0; i < 4; ++i)
-        if (strcasecmp(dot, kExtensions[i]) == 0) return static_cast<WORD>(i + 1);
-    return 0;
+DocumentOpenServices MakeShellOpens() {
+    DocumentOpenServices s{};
+    FillShellOpens(&s);
+    return s;
 }
-
-DocumentRecord* FindOpenDocumentByPath(const char* path, bool* readOnly) {
-    if (readOnly) *readOnly = false;
-    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) {
-        const char* name = d->root ? StoreFileName(d->root) : nullptr;
-        if (!name || strcasecmp(name, path) != 0) continue;
-        if (readOnly) *readOnly = IsStoreReadOnly(d->root);
-        return d;
-    }
-    return nullptr;
-}
-
-ErrorCode OpenRoot(const char* path, bool readOnly, BlockRef** root) { return OpenFileRoot(path, readOnly ? 1 : 0, root); }
-ErrorCode LoadCopy(const char* path, BlockRef** root) { return LoadDocumentFile(nullptr, path, root); }
-ErrorCode MakeRecord(BlockRef* root, bool newDocument, DocumentRecord** out) {
-    return CreateDocumentObject(&root, 0, 0, newDocument, out);
-}
-
-const DocumentOpenServices kShellOpens = {FindOpenDocumentByPath, OpenRoot, LoadCopy, MakeRecord, nullptr, nullptr,
-                                          KindOfName};
-
-int GetFileKindOfName(const char* path, int useDefault) {
-    WORD kind = KindOfName(path);
-    return kind ? kind : (useDefault ? 1 : 0);
-}
-
-// The documents' open asks the shell: another copy may hold the file; one
-// open here is found; else the file is loaded.
-ErrorCode CheckOpenElsewhere(IStorage*, const char* path, int readOnly, int asItself, DocumentRecord** out,
-                             int* alreadyOpen, DWORD* value) {
-    if (value) *value = 0;
-    bool open = false;
-    ErrorCode e = CheckFileOpenElsewhere(nullptr, path, readOnly ? 1 : 0, asItself ? kOpenFile : kOpenCopy, out, &open);
-    if (alreadyOpen) *alreadyOpen = open ? 1 : 0;
-    return e;
-}
-
-bool StartProgram(const char* const* arguments) { return StartProgramWithArguments(arguments, nullptr) != FALSE; }
+const DocumentOpenServices kShellOpens = MakeShellOpens();
 
 ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(root, false, flags); }
 
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
-    s.GetFileKindOfName = GetFileKindOfName;
-    s.CheckFileOpenElsewhere = CheckOpenElsewhere;
-    s.StartProgram = StartProgram;
+    FillDocumentOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -162,40 +133,9 @@ OpenDocumentServices MakeDocumentOpens() {
 }
 const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
 
-// --- the list of open documents --------------------------------------------
-
-// Until the OLE server's document objects complete them, documents are plain
-// records in the order they were made; a record leaves the list when it is
-// destroyed.
-std::vector<DocumentRecord*> g_documents;
-
-struct ListedDocument : DocumentRecord {
-    void Destroy() override {
-        std::erase(g_documents, this);
-        DocumentRecord::Destroy();
-    }
-};
-
-DocumentRecord* NextListedDocument(DocumentRecord* document) {
-    if (!document) return g_documents.empty() ? nullptr : g_documents.front();
-    for (size_t i = 0; i + 1 < g_documents.size(); ++i)
-        if (g_documents[i] == document) return g_documents[i + 1];
-    return nullptr;
-}
-
-ErrorCode CreateListedDocument(DWORD temporaryCopy, DocumentRecord** out) {
-    auto* document = new (std::nothrow) ListedDocument;
-    if (!document) return kErrOutOfMemory;
-    document->temporaryCopy = temporaryCopy;
-    g_documents.push_back(document);
-    *out = document;
-    return 0;
-}
-
 DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
-    s.NextDocument = NextListedDocument;
-    s.CreateDocumentRecord = CreateListedDocument;
+    FillDocumentList(&s);
     return s;
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();

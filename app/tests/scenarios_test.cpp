@@ -324,7 +324,7 @@ TEST_F(Scenario, AStylesLineReachesItsUsers) {
 // Saved under a new name, opened again: what was typed is there, and prints.
 TEST_F(Scenario, SavedUnderANewNameAndOpenedAgain) {
     const WORD check = ShapeLabelled("Check");
-    ASSERT_EQ(Type(check, kSectionSingleRows, kTransformRow, kCellPinX, "4.25 in+1.5 in"), 0);
+    ASSERT_EQ(Type(check, kSectionSingleRows, kTransformRow, kCellPinX, "PinY-1.25 in"), 0);
     Recalc();
     const fs::path path = fs::path(TestRootDir()) / "renamed.pxd";
     ASSERT_EQ(WriteDocumentFile(nullptr, path.c_str(), doc->root->root, kSaveAs, false), 0);

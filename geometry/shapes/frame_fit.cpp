@@ -571,3 +571,13 @@ ErrorCode MakeShapeOneDimensional(SheetCursor* cursor, UndoLog* undoLog) {
     if (back) return ReportError(back, nullptr, kLine + 92);
     return recalc.On();
 }
+
+ErrorCode ShapeLocalToParent(SheetCursor* sheet, double x, double y, double* outX, double* outY) {
+    TransformRow frame{};
+    if (ErrorCode e = GetShapeXForm(sheet, &frame)) return e;
+    double out[2] = {x, y};
+    LocalToParent(frame, x, y, out);
+    *outX = out[0];
+    *outY = out[1];
+    return 0;
+}
