@@ -50,7 +50,9 @@
 #include "formula/recalc/recalc_loop.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
+#include "geometry/editing/action_links.h"
 #include "geometry/editing/point_list_commands.h"
+#include "geometry/editing/shape_edit_links.h"
 #include "geometry/editing/row_segment.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
@@ -174,174 +176,23 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 
 // --- the geometry editing commands --------------------------------------------
 
-// The page or master the command works on: its store, whose sheet 0 is the page.
-BlockRef* ActionTargetStore(ActionContext* action) {
-    return action->targetRecord[0] ? static_cast<BlockRef*>(Handle32ToAddress(action->targetRecord[0])) : nullptr;
-}
-
-// The action whose undo unit the geometry asked for last: its roll-back opens
-// that action's target.
-ActionContext* g_editingAction = nullptr;
-
-UndoLog* ActionUndoLog(ActionContext* action) {
-    g_editingAction = action;
-    return action->undoUnit;
-}
-
-ErrorCode RollBackActionLog(UndoLog* log, int mark) {
-    ActionContext* action = g_editingAction;
-    if (!action || action->undoUnit != log) return Failed(kErrNullRef, __LINE__);
-    return UndoToMark(log, mark, action->targetRecord[0], nullptr);
-}
-
-ErrorCode UndoWholeAction(ActionContext* action) {
-    return action->undoUnit ? UndoToMark(action->undoUnit, 0, action->targetRecord[0], nullptr) : 0;
-}
-
-DWORD ActionParameterLength(ActionContext* action, const void* parameter) {
-    const ActionBlock* b = action->parameterRecord;
-    return b && !b->data.empty() && parameter == b->data.data() ? static_cast<DWORD>(b->data.size()) : 0;
-}
-
-WORD ActionTargetType(ActionContext* action) {
-    const DocumentServices* d = Documents();
-    WORD type = 0, index = 0;
-    if (!action->targetRecord[0] || !d || !d->GetObjectTypeAndIndex ||
-        d->GetObjectTypeAndIndex(action->targetRecord[0], &type, &index) != 0)
-        return 0;
-    return type;
-}
-
-WORD ActionWindowKind(ActionContext* action) {
-    const WindowRecordServices* w = WindowRecords();
-    return w && w->GetWindowKind && action->commandWindow ? w->GetWindowKind(action->commandWindow) : 0;
-}
-
-void SetHandler(WORD id, WORD (*handler)(ActionContext*, void*)) { SetCommandHandler(id, handler); }
-
 PointListCommandServices MakePointListCommands() {
     PointListCommandServices s{};
-    s.Phase = [](ActionContext* a) { return a->phase; };
-    s.CommandId = [](ActionContext* a) { return a->commandId; };
-    s.Source = [](ActionContext* a) { return a->source; };
-    s.ParameterLength = ActionParameterLength;
-    s.TargetStoreType = ActionTargetType;
-    s.WindowKind = ActionWindowKind;
-    s.UndoAction = UndoWholeAction;
-    s.SelectionStore = ActionTargetStore;
-    // The drawing windows keep the selection; until they do there is none.
-    s.SelectionEntry = [](ActionContext*, INT, WORD*, WORD*, WORD*) { return 0; };
-    s.SetCommandHandler = SetHandler;
+    FillPointListActions(&s);
     return s;
 }
 const PointListCommandServices kPointListCommands = MakePointListCommands();
 
 SegmentCommandServices MakeSegmentCommands() {
     SegmentCommandServices s{};
-    s.Phase = [](ActionContext* a) { return a->phase; };
-    s.ParameterLength = ActionParameterLength;
-    s.UndoAction = UndoWholeAction;
-    // The edit tree is the action's operand, a block of the drawing windows.
-    s.EditTree = [](ActionContext* a) {
-        return a->operand ? static_cast<BlockRef*>(Handle32ToAddress(a->operand)) : nullptr;
-    };
-    s.SetCommandHandler = SetHandler;
+    FillSegmentActions(&s);
     return s;
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
 
-// The shape model as the geometry creates and edits shapes through it;
-// Automation's events are not there yet.
-GeometryModelServices MakeGeometryModel() {
-    GeometryModelServices s = *DrawingModelServices();  // layer state and text, as drawing reads them
-    s.ActionStore = ActionTargetStore;
-    s.ActionParent = [](ActionContext*) -> WORD { return 0; };
-    s.ActionUndoLog = ActionUndoLog;
-    s.GetUndoMark = [](UndoLog* log) { return GetUndoMark(log); };
-    s.UndoToMark = RollBackActionLog;
-    s.CreateShape = [](SheetCursor* c, WORD parent, double x, double y, double w, double h, UndoLog* log,
-                       WORD* shape) -> ErrorCode {
-        const ErrorCode e = CreateShape(c, parent, x, y, w, h, log);
-        if (!e) *shape = c->sheet;
-        return e;
-    };
-    s.CreateOneDShape = [](SheetCursor* c, WORD parent, double height, UndoLog* log, WORD* shape) {
-        return CreateOneDShape(c, height, parent, shape, log);
-    };
-    s.DeleteSheet = [](SheetCursor* c, WORD sheet) { return DeleteSheet(c, sheet, nullptr); };
-    // Places are the shape model's snap results (SnapResult); end 0 is the begin point.
-    static_assert(sizeof(SnapPart) == kSnapYOffset, "the vertical part's coordinate");
-    s.MoveShapeEnd = [](SheetCursor* c, WORD shape, int end, const SnapPlace* place) -> ErrorCode {
-        if (!place) return kErrNullPointer;
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : MoveShapeEnd(c, end == 0 ? 1 : 0, *reinterpret_cast<const SnapResult*>(place), nullptr);
-    };
-    s.PlacePoint = [](const SnapPlace* place, double point[2]) {
-        const BYTE* p = reinterpret_cast<const BYTE*>(place);
-        std::memcpy(&point[0], p, sizeof(double));
-        std::memcpy(&point[1], p + kSnapYOffset, sizeof(double));
-    };
-    s.AppendGeometry = [](SheetCursor* c, BYTE noFill, BYTE* section) {
-        const ErrorCode e = AppendGeometry(c, noFill != 0, nullptr);
-        if (!e) *section = c->section;
-        return e;
-    };
-    s.SetShapeHeight = [](SheetCursor* c, WORD shape, double h) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : SetShapeHeight(c, h, nullptr);
-    };
-    s.SetLocPinYToHeightRatio = [](SheetCursor* c, WORD shape, double ratio) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : SetCellToHeightRatio(c, kSectionSingleRows, 1, kCellLocPinY, ratio, kNoSheetId, nullptr);
-    };
-    s.CloseNearlyClosedPath = [](SheetCursor* c, WORD shape, BYTE section) {
-        const ErrorCode e = SeekSheetCell(c, shape, section, kNoRow, kNoCell);
-        return e ? e : CloseNearlyClosedPath(c, nullptr);
-    };
-    s.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : UpdateShapeBounds(c, nullptr);
-    };
-    // The pieces of Fragment and Trim take the template's look without its text.
-    s.CopyShapeFormat = [](BlockRef* store, WORD shape, WORD templateShape, int pieceFlag, UndoLog* log) {
-        return CopyShapeFormat(store, shape, templateShape, pieceFlag != 0, log);
-    };
-    return s;
-}
-const GeometryModelServices kGeometryModel = MakeGeometryModel();
-
-// What shape editing asks of later layers: whether the spline from row 1
-// closes and what a spline needs before one of its rows goes (geometry), and
-// what the shape model now has itself.
-ShapeEditServices MakeShapeEditing() {
-    ShapeEditServices s{};
-    // The shape model's own styles, angle placement, master rows and instances.
-    s.SetSheetStyles = [](SheetCursor* c, WORD line, WORD fill, WORD text, UndoLog* log) {
-        return SetSheetStyles(c, line, fill, text, 1, log);  // the styles take effect
-    };
-    s.SetShapeAngle = [](SheetCursor* c, double angle, UndoLog* log) -> ErrorCode {
-        ShapeXForm frame{};
-        const ErrorCode e = GetShapeXForm(c, &frame);
-        return e ? e : SetShapeAngle(c, angle, frame.width, frame.height, 0, log);
-    };
-    s.HideInheritedListRow = HideInheritedListRow;
-    s.CreateInstanceRecord = CreateInstanceRecord;
-    s.IsRowCurveClosed = [](SheetCursor* c) {
-        int closed = 0;
-        return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
-    };
-    s.RemoveGeometryVertex = PrepareSplineRowDelete;
-    s.UpdateEndTrigger = UpdateEndTrigger;
-    s.GetDrawingScale = [](BlockRef* store, WORD, double* drawingScale, double* pageScale) {
-        return GetDrawingScale(store, pageScale, nullptr, drawingScale, nullptr);
-    };
-    return s;
-}
-const ShapeEditServices kShapeEditing = MakeShapeEditing();
-
 void InstallGeometryEditing() {
-    RegisterShapeEditServices(&kShapeEditing);
-    RegisterGeometryModelServices(&kGeometryModel);
+    RegisterShapeEditServices(GeometryShapeEditServices());
+    RegisterGeometryModelServices(ShapeModelGeometryServices());
     RegisterPointListCommands(&kPointListCommands);
     RegisterSegmentCommands(&kSegmentCommands);
 }
