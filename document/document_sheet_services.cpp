@@ -1,10 +1,12 @@
 #include "document/document_sheet_services.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/store_formula.h"
+#include "model/masters/detach_master.h"
 #include "model/shapes/page_shift.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/structure/change_notices.h"
@@ -206,3 +208,74 @@ ErrorCode ReadPageSizeCells(BlockRef* page, PageSizeCells* out) {
 
 const DocumentSheetServices* ModelDocumentSheetServices() { return &kSheets; }
 void InstallDocumentSheetServices() { RegisterDocumentSheetServices(&kSheets); }
+
+namespace {
+
+// A cursor on a sheet block's own sheet (its store is the block's parent).
+ErrorCode CursorOnSheet(BlockRef* sheet, SheetCursor* c) {
+    InitSheetCursor(c, sheet ? sheet->parent : nullptr, 0);
+    return sheet && sheet->parent ? SeekSheet(c, sheet->id) : kErrNullRef;
+}
+
+ErrorCode BreakMasterLink(BlockRef* sheet, void* undoLog) {
+    SheetCursor c;
+    ErrorCode e = CursorOnSheet(sheet, &c);
+    if (!e) e = DetachFromMaster(&c, static_cast<UndoLog*>(undoLog));
+    ReleaseSheetCursor(&c);
+    return e;
+}
+
+// An empty name takes the sheet's entry out of its store's name list.
+ErrorCode RemoveNameOfSheet(BlockRef* sheet) {
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return StoreSheetName(sheet->parent, sheet->id, "", nullptr);
+}
+
+constexpr BYTE kCharFontCell = 0;
+constexpr int kMaxMemberDepth = 64;  // groups nest far less; a looped member list stops here
+
+// The font cells of the sheet's Character rows (read with inheritance), then
+// its members' the same way; all are counted, as many as fit are written.
+ErrorCode CollectFontIds(BlockRef* store, WORD sheetId, WORD* ids, DWORD max, DWORD* count, int depth) {
+    if (depth > kMaxMemberDepth) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheetId);
+    if (!e && SeekSection(&c, kSectionChar) == 0) {
+        const WORD rows = CountRows(&c);
+        for (WORD r = 0; r < rows; ++r) {
+            bool found = false;
+            const double id = ReadCellNumber(&c, kSectionChar, r, kCharFontCell, &found);
+            if (!found || id < 0 || id > 0xFFFF) continue;
+            if (*count < max) ids[*count] = static_cast<WORD>(id);
+            ++*count;
+        }
+    }
+    ReleaseSheetCursor(&c);
+    if (e) return e;
+    std::vector<WORD> members(64);
+    DWORD n = 0;
+    const DocumentSheetServices* model = ModelDocumentSheetServices();
+    e = model->GetMemberIds(store, sheetId, members.data(), static_cast<DWORD>(members.size()), &n);
+    if (!e && n > members.size()) {
+        members.resize(n);
+        e = model->GetMemberIds(store, sheetId, members.data(), n, &n);
+    }
+    for (DWORD i = 0; i < n && i < members.size() && !e; ++i)
+        e = CollectFontIds(store, members[i], ids, max, count, depth + 1);
+    return e;
+}
+
+ErrorCode GetSheetFontIds(BlockRef* sheet, WORD* ids, DWORD max, DWORD* count) {
+    *count = 0;
+    if (!sheet || !sheet->parent) return kErrNullRef;
+    return CollectFontIds(sheet->parent, sheet->id, ids, max, count, 0);
+}
+
+}  // namespace
+
+void FillDocumentSheetLinks(DocumentSheetServices* s) {
+    s->BreakMasterLink = BreakMasterLink;
+    s->RemoveNameOfSheet = RemoveNameOfSheet;
+    s->GetSheetFontIds = GetSheetFontIds;
+}

@@ -15,4 +15,8 @@ ErrorCode CreateNewPageSheet(BlockRef* page);
 ErrorCode ReadPageSizeCells(BlockRef* page, PageSizeCells* out);
 
 const DocumentSheetServices* ModelDocumentSheetServices();
+// The program's additions from the shape model: an instance's master link
+// broken, a sheet's name-list entry removed, and the font ids of a sheet's
+// Character rows and its members' (read with inheritance).
+void FillDocumentSheetLinks(DocumentSheetServices* services);
 void InstallDocumentSheetServices();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/docinfo/summary_info.h"
 #include "core/files/control_text_fields.h"
 #include "core/store/object_store.h"
@@ -238,6 +239,7 @@ ErrorCode FormatPageInfoField(BlockRef* store, BlockRef* displayedPage, BYTE cod
 }  // namespace
 
 void RegisterFieldObjectServices(const FieldObjectServices* services) { g_objects = services; }
+PLEXA_SERVICE_TABLE(FieldObjectServices, g_objects);
 
 ErrorCode DocumentInfoFieldText(const DocumentPropertiesRecord& record, BYTE code, char* out, size_t size) {
     BoundedText text(out, size);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/program_errors.h"
@@ -114,6 +115,7 @@ bool IsScreen(const RenderContext* ctx) { return !(ctx->deviceFlags & (kDeviceCo
 }  // namespace
 
 void RegisterForeignPictureServices(const ForeignPictureServices* services) { g_pictures = services; }
+PLEXA_SERVICE_TABLE(ForeignPictureServices, g_pictures);
 
 XformRecord MakeXformRecordFromRow(const TransformRow& row) { return XformFromTransformRow(row); }
 

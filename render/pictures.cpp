@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/store/object_store.h"
+#include "document/documents/document_record.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -419,4 +420,15 @@ ErrorCode RenderToMetafile(PictureView* view, WORD sheet, bool wholeBox, HDC ref
     if (!e) e = MakeMetafilePictBlock(ctx, metafile, frame, out);
     if (e && metafile) DeleteMetaFile(metafile);
     return e ? Fail(e, __LINE__) : 0;
+}
+
+ErrorCode MakeDocumentPreviewPicture(DocumentRecord* document, HGLOBAL* picture) {
+    *picture = 0;
+    if (!document || !document->pageList) return kErrNullRef;
+    BlockRef* page = nullptr;
+    ErrorCode e = OpenBlockByIndex(document->pageList, &page, 0, 0);
+    if (e) return e;
+    e = MakeMetafilePicture(page, 0, true, 0, picture, nullptr);
+    ReleaseBlock(&page, nullptr, 0);
+    return e;
 }

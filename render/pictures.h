@@ -60,6 +60,10 @@ ErrorCode RenderSheetPicture(RenderContext* ctx, BlockRef* page, WORD sheet, con
 
 // A page store's sheet drawn into a new memory metafile.
 ErrorCode MakeMetafilePicture(BlockRef* page, WORD sheet, bool wholeBox, HDC reference, HGLOBAL* out, RECT* rect);
+// The document's preview: its first page drawn whole into a metafile
+// picture against the screen.
+struct DocumentRecord;
+ErrorCode MakeDocumentPreviewPicture(DocumentRecord* document, HGLOBAL* picture);
 
 // The view through which an embedded object's pages are drawn: its render
 // cache list (one entry per page, the entry's tag the sheet id drawn), the

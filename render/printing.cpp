@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/base/service_tables.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
@@ -149,6 +150,7 @@ ErrorCode PrintRange(JobState& job, const PrintRequest* request) {
 }  // namespace
 
 void RegisterPrintDocumentServices(const PrintDocumentServices* services) { g_docs = services; }
+PLEXA_SERVICE_TABLE(PrintDocumentServices, g_docs);
 const PrintDocumentServices* PrintDocuments() { return g_docs; }
 
 ErrorCode ReadPrintRequest(const void* bytes, DWORD length, PrintRequest* out) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
@@ -415,6 +416,7 @@ const TypeDescriptor* RenderCacheBlockTypes(DWORD* count) {
 }
 
 void RegisterRenderCacheShapeServices(const RenderCacheShapeServices* services) { g_shapes = services; }
+PLEXA_SERVICE_TABLE(RenderCacheShapeServices, g_shapes);
 const RenderCacheShapeServices* RegisteredRenderCacheShapeServices() { return g_shapes; }
 
 ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out) {

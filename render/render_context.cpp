@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/base/heap.h"
+#include "core/base/service_tables.h"
 #include "formula/functions/point_functions.h"
 #include "geometry/base/geom_context.h"
 #include "geometry/operations/shape_operation_command.h"
@@ -179,6 +180,7 @@ void RegisterRenderContext() {
 }
 
 void RegisterRenderCacheRelease(const RenderCacheRelease* release) { g_cacheRelease = release; }
+PLEXA_SERVICE_TABLE(RenderCacheRelease, g_cacheRelease);
 
 // ---------------------------------------------------------------------------
 // Life and device.

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "platform/gdi/dc.h"
@@ -60,7 +61,9 @@ void PaintBar(HDC dc, HBRUSH brush, INT x, INT y, INT w, INT h) {
 }  // namespace
 
 void RegisterShapeDrawingServices(const ShapeDrawingServices* services) { g_drawing = services; }
+PLEXA_SERVICE_TABLE(ShapeDrawingServices, g_drawing);
 void RegisterPageDrawingServices(const PageDrawingServices* services) { g_page = services; }
+PLEXA_SERVICE_TABLE(PageDrawingServices, g_page);
 const PageDrawingServices* RegisteredPageDrawingServices() { return g_page; }
 
 void InitRenderRequest(RenderRequest* r, RenderContext* ctx, DWORD printing) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/program_errors.h"
@@ -223,8 +224,10 @@ ErrorCode BuildSections(RenderContext* ctx, const ShapeDrawRecord& info, SheetCu
 }  // namespace
 
 void RegisterShapeTextDrawing(const ShapeTextDrawing* services) { g_text = services; }
+PLEXA_SERVICE_TABLE(ShapeTextDrawing, g_text);
 const ShapeTextDrawing* RegisteredShapeTextDrawing() { return g_text; }
 void RegisterDocumentColourServices(const DocumentColourServices* services) { g_colours = services; }
+PLEXA_SERVICE_TABLE(DocumentColourServices, g_colours);
 
 void ReadDeviceList(const BlockRef* points, const BlockRef* counts, DeviceList* out) {
     WORD n = PointItemCount(points);

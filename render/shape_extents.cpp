@@ -677,3 +677,38 @@ const RenderCacheShapeServices* ShapeExtentServices() {
 }
 
 void RegisterShapeExtents() { RegisterRenderCacheShapeServices(ShapeExtentServices()); }
+
+ErrorCode GetShapeExtentsIn(BlockRef* store, WORD stop, WORD shape, double* left, double* bottom, double* right,
+                            double* top) {
+    ExtentRect r{};
+    if (ErrorCode e = GetShapeExtents(store, stop, &r, shape)) return e;
+    *left = r.xmin;
+    *bottom = r.ymin;
+    *right = r.xmax;
+    *top = r.ymax;
+    return 0;
+}
+
+namespace {
+constexpr WORD kTopSheet = 0;  // a page's or master's own sheet holds all its shapes
+}  // namespace
+
+ErrorCode GetTopShapesExtents(BlockRef* store, BlockRef* selection, bool drawn, double out[4]) {
+    if (!store) return kErrNullRef;
+    ExtentRect e{};
+    ErrorCode err = 0;
+    if (!drawn) {
+        err = GetShapesExtents(store, kTopSheet, false, selection, true, &e);
+    } else {
+        RenderContext* ctx = nullptr;
+        err = CreateRenderContext(&ctx);
+        if (!err) err = GetDrawnExtents(ctx, store, kTopSheet, false, selection, true, &e);
+        DestroyRenderContext(ctx);
+    }
+    if (err) return err;
+    out[0] = e.xmin;
+    out[1] = e.xmax;
+    out[2] = e.ymin;
+    out[3] = e.ymax;
+    return 0;
+}

@@ -26,6 +26,9 @@ struct CornerPoints {
 double NormalizeAngle(double angle);
 
 ErrorCode GetShapeExtents(BlockRef* store, WORD stop, ExtentRect* out, WORD shape);
+// The same as four numbers: left, bottom, right, top.
+ErrorCode GetShapeExtentsIn(BlockRef* store, WORD stop, WORD shape, double* left, double* bottom, double* right,
+                            double* top);
 // The union over a selection's items (those marked excluded skipped), or over
 // the sheet's members without one; guides only with includeGuides.
 ErrorCode GetShapesExtents(BlockRef* store, WORD sheet, bool includeGuides, BlockRef* selection, bool keepDefaults,
@@ -74,3 +77,9 @@ ErrorCode ComputeShapeDrawnBox(RenderContext* ctx, const ShapeDrawRecord& info, 
 // The render cache's table of shape extents, and its registration (start-up).
 const RenderCacheShapeServices* ShapeExtentServices();
 void RegisterShapeExtents();
+
+// What the shapes of a page or master (a selection's, or all of them; guides
+// left out) cover {xmin, xmax, ymin, ymax}: their boxes, or what they draw
+// (line widths and ends included) through the render cache. An empty axis
+// keeps its bounds of magnitude DBL_MAX.
+ErrorCode GetTopShapesExtents(BlockRef* store, BlockRef* selection, bool drawn, double out[4]);

@@ -1,5 +1,6 @@
 #include "sheet/row_defaults.h"
 
+#include "core/base/service_tables.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_errors.h"
 
@@ -10,6 +11,7 @@ const RowDefaultsServices* g_services = nullptr;
 }  // namespace
 
 void RegisterRowDefaultsServices(const RowDefaultsServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(RowDefaultsServices, g_services);
 
 ErrorCode SetRowDefaults(SheetCursor* c, WORD previousRowType, BlockRef* undoLog) {
     if (!c || !IsBoundRef(c->rowRef) || c->row == kNoRow) return ReportError(kErrNoCursorTarget, nullptr, 2403);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/heap.h"
+#include "core/base/service_tables.h"
 #include "core/names/name_lists.h"
 #include "core/store/object_store.h"
 #include "sheet/cell_parts.h"
@@ -100,6 +101,7 @@ ErrorCode StepOver(SheetCursor* c, BlockRef** ref, BlockRef* parent, WORD step, 
 }  // namespace
 
 void RegisterSheetStoreServices(const SheetStoreServices* services) { g_storeServices = services; }
+PLEXA_SERVICE_TABLE(SheetStoreServices, g_storeServices);
 
 void InitSheetCursor(SheetCursor* cursor, BlockRef* store, WORD access) {
     *cursor = SheetCursor{};

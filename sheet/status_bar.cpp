@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/text/resource_loaders.h"
 #include "platform/kernel/strings.h"
 
@@ -41,6 +42,7 @@ void SetPane(HWND bar, WORD pane, const char* text) {
 }  // namespace
 
 void RegisterStatusBarServices(const StatusBarServices* services) { g_bar = services; }
+PLEXA_SERVICE_TABLE(StatusBarServices, g_bar);
 
 void SetStatusPaneText(WORD pane, const char* text) {
     HWND bar = Bar();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "core/text/bstr_holder.h"
@@ -47,6 +48,7 @@ constexpr int kPathReadChars = 2 * kStencilPathLimit;
 }  // namespace
 
 void RegisterStencilRecordServices(const StencilRecordServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(StencilRecordServices, g_services);
 
 ErrorCode CopyStencilPathToRecord(IStencilNameBar* nameBar, BlockRef* record) {
     if (!nameBar || !record) return Fail(kErrNullRef, 20);

@@ -1,5 +1,6 @@
 #include "shell/document_open.h"
 
+#include "core/base/service_tables.h"
 #include "shell/action_context.h"
 #include "shell/copy_protocol.h"
 
@@ -8,6 +9,7 @@ const DocumentOpenServices* g_open = nullptr;
 }
 
 void RegisterDocumentOpenServices(const DocumentOpenServices* services) { g_open = services; }
+PLEXA_SERVICE_TABLE(DocumentOpenServices, g_open);
 const DocumentOpenServices* GetDocumentOpenServices() { return g_open; }
 
 DocumentRecord* FindOpenDocumentByPath(const char* path, bool* readOnly) {

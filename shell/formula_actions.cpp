@@ -5,6 +5,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/base/service_tables.h"
 #include "core/files/folder_lists.h"
 #include "platform/kernel/strings.h"
 #include "shell/action.h"
@@ -206,6 +207,7 @@ WORD ShowHelpAction(DWORD, QueueEntry* e) {
 }  // namespace
 
 void RegisterFormulaActionServices(const FormulaActionServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(FormulaActionServices, g_services);
 const FormulaActionServices* FormulaActions() { return g_services; }
 
 void SetApplicationModeFlag(WORD value) { g_applicationMode = value; }

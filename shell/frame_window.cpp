@@ -6,6 +6,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/base/service_tables.h"
 #include "core/settings/settings.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
@@ -491,6 +492,7 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void SetEndSessionHandler(void (*handler)()) { g_endSession = handler; }
 
 void RegisterFramePaletteServices(const FramePaletteServices* services) { g_palette = services; }
+PLEXA_SERVICE_TABLE(FramePaletteServices, g_palette);
 
 void SendMessageToTree(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!window) return;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "platform/kernel/process_start.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/messages.h"
@@ -59,6 +60,7 @@ int ActionRowMenuText(WORD id, char* text, int size) {
 }  // namespace
 
 void RegisterMenuHelpServices(const MenuHelpServices* services) { g_help = services; }
+PLEXA_SERVICE_TABLE(MenuHelpServices, g_help);
 
 int GetMenuItemStatusText(WORD id, UINT flags, HMENU menu, char* text, int size) {
     if (!text || size <= 0) return 0;

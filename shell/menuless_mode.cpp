@@ -1,6 +1,7 @@
 #include "shell/menuless_mode.h"
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
@@ -17,6 +18,7 @@ bool Shown(HWND bar) { return bar && IsWindowVisible(bar); }
 }  // namespace
 
 void RegisterMenulessServices(const MenulessServices* services) { g_menuless = services; }
+PLEXA_SERVICE_TABLE(MenulessServices, g_menuless);
 
 bool IsSingleStencilWindow() {
     const HWND child = FirstMdiChild();

@@ -1,5 +1,6 @@
 #include "shell/shell_services.h"
 
+#include "core/base/service_tables.h"
 #include "platform/kernel/strings.h"
 
 namespace {
@@ -31,14 +32,23 @@ constexpr DefaultString kDefaultStrings[] = {
 }  // namespace
 
 void RegisterWindowRecordServices(const WindowRecordServices* s) { g_windows = s; }
+PLEXA_SERVICE_TABLE(WindowRecordServices, g_windows);
 void RegisterDocumentServices(const DocumentServices* s) { g_documents = s; }
+PLEXA_SERVICE_TABLE(DocumentServices, g_documents);
 void RegisterSheetServices(const SheetServices* s) { g_sheets = s; }
+PLEXA_SERVICE_TABLE(SheetServices, g_sheets);
 void RegisterRecalcServices(const RecalcServices* s) { g_recalc = s; }
+PLEXA_SERVICE_TABLE(RecalcServices, g_recalc);
 void RegisterShellUiServices(const ShellUiServices* s) { g_ui = s; }
+PLEXA_SERVICE_TABLE(ShellUiServices, g_ui);
 void RegisterCustomCommandServices(const CustomCommandServices* s) { g_custom = s; }
+PLEXA_SERVICE_TABLE(CustomCommandServices, g_custom);
 void RegisterStringServices(const StringServices* s) { g_strings = s; }
+PLEXA_SERVICE_TABLE(StringServices, g_strings);
 void RegisterAvailabilityServices(const AvailabilityServices* s) { g_availability = s; }
+PLEXA_SERVICE_TABLE(AvailabilityServices, g_availability);
 void RegisterQueuedTextServices(const QueuedTextServices* s) { g_queuedTexts = s; }
+PLEXA_SERVICE_TABLE(QueuedTextServices, g_queuedTexts);
 
 const WindowRecordServices* WindowRecords() { return g_windows; }
 const DocumentServices* Documents() { return g_documents; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
@@ -67,6 +68,7 @@ bool FontTableEntry(const FontCacheCursor* c, WORD id, BYTE* charSet, BYTE* pitc
 }  // namespace
 
 void RegisterTextMeasureServices(const TextMeasureServices* services) { g_measure = services; }
+PLEXA_SERVICE_TABLE(TextMeasureServices, g_measure);
 BOOL MeasureTextExtent(HDC dc, const char* text, int count, SIZE* out) {
     return g_measure ? g_measure->GetTextExtentPointA(dc, text, count, out) : GetTextExtentPointA(dc, text, count, out);
 }

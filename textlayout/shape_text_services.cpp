@@ -15,8 +15,11 @@
 #include "model/shapes/shape_text.h"
 #include "sheet/sheet_cursor.h"
 #include "fields/field_text.h"
+#include "platform/gdi/text.h"
+#include "textlayout/font_cache.h"
 #include "textlayout/sheet_run_rows.h"
 #include "textlayout/text_drawing.h"
+#include "textlayout/text_layout_blocks.h"
 #include "textlayout/text_positions.h"
 #include "textlayout/text_source.h"
 
@@ -127,7 +130,7 @@ ErrorCode FindRuns(BlockRef* store, WORD shape, BYTE section, WORD start, WORD e
     return 0;
 }
 
-const TextShapeServices kDrawing = {ReadSheetShapeText, nullptr, TextColour, FindShapeTextCacheEntry};
+const TextShapeServices kDrawing = {ReadSheetShapeText, DocumentTextDocument, TextColour, FindShapeTextCacheEntry};
 const TextRangeServices kRanges = {ClampRange, SplitRuns, FindRuns};
 const ShapeTextServices kFormulaText = {LayoutShapeText, GetShapeTextString};
 const TextFieldServices kFields = {FieldText};
@@ -177,7 +180,28 @@ BlockRef* FindShapeTextCacheEntry(RenderContext* ctx, WORD shape) {
     return CacheRef(ctx->renderCache, kCacheTextCursor);
 }
 
+namespace {
+
+// Text is measured by the platform's fonts.
+const TextMeasureServices kPlatformMeasure = {GetTextExtentPointA, GetTextMetricsA};
+
+void InvalidateCachedLayout(BlockRef* textEntry) { InvalidateTextLayout(textEntry); }
+
+// The render caches' shape services, with the text layouts they drop.
+const RenderCacheShapeServices* CacheShapesWithText() {
+    static RenderCacheShapeServices services{};
+    if (const RenderCacheShapeServices* registered = RegisteredRenderCacheShapeServices();
+        registered && registered != &services)
+        services = *registered;
+    services.InvalidateTextLayout = InvalidateCachedLayout;
+    return &services;
+}
+
+}  // namespace
+
 void InstallShapeTextServices() {
+    RegisterTextMeasureServices(&kPlatformMeasure);
+    RegisterRenderCacheShapeServices(CacheShapesWithText());
     RegisterTextShapeServices(&kDrawing);
     RegisterShapeTextServices(&kFormulaText);
     RegisterTextFieldServices(&kFields);

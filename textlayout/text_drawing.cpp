@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
 #include "platform/gdi/gdi.h"
@@ -17,16 +18,6 @@ namespace {
 
 constexpr SHORT kLine = 300;
 const TextShapeServices* g_shapes = nullptr;
-
-ErrorCode DefaultTextDocument(BlockRef* store, TextDocument* out) {
-    DocumentRecord* doc = DocumentOfObject(store);
-    if (!doc || !doc->referenceDevice) return kErrNullRef;
-    out->fontTable = doc->fontTable;
-    out->fontCache = DocumentFontCache(doc);
-    out->referenceDevice = doc->referenceDevice;
-    out->deviceChanges = doc->deviceChanges;
-    return out->fontCache ? 0 : kErrNullRef;
-}
 
 COLORREF Colour(const TextDrawContext* tdc, BYTE index) {
     return g_shapes && g_shapes->ResolveColour ? g_shapes->ResolveColour(tdc->store, index) : RGB(0, 0, 0);
@@ -95,7 +86,19 @@ void NoteTextFields(BlockRef* store, WORD shape, bool hasFields) {
 
 }  // namespace
 
+ErrorCode DocumentTextDocument(BlockRef* store, TextDocument* out) {
+    DocumentRecord* doc = DocumentOfObject(store);
+    if (!doc || !doc->referenceDevice) return kErrNullRef;
+    out->fontTable = doc->fontTable;
+    out->fontCache = DocumentFontCache(doc);
+    out->referenceDevice = doc->referenceDevice;
+    out->deviceChanges = doc->deviceChanges;
+    return out->fontCache ? 0 : kErrNullRef;
+}
+
+
 void RegisterTextShapeServices(const TextShapeServices* services) { g_shapes = services; }
+PLEXA_SERVICE_TABLE(TextShapeServices, g_shapes);
 
 void EnsureDeviceResolution(RenderContext* ctx) {
     if (ctx->resolutionX == 0 || ctx->resolutionY == 0) {
@@ -213,7 +216,7 @@ namespace {
 ErrorCode OpenTextLayoutIn(TextDrawContext* tdc, bool build, bool fresh) {
     ErrorCode err = 0;
     if (g_shapes && g_shapes->GetTextDocument) err = g_shapes->GetTextDocument(tdc->store, &tdc->document);
-    else err = DefaultTextDocument(tdc->store, &tdc->document);
+    else err = DocumentTextDocument(tdc->store, &tdc->document);
     if (err) return ReportError(kErrNoContext, nullptr, kLine + 4);
     BlockRef* layout = nullptr;
     const bool empty = fresh && CountBlockElements(tdc->shapeCache) == 0;
@@ -661,7 +664,7 @@ ErrorCode LayoutShapeText(BlockRef* store, WORD shape, double maxWidth, double* 
     if (!g_shapes || !g_shapes->ReadShapeText) return ReportError(kErrNoContext, nullptr, kLine + 10);
     TextDocument document;
     ErrorCode err = g_shapes->GetTextDocument ? g_shapes->GetTextDocument(store, &document)
-                                              : DefaultTextDocument(store, &document);
+                                              : DocumentTextDocument(store, &document);
     if (err) return ReportError(kErrNoContext, nullptr, kLine + 11);
     TextSource source;
     err = g_shapes->ReadShapeText(store, shape, &source);

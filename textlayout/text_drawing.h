@@ -46,6 +46,10 @@ struct TextDocument {
     WORD deviceChanges = 0;
 };
 
+// The fonts and reference device of the document that owns the store (its
+// font table, font cache and device); 0xFFFF without a document or device.
+ErrorCode DocumentTextDocument(BlockRef* store, TextDocument* out);
+
 // What drawing needs of the shape model, the documents, shape drawing and
 // the render caches, filled in at their start-up. With nothing registered:
 // shapes have no text, the document is the store's open document record,

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "platform/gdi/gdi.h"
@@ -583,6 +584,7 @@ ErrorCode WriteRuns(BlockRef* layout, const std::vector<Run>& runs) {
 }  // namespace
 
 void RegisterTextFieldServices(const TextFieldServices* services) { g_fields = services; }
+PLEXA_SERVICE_TABLE(TextFieldServices, g_fields);
 
 void FormatFieldText(const TextSource& source, const BYTE* field, char out[128]) {
     out[0] = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/base/service_tables.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
 #include "platform/kernel/locale.h"
@@ -102,6 +103,7 @@ const TextModuleServices* g_module = nullptr;
 }
 
 void RegisterTextModuleServices(const TextModuleServices* services) { g_module = services; }
+PLEXA_SERVICE_TABLE(TextModuleServices, g_module);
 
 ErrorCode TextModuleStartupStep(WORD step) {
     switch (step) {

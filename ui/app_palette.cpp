@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_types.h"
@@ -104,6 +105,7 @@ HDC WithoutPalette(HDC dc) {
 }  // namespace
 
 void RegisterPaletteDocumentServices(const PaletteDocumentServices* services) { g_views = services; }
+PLEXA_SERVICE_TABLE(PaletteDocumentServices, g_views);
 
 bool IsRgbMode() { return ScreenIsRgb(); }
 
@@ -222,4 +224,19 @@ HDC CreateMemoryDC(HDC dc) { return WithPalette(CreateCompatibleDC(dc)); }
 
 void DeleteMemoryDC(HDC memory) {
     if (memory) DeleteDC(WithoutPalette(memory));
+}
+
+bool RealizeAppPaletteInWindow(HWND window) {
+    if (!AppPalette()) return false;
+    HDC dc = GetDC(window);
+    if (!dc) return false;
+    bool changed = false;
+    const HPALETTE previous = RealizeAppPalette(dc, &changed);
+    SelectAppPalette(dc, previous);
+    ReleaseDC(window, dc);
+    return changed;
+}
+
+void RebuildAppPalette() {
+    if (AppPalette()) CreateAppPalette();
 }

@@ -52,6 +52,11 @@ HPALETTE SelectAppPalette(HDC dc, HPALETTE palette);
 // window under it. *changed (may be null) says whether they changed. The
 // previous palette.
 HPALETTE RealizeAppPalette(HDC dc, bool* changed);
+// The frame's palette messages: the program palette realised in a context of
+// the window (whether its colours changed; false without a palette), and
+// the palette made again when there is one.
+bool RealizeAppPaletteInWindow(HWND window);
+void RebuildAppPalette();
 
 // The window-manager calls with the program palette selected and realised
 // after the context is got, and the default palette put back before it is

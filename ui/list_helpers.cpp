@@ -1,4 +1,5 @@
 #include "ui/list_helpers.h"
+#include "core/base/service_tables.h"
 #include "ui/list_messages.h"
 
 #include <cstring>
@@ -107,6 +108,7 @@ ErrorCode FillSheetNameList(HWND combo, BlockRef* nameList) {
 }
 
 void RegisterAddOnListServices(const AddOnListServices* services) { g_addOns = services; }
+PLEXA_SERVICE_TABLE(AddOnListServices, g_addOns);
 
 ErrorCode FillAddOnList(HWND control, bool isListBox) {
     if (!g_addOns || !g_addOns->Count || !g_addOns->Entry) return 0;  // no add-ons

@@ -18,6 +18,7 @@
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
 #include "app/startup/debug_dialog_seams.h"
+#include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
 #include "app/startup/program_modules.h"
 #include "shell/open_by_name.h"

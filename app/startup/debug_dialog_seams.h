@@ -1,10 +1,5 @@
-// The sheet debug dialog on the dialog manager: the FGDEBUG template of the
-// executable run modally over the frame, its controls, the keyboard's Shift
-// and Ctrl, and the documents' sheet sets, events, deletions and notices.
+// The sheet debug dialog's table, filled at the application module's
+// registration step.
 #pragma once
 
-// Fills the dialog's table (at start-up).
 void InstallDebugDialogSeams();
-// Releases the page and master stores the last run opened (at the next run
-// and at shut-down).
-void ReleaseDebugDialogStores();

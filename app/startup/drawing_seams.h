@@ -12,8 +12,3 @@ const DocumentShellServices* ProgramDocumentShell();
 // The shape model's table with the entries start-up adds (master links, names).
 const DocumentSheetServices* ProgramDocumentSheets();
 void InstallDrawingSeams();
-// What the shapes of a page or master (a selection's, or all of them; guides
-// left out) cover {xmin, xmax, ymin, ymax}: their boxes, or what they draw
-// (line widths and ends included) through the render cache. An empty axis
-// keeps its bounds of magnitude DBL_MAX.
-ErrorCode GetTopShapesExtents(BlockRef* store, BlockRef* selection, bool drawn, double out[4]);

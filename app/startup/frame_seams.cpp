@@ -1,27 +1,13 @@
+// Fills the frame's palette table (FramePaletteServices) with the program
+// palette's realising and rebuilding (ui/app_palette).
 #include "app/startup/frame_seams.h"
 
-#include "platform/gdi/dc.h"
 #include "shell/frame_window.h"
 #include "ui/app_palette.h"
 
 namespace {
 
-bool RealizeInFrame(HWND frame) {
-    if (!AppPalette()) return false;
-    HDC dc = GetDC(frame);
-    if (!dc) return false;
-    bool changed = false;
-    const HPALETTE previous = RealizeAppPalette(dc, &changed);
-    SelectAppPalette(dc, previous);
-    ReleaseDC(frame, dc);
-    return changed;
-}
-
-void RebuildPalette() {
-    if (AppPalette()) CreateAppPalette();
-}
-
-const FramePaletteServices kFramePalette = {RealizeInFrame, RebuildPalette};
+const FramePaletteServices kFramePalette = {RealizeAppPaletteInWindow, RebuildAppPalette};
 
 }  // namespace
 

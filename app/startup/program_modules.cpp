@@ -1,3 +1,16 @@
+// The program's modules of the documents, the render caches and the text
+// engine, and the tables they fill at their start-up steps: here the
+// shell's open table (DocumentOpenServices), the documents' open and OLE
+// tables (OpenDocumentServices, DocumentOleServices, from document/open),
+// GeometryRowWriters, FrameCellSetters, PointListCommandServices,
+// SegmentCommandServices, GeometryModelServices and ShapeEditServices (the
+// shape model and the geometry through the shell's actions),
+// RecalcServices, ShellUiServices, ShellAllocServices, ShapeInfoServices,
+// SelectionCommandServices, GeometryRowCommandServices,
+// RegisteredShapeServices, DocumentSettingsServices, ShapeEditingServices and
+// AbortDialogServices; the other seam files' tables through their Install
+// functions, and the subsystems' own (InstallDocumentLinks,
+// InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
 #include "app/startup/program_modules.h"
 
 #include <cstring>
@@ -17,6 +30,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
+#include "document/document_links.h"
 #include "document/document_services.h"
 #include "document/commands/close_commands.h"
 #include "document/commands/document_settings.h"
@@ -30,16 +44,20 @@
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_commands.h"
+#include "document/open/open_links.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "formula/recalc/recalc_loop.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
+#include "geometry/editing/action_links.h"
 #include "geometry/editing/point_list_commands.h"
+#include "geometry/editing/shape_edit_links.h"
 #include "geometry/editing/row_segment.h"
 #include "geometry/editing/segment_commands.h"
 #include "geometry/operations/shape_operation_command.h"
 #include "geometry/segments/arc_segment.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_services.h"
@@ -51,6 +69,7 @@
 #include "render/print_commands.h"
 #include "render/print_documents.h"
 #include "render/render_cache.h"
+#include "render/render_links.h"
 #include "model/glue/connection_points.h"
 #include "model/commands/create_by_registered_object.h"
 #include "model/commands/geometry_row_commands.h"
@@ -60,11 +79,13 @@
 #include "model/glue/placement_setters.h"
 #include "model/masters/sheet_styles.h"
 #include "model/commands/selection_commands.h"
+#include "model/shapes/copy_shape_format.h"
 #include "model/shapes/group_refit.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_creation.h"
 #include "model/glue/shape_ends.h"
+#include "model/services/shape_services.h"
 #include "model/services/shell_sheet_services.h"
 #include "sheet/sheet_cursor.h"
 #include "shell/undo.h"
@@ -83,6 +104,7 @@
 #include "ui/tracked_blocks.h"
 #include "ui/program_cursors.h"
 #include "fields/document_dates.h"
+#include "fields/field_links.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
@@ -94,100 +116,28 @@ WORD Failed(WORD code, int line) { return ReportError(code, nullptr, static_cast
 
 // --- how the shell and the documents find each other's files ---------------
 
-// File kind by extension: 1 drawing, 2 stencil, 3 template, 4 workspace.
-WORD KindOfName(const char* name) {
-    const char* dot = name ? std::strrchr(name, '.') : nullptr;
-    if (!dot || std::strpbrk(dot, "\\/")) return 0;
-    static const char* const kExtensions[] = {".pxd", ".pxs", ".pxt", ".pxw"};
-    for (WORD i = 0; i < 4; ++i)
-        if (strcasecmp(dot, kExtensions[i]) == 0) return static_cast<WORD>(i + 1);
-    return 0;
+DocumentOpenServices MakeShellOpens() {
+    DocumentOpenServices s{};
+    FillShellOpens(&s);
+    return s;
 }
-
-DocumentRecord* FindOpenDocumentByPath(const char* path, bool* readOnly) {
-    if (readOnly) *readOnly = false;
-    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) {
-        const char* name = d->root ? StoreFileName(d->root) : nullptr;
-        if (!name || strcasecmp(name, path) != 0) continue;
-        if (readOnly) *readOnly = IsStoreReadOnly(d->root);
-        return d;
-    }
-    return nullptr;
-}
-
-ErrorCode OpenRoot(const char* path, bool readOnly, BlockRef** root) { return OpenFileRoot(path, readOnly ? 1 : 0, root); }
-ErrorCode LoadCopy(const char* path, BlockRef** root) { return LoadDocumentFile(nullptr, path, root); }
-ErrorCode MakeRecord(BlockRef* root, bool newDocument, DocumentRecord** out) {
-    return CreateDocumentObject(&root, 0, 0, newDocument, out);
-}
-
-const DocumentOpenServices kShellOpens = {FindOpenDocumentByPath, OpenRoot, LoadCopy, MakeRecord, nullptr, nullptr,
-                                          KindOfName};
-
-int GetFileKindOfName(const char* path, int useDefault) {
-    WORD kind = KindOfName(path);
-    return kind ? kind : (useDefault ? 1 : 0);
-}
-
-// The documents' open asks the shell: another copy may hold the file; one
-// open here is found; else the file is loaded.
-ErrorCode CheckOpenElsewhere(IStorage*, const char* path, int readOnly, int asItself, DocumentRecord** out,
-                             int* alreadyOpen, DWORD* value) {
-    if (value) *value = 0;
-    bool open = false;
-    ErrorCode e = CheckFileOpenElsewhere(nullptr, path, readOnly ? 1 : 0, asItself ? kOpenFile : kOpenCopy, out, &open);
-    if (alreadyOpen) *alreadyOpen = open ? 1 : 0;
-    return e;
-}
-
-bool StartProgram(const char* const* arguments) { return StartProgramWithArguments(arguments, nullptr) != FALSE; }
+const DocumentOpenServices kShellOpens = MakeShellOpens();
 
 ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(root, false, flags); }
 
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
-    s.GetFileKindOfName = GetFileKindOfName;
-    s.CheckFileOpenElsewhere = CheckOpenElsewhere;
-    s.StartProgram = StartProgram;
+    FillDocumentOpens(&s);
     s.StampDocumentDates = StampDates;
+    s.IsCommandAvailable = IsCommandAvailable;
+    s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     return s;
 }
 const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
 
-// --- the list of open documents --------------------------------------------
-
-// Until the OLE server's document objects complete them, documents are plain
-// records in the order they were made; a record leaves the list when it is
-// destroyed.
-std::vector<DocumentRecord*> g_documents;
-
-struct ListedDocument : DocumentRecord {
-    void Destroy() override {
-        std::erase(g_documents, this);
-        DocumentRecord::Destroy();
-    }
-};
-
-DocumentRecord* NextListedDocument(DocumentRecord* document) {
-    if (!document) return g_documents.empty() ? nullptr : g_documents.front();
-    for (size_t i = 0; i + 1 < g_documents.size(); ++i)
-        if (g_documents[i] == document) return g_documents[i + 1];
-    return nullptr;
-}
-
-ErrorCode CreateListedDocument(DWORD temporaryCopy, DocumentRecord** out) {
-    auto* document = new (std::nothrow) ListedDocument;
-    if (!document) return kErrOutOfMemory;
-    document->temporaryCopy = temporaryCopy;
-    g_documents.push_back(document);
-    *out = document;
-    return 0;
-}
-
 DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
-    s.NextDocument = NextListedDocument;
-    s.CreateDocumentRecord = CreateListedDocument;
+    FillDocumentList(&s);
     return s;
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();
@@ -226,166 +176,23 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 
 // --- the geometry editing commands --------------------------------------------
 
-// The page or master the command works on: its store, whose sheet 0 is the page.
-BlockRef* ActionTargetStore(ActionContext* action) {
-    return action->targetRecord[0] ? static_cast<BlockRef*>(Handle32ToAddress(action->targetRecord[0])) : nullptr;
-}
-
-// The action whose undo unit the geometry asked for last: its roll-back opens
-// that action's target.
-ActionContext* g_editingAction = nullptr;
-
-UndoLog* ActionUndoLog(ActionContext* action) {
-    g_editingAction = action;
-    return action->undoUnit;
-}
-
-ErrorCode RollBackActionLog(UndoLog* log, int mark) {
-    ActionContext* action = g_editingAction;
-    if (!action || action->undoUnit != log) return Failed(kErrNullRef, __LINE__);
-    return UndoToMark(log, mark, action->targetRecord[0], nullptr);
-}
-
-ErrorCode UndoWholeAction(ActionContext* action) {
-    return action->undoUnit ? UndoToMark(action->undoUnit, 0, action->targetRecord[0], nullptr) : 0;
-}
-
-DWORD ActionParameterLength(ActionContext* action, const void* parameter) {
-    const ActionBlock* b = action->parameterRecord;
-    return b && !b->data.empty() && parameter == b->data.data() ? static_cast<DWORD>(b->data.size()) : 0;
-}
-
-WORD ActionTargetType(ActionContext* action) {
-    const DocumentServices* d = Documents();
-    WORD type = 0, index = 0;
-    if (!action->targetRecord[0] || !d || !d->GetObjectTypeAndIndex ||
-        d->GetObjectTypeAndIndex(action->targetRecord[0], &type, &index) != 0)
-        return 0;
-    return type;
-}
-
-WORD ActionWindowKind(ActionContext* action) {
-    const WindowRecordServices* w = WindowRecords();
-    return w && w->GetWindowKind && action->commandWindow ? w->GetWindowKind(action->commandWindow) : 0;
-}
-
-void SetHandler(WORD id, WORD (*handler)(ActionContext*, void*)) { SetCommandHandler(id, handler); }
-
 PointListCommandServices MakePointListCommands() {
     PointListCommandServices s{};
-    s.Phase = [](ActionContext* a) { return a->phase; };
-    s.CommandId = [](ActionContext* a) { return a->commandId; };
-    s.Source = [](ActionContext* a) { return a->source; };
-    s.ParameterLength = ActionParameterLength;
-    s.TargetStoreType = ActionTargetType;
-    s.WindowKind = ActionWindowKind;
-    s.UndoAction = UndoWholeAction;
-    s.SelectionStore = ActionTargetStore;
-    // The drawing windows keep the selection; until they do there is none.
-    s.SelectionEntry = [](ActionContext*, INT, WORD*, WORD*, WORD*) { return 0; };
-    s.SetCommandHandler = SetHandler;
+    FillPointListActions(&s);
     return s;
 }
 const PointListCommandServices kPointListCommands = MakePointListCommands();
 
 SegmentCommandServices MakeSegmentCommands() {
     SegmentCommandServices s{};
-    s.Phase = [](ActionContext* a) { return a->phase; };
-    s.ParameterLength = ActionParameterLength;
-    s.UndoAction = UndoWholeAction;
-    // The edit tree is the action's operand, a block of the drawing windows.
-    s.EditTree = [](ActionContext* a) {
-        return a->operand ? static_cast<BlockRef*>(Handle32ToAddress(a->operand)) : nullptr;
-    };
-    s.SetCommandHandler = SetHandler;
+    FillSegmentActions(&s);
     return s;
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
 
-// The shape model as the geometry creates and edits shapes through it;
-// Automation's events are not there yet.
-GeometryModelServices MakeGeometryModel() {
-    GeometryModelServices s = *DrawingModelServices();  // layer state and text, as drawing reads them
-    s.ActionStore = ActionTargetStore;
-    s.ActionParent = [](ActionContext*) -> WORD { return 0; };
-    s.ActionUndoLog = ActionUndoLog;
-    s.GetUndoMark = [](UndoLog* log) { return GetUndoMark(log); };
-    s.UndoToMark = RollBackActionLog;
-    s.CreateShape = [](SheetCursor* c, WORD parent, double x, double y, double w, double h, UndoLog* log,
-                       WORD* shape) -> ErrorCode {
-        const ErrorCode e = CreateShape(c, parent, x, y, w, h, log);
-        if (!e) *shape = c->sheet;
-        return e;
-    };
-    s.CreateOneDShape = [](SheetCursor* c, WORD parent, double height, UndoLog* log, WORD* shape) {
-        return CreateOneDShape(c, height, parent, shape, log);
-    };
-    s.DeleteSheet = [](SheetCursor* c, WORD sheet) { return DeleteSheet(c, sheet, nullptr); };
-    // Places are the shape model's snap results (SnapResult); end 0 is the begin point.
-    static_assert(sizeof(SnapPart) == kSnapYOffset, "the vertical part's coordinate");
-    s.MoveShapeEnd = [](SheetCursor* c, WORD shape, int end, const SnapPlace* place) -> ErrorCode {
-        if (!place) return kErrNullPointer;
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : MoveShapeEnd(c, end == 0 ? 1 : 0, *reinterpret_cast<const SnapResult*>(place), nullptr);
-    };
-    s.PlacePoint = [](const SnapPlace* place, double point[2]) {
-        const BYTE* p = reinterpret_cast<const BYTE*>(place);
-        std::memcpy(&point[0], p, sizeof(double));
-        std::memcpy(&point[1], p + kSnapYOffset, sizeof(double));
-    };
-    s.AppendGeometry = [](SheetCursor* c, BYTE noFill, BYTE* section) {
-        const ErrorCode e = AppendGeometry(c, noFill != 0, nullptr);
-        if (!e) *section = c->section;
-        return e;
-    };
-    s.SetShapeHeight = [](SheetCursor* c, WORD shape, double h) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : SetShapeHeight(c, h, nullptr);
-    };
-    s.SetLocPinYToHeightRatio = [](SheetCursor* c, WORD shape, double ratio) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : SetCellToHeightRatio(c, kSectionSingleRows, 1, kCellLocPinY, ratio, kNoSheetId, nullptr);
-    };
-    s.CloseNearlyClosedPath = [](SheetCursor* c, WORD shape, BYTE section) {
-        const ErrorCode e = SeekSheetCell(c, shape, section, kNoRow, kNoCell);
-        return e ? e : CloseNearlyClosedPath(c, nullptr);
-    };
-    s.UpdateShapeBounds = [](SheetCursor* c, WORD shape) {
-        const ErrorCode e = SeekSheet(c, shape);
-        return e ? e : UpdateShapeBounds(c, nullptr);
-    };
-    return s;
-}
-const GeometryModelServices kGeometryModel = MakeGeometryModel();
-
-// What shape editing asks of later layers: whether the spline from row 1
-// closes and what a spline needs before one of its rows goes (geometry), and
-// what the shape model now has itself.
-ShapeEditServices MakeShapeEditing() {
-    ShapeEditServices s{};
-    // The shape model's own styles, angle placement, master rows and instances.
-    s.SetSheetStyles = [](SheetCursor* c, WORD line, WORD fill, WORD text, UndoLog* log) {
-        return SetSheetStyles(c, line, fill, text, 1, log);  // the styles take effect
-    };
-    s.SetShapeAngle = [](SheetCursor* c, double angle, UndoLog* log) -> ErrorCode {
-        ShapeXForm frame{};
-        const ErrorCode e = GetShapeXForm(c, &frame);
-        return e ? e : SetShapeAngle(c, angle, frame.width, frame.height, 0, log);
-    };
-    s.HideInheritedListRow = HideInheritedListRow;
-    s.CreateInstanceRecord = CreateInstanceRecord;
-    s.IsRowCurveClosed = [](SheetCursor* c) {
-        int closed = 0;
-        return IsPeriodicSpline(c, c->section, &closed) == 0 ? closed : 0;
-    };
-    s.RemoveGeometryVertex = PrepareSplineRowDelete;
-    return s;
-}
-const ShapeEditServices kShapeEditing = MakeShapeEditing();
-
 void InstallGeometryEditing() {
-    RegisterShapeEditServices(&kShapeEditing);
-    RegisterGeometryModelServices(&kGeometryModel);
+    RegisterShapeEditServices(GeometryShapeEditServices());
+    RegisterGeometryModelServices(ShapeModelGeometryServices());
     RegisterPointListCommands(&kPointListCommands);
     RegisterSegmentCommands(&kSegmentCommands);
 }
@@ -439,6 +246,20 @@ const GeometryRowCommandServices kGeometryRowCommands = {UpdateShapeBounds, ArcR
 // The freehand shape command's path object builds through the geometry code.
 const RegisteredShapeServices kRegisteredShapes = {BuildShapeFromPathObject};
 
+// The settings commands read a shape's lock bits; an item's command is
+// changed by the UI objects.
+const DocumentSettingsServices kDocumentSettings = {ShapeLockBitsOfSheet, nullptr};
+
+// What shape editing asks of the documents; the windows, OLE objects,
+// selection kinds and the masters of stencils come with their subsystems.
+ShapeEditingServices MakeShapeEditingServices() {
+    ShapeEditingServices s{};
+    s.ProtectsSelection = DocumentProtectsShapes;
+    s.DocumentOfObject = DocumentOfObject;
+    return s;
+}
+const ShapeEditingServices kShapeEditingServices = MakeShapeEditingServices();
+
 // --- the documents module ----------------------------------------------------
 
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -469,6 +290,14 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
+    InstallDocumentLinks();  // style stores, event cells' walks, the page undo entries
+    InstallFieldLinks();     // the documents' dates and marks for the text functions
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD DocumentsGo(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RemoveFieldLinks();
+    RemoveDocumentLinks();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -479,6 +308,8 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterMailCommand();
     RegisterSaveCommands();
     RegisterDocumentSettingsCommands();
+    RegisterDocumentSettingsServices(&kDocumentSettings);
+    RegisterShapeEditingServices(&kShapeEditingServices);
     RegisterPageNavigationCommands();
     RegisterPageEditingCommands();
     InstallSaveSeams();  // after the save commands' own entries, which it keeps
@@ -498,6 +329,7 @@ const MessageMapEntry kDocumentsMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &DocumentsRegister),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &DocumentsCommands),
     MapNode(kMsgStartupTimer, kMsgStartupTimer, &DocumentsTimer),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &DocumentsGo),
     MapEnd(),
 };
 
@@ -524,6 +356,12 @@ WORD RenderRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
         return Failed(e, __LINE__);
     RegisterAbortDialog(&kAbortDialog);
     InstallRenderCacheListSeams();
+    InstallRenderLinks();  // foreign objects' kinds for fields, the ink trail's device calls
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD RenderGo(HandlerNode* node, MessageRecord* record, void* parameter) {
+    RemoveRenderLinks();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -540,6 +378,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kRenderMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &RenderRegister),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &RenderCommands),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &RenderGo),
     MapEnd(),
 };
 

@@ -171,7 +171,7 @@ WORD NoteFloatingPointFault(int subcode) {
     return static_cast<WORD>(subcode - 126);
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+void PrepareProgram(HINSTANCE instance, HINSTANCE previous) {
     SetErrorMode(SEM_FAILCRITICALERRORS);
     InstallSessionEndSignals();
     rsvd_appcb.PrevInstance = previous;
@@ -183,7 +183,15 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
     SetEndSessionHandler(&EndSession);
     SetProgramErrorObserver(&OnFloatFault);
     RegisterLibraryModules();
+}
 
+void FinishProgram() {
+    FreeEditionLibrary();
+    rsvd_appcb.EditionLibrary = 0;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+    PrepareProgram(instance, previous);
     for (const std::string& name : g_switchFiles) AlertByStringId(kStrSwitchIsFile, name.c_str(), name.c_str());
     int code = 1;
     const DWORD packed = GetPlatformVersion();
@@ -206,8 +214,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
             RemoveSplash();
         }
     }
-    FreeEditionLibrary();
-    rsvd_appcb.EditionLibrary = 0;
+    FinishProgram();
     return code;
 }
 

@@ -38,6 +38,13 @@ void RemoveSplash();
 // the code given to the faulting computation (subcode - 126).
 WORD NoteFloatingPointFault(int subcode);
 
+// What the run does before and after the library's instance: the edition
+// library, the program's strings and observers, the module creators; and
+// their end. A test that starts the program in its own process calls these
+// around InitInstance and ExitInstance.
+void PrepareProgram(HINSTANCE instance, HINSTANCE previous);
+void FinishProgram();
+
 // The whole run, from the command line made from the arguments; the exit code.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 // main's part: the command line from argv (paths absolute, names quoted),

@@ -18,6 +18,7 @@
 #include "document/store/document_save.h"
 #include "document/tests/document_fixture.h"
 #include "sheet/sheet_block_types.h"
+#include "tests/support/command_output.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -42,17 +43,6 @@ ProgramRun RunProgram(const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
 }
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        if (pclose(p) != 0) out.clear();
-    }
-    return out;
-}
-
 // The sample drawing the build writes into the program folder: four
 // labelled boxes joined by connectors.
 TEST(PrintAndQuitRun, PrintsTheSampleToAPdfBesideIt) {
@@ -65,11 +55,11 @@ TEST(PrintAndQuitRun, PrintsTheSampleToAPdfBesideIt) {
     const ProgramRun run = RunProgram("/p '" + copy.string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_TRUE(fs::exists(pdf)) << run.errors;
-    EXPECT_NE(Capture("pdfinfo '" + pdf.string() + "'").find("Pages:           1"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdfinfo '" + pdf.string() + "'").find("Pages:           1"), std::string::npos);
     // Each label is written once, in the middle of its box (the boxes' pins,
     // in inches from the page's bottom left; the PDF counts points from the
     // top left of the 11-inch page).
-    const std::string words = Capture("pdftotext -bbox '" + pdf.string() + "' -");
+    const std::string words = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
     const struct {
         const char* label;
         double x, y;
@@ -111,7 +101,7 @@ TEST_F(NewDrawingRun, PrintsItsPageToAPdfBesideIt) {
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     const std::string pdf = Path("new drawing.pdf");
     ASSERT_TRUE(fs::exists(pdf)) << run.errors;
-    EXPECT_NE(Capture("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdfinfo '" + pdf + "'").find("Pages:           1"), std::string::npos);
     for (const auto& e : fs::directory_iterator(dir))  // the job's temporary went into place
         EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
 }

@@ -3,7 +3,7 @@
 #include "core/base/errors.h"
 
 #include <cstring>
-
+#include "core/base/service_tables.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -99,6 +99,7 @@ void FormatErrorTrace(char* buffer, size_t size) {
 }
 
 void RegisterErrorMessageServices(const ErrorMessageServices* services) { g_messageServices = services; }
+PLEXA_SERVICE_TABLE(ErrorMessageServices, g_messageServices);
 
 int LoadErrorMessage(ErrorCode code, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;

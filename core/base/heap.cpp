@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
+#include "core/base/service_tables.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -1010,6 +1010,7 @@ void* MemNew(size_t size) { return MemAllocCounted(size, nullptr); }
 void MemDelete(void* block) { MemFreeCounted(block); }
 
 void RegisterShellAllocServices(const ShellAllocServices* services) { g_shellAlloc = services; }
+PLEXA_SERVICE_TABLE(ShellAllocServices, g_shellAlloc);
 
 void* AllocCountedTracked(size_t size) {
     if (g_shellAlloc && g_shellAlloc->AllocTracked) return g_shellAlloc->AllocTracked(size);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/component/hresult_map.h"
+#include "core/base/service_tables.h"
 #include "core/docinfo/pictures.h"
 #include "core/docinfo/summary_info.h"
 #include "core/files/control_text_fields.h"
@@ -78,6 +79,7 @@ IStorage* DocumentStorage(DocumentRecord* document) {
 }  // namespace
 
 void RegisterDocumentSummaryServices(const DocumentSummaryServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(DocumentSummaryServices, g_services);
 
 // --- AssocDocument's association with the document -----------------------------
 

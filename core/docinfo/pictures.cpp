@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/heap.h"
+#include "core/base/service_tables.h"
 #include "core/base/small_helpers.h"
 #include "core/files/file_services.h"
 #include "platform/com/storage.h"
@@ -39,6 +40,7 @@ constexpr DWORD kBitmapHeaderSize = 40;
 }  // namespace
 
 void RegisterPictureGdiServices(const PictureGdiServices* services) { g_gdi = services; }
+PLEXA_SERVICE_TABLE(PictureGdiServices, g_gdi);
 const PictureGdiServices* PictureGdi() { return g_gdi; }
 
 // --- metafile pictures ------------------------------------------------------

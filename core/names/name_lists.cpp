@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
+#include "core/base/service_tables.h"
 #include "core/names/user_names.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
@@ -147,7 +147,9 @@ ErrorCode OpenStep(BlockRef* parent, const NameListStep& step, BlockRef** out) {
 }  // namespace
 
 void RegisterNameUndoServices(const NameUndoServices* services) { g_undo = services; }
+PLEXA_SERVICE_TABLE(NameUndoServices, g_undo);
 void RegisterSheetNameServices(const SheetNameServices* services) { g_sheetNames = services; }
+PLEXA_SERVICE_TABLE(SheetNameServices, g_sheetNames);
 
 ErrorCode OpenNameList(BlockRef* owner, WORD entryId, NameListRef* out, BYTE mode, bool create, BlockRef* undoLog) {
     *out = NameListRef{};

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
-
+#include "core/base/service_tables.h"
 #include "core/names/name_index.h"
 #include "core/names/name_lists.h"
 #include "core/store/array_block.h"
@@ -151,6 +151,7 @@ ErrorCode MakeRenamedText(DocumentRecord* document, WORD record, char* text) {
 }  // namespace
 
 void RegisterNameDocumentServices(const NameDocumentServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(NameDocumentServices, g_services);
 
 BlockRef* DocumentRootBlock(DocumentRecord* document) {
     if (!document || !g_services || !g_services->DocumentRoot) return nullptr;

@@ -1,7 +1,7 @@
 #include "core/store/block_walk.h"
 
 #include <cstring>
-
+#include "core/base/service_tables.h"
 #include "core/store/list_layouts.h"
 #include "core/store/object_store.h"
 #include "core/store/store_internal.h"
@@ -379,6 +379,7 @@ WORD ContainerCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* r
 }
 
 void RegisterBlockWalkServices(const BlockWalkServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(BlockWalkServices, g_services);
 
 WORD ListCopy(BlockRef* copy, BlockRef* source, const TypeCallbackRecord* record, const TypeCallbackRecord* table) {
     if (!table) return PlainCopy(copy, source, record, table);

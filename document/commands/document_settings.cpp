@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/docinfo/summary_info.h"
 #include "core/store/object_store.h"
 #include "core/text/resource_loaders.h"
@@ -14,6 +15,8 @@
 #include "document/documents/document_record.h"
 #include "document/documents/owned_texts.h"
 #include "document/open/open_services.h"
+#include "model/shapes/shape_protection.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/action_context.h"
 #include "shell/command_table.h"
 #include "shell/undo.h"
@@ -177,6 +180,7 @@ ErrorCode ApplyProtection(ActionContext* context, DocumentRecord* d, const Prote
 }  // namespace
 
 void RegisterDocumentSettingsServices(const DocumentSettingsServices* services) { g_settings = services; }
+PLEXA_SERVICE_TABLE(DocumentSettingsServices, g_settings);
 
 ErrorCode LoadColorPaletteResource(WORD paletteId, ColourTableRecord* out) {
     if (!out) return Fail(kErrNullPointer, __LINE__);
@@ -386,4 +390,19 @@ void RegisterDocumentSettingsCommands() {
         {kCmdColorPalette, &ColorPaletteCommand},
     };
     RegisterCommandTable(kRecords, 3);
+}
+
+WORD ShapeLockBitsOfSheet(BlockRef* shape) {
+    if (!shape || !shape->parent) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, shape->parent, 0);
+    const WORD bits = SeekSheet(&c, shape->id) == 0 ? GetShapeLockBits(&c) : 0;
+    ReleaseSheetCursor(&c);
+    return bits;
+}
+
+bool DocumentProtectsShapes(BlockRef* store) {
+    DocumentRecord* document = DocumentOfObject(store);
+    const BlockRef* root = document ? document->root : nullptr;
+    return root && root->address && root->size > kRootProtectShapes && root->address[kRootProtectShapes] != 0;
 }

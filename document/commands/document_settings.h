@@ -70,6 +70,12 @@ struct DocumentSettingsServices {
     void (*SetItemCommand)(void* stateRecord, WORD command);
 };
 void RegisterDocumentSettingsServices(const DocumentSettingsServices* services);
+// The shape model's lock bits of a shape's sheet (0 when it cannot be read),
+// for the table's first slot.
+WORD ShapeLockBitsOfSheet(BlockRef* shape);
+// Whether the document that owns the store has its shapes protected (the
+// Protect Document setting): the shapes' selection locks then hold.
+bool DocumentProtectsShapes(BlockRef* store);
 
 ErrorCode LoadColorPaletteResource(WORD paletteId, ColourTableRecord* out);
 // 0 -> 950 -> 951 -> 0, with the new palette's name (unless 0).

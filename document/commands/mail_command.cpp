@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/text/resource_loaders.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
@@ -154,6 +155,7 @@ HWND Frame() { return WindowRecords() && WindowRecords()->GetFrameWindow ? Windo
 }  // namespace
 
 void RegisterMailSender(const MailSender* sender) { g_sender = sender; }
+PLEXA_SERVICE_TABLE(MailSender, g_sender);
 
 const MailSender* FindMailSender() {
     if (g_sender) return g_sender;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "core/text/resource_loaders.h"
 #include "document/commands/command_records.h"
@@ -276,6 +277,7 @@ ErrorCode MoveEntries(DocumentRecord* d, TableHold* t, bool back) {
 }  // namespace
 
 void RegisterPageEditingServices(const PageEditingServices* services) { g_editing = services; }
+PLEXA_SERVICE_TABLE(PageEditingServices, g_editing);
 const PageEditingServices* PageEditing() { return g_editing; }
 
 double PageCellNumber(const PageCellValue& cell) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "core/text/resource_loaders.h"
 #include "document/commands/command_records.h"
@@ -105,6 +106,7 @@ WORD SwitchBack(ActionContext* c) {
 }  // namespace
 
 void RegisterPageViewServices(const PageViewServices* services) { g_views = services; }
+PLEXA_SERVICE_TABLE(PageViewServices, g_views);
 const PageViewServices* PageViews() { return g_views; }
 
 ErrorCode SwitchWindowPage(DocWindowRecord* window, PageSwitchRecord* record) {

@@ -5,7 +5,13 @@
 #include "document/documents/document_record.h"
 #include "document/documents/owned_texts.h"
 #include "document/store/file_store.h"
+#include "core/names/user_names.h"
+#include "formula/events/event_cells.h"
+#include "model/structure/change_notices.h"
 #include "platform/kernel/strings.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/action_error.h"
+#include "shell/application_state.h"
 
 namespace {
 
@@ -44,7 +50,31 @@ void SetPreview(DocumentRecord* document, BYTE flag) {
     MarkDocumentDirty(document);
 }
 
+// The document's texts that show its properties are run again.
+void FireEvents(DocumentRecord* document, WORD event) {
+    if (BlockRef* sheets = DocumentSheetStore(document)) FireSheetEvents(event, sheets, nullptr, 0, true, nullptr);
+}
+
+void Notify(DocumentRecord* document, WORD code) {
+    if (document && document->root) NotifyChange(code, document->root, kDocumentRootType, 0, 0);
+}
+
+bool StartedAsEmbedding() { return App().switches.embedding; }
+
+// The user names and the info block find a document's root through these.
+BlockRef* DocumentRoot(DocumentRecord* document) { return document ? document->root : nullptr; }
+void MessageArgument(ErrorCode code, const char* text) { SetActionErrorText(code, text ? text : ""); }
+const NameDocumentServices kNames = {DocumentRoot, DocumentOfObject, MessageArgument};
+
 }  // namespace
+
+void FillDocumentSummaryEvents(DocumentSummaryServices* s) {
+    s->FireSheetEvents = FireEvents;
+    s->NotifyChange = Notify;
+    s->StartedAsEmbedding = StartedAsEmbedding;
+}
+
+const NameDocumentServices* DocumentNameServices() { return &kNames; }
 
 DocumentSummaryServices MakeDocumentSummaryServices() {
     DocumentSummaryServices s{};

@@ -10,3 +10,10 @@
 DocumentSummaryServices MakeDocumentSummaryServices();
 // Registers that table alone (the documents' own tests).
 void InstallDocumentSummaryServices();
+// The program's additions: the events of the texts that show the
+// properties, the root's notices and whether the program started embedded.
+void FillDocumentSummaryEvents(DocumentSummaryServices* services);
+// What the user names and the info block ask of the documents: a document's
+// root, the document of a block, the argument of a message.
+struct NameDocumentServices;
+const NameDocumentServices* DocumentNameServices();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/docinfo/summary_info.h"
 #include "core/names/name_lists.h"
 #include "core/names/user_names.h"
@@ -413,6 +414,7 @@ void DiscardCopy(DocumentRecord*& copy, BlockRef*& store) {
 }  // namespace
 
 void RegisterDocumentSaveServices(const DocumentSaveServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(DocumentSaveServices, g_services);
 
 void ReleaseSheetUsageRecord(BlockRef** record) {
     if (!record || !*record) return;

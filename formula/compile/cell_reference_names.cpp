@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/names/name_lists.h"
 #include "core/names/name_tables.h"
 #include "formula/values/name_byte_classes.h"
@@ -387,6 +388,7 @@ void RegisterReferenceNameServices(const ReferenceNameServices* services) {
     g_services = services;
     std::memset(g_sectionCellNames, 0, sizeof g_sectionCellNames);
 }
+PLEXA_SERVICE_TABLE(ReferenceNameServices, g_services);
 
 ErrorCode CellOfNameId(WORD id, CellRef* out) {
     MakeEmptyCellRef(out);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/service_tables.h"
 #include "core/settings/settings.h"
 #include "core/settings/settings_table.h"
 #include "core/store/block_types.h"
@@ -125,6 +126,7 @@ void CompileField(HWND dialog, SheetDebugState* s) {
 }  // namespace
 
 void RegisterSheetDebugDialogServices(const SheetDebugDialogServices* services) { g_dialogs = services; }
+PLEXA_SERVICE_TABLE(SheetDebugDialogServices, g_dialogs);
 
 bool ParseDebugNumber(const char* text, long* out) {
     if (!text) return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/interpreter.h"
 #include "formula/values/value_coerce.h"
 #include "sheet/cell_descriptors.h"
@@ -21,6 +22,7 @@ bool IsLengthLike(BYTE unit) { return (unit >= 48 && unit <= 79) || unit == kTag
 }  // namespace
 
 void RegisterSlotStringServices(const SlotStringServices* services) { g_strings = services; }
+PLEXA_SERVICE_TABLE(SlotStringServices, g_strings);
 
 WORD SlotSizeOfType(WORD typeWord) {
     static const WORD kSizes[8] = {0, 1, 2, 4, 8, 18, 0, 0};

@@ -1,10 +1,13 @@
 #include "formula/eval/formula_sheet_services.h"
 
+#include "core/base/service_tables.h"
+
 namespace {
 const FormulaSheetServices* g_services = nullptr;
 }
 
 void RegisterFormulaSheetServices(const FormulaSheetServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(FormulaSheetServices, g_services);
 const FormulaSheetServices* GetFormulaSheetServices() { return g_services; }
 
 BlockRef* MasterListOfStore(BlockRef* store) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/base/service_tables.h"
 #include "formula/compile/cell_reference_names.h"
 #include "formula/compile/compiler.h"
 #include "formula/values/function_table.h"
@@ -178,6 +179,7 @@ BYTE EvaluateStringInPlace(ValueRecord* v) {
 }  // namespace
 
 void RegisterCellReadServices(const CellReadServices* services) { g_cells = services; }
+PLEXA_SERVICE_TABLE(CellReadServices, g_cells);
 
 void StartFormulaInterpreter() { RegisterValueEvaluationServices(&kEvaluationServices); }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/base/service_tables.h"
 #include "core/text/resource_loaders.h"
 #include "formula/events/event_cells.h"
 #include "formula/values/function_table.h"
@@ -234,6 +235,7 @@ FunctionResult PlaySound(const FunctionCall& call) {
 }  // namespace
 
 void RegisterActionFunctionServices(const ActionFunctionServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ActionFunctionServices, g_services);
 
 void RegisterActionFunctions() {
     static const struct {

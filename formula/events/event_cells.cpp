@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/base/small_helpers.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
@@ -81,6 +82,7 @@ void DeleteList(BlockRef** list) {
 }  // namespace
 
 void RegisterEventCellServices(const EventCellServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(EventCellServices, g_services);
 const EventCellServices* EventCells() { return g_services; }
 
 bool MayAct(EvaluationSource source) { return source == kEvalSourceUserEvent || source == kEvalSourceAutomation; }

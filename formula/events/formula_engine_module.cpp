@@ -1,6 +1,10 @@
 #include "formula/events/formula_engine_module.h"
 
 #include "core/base/errors.h"
+#include "core/names/name_tables.h"
+#include "formula/compile/cell_reference_names.h"
+#include "formula/eval/cell_slot_values.h"
+#include "formula/eval/formula_sheet_links.h"
 #include "formula/eval/cell_entries.h"
 #include "formula/eval/interpreter.h"
 #include "formula/events/action_functions.h"
@@ -28,6 +32,7 @@ WORD Start(HandlerNode* node, MessageRecord* record, void* parameter) {
     StartValueContextStack();
     if (WORD e = FirstInitialisation()) return Failed(e, __LINE__);
     if (WORD e = LoadFormulaVocabulary()) return e;  // reported where it failed
+    if (WORD e = InstallFormulaEngineLinks()) return Failed(e, __LINE__);
     StartFormulaInterpreter();
     RegisterBuiltinFunctions();
     RegisterActionFunctions();
@@ -53,6 +58,7 @@ WORD RecalcBlocks(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD Stop(HandlerNode* node, MessageRecord* record, void* parameter) {
     StopValueContextStack();
+    RemoveFormulaEngineLinks();
     UnloadFormulaVocabulary();
     UnloadSoundLibrary();
     FreeQueuedTexts();
@@ -69,6 +75,18 @@ const MessageMapEntry kEngineMap[] = {
 };
 
 }  // namespace
+
+ErrorCode InstallFormulaEngineLinks() {
+    if (ErrorCode e = LoadNameTables()) return e;
+    RegisterFormulaSheetLinks();
+    return 0;
+}
+
+void RemoveFormulaEngineLinks() {
+    RegisterReferenceNameServices(nullptr);
+    RegisterSlotStringServices(nullptr);
+    FreeNameTables();
+}
 
 WORD CreateFormulaEngineModule() {
     HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kEngineMap);

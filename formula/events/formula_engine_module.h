@@ -7,10 +7,18 @@
 // its code returned at once.
 #pragma once
 
+#include "core/base/errors.h"
 #include "platform/types.h"
 #include "shell/command_table.h"
 
 constexpr DWORD kMsgShutdownEngine = 2015;
+
+// The engine's links to the sheets that every evaluation needs: the built-in
+// name tables, the reference names and the strings of cell slots. Start-up
+// step 2001 installs them and 2015 removes them; a test that runs the engine
+// without the module installs them the same way.
+ErrorCode InstallFormulaEngineLinks();
+void RemoveFormulaEngineLinks();
 
 // Creates the engine's node and pushes it onto the application chain; 0, or
 // the error when the node cannot be made.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/arithmetic_functions.h"
 #include "formula/values/value_coerce.h"
@@ -200,6 +201,7 @@ FunctionResult RectSect(const FunctionCall& call) {
 }  // namespace
 
 void RegisterPointMappingServices(const PointMappingServices* services) { g_mapping = services; }
+PLEXA_SERVICE_TABLE(PointMappingServices, g_mapping);
 
 ErrorCode MapPointBetweenShapes(double* xOut, double* yOut, double x, double y, WORD fromSheet, WORD toSheet,
                                 BlockRef* store) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/arithmetic_functions.h"
 #include "formula/functions/route_spacing.h"
@@ -336,6 +337,7 @@ FunctionResult WalkGlue(const FunctionCall& call) {
 }  // namespace
 
 void RegisterRoutingServices(const RoutingServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(RoutingServices, g_services);
 
 WORD RouteShapeC1(WORD dir1, WORD dir2, bool flag, double u, double v) {
     if (IsVertical(dir1) && IsVertical(dir2)) return 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/string_block.h"
 #include "core/text/text_helpers.h"
 #include "formula/compile/cell_reference_names.h"
@@ -350,9 +351,13 @@ FunctionResult SetF(const FunctionCall& call) {
 }  // namespace
 
 void RegisterShapeTextServices(const ShapeTextServices* services) { g_text = services; }
+PLEXA_SERVICE_TABLE(ShapeTextServices, g_text);
 void RegisterPictureFormatServices(const PictureFormatServices* services) { g_pictures = services; }
+PLEXA_SERVICE_TABLE(PictureFormatServices, g_pictures);
 void RegisterDocumentFunctionServices(const DocumentFunctionServices* services) { g_documents = services; }
+PLEXA_SERVICE_TABLE(DocumentFunctionServices, g_documents);
 void RegisterCellFormulaServices(const CellFormulaServices* services) { g_cells = services; }
+PLEXA_SERVICE_TABLE(CellFormulaServices, g_cells);
 
 BYTE DateSerial(WORD year, SHORT month, SHORT day, double* serial) {
     long y = year, m = month, d = day;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
 #include "platform/kernel/resources.h"
@@ -114,6 +115,7 @@ BYTE ValueText(const ValueRecord* v, char* buffer, int size) {
 }  // namespace
 
 void RegisterValueEvaluationServices(const ValueEvaluationServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ValueEvaluationServices, g_services);
 
 BYTE CoerceValue(ValueRecord* v, char letter, CoercedValue* out) {
     if (out) *out = CoercedValue{};

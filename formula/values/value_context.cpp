@@ -1,5 +1,6 @@
 #include "formula/values/value_context.h"
 
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "platform/kernel/memory.h"
@@ -20,6 +21,7 @@ const ValueCursorServices* g_cursorServices = nullptr;
 }  // namespace
 
 void RegisterValueCursorServices(const ValueCursorServices* services) { g_cursorServices = services; }
+PLEXA_SERVICE_TABLE(ValueCursorServices, g_cursorServices);
 
 void InitValueContext(ValueContext* record) { value_context_detail::Fill(record); }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/store/string_block.h"
 #include "formula/values/value_coerce.h"
 #include "formula/values/value_context.h"
@@ -15,6 +16,7 @@ const ValueSheetServices* g_sheetServices = nullptr;
 }  // namespace
 
 void RegisterValueSheetServices(const ValueSheetServices* services) { g_sheetServices = services; }
+PLEXA_SERVICE_TABLE(ValueSheetServices, g_sheetServices);
 
 void DeleteValueString(ValueRecord* v) {
     BlockRef* s = v->string;

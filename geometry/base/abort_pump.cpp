@@ -1,10 +1,13 @@
 #include "geometry/base/abort_pump.h"
 
+#include "core/base/service_tables.h"
+
 namespace {
 const AbortDialogServices* g_abort = nullptr;
 }  // namespace
 
 void RegisterAbortDialog(const AbortDialogServices* services) { g_abort = services; }
+PLEXA_SERVICE_TABLE(AbortDialogServices, g_abort);
 
 ErrorCode ShowAbortPump(const char* caption, const char* text) {
     return g_abort && g_abort->ShowAbortDialog ? g_abort->ShowAbortDialog(caption, text) : 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/heap.h"
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "geometry/base/render_context.h"
 
@@ -132,6 +133,7 @@ void AttachPolyPolylineBuffers(BlockRef* points, BlockRef* counts, CPolyPolyline
 // --- outline sink ----------------------------------------------------------------
 
 void RegisterDragOutlineServices(const DragOutlineServices* services) { g_outline = services; }
+PLEXA_SERVICE_TABLE(DragOutlineServices, g_outline);
 
 ErrorCode COutlineSink::AddPoint(CGeomPoint p, double) {
     if (!outline || !g_outline) return ReportError(kErrGeomUnsupported, nullptr, kLine + 6);
@@ -149,6 +151,7 @@ ErrorCode COutlineSink::EndFigure() {
 // --- ink trail ---------------------------------------------------------------------
 
 void RegisterTrailDrawServices(const TrailDrawServices* services) { g_draw = services; }
+PLEXA_SERVICE_TABLE(TrailDrawServices, g_draw);
 
 int TrailSetROP2(HDC dc, int mode) { return g_draw && g_draw->SetROP2 ? g_draw->SetROP2(dc, mode) : 0; }
 

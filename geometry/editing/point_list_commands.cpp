@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/editing/command_records.h"
 #include "geometry/shapes/geom_path.h"
@@ -286,3 +287,4 @@ void RegisterPointListCommands(const PointListCommandServices* services) {
     for (WORD id : {kCmdDrawSpline, kCmdDrawBezier, kCmdDrawPolyline}) services->SetCommandHandler(id, DrawFromPointsCommand);
     for (WORD id : {kCmdFitCurveWith, kCmdFitCurve}) services->SetCommandHandler(id, FitCurveCommand);
 }
+PLEXA_SERVICE_TABLE(PointListCommandServices, g_services);

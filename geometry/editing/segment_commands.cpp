@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/store/block_walk.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/point_functions.h"
@@ -534,5 +535,6 @@ void RegisterSegmentCommands(const SegmentCommandServices* services) {
     services->SetCommandHandler(kCmdAddVertex, AddVertexCommand);
     services->SetCommandHandler(kCmdEditSegment, EditSegmentCommand);
 }
+PLEXA_SERVICE_TABLE(SegmentCommandServices, g_services);
 
 const SegmentCommandServices* SegmentCommands() { return g_services; }

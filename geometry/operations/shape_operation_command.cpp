@@ -1,5 +1,6 @@
 #include "geometry/operations/shape_operation_command.h"
 
+#include "core/base/service_tables.h"
 #include "core/text/text_helpers.h"
 
 #include <string>
@@ -165,6 +166,7 @@ ErrorCode OperationRun::Run(bool* undo) {
 }  // namespace
 
 void RegisterShapeOperationServices(const ShapeOperationServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ShapeOperationServices, g_services);
 
 ErrorCode AddShapeToOperation(CShapeOperation* operation, WORD sheet, DWORD store, WORD page) {
     ShapeDrawRecord record{};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/standard_formula_read.h"
@@ -160,6 +161,7 @@ ErrorCode WriteOneDPinAndAngle(SheetCursor* cursor, UndoLog* undoLog) {
 }  // namespace
 
 void RegisterFrameCellSetters(const FrameCellSetters* setters) { g_setters = setters; }
+PLEXA_SERVICE_TABLE(FrameCellSetters, g_setters);
 
 void ExtendExtents(double x, double y, CGeomRect* e) {
     if (e->xmin > x) e->xmin = x;
@@ -568,4 +570,14 @@ ErrorCode MakeShapeOneDimensional(SheetCursor* cursor, UndoLog* undoLog) {
     if (e) return e;
     if (back) return ReportError(back, nullptr, kLine + 92);
     return recalc.On();
+}
+
+ErrorCode ShapeLocalToParent(SheetCursor* sheet, double x, double y, double* outX, double* outY) {
+    TransformRow frame{};
+    if (ErrorCode e = GetShapeXForm(sheet, &frame)) return e;
+    double out[2] = {x, y};
+    LocalToParent(frame, x, y, out);
+    *outX = out[0];
+    *outY = out[1];
+    return 0;
 }

@@ -69,6 +69,8 @@ constexpr WORD kFrameProtectionRow = 15;
 
 // The frame of the cursor's sheet (section 1 row 1, with inheritance).
 ErrorCode GetShapeXForm(SheetCursor* cursor, TransformRow* frame);
+// A point of the cursor's shape in its parent's coordinates.
+ErrorCode ShapeLocalToParent(SheetCursor* sheet, double x, double y, double* outX, double* outY);
 // The protection row, zero-filled first; 1 when the sheet has none.
 ErrorCode ReadFrameLocks(SheetCursor* cursor, FrameLocks* locks);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_formula.h"
@@ -189,6 +190,7 @@ ErrorCode WriteCoordinateCell(double value, double scale, SheetCursor* cursor, B
 }
 
 void RegisterGeometryRowWriters(const GeometryRowWriters* writers) { g_writers = writers; }
+PLEXA_SERVICE_TABLE(GeometryRowWriters, g_writers);
 
 ErrorCode AppendGeometryRow(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
     if (!g_writers || !g_writers->AppendGeometryRow) return ReportError(kErrGeomUnsupported, nullptr, kLine + 2);

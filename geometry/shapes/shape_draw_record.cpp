@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "geometry/shapes/geometry_services.h"
 #include "core/store/object_store.h"
@@ -102,6 +103,7 @@ ErrorCode OpenShapeRecord(DWORD store, WORD sheet, SheetCursor* c, ShapeDrawReco
 }  // namespace
 
 void RegisterShapeDrawCacheServices(const ShapeDrawCacheServices* services) { g_cache = services; }
+PLEXA_SERVICE_TABLE(ShapeDrawCacheServices, g_cache);
 
 ErrorCode GetCachedShapeDrawInfo(DWORD store, WORD sheet, const void* cache, ShapeDrawRecord* record) {
     ShapeDrawCacheFields f;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "model/commands/selection_commands.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/placement_setters.h"
@@ -87,6 +88,7 @@ ErrorCode ApplyToItem(SheetCursor* c, const SelectionTopItem& item, const Behavi
 }  // namespace
 
 void RegisterBehaviorServices(const BehaviorServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(BehaviorServices, g_services);
 
 ErrorCode ReadBehaviorSettings(ActionContext* context, BehaviorParams* record) {
     if (!record) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);

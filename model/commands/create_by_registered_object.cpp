@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "core/component/class_table.h"
 #include "core/component/class_catalogue.h"
 #include "model/commands/draw_line_or_arc.h"
@@ -24,6 +25,7 @@ void SetShapeId(void* parameter, WORD id) {
 }  // namespace
 
 void RegisterRegisteredShapeServices(const RegisteredShapeServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(RegisteredShapeServices, g_services);
 
 WORD CreateByRegisteredObjectCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);

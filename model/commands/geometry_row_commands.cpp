@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -94,6 +95,7 @@ void MarkAll(BYTE* list, WORD count) {
 }  // namespace
 
 void RegisterGeometryRowCommandServices(const GeometryRowCommandServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(GeometryRowCommandServices, g_services);
 const GeometryRowCommandServices* GeometryRowServices() { return g_services; }
 
 size_t ActionRecordLength(const ActionContext* context, const void* parameter) {

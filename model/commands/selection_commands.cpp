@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "formula/recalc/cell_text.h"
 #include "formula/recalc/standard_formula_read.h"
@@ -156,6 +157,7 @@ const FormatDescriptor kFillFormat = {kFillEntries, 6, kFillBlockSize};
 const FormatDescriptor kProtectionFormat = {kProtectionEntries.data(), 16, kProtectionBlockSize};
 
 void RegisterSelectionCommandServices(const SelectionCommandServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(SelectionCommandServices, g_services);
 
 std::vector<SelectionTopItem> SelectionTopItems(BlockRef* selection, bool primaryFirst) {
     std::vector<SelectionTopItem> items;

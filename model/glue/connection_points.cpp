@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/service_tables.h"
 #include "core/store/string_block.h"
 #include "formula/compile/compiler.h"
 #include "formula/compile/standard_formulas.h"
@@ -310,6 +311,7 @@ WORD RunCommand(ActionContext* context, void* parameter, int kind) {
 }  // namespace
 
 void RegisterControlPlacementServices(const ControlPlacementServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ControlPlacementServices, g_services);
 
 ErrorCode AddConnectionPoint(BlockRef* store, WORD sheet, WORD row, double x, double y, UndoLog* undoLog) {
     return OnSheet(store, sheet, undoLog, kLine + __LINE__, [&](SheetCursor* c) {

@@ -1,5 +1,6 @@
 #include "model/masters/master_services.h"
 
+#include "core/base/service_tables.h"
 #include "formula/eval/formula_sheet_services.h"
 
 namespace {
@@ -7,6 +8,7 @@ const MasterServices* g_services = nullptr;
 }  // namespace
 
 void RegisterMasterServices(const MasterServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(MasterServices, g_services);
 const MasterServices* MasterSvc() { return g_services; }
 
 ErrorCode ForEachDocumentStore(DocumentRecord* document, WORD passMask, DocumentStoreCallback callback, void* context) {

@@ -68,4 +68,10 @@ struct SheetModelServices {
 };
 
 void RegisterSheetModelServices(const SheetModelServices* services);
+
+// The shape model's own answers for the layer slots (model/shapes/layers):
+// the combined layer state of the sheet (0x33 on no layer, or when it cannot
+// be read), and taking the sheet off every layer.
+BYTE ShapeLayerStateOf(SheetCursor* sheet);
+ErrorCode TakeShapeOffAllLayers(SheetCursor* cursor, UndoLog* undoLog);
 const SheetModelServices* SheetModel();

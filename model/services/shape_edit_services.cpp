@@ -1,5 +1,6 @@
 #include "model/services/shape_edit_services.h"
 
+#include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/eval/formula_sheet_services.h"
 
@@ -8,6 +9,7 @@ const ShapeEditServices* g_services = nullptr;
 }
 
 void RegisterShapeEditServices(const ShapeEditServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ShapeEditServices, g_services);
 const ShapeEditServices* ShapeEdit() { return g_services; }
 
 ErrorCode SetSheetStylesChecked(SheetCursor* cursor, WORD line, WORD fill, WORD text, UndoLog* undoLog) {

@@ -1,8 +1,10 @@
 #include "model/services/sheet_model_start.h"
 
+#include "core/base/service_tables.h"
 #include "core/store/block_types.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "formula/events/formula_engine_module.h"
+#include "formula/values/value_record.h"
 #include "model/commands/cell_row_commands.h"
 #include "model/shapes/shape_info.h"
 #include "model/commands/geometry_row_commands.h"
@@ -51,17 +53,26 @@ BlockRef* DocumentStyleStore(BlockRef* store) {
 const FormulaSheetServices kFormulaServices = {DocumentMasterList, MakeRowLocal, MapSheetOfInstance,
                                                QueueCellNotice, InsertRows, DocumentStyleStore};
 
+// Values read in an instance translate the master's sheet ids through it.
+WORD MapThroughInstance(void* store, WORD instanceSheet, WORD masterSheet) {
+    return MapSheetOfInstance(static_cast<BlockRef*>(store), instanceSheet, masterSheet);
+}
+const ValueSheetServices kValueSheets = {MapThroughInstance};
+
 const bool kRegistered = (RegisterSheetModel(), true);
 
 }  // namespace
 
 void RegisterSheetModelServices(const SheetModelServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(SheetModelServices, g_services);
 const SheetModelServices* SheetModel() { return g_services; }
+const FormulaSheetServices* ModelFormulaSheetServices() { return &kFormulaServices; }
 
 ErrorCode RegisterSheetModel() {
     (void)kRegistered;
     ErrorCode e = RegisterBlockTypes(kModelTypes, 3);
     RegisterFormulaSheetServices(&kFormulaServices);
+    RegisterValueSheetServices(&kValueSheets);
     RegisterSheetNaming();
     RegisterReferenceUpkeepUndo();
     RegisterSheetStructure();

@@ -6,4 +6,9 @@
 
 #include "core/base/errors.h"
 
+struct FormulaSheetServices;
+
 ErrorCode RegisterSheetModel();
+// The formula engine's sheet services as the shape model fills them; the
+// documents complete them with the master lists at their start-up.
+const FormulaSheetServices* ModelFormulaSheetServices();

@@ -1,5 +1,6 @@
 #include "model/services/text_range_services.h"
 
+#include "core/base/service_tables.h"
 #include "formula/eval/formula_sheet_services.h"
 
 namespace {
@@ -7,6 +8,7 @@ const TextRangeServices* g_services = nullptr;
 }
 
 void RegisterTextRangeServices(const TextRangeServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(TextRangeServices, g_services);
 const TextRangeServices* TextRanges() { return g_services; }
 
 ErrorCode ClampShapeTextRange(BlockRef* store, WORD shape, BYTE section, WORD* start, WORD* end) {

@@ -19,6 +19,7 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_cells.h"
 #include "model/shapes/shape_protection.h"
+#include "model/services/model_services.h"
 #include "model/services/shape_services.h"
 #include "model/structure/sheet_structure.h"
 #include "model/structure/sheet_tree_walk.h"
@@ -448,4 +449,9 @@ ErrorCode RemoveLayerFromShapes(SheetCursor* cursor, WORD row, UndoLog* undoLog)
         e = DeleteShape(cursor->store, w.doomed[i], undoLog);
     }
     return e;
+}
+
+BYTE ShapeLayerStateOf(SheetCursor* sheet) {
+    BYTE state = kLayerStateNoLayer;
+    return GetShapeLayerState(sheet, &state, nullptr) == 0 ? state : kLayerStateNoLayer;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/service_tables.h"
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -72,6 +73,7 @@ std::vector<char> BlockBytes(BlockRef* block) {
 }  // namespace
 
 void RegisterShapeInfoServices(const ShapeInfoServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(ShapeInfoServices, g_services);
 void RegisterShapeInfo() { RegisterBlockTypes(kInfoTypes, 5); }
 
 void InitShapeInfo(ShapeInfo* record) {

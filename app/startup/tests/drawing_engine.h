@@ -20,6 +20,7 @@
 #include "document/file_layer.h"
 #include "document/open/document_roots.h"
 #include "formula/eval/interpreter.h"
+#include "formula/events/formula_engine_module.h"
 #include "formula/functions/builtin_functions.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
@@ -63,7 +64,7 @@ inline void StartEngineOnce() {
     SetNumberTextSettings(NumberTextSettings{});
     StartValueContextStack();
     ASSERT_EQ(LoadFormulaVocabulary(), 0);
-    ASSERT_EQ(LoadNameTables(), 0);
+    ASSERT_EQ(InstallFormulaEngineLinks(), 0);  // the engine's start-up step 2001 does the same
     RegisterBuiltinFunctions();
     StartFormulaInterpreter();
     ASSERT_EQ(StartRecalculation(), 0);

@@ -14,6 +14,7 @@
 
 #include "app/startup/tests/drawing_engine.h"
 #include "app/startup/save_seams.h"
+#include "document/store/save_conversions.h"
 #include "core/base/app_control_block.h"
 #include "core/files/control_text_fields.h"
 #include "core/names/name_tables.h"

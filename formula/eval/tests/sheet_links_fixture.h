@@ -22,6 +22,7 @@
 #include "formula/compile/tests/engine_fixture.h"
 #include "formula/eval/cell_slot_values.h"
 #include "formula/eval/formula_sheet_links.h"
+#include "formula/events/formula_engine_module.h"
 #include "formula/eval/interpreter.h"
 #include "sheet/cell_parts.h"
 #include "sheet/section_map.h"
@@ -84,14 +85,13 @@ protected:
         g_fakeDocument.root = docRoot;
         RegisterNameDocumentServices(&kFakeDocument);
         RegisterCellReadServices(&kPlainCells);
-        RegisterFormulaSheetLinks();
+        ASSERT_EQ(InstallFormulaEngineLinks(), 0);  // as the engine's start-up installs them
         baseRefs = LiveRefs();
     }
     void TearDown() override {
         ReleaseHeld();
         EXPECT_EQ(LiveRefs(), baseRefs) << "a cursor or a test left references open";
-        RegisterReferenceNameServices(nullptr);
-        RegisterSlotStringServices(nullptr);
+        RemoveFormulaEngineLinks();
         RegisterCellReadServices(nullptr);
         RegisterNameDocumentServices(nullptr);
         g_fakeDocument.root = nullptr;

@@ -16,6 +16,7 @@
 #include "formula/compile/compiler.h"
 #include "formula/events/action_functions.h"
 #include "formula/events/event_cells.h"
+#include "formula/events/formula_engine_module.h"
 #include "formula/functions/builtin_functions.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "shell/action_queue.h"
@@ -78,7 +79,7 @@ class EventsTest : public recalc_test::RecalcTest {
 protected:
     void SetUp() override {
         RecalcTest::SetUp();
-        ASSERT_EQ(LoadNameTables(), 0);
+        ASSERT_EQ(InstallFormulaEngineLinks(), 0);  // as the engine's start-up installs them
         ASSERT_EQ(RegisterBlockTypes(CellEntryListTypeDescriptor(), 1), 0);
         RegisterBuiltinFunctions();
         RegisterActionFunctions();
@@ -96,6 +97,7 @@ protected:
         DestroyActionQueue();
         FreeQueuedTexts();
         g_later = nullptr;
+        RemoveFormulaEngineLinks();
         RecalcTest::TearDown();
     }
     // A sheet with the events row and one Scratch row.

@@ -1,0 +1,25 @@
+// The one list of what start-up leaves empty: each slot of a table of
+// functions that no built subsystem fills yet, with the subsystem it waits
+// on. The census of the tables (app/tests) holds start-up to it: a slot that
+// is empty and not listed here fails it. The issue that builds a subsystem
+// fills its slots and removes its rows.
+#pragma once
+
+#include <cstddef>
+
+struct WaitingSlot {
+    const char* table;      // the table's type name
+    unsigned slot;          // the slot's place in the table, from 0
+    const char* name;       // the slot's name, for the reader
+    const char* waitsOn;    // the subsystem that fills it
+};
+
+const WaitingSlot* WaitingSlots(size_t* count);
+
+// The subsystems a slot may wait on: those still to come, and "not joined"
+// for a slot whose filler is built but not yet connected.
+inline const char* const kWaitedSubsystems[] = {
+    "windows",      "dialogs",       "UI objects", "control bars", "drawing windows", "stencils",   "text editing",
+    "find and spelling", "OLE",      "Automation", "add-ons",      "Notes fields",    "data exchange", "mail",
+    "not joined",
+};

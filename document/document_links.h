@@ -1,0 +1,30 @@
+// The documents' part of the tables through which the sheets and the
+// formula engine reach documents: a document's style store for the sheet
+// cursors, and the event cells' walks of a document's sheet stores with the
+// propagation of recorded style and master changes. Filled at the documents
+// module's start-up and emptied at its shut-down.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+
+struct DocumentRecord;
+
+void InstallDocumentLinks();
+void RemoveDocumentLinks();
+
+// What the shape model asks of the documents (its masters' and notices'
+// tables): the stores of a document by pass (pages, masters, the document's
+// own style store), the open documents, a document's change list (made on
+// first use), a part of a document opened and released.
+using DocumentStoreWalk = ErrorCode (*)(BlockRef* store, WORD pass, void* context);
+ErrorCode WalkDocumentStores(DocumentRecord* document, WORD passMask, DocumentStoreWalk callback, void* context);
+DocumentRecord* NextOpenDocumentOf(DocumentRecord* previous);
+BlockRef* ChangeListOfDocument(DocumentRecord* document);
+WORD OpenPartOfDocument(DocumentRecord* document, WORD type, WORD id, BlockRef** out);
+void ReleasePartOfDocument(BlockRef* part);
+
+// The handle that stands for the document in object references: the one its
+// root keeps for its record (0 none).
+DWORD DocumentHandleOf(DocumentRecord* document);

@@ -1,0 +1,146 @@
+#include "document/document_shell_links.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "core/base/app_control_block.h"
+#include "core/text/resource_loaders.h"
+#include "core/text/text_helpers.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/store/file_store.h"
+#include "platform/user/message_box.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "sheet/status_bar.h"
+#include "shell/action_error.h"
+#include "shell/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/command_table.h"
+#include "shell/frame_window.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+void ActionErrorText(ErrorCode code, const char* first, const char* second) {
+    SetActionErrorText(code, first ? first : "", second ? second : "");
+}
+
+int LoadProgramString(UINT id, char* buffer, int size) { return LoadResString(0, id, buffer, size); }
+
+// Default names of unsaved documents by kind (0 and 1 drawings), and of
+// embedded ones.
+constexpr UINT kDefaultNameStrings[] = {5009, 5009, 5010, 5011, 5012};
+constexpr UINT kEmbeddedNameString = 5016;
+
+// The name part of the document's file, or for a document never saved its
+// default name by kind followed by its untitled number ("Drawing1").
+int GetDocumentTitle(DocumentRecord* document, char* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    BlockRef* root = document ? document->root : nullptr;
+    const char* path = root ? StoreFileName(root) : nullptr;
+    std::string title;
+    if (path && *path) {
+        const char* name = path;
+        for (const char* c = path; *c; ++c)
+            if (*c == '/' || *c == '\\') name = c + 1;
+        title = name;
+    } else if (root) {
+        WORD kind = 0;
+        if (root->address && root->size >= kRootFileKind + 2) std::memcpy(&kind, root->address + kRootFileKind, 2);
+        const UINT id = document->embedded ? kEmbeddedNameString
+                        : kind < std::size(kDefaultNameStrings) ? kDefaultNameStrings[kind] : 0;
+        char base[33] = {};
+        if (!id || LoadResString(0, id, base, sizeof base) <= 0) return 0;
+        const FileStoreRoot* store = FileStoreRootOf(root);
+        title = base + std::to_string(store ? store->untitledNumber : 0);
+    }
+    const int n = static_cast<int>(std::min<size_t>(title.size(), static_cast<size_t>(size - 1)));
+    std::memcpy(buffer, title.data(), n);
+    buffer[n] = 0;
+    return n;
+}
+
+DWORD WindowThread(HWND window) { return GetWindowThreadProcessId(window, nullptr); }
+
+// The period of the date stamps: the "animation" setting (0: the default).
+DWORD AnimationPeriod() { return rsvd_appcb.animation; }
+
+// The control bars come up to date: of the bars only the status bar exists,
+// which has no rows to rebuild; it shows the mode "Ready" again.
+void RefreshControlBars() { SetStatusMode(kModeReady, 0); }
+
+// The documents' questions: message boxes over the frame with the program's
+// title, the first button the default (Yes, or OK), which is also the answer
+// when there is no display. A question whose text is missing is not asked:
+// it is cancelled.
+int AskWithBox(UINT stringId, const char* arg, UINT type) {
+    char format[512];
+    if (LoadResString(0, stringId, format, sizeof format) <= 0) return kAnswerCancel;
+    std::string text = format;
+    FillTextPlaces(&text, {arg ? arg : ""});
+    char title[64];
+    if (LoadShellString(kFrameCaptionString, title, sizeof title) <= 0) std::strcpy(title, "PLEXA");
+    return MessageBoxA(App().frameWindow, text.c_str(), title, type | MB_DEFBUTTON1);
+}
+
+int AskUser(UINT stringId, const char* arg, bool yesNoCancel) {
+    return AskWithBox(stringId, arg, yesNoCancel ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION);
+}
+
+int AskOkCancel(UINT stringId) { return AskWithBox(stringId, nullptr, MB_OKCANCEL | MB_ICONQUESTION); }
+
+// Commands on a document run through the shell's command table.
+ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
+    return RunCommandWithText(document, command, nullptr);
+}
+
+WORD WindowKind(HWND window) {
+    const WindowRecordServices* w = WindowRecords();
+    return window && w && w->GetWindowKind ? w->GetWindowKind(window) : 0;
+}
+
+bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
+
+void DestroyDocumentWindow(HWND window) {
+    if (window) DestroyWindow(window);
+}
+
+void SendToWindow(HWND window, UINT message) {
+    if (window) SendMessageA(window, message, 0, 0);
+}
+
+// A periodic action of the documents: the timed entry carries the function.
+WORD RunPeriodicAction(DWORD, QueueEntry* entry) {
+    void (*action)() = nullptr;
+    if (entry && entry->params.size() == sizeof action) std::memcpy(&action, entry->params.data(), sizeof action);
+    if (action) action();
+    return 0;
+}
+
+ErrorCode QueuePeriodicAction(DWORD interval, void (*action)()) {
+    if (!action) return kErrNullRef;
+    return QueueTimedAction(interval, kDuePeriodic, &RunPeriodicAction, &action, sizeof action, nullptr);
+}
+
+}  // namespace
+
+void FillDocumentShellLinks(DocumentShellServices* s) {
+    s->SetActionErrorText = ActionErrorText;
+    s->GetDocumentTitle = GetDocumentTitle;
+    s->AskUser = AskUser;
+    s->AskOkCancel = AskOkCancel;
+    s->LoadString = LoadProgramString;
+    s->RunDocumentCommand = RunDocumentCommand;
+    s->GetWindowKind = WindowKind;
+    s->IsMdiChild = IsMdiChild;
+    s->DestroyDocWindow = DestroyDocumentWindow;
+    s->SendWindowMessage = SendToWindow;
+    s->QueuePeriodicAction = QueuePeriodicAction;
+    s->GetWindowThread = WindowThread;
+    s->AnimationSetting = AnimationPeriod;
+    s->RefreshControlBars = RefreshControlBars;
+}

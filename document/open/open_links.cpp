@@ -1,0 +1,110 @@
+#include "document/open/open_links.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+#include <strings.h>
+
+#include "document/document_services.h"
+#include "document/documents/document_record.h"
+#include "document/open/document_roots.h"
+#include "document/open/open_services.h"
+#include "document/store/file_store.h"
+#include "platform/kernel/process.h"
+#include "shell/document_open.h"
+
+namespace {
+
+// File kind by extension: 1 drawing, 2 stencil, 3 template, 4 workspace.
+WORD KindOfName(const char* name) {
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot || std::strpbrk(dot, "\\/")) return 0;
+    static const char* const kExtensions[] = {".pxd", ".pxs", ".pxt", ".pxw"};
+    for (WORD i = 0; i < 4; ++i)
+        if (strcasecmp(dot, kExtensions[i]) == 0) return static_cast<WORD>(i + 1);
+    return 0;
+}
+
+DocumentRecord* FindDocumentOpenAt(const char* path, bool* readOnly) {
+    if (readOnly) *readOnly = false;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) {
+        const char* name = d->root ? StoreFileName(d->root) : nullptr;
+        if (!name || strcasecmp(name, path) != 0) continue;
+        if (readOnly) *readOnly = IsStoreReadOnly(d->root);
+        return d;
+    }
+    return nullptr;
+}
+
+ErrorCode OpenRoot(const char* path, bool readOnly, BlockRef** root) { return OpenFileRoot(path, readOnly ? 1 : 0, root); }
+ErrorCode LoadCopy(const char* path, BlockRef** root) { return LoadDocumentFile(nullptr, path, root); }
+ErrorCode MakeRecord(BlockRef* root, bool newDocument, DocumentRecord** out) {
+    return CreateDocumentObject(&root, 0, 0, newDocument, out);
+}
+
+int FileKindOrDefault(const char* path, int useDefault) {
+    WORD kind = KindOfName(path);
+    return kind ? kind : (useDefault ? 1 : 0);
+}
+
+// The documents' open asks the shell: another copy may hold the file; one
+// open here is found; else the file is loaded.
+ErrorCode CheckOpenElsewhere(IStorage*, const char* path, int readOnly, int asItself, DocumentRecord** out,
+                             int* alreadyOpen, DWORD* value) {
+    if (value) *value = 0;
+    bool open = false;
+    ErrorCode e = CheckFileOpenElsewhere(nullptr, path, readOnly ? 1 : 0, asItself ? kOpenFile : kOpenCopy, out, &open);
+    if (alreadyOpen) *alreadyOpen = open ? 1 : 0;
+    return e;
+}
+
+bool StartProgram(const char* const* arguments) { return StartProgramWithArguments(arguments, nullptr) != FALSE; }
+
+// Until the OLE server's document objects complete them, documents are plain
+// records in the order they were made; a record leaves the list when it is
+// destroyed.
+std::vector<DocumentRecord*> g_documents;
+
+struct ListedDocument : DocumentRecord {
+    void Destroy() override {
+        std::erase(g_documents, this);
+        DocumentRecord::Destroy();
+    }
+};
+
+DocumentRecord* NextListedDocument(DocumentRecord* document) {
+    if (!document) return g_documents.empty() ? nullptr : g_documents.front();
+    for (size_t i = 0; i + 1 < g_documents.size(); ++i)
+        if (g_documents[i] == document) return g_documents[i + 1];
+    return nullptr;
+}
+
+ErrorCode CreateListedDocument(DWORD temporaryCopy, DocumentRecord** out) {
+    auto* document = new (std::nothrow) ListedDocument;
+    if (!document) return kErrOutOfMemory;
+    document->temporaryCopy = temporaryCopy;
+    g_documents.push_back(document);
+    *out = document;
+    return 0;
+}
+
+}  // namespace
+
+void FillShellOpens(DocumentOpenServices* s) {
+    s->FindOpenDocumentByPath = FindDocumentOpenAt;
+    s->OpenFileRoot = OpenRoot;
+    s->LoadDocumentFile = LoadCopy;
+    s->MakeDocumentRecord = MakeRecord;
+    s->FileKindOfName = KindOfName;
+}
+
+void FillDocumentOpens(OpenDocumentServices* s) {
+    s->GetFileKindOfName = FileKindOrDefault;
+    s->CheckFileOpenElsewhere = CheckOpenElsewhere;
+    s->StartProgram = StartProgram;
+}
+
+void FillDocumentList(DocumentOleServices* s) {
+    s->NextDocument = NextListedDocument;
+    s->CreateDocumentRecord = CreateListedDocument;
+}
