@@ -7,6 +7,7 @@
 #include "app/startup/model_seams.h"
 
 #include "document/document_links.h"
+#include "document/documents/document_record.h"
 #include "formula/events/event_cells.h"
 #include "geometry/shapes/frame_fit.h"
 #include "render/shape_extents.h"
