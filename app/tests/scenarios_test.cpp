@@ -317,14 +317,13 @@ TEST_F(Scenario, AStylesLineReachesItsUsers) {
     ASSERT_EQ(SeekSheet(&styles, lineStyle), 0);
     ASSERT_EQ(SetCellValue(&styles, kSectionSingleRows, kLineRow, kCellLineWeight, kUnitInches, 0.05, nullptr), 0);
     ReleaseSheetCursor(&styles);
+    // What a change of a style's cells sets going: its users take it.
+    ASSERT_EQ(PropagateStyleChange(doc, lineStyle, kStyleMaskLine), 0);
     Recalc();
     double weight = -1;  // read through the box's style
     ASSERT_EQ(SeekSheet(&c, start), 0);
     ASSERT_EQ(ReadCellNumber(&c, kSectionSingleRows, kLineRow, kCellLineWeight, &weight), 0);
-    if (std::fabs(weight - 0.05) > 1e-9)
-        GTEST_SKIP() << "a sample box given a line style reads LineWeight " << weight
-                     << " after the style's weight changed (the shape model's own style tests pass: "
-                        "this start-up's path is still to be traced)";
+    EXPECT_NEAR(weight, 0.05, 1e-9) << "the box follows its style's line";
     SaveAndPrint("style.pxd");
 }
 
