@@ -29,6 +29,8 @@
 #include "geometry/operations/shape_operation.h"
 #include "geometry/operations/shape_operation_command.h"
 #include "model/masters/master_instances.h"
+#include "model/structure/sheet_structure.h"
+#include "model/shapes/shape_creation.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
@@ -325,6 +327,48 @@ TEST_F(Scenario, AStylesLineReachesItsUsers) {
     ASSERT_EQ(ReadCellNumber(&c, kSectionSingleRows, kLineRow, kCellLineWeight, &weight), 0);
     EXPECT_NEAR(weight, 0.05, 1e-9) << "the box follows its style's line";
     SaveAndPrint("style.pxd");
+}
+
+// A master of one box, dropped twice: a change of the master's fill reaches
+// both instances.
+TEST_F(Scenario, AMastersFillReachesItsInstances) {
+    constexpr WORD kFillRow = 3, kFillRowType = 134;
+    constexpr BYTE kCellFillForegnd = 0;
+    BlockRef* master = nullptr;
+    ASSERT_EQ(CreateBlock(doc->masterList, &master, kMasterType, kNoId, 0xFFFE), 0);
+    std::memset(master->address, 0, 20);
+    const WORD noEditingCopy = 0xFFFF;  // no editing copy open
+    std::memcpy(master->address + 16, &noEditingCopy, 2);
+    SheetCursor m;
+    InitSheetCursor(&m, master, 0);
+    ASSERT_EQ(CreateSheet(&m, kSheetPage, nullptr), 0);
+    ASSERT_EQ(CreateShape(&m, kPageSheet, 0.5, 0.5, 1, 1, nullptr), 0);
+    const WORD box = m.sheet;
+    ASSERT_EQ(AddSectionRows(&m, kSectionSingleRows, kFillRowType, kFillRow, nullptr, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&m, box), 0);
+    ASSERT_EQ(SetCellValue(&m, kSectionSingleRows, kFillRow, kCellFillForegnd, kUnitNone, 2, nullptr), 0);
+    WORD instances[2] = {};
+    for (WORD& instance : instances) {
+        SheetCursor from;
+        InitSheetCursor(&from, master, 0);
+        ASSERT_EQ(SeekSheet(&from, kPageSheet), 0);
+        ASSERT_EQ(SeekSheet(&c, kPageSheet), 0);
+        ASSERT_EQ(InstantiateMaster(&from, &c, kAtEnd, false, nullptr), 0);
+        instance = c.sheet;
+        ReleaseSheetCursor(&from);
+    }
+    ASSERT_EQ(SeekSheet(&m, box), 0);
+    ASSERT_EQ(SetCellValue(&m, kSectionSingleRows, kFillRow, kCellFillForegnd, kUnitNone, 5, nullptr), 0);
+    ReleaseSheetCursor(&m);
+    ReleaseBlock(&master, nullptr, 0);
+    Recalc();
+    for (WORD instance : instances) {
+        ASSERT_EQ(SeekSheet(&c, instance), 0);
+        double fill = -1;
+        ASSERT_EQ(ReadCellNumber(&c, kSectionSingleRows, kFillRow, kCellFillForegnd, &fill), 0) << instance;
+        EXPECT_EQ(fill, 5) << "instance " << instance << " follows its master's fill";
+    }
+    SaveAndPrint("master.pxd");
 }
 
 // Saved under a new name, opened again: what was typed is there, and prints.
