@@ -19,6 +19,7 @@ struct DocumentOpenServices {
     ErrorCode (*OpenFileRoot)(const char* path, bool readOnly, BlockRef** root);
     // A new untitled store filled from the file (a copy, or a new document from a template).
     ErrorCode (*LoadDocumentFile)(const char* path, BlockRef** root);
+    // The record of an opened root; a failure closes the root.
     ErrorCode (*MakeDocumentRecord)(BlockRef* root, bool newDocument, DocumentRecord** out);
     void (*PrepareStencilViews)(DocumentRecord* document);
     // The document-added event: 2 the file itself, 1 a new document.

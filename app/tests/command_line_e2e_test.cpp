@@ -305,7 +305,7 @@ TEST_F(CommandLine, EachFailureSaysWhatFailed) {
     Sample(dir_ / "-p.pxd");
     fs::create_directories(dir_ / "folder.pxd");
     for (const char* find : {"rand100_err100.pxd", "empty.pxd", "bad_disk_msg_f001.pxd", "err65535_f266.pxd",
-                             "silent_nopdf.pxd"})
+                             "silent_nopdf.pxd", "empty_page_f039.pxd", "shapes_dropped_f017.pxd"})
         fs::copy_file(kFinds / find, dir_ / find);
     const std::string here = dir_.string() + "/";
     const struct Case {
@@ -320,6 +320,8 @@ TEST_F(CommandLine, EachFailureSaysWhatFailed) {
         {{"/p", "bad_disk_msg_f001.pxd"}, 1, {"bad_disk_msg_f001.pxd is damaged: PLEXA cannot read it."}, nullptr},
         {{"/p", "err65535_f266.pxd"}, 1, {"err65535_f266.pxd is damaged: PLEXA cannot read it."}, nullptr},
         {{"/p", "silent_nopdf.pxd"}, 1, {"silent_nopdf.pxd has no pages to print."}, nullptr},
+        {{"/p", "empty_page_f039.pxd"}, 1, {"empty_page_f039.pxd is damaged: PLEXA cannot read it."}, nullptr},
+        {{"/p", "shapes_dropped_f017.pxd"}, 1, {"shapes_dropped_f017.pxd is damaged: PLEXA cannot read it."}, nullptr},
         {{"/p", "folder.pxd"}, 1, {"folder.pxd.", "This is not a regular file"}, nullptr},
         {{"/p", "missing.pxd"}, 1, {"missing.pxd.", "File not found."}, nullptr},
         {{"/p", ""}, 1, {"The /p switch prints a file: name the file after it."}, nullptr},

@@ -38,8 +38,12 @@ DocumentRecord* FindDocumentOpenAt(const char* path, bool* readOnly) {
 
 ErrorCode OpenRoot(const char* path, bool readOnly, BlockRef** root) { return OpenFileRoot(path, readOnly ? 1 : 0, root); }
 ErrorCode LoadCopy(const char* path, BlockRef** root) { return LoadDocumentFile(nullptr, path, root); }
+// A root that no record takes (damaged data, no memory) is closed with its
+// store and its attached object.
 ErrorCode MakeRecord(BlockRef* root, bool newDocument, DocumentRecord** out) {
-    return CreateDocumentObject(&root, 0, 0, newDocument, out);
+    ErrorCode err = CreateDocumentObject(&root, 0, 0, newDocument, out);
+    if (err) CloseFileRoot(&root);
+    return err;
 }
 
 int FileKindOrDefault(const char* path, int useDefault) {

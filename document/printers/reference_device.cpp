@@ -124,6 +124,9 @@ ErrorCode SetupDocumentDeviceIC(DocumentRecord* document, bool usePrinter, bool 
             }
         }
     }
+    // A page that cannot be read is damaged data, not a missing printer: the
+    // display does not stand in for it.
+    if (err == kErrBadDisk) return Fail(err, __LINE__);
     if (!document->referenceDevice) {
         if (err && !displayOnly) Fail(err, __LINE__);
         document->referenceDevice = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
