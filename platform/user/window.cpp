@@ -1,4 +1,5 @@
 #include "platform/user/window.h"
+#include "platform/user/menu_bar.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 
@@ -495,7 +496,9 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
     return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM, LPARAM) {
+LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT menuResult = 0;
+    if (MenuDefaultProcessing(hwnd, message, wParam, lParam, &menuResult)) return menuResult;
     switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;

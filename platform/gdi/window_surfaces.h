@@ -1,0 +1,27 @@
+// The pixels of the windows on the screen. Each top-level window has a
+// 32-bit buffer the size of its whole rectangle (non-client area included);
+// its child windows draw into it at their places, clipped as their styles
+// say. The backend shows these buffers (the SDL one in a desktop window
+// each; the headless one keeps them for tests to read).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+struct WindowPixels {
+    const uint32_t* pixels = nullptr;  // 0x00RRGGBB, rows top-down
+    int width = 0;
+    int height = 0;
+    int stride = 0;  // in pixels
+};
+
+// The buffer of a live top-level window; false for any other handle.
+bool GetWindowPixels(HWND top, WindowPixels* out);
+// The part of the top-level window's buffer changed since the last call
+// (window coordinates; empty when nothing changed), and forgets it.
+RECT TakeChangedRect(HWND top);
+// Installs the window drawing services (non-client areas, backgrounds,
+// scrolling, buffer sizes) into the window manager; the program's start-up
+// and the fixtures that draw windows call it once.
+void InstallWindowDrawing();

@@ -1,0 +1,6 @@
+#include "platform/user/desktop.h"
+
+DesktopServices& Desktop() {
+    static DesktopServices services;
+    return services;
+}

@@ -1,0 +1,25 @@
+// What the window manager asks of the drawing library (gdi floor): it draws
+// the non-client parts of windows, erases backgrounds with the class brush,
+// moves pixels when a window scrolls and keeps each top-level window's pixel
+// buffer the size of the window. The drawing library fills the table when it
+// is installed (InstallWindowDrawing); with nothing filled windows have no
+// pixels and the calls do nothing.
+#pragma once
+
+#include "platform/types.h"
+
+struct WindowDrawingServices {
+    // WM_NCPAINT's default: frame, caption, menu bar and scroll bars.
+    void (*PaintNonClient)(HWND hwnd) = nullptr;
+    // WM_ERASEBKGND's default: the class background brush; TRUE when erased.
+    BOOL (*EraseBackground)(HWND hwnd, HDC dc) = nullptr;
+    // ScrollWindowEx's pixels: the part of scroll (client coordinates) within
+    // clip moves by dx, dy.
+    void (*ScrollPixels)(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) = nullptr;
+    // A window was made, moved, sized, shown, hidden, restacked or destroyed.
+    void (*WindowChanged)(HWND hwnd) = nullptr;
+    // The caret of the thread changed (shown, hidden, moved, blink).
+    void (*CaretChanged)(HWND hwnd) = nullptr;
+};
+
+WindowDrawingServices& WindowDrawing();
