@@ -4,3 +4,7 @@
 int MenuBarHeightOf(HWND) { return 0; }
 
 bool MenuDefaultProcessing(HWND, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
+
+int MenuBarHighlightedItem(HWND) { return -1; }
+
+BOOL GetMenuItemRect(HWND, HMENU, UINT, RECT*) { return FALSE; }

@@ -18,6 +18,11 @@ struct WindowDrawingServices {
     void (*ScrollPixels)(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip) = nullptr;
     // A window was made, moved, sized, shown, hidden, restacked or destroyed.
     void (*WindowChanged)(HWND hwnd) = nullptr;
+    // A popup menu's window: its items, the highlighted one (-1: none).
+    void (*PaintPopupMenu)(HWND popup, HDC dc, HMENU menu, int highlighted) = nullptr;
+    // The width of a menu item's text in the menu font (the menus lay out
+    // with 6 pixels a character while nothing is filled).
+    int (*MenuTextWidth)(LPCSTR text, int length) = nullptr;
     // The caret of the thread changed (shown, hidden, moved, blink).
     void (*CaretChanged)(HWND hwnd) = nullptr;
 };
