@@ -19,6 +19,7 @@
 #include "platform/user/desktop.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "platform/user/window_drawing.h"
 
@@ -87,6 +88,7 @@ protected:
         // long as it does not.
         for (HWND h : {top_, left_, right_}) {
             if (WindowDrawing().WindowChanged) WindowDrawing().WindowChanged(h);
+            InvalidateRect(h, nullptr, TRUE);
             UpdateWindow(h);
         }
         Desktop().Present();
