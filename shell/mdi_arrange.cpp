@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "platform/user/window.h"
 #include "shell/action_context.h"
 #include "shell/application_state.h"
@@ -11,6 +12,8 @@
 #include "shell/shell_services.h"
 
 namespace {
+
+const ArrangeViewServices* g_views = nullptr;
 
 int MulDivInt(int a, int b, int c) { return c ? static_cast<int>(static_cast<long long>(a) * b / c) : 0; }
 
@@ -227,6 +230,24 @@ void CascadeWindows(ArrangeInfo* info) {
         return stencil ? CascadeStencilRect(*info, i) : CascadeRect(*info, i);
     });
     if (!App().inPlaceSession) App().tiled = false;
+}
+
+void RegisterArrangeViewServices(const ArrangeViewServices* services) { g_views = services; }
+PLEXA_SERVICE_TABLE(ArrangeViewServices, g_views);
+
+void InitialMdiChildRect(WORD viewKind, void* windowObject, RECT* out) {
+    RECT whole{}, other{}, column{};
+    GetMdiArrangeRect(&whole, &other, &column);
+    const RECT* r = nullptr;
+    if (viewKind == kWindowKindStencil)
+        r = &column;
+    else if (viewKind != kWindowKindFormgrid && g_views && g_views->ShowsPage && g_views->ShowsPage(windowObject))
+        r = &other;
+    if (!r) {
+        *out = RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+        return;
+    }
+    *out = RECT{r->left, r->top, r->right - r->left, r->bottom - r->top};
 }
 
 void RegisterArrangeCommands() {

@@ -53,5 +53,16 @@ HWND NextMdiChild(HWND child);
 WORD MdiChildViewKind(HWND child);
 int CountMdiChildren();
 
+// The place of a new MDI child frame as {x, y, width, height}: the stencil
+// column for a stencil, the other area for a view of a page (not Formgrid),
+// else CW_USEDEFAULT four times.
+void InitialMdiChildRect(WORD viewKind, void* windowObject, RECT* out);
+// What the arrangement asks of the documents: whether a view's window record
+// shows a page (not a master).
+struct ArrangeViewServices {
+    bool (*ShowsPage)(void* windowObject);
+};
+void RegisterArrangeViewServices(const ArrangeViewServices* services);
+
 // Tile (1087) and Cascade (1086).
 void RegisterArrangeCommands();
