@@ -9,10 +9,9 @@
 
 constexpr WORD kCmdCascade = 1086;
 constexpr WORD kCmdTile = 1087;
+constexpr WORD kCmdArrangeIcons = 1362;
+constexpr WORD kLastWindowListId = 1376;  // the window list: 1363 to 1376
 constexpr WORD kDefaultStencilColumnWidth = 172;
-// The caption and frame heights the layer draws with.
-constexpr int kCaptionHeight = 18;
-constexpr int kFrameHeight = 4;
 
 struct ArrangeInfo {
     bool columnsVertical = false;  // the Control key was down
@@ -64,5 +63,8 @@ struct ArrangeViewServices {
 };
 void RegisterArrangeViewServices(const ArrangeViewServices* services);
 
-// Tile (1087) and Cascade (1086).
+// Tile (1087), Cascade (1086), Arrange Icons (1362), Exit (1016) and the
+// window list (1363 to 1376).
 void RegisterArrangeCommands();
+// Destroys the active view while there is one, then ends the message loop.
+void DestroyAllWindowsAndQuit();

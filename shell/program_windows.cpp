@@ -33,10 +33,6 @@ constexpr DWORD kExStyleTopmost = 0x00000008;
 constexpr DWORD kExStyleClientEdge = 0x00000200;
 constexpr LRESULT kHitClientArea = 1;
 constexpr WORD kCmdCloseWindow = 1361;
-constexpr DWORD kMsgGetWindowObject = 2219;
-constexpr DWORD kMsgForwardToParent = 2220;
-constexpr DWORD kMsgViewRepaint = 2100;
-constexpr DWORD kMsgActiveViewChanged = 2042;
 constexpr WORD kPlatformWindows95 = 120;
 constexpr int kWaitCursor = 10052;
 
