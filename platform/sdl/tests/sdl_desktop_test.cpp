@@ -10,11 +10,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "platform/gdi/dc.h"
-#include "platform/gdi/draw.h"
-#include "platform/gdi/objects.h"
-#include "platform/gdi/paint.h"
 #include "platform/gdi/window_surfaces.h"
+#include "platform/sdl/tests/filled_pane.h"
 #include "platform/sdl/tests/x_server.h"
 #include "platform/user/desktop.h"
 #include "platform/user/keyboard.h"
@@ -28,37 +25,15 @@ namespace {
 constexpr COLORREF kLeftColour = 0x0030C0E0;   // BGR: a yellow
 constexpr COLORREF kRightColour = 0x00A04010;  // a blue
 
-// A pane painting its client area in the colour of its user data.
-LRESULT PaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongA(hwnd, GWL_USERDATA)));
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
-    EndPaint(hwnd, &ps);
-    return 0;
-}
-
 class SdlDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
         ASSERT_TRUE(x_.Start()) << "no X server would start";
-        setenv("DISPLAY", x_.Display().c_str(), 1);
-        unsetenv("WAYLAND_DISPLAY");
-        setenv("SDL_VIDEODRIVER", "x11", 1);
-        // The private display has no session bus (SDL would ask it about
-        // the screen saver and input methods, starting one).
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        x_.UseForSdl();
         InstallWindowDrawing();
         ASSERT_TRUE(StartSdlBackend());
-        WNDCLASSA cls{};
-        cls.lpfnWndProc = &PaneProc;
-        cls.lpszClassName = "SdlTestPane";
-        RegisterClassA(&cls);
+        RegisterFilledPane();
     }
     void TearDown() override {
         if (top_) DestroyWindow(top_);
@@ -70,19 +45,14 @@ protected:
     // A frame at 100, 80 (600 x 400) with two children side by side, each
     // filled with its colour, shown and presented.
     void ShowFrame() {
-        top_ = CreateWindowExA(0, "SdlTestPane", "Plexa test", WS_OVERLAPPEDWINDOW, 100, 80, 600, 400, 0, 0, 0, nullptr);
+        top_ = CreateFilledPane(0, "Plexa test", WS_OVERLAPPEDWINDOW, RECT{100, 80, 700, 480}, 0x00808080);
         ASSERT_TRUE(top_);
-        SetWindowLongA(top_, GWL_USERDATA, 0x00808080);
         RECT client;
         GetClientRect(top_, &client);
         const int half = (client.right - client.left) / 2;
-        left_ = CreateWindowExA(0, "SdlTestPane", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, half, client.bottom, top_, HMENU(1), 0,
-                                nullptr);
-        right_ = CreateWindowExA(0, "SdlTestPane", nullptr, WS_CHILD | WS_VISIBLE, half, 0, client.right - half, client.bottom,
-                                 top_, HMENU(2), 0, nullptr);
+        left_ = CreateFilledPane(top_, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, half, client.bottom}, kLeftColour, 1);
+        right_ = CreateFilledPane(top_, nullptr, WS_CHILD | WS_VISIBLE, RECT{half, 0, client.right, client.bottom}, kRightColour, 2);
         ASSERT_TRUE(left_ && right_);
-        SetWindowLongA(left_, GWL_USERDATA, LONG(kLeftColour));
-        SetWindowLongA(right_, GWL_USERDATA, LONG(kRightColour));
         ShowWindow(top_, SW_SHOW);
         // The window manager reports what it shows; said here too for as
         // long as it does not.

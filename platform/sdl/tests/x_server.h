@@ -60,6 +60,16 @@ public:
     // ":90" and the like.
     const std::string& Display() const { return display_; }
 
+    // Points this process's SDL at the server: its X11 driver on this
+    // display, without a session bus (the private display has none; SDL
+    // would ask one about the screen saver and input methods, starting it).
+    void UseForSdl() const {
+        setenv("DISPLAY", display_.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    }
+
     // Runs a program against this display; its exit status (-1 when it
     // could not start or ran past the time given). Its output goes to out
     // when given.
