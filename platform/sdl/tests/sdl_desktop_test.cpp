@@ -254,6 +254,30 @@ TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
     EXPECT_EQ(msgs[1].message, WM_LBUTTONUP);
 }
 
+// Under capture the pointer's moves outside the window still come to it,
+// at their places on the screen; once released, they no longer do.
+TEST_F(SdlDesktopTest, UnderCaptureMovesOutsideTheWindowAreItsInput) {
+    ShowFrame();
+    const POINT p = InRightChild();
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+    TakeUntil([&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == p.x && in.y == p.y; });
+    auto outside = [&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == 1000 && in.y == 700; };
+
+    Desktop().CaptureChanged(right_);
+    ASSERT_TRUE(x_.Xdotool({"mousemove", "1000", "700"}));
+    const std::vector<DesktopInput> captured = TakeUntil(outside, 3000);
+    ASSERT_FALSE(captured.empty());
+    EXPECT_TRUE(outside(captured.back()));
+    EXPECT_EQ(captured.back().top, top_);
+
+    Desktop().CaptureChanged(0);
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+    TakeUntil([&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == p.x && in.y == p.y; });
+    ASSERT_TRUE(x_.Xdotool({"mousemove", "1000", "700"}));
+    const std::vector<DesktopInput> free = TakeUntil(outside, 500);
+    EXPECT_TRUE(free.empty() || !outside(free.back()));
+}
+
 // xdotool types through the keyboard: each letter is its key, and the
 // desktop's text for it is not given again.
 TEST_F(SdlDesktopTest, TypedLettersReachTheFocusAsOneCharacterEach) {
