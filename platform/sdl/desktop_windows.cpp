@@ -169,6 +169,20 @@ void ShowWholeDesktopWindow(Uint32 sdlWindowId) {
         if (w.sdl && w.shown && w.id == sdlWindowId) SDL_UpdateWindowSurface(w.sdl);
 }
 
+void KeepDesktopWindowInPlace(Uint32 sdlWindowId) {
+    for (auto& [top, w] : g_windows) {
+        if (!w.sdl || w.id != sdlWindowId) continue;
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w.sdl, &x, &y);
+        SDL_GetWindowSize(w.sdl, &width, &height);
+        if (x != w.place.left || y != w.place.top) SDL_SetWindowPosition(w.sdl, w.place.left, w.place.top);
+        if (width != w.place.right - w.place.left || height != w.place.bottom - w.place.top) {
+            SDL_SetWindowSize(w.sdl, w.place.right - w.place.left, w.place.bottom - w.place.top);
+            w.whole = true;
+        }
+    }
+}
+
 bool TopOfSdlWindow(Uint32 sdlWindowId, HWND* top, POINT* origin) {
     for (auto& [hwnd, w] : g_windows)
         if (w.sdl && w.id == sdlWindowId) {

@@ -199,6 +199,27 @@ TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
     EXPECT_FALSE(SdlWindowOf(gone));
 }
 
+// A window manager of the desktop's that moves or sizes a desktop window
+// is undone: our window manager places its windows.
+TEST_F(SdlDesktopTest, TheDesktopsOwnMovesAreUndone) {
+    ShowFrame();
+    std::string ids;
+    ASSERT_EQ(x_.Run({"xdotool", "search", "--name", "Plexa test"}, &ids), 0);
+    const std::string id = ids.substr(0, ids.find('\n'));
+    ASSERT_TRUE(x_.Xdotool({"windowmove", id, "500", "400"}));
+    ASSERT_TRUE(x_.Xdotool({"windowsize", id, "200", "100"}));
+    TakeUntil([](const DesktopInput&) { return false; }, 500);
+    Desktop().Present();
+    std::string geometry;
+    ASSERT_EQ(x_.Run({"xdotool", "getwindowgeometry", id}, &geometry), 0);
+    EXPECT_NE(geometry.find("Position: 100,80"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 600x400"), std::string::npos) << geometry;
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    WindowPixels px;
+    if (GetWindowPixels(top_, &px)) EXPECT_EQ(DifferingPixels(screen, top_), 0);
+}
+
 // The clipboard's text is the desktop's (code page 1252 here, UTF-8
 // there), the pointer moves on the X screen, and a wake from another
 // thread ends a wait for input.
