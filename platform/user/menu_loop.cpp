@@ -447,7 +447,10 @@ void RunLoop(Loop& loop) {
         else if (m == WM_KEYUP || m == WM_SYSKEYUP) continue;
         else if (IsMouseMessage(m)) OnMouse(loop, msg, ScreenPointOf(msg));
         else DispatchMessageA(&msg);
-        if (!IsWindow(loop.owner)) loop.done = true;
+        // A menu destroyed while it is shown ends the loop.
+        bool gone = !IsWindow(loop.owner) || (loop.bar && !IsMenu(loop.bar));
+        for (const OpenPopup& p : loop.popups) gone = gone || !IsMenu(p.menu);
+        if (gone) loop.done = true;
     }
 }
 
