@@ -30,6 +30,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 #include "shell/status_bar_window.h"
+#include "shell/system_metrics.h"
 
 namespace {
 
@@ -38,8 +39,6 @@ const FramePaletteServices* g_palette = nullptr;
 WNDPROC g_mdiClientDefault = nullptr;
 FrameRecord* g_pendingRecord = nullptr;
 
-constexpr int kDefaultScreenWidth = 1024;
-constexpr int kDefaultScreenHeight = 768;
 constexpr DWORD kFrameTurnWaitMs = 3000;
 
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -324,11 +323,6 @@ bool DescribedWithoutContext(ActionContext* context, void* parameter) {
     return true;
 }
 
-WORD ExitCommand(ActionContext* context, void* parameter) {
-    if (DescribedWithoutContext(context, parameter) || context->phase != kPhaseDo) return 0;
-    if (App().frameWindow) DestroyWindow(App().frameWindow);
-    return 0;
-}
 WORD NothingCommand(ActionContext* context, void* parameter) {
     DescribedWithoutContext(context, parameter);
     return 0;
@@ -385,11 +379,12 @@ HWND CreateFrameWindow(HINSTANCE instance) {
         top = static_cast<int>(rsvd_appcb.FramePosition[1]);
         width = static_cast<int>(rsvd_appcb.FramePosition[2]);
         height = static_cast<int>(rsvd_appcb.FramePosition[3]);
-        PullOnScreen(kDefaultScreenWidth, kDefaultScreenHeight, &left, &top, width, height);
+        PullOnScreen(GetShellMetric(ShellMetric::ScreenWidth), GetShellMetric(ShellMetric::ScreenHeight), &left, &top,
+                     width, height);
     }
     if (width == CW_USEDEFAULT) {
-        width = kDefaultScreenWidth;
-        height = kDefaultScreenHeight;
+        width = GetShellMetric(ShellMetric::ScreenWidth);
+        height = GetShellMetric(ShellMetric::ScreenHeight);
     }
     g_pendingRecord = new FrameRecord{0, 0, (style & WS_MAXIMIZE) != 0};
     FrameRecord* record = g_pendingRecord;
@@ -520,10 +515,9 @@ void ShowFrameWindow(int showCommand) {
 
 void RegisterWindowCommands() {
     static const CommandTableRecord kCommands[] = {
-        {kCmdExit, &ExitCommand},
         {1489, &NothingCommand},
         {1478, &FailingCommand},
     };
-    RegisterCommandTable(kCommands, 3);
+    RegisterCommandTable(kCommands, 2);
     RegisterArrangeCommands();
 }
