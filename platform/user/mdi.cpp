@@ -384,11 +384,12 @@ BOOL Tile(MdiClientState& s, WPARAM how) {
     return TRUE;
 }
 
-BOOL Cascade(MdiClientState& s) {
+BOOL Cascade(MdiClientState& s, WPARAM how) {
     if (s.maximised) Restore(s, s.maximised, true);
     std::vector<HWND> stack;  // bottom first: the active one ends on top
     for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it)
-        if (!IsIconic(*it) && IsWindowVisible(*it)) stack.push_back(*it);
+        if (!IsIconic(*it) && IsWindowVisible(*it) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
+            stack.push_back(*it);
     if (stack.empty()) return FALSE;
     RECT area{};
     GetClientRect(s.client, &area);
@@ -466,7 +467,7 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Live(*s, child)) Restore(*s, child, true);
         return 0;
     case WM_MDITILE: return Tile(*s, wParam);
-    case WM_MDICASCADE: return Cascade(*s);
+    case WM_MDICASCADE: return Cascade(*s, wParam);
     case WM_MDIICONARRANGE: ArrangeIcons(*s); return 0;
     case WM_MDISETMENU: return static_cast<LRESULT>(SetMenus(*s, static_cast<HMENU>(wParam), static_cast<HMENU>(lParam)));
     case WM_MDIREFRESHMENU: RefreshList(*s); return static_cast<LRESULT>(GetMenu(s->frame));

@@ -594,7 +594,11 @@ bool MenuLoopDefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         const WPARAM command = wParam & 0xFFF0;
         if (command == SC_KEYMENU) {
             const char key = static_cast<char>(lParam & 0xFF);
-            if (key == ' ' || (key == '-' && IsMdiChildWindow(hwnd))) TrackSystemMenu(hwnd);
+            const bool hasSystemMenu = (GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) != 0;
+            if (key == ' ' || (key == '-' && IsMdiChildWindow(hwnd))) {
+                if (hasSystemMenu) TrackSystemMenu(hwnd);
+                else Beep();
+            }
             else if (GetMenu(hwnd)) TrackBar(hwnd, -1, key);
             else if (key) Beep();
         } else if (command == SC_MOUSEMENU) {
