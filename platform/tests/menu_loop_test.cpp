@@ -124,6 +124,8 @@ TEST_F(MenuLoopTest, KeysMoveAndCloseTheMenu) {
         {"greyed", {VK_DOWN, VK_RETURN}, {}},
         // Alt again closes it.
         {"alt", {VK_MENU}, {}},
+        // A letter key comes back as its character: the mnemonic runs Exit.
+        {"letter", {'X'}, {"command 103"}},
     };
     for (const Case& c : cases) {
         for (UINT k : c.keys) Key(owner, k);
