@@ -220,7 +220,7 @@ void Choose(Loop& loop, HMENU menu, int index) {
 // Acts on an item picked by its mnemonic or by WM_MENUCHAR's answer.
 void PickItem(Loop& loop, int index, bool execute) {
     if (loop.popups.empty()) {
-        SelectBarItem(loop, index, true, true, false);
+        SelectBarItem(loop, index, execute, true, false);
         return;
     }
     const size_t level = loop.popups.size() - 1;
