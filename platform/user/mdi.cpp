@@ -331,10 +331,10 @@ HWND Create(MdiClientState& s, const MDICREATESTRUCTA* mcs) {
     const int cx = mcs->cx == CW_USEDEFAULT ? client.right * 3 / 4 : mcs->cx;
     const int cy = mcs->cx == CW_USEDEFAULT ? client.bottom * 3 / 4 : mcs->cy;
     const UINT id = s.idFirst + static_cast<UINT>(s.children.size());
-    const HWND client_ = s.client;
-    HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, client_,
+    const HWND clientWindow = s.client;
+    HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, clientWindow,
                                  static_cast<HMENU>(id), mcs->hOwner, const_cast<MDICREATESTRUCTA*>(mcs));
-    MdiClientState* state = StateOf(client_);  // the creation may have run anything
+    MdiClientState* state = StateOf(clientWindow);  // the creation may have run anything
     if (!child || !state) return child;
     state->children.push_back(child);
     state->zorder.push_back(child);

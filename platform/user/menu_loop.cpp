@@ -500,6 +500,7 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* noDismi
     t_loop = &loop;
     Begin(loop, true, menu);
     if (!loop.done) ShowPopup(loop, menu, 0, POINT{x, y}, flags);
+    if (loop.popups.empty()) loop.done = true;  // the owner took the menu away
     RunLoop(loop);
     const UINT command = Finish(loop, true);
     t_loop = nullptr;
