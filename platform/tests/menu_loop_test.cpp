@@ -124,6 +124,8 @@ TEST_F(MenuLoopTest, KeysMoveAndCloseTheMenu) {
         {"greyed", {VK_DOWN, VK_RETURN}, {}},
         // Alt again closes it.
         {"alt", {VK_MENU}, {}},
+        // A letter key comes back as its character: the mnemonic runs Exit.
+        {"letter", {'X'}, {"command 103"}},
     };
     for (const Case& c : cases) {
         for (UINT k : c.keys) Key(owner, k);
@@ -141,6 +143,12 @@ TEST_F(MenuLoopTest, AltAloneHighlightsTheBarAndLettersNobodyHasAskTheOwner) {
     SendMessageA(owner, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
     SendMessageA(owner, WM_SYSKEYUP, VK_MENU, 1 << 29);
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 103"}));
+    // F10 does the same.
+    Key(owner, VK_DOWN);
+    Key(owner, VK_RETURN);
+    SendMessageA(owner, WM_SYSKEYDOWN, VK_F10, 0);
+    SendMessageA(owner, WM_SYSKEYUP, VK_F10, 0);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"command 201"}));
 
     // Alt+Z: no item has it; the owner is asked, and the menu ends.
     g_log.clear();
@@ -172,6 +180,7 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         UINT flags;
         BOOL result;
         std::vector<std::string> owner;
+        bool ex = false;  // through TrackPopupMenuEx's rcExclude
     };
     const Case cases[] = {
         {"click on an item", {{WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}}, TPM_RETURNCMD, 302, {}},
@@ -180,6 +189,8 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         // A click in the rectangle neither picks nor closes: the item after it does.
         {"no-dismiss", {{WM_LBUTTONDOWN, inRect}, {WM_LBUTTONUP, inRect}, {WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}},
          TPM_RETURNCMD, 302, {}},
+        {"no-dismiss, extended form", {{WM_LBUTTONDOWN, inRect}, {WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}},
+         TPM_RETURNCMD, 302, {}, true},
         // A click elsewhere closes the menu, and the owner never sees it.
         {"outside", {{WM_LBUTTONDOWN, outside}, {WM_LBUTTONUP, outside}}, TPM_RETURNCMD, 0, {}},
     };
@@ -187,7 +198,10 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         for (auto [m, p] : c.mouse) PostMessageA(owner, m, m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN ? MK_LBUTTON : 0, p);
         Key(owner, VK_ESCAPE);  // ends the menu if the clicks did not
         g_log.clear();
-        EXPECT_EQ(TrackPopupMenu(popup, c.flags | TPM_NONOTIFY, 100, 100, 0, owner, &keep), c.result) << c.name;
+        const TPMPARAMS params{sizeof(TPMPARAMS), keep};
+        const BOOL result = c.ex ? TrackPopupMenuEx(popup, c.flags | TPM_NONOTIFY, 100, 100, owner, &params)
+                                 : TrackPopupMenu(popup, c.flags | TPM_NONOTIFY, 100, 100, 0, owner, &keep);
+        EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(g_log, c.owner) << c.name;
         Posted();
     }
