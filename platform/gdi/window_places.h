@@ -111,3 +111,11 @@ void EndDcPaint(HDC dc);
 void RefreshWindowDcs();
 // The bounds of what the held DCs of a top-level window can draw in.
 RECT HeldDcBounds(HWND top);
+
+// WM_ERASEBKGND's default: the update area filled with the class background
+// (a brush, or a system colour index + 1); FALSE when the class has none.
+BOOL EraseWindowBackground(HWND hwnd, HDC dc);
+// ScrollWindowEx's pixels: what shows of scroll (client coordinates; null:
+// the client area) moves by dx, dy, changing only what shows within clip
+// (null: the client area) and scroll.
+void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

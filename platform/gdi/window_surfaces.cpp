@@ -8,6 +8,9 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gdi/carets.h"
+#include "platform/gdi/menu_drawing.h"
+#include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/window_places.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
@@ -171,5 +174,11 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
 
 void InstallWindowDrawing() {
     WindowDrawingServices& s = WindowDrawing();
+    s.PaintNonClient = &PaintNonClient;
+    s.EraseBackground = &EraseWindowBackground;
+    s.ScrollPixels = &ScrollWindowPixels;
     s.WindowChanged = &WindowChanged;
+    s.PaintPopupMenu = &PaintPopupMenu;
+    s.MenuTextWidth = &MenuTextWidth;
+    s.CaretChanged = &CaretChanged;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/tests/window_pixels_util.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
@@ -33,32 +34,12 @@ protected:
         wc.lpszClassName = "PixOwn";
         RegisterClassA(&wc);
     }
-    void TearDown() override {
-        for (HWND h : made)
-            if (IsWindow(h)) DestroyWindow(h);
-        for (HWND h : made) WindowDrawing().WindowChanged(h);
-    }
     HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = 0, const char* cls = "PixPlain") {
-        HWND hwnd = CreateWindowExA(0, cls, "", style, x, y, w, h, parent, 0, 0, nullptr);
-        made.push_back(hwnd);
-        WindowDrawing().WindowChanged(hwnd);
-        return hwnd;
+        return windows.Make(0, cls, "", style, x, y, w, h, parent);
     }
-    // The pixel of a top-level window's buffer, as 0xRRGGBB.
-    static uint32_t Pixel(HWND top, int x, int y) {
-        WindowPixels p;
-        if (!GetWindowPixels(top, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height) return 0xDEADBEEF;
-        return p.pixels[y * p.stride + x];
-    }
-    static void Fill(HWND hwnd, COLORREF color, bool whole = false) {
-        HDC dc = whole ? GetWindowDC(hwnd) : GetDC(hwnd);
-        HBRUSH b = CreateSolidBrush(color);
-        RECT all{-1000, -1000, 1000, 1000};
-        FillRect(dc, &all, b);
-        DeleteObject(b);
-        ReleaseDC(hwnd, dc);
-    }
-    std::vector<HWND> made;
+    static uint32_t Pixel(HWND top, int x, int y) { return BufferPixel(top, x, y); }
+    static void Fill(HWND hwnd, COLORREF color) { FillWindow(hwnd, color); }
+    MadeWindows windows;
 };
 
 constexpr DWORD kVisible = WS_VISIBLE;
