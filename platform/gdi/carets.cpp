@@ -16,6 +16,7 @@ struct DrawnCaret {
     RECT rect{};
     UINT_PTR timer = 0;
     UINT blinkMs = 0;
+    int paused = 0;  // paints under way in its window
 };
 thread_local DrawnCaret g_drawn;
 
@@ -61,6 +62,7 @@ void StopBlinking() {
 }
 
 void Blink(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_drawn.paused) return;
     CaretView now;
     const CaretReaderServices& r = CaretReader();
     if (!r.ReadCaret || !r.ReadCaret(&now) || !now.shown || !IsWindow(g_drawn.hwnd)) {
@@ -79,6 +81,7 @@ CaretReaderServices& CaretReader() {
 }
 
 void CaretChanged(HWND) {
+    if (g_drawn.paused) return;  // looked at again when the paint ends
     CaretView now;
     const CaretReaderServices& reader = CaretReader();
     const bool has = reader.ReadCaret && reader.ReadCaret(&now);
@@ -105,6 +108,19 @@ void CaretChanged(HWND) {
     // Each change starts the blink afresh, the caret drawn.
     g_drawn.blinkMs = now.blinkMs ? now.blinkMs : 530;
     g_drawn.timer = SetTimer(0, g_drawn.timer, g_drawn.blinkMs, &Blink);
+}
+
+void PauseCaret(HWND hwnd) {
+    if (!hwnd || g_drawn.hwnd != hwnd) return;
+    if (g_drawn.paused++ == 0 && g_drawn.on) {
+        Invert(g_drawn);
+        g_drawn.on = false;
+    }
+}
+
+void ResumeCaret(HWND hwnd) {
+    if (!hwnd || g_drawn.hwnd != hwnd || g_drawn.paused == 0) return;
+    if (--g_drawn.paused == 0) CaretChanged(hwnd);  // drawn again as the caret stands now
 }
 
 bool CaretDrawn(RECT* where) {

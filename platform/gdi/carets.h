@@ -25,5 +25,9 @@ CaretReaderServices& CaretReader();
 
 // WindowDrawing().CaretChanged: follows the caret's state on the screen.
 void CaretChanged(HWND hwnd);
+// Painting and scrolling a window take its caret off first and put it back
+// after, so that the pixels inverted back are the ones it inverted.
+void PauseCaret(HWND hwnd);
+void ResumeCaret(HWND hwnd);
 // Whether the caret is drawn now (between blinks it is not), and where.
 bool CaretDrawn(RECT* where);

@@ -94,6 +94,9 @@ std::shared_ptr<Surface> ScreenSurface();
 std::shared_ptr<Surface> TopBufferOf(HWND top);
 // Notes a part of a top-level window's buffer as changed (its coordinates).
 void NoteChanged(HWND top, const RECT& r);
+// The screen is to be composed again when next taken (a window's DC was
+// handed out: what it draws shows there).
+void MarkScreenStale();
 
 // The part of its top-level window's buffer a window draws in (buffer
 // coordinates): its window or client rectangle, inside every parent's

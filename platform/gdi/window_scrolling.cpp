@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/carets.h"
 #include "platform/gdi/window_places.h"
 
 namespace {
@@ -33,6 +34,7 @@ void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT* scroll, const REC
     RectList to = CombineRects(CombineRects(moved, RectList{sb}, RGN_AND), CombineRects(vis, RectList{cb}, RGN_AND),
                                RGN_AND);
     if (to.empty()) return;
+    PauseCaret(hwnd);
     // Read from a copy, so that overlapping parts move whole.
     const RECT box = BoundsOf(from);
     const int bw = box.right - box.left, bh = box.bottom - box.top;
@@ -44,4 +46,5 @@ void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT* scroll, const REC
             std::memcpy(buffer->Row(y) + r.left, &copy[static_cast<size_t>(y - dy - box.top) * bw + (r.left - dx - box.left)],
                         sizeof(uint32_t) * static_cast<size_t>(r.right - r.left));
     NoteChanged(place.top, BoundsOf(to));
+    ResumeCaret(hwnd);
 }

@@ -181,6 +181,10 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ReleaseDC(0, screen);
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kRed & 0xFFFFFF);
+    RECT over{};
+    ASSERT_TRUE(ScreenOverlayBounds(&over));
+    EXPECT_EQ(over.left, 110);
+    EXPECT_EQ(over.bottom, 170);
     Fill(below, RGB(0, 255, 0));
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kGreen & 0xFFFFFF);
@@ -193,6 +197,7 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], kGreen);
     EXPECT_EQ(s[169 * w + 160], kBlue);
+    EXPECT_FALSE(ScreenOverlayBounds(nullptr));
 }
 
 TEST_F(WindowDcTest, AnOwnDcKeepsItsState) {

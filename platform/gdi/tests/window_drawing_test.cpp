@@ -282,13 +282,19 @@ TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
     WindowDrawing().CaretChanged(child);
     EXPECT_EQ(Pixel(top, 15, 15), 0xFFFFFFu);
     EXPECT_EQ(Pixel(top, 40, 15), 0u);
+    // Painting under the caret takes it off and puts it back over the paint.
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    const uint32_t paint = Sys(COLOR_HIGHLIGHT);
+    EXPECT_EQ(Pixel(top, 40, 15), ~paint & 0xFFFFFF);
+    EXPECT_EQ(Pixel(top, 42, 15), paint);
     // A grey caret inverts every other pixel; hiding gives all back.
     g_caret.bitmap = 1;
     WindowDrawing().CaretChanged(child);
     EXPECT_NE(Pixel(top, 40, 15), Pixel(top, 41, 15));
     g_caret.shown = false;
     WindowDrawing().CaretChanged(child);
-    EXPECT_EQ(Count(top, RECT{10, 10, 90, 90}, 0xFFFFFFu), 80 * 80);
+    EXPECT_EQ(Count(top, RECT{10, 10, 90, 90}, paint), 80 * 80);
     EXPECT_FALSE(CaretDrawn(nullptr));
     g_caret = CaretView{};
     CaretReader().ReadCaret = nullptr;
