@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr UINT kOwnDc = 0x0020;  // CS_OWNDC
+constexpr UINT kOwnDc = 0x0020;     // CS_OWNDC
+constexpr UINT kParentDc = 0x0080;  // CS_PARENTDC
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -32,6 +33,9 @@ protected:
         RegisterClassA(&wc);
         wc.style = kOwnDc;
         wc.lpszClassName = "PixOwn";
+        RegisterClassA(&wc);
+        wc.style = kParentDc;
+        wc.lpszClassName = "PixParentDc";
         RegisterClassA(&wc);
     }
     HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = 0, const char* cls = "PixPlain") {
@@ -198,6 +202,17 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     EXPECT_EQ(s[110 * w + 110], kGreen);
     EXPECT_EQ(s[169 * w + 160], kBlue);
     EXPECT_FALSE(ScreenOverlayBounds(nullptr));
+}
+
+TEST_F(WindowDcTest, AParentDcDrawsWithinTheParent) {
+    HWND top = Make(kVisible, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | kVisible, 10, 10, 20, 20, top, "PixParentDc");
+    Fill(top, RGB(255, 255, 255));
+    Fill(child, RGB(255, 0, 0));  // its origin is its own; its clip the parent's
+    EXPECT_EQ(Pixel(top, 10, 10), kRed);
+    EXPECT_EQ(Pixel(top, 50, 50), kRed);
+    EXPECT_EQ(Pixel(top, 99, 99), kRed);
+    EXPECT_EQ(Pixel(top, 9, 9), kWhite);  // DCs draw at no negative device coordinates
 }
 
 TEST_F(WindowDcTest, AnOwnDcKeepsItsState) {
