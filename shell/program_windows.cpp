@@ -456,11 +456,16 @@ WindowRecordServices g_windowRecords = {
     nullptr,       &ActivateAnyWindow, nullptr, nullptr,
 };
 
-void FireWindowEvent(HWND view, DWORD code) {
+}  // namespace
+
+void FireProgramWindowEvent(HWND view, DWORD code) {
     if (g_events && g_events->FireWindowEvent) g_events->FireWindowEvent(view, code, 1);
 }
 
-}  // namespace
+void UseMenulessMenus(HWND) {
+    SetFrameMenuBar(0, -1);
+    DrawFrameMenuBar();
+}
 
 void RegisterMenuSetServices(const MenuSetServices* services) { g_menuSets = services; }
 PLEXA_SERVICE_TABLE(MenuSetServices, g_menuSets);
@@ -806,7 +811,7 @@ void SetActiveView(HWND window, bool activating) {
 #pragma pack(pop)
     static_assert(sizeof change == 6);
     SendObjectMessage(kApplicationChain, kMsgActiveViewChanged, &change);
-    if (a.activeView && a.activeView != before) FireWindowEvent(view, kWindowEventActivated);
+    if (a.activeView && a.activeView != before) FireProgramWindowEvent(view, kWindowEventActivated);
 }
 
 ErrorCode ActivateViewWindow(HWND window) {

@@ -158,6 +158,11 @@ DWORD GetWindowHelpContext(HWND window);
 // Answers a help hit test at the window (2195); true when handled.
 bool AnswerHelpHitTest(HWND window, HelpHitTestRecord* record);
 
+// Announces a window event (0x1080 activated, 0x8001 opened) to Automation.
+void FireProgramWindowEvent(HWND view, DWORD code);
+// Menu-less mode: the frame shows no menu bar; its accelerators stay.
+void UseMenulessMenus(HWND frame);
+
 // The frame's record as a program window.
 ProgramWindowRecord* FrameProgramRecord();
 

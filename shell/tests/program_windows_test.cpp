@@ -15,6 +15,7 @@
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_windows.h"
 #include "shell/frame_window.h"
 #include "shell/mdi_arrange.h"
 #include "shell/shell_services.h"
@@ -284,6 +285,36 @@ TEST_F(ProgramWindows, HelpHitTestAnswersTheContextOfTheKind) {
     EXPECT_FALSE(AnswerHelpHitTest(tip, &tipRecord));
     EXPECT_EQ(tipRecord.answer, 0u);
     DestroyWindow(tip);
+}
+
+ErrorCode CreateByType(DocumentRecord*, WORD viewType, bool placed, WORD, WORD, WORD, HWND* out) {
+    return CreateMdiChildOfKind(nullptr, nullptr, viewType, placed, out);
+}
+const ViewWindowServices kViewCreators = {&CreateByType, nullptr, nullptr, nullptr};
+
+TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
+    RegisterViewWindowServices(&kViewCreators);
+    HWND drawing = 0, formgrid = 0;
+    // No active view: a drawing opens maximised.
+    ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeDrawing, false, 21, 1, 0, nullptr, kShowNormal, &drawing), 0);
+    EXPECT_TRUE(IsZoomed(GetParent(drawing)));
+    EXPECT_EQ(ActiveView(), drawing);
+    // The active drawing is maximised, yet a Formgrid window opens normal.
+    ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeFormgrid, false, 21, 1, 0, nullptr, 0, &formgrid), 0);
+    EXPECT_FALSE(IsZoomed(GetParent(formgrid)));
+    EXPECT_TRUE(IsWindowVisible(GetParent(formgrid)));
+    EXPECT_EQ(ActiveView(), formgrid);
+    int opened = 0;
+    for (const auto& e : g_seen.events) opened += e.second == kWindowEventOpened;
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(IsShownDrawingView(drawing));
+    EXPECT_FALSE(IsShownDrawingView(formgrid));
+    ShowWindow(GetParent(drawing), SW_SHOWMINIMIZED);
+    EXPECT_FALSE(IsShownDrawingView(drawing));
+    RegisterViewWindowServices(nullptr);
+    HWND none = 0;
+    EXPECT_EQ(OpenViewWindow(nullptr, kViewTypeDrawing, false, 21, 1, 0, nullptr, 0, &none), 0);
+    EXPECT_EQ(none, 0u);  // nothing makes views: no window
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {
