@@ -179,10 +179,6 @@ struct MenuSetServices {
     LONG (*AccelVersion)(WORD menuSet);
     // Releases the recent-file and window-list entries kept for the menu.
     void (*ReleaseMenuEntries)(HMENU menu);
-    void (*DestroyMenu)(HMENU menu);
-    void (*DestroyAccelerators)(HACCEL table);
-    // Removes an item by command, and a separator by position.
-    void (*RemoveCommandItem)(HMENU menu, int subMenu, WORD command, bool withSeparator);
 };
 struct InPlaceServices {
     // The in-place session renegotiates its border space.
