@@ -9,8 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 #include "platform/gdi/window_surfaces.h"
+#include "platform/sdl/desktop_windows.h"
 #include "platform/sdl/tests/filled_pane.h"
 #include "platform/sdl/tests/x_server.h"
 #include "platform/user/desktop.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr COLORREF kLeftColour = 0x0030C0E0;   // BGR: a yellow
 constexpr COLORREF kRightColour = 0x00A04010;  // a blue
+constexpr uint32_t kRightOnScreen = 0x1040A0;   // 0x00RRGGBB
 
 class SdlDesktopTest : public ::testing::Test {
 protected:
@@ -54,15 +57,33 @@ protected:
         right_ = CreateFilledPane(top_, nullptr, WS_CHILD | WS_VISIBLE, RECT{half, 0, client.right, client.bottom}, kRightColour, 2);
         ASSERT_TRUE(left_ && right_);
         ShowWindow(top_, SW_SHOW);
-        // The window manager reports what it shows; said here too for as
-        // long as it does not.
+        Changed();
+        TakeUntil([](const DesktopInput&) { return false; }, 200);  // the desktop's own events settle
+    }
+
+    // The window manager reports what it changes; said here too for as
+    // long as it does not. Then the windows paint and the desktop shows them.
+    void Changed() {
         for (HWND h : {top_, left_, right_}) {
-            if (WindowDrawing().WindowChanged) WindowDrawing().WindowChanged(h);
+            WindowDrawing().WindowChanged(h);
             InvalidateRect(h, nullptr, TRUE);
             UpdateWindow(h);
         }
         Desktop().Present();
-        TakeUntil([](const DesktopInput&) { return false; }, 200);  // the desktop's own events settle
+    }
+
+    // The pixels of the window's place on the screen that are not the
+    // window's own.
+    static int DifferingPixels(const XwdImage& screen, HWND top) {
+        WindowPixels px;
+        RECT r;
+        if (!GetWindowPixels(top, &px) || !GetWindowRect(top, &r)) return -1;
+        if (px.width != r.right - r.left || px.height != r.bottom - r.top) return -1;
+        int differ = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                differ += screen.At(r.left + x, r.top + y) != (px.pixels[y * px.stride + x] & 0xFFFFFF);
+        return differ;
     }
 
     // A point well inside the right child, on the screen.
@@ -128,21 +149,75 @@ TEST_F(SdlDesktopTest, TheScreenShowsEachTopLevelWindowsPixelsAtItsPlace) {
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
     ASSERT_EQ(screen.width, 1024);
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    // Both children painted, in their own colours (0x00RRGGBB on screen).
     RECT r;
     GetWindowRect(top_, &r);
-    ASSERT_EQ(px.width, r.right - r.left);
-    ASSERT_EQ(px.height, r.bottom - r.top);
-    int differ = 0;
-    for (int y = 0; y < px.height; ++y)
-        for (int x = 0; x < px.width; ++x)
-            differ += screen.At(r.left + x, r.top + y) != (px.pixels[y * px.stride + x] & 0xFFFFFF);
-    EXPECT_EQ(differ, 0);
-    // Both children painted, in their own colours (0x00RRGGBB on screen).
     const POINT p = InRightChild();
-    EXPECT_EQ(screen.At(p.x, p.y), 0x1040A0u);
+    EXPECT_EQ(screen.At(p.x, p.y), kRightOnScreen);
     EXPECT_EQ(screen.At(r.left + (r.right - r.left) / 4, p.y), 0xE0C030u);
     // Outside the window the screen is the server's own.
-    EXPECT_NE(screen.At(r.left - 1, p.y), 0x1040A0u);
+    EXPECT_NE(screen.At(r.left - 1, p.y), kRightOnScreen);
+}
+
+// Moved, the desktop window goes along and shows the new pixels; hidden,
+// it leaves the screen; destroyed, it is closed.
+TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    const POINT before = InRightChild();
+    MoveWindow(top_, 400, 300, 500, 300, TRUE);
+    Changed();
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    EXPECT_EQ(screen.At(InRightChild().x, InRightChild().y), kRightOnScreen);
+    EXPECT_NE(screen.At(before.x, before.y), kRightOnScreen);
+
+    ShowWindow(top_, SW_HIDE);
+    Changed();
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_NE(screen.At(InRightChild().x, InRightChild().y), kRightOnScreen);
+
+    ASSERT_TRUE(SdlWindowOf(top_));
+    const HWND gone = top_;
+    DestroyWindow(top_);
+    top_ = 0;
+    WindowDrawing().WindowChanged(gone);
+    Desktop().Present();
+    EXPECT_FALSE(SdlWindowOf(gone));
+}
+
+// The clipboard's text is the desktop's (code page 1252 here, UTF-8
+// there), the pointer moves on the X screen, and a wake from another
+// thread ends a wait for input.
+TEST_F(SdlDesktopTest, ClipboardPointerAndWakeAreTheDesktops) {
+    Desktop().SetClipboardText("caf\xE9 \x80 10");
+    std::string text;
+    ASSERT_TRUE(Desktop().GetClipboardText(&text));
+    EXPECT_EQ(text, "caf\xE9 \x80 10");
+
+    Desktop().MoveCursor(200, 150);
+    std::string where;
+    ASSERT_EQ(x_.Run({"xdotool", "getmouselocation"}, &where), 0);
+    EXPECT_EQ(where.substr(0, 12), "x:200 y:150 ");
+
+    using Clock = std::chrono::steady_clock;
+    // The desktop's own events first, until a wait runs its time.
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        Desktop().WaitForInput(200);
+        if (Clock::now() - start >= std::chrono::milliseconds(190)) break;
+    }
+    const auto start = Clock::now();
+    std::thread waker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Desktop().Wake();
+    });
+    Desktop().WaitForInput(20000);
+    waker.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
