@@ -77,10 +77,10 @@ bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     RECT client{};
     GetClientRect(frame, &client);
-    CLIENTCREATESTRUCT windowList{0, kFirstMdiChildId};
+    CLIENTCREATESTRUCT clientCreate{0, kFirstMdiChildId};
     HWND mdi = CreateWindowExA(0, kMdiClientClassName, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                client.right, client.bottom, frame, static_cast<HMENU>(kMdiClientId),
-                               rsvd_appcb.ProgramInstance, &windowList);
+                               rsvd_appcb.ProgramInstance, &clientCreate);
     if (!mdi) {
         *r = -1;
         return true;
@@ -306,6 +306,13 @@ const FrameMapEntry kFrameMap[] = {
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
+// Menu-less, the frame has no MDI default.
+LRESULT DefaultFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND mdi = App().mdiClientWindow;
+    if (App().menuless || !mdi) return DefWindowProcA(frame, message, wParam, lParam);
+    return DefFrameProcA(frame, mdi, message, wParam, lParam);
+}
+
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const FrameMapEntry& e : kFrameMap) {
         if (message < e.first || message > e.last) continue;
@@ -313,7 +320,7 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (e.handler(hwnd, message, wParam, lParam, &result)) return result;
         break;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultFrameProc(hwnd, message, wParam, lParam);
 }
 
 // The window commands need no document or window.
@@ -346,9 +353,7 @@ bool RegisterFrameClasses(HINSTANCE instance) {
     return RegisterMdiClientClass() != FALSE;
 }
 
-void UnregisterFrameClasses(HINSTANCE instance) {
-    UnregisterClassA(kFrameClassName, instance);
-}
+void UnregisterFrameClasses(HINSTANCE instance) { UnregisterClassA(kFrameClassName, instance); }
 
 FrameRecord* FrameRecordOf(HWND frame) {
     return frame ? reinterpret_cast<FrameRecord*>(GetWindowLongPtrA(frame, 0)) : nullptr;

@@ -27,7 +27,7 @@ struct FrameRecord {
     bool maximisedAtCreation;
 };
 
-// Registers "PLEXAA"; the frame's client is the layer's "MDIClient".
+// Registers "PLEXAA" and makes sure the layer's "MDIClient" class is there.
 bool RegisterFrameClasses(HINSTANCE instance);
 void UnregisterFrameClasses(HINSTANCE instance);
 

@@ -129,6 +129,7 @@ ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(roo
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
+    FillWindowOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };

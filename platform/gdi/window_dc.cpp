@@ -131,6 +131,7 @@ RectList VisibleRegionOf(HWND hwnd, bool wholeWindow) { return VisibleRegion(hwn
 
 HDC WindowDcOf(HWND hwnd, bool whole) {
     if (!IsWindow(hwnd)) return 0;
+    MarkScreenStale();
     DcTable& t = Dcs();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     const bool own = !whole && (ClassStyle(hwnd) & wstyle::kClassOwnDc);
@@ -215,6 +216,7 @@ HDC GetDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC hdc) {
     GdiDc* dc = FindDc(hdc);
     if (!dc || dc->kind != DcKind::Display) return 0;
+    if (dc->screen) MarkScreenStale();  // what it drew shows from the next composition
     DcTable& t = Dcs();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     auto it = t.held.find(hdc);

@@ -16,6 +16,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/resources.h"
 #include "platform/gdi/draw.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/syscolors.h"
@@ -36,6 +37,7 @@ namespace {
 class ControlBars : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallStandardControls();
         ResetApplicationState();
         LoadEditionLibrary();
         rsvd_appcb.StatusDisplay = 1;
