@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace {
 
 std::vector<std::string> g_log;
 LRESULT g_menuCharAnswer = 0;
+// Runs when the owner gets WM_USER (inside a menu loop).
+std::function<void()> g_onUserMessage;
 
 std::string Hex(DWORD_PTR v) {
     char b[16];
@@ -37,6 +41,9 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         g_log.push_back(std::string("menuchar ") + static_cast<char>(LOWORD(wParam)));
         return g_menuCharAnswer;
     case WM_LBUTTONDOWN: g_log.push_back("owner click"); break;
+    case WM_USER:
+        if (g_onUserMessage) g_onUserMessage();
+        return 0;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -214,6 +221,44 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 301"}));
     EXPECT_EQ(g_log.front(), "enter 1");
     EXPECT_EQ(g_log.back(), "exit 1");
+}
+
+TEST_F(MenuLoopTest, SubMenusOpenToTheRightAndCloseToTheLeft) {
+    HMENU more = CreatePopupMenu();
+    AppendMenuA(more, MF_STRING, 401, "Zoom &In");
+    AppendMenuA(more, MF_STRING, 402, "Zoom &Out");
+    AppendMenuA(popup, MF_POPUP, more, "&More");
+    struct Case {
+        std::vector<UINT> keys;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {{VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}, 402},
+        {{VK_UP, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 303},
+        {{VK_UP, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 0},  // Enter on a sub-menu opens it
+    };
+    for (const Case& c : cases) {
+        for (UINT k : c.keys) Key(owner, k);
+        g_log.clear();
+        EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), c.result);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "initpopup 3,0"), 1);
+        Posted();
+    }
+    // The sub-menu sits at the right of its item, the item's top at its first.
+    PostMessageA(owner, WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(owner, WM_KEYDOWN, VK_RIGHT, 0);
+    RECT item{}, first{};
+    bool placed = false;
+    g_onUserMessage = [&] {
+        placed = GetMenuItemRect(0, popup, 3, &item) && GetMenuItemRect(0, more, 0, &first);
+        EndMenu();
+    };
+    PostMessageA(owner, WM_USER, 0, 0);
+    TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, owner, nullptr);
+    g_onUserMessage = nullptr;
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(first.left, item.right + 3);
+    EXPECT_EQ(first.top, item.top);
 }
 
 LRESULT EatFirstDown(int code, WPARAM, LPARAM lParam);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menu_loop.h"

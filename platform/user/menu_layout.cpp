@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/user/control_messages.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menus.h"
 #include "platform/user/window.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/desktop.h"
 #include "platform/user/hooks.h"
 #include "platform/user/keyboard.h"
