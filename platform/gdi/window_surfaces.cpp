@@ -76,7 +76,12 @@ void WindowChanged(HWND hwnd) {
 }  // namespace
 
 std::shared_ptr<Surface> ScreenSurface() {
-    static std::shared_ptr<Surface> s = MakeSurface(ScreenSize().cx, ScreenSize().cy, false);
+    // Made again when the screen's size changes (a DC still held keeps the old one).
+    static std::mutex mutex;
+    static std::shared_ptr<Surface> s;
+    std::lock_guard<std::mutex> lock(mutex);
+    const SIZE size = ScreenSize();
+    if (!s || s->width != size.cx || s->height != size.cy) s = MakeSurface(size.cx, size.cy, false);
     return s;
 }
 
