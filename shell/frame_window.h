@@ -27,7 +27,7 @@ struct FrameRecord {
     bool maximisedAtCreation;
 };
 
-// Registers "PLEXAA" and, while the layer has none, the "MDIClient" class.
+// Registers "PLEXAA"; the frame's client is the layer's "MDIClient".
 bool RegisterFrameClasses(HINSTANCE instance);
 void UnregisterFrameClasses(HINSTANCE instance);
 
