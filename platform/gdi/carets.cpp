@@ -3,6 +3,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/region.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 
@@ -35,6 +36,7 @@ void Invert(const DrawnCaret& c) {
     if (!dc) return;
     const RECT& r = c.rect;
     const int w = r.right - r.left, h = r.bottom - r.top;
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);  // only the caret's pixels change
     if (c.bitmap == 0) {
         PatBlt(dc, r.left, r.top, w, h, DSTINVERT);
     } else if (c.bitmap == 1) {

@@ -181,13 +181,6 @@ void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar, int which) {
     ButtonFace(dc, t);
 }
 
-// A window is drawn active while it holds the keyboard focus or a window in
-// it does.
-bool IsActiveFrame(HWND hwnd) {
-    const HWND focus = GetFocus();
-    return focus && (focus == hwnd || IsChild(hwnd, focus));
-}
-
 }  // namespace
 
 bool ScrollThumbSpan(int shaft, int min, int max, UINT page, int pos, int* offset, int* length) {
@@ -213,7 +206,7 @@ void PaintNonClient(HWND hwnd) {
     HDC dc = GetWindowDC(hwnd);
     if (!dc) return;
     ExcludeClipRect(dc, parts.client.left, parts.client.top, parts.client.right, parts.client.bottom);
-    const bool active = IsActiveFrame(hwnd);
+    const bool active = IsActiveFrameWindow(hwnd);
     PaintFrame(dc, window, parts, style, active);
     PaintCaption(hwnd, dc, parts, style, active);
     if (!IsEmptyRect(parts.menuBar)) PaintMenuBar(hwnd, dc, parts.menuBar);

@@ -109,13 +109,16 @@ void Refresh(HDC hdc, const HeldDc& held) {
     dc->wholeWindow = held.whole;
 }
 
-// The bounds of the DC's visible part in its top-level window's buffer.
+// The bounds of where the DC can draw (its visible part cut by its clip
+// region) in its top-level window's buffer.
 RECT BufferBounds(HDC hdc, const HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
     WindowPlace place;
     if (!dc || !dc->vis || !PlaceOf(held.hwnd, &place)) return RECT{0, 0, 0, 0};
     const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    return Offset(BoundsOf(*dc->vis), origin.x, origin.y);
+    const RectList reach = DeviceClip(*dc);
+    if (reach.empty()) return RECT{0, 0, 0, 0};
+    return Offset(BoundsOf(reach), origin.x, origin.y);
 }
 
 void Forget(DcTable& t, HDC hdc) {

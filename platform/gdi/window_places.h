@@ -74,6 +74,8 @@ bool PlaceOf(HWND hwnd, WindowPlace* out);
 HWND TopLevelOf(HWND hwnd);
 // The top-level window's rectangle on the screen.
 RECT ScreenRectOf(HWND top);
+// Whether the window's frame and caption are drawn active.
+bool IsActiveFrameWindow(HWND hwnd);
 // Whether the window and every parent above it have WS_VISIBLE.
 bool IsShownWindow(HWND hwnd);
 // A window's children, the top of them first.

@@ -76,7 +76,12 @@ void WindowChanged(HWND hwnd) {
 }  // namespace
 
 std::shared_ptr<Surface> ScreenSurface() {
-    static std::shared_ptr<Surface> s = MakeSurface(ScreenSize().cx, ScreenSize().cy, false);
+    // Made again when the screen's size changes (a DC still held keeps the old one).
+    static std::mutex mutex;
+    static std::shared_ptr<Surface> s;
+    std::lock_guard<std::mutex> lock(mutex);
+    const SIZE size = ScreenSize();
+    if (!s || s->width != size.cx || s->height != size.cy) s = MakeSurface(size.cx, size.cy, false);
     return s;
 }
 
@@ -196,11 +201,21 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
     return true;
 }
 
-bool ScreenOverlayBounds(RECT* bounds) {
+bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels) {
+    std::shared_ptr<Surface> screen = ScreenSurface();
     BufferTable& t = Buffers();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    if (bounds) *bounds = t.overlay;
-    return t.overlay.left < t.overlay.right;
+    const RECT o = t.overlay;
+    if (bounds) *bounds = o;
+    if (o.left >= o.right) return false;
+    if (xorPixels) {
+        xorPixels->clear();
+        const size_t w = static_cast<size_t>(screen->width);
+        for (LONG y = o.top; y < o.bottom; ++y)
+            for (LONG x = o.left; x < o.right; ++x)
+                xorPixels->push_back(screen->Row(y)[x] ^ t.composed[static_cast<size_t>(y) * w + x]);
+    }
+    return true;
 }
 
 void InstallWindowDrawing() {

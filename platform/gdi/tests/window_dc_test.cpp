@@ -186,9 +186,13 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kRed & 0xFFFFFF);
     RECT over{};
-    ASSERT_TRUE(ScreenOverlayBounds(&over));
+    std::vector<uint32_t> mask;
+    ASSERT_TRUE(ScreenOverlay(&over, &mask));
     EXPECT_EQ(over.left, 110);
     EXPECT_EQ(over.bottom, 170);
+    ASSERT_EQ(mask.size(), 60u * 60u);
+    EXPECT_EQ(mask[0], 0xFFFFFFu);  // the outline inverts
+    EXPECT_EQ(mask[61], 0u);        // inside it nothing changes
     Fill(below, RGB(0, 255, 0));
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kGreen & 0xFFFFFF);
@@ -201,7 +205,7 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], kGreen);
     EXPECT_EQ(s[169 * w + 160], kBlue);
-    EXPECT_FALSE(ScreenOverlayBounds(nullptr));
+    EXPECT_FALSE(ScreenOverlay(nullptr));
 }
 
 TEST_F(WindowDcTest, AParentDcDrawsWithinTheParent) {

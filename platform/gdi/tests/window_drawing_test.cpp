@@ -264,8 +264,14 @@ TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
     MoveWindow(child, 10, 10, 80, 80, FALSE);
     WindowDrawing().WindowChanged(child);
     Fill(child, RGB(255, 255, 255));
+    TakeChangedRect(top);
     g_caret = CaretView{child, 0, 2, 12, POINT{5, 5}, true, 530};
     WindowDrawing().CaretChanged(child);
+    const RECT changed = TakeChangedRect(top);  // the caret's pixels alone
+    EXPECT_EQ(changed.left, 15);
+    EXPECT_EQ(changed.top, 15);
+    EXPECT_EQ(changed.right, 17);
+    EXPECT_EQ(changed.bottom, 27);
     EXPECT_EQ(Pixel(top, 15, 15), 0u);
     EXPECT_EQ(Pixel(top, 16, 26), 0u);
     EXPECT_EQ(Pixel(top, 17, 15), 0xFFFFFFu);
