@@ -128,7 +128,10 @@ bool StartSdlBackend() {
     // not through a texture of a 3-D renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const Uint32 wake = SDL_RegisterEvents(1);
+    // Without a display SDL settles for windows that nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    const Uint32 wake = shows ? SDL_RegisterEvents(1) : static_cast<Uint32>(-1);
     if (wake == static_cast<Uint32>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

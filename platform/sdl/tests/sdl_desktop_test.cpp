@@ -140,6 +140,16 @@ protected:
     HWND top_ = 0, left_ = 0, right_ = 0;
 };
 
+// With no display the desktop stays headless (SDL alone would show its
+// windows off screen).
+TEST(SdlBackendTest, DoesNotStartWithoutADisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(StartSdlBackend());
+    EXPECT_FALSE(Desktop().Present);
+}
+
 TEST_F(SdlDesktopTest, TheScreenShowsEachTopLevelWindowsPixelsAtItsPlace) {
     ShowFrame();
     EXPECT_EQ(SdlScreenSize().cx, 1024);
