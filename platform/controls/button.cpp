@@ -49,30 +49,39 @@ void DrawBox(HDC dc, const RECT& box, UINT check, bool pushed, bool enabled) {
     if (check == BST_INDETERMINATE) DrawCheckMark(dc, inside.left + 1, inside.top + 2, GetSysColor(COLOR_BTNSHADOW));
 }
 
+// Half a ring: the upper left (from the upper right round to the lower
+// left) or the lower right.
+void HalfRing(HDC dc, const RECT& r, bool upperLeft, COLORREF color) {
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old = SelectObject(dc, pen);
+    if (upperLeft) Arc(dc, r.left, r.top, r.right, r.bottom, r.right, r.top, r.left, r.bottom);
+    else Arc(dc, r.left, r.top, r.right, r.bottom, r.left, r.bottom, r.right, r.top);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
 void DrawRadio(HDC dc, const RECT& box, bool checked, bool pushed, bool enabled) {
-    // The round box: a shadow upper half and a highlight lower half.
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+    // The round box sunken as the square one: two rings lit from the upper left.
     HBRUSH inside = CreateSolidBrush(GetSysColor(pushed || !enabled ? COLOR_BTNFACE : COLOR_WINDOW));
-    HGDIOBJ oldPen = SelectObject(dc, light);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     HGDIOBJ oldBrush = SelectObject(dc, inside);
-    Ellipse(dc, box.left, box.top, box.right, box.bottom);
-    SelectObject(dc, shadow);
+    Ellipse(dc, box.left, box.top, box.right + 1, box.bottom + 1);
     SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Arc(dc, box.left, box.top, box.right, box.bottom, box.right, box.top, box.left, box.bottom);
+    HalfRing(dc, box, true, GetSysColor(COLOR_BTNSHADOW));
+    HalfRing(dc, box, false, GetSysColor(COLOR_BTNHIGHLIGHT));
+    const RECT inner = Inflated(box, -1);
+    HalfRing(dc, inner, true, GetSysColor(COLOR_3DDKSHADOW));
+    HalfRing(dc, inner, false, GetSysColor(COLOR_3DLIGHT));
     if (checked) {
         HBRUSH dot = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-        SelectObject(dc, GetStockObject(NULL_PEN));
         SelectObject(dc, dot);
         const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
         Ellipse(dc, cx - 2, cy - 2, cx + 3, cy + 3);
-        SelectObject(dc, inside);
+        SelectObject(dc, GetStockObject(NULL_BRUSH));
         DeleteObject(dot);
     }
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
-    DeleteObject(shadow);
-    DeleteObject(light);
     DeleteObject(inside);
 }
 
@@ -213,11 +222,13 @@ void SetPushed(HWND hwnd, ButtonState* s, bool pushed) {
 
 void Click(HWND hwnd, ButtonState* s) {
     switch (TypeOf(hwnd)) {
-        case BS_AUTOCHECKBOX: s->check = s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
-        case BS_AUTO3STATE: s->check = (s->check + 1) % 3; break;
+        case BS_AUTOCHECKBOX:
+            SendMessageA(hwnd, BM_SETCHECK, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
+        case BS_AUTO3STATE: SendMessageA(hwnd, BM_SETCHECK, (s->check + 1) % 3, 0); break;
         case BS_AUTORADIOBUTTON:
             ClearGroupOptions(hwnd);
-            s->check = BST_CHECKED;
+            SendMessageA(hwnd, BM_SETCHECK, BST_CHECKED, 0);
             break;
         default: break;
     }

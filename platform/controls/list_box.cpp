@@ -290,8 +290,8 @@ int InsertAt(HWND hwnd, ListState* s, int index, LPARAM lParam, bool sorted) {
 }
 
 int Find(HWND hwnd, const ListState* s, int after, LPCSTR text, bool exact) {
-    if (!text || Count(s) == 0) return LB_ERR;
-    const size_t n = std::strlen(text);
+    if (Count(s) == 0 || (!text && HasStrings(hwnd))) return LB_ERR;
+    const size_t n = HasStrings(hwnd) ? std::strlen(text) : 0;
     const int start = (after < -1 || after >= Count(s)) ? -1 : after;
     for (int k = 1; k <= Count(s); ++k) {
         const int i = (start + k) % Count(s);
