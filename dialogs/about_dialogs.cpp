@@ -143,7 +143,7 @@ WORD QuickTourCommand(ActionContext* context, void* record) {
 
 WORD ShowWelcomeDialog(ActionContext* context, QuickTourRequest* record) {
     if (!context) return 0;
-    const bool run = (context->phase == 1 && context->source != 6) || context->phase == 8;
+    const bool run = (context->phase == 1 && context->source != kSourceRepeat) || context->phase == 8;
     if (!run) return 0;
     RemoveSplashForDialogs();
     RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kWelcomeLayout), Owner(), WelcomeDialogProc,

@@ -14,6 +14,7 @@
 #include "core/text/resource_loaders.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/tests/fixed_metrics.h"
+#include "dialogs/tests/scripted_owner.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/program_layouts.h"
 #include "platform/kernel/memory.h"
@@ -26,50 +27,14 @@
 
 namespace {
 
-constexpr UINT kWmScript = 0x8001;  // WM_APP + 1: the owner runs the script
-std::function<void(HWND dialog)> g_script;
-
-// The owner: a queued message makes it work the open dialog.
-LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kWmScript && g_script) {
-        HWND dialog = FindWindowA(nullptr, "Script");
-        if (!dialog) dialog = FindWindowA(nullptr, "Save Options");
-        g_script(dialog);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-class Runner : public ::testing::Test {
+class Runner : public scripted_owner::DialogTest {
 protected:
-    void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
-        InitDialogFormatterWith(rsvd_appcb.ResourceModule, FixedMetrics());
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.lpszClassName = "RunnerTestOwner";
-        RegisterClassA(&wc);
-        owner = CreateWindowExA(0, "RunnerTestOwner", "Owner", WS_POPUP, 100, 100, 400, 300, 0, 0, 0, nullptr);
-        App().frameWindow = owner;
-    }
-    void TearDown() override {
-        g_script = nullptr;
-        SetAlertResponse(0);
-        SetDialogScreenSize(1024, 768);
-        App().frameWindow = 0;
-        DestroyWindow(owner);
-        ClearDialogTemplateCache();
-        rsvd_appcb.ResourceModule = 0;
-        unsetenv("PLEXA_BACKEND");
-    }
     // Runs the layout with the script working it once it is open.
     INT_PTR RunScripted(LPCSTR dialog, std::function<void(HWND)> script, DLGPROC proc = nullptr, LPARAM data = 0) {
-        g_script = std::move(script);
-        PostMessageA(owner, kWmScript, 0, 0);
+        Queue(IsNumeric(dialog) ? "Save Options" : "Script", std::move(script));
         return RunDialog(rsvd_appcb.ResourceModule, dialog, owner, proc, data);
     }
-    HWND owner = 0;
+    static bool IsNumeric(LPCSTR dialog) { return reinterpret_cast<ULONG_PTR>(dialog) < 0x10000; }
 };
 
 constexpr const char* kScriptLayout = "\\DScript\\#1BOK\\#2bCancel\n\\#5sName:\\#6e\n";
@@ -83,7 +48,6 @@ TEST_F(Runner, AlertResponseAnswersWithoutAWindow) {
 
 TEST_F(Runner, HeadlessWithoutInputTheDialogIsCancelledAtOnce) {
     bool modal = false;
-    g_script = nullptr;
     testing::internal::CaptureStderr();
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, kScriptLayout, owner,
                                 [](HWND, UINT message, WPARAM, LPARAM data) -> INT_PTR {
@@ -210,8 +174,7 @@ TEST_F(Runner, AMissingStringAnswersCancel) {
 
 TEST_F(Runner, TheSaveOptionsQuestionIsAnsweredByItsButtons) {
     std::string text, older;
-    g_script = [&](HWND) {
-        HWND dialog = FindWindowA(nullptr, "Save Options");
+    Queue("Save Options", [&](HWND dialog) {
         ASSERT_NE(dialog, 0u);
         char buffer[256];
         GetDlgItemTextA(dialog, 1, buffer, sizeof buffer);
@@ -219,13 +182,11 @@ TEST_F(Runner, TheSaveOptionsQuestionIsAnsweredByItsButtons) {
         GetDlgItemTextA(dialog, kSaveOlderButton, buffer, sizeof buffer);
         older = buffer;
         SendMessageA(GetDlgItem(dialog, kSaveOlderButton), BM_CLICK, 0, 0);
-    };
-    PostMessageA(owner, kWmScript, 0, 0);
+    });
     EXPECT_EQ(RunSaveOptionsDialog("Choose a format.", "Plexa &2 Format"), kSaveOlderButton);
     EXPECT_EQ(text, "Choose a format.");
     EXPECT_EQ(older, "Plexa &2 Format");
     // Nobody to answer: cancelled.
-    g_script = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunSaveOptionsDialog("Choose a format.", "Plexa &3 Format"), kSaveCancelButton);
     testing::internal::GetCapturedStderr();
