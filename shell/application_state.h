@@ -56,7 +56,6 @@ struct ApplicationState {
     HACCEL accelerators = 0;       // the table in force
     bool keepAccelerators = false;  // the table in force is not to be destroyed
     HMENU frameMenu = 0;            // the frame's own, built from set 1
-    HMENU menu = 0;                 // the menu bar shown
     bool inPlace = false;
     bool closing = false;           // a view is being destroyed
     bool documentObject = false;

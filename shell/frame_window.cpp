@@ -11,6 +11,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -52,10 +53,6 @@ LRESULT FrameBindingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     return FrameWindowProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT MdiClientDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 bool OnIdleActions(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     RunIdleActions();
     *r = 0;
@@ -80,9 +77,10 @@ bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     RECT client{};
     GetClientRect(frame, &client);
+    CLIENTCREATESTRUCT clientCreate{0, kFirstMdiChildId};
     HWND mdi = CreateWindowExA(0, kMdiClientClassName, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                client.right, client.bottom, frame, static_cast<HMENU>(kMdiClientId),
-                               rsvd_appcb.ProgramInstance, nullptr);
+                               rsvd_appcb.ProgramInstance, &clientCreate);
     if (!mdi) {
         *r = -1;
         return true;
@@ -308,6 +306,13 @@ const FrameMapEntry kFrameMap[] = {
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
+// Menu-less, the frame has no MDI default.
+LRESULT DefaultFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND mdi = App().mdiClientWindow;
+    if (App().menuless || !mdi) return DefWindowProcA(frame, message, wParam, lParam);
+    return DefFrameProcA(frame, mdi, message, wParam, lParam);
+}
+
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const FrameMapEntry& e : kFrameMap) {
         if (message < e.first || message > e.last) continue;
@@ -315,7 +320,7 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (e.handler(hwnd, message, wParam, lParam, &result)) return result;
         break;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultFrameProc(hwnd, message, wParam, lParam);
 }
 
 // The window commands need no document or window.
@@ -345,20 +350,10 @@ bool RegisterFrameClasses(HINSTANCE instance) {
     frame.hInstance = instance;
     frame.lpszClassName = kFrameClassName;
     if (!RegisterClassA(&frame)) return false;
-    if (!GetClassInfoA(instance, kMdiClientClassName, &existing)) {
-        WNDCLASSA mdi{};
-        mdi.lpfnWndProc = &MdiClientDefaultProc;
-        mdi.hInstance = instance;
-        mdi.lpszClassName = kMdiClientClassName;
-        RegisterClassA(&mdi);
-    }
-    return true;
+    return RegisterMdiClientClass() != FALSE;
 }
 
-void UnregisterFrameClasses(HINSTANCE instance) {
-    UnregisterClassA(kFrameClassName, instance);
-    UnregisterClassA(kMdiClientClassName, instance);
-}
+void UnregisterFrameClasses(HINSTANCE instance) { UnregisterClassA(kFrameClassName, instance); }
 
 FrameRecord* FrameRecordOf(HWND frame) {
     return frame ? reinterpret_cast<FrameRecord*>(GetWindowLongPtrA(frame, 0)) : nullptr;
@@ -480,7 +475,7 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
     }
-    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &MdiClientDefaultProc, window, message, wParam,
+    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &DefWindowProcA, window, message, wParam,
                            lParam);
 }
 

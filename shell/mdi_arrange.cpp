@@ -6,6 +6,7 @@
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -116,7 +117,8 @@ WORD ExitCommand(ActionContext* context, void* parameter) {
 
 WORD ArrangeIconsCommand(ActionContext* context, void* parameter) {
     if (DescribedArrange(context, parameter)) return 0;
-    // The shell's own MDI client lines its icons up when it arranges.
+    if (context->phase == kPhaseDo && App().mdiClientWindow)
+        SendMessageA(App().mdiClientWindow, WM_MDIICONARRANGE, 0, 0);
     return 0;
 }
 
@@ -126,14 +128,12 @@ WORD WindowListCommand(ActionContext* context, void* parameter) {
         return 0;
     }
     if (context->phase != kPhaseDo) return 0;
-    // The window list names the MDI children in their order of creation.
-    int n = context->commandId - kFirstMdiChildId;
-    HWND child = 0;
-    for (HWND c = App().mdiClientWindow ? GetTopWindow(App().mdiClientWindow) : 0; c; c = GetWindow(c, GW_HWNDNEXT))
-        if (n-- == 0) child = c;
-    if (child) ActivateViewWindow(GetViewOfWindow(child));
+    // The MDI client activates the listed window.
+    const HWND frame = App().frameWindow, mdi = App().mdiClientWindow;
+    if (frame && mdi) DefFrameProcA(frame, mdi, WM_COMMAND, context->commandId, 0);
     return 0;
 }
+
 WORD CascadeCommand(ActionContext* context, void* parameter) { return ArrangeCommand(context, parameter, false); }
 
 }  // namespace
@@ -219,6 +219,7 @@ int IsTiledArrangement() {
 
 void PrepareArrange(ArrangeInfo* info) {
     GetMdiArrangeRect(&info->whole, &info->otherArea, &info->stencilColumn);
+    if (App().mdiClientWindow) SendMessageA(App().mdiClientWindow, WM_MDIICONARRANGE, 0, 0);
     LONG iconTop = info->whole.bottom;
     bool icons = false;
     for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {

@@ -2,6 +2,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
+#include "platform/user/menus.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
@@ -68,7 +69,7 @@ ErrorCode EnterMenulessMode() {
     // The frame stands above other windows and shows no menu bar.
     SetWindowLongA(frame, GWL_EXSTYLE,
                    static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(frame, GWL_EXSTYLE)) | kTopmostStyle));
-    a.menu = 0;
+    SetMenu(frame, 0);
     RunCommand(stencil, kCmdIconsOnly, nullptr);
     if (g_menuless && g_menuless->StencilStandsAlone) g_menuless->StencilStandsAlone(stencil);
     return 0;

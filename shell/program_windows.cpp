@@ -9,6 +9,9 @@
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
+#include "platform/user/accelerators.h"
+#include "platform/user/mdi.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
@@ -75,7 +78,6 @@ PendingBinding g_pending;
 ProgramWindowRecord g_applicationRecord{};
 HBRUSH g_buttonFaceBrush = 0;
 int g_registered = 0;
-HWND g_activeMdiChild = 0;  // the shell's own MDI client's active child
 
 const MenuSetServices* g_menuSets = nullptr;
 const InPlaceServices* g_inPlace = nullptr;
@@ -119,26 +121,41 @@ WindowMessageArgs* ArgsOf(MessageRecord* record, void* parameter) {
     return parameter == &full->args ? &full->args : nullptr;
 }
 
-// --- Calls into the MDI client, in one place each: the shell's own client
-// moves and activates its children directly.
+// --- Calls into the MDI client and the frame's menu bar.
+
+HWND MdiClient() { return App().mdiClientWindow; }
 
 HWND MdiCreateChild(const char* className, const char* title, const RECT& r, DWORD style) {
-    return CreateWindowExA(0, className, title, WS_CHILD | style, r.left, r.top, r.right, r.bottom,
-                           App().mdiClientWindow, 0, rsvd_appcb.ProgramInstance, nullptr);
+    if (!MdiClient()) return 0;
+    MDICREATESTRUCTA create{className, title, rsvd_appcb.ProgramInstance, r.left, r.top, r.right, r.bottom, style, 0};
+    return static_cast<HWND>(SendMessageA(MdiClient(), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
 }
-void MdiDestroyChild(HWND frame, bool /*post*/) { DestroyWindow(frame); }
-void MdiActivateChild(HWND frame) {
-    // The frame that loses the activation hears it first, then the new one.
-    HWND previous = IsWindow(g_activeMdiChild) ? g_activeMdiChild : 0;
-    if (previous == frame) return;
-    if (previous) SendMessageA(previous, WM_MDIACTIVATE, previous, frame);
-    g_activeMdiChild = frame;
-    SendMessageA(frame, WM_MDIACTIVATE, previous, frame);
-    SetFocus(frame);
+void MdiDestroyChild(HWND frame, bool post) {
+    if (!MdiClient()) {
+        DestroyWindow(frame);
+    } else if (post) {
+        PostMessageA(MdiClient(), WM_MDIDESTROY, frame, 0);
+    } else {
+        SendMessageA(MdiClient(), WM_MDIDESTROY, frame, 0);
+    }
 }
-void MdiRestoreChild(HWND frame) { ShowWindow(frame, SW_SHOWNORMAL); }
-void SetFrameMenuBar(HMENU menu, int /*windowMenuPosition*/) { App().menu = menu; }
-void DrawFrameMenuBar() {}
+void MdiActivateChild(HWND frame) { SendMessageA(MdiClient(), WM_MDIACTIVATE, frame, 0); }
+void MdiRestoreChild(HWND frame) { SendMessageA(MdiClient(), WM_MDIRESTORE, frame, 0); }
+// A menu with its window-list sub-menu goes in through the MDI client; no
+// menu leaves the frame without a bar.
+void SetFrameMenuBar(HMENU menu, int windowMenuPosition) {
+    const HWND frame = App().frameWindow;
+    if (!frame) return;
+    if (!menu || !MdiClient()) {
+        SetMenu(frame, menu);
+        return;
+    }
+    const HMENU windowMenu = windowMenuPosition >= 0 ? GetSubMenu(menu, windowMenuPosition) : 0;
+    SendMessageA(MdiClient(), WM_MDISETMENU, menu, windowMenu);
+}
+void DrawFrameMenuBar() {
+    if (App().frameWindow) DrawMenuBar(App().frameWindow);
+}
 
 // --- Default processing.
 
@@ -456,11 +473,16 @@ WindowRecordServices g_windowRecords = {
     nullptr,       &ActivateAnyWindow, nullptr, nullptr,
 };
 
-void FireWindowEvent(HWND view, DWORD code) {
+}  // namespace
+
+void FireProgramWindowEvent(HWND view, DWORD code) {
     if (g_events && g_events->FireWindowEvent) g_events->FireWindowEvent(view, code, 1);
 }
 
-}  // namespace
+void UseMenulessMenus(HWND) {
+    SetFrameMenuBar(0, -1);
+    DrawFrameMenuBar();
+}
 
 void RegisterMenuSetServices(const MenuSetServices* services) { g_menuSets = services; }
 PLEXA_SERVICE_TABLE(MenuSetServices, g_menuSets);
@@ -522,8 +544,8 @@ void UnregisterProgramWindowClasses() {
 }
 
 LRESULT DefaultProgramWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Children of the MDI client get the MDI child's default once the layer
-    // has it; until then both take the plain default.
+    if (App().mdiClientWindow && GetParent(window) == App().mdiClientWindow)
+        return DefMDIChildProcA(window, message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -693,6 +715,9 @@ ErrorCode CreateViewWindowOfClass(HandlerNode* node, void* object, WORD kind, bo
         if (ProgramWindowRecord* fr = GetWindowRecord(frame)) fr->view = view;
         ShowWindow(view, SW_SHOW);
         RouteWindowMessage(frame, WM_SIZE, 0, 0);
+        // The MDI client activated the new frame before its view was in it.
+        if (static_cast<HWND>(SendMessageA(App().mdiClientWindow, WM_MDIGETACTIVE, 0, 0)) == frame)
+            SetActiveView(frame, true);
     }
     *out = view;
     return 0;
@@ -806,7 +831,7 @@ void SetActiveView(HWND window, bool activating) {
 #pragma pack(pop)
     static_assert(sizeof change == 6);
     SendObjectMessage(kApplicationChain, kMsgActiveViewChanged, &change);
-    if (a.activeView && a.activeView != before) FireWindowEvent(view, kWindowEventActivated);
+    if (a.activeView && a.activeView != before) FireProgramWindowEvent(view, kWindowEventActivated);
 }
 
 ErrorCode ActivateViewWindow(HWND window) {
@@ -838,7 +863,7 @@ ErrorCode DestroyProgramWindow(HWND window, bool post) {
     const WORD kind = GetWindowKind(window);
     if (IsViewKind(kind) && IsMdiDocumentWindow(window)) {
         ApplicationState& a = App();
-        if (a.menuless && !a.menu) a.menu = a.frameMenu;
+        if (a.menuless && a.frameWindow && !GetMenu(a.frameWindow)) SetMenu(a.frameWindow, a.frameMenu);
         a.closing = true;
         const HWND frame = GetMdiFrameOfView(window);
         if (IsWindows95() && IsZoomed(frame) && CountMdiChildren() == 1) {
@@ -876,10 +901,24 @@ constexpr RemovalEntry kRemovals[] = {
 }  // namespace
 
 void RemoveUnavailableMenuItems(HMENU menu, WORD menuSet) {
-    if (!menu || !g_menuSets || !g_menuSets->RemoveCommandItem) return;
-    for (const RemovalEntry& e : kRemovals)
-        if (e.set == menuSet && !IsCommandAvailable(e.command))
-            g_menuSets->RemoveCommandItem(menu, e.subMenu, e.command, e.separator);
+    if (!menu) return;
+    for (const RemovalEntry& e : kRemovals) {
+        if (e.set != menuSet || IsCommandAvailable(e.command)) continue;
+        const HMENU sub = GetSubMenu(menu, e.subMenu);
+        if (!sub) continue;
+        if (e.separator) {
+            const int count = GetMenuItemCount(sub);
+            for (int i = 0; i < count; ++i) {
+                if (GetMenuItemID(sub, i) != e.command) continue;
+                if (i > 0 && (GetMenuState(sub, i - 1, MF_BYPOSITION) & MF_SEPARATOR))
+                    DeleteMenu(sub, i - 1, MF_BYPOSITION);
+                else if (i + 1 < count && (GetMenuState(sub, i + 1, MF_BYPOSITION) & MF_SEPARATOR))
+                    DeleteMenu(sub, i + 1, MF_BYPOSITION);
+                break;
+            }
+        }
+        DeleteMenu(sub, e.command, MF_BYCOMMAND);
+    }
 }
 
 int SwitchMenuAndAccelerators(WORD menuSet, bool redraw, HWND view) {
@@ -906,18 +945,17 @@ int SwitchMenuAndAccelerators(WORD menuSet, bool redraw, HWND view) {
         if (m->BuildAccelTableFromUIObject) accel = m->BuildAccelTableFromUIObject(menuSet, view, &accelVersion);
     }
     RemoveUnavailableMenuItems(menu, menuSet);
-    const HMENU oldMenu = a.menu;
+    const HMENU oldMenu = a.frameWindow ? GetMenu(a.frameWindow) : 0;
     const HACCEL oldAccel = a.accelerators;
     if (oldMenu && m && m->ReleaseMenuEntries) m->ReleaseMenuEntries(oldMenu);
     if (accel) a.accelerators = accel;
     SetFrameMenuBar(menu, windowMenu);
-    if (oldMenu && oldMenu != a.frameMenu && oldMenu != menu && m && m->DestroyMenu) m->DestroyMenu(oldMenu);
+    if (oldMenu && oldMenu != a.frameMenu && oldMenu != menu) DestroyMenu(oldMenu);
     a.menuSet = menuSet;
     if (menuVersion > 0) a.menuVersion = menuVersion;
     a.menuSetInPlace = a.inPlace;
-    if (oldAccel && oldAccel != a.frameAccelerators && !a.keepAccelerators && accel && oldAccel != accel && m &&
-        m->DestroyAccelerators)
-        m->DestroyAccelerators(oldAccel);
+    if (oldAccel && oldAccel != a.frameAccelerators && !a.keepAccelerators && accel && oldAccel != accel)
+        DestroyAcceleratorTable(oldAccel);
     a.keepAccelerators = false;
     if (accelVersion > 0) a.accelVersion = accelVersion;
     if (redraw) DrawFrameMenuBar();
@@ -1056,5 +1094,4 @@ void InstallProgramWindowServices(DocumentRecord* (*documentOfWindowObject)(void
 void ResetProgramWindows() {
     DiscardPendingWindowBinding();
     g_applicationRecord = {};
-    g_activeMdiChild = 0;
 }

@@ -158,6 +158,11 @@ DWORD GetWindowHelpContext(HWND window);
 // Answers a help hit test at the window (2195); true when handled.
 bool AnswerHelpHitTest(HWND window, HelpHitTestRecord* record);
 
+// Announces a window event (0x1080 activated, 0x8001 opened) to Automation.
+void FireProgramWindowEvent(HWND view, DWORD code);
+// Menu-less mode: the frame shows no menu bar; its accelerators stay.
+void UseMenulessMenus(HWND frame);
+
 // The frame's record as a program window.
 ProgramWindowRecord* FrameProgramRecord();
 
@@ -174,10 +179,6 @@ struct MenuSetServices {
     LONG (*AccelVersion)(WORD menuSet);
     // Releases the recent-file and window-list entries kept for the menu.
     void (*ReleaseMenuEntries)(HMENU menu);
-    void (*DestroyMenu)(HMENU menu);
-    void (*DestroyAccelerators)(HACCEL table);
-    // Removes an item by command, and a separator by position.
-    void (*RemoveCommandItem)(HMENU menu, int subMenu, WORD command, bool withSeparator);
 };
 struct InPlaceServices {
     // The in-place session renegotiates its border space.

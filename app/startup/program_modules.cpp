@@ -28,6 +28,8 @@
 #include "app/startup/save_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
+#include "dialogs/dialog_runner.h"
+#include "dialogs/dialogs_module.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -129,6 +131,7 @@ ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(roo
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
+    FillWindowOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -209,6 +212,7 @@ ShellUiServices MakeCommandInterface() {
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     s.IsWaitCursorUp = IsWaitCursorUp;
     s.ShowAlert = ShowAlertText;
+    s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
     s.SetStatusReady = [] {
         EndMenuHelp();
@@ -410,4 +414,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
+    RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
 }

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_windows.h"
 #include "shell/frame_window.h"
 #include "shell/mdi_arrange.h"
 #include "shell/shell_services.h"
@@ -36,7 +38,7 @@ TEST(WindowKinds, ComeFromTheClassLetter) {
 // What the fakes of the menu sets and the events saw.
 struct Seen {
     std::vector<std::pair<WORD, HWND>> builds;  // set, view
-    std::vector<HMENU> destroyed;
+    std::vector<HMENU> menus;  // as built
     std::vector<std::pair<DWORD, WORD>> changes;  // 2042: view, state
     std::vector<std::pair<HWND, DWORD>> events;
     LONG version = 1;
@@ -44,14 +46,18 @@ struct Seen {
     bool modal = false;
 } g_seen;
 
+// A bar of File and Window, the window list second.
 HMENU BuildMenu(WORD set, HWND view, int* windowMenu, LONG* version) {
     g_seen.builds.push_back({set, view});
-    *windowMenu = 4;
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(CreatePopupMenu()), "&File");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(CreatePopupMenu()), "&Window");
+    g_seen.menus.push_back(bar);
+    *windowMenu = 1;
     *version = g_seen.version;
-    return static_cast<HMENU>(0x1000 + g_seen.builds.size());
+    return bar;
 }
 LONG MenuVersion(WORD) { return g_seen.version; }
-void DestroyMenuFake(HMENU menu) { g_seen.destroyed.push_back(menu); }
 void FireEvent(HWND view, DWORD code, WORD) { g_seen.events.push_back({view, code}); }
 void BeepFake() { ++g_seen.beeps; }
 bool ModalFake() { return g_seen.modal; }
@@ -67,8 +73,7 @@ WORD OnActiveViewChanged(HandlerNode*, MessageRecord*, void* parameter) {
 }
 const MessageMapEntry kApplicationMap[] = {MapNode(2042, 2042, &OnActiveViewChanged), MapEnd()};
 
-const MenuSetServices kMenuSets = {&BuildMenu, nullptr, &MenuVersion, nullptr, nullptr, &DestroyMenuFake,
-                                   nullptr,    nullptr};
+const MenuSetServices kMenuSets = {&BuildMenu, nullptr, &MenuVersion, nullptr, nullptr};
 const WindowEventServices kEvents = {&FireEvent};
 ShellUiServices g_ui{};
 
@@ -200,27 +205,33 @@ TEST_F(ProgramWindows, ViewsLiveInMdiChildFramesOfTheirKind) {
 }
 
 TEST_F(ProgramWindows, TheActiveViewFollowsActivationAndItsMenusFollowIt) {
+    // A new view is the active one, with the menus of its set.
     HWND first = NewView(1);
-    HWND second = NewView(3);
-    ASSERT_EQ(ActivateViewWindow(first), 0);
     EXPECT_EQ(ActiveView(), first);
-    ASSERT_EQ(ActivateViewWindow(second), 0);
+    EXPECT_EQ(App().menuSet, kMenuSetDrawing);
+    HWND second = NewView(3);
     EXPECT_EQ(ActiveView(), second);
     EXPECT_EQ(App().menuSet, kMenuSetFormgrid);
-    // The first was told before the second; each activation fires one event.
-    const std::vector<std::pair<DWORD, WORD>> kChanges = {{first, 1}, {first, 0}, {second, 1}};
+    g_seen.changes.clear();
+    g_seen.events.clear();
+    ASSERT_EQ(ActivateViewWindow(first), 0);
+    EXPECT_EQ(ActiveView(), first);
+    // The one that lost it was told before the new one; one event.
+    const std::vector<std::pair<DWORD, WORD>> kChanges = {{second, 0}, {first, 1}};
     EXPECT_EQ(g_seen.changes, kChanges);
-    const std::vector<std::pair<HWND, DWORD>> kEventsSeen = {{first, 0x1080}, {second, 0x1080}};
+    const std::vector<std::pair<HWND, DWORD>> kEventsSeen = {{first, 0x1080}};
     EXPECT_EQ(g_seen.events, kEventsSeen);
-    EXPECT_EQ(g_seen.builds.size(), 2u);
-    // The old menu is destroyed when the new one comes in.
-    ASSERT_EQ(g_seen.destroyed.size(), 1u);
+    ASSERT_EQ(ActivateViewWindow(second), 0);
+    ASSERT_EQ(g_seen.builds.size(), 4u);
+    // The frame shows the newest menu; those before are destroyed.
+    EXPECT_EQ(GetMenu(frame_), g_seen.menus[3]);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsMenu(g_seen.menus[i])) << i;
     // Same set, same versions: no rebuild; a newer version rebuilds.
     EXPECT_EQ(SwitchMenuAndAccelerators(kMenuSetFormgrid, true, second), 0);
-    EXPECT_EQ(g_seen.builds.size(), 2u);
+    EXPECT_EQ(g_seen.builds.size(), 4u);
     g_seen.version = 2;
     EXPECT_EQ(SwitchMenuAndAccelerators(kMenuSetFormgrid, true, second), 0);
-    EXPECT_EQ(g_seen.builds.size(), 3u);
+    EXPECT_EQ(g_seen.builds.size(), 5u);
     // Set 100 keeps what is there.
     EXPECT_EQ(SwitchMenuAndAccelerators(kMenuSetKeep, true, second), 0);
     EXPECT_EQ(App().menuSet, kMenuSetFormgrid);
@@ -228,7 +239,7 @@ TEST_F(ProgramWindows, TheActiveViewFollowsActivationAndItsMenusFollowIt) {
 }
 
 TEST_F(ProgramWindows, ClosingTheLastViewBringsBackTheFramesMenus) {
-    App().frameMenu = static_cast<HMENU>(0x77);
+    App().frameMenu = CreateMenu();
     HWND view = NewView(1);
     ActivateViewWindow(view);
     EXPECT_EQ(DestroyProgramWindow(view, false), 0);
@@ -236,10 +247,26 @@ TEST_F(ProgramWindows, ClosingTheLastViewBringsBackTheFramesMenus) {
     EXPECT_EQ(OpenViewCount(), 0);
     EXPECT_EQ(ActiveView(), 0u);
     EXPECT_EQ(App().menuSet, kMenuSetFrameOwn);
-    EXPECT_EQ(App().menu, static_cast<HMENU>(0x77));
+    EXPECT_EQ(GetMenu(frame_), App().frameMenu);
+    EXPECT_FALSE(IsMenu(g_seen.menus[0]));
     ASSERT_FALSE(g_seen.changes.empty());
     EXPECT_EQ(g_seen.changes.back(), (std::pair<DWORD, WORD>{view, 2}));
     EXPECT_EQ(FirstMdiChild(), 0u);
+}
+
+TEST_F(ProgramWindows, TheWindowListActivatesTheListedView) {
+    RegisterWindowCommands();
+    HWND first = NewView(1);
+    HWND second = NewView(3);
+    ASSERT_EQ(ActiveView(), second);
+    ASSERT_EQ(RunCommand(frame_, kFirstMdiChildId, nullptr), 0);
+    EXPECT_EQ(ActiveView(), first);
+    ASSERT_EQ(RunCommand(frame_, kFirstMdiChildId + 1, nullptr), 0);
+    EXPECT_EQ(ActiveView(), second);
+    // Destroying the active view hands the activation on.
+    DestroyProgramWindow(second, false);
+    EXPECT_EQ(ActiveView(), first);
+    EXPECT_EQ(OpenViewCount(), 1);
 }
 
 TEST_F(ProgramWindows, MouseActivationOfViews) {
@@ -261,6 +288,7 @@ TEST_F(ProgramWindows, MouseActivationOfViews) {
     EXPECT_EQ(OnViewMouseActivate(drawing, 1), 0);
     // Another view is activated; a border keeps the click, the rest is eaten.
     HWND other = NewView(3);
+    ActivateViewWindow(drawing);
     EXPECT_EQ(OnViewMouseActivate(other, 12), kMaNoActivate);
     EXPECT_EQ(ActiveView(), other);
     ActivateViewWindow(drawing);
@@ -284,6 +312,36 @@ TEST_F(ProgramWindows, HelpHitTestAnswersTheContextOfTheKind) {
     EXPECT_FALSE(AnswerHelpHitTest(tip, &tipRecord));
     EXPECT_EQ(tipRecord.answer, 0u);
     DestroyWindow(tip);
+}
+
+ErrorCode CreateByType(DocumentRecord*, WORD viewType, bool placed, WORD, WORD, WORD, HWND* out) {
+    return CreateMdiChildOfKind(nullptr, nullptr, viewType, placed, out);
+}
+const ViewWindowServices kViewCreators = {&CreateByType, nullptr, nullptr, nullptr};
+
+TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
+    RegisterViewWindowServices(&kViewCreators);
+    HWND drawing = 0, formgrid = 0;
+    // No active view: a drawing opens maximised.
+    ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeDrawing, false, 21, 1, 0, nullptr, kShowNormal, &drawing), 0);
+    EXPECT_TRUE(IsZoomed(GetParent(drawing)));
+    EXPECT_EQ(ActiveView(), drawing);
+    // The active drawing is maximised, yet a Formgrid window opens normal.
+    ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeFormgrid, false, 21, 1, 0, nullptr, 0, &formgrid), 0);
+    EXPECT_FALSE(IsZoomed(GetParent(formgrid)));
+    EXPECT_TRUE(IsWindowVisible(GetParent(formgrid)));
+    EXPECT_EQ(ActiveView(), formgrid);
+    int opened = 0;
+    for (const auto& e : g_seen.events) opened += e.second == kWindowEventOpened;
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(IsShownDrawingView(drawing));
+    EXPECT_FALSE(IsShownDrawingView(formgrid));
+    ShowWindow(GetParent(drawing), SW_SHOWMINIMIZED);
+    EXPECT_FALSE(IsShownDrawingView(drawing));
+    RegisterViewWindowServices(nullptr);
+    HWND none = 0;
+    EXPECT_EQ(OpenViewWindow(nullptr, kViewTypeDrawing, false, 21, 1, 0, nullptr, 0, &none), 0);
+    EXPECT_EQ(none, 0u);  // nothing makes views: no window
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {
