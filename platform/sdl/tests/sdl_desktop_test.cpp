@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/sdl/desktop_windows.h"
 #include "platform/sdl/tests/filled_pane.h"
@@ -197,6 +199,38 @@ TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
     WindowDrawing().WindowChanged(gone);
     Desktop().Present();
     EXPECT_FALSE(SdlWindowOf(gone));
+}
+
+// What is drawn on the screen's DC (a drag outline) shows over the windows
+// as the composed screen has it, and is gone once drawn again.
+TEST_F(SdlDesktopTest, WhatIsDrawnOnTheScreenShowsOverTheWindows) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    RECT r;
+    GetWindowRect(top_, &r);
+    const RECT across{r.left + 250, r.top + 40, r.left + 350, r.top + 240};  // over both children
+    auto invert = [&] {
+        HDC screenDc = GetDC(0);
+        InvertRect(screenDc, &across);
+        ReleaseDC(0, screenDc);
+        Desktop().Present();
+    };
+    invert();
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    std::vector<uint32_t> composed;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ComposeScreen(&composed, &width, &height));
+    int differ = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) differ += screen.At(x, y) != (composed[size_t(y) * width + x] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(screen.At(r.left + 300, r.top + 100), kRightOnScreen ^ 0xFFFFFF);
+
+    invert();
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
 }
 
 // A window manager of the desktop's that moves or sizes a desktop window
