@@ -101,6 +101,12 @@ protected:
         rsvd_appcb.TileStencilWindowWidth = 172;
         frame_ = CreateFrameWindow(0);
         ASSERT_NE(frame_, 0u);
+        // The frame's own menu comes from set 1.
+        ASSERT_EQ(g_seen.builds.size(), 1u);
+        EXPECT_EQ(g_seen.builds[0].first, kMenuSetFrame);
+        EXPECT_EQ(GetMenu(frame_), App().frameMenu);
+        g_seen.builds.clear();
+        g_seen.menus.clear();
         App().applicationActive = true;
     }
     void TearDown() override {
@@ -143,8 +149,12 @@ TEST_F(ProgramWindows, AChildIsBoundOnItsFirstMessageAndFreedAtDestruction) {
     EXPECT_EQ(SendMessageA(pane, WM_SETCURSOR, pane, 1), TRUE);
     DestroyWindow(pane);
     EXPECT_EQ(GetWindowRecord(pane), nullptr);
-    // A window of another class, or none, has no record; -1 is the application's.
-    EXPECT_EQ(GetWindowRecord(frame_), nullptr);
+    // The frame has its record; a window of another class, or none, has
+    // none; -1 is the application's.
+    ASSERT_NE(GetWindowRecord(frame_), nullptr);
+    EXPECT_EQ(GetWindowRecord(frame_)->kind, kWindowKindFrame);
+    EXPECT_EQ(&GetWindowRecord(frame_)->frame, FrameRecordOf(frame_));
+    EXPECT_EQ(GetWindowRecord(App().mdiClientWindow), nullptr);
     EXPECT_EQ(GetWindowRecord(0), nullptr);
     EXPECT_NE(GetWindowRecord(kApplicationChain), nullptr);
 }
@@ -226,6 +236,7 @@ TEST_F(ProgramWindows, TheActiveViewFollowsActivationAndItsMenusFollowIt) {
     // The frame shows the newest menu; those before are destroyed.
     EXPECT_EQ(GetMenu(frame_), g_seen.menus[3]);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsMenu(g_seen.menus[i])) << i;
+    EXPECT_TRUE(IsMenu(App().frameMenu));
     // Same set, same versions: no rebuild; a newer version rebuilds.
     EXPECT_EQ(SwitchMenuAndAccelerators(kMenuSetFormgrid, true, second), 0);
     EXPECT_EQ(g_seen.builds.size(), 4u);
