@@ -127,6 +127,9 @@ bool StartSdlBackend() {
     // The pixels go to the display as they are (shared memory on X11),
     // not through a texture of a 3-D renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window manager places its windows itself, which X11 lets a
+    // program do (SDL_VIDEODRIVER still chooses another).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // Without a display SDL settles for windows that nobody sees.
     const char* driver = SDL_GetCurrentVideoDriver();
