@@ -20,6 +20,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/frame_window.h"
+#include "shell/program_windows.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -106,7 +107,7 @@ WORD WindowKind(HWND window) {
 bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
 
 void DestroyDocumentWindow(HWND window) {
-    if (window) DestroyWindow(window);
+    if (window) DestroyProgramWindow(window, false);
 }
 
 void SendToWindow(HWND window, UINT message) {

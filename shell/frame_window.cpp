@@ -11,6 +11,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -29,6 +30,7 @@
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 #include "shell/status_bar_window.h"
+#include "shell/system_metrics.h"
 
 namespace {
 
@@ -37,8 +39,6 @@ const FramePaletteServices* g_palette = nullptr;
 WNDPROC g_mdiClientDefault = nullptr;
 FrameRecord* g_pendingRecord = nullptr;
 
-constexpr int kDefaultScreenWidth = 1024;
-constexpr int kDefaultScreenHeight = 768;
 constexpr DWORD kFrameTurnWaitMs = 3000;
 
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -51,10 +51,6 @@ LRESULT FrameBindingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
     SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameWindowProc));
     return FrameWindowProc(hwnd, message, wParam, lParam);
-}
-
-LRESULT MdiClientDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 bool OnIdleActions(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
@@ -81,9 +77,10 @@ bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     RECT client{};
     GetClientRect(frame, &client);
+    CLIENTCREATESTRUCT clientCreate{0, kFirstMdiChildId};
     HWND mdi = CreateWindowExA(0, kMdiClientClassName, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                client.right, client.bottom, frame, static_cast<HMENU>(kMdiClientId),
-                               rsvd_appcb.ProgramInstance, nullptr);
+                               rsvd_appcb.ProgramInstance, &clientCreate);
     if (!mdi) {
         *r = -1;
         return true;
@@ -309,6 +306,13 @@ const FrameMapEntry kFrameMap[] = {
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
+// Menu-less, the frame has no MDI default.
+LRESULT DefaultFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND mdi = App().mdiClientWindow;
+    if (App().menuless || !mdi) return DefWindowProcA(frame, message, wParam, lParam);
+    return DefFrameProcA(frame, mdi, message, wParam, lParam);
+}
+
 LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     for (const FrameMapEntry& e : kFrameMap) {
         if (message < e.first || message > e.last) continue;
@@ -316,7 +320,7 @@ LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (e.handler(hwnd, message, wParam, lParam, &result)) return result;
         break;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return DefaultFrameProc(hwnd, message, wParam, lParam);
 }
 
 // The window commands need no document or window.
@@ -326,11 +330,6 @@ bool DescribedWithoutContext(ActionContext* context, void* parameter) {
     return true;
 }
 
-WORD ExitCommand(ActionContext* context, void* parameter) {
-    if (DescribedWithoutContext(context, parameter) || context->phase != kPhaseDo) return 0;
-    if (App().frameWindow) DestroyWindow(App().frameWindow);
-    return 0;
-}
 WORD NothingCommand(ActionContext* context, void* parameter) {
     DescribedWithoutContext(context, parameter);
     return 0;
@@ -351,20 +350,10 @@ bool RegisterFrameClasses(HINSTANCE instance) {
     frame.hInstance = instance;
     frame.lpszClassName = kFrameClassName;
     if (!RegisterClassA(&frame)) return false;
-    if (!GetClassInfoA(instance, kMdiClientClassName, &existing)) {
-        WNDCLASSA mdi{};
-        mdi.lpfnWndProc = &MdiClientDefaultProc;
-        mdi.hInstance = instance;
-        mdi.lpszClassName = kMdiClientClassName;
-        RegisterClassA(&mdi);
-    }
-    return true;
+    return RegisterMdiClientClass() != FALSE;
 }
 
-void UnregisterFrameClasses(HINSTANCE instance) {
-    UnregisterClassA(kFrameClassName, instance);
-    UnregisterClassA(kMdiClientClassName, instance);
-}
+void UnregisterFrameClasses(HINSTANCE instance) { UnregisterClassA(kFrameClassName, instance); }
 
 FrameRecord* FrameRecordOf(HWND frame) {
     return frame ? reinterpret_cast<FrameRecord*>(GetWindowLongPtrA(frame, 0)) : nullptr;
@@ -395,11 +384,12 @@ HWND CreateFrameWindow(HINSTANCE instance) {
         top = static_cast<int>(rsvd_appcb.FramePosition[1]);
         width = static_cast<int>(rsvd_appcb.FramePosition[2]);
         height = static_cast<int>(rsvd_appcb.FramePosition[3]);
-        PullOnScreen(kDefaultScreenWidth, kDefaultScreenHeight, &left, &top, width, height);
+        PullOnScreen(GetShellMetric(ShellMetric::ScreenWidth), GetShellMetric(ShellMetric::ScreenHeight), &left, &top,
+                     width, height);
     }
     if (width == CW_USEDEFAULT) {
-        width = kDefaultScreenWidth;
-        height = kDefaultScreenHeight;
+        width = GetShellMetric(ShellMetric::ScreenWidth);
+        height = GetShellMetric(ShellMetric::ScreenHeight);
     }
     g_pendingRecord = new FrameRecord{0, 0, (style & WS_MAXIMIZE) != 0};
     FrameRecord* record = g_pendingRecord;
@@ -485,7 +475,7 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
     }
-    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &MdiClientDefaultProc, window, message, wParam,
+    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &DefWindowProcA, window, message, wParam,
                            lParam);
 }
 
@@ -530,10 +520,9 @@ void ShowFrameWindow(int showCommand) {
 
 void RegisterWindowCommands() {
     static const CommandTableRecord kCommands[] = {
-        {kCmdExit, &ExitCommand},
         {1489, &NothingCommand},
         {1478, &FailingCommand},
     };
-    RegisterCommandTable(kCommands, 3);
+    RegisterCommandTable(kCommands, 2);
     RegisterArrangeCommands();
 }

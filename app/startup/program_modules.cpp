@@ -26,6 +26,7 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
@@ -128,6 +129,7 @@ ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(roo
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
+    FillWindowOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -290,6 +292,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
+    InstallWindowSeams();  // window records and the documents they show
     InstallDocumentLinks();  // style stores, event cells' walks, the page undo entries
     InstallFieldLinks();     // the documents' dates and marks for the text functions
     return PassToNextHandler(node, record, parameter);

@@ -21,6 +21,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/timers.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/status_bar.h"
@@ -65,14 +66,18 @@ protected:
         MessageRecord record{0, id, nullptr};
         WalkHandlerChain(node, &record, nullptr);
     }
-    // Pixels of the screen rectangle that are not the bar's face colour.
+    // Pixels of the bar's rectangle r (where GetWindowRect puts the bar) that
+    // are not the bar's face colour.
     static int Inked(const RECT& r) {
-        HDC screen = GetDC(0);
+        const HWND bar = rsvd_appcb.StatusBarWindow;
+        RECT place{};
+        GetWindowRect(bar, &place);
+        HDC dc = GetDC(bar);
         const COLORREF face = GetSysColor(15);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += GetPixel(screen, x, y) != face;
-        ReleaseDC(0, screen);
+            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x - place.left, y - place.top) != face;
+        ReleaseDC(bar, dc);
         return n;
     }
     HandlerNode* node = nullptr;
@@ -82,6 +87,9 @@ protected:
 TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     const HWND bar = rsvd_appcb.StatusBarWindow;
     ASSERT_NE(bar, 0u);
+    ShowWindow(frame, SW_SHOWNORMAL);  // a hidden frame's bar draws nowhere: shown, it paints afresh
+    InvalidateRect(bar, nullptr, TRUE);
+    UpdateWindow(bar);
     EXPECT_TRUE(IsWindowVisible(bar));
     EXPECT_EQ(FrameRecordOf(frame)->bottomBar, bar);
     RECT client{}, place{};
