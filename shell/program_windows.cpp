@@ -453,10 +453,7 @@ bool IsOurThread(HWND window) {
 
 // --- The table of window records the shell reads.
 
-void* RecordObject(HWND window) {
-    if (!window || window == kApplicationChain || !IsWindow(window) || !IsOurThread(window)) return nullptr;
-    return Handle32ToAddress(static_cast<DWORD>(GetWindowLongA(window, 4)));
-}
+void* RecordObject(HWND window) { return ProgramWindowObject(window); }
 bool HasRecord(HWND window) { return GetWindowRecord(window) != nullptr; }
 HandlerNode* RecordChain(HWND window) {
     ProgramWindowRecord* r = GetWindowRecord(window);
@@ -485,6 +482,7 @@ void UseMenulessMenus(HWND) {
 }
 
 void RegisterMenuSetServices(const MenuSetServices* services) { g_menuSets = services; }
+const MenuSetServices* MenuSets() { return g_menuSets; }
 PLEXA_SERVICE_TABLE(MenuSetServices, g_menuSets);
 void RegisterInPlaceServices(const InPlaceServices* services) { g_inPlace = services; }
 PLEXA_SERVICE_TABLE(InPlaceServices, g_inPlace);
@@ -604,6 +602,11 @@ void UnbindProgramWindow(MessageRecord* message) {
     SetWindowLongA(window, 4, 0);
     MemFreeCounted(record);
     message->target = 0;
+}
+
+void* ProgramWindowObject(HWND window) {
+    if (!window || window == kApplicationChain || !IsWindow(window) || !IsOurThread(window)) return nullptr;
+    return Handle32ToAddress(static_cast<DWORD>(GetWindowLongA(window, 4)));
 }
 
 ProgramWindowRecord* GetWindowRecord(HWND window) {

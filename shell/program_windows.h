@@ -103,6 +103,7 @@ void UnbindProgramWindow(MessageRecord* record);
 // thread than the frame's.
 ProgramWindowRecord* GetWindowRecord(HWND window);
 void SetWindowRecord(HWND window, ProgramWindowRecord* record);
+void* ProgramWindowObject(HWND window);  // window long 4
 void SetWindowObject(HWND window, void* object);
 
 // Child windows on the generic child map.
@@ -189,6 +190,7 @@ struct WindowEventServices {
     void (*FireWindowEvent)(HWND view, DWORD code, WORD flag);
 };
 void RegisterMenuSetServices(const MenuSetServices* services);
+const MenuSetServices* MenuSets();
 void RegisterInPlaceServices(const InPlaceServices* services);
 void RegisterWindowEventServices(const WindowEventServices* services);
 

@@ -89,12 +89,12 @@ bool FilterMessage(MSG* msg) {
     if (a.helpMode) return g_filters->helpMode && g_filters->helpMode(msg);
     if (a.menuless) return false;
     if (a.inPlaceSession) {
-        if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+        if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.accelerators, msg)) return true;
         if (MapControlKeyToChar(msg)) return true;
         return MayOfferToInPlaceObject(msg) && g_filters->inPlaceAccelerator && g_filters->inPlaceAccelerator(msg);
     }
     if (g_filters->mdiSystemKeys && g_filters->mdiSystemKeys(a.mdiClientWindow, msg)) return true;
-    if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+    if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.accelerators, msg)) return true;
     return MapControlKeyToChar(msg) != 0;
 }
 

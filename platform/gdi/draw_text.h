@@ -18,7 +18,6 @@ constexpr UINT DT_NOCLIP = 0x00000100;
 constexpr UINT DT_EXTERNALLEADING = 0x00000200;
 constexpr UINT DT_CALCRECT = 0x00000400;
 constexpr UINT DT_NOPREFIX = 0x00000800;
-constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 
 // count -1: the text runs to its terminator. The text's height; with
 // DT_VCENTER or DT_BOTTOM (single line) the offset from the rectangle's top

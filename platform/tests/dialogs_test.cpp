@@ -10,7 +10,10 @@
 
 #include "platform/controls/standard_controls.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/modules.h"
+#include "platform/kernel/system.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/hooks.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"
@@ -226,6 +229,13 @@ INT_PTR KeyProc(HWND, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
+std::vector<int> g_filtered;
+LRESULT EatEscape(int code, WPARAM, LPARAM lParam) {
+    g_filtered.push_back(code);
+    const MSG* m = reinterpret_cast<const MSG*>(lParam);
+    return m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE;
+}
+
 void SetShift(bool down) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
@@ -290,7 +300,25 @@ TEST(DialogKeyboard, TabArrowsMnemonicsEnterAndEscape) {
     MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
     IsDialogMessageA(dialog, &enter);
     EXPECT_EQ(g_commands, std::vector<WPARAM>{27});
+
+    // The thread's message filter sees each message first and may take it.
+    HHOOK hook = SetWindowsHookExA(WH_MSGFILTER, EatEscape, 0, GetCurrentThreadId());
+    ASSERT_NE(hook, 0u);
+    g_commands.clear();
+    g_filtered.clear();
+    MSG escape{GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageA(dialog, &escape));
+    EXPECT_TRUE(IsDialogMessageA(dialog, &enter));
+    EXPECT_EQ(g_filtered, (std::vector<int>{MSGF_DIALOGBOX, MSGF_DIALOGBOX}));
+    EXPECT_EQ(g_commands, std::vector<WPARAM>{27}) << "Escape taken by the hook";
+    UnhookWindowsHookEx(hook);
     DestroyWindow(dialog);
+}
+
+TEST(DialogKeyboard, NoThreeDimensionalControlsLibrary) {
+    // Dialogs draw their own 3-D look: the old library is not there to load.
+    EXPECT_EQ(LoadLibraryA("ctl3d32.dll"), 0u);
+    EXPECT_EQ(LoadLibraryA("CTL3D32"), 0u);
 }
 
 TEST(DialogItems, NumbersInFieldsSignedAndNot) {

@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 #include "platform/user/messages.h"
+#include "platform/user/window.h"
 
 // Messages a control and its dialog exchange.
 constexpr UINT WM_SETFONT = 0x0030;
@@ -46,9 +47,6 @@ constexpr UINT DLGC_BUTTON = 0x2000;
 // Window styles the dialog manager reads.
 constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
-constexpr DWORD WS_BORDER = 0x00800000;
-constexpr DWORD WS_DLGFRAME = 0x00400000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 

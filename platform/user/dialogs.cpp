@@ -11,6 +11,7 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/hooks.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -604,7 +605,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 
 BOOL IsDialogMessageA(HWND dialog, MSG* message) {
     if (!message || !IsWindow(dialog) || (message->hwnd != dialog && !IsChild(dialog, message->hwnd))) return FALSE;
-    // The menus' message filter (WH_MSGFILTER with MSGF_DIALOGBOX) joins here once hooks exist.
+    if (CallMsgFilterA(message, MSGF_DIALOGBOX)) return TRUE;  // a hook took it
     const UINT code = DialogCode(message->hwnd, message);
     HWND target = message->hwnd == dialog ? dialog : DirectChild(dialog, message->hwnd);
     switch (message->message) {
@@ -688,7 +689,6 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
             result = IDCANCEL;
             break;
         }
-        // The menus' message filter (WH_MSGFILTER with MSGF_DIALOGBOX) joins here once hooks exist.
         if (!IsDialogMessageA(dialog, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

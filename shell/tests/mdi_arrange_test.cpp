@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -15,6 +16,7 @@
 #include "shell/menuless_mode.h"
 #include "shell/system_metrics.h"
 #include "shell/tests/shell_fakes.h"
+#include "shell/tests/rect_checks.h"
 
 namespace {
 
@@ -76,13 +78,6 @@ protected:
     }
     HWND frame_ = 0;
 };
-
-void ExpectRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
 
 TEST_F(Arrange, AreasSplitAtTheStencilColumn) {
     RECT whole{}, other{}, column{};
@@ -179,6 +174,8 @@ TEST_F(Arrange, AStencilAloneRunsInANarrowFrameWithoutMenus) {
     EXPECT_TRUE(IsZoomed(child));
     ExpectRect(Place(frame_), 0, 384, 180, 768);
     EXPECT_EQ(GetWindowLongA(frame_, GWL_STYLE) & kMaximiseBoxStyle, 0);
+    EXPECT_EQ(GetMenu(frame_), 0u);  // no menu bar, above other windows
+    EXPECT_NE(static_cast<DWORD>(GetWindowLongA(frame_, GWL_EXSTYLE)) & kTopmostStyle, 0u);
     EXPECT_EQ(g_ran, std::vector<WORD>{kCmdIconsOnly});  // no toolbar was shown
     // Menu-less, the frame does not tile again after a resize.
     App().tiled = true;

@@ -101,6 +101,12 @@ protected:
         rsvd_appcb.TileStencilWindowWidth = 172;
         frame_ = CreateFrameWindow(0);
         ASSERT_NE(frame_, 0u);
+        // The frame's own menu comes from set 1.
+        ASSERT_EQ(g_seen.builds.size(), 1u);
+        EXPECT_EQ(g_seen.builds[0].first, kMenuSetFrame);
+        EXPECT_EQ(GetMenu(frame_), App().frameMenu);
+        g_seen.builds.clear();
+        g_seen.menus.clear();
         App().applicationActive = true;
     }
     void TearDown() override {
@@ -143,8 +149,12 @@ TEST_F(ProgramWindows, AChildIsBoundOnItsFirstMessageAndFreedAtDestruction) {
     EXPECT_EQ(SendMessageA(pane, WM_SETCURSOR, pane, 1), TRUE);
     DestroyWindow(pane);
     EXPECT_EQ(GetWindowRecord(pane), nullptr);
-    // A window of another class, or none, has no record; -1 is the application's.
-    EXPECT_EQ(GetWindowRecord(frame_), nullptr);
+    // The frame has its record; a window of another class, or none, has
+    // none; -1 is the application's.
+    ASSERT_NE(GetWindowRecord(frame_), nullptr);
+    EXPECT_EQ(GetWindowRecord(frame_)->kind, kWindowKindFrame);
+    EXPECT_EQ(&GetWindowRecord(frame_)->frame, FrameRecordOf(frame_));
+    EXPECT_EQ(GetWindowRecord(App().mdiClientWindow), nullptr);
     EXPECT_EQ(GetWindowRecord(0), nullptr);
     EXPECT_NE(GetWindowRecord(kApplicationChain), nullptr);
 }
@@ -226,6 +236,7 @@ TEST_F(ProgramWindows, TheActiveViewFollowsActivationAndItsMenusFollowIt) {
     // The frame shows the newest menu; those before are destroyed.
     EXPECT_EQ(GetMenu(frame_), g_seen.menus[3]);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsMenu(g_seen.menus[i])) << i;
+    EXPECT_TRUE(IsMenu(App().frameMenu));
     // Same set, same versions: no rebuild; a newer version rebuilds.
     EXPECT_EQ(SwitchMenuAndAccelerators(kMenuSetFormgrid, true, second), 0);
     EXPECT_EQ(g_seen.builds.size(), 4u);
@@ -342,6 +353,67 @@ TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
     HWND none = 0;
     EXPECT_EQ(OpenViewWindow(nullptr, kViewTypeDrawing, false, 21, 1, 0, nullptr, 0, &none), 0);
     EXPECT_EQ(none, 0u);  // nothing makes views: no window
+}
+
+WORD Unavailable(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseDescribe)
+        *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+    return 0;
+}
+
+TEST_F(ProgramWindows, UnavailableCommandsLeaveTheDrawingsMenus) {
+    // File: Print (1292) after a separator, and Send (1245); 1292 and 1245 unregistered.
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, 0, 1001, "&New");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file, 0, 1292, "&Print");
+    AppendMenuA(file, 0, 1245, "Sen&d");
+    AppendMenuA(file, 0, 1016, "E&xit");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(file), "&File");
+    static const CommandTableRecord kOne[] = {{1016, &Unavailable}};
+    RegisterCommandTable(kOne, 1);
+    RemoveUnavailableMenuItems(bar, kMenuSetDrawing);
+    ASSERT_EQ(GetMenuItemCount(file), 2);
+    EXPECT_EQ(GetMenuItemID(file, 0), 1001u);
+    EXPECT_EQ(GetMenuItemID(file, 1), 1016u);
+    // Another set keeps them; a missing sub-menu is passed over.
+    HMENU other = CreateMenu();
+    RemoveUnavailableMenuItems(other, kMenuSetDrawing);
+    EXPECT_EQ(GetMenuItemCount(other), 0);
+    DestroyMenu(bar);
+    DestroyMenu(other);
+}
+
+TEST_F(ProgramWindows, ExitClosesEveryViewAndEndsTheLoop) {
+    RegisterWindowCommands();
+    static const CommandTableRecord kCloseAll[] = {{1284, &Unavailable}};
+    RegisterCommandTable(kCloseAll, 1);
+    HWND a = NewView(1), b = NewView(3), c = NewView(1);
+    ASSERT_EQ(RunCommand(frame_, kCmdExit, nullptr), 0);
+    EXPECT_FALSE(IsWindow(a) || IsWindow(b) || IsWindow(c));
+    EXPECT_EQ(OpenViewCount(), 0);
+    EXPECT_EQ(FirstMdiChild(), 0u);
+    MSG m{};
+    EXPECT_TRUE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(ProgramWindows, InPlaceModeTakesOnlyAViewPlacedElsewhere) {
+    HWND drawing = NewView(1);
+    EXPECT_EQ(EnterInPlaceMode(drawing), -1);  // in the MDI client
+    HWND placed = 0;
+    ASSERT_EQ(CreateMdiChildOfKind(nullptr, nullptr, 1, true, &placed), 0);
+    EXPECT_TRUE(IsDetachedViewWindow(placed));
+    ASSERT_EQ(EnterInPlaceMode(placed), 0);
+    EXPECT_TRUE(IsInPlaceMode());
+    EXPECT_EQ(ActiveView(), placed);
+    EXPECT_EQ(App().menuSet, kMenuSetFrame);  // in place the frame's set, whatever the view's
+    EXPECT_EQ(EnterInPlaceMode(placed), -1);  // already on
+    EXPECT_EQ(LeaveInPlaceMode(drawing), -1);
+    ASSERT_EQ(LeaveInPlaceMode(placed), 0);
+    EXPECT_FALSE(IsInPlaceMode());
+    EXPECT_EQ(ActiveView(), drawing);  // the first MDI child is active again
+    DestroyProgramWindow(placed, false);
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {

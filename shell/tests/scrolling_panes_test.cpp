@@ -7,15 +7,9 @@
 
 #include "platform/user/scroll_bars.h"
 #include "platform/user/window.h"
+#include "shell/tests/rect_checks.h"
 
 namespace {
-
-void ExpectRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
 
 TEST(ScrollExtents, FollowEachViewsRules) {
     ScrollPaneView grid;
