@@ -251,7 +251,9 @@ TEST_F(SdlDesktopTest, TheDesktopsOwnMovesAreUndone) {
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
     WindowPixels px;
-    if (GetWindowPixels(top_, &px)) EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    if (GetWindowPixels(top_, &px)) {
+        EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    }
 }
 
 // The clipboard's text is the desktop's (code page 1252 here, UTF-8
