@@ -193,6 +193,9 @@ void TemplateOrigin(DialogRunRecord* run, short* x, short* y, bool write) {
     GlobalUnlock(run->templateBlock);
 }
 
+// The formatter takes its layout values from the program's module.
+HMODULE ProgramModule(HMODULE module) { return rsvd_appcb.ResourceModule ? rsvd_appcb.ResourceModule : module; }
+
 }  // namespace
 
 bool HasQueuedDialogInput() {
@@ -215,7 +218,7 @@ void SetDialogScreenSize(int width, int height) {
 int GetDialogTemplate(HMODULE module, LPCSTR dialog, DialogTemplateInfo* out) {
     *out = DialogTemplateInfo{0, 0, -1, 0, 0};
     RemoveSplashForDialogs();
-    InitDialogFormatter(module);
+    InitDialogFormatter(ProgramModule(module));
     const bool resource = IsResource(dialog);
     if (resource) {
         for (int i = 0; i < kDialogCacheSize; ++i) {
@@ -495,7 +498,7 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 INT_PTR RunDialog(HMODULE module, LPCSTR dialog, HWND owner, DLGPROC proc, LPARAM data) {
     if (g_alertResponse) return g_alertResponse;
     if (!dialog) return -1;
-    InitDialogFormatter(module);
+    InitDialogFormatter(ProgramModule(module));
     DialogRunRecord run{};
     EnterModalState();
     INT_PTR result = -1;
