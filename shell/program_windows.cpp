@@ -19,6 +19,7 @@
 #include "shell/action_context.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_windows.h"
 #include "shell/mdi_arrange.h"
 #include "shell/shell_services.h"
 
@@ -401,8 +402,14 @@ WORD OnViewDestroy(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
+WORD OnViewTitleChanged(HandlerNode*, MessageRecord* record, void*) {
+    UpdateWindowTitle(record->target, true);
+    return 0;
+}
+
 const MessageMapEntry kViewMap[] = {
     MapNode(kMsgViewRepaint, kMsgViewRepaint, &OnViewRepaint),
+    MapNode(kMsgViewTitleChanged, kMsgViewTitleChanged, &OnViewTitleChanged),
     MapNode(kMsgForwardToParent, kMsgForwardToParent, &ForwardToParent),
     MapNode(WM_ENDSESSION, WM_ENDSESSION, &OnViewEndSession),
     MapNode(WM_QUERYENDSESSION, WM_QUERYENDSESSION, &AllowEndSession),

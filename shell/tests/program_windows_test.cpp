@@ -416,6 +416,35 @@ TEST_F(ProgramWindows, InPlaceModeTakesOnlyAViewPlacedElsewhere) {
     DestroyProgramWindow(placed, false);
 }
 
+std::vector<int> g_siblings;
+int g_setNumber = -1;
+bool TitleOf(HWND, WindowTitleParts* parts) {
+    parts->base = "plan.pxd";
+    parts->object = "Page-1";
+    parts->brackets = true;
+    return true;
+}
+void Siblings(HWND, std::vector<int>* numbers) { *numbers = g_siblings; }
+void SetNumber(HWND, int number) { g_setNumber = number; }
+
+TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
+    HWND view = NewView(1);
+    const ViewWindowServices kTitles = {nullptr, &TitleOf, &Siblings, &SetNumber};
+    RegisterViewWindowServices(&kTitles);
+    g_siblings = {0};  // a first window shows the same page
+    SendMessageA(view, kMsgViewTitleChanged, 0, 0);
+    char title[100] = {};
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1 - 2}");
+    EXPECT_EQ(g_setNumber, 1);
+    // The first one closed, a new one takes no number.
+    g_siblings = {1};
+    UpdateWindowTitle(view, true);
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1}");
+    RegisterViewWindowServices(nullptr);
+}
+
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {
     EXPECT_EQ(ButtonFaceFor(0x00C0C0C0, 24, false), 0x00DFDFDFu);
     EXPECT_EQ(ButtonFaceFor(0x00C0C0C0, 24, true), 0x00DFDFDFu);
