@@ -323,6 +323,14 @@ TEST_F(ProgramWindows, HelpHitTestAnswersTheContextOfTheKind) {
     EXPECT_FALSE(AnswerHelpHitTest(tip, &tipRecord));
     EXPECT_EQ(tipRecord.answer, 0u);
     DestroyWindow(tip);
+    // The frame answers only on its caption.
+    HelpHitTestRecord frameRecord{};
+    RECT place{};
+    GetWindowRect(frame_, &place);
+    frameRecord.x = place.left + 100;
+    frameRecord.y = place.top + 300;
+    EXPECT_EQ(RouteWindowMessage(frame_, kMsgHelpHitTest, 0, reinterpret_cast<LPARAM>(&frameRecord)), 0);
+    EXPECT_EQ(frameRecord.answer, 0u);
 }
 
 ErrorCode CreateByType(DocumentRecord*, WORD viewType, bool placed, WORD, WORD, WORD, HWND* out) {
