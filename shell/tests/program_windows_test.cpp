@@ -159,6 +159,32 @@ TEST_F(ProgramWindows, AChildIsBoundOnItsFirstMessageAndFreedAtDestruction) {
     EXPECT_NE(GetWindowRecord(kApplicationChain), nullptr);
 }
 
+TEST_F(ProgramWindows, ControlBarsTakeTheFramesSlotsUntilTheyGo) {
+    HWND top = CreateTopControlBarWindow(nullptr, nullptr, 30);
+    HWND bottom = CreateBottomControlBarWindow(nullptr, nullptr, 20);
+    ASSERT_NE(top, 0u);
+    ASSERT_NE(bottom, 0u);
+    EXPECT_EQ(GetWindowKind(top), kWindowKindTopBar);
+    EXPECT_EQ(GetWindowKind(bottom), kWindowKindBottomBar);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, top);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, bottom);
+    // Shown, the bars take their rows and the MDI client the rest.
+    ResizeControlBarWindow(top, 40);
+    ShowWindow(bottom, SW_SHOW);
+    LayoutFrame(frame_);
+    RECT frameClient{}, client{};
+    GetClientRect(frame_, &frameClient);
+    GetWindowRect(App().mdiClientWindow, &client);
+    EXPECT_EQ(client.top, 40);
+    EXPECT_EQ(client.bottom, frameClient.bottom - 20);
+    DestroyWindow(top);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, 0u);
+    GetWindowRect(App().mdiClientWindow, &client);
+    EXPECT_EQ(client.top, 0);  // laid out again
+    DestroyWindow(bottom);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, 0u);
+}
+
 TEST_F(ProgramWindows, ARefusedWindowDiscardsItsPendingRecord) {
     ASSERT_EQ(PrepareWindowRecord(nullptr, nullptr, kWindowKindPaneI, nullptr), 0);
     ASSERT_NE(PendingWindowRecord(), nullptr);
