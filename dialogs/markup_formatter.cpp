@@ -175,6 +175,7 @@ private:
     bool openStacked_ = false;
     std::string caption_;
     bool hasCaption_ = false;
+    int stray_ = 0;
     int savedLeftMargin_ = 0;
 
     int Char() const { return m_.charWidth; }
@@ -866,6 +867,7 @@ WORD Formatter::Finish(BuiltDialog* out) {
     std::memcpy(out->bytes, w.b.data(), w.b.size());
     out->size = static_cast<DWORD>(w.b.size());
     out->placementOffset = placements;
+    out->strayCharacters = stray_;
     return 0;
 }
 
@@ -920,6 +922,7 @@ WORD Formatter::Run(const char* text, size_t length, BuiltDialog* out) {
         } else if (c == ' ') {
             AddGap(m_.blankWidth);
         } else {
+            ++stray_;
             MessageBoxA(0, "Attempting to bump postSpace of previous node.", "Plexa Dialog Formatter",
                         MB_OK | MB_ICONHAND);
         }

@@ -113,6 +113,7 @@ struct BuiltDialog {
     DWORD size = 0;
     DWORD placementOffset = 0;
     int clientWidth = 0, clientHeight = 0;
+    int strayCharacters = 0;  // outside any control (each shown as a layout error)
 };
 void FreeBuiltDialog(BuiltDialog* built);
 

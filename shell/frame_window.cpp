@@ -41,10 +41,6 @@ WNDPROC g_mdiClientDefault = nullptr;
 
 constexpr DWORD kFrameTurnWaitMs = 3000;
 
-LRESULT MdiClientDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // The frame's own menu and accelerators, from menu set 1.
 void BuildFrameMenus() {
     ApplicationState& a = App();
@@ -506,7 +502,7 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
     }
-    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &MdiClientDefaultProc, window, message, wParam,
+    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &DefWindowProcA, window, message, wParam,
                            lParam);
 }
 

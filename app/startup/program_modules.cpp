@@ -28,6 +28,8 @@
 #include "app/startup/save_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
+#include "dialogs/dialog_runner.h"
+#include "dialogs/dialogs_module.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -210,6 +212,7 @@ ShellUiServices MakeCommandInterface() {
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     s.IsWaitCursorUp = IsWaitCursorUp;
     s.ShowAlert = ShowAlertText;
+    s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
     s.SetStatusReady = [] {
         EndMenuHelp();
@@ -411,4 +414,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
+    RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
 }

@@ -10,27 +10,13 @@
 #include <vector>
 
 #include "dialogs/formatter_metrics.h"
+#include "dialogs/tests/fixed_metrics.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/window.h"
 
 namespace {
-
-int FixedWidth(void*, int font, const char*, int length) { return length * (font == 1 ? 7 : 6); }
-
-FormatterMetrics Fixed() {
-    FormatterMetrics m;
-    m.charWidth = 6;
-    m.lineHeight = 13;
-    m.unitsWidth = 192;   // 128 units: 4 to a character
-    m.unitsHeight = 52;   // 32 units: 8 to a line
-    m.blankWidth = 3;
-    m.zeroWidth = 6;
-    m.defaultFont = 0;
-    m.MeasureLine = FixedWidth;
-    return m;
-}
 
 struct Control {
     DWORD style;
@@ -93,7 +79,7 @@ Parsed Read(const BuiltDialog& d) {
 
 class Formatter : public ::testing::Test {
 protected:
-    void SetUp() override { InitDialogFormatterWith(GetModuleHandleA(nullptr), Fixed()); }
+    void SetUp() override { InitDialogFormatterWith(GetModuleHandleA(nullptr), FixedMetrics()); }
     WORD Build(const std::string& markup) {
         FreeBuiltDialog(&built);
         return BuildDialogTemplate(markup.data(), markup.size(), &built);
@@ -288,6 +274,13 @@ TEST_F(Formatter, GoldenTemplateAndPlacements) {
     EXPECT_EQ(std::vector<BYTE>(bytes.end() - 24, bytes.end()), std::vector<BYTE>(24, 0));
 }
 
+TEST_F(Formatter, StrayCharactersAreLayoutErrorsAndBlanksGaps) {
+    const Parsed p = Layout("\\#5sA\\t x\\#6sB\n");
+    EXPECT_EQ(built.strayCharacters, 1);
+    // One tab and one blank after A.
+    EXPECT_EQ(Place(p, 6)->x, Place(p, 5)->x + 6 + LayoutParameterDefault(kTabAmount) + 3);
+}
+
 TEST_F(Formatter, MarkupResourcesAreCutAtTheirLastLineFeed) {
     const char text[] = "\\#1sA\n\\#2sB";
     EXPECT_EQ(MarkupLength(text, sizeof text - 1), 5u);
@@ -310,7 +303,18 @@ namespace {
 // Every layout the program carries builds with the real font and opens.
 TEST(AuthoredLayouts, BuildAndOpen) {
     InitDialogFormatterWith(GetModuleHandleA(nullptr), MeasureDialogFont());
-    for (const char* name : {"FGDEBUG", "#1459", "#3001", "#3002"}) {
+    struct Layout {
+        const char* name;
+        std::vector<int> ids;
+    } layouts[] = {
+        {"FGDEBUG", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 30,
+                     41, 42}},
+        {"#1459", {1, 10, 11, 12}},
+        {"#3001", {1, 99, 105, 114, 115, 998, 999}},
+        {"#3002", {1, 2}},
+    };
+    for (const Layout& layout : layouts) {
+        const char* name = layout.name;
         HMODULE module = GetModuleHandleA(nullptr);
         HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(kMarkupResourceType));
         ASSERT_NE(found, 0u) << name;
@@ -319,7 +323,9 @@ TEST(AuthoredLayouts, BuildAndOpen) {
         ASSERT_EQ(BuildDialogTemplate(text, MarkupLength(text, SizeofResource(module, found)), &built), 0) << name;
         HWND dialog = CreateDialogFromTemplate(0, built.bytes, built.placementOffset, 0, nullptr, 0);
         EXPECT_NE(dialog, 0u) << name;
+        for (int id : layout.ids) EXPECT_NE(GetDlgItem(dialog, id), 0u) << name << " " << id;
         if (dialog) DestroyWindow(dialog);
+        EXPECT_EQ(built.strayCharacters, 0) << name;
         EXPECT_GT(built.clientWidth, 100) << name;
         EXPECT_LT(built.clientWidth, 1024) << name;
         EXPECT_LT(built.clientHeight, 768) << name;

@@ -17,7 +17,8 @@ BOOL DeleteDC(HDC dc);
 // parent's client area, less its children with WS_CLIPCHILDREN and the
 // siblings above it with WS_CLIPSIBLINGS; nowhere while it or a parent is
 // hidden). A class with CS_OWNDC gives each window one DC that keeps its
-// state; CS_PARENTDC draws within the parent's visible part. GetDC(0) is the
+// state; CS_PARENTDC draws within the parent's visible part (right of and
+// below its own origin: no DC draws at negative device coordinates). GetDC(0) is the
 // screen: the shown top-level windows composed over the desktop colour as it
 // is taken; what is drawn on it stays over the windows (an inverted outline
 // drawn twice is gone). 0 for a window that is not live.

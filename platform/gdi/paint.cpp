@@ -1,5 +1,6 @@
 #include "platform/gdi/paint.h"
 
+#include "platform/gdi/carets.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/window_places.h"
@@ -17,6 +18,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     HDC dc = GetDC(hwnd);
     if (!dc) return 0;
     CutDcToPaint(dc, paint->rcPaint);
+    PauseCaret(hwnd);
     // The window erases its background on WM_ERASEBKGND; 0 leaves it to the painter.
     paint->fErase = erase && !SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc), 0);
     paint->hdc = dc;
@@ -26,7 +28,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
     EndDcPaint(paint->hdc);
-    return ReleaseDC(hwnd, paint->hdc) ? TRUE : FALSE;
+    const BOOL released = ReleaseDC(hwnd, paint->hdc) ? TRUE : FALSE;
+    ResumeCaret(hwnd);
+    return released;
 }
 
 HDC GetWindowDC(HWND hwnd) { return hwnd ? WindowDcOf(hwnd, true) : GetDC(0); }

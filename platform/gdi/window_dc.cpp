@@ -109,13 +109,16 @@ void Refresh(HDC hdc, const HeldDc& held) {
     dc->wholeWindow = held.whole;
 }
 
-// The bounds of the DC's visible part in its top-level window's buffer.
+// The bounds of where the DC can draw (its visible part cut by its clip
+// region) in its top-level window's buffer.
 RECT BufferBounds(HDC hdc, const HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
     WindowPlace place;
     if (!dc || !dc->vis || !PlaceOf(held.hwnd, &place)) return RECT{0, 0, 0, 0};
     const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    return Offset(BoundsOf(*dc->vis), origin.x, origin.y);
+    const RectList reach = DeviceClip(*dc);
+    if (reach.empty()) return RECT{0, 0, 0, 0};
+    return Offset(BoundsOf(reach), origin.x, origin.y);
 }
 
 void Forget(DcTable& t, HDC hdc) {
@@ -131,6 +134,7 @@ RectList VisibleRegionOf(HWND hwnd, bool wholeWindow) { return VisibleRegion(hwn
 
 HDC WindowDcOf(HWND hwnd, bool whole) {
     if (!IsWindow(hwnd)) return 0;
+    MarkScreenStale();
     DcTable& t = Dcs();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     const bool own = !whole && (ClassStyle(hwnd) & wstyle::kClassOwnDc);
@@ -215,6 +219,7 @@ HDC GetDC(HWND hwnd) {
 int ReleaseDC(HWND, HDC hdc) {
     GdiDc* dc = FindDc(hdc);
     if (!dc || dc->kind != DcKind::Display) return 0;
+    if (dc->screen) MarkScreenStale();  // what it drew shows from the next composition
     DcTable& t = Dcs();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
     auto it = t.held.find(hdc);

@@ -18,7 +18,9 @@ namespace {
 bool IsChildWindow(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0; }
 
 // The window's rectangle: a child's in its parent's client coordinates, a
-// top-level window's on the screen.
+// top-level window's on the screen. (Where GetWindowRect answers on the
+// screen for child windows too, a child's is that less its parent's client
+// origin, ClientToScreen(parent, {0, 0}).)
 RECT RectInParent(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
@@ -40,6 +42,13 @@ RECT ClientArea(HWND hwnd) {
 }
 
 }  // namespace
+
+// A window is drawn active while it holds the keyboard focus or a window in
+// it does.
+bool IsActiveFrameWindow(HWND hwnd) {
+    const HWND focus = GetFocus();
+    return focus && (focus == hwnd || IsChild(hwnd, focus));
+}
 
 int FrameMetric(Metric metric) {
     switch (metric) {

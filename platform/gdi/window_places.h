@@ -74,6 +74,8 @@ bool PlaceOf(HWND hwnd, WindowPlace* out);
 HWND TopLevelOf(HWND hwnd);
 // The top-level window's rectangle on the screen.
 RECT ScreenRectOf(HWND top);
+// Whether the window's frame and caption are drawn active.
+bool IsActiveFrameWindow(HWND hwnd);
 // Whether the window and every parent above it have WS_VISIBLE.
 bool IsShownWindow(HWND hwnd);
 // A window's children, the top of them first.
@@ -94,6 +96,9 @@ std::shared_ptr<Surface> ScreenSurface();
 std::shared_ptr<Surface> TopBufferOf(HWND top);
 // Notes a part of a top-level window's buffer as changed (its coordinates).
 void NoteChanged(HWND top, const RECT& r);
+// The screen is to be composed again when next taken (a window's DC was
+// handed out: what it draws shows there).
+void MarkScreenStale();
 
 // The part of its top-level window's buffer a window draws in (buffer
 // coordinates): its window or client rectangle, inside every parent's
@@ -111,3 +116,11 @@ void EndDcPaint(HDC dc);
 void RefreshWindowDcs();
 // The bounds of what the held DCs of a top-level window can draw in.
 RECT HeldDcBounds(HWND top);
+
+// WM_ERASEBKGND's default: the update area filled with the class background
+// (a brush, or a system colour index + 1); FALSE when the class has none.
+BOOL EraseWindowBackground(HWND hwnd, HDC dc);
+// ScrollWindowEx's pixels: what shows of scroll (client coordinates; null:
+// the client area) moves by dx, dy, changing only what shows within clip
+// (null: the client area) and scroll.
+void ScrollWindowPixels(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* clip);

@@ -28,6 +28,11 @@ RECT TakeChangedRect(HWND top);
 // outputs may be null (GetDC(0) composes without reading). False when the
 // screen has no pixels.
 bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height);
+// Where something drawn on the screen's DC shows over the windows (screen
+// coordinates), as of the last composition; false when nothing does. The
+// overlay is what a pixel of the windows is XORed with there (0: unchanged),
+// bounds' rows top-down, for a backend that shows each window on its own.
+bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels = nullptr);
 // Installs the window drawing services (non-client areas, backgrounds,
 // scrolling, buffer sizes) into the window manager; the program's start-up
 // and the fixtures that draw windows call it once.

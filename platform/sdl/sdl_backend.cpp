@@ -124,8 +124,17 @@ bool StartSdlBackend() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The pixels go to the display as they are (shared memory on X11),
+    // not through a texture of a 3-D renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The window manager places its windows itself, which X11 lets a
+    // program do (SDL_VIDEODRIVER still chooses another).
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const Uint32 wake = SDL_RegisterEvents(1);
+    // Without a display SDL settles for windows that nobody sees.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    const Uint32 wake = shows ? SDL_RegisterEvents(1) : static_cast<Uint32>(-1);
     if (wake == static_cast<Uint32>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;

@@ -139,6 +139,18 @@ TEST_F(MdiTest, TheMaximisedStatePassesToTheNextActiveChildAndDestroyingActivate
     }
     EXPECT_EQ(GetMenuItemCount(bar), 2);
 
+    // A child destroyed without the client's help is let go all the same.
+    HWND f = Child("F"), g = Child("G");
+    SendMessageA(g_client, WM_MDIMAXIMIZE, g, 0);
+    DestroyWindow(g);
+    EXPECT_EQ(Active(&maximised), f);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(Title(), "Plexa - [F]");
+    EXPECT_EQ(GetWindowLongA(f, GWL_ID), 1363);
+    SendMessageA(f, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(f));
+    EXPECT_EQ(Title(), "Plexa");
+
     // A child made while the active one is maximised comes maximised; a
     // restored child gives the frame its title back.
     HWND d = Child("D");

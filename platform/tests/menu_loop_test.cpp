@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace {
 
 std::vector<std::string> g_log;
 LRESULT g_menuCharAnswer = 0;
+// Runs when the owner gets WM_USER (inside a menu loop).
+std::function<void()> g_onUserMessage;
 
 std::string Hex(DWORD_PTR v) {
     char b[16];
@@ -37,6 +41,9 @@ LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         g_log.push_back(std::string("menuchar ") + static_cast<char>(LOWORD(wParam)));
         return g_menuCharAnswer;
     case WM_LBUTTONDOWN: g_log.push_back("owner click"); break;
+    case WM_USER:
+        if (g_onUserMessage) g_onUserMessage();
+        return 0;
     default: break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -124,6 +131,8 @@ TEST_F(MenuLoopTest, KeysMoveAndCloseTheMenu) {
         {"greyed", {VK_DOWN, VK_RETURN}, {}},
         // Alt again closes it.
         {"alt", {VK_MENU}, {}},
+        // A letter key comes back as its character: the mnemonic runs Exit.
+        {"letter", {'X'}, {"command 103"}},
     };
     for (const Case& c : cases) {
         for (UINT k : c.keys) Key(owner, k);
@@ -141,6 +150,12 @@ TEST_F(MenuLoopTest, AltAloneHighlightsTheBarAndLettersNobodyHasAskTheOwner) {
     SendMessageA(owner, WM_SYSKEYDOWN, VK_MENU, 1 << 29);
     SendMessageA(owner, WM_SYSKEYUP, VK_MENU, 1 << 29);
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 103"}));
+    // F10 does the same.
+    Key(owner, VK_DOWN);
+    Key(owner, VK_RETURN);
+    SendMessageA(owner, WM_SYSKEYDOWN, VK_F10, 0);
+    SendMessageA(owner, WM_SYSKEYUP, VK_F10, 0);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"command 201"}));
 
     // Alt+Z: no item has it; the owner is asked, and the menu ends.
     g_log.clear();
@@ -172,6 +187,7 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         UINT flags;
         BOOL result;
         std::vector<std::string> owner;
+        bool ex = false;  // through TrackPopupMenuEx's rcExclude
     };
     const Case cases[] = {
         {"click on an item", {{WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}}, TPM_RETURNCMD, 302, {}},
@@ -180,6 +196,8 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         // A click in the rectangle neither picks nor closes: the item after it does.
         {"no-dismiss", {{WM_LBUTTONDOWN, inRect}, {WM_LBUTTONUP, inRect}, {WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}},
          TPM_RETURNCMD, 302, {}},
+        {"no-dismiss, extended form", {{WM_LBUTTONDOWN, inRect}, {WM_LBUTTONDOWN, onCopy}, {WM_LBUTTONUP, onCopy}},
+         TPM_RETURNCMD, 302, {}, true},
         // A click elsewhere closes the menu, and the owner never sees it.
         {"outside", {{WM_LBUTTONDOWN, outside}, {WM_LBUTTONUP, outside}}, TPM_RETURNCMD, 0, {}},
     };
@@ -187,7 +205,10 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
         for (auto [m, p] : c.mouse) PostMessageA(owner, m, m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN ? MK_LBUTTON : 0, p);
         Key(owner, VK_ESCAPE);  // ends the menu if the clicks did not
         g_log.clear();
-        EXPECT_EQ(TrackPopupMenu(popup, c.flags | TPM_NONOTIFY, 100, 100, 0, owner, &keep), c.result) << c.name;
+        const TPMPARAMS params{sizeof(TPMPARAMS), keep};
+        const BOOL result = c.ex ? TrackPopupMenuEx(popup, c.flags | TPM_NONOTIFY, 100, 100, owner, &params)
+                                 : TrackPopupMenu(popup, c.flags | TPM_NONOTIFY, 100, 100, 0, owner, &keep);
+        EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(g_log, c.owner) << c.name;
         Posted();
     }
@@ -200,6 +221,44 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 301"}));
     EXPECT_EQ(g_log.front(), "enter 1");
     EXPECT_EQ(g_log.back(), "exit 1");
+}
+
+TEST_F(MenuLoopTest, SubMenusOpenToTheRightAndCloseToTheLeft) {
+    HMENU more = CreatePopupMenu();
+    AppendMenuA(more, MF_STRING, 401, "Zoom &In");
+    AppendMenuA(more, MF_STRING, 402, "Zoom &Out");
+    AppendMenuA(popup, MF_POPUP, more, "&More");
+    struct Case {
+        std::vector<UINT> keys;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {{VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN}, 402},
+        {{VK_UP, VK_RIGHT, VK_LEFT, VK_UP, VK_RETURN}, 303},
+        {{VK_UP, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 0},  // Enter on a sub-menu opens it
+    };
+    for (const Case& c : cases) {
+        for (UINT k : c.keys) Key(owner, k);
+        g_log.clear();
+        EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), c.result);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "initpopup 3,0"), 1);
+        Posted();
+    }
+    // The sub-menu sits at the right of its item, the item's top at its first.
+    PostMessageA(owner, WM_KEYDOWN, VK_UP, 0);
+    PostMessageA(owner, WM_KEYDOWN, VK_RIGHT, 0);
+    RECT item{}, first{};
+    bool placed = false;
+    g_onUserMessage = [&] {
+        placed = GetMenuItemRect(0, popup, 3, &item) && GetMenuItemRect(0, more, 0, &first);
+        EndMenu();
+    };
+    PostMessageA(owner, WM_USER, 0, 0);
+    TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY, 100, 100, 0, owner, nullptr);
+    g_onUserMessage = nullptr;
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(first.left, item.right + 3);
+    EXPECT_EQ(first.top, item.top);
 }
 
 LRESULT EatFirstDown(int code, WPARAM, LPARAM lParam);

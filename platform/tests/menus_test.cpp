@@ -229,6 +229,32 @@ TEST_F(MenuWindowTest, TheBarOfATopLevelWindowGoesWithIt) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+TEST_F(MenuWindowTest, BarsWrapAndRightJustifyHelp) {
+    HMENU bar = CreateMenu();
+    // 6 pixels a character and 8 either side: "&File" is 40 wide, "&Window" 52.
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    AppendMenuA(bar, MF_STRING, 2, "&Window");
+    AppendMenuA(bar, MF_STRING | MF_HELP, 3, "&Help");
+    // A sizing frame of 4 pixels either side: the bar is 192 wide.
+    HWND top = CreateWindowExA(0, "MenuTestWindow", "Top", WS_OVERLAPPEDWINDOW, 10, 20, 200, 300, 0, bar, 0, nullptr);
+    EXPECT_EQ(MenuBarHeightOf(top), 19);
+    RECT help{};
+    ASSERT_TRUE(GetMenuItemRect(top, bar, 2, &help));
+    EXPECT_EQ(help.right, 10 + 4 + 192);
+    EXPECT_EQ(help.left, help.right - 40);
+    EXPECT_EQ(help.top, 20 + 4 + 19);
+    MoveWindow(top, 10, 20, 108, 300, TRUE);  // 100 wide: Help wraps, still at the right
+    EXPECT_EQ(MenuBarHeightOf(top), 38);
+    ASSERT_TRUE(GetMenuItemRect(top, bar, 2, &help));
+    EXPECT_EQ(help.left, 14 + 100 - 40);
+    EXPECT_EQ(help.top, 43 + 19);
+    ModifyMenuA(bar, 1, MF_BYPOSITION | MF_STRING | MF_MENUBARBREAK, 2, "&W");
+    MoveWindow(top, 10, 20, 400, 300, TRUE);
+    EXPECT_EQ(MenuBarHeightOf(top), 38);  // a break starts a row of its own
+    EXPECT_FALSE(GetMenuItemRect(top, bar, 3, &help));
+    DestroyWindow(top);
+}
+
 TEST_F(MenuWindowTest, SystemMenusFollowTheWindowsState) {
     HWND top = CreateWindowExA(0, "MenuTestWindow", "Top", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, 0, 0, 0, nullptr);
     HWND mdiChild = CreateWindowExA(WS_EX_MDICHILD, "MenuTestWindow", "Doc", WS_CHILD | WS_OVERLAPPEDWINDOW, 0, 0,

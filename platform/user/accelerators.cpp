@@ -5,6 +5,7 @@
 
 #include "platform/kernel/handles.h"
 #include "platform/kernel/last_error.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menus.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menu_loop.h"
@@ -331,10 +332,10 @@ HWND Create(MdiClientState& s, const MDICREATESTRUCTA* mcs) {
     const int cx = mcs->cx == CW_USEDEFAULT ? client.right * 3 / 4 : mcs->cx;
     const int cy = mcs->cx == CW_USEDEFAULT ? client.bottom * 3 / 4 : mcs->cy;
     const UINT id = s.idFirst + static_cast<UINT>(s.children.size());
-    const HWND client_ = s.client;
-    HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, client_,
+    const HWND clientWindow = s.client;
+    HWND child = CreateWindowExA(WS_EX_MDICHILD, mcs->szClass, mcs->szTitle, style, x, y, cx, cy, clientWindow,
                                  static_cast<HMENU>(id), mcs->hOwner, const_cast<MDICREATESTRUCTA*>(mcs));
-    MdiClientState* state = StateOf(client_);  // the creation may have run anything
+    MdiClientState* state = StateOf(clientWindow);  // the creation may have run anything
     if (!child || !state) return child;
     state->children.push_back(child);
     state->zorder.push_back(child);
@@ -384,11 +385,12 @@ BOOL Tile(MdiClientState& s, WPARAM how) {
     return TRUE;
 }
 
-BOOL Cascade(MdiClientState& s) {
+BOOL Cascade(MdiClientState& s, WPARAM how) {
     if (s.maximised) Restore(s, s.maximised, true);
     std::vector<HWND> stack;  // bottom first: the active one ends on top
     for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it)
-        if (!IsIconic(*it) && IsWindowVisible(*it)) stack.push_back(*it);
+        if (!IsIconic(*it) && IsWindowVisible(*it) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
+            stack.push_back(*it);
     if (stack.empty()) return FALSE;
     RECT area{};
     GetClientRect(s.client, &area);
@@ -466,7 +468,7 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (Live(*s, child)) Restore(*s, child, true);
         return 0;
     case WM_MDITILE: return Tile(*s, wParam);
-    case WM_MDICASCADE: return Cascade(*s);
+    case WM_MDICASCADE: return Cascade(*s, wParam);
     case WM_MDIICONARRANGE: ArrangeIcons(*s); return 0;
     case WM_MDISETMENU: return static_cast<LRESULT>(SetMenus(*s, static_cast<HMENU>(wParam), static_cast<HMENU>(lParam)));
     case WM_MDIREFRESHMENU: RefreshList(*s); return static_cast<LRESULT>(GetMenu(s->frame));

@@ -48,8 +48,8 @@ constexpr int kPopupBorder = 3;
 constexpr int kPopupCheckMargin = 17;     // the check mark column, and the sub-menu arrow's
 constexpr int kPopupAcceleratorGap = 12;  // between the label and the accelerator text
 
-// The width of a text in the menu font (6 pixels a character while the
-// drawing library gives none).
+// The width of an item's text ('&' marks as stored) in the menu font (6
+// pixels a character shown while the drawing library gives none).
 int MenuTextWidthOf(const std::string& text);
 
 // Item rectangles: a bar's relative to the bar's top left for a bar of the

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/user/control_messages.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menus.h"
 #include "platform/user/window.h"
@@ -7,14 +8,21 @@
 
 int MenuTextWidthOf(const std::string& text) {
     if (WindowDrawing().MenuTextWidth) return WindowDrawing().MenuTextWidth(text.c_str(), static_cast<int>(text.size()));
-    return 6 * static_cast<int>(text.size());
+    return 6 * static_cast<int>(SplitMenuItemText(text.c_str()).label.size());
 }
+
+namespace {
+
+// An item's text before its accelerator text, '&' marks and all.
+std::string LabelPart(const std::string& text) { return text.substr(0, text.find_first_of("\t\b")); }
+
+}  // namespace
 
 namespace {
 
 int BarItemWidth(const MenuItemRecord& it) {
     if (it.flags & (MF_BITMAP | MF_OWNERDRAW)) return kMenuButtonWidth;
-    return MenuTextWidthOf(SplitMenuItemText(it.text.c_str()).label) + 2 * kMenuBarItemPadding;
+    return MenuTextWidthOf(LabelPart(it.text)) + 2 * kMenuBarItemPadding;
 }
 
 // Moves the items of a row from the first right-justified one on so that
@@ -77,7 +85,7 @@ MenuLayout LayoutPopupMenu(HMENU menu) {
             continue;
         }
         MenuItemText t = SplitMenuItemText(it.text.c_str());
-        c.labelWidth = std::max(c.labelWidth, MenuTextWidthOf(t.label));
+        c.labelWidth = std::max(c.labelWidth, MenuTextWidthOf(LabelPart(it.text)));
         if (!t.accelerator.empty()) c.accelWidth = std::max(c.accelWidth, MenuTextWidthOf(t.accelerator));
     }
     out.items.resize(m->items.size());

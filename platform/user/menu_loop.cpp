@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/desktop.h"
 #include "platform/user/hooks.h"
 #include "platform/user/keyboard.h"
@@ -220,7 +221,7 @@ void Choose(Loop& loop, HMENU menu, int index) {
 // Acts on an item picked by its mnemonic or by WM_MENUCHAR's answer.
 void PickItem(Loop& loop, int index, bool execute) {
     if (loop.popups.empty()) {
-        SelectBarItem(loop, index, true, true, false);
+        SelectBarItem(loop, index, execute, true, false);
         return;
     }
     const size_t level = loop.popups.size() - 1;
@@ -447,7 +448,10 @@ void RunLoop(Loop& loop) {
         else if (m == WM_KEYUP || m == WM_SYSKEYUP) continue;
         else if (IsMouseMessage(m)) OnMouse(loop, msg, ScreenPointOf(msg));
         else DispatchMessageA(&msg);
-        if (!IsWindow(loop.owner)) loop.done = true;
+        // A menu destroyed while it is shown ends the loop.
+        bool gone = !IsWindow(loop.owner) || (loop.bar && !IsMenu(loop.bar));
+        for (const OpenPopup& p : loop.popups) gone = gone || !IsMenu(p.menu);
+        if (gone) loop.done = true;
     }
 }
 
@@ -497,6 +501,7 @@ BOOL Track(HMENU menu, UINT flags, int x, int y, HWND owner, const RECT* noDismi
     t_loop = &loop;
     Begin(loop, true, menu);
     if (!loop.done) ShowPopup(loop, menu, 0, POINT{x, y}, flags);
+    if (loop.popups.empty()) loop.done = true;  // the owner took the menu away
     RunLoop(loop);
     const UINT command = Finish(loop, true);
     t_loop = nullptr;
@@ -591,7 +596,11 @@ bool MenuLoopDefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         const WPARAM command = wParam & 0xFFF0;
         if (command == SC_KEYMENU) {
             const char key = static_cast<char>(lParam & 0xFF);
-            if (key == ' ' || (key == '-' && IsMdiChildWindow(hwnd))) TrackSystemMenu(hwnd);
+            const bool hasSystemMenu = (GetWindowLongA(hwnd, GWL_STYLE) & WS_SYSMENU) != 0;
+            if (key == ' ' || (key == '-' && IsMdiChildWindow(hwnd))) {
+                if (hasSystemMenu) TrackSystemMenu(hwnd);
+                else Beep();
+            }
             else if (GetMenu(hwnd)) TrackBar(hwnd, -1, key);
             else if (key) Beep();
         } else if (command == SC_MOUSEMENU) {

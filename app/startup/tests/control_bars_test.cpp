@@ -1,6 +1,6 @@
 // The application module's start-up steps give the frame its status bar and
 // the status texts a window to paint in; View Status Bar toggles it, and the
-// sheet debug dialog runs modally from its template over the frame.
+// sheet debug dialog runs modally from its markup over the frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/resources.h"
 #include "platform/gdi/draw.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/syscolors.h"
@@ -36,6 +37,7 @@ namespace {
 class ControlBars : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallStandardControls();
         ResetApplicationState();
         LoadEditionLibrary();
         rsvd_appcb.StatusDisplay = 1;
@@ -192,7 +194,7 @@ DialogScript g_script;
 
 void DriveDebugDialog(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(0, id);
-    HWND dialog = FindWindowA(kDialogClassName, "Spreadsheet Debug");
+    HWND dialog = FindWindowA(nullptr, "Spreadsheet Debug");
     if (!dialog) return;
     g_script.ran = true;
     g_script.frameDisabled = !IsWindowEnabled(App().frameWindow);
@@ -216,7 +218,7 @@ void DriveDebugDialog(HWND, UINT, UINT_PTR id, DWORD) {
     SendMessageA(GetDlgItem(dialog, kDbgClose), BM_CLICK, 0, 0);
 }
 
-TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
+TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsMarkup) {
     // A store of sheets without any: every field shows what is missing.
     static const TypeDescriptor kStore[] = {{21, 56, 4, 3, 0, nullptr, nullptr}};
     RegisterBlockTypes(kStore, 1);
@@ -225,8 +227,9 @@ TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
     ASSERT_EQ(CreateBlock(nullptr, &store, 21, kNoId, kNoIndex), 0);
     SetRecalcOff(0);
     g_script = DialogScript{};
-    ASSERT_NE(FindResourceA(rsvd_appcb.ResourceModule, "FGDEBUG", RT_DIALOG), 0u);
+    ASSERT_NE(FindResourceA(rsvd_appcb.ResourceModule, "FGDEBUG", MAKEINTRESOURCEA(1000)), 0u);  // its markup
     ASSERT_NE(SetTimer(0, 0, 1, &DriveDebugDialog), 0u);
+    PostMessageA(frame, WM_NULL, 0, 0);  // input is queued: the dialog waits for its user
     EXPECT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
     EXPECT_TRUE(g_script.ran);
     EXPECT_TRUE(g_script.frameDisabled);
@@ -235,7 +238,7 @@ TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
     EXPECT_EQ(g_script.sectionAfterLetter, "INV_IX");  // refused: shown again as it was
     EXPECT_TRUE(g_script.deferChecked);
     EXPECT_TRUE(IsRecalcOff());
-    EXPECT_EQ(FindWindowA(kDialogClassName, "Spreadsheet Debug"), 0u);
+    EXPECT_EQ(FindWindowA(nullptr, "Spreadsheet Debug"), 0u);
     SetRecalcOff(0);
     ReleaseBlock(&store, nullptr, 0);
 }

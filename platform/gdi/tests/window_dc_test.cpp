@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/tests/window_pixels_util.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr UINT kOwnDc = 0x0020;  // CS_OWNDC
+constexpr UINT kOwnDc = 0x0020;     // CS_OWNDC
+constexpr UINT kParentDc = 0x0080;  // CS_PARENTDC
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -32,33 +34,16 @@ protected:
         wc.style = kOwnDc;
         wc.lpszClassName = "PixOwn";
         RegisterClassA(&wc);
-    }
-    void TearDown() override {
-        for (HWND h : made)
-            if (IsWindow(h)) DestroyWindow(h);
-        for (HWND h : made) WindowDrawing().WindowChanged(h);
+        wc.style = kParentDc;
+        wc.lpszClassName = "PixParentDc";
+        RegisterClassA(&wc);
     }
     HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = 0, const char* cls = "PixPlain") {
-        HWND hwnd = CreateWindowExA(0, cls, "", style, x, y, w, h, parent, 0, 0, nullptr);
-        made.push_back(hwnd);
-        WindowDrawing().WindowChanged(hwnd);
-        return hwnd;
+        return windows.Make(0, cls, "", style, x, y, w, h, parent);
     }
-    // The pixel of a top-level window's buffer, as 0xRRGGBB.
-    static uint32_t Pixel(HWND top, int x, int y) {
-        WindowPixels p;
-        if (!GetWindowPixels(top, &p) || x < 0 || y < 0 || x >= p.width || y >= p.height) return 0xDEADBEEF;
-        return p.pixels[y * p.stride + x];
-    }
-    static void Fill(HWND hwnd, COLORREF color, bool whole = false) {
-        HDC dc = whole ? GetWindowDC(hwnd) : GetDC(hwnd);
-        HBRUSH b = CreateSolidBrush(color);
-        RECT all{-1000, -1000, 1000, 1000};
-        FillRect(dc, &all, b);
-        DeleteObject(b);
-        ReleaseDC(hwnd, dc);
-    }
-    std::vector<HWND> made;
+    static uint32_t Pixel(HWND top, int x, int y) { return BufferPixel(top, x, y); }
+    static void Fill(HWND hwnd, COLORREF color) { FillWindow(hwnd, color); }
+    MadeWindows windows;
 };
 
 constexpr DWORD kVisible = WS_VISIBLE;
@@ -200,6 +185,14 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ReleaseDC(0, screen);
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kRed & 0xFFFFFF);
+    RECT over{};
+    std::vector<uint32_t> mask;
+    ASSERT_TRUE(ScreenOverlay(&over, &mask));
+    EXPECT_EQ(over.left, 110);
+    EXPECT_EQ(over.bottom, 170);
+    ASSERT_EQ(mask.size(), 60u * 60u);
+    EXPECT_EQ(mask[0], 0xFFFFFFu);  // the outline inverts
+    EXPECT_EQ(mask[61], 0u);        // inside it nothing changes
     Fill(below, RGB(0, 255, 0));
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], ~kGreen & 0xFFFFFF);
@@ -212,6 +205,18 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     ComposeScreen(&s, &w, &h);
     EXPECT_EQ(s[110 * w + 110], kGreen);
     EXPECT_EQ(s[169 * w + 160], kBlue);
+    EXPECT_FALSE(ScreenOverlay(nullptr));
+}
+
+TEST_F(WindowDcTest, AParentDcDrawsWithinTheParent) {
+    HWND top = Make(kVisible, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | kVisible, 10, 10, 20, 20, top, "PixParentDc");
+    Fill(top, RGB(255, 255, 255));
+    Fill(child, RGB(255, 0, 0));  // its origin is its own; its clip the parent's
+    EXPECT_EQ(Pixel(top, 10, 10), kRed);
+    EXPECT_EQ(Pixel(top, 50, 50), kRed);
+    EXPECT_EQ(Pixel(top, 99, 99), kRed);
+    EXPECT_EQ(Pixel(top, 9, 9), kWhite);  // DCs draw at no negative device coordinates
 }
 
 TEST_F(WindowDcTest, AnOwnDcKeepsItsState) {
