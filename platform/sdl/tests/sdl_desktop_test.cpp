@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "platform/sdl/tests/x_server.h"
 #include "platform/user/desktop.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -380,6 +382,51 @@ TEST_F(SdlDesktopTest, AltFIsTheSystemKeyF) {
     ASSERT_GE(msgs.size(), 2u);
     EXPECT_EQ(msgs[1].wParam, WPARAM('F'));
     EXPECT_TRUE(msgs[1].lParam & (1 << 29));  // Alt is down
+}
+
+// The frame's menu: Alt+F opens File (the loop waits for the desktop's
+// input like any other), and Escape closes it again. More of the menu (an
+// item chosen, the popup's pixels on the screen) goes here as it comes.
+std::vector<UINT> g_frameMessages;
+WNDPROC g_frameProc = nullptr;
+LRESULT RecordingFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENUPOPUP || message == WM_EXITMENULOOP) g_frameMessages.push_back(message);
+    return CallWindowProcA(g_frameProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(SdlDesktopTest, AltFOpensTheFramesMenuAndEscapeClosesIt) {
+    ShowFrame();
+    HMENU bar = CreateMenu(), file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 100, "&Open");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(file), "&File");
+    ASSERT_TRUE(SetMenu(top_, bar));
+    Changed();
+    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
+    g_frameMessages.clear();
+    g_frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFrameProc)));
+    SetFocus(right_);
+    // Escape comes once the menu is open, while its loop reads the input:
+    // the first closes File, the second leaves the bar.
+    std::thread escape([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        x_.Xdotool({"key", "Escape", "Escape"});
+    });
+    ASSERT_TRUE(x_.Xdotool({"key", "alt+f"}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end &&
+           std::find(g_frameMessages.begin(), g_frameMessages.end(), WM_EXITMENULOOP) == g_frameMessages.end()) {
+        Desktop().WaitForInput(50);
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    escape.join();
+    SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    ASSERT_EQ(g_frameMessages.size(), 2u);
+    EXPECT_EQ(g_frameMessages[0], WM_INITMENUPOPUP);
+    EXPECT_EQ(g_frameMessages[1], WM_EXITMENULOOP);
 }
 
 }  // namespace
