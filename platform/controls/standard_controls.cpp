@@ -67,6 +67,7 @@ void InstallStandardControls() {
             wc.lpszClassName = c.name;
             RegisterClassA(&wc);
         }
+        RegisterStandardDialogClass();
         DialogServices& s = DialogDrawing();
         s.CreateDialogFont = CreateDialogFont;
         s.DeleteDialogFont = DeleteDialogFont;

@@ -207,7 +207,7 @@ void PressDefault(HWND dialog) {
     SendMessageA(dialog, WM_COMMAND, MakeCommandWParam(id, BN_CLICKED), static_cast<LPARAM>(button));
 }
 
-void RegisterDialogClass() {
+void RegisterDialogClassOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA dialog{};
@@ -338,7 +338,7 @@ void BaseUnitsOf(HFONT font, int* x, int* y) {
 }
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM parameter) {
-    RegisterDialogClass();
+    RegisterDialogClassOnce();
     const DialogServices& services = DialogDrawing();
     HFONT font = 0;
     int baseX, baseY;
@@ -407,6 +407,8 @@ DWORD TemplateLength(const DLGTEMPLATE* t) {
 }
 
 }  // namespace
+
+void RegisterStandardDialogClass() { RegisterDialogClassOnce(); }
 
 DialogServices& DialogDrawing() {
     static DialogServices services;
