@@ -8,6 +8,7 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
@@ -58,6 +59,7 @@ TEST_F(DialogTest, TheTemplateGivesTheWindowAndItsControls) {
     // Dialog units: 4 to the base width (6 pixels), 8 to the height (13).
     RECT r{};
     ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, 4), &r));
+    MapWindowPoints(0, dialog, reinterpret_cast<POINT*>(&r), 2);  // the screen's to the dialog's client
     EXPECT_EQ(r.left, 56 * 6 / 4);
     EXPECT_EQ(r.top, 24 * 13 / 8);
     // WM_INITDIALOG with the first control and then the focus on it.
