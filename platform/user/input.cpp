@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr UINT WM_MOUSEWHEEL = 0x020A;
-
 // The last button press, for double clicks.
 struct LastClick {
     HWND hwnd = 0;
