@@ -19,39 +19,8 @@
 
 namespace {
 
-// What a run hands its procedure: the dialog's own procedure and its state.
-struct DialogRun {
-    LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM);
-    void* state;
-};
-
 // The stores of pages and masters opened for the dialog, held while it runs.
 std::vector<BlockRef*> g_opened;
-
-DialogRun* RunOf(HWND dialog) { return reinterpret_cast<DialogRun*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
-
-INT_PTR RunProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* run = reinterpret_cast<DialogRun*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-        return run->procedure(dialog, message, wParam, reinterpret_cast<LPARAM>(run->state));
-    }
-    DialogRun* run = RunOf(dialog);
-    return run ? run->procedure(dialog, message, wParam, lParam) : FALSE;
-}
-
-int RunDialog(const char* markup, LRESULT (*procedure)(HWND, UINT, WPARAM, LPARAM), void* state) {
-    // The stores of the run before: its cursor was released when it ended.
-    ReleaseDebugDialogStores();
-    DialogRun run{procedure, state};
-    return static_cast<int>(DialogBoxParamA(rsvd_appcb.ResourceModule, markup, App().frameWindow, RunProc,
-                                            reinterpret_cast<LPARAM>(&run)));
-}
-
-void* DialogState(HWND dialog) {
-    DialogRun* run = RunOf(dialog);
-    return run ? run->state : nullptr;
-}
 
 UINT GetItemText(HWND dialog, int item, char* buffer, int size) { return GetDlgItemTextA(dialog, item, buffer, size); }
 void SetItemText(HWND dialog, int item, const char* text) { SetDlgItemTextA(dialog, item, text); }
@@ -95,8 +64,6 @@ ErrorCode DeleteAtCursor(SheetCursor* cursor, WORD level, UndoLog* undoLog) {
 
 SheetDebugDialogServices MakeServices() {
     SheetDebugDialogServices s{};
-    s.RunDialog = RunDialog;
-    s.DialogState = DialogState;
     s.GetItemText = GetItemText;
     s.SetItemText = SetItemText;
     s.IsChecked = IsChecked;

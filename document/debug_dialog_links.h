@@ -1,7 +1,6 @@
-// What the sheet debug dialog asks of the program: the FGDEBUG template of
-// the executable run modally over the frame, its controls, the keyboard's
-// Shift and Ctrl, and the documents' sheet sets, events, deletions and
-// notices.
+// What the sheet debug dialog asks of the program: its controls, the
+// keyboard's Shift and Ctrl, and the documents' sheet sets, events,
+// deletions and notices (the dialogs run its markup).
 #pragma once
 
 struct SheetDebugDialogServices;

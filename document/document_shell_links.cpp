@@ -11,7 +11,6 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/store/file_store.h"
-#include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "sheet/status_bar.h"
@@ -20,6 +19,7 @@
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/frame_window.h"
+#include "shell/program_windows.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -73,26 +73,6 @@ DWORD AnimationPeriod() { return rsvd_appcb.animation; }
 // which has no rows to rebuild; it shows the mode "Ready" again.
 void RefreshControlBars() { SetStatusMode(kModeReady, 0); }
 
-// The documents' questions: message boxes over the frame with the program's
-// title, the first button the default (Yes, or OK), which is also the answer
-// when there is no display. A question whose text is missing is not asked:
-// it is cancelled.
-int AskWithBox(UINT stringId, const char* arg, UINT type) {
-    char format[512];
-    if (LoadResString(0, stringId, format, sizeof format) <= 0) return kAnswerCancel;
-    std::string text = format;
-    FillTextPlaces(&text, {arg ? arg : ""});
-    char title[64];
-    if (LoadShellString(kFrameCaptionString, title, sizeof title) <= 0) std::strcpy(title, "PLEXA");
-    return MessageBoxA(App().frameWindow, text.c_str(), title, type | MB_DEFBUTTON1);
-}
-
-int AskUser(UINT stringId, const char* arg, bool yesNoCancel) {
-    return AskWithBox(stringId, arg, yesNoCancel ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION);
-}
-
-int AskOkCancel(UINT stringId) { return AskWithBox(stringId, nullptr, MB_OKCANCEL | MB_ICONQUESTION); }
-
 // Commands on a document run through the shell's command table.
 ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
     return RunCommandWithText(document, command, nullptr);
@@ -106,7 +86,7 @@ WORD WindowKind(HWND window) {
 bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
 
 void DestroyDocumentWindow(HWND window) {
-    if (window) DestroyWindow(window);
+    if (window) DestroyProgramWindow(window, false);
 }
 
 void SendToWindow(HWND window, UINT message) {
@@ -131,8 +111,6 @@ ErrorCode QueuePeriodicAction(DWORD interval, void (*action)()) {
 void FillDocumentShellLinks(DocumentShellServices* s) {
     s->SetActionErrorText = ActionErrorText;
     s->GetDocumentTitle = GetDocumentTitle;
-    s->AskUser = AskUser;
-    s->AskOkCancel = AskOkCancel;
     s->LoadString = LoadProgramString;
     s->RunDocumentCommand = RunDocumentCommand;
     s->GetWindowKind = WindowKind;

@@ -42,6 +42,27 @@ struct ApplicationState {
     bool menuHelpShown = false;  // the status bar shows an item's status text
     void* inPlaceSession = nullptr;
 
+    // The program windows: the active view, its MDI child frame's record and
+    // its window object; the open views; the menus and accelerators in force
+    // and the set they came from; in-place editing and its colours.
+    HWND activeView = 0;
+    void* activeViewRecord = nullptr;
+    void* activeViewObject = nullptr;
+    int openViews = 0;
+    WORD menuSet = 0;
+    LONG menuVersion = 0;
+    LONG accelVersion = 0;
+    bool menuSetInPlace = false;
+    HACCEL accelerators = 0;       // the table in force
+    bool keepAccelerators = false;  // the table in force is not to be destroyed
+    HMENU frameMenu = 0;            // the frame's own, built from set 1
+    bool inPlace = false;
+    bool closing = false;           // a view is being destroyed
+    bool documentObject = false;
+    bool useRgbInterface = false;
+    bool useRgbDocument = false;
+    COLORREF buttonFace = 0;
+
     // The splash window.
     DWORD splashBitmapOn = 0;
     bool splashRequested = false;

@@ -12,6 +12,7 @@
 #include "platform/kernel/system.h"
 #include "platform/user/coordinates.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -27,35 +28,40 @@
 #include "shell/handler_chain.h"
 #include "shell/mdi_arrange.h"
 #include "shell/menu_help.h"
+#include "shell/program_windows.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
 #include "shell/status_bar_window.h"
+#include "shell/system_metrics.h"
 
 namespace {
 
 void (*g_endSession)() = nullptr;
 const FramePaletteServices* g_palette = nullptr;
 WNDPROC g_mdiClientDefault = nullptr;
-FrameRecord* g_pendingRecord = nullptr;
 
-constexpr int kDefaultScreenWidth = 1024;
-constexpr int kDefaultScreenHeight = 768;
 constexpr DWORD kFrameTurnWaitMs = 3000;
 
-LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The first message of a new frame binds its record and the real procedure.
-LRESULT FrameBindingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    FrameRecord* record = g_pendingRecord;
-    g_pendingRecord = nullptr;
-    if (!record) return DefWindowProcA(hwnd, message, wParam, lParam);
-    SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameWindowProc));
-    return FrameWindowProc(hwnd, message, wParam, lParam);
+// The frame's own menu and accelerators, from menu set 1.
+void BuildFrameMenus() {
+    ApplicationState& a = App();
+    const MenuSetServices* m = MenuSets();
+    if (!m || !m->BuildMenuFromUIObject || a.frameMenu) return;
+    int windowMenu = -1;
+    LONG version = 0, accelVersion = 0;
+    a.frameMenu = m->BuildMenuFromUIObject(kMenuSetFrame, 0, &windowMenu, &version);
+    if (m->BuildAccelTableFromUIObject) a.frameAccelerators = m->BuildAccelTableFromUIObject(kMenuSetFrame, 0, &accelVersion);
+    RemoveUnavailableMenuItems(a.frameMenu, kMenuSetFrame);
+    a.menuSet = kMenuSetFrame;
+    if (version > 0) a.menuVersion = version;
+    if (accelVersion > 0) a.accelVersion = accelVersion;
 }
 
-LRESULT MdiClientDefaultProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+// Menu-less, the frame has no MDI default.
+LRESULT DefaultFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND mdi = App().mdiClientWindow;
+    if (App().menuless || !mdi) return DefWindowProcA(frame, message, wParam, lParam);
+    return DefFrameProcA(frame, mdi, message, wParam, lParam);
 }
 
 bool OnIdleActions(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
@@ -82,9 +88,10 @@ bool OnCopyMessages(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
 bool OnCreate(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     RECT client{};
     GetClientRect(frame, &client);
+    CLIENTCREATESTRUCT clientCreate{0, kFirstMdiChildId};
     HWND mdi = CreateWindowExA(0, kMdiClientClassName, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
                                client.right, client.bottom, frame, static_cast<HMENU>(kMdiClientId),
-                               rsvd_appcb.ProgramInstance, nullptr);
+                               rsvd_appcb.ProgramInstance, &clientCreate);
     if (!mdi) {
         *r = -1;
         return true;
@@ -102,12 +109,11 @@ bool OnDestroy(HWND frame, UINT, WPARAM, LPARAM, LRESULT* r) {
     ApplicationState& a = App();
     if (a.mdiClientWindow) DestroyWindow(a.mdiClientWindow);
     a.mdiClientWindow = 0;
-    if (FrameRecord* record = FrameRecordOf(frame)) {
-        SetWindowLongPtrA(frame, 0, 0);
-        delete record;
-    }
+    MessageRecord record{frame, WM_DESTROY, GetWindowObject(frame)};
+    UnbindProgramWindow(&record);
     a.frameWindow = 0;
     a.frameAccelerators = 0;
+    a.accelerators = 0;
     // The frame is the program's main window: its end ends the message loop.
     PostQuitMessage(0);
     *r = 0;
@@ -310,15 +316,28 @@ const FrameMapEntry kFrameMap[] = {
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
 };
 
-LRESULT FrameWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// The frame's node takes every message; its map picks the handler and the
+// rest goes to the frame's default.
+WORD OnFrameMessage(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* full = reinterpret_cast<WindowMessageRecord*>(record);
+    if (parameter != &full->args) return 0;  // an object message: the frame has none
+    WindowMessageArgs& args = full->args;
+    const HWND frame = record->target;
+    const UINT message = record->id;
     for (const FrameMapEntry& e : kFrameMap) {
         if (message < e.first || message > e.last) continue;
-        LRESULT result = 0;
-        if (e.handler(hwnd, message, wParam, lParam, &result)) return result;
+        if (e.handler(frame, message, args.wParam, args.lParam, &args.result)) return 0;
         break;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    args.result = DefaultFrameProc(frame, message, args.wParam, args.lParam);
+    return 0;
 }
+
+const MessageMapEntry kFrameNodeMap[] = {
+    MapNode(0, kMsgDestroyChain - 1, &OnFrameMessage),
+    MapNode(kMsgDestroyChain + 1, 0xFFFFFFFFu, &OnFrameMessage),
+    MapEnd(),
+};
 
 // The window commands need no document or window.
 bool DescribedWithoutContext(ActionContext* context, void* parameter) {
@@ -327,11 +346,6 @@ bool DescribedWithoutContext(ActionContext* context, void* parameter) {
     return true;
 }
 
-WORD ExitCommand(ActionContext* context, void* parameter) {
-    if (DescribedWithoutContext(context, parameter) || context->phase != kPhaseDo) return 0;
-    if (App().frameWindow) DestroyWindow(App().frameWindow);
-    return 0;
-}
 WORD NothingCommand(ActionContext* context, void* parameter) {
     DescribedWithoutContext(context, parameter);
     return 0;
@@ -347,28 +361,19 @@ bool RegisterFrameClasses(HINSTANCE instance) {
     WNDCLASSA existing{};
     if (GetClassInfoA(instance, kFrameClassName, &existing)) return true;  // a start-up before this one
     WNDCLASSA frame{};
-    frame.lpfnWndProc = &FrameBindingProc;
+    frame.lpfnWndProc = &ProgramWindowProc;
     frame.cbWndExtra = 8;
     frame.hInstance = instance;
     frame.lpszClassName = kFrameClassName;
     if (!RegisterClassA(&frame)) return false;
-    if (!GetClassInfoA(instance, kMdiClientClassName, &existing)) {
-        WNDCLASSA mdi{};
-        mdi.lpfnWndProc = &MdiClientDefaultProc;
-        mdi.hInstance = instance;
-        mdi.lpszClassName = kMdiClientClassName;
-        RegisterClassA(&mdi);
-    }
-    return true;
+    return RegisterMdiClientClass() != FALSE;
 }
 
-void UnregisterFrameClasses(HINSTANCE instance) {
-    UnregisterClassA(kFrameClassName, instance);
-    UnregisterClassA(kMdiClientClassName, instance);
-}
+void UnregisterFrameClasses(HINSTANCE instance) { UnregisterClassA(kFrameClassName, instance); }
 
 FrameRecord* FrameRecordOf(HWND frame) {
-    return frame ? reinterpret_cast<FrameRecord*>(GetWindowLongPtrA(frame, 0)) : nullptr;
+    ProgramWindowRecord* record = GetWindowKind(frame) == kWindowKindFrame ? GetWindowRecord(frame) : nullptr;
+    return record ? &record->frame : nullptr;
 }
 
 void PullOnScreen(int screenWidth, int screenHeight, int* left, int* top, int width, int height) {
@@ -396,27 +401,36 @@ HWND CreateFrameWindow(HINSTANCE instance) {
         top = static_cast<int>(rsvd_appcb.FramePosition[1]);
         width = static_cast<int>(rsvd_appcb.FramePosition[2]);
         height = static_cast<int>(rsvd_appcb.FramePosition[3]);
-        PullOnScreen(kDefaultScreenWidth, kDefaultScreenHeight, &left, &top, width, height);
+        PullOnScreen(GetShellMetric(ShellMetric::ScreenWidth), GetShellMetric(ShellMetric::ScreenHeight), &left, &top,
+                     width, height);
     }
     if (width == CW_USEDEFAULT) {
-        width = kDefaultScreenWidth;
-        height = kDefaultScreenHeight;
+        width = GetShellMetric(ShellMetric::ScreenWidth);
+        height = GetShellMetric(ShellMetric::ScreenHeight);
     }
-    g_pendingRecord = new FrameRecord{0, 0, (style & WS_MAXIMIZE) != 0};
-    FrameRecord* record = g_pendingRecord;
-    HWND frame = CreateWindowExA(0, kFrameClassName, caption, style, left, top, width, height, 0, 0, instance, nullptr);
+    ApplicationState& a = App();
+    BuildFrameMenus();
+    if (PrepareWindowRecord(nullptr, nullptr, kWindowKindFrame, kFrameNodeMap) != 0) {
+        if (turn) {
+            ReleaseMutex(turn);
+            CloseHandle(turn);
+        }
+        return 0;
+    }
+    PendingWindowRecord()->frame.maximisedAtCreation = (style & WS_MAXIMIZE) != 0;
+    HWND frame = CreateWindowExA(0, kFrameClassName, caption, style, left, top, width, height, 0, a.frameMenu, instance,
+                                 nullptr);
     if (turn) {
         ReleaseMutex(turn);
         CloseHandle(turn);
     }
     if (!frame) {
-        // Refused before or after the binding: the record goes either way.
-        if (g_pendingRecord) delete g_pendingRecord;
-        g_pendingRecord = nullptr;
+        // Refused before its first message or after it: the record goes either way.
+        DiscardPendingWindowBinding();
         return 0;
     }
-    (void)record;
-    App().frameWindow = frame;
+    a.accelerators = a.frameAccelerators;
+    a.frameWindow = frame;
     LayoutFrame(frame);
     return frame;
 }
@@ -489,7 +503,7 @@ LRESULT MdiClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const WORD event = static_cast<WORD>(wParam & 0xFFFF);
         if (event == WM_LBUTTONDOWN || event == WM_MBUTTONDOWN || event == WM_RBUTTONDOWN) return 0;
     }
-    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &MdiClientDefaultProc, window, message, wParam,
+    return CallWindowProcA(g_mdiClientDefault ? g_mdiClientDefault : &DefWindowProcA, window, message, wParam,
                            lParam);
 }
 
@@ -534,10 +548,9 @@ void ShowFrameWindow(int showCommand) {
 
 void RegisterWindowCommands() {
     static const CommandTableRecord kCommands[] = {
-        {kCmdExit, &ExitCommand},
         {1489, &NothingCommand},
         {1478, &FailingCommand},
     };
-    RegisterCommandTable(kCommands, 3);
+    RegisterCommandTable(kCommands, 2);
     RegisterArrangeCommands();
 }

@@ -27,7 +27,7 @@ struct FrameRecord {
     bool maximisedAtCreation;
 };
 
-// Registers "PLEXAA" and, while the layer has none, the "MDIClient" class.
+// Registers "PLEXAA" and makes sure the layer's "MDIClient" class is there.
 bool RegisterFrameClasses(HINSTANCE instance);
 void UnregisterFrameClasses(HINSTANCE instance);
 

@@ -7,6 +7,7 @@
 #include "core/names/name_index.h"
 #include "platform/kernel/locale.h"
 #include "platform/user/messages.h"
+#include "shell/program_windows.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -35,14 +36,18 @@ bool IsTipWindow(const ShellUiServices* ui, HWND window) {
 
 }  // namespace
 
+// A program window's record answers first; other windows (and the fakes of
+// tests) through the table.
 void* GetWindowObject(HWND target) {
     if (target == kApplicationChain) return g_applicationObject;
+    if (GetWindowRecord(target)) return ProgramWindowObject(target);
     const WindowRecordServices* w = WindowRecords();
     return (w && w->GetWindowObject) ? w->GetWindowObject(target) : nullptr;
 }
 
 HandlerNode* GetHandlerChain(HWND target) {
     if (target == kApplicationChain) return g_applicationChain;
+    if (ProgramWindowRecord* r = GetWindowRecord(target)) return r->chain;
     const WindowRecordServices* w = WindowRecords();
     return (w && w->GetHandlerChain) ? w->GetHandlerChain(target) : nullptr;
 }
@@ -50,6 +55,10 @@ HandlerNode* GetHandlerChain(HWND target) {
 void SetHandlerChain(HWND target, HandlerNode* head) {
     if (target == kApplicationChain) {
         g_applicationChain = head;
+        return;
+    }
+    if (ProgramWindowRecord* r = GetWindowRecord(target)) {
+        r->chain = head;
         return;
     }
     const WindowRecordServices* w = WindowRecords();
@@ -122,7 +131,7 @@ void FreeHandlerChain(HandlerNode* first) {
 
 HandlerNode* PushHandlerNode(HWND target, HandlerNode* node) {
     if (!node) return nullptr;
-    if (target != kApplicationChain) {
+    if (target != kApplicationChain && !GetWindowRecord(target)) {
         const WindowRecordServices* w = WindowRecords();
         if (!w || !w->SetHandlerChain || !w->HasWindowRecord || !w->HasWindowRecord(target)) return nullptr;
     }

@@ -5,13 +5,25 @@
 
 #include "core/base/app_control_block.h"
 #include "platform/user/coordinates.h"
+#include "core/base/service_tables.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
+#include "core/base/errors.h"
+#include "shell/frame_window.h"
+#include "shell/program_windows.h"
 #include "shell/action_context.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/shell_services.h"
+#include "shell/system_metrics.h"
 
 namespace {
+
+const ArrangeViewServices* g_views = nullptr;
+constexpr DWORD kExStyleClientEdge = 0x00000200;
 
 int MulDivInt(int a, int b, int c) { return c ? static_cast<int>(static_cast<long long>(a) * b / c) : 0; }
 
@@ -59,6 +71,7 @@ WORD ArrangeCommand(ActionContext* context, void* parameter, bool tile) {
         return 0;
     }
     ArrangeInfo info;
+    info.columnsVertical = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     PrepareArrange(&info);
     if (tile)
         TileWindows(&info);
@@ -68,6 +81,60 @@ WORD ArrangeCommand(ActionContext* context, void* parameter, bool tile) {
 }
 
 WORD TileCommand(ActionContext* context, void* parameter) { return ArrangeCommand(context, parameter, true); }
+
+constexpr UINT kMsgSetRedraw = 0x000B;  // WM_SETREDRAW
+constexpr WORD kCmdCloseAllFiles = 1284;
+constexpr WORD kErrCancelled = 13;
+
+void SetFrameRedraw(bool on) {
+    const HWND frame = App().frameWindow;
+    if (!frame) return;
+    SendMessageA(frame, kMsgSetRedraw, on ? TRUE : FALSE, 0);
+    if (on) RepaintTree(frame);
+}
+
+// Exit: every document is closed through Close All Files in the same
+// action; only when that succeeds do the windows go and the loop end. A
+// cancel or a failure keeps the program running (menu-less mode too).
+WORD ExitCommand(ActionContext* context, void* parameter) {
+    if (context->phase != kPhaseDo) {
+        if (IsCommandRegistered(kCmdCloseAllFiles)) return CallCommandHandler(context, kCmdCloseAllFiles, 0, parameter);
+        if (context->phase == kPhaseDescribe)
+            *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+        return 0;
+    }
+    const bool menuless = App().menuless;
+    if (menuless) SetFrameRedraw(false);
+    WORD err = 0;
+    if (ActiveView()) {
+        err = IsCommandRegistered(kCmdCloseAllFiles) ? CallCommandHandler(context, kCmdCloseAllFiles, kPhaseDo, parameter)
+                                                     : ReportError(kErrUnknownCommand, nullptr, 410);
+    }
+    if (menuless) SetFrameRedraw(true);
+    if (err) return err == kErrCancelled ? err : ReportError(err, nullptr, 411);
+    DestroyAllWindowsAndQuit();
+    return 0;
+}
+
+WORD ArrangeIconsCommand(ActionContext* context, void* parameter) {
+    if (DescribedArrange(context, parameter)) return 0;
+    if (context->phase == kPhaseDo && App().mdiClientWindow)
+        SendMessageA(App().mdiClientWindow, WM_MDIICONARRANGE, 0, 0);
+    return 0;
+}
+
+WORD WindowListCommand(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseDescribe) {
+        *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+        return 0;
+    }
+    if (context->phase != kPhaseDo) return 0;
+    // The MDI client activates the listed window.
+    const HWND frame = App().frameWindow, mdi = App().mdiClientWindow;
+    if (frame && mdi) DefFrameProcA(frame, mdi, WM_COMMAND, context->commandId, 0);
+    return 0;
+}
+
 WORD CascadeCommand(ActionContext* context, void* parameter) { return ArrangeCommand(context, parameter, false); }
 
 }  // namespace
@@ -93,18 +160,33 @@ int CountMdiChildren() {
 
 void GetMdiArrangeRect(RECT* whole, RECT* otherArea, RECT* stencilColumn) {
     RECT w{};
-    if (App().mdiClientWindow) GetClientRect(App().mdiClientWindow, &w);
-    // The children's borders lie just outside the client.
-    w.left -= 1;
-    w.top -= 1;
-    w.right += 1;
-    w.bottom += 1;
+    const HWND mdi = App().mdiClientWindow;
+    const bool win95 = IsWindows95Looks();
+    if (mdi) {
+        GetClientRect(mdi, &w);
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(mdi, GWL_STYLE));
+        if (style & WS_HSCROLL) w.bottom += GetShellMetric(ShellMetric::HScrollHeight);
+        if (style & WS_VSCROLL) w.right += GetShellMetric(ShellMetric::VScrollWidth);
+    }
+    if (win95) {
+        if (!mdi || !(static_cast<DWORD>(GetWindowLongA(mdi, GWL_EXSTYLE)) & kExStyleClientEdge)) {
+            w.right -= 4;
+            w.bottom -= 4;
+        }
+    } else {
+        // The children's borders lie just outside the client.
+        w.left -= 1;
+        w.top -= 1;
+        w.right += 1;
+        w.bottom += 1;
+    }
     const int columnWidth = rsvd_appcb.TileStencilWindowWidth ? rsvd_appcb.TileStencilWindowWidth
                                                               : kDefaultStencilColumnWidth;
-    const int split = w.left + std::min<int>((w.right - w.left) / 2, columnWidth) - 1;
+    const int split = w.left + std::min<int>((w.right - w.left) / 2, columnWidth) - (win95 ? 0 : 1);
     if (whole) *whole = w;
     if (stencilColumn) *stencilColumn = RECT{w.left, w.top, split, w.bottom};
-    if (otherArea) *otherArea = RECT{split - 1, w.top, w.right, w.bottom};
+    // Elsewhere the two areas share one pixel column.
+    if (otherArea) *otherArea = RECT{win95 ? split : split - 1, w.top, w.right, w.bottom};
 }
 
 int IsTiledArrangement() {
@@ -139,6 +221,7 @@ int IsTiledArrangement() {
 
 void PrepareArrange(ArrangeInfo* info) {
     GetMdiArrangeRect(&info->whole, &info->otherArea, &info->stencilColumn);
+    if (App().mdiClientWindow) SendMessageA(App().mdiClientWindow, WM_MDIICONARRANGE, 0, 0);
     LONG iconTop = info->whole.bottom;
     bool icons = false;
     for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
@@ -222,7 +305,7 @@ RECT CascadeStencilRect(const ArrangeInfo& info, int i) {
 }
 
 void CascadeWindows(ArrangeInfo* info) {
-    info->step = kCaptionHeight + kFrameHeight + 1;
+    info->step = GetShellMetric(ShellMetric::CaptionHeight) + GetShellMetric(ShellMetric::FrameHeight) + 1;
     const int p = (info->otherArea.bottom - info->otherArea.top) / (3 * info->step) + 1;
     info->otherPositions = std::min(p, info->others);
     info->stencilPositions = std::min(p, info->stencils);
@@ -232,7 +315,42 @@ void CascadeWindows(ArrangeInfo* info) {
     if (!App().inPlaceSession) App().tiled = false;
 }
 
+void RegisterArrangeViewServices(const ArrangeViewServices* services) { g_views = services; }
+PLEXA_SERVICE_TABLE(ArrangeViewServices, g_views);
+
+void InitialMdiChildRect(WORD viewKind, void* windowObject, RECT* out) {
+    RECT whole{}, other{}, column{};
+    GetMdiArrangeRect(&whole, &other, &column);
+    const RECT* r = nullptr;
+    if (viewKind == kWindowKindStencil)
+        r = &column;
+    else if (viewKind != kWindowKindFormgrid && g_views && g_views->ShowsPage && g_views->ShowsPage(windowObject))
+        r = &other;
+    if (!r) {
+        *out = RECT{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
+        return;
+    }
+    *out = RECT{r->left, r->top, r->right - r->left, r->bottom - r->top};
+}
+
 void RegisterArrangeCommands() {
-    static const CommandTableRecord kCommands[] = {{kCmdTile, &TileCommand}, {kCmdCascade, &CascadeCommand}};
-    RegisterCommandTable(kCommands, 2);
+    static const CommandTableRecord kCommands[] = {
+        {kCmdTile, &TileCommand},       {kCmdCascade, &CascadeCommand},
+        {kCmdArrangeIcons, &ArrangeIconsCommand}, {kCmdExit, &ExitCommand},
+    };
+    RegisterCommandTable(kCommands, 4);
+    static CommandTableRecord listed[kLastWindowListId - kFirstMdiChildId + 1];
+    for (WORD id = kFirstMdiChildId; id <= kLastWindowListId; ++id) listed[id - kFirstMdiChildId] = {id, &WindowListCommand};
+    RegisterCommandTable(listed, kLastWindowListId - kFirstMdiChildId + 1);
+}
+
+void DestroyAllWindowsAndQuit() {
+    // A view that will not go (its destroy left it active) ends the walk.
+    for (HWND view = ActiveView(); view; ) {
+        DestroyProgramWindow(view, false);
+        const HWND next = ActiveView();
+        if (next == view) break;
+        view = next;
+    }
+    PostQuitMessage(0);
 }

@@ -9,10 +9,9 @@
 
 constexpr WORD kCmdCascade = 1086;
 constexpr WORD kCmdTile = 1087;
+constexpr WORD kCmdArrangeIcons = 1362;
+constexpr WORD kLastWindowListId = 1376;  // the window list: 1363 to 1376
 constexpr WORD kDefaultStencilColumnWidth = 172;
-// The caption and frame heights the layer draws with.
-constexpr int kCaptionHeight = 18;
-constexpr int kFrameHeight = 4;
 
 struct ArrangeInfo {
     bool columnsVertical = false;  // the Control key was down
@@ -53,5 +52,19 @@ HWND NextMdiChild(HWND child);
 WORD MdiChildViewKind(HWND child);
 int CountMdiChildren();
 
-// Tile (1087) and Cascade (1086).
+// The place of a new MDI child frame as {x, y, width, height}: the stencil
+// column for a stencil, the other area for a view of a page (not Formgrid),
+// else CW_USEDEFAULT four times.
+void InitialMdiChildRect(WORD viewKind, void* windowObject, RECT* out);
+// What the arrangement asks of the documents: whether a view's window record
+// shows a page (not a master).
+struct ArrangeViewServices {
+    bool (*ShowsPage)(void* windowObject);
+};
+void RegisterArrangeViewServices(const ArrangeViewServices* services);
+
+// Tile (1087), Cascade (1086), Arrange Icons (1362), Exit (1016) and the
+// window list (1363 to 1376).
 void RegisterArrangeCommands();
+// Destroys the active view while there is one, then ends the message loop.
+void DestroyAllWindowsAndQuit();

@@ -2,12 +2,14 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
+#include "platform/user/menus.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/dropped_files.h"
 #include "shell/frame_window.h"
 #include "shell/mdi_arrange.h"
+#include "shell/system_metrics.h"
 
 namespace {
 
@@ -56,13 +58,18 @@ ErrorCode EnterMenulessMode() {
           g_menuless->ReadSavedWindowRect(fileName, &place))) {
         const int column = rsvd_appcb.TileStencilWindowWidth ? rsvd_appcb.TileStencilWindowWidth
                                                              : kDefaultStencilColumnWidth;
-        place = DefaultMenulessFrameRect(kMenulessScreenWidth, kMenulessScreenHeight, column, kMenulessFrameWidth);
+        place = DefaultMenulessFrameRect(GetShellMetric(ShellMetric::ScreenWidth), GetShellMetric(ShellMetric::ScreenHeight),
+                                         column, kMenulessFrameWidth);
     }
 
     const DWORD style = static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE));
     SetWindowLongA(frame, GWL_STYLE, static_cast<LONG>(style & ~(WS_MAXIMIZE | kMaximiseBoxStyle)));
     if (IsZoomed(frame)) ShowWindow(frame, SW_RESTORE);
     MoveWindow(frame, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+    // The frame stands above other windows and shows no menu bar.
+    SetWindowLongA(frame, GWL_EXSTYLE,
+                   static_cast<LONG>(static_cast<DWORD>(GetWindowLongA(frame, GWL_EXSTYLE)) | kTopmostStyle));
+    SetMenu(frame, 0);
     RunCommand(stencil, kCmdIconsOnly, nullptr);
     if (g_menuless && g_menuless->StencilStandsAlone) g_menuless->StencilStandsAlone(stencil);
     return 0;

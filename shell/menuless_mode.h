@@ -12,8 +12,7 @@ constexpr WORD kCmdNoToolbar = 1502;
 constexpr WORD kCmdIconsOnly = 1481;
 constexpr WORD kCmdStatusBar = 1044;
 constexpr DWORD kMaximiseBoxStyle = 0x00010000;
-constexpr int kMenulessScreenWidth = 1024;
-constexpr int kMenulessScreenHeight = 768;
+constexpr DWORD kTopmostStyle = 0x00000008;  // WS_EX_TOPMOST
 constexpr int kMenulessFrameWidth = 4;
 
 // What the windows and menus built later do for it.

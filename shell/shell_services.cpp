@@ -20,12 +20,30 @@ struct DefaultString {
     const char* text;
 };
 
-// The texts of the action layer's own messages.
+// The texts of the action layer's own messages, and those of the names and
+// titles of document windows.
 constexpr DefaultString kDefaultStrings[] = {
     {4021, "An error (%d) occurred during the action %s.\n\n%s"},
     {4022, "Plexa internal error: #%d\nAction %d: %s\n\nFirst try closing and reopening the file. Next try "
            "restarting Plexa."},
     {4090, "PLEXA is unable to open the file %s.\n%s"},
+    {5008, " - %d"},
+    {5009, "Drawing"},
+    {5010, "Stencil"},
+    {5011, "Template"},
+    {5012, "Workspac"},
+    {5013, "Stencil"},
+    {5014, ":"},
+    {5015, "..."},
+    {5016, "Embedded"},
+    {5017, " in "},
+    {5018, "{"},
+    {5019, "}"},
+    {5040, "pxd"},
+    {5041, "pxs"},
+    {5042, "pxt"},
+    {5043, "pxw"},
+    {5048, "hlp"},
     {20001, "New"},
 };
 

@@ -13,13 +13,22 @@
 
 namespace {
 void (*g_removeSplash)() = nullptr;
+int (*g_showBox)(UINT style, const char* text) = nullptr;
 }
 
 void SetSplashRemover(void (*remove)()) { g_removeSplash = remove; }
+void RemoveSplashNow() {
+    if (g_removeSplash) g_removeSplash();
+}
+void SetAlertBoxShower(int (*show)(UINT style, const char* text)) { g_showBox = show; }
 
 void ShowAlertText(const char* text) {
     if (g_removeSplash) g_removeSplash();
     // Headless, nobody could answer a box: the text goes to standard error.
+    if (CurrentBackend() != Backend::Headless && g_showBox) {
+        g_showBox(MB_OK | MB_ICONEXCLAMATION, text ? text : "");
+        return;
+    }
     if (CurrentBackend() != Backend::Headless) {
         char title[64];
         if (LoadShellString(kFrameCaptionString, title, sizeof title) <= 0) std::strcpy(title, "PLEXA");

@@ -12,3 +12,6 @@ void ShowAlertText(const char* text);
 void AlertByStringId(UINT id, ...);
 // What removes the splash before an alert (the executable's splash).
 void SetSplashRemover(void (*remove)());
+void RemoveSplashNow();
+// What shows an alert's box when there is a display (the dialogs' boxes).
+void SetAlertBoxShower(int (*show)(UINT style, const char* text));

@@ -55,15 +55,8 @@ POINT ScreenOrigin(HWND bar) {
     return at;
 }
 
-// A device context on the bar: the display's contexts span the screen, so
-// the origin moves to the bar's place on it.
-HDC BarDc(HWND bar) {
-    HDC dc = GetDC(bar);
-    if (!dc) return 0;
-    const POINT at = ScreenOrigin(bar);
-    SetViewportOrgEx(dc, at.x, at.y, nullptr);
-    return dc;
-}
+// A device context on the bar (its origin the bar's client corner).
+HDC BarDc(HWND bar) { return GetDC(bar); }
 
 // Text opaque in the rectangle, clipped to it, at x and centred vertically.
 void DrawTextIn(HDC dc, HFONT font, const RECT& r, int x, const char* text) {

@@ -216,7 +216,8 @@ void EndPaintWithPalette(HWND window, const PAINTSTRUCT* paint) {
     EndPaint(window, paint);
 }
 
-HDC GetWindowDCWithPalette(HWND window) { return WithPalette(GetWindowDC(window)); }
+// The window's client area, as the callers draw in its coordinates.
+HDC GetWindowDCWithPalette(HWND window) { return WithPalette(GetDC(window)); }
 
 void ReleaseWindowDC(HWND window, HDC dc) { ReleaseDC(window, WithoutPalette(dc)); }
 

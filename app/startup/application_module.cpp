@@ -15,6 +15,7 @@
 #include "shell/command_table.h"
 #include "shell/core_commands.h"
 #include "shell/frame_window.h"
+#include "shell/program_windows.h"
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
 #include "app/startup/debug_dialog_seams.h"
@@ -32,6 +33,7 @@ WORD Failed(WORD code, int line) { return ReportError(code, nullptr, static_cast
 
 WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (!RegisterFrameClasses(rsvd_appcb.ProgramInstance)) return Failed(kErrOutOfMemory, __LINE__);
+    if (WORD e = RegisterProgramWindowClasses()) return e;
     if (WORD e = InitCommandTable()) return Failed(e, __LINE__);
     InstallStatusBarWindow(rsvd_appcb.ProgramInstance);
     InstallDebugDialogSeams();

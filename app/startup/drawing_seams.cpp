@@ -1,12 +1,13 @@
 // Fills the documents' shell table (DocumentShellServices: the shell's
-// texts, questions, windows and timers of document/document_shell_links,
-// the document's undo slots of document/document_undo, its dates and render
-// state) and the documents' sheet table (DocumentSheetServices: the shape
+// texts, windows and timers of document/document_shell_links, the dialogs'
+// questions, the document's undo slots of document/document_undo, its dates
+// and render state) and the documents' sheet table (DocumentSheetServices: the shape
 // model's entries with master links, names and fonts, and the masters'
 // extents of render/shape_extents); the text engine's tables and the
 // documents' colours.
 #include "app/startup/drawing_seams.h"
 
+#include "dialogs/message_boxes.h"
 #include "document/document_sheet_services.h"
 #include "document/document_shell_links.h"
 #include "document/document_undo.h"
@@ -33,6 +34,8 @@ ErrorCode StampDates(DocumentRecord* document, WORD flags) {
 const DocumentShellServices kShell = [] {
     DocumentShellServices s{};
     FillDocumentShellLinks(&s);
+    s.AskUser = AskDocumentQuestion;
+    s.AskOkCancel = AskDocumentOkCancel;
     s.StampDocumentDates = StampDates;
     s.ReleaseRenderState = ReleaseRenderState;
     s.GetUndoMark = DocumentUndoMark;

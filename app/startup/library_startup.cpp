@@ -3,6 +3,7 @@
 #include "core/base/app_control_block.h"
 #include "core/settings/settings.h"
 #include "platform/com/com_init.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -115,6 +116,7 @@ void ShowStartupError(WORD error) {
 }
 
 WORD InitInstance(const char* commandLine, int showCommand) {
+    InstallStandardControls();
     ApplicationState& a = App();
     a.commandLine = commandLine ? commandLine : "";
     a.showCommand = showCommand;

@@ -10,7 +10,9 @@
 
 #include "document/idle_ring.h"
 #include "platform/kernel/replacing_file.h"
+#include "platform/user/accelerators.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
 #include "shell/action_queue.h"
 #include "shell/application_state.h"
@@ -25,13 +27,14 @@ bool HelpModeFilter(MSG* msg) {
     LRESULT result = 0;
     return ui && ui->HelpModeFilter && ui->HelpModeFilter(msg->hwnd, msg->message, msg->wParam, msg->lParam, &result);
 }
-// The layer has no MDI system keys or accelerator tables yet: nothing to translate.
-bool NoMdiKeys(HWND, MSG*) { return false; }
-bool NoAccelerators(HWND, HACCEL table, MSG*) { return false && table; }
+// The active child's system keys (Ctrl+F4, Ctrl+F6, Alt+-), then the
+// accelerator table in force, before the key is dispatched.
+bool MdiSystemKeys(HWND client, MSG* msg) { return client && TranslateMDISysAccel(client, msg); }
+bool Accelerators(HWND frame, HACCEL table, MSG* msg) { return frame && table && TranslateAcceleratorA(frame, table, msg); }
 bool NoInPlaceAccelerator(MSG*) { return false; }
 void RestoreSavedCursor() { App().savedCursor = 0; }
 
-const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &NoMdiKeys,    &NoAccelerators, &NoInPlaceAccelerator,
+const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &MdiSystemKeys, &Accelerators, &NoInPlaceAccelerator,
                                             &RunIdleStep,    &RestoreSavedCursor, nullptr};
 const MessageLoopFilters* g_filters = &kProgramFilters;
 
@@ -86,12 +89,12 @@ bool FilterMessage(MSG* msg) {
     if (a.helpMode) return g_filters->helpMode && g_filters->helpMode(msg);
     if (a.menuless) return false;
     if (a.inPlaceSession) {
-        if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+        if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.accelerators, msg)) return true;
         if (MapControlKeyToChar(msg)) return true;
         return MayOfferToInPlaceObject(msg) && g_filters->inPlaceAccelerator && g_filters->inPlaceAccelerator(msg);
     }
     if (g_filters->mdiSystemKeys && g_filters->mdiSystemKeys(a.mdiClientWindow, msg)) return true;
-    if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.frameAccelerators, msg)) return true;
+    if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.accelerators, msg)) return true;
     return MapControlKeyToChar(msg) != 0;
 }
 

@@ -26,7 +26,10 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/window_seams.h"
 #include "core/base/heap.h"
+#include "dialogs/dialog_runner.h"
+#include "dialogs/dialogs_module.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -128,6 +131,7 @@ ErrorCode StampDates(BlockRef* root, WORD flags) { return StampDocumentDates(roo
 OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
+    FillWindowOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -208,6 +212,7 @@ ShellUiServices MakeCommandInterface() {
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
     s.IsWaitCursorUp = IsWaitCursorUp;
     s.ShowAlert = ShowAlertText;
+    s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
     s.SetStatusReady = [] {
         EndMenuHelp();
@@ -290,6 +295,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallMergeSeams();    // extents, master drops, snap moves and styles of the merge
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
+    InstallWindowSeams();  // window records and the documents they show
     InstallDocumentLinks();  // style stores, event cells' walks, the page undo entries
     InstallFieldLinks();     // the documents' dates and marks for the text functions
     return PassToNextHandler(node, record, parameter);
@@ -408,4 +414,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
+    RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
 }

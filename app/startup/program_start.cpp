@@ -17,8 +17,10 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/modules.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/user/backend.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -59,6 +61,16 @@ const StringServices kProgramStrings = {&LoadProgramString};
 // Floating-point traps stay masked; a guarded computation's fault reaches
 // here when the guard maps it to its code.
 void OnFloatFault(WORD code) { NoteFloatingPointFault(code + 126); }
+
+// Real windows when the backend chosen is SDL; the headless desktop stays
+// when SDL cannot open the display. True when the SDL desktop started.
+bool StartDesktop() {
+    InstallWindowDrawing();
+    if (CurrentBackend() != Backend::Sdl) return false;
+    if (StartSdlBackend()) return true;
+    std::fprintf(stderr, "PLEXA: the display could not be opened; no window will be shown\n");
+    return false;
+}
 
 void EndSession() {
     ExitInstance();
@@ -202,6 +214,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
         } else if (OnlyWindowsWithoutDisplay(commandLine)) {
             AlertByStringId(kStrNeedsDisplay);
         } else {
+            const bool desktop = StartDesktop();
             if (!HasNoSplashSwitch(commandLine)) ShowSplash(rsvd_appcb.ProgramInstance, commandLine);
             const WORD e = InitInstance(commandLine, showCommand);
             if (e == 0) {
@@ -212,6 +225,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
                 code = 0;  // "s" and "u" end the run here, as asked
             }
             RemoveSplash();
+            if (desktop) StopSdlBackend();
         }
     }
     FinishProgram();

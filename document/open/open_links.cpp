@@ -12,18 +12,13 @@
 #include "document/store/file_store.h"
 #include "platform/kernel/process.h"
 #include "shell/document_open.h"
+#include "shell/file_kinds.h"
 
 namespace {
 
-// File kind by extension: 1 drawing, 2 stencil, 3 template, 4 workspace.
-WORD KindOfName(const char* name) {
-    const char* dot = name ? std::strrchr(name, '.') : nullptr;
-    if (!dot || std::strpbrk(dot, "\\/")) return 0;
-    static const char* const kExtensions[] = {".pxd", ".pxs", ".pxt", ".pxw"};
-    for (WORD i = 0; i < 4; ++i)
-        if (strcasecmp(dot, kExtensions[i]) == 0) return static_cast<WORD>(i + 1);
-    return 0;
-}
+// File kind by name: 1 drawing, 2 stencil, 3 template, 4 workspace, 5 the
+// private clipboard file, 6 help.
+WORD KindOfName(const char* name) { return GetFileKindOfName(name, false); }
 
 DocumentRecord* FindDocumentOpenAt(const char* path, bool* readOnly) {
     if (readOnly) *readOnly = false;
@@ -46,10 +41,7 @@ ErrorCode MakeRecord(BlockRef* root, bool newDocument, DocumentRecord** out) {
     return err;
 }
 
-int FileKindOrDefault(const char* path, int useDefault) {
-    WORD kind = KindOfName(path);
-    return kind ? kind : (useDefault ? 1 : 0);
-}
+int FileKindOrDefault(const char* path, int useDefault) { return GetFileKindOfName(path, useDefault != 0); }
 
 // The documents' open asks the shell: another copy may hold the file; one
 // open here is found; else the file is loaded.

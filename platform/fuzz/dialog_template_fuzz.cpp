@@ -4,12 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF) return 0;
+    InstallStandardControls();
     HWND dialog = CreateDialogFromTemplate(0, data, static_cast<DWORD>(size), 0, nullptr, 0);
     if (!dialog) return 0;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {

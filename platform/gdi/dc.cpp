@@ -1,4 +1,4 @@
-// Device contexts: creation, the headless screen, mapping, state and saved
+// Device contexts: creation, mapping, state and saved
 // states, device capabilities.
 #include "platform/gdi/dc.h"
 
@@ -9,29 +9,10 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/metafile_records.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/window_places.h"
 #include "platform/kernel/last_error.h"
 
 namespace {
-
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-
-std::shared_ptr<Surface> Screen() {
-    static std::shared_ptr<Surface> s = MakeSurface(kScreenWidth, kScreenHeight, false);
-    return s;
-}
-
-GdiDc DisplayDc(DcKind kind) {
-    GdiDc dc;
-    dc.kind = kind;
-    dc.horzRes = kScreenWidth;
-    dc.vertRes = kScreenHeight;
-    dc.bitsPixel = 24;
-    dc.technology = DT_RASDISPLAY;
-    if (kind == DcKind::Display) dc.surface = Screen();
-    SelectDefaultObjects(dc);
-    return dc;
-}
 
 bool IsDisplayName(LPCSTR s) { return s && strcasecmp(s, "DISPLAY") == 0; }
 
@@ -74,18 +55,34 @@ LONG Round(double v) { return RoundDevice(v); }
 
 }  // namespace
 
+GdiDc NewDisplayDc(DcKind kind) {
+    GdiDc dc;
+    dc.kind = kind;
+    const SIZE screen = ScreenSize();
+    dc.horzRes = screen.cx;
+    dc.vertRes = screen.cy;
+    dc.bitsPixel = 24;
+    dc.technology = DT_RASDISPLAY;
+    if (kind == DcKind::Display) {
+        dc.surface = ScreenSurface();
+        dc.screen = true;
+    }
+    SelectDefaultObjects(dc);
+    return dc;
+}
+
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devMode) {
-    if (IsDisplayName(driver) || (!driver && IsDisplayName(device))) return AddDc(DisplayDc(DcKind::Display));
+    if (IsDisplayName(driver) || (!driver && IsDisplayName(device))) return AddDc(NewDisplayDc(DcKind::Display));
     return CreatePrinterDc(driver, device, output, devMode, false);
 }
 
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* devMode) {
-    if (IsDisplayName(driver) || (!driver && IsDisplayName(device))) return AddDc(DisplayDc(DcKind::Info));
+    if (IsDisplayName(driver) || (!driver && IsDisplayName(device))) return AddDc(NewDisplayDc(DcKind::Info));
     return CreatePrinterDc(driver, device, output, devMode, true);
 }
 
 HDC CreateCompatibleDC(HDC hdc) {
-    GdiDc dc = DisplayDc(DcKind::Memory);
+    GdiDc dc = NewDisplayDc(DcKind::Memory);
     if (hdc) {
         GdiDc* like = Dc(hdc);
         if (!like) return 0;
@@ -108,14 +105,6 @@ BOOL DeleteDC(HDC hdc) {
     return RemoveDc(hdc);
 }
 
-HDC GetDC(HWND) { return AddDc(DisplayDc(DcKind::Display)); }
-
-int ReleaseDC(HWND, HDC hdc) {
-    GdiDc* dc = FindDc(hdc);
-    if (!dc || dc->kind != DcKind::Display) return 0;
-    return RemoveDc(hdc) ? 1 : 0;
-}
-
 int GetDeviceCaps(HDC hdc, int index) {
     GdiDc* dc = Dc(hdc);
     if (!dc) return 0;
@@ -125,8 +114,8 @@ int GetDeviceCaps(HDC hdc, int index) {
         case TECHNOLOGY: return dc->kind == DcKind::Metafile ? DT_METAFILE : dc->technology;
         case HORZSIZE: return Round(dc->horzRes * 25.4 / dc->logPixelsX);
         case VERTSIZE: return Round(dc->vertRes * 25.4 / dc->logPixelsY);
-        case HORZRES: return dc->kind == DcKind::Memory ? kScreenWidth : dc->horzRes;
-        case VERTRES: return dc->kind == DcKind::Memory ? kScreenHeight : dc->vertRes;
+        case HORZRES: return dc->kind == DcKind::Memory ? ScreenSize().cx : dc->horzRes;
+        case VERTRES: return dc->kind == DcKind::Memory ? ScreenSize().cy : dc->vertRes;
         case BITSPIXEL: return dc->bitsPixel == 32 ? 24 : dc->bitsPixel;
         case PLANES: return 1;
         case NUMBRUSHES: case NUMPENS: case NUMCOLORS: return dc->bitsPixel == 1 ? 2 : -1;

@@ -1,19 +1,29 @@
-// Device contexts: memory DCs over bitmaps, the headless display, information
+// Device contexts: memory DCs over bitmaps, the display, information
 // contexts and their state (mapping, origins and extents, colours, modes,
 // the brush origin, saved states, device capabilities).
 #pragma once
 
 #include "platform/gdi/gdi_types.h"
 
-// "DISPLAY" (any case) draws on the headless screen, 96 dpi and 24-bit colour;
+// "DISPLAY" (any case) draws on the screen (as GetDC(0)), 96 dpi and 24-bit colour;
 // "winspool" or a printer's device name makes a printer context (printer.h).
 HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR output, const struct DEVMODEA* devMode);
 HDC CreateICA(LPCSTR driver, LPCSTR device, LPCSTR output, const struct DEVMODEA* devMode);
 // A memory DC like dc (0: the display) with a 1 x 1 monochrome bitmap selected.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
-// The headless screen and window DCs: every window draws on the one screen.
+// A window's DC: on its top-level window's buffer, its origin the client
+// area's corner, drawing only in the window's visible part (inside every
+// parent's client area, less its children with WS_CLIPCHILDREN and the
+// siblings above it with WS_CLIPSIBLINGS; nowhere while it or a parent is
+// hidden). A class with CS_OWNDC gives each window one DC that keeps its
+// state; CS_PARENTDC draws within the parent's visible part (right of and
+// below its own origin: no DC draws at negative device coordinates). GetDC(0) is the
+// screen: the shown top-level windows composed over the desktop colour as it
+// is taken; what is drawn on it stays over the windows (an inverted outline
+// drawn twice is gone). 0 for a window that is not live.
 HDC GetDC(HWND hwnd);
+// 1 when the DC was released (a CS_OWNDC window's DC stays).
 int ReleaseDC(HWND hwnd, HDC dc);
 
 int GetDeviceCaps(HDC dc, int index);

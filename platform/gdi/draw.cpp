@@ -376,7 +376,8 @@ struct CopiedSource {
 
 bool CopySource(const GdiDc& src, const GdiDc& dest, RECT r, CopiedSource* out) {
     if (!src.surface) return false;
-    RECT in{std::max<LONG>(r.left, 0), std::max<LONG>(r.top, 0), std::min<LONG>(r.right, src.surface->width),
+    RECT in{std::max<LONG>(r.left, src.surface->minX), std::max<LONG>(r.top, src.surface->minY),
+            std::min<LONG>(r.right, src.surface->width),
             std::min<LONG>(r.bottom, src.surface->height)};
     out->partRect = in;
     out->source.width = r.right - r.left;

@@ -48,6 +48,10 @@ struct Surface {
     uint32_t* origin = nullptr;  // row 0, the top row
     ptrdiff_t stride = 0;        // pixels from one row to the next (negative for bottom-up memory)
     bool mono = false;
+    // A view into a window's buffer whose origin lies right of or below the
+    // buffer's corner has no pixels left of minX or above minY.
+    int minX = 0;
+    int minY = 0;
     std::vector<uint32_t, PixelAllocator<uint32_t>> own;
 
     uint32_t* Row(int y) const { return origin + y * stride; }
@@ -189,7 +193,18 @@ struct GdiDc {
     int technology = DT_RASDISPLAY;
     std::shared_ptr<MetafileRecorder> meta;
     std::shared_ptr<PrintJob> job;
+    // A window's DC: the window (the screen's for 0 with screen set), whether
+    // its origin is the window's corner rather than its client area's, and
+    // the visible part it draws in (device units; none: all of the surface).
+    HWND hwnd = 0;
+    bool screen = false;
+    bool wholeWindow = false;
+    std::optional<RectList> vis;
 };
+
+// A DC of the display (96 dpi, 24-bit colour, the screen's size) of that kind,
+// without a surface.
+GdiDc NewDisplayDc(DcKind kind);
 
 // Handle look-ups.
 GdiDc* FindDc(HDC dc);

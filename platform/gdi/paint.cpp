@@ -1,7 +1,9 @@
 #include "platform/gdi/paint.h"
 
+#include "platform/gdi/carets.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/region.h"
+#include "platform/gdi/window_places.h"
 #include "platform/kernel/last_error.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
@@ -15,8 +17,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     ValidateRect(hwnd, nullptr);
     HDC dc = GetDC(hwnd);
     if (!dc) return 0;
-    const RECT& r = paint->rcPaint;
-    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    CutDcToPaint(dc, paint->rcPaint);
+    PauseCaret(hwnd);
     // The window erases its background on WM_ERASEBKGND; 0 leaves it to the painter.
     paint->fErase = erase && !SendMessageA(hwnd, WM_ERASEBKGND, static_cast<WPARAM>(dc), 0);
     paint->hdc = dc;
@@ -25,7 +27,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
-    return ReleaseDC(hwnd, paint->hdc) ? TRUE : FALSE;
+    EndDcPaint(paint->hdc);
+    const BOOL released = ReleaseDC(hwnd, paint->hdc) ? TRUE : FALSE;
+    ResumeCaret(hwnd);
+    return released;
 }
 
-HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+HDC GetWindowDC(HWND hwnd) { return hwnd ? WindowDcOf(hwnd, true) : GetDC(0); }

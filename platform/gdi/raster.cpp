@@ -252,7 +252,8 @@ bool PixelSource::At(int x, int y, uint32_t* out) const {
 RectList DeviceClip(const GdiDc& dc) {
     RectList all;
     if (!dc.surface) return all;
-    all.push_back(RECT{0, 0, dc.surface->width, dc.surface->height});
+    all.push_back(RECT{dc.surface->minX, dc.surface->minY, dc.surface->width, dc.surface->height});
+    if (dc.vis) all = CombineRects(all, *dc.vis, RGN_AND);
     if (dc.st.clip) return CombineRects(all, *dc.st.clip, RGN_AND);
     return all;
 }
@@ -266,8 +267,17 @@ void SetRasterFastPaths(bool on) { gFastPaths = on; }
 
 ClipRects::ClipRects(const GdiDc& dc) {
     if (!dc.surface) return;
-    RECT all{0, 0, dc.surface->width, dc.surface->height};
+    RECT all{dc.surface->minX, dc.surface->minY, dc.surface->width, dc.surface->height};
+    if (dc.vis && (dc.vis->size() != 1 || dc.st.clip)) {
+        many_ = DeviceClip(dc);
+        data_ = many_.data();
+        n_ = many_.size();
+        return;
+    }
+    if (dc.vis) all = RECT{std::max(all.left, dc.vis->front().left), std::max(all.top, dc.vis->front().top),
+                           std::min(all.right, dc.vis->front().right), std::min(all.bottom, dc.vis->front().bottom)};
     if (!dc.st.clip) {
+        if (all.left >= all.right || all.top >= all.bottom) return;
         one_ = all;
         data_ = &one_;
         n_ = 1;

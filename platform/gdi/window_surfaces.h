@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -21,6 +22,17 @@ bool GetWindowPixels(HWND top, WindowPixels* out);
 // The part of the top-level window's buffer changed since the last call
 // (window coordinates; empty when nothing changed), and forgets it.
 RECT TakeChangedRect(HWND top);
+// The screen as it shows now: the shown top-level windows, the bottom first,
+// over the desktop colour (COLOR_BACKGROUND), with what was drawn on the
+// screen's DC over them; width x height pixels, rows top-down. Each of the
+// outputs may be null (GetDC(0) composes without reading). False when the
+// screen has no pixels.
+bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height);
+// Where something drawn on the screen's DC shows over the windows (screen
+// coordinates), as of the last composition; false when nothing does. The
+// overlay is what a pixel of the windows is XORed with there (0: unchanged),
+// bounds' rows top-down, for a backend that shows each window on its own.
+bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels = nullptr);
 // Installs the window drawing services (non-client areas, backgrounds,
 // scrolling, buffer sizes) into the window manager; the program's start-up
 // and the fixtures that draw windows call it once.

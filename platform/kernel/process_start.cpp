@@ -17,10 +17,14 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool StartProgram(const std::string& path, const char* const* arguments) {
+bool IsStartableProgram(const std::string& path) {
     if (path.empty() || path[0] != '/' || path.find('"') != std::string::npos) return false;
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return false;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+bool StartProgram(const std::string& path, const char* const* arguments) {
+    if (!IsStartableProgram(path)) return false;
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const char* const* a = arguments; a && *a; ++a) argv.push_back(const_cast<char*>(*a));
     argv.push_back(nullptr);

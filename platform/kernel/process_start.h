@@ -8,6 +8,8 @@
 
 // The folder of the running executable, with a trailing '/'; empty when unknown.
 std::string ExecutableFolder();
-// False for a path that is not absolute, holds a quote, or names no
-// executable regular file, and when the start fails.
+// Whether the path is absolute, holds no quote and names an executable
+// regular file.
+bool IsStartableProgram(const std::string& path);
+// False for a path that IsStartableProgram refuses, and when the start fails.
 bool StartProgram(const std::string& path, const char* const* arguments);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"
@@ -34,8 +35,12 @@ TEST(MessageBox, TheDefaultButtonIsTheCallersWithinTheSet) {
 
 TEST(MessageBox, WithNoDisplayTheDefaultAnswersAtOnce) {
     setenv("PLEXA_BACKEND", "headless", 1);
-    EXPECT_EQ(MessageBoxA(0, "Save changes to 'plan.pxd'?", "PLEXA", MB_YESNOCANCEL | MB_DEFBUTTON2), IDNO);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(0, "Save changes to 'plan.pxd'?", "PLEXA", MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_TASKMODAL),
+              IDNO);
     EXPECT_EQ(MessageBoxA(0, nullptr, nullptr, MB_OK), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PLEXA: Save changes to 'plan.pxd'?\nError: \n")
+        << "what nobody could see is told on standard error";
     unsetenv("PLEXA_BACKEND");
 }
 
@@ -47,11 +52,13 @@ struct Press {
 std::vector<Press> g_presses;
 HWND g_owner = 0;
 bool g_ownerDisabled = false;
+LRESULT g_icon = 0;
 
 void PressOnTimer(HWND, UINT, UINT_PTR id, DWORD) {
     HWND box = FindWindowA(kDialogClassName, "Question");
     if (!box) return;
     g_ownerDisabled = g_owner && !IsWindowEnabled(g_owner);
+    g_icon = SendMessageA(GetDlgItem(box, 0xFFFE), STM_GETICON, 0, 0);
     for (const Press& p : g_presses) {
         if (p.key) {
             MSG msg{GetDlgItem(box, p.button), WM_KEYDOWN, p.key, 0, 0, {}};
@@ -70,6 +77,7 @@ int Answer(UINT type, std::vector<Press> presses) {
 }
 
 TEST(MessageBox, TheDialogIsAnsweredByEnterEscapeOrAClick) {
+    InstallStandardControls();
     WNDCLASSA owner{};
     owner.lpfnWndProc = DefWindowProcA;
     owner.lpszClassName = "MessageBoxOwner";
@@ -86,6 +94,17 @@ TEST(MessageBox, TheDialogIsAnsweredByEnterEscapeOrAClick) {
     // Yes/No has no Cancel: Escape does nothing and the click answers.
     EXPECT_EQ(Answer(MB_YESNO, {{VK_ESCAPE, IDNO}, {0, IDYES}}), IDYES);
     EXPECT_EQ(Answer(MB_ABORTRETRYIGNORE, {{0, IDIGNORE}}), IDIGNORE);
+    EXPECT_EQ(g_icon, 0) << "no icon asked";
+    // The icon asked shows left of the text: the system's own, in colour.
+    const struct {
+        UINT type;
+        WORD icon;
+    } icons[] = {{MB_ICONHAND, 32513}, {MB_ICONQUESTION, 32514}, {MB_ICONEXCLAMATION, 32515}, {MB_ICONASTERISK, 32516}};
+    for (const auto& c : icons) {
+        EXPECT_EQ(Answer(MB_OK | c.type, {{VK_RETURN, IDOK}}), IDOK);
+        ASSERT_NE(MessageBoxIcon(c.icon), 0u);
+        EXPECT_EQ(g_icon, static_cast<LRESULT>(MessageBoxIcon(c.icon))) << c.type;
+    }
 
     DestroyWindow(g_owner);
     g_owner = 0;

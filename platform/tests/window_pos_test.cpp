@@ -1,4 +1,5 @@
 #include "platform/user/window_pos.h"
+#include "platform/user/control_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,28 +1,61 @@
 #include "platform/user/dialogs.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstring>
-#include <strings.h>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/hooks.h"
+#include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 
 namespace {
 
-// The dialog's extra bytes: the three public fields, then the end result and
-// the ended mark.
-constexpr int kEndResult = 24;
-constexpr int kEnded = 32;
-constexpr int kDialogExtra = 40;
+// Base units when nothing can measure a font.
+constexpr int kFallbackBaseX = 6;
+constexpr int kFallbackBaseY = 13;
+// The system's dialog font.
+constexpr int kSystemDialogPoints = 8;
+constexpr const char* kSystemDialogFace = "MS Sans Serif";
 
-// Base units of the dialog font (8-point text at 96 dots per inch): the
-// average character width and the line height in pixels.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
+// What the dialog manager keeps of each dialog beside its extra bytes.
+struct DialogRecord {
+    HFONT font = 0;
+    bool ownsFont = false;
+    int baseX = kFallbackBaseX;
+    int baseY = kFallbackBaseY;
+    int defId = 0;
+    HWND focus = 0;  // the control that had the focus last
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+std::mutex& RecordMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<HWND, DialogRecord>& Records() {
+    static std::map<HWND, DialogRecord> r;
+    return r;
+}
+// A copy of the dialog's record (defaults for a window without one).
+DialogRecord RecordOf(HWND dialog) {
+    std::lock_guard<std::mutex> lock(RecordMutex());
+    auto it = Records().find(dialog);
+    return it == Records().end() ? DialogRecord{} : it->second;
+}
+template <typename F>
+void ChangeRecord(HWND dialog, F change) {
+    std::lock_guard<std::mutex> lock(RecordMutex());
+    change(Records()[dialog]);
+}
 
 // The predefined control classes by their template atoms.
 struct ControlClass {
@@ -30,115 +63,137 @@ struct ControlClass {
     const char* name;
 };
 constexpr ControlClass kControlClasses[] = {
-    {0x0080, "Button"}, {0x0081, "Edit"}, {0x0082, "Static"}, {0x0083, "ListBox"}, {0x0085, "ComboBox"},
+    {0x0080, "Button"}, {0x0081, "Edit"},      {0x0082, "Static"},
+    {0x0083, "ListBox"}, {0x0084, "ScrollBar"}, {0x0085, "ComboBox"},
 };
 
-// A button keeps its check state in its first extra bytes.
-constexpr int kButtonCheck = 0;
-constexpr int kButtonExtra = 8;
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+UINT DialogCode(HWND control, const MSG* message = nullptr) {
+    return static_cast<UINT>(SendMessageA(control, WM_GETDLGCODE, message ? message->wParam : 0,
+                                          reinterpret_cast<LPARAM>(message)));
+}
+bool IsPushButton(HWND control) { return DialogCode(control) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON); }
 
-DWORD ButtonType(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & BS_TYPEMASK; }
-bool IsOptionButton(HWND hwnd) {
-    const DWORD type = ButtonType(hwnd);
-    return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+bool IsControlColorMessage(UINT message) { return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC; }
+bool ReturnsValueDirectly(UINT message) {
+    return message == WM_INITDIALOG || message == WM_COMPAREITEM || IsControlColorMessage(message);
 }
 
-// Clears the other automatic option buttons of the button's group: the
-// siblings from the last WS_GROUP control at or before it to the next one.
-void ClearGroupOptions(HWND button) {
-    HWND parent = GetParent(button);
-    HWND start = 0;
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!start || (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) start = c;
-        if (c == button) break;
-    }
-    for (HWND c = start; c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (c != start && (GetWindowLongA(c, GWL_STYLE) & WS_GROUP)) break;
-        if (c != button && ButtonType(c) == BS_AUTORADIOBUTTON) SetWindowLongA(c, kButtonCheck, BST_UNCHECKED);
+// The dialog's own control that holds a window (a combo box's field is
+// inside its box).
+HWND DirectChild(HWND dialog, HWND hwnd) {
+    while (hwnd && GetParent(hwnd) != dialog) hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
+// The control whose push button looks default: the focused push button,
+// else the dialog's default id.
+void ShowDefaultButton(HWND dialog, HWND focus) {
+    const int defId = RecordOf(dialog).defId;
+    const bool focusIsPush = focus && IsChild(dialog, focus) && IsPushButton(focus);
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        const UINT code = DialogCode(c);
+        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) continue;
+        const bool wanted = focusIsPush ? c == focus : GetDlgCtrlID(c) == defId;
+        if (wanted != static_cast<bool>(code & DLGC_DEFPUSHBUTTON))
+            SendMessageA(c, BM_SETSTYLE, wanted ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     }
 }
 
-LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == BM_GETCHECK) return GetWindowLongA(hwnd, kButtonCheck);
-    if (message == BM_SETCHECK) {
-        SetWindowLongA(hwnd, kButtonCheck, static_cast<LONG>(wParam));
-        return 0;
-    }
-    if (message == BM_CLICK || message == WM_LBUTTONUP) {
-        if (!IsWindowEnabled(hwnd)) return 0;
-        if (ButtonType(hwnd) == BS_AUTOCHECKBOX) {
-            SetWindowLongA(hwnd, kButtonCheck, GetWindowLongA(hwnd, kButtonCheck) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
-        } else if (ButtonType(hwnd) == BS_AUTORADIOBUTTON) {
-            ClearGroupOptions(hwnd);
-            SetWindowLongA(hwnd, kButtonCheck, BST_CHECKED);
+// Moves the focus to a control as the keyboard does: an edit's whole text
+// is selected, and a push button becomes the one Enter presses.
+void FocusControl(HWND dialog, HWND control) {
+    if (!control) return;
+    SetFocus(control);
+    ChangeRecord(dialog, [&](DialogRecord& r) { r.focus = DirectChild(dialog, control); });
+    if (DialogCode(control) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
+    ShowDefaultButton(dialog, control);
+}
+
+bool IsCandidate(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+
+std::vector<HWND> Children(HWND dialog) {
+    std::vector<HWND> out;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) out.push_back(c);
+    return out;
+}
+
+// The control of the text's mnemonic: the letter after a single '&'.
+bool HasMnemonic(HWND control, char key) {
+    const UINT code = DialogCode(control);
+    if ((code & DLGC_STATIC) && (StyleOf(control) & SS_NOPREFIX)) return false;
+    char text[256];
+    const int n = GetWindowTextA(control, text, sizeof text);
+    for (int i = 0; i + 1 < n; ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
         }
-        const int id = GetDlgCtrlID(hwnd);
-        SendMessageA(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | (id & 0xFFFF)),
-                     static_cast<LPARAM>(hwnd));
-        return 0;
+        return std::tolower(static_cast<unsigned char>(text[i + 1])) == std::tolower(static_cast<unsigned char>(key));
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return false;
 }
 
-// An edit field tells its dialog when it takes and loses the focus, and takes
-// the typed characters (Backspace removes the last one).
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
-        const UINT code = message == WM_SETFOCUS ? EN_SETFOCUS : EN_KILLFOCUS;
-        const int id = GetDlgCtrlID(hwnd);
-        SendMessageA(GetParent(hwnd), WM_COMMAND, static_cast<WPARAM>((code << 16) | (id & 0xFFFF)),
-                     static_cast<LPARAM>(hwnd));
-        return 0;
-    }
-    if (message == WM_CHAR) {
-        char text[1024];
-        int n = GetWindowTextA(hwnd, text, sizeof text);
-        if (wParam == 8) {
-            if (n > 0) text[--n] = 0;
-        } else if (wParam >= 0x20 && wParam < 0x100 && n + 1 < static_cast<int>(sizeof text)) {
-            text[n++] = static_cast<char>(wParam);
-            text[n] = 0;
-        } else {
-            return 0;
+// Goes to the control of the mnemonic; TRUE when there was one.
+bool DoMnemonic(HWND dialog, HWND from, char key) {
+    const std::vector<HWND> children = Children(dialog);
+    if (children.empty()) return false;
+    size_t start = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i] == from || IsChild(children[i], from)) start = i + 1;
+    for (size_t k = 0; k < children.size(); ++k) {
+        const size_t i = (start + k) % children.size();
+        HWND c = children[i];
+        if (!IsCandidate(c) || !HasMnemonic(c, key)) continue;
+        const UINT code = DialogCode(c);
+        const bool groupBox = (code & DLGC_STATIC) || ((code & DLGC_BUTTON) && (StyleOf(c) & BS_TYPEMASK) == BS_GROUPBOX);
+        if (groupBox) {
+            // A label leads to the next control that can take the focus.
+            for (size_t j = 1; j < children.size(); ++j) {
+                HWND next = children[(i + j) % children.size()];
+                if (!IsCandidate(next)) continue;
+                const UINT nextCode = DialogCode(next);
+                if (nextCode & DLGC_STATIC) continue;
+                if ((nextCode & DLGC_BUTTON) && (StyleOf(next) & BS_TYPEMASK) == BS_GROUPBOX) continue;
+                FocusControl(dialog, next);
+                return true;
+            }
+            return false;
         }
-        SetWindowTextA(hwnd, text);
-        return 0;
+        FocusControl(dialog, c);
+        if (code & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON | DLGC_RADIOBUTTON))
+            SendMessageA(c, BM_CLICK, 0, 0);
+        return true;
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
+    return false;
 }
 
-INT_PTR ProcOf(HWND dialog) {
-    return GetWindowLongPtrA(dialog, DWLP_DLGPROC);
+// Enter: the focused push button, else the default id, else IDOK.
+void PressDefault(HWND dialog) {
+    HWND focus = GetFocus();
+    int id;
+    HWND button;
+    if (focus && IsChild(dialog, focus) && (DialogCode(focus) & DLGC_DEFPUSHBUTTON)) {
+        button = focus;
+        id = GetDlgCtrlID(focus);
+    } else {
+        const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+        id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+        button = GetDlgItem(dialog, id);
+    }
+    if (button && !IsWindowEnabled(button)) return;
+    SendMessageA(dialog, WM_COMMAND, MakeCommandWParam(id, BN_CLICKED), static_cast<LPARAM>(button));
 }
 
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto proc = reinterpret_cast<DLGPROC>(ProcOf(hwnd))) {
-        SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, 0);
-        if (proc(hwnd, message, wParam, lParam)) return GetWindowLongPtrA(hwnd, DWLP_MSGRESULT);
-    }
-    // What the procedure leaves: closing the window is its Cancel.
-    if (message == WM_CLOSE) {
-        SendMessageA(hwnd, WM_COMMAND, IDCANCEL, static_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void RegisterDialogClasses() {
+void RegisterDialogClass() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA dialog{};
-        dialog.lpfnWndProc = DialogWindowProc;
-        dialog.cbWndExtra = kDialogExtra;
+        dialog.lpfnWndProc = DefDlgProcA;
+        dialog.cbWndExtra = DLGWINDOWEXTRA;
         dialog.lpszClassName = kDialogClassName;
         RegisterClassA(&dialog);
-        for (const ControlClass& c : kControlClasses) {
-            WNDCLASSA control{};
-            control.lpfnWndProc = c.atom == 0x0080 ? ButtonProc : c.atom == 0x0081 ? EditProc : DefWindowProcA;
-            control.cbWndExtra = c.atom == 0x0080 ? kButtonExtra : 0;
-            control.lpszClassName = c.name;
-            RegisterClassA(&control);
-        }
     });
 }
 
@@ -194,7 +249,8 @@ struct ControlItem {
 struct DialogTemplate {
     DWORD style, exStyle;
     short x, y, cx, cy;
-    std::string caption;
+    std::string className, caption, face;
+    WORD points = 0;
     std::vector<ControlItem> items;
 };
 
@@ -207,14 +263,15 @@ bool ReadTemplate(const BYTE* bytes, DWORD size, DialogTemplate* out) {
     out->y = r.Short();
     out->cx = r.Short();
     out->cy = r.Short();
-    std::string name;
+    std::string menu;
     WORD ordinal = 0;
-    r.NameOrOrdinal(&name, &ordinal);  // the menu: dialogs here have none
-    r.NameOrOrdinal(&name, &ordinal);  // a class of its own: the dialog class serves
+    r.NameOrOrdinal(&menu, &ordinal);  // the menu: dialogs here have none
+    WORD classOrdinal = 0;
+    r.NameOrOrdinal(&out->className, &classOrdinal);
     out->caption = r.Text();
     if (out->style & DS_SETFONT) {
-        r.Word();
-        r.Text();  // the dialog font: the base units are the program's own
+        out->points = r.Word();
+        out->face = r.Text();
     }
     for (WORD i = 0; r.ok && i < count; ++i) {
         r.AlignDword();
@@ -229,6 +286,7 @@ bool ReadTemplate(const BYTE* bytes, DWORD size, DialogTemplate* out) {
         r.NameOrOrdinal(&c.className, &c.classAtom);
         WORD textOrdinal = 0;
         r.NameOrOrdinal(&c.text, &textOrdinal);
+        if (textOrdinal) c.text = "#" + std::to_string(textOrdinal);  // an icon's resource
         const WORD extra = r.Word();
         if (extra > r.size - r.at) r.ok = false;
         else r.at += extra;
@@ -244,15 +302,95 @@ const char* ControlClassName(const ControlItem& c) {
     return nullptr;
 }
 
-bool IsButton(HWND hwnd) {
-    char name[16];
-    return GetClassNameA(hwnd, name, sizeof name) > 0 && strcasecmp(name, "Button") == 0;
+int ToPixels(int units, int base, int per) { return units * base / per; }
+
+// The base units of a font (0: the system's dialog font).
+void BaseUnitsOf(HFONT font, int* x, int* y) {
+    *x = kFallbackBaseX;
+    *y = kFallbackBaseY;
+    const DialogServices& s = DialogDrawing();
+    int w = 0, h = 0;
+    if (s.FontBaseUnits && s.FontBaseUnits(font, &w, &h) && w > 0 && h > 0) {
+        *x = w;
+        *y = h;
+    }
 }
 
-int ToPixelsX(int units) { return units * kBaseUnitX / 4; }
-int ToPixelsY(int units) { return units * kBaseUnitY / 8; }
+HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM parameter) {
+    RegisterDialogClass();
+    const DialogServices& services = DialogDrawing();
+    HFONT font = 0;
+    int baseX, baseY;
+    if ((t.style & DS_SETFONT) && services.CreateDialogFont)
+        font = services.CreateDialogFont(t.points, t.face.c_str(), 400);
+    BaseUnitsOf(font, &baseX, &baseY);
+    auto px = [&](int u) { return ToPixels(u, baseX, 4); };
+    auto py = [&](int u) { return ToPixels(u, baseY, 8); };
+
+    int x = px(t.x), y = py(t.y);
+    const int width = px(t.cx), height = py(t.cy);
+    const DWORD style = t.style & ~WS_VISIBLE;
+    const char* cls = t.className.empty() ? kDialogClassName : t.className.c_str();
+    HWND dialog = CreateWindowExA(t.exStyle, cls, t.caption.c_str(), style, x, y, width, height, owner, 0, instance,
+                                  nullptr);
+    if (!dialog) {
+        if (font && services.DeleteDialogFont) services.DeleteDialogFont(font);
+        return 0;
+    }
+    ChangeRecord(dialog, [&](DialogRecord& r) {
+        r.font = font;
+        r.ownsFont = font != 0;
+        r.baseX = baseX;
+        r.baseY = baseY;
+    });
+    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    // The template gives the client size: the frame comes on top of it.
+    RECT client{};
+    GetClientRect(dialog, &client);
+    const int frameX = width - (client.right - client.left), frameY = height - (client.bottom - client.top);
+    RECT frame{};
+    if ((t.style & DS_CENTER) && owner && GetWindowRect(owner, &frame)) {
+        x = frame.left + (frame.right - frame.left - width - frameX) / 2;
+        y = frame.top + (frame.bottom - frame.top - height - frameY) / 2;
+    }
+    if (frameX || frameY || (t.style & DS_CENTER)) MoveWindow(dialog, x, y, width + frameX, height + frameY, FALSE);
+    if (font) SendMessageA(dialog, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+
+    int defId = 0;
+    for (const ControlItem& c : t.items) {
+        const char* name = ControlClassName(c);
+        HWND item = name ? CreateWindowExA(c.exStyle, name, c.text.c_str(), c.style | WS_CHILD, px(c.x), py(c.y),
+                                           px(c.cx), py(c.cy), dialog, static_cast<HMENU>(c.id), instance, nullptr)
+                         : 0;
+        if (!item) {
+            if (t.style & DS_NOFAILCREATE) continue;
+            DestroyWindow(dialog);
+            if (!name || !GetLastError()) SetLastError(ERROR_INVALID_DATA);
+            return 0;
+        }
+        if (font) SendMessageA(item, WM_SETFONT, static_cast<WPARAM>(font), FALSE);
+        if (!defId && (DialogCode(item) & DLGC_DEFPUSHBUTTON)) defId = c.id;
+    }
+    ChangeRecord(dialog, [&](DialogRecord& r) { r.defId = defId; });
+    HWND first = GetNextDlgTabItem(dialog, 0, FALSE);
+    const LRESULT focus = SendMessageA(dialog, WM_INITDIALOG, static_cast<WPARAM>(first), parameter);
+    if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
+    if (focus && first) FocusControl(dialog, first);
+    if (t.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+// The length of a template in the program's memory: as far as its controls go.
+DWORD TemplateLength(const DLGTEMPLATE* t) {
+    return t ? 0x7FFFFFFFu : 0;  // the reader stops where the template ends
+}
 
 }  // namespace
+
+DialogServices& DialogDrawing() {
+    static DialogServices services;
+    return services;
+}
 
 HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, DWORD size, HWND owner, DLGPROC proc,
                               LPARAM parameter) {
@@ -261,38 +399,14 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const BYTE* bytes, DWORD size,
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    RegisterDialogClasses();
-    int x = ToPixelsX(t.x), y = ToPixelsY(t.y);
-    const int width = ToPixelsX(t.cx), height = ToPixelsY(t.cy);
-    RECT frame{};
-    if ((t.style & DS_CENTER) && owner && GetWindowRect(owner, &frame)) {
-        x = frame.left + (frame.right - frame.left - width) / 2;
-        y = frame.top + (frame.bottom - frame.top - height) / 2;
-    }
-    const DWORD style = t.style & ~WS_VISIBLE;
-    HWND dialog = CreateWindowExA(t.exStyle, kDialogClassName, t.caption.c_str(), style, x, y, width, height, owner,
-                                  0, instance, nullptr);
-    if (!dialog) return 0;
-    SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
-    HWND firstEnabled = 0;
-    for (const ControlItem& c : t.items) {
-        const char* cls = ControlClassName(c);
-        HWND item = cls ? CreateWindowExA(c.exStyle, cls, c.text.c_str(), c.style | WS_CHILD, ToPixelsX(c.x),
-                                          ToPixelsY(c.y), ToPixelsX(c.cx), ToPixelsY(c.cy), dialog,
-                                          static_cast<HMENU>(c.id), instance, nullptr)
-                        : 0;
-        if (!item) {
-            DestroyWindow(dialog);
-            if (!cls) SetLastError(ERROR_INVALID_DATA);
-            return 0;
-        }
-        if (!firstEnabled && !(c.style & WS_DISABLED)) firstEnabled = item;
-    }
-    const LRESULT focus = proc ? proc(dialog, WM_INITDIALOG, static_cast<WPARAM>(firstEnabled), parameter) : TRUE;
-    if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
-    if (focus && firstEnabled) SetFocus(firstEnabled);
-    if (t.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
-    return dialog;
+    SetLastError(0);
+    return CreateFromTemplate(instance, t, owner, proc, parameter);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC proc,
+                                LPARAM parameter) {
+    return CreateDialogFromTemplate(instance, reinterpret_cast<const BYTE*>(dialogTemplate),
+                                    TemplateLength(dialogTemplate), owner, proc, parameter);
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM parameter) {
@@ -306,10 +420,82 @@ HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     return CreateDialogFromTemplate(instance, bytes, SizeofResource(instance, found), owner, proc, parameter);
 }
 
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto proc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC))) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+        const INT_PTR answer = proc(dialog, message, wParam, lParam);
+        if (ReturnsValueDirectly(message) && (answer || message == WM_INITDIALOG)) return answer;
+        if (answer) return IsWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0;
+    }
+    if (!IsWindow(dialog)) return 0;
+    const DialogServices& services = DialogDrawing();
+    if (IsControlColorMessage(message))
+        return services.DefaultControlColor
+                   ? static_cast<LRESULT>(services.DefaultControlColor(static_cast<HDC>(wParam), message))
+                   : 0;
+    switch (message) {
+        case WM_GETFONT: return static_cast<LRESULT>(RecordOf(dialog).font);
+        case WM_SETFONT:
+            ChangeRecord(dialog, [&](DialogRecord& r) {
+                if (r.ownsFont && r.font != static_cast<HFONT>(wParam) && services.DeleteDialogFont)
+                    services.DeleteDialogFont(r.font);
+                r.ownsFont = r.ownsFont && r.font == static_cast<HFONT>(wParam);
+                r.font = static_cast<HFONT>(wParam);
+            });
+            return 0;
+        case DM_GETDEFID: {
+            const int id = RecordOf(dialog).defId;
+            return id ? MAKELPARAM(static_cast<WORD>(id), DC_HASDEFID) : 0;
+        }
+        case DM_SETDEFID:
+            ChangeRecord(dialog, [&](DialogRecord& r) { r.defId = static_cast<int>(wParam); });
+            ShowDefaultButton(dialog, GetFocus());
+            return TRUE;
+        case WM_NEXTDLGCTL: {
+            HWND to = lParam ? static_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
+            if (to && IsChild(dialog, to)) FocusControl(dialog, to);
+            return 0;
+        }
+        case WM_SETFOCUS: {
+            HWND back = RecordOf(dialog).focus;
+            if (!back || !IsChild(dialog, back) || !IsCandidate(back)) back = GetNextDlgTabItem(dialog, 0, FALSE);
+            if (back) FocusControl(dialog, back);
+            return 0;
+        }
+        case WM_CLOSE:
+            // What the procedure leaves: closing the window is its Cancel.
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, static_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+            return 0;
+        case WM_ERASEBKGND: {
+            if (!services.FillClient) return 0;
+            const auto brush = static_cast<HBRUSH>(
+                SendMessageA(dialog, WM_CTLCOLORDLG, wParam, static_cast<LPARAM>(dialog)));
+            if (!brush) return 0;
+            services.FillClient(dialog, static_cast<HDC>(wParam), brush);
+            return 1;
+        }
+        case WM_NCDESTROY: {
+            DialogRecord r = RecordOf(dialog);
+            if (r.ownsFont && r.font && services.DeleteDialogFont) services.DeleteDialogFont(r.font);
+            std::lock_guard<std::mutex> lock(RecordMutex());
+            Records().erase(dialog);
+            break;
+        }
+        default:
+            break;
+    }
+    return DefWindowProcA(dialog, message, wParam, lParam);
+}
+
 HWND GetDlgItem(HWND dialog, int id) {
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (GetDlgCtrlID(c) == id) return c;
     return 0;
+}
+
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND item = GetDlgItem(dialog, id);
+    return item ? SendMessageA(item, message, wParam, lParam) : 0;
 }
 
 BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text) {
@@ -326,32 +512,145 @@ UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size) {
     return static_cast<UINT>(GetWindowTextA(item, buffer, size));
 }
 
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
+    char text[16];
+    if (isSigned) std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    else std::snprintf(text, sizeof text, "%u", value);
+    return SetDlgItemTextA(dialog, id, text);
+}
+
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
+    if (translated) *translated = FALSE;
+    char text[64];
+    HWND item = GetDlgItem(dialog, id);
+    if (!item) return 0;
+    GetWindowTextA(item, text, sizeof text);
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (isSigned && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return 0;
+    unsigned long long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (value > 0xFFFFFFFFull) return 0;
+    }
+    if (*p) return 0;
+    if (isSigned) {
+        if (negative ? value > 0x80000000ull : value > 0x7FFFFFFFull) return 0;
+        if (translated) *translated = TRUE;
+        return static_cast<UINT>(negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+    }
+    if (translated) *translated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+LONG GetDialogBaseUnits() {
+    static std::once_flag once;
+    static int x = kFallbackBaseX, y = kFallbackBaseY;
+    const DialogServices& s = DialogDrawing();
+    if (!s.FontBaseUnits) return static_cast<LONG>(MAKELPARAM(kFallbackBaseX, kFallbackBaseY));
+    std::call_once(once, [&] {
+        HFONT font = s.CreateDialogFont ? s.CreateDialogFont(kSystemDialogPoints, kSystemDialogFace, 400) : 0;
+        BaseUnitsOf(font, &x, &y);
+        if (font && s.DeleteDialogFont) s.DeleteDialogFont(font);
+    });
+    return static_cast<LONG>(MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
     if (!rect || !IsWindow(dialog)) return FALSE;
-    rect->left = ToPixelsX(rect->left);
-    rect->right = ToPixelsX(rect->right);
-    rect->top = ToPixelsY(rect->top);
-    rect->bottom = ToPixelsY(rect->bottom);
+    const DialogRecord r = RecordOf(dialog);
+    rect->left = ToPixels(rect->left, r.baseX, 4);
+    rect->right = ToPixels(rect->right, r.baseX, 4);
+    rect->top = ToPixels(rect->top, r.baseY, 8);
+    rect->bottom = ToPixels(rect->bottom, r.baseY, 8);
     return TRUE;
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    const std::vector<HWND> children = Children(dialog);
+    const int n = static_cast<int>(children.size());
+    if (!n) return 0;
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (children[i] == control) at = i;
+    if (at < 0) at = previous ? 0 : n - 1;  // the walk starts at the first (or last)
+    for (int k = 1; k <= n; ++k) {
+        HWND c = children[(at + (previous ? n - k : k)) % n];
+        if (IsCandidate(c) && (StyleOf(c) & WS_TABSTOP)) return c;
+    }
+    return 0;
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    const std::vector<HWND> children = Children(dialog);
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(children.size()); ++i)
+        if (children[i] == control) at = i;
+    if (at < 0) return 0;
+    int first = at, last = at;
+    while (first > 0 && !(StyleOf(children[first]) & WS_GROUP)) --first;
+    while (last + 1 < static_cast<int>(children.size()) && !(StyleOf(children[last + 1]) & WS_GROUP)) ++last;
+    const int n = last - first + 1;
+    for (int k = 1; k < n; ++k) {
+        HWND c = children[first + (at - first + (previous ? n - k : k)) % n];
+        if (IsCandidate(c)) return c;
+    }
+    return control;
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* message) {
     if (!message || !IsWindow(dialog) || (message->hwnd != dialog && !IsChild(dialog, message->hwnd))) return FALSE;
-    if (message->message == WM_KEYDOWN && (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE)) {
-        int id = IDCANCEL;
-        if (message->wParam == VK_RETURN) {
-            id = IDOK;
-            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                if (IsButton(c) && (GetWindowLongA(c, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON) {
-                    id = GetDlgCtrlID(c);
-                    break;
+    if (CallMsgFilterA(message, MSGF_DIALOGBOX)) return TRUE;  // a hook took it
+    const UINT code = DialogCode(message->hwnd, message);
+    HWND target = message->hwnd == dialog ? dialog : DirectChild(dialog, message->hwnd);
+    switch (message->message) {
+        case WM_KEYDOWN: {
+            if (code & DLGC_WANTALLKEYS) break;
+            const UINT key = static_cast<UINT>(message->wParam);
+            const bool shift = GetKeyState(VK_SHIFT) < 0;
+            if (key == VK_TAB && !(code & DLGC_WANTTAB)) {
+                FocusControl(dialog, GetNextDlgTabItem(dialog, target == dialog ? 0 : target, shift));
+                return TRUE;
+            }
+            if ((key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) && !(code & DLGC_WANTARROWS)) {
+                if (target == dialog) return TRUE;
+                HWND next = GetNextDlgGroupItem(dialog, target, key == VK_LEFT || key == VK_UP);
+                if (next && next != target) {
+                    FocusControl(dialog, next);
+                    if (DialogCode(next) & DLGC_RADIOBUTTON) SendMessageA(next, BM_CLICK, 0, 0);
                 }
+                return TRUE;
+            }
+            if (key == VK_RETURN) {
+                PressDefault(dialog);
+                return TRUE;
+            }
+            if (key == VK_ESCAPE) {
+                HWND cancel = GetDlgItem(dialog, IDCANCEL);
+                if (cancel && !IsWindowEnabled(cancel)) return TRUE;
+                SendMessageA(dialog, WM_COMMAND, MakeCommandWParam(IDCANCEL, BN_CLICKED), static_cast<LPARAM>(cancel));
+                return TRUE;
+            }
+            break;
         }
-        HWND item = GetDlgItem(dialog, id);
-        if (item && !IsWindowEnabled(item)) return TRUE;
-        SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | (id & 0xFFFF)),
-                     static_cast<LPARAM>(item));
-        return TRUE;
+        case WM_CHAR:
+            if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+            if (message->wParam > ' ' && message->wParam < 0x100 &&
+                DoMnemonic(dialog, target, static_cast<char>(message->wParam)))
+                return TRUE;
+            break;
+        case WM_SYSCHAR:
+            if (message->wParam > ' ' && message->wParam < 0x100 &&
+                DoMnemonic(dialog, target, static_cast<char>(message->wParam)))
+                return TRUE;
+            break;
+        default:
+            break;
     }
     TranslateMessage(message);
     DispatchMessageA(message);
@@ -360,14 +659,18 @@ BOOL IsDialogMessageA(HWND dialog, MSG* message) {
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
     if (!IsWindow(dialog)) return FALSE;
-    SetWindowLongPtrA(dialog, kEndResult, result);
-    SetWindowLongA(dialog, kEnded, 1);
+    ChangeRecord(dialog, [&](DialogRecord& r) {
+        r.ended = true;
+        r.result = result;
+    });
     return TRUE;
 }
 
 BOOL IsDialogEnded(HWND dialog, INT_PTR* result) {
-    if (!IsWindow(dialog) || !GetWindowLongA(dialog, kEnded)) return FALSE;
-    if (result) *result = GetWindowLongPtrA(dialog, kEndResult);
+    if (!IsWindow(dialog)) return FALSE;
+    const DialogRecord r = RecordOf(dialog);
+    if (!r.ended) return FALSE;
+    if (result) *result = r.result;
     return TRUE;
 }
 
@@ -377,7 +680,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner) {
     if (!dialog) return -1;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
-    ShowWindow(dialog, SW_SHOW);
+    if (!IsDialogEnded(dialog, nullptr)) ShowWindow(dialog, SW_SHOW);
     INT_PTR result = IDCANCEL;
     MSG msg;
     while (IsWindow(dialog) && !IsDialogEnded(dialog, &result)) {
@@ -407,14 +710,21 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const BYTE* bytes, DWORD siz
     return RunModalDialog(CreateDialogFromTemplate(instance, bytes, size, owner, proc, parameter), owner);
 }
 
+INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC proc,
+                                LPARAM parameter) {
+    return RunModalDialog(CreateDialogIndirectParamA(instance, dialogTemplate, owner, proc, parameter), owner);
+}
+
 UINT IsDlgButtonChecked(HWND dialog, int id) {
     HWND item = GetDlgItem(dialog, id);
-    return item && IsButton(item) ? static_cast<UINT>(SendMessageA(item, BM_GETCHECK, 0, 0)) : BST_UNCHECKED;
+    return item && (DialogCode(item) & (DLGC_BUTTON | DLGC_RADIOBUTTON))
+               ? static_cast<UINT>(SendMessageA(item, BM_GETCHECK, 0, 0))
+               : BST_UNCHECKED;
 }
 
 BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
     HWND item = GetDlgItem(dialog, id);
-    if (!item || !IsButton(item)) return FALSE;
+    if (!item || !(DialogCode(item) & (DLGC_BUTTON | DLGC_RADIOBUTTON))) return FALSE;
     SendMessageA(item, BM_SETCHECK, check, 0);
     return TRUE;
 }
@@ -422,7 +732,7 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
     if (!IsWindow(dialog)) return FALSE;
     for (int id = first; id <= last; ++id)
-        if (HWND item = GetDlgItem(dialog, id); item && IsButton(item) && IsOptionButton(item))
+        if (HWND item = GetDlgItem(dialog, id); item && (DialogCode(item) & DLGC_RADIOBUTTON))
             SendMessageA(item, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }

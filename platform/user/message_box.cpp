@@ -1,6 +1,7 @@
 #include "platform/user/message_box.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ struct TemplateWriter {
     void Align() {
         while (bytes.size() % 4) bytes.push_back(0);
     }
-    void Control(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classAtom, const std::string& text) {
+    void Control(DWORD style, short x, short y, short cx, short cy, WORD id, WORD classAtom, const std::string& text,
+                 WORD textOrdinal = 0) {
         Align();
         Dword(WS_CHILD | WS_VISIBLE | style);
         Dword(0);
@@ -69,15 +71,34 @@ struct TemplateWriter {
         Word(id);
         Word(0xFFFF);
         Word(classAtom);
-        Text(text);
+        if (textOrdinal) {
+            Word(0xFFFF);
+            Word(textOrdinal);
+        } else {
+            Text(text);
+        }
         Word(0);  // no creation data
     }
 };
 
 constexpr WORD kStaticAtom = 0x0082, kButtonAtom = 0x0080;
 constexpr WORD kTextId = 0xFFFF;
-// Dialog units: a character is 4 wide and 8 high.
+// Dialog units: a character is 4 wide and 8 high; the icon is 32 pixels
+// square (22 units of the 8-point font's 6 x 12).
 constexpr short kMargin = 7, kButtonWidth = 50, kButtonHeight = 14, kButtonGap = 6, kLineChars = 60;
+constexpr short kIconUnits = 22;
+constexpr WORD kIconId = 0xFFFE;
+
+// The system icon of the type's icon bits (0: none).
+WORD IconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONHAND: return 32513;
+        case MB_ICONQUESTION: return 32514;
+        case MB_ICONEXCLAMATION: return 32515;
+        case MB_ICONASTERISK: return 32516;
+        default: return 0;
+    }
+}
 
 std::vector<BYTE> BuildTemplate(const std::string& text, const std::string& caption, UINT type) {
     // The text's lines, long ones counted as the lines they wrap into.
@@ -92,20 +113,27 @@ std::vector<BYTE> BuildTemplate(const std::string& text, const std::string& capt
     }
     const ButtonSet& set = SetOf(type);
     const short buttons = static_cast<short>(set.count * kButtonWidth + (set.count - 1) * kButtonGap);
-    const short textWidth = static_cast<short>(std::max<int>(widest * 4, buttons));
-    const short textHeight = static_cast<short>(lines * 8);
-    const short cx = static_cast<short>(textWidth + 2 * kMargin);
+    const WORD icon = IconOf(type);
+    const short iconWidth = icon ? static_cast<short>(kIconUnits + kMargin) : 0;
+    const short textWidth = static_cast<short>(std::max<int>(widest * 4, buttons - iconWidth));
+    const short textHeight = static_cast<short>(std::max<int>(lines * 8, icon ? kIconUnits : 0));
+    const short cx = static_cast<short>(iconWidth + textWidth + 2 * kMargin);
     const short cy = static_cast<short>(textHeight + kButtonHeight + 3 * kMargin);
 
     TemplateWriter w;
-    w.Dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER);
+    w.Dword(WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT);
     w.Dword(0);
-    w.Word(static_cast<WORD>(set.count + 1));
+    w.Word(static_cast<WORD>(set.count + 1 + (icon ? 1 : 0)));
     for (short v : {short{0}, short{0}, cx, cy}) w.Word(static_cast<WORD>(v));
     w.Word(0);  // no menu
     w.Word(0);  // the dialog class
     w.Text(caption);
-    w.Control(0, kMargin, kMargin, textWidth, textHeight, kTextId, kStaticAtom, text);
+    w.Word(8);
+    w.Text("MS Sans Serif");
+    // The text first (callers read it as the box's first control), the icon after it.
+    w.Control(SS_NOPREFIX, static_cast<short>(kMargin + iconWidth), kMargin, textWidth, textHeight, kTextId,
+              kStaticAtom, text);
+    if (icon) w.Control(SS_ICON, kMargin, kMargin, kIconUnits, kIconUnits, kIconId, kStaticAtom, "", icon);
     short x = static_cast<short>((cx - buttons) / 2);
     const short y = static_cast<short>(cy - kMargin - kButtonHeight);
     for (int i = 0; i < set.count; ++i) {
@@ -152,6 +180,9 @@ int RunMessageBoxDialog(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (CurrentBackend() == Backend::Headless) return DefaultMessageBoxAnswer(type);
+    if (CurrentBackend() == Backend::Headless) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
+        return DefaultMessageBoxAnswer(type);
+    }
     return RunMessageBoxDialog(owner, text, caption, type);
 }

@@ -1,4 +1,5 @@
 #include "platform/user/nonclient.h"
+#include "platform/user/control_messages.h"
 
 #include <algorithm>
 

@@ -557,6 +557,14 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    case WM_SETTEXT:
+        if (WindowRecord* w = Live(hwnd)) w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return TRUE;
+    case WM_GETTEXT: return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH: {
+        WindowRecord* w = Live(hwnd);
+        return w ? static_cast<LRESULT>(w->text.size()) : 0;
+    }
     default: return DefaultActivationProcessing(hwnd, message, wParam, lParam);
     }
 }
@@ -647,10 +655,8 @@ BOOL UpdateWindow(HWND hwnd) {
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
-    WindowRecord* w = Live(hwnd);
-    if (!w) return FALSE;
-    w->text = text ? text : "";
-    return TRUE;
+    if (!Live(hwnd)) return FALSE;
+    return SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {

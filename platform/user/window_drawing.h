@@ -19,6 +19,8 @@ struct WindowDrawingServices {
     // A window was made, moved, sized, shown, hidden, restacked or destroyed.
     void (*WindowChanged)(HWND hwnd) = nullptr;
     // A popup menu's window: its items, the highlighted one (-1: none).
+    // dc 0: the popup's own WM_PAINT (the window layer has no DCs), where
+    // the drawing library begins and ends the paint itself.
     void (*PaintPopupMenu)(HWND popup, HDC dc, HMENU menu, int highlighted) = nullptr;
     // The width of a menu item's text in the menu font (the menus lay out
     // with 6 pixels a character while nothing is filled).

@@ -45,14 +45,7 @@ struct WINDOWPOS {
     UINT flags;
 };
 
-struct MINMAXINFO {
-    POINT ptReserved;
-    POINT ptMaxSize;
-    POINT ptMaxPosition;
-    POINT ptMinTrackSize;
-    POINT ptMaxTrackSize;
-};
-static_assert(sizeof(MINMAXINFO) == 40);
+// MINMAXINFO is with the messages (messages.h).
 
 // Sends WM_WINDOWPOSCHANGING (the window may change the WINDOWPOS), moves,
 // sizes (WM_NCCALCSIZE), restacks, shows or hides the window, sends

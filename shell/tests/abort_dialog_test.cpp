@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -14,6 +15,7 @@ namespace {
 class AbortDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallStandardControls();
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "AbortTestFrame";

@@ -104,10 +104,9 @@ TEST_F(Frame, CloseRunsExitAndEndsTheLoop) {
     EXPECT_EQ(SendMessageA(frame, WM_QUERYENDSESSION, 0, 0), 1);
     App().inPlaceSession = nullptr;
 
+    // Exit ends the loop; the frame itself goes at shut-down.
     SendMessageA(frame, WM_CLOSE, 0, 0);
-    EXPECT_FALSE(IsWindow(frame));
-    EXPECT_EQ(App().frameWindow, 0u);
-    EXPECT_EQ(App().mdiClientWindow, 0u);
+    EXPECT_TRUE(IsWindow(frame));
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, WM_QUIT);
@@ -121,8 +120,10 @@ TEST_F(Frame, AMenuCommandInHelpModeShowsHelpInsteadOfRunning) {
     EXPECT_TRUE(IsWindow(frame));  // Exit did not run
     EXPECT_EQ(App().helpMode, 0);
     EXPECT_EQ(App().helpContext, kCmdExit);
+    MSG m{};
+    EXPECT_FALSE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE));
     SendMessageA(frame, WM_COMMAND, kCmdExit, 0);
-    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_TRUE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
 int g_realized = 0, g_rebuilt = 0, g_colourNotes = 0;

@@ -8,13 +8,16 @@
 
 #include "core/base/app_control_block.h"
 #include "platform/user/coordinates.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/frame_window.h"
 #include "shell/menuless_mode.h"
+#include "shell/system_metrics.h"
 #include "shell/tests/shell_fakes.h"
+#include "shell/tests/rect_checks.h"
 
 namespace {
 
@@ -77,13 +80,6 @@ protected:
     }
     HWND frame_ = 0;
 };
-
-void ExpectRect(const RECT& r, LONG l, LONG t, LONG rr, LONG b) {
-    EXPECT_EQ(r.left, l);
-    EXPECT_EQ(r.top, t);
-    EXPECT_EQ(r.right, rr);
-    EXPECT_EQ(r.bottom, b);
-}
 
 TEST_F(Arrange, AreasSplitAtTheStencilColumn) {
     RECT whole{}, other{}, column{};
@@ -152,7 +148,7 @@ TEST_F(Arrange, CascadeWrapsPastItsPositions) {
     info.others = 4;
     info.otherArea = RECT{0, 0, 400, 140};
     CascadeWindows(&info);
-    EXPECT_EQ(info.step, kCaptionHeight + kFrameHeight + 1);
+    EXPECT_EQ(info.step, GetShellMetric(ShellMetric::CaptionHeight) + GetShellMetric(ShellMetric::FrameHeight) + 1);
     ASSERT_EQ(info.otherPositions, 3);  // 140 / 69 + 1
     // Index i takes place (4 - i - 1) mod 3: index 3 wraps back to index 0's.
     ExpectRect(CascadeRect(info, 0), 0, 0, 400 - 2 * 23, 140 - 2 * 23);
@@ -180,6 +176,8 @@ TEST_F(Arrange, AStencilAloneRunsInANarrowFrameWithoutMenus) {
     EXPECT_TRUE(IsZoomed(child));
     ExpectRect(Place(frame_), 0, 384, 180, 768);
     EXPECT_EQ(GetWindowLongA(frame_, GWL_STYLE) & kMaximiseBoxStyle, 0);
+    EXPECT_EQ(GetMenu(frame_), 0u);  // no menu bar, above other windows
+    EXPECT_NE(static_cast<DWORD>(GetWindowLongA(frame_, GWL_EXSTYLE)) & kTopmostStyle, 0u);
     EXPECT_EQ(g_ran, std::vector<WORD>{kCmdIconsOnly});  // no toolbar was shown
     // Menu-less, the frame does not tile again after a resize.
     App().tiled = true;
@@ -216,6 +214,102 @@ TEST_F(Arrange, TiledChildrenAreRecognisedUntilOneMovesOrIsMaximised) {
     EXPECT_EQ(IsTiledArrangement(), 1);
     ShowWindow(b, SW_SHOWMAXIMIZED);
     EXPECT_EQ(IsTiledArrangement(), 0);
+}
+
+// One to nine windows tiled either way cover the area once: each window's
+// rectangle less its shared right and bottom pixel partitions it.
+TEST_F(Arrange, TileCoversTheAreaOnceForOneToNineWindowsBothWays) {
+    const RECT area{3, 5, 100, 76};
+    for (int vertical = 0; vertical < 2; ++vertical)
+        for (int n = 1; n <= 9; ++n) {
+            ArrangeInfo info;
+            info.others = n;
+            info.columnsVertical = vertical != 0;
+            info.otherArea = area;
+            TileWindows(&info);
+            const int expectedColumns = n < 4 ? 1 : n < 9 ? 2 : 3;
+            EXPECT_EQ(info.columns, expectedColumns) << n;
+            std::vector<int> hits((area.right - area.left) * (area.bottom - area.top), 0);
+            for (int i = 0; i < n; ++i) {
+                const RECT r = TileRect(info, i);
+                for (LONG y = r.top; y < r.bottom - 1; ++y)
+                    for (LONG x = r.left; x < r.right - 1; ++x) {
+                        ASSERT_TRUE(x >= area.left && x < area.right && y >= area.top && y < area.bottom) << n;
+                        ++hits[(y - area.top) * (area.right - area.left) + (x - area.left)];
+                    }
+            }
+            for (LONG y = area.top; y < area.bottom - 1; ++y)
+                for (LONG x = area.left; x < area.right - 1; ++x)
+                    ASSERT_EQ(hits[(y - area.top) * (area.right - area.left) + (x - area.left)], 1)
+                        << n << (vertical ? " vertical" : " bands") << " at " << x << "," << y;
+        }
+}
+
+TEST_F(Arrange, MinimisedChildrenEndTheAreasAtTheirRow) {
+    HWND a = AddChild(7);
+    HWND icon = AddChild(7);
+    MoveWindow(icon, 0, 560, 160, 24, TRUE);
+    ShowWindow(icon, SW_SHOWMINIMIZED);
+    ArrangeInfo info;
+    PrepareArrange(&info);
+    EXPECT_EQ(info.others, 1);
+    EXPECT_EQ(info.otherArea.bottom, Place(icon).top);
+    ASSERT_EQ(RunCommand(frame_, kCmdTile, nullptr), 0);
+    EXPECT_EQ(Place(a).bottom, Place(icon).top);
+    // An icon row too near the top leaves the areas whole.
+    MoveWindow(icon, 0, 10, 160, 24, TRUE);
+    ArrangeInfo near;
+    PrepareArrange(&near);
+    EXPECT_EQ(near.otherArea.bottom, near.whole.bottom);
+}
+
+TEST_F(Arrange, OnWindows95TheAreasDoNotShareTheirBorder) {
+    App().platformVersion = 120u << 16;
+    RECT whole{}, other{}, column{};
+    GetMdiArrangeRect(&whole, &other, &column);
+    ExpectRect(whole, 0, 0, 796, 596);  // no client edge: 4 pixels less
+    ExpectRect(column, 0, 0, 172, 596);
+    ExpectRect(other, 172, 0, 796, 596);
+}
+
+WORD g_closeAllAnswer = 0;
+int g_closeAllRuns = 0;
+WORD CloseAllFiles(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseDescribe)
+        *static_cast<CommandProperties*>(parameter) = CommandProperties{kLevelNone, kParamNone, {}, kPropNoUndo};
+    if (context->phase != kPhaseDo) return 0;
+    ++g_closeAllRuns;
+    return g_closeAllAnswer;
+}
+
+TEST_F(Arrange, ExitQuitsOnlyWhenEveryDocumentClosed) {
+    static const CommandTableRecord kCloseAll[] = {{1284, &CloseAllFiles}};
+    RegisterCommandTable(kCloseAll, 1);
+    HWND child = AddChild(7);
+    HWND view = GetWindow(child, GW_CHILD);
+    MSG m{};
+    for (bool menuless : {false, true}) {
+        App().menuless = menuless;
+        App().activeView = view;
+        // Cancelled, or failed: the program keeps running with its windows.
+        for (WORD answer : {WORD{13}, WORD{2}}) {
+            g_closeAllAnswer = answer;
+            EXPECT_EQ(RunCommand(frame_, kCmdExit, nullptr), answer);
+            EXPECT_FALSE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << menuless << " " << answer;
+            EXPECT_TRUE(IsWindow(view));
+        }
+    }
+    EXPECT_EQ(g_closeAllRuns, 4);
+    // Closed: the active view goes; one that stays active ends the walk.
+    g_closeAllAnswer = 0;
+    EXPECT_EQ(RunCommand(frame_, kCmdExit, nullptr), 0);
+    EXPECT_FALSE(IsWindow(view));
+    EXPECT_TRUE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
+    // With no document open Exit quits at once.
+    App().activeView = 0;
+    EXPECT_EQ(RunCommand(frame_, kCmdExit, nullptr), 0);
+    EXPECT_EQ(g_closeAllRuns, 5);
+    EXPECT_TRUE(PeekMessageA(&m, 0, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace

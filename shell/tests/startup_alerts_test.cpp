@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"
@@ -29,6 +30,7 @@ void AnswerBox(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST(StartupAlerts, HeadlessToStandardErrorElseABoxOverTheFrame) {
+    InstallStandardControls();
     SetSplashRemover([] { ++g_splashRemoved; });
     setenv("PLEXA_BACKEND", "headless", 1);
     testing::internal::CaptureStderr();

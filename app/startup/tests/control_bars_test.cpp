@@ -1,6 +1,6 @@
 // The application module's start-up steps give the frame its status bar and
 // the status texts a window to paint in; View Status Bar toggles it, and the
-// sheet debug dialog runs modally from its template over the frame.
+// sheet debug dialog runs modally from its markup over the frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,11 +16,13 @@
 #include "platform/gdi/dc.h"
 #include "platform/kernel/resources.h"
 #include "platform/gdi/draw.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/user/coordinates.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/timers.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/status_bar.h"
@@ -36,6 +38,7 @@ namespace {
 class ControlBars : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallStandardControls();
         ResetApplicationState();
         LoadEditionLibrary();
         rsvd_appcb.StatusDisplay = 1;
@@ -66,14 +69,18 @@ protected:
         MessageRecord record{0, id, nullptr};
         WalkHandlerChain(node, &record, nullptr);
     }
-    // Pixels of the screen rectangle that are not the bar's face colour.
+    // Pixels of the bar's rectangle r (where GetWindowRect puts the bar) that
+    // are not the bar's face colour.
     static int Inked(const RECT& r) {
-        HDC screen = GetDC(0);
+        const HWND bar = rsvd_appcb.StatusBarWindow;
+        RECT place{};
+        GetWindowRect(bar, &place);
+        HDC dc = GetDC(bar);
         const COLORREF face = GetSysColor(15);
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += GetPixel(screen, x, y) != face;
-        ReleaseDC(0, screen);
+            for (int x = r.left; x < r.right; ++x) n += GetPixel(dc, x - place.left, y - place.top) != face;
+        ReleaseDC(bar, dc);
         return n;
     }
     HandlerNode* node = nullptr;
@@ -83,6 +90,9 @@ protected:
 TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     const HWND bar = rsvd_appcb.StatusBarWindow;
     ASSERT_NE(bar, 0u);
+    ShowWindow(frame, SW_SHOWNORMAL);  // a hidden frame's bar draws nowhere: shown, it paints afresh
+    InvalidateRect(bar, nullptr, TRUE);
+    UpdateWindow(bar);
     EXPECT_TRUE(IsWindowVisible(bar));
     EXPECT_EQ(FrameRecordOf(frame)->bottomBar, bar);
     RECT client{}, place{};
@@ -189,7 +199,7 @@ DialogScript g_script;
 
 void DriveDebugDialog(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(0, id);
-    HWND dialog = FindWindowA(kDialogClassName, "Spreadsheet Debug");
+    HWND dialog = FindWindowA(nullptr, "Spreadsheet Debug");
     if (!dialog) return;
     g_script.ran = true;
     g_script.frameDisabled = !IsWindowEnabled(App().frameWindow);
@@ -213,7 +223,7 @@ void DriveDebugDialog(HWND, UINT, UINT_PTR id, DWORD) {
     SendMessageA(GetDlgItem(dialog, kDbgClose), BM_CLICK, 0, 0);
 }
 
-TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
+TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsMarkup) {
     // A store of sheets without any: every field shows what is missing.
     static const TypeDescriptor kStore[] = {{21, 56, 4, 3, 0, nullptr, nullptr}};
     RegisterBlockTypes(kStore, 1);
@@ -222,8 +232,9 @@ TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
     ASSERT_EQ(CreateBlock(nullptr, &store, 21, kNoId, kNoIndex), 0);
     SetRecalcOff(0);
     g_script = DialogScript{};
-    ASSERT_NE(FindResourceA(rsvd_appcb.ResourceModule, "FGDEBUG", RT_DIALOG), 0u);
+    ASSERT_NE(FindResourceA(rsvd_appcb.ResourceModule, "FGDEBUG", MAKEINTRESOURCEA(1000)), 0u);  // its markup
     ASSERT_NE(SetTimer(0, 0, 1, &DriveDebugDialog), 0u);
+    PostMessageA(frame, WM_NULL, 0, 0);  // input is queued: the dialog waits for its user
     EXPECT_EQ(SheetDebugCommand(1, nullptr, store, nullptr), 0);
     EXPECT_TRUE(g_script.ran);
     EXPECT_TRUE(g_script.frameDisabled);
@@ -232,7 +243,7 @@ TEST_F(ControlBars, TheDebugDialogRunsModallyFromItsTemplate) {
     EXPECT_EQ(g_script.sectionAfterLetter, "INV_IX");  // refused: shown again as it was
     EXPECT_TRUE(g_script.deferChecked);
     EXPECT_TRUE(IsRecalcOff());
-    EXPECT_EQ(FindWindowA(kDialogClassName, "Spreadsheet Debug"), 0u);
+    EXPECT_EQ(FindWindowA(nullptr, "Spreadsheet Debug"), 0u);
     SetRecalcOff(0);
     ReleaseBlock(&store, nullptr, 0);
 }

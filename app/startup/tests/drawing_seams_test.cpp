@@ -23,6 +23,7 @@
 #include "shell/action_queue.h"
 #include "shell/command_table.h"
 #include "platform/kernel/system.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/message_box.h"
@@ -42,6 +43,7 @@ struct TestDocument : DocumentRecord {};
 class DrawingSeamsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallStandardControls();
         StartDocumentStore();
         ASSERT_EQ(TextModuleStartupStep(kStepBlockTypes), 0);
         shell = ProgramDocumentShell();

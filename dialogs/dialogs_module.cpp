@@ -1,0 +1,113 @@
+#include "dialogs/dialogs_module.h"
+
+#include <iterator>
+
+#include "core/base/app_control_block.h"
+#include "dialogs/about_dialogs.h"
+#include "dialogs/formatter_metrics.h"
+#include "dialogs/message_boxes.h"
+#include "platform/kernel/modules.h"
+#include "shell/handler_chain.h"
+#include "shell/internal_messages.h"
+#include "shell/startup_alerts.h"
+#include "shell/startup_commands.h"
+
+namespace {
+
+// The commands that open dialogs; a launcher joins its row when its dialog
+// is built.
+CommandTableRecord g_table[] = {
+    {1001, nullptr}, {1002, nullptr}, {1442, nullptr}, {1005, nullptr}, {1006, nullptr}, {1009, nullptr},
+    {1011, nullptr}, {1010, nullptr}, {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
+    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
+    {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
+    {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr}, {1065, nullptr}, {1334, nullptr},
+    {1066, nullptr}, {1333, nullptr}, {1067, nullptr}, {1068, nullptr}, {1069, nullptr}, {1070, nullptr},
+    {1425, nullptr}, {1071, nullptr}, {1072, nullptr}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
+    {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, nullptr}, {1351, nullptr},
+    {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
+    {1103, nullptr}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
+    {1444, nullptr}, {1439, nullptr}, {1312, nullptr}, {1479, nullptr}, {1501, nullptr}, {1502, nullptr},
+    {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, nullptr}, {1426, nullptr}, {1427, nullptr},
+    {1485, nullptr}, {1245, nullptr}, {1446, nullptr}, {1447, nullptr}, {1448, nullptr}, {1455, nullptr},
+    {1456, nullptr}, {1457, nullptr}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
+};
+static_assert(std::size(g_table) == 83);
+
+// The 3-D controls library and the entries the program takes from it.
+constexpr const char* kCtl3dEntries[] = {"Ctl3dRegister",      "Ctl3dUnregister",   "Ctl3dAutoSubclass",
+                                         "Ctl3dEnabled",       "Ctl3dSubclassDlgEx", "Ctl3dSubclassCtl",
+                                         "Ctl3dCtlColorEx",    "Ctl3dColorChange"};
+HMODULE g_ctl3d = 0;
+bool g_ctl3dTried = false;
+
+void LoadCtl3d() {
+    g_ctl3dTried = false;
+    if (rsvd_appcb.PlatformKind == 'x' || !rsvd_appcb.Dialog3D) return;
+    g_ctl3dTried = true;
+    HMODULE library = LoadLibraryA("ctl3d32.dll");
+    if (!library) return;
+    for (const char* name : kCtl3dEntries)
+        if (!GetProcAddress(library, name)) {
+            FreeLibrary(library);
+            return;
+        }
+    using Register = BOOL (*)(HINSTANCE);
+    auto reg = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dRegister")));
+    auto sub = reinterpret_cast<Register>(reinterpret_cast<void*>(GetProcAddress(library, "Ctl3dAutoSubclass")));
+    if (!reg(rsvd_appcb.ProgramInstance) || !sub(rsvd_appcb.ProgramInstance)) {
+        FreeLibrary(library);
+        return;
+    }
+    g_ctl3d = library;
+}
+
+WORD StartStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    InitDialogFormatter(rsvd_appcb.ResourceModule);
+    LoadCtl3d();
+    // The program's alerts follow the dialogs' rules when there is a display.
+    SetAlertBoxShower(ShowAlertBox);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    CommandTableRecord joined[std::size(g_table)];
+    int n = 0;
+    for (const CommandTableRecord& r : g_table)
+        if (r.handler) joined[n++] = r;
+    RegisterCommandTable(joined, n);
+    const CommandTableRecord tour[] = {{kCmdQuickTour, QuickTourCommand}};
+    RegisterCommandTable(tour, 1);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD EndStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (g_ctl3d) {
+        using Unregister = BOOL (*)(HINSTANCE);
+        if (auto f = reinterpret_cast<Unregister>(reinterpret_cast<void*>(GetProcAddress(g_ctl3d, "Ctl3dUnregister"))))
+            f(rsvd_appcb.ProgramInstance);
+        FreeLibrary(g_ctl3d);
+        g_ctl3d = 0;
+    }
+    SetAlertBoxShower(nullptr);
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kDialogsMap[] = {
+    MapNode(kMsgStartupAfterModules, kMsgStartupAfterModules, &StartStep),
+    MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &CommandsStep),
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &EndStep),
+    MapEnd(),
+};
+
+}  // namespace
+
+HandlerNode* CreateDialogsModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kDialogsMap); }
+
+const CommandTableRecord* DialogCommandTable(int* count) {
+    *count = static_cast<int>(std::size(g_table));
+    return g_table;
+}
+
+bool WasCtl3dLoadTried() { return g_ctl3dTried; }
+bool IsCtl3dLoaded() { return g_ctl3d != 0; }

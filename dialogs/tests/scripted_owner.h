@@ -1,0 +1,74 @@
+// The owner window of the dialogs under test, headless: a message queued to
+// it before a dialog runs is the input that keeps the dialog open, and the
+// owner then runs the test's script on the open dialog (found by title).
+#pragma once
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "core/base/app_control_block.h"
+#include "dialogs/dialog_runner.h"
+#include "dialogs/formatter_metrics.h"
+#include "dialogs/tests/fixed_metrics.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "shell/application_state.h"
+
+namespace scripted_owner {
+
+constexpr UINT kWmScript = 0x8001;  // WM_APP + 1
+
+struct Script {
+    std::string title;
+    std::function<void(HWND dialog)> run;
+};
+inline Script& Current() {
+    static Script script;
+    return script;
+}
+
+inline LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kWmScript && Current().run) {
+        Current().run(FindWindowA(nullptr, Current().title.c_str()));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Headless, the formatter on fixed metrics, the program's resources, and an
+// owner that is also the frame.
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PLEXA_BACKEND", "headless", 1);
+        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
+        InitDialogFormatterWith(rsvd_appcb.ResourceModule, FixedMetrics());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = "DialogTestOwner";
+        RegisterClassA(&wc);
+        owner = CreateWindowExA(0, "DialogTestOwner", "Owner", WS_POPUP, 100, 100, 400, 300, 0, 0, 0, nullptr);
+        App().frameWindow = owner;
+    }
+    void TearDown() override {
+        Current() = Script{};
+        SetAlertResponse(0);
+        SetDialogScreenSize(1024, 768);
+        App().frameWindow = 0;
+        DestroyWindow(owner);
+        ClearDialogTemplateCache();
+        rsvd_appcb.EditionLibrary = 0;
+        rsvd_appcb.ResourceModule = 0;
+        unsetenv("PLEXA_BACKEND");
+    }
+    // The script runs on the dialog of the title once the next one is open.
+    void Queue(const char* title, std::function<void(HWND)> run) {
+        Current() = Script{title, std::move(run)};
+        PostMessageA(owner, kWmScript, 0, 0);
+    }
+    HWND owner = 0;
+};
+
+}  // namespace scripted_owner

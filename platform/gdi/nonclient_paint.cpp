@@ -1,0 +1,230 @@
+#include "platform/gdi/nonclient_paint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/menu_drawing.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
+#include "platform/gdi/region.h"
+#include "platform/gdi/text.h"
+#include "platform/gdi/window_looks.h"
+#include "platform/gdi/window_places.h"
+#include "platform/user/scroll_bars.h"
+#include "platform/user/syscolors.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr int kMinThumb = 8;
+
+void Pixels(HDC dc, HBRUSH b, int x, int y, int w, int h) {
+    RECT r{x, y, x + w, y + h};
+    FillRect(dc, &r, b);
+}
+
+// The frame: a raised 3-D edge, then the border colour (a sizing frame) or
+// the face (a dialog frame); a plain border is one black line.
+void PaintFrame(HDC dc, const RECT& window, const FrameParts& parts, DWORD style, bool active) {
+    if (parts.border <= 0) return;
+    if (parts.border == 1) {
+        Ring(dc, window, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
+        return;
+    }
+    Ring(dc, window, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    Ring(dc, Inset(window, 1), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    const int fill = (style & wstyle::kThickFrame) ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_BTNFACE;
+    for (int i = 2; i < parts.border; ++i) Ring(dc, Inset(window, i), fill, fill);
+}
+
+enum class Glyph { Close, Minimize, Maximize, Restore };
+
+void PaintGlyph(HDC dc, const RECT& button, Glyph glyph) {
+    HBRUSH b = GetSysColorBrush(COLOR_BTNTEXT);
+    const int w = button.right - button.left, h = button.bottom - button.top;
+    const int x = button.left + (w - 9) / 2, y = button.top + (h - 8) / 2;  // a 9 x 8 cell, centred
+    switch (glyph) {
+    case Glyph::Close:
+        for (int i = 0; i < 7; ++i) {
+            Pixels(dc, b, x + 1 + i, y + i, 2, 1);
+            Pixels(dc, b, x + 6 - i, y + i, 2, 1);
+        }
+        break;
+    case Glyph::Minimize: Pixels(dc, b, x + 1, y + 6, 6, 2); break;
+    case Glyph::Maximize: {
+        Pixels(dc, b, x, y, 9, 2);
+        Pixels(dc, b, x, y, 1, 8);
+        Pixels(dc, b, x + 8, y, 1, 8);
+        Pixels(dc, b, x, y + 7, 9, 1);
+        break;
+    }
+    case Glyph::Restore:
+        // The window behind, then the one in front.
+        Pixels(dc, b, x + 3, y - 1, 6, 2);
+        Pixels(dc, b, x + 8, y - 1, 1, 5);
+        Pixels(dc, b, x + 7, y + 3, 2, 1);
+        Pixels(dc, b, x + 3, y + 1, 1, 1);
+        Pixels(dc, b, x, y + 2, 6, 2);
+        Pixels(dc, b, x, y + 2, 1, 6);
+        Pixels(dc, b, x + 5, y + 2, 1, 6);
+        Pixels(dc, b, x, y + 7, 6, 1);
+        break;
+    }
+}
+
+void PaintCaption(HWND hwnd, HDC dc, const FrameParts& parts, DWORD style, bool active) {
+    const RECT& cap = parts.caption;
+    if (IsEmptyRect(cap)) return;
+    FillSys(dc, cap, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    FillSys(dc, RECT{cap.left, cap.bottom, cap.right, cap.bottom + 1}, COLOR_BTNFACE);  // the line under it
+    int textLeft = cap.left + 2;
+    if (!IsEmptyRect(parts.sysMenu)) {
+        char name[256] = {};
+        WNDCLASSA wc{};
+        if (GetClassNameA(hwnd, name, sizeof name) && GetClassInfoA(0, name, &wc) && wc.hIcon) {
+            const int size = std::min<int>(16, cap.bottom - cap.top);
+            DrawIconEx(dc, parts.sysMenu.left + 1, cap.top + (cap.bottom - cap.top - size) / 2, wc.hIcon, size, size, 0,
+                       0, DI_NORMAL);
+        }
+        textLeft = parts.sysMenu.right + 2;
+    }
+    int textRight = cap.right - 2;
+    for (const RECT* b : {&parts.minButton, &parts.maxButton, &parts.closeButton})
+        if (!IsEmptyRect(*b)) textRight = std::min<int>(textRight, b->left - 2);
+    char title[512] = {};
+    const int n = GetWindowTextA(hwnd, title, sizeof title);
+    if (n > 0 && textRight > textLeft) {
+        HGDIOBJ old = SelectObject(dc, CaptionFont());
+        TEXTMETRICA tm{};
+        GetTextMetricsA(dc, &tm);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        SetTextAlign(dc, TA_LEFT | TA_TOP);
+        RECT clip{textLeft, cap.top, textRight, cap.bottom};
+        ExtTextOutA(dc, textLeft, cap.top + (cap.bottom - cap.top - tm.tmHeight) / 2, ETO_CLIPPED, &clip, title,
+                    static_cast<UINT>(n), nullptr);
+        SelectObject(dc, old);
+    }
+    if (!IsEmptyRect(parts.closeButton)) {
+        ButtonFace(dc, parts.closeButton);
+        PaintGlyph(dc, parts.closeButton, Glyph::Close);
+    }
+    if (!IsEmptyRect(parts.maxButton)) {
+        ButtonFace(dc, parts.maxButton);
+        PaintGlyph(dc, parts.maxButton, (style & WS_MAXIMIZE) ? Glyph::Restore : Glyph::Maximize);
+    }
+    if (!IsEmptyRect(parts.minButton)) {
+        ButtonFace(dc, parts.minButton);
+        PaintGlyph(dc, parts.minButton, (style & WS_MINIMIZE) ? Glyph::Restore : Glyph::Minimize);
+    }
+}
+
+// An arrow pointing along the bar (direction 0 left, 1 up, 2 right, 3 down),
+// grey and embossed when the bar is disabled.
+void PaintArrow(HDC dc, const RECT& button, int direction, bool enabled) {
+    ButtonFace(dc, button);
+    const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
+    for (int pass = enabled ? 1 : 0; pass < 2; ++pass) {
+        HBRUSH b = GetSysColorBrush(pass == 0 ? COLOR_BTNHIGHLIGHT : enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+        const int o = pass == 0 ? 1 : 0;
+        for (int i = 0; i < 4; ++i) {
+            // Row i of the triangle: 7 - 2i pixels across, from the base to the tip.
+            const int across = 7 - 2 * i;
+            switch (direction) {
+            case 0: Pixels(dc, b, cx - 2 + 3 - i + o, cy - 3 + i + o, 1, across); break;
+            case 2: Pixels(dc, b, cx - 1 + i + o, cy - 3 + i + o, 1, across); break;
+            case 1: Pixels(dc, b, cx - 3 + i + o, cy - 2 + 3 - i + o, across, 1); break;
+            default: Pixels(dc, b, cx - 3 + i + o, cy - 1 + i + o, across, 1); break;
+            }
+        }
+    }
+}
+
+// The shaft: COLOR_SCROLLBAR checked with the highlight.
+void PaintShaft(HDC dc, const RECT& r) {
+    if (IsEmptyRect(r)) return;
+    HBRUSH light = GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+    FillSys(dc, r, COLOR_SCROLLBAR);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left + ((r.left + y) & 1); x < r.right; x += 2) Pixels(dc, light, x, y, 1, 1);
+}
+
+void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar, int which) {
+    if (IsEmptyRect(bar)) return;
+    const bool vertical = which == SB_VERT;
+    const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
+    const int arrow = std::min<int>(vertical ? bar.right - bar.left : bar.bottom - bar.top, length / 2);
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    const bool has = GetScrollInfo(hwnd, which, &si) != FALSE;
+    int offset = 0, thumb = 0;
+    const bool enabled = has && ScrollThumbSpan(length - 2 * arrow, si.nMin, si.nMax, si.nPage, si.nPos, &offset, &thumb);
+    RECT first = bar, second = bar, shaft = bar;
+    if (vertical) {
+        first.bottom = bar.top + arrow;
+        second.top = bar.bottom - arrow;
+        shaft = RECT{bar.left, first.bottom, bar.right, second.top};
+    } else {
+        first.right = bar.left + arrow;
+        second.left = bar.right - arrow;
+        shaft = RECT{first.right, bar.top, second.left, bar.bottom};
+    }
+    PaintArrow(dc, first, vertical ? 1 : 0, enabled);
+    PaintArrow(dc, second, vertical ? 3 : 2, enabled);
+    PaintShaft(dc, shaft);
+    if (!enabled) return;
+    RECT t = shaft;
+    if (vertical) t.top = shaft.top + offset, t.bottom = t.top + thumb;
+    else t.left = shaft.left + offset, t.right = t.left + thumb;
+    ButtonFace(dc, t);
+}
+
+}  // namespace
+
+bool ScrollThumbSpan(int shaft, int min, int max, UINT page, int pos, int* offset, int* length) {
+    const long long span = static_cast<long long>(max) - min + 1;
+    const long long travel = page ? span - page : span - 1;
+    if (span <= 1 || travel <= 0 || shaft <= 0) return false;
+    long long thumb = page ? std::max<long long>(kMinThumb, shaft * static_cast<long long>(page) / span)
+                           : FrameMetric(Metric::HScrollHeight);
+    if (thumb > shaft) return false;
+    const long long at = std::clamp<long long>(static_cast<long long>(pos) - min, 0, travel);
+    if (offset) *offset = static_cast<int>(((shaft - thumb) * at * 2 + travel) / (2 * travel));
+    if (length) *length = static_cast<int>(thumb);
+    return true;
+}
+
+void PaintNonClient(HWND hwnd) {
+    WindowPlace place;
+    if (!PlaceOf(hwnd, &place)) return;
+    const RECT window{0, 0, place.window.right - place.window.left, place.window.bottom - place.window.top};
+    const FrameParts parts = FramePartsOf(hwnd);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+    HDC dc = GetWindowDC(hwnd);
+    if (!dc) return;
+    ExcludeClipRect(dc, parts.client.left, parts.client.top, parts.client.right, parts.client.bottom);
+    const bool active = IsActiveFrameWindow(hwnd);
+    PaintFrame(dc, window, parts, style, active);
+    PaintCaption(hwnd, dc, parts, style, active);
+    if (!IsEmptyRect(parts.menuBar)) PaintMenuBar(hwnd, dc, parts.menuBar);
+    // The edge around the client area and its scroll bars.
+    RECT inner = parts.client;
+    if (!IsEmptyRect(parts.vScroll)) inner.right = parts.vScroll.right;
+    if (!IsEmptyRect(parts.hScroll)) inner.bottom = parts.hScroll.bottom;
+    int edge = 0;
+    if (exStyle & wstyle::kExStaticEdge) {
+        ++edge;
+        Ring(dc, Inset(inner, -edge), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    }
+    if (exStyle & wstyle::kExClientEdge) {
+        Ring(dc, Inset(inner, -edge - 1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+        Ring(dc, Inset(inner, -edge - 2), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    }
+    PaintScrollBar(hwnd, dc, parts.vScroll, SB_VERT);
+    PaintScrollBar(hwnd, dc, parts.hScroll, SB_HORZ);
+    FillSys(dc, parts.sizeBox, COLOR_BTNFACE);
+    ReleaseDC(hwnd, dc);
+}

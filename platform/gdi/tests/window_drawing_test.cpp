@@ -1,0 +1,310 @@
+// What the drawing library paints for the window manager: frames, captions,
+// scroll bars, popup menus, class backgrounds, scrolled pixels and the caret.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/carets.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/menu_drawing.h"
+#include "platform/gdi/nonclient_paint.h"
+#include "platform/gdi/paint.h"
+#include "platform/gdi/tests/window_pixels_util.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/headless_clock.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/scroll_bars.h"
+#include "platform/user/syscolors.h"
+#include "platform/user/window.h"
+#include "platform/user/window_drawing.h"
+
+namespace {
+
+constexpr DWORD kThickFrame = 0x00040000, kCaption = 0x00C00000, kSysMenu = 0x00080000, kBorder = 0x00800000;
+constexpr DWORD kMinMax = 0x00030000, kExToolWindow = 0x80, kExClientEdge = 0x200;
+
+uint32_t Sys(int index) {
+    const COLORREF c = GetSysColor(index);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+LRESULT ErasingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return WindowDrawing().EraseBackground(hwnd, static_cast<HDC>(wParam));
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+class WindowDrawingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InstallWindowDrawing();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &ErasingProc;
+        wc.lpszClassName = "PixDrawn";
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_HIGHLIGHT + 1);
+        RegisterClassA(&wc);
+    }
+    void TearDown() override { SetFocus(0); }
+    HWND Make(DWORD style, DWORD exStyle, int w, int h, const char* title = "", HWND parent = 0) {
+        return windows.Make(exStyle, "PixDrawn", title, style | WS_VISIBLE, 0, 0, w, h, parent);
+    }
+    static uint32_t Pixel(HWND top, int x, int y) { return BufferPixel(top, x, y); }
+    static int Count(HWND top, RECT r, uint32_t color) { return CountPixels(top, r, color); }
+    static void Fill(HWND hwnd, COLORREF color) { FillWindow(hwnd, color); }
+    MadeWindows windows;
+};
+
+TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
+    const int w = 300, h = 200;
+    HWND frame = Make(kCaption | kSysMenu | kThickFrame | kMinMax, 0, w, h, "Plan");
+    SetFocus(frame);
+    WindowDrawing().PaintNonClient(frame);
+    // The 4-pixel sizing frame: the raised edge, then the border colour.
+    EXPECT_EQ(Pixel(frame, 0, 100), Sys(COLOR_3DLIGHT));
+    EXPECT_EQ(Pixel(frame, 1, 100), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(frame, 2, 100), Sys(COLOR_ACTIVEBORDER));
+    EXPECT_EQ(Pixel(frame, w - 1, 100), Sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(Pixel(frame, w - 2, 100), Sys(COLOR_BTNSHADOW));
+    // The caption: rows 4 to 21, the line under it at 22, the client area from 23.
+    EXPECT_EQ(Pixel(frame, 200, 4), Sys(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(Pixel(frame, 200, 21), Sys(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(Pixel(frame, 200, 22), Sys(COLOR_BTNFACE));
+    EXPECT_EQ(Pixel(frame, 200, 23), 0xFFFFFFu);  // the client area is left alone
+    // The title in white bold after the icon's place.
+    EXPECT_GT(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_CAPTIONTEXT)), 20);
+    EXPECT_EQ(Count(frame, RECT{4, 5, 20, 21}, Sys(COLOR_CAPTIONTEXT)), 0);
+    // Buttons of 16 x 14 from row 6: close 2 from the right, maximise 2 left
+    // of it, minimise against maximise; each raised with a black glyph.
+    struct Button {
+        int left;
+    } buttons[] = {{w - 4 - 2 - 16}, {w - 4 - 2 - 16 - 2 - 16}, {w - 4 - 2 - 16 - 2 - 32}};
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.left);
+        EXPECT_EQ(Pixel(frame, b.left, 6), Sys(COLOR_BTNHIGHLIGHT));
+        EXPECT_EQ(Pixel(frame, b.left + 15, 19), Sys(COLOR_3DDKSHADOW));
+        EXPECT_EQ(Pixel(frame, b.left + 15, 20), Sys(COLOR_ACTIVECAPTION));
+        EXPECT_GT(Count(frame, RECT{b.left + 2, 8, b.left + 14, 18}, Sys(COLOR_BTNTEXT)), 5);
+    }
+    EXPECT_EQ(Pixel(frame, w - 4 - 2 - 16 - 1, 10), Sys(COLOR_ACTIVECAPTION));  // the gap before close
+    // Without the focus in it the frame is drawn inactive.
+    SetFocus(0);
+    WindowDrawing().PaintNonClient(frame);
+    EXPECT_EQ(Pixel(frame, 200, 4), Sys(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_CAPTIONTEXT)), 0);
+    EXPECT_GT(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_INACTIVECAPTIONTEXT)), 20);
+}
+
+TEST_F(WindowDrawingTest, ToolWindowsBordersAndClientEdges) {
+    // A tool window: a small caption of 15 and only the close button, 10 wide.
+    HWND tool = Make(WS_POPUP | kCaption | kSysMenu, kExToolWindow, 120, 80, "Tools");
+    WindowDrawing().PaintNonClient(tool);
+    EXPECT_EQ(Pixel(tool, 60, 3), Sys(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 16), Sys(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 17), Sys(COLOR_BTNFACE));
+    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10, 5), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10 - 12, 8), Sys(COLOR_INACTIVECAPTION));  // no second button
+    // A plain border is one black line; a client edge is sunk 2 pixels inside it.
+    HWND edged = Make(WS_POPUP | kBorder, kExClientEdge, 50, 40);
+    WindowDrawing().PaintNonClient(edged);
+    EXPECT_EQ(Pixel(edged, 0, 20), Sys(COLOR_WINDOWFRAME));
+    EXPECT_EQ(Pixel(edged, 1, 20), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(edged, 2, 20), Sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(Pixel(edged, 48, 20), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(edged, 47, 20), Sys(COLOR_3DLIGHT));
+    EXPECT_EQ(Pixel(edged, 3, 20), 0xFFFFFFu);
+}
+
+TEST_F(WindowDrawingTest, TheThumbFollowsThePageAndPosition) {
+    struct Case {
+        int shaft, min, max;
+        UINT page;
+        int pos;
+        bool shown;
+        int offset, length;
+    } cases[] = {
+        {100, 0, 99, 10, 0, true, 0, 10},    // a tenth of the range: a tenth of the shaft
+        {100, 0, 99, 10, 90, true, 90, 10},  // the last page: at the end
+        {100, 0, 99, 10, 45, true, 45, 10},
+        {100, 0, 99, 50, 25, true, 25, 50},
+        {100, 0, 999, 1, 0, true, 0, 8},     // never thinner than 8
+        {100, 0, 10, 0, 5, true, 42, 16},    // no page: a square thumb
+        {100, 0, 99, 100, 0, false, 0, 0},   // the page covers the range
+        {100, 5, 5, 0, 5, false, 0, 0},      // an empty range
+        {6, 0, 99, 0, 0, false, 0, 0},       // no room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pos + 1000 * c.page);
+        int offset = -1, length = -1;
+        ASSERT_EQ(ScrollThumbSpan(c.shaft, c.min, c.max, c.page, c.pos, &offset, &length), c.shown);
+        if (!c.shown) continue;
+        EXPECT_EQ(offset, c.offset);
+        EXPECT_EQ(length, c.length);
+    }
+}
+
+TEST_F(WindowDrawingTest, ScrollBarsShowArrowsShaftThumbAndTheSizeBox) {
+    // A 1-pixel border, a vertical bar of 16 at the right, a horizontal one of
+    // 16 at the bottom and the size box where they meet.
+    HWND w = Make(WS_POPUP | kBorder | WS_VSCROLL | WS_HSCROLL, 0, 200, 150);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 45, 0};
+    SetScrollInfo(w, SB_VERT, &si, FALSE);
+    WindowDrawing().PaintNonClient(w);
+    const int barLeft = 200 - 1 - 16, barTop = 1, barBottom = 150 - 1 - 16;  // 132 high
+    const int shaftTop = barTop + 16, shaft = barBottom - barTop - 32;      // 100
+    // The up arrow: a raised button with a black triangle.
+    EXPECT_EQ(Pixel(w, barLeft, barTop), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_GT(Count(w, RECT{barLeft + 2, barTop + 2, barLeft + 14, barTop + 14}, Sys(COLOR_BTNTEXT)), 8);
+    // The thumb from 45 to 55 of the shaft, the checked shaft around it.
+    const int thumbTop = shaftTop + 45 * (shaft - 10) / 90;
+    EXPECT_EQ(Pixel(w, barLeft, thumbTop), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(w, barLeft + 15, thumbTop + 9), Sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(Pixel(w, barLeft + 8, thumbTop + 5), Sys(COLOR_BTNFACE));
+    const uint32_t a = Pixel(w, barLeft + 4, shaftTop + 10), b = Pixel(w, barLeft + 5, shaftTop + 10);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE((a == Sys(COLOR_SCROLLBAR) && b == Sys(COLOR_BTNHIGHLIGHT)) ||
+                (b == Sys(COLOR_SCROLLBAR) && a == Sys(COLOR_BTNHIGHLIGHT)));
+    // The horizontal bar has no range: grey arrows and no thumb.
+    EXPECT_EQ(Count(w, RECT{1 + 2, barBottom + 2, 1 + 14, barBottom + 14}, Sys(COLOR_BTNTEXT)), 0);
+    EXPECT_GT(Count(w, RECT{1 + 2, barBottom + 2, 1 + 14, barBottom + 14}, Sys(COLOR_GRAYTEXT)), 8);
+    EXPECT_EQ(Count(w, RECT{20, barBottom + 1, barLeft - 20, barBottom + 15}, Sys(COLOR_3DDKSHADOW)), 0);
+    // The size box.
+    EXPECT_EQ(Count(w, RECT{barLeft, barBottom, barLeft + 16, barBottom + 16}, Sys(COLOR_BTNFACE)), 256);
+}
+
+int StubCount(HMENU) { return 4; }
+const char* const kItems[] = {"&Open\tCtrl+O", "", "Disabled", "More"};
+const UINT kStates[] = {menuflag::kChecked, menuflag::kSeparator, menuflag::kGrayed, menuflag::kPopup};
+int StubString(HMENU, UINT item, LPSTR text, int size, UINT) {
+    std::strncpy(text, kItems[item], static_cast<size_t>(size) - 1);
+    return static_cast<int>(std::strlen(text));
+}
+UINT StubState(HMENU, UINT item, UINT) { return item < 4 ? kStates[item] : 0xFFFFFFFFu; }
+HMENU StubSub(HMENU, int position) { return position == 3 ? HMENU{77} : HMENU{0}; }
+
+TEST_F(WindowDrawingTest, APopupMenuShowsItsItems) {
+    MenuReaderServices& m = MenuReader();
+    m.GetMenuItemCount = &StubCount;
+    m.GetMenuStringA = &StubString;
+    m.GetMenuState = &StubState;
+    m.GetSubMenu = &StubSub;
+    HWND popup = Make(WS_POPUP, 0, 150, 60);
+    HDC dc = GetDC(popup);
+    WindowDrawing().PaintPopupMenu(popup, dc, HMENU{5}, 0);
+    ReleaseDC(popup, dc);
+    m = MenuReaderServices{};
+    // Item 0 (rows 0-16) highlighted, with its check mark, text and the
+    // accelerator at the right, all in the highlight text colour.
+    EXPECT_EQ(Pixel(popup, 1, 1), Sys(COLOR_HIGHLIGHT));
+    EXPECT_GT(Count(popup, RECT{3, 0, 15, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 5);      // the tick
+    EXPECT_GT(Count(popup, RECT{17, 0, 60, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 10);    // "Open"
+    EXPECT_GT(Count(popup, RECT{90, 0, 133, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 10);   // "Ctrl+O"
+    EXPECT_EQ(Count(popup, RECT{133, 0, 150, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 0);
+    // The separator (rows 17-25): an etched line.
+    EXPECT_EQ(Pixel(popup, 50, 20), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(popup, 50, 21), Sys(COLOR_BTNHIGHLIGHT));
+    // The disabled item in grey; the submenu's arrow at the right.
+    EXPECT_GT(Count(popup, RECT{17, 26, 80, 43}, Sys(COLOR_GRAYTEXT)), 10);
+    EXPECT_EQ(Count(popup, RECT{17, 26, 80, 43}, Sys(COLOR_MENUTEXT)), 0);
+    EXPECT_GT(Count(popup, RECT{133, 43, 150, 60}, Sys(COLOR_MENUTEXT)), 8);
+    // The menu font's widths leave the mnemonic marks out.
+    EXPECT_EQ(WindowDrawing().MenuTextWidth("&File", 5), WindowDrawing().MenuTextWidth("File", 4));
+    EXPECT_EQ(WindowDrawing().MenuTextWidth("A&B", 3), WindowDrawing().MenuTextWidth("AB", 2));
+    EXPECT_GT(WindowDrawing().MenuTextWidth("A&&B", 4), WindowDrawing().MenuTextWidth("AB", 2));  // "A&B"
+    EXPECT_GT(WindowDrawing().MenuTextWidth("File", 4), 12);
+}
+
+TEST_F(WindowDrawingTest, TheClassBackgroundErasesTheUpdateArea) {
+    HWND w = Make(WS_POPUP, 0, 100, 100);
+    Fill(w, RGB(0, 0, 0));
+    ValidateRect(w, nullptr);
+    RECT r{10, 10, 30, 20};
+    InvalidateRect(w, &r, TRUE);
+    UpdateWindow(w);
+    EXPECT_EQ(Pixel(w, 10, 10), Sys(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(w, 29, 19), Sys(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(w, 30, 19), 0u);
+    EXPECT_EQ(Pixel(w, 9, 10), 0u);
+}
+
+TEST_F(WindowDrawingTest, ScrolledPixelsMoveWithinTheScrolledAndClipRectangles) {
+    HWND top = Make(WS_POPUP, 0, 100, 100);
+    Fill(top, RGB(255, 255, 255));
+    HDC dc = GetDC(top);
+    for (int y = 0; y < 100; ++y) SetPixel(dc, 50, y, RGB(y, 0, 0));
+    ReleaseDC(top, dc);
+    RECT scroll{0, 0, 100, 80}, clip{0, 0, 100, 70};
+    WindowDrawing().ScrollPixels(top, 0, -10, &scroll, &clip);
+    EXPECT_EQ(Pixel(top, 50, 0), 10u << 16);
+    EXPECT_EQ(Pixel(top, 50, 59), 69u << 16);
+    EXPECT_EQ(Pixel(top, 50, 69), 79u << 16);
+    EXPECT_EQ(Pixel(top, 50, 70), 70u << 16);  // outside the clip: as it was
+    EXPECT_EQ(Pixel(top, 50, 85), 85u << 16);  // outside the scrolled part
+}
+
+CaretView g_caret;
+bool ReadStubCaret(CaretView* out) {
+    if (!g_caret.hwnd) return false;
+    *out = g_caret;
+    return true;
+}
+
+TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
+    InstallHeadlessClock(1000);
+    CaretReader().ReadCaret = &ReadStubCaret;
+    HWND top = Make(WS_POPUP, 0, 100, 100);
+    HWND child = Make(WS_CHILD, 0, 80, 80, "", top);
+    MoveWindow(child, 10, 10, 80, 80, FALSE);
+    WindowDrawing().WindowChanged(child);
+    Fill(child, RGB(255, 255, 255));
+    TakeChangedRect(top);
+    g_caret = CaretView{child, 0, 2, 12, POINT{5, 5}, true, 530};
+    WindowDrawing().CaretChanged(child);
+    const RECT changed = TakeChangedRect(top);  // the caret's pixels alone
+    EXPECT_EQ(changed.left, 15);
+    EXPECT_EQ(changed.top, 15);
+    EXPECT_EQ(changed.right, 17);
+    EXPECT_EQ(changed.bottom, 27);
+    EXPECT_EQ(Pixel(top, 15, 15), 0u);
+    EXPECT_EQ(Pixel(top, 16, 26), 0u);
+    EXPECT_EQ(Pixel(top, 17, 15), 0xFFFFFFu);
+    // It blinks with the blink time.
+    AdvanceHeadlessClock(530);
+    MSG m;
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(Pixel(top, 15, 15), 0xFFFFFFu);
+    AdvanceHeadlessClock(530);
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    EXPECT_EQ(Pixel(top, 15, 15), 0u);
+    // Moved: the old place comes back and the new one is inverted.
+    g_caret.position = POINT{30, 5};
+    WindowDrawing().CaretChanged(child);
+    EXPECT_EQ(Pixel(top, 15, 15), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(top, 40, 15), 0u);
+    // Painting under the caret takes it off and puts it back over the paint.
+    InvalidateRect(child, nullptr, TRUE);
+    UpdateWindow(child);
+    const uint32_t paint = Sys(COLOR_HIGHLIGHT);
+    EXPECT_EQ(Pixel(top, 40, 15), ~paint & 0xFFFFFF);
+    EXPECT_EQ(Pixel(top, 42, 15), paint);
+    // A grey caret inverts every other pixel; hiding gives all back.
+    g_caret.bitmap = 1;
+    WindowDrawing().CaretChanged(child);
+    EXPECT_NE(Pixel(top, 40, 15), Pixel(top, 41, 15));
+    g_caret.shown = false;
+    WindowDrawing().CaretChanged(child);
+    EXPECT_EQ(Count(top, RECT{10, 10, 90, 90}, paint), 80 * 80);
+    EXPECT_FALSE(CaretDrawn(nullptr));
+    g_caret = CaretView{};
+    CaretReader().ReadCaret = nullptr;
+    RemoveHeadlessClock();
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// Window DCs: a DC on the top-level window's buffer whose origin is the
+// window's client area (or its corner) and which draws only in the window's
+// visible part; the screen's DC; release, own DCs and the paint cut.
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/gdi/dc.h"
+#include "platform/gdi/window_places.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/window.h"
+
+namespace {
+
+struct HeldDc {
+    HWND hwnd = 0;
+    bool whole = false;
+    bool own = false;
+    std::optional<RECT> paint;  // client coordinates
+};
+
+struct DcTable {
+    std::recursive_mutex mutex;
+    std::map<HDC, HeldDc> held;
+    std::map<std::pair<HWND, bool>, HDC> own;
+};
+
+DcTable& Dcs() {
+    static auto* t = new DcTable;
+    return *t;
+}
+
+RectList Cut(const RectList& a, const RECT& r, int mode) {
+    if (r.left >= r.right || r.top >= r.bottom) return mode == RGN_AND ? RectList{} : a;
+    return CombineRects(a, RectList{r}, mode);
+}
+
+RECT Offset(const RECT& r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+UINT ClassStyle(HWND hwnd) { return static_cast<UINT>(GetClassLongA(hwnd, GCL_STYLE)); }
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+// A view of the buffer whose (0, 0) is the buffer's (x, y).
+std::shared_ptr<Surface> ViewOf(const std::shared_ptr<Surface>& buffer, POINT at) {
+    auto view = std::shared_ptr<Surface>(new Surface, [buffer](Surface* s) { delete s; });
+    view->width = std::max<int>(0, buffer->width - at.x);
+    view->height = std::max<int>(0, buffer->height - at.y);
+    view->minX = std::max<int>(0, -at.x);
+    view->minY = std::max<int>(0, -at.y);
+    view->stride = buffer->stride;
+    // The origin may lie outside the buffer; only pixels inside it are reached.
+    const ptrdiff_t shift = at.y * buffer->stride + at.x;
+    view->origin = reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(buffer->origin) +
+                                               static_cast<uintptr_t>(shift * static_cast<ptrdiff_t>(sizeof(uint32_t))));
+    if (!buffer->origin) view->origin = nullptr, view->width = view->height = 0;
+    return view;
+}
+
+RectList VisibleRegion(HWND hwnd, bool whole, bool clipChildren) {
+    if (!IsShownWindow(hwnd)) return {};
+    WindowPlace place;
+    if (!PlaceOf(hwnd, &place)) return {};
+    const DWORD style = StyleOf(hwnd);
+    if (!whole && (style & WS_CHILD) && (ClassStyle(hwnd) & wstyle::kClassParentDc))
+        if (HWND parent = GetParent(hwnd)) return VisibleRegion(parent, false, false);
+    WindowPlace top;
+    PlaceOf(place.top, &top);
+    RectList vis = Cut(RectList{whole ? place.window : place.client}, top.window, RGN_AND);
+    HWND w = hwnd;
+    for (int depth = 0; depth < 1000 && !vis.empty() && (StyleOf(w) & WS_CHILD); ++depth) {
+        HWND parent = GetParent(w);
+        if (!parent) break;
+        WindowPlace pp;
+        PlaceOf(parent, &pp);
+        vis = Cut(vis, pp.client, RGN_AND);
+        if (StyleOf(w) & WS_CLIPSIBLINGS)
+            for (HWND s : SiblingsAbove(w)) {
+                WindowPlace sp;
+                if (IsShownWindow(s) && PlaceOf(s, &sp)) vis = Cut(vis, sp.window, RGN_DIFF);
+            }
+        w = parent;
+    }
+    if (clipChildren && (style & WS_CLIPCHILDREN))
+        for (HWND c : ChildrenTopFirst(hwnd)) {
+            WindowPlace cp;
+            if (IsShownWindow(c) && PlaceOf(c, &cp)) vis = Cut(vis, cp.window, RGN_DIFF);
+        }
+    return vis;
+}
+
+// Points the DC at its window's buffer as the window stands now.
+void Refresh(HDC hdc, const HeldDc& held) {
+    GdiDc* dc = FindDc(hdc);
+    if (!dc) return;
+    WindowPlace place;
+    std::shared_ptr<Surface> buffer;
+    if (!PlaceOf(held.hwnd, &place) || !(buffer = TopBufferOf(place.top))) {
+        dc->vis = RectList{};
+        return;
+    }
+    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
+    dc->surface = ViewOf(buffer, origin);
+    RectList vis = VisibleRegion(held.hwnd, held.whole, true);
+    if (held.paint) vis = Cut(vis, Offset(*held.paint, place.client.left, place.client.top), RGN_AND);
+    for (RECT& r : vis) r = Offset(r, -origin.x, -origin.y);
+    dc->vis = std::move(vis);
+    dc->hwnd = held.hwnd;
+    dc->wholeWindow = held.whole;
+}
+
+// The bounds of where the DC can draw (its visible part cut by its clip
+// region) in its top-level window's buffer.
+RECT BufferBounds(HDC hdc, const HeldDc& held) {
+    GdiDc* dc = FindDc(hdc);
+    WindowPlace place;
+    if (!dc || !dc->vis || !PlaceOf(held.hwnd, &place)) return RECT{0, 0, 0, 0};
+    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
+    const RectList reach = DeviceClip(*dc);
+    if (reach.empty()) return RECT{0, 0, 0, 0};
+    return Offset(BoundsOf(reach), origin.x, origin.y);
+}
+
+void Forget(DcTable& t, HDC hdc) {
+    auto it = t.held.find(hdc);
+    if (it == t.held.end()) return;
+    if (it->second.own) t.own.erase({it->second.hwnd, it->second.whole});
+    t.held.erase(it);
+}
+
+}  // namespace
+
+RectList VisibleRegionOf(HWND hwnd, bool wholeWindow) { return VisibleRegion(hwnd, wholeWindow, true); }
+
+HDC WindowDcOf(HWND hwnd, bool whole) {
+    if (!IsWindow(hwnd)) return 0;
+    MarkScreenStale();
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    const bool own = !whole && (ClassStyle(hwnd) & wstyle::kClassOwnDc);
+    if (own) {
+        auto it = t.own.find({hwnd, whole});
+        if (it != t.own.end() && FindDc(it->second)) {
+            Refresh(it->second, t.held[it->second]);
+            return it->second;
+        }
+    }
+    GdiDc record = NewDisplayDc(DcKind::Info);
+    record.kind = DcKind::Display;
+    HDC hdc = AddDc(std::move(record));
+    if (!hdc) return 0;
+    HeldDc held{hwnd, whole, own, std::nullopt};
+    t.held[hdc] = held;
+    if (own) t.own[{hwnd, whole}] = hdc;
+    Refresh(hdc, held);
+    return hdc;
+}
+
+void CutDcToPaint(HDC hdc, const RECT& update) {
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    auto it = t.held.find(hdc);
+    if (it == t.held.end()) return;
+    it->second.paint = update;
+    Refresh(hdc, it->second);
+}
+
+void EndDcPaint(HDC hdc) {
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    auto it = t.held.find(hdc);
+    if (it == t.held.end() || !it->second.paint) return;
+    it->second.paint.reset();
+    Refresh(hdc, it->second);
+}
+
+void RefreshWindowDcs() {
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    std::vector<HDC> gone;
+    for (auto& [hdc, held] : t.held) {
+        if (!FindDc(hdc)) gone.push_back(hdc);
+        else if (!IsWindow(held.hwnd)) {
+            if (held.own) {
+                RemoveDc(hdc);
+                gone.push_back(hdc);
+            } else if (GdiDc* dc = FindDc(hdc)) {
+                dc->vis = RectList{};
+            }
+        } else {
+            Refresh(hdc, held);
+        }
+    }
+    for (HDC hdc : gone) Forget(t, hdc);
+}
+
+RECT HeldDcBounds(HWND top) {
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    RECT b{0, 0, 0, 0};
+    for (auto& [hdc, held] : t.held) {
+        if (TopLevelOf(held.hwnd) != top) continue;
+        RECT r = BufferBounds(hdc, held);
+        if (r.left >= r.right || r.top >= r.bottom) continue;
+        b = b.left >= b.right ? r : RECT{std::min(b.left, r.left), std::min(b.top, r.top), std::max(b.right, r.right),
+                                         std::max(b.bottom, r.bottom)};
+    }
+    return b;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (!hwnd) {
+        ComposeScreen(nullptr, nullptr, nullptr);
+        return AddDc(NewDisplayDc(DcKind::Display));
+    }
+    return WindowDcOf(hwnd, false);
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    GdiDc* dc = FindDc(hdc);
+    if (!dc || dc->kind != DcKind::Display) return 0;
+    if (dc->screen) MarkScreenStale();  // what it drew shows from the next composition
+    DcTable& t = Dcs();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    auto it = t.held.find(hdc);
+    if (it != t.held.end()) {
+        const RECT drawn = BufferBounds(hdc, it->second);
+        const HWND top = TopLevelOf(it->second.hwnd);
+        if (top) NoteChanged(top, drawn);
+        if (it->second.own) return 1;
+        Forget(t, hdc);
+    }
+    return RemoveDc(hdc) ? 1 : 0;
+}

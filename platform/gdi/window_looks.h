@@ -1,0 +1,32 @@
+// The looks the window parts share: fills in system colours, the 3-D edges
+// of frames and buttons, the caption and menu fonts, and text with its
+// mnemonic underlined. What the gdi's window painting files share.
+#pragma once
+
+#include <string>
+
+#include "platform/gdi/gdi_types.h"
+#include "platform/types.h"
+
+void FillSys(HDC dc, const RECT& r, int colorIndex);
+// A one-pixel ring inside r: top and left in one colour, bottom and right in
+// the other.
+void Ring(HDC dc, const RECT& r, int topLeft, int bottomRight);
+// r shrunk by n on each side.
+RECT Inset(const RECT& r, int n);
+bool IsEmptyRect(const RECT& r);
+// A raised button face (the caption buttons, the scroll arrows and thumb):
+// a white and black outer ring, light and grey inner one, face inside; a
+// pressed one sunk.
+void ButtonFace(HDC dc, const RECT& r, bool pressed = false);
+
+// Liberation Sans 8 pt at 96 dpi: the menus' font, and the caption's (bold).
+HFONT MenuFont();
+HFONT CaptionFont();
+
+// A menu item's text as shown: '&' marks the next character as the mnemonic
+// ("&&" is an '&'); *mnemonic its index in the shown text, -1 for none.
+std::string ShownText(const char* text, int length, int* mnemonic);
+// Draws the shown text at x, y (its top) in the DC's font, transparent, in
+// the colour, underlining the mnemonic.
+void DrawMnemonicText(HDC dc, int x, int y, const std::string& shown, int mnemonic, COLORREF color);

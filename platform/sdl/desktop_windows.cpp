@@ -1,0 +1,192 @@
+#include "platform/sdl/desktop_windows.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "platform/gdi/window_surfaces.h"
+#include "platform/kernel/codepage.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr DWORD kTopmost = 0x00000008;  // WS_EX_TOPMOST
+
+struct DesktopWindow {
+    SDL_Window* sdl = nullptr;
+    Uint32 id = 0;
+    RECT place{0, 0, 0, 0};  // where the desktop window is, on the screen
+    std::string title;       // as the window has it (code page 1252)
+    bool shown = false;
+    bool whole = true;  // the whole picture is to be shown, not only the changed part
+    bool topmost = false;
+};
+
+// The top-level windows noted (any thread may note one) and their desktop
+// windows (the desktop's thread only).
+std::mutex g_notedMutex;
+std::set<HWND> g_noted;
+std::map<HWND, DesktopWindow> g_windows;
+
+std::string TitleOf(HWND top) {
+    char title[256];
+    const int n = GetWindowTextA(top, title, sizeof title);
+    return std::string(title, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+void Close(DesktopWindow& w) {
+    if (w.sdl) SDL_DestroyWindow(w.sdl);
+    w = DesktopWindow{};
+}
+
+// Popups without a caption (menus, tips, the splash) stand above the
+// others, left alone by the desktop's window manager; every window is
+// borderless, its frame drawn by our own window manager.
+Uint32 FlagsFor(HWND top) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(top, GWL_STYLE));
+    Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    if ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+    return flags;
+}
+
+void ShowPixels(HWND top, DesktopWindow& w) {
+    const RECT changed = TakeChangedRect(top);
+    SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
+    if (!s) return;
+    WindowPixels px;
+    if (!GetWindowPixels(top, &px) || !px.pixels) {
+        if (w.whole) SDL_UpdateWindowSurface(w.sdl);  // maps it, blank
+        w.whole = false;
+        return;
+    }
+    RECT r = w.whole ? RECT{0, 0, px.width, px.height} : changed;
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, std::min(px.width, s->w));
+    r.bottom = std::min<LONG>(r.bottom, std::min(px.height, s->h));
+    w.whole = false;
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    const uint32_t* from = px.pixels + static_cast<size_t>(r.top) * px.stride + r.left;
+    Uint8* to = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(r.top) * s->pitch +
+                static_cast<size_t>(r.left) * s->format->BytesPerPixel;
+    SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_RGB888, from, px.stride * 4,
+                      s->format->format, to, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    const SDL_Rect part{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_UpdateWindowSurfaceRects(w.sdl, &part, 1);
+}
+
+void Sync(HWND top, DesktopWindow& w) {
+    if (!IsWindowVisible(top) || IsIconic(top)) {
+        if (w.shown) SDL_HideWindow(w.sdl);
+        w.shown = false;
+        return;
+    }
+    RECT r;
+    GetWindowRect(top, &r);
+    const int width = std::max<LONG>(r.right - r.left, 1), height = std::max<LONG>(r.bottom - r.top, 1);
+    const std::string title = TitleOf(top);
+    if (!w.sdl) {
+        std::string utf8;
+        AnsiToUtf8(title, &utf8);
+        w.sdl = SDL_CreateWindow(utf8.c_str(), r.left, r.top, width, height, FlagsFor(top));
+        if (!w.sdl) return;
+        w.id = SDL_GetWindowID(w.sdl);
+        w.place = RECT{r.left, r.top, r.left + width, r.top + height};
+        w.title = title;
+        w.whole = true;
+    }
+    if (r.left != w.place.left || r.top != w.place.top) SDL_SetWindowPosition(w.sdl, r.left, r.top);
+    if (width != w.place.right - w.place.left || height != w.place.bottom - w.place.top) {
+        SDL_SetWindowSize(w.sdl, width, height);
+        w.whole = true;
+    }
+    w.place = RECT{r.left, r.top, r.left + width, r.top + height};
+    if (title != w.title) {
+        std::string utf8;
+        AnsiToUtf8(title, &utf8);
+        SDL_SetWindowTitle(w.sdl, utf8.c_str());
+        w.title = title;
+    }
+    const bool topmost = (GetWindowLongA(top, GWL_EXSTYLE) & kTopmost) != 0;
+    if (topmost != w.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, topmost ? SDL_TRUE : SDL_FALSE);
+    w.topmost = topmost;
+    if (!w.shown) {
+        SDL_ShowWindow(w.sdl);
+        // A window shown is the active one, as the window manager makes it:
+        // the desktop gives it the keyboard too (menus and tips take none).
+        if (!(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU)) {
+            SDL_RaiseWindow(w.sdl);
+            SDL_SetWindowInputFocus(w.sdl);
+        }
+        w.shown = true;
+        w.whole = true;
+    }
+    ShowPixels(top, w);
+}
+
+}  // namespace
+
+void NoteWindowChanged(HWND hwnd) {
+    HWND top = hwnd;
+    while (IsWindow(top) && (static_cast<DWORD>(GetWindowLongA(top, GWL_STYLE)) & WS_CHILD)) {
+        const HWND parent = GetParent(top);
+        if (!parent) break;
+        top = parent;
+    }
+    std::lock_guard<std::mutex> lock(g_notedMutex);
+    g_noted.insert(top);
+}
+
+void PresentDesktopWindows() {
+    std::set<HWND> noted;
+    {
+        std::lock_guard<std::mutex> lock(g_notedMutex);
+        noted = g_noted;
+    }
+    for (HWND top : noted) {
+        if (IsWindow(top)) {
+            Sync(top, g_windows[top]);
+            continue;
+        }
+        auto it = g_windows.find(top);
+        if (it != g_windows.end()) {
+            Close(it->second);
+            g_windows.erase(it);
+        }
+        std::lock_guard<std::mutex> lock(g_notedMutex);
+        g_noted.erase(top);
+    }
+}
+
+void ShowWholeDesktopWindow(Uint32 sdlWindowId) {
+    // The desktop window's surface still holds the picture last shown.
+    for (auto& [top, w] : g_windows)
+        if (w.sdl && w.shown && w.id == sdlWindowId) SDL_UpdateWindowSurface(w.sdl);
+}
+
+bool TopOfSdlWindow(Uint32 sdlWindowId, HWND* top, POINT* origin) {
+    for (auto& [hwnd, w] : g_windows)
+        if (w.sdl && w.id == sdlWindowId) {
+            *top = hwnd;
+            *origin = POINT{w.place.left, w.place.top};
+            return true;
+        }
+    return false;
+}
+
+SDL_Window* SdlWindowOf(HWND top) {
+    auto it = g_windows.find(top);
+    return it == g_windows.end() ? nullptr : it->second.sdl;
+}
+
+void CloseDesktopWindows() {
+    for (auto& [top, w] : g_windows) Close(w);
+    g_windows.clear();
+    std::lock_guard<std::mutex> lock(g_notedMutex);
+    g_noted.clear();
+}

@@ -1,0 +1,304 @@
+// The SDL desktop on a real X server that each test starts for itself: the
+// windows on the X screen are the window pixels, and the mouse and keys
+// that xdotool sends arrive as the window manager's input and as the
+// windows' messages.
+#include "platform/sdl/sdl_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "platform/gdi/window_surfaces.h"
+#include "platform/sdl/desktop_windows.h"
+#include "platform/sdl/tests/filled_pane.h"
+#include "platform/sdl/tests/x_server.h"
+#include "platform/user/desktop.h"
+#include "platform/user/keyboard.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/painting.h"
+#include "platform/user/window.h"
+#include "platform/user/window_drawing.h"
+
+namespace {
+
+constexpr COLORREF kLeftColour = 0x0030C0E0;   // BGR: a yellow
+constexpr COLORREF kRightColour = 0x00A04010;  // a blue
+constexpr uint32_t kRightOnScreen = 0x1040A0;   // 0x00RRGGBB
+
+class SdlDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
+        ASSERT_TRUE(x_.Start()) << "no X server would start";
+        x_.UseForSdl();
+        InstallWindowDrawing();
+        ASSERT_TRUE(StartSdlBackend());
+        RegisterFilledPane();
+    }
+    void TearDown() override {
+        if (top_) DestroyWindow(top_);
+        StopSdlBackend();
+        x_.Stop();
+        unsetenv("DISPLAY");
+    }
+
+    // A frame at 100, 80 (600 x 400) with two children side by side, each
+    // filled with its colour, shown and presented.
+    void ShowFrame() {
+        top_ = CreateFilledPane(0, "Plexa test", WS_OVERLAPPEDWINDOW, RECT{100, 80, 700, 480}, 0x00808080);
+        ASSERT_TRUE(top_);
+        RECT client;
+        GetClientRect(top_, &client);
+        const int half = (client.right - client.left) / 2;
+        left_ = CreateFilledPane(top_, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, half, client.bottom}, kLeftColour, 1);
+        right_ = CreateFilledPane(top_, nullptr, WS_CHILD | WS_VISIBLE, RECT{half, 0, client.right, client.bottom}, kRightColour, 2);
+        ASSERT_TRUE(left_ && right_);
+        ShowWindow(top_, SW_SHOW);
+        Changed();
+        TakeUntil([](const DesktopInput&) { return false; }, 200);  // the desktop's own events settle
+    }
+
+    // The window manager reports what it changes; said here too for as
+    // long as it does not. Then the windows paint and the desktop shows them.
+    void Changed() {
+        for (HWND h : {top_, left_, right_}) {
+            WindowDrawing().WindowChanged(h);
+            InvalidateRect(h, nullptr, TRUE);
+            UpdateWindow(h);
+        }
+        Desktop().Present();
+    }
+
+    // The pixels of the window's place on the screen that are not the
+    // window's own.
+    static int DifferingPixels(const XwdImage& screen, HWND top) {
+        WindowPixels px;
+        RECT r;
+        if (!GetWindowPixels(top, &px) || !GetWindowRect(top, &r)) return -1;
+        if (px.width != r.right - r.left || px.height != r.bottom - r.top) return -1;
+        int differ = 0;
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x)
+                differ += screen.At(r.left + x, r.top + y) != (px.pixels[y * px.stride + x] & 0xFFFFFF);
+        return differ;
+    }
+
+    // A point well inside the right child, on the screen.
+    POINT InRightChild() const {
+        RECT r;
+        GetWindowRect(top_, &r);
+        return POINT{r.left + (r.right - r.left) * 3 / 4, (r.top + r.bottom) / 2};
+    }
+
+    // The desktop's input until one matches (or the time runs out).
+    std::vector<DesktopInput> TakeUntil(const std::function<bool(const DesktopInput&)>& last, int ms = 5000) {
+        std::vector<DesktopInput> all;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            for (const DesktopInput& in : TakeDesktopInput(50)) {
+                all.push_back(in);
+                if (last(in)) return all;
+            }
+        }
+        return all;
+    }
+
+    static std::vector<DesktopInput> Keys(const std::vector<DesktopInput>& all) {
+        std::vector<DesktopInput> keys;
+        for (const DesktopInput& in : all)
+            if (in.kind == DesktopInput::Key || in.kind == DesktopInput::Text) keys.push_back(in);
+        return keys;
+    }
+
+    // Whether scripted input reaches the windows' queues yet: a pointer
+    // move over the right child gives it WM_MOUSEMOVE.
+    bool WindowManagerRoutesInput() {
+        const POINT p = InRightChild();
+        InjectMouseMove(p.x, p.y);
+        MSG msg;
+        return PeekMessageA(&msg, right_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE) != FALSE;
+    }
+
+    // Delivers the input and dispatches what it queued; the messages of
+    // the kind asked for, in order.
+    static std::vector<MSG> Deliver(const std::vector<DesktopInput>& all, UINT lo, UINT hi) {
+        for (const DesktopInput& in : all) DeliverDesktopInput(in);
+        std::vector<MSG> seen;
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message >= lo && msg.message <= hi) seen.push_back(msg);
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return seen;
+    }
+
+    XServer x_;
+    HWND top_ = 0, left_ = 0, right_ = 0;
+};
+
+// With no display the desktop stays headless (SDL alone would show its
+// windows off screen).
+TEST(SdlBackendTest, DoesNotStartWithoutADisplay) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(StartSdlBackend());
+    EXPECT_FALSE(Desktop().Present);
+}
+
+TEST_F(SdlDesktopTest, TheScreenShowsEachTopLevelWindowsPixelsAtItsPlace) {
+    ShowFrame();
+    EXPECT_EQ(SdlScreenSize().cx, 1024);
+    EXPECT_EQ(SdlScreenSize().cy, 768);
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    ASSERT_EQ(screen.width, 1024);
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    // Both children painted, in their own colours (0x00RRGGBB on screen).
+    RECT r;
+    GetWindowRect(top_, &r);
+    const POINT p = InRightChild();
+    EXPECT_EQ(screen.At(p.x, p.y), kRightOnScreen);
+    EXPECT_EQ(screen.At(r.left + (r.right - r.left) / 4, p.y), 0xE0C030u);
+    // Outside the window the screen is the server's own.
+    EXPECT_NE(screen.At(r.left - 1, p.y), kRightOnScreen);
+}
+
+// Moved, the desktop window goes along and shows the new pixels; hidden,
+// it leaves the screen; destroyed, it is closed.
+TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    const POINT before = InRightChild();
+    MoveWindow(top_, 400, 300, 500, 300, TRUE);
+    Changed();
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    EXPECT_EQ(screen.At(InRightChild().x, InRightChild().y), kRightOnScreen);
+    EXPECT_NE(screen.At(before.x, before.y), kRightOnScreen);
+
+    ShowWindow(top_, SW_HIDE);
+    Changed();
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_NE(screen.At(InRightChild().x, InRightChild().y), kRightOnScreen);
+
+    ASSERT_TRUE(SdlWindowOf(top_));
+    const HWND gone = top_;
+    DestroyWindow(top_);
+    top_ = 0;
+    WindowDrawing().WindowChanged(gone);
+    Desktop().Present();
+    EXPECT_FALSE(SdlWindowOf(gone));
+}
+
+// The clipboard's text is the desktop's (code page 1252 here, UTF-8
+// there), the pointer moves on the X screen, and a wake from another
+// thread ends a wait for input.
+TEST_F(SdlDesktopTest, ClipboardPointerAndWakeAreTheDesktops) {
+    Desktop().SetClipboardText("caf\xE9 \x80 10");
+    std::string text;
+    ASSERT_TRUE(Desktop().GetClipboardText(&text));
+    EXPECT_EQ(text, "caf\xE9 \x80 10");
+
+    Desktop().MoveCursor(200, 150);
+    std::string where;
+    ASSERT_EQ(x_.Run({"xdotool", "getmouselocation"}, &where), 0);
+    EXPECT_EQ(where.substr(0, 12), "x:200 y:150 ");
+
+    using Clock = std::chrono::steady_clock;
+    // The desktop's own events first, until a wait runs its time.
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        Desktop().WaitForInput(200);
+        if (Clock::now() - start >= std::chrono::milliseconds(190)) break;
+    }
+    const auto start = Clock::now();
+    std::thread waker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        Desktop().Wake();
+    });
+    Desktop().WaitForInput(20000);
+    waker.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
+    ShowFrame();
+    const POINT p = InRightChild();
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
+    const std::vector<DesktopInput> all =
+        TakeUntil([](const DesktopInput& in) { return in.kind == DesktopInput::MouseButtonChange && !in.down; });
+    std::vector<DesktopInput> buttons;
+    for (const DesktopInput& in : all)
+        if (in.kind == DesktopInput::MouseButtonChange) buttons.push_back(in);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_TRUE(buttons[0].down);
+    EXPECT_EQ(buttons[0].button, MouseButton::Left);
+    EXPECT_EQ(buttons[0].top, top_);
+    EXPECT_EQ(buttons[0].x, p.x);
+    EXPECT_EQ(buttons[0].y, p.y);
+
+    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
+    const std::vector<MSG> msgs = Deliver(all, WM_LBUTTONDOWN, WM_LBUTTONUP);
+    ASSERT_EQ(msgs.size(), 2u);
+    EXPECT_EQ(msgs[0].hwnd, right_);
+    EXPECT_EQ(msgs[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(msgs[1].message, WM_LBUTTONUP);
+}
+
+// xdotool types through the keyboard: each letter is its key, and the
+// desktop's text for it is not given again.
+TEST_F(SdlDesktopTest, TypedLettersReachTheFocusAsOneCharacterEach) {
+    ShowFrame();
+    ASSERT_TRUE(x_.Xdotool({"type", "--delay", "20", "ab"}));
+    const std::vector<DesktopInput> keys =
+        Keys(TakeUntil([](const DesktopInput& in) { return in.kind == DesktopInput::Key && in.key.virtualKey == 'B' && !in.down; }));
+    ASSERT_EQ(keys.size(), 4u);
+    const UINT expected[] = {'A', 'A', 'B', 'B'};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].kind, DesktopInput::Key);
+        EXPECT_EQ(keys[i].key.virtualKey, expected[i]);
+        EXPECT_EQ(keys[i].down, i % 2 == 0);
+    }
+    EXPECT_EQ(keys[0].key.scanCode, 0x1Eu);
+
+    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
+    SetFocus(right_);
+    const std::vector<MSG> chars = Deliver(keys, WM_CHAR, WM_CHAR);
+    ASSERT_EQ(chars.size(), 2u);
+    EXPECT_EQ(chars[0].hwnd, right_);
+    EXPECT_EQ(chars[0].wParam, WPARAM('a'));
+    EXPECT_EQ(chars[1].wParam, WPARAM('b'));
+}
+
+// Alt+F is the system key F with Alt down (the frame's menu opens on it).
+TEST_F(SdlDesktopTest, AltFIsTheSystemKeyF) {
+    ShowFrame();
+    ASSERT_TRUE(x_.Xdotool({"key", "alt+f"}));
+    // Both keys go down and up (xdotool lets them go in the order pressed).
+    int ups = 0;
+    const std::vector<DesktopInput> keys =
+        Keys(TakeUntil([&](const DesktopInput& in) { return in.kind == DesktopInput::Key && !in.down && ++ups == 2; }));
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].key.virtualKey, UINT(VK_MENU));
+    EXPECT_TRUE(keys[0].down);
+    EXPECT_EQ(keys[1].key.virtualKey, UINT('F'));
+    EXPECT_TRUE(keys[1].down);
+
+    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
+    SetFocus(right_);
+    const std::vector<MSG> msgs = Deliver(keys, WM_SYSKEYDOWN, WM_SYSKEYDOWN);
+    ASSERT_GE(msgs.size(), 2u);
+    EXPECT_EQ(msgs[1].wParam, WPARAM('F'));
+    EXPECT_TRUE(msgs[1].lParam & (1 << 29));  // Alt is down
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Document windows: the titles of views (composed from the document's name,
+// the shown sheet and the window's number among the document's windows on
+// the same sheet), and the opening and showing of the view windows of the
+// four view types, made by the drawing, stencil, Formgrid and icon editor
+// windows built after the shell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+struct DocumentRecord;
+
+// View types.
+constexpr WORD kViewTypeDrawing = 1;
+constexpr WORD kViewTypeStencil = 2;
+constexpr WORD kViewTypeFormgrid = 3;
+constexpr WORD kViewTypeIconEditor = 4;
+
+// Show modes.
+constexpr int kShowHidden = 1;
+constexpr int kShowNormal = 2;
+constexpr int kShowMinimised = 3;
+constexpr int kShowMaximised = 4;
+
+constexpr size_t kMaxTitleLength = 74;
+
+// What a view's title is made of; empty parts are absent.
+struct WindowTitleParts {
+    bool brackets = false;
+    std::string base;       // the document's name, or the embedded default
+    std::string type;       // "Stencil" for a master's window
+    std::string object;     // the master's or page's name
+    std::string sheet;      // the shown shape's or sheet's name
+    std::string container;  // an embedded document's container
+    bool embedded = false;
+    int number = 0;         // the window's number (0: none shown)
+};
+
+// The title: base[:type][:object][:sheet][ in container][ - n]; longer than
+// 74 characters: base:...:most specific part; brackets around it when asked.
+std::string ComposeWindowTitle(const WindowTitleParts& parts);
+// A document name longer than 33 characters: its first 30 and "...".
+std::string ShortenTitleBase(const std::string& name);
+// The window's number among the document's other windows on the same
+// sheet: the smallest free one of 0 to 8, else the highest + 1.
+int NumberWindowOfDocument(const std::vector<int>& numbersInUse);
+// The show mode OpenViewWindow uses: maximised in the MDI client when the
+// active view is (or there is none) and normal or no mode is asked; only a
+// drawing opens maximised.
+int OpenShowMode(WORD viewType, bool inMdiClient, bool maximiseHint, int asked);
+
+// What the windows ask of the documents and of the view windows built later.
+struct ViewWindowServices {
+    // Makes the view window of the type showing the sheet (the drawing,
+    // stencil, Formgrid and icon editor windows), its window record completed.
+    ErrorCode (*CreateViewWindow)(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
+                                  WORD sheetId, WORD subId, HWND* out);
+    // The parts of the view's title, the number excepted; false when the
+    // view's record shows no window.
+    bool (*GetTitleParts)(HWND view, WindowTitleParts* parts);
+    // The numbers of the document's other windows on the view's sheet and
+    // kind, and where the view's own number is kept.
+    void (*GetSiblingNumbers)(HWND view, std::vector<int>* numbers);
+    void (*SetWindowNumber)(HWND view, int number);
+};
+void RegisterViewWindowServices(const ViewWindowServices* services);
+
+// Sets the title of the view's MDI child frame (views of kinds 4 to 7).
+void UpdateWindowTitle(HWND view, bool refresh);
+ErrorCode CreateViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
+                           WORD sheetId, WORD subId, HWND* out);
+// Creates, shows and focuses the view; the window-opened event fires. With
+// no view creator registered the document opens without a window (0).
+ErrorCode OpenViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType, WORD sheetId,
+                         WORD subId, const RECT* rect, int showMode, HWND* out);
+void ShowDocWindow(HWND view, bool haveRect, const RECT* rect, int showMode);
+// A drawing view whose frame is not minimised.
+bool IsShownDrawingView(HWND window);
