@@ -12,6 +12,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/registry/registry.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/control_messages.h"
 #include "platform/user/window.h"
 #include "shell/action_context.h"
 #include "shell/application_state.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr UINT kStrContinue = 7869;
-constexpr UINT DM_SETDEFID = 0x0401;
-constexpr UINT BM_SETSTYLE = 0x00F4;
 
 // An absolute Windows or host path of an executable file, as a host path.
 std::string ProgramPath(const char* value) {

@@ -1,65 +1,56 @@
 #include "platform/gdi/menu_drawing.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/gdi/text.h"
 #include "platform/gdi/window_looks.h"
 #include "platform/gdi/window_places.h"
 #include "platform/user/menu_bar.h"
+#include "platform/user/menus.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
 
 namespace {
 
-// The popup items' columns: the check mark's at the left, the submenu
-// arrow's at the right; the heights of an item and a separator.
-constexpr int kCheckColumn = 17;
-constexpr int kArrowColumn = 17;
-constexpr int kItemHeight = 17;
-constexpr int kSeparatorHeight = 9;
+// A popup's frame, its items' heights and the columns of the check mark
+// and the submenu arrow, as the menus lay a popup out.
+constexpr int kPopupFrame = 3;
+constexpr int kItemHeight = 18;
+constexpr int kSeparatorHeight = 8;
+constexpr int kMarkColumn = 17;
 
 struct Item {
-    std::string text;  // as stored: '&' marks and the accelerator after '\t'
+    MenuItemText text;
     UINT state = 0;
     bool popup = false;
 };
 
 bool ReadItem(HMENU menu, int i, Item* out) {
-    const MenuReaderServices& m = MenuReader();
-    if (!m.GetMenuState) return false;
-    const UINT state = m.GetMenuState(menu, static_cast<UINT>(i), menuflag::kByPosition);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
     if (state == 0xFFFFFFFFu) return false;
-    out->state = state;
-    out->popup = m.GetSubMenu ? m.GetSubMenu(menu, i) != 0 : (state & menuflag::kPopup) != 0;
+    out->popup = GetSubMenu(menu, i) != 0;
+    out->state = out->popup ? state & 0xFF : state;
     char text[256] = {};
-    if (m.GetMenuStringA) m.GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, menuflag::kByPosition);
-    out->text = text;
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    out->text = SplitMenuItemText(text);
     return true;
 }
 
-int ItemCount(HMENU menu) {
-    const MenuReaderServices& m = MenuReader();
-    return menu && m.GetMenuItemCount ? std::max(0, m.GetMenuItemCount(menu)) : 0;
-}
-
-bool Disabled(UINT state) { return (state & (menuflag::kGrayed | menuflag::kDisabled)) != 0; }
+bool Disabled(UINT state) { return (state & (MF_GRAYED | MF_DISABLED)) != 0; }
 
 // Text of an item at x (its top at y): grey and embossed when disabled,
 // unless highlighted.
-void ItemText(HDC dc, int x, int y, const std::string& raw, UINT state, bool highlighted) {
-    int mnemonic = -1;
-    const std::string shown = ShownText(raw.data(), static_cast<int>(raw.size()), &mnemonic);
+void ItemText(HDC dc, int x, int y, const std::string& shown, int underline, UINT state, bool highlighted) {
     if (Disabled(state)) {
-        if (!highlighted) DrawMnemonicText(dc, x + 1, y + 1, shown, mnemonic, GetSysColor(COLOR_BTNHIGHLIGHT));
-        DrawMnemonicText(dc, x, y, shown, mnemonic, GetSysColor(COLOR_GRAYTEXT));
+        if (!highlighted) DrawMnemonicText(dc, x + 1, y + 1, shown, underline, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawMnemonicText(dc, x, y, shown, underline, GetSysColor(COLOR_GRAYTEXT));
         return;
     }
-    DrawMnemonicText(dc, x, y, shown, mnemonic, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    DrawMnemonicText(dc, x, y, shown, underline, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
 }
 
 int TextHeight(HDC dc) {
@@ -68,8 +59,13 @@ int TextHeight(HDC dc) {
     return tm.tmHeight;
 }
 
-// A screen rectangle in the coordinates of the DC whose origin is at origin
-// (on the screen).
+int TextWidth(HDC dc, const std::string& s) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
+    return size.cx;
+}
+
+// A screen rectangle in the coordinates of a DC whose origin is origin.
 RECT FromScreen(const RECT& r, POINT origin) {
     return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
 }
@@ -83,7 +79,7 @@ POINT ScreenOriginOf(HWND hwnd, bool whole) {
 }
 
 void CheckMark(HDC dc, int x, int y, COLORREF color) {
-    // A tick 7 wide, 3 thick, its low point at (x + 2, y + 4).
+    // A tick 7 wide and 3 thick, its low point at (x + 2, y + 6).
     HBRUSH b = CreateSolidBrush(color);
     for (int i = 0; i < 7; ++i) {
         const int dy = i < 3 ? i : 4 - i;
@@ -103,70 +99,24 @@ void SubmenuArrow(HDC dc, int x, int cy, COLORREF color) {
     DeleteObject(b);
 }
 
-}  // namespace
-
-MenuReaderServices& MenuReader() {
-    static MenuReaderServices services;
-    return services;
-}
-
-int MenuTextWidth(LPCSTR text, int length) {
-    if (!text || length <= 0) return 0;
-    const std::string shown = ShownText(text, length, nullptr);
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, MenuFont());
-    SIZE size{};
-    GetTextExtentPoint32A(dc, shown.data(), static_cast<int>(shown.size()), &size);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return size.cx;
-}
-
-void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
-    FillSys(dc, bar, COLOR_MENU);
-    const MenuReaderServices& m = MenuReader();
-    HMENU menu = m.GetMenu ? m.GetMenu(hwnd) : 0;
-    const int count = ItemCount(menu);
-    if (!count) return;
-    const int highlighted = MenuBarHighlightedItem(hwnd);
-    const POINT origin = ScreenOriginOf(hwnd, true);
-    HGDIOBJ oldFont = SelectObject(dc, MenuFont());
-    const int th = TextHeight(dc);
-    for (int i = 0; i < count; ++i) {
-        RECT r{};
-        Item item;
-        if (!GetMenuItemRect(hwnd, menu, static_cast<UINT>(i), &r) || !ReadItem(menu, i, &item)) continue;
-        r = FromScreen(r, origin);
-        const bool lit = i == highlighted;
-        FillSys(dc, r, lit ? COLOR_HIGHLIGHT : COLOR_MENU);
-        int mnemonic = -1;
-        const std::string shown = ShownText(item.text.data(), static_cast<int>(item.text.size()), &mnemonic);
-        SIZE size{};
-        GetTextExtentPoint32A(dc, shown.data(), static_cast<int>(shown.size()), &size);
-        const int x = r.left + (r.right - r.left - size.cx) / 2;
-        const int y = r.top + (r.bottom - r.top - th) / 2;
-        ItemText(dc, x, y, item.text, item.state, lit);
-    }
-    SelectObject(dc, oldFont);
-}
-
-void PaintPopupMenu(HWND popup, HDC dc, HMENU menu, int highlighted) {
+void PaintPopupItems(HWND popup, HDC dc, HMENU menu, int highlighted) {
     RECT client{};
     GetClientRect(popup, &client);
     FillSys(dc, client, COLOR_MENU);
-    const int count = ItemCount(menu);
-    if (!count) return;
+    Ring(dc, client, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
+    Ring(dc, Inset(client, 1), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
+    const int count = GetMenuItemCount(menu);
     const POINT origin = ScreenOriginOf(popup, false);
     HGDIOBJ oldFont = SelectObject(dc, MenuFont());
     const int th = TextHeight(dc);
-    int y = 0;  // where the next item goes when the menus give no rectangle
+    int y = kPopupFrame;  // where the next item goes while the popup is not shown by the menus
     for (int i = 0; i < count; ++i) {
         Item item;
         if (!ReadItem(menu, i, &item)) continue;
-        const bool separator = (item.state & menuflag::kSeparator) != 0;
+        const bool separator = (item.state & MF_SEPARATOR) != 0;
         RECT r{};
         if (GetMenuItemRect(popup, menu, static_cast<UINT>(i), &r)) r = FromScreen(r, origin);
-        else r = RECT{client.left, y, client.right, y + (separator ? kSeparatorHeight : kItemHeight)};
+        else r = RECT{kPopupFrame, y, client.right - kPopupFrame, y + (separator ? kSeparatorHeight : kItemHeight)};
         y = r.bottom;
         if (separator) {
             const int cy = (r.top + r.bottom) / 2 - 1;
@@ -180,15 +130,59 @@ void PaintPopupMenu(HWND popup, HDC dc, HMENU menu, int highlighted) {
                                           : lit                 ? COLOR_HIGHLIGHTTEXT
                                                                 : COLOR_MENUTEXT);
         const int ty = r.top + (r.bottom - r.top - th) / 2;
-        if (item.state & menuflag::kChecked) CheckMark(dc, r.left + 5, (r.top + r.bottom) / 2 - 4, mark);
-        const size_t tab = item.text.find('\t');
-        ItemText(dc, r.left + kCheckColumn, ty, item.text.substr(0, tab), item.state, lit);
-        if (tab != std::string::npos) {
-            const std::string accel = item.text.substr(tab + 1);
-            const int w = MenuTextWidth(accel.data(), static_cast<int>(accel.size()));
-            ItemText(dc, r.right - kArrowColumn - w, ty, accel, item.state, lit);
+        if (item.state & MF_CHECKED) CheckMark(dc, r.left + 5, (r.top + r.bottom) / 2 - 4, mark);
+        ItemText(dc, r.left + kMarkColumn, ty, item.text.label, item.text.underline, item.state, lit);
+        if (!item.text.accelerator.empty()) {
+            const int w = TextWidth(dc, item.text.accelerator);
+            ItemText(dc, r.right - kMarkColumn - w, ty, item.text.accelerator, -1, item.state, lit);
         }
-        if (item.popup) SubmenuArrow(dc, r.right - kArrowColumn + 6, (r.top + r.bottom) / 2, mark);
+        if (item.popup) SubmenuArrow(dc, r.right - kMarkColumn + 6, (r.top + r.bottom) / 2, mark);
     }
     SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+int MenuTextWidth(LPCSTR text, int length) {
+    if (!text || length <= 0) return 0;
+    const std::string label = SplitMenuItemText(std::string(text, static_cast<size_t>(length)).c_str()).label;
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, MenuFont());
+    const int width = TextWidth(dc, label);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return width;
+}
+
+void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
+    FillSys(dc, bar, COLOR_MENU);
+    HMENU menu = GetMenu(hwnd);
+    const int count = menu ? GetMenuItemCount(menu) : 0;
+    const int highlighted = MenuBarHighlightedItem(hwnd);
+    const POINT origin = ScreenOriginOf(hwnd, true);
+    HGDIOBJ oldFont = SelectObject(dc, MenuFont());
+    const int th = TextHeight(dc);
+    for (int i = 0; i < count; ++i) {
+        RECT r{};
+        Item item;
+        if (!GetMenuItemRect(hwnd, menu, static_cast<UINT>(i), &r) || !ReadItem(menu, i, &item)) continue;
+        r = FromScreen(r, origin);
+        const bool lit = i == highlighted || (item.state & MF_HILITE);
+        FillSys(dc, r, lit ? COLOR_HIGHLIGHT : COLOR_MENU);
+        const int x = r.left + (r.right - r.left - TextWidth(dc, item.text.label)) / 2;
+        ItemText(dc, x, r.top + (r.bottom - r.top - th) / 2, item.text.label, item.text.underline, item.state, lit);
+    }
+    SelectObject(dc, oldFont);
+}
+
+void PaintPopupMenu(HWND popup, HDC dc, HMENU menu, int highlighted) {
+    if (dc) {
+        PaintPopupItems(popup, dc, menu, highlighted);
+        return;
+    }
+    PAINTSTRUCT ps;
+    dc = BeginPaint(popup, &ps);
+    if (!dc) return;
+    PaintPopupItems(popup, dc, menu, highlighted);
+    EndPaint(popup, &ps);
 }

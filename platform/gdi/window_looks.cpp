@@ -59,19 +59,6 @@ HFONT CaptionFont() {
     return font;
 }
 
-std::string ShownText(const char* text, int length, int* mnemonic) {
-    std::string out;
-    if (mnemonic) *mnemonic = -1;
-    for (int i = 0; text && i < length && text[i]; ++i) {
-        if (text[i] == '&' && i + 1 < length && text[i + 1]) {
-            ++i;
-            if (text[i] != '&' && mnemonic && *mnemonic < 0) *mnemonic = static_cast<int>(out.size());
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
 void DrawMnemonicText(HDC dc, int x, int y, const std::string& shown, int mnemonic, COLORREF color) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color);

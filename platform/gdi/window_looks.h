@@ -1,5 +1,5 @@
 // The looks the window parts share: fills in system colours, the 3-D edges
-// of frames and buttons, the caption and menu fonts, and text with its
+// of frames and buttons, the caption and menu fonts, and menu text with its
 // mnemonic underlined. What the gdi's window painting files share.
 #pragma once
 
@@ -24,9 +24,7 @@ void ButtonFace(HDC dc, const RECT& r, bool pressed = false);
 HFONT MenuFont();
 HFONT CaptionFont();
 
-// A menu item's text as shown: '&' marks the next character as the mnemonic
-// ("&&" is an '&'); *mnemonic its index in the shown text, -1 for none.
-std::string ShownText(const char* text, int length, int* mnemonic);
-// Draws the shown text at x, y (its top) in the DC's font, transparent, in
-// the colour, underlining the mnemonic.
-void DrawMnemonicText(HDC dc, int x, int y, const std::string& shown, int mnemonic, COLORREF color);
+// Draws a menu item's label (its '&' marks taken out) at x, y (its top) in
+// the DC's font, transparent, in the colour, the character at underline
+// (-1: none) underlined.
+void DrawMnemonicText(HDC dc, int x, int y, const std::string& shown, int underline, COLORREF color);

@@ -8,12 +8,13 @@
 
 #include "platform/gdi/carets.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/menu_drawing.h"
 #include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/headless_clock.h"
+#include "platform/user/menu_bar.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/scroll_bars.h"
@@ -179,46 +180,66 @@ TEST_F(WindowDrawingTest, ScrollBarsShowArrowsShaftThumbAndTheSizeBox) {
     EXPECT_EQ(Count(w, RECT{barLeft, barBottom, barLeft + 16, barBottom + 16}, Sys(COLOR_BTNFACE)), 256);
 }
 
-int StubCount(HMENU) { return 4; }
-const char* const kItems[] = {"&Open\tCtrl+O", "", "Disabled", "More"};
-const UINT kStates[] = {menuflag::kChecked, menuflag::kSeparator, menuflag::kGrayed, menuflag::kPopup};
-int StubString(HMENU, UINT item, LPSTR text, int size, UINT) {
-    std::strncpy(text, kItems[item], static_cast<size_t>(size) - 1);
-    return static_cast<int>(std::strlen(text));
-}
-UINT StubState(HMENU, UINT item, UINT) { return item < 4 ? kStates[item] : 0xFFFFFFFFu; }
-HMENU StubSub(HMENU, int position) { return position == 3 ? HMENU{77} : HMENU{0}; }
-
 TEST_F(WindowDrawingTest, APopupMenuShowsItsItems) {
-    MenuReaderServices& m = MenuReader();
-    m.GetMenuItemCount = &StubCount;
-    m.GetMenuStringA = &StubString;
-    m.GetMenuState = &StubState;
-    m.GetSubMenu = &StubSub;
-    HWND popup = Make(WS_POPUP, 0, 150, 60);
-    HDC dc = GetDC(popup);
-    WindowDrawing().PaintPopupMenu(popup, dc, HMENU{5}, 0);
-    ReleaseDC(popup, dc);
-    m = MenuReaderServices{};
-    // Item 0 (rows 0-16) highlighted, with its check mark, text and the
-    // accelerator at the right, all in the highlight text colour.
-    EXPECT_EQ(Pixel(popup, 1, 1), Sys(COLOR_HIGHLIGHT));
-    EXPECT_GT(Count(popup, RECT{3, 0, 15, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 5);      // the tick
-    EXPECT_GT(Count(popup, RECT{17, 0, 60, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 10);    // "Open"
-    EXPECT_GT(Count(popup, RECT{90, 0, 133, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 10);   // "Ctrl+O"
-    EXPECT_EQ(Count(popup, RECT{133, 0, 150, 17}, Sys(COLOR_HIGHLIGHTTEXT)), 0);
-    // The separator (rows 17-25): an etched line.
-    EXPECT_EQ(Pixel(popup, 50, 20), Sys(COLOR_BTNSHADOW));
-    EXPECT_EQ(Pixel(popup, 50, 21), Sys(COLOR_BTNHIGHLIGHT));
+    HMENU sub = CreatePopupMenu();
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 1, "&Open\tCtrl+O");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, 2, "Disabled");
+    AppendMenuA(menu, MF_POPUP, static_cast<UINT_PTR>(sub), "More");
+    HWND popup = Make(WS_POPUP, 0, 150, 68);
+    InvalidateRect(popup, nullptr, FALSE);
+    WindowDrawing().PaintPopupMenu(popup, 0, menu, 0);  // the menus leave the paint to the drawing
+    DestroyMenu(menu);
+    // A raised frame of 3, then the items from row 3: item 0 (rows 3-20)
+    // highlighted with its tick, text and the accelerator at the right.
+    EXPECT_EQ(Pixel(popup, 0, 30), Sys(COLOR_3DLIGHT));
+    EXPECT_EQ(Pixel(popup, 1, 30), Sys(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(Pixel(popup, 149, 30), Sys(COLOR_3DDKSHADOW));
+    EXPECT_EQ(Pixel(popup, 4, 4), Sys(COLOR_HIGHLIGHT));
+    EXPECT_EQ(Pixel(popup, 2, 4), Sys(COLOR_MENU));
+    EXPECT_GT(Count(popup, RECT{6, 3, 18, 21}, Sys(COLOR_HIGHLIGHTTEXT)), 5);     // the tick
+    EXPECT_GT(Count(popup, RECT{20, 3, 60, 21}, Sys(COLOR_HIGHLIGHTTEXT)), 10);   // "Open"
+    EXPECT_GT(Count(popup, RECT{90, 3, 130, 21}, Sys(COLOR_HIGHLIGHTTEXT)), 10);  // "Ctrl+O"
+    EXPECT_EQ(Count(popup, RECT{131, 3, 147, 21}, Sys(COLOR_HIGHLIGHTTEXT)), 0);
+    // The separator (rows 21-28): an etched line.
+    EXPECT_EQ(Pixel(popup, 50, 24), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(Pixel(popup, 50, 25), Sys(COLOR_BTNHIGHLIGHT));
     // The disabled item in grey; the submenu's arrow at the right.
-    EXPECT_GT(Count(popup, RECT{17, 26, 80, 43}, Sys(COLOR_GRAYTEXT)), 10);
-    EXPECT_EQ(Count(popup, RECT{17, 26, 80, 43}, Sys(COLOR_MENUTEXT)), 0);
-    EXPECT_GT(Count(popup, RECT{133, 43, 150, 60}, Sys(COLOR_MENUTEXT)), 8);
+    EXPECT_GT(Count(popup, RECT{20, 29, 80, 47}, Sys(COLOR_GRAYTEXT)), 10);
+    EXPECT_EQ(Count(popup, RECT{20, 29, 80, 47}, Sys(COLOR_MENUTEXT)), 0);
+    EXPECT_GT(Count(popup, RECT{130, 47, 147, 65}, Sys(COLOR_MENUTEXT)), 8);
     // The menu font's widths leave the mnemonic marks out.
     EXPECT_EQ(WindowDrawing().MenuTextWidth("&File", 5), WindowDrawing().MenuTextWidth("File", 4));
     EXPECT_EQ(WindowDrawing().MenuTextWidth("A&B", 3), WindowDrawing().MenuTextWidth("AB", 2));
     EXPECT_GT(WindowDrawing().MenuTextWidth("A&&B", 4), WindowDrawing().MenuTextWidth("AB", 2));  // "A&B"
     EXPECT_GT(WindowDrawing().MenuTextWidth("File", 4), 12);
+}
+
+TEST_F(WindowDrawingTest, TheMenuBarShowsItsItemsWhereTheMenusPutThem) {
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    AppendMenuA(bar, MF_STRING | MF_GRAYED, 2, "&Edit");
+    HWND frame = Make(kCaption | kSysMenu | kThickFrame, 0, 300, 200, "Plan");
+    ASSERT_TRUE(SetMenu(frame, bar));
+    WindowDrawing().PaintNonClient(frame);
+    RECT file{}, edit{};
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 0, &file));  // on the screen, where the frame's corner is 0, 0
+    ASSERT_TRUE(GetMenuItemRect(frame, bar, 1, &edit));
+    EXPECT_EQ(file.top, 4 + 19);
+    EXPECT_EQ(Pixel(frame, 250, file.top + 5), Sys(COLOR_MENU));
+    EXPECT_GT(Count(frame, file, Sys(COLOR_MENUTEXT)), 10);
+    EXPECT_EQ(Count(frame, edit, Sys(COLOR_MENUTEXT)), 0);
+    EXPECT_GT(Count(frame, edit, Sys(COLOR_GRAYTEXT)), 10);
+    // The F underlined: the same label without its mnemonic has fewer pixels.
+    const int underlined = Count(frame, file, Sys(COLOR_MENUTEXT));
+    ModifyMenuA(bar, 0, MF_BYPOSITION | MF_STRING, 1, "File");
+    WindowDrawing().PaintNonClient(frame);
+    EXPECT_GE(underlined - Count(frame, file, Sys(COLOR_MENUTEXT)), 4);
+    HiliteMenuItem(frame, bar, 0, MF_BYPOSITION | MF_HILITE);
+    WindowDrawing().PaintNonClient(frame);
+    EXPECT_EQ(Pixel(frame, file.left + 1, file.top + 1), Sys(COLOR_HIGHLIGHT));
+    EXPECT_GT(Count(frame, file, Sys(COLOR_HIGHLIGHTTEXT)), 10);
 }
 
 TEST_F(WindowDrawingTest, TheClassBackgroundErasesTheUpdateArea) {
