@@ -459,12 +459,13 @@ void ReadScreenMetrics() {
     ReleaseDC(0, screen);
 }
 
+// A bar takes its row while it is shown itself, whether or not the frame is yet.
 void LayoutFrame(HWND frame) {
     RECT client{};
     if (!GetClientRect(frame, &client)) return;
     FrameRecord* record = FrameRecordOf(frame);
     int top = client.top, bottom = client.bottom;
-    if (record && record->topBar && IsWindowVisible(record->topBar)) {
+    if (record && record->topBar && (GetWindowLongA(record->topBar, GWL_STYLE) & WS_VISIBLE)) {
         RECT bar{};
         GetWindowRect(record->topBar, &bar);
         MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);
@@ -473,7 +474,7 @@ void LayoutFrame(HWND frame) {
             MoveWindow(record->topBar, client.left, top, client.right - client.left, h, TRUE);
         top += h;
     }
-    if (record && record->bottomBar && IsWindowVisible(record->bottomBar)) {
+    if (record && record->bottomBar && (GetWindowLongA(record->bottomBar, GWL_STYLE) & WS_VISIBLE)) {
         RECT bar{};
         GetWindowRect(record->bottomBar, &bar);
         MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);

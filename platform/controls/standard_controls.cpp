@@ -14,7 +14,6 @@
 
 namespace {
 
-
 HFONT CreateDialogFont(int pointSize, LPCSTR face, int weight) {
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(pointSize > 0 ? pointSize : 8, 96, 72);

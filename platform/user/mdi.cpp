@@ -360,7 +360,7 @@ BOOL Tile(MdiClientState& s, WPARAM how) {
             icons = true;
             continue;
         }
-        if (!IsWindowVisible(c) || ((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(c))) continue;
+        if (!(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) || ((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(c))) continue;
         tiled.push_back(c);
     }
     if (tiled.empty()) return FALSE;
@@ -391,7 +391,7 @@ BOOL Cascade(MdiClientState& s, WPARAM how) {
     if (s.maximised) Restore(s, s.maximised, true);
     std::vector<HWND> stack;  // bottom first: the active one ends on top
     for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it)
-        if (!IsIconic(*it) && IsWindowVisible(*it) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
+        if (!IsIconic(*it) && (GetWindowLongA(*it, GWL_STYLE) & WS_VISIBLE) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
             stack.push_back(*it);
     if (stack.empty()) return FALSE;
     RECT area{};
