@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/coordinates.h"
 #include "core/base/service_tables.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/mdi.h"
@@ -195,14 +196,15 @@ int IsTiledArrangement() {
         if (IsIconic(child)) continue;
         ++(IsStencilChild(child) ? stencils : others);
     }
-    RECT whole{}, area{}, column{};
-    GetMdiArrangeRect(&whole, &area, &column);
-    if (stencils == 0) area.left = whole.left;
+    ArrangeInfo arranged;
+    PrepareArrange(&arranged);  // the areas a tiling fills: above the row of icons
+    const RECT area = arranged.otherArea, column = arranged.stencilColumn;
     auto near = [](LONG a, LONG b, LONG slack) { return std::abs(a - b) <= slack; };
     for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
         if (IsIconic(child)) continue;
         RECT r{};
         GetWindowRect(child, &r);
+        MapWindowPoints(0, App().mdiClientWindow, reinterpret_cast<POINT*>(&r), 2);  // in the MDI client
         const LONG height = r.bottom - r.top;
         if (IsStencilChild(child)) {
             if (!near(r.left, column.left, 2) || !near(r.right, column.right, 2)) return 0;
@@ -227,6 +229,7 @@ void PrepareArrange(ArrangeInfo* info) {
         if (IsIconic(child)) {
             RECT r{};
             GetWindowRect(child, &r);
+            MapWindowPoints(0, App().mdiClientWindow, reinterpret_cast<POINT*>(&r), 2);  // in the MDI client
             iconTop = std::min(iconTop, r.top);
             icons = true;
         } else if (IsStencilChild(child)) {

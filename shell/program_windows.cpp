@@ -9,6 +9,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/accelerators.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menus.h"
@@ -747,6 +748,7 @@ ErrorCode CreateViewWindowOfClass(HandlerNode* node, void* object, WORD kind, bo
     HWND parent = App().frameWindow;
     RECT r{};
     if (App().mdiClientWindow) GetWindowRect(App().mdiClientWindow, &r);
+    MapWindowPoints(0, parent, reinterpret_cast<POINT*>(&r), 2);  // in the frame's client area
     ProgramWindowRecord* viewRecord = g_pending.record;
     g_pending = {};
     HWND frame = 0;

@@ -131,7 +131,8 @@ void FocusControl(HWND dialog, HWND control) {
     ShowDefaultButton(dialog, control);
 }
 
-bool IsCandidate(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+// A control counts by its own styles (its dialog may not be shown yet).
+bool IsCandidate(HWND c) { return (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(c); }
 
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> out;

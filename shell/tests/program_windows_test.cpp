@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -175,11 +176,13 @@ TEST_F(ProgramWindows, ControlBarsTakeTheFramesSlotsUntilTheyGo) {
     RECT frameClient{}, client{};
     GetClientRect(frame_, &frameClient);
     GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
     EXPECT_EQ(client.top, 40);
     EXPECT_EQ(client.bottom, frameClient.bottom - 20);
     DestroyWindow(top);
     EXPECT_EQ(FrameRecordOf(frame_)->topBar, 0u);
     GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
     EXPECT_EQ(client.top, 0);  // laid out again
     DestroyWindow(bottom);
     EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, 0u);
@@ -374,7 +377,7 @@ TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
     // The active drawing is maximised, yet a Formgrid window opens normal.
     ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeFormgrid, false, 21, 1, 0, nullptr, 0, &formgrid), 0);
     EXPECT_FALSE(IsZoomed(GetParent(formgrid)));
-    EXPECT_TRUE(IsWindowVisible(GetParent(formgrid)));
+    EXPECT_TRUE(GetWindowLongA(GetParent(formgrid), GWL_STYLE) & WS_VISIBLE);  // shown (the frame is not)
     EXPECT_EQ(ActiveView(), formgrid);
     int opened = 0;
     for (const auto& e : g_seen.events) opened += e.second == kWindowEventOpened;
