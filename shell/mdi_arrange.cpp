@@ -139,12 +139,22 @@ WORD CascadeCommand(ActionContext* context, void* parameter) { return ArrangeCom
 
 }  // namespace
 
+namespace {
+// Icon titles have an owner: they are passed over.
+HWND FirstUnownedFrom(HWND child) {
+    while (child && GetWindow(child, GW_OWNER)) child = GetWindow(child, GW_HWNDNEXT);
+    return child;
+}
+}  // namespace
+
 HWND FirstMdiChild() {
     const HWND mdi = App().mdiClientWindow;
-    return mdi ? GetWindow(mdi, GW_CHILD) : 0;
+    return mdi ? FirstUnownedFrom(GetWindow(mdi, GW_CHILD)) : 0;
 }
 
-HWND NextMdiChild(HWND child) { return child ? GetWindow(child, GW_HWNDNEXT) : 0; }
+HWND NextMdiChild(HWND child) {
+    return child && IsWindow(child) ? FirstUnownedFrom(GetWindow(child, GW_HWNDNEXT)) : 0;
+}
 
 WORD MdiChildViewKind(HWND child) {
     const WindowRecordServices* w = WindowRecords();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/store/block_ref.h"
 #include "platform/user/coordinates.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
@@ -480,6 +481,31 @@ TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
     GetWindowTextA(GetParent(view), title, sizeof title);
     EXPECT_STREQ(title, "{plan.pxd:Page-1}");
     RegisterViewWindowServices(nullptr);
+}
+
+std::vector<DWORD> g_notices;
+WORD RecordNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
+    g_notices.push_back(record->id);
+    return PassToNextHandler(node, record, parameter);
+}
+const MessageMapEntry kNoticeMap[] = {MapNode(2097, 2200, &RecordNotice), MapEnd()};
+
+TEST_F(ProgramWindows, ABatchOfChangeNoticesReachesTheViewOneByOne) {
+    HWND view = NewView(1);
+    ASSERT_NE(PushHandlerNode(view, CreateHandlerNode(sizeof(HandlerNode), kNoticeMap)), nullptr);
+    // Two notices, and a count that claims a third the block does not hold.
+    BYTE bytes[6 + 2 * 52] = {};
+    const WORD count = 3;
+    const DWORD saved = 2115, repaint = 2100;
+    std::memcpy(bytes, &count, 2);
+    std::memcpy(bytes + 6 + 2, &saved, 4);
+    std::memcpy(bytes + 6 + 52 + 2, &repaint, 4);
+    BlockRef batch{};
+    batch.address = bytes;
+    batch.size = sizeof bytes;
+    g_notices.clear();
+    SendObjectMessage(view, 2097, &batch);
+    EXPECT_EQ(g_notices, (std::vector<DWORD>{2097, 2098, 2115, 2100, 2099}));
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {
