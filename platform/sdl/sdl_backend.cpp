@@ -10,6 +10,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/sdl/desktop_windows.h"
 #include "platform/user/desktop.h"
+#include "platform/user/metrics.h"
 #include "platform/user/window_drawing.h"
 
 namespace {
@@ -145,7 +146,10 @@ bool StartSdlBackend() {
         return false;
     }
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) d.screen = SIZE{mode.w, mode.h};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        d.screen = SIZE{mode.w, mode.h};
+        SetScreenSize(mode.w, mode.h);  // the metrics are the desktop's
+    }
     SDL_StartTextInput();
     {
         std::lock_guard<std::mutex> lock(d.wakeMutex);
