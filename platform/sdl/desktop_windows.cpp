@@ -1,5 +1,7 @@
 #include "platform/sdl/desktop_windows.h"
 
+#include <SDL_keyboard.h>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -129,9 +131,24 @@ void ShowPixels(HWND top, DesktopWindow& w, const Overlay& overlay) {
     CopyPixels(w, s, px, r, overlay);
 }
 
+// A desktop window with the keyboard was hidden: the keyboard goes to its
+// owner's, else to another shown window that takes it.
+void GiveKeyboardToAnother(HWND hidden) {
+    SDL_Window* to = nullptr;
+    for (auto& [top, w] : g_windows) {
+        if (top == hidden || !w.sdl || !w.shown || (SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU)) continue;
+        if (!to || top == GetWindow(hidden, GW_OWNER)) to = w.sdl;
+    }
+    if (to) SDL_SetWindowInputFocus(to);
+}
+
 void Sync(HWND top, DesktopWindow& w, const Overlay& overlay) {
     if (!IsWindowVisible(top) || IsIconic(top)) {
-        if (w.shown) SDL_HideWindow(w.sdl);
+        if (w.shown) {
+            const bool hadKeyboard = SDL_GetKeyboardFocus() == w.sdl;
+            SDL_HideWindow(w.sdl);
+            if (hadKeyboard) GiveKeyboardToAnother(top);
+        }
         w.shown = false;
         return;
     }
@@ -165,12 +182,17 @@ void Sync(HWND top, DesktopWindow& w, const Overlay& overlay) {
     if (topmost != w.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, topmost ? SDL_TRUE : SDL_FALSE);
     w.topmost = topmost;
     if (!w.shown) {
+        SDL_Window* keyboard = SDL_GetKeyboardFocus();
         SDL_ShowWindow(w.sdl);
         // A window shown is the active one, as the window manager makes it:
-        // the desktop gives it the keyboard too (menus and tips take none).
+        // the desktop gives it the keyboard too. Menus and tips take none
+        // (SDL gives a window shown the keyboard where the desktop has no
+        // window manager of its own): it stays where it was.
         if (!(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_POPUP_MENU)) {
             SDL_RaiseWindow(w.sdl);
             SDL_SetWindowInputFocus(w.sdl);
+        } else if (keyboard && keyboard != w.sdl) {
+            SDL_SetWindowInputFocus(keyboard);
         }
         w.shown = true;
         w.whole = true;

@@ -10,6 +10,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/sdl/desktop_windows.h"
 #include "platform/user/desktop.h"
+#include "platform/user/metrics.h"
 #include "platform/user/window_drawing.h"
 
 namespace {
@@ -54,9 +55,24 @@ void Handle(const SDL_Event& e, std::vector<DesktopInput>* out) {
     if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) SDL_free(e.drop.file);
 }
 
+void Present() {
+    if (std::this_thread::get_id() != Sdl().thread) return;
+    // Drawing services installed after the backend started took the slot:
+    // the backend takes it again, calling theirs.
+    WindowDrawingServices& drawing = WindowDrawing();
+    if (drawing.WindowChanged != &OnWindowChanged) {
+        Sdl().previousWindowChanged = drawing.WindowChanged;
+        drawing.WindowChanged = &OnWindowChanged;
+    }
+    PresentDesktopWindows();
+}
+
 void WaitForInput(int timeoutMs) {
     SdlDesktop& d = Sdl();
     if (std::this_thread::get_id() == d.thread) {
+        // What was painted shows before the thread waits (it paints all it
+        // has to paint before it waits).
+        Present();
         for (const DesktopInput& in : TakeDesktopInput(timeoutMs)) DeliverDesktopInput(in);
         return;
     }
@@ -77,18 +93,6 @@ void Wake() {
     SDL_Event e{};
     e.type = d.wakeEvent;
     SDL_PushEvent(&e);
-}
-
-void Present() {
-    if (std::this_thread::get_id() != Sdl().thread) return;
-    // Drawing services installed after the backend started took the slot:
-    // the backend takes it again, calling theirs.
-    WindowDrawingServices& drawing = WindowDrawing();
-    if (drawing.WindowChanged != &OnWindowChanged) {
-        Sdl().previousWindowChanged = drawing.WindowChanged;
-        drawing.WindowChanged = &OnWindowChanged;
-    }
-    PresentDesktopWindows();
 }
 
 bool GetClipboardText(std::string* text) {
@@ -142,7 +146,10 @@ bool StartSdlBackend() {
         return false;
     }
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) d.screen = SIZE{mode.w, mode.h};
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        d.screen = SIZE{mode.w, mode.h};
+        SetScreenSize(mode.w, mode.h);  // the metrics are the desktop's
+    }
     SDL_StartTextInput();
     {
         std::lock_guard<std::mutex> lock(d.wakeMutex);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -17,8 +18,10 @@
 #include "platform/sdl/desktop_windows.h"
 #include "platform/sdl/tests/filled_pane.h"
 #include "platform/sdl/tests/x_server.h"
+#include "platform/user/activation.h"
 #include "platform/user/desktop.h"
 #include "platform/user/keyboard.h"
+#include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/window.h"
@@ -113,15 +116,6 @@ protected:
         for (const DesktopInput& in : all)
             if (in.kind == DesktopInput::Key || in.kind == DesktopInput::Text) keys.push_back(in);
         return keys;
-    }
-
-    // Whether scripted input reaches the windows' queues yet: a pointer
-    // move over the right child gives it WM_MOUSEMOVE.
-    bool WindowManagerRoutesInput() {
-        const POINT p = InRightChild();
-        InjectMouseMove(p.x, p.y);
-        MSG msg;
-        return PeekMessageA(&msg, right_, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE) != FALSE;
     }
 
     // Delivers the input and dispatches what it queued; the messages of
@@ -289,6 +283,11 @@ TEST_F(SdlDesktopTest, ClipboardPointerAndWakeAreTheDesktops) {
 
 TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
     ShowFrame();
+    // Another window shown last is the active one; the click activates the frame.
+    const HWND other = CreateFilledPane(0, "Other", WS_OVERLAPPEDWINDOW, RECT{750, 520, 950, 700}, 0x00FFFFFF);
+    ShowWindow(other, SW_SHOW);
+    Desktop().Present();
+    ASSERT_EQ(GetActiveWindow(), other);
     const POINT p = InRightChild();
     ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y), "click", "1"}));
     const std::vector<DesktopInput> all =
@@ -303,12 +302,13 @@ TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
     EXPECT_EQ(buttons[0].x, p.x);
     EXPECT_EQ(buttons[0].y, p.y);
 
-    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
     const std::vector<MSG> msgs = Deliver(all, WM_LBUTTONDOWN, WM_LBUTTONUP);
     ASSERT_EQ(msgs.size(), 2u);
     EXPECT_EQ(msgs[0].hwnd, right_);
     EXPECT_EQ(msgs[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(msgs[1].message, WM_LBUTTONUP);
+    EXPECT_EQ(GetActiveWindow(), top_);
+    DestroyWindow(other);
 }
 
 // Under capture the pointer's moves outside the window still come to it,
@@ -351,7 +351,6 @@ TEST_F(SdlDesktopTest, TypedLettersReachTheFocusAsOneCharacterEach) {
     }
     EXPECT_EQ(keys[0].key.scanCode, 0x1Eu);
 
-    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
     SetFocus(right_);
     const std::vector<MSG> chars = Deliver(keys, WM_CHAR, WM_CHAR);
     ASSERT_EQ(chars.size(), 2u);
@@ -374,12 +373,55 @@ TEST_F(SdlDesktopTest, AltFIsTheSystemKeyF) {
     EXPECT_EQ(keys[1].key.virtualKey, UINT('F'));
     EXPECT_TRUE(keys[1].down);
 
-    if (!WindowManagerRoutesInput()) GTEST_SKIP() << "the window manager does not route desktop input yet";
     SetFocus(right_);
     const std::vector<MSG> msgs = Deliver(keys, WM_SYSKEYDOWN, WM_SYSKEYDOWN);
     ASSERT_GE(msgs.size(), 2u);
     EXPECT_EQ(msgs[1].wParam, WPARAM('F'));
     EXPECT_TRUE(msgs[1].lParam & (1 << 29));  // Alt is down
+}
+
+// The frame's menu: Alt+F opens File (the loop waits for the desktop's
+// input like any other), and Escape closes it again. More of the menu (an
+// item chosen, the popup's pixels on the screen) goes here as it comes.
+std::vector<UINT> g_frameMessages;
+WNDPROC g_frameProc = nullptr;
+LRESULT RecordingFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENUPOPUP || message == WM_EXITMENULOOP) g_frameMessages.push_back(message);
+    return CallWindowProcA(g_frameProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(SdlDesktopTest, AltFOpensTheFramesMenuAndEscapeClosesIt) {
+    ShowFrame();
+    HMENU bar = CreateMenu(), file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, 100, "&Open");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(file), "&File");
+    ASSERT_TRUE(SetMenu(top_, bar));
+    Changed();
+    g_frameMessages.clear();
+    g_frameProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingFrameProc)));
+    SetFocus(right_);
+    // Escape comes once the menu is open, while its loop reads the input:
+    // the first closes File, the second leaves the bar.
+    std::thread escape([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        x_.Xdotool({"key", "Escape", "Escape"});
+    });
+    ASSERT_TRUE(x_.Xdotool({"key", "alt+f"}));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end &&
+           std::find(g_frameMessages.begin(), g_frameMessages.end(), WM_EXITMENULOOP) == g_frameMessages.end()) {
+        Desktop().WaitForInput(50);
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    escape.join();
+    SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
+    ASSERT_EQ(g_frameMessages.size(), 2u);
+    EXPECT_EQ(g_frameMessages[0], WM_INITMENUPOPUP);
+    EXPECT_EQ(g_frameMessages[1], WM_EXITMENULOOP);
 }
 
 }  // namespace
