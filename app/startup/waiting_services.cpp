@@ -29,7 +29,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentCommandServices", 3, "GetContainerName", "OLE"},
     {"DocumentCommandServices", 4, "RenderClipboardData", "OLE"},
     {"DocumentCommandServices", 5, "IsNoPromptOnClose", "Automation"},
-    {"DocumentCommandServices", 6, "SetItemText", "UI objects"},
     {"DocumentFunctionServices", 2, "GetNotesFieldSource", "Notes fields"},
     {"DocumentOleServices", 0, "CloseSheetObjects", "OLE"},
     {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
@@ -102,6 +101,9 @@ const WaitingSlot kWaiting[] = {
     {"OpenDocumentServices", 3, "RunBoundAddon", "add-ons"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
+    // The text of a shape's action row for its context menu: no reader of a
+    // cell's text is joined to the menus yet.
+    {"MenuTextServices", 0, "ReadActionRowText", "not joined"},
     {"OpenDocumentServices", 11, "DockingRequest", "stencils"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
     {"OpenDocumentServices", 15, "RememberActiveWindow", "windows"},
@@ -113,7 +115,6 @@ const WaitingSlot kWaiting[] = {
     {"PageViewServices", 0, "ShowSheet", "drawing windows"},
     {"PageViewServices", 1, "GetReturnPage", "drawing windows"},
     {"PageViewServices", 2, "SetReturnPage", "drawing windows"},
-    {"PageViewServices", 3, "ReplacePageItems", "drawing windows"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"PaletteDocumentServices", 0, "HasDrawingView", "drawing windows"},
     {"PaletteDocumentServices", 1, "ActiveView", "drawing windows"},
@@ -150,7 +151,6 @@ const WaitingSlot kWaiting[] = {
     {"ShellUiServices", 11, "MouseTrackingFilter", "windows"},
     {"ShellUiServices", 12, "MouseTrackingNotify", "windows"},
     {"ShellUiServices", 13, "RefreshTrackingFeedback", "windows"},
-    {"ShellUiServices", 16, "SetMenuItemState", "UI objects"},
     {"StatusBarServices", 20, "SetContainerStatusText", "OLE"},
     {"StatusBarServices", 26, "TipRecordOf", "control bars"},
     {"StatusBarServices", 27, "TipHasResources", "control bars"},
