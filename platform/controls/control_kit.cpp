@@ -159,8 +159,14 @@ bool HandlePaint(HWND hwnd, UINT message, WPARAM wParam, void (*paint)(HWND, HDC
     return true;
 }
 
+bool IsShown(HWND hwnd) {
+    for (HWND w = hwnd; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : 0)
+        if (!IsWindowVisible(w)) return false;
+    return hwnd != 0;
+}
+
 void PaintNow(HWND hwnd, void (*paint)(HWND, HDC)) {
-    if (!IsWindowVisible(hwnd)) return;
+    if (!IsShown(hwnd)) return;
     HDC dc = GetDC(hwnd);
     if (!dc) return;
     PaintWith(hwnd, dc, paint);
@@ -168,14 +174,9 @@ void PaintNow(HWND hwnd, void (*paint)(HWND, HDC)) {
 }
 
 POINT ScreenOrigin(HWND hwnd) {
-    POINT p{0, 0};
-    for (HWND w = hwnd; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : 0) {
-        RECT r{};
-        GetWindowRect(w, &r);
-        p.x += r.left;
-        p.y += r.top;
-    }
-    return p;
+    RECT r{};
+    GetWindowRect(hwnd, &r);  // on the screen
+    return POINT{r.left, r.top};
 }
 
 void SendDrawItem(HWND hwnd, HDC dc, UINT type, UINT item, UINT action, UINT state, const RECT& r, ULONG_PTR data) {

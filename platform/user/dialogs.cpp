@@ -57,6 +57,27 @@ void ChangeRecord(HWND dialog, F change) {
     change(Records()[dialog]);
 }
 
+// Starts the record of a new dialog. The records of windows gone without
+// the dialog manager's WM_NCDESTROY (a template may name a class whose
+// procedure is no dialog's) go first, with the fonts they own.
+void StartRecord(HWND dialog, const DialogRecord& fresh) {
+    std::vector<HFONT> fonts;
+    {
+        std::lock_guard<std::mutex> lock(RecordMutex());
+        for (auto it = Records().begin(); it != Records().end();) {
+            if (it->first != dialog && IsWindow(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second.ownsFont && it->second.font) fonts.push_back(it->second.font);
+            it = Records().erase(it);
+        }
+        Records()[dialog] = fresh;
+    }
+    if (DialogDrawing().DeleteDialogFont)
+        for (HFONT f : fonts) DialogDrawing().DeleteDialogFont(f);
+}
+
 // The predefined control classes by their template atoms.
 struct ControlClass {
     WORD atom;
@@ -110,7 +131,8 @@ void FocusControl(HWND dialog, HWND control) {
     ShowDefaultButton(dialog, control);
 }
 
-bool IsCandidate(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+// A control counts by its own styles (its dialog may not be shown yet).
+bool IsCandidate(HWND c) { return (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(c); }
 
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> out;
@@ -186,7 +208,7 @@ void PressDefault(HWND dialog) {
     SendMessageA(dialog, WM_COMMAND, MakeCommandWParam(id, BN_CLICKED), static_cast<LPARAM>(button));
 }
 
-void RegisterDialogClass() {
+void RegisterDialogClassOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA dialog{};
@@ -317,7 +339,7 @@ void BaseUnitsOf(HFONT font, int* x, int* y) {
 }
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM parameter) {
-    RegisterDialogClass();
+    RegisterDialogClassOnce();
     const DialogServices& services = DialogDrawing();
     HFONT font = 0;
     int baseX, baseY;
@@ -337,12 +359,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
         if (font && services.DeleteDialogFont) services.DeleteDialogFont(font);
         return 0;
     }
-    ChangeRecord(dialog, [&](DialogRecord& r) {
-        r.font = font;
-        r.ownsFont = font != 0;
-        r.baseX = baseX;
-        r.baseY = baseY;
-    });
+    DialogRecord fresh;
+    fresh.font = font;
+    fresh.ownsFont = font != 0;
+    fresh.baseX = baseX;
+    fresh.baseY = baseY;
+    StartRecord(dialog, fresh);
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     // The template gives the client size: the frame comes on top of it.
     RECT client{};
@@ -386,6 +408,8 @@ DWORD TemplateLength(const DLGTEMPLATE* t) {
 }
 
 }  // namespace
+
+void RegisterStandardDialogClass() { RegisterDialogClassOnce(); }
 
 DialogServices& DialogDrawing() {
     static DialogServices services;

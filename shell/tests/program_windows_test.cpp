@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/store/block_ref.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -157,6 +159,34 @@ TEST_F(ProgramWindows, AChildIsBoundOnItsFirstMessageAndFreedAtDestruction) {
     EXPECT_EQ(GetWindowRecord(App().mdiClientWindow), nullptr);
     EXPECT_EQ(GetWindowRecord(0), nullptr);
     EXPECT_NE(GetWindowRecord(kApplicationChain), nullptr);
+}
+
+TEST_F(ProgramWindows, ControlBarsTakeTheFramesSlotsUntilTheyGo) {
+    HWND top = CreateTopControlBarWindow(nullptr, nullptr, 30);
+    HWND bottom = CreateBottomControlBarWindow(nullptr, nullptr, 20);
+    ASSERT_NE(top, 0u);
+    ASSERT_NE(bottom, 0u);
+    EXPECT_EQ(GetWindowKind(top), kWindowKindTopBar);
+    EXPECT_EQ(GetWindowKind(bottom), kWindowKindBottomBar);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, top);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, bottom);
+    // Shown, the bars take their rows and the MDI client the rest.
+    ResizeControlBarWindow(top, 40);
+    ShowWindow(bottom, SW_SHOW);
+    LayoutFrame(frame_);
+    RECT frameClient{}, client{};
+    GetClientRect(frame_, &frameClient);
+    GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
+    EXPECT_EQ(client.top, 40);
+    EXPECT_EQ(client.bottom, frameClient.bottom - 20);
+    DestroyWindow(top);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, 0u);
+    GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
+    EXPECT_EQ(client.top, 0);  // laid out again
+    DestroyWindow(bottom);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, 0u);
 }
 
 TEST_F(ProgramWindows, ARefusedWindowDiscardsItsPendingRecord) {
@@ -323,6 +353,14 @@ TEST_F(ProgramWindows, HelpHitTestAnswersTheContextOfTheKind) {
     EXPECT_FALSE(AnswerHelpHitTest(tip, &tipRecord));
     EXPECT_EQ(tipRecord.answer, 0u);
     DestroyWindow(tip);
+    // The frame answers only on its caption.
+    HelpHitTestRecord frameRecord{};
+    RECT place{};
+    GetWindowRect(frame_, &place);
+    frameRecord.x = place.left + 100;
+    frameRecord.y = place.top + 300;
+    EXPECT_EQ(RouteWindowMessage(frame_, kMsgHelpHitTest, 0, reinterpret_cast<LPARAM>(&frameRecord)), 0);
+    EXPECT_EQ(frameRecord.answer, 0u);
 }
 
 ErrorCode CreateByType(DocumentRecord*, WORD viewType, bool placed, WORD, WORD, WORD, HWND* out) {
@@ -340,7 +378,7 @@ TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
     // The active drawing is maximised, yet a Formgrid window opens normal.
     ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeFormgrid, false, 21, 1, 0, nullptr, 0, &formgrid), 0);
     EXPECT_FALSE(IsZoomed(GetParent(formgrid)));
-    EXPECT_TRUE(IsWindowVisible(GetParent(formgrid)));
+    EXPECT_TRUE(GetWindowLongA(GetParent(formgrid), GWL_STYLE) & WS_VISIBLE);  // shown (the frame is not)
     EXPECT_EQ(ActiveView(), formgrid);
     int opened = 0;
     for (const auto& e : g_seen.events) opened += e.second == kWindowEventOpened;
@@ -414,6 +452,60 @@ TEST_F(ProgramWindows, InPlaceModeTakesOnlyAViewPlacedElsewhere) {
     EXPECT_FALSE(IsInPlaceMode());
     EXPECT_EQ(ActiveView(), drawing);  // the first MDI child is active again
     DestroyProgramWindow(placed, false);
+}
+
+std::vector<int> g_siblings;
+int g_setNumber = -1;
+bool TitleOf(HWND, WindowTitleParts* parts) {
+    parts->base = "plan.pxd";
+    parts->object = "Page-1";
+    parts->brackets = true;
+    return true;
+}
+void Siblings(HWND, std::vector<int>* numbers) { *numbers = g_siblings; }
+void SetNumber(HWND, int number) { g_setNumber = number; }
+
+TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
+    HWND view = NewView(1);
+    const ViewWindowServices kTitles = {nullptr, &TitleOf, &Siblings, &SetNumber};
+    RegisterViewWindowServices(&kTitles);
+    g_siblings = {0};  // a first window shows the same page
+    SendMessageA(view, kMsgViewTitleChanged, 0, 0);
+    char title[100] = {};
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1 - 2}");
+    EXPECT_EQ(g_setNumber, 1);
+    // The first one closed, a new one takes no number.
+    g_siblings = {1};
+    UpdateWindowTitle(view, true);
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1}");
+    RegisterViewWindowServices(nullptr);
+}
+
+std::vector<DWORD> g_notices;
+WORD RecordNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
+    g_notices.push_back(record->id);
+    return PassToNextHandler(node, record, parameter);
+}
+const MessageMapEntry kNoticeMap[] = {MapNode(2097, 2200, &RecordNotice), MapEnd()};
+
+TEST_F(ProgramWindows, ABatchOfChangeNoticesReachesTheViewOneByOne) {
+    HWND view = NewView(1);
+    ASSERT_NE(PushHandlerNode(view, CreateHandlerNode(sizeof(HandlerNode), kNoticeMap)), nullptr);
+    // Two notices, and a count that claims a third the block does not hold.
+    BYTE bytes[6 + 2 * 52] = {};
+    const WORD count = 3;
+    const DWORD saved = 2115, repaint = 2100;
+    std::memcpy(bytes, &count, 2);
+    std::memcpy(bytes + 6 + 2, &saved, 4);
+    std::memcpy(bytes + 6 + 52 + 2, &repaint, 4);
+    BlockRef batch{};
+    batch.address = bytes;
+    batch.size = sizeof bytes;
+    g_notices.clear();
+    SendObjectMessage(view, 2097, &batch);
+    EXPECT_EQ(g_notices, (std::vector<DWORD>{2097, 2098, 2115, 2100, 2099}));
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {
