@@ -5,8 +5,10 @@
 #include "core/base/service_tables.h"
 #include "platform/gdi/icons.h"
 #include "platform/kernel/codepage.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/menu_loop.h"
 #include "platform/user/menus.h"
+#include "platform/user/metrics.h"
 #include "platform/user/window.h"
 #include "shell/action.h"
 #include "shell/command_table.h"
@@ -19,17 +21,7 @@ MenuControl g_menus{};
 const MenuTextServices* g_texts = nullptr;
 PLEXA_SERVICE_TABLE(MenuTextServices, g_texts);
 
-// The window's client point on the screen: windows have no frame yet, so a
-// client area starts at the window's place in its parent's.
-void ClientToScreen(HWND window, POINT* point) {
-    for (HWND w = window; w; w = GetParent(w)) {
-        RECT r{};
-        if (!GetWindowRect(w, &r)) break;
-        point->x += r.left;
-        point->y += r.top;
-        if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
-    }
-}
+bool RightAligned() { return g_menus.rightAligned || GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0; }
 
 void SetArrowCursor() { SetCursor(LoadCursorA(0, IDC_ARROW)); }
 
@@ -166,7 +158,8 @@ void ShowPopupMenu(HMENU menu, int subMenu, HWND window, int x, int y, UINT flag
     if (window) ClientToScreen(window, &at);
     HMENU shown = subMenu < 0 ? menu : GetSubMenu(menu, subMenu);
     if (!shown) return;
-    RECT noDismiss{g_menus.rightAligned ? at.x : at.x - 4, at.y - 7, g_menus.rightAligned ? at.x + 3 : at.x, at.y};
+    const bool right = RightAligned();
+    RECT noDismiss{right ? at.x : at.x - 4, at.y - 7, right ? at.x + 3 : at.x, at.y};
     g_menus.trackingPopup = true;
     TrackPopupMenu(shown, flags, at.x, at.y, 0, window, &noDismiss);
     g_menus.trackingPopup = false;
@@ -175,12 +168,13 @@ void ShowPopupMenu(HMENU menu, int subMenu, HWND window, int x, int y, UINT flag
 WORD ShowMenuSetAsPopup(HWND window, POINT point, WORD menuSet, bool fromKeyboard) {
     HMENU menu = BuildPopupMenuOfSet(menuSet, window);
     if (!menu) return 0;
+    const bool right = RightAligned();
     POINT at = point;
     if (!fromKeyboard) {
-        at.x += g_menus.rightAligned ? -3 : 3;
+        at.x += right ? -3 : 3;
         at.y += 6;
     }
-    UINT flags = g_menus.rightAligned ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
+    UINT flags = right ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
     if (!fromKeyboard) flags |= TPM_RIGHTBUTTON;
     ShowPopupMenu(menu, 0, window, at.x, at.y, flags);
     if (g_menus.popupMenu == menu) {
@@ -198,7 +192,7 @@ void AddInsertObjectMenuItems(HMENU menu) {
     if (!flags) return;
     const int count = GetMenuItemCount(menu);
     int position = 0;
-    while (position < count && GetMenuItemID(menu, position) != kCmdInsertObject) ++position;
+    while (position < count && GetMenuItemID(menu, position) != kInsertEntriesBeforeId) ++position;
     if (position >= count) return;
     for (int i = 0; i < 6; ++i) {
         if (!(flags & (1u << i))) continue;

@@ -12,8 +12,8 @@ struct BlockRef;
 // The window-list items, left alone by the state walk.
 constexpr WORD kFirstWindowListItem = 1363;
 constexpr WORD kLastWindowListItem = 1376;
-// The Insert Object item in front of which the servers' entries go.
-constexpr WORD kCmdInsertObject = 1031;
+// The item in front of which the object servers' Insert entries go.
+constexpr WORD kInsertEntriesBeforeId = 1031;
 // A shape's action rows: items 1460 to 1469.
 constexpr WORD kFirstActionItem = 1460;
 constexpr WORD kLastActionItem = 1469;
@@ -22,7 +22,7 @@ constexpr int kMenuItemTextMax = 64;
 // The menu part of the program's control block.
 struct MenuControl {
     bool trackingPopup;   // set while TrackPopupMenu runs: item texts are stripped
-    bool rightAligned;    // the system drops menus right-aligned
+    bool rightAligned;    // menus drop right-aligned (as well as when the system says so)
     bool embedding;       // started for embedding: no first server's entry
     BYTE serverFlags;     // bit i: the (i+1)th known object server is registered
     WORD popupMenuSet;    // the menu set last built as a popup

@@ -31,7 +31,9 @@
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/dialogs_module.h"
+#include "platform/user/beep.h"
 #include "shell/menu_services.h"
+#include "shell/mouse_tracking.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -217,6 +219,8 @@ ShellUiServices MakeCommandInterface() {
     s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
     s.SetMenuItemState = SetMenuItemState;
+    s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
+    FillMouseTrackingServices(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/menu_loop.h"
 #include "platform/user/menus.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "shell/program_windows.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {
@@ -138,7 +142,7 @@ TEST_F(MenuServicesTest, AHandlerThatAddsItemsRestartsTheWalkFromTheNewLast) {
 TEST_F(MenuServicesTest, InsertEntriesGoInFrontOfInsertObjectInTableOrder) {
     fakes::S().strings = {{5072, "&1-2-3 Worksheet..."}, {5073, "&Lotus Annotator Note..."}, {5077, "&Data Map..."}};
     AppendMenuA(menu, MF_STRING, 1200, "First");
-    AppendMenuA(menu, MF_STRING, kCmdInsertObject, "&Object...");
+    AppendMenuA(menu, MF_STRING, kInsertEntriesBeforeId, "&Object...");
     AddInsertObjectMenuItems(menu);
     EXPECT_EQ(GetMenuItemCount(menu), 2);  // no server registered
     SetObjectServerRegistered(5, true);
@@ -206,6 +210,60 @@ TEST_F(MenuServicesTest, AGeneratedRunIsReplacedWithItsSeparator) {
     EXPECT_TRUE(Checked(menu, 1));
     ReplaceItemsBefore(menu, 3, 4000, 4299, nullptr, 0);
     EXPECT_EQ(Items(menu), (std::vector<std::string>{"Before=1200", "Pages...=1201"}));
+}
+
+}  // namespace
+
+namespace {
+
+struct PopupSeen {
+    HMENU popup = 0;
+    bool tracking = false;
+    int releases = 0;
+    HMENU built = 0;
+    HMENU sub = 0;
+} g_popup;
+
+HMENU BuildSet(WORD, HWND, int* windowMenu, LONG*) {
+    *windowMenu = -1;
+    HMENU bar = CreateMenu();
+    HMENU items = CreatePopupMenu();
+    AppendMenuA(items, MF_STRING, 1200, "&Cut\tCtrl+X");
+    AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(items), "&Edit");
+    g_popup.built = bar;
+    g_popup.sub = items;
+    return bar;
+}
+void ReleaseEntries(HMENU) { ++g_popup.releases; }
+const MenuSetServices kSets = {&BuildSet, nullptr, nullptr, nullptr, &ReleaseEntries};
+
+LRESULT OwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITMENUPOPUP) {
+        g_popup.popup = static_cast<HMENU>(wParam);
+        g_popup.tracking = Menus()->trackingPopup;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(MenuServicesTest, AMenuSetShowsItsFirstSubMenuAsAPopupAndIsDestroyedAfter) {
+    RegisterMenuSetServices(&kSets);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &OwnerProc;
+    wc.lpszClassName = "PopupOwner";
+    RegisterClassA(&wc);
+    HWND owner = CreateWindowExA(0, "PopupOwner", "", WS_POPUP | WS_VISIBLE, 50, 50, 300, 300, 0, 0, 0, nullptr);
+    g_popup = PopupSeen{};
+    PostMessageA(owner, WM_KEYDOWN, VK_ESCAPE, 0);  // closes the popup once it runs
+    EXPECT_EQ(ShowMenuSetAsPopup(owner, POINT{10, 10}, kMenuSetDrawing, false), 0);
+    ASSERT_NE(g_popup.built, 0u);
+    EXPECT_EQ(g_popup.popup, g_popup.sub);
+    EXPECT_TRUE(g_popup.tracking);
+    EXPECT_FALSE(Menus()->trackingPopup);
+    EXPECT_FALSE(IsMenu(g_popup.built));
+    EXPECT_EQ(g_popup.releases, 1);
+    DestroyWindow(owner);
+    UnregisterClassA("PopupOwner", 0);
+    RegisterMenuSetServices(nullptr);
 }
 
 }  // namespace
