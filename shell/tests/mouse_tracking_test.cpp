@@ -8,7 +8,9 @@
 #include "platform/user/activation.h"
 #include "platform/user/capture.h"
 #include "platform/user/cursor_position.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/headless_clock.h"
+#include "platform/user/input.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/metrics.h"
@@ -138,15 +140,29 @@ protected:
         PushHandlerNode(w, CreateHandlerNode(sizeof(HandlerNode), kRecordMap));
         return w;
     }
-    // A mouse message at the window, after `after` milliseconds, delivered.
-    void Mouse(HWND window, UINT message, WPARAM keys, int x, int y, DWORD after = 20) {
+    // Mouse input at the window's client point, after `after` milliseconds,
+    // delivered: the desktop's entries find the window (capture first).
+    void Mouse(HWND window, UINT message, WPARAM, int x, int y, DWORD after = 20) {
         AdvanceHeadlessClock(after);
-        PostMessageA(window, message, keys, static_cast<LPARAM>(MAKELONG(static_cast<WORD>(x), static_cast<WORD>(y))));
+        POINT p{x, y};
+        ClientToScreen(window, &p);
+        switch (message) {
+            case WM_LBUTTONDOWN: InjectMouseButton(MouseButton::Left, true, p.x, p.y); break;
+            case WM_LBUTTONUP: InjectMouseButton(MouseButton::Left, false, p.x, p.y); break;
+            case WM_RBUTTONDOWN: InjectMouseButton(MouseButton::Right, true, p.x, p.y); break;
+            case WM_RBUTTONUP: InjectMouseButton(MouseButton::Right, false, p.x, p.y); break;
+            default: InjectMouseMove(p.x, p.y); break;
+        }
         Pump();
     }
     void Pump() {
         MSG msg{};
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    void ToggleScrollLock() {
+        InjectKey(0x91, 0x46, true, false, 0);
+        InjectKey(0x91, 0x46, false, false, 0);
+        Pump();
     }
     void Wait(DWORD milliseconds) {
         AdvanceHeadlessClock(milliseconds);
@@ -177,7 +193,8 @@ TEST_F(MouseTrackingTest, TheTableHoldsItsReservedAndResetEntries) {
     EXPECT_EQ(TrackingStateThreshold(2085), 0);
 }
 
-// The first message in a window resets the tracking (2070) before the hover.
+// The first message in a window resets the tracking (2070); with the pointer
+// over the window the hover (2071) follows at once, then the move's own.
 TEST_F(MouseTrackingTest, ADoubleClickWithinTimeAndDistanceIsASecondPressAndADoubleClick) {
     Hover(view, 10, 10);
     Press(view, 10, 10);
@@ -186,7 +203,7 @@ TEST_F(MouseTrackingTest, ADoubleClickWithinTimeAndDistanceIsASecondPressAndADou
     EXPECT_EQ(GetCapture(), 0u);
     Press(view, 13, 7);  // inclusive bounds stay inside the square
     Release(view, 13, 7);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2077, 2074, 2079}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2077, 2074, 2079}));
 }
 
 TEST_F(MouseTrackingTest, ASecondPressAfterTheDoubleClickTimeStartsAgain) {
@@ -194,24 +211,25 @@ TEST_F(MouseTrackingTest, ASecondPressAfterTheDoubleClickTimeStartsAgain) {
     Press(view, 10, 10);
     Release(view, 10, 10);
     Mouse(view, WM_LBUTTONDOWN, MK_LBUTTON, 10, 10, GetDoubleClickTime() + 1);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2077, 2070, 2072}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2077, 2070, 2071, 2072}));
 }
 
 TEST_F(MouseTrackingTest, HoldingStillForThePauseTimeIsPressAndHoldThenADrag) {
     Hover(view, 50, 50);
     Press(view, 50, 50);
     Wait(kPauseTime - 1);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072}));
     Wait(2);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2082}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2082}));
     Drag(view, 60, 50);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2082, 2085}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2082, 2085}));
     // Resting during the drag pauses it; the next move drags on.
     Wait(kPauseTime + 1);
     Drag(view, 61, 50);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2082, 2085, 2088, 2085}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2082, 2085, 2088, 2085}));
     Release(view, 61, 50);
-    EXPECT_EQ(States().back(), 2070u);
+    // The reset, and at once the hover of the window under the pointer.
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2082, 2085, 2088, 2085, 2070, 2071}));
     EXPECT_EQ(GetCapture(), 0u);
 }
 
@@ -220,9 +238,9 @@ TEST_F(MouseTrackingTest, ARightPressWhileTheLeftIsHeldCountsAsAMove) {
     Press(view, 10, 10);
     Mouse(view, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 10, 10);
     Mouse(view, WM_RBUTTONUP, MK_LBUTTON, 10, 10);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072}));
     Release(view, 10, 10);
-    EXPECT_EQ(States(), (States_{2070, 2071, 2072, 2077}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071, 2072, 2077}));
 }
 
 TEST_F(MouseTrackingTest, WithAnotherProgramActiveOnlyAStencilHearsTheHover) {
@@ -292,11 +310,7 @@ TEST_F(MouseTrackingTest, ScrollLockDecidesWhichDragsScroll) {
     for (bool scrollLock : {false, true}) {
         for (WORD kind : {WORD{1}, WORD{0}}) {
             g_scrolls.clear();
-            if (scrollLock != ((GetKeyState(0x91) & 1) != 0)) {
-                PostMessageA(view, WM_KEYDOWN, 0x91, 0);
-                PostMessageA(view, WM_KEYUP, 0x91, 0);
-                Pump();
-            }
+            if (scrollLock != ((GetKeyState(0x91) & 1) != 0)) ToggleScrollLock();
             g_startDragKind = kind;
             Hover(view, 100, 100);
             Press(view, 100, 100);
@@ -311,9 +325,7 @@ TEST_F(MouseTrackingTest, ScrollLockDecidesWhichDragsScroll) {
             EXPECT_EQ(!g_scrolls.empty(), expected) << "kind " << kind << " scroll lock " << scrollLock;
         }
     }
-    PostMessageA(view, WM_KEYDOWN, 0x91, 0);  // Scroll Lock off again for the tests after
-    PostMessageA(view, WM_KEYUP, 0x91, 0);
-    Pump();
+    ToggleScrollLock();  // off again for the tests after
 }
 
 TEST_F(MouseTrackingTest, ASnappedPointHoldsWithinTheToleranceAndLetsGoBeyondIt) {
@@ -350,10 +362,10 @@ TEST_F(MouseTrackingTest, TheStatusBarsSizeGripSizesTheFrame) {
     fakes::S().frame = frame;
     g_nonClient.clear();
     Hover(bar, 100, 10);
-    EXPECT_EQ(States(), (States_{2070, 2071}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071}));
     EXPECT_TRUE(g_nonClient.empty());
     Hover(bar, 290, 10);  // within the rightmost 13 pixels
-    EXPECT_EQ(States(), (States_{2070, 2071}));
+    EXPECT_EQ(States(), (States_{2070, 2071, 2071}));
     ASSERT_EQ(g_nonClient.size(), 1u);
     EXPECT_EQ(g_nonClient[0].window, frame);
     EXPECT_EQ(g_nonClient[0].message, WM_NCMOUSEMOVE);
