@@ -28,6 +28,7 @@
 #include "shell/handler_chain.h"
 #include "shell/mdi_arrange.h"
 #include "shell/menu_help.h"
+#include "shell/menu_services.h"
 #include "shell/program_windows.h"
 #include "shell/shell_services.h"
 #include "shell/startup_alerts.h"
@@ -287,6 +288,11 @@ bool OnProtectionBeep(HWND, UINT, WPARAM, LPARAM, LRESULT* r) {
     return true;
 }
 
+bool OnInitMenuPopupMessage(HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r) {
+    *r = 0;
+    return OnInitMenuPopup(static_cast<HMENU>(wParam), lParam);
+}
+
 const FrameMapEntry kFrameMap[] = {
     {1901, 1901, &OnIdleActions},
     {1900, 1900, &OnDeferredActions},
@@ -307,6 +313,7 @@ const FrameMapEntry kFrameMap[] = {
     {WM_WININICHANGE, WM_WININICHANGE, &OnWinIniChange},
     {WM_RENDERFORMAT, WM_DESTROYCLIPBOARD, &OnNothing},
     {WM_MENUSELECT, WM_MENUSELECT, &OnMenuSelect},
+    {WM_INITMENUPOPUP, WM_INITMENUPOPUP, &OnInitMenuPopupMessage},
     {WM_MOUSEACTIVATE, WM_MOUSEACTIVATE, &OnMouseActivate},
     {WM_FONTCHANGE, WM_FONTCHANGE, &OnFontChange},
     {WM_SYSCOLORCHANGE, WM_SYSCOLORCHANGE, &OnSysColorChange},

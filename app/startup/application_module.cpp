@@ -18,6 +18,7 @@
 #include "shell/program_windows.h"
 #include "shell/handler_chain.h"
 #include "shell/module_table.h"
+#include "shell/mouse_tracking.h"
 #include "app/startup/debug_dialog_seams.h"
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
@@ -104,6 +105,7 @@ WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
 
 WORD QueueGoes(HandlerNode* node, MessageRecord* record, void* parameter) {
     DestroyActionQueue();
+    FreeMouseTrackState();
     return PassToNextHandler(node, record, parameter);
 }
 

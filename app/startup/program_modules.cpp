@@ -21,6 +21,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/frame_seams.h"
+#include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
@@ -30,6 +31,9 @@
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/dialogs_module.h"
+#include "platform/user/beep.h"
+#include "shell/menu_services.h"
+#include "shell/mouse_tracking.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
 #include "core/store/string_block.h"
@@ -214,6 +218,9 @@ ShellUiServices MakeCommandInterface() {
     s.ShowAlert = ShowAlertText;
     s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.SetMenuItemState = SetMenuItemState;
+    s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
+    FillMouseTrackingServices(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -296,6 +303,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallDocumentSummarySeams();
     InstallFrameSeams();  // the frame's palette messages
     InstallWindowSeams();  // window records and the documents they show
+    InstallMenuSeams();    // item texts and the page list of the commands' menus
     InstallDocumentLinks();  // style stores, event cells' walks, the page undo entries
     InstallFieldLinks();     // the documents' dates and marks for the text functions
     return PassToNextHandler(node, record, parameter);

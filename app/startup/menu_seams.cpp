@@ -1,0 +1,41 @@
+#include "app/startup/menu_seams.h"
+
+#include <iterator>
+
+#include "document/commands/commands_services.h"
+#include "document/commands/page_navigation.h"
+#include "shell/menu_services.h"
+
+namespace {
+
+constexpr WORD kFirstPageItem = 4000;
+constexpr WORD kLastPageItem = 4299;
+
+void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int count) {
+    GeneratedMenuItem generated[kLastPageItem - kFirstPageItem + 1];
+    if (count < 0) count = 0;
+    if (count > static_cast<int>(std::size(generated))) count = static_cast<int>(std::size(generated));
+    for (int i = 0; i < count; ++i) generated[i] = {items[i].id, items[i].text, items[i].checked};
+    ReplaceItemsBefore(menu, position, kFirstPageItem, kLastPageItem, generated, count);
+}
+
+DocumentCommandServices MakeDocumentCommandMenus() {
+    DocumentCommandServices s{};
+    s.SetItemText = SetItemTextOfState;
+    return s;
+}
+const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus();
+
+PageViewServices MakePageViewMenus() {
+    PageViewServices s{};
+    s.ReplacePageItems = ReplacePageItems;
+    return s;
+}
+const PageViewServices kPageViewMenus = MakePageViewMenus();
+
+}  // namespace
+
+void InstallMenuSeams() {
+    RegisterDocumentCommandServices(&kDocumentCommandMenus);
+    RegisterPageViewServices(&kPageViewMenus);
+}
