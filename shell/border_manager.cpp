@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/user/window.h"
+#include "shell/border_window_calls.h"
 #include "shell/system_metrics.h"
 
 namespace {
@@ -15,20 +16,9 @@ constexpr int kShowNoActivate = 8;  // SW_SHOWNA
 
 bool AreaCounts(DockedArea* area) { return area && area->State(area->self) != 0; }
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
-// A window's rectangle in its parent's client coordinates. The one place to
-// switch to MapWindowPoints once windows have non-client areas.
-RECT RectInParent(HWND window) {
-    RECT own{}, parent{};
-    GetWindowRect(window, &own);
-    GetWindowRect(GetParent(window), &parent);
-    return RECT{own.left - parent.left, own.top - parent.top, own.right - parent.left, own.bottom - parent.top};
-}
 
 void PlaceArea(DockedArea* area, HWND parent, const RECT& strip) {
-    if (Width(strip) <= 0 || Height(strip) <= 0) {
+    if (RectWidth(strip) <= 0 || RectHeight(strip) <= 0) {
         area->Hide(area->self);
         return;
     }
@@ -37,12 +27,12 @@ void PlaceArea(DockedArea* area, HWND parent, const RECT& strip) {
         window = area->MakeWindow(area->self, parent);
         if (!window) return;
     } else {
-        RECT now = RectInParent(window);
+        RECT now = WindowRectInParent(window);
         if (now.left == strip.left && now.top == strip.top && now.right == strip.right &&
             now.bottom == strip.bottom)
             return;
     }
-    MoveWindow(window, strip.left, strip.top, Width(strip), Height(strip), TRUE);
+    MoveWindow(window, strip.left, strip.top, RectWidth(strip), RectHeight(strip), TRUE);
     ShowWindow(window, kShowNoActivate);
 }
 
@@ -93,8 +83,8 @@ SidePair ShareSideSizes(const BorderManager& manager, int extent, int across, Do
 
 HRESULT CheckBorderSpace(const RECT& client, const RECT& widths) {
     if (widths.left < 0 || widths.top < 0 || widths.right < 0 || widths.bottom < 0) return kInPlaceNoToolSpace;
-    if (widths.top + widths.bottom > Height(client) * 4 / 5) return kInPlaceNoToolSpace;
-    if (widths.left + widths.right > Width(client) * 4 / 5) return kInPlaceNoToolSpace;
+    if (widths.top + widths.bottom > RectHeight(client) * 4 / 5) return kInPlaceNoToolSpace;
+    if (widths.left + widths.right > RectWidth(client) * 4 / 5) return kInPlaceNoToolSpace;
     return S_OK;
 }
 
@@ -118,7 +108,7 @@ HRESULT SetMdiChildBorderSpace(MdiChildBorderSpace* space, const RECT* widths) {
            client.bottom - widths->bottom};
     // The view's own frame lies just outside the space except on Windows 95.
     if (!IsWindows95Looks()) r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-    MoveWindow(space->view, r.left, r.top, Width(r), Height(r), TRUE);
+    MoveWindow(space->view, r.left, r.top, RectWidth(r), RectHeight(r), TRUE);
     return S_OK;
 }
 
@@ -140,9 +130,9 @@ void LayoutBorders(BorderManager& manager, const RECT& r, BorderUiWindow* ui) {
     if (!ui) return;
     DockedArea** areas = manager.areas;
     SidePair vertical =
-        ShareSideSizes(manager, Height(r), Width(r), areas[kDockTop], areas[kDockBottom], DockAxis::Vertical);
+        ShareSideSizes(manager, RectHeight(r), RectWidth(r), areas[kDockTop], areas[kDockBottom], DockAxis::Vertical);
     int a = vertical.p, b = vertical.q;
-    SidePair horizontal = ShareSideSizes(manager, Width(r), Height(r) - a - b, areas[kDockLeft], areas[kDockRight],
+    SidePair horizontal = ShareSideSizes(manager, RectWidth(r), RectHeight(r) - a - b, areas[kDockLeft], areas[kDockRight],
                                          DockAxis::Horizontal);
     int c = horizontal.p, d = horizontal.q;
     RECT widths{c, a, d, b};
