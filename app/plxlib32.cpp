@@ -6,6 +6,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
+#include "dialogs/markup_preview.h"
 #include "document/commands/close_commands.h"
 #include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"
@@ -24,6 +25,7 @@ namespace {
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.
 const PlexaExport kExports[] = {
+    PLEXA_EXPORT(3, PreviewDialogMarkup),
     PLEXA_EXPORT(4, SendObjectMessage),
     PLEXA_EXPORT(5, SetTraceLocation),
     PLEXA_EXPORT(6, TracePrintf),

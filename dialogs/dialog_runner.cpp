@@ -6,11 +6,15 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <strings.h>
 
 #include "core/base/app_control_block.h"
 #include "dialogs/markup_formatter.h"
 #include "dialogs/message_boxes.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/user/syscolors.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
@@ -46,7 +50,9 @@ constexpr DWORD kMarkupFileLimit = 65535;
 
 struct CacheEntry {
     HMODULE module = 0;
-    WORD id = 0;  // 0: built from a name, a file or text
+    WORD id = 0;       // of a numbered resource
+    std::string name;  // of a named resource ("FGDEBUG")
+    bool resource = false;  // else built from a file or text: freed once released
     HGLOBAL block = 0;
     DWORD placementOffset = 0;
     bool inUse = false;
@@ -64,6 +70,13 @@ std::map<HWND, DialogRunRecord*> g_runs;
 
 bool IsNumericId(LPCSTR dialog) { return reinterpret_cast<ULONG_PTR>(dialog) < 0x10000; }
 WORD NumericId(LPCSTR dialog) { return static_cast<WORD>(reinterpret_cast<ULONG_PTR>(dialog)); }
+// A layout of the module's resources (by number or by name), not text or a file.
+bool IsResource(LPCSTR dialog) { return IsNumericId(dialog) || (dialog[0] != '\\' && dialog[0] != '@'); }
+bool SameLayout(const CacheEntry& e, HMODULE module, LPCSTR dialog) {
+    if (!e.resource || e.module != module) return false;
+    if (IsNumericId(dialog)) return e.name.empty() && e.id == NumericId(dialog);
+    return e.id == 0 && strcasecmp(e.name.c_str(), dialog) == 0;
+}
 
 // Moves entry i to just behind the entries in use.
 int MoveForward(int i) {
@@ -180,12 +193,15 @@ void TemplateOrigin(DialogRunRecord* run, short* x, short* y, bool write) {
     GlobalUnlock(run->templateBlock);
 }
 
-bool HasQueuedInput() {
+// The formatter takes its layout values from the program's module.
+HMODULE ProgramModule(HMODULE module) { return rsvd_appcb.ResourceModule ? rsvd_appcb.ResourceModule : module; }
+
+}  // namespace
+
+bool HasQueuedDialogInput() {
     MSG m;
     return PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE) != 0;
 }
-
-}  // namespace
 
 void SetAlertResponse(int value) { g_alertResponse = value; }
 int GetAlertResponse() { return g_alertResponse; }
@@ -202,12 +218,12 @@ void SetDialogScreenSize(int width, int height) {
 int GetDialogTemplate(HMODULE module, LPCSTR dialog, DialogTemplateInfo* out) {
     *out = DialogTemplateInfo{0, 0, -1, 0, 0};
     RemoveSplashForDialogs();
-    InitDialogFormatter(module);
-    const bool numeric = IsNumericId(dialog);
-    if (numeric) {
+    InitDialogFormatter(ProgramModule(module));
+    const bool resource = IsResource(dialog);
+    if (resource) {
         for (int i = 0; i < kDialogCacheSize; ++i) {
             CacheEntry& e = g_cache[i];
-            if (e.inUse || !e.block || e.module != module || e.id != NumericId(dialog)) continue;
+            if (e.inUse || !e.block || !SameLayout(e, module, dialog)) continue;
             if (GlobalFlags(e.block) & GMEM_DISCARDED) {
                 // Dropped by the system: built again below.
                 GlobalFree(e.block);
@@ -240,12 +256,14 @@ int GetDialogTemplate(HMODULE module, LPCSTR dialog, DialogTemplateInfo* out) {
     if (!fresh.block) return -1;
     if (g_cache[slot].block) GlobalFree(g_cache[slot].block);
     fresh.inUse = true;
-    if (numeric) {
+    if (resource) {
+        fresh.resource = true;
         fresh.module = module;
-        fresh.id = NumericId(dialog);
+        if (IsNumericId(dialog)) fresh.id = NumericId(dialog);
+        else fresh.name = dialog;
     }
     g_cache[slot] = fresh;
-    if (numeric) slot = MoveForward(slot);
+    if (resource) slot = MoveForward(slot);
     const CacheEntry& e = g_cache[slot];
     *out = {e.block, e.placementOffset, slot, e.clientWidth, e.clientHeight};
     return 0;
@@ -255,7 +273,7 @@ void ReleaseDialogTemplate(int cacheIndex) {
     if (cacheIndex < 0 || cacheIndex >= kDialogCacheSize) return;
     CacheEntry& e = g_cache[cacheIndex];
     e.inUse = false;
-    if (e.id) {
+    if (e.resource) {
         MakeDiscardable(e.block, true);
     } else {
         if (e.block) GlobalFree(e.block);
@@ -358,6 +376,10 @@ void PlaceDialogControls(HWND dialog) {
     GlobalUnlock(run->templateBlock);
 }
 
+void RegisterChildFormatterDialog(HWND dialog, DialogRunRecord* run) {
+    if (run) g_runs[dialog] = run;
+}
+
 void InitFormatterDialog(HWND dialog, DialogRunRecord* run) {
     if (!run) return;
     g_runs[dialog] = run;
@@ -390,6 +412,23 @@ void Forget(HWND dialog) {
     g_runs.erase(it);
 }
 
+// The rule between stacked buttons: a line in the button-shadow colour
+// across the top of control 997.
+void DrawStackDivider(HWND dialog) {
+    HWND divider = GetDlgItem(dialog, kDividerId);
+    if (!divider) return;
+    RECT r{}, d{};
+    GetWindowRect(divider, &r);
+    GetWindowRect(dialog, &d);
+    HDC dc = GetDC(dialog);
+    if (!dc) return;
+    RECT line{r.left - d.left, r.top - d.top, r.right - d.left, r.top - d.top + 1};
+    HBRUSH shadow = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FillRect(dc, &line, shadow);
+    DeleteObject(shadow);
+    ReleaseDC(dialog, dc);
+}
+
 void MeasureItem(MeasureItemRecord* item) {
     const int h = CurrentFormatterMetrics().lineHeight;
     if (item->CtlType == kOwnerDrawListBox) {
@@ -415,7 +454,7 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         // queued for it, it is cancelled now.
         INT_PTR ended = 0;
         if (CurrentBackend() == Backend::Headless && IsWindow(dialog) && !IsDialogEnded(dialog, &ended) &&
-            !HasQueuedInput()) {
+            !HasQueuedDialogInput()) {
             char title[128] = {};
             GetWindowTextA(dialog, title, sizeof title);
             std::fprintf(stderr, "PLEXA: dialog \"%s\" cancelled: no display to show it on\n", title);
@@ -425,6 +464,7 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     DialogRunRecord* run = GetDialogRunRecord(dialog);
     if (message == WM_MOVE) RememberPosition(dialog);
+    if (message == WM_PAINT) DrawStackDivider(dialog);
     if (message == WM_DESTROY) {
         INT_PTR r = run && run->callerProc ? run->callerProc(dialog, message, wParam, lParam) : 0;
         Forget(dialog);
@@ -458,7 +498,7 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 INT_PTR RunDialog(HMODULE module, LPCSTR dialog, HWND owner, DLGPROC proc, LPARAM data) {
     if (g_alertResponse) return g_alertResponse;
     if (!dialog) return -1;
-    InitDialogFormatter(module);
+    InitDialogFormatter(ProgramModule(module));
     DialogRunRecord run{};
     EnterModalState();
     INT_PTR result = -1;

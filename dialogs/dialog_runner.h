@@ -1,5 +1,6 @@
 // The dialog runner: every modal dialog of the program opens here. Its
-// template comes from a cache of five templates built by the formatter; one
+// template comes from a cache of five templates built by the formatter
+// (layouts of the resources stay cached, by number or by name); one
 // shared dialog procedure places the controls, sizes and centres the
 // dialog, answers OK, Cancel and Help and the item heights of owner-drawn
 // lists, and hands every message to the caller's procedure first.
@@ -58,6 +59,9 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 // and sized, the controls placed, the arrow cursor set.
 void InitFormatterDialog(HWND dialog, DialogRunRecord* run);
 void PlaceDialogControls(HWND dialog);
+// Keeps the run record of a layout hosted as a common dialog's child (no
+// positioning or placing: the hook does that when the parent is ready).
+void RegisterChildFormatterDialog(HWND dialog, DialogRunRecord* run);
 void PositionFormatterDialog(HWND dialog);
 
 // AlertResponse: a non-zero value answers every dialog and message box
@@ -69,6 +73,10 @@ int GetAlertResponse();
 bool IsModalDialogRunning();
 void EnterModalState();
 void LeaveModalState();
+
+// Headless, whether input is queued that could answer a dialog (else
+// nobody can, and it is answered as cancelled).
+bool HasQueuedDialogInput();
 
 // The screen the dialogs keep to.
 void SetDialogScreenSize(int width, int height);

@@ -1,5 +1,6 @@
 #include "dialogs/formatter_metrics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -161,11 +162,41 @@ void InitDialogFormatterWith(HMODULE module, const FormatterMetrics& metrics) {
     g_ready = true;
 }
 
+namespace {
+
+// The class of the formatter's dialogs: the dialog manager's own, under the
+// name the templates give.
+WNDPROC g_dialogClassProc = nullptr;
+LRESULT FormatterDialogClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return g_dialogClassProc ? CallWindowProcA(g_dialogClassProc, hwnd, message, wParam, lParam)
+                             : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+void RegisterDialogClass() {
+    static bool done = false;
+    if (done) return;
+    {
+        WNDCLASSA base{};
+        if (!GetClassInfoA(0, kDialogClassName, &base)) return;
+        done = true;
+        g_dialogClassProc = base.lpfnWndProc;
+        WNDCLASSA wc = base;
+        wc.lpfnWndProc = FormatterDialogClassProc;
+        wc.cbWndExtra = std::max(base.cbWndExtra, kFormatterDialogExtra);
+        wc.hbrBackground = 0;
+        wc.lpszClassName = kFormatterDialogClass;
+        RegisterClassA(&wc);
+    }
+}
+
 void InitDialogFormatter(HMODULE module) {
     static std::once_flag once;
     std::call_once(once, [module] {
         if (!g_ready) InitDialogFormatterWith(module, MeasureDialogFont());
     });
+    RegisterDialogClass();
 }
 
 bool IsDialogFormatterReady() { return g_ready; }

@@ -14,5 +14,11 @@ int EvaluateValueSpec(const BYTE spec[4], const FormatterMetrics& metrics);
 // Reads resources 1020/100 and 1020/101 of the module into the formatter's
 // defaults and command metrics (what is missing stays 0).
 void LoadLayoutValues(HMODULE module, const FormatterMetrics& metrics);
+// "QuboDlgCls", the class the templates name: the dialog manager's dialog
+// class with at least 38 extra bytes. Registered once (after the first
+// dialog made the manager's class).
+constexpr const char* kFormatterDialogClass = "QuboDlgCls";
+constexpr int kFormatterDialogExtra = 38;
+void RegisterDialogClass();
 // Sets the defaults and the five metrics of every kind (in pixels).
 void SetFormatterLayoutValues(const int* defaults, const int (*kindMetrics)[5]);

@@ -319,6 +319,9 @@ const FrameMapEntry kFrameMap[] = {
 // rest goes to the frame's default.
 WORD OnFrameMessage(HandlerNode*, MessageRecord* record, void* parameter) {
     auto* full = reinterpret_cast<WindowMessageRecord*>(record);
+    // The help hit test carries its record; the frame answers on its caption.
+    if (record->id == kMsgHelpHitTest)
+        return AnswerHelpHitTest(record->target, static_cast<HelpHitTestRecord*>(parameter)) ? 1 : 0;
     if (parameter != &full->args) return 0;  // an object message: the frame has none
     WindowMessageArgs& args = full->args;
     const HWND frame = record->target;

@@ -19,6 +19,7 @@
 #include "shell/action_context.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
+#include "shell/document_windows.h"
 #include "shell/mdi_arrange.h"
 #include "shell/shell_services.h"
 
@@ -401,8 +402,14 @@ WORD OnViewDestroy(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
+WORD OnViewTitleChanged(HandlerNode*, MessageRecord* record, void*) {
+    UpdateWindowTitle(record->target, true);
+    return 0;
+}
+
 const MessageMapEntry kViewMap[] = {
     MapNode(kMsgViewRepaint, kMsgViewRepaint, &OnViewRepaint),
+    MapNode(kMsgViewTitleChanged, kMsgViewTitleChanged, &OnViewTitleChanged),
     MapNode(kMsgForwardToParent, kMsgForwardToParent, &ForwardToParent),
     MapNode(WM_ENDSESSION, WM_ENDSESSION, &OnViewEndSession),
     MapNode(WM_QUERYENDSESSION, WM_QUERYENDSESSION, &AllowEndSession),
@@ -642,6 +649,54 @@ HWND CreateProgramChildWindow(HWND parent, int x, int y, int width, int height, 
 
 namespace {
 constexpr DWORD kPaneStyle = WS_CHILD | WS_CLIPSIBLINGS;
+
+HWND CreateControlBarWindow(HandlerNode* node, void* object, int height, WORD kind) {
+    const HWND frame = App().frameWindow;
+    ProgramWindowRecord* frameRecord = FrameProgramRecord();
+    if (!frame || !frameRecord || PrepareWindowRecord(node, object, kind, kControlBarMap) != 0) return 0;
+    RECT r{};
+    GetClientRect(frame, &r);
+    const bool win95 = IsWindows95();
+    if (!win95) r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    const LONG top = kind == kWindowKindTopBar ? r.top : r.bottom - height;
+    HWND bar = CreateWindowExA(0, kind == kWindowKindTopBar ? "PLEXAB" : "PLEXAC", nullptr,
+                               WS_CHILD | (win95 ? 0 : kStyleBorder), r.left, top, r.right - r.left, height, frame, 0,
+                               rsvd_appcb.ProgramInstance, nullptr);
+    if (!bar) {
+        DiscardPendingWindowBinding();
+        return 0;
+    }
+    (kind == kWindowKindTopBar ? frameRecord->frame.topBar : frameRecord->frame.bottomBar) = bar;
+    LayoutFrame(frame);
+    return bar;
+}
+}  // namespace
+
+HWND CreateTopControlBarWindow(HandlerNode* node, void* object, int height) {
+    return CreateControlBarWindow(node, object, height, kWindowKindTopBar);
+}
+HWND CreateBottomControlBarWindow(HandlerNode* node, void* object, int height) {
+    return CreateControlBarWindow(node, object, height, kWindowKindBottomBar);
+}
+
+void ResizeControlBarWindow(HWND bar, int height) {
+    const HWND frame = App().frameWindow;
+    if (!bar || !frame) return;
+    const bool child = GetParent(bar) == frame;
+    RECT r{};
+    if (child) {
+        GetClientRect(frame, &r);
+        r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    } else {
+        GetWindowRect(bar, &r);
+    }
+    ShowWindow(bar, SW_HIDE);
+    MoveWindow(bar, r.left, r.top, r.right - r.left, height, TRUE);
+    if (child) LayoutFrame(frame);
+    ProgramWindowRecord* f = FrameProgramRecord();
+    if (App().inPlaceSession && f && f->frame.topBar == bar && g_inPlace && g_inPlace->RenegotiateBorderSpace)
+        g_inPlace->RenegotiateBorderSpace();
+    ShowWindow(bar, SW_SHOW);
 }
 HWND CreateDrawingPaneWindowH(HWND parent, HandlerNode* node, void* object) {
     return CreateProgramChildWindow(parent, 0, 0, 0, 0, node, object, kPaneStyle, 0, kWindowKindPaneH, "PLEXAH");

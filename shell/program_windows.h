@@ -106,6 +106,12 @@ void SetWindowRecord(HWND window, ProgramWindowRecord* record);
 void* ProgramWindowObject(HWND window);  // window long 4
 void SetWindowObject(HWND window, void* object);
 
+// The control bar windows at the top (kind 2) and bottom (kind 3) of the
+// frame, kept in the frame's record; null when none can be made.
+HWND CreateTopControlBarWindow(HandlerNode* node, void* object, int height);
+HWND CreateBottomControlBarWindow(HandlerNode* node, void* object, int height);
+void ResizeControlBarWindow(HWND bar, int height);
+
 // Child windows on the generic child map.
 HWND CreateProgramChildWindow(HWND parent, int x, int y, int width, int height, HandlerNode* node, void* object,
                               DWORD style, DWORD exStyle, WORD kind, const char* className);

@@ -1,17 +1,24 @@
 #include "app/startup/window_seams.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "core/base/errors.h"
+#include "document/document_services.h"
 #include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/strings.h"
 #include "shell/command_table.h"
+#include "shell/file_kinds.h"
 #include "shell/document_windows.h"
 #include "shell/mdi_arrange.h"
 #include "shell/menuless_mode.h"
 #include "shell/program_windows.h"
+#include "shell/shell_services.h"
 
 namespace {
 
@@ -36,6 +43,51 @@ bool ViewFileName(HWND view, char* buffer, int size) {
 }
 
 const MenulessServices kMenuless = {&UseMenulessMenus, &ViewFileName, nullptr, nullptr};
+
+constexpr UINT kStrStencilTitle = 5013;
+constexpr WORD kMasterListType = 29;
+
+std::string ShellText(UINT id) {
+    char text[64] = {};
+    LoadShellString(id, text, sizeof text);
+    return text;
+}
+
+// The parts of a view's title from its window record and its document.
+bool TitleParts(HWND view, WindowTitleParts* parts) {
+    const DocWindowRecord* record = GetDocWindowRecord(view);
+    DocumentRecord* document = record ? record->document : nullptr;
+    if (!record || !record->window || !document) return false;
+    const WORD sheetType = record->sheet ? record->sheet->type : 0;
+    char text[300] = {};
+    parts->embedded = document->embedded != 0;
+    if (parts->embedded) {
+        parts->base = ShellText(sheetType == kMasterListType ? kStrDefaultNameDrawing + 1 : kStrDefaultNameDrawing);
+    } else {
+        const DocumentShellServices* shell = DocumentShell();
+        if (shell && shell->GetDocumentTitle) shell->GetDocumentTitle(document, text, sizeof text);
+        parts->base = ShortenTitleBase(text);
+    }
+    if (sheetType == kMasterType || (sheetType == kMasterListType && GetWindowKind(view) != kWindowKindStencil))
+        parts->type = ShellText(kStrStencilTitle);
+    text[0] = 0;
+    if (sheetType == kMasterType && GetMasterDisplayName(record->sheet, text, 33) == 0) parts->object = text;
+    if (sheetType == kPageType && GetObjectName(record->sheet, text, 33) == 0) parts->object = text;
+    ClearErrorTrace();
+    return true;
+}
+
+void SiblingNumbers(HWND view, std::vector<int>* numbers) {
+    const DocWindowRecord* self = GetDocWindowRecord(view);
+    if (!self) return;
+    for (DocWindowRecord* r = FirstWindowOfDocument(self->document); r; r = NextWindowOfDocument(r))
+        if (r != self && r->window && CompareDocWindows(r->window, view, 3)) numbers->push_back(r->number);
+}
+
+void SetNumber(HWND view, int number) {
+    if (DocWindowRecord* r = GetDocWindowRecord(view)) r->number = static_cast<WORD>(number);
+}
+
 
 // The documents' open names the sheet by type and id and asks for the
 // default show mode.
@@ -62,6 +114,8 @@ void FillWindowOpens(OpenDocumentServices* s) {
 }
 
 void InstallWindowSeams() {
+    static const ViewWindowServices kViews = {nullptr, &TitleParts, &SiblingNumbers, &SetNumber};
+    RegisterViewWindowServices(&kViews);
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);
     RegisterMenulessServices(&kMenuless);

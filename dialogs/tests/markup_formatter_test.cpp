@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/formatter_metrics.h"
+#include "dialogs/markup_preview.h"
 #include "dialogs/tests/fixed_metrics.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
@@ -331,6 +332,29 @@ TEST(AuthoredLayouts, BuildAndOpen) {
         EXPECT_LT(built.clientHeight, 768) << name;
         FreeBuiltDialog(&built);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarkupPreview, BlocksAndTheReferenceLists) {
+    const std::string text = "\\DOne\\#1BOK\r\n\\sA\r\n\r\n\\DTwo\\#1BOK\r\n\r\nnot markup\r\n\r\n\\DThree\\#1BOK\r\n";
+    const std::vector<std::string> blocks = MarkupBlocks(text);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0], "\\DOne\\#1BOK\r\n\\sA\r\n");
+    EXPECT_EQ(blocks[1], "\\DTwo\\#1BOK\r\n\r\nnot markup\r\n");
+    EXPECT_EQ(blocks[2], "\\DThree\\#1BOK\r\n");
+    InitDialogFormatterWith(GetModuleHandleA(nullptr), FixedMetrics());
+    const std::string commands = MarkupCommandList();
+    EXPECT_EQ(commands.find("\\\\  Commands that apply only on the first line:\r\n\\\\  b : WinStkdBtn\r\n"), 0u);
+    EXPECT_NE(commands.find("\\\\\r\n\\\\  Commands that apply on any line:\r\n\\\\  b : WinPushBtn\r\n"), std::string::npos);
+    EXPECT_NE(LayoutParameterList().find("\\\\$ PushButtonDefaultWidth = .57\r\n"), std::string::npos);
+    // The list is markup that the formatter takes (as comments).
+    BuiltDialog built;
+    const std::string listed = LayoutParameterList() + "\\sA\n";
+    EXPECT_EQ(BuildDialogTemplate(listed.data(), listed.size(), &built), 0);
+    FreeBuiltDialog(&built);
 }
 
 }  // namespace

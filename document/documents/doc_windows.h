@@ -47,6 +47,7 @@ struct DocWindowRecord {
     WORD targetId = 0xFFFF;
     WORD targetView = 0xFFFF;
     WORD targetKind = 0;       // the window kind depended on; 0 any
+    WORD number = 0;           // among the document's windows on the same sheet (0: shown without one)
 };
 
 using DocWindowCallback = ErrorCode (*)(void* context, DocWindowRecord* record);

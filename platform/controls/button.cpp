@@ -114,6 +114,15 @@ void DrawOwner(HWND hwnd, HDC dc, UINT action) {
     SendDrawItem(hwnd, dc, ODT_BUTTON, 0, action, OwnerDrawState(hwnd, s), r, 0);
 }
 
+// A change of an owner-drawn button's state, drawn at once while it shows.
+void DrawOwnerNow(HWND hwnd, UINT action) {
+    if (!IsShown(hwnd)) return;
+    if (HDC dc = GetDC(hwnd)) {
+        DrawOwner(hwnd, dc, action);
+        ReleaseDC(hwnd, dc);
+    }
+}
+
 void PaintButton(HWND hwnd, HDC dc) {
     const ButtonState* s = StateOf<ButtonState>(hwnd);
     if (!s) return;
@@ -210,11 +219,7 @@ void SetPushed(HWND hwnd, ButtonState* s, bool pushed) {
     if (s->pushed == pushed) return;
     s->pushed = pushed;
     if (TypeOf(hwnd) == BS_OWNERDRAW) {
-        HDC dc = GetDC(hwnd);
-        if (dc) {
-            DrawOwner(hwnd, dc, ODA_SELECT);
-            ReleaseDC(hwnd, dc);
-        }
+        DrawOwnerNow(hwnd, ODA_SELECT);
         return;
     }
     InvalidateRect(hwnd, nullptr, FALSE);
@@ -332,10 +337,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 if (s->pushed) SetPushed(hwnd, s, false);
             }
             if (type == BS_OWNERDRAW) {
-                if (HDC dc = GetDC(hwnd)) {
-                    DrawOwner(hwnd, dc, ODA_FOCUS);
-                    ReleaseDC(hwnd, dc);
-                }
+                DrawOwnerNow(hwnd, ODA_FOCUS);
             } else {
                 InvalidateRect(hwnd, nullptr, FALSE);
             }

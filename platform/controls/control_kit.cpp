@@ -159,8 +159,14 @@ bool HandlePaint(HWND hwnd, UINT message, WPARAM wParam, void (*paint)(HWND, HDC
     return true;
 }
 
+bool IsShown(HWND hwnd) {
+    for (HWND w = hwnd; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : 0)
+        if (!IsWindowVisible(w)) return false;
+    return hwnd != 0;
+}
+
 void PaintNow(HWND hwnd, void (*paint)(HWND, HDC)) {
-    if (!IsWindowVisible(hwnd)) return;
+    if (!IsShown(hwnd)) return;
     HDC dc = GetDC(hwnd);
     if (!dc) return;
     PaintWith(hwnd, dc, paint);

@@ -76,6 +76,9 @@ void DrawArrow(HDC dc, const RECT& r, int dir, COLORREF color);
 // the control's painter, the font selected; TRUE when the message was one
 // of them.
 bool HandlePaint(HWND hwnd, UINT message, WPARAM wParam, void (*paint)(HWND hwnd, HDC dc));
+// Whether the window and the windows it is in are all visible: what is
+// drawn outside WM_PAINT is drawn only then.
+bool IsShown(HWND hwnd);
 // Draws with the painter at once, outside WM_PAINT.
 void PaintNow(HWND hwnd, void (*paint)(HWND hwnd, HDC dc));
 

@@ -189,7 +189,7 @@ void RedrawItem(HWND hwnd, ListState* s, int i, UINT action) {
         InvalidateRect(hwnd, &r, TRUE);
         return;
     }
-    if (!IsWindowVisible(hwnd)) return;
+    if (!IsShown(hwnd)) return;
     HDC dc = GetDC(hwnd);
     if (!dc) return;
     HGDIOBJ old = SelectObject(dc, FontOfControl(s));

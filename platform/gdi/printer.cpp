@@ -653,3 +653,4 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
 }
 
 DWORD CommDlgExtendedError() { return tDialogError; }
+void SetCommDlgExtendedError(DWORD error) { tDialogError = error; }

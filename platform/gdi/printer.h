@@ -211,3 +211,5 @@ constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 constexpr DWORD PDERR_DEFAULTDIFFERENT = 0x100C;
 BOOL PrintDlgA(PRINTDLGA* pd);
 DWORD CommDlgExtendedError();
+// The other common dialogs' failures (platform/comdlg).
+void SetCommDlgExtendedError(DWORD error);

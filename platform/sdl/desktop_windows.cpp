@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/codepage.h"
@@ -22,6 +23,7 @@ struct DesktopWindow {
     bool shown = false;
     bool whole = true;  // the whole picture is to be shown, not only the changed part
     bool topmost = false;
+    RECT overlaid{0, 0, 0, 0};  // where the overlay was shown over it
 };
 
 // The top-level windows noted (any thread may note one) and their desktop
@@ -52,7 +54,60 @@ Uint32 FlagsFor(HWND top) {
     return flags;
 }
 
-void ShowPixels(HWND top, DesktopWindow& w) {
+// What is drawn on the screen's DC over the windows (drag outlines): the
+// pixels of the windows are XORed with it where it shows.
+struct Overlay {
+    RECT bounds{0, 0, 0, 0};  // on the screen
+    std::vector<uint32_t> xorPixels;
+};
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.left < r.right && r.top < r.bottom ? r : RECT{0, 0, 0, 0};
+}
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+RECT Union(const RECT& a, const RECT& b) {
+    if (Empty(a)) return b;
+    if (Empty(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Copies the part r (window coordinates) of the window's pixels into the
+// desktop window, with the overlay over them, and shows it.
+void CopyPixels(DesktopWindow& w, SDL_Surface* s, const WindowPixels& px, RECT r, const Overlay& overlay) {
+    r = Intersect(r, RECT{0, 0, std::min(px.width, s->w), std::min(px.height, s->h)});
+    if (Empty(r)) return;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    const uint32_t* from = px.pixels + static_cast<size_t>(r.top) * px.stride + r.left;
+    int fromPitch = px.stride * 4;
+    // The overlay's part here, in window coordinates.
+    const RECT over = Intersect(r, RECT{overlay.bounds.left - w.place.left, overlay.bounds.top - w.place.top,
+                                        overlay.bounds.right - w.place.left, overlay.bounds.bottom - w.place.top});
+    std::vector<uint32_t> mixed;
+    if (!Empty(over)) {
+        mixed.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            std::copy(from + static_cast<size_t>(y) * px.stride, from + static_cast<size_t>(y) * px.stride + width,
+                      mixed.begin() + static_cast<ptrdiff_t>(y) * width);
+        const LONG overWidth = overlay.bounds.right - overlay.bounds.left;
+        for (LONG y = over.top; y < over.bottom; ++y)
+            for (LONG x = over.left; x < over.right; ++x)
+                mixed[static_cast<size_t>(y - r.top) * width + (x - r.left)] ^=
+                    overlay.xorPixels[static_cast<size_t>(y + w.place.top - overlay.bounds.top) * overWidth +
+                                      (x + w.place.left - overlay.bounds.left)];
+        from = mixed.data();
+        fromPitch = width * 4;
+    }
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    Uint8* to = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(r.top) * s->pitch +
+                static_cast<size_t>(r.left) * s->format->BytesPerPixel;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, from, fromPitch, s->format->format, to, s->pitch);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    const SDL_Rect part{r.left, r.top, width, height};
+    SDL_UpdateWindowSurfaceRects(w.sdl, &part, 1);
+}
+
+void ShowPixels(HWND top, DesktopWindow& w, const Overlay& overlay) {
     const RECT changed = TakeChangedRect(top);
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s) return;
@@ -62,25 +117,19 @@ void ShowPixels(HWND top, DesktopWindow& w) {
         w.whole = false;
         return;
     }
-    RECT r = w.whole ? RECT{0, 0, px.width, px.height} : changed;
-    r.left = std::max<LONG>(r.left, 0);
-    r.top = std::max<LONG>(r.top, 0);
-    r.right = std::min<LONG>(r.right, std::min(px.width, s->w));
-    r.bottom = std::min<LONG>(r.bottom, std::min(px.height, s->h));
+    // The overlay's part of this window now and as last shown: where it
+    // was is shown again without it.
+    const RECT overHere = Intersect(overlay.bounds, w.place);
+    const RECT over = Empty(overHere) ? RECT{0, 0, 0, 0}
+                                      : RECT{overHere.left - w.place.left, overHere.top - w.place.top,
+                                             overHere.right - w.place.left, overHere.bottom - w.place.top};
+    const RECT r = Union(Union(w.whole ? RECT{0, 0, px.width, px.height} : changed, over), w.overlaid);
     w.whole = false;
-    if (r.right <= r.left || r.bottom <= r.top) return;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    const uint32_t* from = px.pixels + static_cast<size_t>(r.top) * px.stride + r.left;
-    Uint8* to = static_cast<Uint8*>(s->pixels) + static_cast<size_t>(r.top) * s->pitch +
-                static_cast<size_t>(r.left) * s->format->BytesPerPixel;
-    SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_RGB888, from, px.stride * 4,
-                      s->format->format, to, s->pitch);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    const SDL_Rect part{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_UpdateWindowSurfaceRects(w.sdl, &part, 1);
+    w.overlaid = over;
+    CopyPixels(w, s, px, r, overlay);
 }
 
-void Sync(HWND top, DesktopWindow& w) {
+void Sync(HWND top, DesktopWindow& w, const Overlay& overlay) {
     if (!IsWindowVisible(top) || IsIconic(top)) {
         if (w.shown) SDL_HideWindow(w.sdl);
         w.shown = false;
@@ -126,7 +175,7 @@ void Sync(HWND top, DesktopWindow& w) {
         w.shown = true;
         w.whole = true;
     }
-    ShowPixels(top, w);
+    ShowPixels(top, w, overlay);
 }
 
 }  // namespace
@@ -148,9 +197,12 @@ void PresentDesktopWindows() {
         std::lock_guard<std::mutex> lock(g_notedMutex);
         noted = g_noted;
     }
+    Overlay overlay;
+    ComposeScreen(nullptr, nullptr, nullptr);
+    if (!ScreenOverlay(&overlay.bounds, &overlay.xorPixels)) overlay.bounds = RECT{0, 0, 0, 0};
     for (HWND top : noted) {
         if (IsWindow(top)) {
-            Sync(top, g_windows[top]);
+            Sync(top, g_windows[top], overlay);
             continue;
         }
         auto it = g_windows.find(top);
@@ -167,6 +219,20 @@ void ShowWholeDesktopWindow(Uint32 sdlWindowId) {
     // The desktop window's surface still holds the picture last shown.
     for (auto& [top, w] : g_windows)
         if (w.sdl && w.shown && w.id == sdlWindowId) SDL_UpdateWindowSurface(w.sdl);
+}
+
+void KeepDesktopWindowInPlace(Uint32 sdlWindowId) {
+    for (auto& [top, w] : g_windows) {
+        if (!w.sdl || w.id != sdlWindowId) continue;
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w.sdl, &x, &y);
+        SDL_GetWindowSize(w.sdl, &width, &height);
+        if (x != w.place.left || y != w.place.top) SDL_SetWindowPosition(w.sdl, w.place.left, w.place.top);
+        if (width != w.place.right - w.place.left || height != w.place.bottom - w.place.top) {
+            SDL_SetWindowSize(w.sdl, w.place.right - w.place.left, w.place.bottom - w.place.top);
+            w.whole = true;
+        }
+    }
 }
 
 bool TopOfSdlWindow(Uint32 sdlWindowId, HWND* top, POINT* origin) {

@@ -14,6 +14,9 @@ void NoteWindowChanged(HWND hwnd);
 void PresentDesktopWindows();
 // The desktop uncovered a window: its picture is shown again.
 void ShowWholeDesktopWindow(Uint32 sdlWindowId);
+// The desktop's own window manager moved or sized a desktop window: it goes
+// back to its window's place (our window manager places the windows).
+void KeepDesktopWindowInPlace(Uint32 sdlWindowId);
 // The top-level window an SDL window shows and the screen place of its
 // top-left corner.
 bool TopOfSdlWindow(Uint32 sdlWindowId, HWND* top, POINT* origin);

@@ -466,6 +466,7 @@ TEST(DialogControls, SubclassingColoursAndOwnerDrawnButtons) {
     HWND button = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 40, 20, dialog,
                                   static_cast<HMENU>(40), 0, nullptr);
     ASSERT_NE(button, 0u);
+    ShowWindow(dialog, SW_SHOW);  // changes are drawn at once only on the screen
     g_drawn.clear();
     SendMessageA(button, WM_PRINTCLIENT, 0, 0);
     SetFocus(button);

@@ -57,6 +57,27 @@ void ChangeRecord(HWND dialog, F change) {
     change(Records()[dialog]);
 }
 
+// Starts the record of a new dialog. The records of windows gone without
+// the dialog manager's WM_NCDESTROY (a template may name a class whose
+// procedure is no dialog's) go first, with the fonts they own.
+void StartRecord(HWND dialog, const DialogRecord& fresh) {
+    std::vector<HFONT> fonts;
+    {
+        std::lock_guard<std::mutex> lock(RecordMutex());
+        for (auto it = Records().begin(); it != Records().end();) {
+            if (it->first != dialog && IsWindow(it->first)) {
+                ++it;
+                continue;
+            }
+            if (it->second.ownsFont && it->second.font) fonts.push_back(it->second.font);
+            it = Records().erase(it);
+        }
+        Records()[dialog] = fresh;
+    }
+    if (DialogDrawing().DeleteDialogFont)
+        for (HFONT f : fonts) DialogDrawing().DeleteDialogFont(f);
+}
+
 // The predefined control classes by their template atoms.
 struct ControlClass {
     WORD atom;
@@ -337,12 +358,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
         if (font && services.DeleteDialogFont) services.DeleteDialogFont(font);
         return 0;
     }
-    ChangeRecord(dialog, [&](DialogRecord& r) {
-        r.font = font;
-        r.ownsFont = font != 0;
-        r.baseX = baseX;
-        r.baseY = baseY;
-    });
+    DialogRecord fresh;
+    fresh.font = font;
+    fresh.ownsFont = font != 0;
+    fresh.baseX = baseX;
+    fresh.baseY = baseY;
+    StartRecord(dialog, fresh);
     SetWindowLongPtrA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
     // The template gives the client size: the frame comes on top of it.
     RECT client{};

@@ -159,6 +159,32 @@ TEST_F(ProgramWindows, AChildIsBoundOnItsFirstMessageAndFreedAtDestruction) {
     EXPECT_NE(GetWindowRecord(kApplicationChain), nullptr);
 }
 
+TEST_F(ProgramWindows, ControlBarsTakeTheFramesSlotsUntilTheyGo) {
+    HWND top = CreateTopControlBarWindow(nullptr, nullptr, 30);
+    HWND bottom = CreateBottomControlBarWindow(nullptr, nullptr, 20);
+    ASSERT_NE(top, 0u);
+    ASSERT_NE(bottom, 0u);
+    EXPECT_EQ(GetWindowKind(top), kWindowKindTopBar);
+    EXPECT_EQ(GetWindowKind(bottom), kWindowKindBottomBar);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, top);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, bottom);
+    // Shown, the bars take their rows and the MDI client the rest.
+    ResizeControlBarWindow(top, 40);
+    ShowWindow(bottom, SW_SHOW);
+    LayoutFrame(frame_);
+    RECT frameClient{}, client{};
+    GetClientRect(frame_, &frameClient);
+    GetWindowRect(App().mdiClientWindow, &client);
+    EXPECT_EQ(client.top, 40);
+    EXPECT_EQ(client.bottom, frameClient.bottom - 20);
+    DestroyWindow(top);
+    EXPECT_EQ(FrameRecordOf(frame_)->topBar, 0u);
+    GetWindowRect(App().mdiClientWindow, &client);
+    EXPECT_EQ(client.top, 0);  // laid out again
+    DestroyWindow(bottom);
+    EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, 0u);
+}
+
 TEST_F(ProgramWindows, ARefusedWindowDiscardsItsPendingRecord) {
     ASSERT_EQ(PrepareWindowRecord(nullptr, nullptr, kWindowKindPaneI, nullptr), 0);
     ASSERT_NE(PendingWindowRecord(), nullptr);
@@ -323,6 +349,14 @@ TEST_F(ProgramWindows, HelpHitTestAnswersTheContextOfTheKind) {
     EXPECT_FALSE(AnswerHelpHitTest(tip, &tipRecord));
     EXPECT_EQ(tipRecord.answer, 0u);
     DestroyWindow(tip);
+    // The frame answers only on its caption.
+    HelpHitTestRecord frameRecord{};
+    RECT place{};
+    GetWindowRect(frame_, &place);
+    frameRecord.x = place.left + 100;
+    frameRecord.y = place.top + 300;
+    EXPECT_EQ(RouteWindowMessage(frame_, kMsgHelpHitTest, 0, reinterpret_cast<LPARAM>(&frameRecord)), 0);
+    EXPECT_EQ(frameRecord.answer, 0u);
 }
 
 ErrorCode CreateByType(DocumentRecord*, WORD viewType, bool placed, WORD, WORD, WORD, HWND* out) {
@@ -414,6 +448,35 @@ TEST_F(ProgramWindows, InPlaceModeTakesOnlyAViewPlacedElsewhere) {
     EXPECT_FALSE(IsInPlaceMode());
     EXPECT_EQ(ActiveView(), drawing);  // the first MDI child is active again
     DestroyProgramWindow(placed, false);
+}
+
+std::vector<int> g_siblings;
+int g_setNumber = -1;
+bool TitleOf(HWND, WindowTitleParts* parts) {
+    parts->base = "plan.pxd";
+    parts->object = "Page-1";
+    parts->brackets = true;
+    return true;
+}
+void Siblings(HWND, std::vector<int>* numbers) { *numbers = g_siblings; }
+void SetNumber(HWND, int number) { g_setNumber = number; }
+
+TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
+    HWND view = NewView(1);
+    const ViewWindowServices kTitles = {nullptr, &TitleOf, &Siblings, &SetNumber};
+    RegisterViewWindowServices(&kTitles);
+    g_siblings = {0};  // a first window shows the same page
+    SendMessageA(view, kMsgViewTitleChanged, 0, 0);
+    char title[100] = {};
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1 - 2}");
+    EXPECT_EQ(g_setNumber, 1);
+    // The first one closed, a new one takes no number.
+    g_siblings = {1};
+    UpdateWindowTitle(view, true);
+    GetWindowTextA(GetParent(view), title, sizeof title);
+    EXPECT_STREQ(title, "{plan.pxd:Page-1}");
+    RegisterViewWindowServices(nullptr);
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {

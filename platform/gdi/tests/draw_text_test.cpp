@@ -132,7 +132,9 @@ TEST(DrawText, AlignsInTheRectangleAndUnderlinesThePrefixedLetter) {
     for (int x = 0; x < t.Width("abc"); ++x) {
         const bool under = x >= bStart && x < bEnd;
         EXPECT_EQ(t.At(x, underline) != RGB(255, 255, 255) || !under, true) << x;
-        if (x > bEnd + 1 && x < t.Width("abc")) EXPECT_EQ(t.At(x, underline + 1), RGB(255, 255, 255)) << x;
+        if (x > bEnd + 1 && x < t.Width("abc")) {
+            EXPECT_EQ(t.At(x, underline + 1), RGB(255, 255, 255)) << x;
+        }
     }
     TextDc clipped;
     RECT small{0, 0, clipped.Width("Wi"), 40};

@@ -165,7 +165,7 @@ TEST(DesktopInputTest, DroppedFilesReachTheWindowUnderThePointThatAcceptsThem) {
     cls.lpfnWndProc = &PlainProc;
     cls.lpszClassName = "DropTest";
     ASSERT_TRUE(RegisterClassA(&cls));
-    const HWND top = CreateWindowExA(0, "DropTest", "Top", WS_OVERLAPPED | WS_VISIBLE, 100, 100, 400, 300, 0, 0, 0, nullptr);
+    const HWND top = CreateWindowExA(0, "DropTest", "Top", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, 0, 0, 0, nullptr);
     const HWND accepts = CreateWindowExA(WS_EX_ACCEPTFILES, "DropTest", nullptr, WS_CHILD | WS_VISIBLE, 50, 40, 200, 100, top,
                                          HMENU(1), 0, nullptr);
     const HWND inner = CreateWindowExA(0, "DropTest", nullptr, WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, accepts, HMENU(2), 0, nullptr);

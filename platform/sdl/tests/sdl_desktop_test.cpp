@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/sdl/desktop_windows.h"
 #include "platform/sdl/tests/filled_pane.h"
@@ -199,6 +201,61 @@ TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
     EXPECT_FALSE(SdlWindowOf(gone));
 }
 
+// What is drawn on the screen's DC (a drag outline) shows over the windows
+// as the composed screen has it, and is gone once drawn again.
+TEST_F(SdlDesktopTest, WhatIsDrawnOnTheScreenShowsOverTheWindows) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    RECT r;
+    GetWindowRect(top_, &r);
+    const RECT across{r.left + 250, r.top + 40, r.left + 350, r.top + 240};  // over both children
+    auto invert = [&] {
+        HDC screenDc = GetDC(0);
+        InvertRect(screenDc, &across);
+        ReleaseDC(0, screenDc);
+        Desktop().Present();
+    };
+    invert();
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    std::vector<uint32_t> composed;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ComposeScreen(&composed, &width, &height));
+    int differ = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) differ += screen.At(x, y) != (composed[size_t(y) * width + x] & 0xFFFFFF);
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(screen.At(r.left + 300, r.top + 100), kRightOnScreen ^ 0xFFFFFF);
+
+    invert();
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+}
+
+// A window manager of the desktop's that moves or sizes a desktop window
+// is undone: our window manager places its windows.
+TEST_F(SdlDesktopTest, TheDesktopsOwnMovesAreUndone) {
+    ShowFrame();
+    std::string ids;
+    ASSERT_EQ(x_.Run({"xdotool", "search", "--name", "Plexa test"}, &ids), 0);
+    const std::string id = ids.substr(0, ids.find('\n'));
+    ASSERT_TRUE(x_.Xdotool({"windowmove", id, "500", "400"}));
+    ASSERT_TRUE(x_.Xdotool({"windowsize", id, "200", "100"}));
+    TakeUntil([](const DesktopInput&) { return false; }, 500);
+    Desktop().Present();
+    std::string geometry;
+    ASSERT_EQ(x_.Run({"xdotool", "getwindowgeometry", id}, &geometry), 0);
+    EXPECT_NE(geometry.find("Position: 100,80"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Geometry: 600x400"), std::string::npos) << geometry;
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    WindowPixels px;
+    if (GetWindowPixels(top_, &px)) {
+        EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    }
+}
+
 // The clipboard's text is the desktop's (code page 1252 here, UTF-8
 // there), the pointer moves on the X screen, and a wake from another
 // thread ends a wait for input.
@@ -252,6 +309,30 @@ TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
     EXPECT_EQ(msgs[0].hwnd, right_);
     EXPECT_EQ(msgs[0].message, WM_LBUTTONDOWN);
     EXPECT_EQ(msgs[1].message, WM_LBUTTONUP);
+}
+
+// Under capture the pointer's moves outside the window still come to it,
+// at their places on the screen; once released, they no longer do.
+TEST_F(SdlDesktopTest, UnderCaptureMovesOutsideTheWindowAreItsInput) {
+    ShowFrame();
+    const POINT p = InRightChild();
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+    TakeUntil([&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == p.x && in.y == p.y; });
+    auto outside = [&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == 1000 && in.y == 700; };
+
+    Desktop().CaptureChanged(right_);
+    ASSERT_TRUE(x_.Xdotool({"mousemove", "1000", "700"}));
+    const std::vector<DesktopInput> captured = TakeUntil(outside, 3000);
+    ASSERT_FALSE(captured.empty());
+    EXPECT_TRUE(outside(captured.back()));
+    EXPECT_EQ(captured.back().top, top_);
+
+    Desktop().CaptureChanged(0);
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(p.x), std::to_string(p.y)}));
+    TakeUntil([&](const DesktopInput& in) { return in.kind == DesktopInput::MouseMove && in.x == p.x && in.y == p.y; });
+    ASSERT_TRUE(x_.Xdotool({"mousemove", "1000", "700"}));
+    const std::vector<DesktopInput> free = TakeUntil(outside, 500);
+    EXPECT_TRUE(free.empty() || !outside(free.back()));
 }
 
 // xdotool types through the keyboard: each letter is its key, and the

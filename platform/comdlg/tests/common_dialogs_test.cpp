@@ -1,0 +1,32 @@
+// The records' size check and the failure of the dialogs not built yet,
+// told by the one extended error they share with the print dialog.
+#include "platform/comdlg/common_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommonDialogs, ASizeOtherThanTheRecordsFailsAndTheOthersAreNotBuiltYet) {
+    OPENFILENAMEA open{};
+    open.lStructSize = sizeof open - 4;
+    EXPECT_FALSE(GetOpenFileNameA(&open));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+    open.lStructSize = sizeof open;
+    EXPECT_FALSE(GetSaveFileNameA(&open));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
+    PRINTDLGA print{};
+    print.lStructSize = sizeof print;
+    EXPECT_FALSE(PrintDlgA(&print));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
+    CHOOSECOLORA colour{};
+    EXPECT_FALSE(ChooseColorA(&colour));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+    PAGESETUPDLGA page{};
+    page.lStructSize = sizeof page;
+    EXPECT_FALSE(PageSetupDlgA(&page));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
+    EXPECT_FALSE(ChooseColorA(nullptr));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+}
+
+}  // namespace
