@@ -7,11 +7,11 @@
 #pragma once
 
 #include "core/base/errors.h"
-#include "platform/com/hresult.h"
+#include "platform/com/inplace_ui_window.h"
 #include "platform/types.h"
 
-constexpr HRESULT kInPlaceNoToolSpace = PLEXA_HR(0x800401A1u);  // INPLACE_E_NOTOOLSPACE
-constexpr HRESULT kOleInvalidRect = PLEXA_HR(0x8004000Du);      // OLE_E_INVALIDRECT
+constexpr HRESULT kInPlaceNoToolSpace = INPLACE_E_NOTOOLSPACE;
+constexpr HRESULT kOleInvalidRect = OLE_E_INVALIDRECT;
 constexpr ErrorCode kErrNoCurrentItem = 201;
 
 enum DockSide : WORD { kDockLeft = 0, kDockTop = 1, kDockRight = 2, kDockBottom = 3 };

@@ -5,6 +5,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "platform/gdi/objects.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 #include "shell/shell_services.h"
 #include "shell/system_metrics.h"
@@ -61,6 +62,11 @@ void RaiseWithoutActivation(HWND) {}
 
 void PlaceWindow(HWND window, const RECT& r, bool redraw) {
     MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, redraw ? TRUE : FALSE);
+}
+
+void RecomputeWindowFrame(HWND window) {
+    // Windows have no non-client areas yet: a repaint shows the change.
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 bool ReparentWindow(HWND, HWND) {

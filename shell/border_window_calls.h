@@ -30,6 +30,8 @@ void ActivateTopWindow(HWND window);
 void RaiseWithoutActivation(HWND window);
 // Moves and sizes a window; with redraw false nothing is repainted.
 void PlaceWindow(HWND window, const RECT& rect, bool redraw);
+// The window's frame computed again after a style change (SWP_FRAMECHANGED).
+void RecomputeWindowFrame(HWND window);
 // Gives a child window another parent; false when it could not.
 bool ReparentWindow(HWND child, HWND parent);
 // MessageBeep(MB_ICONEXCLAMATION).

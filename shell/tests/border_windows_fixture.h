@@ -11,6 +11,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
+#include "shell/frame_window.h"
 #include "shell/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -54,6 +55,7 @@ protected:
         ui_.Beep = [] { ++BorderUi().beeps; };
         ui_.IsModalDialogRunning = [] { return BorderUi().modal; };
         RegisterShellUiServices(&ui_);
+        ASSERT_TRUE(RegisterFrameClasses(0));
         ASSERT_EQ(RegisterProgramWindowClasses(), 0);
         WNDCLASSA wc{};
         wc.lpfnWndProc = &DefWindowProcA;
@@ -75,6 +77,7 @@ protected:
         UnregisterClassA(kHostClass, 0);
         UnregisterClassA(kChildClass, 0);
         UnregisterProgramWindowClasses();
+        UnregisterFrameClasses(0);
         RegisterShellUiServices(nullptr);
         RegisterWindowRecordServices(nullptr);
         ResetProgramWindows();
