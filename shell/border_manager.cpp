@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "platform/user/window.h"
+#include "platform/user/message_queue.h"
 #include "shell/border_window_calls.h"
+#include "shell/floating_frame.h"
+#include "shell/program_windows.h"
 #include "shell/system_metrics.h"
 
 namespace {
@@ -196,6 +199,79 @@ void CloseAll(BorderManager& manager) {
     if (FloatingCollection* floating = manager.floating) {
         for (UINT i = floating->Count(floating->self); i > 0; --i) floating->Close(floating->self, i - 1);
     }
+}
+
+void AdjustFloatingRect(bool grow, bool shrink, bool captionOnly, RECT* r) {
+    RECT insets{0, 0, 0, 0};  // as signed changes of each side
+    AdjustFloatingFrameRect(&insets);
+    int sign = grow && !shrink ? 1 : shrink && !grow ? -1 : 0;
+    r->left += sign * insets.left;
+    r->top += sign * insets.top;
+    r->right += sign * insets.right;
+    r->bottom += sign * insets.bottom;
+    if (captionOnly) r->bottom = r->top - insets.top + insets.bottom;
+}
+
+bool GetSideRect(const BorderManager& manager, WORD side, RECT* out) {
+    constexpr int kNoWindowStrip = 60;
+    if (!manager.ui || side > kDockBottom) return false;
+    HWND ui = manager.ui->Window(manager.ui->self);
+    if (!ui) return false;
+    RECT r = ClientRectOnScreen(ui);
+    DockedArea* area = manager.areas[side];
+    HWND window = area ? area->Window(area->self) : 0;
+    RECT own = window ? ClientRectOnScreen(window) : RECT{};
+    int across = window ? (side == kDockLeft || side == kDockRight ? RectWidth(own) : RectHeight(own)) : kNoWindowStrip;
+    switch (side) {
+        case kDockLeft: r.right = r.left + across; break;
+        case kDockTop: r.bottom = r.top + across; break;
+        case kDockRight: r.left = r.right - across; break;
+        default: r.top = r.bottom - across; break;
+    }
+    *out = r;
+    return true;
+}
+
+namespace {
+
+HWND ItemWindow(const BorderManager& manager, ItemPosition position) {
+    DWORD p = static_cast<DWORD>(position);
+    if (p & kFloatingItemBit) {
+        FloatingCollection* f = manager.floating;
+        UINT index = p & ~kFloatingItemBit;
+        return f && f->Window && index < f->Count(f->self) ? f->Window(f->self, index) : 0;
+    }
+    DockedArea* area = p <= kDockBottom ? manager.areas[p] : nullptr;
+    return area ? area->Window(area->self) : 0;
+}
+
+}  // namespace
+
+ErrorCode HandleCommand(BorderManager& manager, ActionContext* context, void* result) {
+    if (context->phase == kPhaseEnable && result) *static_cast<WORD*>(result) = 0;
+    if (manager.position == kNoItemPosition) return ReportError(kErrNoCurrentItem, nullptr, 701);
+    DWORD p = static_cast<DWORD>(manager.position);
+    ErrorCode error = kErrNoCurrentItem;
+    FloatingCollection* floating = manager.floating;
+    if ((p & kFloatingItemBit) && floating && (p & ~kFloatingItemBit) < floating->Count(floating->self)) {
+        error = floating->HandleCommand(floating->self, p & ~kFloatingItemBit, context, manager.value, result);
+    } else if (!(p & kFloatingItemBit) && p <= kDockBottom && manager.areas[p]) {
+        DockedArea* area = manager.areas[p];
+        error = area->HandleCommand(area->self, context, manager.value, result);
+    }
+    if (error != kErrNone) ReportError(error, nullptr, 702);
+    return error;
+}
+
+void SendToItemView(BorderManager& manager, ItemPosition position, UINT message, LONG value, WPARAM wParam,
+                    LPARAM lParam) {
+    manager.position = position;
+    manager.value = value;
+    HWND window = ItemWindow(manager, position);
+    if (window && GetWindowKind(window) == kWindowKindMdiFrame)
+        if (HWND view = GetViewOfWindow(window)) SendMessageA(view, message, wParam, lParam);
+    manager.position = kNoItemPosition;
+    manager.value = -1;
 }
 
 void KeepInWorkArea(RECT* rect, const RECT& work) {

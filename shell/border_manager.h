@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "platform/com/inplace_ui_window.h"
 #include "platform/types.h"
+#include "shell/action_context.h"
 
 constexpr HRESULT kInPlaceNoToolSpace = INPLACE_E_NOTOOLSPACE;
 constexpr HRESULT kOleInvalidRect = OLE_E_INVALIDRECT;
@@ -28,6 +29,8 @@ struct DockedArea {
     HWND (*MakeWindow)(void* self, HWND parent);
     void (*Hide)(void* self);
     void (*Close)(void* self);
+    // Runs a stencil command on the area with the current command value.
+    ErrorCode (*HandleCommand)(void* self, ActionContext* context, LONG value, void* result);
 };
 
 // The floating stencil windows of a frame, by index.
@@ -36,6 +39,8 @@ struct FloatingCollection {
     UINT (*Count)(void* self);
     void (*Show)(void* self, UINT index, bool show);
     void (*Close)(void* self, UINT index);
+    ErrorCode (*HandleCommand)(void* self, UINT index, ActionContext* context, LONG value, void* result);
+    HWND (*Window)(void* self, UINT index);
 };
 
 // The in-place UI window the manager negotiates border space with (the MDI
@@ -110,6 +115,22 @@ void SetShowFloating(BorderManager& manager, bool show);
 void SetShowDocked(BorderManager& manager, bool show);
 void ApplyFloatingVisibility(BorderManager& manager);
 void CloseAll(BorderManager& manager);
+
+// The floating frame's insets added (grow) or taken away (shrink); with
+// caption only the rectangle keeps only the caption's and borders' height.
+void AdjustFloatingRect(bool grow, bool shrink, bool captionOnly, RECT* rect);
+// The UI window's client rectangle on the screen narrowed to a strip at the
+// side, as wide or high as the side's window or 60 pixels without one.
+bool GetSideRect(const BorderManager& manager, WORD side, RECT* out);
+
+// A stencil command (1274, 1342, 1452, 1458) on the item at the current
+// command position; error 201 without one. A query (phase 9) starts with
+// the state 0.
+ErrorCode HandleCommand(BorderManager& manager, ActionContext* context, void* result);
+// Sends the message to the view of the item's window when that is an MDI
+// child frame, with the position and value current meanwhile.
+void SendToItemView(BorderManager& manager, ItemPosition position, UINT message, LONG value, WPARAM wParam,
+                    LPARAM lParam);
 
 // A floating frame's rectangle moved inside the work area, edge by edge.
 void KeepInWorkArea(RECT* rect, const RECT& work);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/user/window.h"
+#include "core/base/app_control_block.h"
 #include "shell/system_metrics.h"
 #include "shell/tests/rect_checks.h"
 
@@ -47,7 +48,13 @@ struct FakeArea {
         };
         table.Hide = [](void* s) { static_cast<FakeArea*>(s)->hidden = true; };
         table.Close = [](void* s) { ++static_cast<FakeArea*>(s)->closed; };
+        table.HandleCommand = [](void* s, ActionContext* c, LONG value, void*) -> ErrorCode {
+            auto* a = static_cast<FakeArea*>(s);
+            a->commands.push_back({c->commandId, value});
+            return 0;
+        };
     }
+    std::vector<std::pair<WORD, LONG>> commands;
 };
 
 TEST(ShareSideSizes, NothingAt100PixelsAThirdBeyondItEachTwoThirdsAlone) {
@@ -168,7 +175,13 @@ struct FakeFloating {
         table.Count = [](void* s) { return static_cast<UINT>(static_cast<FakeFloating*>(s)->shown.size()); };
         table.Show = [](void* s, UINT i, bool show) { static_cast<FakeFloating*>(s)->shown[i] = show; };
         table.Close = [](void* s, UINT i) { static_cast<FakeFloating*>(s)->closed.push_back(i); };
+        table.HandleCommand = [](void* s, UINT i, ActionContext*, LONG value, void*) -> ErrorCode {
+            static_cast<FakeFloating*>(s)->commands.push_back({i, value});
+            return 0;
+        };
+        table.Window = [](void*, UINT) -> HWND { return 0; };
     }
+    std::vector<std::pair<UINT, LONG>> commands;
 };
 
 TEST(FloatingWindows, ShownOnlyWhileTheFrameIsActiveVisibleAndFloatsAreOn) {
@@ -212,6 +225,53 @@ TEST(FloatingWindows, KeptInsideTheWorkArea) {
         KeepInWorkArea(&r, work);
         ExpectRect(r, c.out.left, c.out.top, c.out.right, c.out.bottom);
     }
+}
+
+TEST(FloatingWindows, FrameInsetsAddedTakenAwayOrOnlyTheCaptionKept) {
+    WORD saved = rsvd_appcb.HeightPIPCaption;
+    rsvd_appcb.HeightPIPCaption = 14;
+    // Frame 4 on each side, caption 14 and one line: the top grows by 19.
+    struct Case {
+        bool grow, shrink, caption;
+        RECT want;
+    } const cases[] = {
+        {true, false, false, {96, 81, 304, 204}},  {false, true, false, {104, 119, 296, 196}},
+        {true, true, false, {100, 100, 300, 200}}, {true, false, true, {96, 81, 304, 104}},
+        {false, false, true, {100, 100, 300, 123}},
+    };
+    for (const Case& c : cases) {
+        RECT r{100, 100, 300, 200};
+        AdjustFloatingRect(c.grow, c.shrink, c.caption, &r);
+        ExpectRect(r, c.want.left, c.want.top, c.want.right, c.want.bottom);
+    }
+    rsvd_appcb.HeightPIPCaption = saved;
+}
+
+TEST(StencilCommands, GoToTheItemAtTheCurrentPosition) {
+    BorderManager manager;
+    FakeArea right;
+    FakeFloating floating;
+    manager.areas[kDockRight] = &right.table;
+    manager.floating = &floating.table;
+    ActionContext context{};
+    context.commandId = 1274;
+    context.phase = kPhaseEnable;
+    WORD state = 7;
+    EXPECT_EQ(HandleCommand(manager, &context, &state), kErrNoCurrentItem);
+    EXPECT_EQ(state, 0);
+    manager.position = kDockRight;
+    manager.value = 3;
+    EXPECT_EQ(HandleCommand(manager, &context, &state), 0);
+    manager.position = static_cast<ItemPosition>(kFloatingItemBit | 2);
+    EXPECT_EQ(HandleCommand(manager, &context, &state), 0);
+    manager.position = static_cast<ItemPosition>(kFloatingItemBit | 3);  // past the collection
+    EXPECT_EQ(HandleCommand(manager, &context, &state), kErrNoCurrentItem);
+    EXPECT_EQ(right.commands, (std::vector<std::pair<WORD, LONG>>{{1274, 3}}));
+    EXPECT_EQ(floating.commands, (std::vector<std::pair<UINT, LONG>>{{2, 3}}));
+    // Sending to an item's view leaves no current item behind.
+    SendToItemView(manager, kDockLeft, 0x0400, 5, 0, 0);
+    EXPECT_EQ(manager.position, kNoItemPosition);
+    EXPECT_EQ(manager.value, -1);
 }
 
 }  // namespace
