@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/user/control_messages.h"
 #include "platform/user/menus.h"
 #include "platform/user/messages.h"
 #include "shell/frame_window.h"
@@ -99,6 +100,21 @@ TEST_F(MdiChildObject, TheBorderManagerComesAtTheFirstSizeAndFollowsActivation) 
     EXPECT_EQ(manager->showDocked, 1u);
     SetFloatingShown(frame_, false);
     EXPECT_EQ(manager->showFloating, 0u);
+}
+
+TEST_F(MdiChildObject, OnWindows95TheMaximisedActiveDrawingHidesTheClientEdge) {
+    App().platformVersion = 120u << 16;
+    HWND mdi = App().mdiClientWindow;
+    ASSERT_NE(mdi, 0u);
+    SetWindowLongA(mdi, GWL_EXSTYLE, static_cast<LONG>(GetWindowLongA(mdi, GWL_EXSTYLE) | WS_EX_CLIENTEDGE));
+    auto edge = [mdi] { return (static_cast<DWORD>(GetWindowLongA(mdi, GWL_EXSTYLE)) & WS_EX_CLIENTEDGE) != 0; };
+    ShowWindow(frame_, SW_SHOWMAXIMIZED);
+    SendMessageA(frame_, WM_MDIACTIVATE, 0, static_cast<LPARAM>(frame_));
+    ASSERT_EQ(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0), static_cast<LRESULT>(frame_));
+    EXPECT_FALSE(edge());
+    ShowWindow(frame_, SW_RESTORE);
+    SendMessageA(frame_, WM_MDIACTIVATE, 0, static_cast<LPARAM>(frame_));
+    EXPECT_TRUE(edge());
 }
 
 }  // namespace
