@@ -200,7 +200,9 @@ HMODULE ProgramModule(HMODULE module) { return rsvd_appcb.ResourceModule ? rsvd_
 
 bool HasQueuedDialogInput() {
     MSG m;
-    return PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE) != 0;
+    // What is left to paint is no input (the dialog's controls paint as it opens).
+    return PeekMessageA(&m, 0, 0, WM_PAINT - 1, PM_NOREMOVE) != 0 ||
+           PeekMessageA(&m, 0, WM_PAINT + 1, 0xFFFFFFFFu, PM_NOREMOVE) != 0;
 }
 
 void SetAlertResponse(int value) { g_alertResponse = value; }

@@ -1,6 +1,7 @@
 #include "shell/dropped_files.h"
 
 #include "core/text/text_helpers.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/window.h"
 #include "shell/action_error.h"
 #include "shell/application_state.h"
@@ -20,9 +21,10 @@ HWND ViewAtDropPoint(HWND frame, HDROP drop) {
     POINT p{};
     HWND mdi = App().mdiClientWindow;
     if (!frame || !mdi || !DragQueryPoint(drop, &p)) return 0;
+    ClientToScreen(frame, &p);  // window rectangles are on the screen
     RECT client{};
     if (!GetWindowRect(mdi, &client) || !Contains(client, p)) return 0;
-    const POINT inside{p.x - client.left, p.y - client.top};
+    const POINT inside = p;
     // The topmost child is the last created that holds the point.
     HWND found = 0;
     for (HWND child = GetTopWindow(mdi); child; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -10,6 +10,7 @@
 #include "core/settings/settings.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/system.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/mdi.h"
 #include "platform/user/message_queue.h"
@@ -458,22 +459,25 @@ void ReadScreenMetrics() {
     ReleaseDC(0, screen);
 }
 
+// A bar takes its row while it is shown itself, whether or not the frame is yet.
 void LayoutFrame(HWND frame) {
     RECT client{};
     if (!GetClientRect(frame, &client)) return;
     FrameRecord* record = FrameRecordOf(frame);
     int top = client.top, bottom = client.bottom;
-    if (record && record->topBar && IsWindowVisible(record->topBar)) {
+    if (record && record->topBar && (GetWindowLongA(record->topBar, GWL_STYLE) & WS_VISIBLE)) {
         RECT bar{};
         GetWindowRect(record->topBar, &bar);
+        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);
         const int h = bar.bottom - bar.top;
         if (bar.left != client.left || bar.top != top || bar.right - bar.left != client.right - client.left)
             MoveWindow(record->topBar, client.left, top, client.right - client.left, h, TRUE);
         top += h;
     }
-    if (record && record->bottomBar && IsWindowVisible(record->bottomBar)) {
+    if (record && record->bottomBar && (GetWindowLongA(record->bottomBar, GWL_STYLE) & WS_VISIBLE)) {
         RECT bar{};
         GetWindowRect(record->bottomBar, &bar);
+        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);
         const int h = bar.bottom - bar.top;
         if (bar.top != bottom - h || bar.right - bar.left != client.right - client.left)
             MoveWindow(record->bottomBar, client.left, bottom - h, client.right - client.left, h, TRUE);
@@ -483,6 +487,7 @@ void LayoutFrame(HWND frame) {
     if (!mdi) return;
     RECT before{};
     GetWindowRect(mdi, &before);
+    MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&before), 2);
     const int height = bottom > top ? bottom - top : 0;
     MoveWindow(mdi, client.left, top, client.right - client.left, height, TRUE);
     const bool moved = before.left != client.left || before.top != top ||

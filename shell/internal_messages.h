@@ -31,6 +31,7 @@ constexpr DWORD kMsgDragLast = 2061;
 // Mouse gestures delivered to the window under the mouse.
 constexpr DWORD kMsgTrackingFirst = 2070;
 constexpr DWORD kMsgTrackingLast = 2090;
+constexpr DWORD kMsgChangeNotices = 2097;       // a document's batch of change notices to its windows
 constexpr DWORD kMsgChangeNoticesBegin = 2098;  // before a batch of change notices at a view
 constexpr DWORD kMsgChangeNoticesEnd = 2099;    // after it: what is stale is recomputed
 constexpr DWORD kMsgViewRepaint = 2100;

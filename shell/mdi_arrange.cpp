@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/coordinates.h"
 #include "core/base/service_tables.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/mdi.h"
@@ -138,12 +139,22 @@ WORD CascadeCommand(ActionContext* context, void* parameter) { return ArrangeCom
 
 }  // namespace
 
+namespace {
+// Icon titles have an owner: they are passed over.
+HWND FirstUnownedFrom(HWND child) {
+    while (child && GetWindow(child, GW_OWNER)) child = GetWindow(child, GW_HWNDNEXT);
+    return child;
+}
+}  // namespace
+
 HWND FirstMdiChild() {
     const HWND mdi = App().mdiClientWindow;
-    return mdi ? GetWindow(mdi, GW_CHILD) : 0;
+    return mdi ? FirstUnownedFrom(GetWindow(mdi, GW_CHILD)) : 0;
 }
 
-HWND NextMdiChild(HWND child) { return child ? GetWindow(child, GW_HWNDNEXT) : 0; }
+HWND NextMdiChild(HWND child) {
+    return child && IsWindow(child) ? FirstUnownedFrom(GetWindow(child, GW_HWNDNEXT)) : 0;
+}
 
 WORD MdiChildViewKind(HWND child) {
     const WindowRecordServices* w = WindowRecords();
@@ -195,14 +206,15 @@ int IsTiledArrangement() {
         if (IsIconic(child)) continue;
         ++(IsStencilChild(child) ? stencils : others);
     }
-    RECT whole{}, area{}, column{};
-    GetMdiArrangeRect(&whole, &area, &column);
-    if (stencils == 0) area.left = whole.left;
+    ArrangeInfo arranged;
+    PrepareArrange(&arranged);  // the areas a tiling fills: above the row of icons
+    const RECT area = arranged.otherArea, column = arranged.stencilColumn;
     auto near = [](LONG a, LONG b, LONG slack) { return std::abs(a - b) <= slack; };
     for (HWND child = FirstMdiChild(); child; child = NextMdiChild(child)) {
         if (IsIconic(child)) continue;
         RECT r{};
         GetWindowRect(child, &r);
+        MapWindowPoints(0, App().mdiClientWindow, reinterpret_cast<POINT*>(&r), 2);  // in the MDI client
         const LONG height = r.bottom - r.top;
         if (IsStencilChild(child)) {
             if (!near(r.left, column.left, 2) || !near(r.right, column.right, 2)) return 0;
@@ -227,6 +239,7 @@ void PrepareArrange(ArrangeInfo* info) {
         if (IsIconic(child)) {
             RECT r{};
             GetWindowRect(child, &r);
+            MapWindowPoints(0, App().mdiClientWindow, reinterpret_cast<POINT*>(&r), 2);  // in the MDI client
             iconTop = std::min(iconTop, r.top);
             icons = true;
         } else if (IsStencilChild(child)) {

@@ -5,10 +5,12 @@
 #include "core/base/app_control_block.h"
 #include "core/base/heap.h"
 #include "core/base/service_tables.h"
+#include "core/store/block_ref.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/system.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/accelerators.h"
 #include "platform/user/mdi.h"
 #include "platform/user/menus.h"
@@ -402,12 +404,36 @@ WORD OnViewDestroy(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
+// A batch of change notices (a block: a u16 count and a u32 overflow word,
+// then 52-byte records with their u32 code at offset 2) reaches the view as
+// 2098, each notice under its own code, then 2099.
+WORD OnViewChangeNotices(HandlerNode*, MessageRecord* record, void* parameter) {
+    constexpr size_t kHeader = 6, kRecord = 52, kCodeOffset = 2;
+    const HWND view = record->target;
+    auto* batch = static_cast<BlockRef*>(parameter);
+    SendObjectMessage(view, kMsgChangeNoticesBegin, batch);
+    if (batch && batch->address && batch->size >= kHeader) {
+        WORD count = 0;
+        std::memcpy(&count, batch->address, 2);
+        const size_t fits = (batch->size - kHeader) / kRecord;
+        for (size_t i = 0; i < count && i < fits; ++i) {
+            BYTE* notice = batch->address + kHeader + i * kRecord;
+            DWORD code = 0;
+            std::memcpy(&code, notice + kCodeOffset, 4);
+            if (code != kMsgDestroyChain && IsWindow(view)) SendObjectMessage(view, code, notice);
+        }
+    }
+    if (IsWindow(view)) SendObjectMessage(view, kMsgChangeNoticesEnd, batch);
+    return 0;
+}
+
 WORD OnViewTitleChanged(HandlerNode*, MessageRecord* record, void*) {
     UpdateWindowTitle(record->target, true);
     return 0;
 }
 
 const MessageMapEntry kViewMap[] = {
+    MapNode(kMsgChangeNotices, kMsgChangeNotices, &OnViewChangeNotices),
     MapNode(kMsgViewRepaint, kMsgViewRepaint, &OnViewRepaint),
     MapNode(kMsgViewTitleChanged, kMsgViewTitleChanged, &OnViewTitleChanged),
     MapNode(kMsgForwardToParent, kMsgForwardToParent, &ForwardToParent),
@@ -747,6 +773,7 @@ ErrorCode CreateViewWindowOfClass(HandlerNode* node, void* object, WORD kind, bo
     HWND parent = App().frameWindow;
     RECT r{};
     if (App().mdiClientWindow) GetWindowRect(App().mdiClientWindow, &r);
+    MapWindowPoints(0, parent, reinterpret_cast<POINT*>(&r), 2);  // in the frame's client area
     ProgramWindowRecord* viewRecord = g_pending.record;
     g_pending = {};
     HWND frame = 0;

@@ -10,6 +10,8 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/coordinates.h"
+#include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -46,15 +48,10 @@ BarRecord* RecordOf(HWND bar) {
     return bar ? reinterpret_cast<BarRecord*>(GetWindowLongPtrA(bar, 0)) : nullptr;
 }
 
-// The bar's place on the screen: window places are in their parents'.
+// The place of the bar's client area on the screen.
 POINT ScreenOrigin(HWND bar) {
     POINT at{0, 0};
-    for (HWND w = bar; w; w = GetParent(w)) {
-        RECT r{};
-        GetWindowRect(w, &r);
-        at.x += r.left;
-        at.y += r.top;
-    }
+    ClientToScreen(bar, &at);
     return at;
 }
 
@@ -129,6 +126,7 @@ void FreeFonts(BarRecord* b) {
 LRESULT BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         PaintBar(bar);
+        ValidateRect(bar, nullptr);  // painted whole: nothing left for another WM_PAINT
         return 0;
     }
     if (message == WM_DESTROY) {

@@ -5,6 +5,7 @@
 // ControlPlacementServices, BehaviorServices and DrawnExtentServices (the
 // drawing extents of render/shape_extents).
 #include "app/startup/model_seams.h"
+#include "app/startup/window_seams.h"
 
 #include "document/document_links.h"
 #include "document/documents/document_record.h"
@@ -46,6 +47,8 @@ SheetModelServices MakeSheetModelServices() {
     s.StyleStoreOfStore = GetDocumentSheetStore;
     s.GetLayerState = ShapeLayerStateOf;
     s.TakeOffAllLayers = TakeShapeOffAllLayers;
+    s.NextDocumentWindow = NextDocumentWindowObject;
+    s.SendObjectMessage = SendToWindowObject;
     return s;
 }
 const SheetModelServices kSheetModel = MakeSheetModelServices();

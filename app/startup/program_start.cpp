@@ -132,7 +132,7 @@ LRESULT SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (message == WM_ERASEBKGND)
         return rsvd_appcb.ResourceModule && App().splashBitmapOn ? ShowSplashBitmap(false, window, nullptr, nullptr, kSplashBitmap) : FALSE;
     if (message == WM_NCCREATE) return TRUE;
-    return message == WM_CLOSE ? DefWindowProcA(window, message, wParam, lParam) : FALSE;
+    return message == WM_CLOSE || message == WM_PAINT ? DefWindowProcA(window, message, wParam, lParam) : FALSE;
 }
 
 void ShowSplash(HINSTANCE instance, const char* commandLine) {

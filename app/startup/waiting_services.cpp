@@ -134,8 +134,6 @@ const WaitingSlot kWaiting[] = {
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "windows"},
     {"SheetModelServices", 6, "AreDocumentEventsOff", "Automation"},
-    {"SheetModelServices", 7, "NextDocumentWindow", "windows"},
-    {"SheetModelServices", 8, "SendObjectMessage", "windows"},
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},
     {"SheetModelServices", 11, "AreAutomationEventsRegistered", "Automation"},

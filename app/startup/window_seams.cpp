@@ -14,6 +14,7 @@
 #include "platform/kernel/strings.h"
 #include "shell/command_table.h"
 #include "shell/file_kinds.h"
+#include "shell/handler_chain.h"
 #include "shell/document_windows.h"
 #include "shell/mdi_arrange.h"
 #include "shell/menuless_mode.h"
@@ -103,6 +104,18 @@ HWND FirstWindow(DocumentRecord* document) {
 ErrorCode RunOnWindow(HWND window, WORD command) { return RunCommand(window, command, nullptr); }
 
 }  // namespace
+
+void* NextDocumentWindowObject(DocumentRecord* document, void* previous) {
+    DocWindowRecord* r = previous ? NextWindowOfDocument(static_cast<DocWindowRecord*>(previous))
+                                  : FirstWindowOfDocument(document);
+    while (r && !r->window) r = NextWindowOfDocument(r);
+    return r;
+}
+
+WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter) {
+    const auto* record = static_cast<DocWindowRecord*>(windowObject);
+    return record && record->window ? SendObjectMessage(record->window, message, parameter) : 0;
+}
 
 void FillWindowOpens(OpenDocumentServices* s) {
     s->OpenViewWindow = &OpenView;

@@ -1,10 +1,19 @@
 // Joins the program windows to the documents: the window-record table with
 // the document a view's window record shows, whether a view shows a page for
-// the place of its new MDI child frame, the file a menu-less view shows, and
-// the window entries of the documents' open.
+// the place of its new MDI child frame, the file a menu-less view shows, the
+// window entries of the documents' open and the way of change notices.
 #pragma once
 
+#include "platform/types.h"
+
+struct BlockRef;
+struct DocumentRecord;
 struct OpenDocumentServices;
+
+// The change notices' way to a document's windows: its window records in
+// ring order, and an internal message to a record's window.
+void* NextDocumentWindowObject(DocumentRecord* document, void* previous);
+WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter);
 
 void FillWindowOpens(OpenDocumentServices* services);
 void InstallWindowSeams();

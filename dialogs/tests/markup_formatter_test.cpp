@@ -12,6 +12,7 @@
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/markup_preview.h"
 #include "dialogs/tests/fixed_metrics.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialogs.h"
@@ -303,7 +304,9 @@ namespace {
 
 // Every layout the program carries builds with the real font and opens.
 TEST(AuthoredLayouts, BuildAndOpen) {
+    InstallStandardControls();
     InitDialogFormatterWith(GetModuleHandleA(nullptr), MeasureDialogFont());
+    RegisterDialogClass();
     struct Layout {
         const char* name;
         std::vector<int> ids;

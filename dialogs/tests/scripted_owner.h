@@ -11,6 +11,7 @@
 #include "dialogs/dialog_runner.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/tests/fixed_metrics.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -43,6 +44,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("PLEXA_BACKEND", "headless", 1);
+        InstallStandardControls();
         rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
         InitDialogFormatterWith(rsvd_appcb.ResourceModule, FixedMetrics());
         WNDCLASSA wc{};

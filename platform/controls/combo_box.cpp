@@ -16,6 +16,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
@@ -243,6 +244,7 @@ void Measure(HWND hwnd, ComboState* s, UINT item, int* height) {
 void Layout(HWND hwnd, ComboState* s) {
     RECT r{};
     GetWindowRect(hwnd, &r);
+    MapWindowPoints(0, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);  // where MoveWindow places
     if (Kind(hwnd) != CBS_SIMPLE) {
         const int closed = s->fieldHeight + 2 * kBorder;
         if (r.bottom - r.top != closed) MoveWindow(hwnd, r.left, r.top, r.right - r.left, closed, FALSE);

@@ -174,14 +174,9 @@ void PaintNow(HWND hwnd, void (*paint)(HWND, HDC)) {
 }
 
 POINT ScreenOrigin(HWND hwnd) {
-    POINT p{0, 0};
-    for (HWND w = hwnd; w; w = (StyleOf(w) & WS_CHILD) ? GetParent(w) : 0) {
-        RECT r{};
-        GetWindowRect(w, &r);
-        p.x += r.left;
-        p.y += r.top;
-    }
-    return p;
+    RECT r{};
+    GetWindowRect(hwnd, &r);  // on the screen
+    return POINT{r.left, r.top};
 }
 
 void SendDrawItem(HWND hwnd, HDC dc, UINT type, UINT item, UINT action, UINT state, const RECT& r, ULONG_PTR data) {

@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr UINT CS_DBLCLKS = 0x0008;
-constexpr UINT CS_PARENTDC = 0x0080;
-constexpr UINT CS_GLOBALCLASS = 0x4000;
-
 HFONT CreateDialogFont(int pointSize, LPCSTR face, int weight) {
     LOGFONTA lf{};
     lf.lfHeight = -MulDiv(pointSize > 0 ? pointSize : 8, 96, 72);
@@ -67,6 +63,7 @@ void InstallStandardControls() {
             wc.lpszClassName = c.name;
             RegisterClassA(&wc);
         }
+        RegisterStandardDialogClass();
         DialogServices& s = DialogDrawing();
         s.CreateDialogFont = CreateDialogFont;
         s.DeleteDialogFont = DeleteDialogFont;

@@ -6,8 +6,8 @@
 
 #include "platform/types.h"
 
-// Registers the classes (once: later calls do nothing) and fills the dialog
-// manager's drawing services. The program's start-up and the fixtures that
+// Registers the classes (once: later calls do nothing), the dialog class
+// among them, and fills the dialog manager's drawing services. The program's start-up and the fixtures that
 // make dialogs or controls call it.
 void InstallStandardControls();
 

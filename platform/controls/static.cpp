@@ -9,6 +9,7 @@
 #include "platform/gdi/draw_text.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
@@ -108,6 +109,7 @@ void TakeIcon(HWND hwnd, StaticState* s, HICON icon) {
     if (icon) {
         RECT r{};
         GetWindowRect(hwnd, &r);
+        MapWindowPoints(0, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);  // where MoveWindow places
         MoveWindow(hwnd, r.left, r.top, 32, 32, FALSE);  // an icon static is the icon's size
     }
     InvalidateRect(hwnd, nullptr, TRUE);

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/charsets.h"
 #include "platform/types.h"
+#include "platform/user/log_font.h"  // LOGFONTA
 
 // Colours: 0x00BBGGRR; the high byte 1 names a palette index, 2 a
 // palette-relative colour.
@@ -277,24 +278,6 @@ struct LOGPALETTE {
 };
 static_assert(sizeof(LOGPALETTE) == 8);
 
-constexpr int LF_FACESIZE = 32;
-struct LOGFONTA {
-    LONG lfHeight;
-    LONG lfWidth;
-    LONG lfEscapement;  // tenths of a degree, counter-clockwise
-    LONG lfOrientation;
-    LONG lfWeight;
-    BYTE lfItalic;
-    BYTE lfUnderline;
-    BYTE lfStrikeOut;
-    BYTE lfCharSet;
-    BYTE lfOutPrecision;
-    BYTE lfClipPrecision;
-    BYTE lfQuality;
-    BYTE lfPitchAndFamily;
-    CHAR lfFaceName[LF_FACESIZE];
-};
-static_assert(sizeof(LOGFONTA) == 60);
 
 struct TEXTMETRICA {
     LONG tmHeight;

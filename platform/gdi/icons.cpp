@@ -158,8 +158,6 @@ namespace {
 
 std::atomic<HCURSOR> gCursor{0};
 std::atomic<int> gShowCount{0};
-std::mutex gPosMutex;
-POINT gPos{0, 0};
 
 // Built-in icons and cursors are made once and never destroyed.
 std::mutex& BuiltInMutex() {
@@ -425,15 +423,4 @@ HCURSOR GetCursor() { return gCursor.load(); }
 
 int ShowCursor(BOOL show) { return show ? ++gShowCount : --gShowCount; }
 
-BOOL SetCursorPos(int x, int y) {
-    std::lock_guard<std::mutex> lock(gPosMutex);
-    gPos = {x, y};
-    return TRUE;
-}
-
-BOOL GetCursorPos(POINT* out) {
-    if (!out) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;
-    std::lock_guard<std::mutex> lock(gPosMutex);
-    *out = gPos;
-    return TRUE;
-}
+// SetCursorPos and GetCursorPos are the window manager's (platform/user/cursor_position.h).

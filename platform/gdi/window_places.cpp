@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/user/coordinates.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/window.h"
 
@@ -18,12 +19,11 @@ namespace {
 bool IsChildWindow(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0; }
 
 // The window's rectangle: a child's in its parent's client coordinates, a
-// top-level window's on the screen. (Where GetWindowRect answers on the
-// screen for child windows too, a child's is that less its parent's client
-// origin, ClientToScreen(parent, {0, 0}).)
+// top-level window's on the screen (where GetWindowRect answers).
 RECT RectInParent(HWND hwnd) {
     RECT r{};
     GetWindowRect(hwnd, &r);
+    if (IsChildWindow(hwnd)) MapWindowPoints(0, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
 

@@ -47,7 +47,8 @@ enum class HandleKind : uint8_t {
     Thread = 25,
     Address32 = 26,
     FileMapping = 27,
-    // 28-31 are free for later kinds.
+    WindowPositions = 28,  // DeferWindowPos batches
+    // 29-31 are free for later kinds.
 };
 
 constexpr unsigned kHandleIndexBits = 20;

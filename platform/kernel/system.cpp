@@ -212,12 +212,22 @@ LONG CompareFileTime(const FILETIME* a, const FILETIME* b) {
 
 namespace {
 std::atomic<UINT> g_errorMode{0};
-constexpr DWORD kMajor = 4, kMinor = 0, kBuild = 1381;
+constexpr DWORD kMajor = 4, kMinor = 0;
+std::atomic<DWORD> g_platform{VER_PLATFORM_WIN32_NT};
+DWORD Build() { return g_platform == VER_PLATFORM_WIN32_NT ? 1381 : 950; }
 }  // namespace
 
 UINT SetErrorMode(UINT mode) { return g_errorMode.exchange(mode); }
 
-DWORD GetVersion() { return kMajor | (kMinor << 8) | (kBuild << 16); }
+void SetReportedPlatform(DWORD platformId) {
+    g_platform = platformId == VER_PLATFORM_WIN32_WINDOWS ? VER_PLATFORM_WIN32_WINDOWS : VER_PLATFORM_WIN32_NT;
+}
+
+// Windows 95 sets bit 31 and leaves the build out of the word.
+DWORD GetVersion() {
+    if (g_platform == VER_PLATFORM_WIN32_WINDOWS) return 0xC0000000u | kMajor | (kMinor << 8);
+    return kMajor | (kMinor << 8) | (Build() << 16);
+}
 
 BOOL GetVersionExA(OSVERSIONINFOA* info) {
     if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
@@ -226,8 +236,8 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
     }
     info->dwMajorVersion = kMajor;
     info->dwMinorVersion = kMinor;
-    info->dwBuildNumber = kBuild;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->dwBuildNumber = Build();
+    info->dwPlatformId = g_platform;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
     return TRUE;
 }

@@ -52,6 +52,9 @@ static_assert(sizeof(OSVERSIONINFOA) == 148);
 
 DWORD GetVersion();  // major in the low byte, minor in the next, build in the high word (bit 31 clear: NT)
 BOOL GetVersionExA(OSVERSIONINFOA* info);
+// The layer reports Windows NT 4.0; tests of the branches for Windows 95 set
+// VER_PLATFORM_WIN32_WINDOWS (and VER_PLATFORM_WIN32_NT back).
+void SetReportedPlatform(DWORD platformId);
 
 // Names. GetUserNameA's size counts the NUL both ways; GetComputerNameA's
 // answer excludes it. A buffer too small fails (ERROR_INSUFFICIENT_BUFFER,

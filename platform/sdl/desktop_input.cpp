@@ -1,6 +1,7 @@
 #include "platform/sdl/desktop_input.h"
 
 #include "platform/kernel/codepage.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/drop_files.h"
 #include "platform/user/window.h"
 
@@ -31,40 +32,17 @@ bool ButtonOf(Uint8 sdlButton, MouseButton* button) {
     }
 }
 
-bool Contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-// The deepest visible window under the point (given relative to the
-// top-level window) and the point in its client area.
-HWND WindowUnder(HWND top, POINT* point) {
-    HWND at = top;
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        for (HWND c = GetWindow(at, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-            RECT r;
-            if (!IsWindowVisible(c) || !GetWindowRect(c, &r) || !Contains(r, *point)) continue;
-            point->x -= r.left;
-            point->y -= r.top;
-            at = c;
-            deeper = true;
-            break;
-        }
-    }
-    return at;
-}
 
 void DeliverDrop(const DesktopInput& in) {
-    RECT topRect;
-    if (!GetWindowRect(in.top, &topRect)) return;
-    POINT point{in.x - topRect.left, in.y - topRect.top};
-    HWND target = WindowUnder(in.top, &point);
-    // The drop goes to the first window up from there that accepts files.
-    while (target != in.top && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) {
-        RECT r;
-        GetWindowRect(target, &r);
-        point.x += r.left;
-        point.y += r.top;
-        target = GetParent(target);
-    }
+    if (!IsWindow(in.top)) return;
+    // The window under the point, within the top-level window the desktop named.
+    HWND target = WindowFromPoint(POINT{in.x, in.y});
+    if (!target || GetAncestor(target, GA_ROOT) != in.top) target = in.top;
+    // The drop goes to the first window up from there that accepts files,
+    // at the point in its client area.
+    while (target != in.top && !(GetWindowLongA(target, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)) target = GetParent(target);
+    POINT point{in.x, in.y};
+    ScreenToClient(target, &point);
     std::vector<const char*> names;
     for (const std::string& f : in.files) names.push_back(f.c_str());
     HDROP drop = CreateDropHandle(point, names.data(), static_cast<UINT>(names.size()));

@@ -17,7 +17,10 @@ std::vector<std::string> g_log;
 LRESULT LoggingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND)
         g_log.push_back("command " + std::to_string(LOWORD(wParam)) + " " + std::to_string(HIWORD(wParam)));
-    if (message == WM_SYSCOMMAND) g_log.push_back("syscommand " + std::to_string(wParam));
+    if (message == WM_SYSCOMMAND) {
+        g_log.push_back("syscommand " + std::to_string(wParam));
+        return 0;  // logged only: the default would close the window
+    }
     if (message == WM_INITMENU) g_log.push_back("initmenu");
     if (message == WM_INITMENUPOPUP) g_log.push_back("initmenupopup " + std::to_string(LOWORD(lParam)));
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -13,6 +13,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/hooks.h"
 #include "platform/user/keyboard.h"
 #include "platform/user/message_queue.h"
@@ -68,6 +69,7 @@ TEST_F(DialogTest, TheTemplateGivesTheWindowAndItsControls) {
     ASSERT_TRUE(MapDialogRect(dialog, &units));
     RECT r{};
     ASSERT_TRUE(GetWindowRect(GetDlgItem(dialog, 4), &r));
+    MapWindowPoints(0, dialog, reinterpret_cast<POINT*>(&r), 2);  // the screen's to the dialog's client
     EXPECT_EQ(r.left, 56 * units.right / 4);
     EXPECT_EQ(r.top, 24 * units.bottom / 8);
     // WM_INITDIALOG with the first tab stop (the disabled one skipped) and

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/user/coordinates.h"
+
 #include <string>
 #include <vector>
 
@@ -112,7 +114,7 @@ TEST_F(MdiTest, TheMaximisedStatePassesToTheNextActiveChildAndDestroyingActivate
     EXPECT_EQ(GetMenuState(bar, 3, MF_BYPOSITION), MF_BITMAP | MF_HELP);
     RECT r{};
     GetWindowRect(c, &r);
-    EXPECT_EQ(r.right - r.left, 800);  // the whole client (no frame drawn yet)
+    EXPECT_EQ(r.right - r.left, 808);  // the whole client, the frame just outside it
 
     // Activating another child hands the maximised state on.
     SendMessageA(g_client, WM_MDIACTIVATE, a, 0);
@@ -239,8 +241,8 @@ TEST_F(MdiTest, ChildKeysCloseAndCycleThroughTheClient) {
     EXPECT_TRUE(IsZoomed(a));
     MINMAXINFO info{};
     SendMessageA(a, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    EXPECT_EQ(info.ptMaxSize.x, 800);
-    EXPECT_EQ(info.ptMaxSize.y, 500);
+    EXPECT_EQ(info.ptMaxSize.x, 800 + 2 * 4);       // the sizing frame
+    EXPECT_EQ(info.ptMaxSize.y, 500 + 2 * 4 + 19);  // and the caption
 }
 
 TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
@@ -254,6 +256,7 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
     for (int i = 0; i < 4; ++i) {
         RECT r{};
         GetWindowRect(children[static_cast<size_t>(i)], &r);
+        MapWindowPoints(0, g_client, reinterpret_cast<POINT*>(&r), 2);
         EXPECT_EQ(r.left, want[i].left) << i;
         EXPECT_EQ(r.top, want[i].top) << i;
         EXPECT_EQ(r.right, want[i].right) << i;
@@ -261,11 +264,13 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
     }
     RECT icon{};
     GetWindowRect(children[4], &icon);
+    MapWindowPoints(0, g_client, reinterpret_cast<POINT*>(&icon), 2);
     EXPECT_EQ(icon.top, 476);
     ASSERT_TRUE(SendMessageA(g_client, WM_MDICASCADE, 0, 0));
     // The last active of those not minimised ends deepest, on top.
     RECT top{};
     GetWindowRect(children[3], &top);
+    MapWindowPoints(0, g_client, reinterpret_cast<POINT*>(&top), 2);
     EXPECT_EQ(top.left, 3 * 23);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/user/coordinates.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -179,7 +181,13 @@ TEST_F(MenuLoopTest, AltAloneHighlightsTheBarAndLettersNobodyHasAskTheOwner) {
 
 TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRectangle) {
     // The popup at (100, 100): its first item spans y 103 to 121.
-    const LPARAM inRect = MAKELPARAM(60, 60), onCopy = MAKELPARAM(110, 130), outside = MAKELPARAM(400, 300);
+    // Mouse messages carry the owner's client coordinates of these screen points.
+    auto at = [&](int x, int y) {
+        POINT p{x, y};
+        ScreenToClient(owner, &p);
+        return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y));
+    };
+    const LPARAM inRect = at(60, 60), onCopy = at(110, 130), outside = at(400, 300);
     const RECT keep{50, 50, 70, 70};
     struct Case {
         const char* name;
@@ -215,8 +223,8 @@ TEST_F(MenuLoopTest, PopupMenusPickByMouseAndKeepOpenForClicksInTheNoDismissRect
     // Without TPM_RETURNCMD the command is posted, the menu selects and
     // closes with its notifications, and the alignment flags place it.
     // (70 by 60 pixels: it spans 30 to 100 and 40 to 100.)
-    PostMessageA(owner, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
-    PostMessageA(owner, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    PostMessageA(owner, WM_LBUTTONDOWN, MK_LBUTTON, at(50, 50));
+    PostMessageA(owner, WM_LBUTTONUP, 0, at(50, 50));
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RIGHTALIGN | TPM_BOTTOMALIGN, 100, 100, 0, owner, nullptr), TRUE);
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 301"}));
     EXPECT_EQ(g_log.front(), "enter 1");
@@ -301,8 +309,10 @@ TEST_F(MenuLoopTest, TheMouseOpensTheBarItemUnderIt) {
     EXPECT_EQ(r.bottom - r.top, 19);
     // The File popup opens under its bar item; a click on Exit runs it.
     const LONG exitY = r.bottom + 3 + 18 + 18 + 8 + 5;
-    PostMessageA(owner, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(r.left + 10), static_cast<WORD>(exitY)));
-    PostMessageA(owner, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(r.left + 10), static_cast<WORD>(exitY)));
+    POINT exit{r.left + 10, exitY};
+    ScreenToClient(owner, &exit);  // mouse messages carry client coordinates
+    PostMessageA(owner, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(exit.x), static_cast<WORD>(exit.y)));
+    PostMessageA(owner, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(exit.x), static_cast<WORD>(exit.y)));
     SendMessageA(owner, WM_NCLBUTTONDOWN, HTMENU, MAKELPARAM(static_cast<WORD>(r.left + 2), static_cast<WORD>(r.top + 2)));
     EXPECT_EQ(Posted(), (std::vector<std::string>{"command 103"}));
 }

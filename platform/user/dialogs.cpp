@@ -131,7 +131,8 @@ void FocusControl(HWND dialog, HWND control) {
     ShowDefaultButton(dialog, control);
 }
 
-bool IsCandidate(HWND c) { return IsWindowVisible(c) && IsWindowEnabled(c); }
+// A control counts by its own styles (its dialog may not be shown yet).
+bool IsCandidate(HWND c) { return (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(c); }
 
 std::vector<HWND> Children(HWND dialog) {
     std::vector<HWND> out;
@@ -207,7 +208,7 @@ void PressDefault(HWND dialog) {
     SendMessageA(dialog, WM_COMMAND, MakeCommandWParam(id, BN_CLICKED), static_cast<LPARAM>(button));
 }
 
-void RegisterDialogClass() {
+void RegisterDialogClassOnce() {
     static std::once_flag once;
     std::call_once(once, [] {
         WNDCLASSA dialog{};
@@ -338,7 +339,7 @@ void BaseUnitsOf(HFONT font, int* x, int* y) {
 }
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM parameter) {
-    RegisterDialogClass();
+    RegisterDialogClassOnce();
     const DialogServices& services = DialogDrawing();
     HFONT font = 0;
     int baseX, baseY;
@@ -407,6 +408,8 @@ DWORD TemplateLength(const DLGTEMPLATE* t) {
 }
 
 }  // namespace
+
+void RegisterStandardDialogClass() { RegisterDialogClassOnce(); }
 
 DialogServices& DialogDrawing() {
     static DialogServices services;

@@ -67,6 +67,10 @@ constexpr int IDCANCEL = 2;
 // The class name of dialog windows whose template names none.
 constexpr const char* kDialogClassName = "#32770";
 
+// Registers the class of dialogs (once); the first dialog made does it too.
+// InstallStandardControls calls it, so that a class of its own can copy it.
+void RegisterStandardDialogClass();
+
 // What the dialog manager asks of the drawing library: the controls library
 // fills it when the standard controls are installed. With nothing filled
 // dialogs have no font, their units are 6 by 13 pixels and nothing is drawn.

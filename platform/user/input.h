@@ -10,6 +10,11 @@
 
 enum class MouseButton { Left, Right, Middle };
 
+// The wheel's message (to the focus window: key flags in the low word of
+// wParam, the turn in the high word, the point on the screen in lParam).
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+constexpr int WHEEL_DELTA = 120;
+
 void InjectMouseMove(int x, int y);
 void InjectMouseButton(MouseButton button, bool down, int x, int y);
 // A wheel turn (WHEEL_DELTA units, positive away from the user).

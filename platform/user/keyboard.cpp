@@ -42,7 +42,24 @@ SHORT GetKeyState(int virtualKey) {
     return static_cast<SHORT>(((k & 0x80) ? 0xFF80 : 0) | (k & 0x01));
 }
 
-SHORT GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
+namespace {
+
+std::mutex g_desktopKeysMutex;
+BYTE g_desktopKeys[256] = {};
+
+}  // namespace
+
+void NoteDesktopKey(UINT virtualKey, bool down) {
+    std::lock_guard<std::mutex> lock(g_desktopKeysMutex);
+    BYTE& k = g_desktopKeys[virtualKey & 0xFF];
+    if (down && !(k & 0x80)) k ^= 0x01;
+    k = down ? (k | 0x80) : (k & ~0x80);
+}
+
+SHORT GetAsyncKeyState(int virtualKey) {
+    std::lock_guard<std::mutex> lock(g_desktopKeysMutex);
+    return (g_desktopKeys[virtualKey & 0xFF] & 0x80) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 BOOL GetKeyboardState(BYTE* keys) {
     if (!keys) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;

@@ -1,3 +1,4 @@
+#include "platform/user/coordinates.h"
 #include "platform/user/mdi.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ bool Live(const MdiClientState& s, HWND child) {
 RECT PlaceOf(HWND child) {
     RECT r{};
     GetWindowRect(child, &r);
+    MapWindowPoints(0, GetParent(child), reinterpret_cast<POINT*>(&r), 2);  // the screen's to the client's
     return r;
 }
 
@@ -358,7 +360,7 @@ BOOL Tile(MdiClientState& s, WPARAM how) {
             icons = true;
             continue;
         }
-        if (!IsWindowVisible(c) || ((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(c))) continue;
+        if (!(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE) || ((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(c))) continue;
         tiled.push_back(c);
     }
     if (tiled.empty()) return FALSE;
@@ -389,7 +391,7 @@ BOOL Cascade(MdiClientState& s, WPARAM how) {
     if (s.maximised) Restore(s, s.maximised, true);
     std::vector<HWND> stack;  // bottom first: the active one ends on top
     for (auto it = s.zorder.rbegin(); it != s.zorder.rend(); ++it)
-        if (!IsIconic(*it) && IsWindowVisible(*it) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
+        if (!IsIconic(*it) && (GetWindowLongA(*it, GWL_STYLE) & WS_VISIBLE) && !((how & MDITILE_SKIPDISABLED) && !IsWindowEnabled(*it)))
             stack.push_back(*it);
     if (stack.empty()) return FALSE;
     RECT area{};

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/user/coordinates.h"
 #include "platform/user/control_messages.h"
 #include "platform/user/menu_internal.h"
 #include "platform/user/menus.h"
@@ -108,20 +109,7 @@ MenuLayout LayoutPopupMenu(HMENU menu) {
 }
 
 POINT ClientPointToScreen(HWND hwnd, POINT p) {
-    // Each window's rectangle is in its parent's client coordinates, a
-    // top-level window's on the screen.
-    for (HWND w = hwnd; w; w = (GetWindowLongA(w, GWL_STYLE) & WS_CHILD) ? GetParent(w) : 0) {
-        RECT r{};
-        if (!GetWindowRect(w, &r)) break;
-        RECT client{};
-        GetClientRect(w, &client);
-        // The client area sits inside the frame: the borders are even, the caption on top.
-        const int border = ((r.right - r.left) - (client.right - client.left)) / 2;
-        const int top = (r.bottom - r.top) - (client.bottom - client.top) - border;
-        p.x += r.left + border;
-        p.y += r.top + top;
-        if (!(GetWindowLongA(w, GWL_STYLE) & WS_CHILD)) break;
-    }
+    ClientToScreen(hwnd, &p);
     return p;
 }
 

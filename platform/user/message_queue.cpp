@@ -1,10 +1,13 @@
 #include "platform/user/message_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/system.h"
+#include "platform/user/cursor_position.h"
+#include "platform/user/desktop.h"
 #include "platform/user/headless_clock.h"
 #include "platform/user/timers.h"
 #include "platform/user/user_internal.h"
@@ -34,6 +37,7 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
             NoteInputMessage(q, *out);
         }
         q.lastMessageTime = out->time;
+        q.lastMessagePos = out->pt;
         return true;
     }
     if (q.quit && (hwnd == 0 || hwnd == kThreadOnly) && InRange(WM_QUIT, lo, hi)) {
@@ -93,7 +97,7 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
     return t_queue;
 }
 
-BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
     std::shared_ptr<ThreadQueue> q = hwnd ? QueueOfWindow(hwnd) : CurrentThreadQueue();
     if (!q) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -101,10 +105,19 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {0, 0}});
+        q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), screen});
     }
     q->posted_cv.notify_all();
+    // A thread waiting on the desktop hears of it too.
+    if (q != t_queue)
+        if (auto wake = Desktop().Wake) wake();
     return TRUE;
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    POINT pointer{0, 0};
+    GetCursorPos(&pointer);
+    return PostInputMessage(hwnd, message, wParam, lParam, pointer);
 }
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -126,6 +139,54 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     return TakeLocked(*q, msg, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Waits, with the queue locked, for something new to look at: the desktop's
+// input while the desktop waits (the lock is let go meanwhile), else a post
+// from another thread; never beyond a due timer.
+void WaitLocked(ThreadQueue& q, std::unique_lock<std::mutex>& lock, ULONGLONG due) {
+    if (auto wait = Desktop().WaitForInput) {
+        int timeout = -1;
+        if (due) {
+            const ULONGLONG now = GetTickCount64();
+            timeout = due > now ? static_cast<int>(std::min<ULONGLONG>(due - now, 0x7FFFFFFF)) : 0;
+        }
+        lock.unlock();
+        wait(timeout);
+        lock.lock();
+        return;
+    }
+    if (due) {
+        const ULONGLONG now = GetTickCount64();
+        q.posted_cv.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 0));
+    } else {
+        q.posted_cv.wait(lock);
+    }
+}
+
+// Whether the filter would find a message now; caller holds the mutex.
+bool HasMessageLocked(ThreadQueue& q, HWND hwnd, UINT lo, UINT hi) {
+    MSG m;
+    return TakeLocked(q, &m, hwnd, lo, hi, false);
+}
+
+}  // namespace
+
+BOOL WaitMessage() {
+    std::shared_ptr<ThreadQueue> q = CurrentThreadQueue();
+    std::unique_lock<std::mutex> lock(q->mutex);
+    while (!HasMessageLocked(*q, 0, 0, 0)) {
+        ULONGLONG due = NextTimerDueLocked(*q, 0, 0, 0);
+        if (IsHeadlessClockInstalled() && due) {
+            ULONGLONG now = GetTickCount64();
+            if (due > now) AdvanceHeadlessClock(due - now);
+            continue;
+        }
+        WaitLocked(*q, lock, due);
+    }
+    return TRUE;
+}
+
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -136,7 +197,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (TakeLocked(*q, msg, hwnd, filterMin, filterMax, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         ULONGLONG due = NextTimerDueLocked(*q, hwnd, filterMin, filterMax);
-        if (IsHeadlessClockInstalled()) {
+        if (IsHeadlessClockInstalled() && !Desktop().WaitForInput) {
             if (due) {
                 ULONGLONG now = GetTickCount64();
                 if (due > now) AdvanceHeadlessClock(due - now);
@@ -145,12 +206,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             q->posted_cv.wait(lock);
             continue;
         }
-        if (due) {
-            ULONGLONG now = GetTickCount64();
-            q->posted_cv.wait_for(lock, std::chrono::milliseconds(due > now ? due - now : 0));
-        } else {
-            q->posted_cv.wait(lock);
-        }
+        WaitLocked(*q, lock, due);
     }
 }
 
@@ -178,18 +234,6 @@ LRESULT DispatchMessageA(const MSG* msg) {
     return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-    UINT vk = static_cast<UINT>(msg->wParam);
-    UINT ch = 0;
-    if (vk >= '0' && vk <= '9') ch = vk;
-    else if (vk >= 'A' && vk <= 'Z') ch = vk + ('a' - 'A');
-    else if (vk == VK_SPACE || vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE) ch = vk;
-    if (!ch) return FALSE;
-    PostMessageA(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam);
-    return TRUE;
-}
-
 void PostQuitMessage(int exitCode) {
     std::shared_ptr<ThreadQueue> q = CurrentThreadQueue();
     {
@@ -204,6 +248,13 @@ LONG GetMessageTime() {
     std::shared_ptr<ThreadQueue> q = CurrentThreadQueue();
     std::lock_guard<std::mutex> lock(q->mutex);
     return static_cast<LONG>(q->lastMessageTime);
+}
+
+DWORD GetMessagePos() {
+    std::shared_ptr<ThreadQueue> q = CurrentThreadQueue();
+    std::lock_guard<std::mutex> lock(q->mutex);
+    return static_cast<DWORD>(static_cast<WORD>(q->lastMessagePos.x)) |
+           (static_cast<DWORD>(static_cast<WORD>(q->lastMessagePos.y)) << 16);
 }
 
 UINT RegisterWindowMessageA(LPCSTR name) {

@@ -27,15 +27,29 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // procedure calls that procedure, provided such a timer exists (a posted
 // message cannot make any other address run). Thread messages go nowhere.
 LRESULT DispatchMessageA(const MSG* msg);
-// Minimal key translation: a key-down of a digit, letter (lower case),
-// space, return, backspace, tab or escape posts the WM_CHAR (WM_SYSCHAR for a
-// system key) for it and answers TRUE.
+// Key translation for a US keyboard: a WM_KEYDOWN (WM_SYSKEYDOWN) of a key
+// that types a character posts its WM_CHAR (WM_SYSCHAR) with the key's
+// lParam and answers TRUE: letters by Shift and Caps Lock, digits and the
+// punctuation keys with their shifted symbols, space, Return (13), Backspace
+// (8), Tab (9), Escape (27), the number pad with Num Lock, Ctrl with a letter
+// its control code (1 to 26). Keys without a character post nothing (FALSE).
 BOOL TranslateMessage(const MSG* msg);
+// The character a key types for a key state (256 bytes as GetKeyboardState
+// gives), 0 for none.
+UINT CharacterOfKey(UINT virtualKey, const BYTE* keys);
 // Makes the next retrieval on this thread, once the posted messages before
 // it are gone, WM_QUIT with the exit code in wParam.
 void PostQuitMessage(int exitCode);
-// The time (tick count) of the last message retrieved on this thread.
+// The time (tick count) of the last message retrieved on this thread, and
+// the pointer's screen position when it was made (x in the low word).
 LONG GetMessageTime();
+DWORD GetMessagePos();
+// Waits until the thread's queue has a message (posted, painting or a due
+// timer), as GetMessageA would.
+BOOL WaitMessage();
+// For the input: a message posted with the time and pointer position of the
+// event that made it.
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
 
 // 0 for an empty or missing name (ERROR_INVALID_PARAMETER); the same name
 // (compared without case) always gives the same id, 0xC000 to 0xFFFF.

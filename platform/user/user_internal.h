@@ -35,6 +35,7 @@ struct ThreadQueue {
     bool quit = false;
     int quitCode = 0;
     DWORD lastMessageTime = 0;
+    POINT lastMessagePos{0, 0};  // the pointer when that message was made
     std::vector<UserTimer> timers;
     UINT_PTR nextThreadTimerId = 1;
     BYTE keys[256] = {};  // the key state as of the input messages retrieved

@@ -7,10 +7,18 @@
 #include <cstring>
 #include <map>
 
+#include "platform/user/activation.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/nonclient.h"
+#include "platform/user/window_drawing.h"
+#include "platform/user/window_pos.h"
+
 #include "platform/kernel/handles.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/system.h"
 #include "platform/user/user_internal.h"
+#include "platform/user/window_record.h"
+#include "platform/user/metrics.h"
 
 namespace {
 
@@ -20,26 +28,6 @@ struct WindowClass {
     ATOM atom;
     std::vector<BYTE> extra;
     int windows = 0;
-};
-
-struct WindowRecord {
-    std::string className;  // folded
-    WNDPROC proc;
-    DWORD style;
-    DWORD exStyle;
-    HWND parent;  // child windows
-    HWND owner;   // top-level windows
-    HINSTANCE instance;
-    LONG_PTR id;
-    LONG_PTR userData;
-    std::vector<BYTE> extra;
-    std::vector<HWND> children;  // creation order
-    std::shared_ptr<ThreadQueue> queue;
-    bool destroying;
-    std::string text;      // the window's title
-    int width, height;     // of the client area (no frame is drawn)
-    int x = 0, y = 0;      // of the window, in its parent's client area or on the screen
-    ScrollBarState bars[2];
 };
 
 struct ClassTable {
@@ -53,10 +41,7 @@ ClassTable& Classes() {
     return *t;
 }
 
-HandleTable<WindowRecord>& Windows() {
-    static auto* t = new HandleTable<WindowRecord>(HandleKind::Window);
-    return *t;
-}
+HandleTable<WindowRecord>& Windows() { return WindowTable(); }
 
 struct ProcHandles {
     std::mutex mutex;
@@ -89,11 +74,7 @@ WindowClass* FindClassLocked(LPCSTR className) {
 // The keyboard focus of each thread.
 thread_local HWND g_focus = 0;
 
-WindowRecord* Live(HWND hwnd) {
-    WindowRecord* w = Windows().Find(hwnd);
-    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return w;
-}
+WindowRecord* Live(HWND hwnd) { return LiveWindow(hwnd); }
 
 bool ExtraInRange(const std::vector<BYTE>& extra, int index, size_t width) {
     return index >= 0 && static_cast<size_t>(index) + width <= extra.size();
@@ -111,6 +92,22 @@ T WriteExtra(std::vector<BYTE>& extra, int index, T value) {
     T old = ReadExtra<T>(extra, index);
     std::memcpy(extra.data() + index, &value, sizeof(T));
     return old;
+}
+
+// After WM_CREATE: WM_SIZE and WM_MOVE, then the styles of showing asked at
+// creation (maximised, minimised, visible).
+void FinishCreation(HWND hwnd, DWORD showStyle) {
+    WindowRecord* w = Windows().Find(hwnd);
+    if (!w) return;
+    const RECT c = w->client;
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+    if (!IsWindow(hwnd)) return;
+    SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c.left), static_cast<WORD>(c.top)));
+    if (!IsWindow(hwnd)) return;
+    const bool visible = (showStyle & WS_VISIBLE) != 0;
+    if (showStyle & WS_MAXIMIZE) ApplyShowCommand(hwnd, SW_SHOWMAXIMIZED, visible);
+    else if (showStyle & WS_MINIMIZE) ApplyShowCommand(hwnd, SW_SHOWMINIMIZED, visible);
+    else if (visible) ShowWindow(hwnd, SW_SHOW);
 }
 
 void SendDestroy(HWND hwnd) {
@@ -137,14 +134,12 @@ void SendNcDestroyAndFree(HWND hwnd) {
     if (proc) proc(hwnd, WM_NCDESTROY, 0, 0);
     DropWindowTimers(hwnd);
     DropWindowPaint(hwnd);
+    CaptureWindowGone(hwnd);
+    CaretWindowGone(hwnd);
+    ActivationWindowGone(hwnd);
+    Unlink(hwnd);
     WindowRecord gone;
     if (!Windows().Remove(hwnd, &gone)) return;
-    if (gone.parent) {
-        if (WindowRecord* p = Windows().Find(gone.parent)) {
-            auto& v = p->children;
-            v.erase(std::remove(v.begin(), v.end(), hwnd), v.end());
-        }
-    }
     std::lock_guard<std::mutex> lock(Classes().mutex);
     if (WindowClass* cls = ClassNamed(gone.className)) --cls->windows;
 }
@@ -260,10 +255,16 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     rec.id = child ? static_cast<LONG_PTR>(menu) : 0;
     rec.queue = CurrentThreadQueue();
     rec.text = windowName && !IS_INTRESOURCE(windowName) ? windowName : "";
-    rec.width = width == CW_USEDEFAULT || width < 0 ? 0 : width;
-    rec.height = height == CW_USEDEFAULT || height < 0 ? 0 : height;
-    rec.x = x == CW_USEDEFAULT ? 0 : x;
-    rec.y = x == CW_USEDEFAULT ? 0 : y;
+    const int cx = width == CW_USEDEFAULT || width < 0 ? 0 : width;
+    const int cy = height == CW_USEDEFAULT || height < 0 ? 0 : height;
+    const int left = x == CW_USEDEFAULT ? 0 : x;
+    const int top = x == CW_USEDEFAULT ? 0 : y;
+    rec.window = RECT{left, top, left + cx, top + cy};
+    rec.client = rec.window;
+    rec.normal = rec.window;
+    // Shown, maximised or minimised once the window has been created.
+    const DWORD showStyle = style & (WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    rec.style &= ~showStyle;
     HWND hwnd = Windows().Add(std::move(rec));
     if (!hwnd) {
         std::lock_guard<std::mutex> lock(Classes().mutex);
@@ -271,17 +272,21 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    if (child)
-        if (WindowRecord* p = Windows().Find(parent)) p->children.push_back(hwnd);
+    Restack(hwnd, child ? HWND_BOTTOM : HWND_TOP);
 
     CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
                      className, exStyle};
     WNDPROC proc = GetWindowProcOf(hwnd);
     LRESULT r = proc ? proc(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) : FALSE;
     if (r != FALSE && IsWindow(hwnd)) {
+        RecalcClient(hwnd);
         proc = GetWindowProcOf(hwnd);
         r = proc ? proc(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) : 0;
-        if (r != -1 && IsWindow(hwnd)) return hwnd;
+        if (r != -1 && IsWindow(hwnd)) {
+            NotifyWindowChanged(hwnd);
+            FinishCreation(hwnd, showStyle);
+            return IsWindow(hwnd) ? hwnd : 0;
+        }
     }
     if (IsWindow(hwnd)) DestroyWindow(hwnd);
     return 0;
@@ -290,6 +295,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND hwnd) {
     WindowRecord* w = Live(hwnd);
     if (!w) return FALSE;
+    if (hwnd == GetDesktopWindow()) return SetLastError(ERROR_ACCESS_DENIED), FALSE;
     if (w->destroying) return TRUE;
     w->destroying = true;
     if (g_focus == hwnd || (g_focus && IsChild(hwnd, g_focus))) g_focus = 0;
@@ -299,8 +305,13 @@ BOOL DestroyWindow(HWND hwnd) {
         if (r.owner == hwnd && !r.destroying) owned.push_back(h);
     });
     for (HWND o : owned) DestroyWindow(o);
+    ClipboardOwnerGoing(hwnd);
+    if (w->style & WS_VISIBLE)
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!IsWindow(hwnd)) return TRUE;
     SendDestroy(hwnd);
     SendNcDestroyAndFree(hwnd);
+    NotifyWindowChanged(hwnd);
     return TRUE;
 }
 
@@ -315,20 +326,19 @@ HWND GetParent(HWND hwnd) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    WindowRecord* w = Live(hwnd);
-    if (!w || w->children.empty()) return 0;
-    return w->children.front();
+    if (hwnd == GetDesktopWindow()) hwnd = 0;
+    if (hwnd && !Live(hwnd)) return 0;
+    std::vector<HWND> v = ChildrenInZOrder(hwnd);
+    return v.empty() ? 0 : v.front();
 }
 
 HWND GetWindow(HWND hwnd, UINT relation) {
     WindowRecord* w = Live(hwnd);
     if (!w) return 0;
-    if (relation == GW_CHILD) return w->children.empty() ? 0 : w->children.front();
+    if (relation == GW_CHILD) return GetTopWindow(hwnd);
     if (relation == GW_OWNER) return w->owner;
-    if (!w->parent) return 0;  // siblings are kept for child windows only
-    WindowRecord* p = Windows().Find(w->parent);
-    if (!p) return 0;
-    const auto& v = p->children;
+    if (hwnd == GetDesktopWindow()) return 0;
+    const std::vector<HWND> v = ChildrenInZOrder(w->parent);
     auto it = std::find(v.begin(), v.end(), hwnd);
     if (it == v.end()) return 0;
     switch (relation) {
@@ -464,6 +474,9 @@ DWORD GetClassLongA(HWND hwnd, int index) {
     case GCL_STYLE: return cls.wc.style;
     case GCL_CBWNDEXTRA: return static_cast<DWORD>(cls.wc.cbWndExtra);
     case GCL_CBCLSEXTRA: return static_cast<DWORD>(cls.wc.cbClsExtra);
+    case GCL_HCURSOR: return cls.wc.hCursor;
+    case GCL_HICON: return cls.wc.hIcon;
+    case GCL_HBRBACKGROUND: return cls.wc.hbrBackground;
     default:
         if (!ExtraInRange(cls.extra, index, sizeof(DWORD))) {
             SetLastError(ERROR_INVALID_INDEX);
@@ -480,6 +493,15 @@ DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
     WindowClass* found = ClassNamed(w->className);
     if (!found) return 0;
     WindowClass& cls = *found;
+    HANDLE* handleField = index == GCL_HCURSOR ? &cls.wc.hCursor
+                          : index == GCL_HICON ? &cls.wc.hIcon
+                          : index == GCL_HBRBACKGROUND ? &cls.wc.hbrBackground
+                                                        : nullptr;
+    if (handleField) {
+        DWORD old = *handleField;
+        *handleField = static_cast<HANDLE>(value);
+        return old;
+    }
     if (index == GCL_STYLE) {
         DWORD old = cls.wc.style;
         cls.wc.style = static_cast<UINT>(value);
@@ -503,6 +525,38 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;  // nothing drawn, nothing left to paint
+    case WM_NCCALCSIZE: {
+        WindowRecord* w = Live(hwnd);
+        RECT* r = reinterpret_cast<RECT*>(lParam);
+        if (!w || !r) return 0;
+        const NonClientLayout l = LayoutNonClient(r->right - r->left, r->bottom - r->top, w->style, w->exStyle,
+                                                  (w->style & WS_CHILD) ? 0 : MenuBarHeightOf(hwnd));
+        *r = RECT{r->left + l.client.left, r->top + l.client.top, r->left + l.client.right, r->top + l.client.bottom};
+        return 0;
+    }
+    case WM_NCHITTEST:
+        return DefaultHitTest(hwnd, POINT{static_cast<SHORT>(lParam & 0xFFFF), static_cast<SHORT>((lParam >> 16) & 0xFFFF)});
+    case WM_NCPAINT:
+        if (auto paint = WindowDrawing().PaintNonClient) paint(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        if (auto erase = WindowDrawing().EraseBackground) return erase(hwnd, static_cast<HDC>(wParam));
+        return 0;
+    case WM_WINDOWPOSCHANGED: {
+        const WINDOWPOS* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+        WindowRecord* w = Live(hwnd);
+        if (!wp || !w) return 0;
+        const RECT c = w->client;
+        const DWORD style = w->style;
+        if (!(wp->flags & SWP_NOCLIENTMOVE))
+            SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(c.left), static_cast<WORD>(c.top)));
+        if (!(wp->flags & SWP_NOCLIENTSIZE) && IsWindow(hwnd)) {
+            const WPARAM kind = (style & WS_MINIMIZE) ? SIZE_MINIMIZED : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            SendMessageA(hwnd, WM_SIZE, kind,
+                         MAKELPARAM(static_cast<WORD>(c.right - c.left), static_cast<WORD>(c.bottom - c.top)));
+        }
+        return 0;
+    }
     case WM_SETTEXT:
         if (WindowRecord* w = Live(hwnd)) w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         return TRUE;
@@ -511,7 +565,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         WindowRecord* w = Live(hwnd);
         return w ? static_cast<LRESULT>(w->text.size()) : 0;
     }
-    default: return 0;
+    default: return DefaultActivationProcessing(hwnd, message, wParam, lParam);
     }
 }
 
@@ -552,7 +606,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     std::string title = windowName ? FoldName(windowName) : std::string();
     HWND found = 0;
     Windows().ForEach([&](HWND h, WindowRecord& r) {
-        if (found || r.destroying || (r.style & WS_CHILD)) return;
+        if (found || r.destroying || (r.style & WS_CHILD) || r.className == "#32769") return;
         if (className && r.className != folded) return;
         if (windowName && FoldName(r.text.c_str()) != title) return;
         found = h;
@@ -572,44 +626,19 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     WindowRecord* w = Live(hwnd);
     if (!w || !rect) return FALSE;
-    *rect = RECT{0, 0, w->width, w->height};
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    WindowRecord* w = Live(hwnd);
-    if (!w) return FALSE;
-    w->width = width < 0 ? 0 : width;
-    w->height = height < 0 ? 0 : height;
-    w->x = x;
-    w->y = y;
+    *rect = RECT{0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
     return TRUE;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     WindowRecord* w = Live(hwnd);
     if (!w || !rect) return FALSE;
-    *rect = RECT{w->x, w->y, w->x + w->width, w->y + w->height};
+    const POINT o = ParentOriginOnScreen(hwnd);
+    *rect = RECT{w->window.left + o.x, w->window.top + o.y, w->window.right + o.x, w->window.bottom + o.y};
     return TRUE;
 }
 
-BOOL ShowWindow(HWND hwnd, int command) {
-    WindowRecord* w = Live(hwnd);
-    if (!w) return FALSE;
-    const bool wasVisible = (w->style & WS_VISIBLE) != 0;
-    const bool show = command != SW_HIDE;
-    w->style = show ? w->style | WS_VISIBLE : w->style & ~WS_VISIBLE;
-    if (command == SW_SHOWMAXIMIZED) w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-    else if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-    else if (command == SW_SHOWNORMAL || command == SW_RESTORE) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-    if (show != wasVisible) SendMessageA(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
-    return wasVisible ? TRUE : FALSE;
-}
-
-BOOL IsWindowVisible(HWND hwnd) {
-    WindowRecord* w = Live(hwnd);
-    return w && (w->style & WS_VISIBLE) ? TRUE : FALSE;
-}
+BOOL IsWindowVisible(HWND hwnd) { return Live(hwnd) && IsShownOnScreen(hwnd) ? TRUE : FALSE; }
 BOOL IsZoomed(HWND hwnd) {
     WindowRecord* w = Live(hwnd);
     return w && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
@@ -692,4 +721,159 @@ ScrollBarState* ScrollBarStateOf(HWND hwnd, int bar, bool create) {
     if (!b.exists && (w->style & (bar == 0 ? WS_HSCROLL : WS_VSCROLL))) b.exists = true;
     if (!b.exists && create) b.exists = true;
     return b.exists ? &b : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The records' links: z-order, ancestry, screen origins
+
+HandleTable<WindowRecord>& WindowTable() {
+    static auto* t = new HandleTable<WindowRecord>(HandleKind::Window);
+    return *t;
+}
+
+WindowRecord* LiveWindow(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+std::recursive_mutex& ZOrderMutex() {
+    static auto* m = new std::recursive_mutex;
+    return *m;
+}
+
+std::vector<HWND>& TopLevelOrder() {
+    static auto* v = new std::vector<HWND>;
+    return *v;
+}
+
+namespace {
+
+// The sibling list of a parent (0: the top-level windows); caller holds ZOrderMutex.
+std::vector<HWND>* SiblingList(HWND parent) {
+    if (!parent) return &TopLevelOrder();
+    WindowRecord* p = WindowTable().Find(parent);
+    return p ? &p->children : nullptr;
+}
+
+bool IsTopmost(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+}  // namespace
+
+std::vector<HWND> ChildrenInZOrder(HWND parent) {
+    std::lock_guard<std::recursive_mutex> lock(ZOrderMutex());
+    std::vector<HWND>* v = SiblingList(parent);
+    return v ? *v : std::vector<HWND>{};
+}
+
+void Unlink(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    if (!w) return;
+    std::lock_guard<std::recursive_mutex> lock(ZOrderMutex());
+    if (std::vector<HWND>* v = SiblingList(w->parent)) v->erase(std::remove(v->begin(), v->end(), hwnd), v->end());
+}
+
+void Restack(HWND hwnd, HWND insertAfter) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    if (!w || hwnd == insertAfter) return;
+    std::lock_guard<std::recursive_mutex> lock(ZOrderMutex());
+    std::vector<HWND>* v = SiblingList(w->parent);
+    if (!v) return;
+    v->erase(std::remove(v->begin(), v->end(), hwnd), v->end());
+    const bool topLevel = w->parent == 0;
+    if (topLevel && insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+    if (topLevel && (insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM)) w->exStyle &= ~WS_EX_TOPMOST;
+    // Topmost windows stay above the others.
+    size_t firstPlain = 0;
+    if (topLevel)
+        while (firstPlain < v->size() && IsTopmost((*v)[firstPlain])) ++firstPlain;
+    const bool topmost = topLevel && (w->exStyle & WS_EX_TOPMOST);
+    size_t at;
+    if (insertAfter == HWND_BOTTOM) {
+        at = v->size();
+    } else if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) {
+        at = topmost ? 0 : firstPlain;
+    } else {
+        auto it = std::find(v->begin(), v->end(), insertAfter);
+        at = it == v->end() ? (topmost ? 0 : firstPlain) : static_cast<size_t>(it - v->begin()) + 1;
+        at = topmost ? std::min(at, firstPlain) : std::max(at, firstPlain);
+    }
+    v->insert(v->begin() + static_cast<std::ptrdiff_t>(at), hwnd);
+}
+
+HWND RootOf(HWND hwnd) {
+    for (WindowRecord* w = WindowTable().Find(hwnd); w && w->parent; w = WindowTable().Find(hwnd)) hwnd = w->parent;
+    return hwnd;
+}
+
+bool IsShownOnScreen(HWND hwnd) {
+    for (WindowRecord* w = WindowTable().Find(hwnd); w; w = w->parent ? WindowTable().Find(w->parent) : nullptr)
+        if (!(w->style & WS_VISIBLE)) return false;
+    return WindowTable().Find(hwnd) != nullptr;
+}
+
+POINT ParentOriginOnScreen(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    return w && w->parent ? ClientOriginOnScreen(w->parent) : POINT{0, 0};
+}
+
+POINT ClientOriginOnScreen(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    if (!w) return POINT{0, 0};
+    POINT o = ParentOriginOnScreen(hwnd);
+    return POINT{o.x + w->client.left, o.y + w->client.top};
+}
+
+void RecalcClient(HWND hwnd) {
+    WindowRecord* w = WindowTable().Find(hwnd);
+    if (!w) return;
+    NCCALCSIZE_PARAMS params{};
+    params.rgrc[0] = w->window;
+    params.rgrc[1] = w->window;
+    params.rgrc[2] = w->client;
+    SendMessageA(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    w = WindowTable().Find(hwnd);
+    if (!w) return;
+    RECT c = params.rgrc[0];
+    c.right = std::max(c.right, c.left);
+    c.bottom = std::max(c.bottom, c.top);
+    w->client = c;
+}
+
+void NotifyWindowChanged(HWND hwnd) {
+    if (auto changed = WindowDrawing().WindowChanged) changed(hwnd);
+}
+
+HWND GetAncestor(HWND hwnd, UINT relation) {
+    WindowRecord* w = Live(hwnd);
+    if (!w || hwnd == GetDesktopWindow()) return 0;
+    switch (relation) {
+    case GA_PARENT: return w->parent ? w->parent : GetDesktopWindow();
+    case GA_ROOT: return RootOf(hwnd);
+    case GA_ROOTOWNER: {
+        HWND h = RootOf(hwnd);
+        for (WindowRecord* r = Windows().Find(h); r && r->owner; r = Windows().Find(h)) h = RootOf(r->owner);
+        return h;
+    }
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    }
+}
+
+HWND GetDesktopWindow() {
+    static const HWND desktop = [] {
+        WindowRecord rec;
+        rec.className = "#32769";
+        rec.proc = &DefWindowProcA;
+        rec.style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+        rec.queue = CurrentThreadQueue();
+        rec.window = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        rec.client = rec.window;
+        return WindowTable().Add(std::move(rec));
+    }();
+    if (WindowRecord* w = WindowTable().Find(desktop))
+        w->window = w->client = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return desktop;
 }

@@ -59,6 +59,27 @@ constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_MDICHILD = 0x00000040;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
+// More styles: WS_CAPTION is WS_BORDER | WS_DLGFRAME (WS_EX_DLGMODALFRAME and
+// WS_EX_CLIENTEDGE are with the dialog styles, control_messages.h).
+constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
+constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
+constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
+constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+constexpr UINT CS_OWNDC = 0x0020;
+constexpr UINT CS_CLASSDC = 0x0040;
+constexpr UINT CS_PARENTDC = 0x0080;
+constexpr UINT CS_NOCLOSE = 0x0200;
+constexpr UINT CS_SAVEBITS = 0x0800;
+constexpr UINT CS_GLOBALCLASS = 0x4000;
+
 // GetWindowLongA / SetWindowLongA indexes (0 and above: the window's extra bytes).
 constexpr int GWL_WNDPROC = -4;
 constexpr int GWL_HINSTANCE = -6;
@@ -74,6 +95,9 @@ constexpr int GCL_CBWNDEXTRA = -18;
 constexpr int GCL_CBCLSEXTRA = -20;
 constexpr int GCL_WNDPROC = -24;
 constexpr int GCL_STYLE = -26;
+constexpr int GCL_HCURSOR = -12;
+constexpr int GCL_HBRBACKGROUND = -10;
+constexpr int GCL_HICON = -14;
 
 // GetWindow relations.
 constexpr UINT GW_HWNDFIRST = 0;
@@ -109,8 +133,17 @@ HWND GetParent(HWND hwnd);
 // *processId when given, this process; 0 for no window.
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 HWND GetWindow(HWND hwnd, UINT relation);
-// Children in creation order, first created first.
+// The top of the window's children (of the top-level windows for 0). Child
+// windows are made at the bottom of their siblings (creation order is z-order
+// until something restacks them), top-level windows at the top.
 HWND GetTopWindow(HWND hwnd);
+// GetAncestor relations.
+constexpr UINT GA_PARENT = 1;
+constexpr UINT GA_ROOT = 2;
+constexpr UINT GA_ROOTOWNER = 3;
+HWND GetAncestor(HWND hwnd, UINT relation);
+// The desktop: the parent of the top-level windows, as big as the screen.
+HWND GetDesktopWindow();
 
 // 32-bit fields. GWL_WNDPROC passes a procedure as a 32-bit handle (the
 // handle table of addresses kept in 32-bit fields); GWL_USERDATA holds only
@@ -132,7 +165,10 @@ WNDPROC LongToWndProc(LONG value);
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The default processing: WM_NCCREATE accepts the window, WM_CLOSE destroys
-// it, everything else answers 0.
+// it; the non-client messages (sizes, hit codes, painting, activation), mouse
+// activation and WM_SETCURSOR up the parent chain, WM_WINDOWPOSCHANGED's
+// WM_MOVE and WM_SIZE, WM_SYSCOMMAND's close, minimise, maximise and restore,
+// scroll bars under the mouse; everything else answers 0.
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // For the message queue: the window's procedure and whether the calling
@@ -146,10 +182,12 @@ bool IsWindowOfCurrentThread(HWND hwnd);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 // The title given at creation, cut to size - 1 characters; its length.
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size);
-// The client area: 0, 0 and the window's size (no frame is drawn).
+// The client area: 0, 0 and its size (what WM_NCCALCSIZE left of the window).
 BOOL GetClientRect(HWND hwnd, RECT* rect);
+// SetWindowPos without a change of z-order or activation; the window is
+// redrawn when repaint is set.
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-// The window's place: in its parent's client area, or on the screen.
+// The window's rectangle on the screen, its non-client area included.
 BOOL GetWindowRect(HWND hwnd, RECT* rect);
 
 // ShowWindow commands.
@@ -160,9 +198,17 @@ constexpr int SW_SHOWMAXIMIZED = 3;
 constexpr int SW_SHOW = 5;
 constexpr int SW_MINIMIZE = 6;
 constexpr int SW_RESTORE = 9;
-// Sets or clears WS_VISIBLE (sending WM_SHOWWINDOW when that changes) and
-// the maximised and minimised states; TRUE when the window was visible.
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_MAXIMIZE = 3;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_SHOWDEFAULT = 10;
+// Shows or hides the window (WM_SHOWWINDOW when that changes), activating a
+// shown top-level window unless the command says not to; maximising moves it
+// to the largest size WM_GETMINMAXINFO allows, minimising to its icon place,
+// restoring back to its normal rectangle. TRUE when the window was visible.
 BOOL ShowWindow(HWND hwnd, int command);
+// Whether the window and every window above it are visible.
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL IsIconic(HWND hwnd);

@@ -27,6 +27,9 @@ struct WindowDrawingServices {
     int (*MenuTextWidth)(LPCSTR text, int length) = nullptr;
     // The caret of the thread changed (shown, hidden, moved, blink).
     void (*CaretChanged)(HWND hwnd) = nullptr;
+    // WM_SETCURSOR's default shows the class cursor through this (the
+    // cursors are the drawing library's).
+    HCURSOR (*SetCursor)(HCURSOR cursor) = nullptr;
 };
 
 WindowDrawingServices& WindowDrawing();

@@ -76,9 +76,10 @@ TEST_F(Frame, IsBoundOnItsFirstMessageAndHoldsTheMdiClient) {
     ASSERT_NE(mdi, 0u);
     EXPECT_EQ(GetParent(mdi), frame);
     EXPECT_EQ(GetWindowLongA(mdi, GWL_ID), kMdiClientId);
-    RECT client{};
+    RECT client{}, frameClient{};
     GetClientRect(mdi, &client);
-    EXPECT_EQ(client.right, 640);  // the MDI client takes the frame's client area
+    GetClientRect(frame, &frameClient);
+    EXPECT_EQ(client.right, frameClient.right);  // the MDI client takes the frame's client area
 
     ShowFrameWindow(1);
     EXPECT_TRUE(IsWindowVisible(frame));
@@ -250,6 +251,7 @@ protected:
         std::filesystem::create_directories(dir);
         for (const char* n : {"a.pxd", "b.pxd", "plan.png"}) std::ofstream(dir / n) << "x";
         frame = CreateFrameWindow(0);
+        ShowWindow(frame, SW_SHOWNA);  // views count only on a frame that shows
     }
     void TearDown() override {
         RegisterWindowRecordServices(nullptr);

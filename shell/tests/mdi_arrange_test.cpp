@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -74,6 +75,7 @@ protected:
     static RECT Place(HWND w) {
         RECT r{};
         GetWindowRect(w, &r);
+        MapWindowPoints(0, GetParent(w), reinterpret_cast<POINT*>(&r), 2);  // in the parent's client area
         return r;
     }
     HWND frame_ = 0;

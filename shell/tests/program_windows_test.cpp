@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/store/block_ref.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/menus.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
@@ -175,11 +177,13 @@ TEST_F(ProgramWindows, ControlBarsTakeTheFramesSlotsUntilTheyGo) {
     RECT frameClient{}, client{};
     GetClientRect(frame_, &frameClient);
     GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
     EXPECT_EQ(client.top, 40);
     EXPECT_EQ(client.bottom, frameClient.bottom - 20);
     DestroyWindow(top);
     EXPECT_EQ(FrameRecordOf(frame_)->topBar, 0u);
     GetWindowRect(App().mdiClientWindow, &client);
+    MapWindowPoints(0, frame_, reinterpret_cast<POINT*>(&client), 2);  // in the frame's client area
     EXPECT_EQ(client.top, 0);  // laid out again
     DestroyWindow(bottom);
     EXPECT_EQ(FrameRecordOf(frame_)->bottomBar, 0u);
@@ -374,7 +378,7 @@ TEST_F(ProgramWindows, OpenedViewsAreShownActivatedAndAnnounced) {
     // The active drawing is maximised, yet a Formgrid window opens normal.
     ASSERT_EQ(OpenViewWindow(nullptr, kViewTypeFormgrid, false, 21, 1, 0, nullptr, 0, &formgrid), 0);
     EXPECT_FALSE(IsZoomed(GetParent(formgrid)));
-    EXPECT_TRUE(IsWindowVisible(GetParent(formgrid)));
+    EXPECT_TRUE(GetWindowLongA(GetParent(formgrid), GWL_STYLE) & WS_VISIBLE);  // shown (the frame is not)
     EXPECT_EQ(ActiveView(), formgrid);
     int opened = 0;
     for (const auto& e : g_seen.events) opened += e.second == kWindowEventOpened;
@@ -477,6 +481,31 @@ TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
     GetWindowTextA(GetParent(view), title, sizeof title);
     EXPECT_STREQ(title, "{plan.pxd:Page-1}");
     RegisterViewWindowServices(nullptr);
+}
+
+std::vector<DWORD> g_notices;
+WORD RecordNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
+    g_notices.push_back(record->id);
+    return PassToNextHandler(node, record, parameter);
+}
+const MessageMapEntry kNoticeMap[] = {MapNode(2097, 2200, &RecordNotice), MapEnd()};
+
+TEST_F(ProgramWindows, ABatchOfChangeNoticesReachesTheViewOneByOne) {
+    HWND view = NewView(1);
+    ASSERT_NE(PushHandlerNode(view, CreateHandlerNode(sizeof(HandlerNode), kNoticeMap)), nullptr);
+    // Two notices, and a count that claims a third the block does not hold.
+    BYTE bytes[6 + 2 * 52] = {};
+    const WORD count = 3;
+    const DWORD saved = 2115, repaint = 2100;
+    std::memcpy(bytes, &count, 2);
+    std::memcpy(bytes + 6 + 2, &saved, 4);
+    std::memcpy(bytes + 6 + 52 + 2, &repaint, 4);
+    BlockRef batch{};
+    batch.address = bytes;
+    batch.size = sizeof bytes;
+    g_notices.clear();
+    SendObjectMessage(view, 2097, &batch);
+    EXPECT_EQ(g_notices, (std::vector<DWORD>{2097, 2098, 2115, 2100, 2099}));
 }
 
 TEST(InPlaceColours, ButtonFaceIsLightenedHalfwayOnRichDisplays) {

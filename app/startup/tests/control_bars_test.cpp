@@ -17,6 +17,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/gdi/draw.h"
 #include "platform/controls/standard_controls.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/syscolors.h"
@@ -48,6 +49,8 @@ protected:
         for (DWORD step : {kMsgStartupRegister, kMsgStartupFrame, kMsgStartupCommandTables}) Step(step);
         frame = App().frameWindow;
         ASSERT_NE(frame, 0u);
+        ShowWindow(frame, SW_SHOWNA);  // the bars paint only on a frame that shows
+        if (rsvd_appcb.StatusBarWindow) UpdateWindow(rsvd_appcb.StatusBarWindow);
     }
     void TearDown() override {
         Step(2014);  // the frame goes
@@ -95,7 +98,9 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     RECT client{}, place{};
     GetClientRect(frame, &client);
     GetWindowRect(bar, &place);
-    EXPECT_EQ(place.bottom, client.bottom);
+    RECT inFrame = place;
+    MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&inFrame), 2);
+    EXPECT_EQ(inFrame.bottom, client.bottom);
     EXPECT_EQ(place.right - place.left, client.right);
     EXPECT_GT(place.bottom - place.top, 10);
 

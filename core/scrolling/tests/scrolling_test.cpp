@@ -65,7 +65,8 @@ protected:
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = "ScrollView";
         RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, "ScrollView", "", WS_HSCROLL | WS_VSCROLL, 0, 0, 200, 100, 0, 0, 0, nullptr);
+        // A client area of 200 x 100 beside the two bars.
+        window_ = CreateWindowExA(0, "ScrollView", "", WS_HSCROLL | WS_VSCROLL, 0, 0, 216, 116, 0, 0, 0, nullptr);
         ASSERT_NE(window_, 0u);
         view_ = static_cast<TestScrollingWindow*>(TestScrollingWindow::Create(nullptr));
         controller_ = static_cast<TestScrollController*>(TestScrollController::Create(nullptr));

@@ -52,8 +52,7 @@ protected:
         RegisterClassA(&wc);
         window = CreateWindowExA(0, "PaintTestWindow", "", WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
         MSG m;
-        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&m);  // the first WM_PAINT of showing
         g_seen.clear();
         g_eraseAnswer = 1;
     }

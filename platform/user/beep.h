@@ -1,0 +1,8 @@
+// The desktop's beep.
+#pragma once
+
+#include "platform/types.h"
+
+// The beep for a message-box type (0xFFFFFFFF: the simple beep); TRUE, and
+// silent on the headless desktop.
+BOOL MessageBeep(UINT type);
