@@ -5,79 +5,74 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/painting.h"
+#include "platform/user/activation.h"
+#include "platform/user/beep.h"
+#include "platform/user/coordinates.h"
+#include "platform/user/message_box.h"
+#include "platform/user/metrics.h"
 #include "platform/user/window.h"
-#include "shell/shell_services.h"
-#include "shell/system_metrics.h"
+#include "platform/user/window_pos.h"
 
-// Windows have no non-client areas yet, and a child's window rectangle is
-// its place in its parent's client area. These switch to ClientToScreen,
-// SystemParametersInfoA, GetSystemMetrics, SetActiveWindow, SetWindowPos,
-// SetParent and MessageBeep as the window layer grows them.
-
-POINT ClientOriginOnScreen(HWND window) {
+POINT ClientOriginOf(HWND window) {
     POINT origin{0, 0};
-    for (HWND w = window; w;) {
-        RECT r{};
-        if (!GetWindowRect(w, &r)) break;
-        origin.x += r.left;
-        origin.y += r.top;
-        if (!(static_cast<DWORD>(GetWindowLongA(w, GWL_STYLE)) & WS_CHILD)) break;
-        w = GetParent(w);
-    }
+    ClientToScreen(window, &origin);
     return origin;
 }
 
 RECT ClientRectOnScreen(HWND window) {
     RECT r{};
     GetClientRect(window, &r);
-    POINT o = ClientOriginOnScreen(window);
+    POINT o = ClientOriginOf(window);
     return RECT{r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y};
 }
 
 RECT WindowRectInParent(HWND window) {
-    RECT r = ClientRectOnScreen(window);
-    POINT o = ClientOriginOnScreen(GetParent(window));
-    return RECT{r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+    RECT r{};
+    GetWindowRect(window, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(0, GetParent(window), corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
 RECT ScreenWorkArea() {
-    return RECT{0, 0, GetShellMetric(ShellMetric::ScreenWidth), GetShellMetric(ShellMetric::ScreenHeight)};
+    RECT work{};
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return work;
 }
 
-int FrameWidthMetric() { return GetShellMetric(ShellMetric::FrameHeight); }
-int FrameHeightMetric() { return GetShellMetric(ShellMetric::FrameHeight); }
-int HScrollHeightMetric() { return GetShellMetric(ShellMetric::HScrollHeight); }
-int VScrollWidthMetric() { return GetShellMetric(ShellMetric::VScrollWidth); }
-int HScrollArrowWidthMetric() { return GetShellMetric(ShellMetric::VScrollWidth); }
+int FrameWidthMetric() { return GetSystemMetrics(SM_CXFRAME); }
+int FrameHeightMetric() { return GetSystemMetrics(SM_CYFRAME); }
+int HScrollHeightMetric() { return GetSystemMetrics(SM_CYHSCROLL); }
+int VScrollWidthMetric() { return GetSystemMetrics(SM_CXVSCROLL); }
+int HScrollArrowWidthMetric() { return GetSystemMetrics(SM_CXHSCROLL); }
 
 int SystemSmallCaptionHeight() {
-    // NT 4.0's iSmCaptionHeight at 96 dpi.
-    return 15;
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    return SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) ? metrics.iSmCaptionHeight
+                                                                                         : 0;
 }
 
-void ActivateTopWindow(HWND window) { SetFocus(window); }
+void ActivateTopWindow(HWND window) { SetActiveWindow(window); }
 
-void RaiseWithoutActivation(HWND) {}
+void RaiseWithoutActivation(HWND window) {
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
 
 void PlaceWindow(HWND window, const RECT& r, bool redraw) {
-    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, redraw ? TRUE : FALSE);
+    SetWindowPos(window, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
 }
 
 void RecomputeWindowFrame(HWND window) {
-    // Windows have no non-client areas yet: a repaint shows the change.
-    InvalidateRect(window, nullptr, TRUE);
+    SetWindowPos(window, 0, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
 }
 
-bool ReparentWindow(HWND, HWND) {
-    // No window changes its parent before SetParent exists.
-    return false;
-}
+bool ReparentWindow(HWND child, HWND parent) { return SetParent(child, parent) != 0; }
 
-void WarningBeep() {
-    const ShellUiServices* ui = ShellUi();
-    if (ui && ui->Beep) ui->Beep();
-}
+void WarningBeep() { MessageBeep(MB_ICONEXCLAMATION); }
 
 WindowMessageArgs* MessageArgs(MessageRecord* record, void* parameter) {
     auto* full = reinterpret_cast<WindowMessageRecord*>(record);

@@ -9,7 +9,7 @@
 #include "shell/handler_chain.h"
 
 // A window's client origin on the screen.
-POINT ClientOriginOnScreen(HWND window);
+POINT ClientOriginOf(HWND window);
 // The client rectangle in screen coordinates.
 RECT ClientRectOnScreen(HWND window);
 // A child's window rectangle in its parent's client coordinates.

@@ -220,7 +220,7 @@ namespace {
 
 RECT ResizeRectOnScreen(HWND window, WORD handle, POINT start, POINT point) {
     InPlaceBorderRecord* r = InPlaceBorderOf(window);
-    RECT outer = r ? Offset(r->outer, ClientOriginOnScreen(window)) : RECT{};
+    RECT outer = r ? Offset(r->outer, ClientOriginOf(window)) : RECT{};
     return ComputeResizeRect(outer, BorderResizeLimit(window), handle, start, point, BorderMinimumSize());
 }
 

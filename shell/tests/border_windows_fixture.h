@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/desktop.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -27,7 +29,7 @@ inline std::vector<SeenMessage>& SeenByChild() {
 }
 
 struct BorderUiState {
-    int beeps = 0;
+    int beeps = 0;  // MessageBeep(MB_ICONEXCLAMATION) as the desktop hears it
     bool modal = false;
 };
 
@@ -52,7 +54,9 @@ protected:
         InstallProgramWindowServices();
         ui_ = {};
         BorderUi() = {};
-        ui_.Beep = [] { ++BorderUi().beeps; };
+        Desktop().Beep = [](UINT type) {
+            if (type == MB_ICONEXCLAMATION) ++BorderUi().beeps;
+        };
         ui_.IsModalDialogRunning = [] { return BorderUi().modal; };
         RegisterShellUiServices(&ui_);
         ASSERT_TRUE(RegisterFrameClasses(0));
@@ -79,6 +83,7 @@ protected:
         UnregisterProgramWindowClasses();
         UnregisterFrameClasses(0);
         RegisterShellUiServices(nullptr);
+        Desktop().Beep = nullptr;
         RegisterWindowRecordServices(nullptr);
         ResetProgramWindows();
         ResetApplicationState();

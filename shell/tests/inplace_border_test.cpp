@@ -140,14 +140,11 @@ TEST_F(InPlaceBorder, TheContainersResizeForAHandleIsPassedOn) {
     auto resize = [&](int w, int h) {
         record_->pendingResize = 1;
         record_->handle = 4;
-        // What the window layer sends around a move.
-        SendMessageA(border_, 0x0046, 0, 0);  // WM_WINDOWPOSCHANGING
         MoveWindow(border_, 100, 100, w, h, TRUE);
-        SendMessageA(border_, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(w), static_cast<WORD>(h)));
     };
     resize(250, 158);
     resize(30, 100);  // below the minimum: only the directions
-    SendMessageA(border_, WM_SIZE, 0, MAKELPARAM(260, 170));  // no handle pending: nothing
+    MoveWindow(border_, 100, 100, 260, 170, TRUE);  // no handle pending: nothing
     auto seen = HandleMessages();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].wParam, 4u);

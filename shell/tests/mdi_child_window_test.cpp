@@ -9,6 +9,7 @@
 #include "platform/user/control_messages.h"
 #include "platform/user/menus.h"
 #include "platform/user/messages.h"
+#include "shell/border_window_calls.h"
 #include "shell/frame_window.h"
 #include "shell/system_metrics.h"
 #include "shell/tests/border_windows_fixture.h"
@@ -69,26 +70,26 @@ TEST_F(MdiChildObject, BorderSpaceUpToFourFifthsMovesTheView) {
     HWND window = 0;
     EXPECT_EQ(ui->GetWindow(&window), S_OK);
     EXPECT_EQ(window, frame_);
-    RECT border{};
+    RECT border{}, client{};
     ASSERT_EQ(ui->GetBorder(&border), S_OK);
-    ExpectRect(border, 0, 0, 500, 250);
-    const RECT fits{0, 200, 0, 0}, tooTall{0, 201, 0, 0};
+    GetClientRect(frame_, &client);
+    ExpectRect(border, 0, 0, client.right, client.bottom);
+    const LONG most = client.bottom * 4 / 5;
+    const RECT fits{0, most, 0, 0}, tooTall{0, most + 1, 0, 0};
     EXPECT_EQ(ui->RequestBorderSpace(&fits), S_OK);
     EXPECT_EQ(ui->RequestBorderSpace(&tooTall), INPLACE_E_NOTOOLSPACE);
     EXPECT_EQ(ui->SetBorderSpace(&tooTall), OLE_E_INVALIDRECT);
     const RECT bar{10, 30, 0, 0};
     ASSERT_EQ(ui->SetBorderSpace(&bar), S_OK);
-    RECT placed{};
-    GetWindowRect(view_, &placed);
+    RECT placed = WindowRectInParent(view_);
     int grow = IsWindows95Looks() ? 0 : 1;
-    ExpectRect(placed, 10 - grow, 30 - grow, 500 + grow, 250 + grow);
+    ExpectRect(placed, 10 - grow, 30 - grow, client.right + grow, client.bottom + grow);
     EXPECT_EQ(ui->SetBorderSpace(nullptr), S_OK);
     ui->Release();
 }
 
 TEST_F(MdiChildObject, TheBorderManagerComesAtTheFirstSizeAndFollowsActivation) {
-    EXPECT_EQ(GetBorderManagerOfWindow(frame_), nullptr);
-    SendMessageA(frame_, WM_SIZE, 0, MAKELPARAM(500, 250));
+    // The fixture's move gave the frame its first size.
     BorderManager* manager = GetBorderManagerOfWindow(frame_);
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->frame, programFrame_);
