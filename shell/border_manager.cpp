@@ -4,6 +4,7 @@
 
 #include "platform/user/window.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/messages.h"
 #include "shell/border_window_calls.h"
 #include "shell/floating_frame.h"
 #include "shell/program_windows.h"
@@ -272,6 +273,34 @@ void SendToItemView(BorderManager& manager, ItemPosition position, UINT message,
         if (HWND view = GetViewOfWindow(window)) SendMessageA(view, message, wParam, lParam);
     manager.position = kNoItemPosition;
     manager.value = -1;
+}
+
+HWND ShowInFloatingFrame(HWND owner, HWND content, const RECT& windowRect) {
+    RECT r = windowRect;
+    AdjustFloatingRect(true, false, false, &r);
+    KeepInWorkArea(&r, ScreenWorkArea());
+    HWND frame = CreateFloatingFrame(owner, r.left, r.top, RectWidth(r), RectHeight(r));
+    if (!frame) return 0;
+    if (!content || !ReparentWindow(content, frame)) {
+        DestroyWindow(frame);
+        return 0;
+    }
+    RECT client{};
+    GetClientRect(frame, &client);
+    SendMessageA(frame, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(client.right), static_cast<WORD>(client.bottom)));
+    ShowWindow(content, kShowNoActivate);
+    ShowWindow(frame, kShowNoActivate);
+    return frame;
+}
+
+void HideFloatingFrame(HWND frame, HWND contentParent) {
+    if (!frame) return;
+    ShowWindow(frame, SW_HIDE);
+    if (HWND content = GetWindow(frame, GW_CHILD)) {
+        ShowWindow(content, SW_HIDE);
+        ReparentWindow(content, contentParent);
+    }
+    DestroyWindow(frame);
 }
 
 void KeepInWorkArea(RECT* rect, const RECT& work) {

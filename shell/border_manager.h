@@ -132,5 +132,14 @@ ErrorCode HandleCommand(BorderManager& manager, ActionContext* context, void* re
 void SendToItemView(BorderManager& manager, ItemPosition position, UINT message, LONG value, WPARAM wParam,
                     LPARAM lParam);
 
+// A floating stencil window shown in a floating frame of its own, owned by
+// the owner: the frame takes the window's rectangle with its caption and
+// borders, kept inside the work area, and the window becomes its content;
+// both are shown without activation. 0, with no frame left, when there is
+// no content window.
+HWND ShowInFloatingFrame(HWND owner, HWND content, const RECT& windowRect);
+// The frame hidden, its content given back to the parent, the frame destroyed.
+void HideFloatingFrame(HWND frame, HWND contentParent);
+
 // A floating frame's rectangle moved inside the work area, edge by edge.
 void KeepInWorkArea(RECT* rect, const RECT& work);

@@ -12,6 +12,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/messages.h"
+#include "shell/border_manager.h"
 #include "shell/border_window_calls.h"
 #include "shell/handler_chain.h"
 #include "shell/tests/border_windows_fixture.h"
@@ -215,6 +216,37 @@ TEST_F(Floating, LimitsAndButtonsOfTheFrame) {
     MakeChild(frame_, 0, 0, 50, 50);
     SendObjectMessage(frame_, kMsgCloseButtonReleased, nullptr);
     EXPECT_FALSE(IsWindow(frame_));
+}
+
+TEST_F(Floating, ClosingTheFrameOfAControlBarKeepsTheBar) {
+    App().frameWindow = host_;
+    HWND bar = CreateProgramChildWindow(frame_, 0, 0, 100, 30, nullptr, nullptr, WS_CHILD, 0, kWindowKindTopBar,
+                                        "PLEXAB");
+    ASSERT_NE(bar, 0u);
+    DestroyWindow(frame_);
+    EXPECT_FALSE(IsWindow(frame_));
+    ASSERT_TRUE(IsWindow(bar));
+    EXPECT_EQ(GetParent(bar), host_);
+    DestroyWindow(bar);
+}
+
+TEST_F(Floating, AFloatingStencilShowsInAFrameOfItsOwnOnTheWorkArea) {
+    HWND content = MakeChild(host_, 0, 0, 100, 80);
+    // Left of the screen: the frame moves right onto it.
+    HWND frame = ShowInFloatingFrame(host_, content, RECT{-50, 200, 50, 280});
+    ASSERT_NE(frame, 0u);
+    EXPECT_EQ(GetParent(content), frame);
+    EXPECT_TRUE(IsWindowVisible(frame));
+    RECT r{};
+    GetWindowRect(frame, &r);
+    const RECT work = ScreenWorkArea();
+    ExpectRect(r, work.left, 200 - 4 - 14 - 1, work.left + 108, 284);
+    HideFloatingFrame(frame, host_);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_EQ(GetParent(content), host_);
+    EXPECT_FALSE(IsWindowVisible(content));
+    // Without a content window no frame stays.
+    EXPECT_EQ(ShowInFloatingFrame(host_, 0, RECT{10, 10, 50, 50}), 0u);
 }
 
 }  // namespace
