@@ -8,7 +8,9 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/messages.h"
 #include "platform/user/painting.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/window.h"
+#include "platform/user/window_pos.h"
 #include "shell/application_state.h"
 #include "shell/border_window_calls.h"
 #include "shell/program_windows.h"
@@ -127,9 +129,19 @@ STDMETHODIMP_(WORD) CVMDIChildWindow::OnDestroy(HandlerNode* node, MessageRecord
 }
 
 STDMETHODIMP_(WORD) CVMDIChildWindow::OnWindowPosChanging(HandlerNode* node, MessageRecord* record, void* parameter) {
-    // The maximised frame's place follows the MDI client's new edge when the
-    // window layer gives positions (WINDOWPOS); the style itself changes here.
-    AdjustMdiClientEdge();
+    WindowMessageArgs* args = MessageArgs(record, parameter);
+    // A maximised frame fills the MDI client as its edge now is.
+    if (AdjustMdiClientEdge() && args && frame_ && IsZoomed(frame_)) {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(static_cast<uintptr_t>(args->lParam));
+        RECT r{};
+        if (pos && GetClientRect(App().mdiClientWindow, &r)) {
+            AdjustWindowRect(&r, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), FALSE);
+            pos->x = r.left;
+            pos->y = r.top;
+            pos->cx = r.right - r.left;
+            pos->cy = r.bottom - r.top;
+        }
+    }
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/user/control_messages.h"
 #include "platform/user/menus.h"
 #include "platform/user/messages.h"
+#include "platform/user/nonclient.h"
 #include "shell/border_window_calls.h"
 #include "shell/frame_window.h"
 #include "shell/system_metrics.h"
@@ -113,6 +114,11 @@ TEST_F(MdiChildObject, OnWindows95TheMaximisedActiveDrawingHidesTheClientEdge) {
     SendMessageA(frame_, WM_MDIACTIVATE, 0, static_cast<LPARAM>(frame_));
     ASSERT_EQ(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0), static_cast<LRESULT>(frame_));
     EXPECT_FALSE(edge());
+    // The maximised frame fills the client as its edge now is.
+    RECT client{}, placed = WindowRectInParent(frame_);
+    GetClientRect(mdi, &client);
+    AdjustWindowRect(&client, static_cast<DWORD>(GetWindowLongA(frame_, GWL_STYLE)), FALSE);
+    ExpectRect(placed, client.left, client.top, client.right, client.bottom);
     ShowWindow(frame_, SW_RESTORE);
     SendMessageA(frame_, WM_MDIACTIVATE, 0, static_cast<LPARAM>(frame_));
     EXPECT_TRUE(edge());
