@@ -1,0 +1,99 @@
+// The fixture of the border and floating-frame window tests: the program
+// window classes, a host window and a child class that records the messages
+// the program windows send it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/base/app_control_block.h"
+#include "platform/user/desktop.h"
+#include "platform/user/message_box.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window.h"
+#include "shell/application_state.h"
+#include "shell/frame_window.h"
+#include "shell/program_windows.h"
+#include "shell/shell_services.h"
+
+struct SeenMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+inline std::vector<SeenMessage>& SeenByChild() {
+    static std::vector<SeenMessage> seen;
+    return seen;
+}
+
+struct BorderUiState {
+    int beeps = 0;  // MessageBeep(MB_ICONEXCLAMATION) as the desktop hears it
+    bool modal = false;
+};
+
+inline BorderUiState& BorderUi() {
+    static BorderUiState state;
+    return state;
+}
+
+class BorderWindows : public ::testing::Test {
+protected:
+    static constexpr char kHostClass[] = "BorderTestHost";
+    static constexpr char kChildClass[] = "BorderTestChild";
+
+    static LRESULT ChildProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (m >= 0x0400 || m == 0x0112) SeenByChild().push_back({m, w, l});  // WM_USER and up, WM_SYSCOMMAND
+        return DefWindowProcA(h, m, w, l);
+    }
+
+    void SetUp() override {
+        ResetApplicationState();
+        ResetProgramWindows();
+        InstallProgramWindowServices();
+        ui_ = {};
+        BorderUi() = {};
+        Desktop().Beep = [](UINT type) {
+            if (type == MB_ICONEXCLAMATION) ++BorderUi().beeps;
+        };
+        ui_.IsModalDialogRunning = [] { return BorderUi().modal; };
+        RegisterShellUiServices(&ui_);
+        ASSERT_TRUE(RegisterFrameClasses(0));
+        ASSERT_EQ(RegisterProgramWindowClasses(), 0);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &DefWindowProcA;
+        wc.lpszClassName = kHostClass;
+        RegisterClassA(&wc);
+        wc.lpfnWndProc = &ChildProc;
+        wc.lpszClassName = kChildClass;
+        RegisterClassA(&wc);
+        host_ = CreateWindowExA(0, kHostClass, "", 0, 0, 0, 600, 500, 0, 0, 0, nullptr);
+        ASSERT_NE(host_, 0u);
+        SeenByChild().clear();
+        App().applicationActive = true;
+        savedRulers_ = rsvd_appcb.RulerDisplay;
+    }
+    void TearDown() override {
+        DestroyWindow(host_);
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {}
+        UnregisterClassA(kHostClass, 0);
+        UnregisterClassA(kChildClass, 0);
+        UnregisterProgramWindowClasses();
+        UnregisterFrameClasses(0);
+        RegisterShellUiServices(nullptr);
+        Desktop().Beep = nullptr;
+        RegisterWindowRecordServices(nullptr);
+        ResetProgramWindows();
+        ResetApplicationState();
+        rsvd_appcb.RulerDisplay = savedRulers_;
+    }
+    HWND MakeChild(HWND parent, int x, int y, int w, int h, const char* text = "") {
+        return CreateWindowExA(0, kChildClass, text, 0x40000000u, x, y, w, h, parent, 0, 0, nullptr);
+    }
+
+    ShellUiServices ui_{};
+    HWND host_ = 0;
+    WORD savedRulers_ = 0;
+};
