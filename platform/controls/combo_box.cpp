@@ -149,12 +149,13 @@ void Drop(HWND hwnd, ComboState* s, bool down) {
     if (down) {
         NotifyParent(hwnd, CBN_DROPDOWN);
         s->shownBeforeDrop = Selection(s);
+        // Below the field on the screen, as wide as the box; shown without
+        // taking the activation, so that the keyboard stays with the box.
         RECT r{};
-        GetClientRect(hwnd, &r);
-        const POINT origin = ScreenOrigin(hwnd);
-        MoveWindow(s->list, origin.x, origin.y + r.bottom, r.right, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
+        GetWindowRect(hwnd, &r);
+        MoveWindow(s->list, r.left, r.bottom, r.right - r.left, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
         s->dropped = true;
-        ShowWindow(s->list, SW_SHOW);
+        ShowWindow(s->list, SW_SHOWNA);
     } else {
         s->dropped = false;
         ShowWindow(s->list, SW_HIDE);

@@ -12,6 +12,7 @@
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
 #include "platform/gdi/window_surfaces.h"
+#include "platform/user/activation.h"
 #include "platform/user/headless_clock.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/menus.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
     const int w = 300, h = 200;
     HWND frame = Make(kCaption | kSysMenu | kThickFrame | kMinMax, 0, w, h, "Plan");
-    SetFocus(frame);
+    ASSERT_TRUE(IsCaptionActive(frame));  // shown, it was activated
     WindowDrawing().PaintNonClient(frame);
     // The 4-pixel sizing frame: the raised edge, then the border colour.
     EXPECT_EQ(Pixel(frame, 0, 100), Sys(COLOR_3DLIGHT));
@@ -95,8 +96,9 @@ TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
         EXPECT_GT(Count(frame, RECT{b.left + 2, 8, b.left + 14, 18}, Sys(COLOR_BTNTEXT)), 5);
     }
     EXPECT_EQ(Pixel(frame, w - 4 - 2 - 16 - 1, 10), Sys(COLOR_ACTIVECAPTION));  // the gap before close
-    // Without the focus in it the frame is drawn inactive.
-    SetFocus(0);
+    // Another window activated: the frame is drawn inactive.
+    HWND other = Make(WS_POPUP, 0, 10, 10);
+    ASSERT_EQ(GetActiveWindow(), other);
     WindowDrawing().PaintNonClient(frame);
     EXPECT_EQ(Pixel(frame, 200, 4), Sys(COLOR_INACTIVECAPTION));
     EXPECT_EQ(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_CAPTIONTEXT)), 0);
@@ -104,14 +106,16 @@ TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
 }
 
 TEST_F(WindowDrawingTest, ToolWindowsBordersAndClientEdges) {
-    // A tool window: a small caption of 15 and only the close button, 10 wide.
+    // A tool window, active as shown: a small caption of 15 and only the
+    // close button, 10 wide.
     HWND tool = Make(WS_POPUP | kCaption | kSysMenu, kExToolWindow, 120, 80, "Tools");
+    ASSERT_TRUE(IsCaptionActive(tool));
     WindowDrawing().PaintNonClient(tool);
-    EXPECT_EQ(Pixel(tool, 60, 3), Sys(COLOR_INACTIVECAPTION));
-    EXPECT_EQ(Pixel(tool, 60, 16), Sys(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 3), Sys(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 16), Sys(COLOR_ACTIVECAPTION));
     EXPECT_EQ(Pixel(tool, 60, 17), Sys(COLOR_BTNFACE));
     EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10, 5), Sys(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10 - 12, 8), Sys(COLOR_INACTIVECAPTION));  // no second button
+    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10 - 12, 8), Sys(COLOR_ACTIVECAPTION));  // no second button
     // A plain border is one black line; a client edge is sunk 2 pixels inside it.
     HWND edged = Make(WS_POPUP | kBorder, kExClientEdge, 50, 40);
     WindowDrawing().PaintNonClient(edged);
@@ -284,6 +288,10 @@ TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
     HWND child = Make(WS_CHILD, 0, 80, 80, "", top);
     MoveWindow(child, 10, 10, 80, 80, FALSE);
     WindowDrawing().WindowChanged(child);
+    // Shown windows are due a paint: had first, so that only the caret's
+    // timer is left in the queue.
+    UpdateWindow(top);
+    UpdateWindow(child);
     Fill(child, RGB(255, 255, 255));
     TakeChangedRect(top);
     g_caret = CaretView{child, 0, 2, 12, POINT{5, 5}, true, 530};
