@@ -11,6 +11,7 @@
 #include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
+#include "platform/gdi/window_places.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/activation.h"
 #include "platform/user/headless_clock.h"
@@ -103,6 +104,22 @@ TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
     EXPECT_EQ(Pixel(frame, 200, 4), Sys(COLOR_INACTIVECAPTION));
     EXPECT_EQ(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_CAPTIONTEXT)), 0);
     EXPECT_GT(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_INACTIVECAPTIONTEXT)), 20);
+}
+
+TEST_F(WindowDrawingTest, ATopLevelWindowsBufferGoesWithTheWindow) {
+    HWND top = CreateWindowExA(0, "PixDrawn", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindowExA(0, "PixDrawn", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, 0, 0, nullptr);
+    HDC held = GetDC(child);  // a DC still held does not keep it either
+    HDC heldTop = GetWindowDC(top);
+    std::weak_ptr<Surface> buffer = TopBufferOf(top);
+    ASSERT_FALSE(buffer.expired());
+    DestroyWindow(top);
+    EXPECT_TRUE(buffer.expired());
+    WindowPixels p;
+    EXPECT_FALSE(GetWindowPixels(top, &p));
+    EXPECT_EQ(SetPixel(held, 1, 1, RGB(1, 2, 3)), static_cast<COLORREF>(-1)) << "it draws nowhere";
+    ReleaseDC(child, held);
+    ReleaseDC(top, heldTop);
 }
 
 TEST_F(WindowDrawingTest, ToolWindowsBordersAndClientEdges) {
