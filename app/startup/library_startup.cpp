@@ -4,6 +4,7 @@
 #include "core/settings/settings.h"
 #include "platform/com/com_init.h"
 #include "platform/controls/standard_controls.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
@@ -116,6 +117,7 @@ void ShowStartupError(WORD error) {
 }
 
 WORD InitInstance(const char* commandLine, int showCommand) {
+    InstallWindowDrawing();  // windows get their pixels, frames and carets
     InstallStandardControls();
     ApplicationState& a = App();
     a.commandLine = commandLine ? commandLine : "";

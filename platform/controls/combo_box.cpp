@@ -21,6 +21,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
+#include "platform/user/window_pos.h"
 
 namespace {
 
@@ -149,12 +150,13 @@ void Drop(HWND hwnd, ComboState* s, bool down) {
     if (down) {
         NotifyParent(hwnd, CBN_DROPDOWN);
         s->shownBeforeDrop = Selection(s);
+        // Below the field on the screen, as wide as the box; shown without
+        // taking the activation, so that the keyboard stays with the box.
         RECT r{};
-        GetClientRect(hwnd, &r);
-        const POINT origin = ScreenOrigin(hwnd);
-        MoveWindow(s->list, origin.x, origin.y + r.bottom, r.right, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
+        GetWindowRect(hwnd, &r);
+        MoveWindow(s->list, r.left, r.bottom, r.right - r.left, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
         s->dropped = true;
-        ShowWindow(s->list, SW_SHOW);
+        ShowWindow(s->list, SW_SHOWNA);
     } else {
         s->dropped = false;
         ShowWindow(s->list, SW_HIDE);
@@ -262,6 +264,12 @@ void Layout(HWND hwnd, ComboState* s) {
 
 bool Create(HWND hwnd, ComboState* s, const CREATESTRUCTA* cs) {
     const DWORD style = StyleOf(hwnd);
+    // The scroll bars a box is made with are its list's: the box keeps none
+    // in its own frame.
+    if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(style & ~(WS_VSCROLL | WS_HSCROLL)));
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     s->listHeight = cs ? cs->cy : 0;
     DWORD listStyle = WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
     if (style & CBS_SORT) listStyle |= LBS_SORT;

@@ -89,6 +89,12 @@ RectList VisibleRegion(HWND hwnd, bool whole, bool clipChildren) {
     return vis;
 }
 
+// A DC whose window is gone draws nowhere and lets the buffer go.
+void Detach(GdiDc* dc) {
+    dc->vis = RectList{};
+    dc->surface = std::make_shared<Surface>();
+}
+
 // Points the DC at its window's buffer as the window stands now.
 void Refresh(HDC hdc, const HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
@@ -96,7 +102,7 @@ void Refresh(HDC hdc, const HeldDc& held) {
     WindowPlace place;
     std::shared_ptr<Surface> buffer;
     if (!PlaceOf(held.hwnd, &place) || !(buffer = TopBufferOf(place.top))) {
-        dc->vis = RectList{};
+        Detach(dc);
         return;
     }
     const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
@@ -185,7 +191,7 @@ void RefreshWindowDcs() {
                 RemoveDc(hdc);
                 gone.push_back(hdc);
             } else if (GdiDc* dc = FindDc(hdc)) {
-                dc->vis = RectList{};
+                Detach(dc);
             }
         } else {
             Refresh(hdc, held);

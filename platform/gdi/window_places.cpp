@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/user/activation.h"
 #include "platform/user/coordinates.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/window.h"
@@ -43,12 +44,8 @@ RECT ClientArea(HWND hwnd) {
 
 }  // namespace
 
-// A window is drawn active while it holds the keyboard focus or a window in
-// it does.
-bool IsActiveFrameWindow(HWND hwnd) {
-    const HWND focus = GetFocus();
-    return focus && (focus == hwnd || IsChild(hwnd, focus));
-}
+// A window's frame is drawn active as the window manager's activation says.
+bool IsActiveFrameWindow(HWND hwnd) { return IsCaptionActive(hwnd); }
 
 int FrameMetric(Metric metric) {
     switch (metric) {

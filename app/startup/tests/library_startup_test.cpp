@@ -10,6 +10,7 @@
 #include "app/startup/library_startup.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/window.h"
+#include "platform/user/window_drawing.h"
 #include "shell/application_state.h"
 #include "shell/handler_chain.h"
 #include "shell/transfer_formats.h"
@@ -61,6 +62,7 @@ TEST_F(LibraryStartup, ANullCreatorFreesTheNodesAndSendsNoStep) {
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");  // not one of the silent ends
     EXPECT_TRUE(g_steps.empty());
     EXPECT_EQ(GetHandlerChain(kApplicationChain), nullptr);
+    EXPECT_NE(WindowDrawing().PaintNonClient, nullptr) << "windows have pixels from the start";
 }
 
 TEST_F(LibraryStartup, AFailingStepUndoesTheStagesBeforeItInReverse) {

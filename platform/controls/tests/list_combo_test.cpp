@@ -182,6 +182,12 @@ TEST_F(ComboTest, ADropDownListShowsItsSelectionAndDrops) {
     ASSERT_NE(list, 0u);
     EXPECT_TRUE(IsWindowVisible(list));
     EXPECT_NE(GetFocus(), list) << "the focus stays on the box";
+    RECT box{}, dropped{};
+    GetWindowRect(combo, &box);
+    GetWindowRect(list, &dropped);
+    EXPECT_EQ(dropped.left, box.left) << "on the screen, under the field";
+    EXPECT_EQ(dropped.top, box.bottom);
+    EXPECT_EQ(dropped.right, box.right);
     const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
     Click(list, 5, 2 + h / 2);
     MSG msg;

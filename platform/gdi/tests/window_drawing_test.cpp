@@ -11,7 +11,9 @@
 #include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
+#include "platform/gdi/window_places.h"
 #include "platform/gdi/window_surfaces.h"
+#include "platform/user/activation.h"
 #include "platform/user/headless_clock.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/menus.h"
@@ -66,7 +68,7 @@ protected:
 TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
     const int w = 300, h = 200;
     HWND frame = Make(kCaption | kSysMenu | kThickFrame | kMinMax, 0, w, h, "Plan");
-    SetFocus(frame);
+    ASSERT_TRUE(IsCaptionActive(frame));  // shown, it was activated
     WindowDrawing().PaintNonClient(frame);
     // The 4-pixel sizing frame: the raised edge, then the border colour.
     EXPECT_EQ(Pixel(frame, 0, 100), Sys(COLOR_3DLIGHT));
@@ -95,23 +97,42 @@ TEST_F(WindowDrawingTest, ACaptionedSizingFrameHasItsEdgesCaptionAndButtons) {
         EXPECT_GT(Count(frame, RECT{b.left + 2, 8, b.left + 14, 18}, Sys(COLOR_BTNTEXT)), 5);
     }
     EXPECT_EQ(Pixel(frame, w - 4 - 2 - 16 - 1, 10), Sys(COLOR_ACTIVECAPTION));  // the gap before close
-    // Without the focus in it the frame is drawn inactive.
-    SetFocus(0);
+    // Another window activated: the frame is drawn inactive.
+    HWND other = Make(WS_POPUP, 0, 10, 10);
+    ASSERT_EQ(GetActiveWindow(), other);
     WindowDrawing().PaintNonClient(frame);
     EXPECT_EQ(Pixel(frame, 200, 4), Sys(COLOR_INACTIVECAPTION));
     EXPECT_EQ(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_CAPTIONTEXT)), 0);
     EXPECT_GT(Count(frame, RECT{22, 5, 80, 21}, Sys(COLOR_INACTIVECAPTIONTEXT)), 20);
 }
 
+TEST_F(WindowDrawingTest, ATopLevelWindowsBufferGoesWithTheWindow) {
+    HWND top = CreateWindowExA(0, "PixDrawn", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, 0, 0, 0, nullptr);
+    HWND child = CreateWindowExA(0, "PixDrawn", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, top, 0, 0, nullptr);
+    HDC held = GetDC(child);  // a DC still held does not keep it either
+    HDC heldTop = GetWindowDC(top);
+    std::weak_ptr<Surface> buffer = TopBufferOf(top);
+    ASSERT_FALSE(buffer.expired());
+    DestroyWindow(top);
+    EXPECT_TRUE(buffer.expired());
+    WindowPixels p;
+    EXPECT_FALSE(GetWindowPixels(top, &p));
+    EXPECT_EQ(SetPixel(held, 1, 1, RGB(1, 2, 3)), static_cast<COLORREF>(-1)) << "it draws nowhere";
+    ReleaseDC(child, held);
+    ReleaseDC(top, heldTop);
+}
+
 TEST_F(WindowDrawingTest, ToolWindowsBordersAndClientEdges) {
-    // A tool window: a small caption of 15 and only the close button, 10 wide.
+    // A tool window, active as shown: a small caption of 15 and only the
+    // close button, 10 wide.
     HWND tool = Make(WS_POPUP | kCaption | kSysMenu, kExToolWindow, 120, 80, "Tools");
+    ASSERT_TRUE(IsCaptionActive(tool));
     WindowDrawing().PaintNonClient(tool);
-    EXPECT_EQ(Pixel(tool, 60, 3), Sys(COLOR_INACTIVECAPTION));
-    EXPECT_EQ(Pixel(tool, 60, 16), Sys(COLOR_INACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 3), Sys(COLOR_ACTIVECAPTION));
+    EXPECT_EQ(Pixel(tool, 60, 16), Sys(COLOR_ACTIVECAPTION));
     EXPECT_EQ(Pixel(tool, 60, 17), Sys(COLOR_BTNFACE));
     EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10, 5), Sys(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10 - 12, 8), Sys(COLOR_INACTIVECAPTION));  // no second button
+    EXPECT_EQ(Pixel(tool, 120 - 3 - 2 - 10 - 12, 8), Sys(COLOR_ACTIVECAPTION));  // no second button
     // A plain border is one black line; a client edge is sunk 2 pixels inside it.
     HWND edged = Make(WS_POPUP | kBorder, kExClientEdge, 50, 40);
     WindowDrawing().PaintNonClient(edged);
@@ -284,6 +305,10 @@ TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
     HWND child = Make(WS_CHILD, 0, 80, 80, "", top);
     MoveWindow(child, 10, 10, 80, 80, FALSE);
     WindowDrawing().WindowChanged(child);
+    // Shown windows are due a paint: had first, so that only the caret's
+    // timer is left in the queue.
+    UpdateWindow(top);
+    UpdateWindow(child);
     Fill(child, RGB(255, 255, 255));
     TakeChangedRect(top);
     g_caret = CaretView{child, 0, 2, 12, POINT{5, 5}, true, 530};
