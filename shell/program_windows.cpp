@@ -18,11 +18,13 @@
 #include "platform/user/painting.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
+#include "platform/user/window_pos.h"
 #include "shell/action_context.h"
 #include "shell/application_state.h"
 #include "shell/command_table.h"
 #include "shell/document_windows.h"
 #include "shell/mdi_arrange.h"
+#include "shell/mdi_child_window.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -454,11 +456,15 @@ const MessageMapEntry kViewMap[] = {
     MapEnd(),
 };
 
-HWND CreateMdiFrameOfKind(WORD kind, void* viewObject, WORD menuSet, DWORD extraStyle) {
+// The frame holds its view from its first message, so that its activation
+// during creation finds the view.
+HWND CreateMdiFrameOfView(HWND view, WORD menuSet, DWORD extraStyle) {
+    const WORD kind = GetWindowKind(view);
     if (PrepareWindowRecord(nullptr, nullptr, kWindowKindMdiFrame, kMdiFrameMap) != 0) return 0;
     g_pending.record->menuSet = menuSet;
+    g_pending.record->view = view;
     RECT r{};
-    InitialMdiChildRect(kind, viewObject, &r);
+    InitialMdiChildRect(kind, GetWindowObject(view), &r);
     const char* cls = kind == kWindowKindStencil      ? "PLEXAP"
                       : kind == kWindowKindFormgrid   ? "PLEXAQ"
                       : kind == kWindowKindIconEditor ? "PLEXAR"
@@ -666,7 +672,11 @@ void SetWindowObject(HWND window, void* object) {
 
 HWND CreateProgramChildWindow(HWND parent, int x, int y, int width, int height, HandlerNode* node, void* object,
                               DWORD style, DWORD exStyle, WORD kind, const char* className) {
-    if (PrepareWindowRecord(node, object, kind, kGenericChildMap) != 0) return 0;
+    if (PrepareWindowRecord(node, object, kind, kGenericChildMap) != 0) {
+        // The caller's node is the window's as on a refused window.
+        if (node) FreeHandlerChain(node);
+        return 0;
+    }
     HWND window = CreateWindowExA(exStyle, className, nullptr, style, x, y, width, height, parent, 0,
                                   rsvd_appcb.ProgramInstance, nullptr);
     if (!window) DiscardPendingWindowBinding();
@@ -767,37 +777,27 @@ ErrorCode CreateViewWindowOfClass(HandlerNode* node, void* object, WORD kind, bo
     DWORD exStyle = 0;
     if (IsWindows95() && !(kind == kWindowKindDrawingView && placedElsewhere && !App().documentObject))
         exStyle = kExStyleClientEdge;
-    // A view for the MDI client goes straight into its new MDI child frame
-    // (the layer has no re-parenting yet); one placed elsewhere starts under
-    // the frame, over the MDI client, for its creator to move.
-    HWND parent = App().frameWindow;
+    // Every view starts under the frame, over the MDI client; one for the
+    // MDI client then moves into an MDI child frame of its own, one placed
+    // elsewhere is moved by its creator.
+    const HWND parent = App().frameWindow;
     RECT r{};
     if (App().mdiClientWindow) GetWindowRect(App().mdiClientWindow, &r);
     MapWindowPoints(0, parent, reinterpret_cast<POINT*>(&r), 2);  // in the frame's client area
-    ProgramWindowRecord* viewRecord = g_pending.record;
-    g_pending = {};
-    HWND frame = 0;
-    if (!placedElsewhere) {
-        frame = CreateMdiFrameOfKind(kind, object, menuSet, 0);
-        if (!frame) {
-            g_pending = {viewRecord, object};
-            DiscardPendingWindowBinding();
-            return ReportError(kErrOutOfMemory, nullptr, 103);
-        }
-        parent = frame;
-        GetClientRect(frame, &r);
-    }
-    g_pending = {viewRecord, object};
     HWND view = CreateWindowExA(exStyle, className, nullptr, style | WS_CLIPCHILDREN, r.left, r.top, r.right - r.left,
                                 r.bottom - r.top, parent, 0, rsvd_appcb.ProgramInstance, nullptr);
     if (!view) {
         DiscardPendingWindowBinding();
-        if (frame) DestroyWindow(frame);
         return ReportError(kErrViewNotCreated, nullptr, 102);
     }
     ++App().openViews;
-    if (frame) {
-        if (ProgramWindowRecord* fr = GetWindowRecord(frame)) fr->view = view;
+    if (!placedElsewhere) {
+        const HWND frame = CreateMdiChildWindowObject(view, menuSet, 0);
+        if (!frame) {
+            DestroyProgramWindow(view, false);
+            return ReportError(kErrOutOfMemory, nullptr, 103);
+        }
+        SetParent(view, frame);
         ShowWindow(view, SW_SHOW);
         RouteWindowMessage(frame, WM_SIZE, 0, 0);
         // The MDI client activated the new frame before its view was in it.
@@ -831,9 +831,7 @@ ErrorCode CreateMdiChildOfKind(HandlerNode* node, void* object, WORD viewType, b
 }
 
 HWND CreateMdiFrameWindow(HWND view, WORD menuSet, DWORD extraStyle) {
-    HWND frame = CreateMdiFrameOfKind(GetWindowKind(view), GetWindowObject(view), menuSet, extraStyle);
-    if (ProgramWindowRecord* r = GetWindowRecord(frame)) r->view = view;
-    return frame;
+    return CreateMdiFrameOfView(view, menuSet, extraStyle);
 }
 
 bool IsViewKind(WORD kind) { return kind >= kWindowKindStencil && kind <= kWindowKindDrawingView; }

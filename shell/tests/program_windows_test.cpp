@@ -21,6 +21,7 @@
 #include "shell/document_windows.h"
 #include "shell/frame_window.h"
 #include "shell/mdi_arrange.h"
+#include "shell/mdi_child_window.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -199,6 +200,38 @@ TEST_F(ProgramWindows, ARefusedWindowDiscardsItsPendingRecord) {
     EXPECT_EQ(PendingWindowRecord(), nullptr);
 }
 
+// Counts the references a handler node holds.
+struct CountedObject : IUnknown {
+    ULONG refs = 1;
+    STDMETHODIMP QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+};
+
+TEST_F(ProgramWindows, ARefusedWindowTakesTheCallersNode) {
+    CountedObject object;
+    const MessageMapEntry map[] = {MapEnd()};
+    HandlerNode* node = CreateObjectHandlerNode(sizeof(HandlerNode), &object, map);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(object.refs, 2u);
+    EXPECT_EQ(CreateProgramChildWindow(frame_, 0, 0, 0, 0, node, nullptr, WS_CHILD, 0, 9, "NoSuchClass"), 0u);
+    EXPECT_EQ(object.refs, 1u);  // the node was freed with the pending chain
+}
+
+TEST_F(ProgramWindows, AViewWithoutItsFrameIsDestroyed) {
+    ASSERT_TRUE(UnregisterClassA("PLEXAS", rsvd_appcb.ProgramInstance));
+    HWND view = 1;
+    EXPECT_EQ(CreateMdiChildOfKind(nullptr, nullptr, 1, false, &view), kErrOutOfMemory);
+    EXPECT_EQ(view, 0u);
+    EXPECT_EQ(OpenViewCount(), 0);
+    EXPECT_EQ(ActiveView(), 0u);
+    EXPECT_EQ(FirstMdiChild(), 0u);
+    EXPECT_EQ(PendingWindowRecord(), nullptr);
+}
+
 TEST_F(ProgramWindows, AnotherThreadsWindowHasNoRecordWhileTheFrameExists) {
     // Made on its own thread while no frame is up, then a frame comes.
     DestroyFrameWindow();
@@ -237,6 +270,16 @@ TEST_F(ProgramWindows, ViewsLiveInMdiChildFramesOfTheirKind) {
         EXPECT_TRUE(IsMdiFrameWindow(frame));
         EXPECT_FALSE(IsDetachedViewWindow(view));
         EXPECT_EQ(GetWindowHelpContext(frame), GetWindowHelpContext(view));
+        // The frame's object leads its chain and has made its border manager.
+        HandlerNode* first = GetHandlerChain(frame);
+        ASSERT_TRUE(first && first->object);
+        VMDIChildWindow* object = nullptr;
+        ASSERT_EQ(first->object->QueryInterface(IID_VMDIChildWindow, reinterpret_cast<void**>(&object)), S_OK);
+        HWND held = 0;
+        EXPECT_EQ(object->GetWindow(&held), S_OK);
+        EXPECT_EQ(held, frame);
+        object->Release();
+        EXPECT_NE(GetBorderManagerOfWindow(frame), nullptr);
     }
     EXPECT_EQ(OpenViewCount(), 4);
     HWND none = 0;
