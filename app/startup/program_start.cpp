@@ -101,32 +101,6 @@ bool OfferFileToRunningInstance(const char* commandLine) {
     return HandOffToRunningInstance(name.c_str()) == 1;
 }
 
-int ShowSplashBitmap(bool measure, HWND window, int* width, int* height, UINT bitmap) {
-    HMODULE from = rsvd_appcb.EditionLibrary ? rsvd_appcb.EditionLibrary : rsvd_appcb.ResourceModule;
-    HBITMAP b = LoadBitmapA(from, MAKEINTRESOURCEA(bitmap));
-    if (!b) return 0;
-    BITMAP info{};
-    int ok = GetObjectA(b, sizeof info, &info) ? 1 : 0;
-    if (ok && measure) {
-        if (width) *width = info.bmWidth;
-        if (height) *height = info.bmHeight;
-    } else if (ok) {
-        HDC dc = GetDC(window);
-        HDC memory = dc ? CreateCompatibleDC(dc) : 0;
-        if (memory) {
-            HGDIOBJ old = SelectObject(memory, b);
-            ok = BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY) ? 1 : 0;
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        } else {
-            ok = 0;
-        }
-        if (dc) ReleaseDC(window, dc);
-    }
-    DeleteObject(b);
-    return ok;
-}
-
 LRESULT SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG || message == WM_CREATE) return message == WM_INITDIALOG ? TRUE : 0;
     if (message == WM_ERASEBKGND)
@@ -165,16 +139,6 @@ void ShowSplash(HINSTANCE instance, const char* commandLine) {
         SendMessageA(a.splashWindow, WM_ERASEBKGND, 0, 0);
     }
     a.splashTick = GetTickCount();
-}
-
-void RemoveSplash() {
-    ApplicationState& a = App();
-    if (!a.splashRequested) return;
-    if (a.splashWindow) {
-        DestroyWindow(a.splashWindow);
-        a.splashWindow = 0;
-    }
-    a.splashRequested = false;
 }
 
 WORD NoteFloatingPointFault(int subcode) {

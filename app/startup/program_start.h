@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dialogs/splash_exports.h"
 #include "platform/types.h"
 
 constexpr UINT kStrPlatformRefused = 4040;
@@ -30,9 +31,6 @@ bool OfferFileToRunningInstance(const char* commandLine);
 
 void ShowSplash(HINSTANCE instance, const char* commandLine);
 LRESULT SplashDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// 1 when the bitmap was measured or drawn, 0 when it is missing.
-int ShowSplashBitmap(bool measure, HWND window, int* width, int* height, UINT bitmap);
-void RemoveSplash();
 
 // The floating-point alert: the first FPEAlertCount faults show string 4043;
 // the code given to the faulting computation (subcode - 126).

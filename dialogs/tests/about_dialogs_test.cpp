@@ -38,14 +38,6 @@ protected:
         context.source = 1;
     }
     void Script(const char* title, std::function<void(HWND)> script) { Queue(title, std::move(script)); }
-    static void SetSystemInfoPath(const char* path) {
-        HKEY key = 0;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSInfo", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), static_cast<DWORD>(std::strlen(path) + 1));
-        RegCloseKey(key);
-    }
     ActionContext context{};
 };
 
@@ -55,7 +47,7 @@ TEST_F(About, SystemInfoIsEnabledOnlyForAnExistingProgram) {
         bool enabled;
     } cases[] = {{"", false}, {"msinfo32.exe", false}, {"/no/such/msinfo", false}, {"/bin/true", true}};
     for (const Case& c : cases) {
-        SetSystemInfoPath(c.path);
+        scripted_owner::SetSystemInfoPath(c.path);
         bool enabled = !c.enabled, shown = false;
         std::string note;
         Script("About Plexa", [&](HWND dialog) {
@@ -72,7 +64,7 @@ TEST_F(About, SystemInfoIsEnabledOnlyForAnExistingProgram) {
         EXPECT_EQ(enabled, c.enabled) << c.path;
         EXPECT_EQ(note, " ");
     }
-    SetSystemInfoPath("");
+    scripted_owner::SetSystemInfoPath("");
 }
 
 TEST_F(About, AnEditionLibraryWithoutTheLayoutShowsTheProgramsOwn) {

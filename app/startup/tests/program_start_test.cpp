@@ -208,12 +208,6 @@ protected:
 };
 
 TEST_F(Splash, ShowsBitmap2000CentredAndGoesWhenIdle) {
-    int w = 0, h = 0;
-    ASSERT_EQ(ShowSplashBitmap(true, 0, &w, &h, kSplashBitmap), 1);
-    EXPECT_EQ(w, 548);
-    EXPECT_EQ(h, 328);
-    EXPECT_EQ(ShowSplashBitmap(true, 0, &w, &h, 2999), 0);  // no such bitmap
-
     ShowSplash(0, "\"/home/ann/plan.pxd\"");
     ASSERT_TRUE(App().splashRequested);
     HWND splash = App().splashWindow;

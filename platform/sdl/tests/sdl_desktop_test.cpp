@@ -17,6 +17,7 @@
 #include "platform/gdi/window_surfaces.h"
 #include "platform/sdl/desktop_windows.h"
 #include "platform/sdl/tests/filled_pane.h"
+#include "platform/sdl/tests/window_on_screen.h"
 #include "platform/sdl/tests/x_server.h"
 #include "platform/user/activation.h"
 #include "platform/user/desktop.h"
@@ -75,20 +76,6 @@ protected:
             UpdateWindow(h);
         }
         Desktop().Present();
-    }
-
-    // The pixels of the window's place on the screen that are not the
-    // window's own.
-    static int DifferingPixels(const XwdImage& screen, HWND top) {
-        WindowPixels px;
-        RECT r;
-        if (!GetWindowPixels(top, &px) || !GetWindowRect(top, &r)) return -1;
-        if (px.width != r.right - r.left || px.height != r.bottom - r.top) return -1;
-        int differ = 0;
-        for (int y = 0; y < px.height; ++y)
-            for (int x = 0; x < px.width; ++x)
-                differ += screen.At(r.left + x, r.top + y) != (px.pixels[y * px.stride + x] & 0xFFFFFF);
-        return differ;
     }
 
     // A point well inside the right child, on the screen.
@@ -155,7 +142,7 @@ TEST_F(SdlDesktopTest, TheScreenShowsEachTopLevelWindowsPixelsAtItsPlace) {
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
     ASSERT_EQ(screen.width, 1024);
-    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    EXPECT_EQ(PixelsNotTheWindows(screen, top_), 0);
     // Both children painted, in their own colours (0x00RRGGBB on screen).
     RECT r;
     GetWindowRect(top_, &r);
@@ -177,7 +164,7 @@ TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
     Changed();
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
-    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    EXPECT_EQ(PixelsNotTheWindows(screen, top_), 0);
     EXPECT_EQ(screen.At(InRightChild().x, InRightChild().y), kRightOnScreen);
     EXPECT_NE(screen.At(before.x, before.y), kRightOnScreen);
 
@@ -224,7 +211,7 @@ TEST_F(SdlDesktopTest, WhatIsDrawnOnTheScreenShowsOverTheWindows) {
 
     invert();
     ASSERT_TRUE(x_.CaptureScreen(&screen));
-    EXPECT_EQ(DifferingPixels(screen, top_), 0);
+    EXPECT_EQ(PixelsNotTheWindows(screen, top_), 0);
 }
 
 // A window manager of the desktop's that moves or sizes a desktop window
@@ -246,7 +233,7 @@ TEST_F(SdlDesktopTest, TheDesktopsOwnMovesAreUndone) {
     ASSERT_TRUE(x_.CaptureScreen(&screen));
     WindowPixels px;
     if (GetWindowPixels(top_, &px)) {
-        EXPECT_EQ(DifferingPixels(screen, top_), 0);
+        EXPECT_EQ(PixelsNotTheWindows(screen, top_), 0);
     }
 }
 
