@@ -207,6 +207,29 @@ TEST_F(Floating, TheCaptionDraggedWithTheMouseMovesTheFrame) {
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
 }
 
+TEST_F(Floating, ABorderDraggedWithTheMouseSizesTheFrameToWhatTheChildAccepts) {
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kCellChildMap);
+    ASSERT_NE(CreateProgramChildWindow(frame_, 0, 0, 100, 80, node, nullptr, WS_CHILD, 0, kWindowKindStencilColumn,
+                                       "PLEXAO"),
+              0u);
+    StartMouseTracking();
+    ShowWindow(frame_, SW_SHOWNA);
+    RECT client{};
+    GetClientRect(frame_, &client);
+    const POINT corner{client.right + 1, client.bottom + 1};  // on the bottom-right sizing border
+    ASSERT_EQ(FloatingFrameHitTest(frame_, corner), kFloatHitBottomRight);
+    Input(frame_, Mouse::Press, corner.x, corner.y);
+    Input(frame_, Mouse::Drag, corner.x + 10, corner.y + 10);
+    g_asked.clear();
+    Input(frame_, Mouse::Release, corner.x + 25, corner.y + 25);
+    ASSERT_FALSE(g_asked.empty());
+    EXPECT_EQ(g_asked.back().horizontalMode, kSizeModeGrow);
+    // 128 x 119 grown by 25 each way; the child takes whole tens of its client.
+    RECT after{};
+    GetWindowRect(frame_, &after);
+    ExpectRect(after, 200, 100, 348, 243);
+}
+
 TEST_F(Floating, TheCloseButtonActsOnlyWhenReleasedOverIt) {
     StartMouseTracking();
     ShowWindow(frame_, SW_SHOWNA);
