@@ -114,3 +114,18 @@ HWND CreateWindowWithObject(size_t size, const MessageMapEntry* map, MakeBoundWi
     *object = record;
     return window;
 }
+
+WORD AcceptDragWithFeedback(HWND window, DragRecord* drag, const DragFeedbackMap& map) {
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), map.entries);
+    if (!node || !PushHandlerNode(window, node)) {
+        FreeHandlerNode(node);
+        return ReportError(kErrOutOfMemory, nullptr, 311);
+    }
+    drag->rejected = 0;
+    return 0;
+}
+
+void EndDragFeedback(HWND window, HandlerNode* node) {
+    RemoveHandlerNode(window, node);
+    FreeHandlerNode(node);
+}

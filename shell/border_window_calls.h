@@ -7,6 +7,7 @@
 
 #include "platform/types.h"
 #include "shell/handler_chain.h"
+#include "shell/mouse_tracking.h"
 
 // A window's client origin on the screen.
 POINT ClientOriginOf(HWND window);
@@ -56,3 +57,18 @@ HBRUSH CreateRowPatternBrush(const BYTE rows[8]);
 using MakeBoundWindow = HWND (*)(HandlerNode* node, void* object, const void* context);
 HWND CreateWindowWithObject(size_t size, const MessageMapEntry* map, MakeBoundWindow make, const void* context,
                             void** object);
+
+// The map of a node that shows a drag's feedback on the window the drag is
+// over: the drag shown (2051), moved (2052) and ended (2056).
+struct DragFeedbackMap {
+    MessageMapEntry entries[4];
+};
+constexpr DragFeedbackMap MakeDragFeedbackMap(NodeHandler show, NodeHandler move, NodeHandler end) {
+    return {{MapNode(kMsgDragShow, kMsgDragShow, show), MapNode(kMsgDragOver, kMsgDragOver, move),
+             MapNode(kMsgDragLeave, kMsgDragLeave, end), MapEnd()}};
+}
+// Accepts the drag with a feedback node of the map pushed on the window;
+// error 2 and the drag left rejected when the node cannot be made.
+WORD AcceptDragWithFeedback(HWND window, DragRecord* drag, const DragFeedbackMap& map);
+// Takes a feedback node off its window at the drag's end and frees it.
+void EndDragFeedback(HWND window, HandlerNode* node);

@@ -11,12 +11,14 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/messages.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
 #include "shell/border_window_calls.h"
 #include "shell/handler_chain.h"
+#include "shell/mouse_tracking.h"
 #include "shell/program_windows.h"
 #include "shell/shell_services.h"
 #include "shell/system_metrics.h"
@@ -240,7 +242,10 @@ WORD OnChildResized(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
-WORD OnCloseReleased(HandlerNode*, MessageRecord* record, void*) {
+bool ReleasedOnButton(HWND frame, void* parameter);
+
+WORD OnCloseReleased(HandlerNode*, MessageRecord* record, void* parameter) {
+    if (!ReleasedOnButton(record->target, parameter)) return 0;
     HWND child = ChildOf(record->target);
     if (IsStencilChild(child))
         SendMessageA(child, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -249,12 +254,14 @@ WORD OnCloseReleased(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
-WORD OnCollapseReleased(HandlerNode*, MessageRecord* record, void*) {
+WORD OnCollapseReleased(HandlerNode*, MessageRecord* record, void* parameter) {
+    if (!ReleasedOnButton(record->target, parameter)) return 0;
     if (HWND child = ChildOf(record->target)) SendMessageA(child, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     return 0;
 }
 
-WORD OnRestoreReleased(HandlerNode*, MessageRecord* record, void*) {
+WORD OnRestoreReleased(HandlerNode*, MessageRecord* record, void* parameter) {
+    if (!ReleasedOnButton(record->target, parameter)) return 0;
     if (HWND child = ChildOf(record->target)) SendMessageA(child, WM_SYSCOMMAND, SC_RESTORE, 0);
     return 0;
 }
@@ -285,10 +292,174 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// A drag the frame started: its DragRecord, then the hit code that started
+// it and, for an outline, the screen DC and the brush drawing it.
+struct FrameDrag {
+    DragRecord drag;
+    LRESULT hit;
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ oldBrush;
+    DWORD pressed;  // a button drawn pressed
+};
+
+FrameDrag* FrameDragOf(void* parameter) {
+    auto* d = static_cast<FrameDrag*>(parameter);
+    return d && d->drag.track.size >= sizeof(FrameDrag) ? d : nullptr;
+}
+POINT StartOf(const FrameDrag* d) { return POINT{d->drag.sourceX, d->drag.sourceY}; }
+POINT PointOf(const FrameDrag* d) { return POINT{d->drag.targetX, d->drag.targetY}; }
+POINT PreviousOf(const FrameDrag* d) { return POINT{d->drag.previousX, d->drag.previousY}; }
+
+RECT OutlineAt(HWND frame, const FrameDrag* d, POINT point) {
+    RECT w{};
+    GetWindowRect(frame, &w);
+    return ComputeTrackRect(frame, d->hit, w, StartOf(d), point);
+}
+
+WORD OnOutlineStart(HandlerNode*, MessageRecord* record, void* parameter) {
+    FrameDrag* d = FrameDragOf(parameter);
+    if (!d) return 0;
+    d->dc = GetDC(0);
+    d->brush = d->dc ? CreateDragFrameBrush() : 0;
+    if (!d->brush) return 0;
+    d->oldBrush = SelectObject(d->dc, d->brush);
+    const RECT now = OutlineAt(record->target, d, PointOf(d));
+    DrawDragFrame(d->dc, &now, nullptr, kDragFrameAllSides | kDragFrameNew);
+    return 0;
+}
+
+WORD OnOutlineMove(HandlerNode*, MessageRecord* record, void* parameter) {
+    FrameDrag* d = FrameDragOf(parameter);
+    if (!d || !d->brush) return 0;
+    const RECT now = OutlineAt(record->target, d, PointOf(d));
+    const RECT before = OutlineAt(record->target, d, PreviousOf(d));
+    DrawDragFrame(d->dc, &now, &before, kDragFrameAllSides | kDragFrameBoth);
+    return 0;
+}
+
+WORD OnOutlineEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (FrameDrag* d = FrameDragOf(parameter)) {
+        if (d->brush) {
+            const RECT before = OutlineAt(record->target, d, PreviousOf(d));
+            DrawDragFrame(d->dc, nullptr, &before, kDragFrameAllSides | kDragFrameOld);
+            SelectObject(d->dc, d->oldBrush);
+            DeleteObject(d->brush);
+            d->brush = 0;
+        }
+        if (d->dc) ReleaseDC(0, d->dc);
+        d->dc = 0;
+    }
+    EndDragFeedback(record->target, node);
+    return 0;
+}
+
+constexpr DragFeedbackMap kOutlineMap = MakeDragFeedbackMap(&OnOutlineStart, &OnOutlineMove, &OnOutlineEnd);
+
+void PaintButton(HWND frame, LRESULT hit, bool pressed) {
+    HDC dc = GetDC(frame);
+    if (!dc) return;
+    RECT client{};
+    GetClientRect(frame, &client);
+    if (hit == kFloatHitClose)
+        DrawCaptionButton(dc, FloatingCloseButtonRect(client), Glyph::Close, pressed);
+    else
+        DrawCaptionButton(dc, FloatingSecondButtonRect(client),
+                          hit == kFloatHitRestore ? Glyph::Restore : Glyph::Collapse, pressed);
+    ReleaseDC(frame, dc);
+}
+
+WORD OnButtonStart(HandlerNode*, MessageRecord* record, void* parameter) {
+    if (FrameDrag* d = FrameDragOf(parameter)) {
+        d->pressed = 1;
+        PaintButton(record->target, d->hit, true);
+    }
+    return 0;
+}
+
+// The button stays pressed while the pointer is on it.
+WORD OnButtonMove(HandlerNode*, MessageRecord* record, void* parameter) {
+    FrameDrag* d = FrameDragOf(parameter);
+    if (!d) return 0;
+    const DWORD on = FloatingFrameHitTest(record->target, PointOf(d)) == d->hit;
+    if (on != d->pressed) {
+        d->pressed = on;
+        PaintButton(record->target, d->hit, on);
+    }
+    return 0;
+}
+
+WORD OnButtonEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (FrameDrag* d = FrameDragOf(parameter)) PaintButton(record->target, d->hit, false);
+    EndDragFeedback(record->target, node);
+    return 0;
+}
+
+constexpr DragFeedbackMap kButtonMap = MakeDragFeedbackMap(&OnButtonStart, &OnButtonMove, &OnButtonEnd);
+
+WORD OnDragEnter(HandlerNode*, MessageRecord* record, void* parameter) {
+    FrameDrag* d = FrameDragOf(parameter);
+    if (!d) return 0;
+    const WORD kind = d->drag.kind;
+    if (kind == kDragKindOutline) return AcceptDragWithFeedback(record->target, &d->drag, kOutlineMap);
+    if (kind == kDragKindCloseButton || kind == kDragKindCollapseButton || kind == kDragKindRestoreButton)
+        return AcceptDragWithFeedback(record->target, &d->drag, kButtonMap);
+    return 0;
+}
+
+WORD OnTrackEnded(HandlerNode*, MessageRecord* record, void* parameter) {
+    ResetMouseTracking();
+    if (FrameDrag* d = FrameDragOf(parameter)) PlaceWindow(record->target, OutlineAt(record->target, d, PointOf(d)), true);
+    return 0;
+}
+
+WORD OnHover(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* s = static_cast<MouseTrackState*>(parameter);
+    if (!s) return 0;
+    const LRESULT hit =
+        App().applicationActive ? FloatingFrameHitTest(record->target, POINT{s->x, s->y}) : kFloatHitCaption;
+    DefWindowProcA(record->target, WM_SETCURSOR, record->target, MAKELPARAM(hit, WM_MOUSEMOVE));
+    return 0;
+}
+
+WORD OnPress(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* s = static_cast<MouseTrackState*>(parameter);
+    if (!s) return 0;
+    const HWND frame = record->target;
+    RaiseWithoutActivation(frame);
+    FrameDrag d{};
+    d.drag.track.size = sizeof d;
+    d.hit = FloatingFrameHitTest(frame, POINT{s->x, s->y});
+    WORD kind = 0;
+    DWORD end = 0;
+    switch (d.hit) {
+        case kFloatHitClose: kind = kDragKindCloseButton, end = kMsgCloseButtonReleased; break;
+        case kFloatHitCollapse: kind = kDragKindCollapseButton, end = kMsgCollapseButtonReleased; break;
+        case kFloatHitRestore: kind = kDragKindRestoreButton, end = kMsgRestoreButtonReleased; break;
+        default:
+            if (d.hit == kFloatHitCaption || (d.hit >= kFloatHitLeft && d.hit <= kFloatHitBottomRight))
+                kind = kDragKindOutline, end = kMsgBorderDragEnded;
+            break;
+    }
+    if (!kind) return 0;
+    return PushTrackingHandler(s, frame, kind, kTrackNoAutoScroll | kTrackFixedTarget, end, &d);
+}
+
+// A button's release acts only with the pointer still on the button.
+bool ReleasedOnButton(HWND frame, void* parameter) {
+    ResetMouseTracking();
+    const FrameDrag* d = FrameDragOf(parameter);
+    return !d || FloatingFrameHitTest(frame, PointOf(d)) == d->hit;
+}
+
 const MessageMapEntry kFloatingFrameMap[] = {
+    MapNode(kMsgDragEnter, kMsgDragEnter, &OnDragEnter),
+    MapNode(kMsgBorderDragEnded, kMsgBorderDragEnded, &OnTrackEnded),
     MapNode(kMsgCloseButtonReleased, kMsgCloseButtonReleased, &OnCloseReleased),
     MapNode(kMsgCollapseButtonReleased, kMsgCollapseButtonReleased, &OnCollapseReleased),
     MapNode(kMsgRestoreButtonReleased, kMsgRestoreButtonReleased, &OnRestoreReleased),
+    MapNode(kTrackHover, kTrackHover, &OnHover),
+    MapNode(kTrackFirstPress, kTrackFirstPress, &OnPress),
     MapNode(kMsgRepaintCaption, kMsgRepaintCaption, &OnRepaintCaption),
     MapNode(kMsgChildResized, kMsgChildResized, &OnChildResized),
     MapNode(kMsgFloatingQuery, kMsgFloatingQuery, &OnQuery),
@@ -456,6 +627,18 @@ ErrorCode SaveFloatingPosition(HWND child, const RECT& rect) {
     const DWORD numbers[4] = {static_cast<DWORD>(rect.left), static_cast<DWORD>(rect.top),
                               static_cast<DWORD>(rect.right), static_cast<DWORD>(rect.bottom)};
     return WriteWindowPlacement(key, numbers);
+}
+
+LRESULT FloatingFrameHitTest(HWND frame, POINT client) {
+    FloatingFrame* f = FloatingFrameOf(frame);
+    if (!f) return kHitClient;
+    POINT screen = client;
+    ClientToScreen(frame, &screen);
+    const LRESULT defaultHit = DefWindowProcA(frame, kMsgNcHitTest, 0,
+                                              MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+    RECT rect{};
+    GetClientRect(frame, &rect);
+    return ClassifyFloatingHit(defaultHit, *f, IsStencilChild(ChildOf(frame)), client, rect);
 }
 
 FloatingFrame* FloatingFrameOf(HWND frame) {

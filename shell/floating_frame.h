@@ -53,6 +53,13 @@ constexpr UINT kDragFrameRight = 64;
 constexpr UINT kDragFrameBottom = 128;
 constexpr UINT kDragFrameAllSides = 0xF0;
 
+// The kinds of the border windows' own drags: a moving outline (a move or
+// size drag), and the presses of the close, collapse and restore buttons.
+constexpr WORD kDragKindCloseButton = 5;
+constexpr WORD kDragKindOutline = 6;
+constexpr WORD kDragKindCollapseButton = 7;
+constexpr WORD kDragKindRestoreButton = 8;
+
 // The 8 x 8 checker brush that outlines are drawn with.
 HBRUSH CreateDragFrameBrush();
 // Inverts the outline bands (SM_CXFRAME - 1 thick) with the brush selected in dc.
@@ -66,6 +73,8 @@ void AdjustFloatingFrameRect(RECT* rect);
 // coordinates.
 LRESULT ClassifyFloatingHit(LRESULT defaultHit, const FloatingFrame& frame, bool stencilChild, POINT client,
                             const RECT& clientRect);
+// The frame's own hit code at a point in its client coordinates.
+LRESULT FloatingFrameHitTest(HWND frame, POINT client);
 RECT FloatingCloseButtonRect(const RECT& clientRect);
 RECT FloatingSecondButtonRect(const RECT& clientRect);
 

@@ -17,12 +17,14 @@
 #include "shell/border_window_calls.h"
 #include "shell/floating_frame.h"
 #include "shell/handler_chain.h"
+#include "shell/mouse_tracking.h"
 #include "shell/program_windows.h"
 
 namespace {
 
 constexpr UINT kWmWindowPosChanging = 0x0046;
 constexpr LRESULT kHitClient = 1;
+constexpr LRESULT kHitCaption = 2;
 // The sizing hit codes of handles 1 to 8.
 constexpr LRESULT kHandleHits[kHandleCount] = {13, 12, 14, 11, 17, 15, 16, 10};
 constexpr int kHalf = kBorderWidth / 2;
@@ -144,7 +146,79 @@ WORD OnBorderDestroy(HandlerNode* node, MessageRecord* record, void* parameter) 
     return PassToNextHandler(node, record, parameter);
 }
 
+// The drag's points: the press, and the current and previous points, all in
+// the border window's client coordinates (only the travel counts).
+POINT StartOf(const DragRecord* d) { return POINT{d->sourceX, d->sourceY}; }
+POINT PointOf(const DragRecord* d) { return POINT{d->targetX, d->targetY}; }
+POINT PreviousOf(const DragRecord* d) { return POINT{d->previousX, d->previousY}; }
+WORD HandleOf(HWND window) {
+    InPlaceBorderRecord* r = InPlaceBorderOf(window);
+    return r ? r->handle : kHandleNone;
+}
+
+WORD OnResizeFeedbackShow(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* d = static_cast<DragRecord*>(parameter);
+    const POINT point = PointOf(d);
+    DrawResizeFeedback(record->target, HandleOf(record->target), StartOf(d), &point, nullptr);
+    return 0;
+}
+
+WORD OnResizeFeedbackMove(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* d = static_cast<DragRecord*>(parameter);
+    const POINT point = PointOf(d), previous = PreviousOf(d);
+    DrawResizeFeedback(record->target, HandleOf(record->target), StartOf(d), &point, &previous);
+    return 0;
+}
+
+WORD OnResizeFeedbackEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
+    auto* d = static_cast<DragRecord*>(parameter);
+    const POINT previous = PreviousOf(d);
+    DrawResizeFeedback(record->target, HandleOf(record->target), StartOf(d), nullptr, &previous);
+    EndDragFeedback(record->target, node);
+    return 0;
+}
+
+// Pushed on the border window while a resize drag lasts.
+constexpr DragFeedbackMap kResizeFeedbackMap =
+    MakeDragFeedbackMap(&OnResizeFeedbackShow, &OnResizeFeedbackMove, &OnResizeFeedbackEnd);
+
+WORD OnBorderDragEnter(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* d = static_cast<DragRecord*>(parameter);
+    if (!d || d->kind != kDragKindOutline) return 0;
+    return AcceptDragWithFeedback(record->target, d, kResizeFeedbackMap);
+}
+
+WORD OnBorderResizeEnd(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* d = static_cast<DragRecord*>(parameter);
+    if (d) BorderResizeEnded(record->target, HandleOf(record->target), StartOf(d), PointOf(d));
+    ResetMouseTracking();
+    return 0;
+}
+
+// The sizing cursor of the handle under the pointer.
+WORD OnBorderHover(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* s = static_cast<MouseTrackState*>(parameter);
+    InPlaceBorderRecord* r = InPlaceBorderOf(record->target);
+    if (!s || !r) return 0;
+    const LRESULT hit = App().applicationActive ? HitTestBorderHandle(r, POINT{s->x, s->y}) : kHitCaption;
+    DefWindowProcA(record->target, WM_SETCURSOR, record->target, MAKELPARAM(hit, WM_MOUSEMOVE));
+    return 0;
+}
+
+WORD OnBorderPress(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* s = static_cast<MouseTrackState*>(parameter);
+    if (!s || !BorderPressStartsDrag(record->target, POINT{s->x, s->y})) return 0;
+    DragRecord fresh{};
+    fresh.track.size = sizeof fresh;
+    return PushTrackingHandler(s, record->target, kDragKindOutline, kTrackNoAutoScroll | kTrackFixedTarget,
+                               kMsgBorderDragEnded, &fresh);
+}
+
 const MessageMapEntry kBorderMap[] = {
+    MapNode(kMsgDragEnter, kMsgDragEnter, &OnBorderDragEnter),
+    MapNode(kMsgBorderDragEnded, kMsgBorderDragEnded, &OnBorderResizeEnd),
+    MapNode(kTrackHover, kTrackHover, &OnBorderHover),
+    MapNode(kTrackFirstPress, kTrackFirstPress, &OnBorderPress),
     MapNode(WM_PAINT, WM_PAINT, &OnBorderPaint),
     MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &OnBorderEraseBackground),
     MapNode(WM_SIZE, WM_SIZE, &OnBorderSize),

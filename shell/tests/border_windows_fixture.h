@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/desktop.h"
+#include "platform/user/headless_clock.h"
+#include "platform/user/input.h"
 #include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window.h"
 #include "shell/application_state.h"
+#include "shell/action_queue.h"
 #include "shell/frame_window.h"
+#include "shell/mouse_tracking.h"
 #include "shell/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -75,6 +80,12 @@ protected:
         savedRulers_ = rsvd_appcb.RulerDisplay;
     }
     void TearDown() override {
+        if (tracking_) {
+            FreeMouseTrackState();
+            DestroyActionQueue();
+            RemoveHeadlessClock();
+            rsvd_appcb.MouseDetectDrag = savedDetectDrag_;
+        }
         DestroyWindow(host_);
         MSG m;
         while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {}
@@ -93,7 +104,36 @@ protected:
         return CreateWindowExA(0, kChildClass, text, 0x40000000u, x, y, w, h, parent, 0, 0, nullptr);
     }
 
+    // Mouse input goes through the program's mouse tracking, as the
+    // desktop's scripted entries deliver it; the host is shown so that the
+    // pointer finds the windows.
+    void StartMouseTracking() {
+        tracking_ = true;
+        FillMouseTrackingServices(&ui_);
+        RegisterShellUiServices(&ui_);
+        CreateActionQueue();
+        InstallHeadlessClock(100000);
+        savedDetectDrag_ = rsvd_appcb.MouseDetectDrag;
+        rsvd_appcb.MouseDetectDrag = 3;
+        ShowWindow(host_, SW_SHOWNA);
+    }
+    // The left button pressed, moved with it held, or released at a client point of the window.
+    enum class Mouse { Press, Drag, Release };
+    void Input(HWND window, Mouse what, int x, int y) {
+        AdvanceHeadlessClock(20);
+        POINT p{x, y};
+        ClientToScreen(window, &p);
+        if (what == Mouse::Drag)
+            InjectMouseMove(p.x, p.y);
+        else
+            InjectMouseButton(MouseButton::Left, what == Mouse::Press, p.x, p.y);
+        MSG msg{};
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+
     ShellUiServices ui_{};
+    bool tracking_ = false;
+    WORD savedDetectDrag_ = 0;
     HWND host_ = 0;
     WORD savedRulers_ = 0;
 };

@@ -185,6 +185,68 @@ TEST_F(Floating, SizingAsksTheChildAndKeepsTheOppositeEdge) {
     EXPECT_TRUE(g_asked.empty());
 }
 
+TEST_F(Floating, TheCaptionDraggedWithTheMouseMovesTheFrame) {
+    StartMouseTracking();
+    ShowWindow(frame_, SW_SHOWNA);
+    RECT before{};
+    GetWindowRect(frame_, &before);
+    ASSERT_EQ(FloatingFrameHitTest(frame_, POINT{30, 5}), kFloatHitCaption);
+    Input(frame_, Mouse::Press, 30, 5);
+    Input(frame_, Mouse::Drag, 40, 10);
+    Input(frame_, Mouse::Drag, 70, 30);
+    RECT still{};
+    GetWindowRect(frame_, &still);
+    EXPECT_EQ(still.left, before.left);  // only the outline moves while dragging
+    // The release comes at the frame's old place, in its client coordinates.
+    Input(frame_, Mouse::Release, 70, 30);
+    RECT after{};
+    GetWindowRect(frame_, &after);
+    EXPECT_EQ(after.left, before.left + 40);
+    EXPECT_EQ(after.top, before.top + 25);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(Floating, ABorderDraggedWithTheMouseSizesTheFrameToWhatTheChildAccepts) {
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kCellChildMap);
+    ASSERT_NE(CreateProgramChildWindow(frame_, 0, 0, 100, 80, node, nullptr, WS_CHILD, 0, kWindowKindStencilColumn,
+                                       "PLEXAO"),
+              0u);
+    StartMouseTracking();
+    ShowWindow(frame_, SW_SHOWNA);
+    RECT client{};
+    GetClientRect(frame_, &client);
+    const POINT corner{client.right + 1, client.bottom + 1};  // on the bottom-right sizing border
+    ASSERT_EQ(FloatingFrameHitTest(frame_, corner), kFloatHitBottomRight);
+    Input(frame_, Mouse::Press, corner.x, corner.y);
+    Input(frame_, Mouse::Drag, corner.x + 10, corner.y + 10);
+    g_asked.clear();
+    Input(frame_, Mouse::Release, corner.x + 25, corner.y + 25);
+    ASSERT_FALSE(g_asked.empty());
+    EXPECT_EQ(g_asked.back().horizontalMode, kSizeModeGrow);
+    // 128 x 119 grown by 25 each way; the child takes whole tens of its client.
+    RECT after{};
+    GetWindowRect(frame_, &after);
+    ExpectRect(after, 200, 100, 348, 243);
+}
+
+TEST_F(Floating, TheCloseButtonActsOnlyWhenReleasedOverIt) {
+    StartMouseTracking();
+    ShowWindow(frame_, SW_SHOWNA);
+    RECT client{};
+    GetClientRect(frame_, &client);
+    const RECT close = FloatingCloseButtonRect(client);
+    const POINT on{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
+    ASSERT_EQ(FloatingFrameHitTest(frame_, on), kFloatHitClose);
+    Input(frame_, Mouse::Press, on.x, on.y);
+    Input(frame_, Mouse::Drag, on.x - 40, on.y + 30);
+    Input(frame_, Mouse::Release, on.x - 40, on.y + 30);
+    EXPECT_TRUE(IsWindow(frame_));
+    Input(frame_, Mouse::Press, on.x, on.y);
+    Input(frame_, Mouse::Release, on.x, on.y);
+    EXPECT_FALSE(IsWindow(frame_));
+}
+
 TEST_F(Floating, MouseActivationNeverActivatesAndBeepsUnderAModalDialog) {
     EXPECT_EQ(SendMessageA(frame_, WM_MOUSEACTIVATE, 0, 0), kMaNoActivate);
     EXPECT_EQ(BorderUi().beeps, 0);

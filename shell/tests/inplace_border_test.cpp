@@ -135,6 +135,35 @@ TEST_F(InPlaceBorder, AHandleDragTellsTheViewWithinTheContainersClip) {
     EXPECT_EQ(seen[2].lParam, PackSizeChange(54 - 208, 54 - 158));
 }
 
+TEST_F(InPlaceBorder, DraggingAHandleWithTheMouseResizesTheView) {
+    StartMouseTracking();
+    auto nodes = [&] {
+        int n = 0;
+        for (HandlerNode* node = GetHandlerChain(border_); node; node = node->next) ++n;
+        return n;
+    };
+    const int before = nodes();
+    const RECT h = record_->handles[4];  // bottom-right
+    const POINT start{(h.left + h.right) / 2, (h.top + h.bottom) / 2};
+    Input(border_, Mouse::Press, start.x, start.y);
+    EXPECT_EQ(record_->handle, 5u);
+    EXPECT_EQ(GetFocus(), view_);
+    Input(border_, Mouse::Drag, start.x + 10, start.y + 5);
+    EXPECT_EQ(nodes(), before + 2);  // the drag's and its feedback's
+    Input(border_, Mouse::Drag, start.x + 30, start.y + 20);
+    Input(border_, Mouse::Release, start.x + 30, start.y + 20);
+    auto seen = HandleMessages();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].wParam, 5u);
+    EXPECT_EQ(seen[0].lParam, PackSizeChange(30, 20));
+    // The drag's nodes are gone; a press away from the handles starts nothing.
+    EXPECT_EQ(nodes(), before);
+    Input(border_, Mouse::Press, 50, 50);
+    Input(border_, Mouse::Drag, 90, 90);
+    Input(border_, Mouse::Release, 90, 90);
+    EXPECT_EQ(HandleMessages().size(), 1u);
+}
+
 TEST_F(InPlaceBorder, TheContainersResizeForAHandleIsPassedOn) {
     rsvd_appcb.RulerDisplay = 0;
     auto resize = [&](int w, int h) {
