@@ -24,6 +24,7 @@
 #include "platform/user/painting.h"
 #include "platform/user/scroll_bars.h"
 #include "platform/user/syscolors.h"
+#include "platform/user/window_pos.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct ListState : ControlState {
     int itemHeight = 0;
     std::vector<int> tabStops;  // pixels
     bool tracking = false;
+    bool vScroll = false;  // made with WS_VSCROLL: the bar shows while there is something to scroll
 };
 
 DWORD Style(HWND hwnd) { return StyleOf(hwnd); }
@@ -82,7 +84,16 @@ bool IsSelected(HWND hwnd, const ListState* s, int i) {
 }
 
 void UpdateScrollBar(HWND hwnd, ListState* s) {
-    if (!(Style(hwnd) & WS_VSCROLL)) return;
+    if (!s->vScroll) return;
+    // Hidden while every item shows, unless LBS_DISABLENOSCROLL keeps it.
+    const DWORD style = Style(hwnd);
+    const bool shown = (style & LBS_DISABLENOSCROLL) || Count(s) > VisibleCount(hwnd, s);
+    if (shown != ((style & WS_VSCROLL) != 0)) {
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>(shown ? style | WS_VSCROLL : style & ~WS_VSCROLL));
+        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    if (!shown) return;
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, Count(s) - 1),
                   static_cast<UINT>(VisibleCount(hwnd, s)), s->top, 0};
     if (Style(hwnd) & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
@@ -360,7 +371,11 @@ LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (HandlePaint(hwnd, message, wParam, PaintList)) return 0;
     const int index = static_cast<int>(static_cast<LONG>(wParam));
     switch (message) {
-        case WM_CREATE: MeasureItems(hwnd, s); UpdateScrollBar(hwnd, s); return 0;
+        case WM_CREATE:
+            s->vScroll = (Style(hwnd) & WS_VSCROLL) != 0;
+            MeasureItems(hwnd, s);
+            UpdateScrollBar(hwnd, s);
+            return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case LB_ADDSTRING: return InsertAt(hwnd, s, -1, lParam, Style(hwnd) & LBS_SORT);
         case LB_INSERTSTRING: return InsertAt(hwnd, s, index, lParam, false);

@@ -4,6 +4,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
+#include "platform/user/caret.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
 
@@ -80,6 +81,13 @@ void Blink(HWND, UINT, UINT_PTR, DWORD) {
 CaretReaderServices& CaretReader() {
     static CaretReaderServices services;
     return services;
+}
+
+bool ReadThreadCaret(CaretView* out) {
+    CaretState s;
+    if (!out || !GetCaretState(&s)) return false;
+    *out = CaretView{s.hwnd, s.bitmap, s.width, s.height, s.position, s.shown, s.blinkMs};
+    return true;
 }
 
 void CaretChanged(HWND) {

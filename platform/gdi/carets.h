@@ -2,7 +2,7 @@
 // inverts through a checker, a bitmap caret through its bits) in its window,
 // blinking while it is shown; hiding, moving or destroying it inverts the
 // same pixels back. The caret's state is the window manager's, read through
-// this table while the two are not linked.
+// this table (a test may put a caret of its own in).
 #pragma once
 
 #include "platform/types.h"
@@ -22,6 +22,9 @@ struct CaretReaderServices {
     bool (*ReadCaret)(CaretView* out) = nullptr;
 };
 CaretReaderServices& CaretReader();
+// The window manager's caret of the calling thread (GetCaretState): the
+// reader InstallWindowDrawing installs.
+bool ReadThreadCaret(CaretView* out);
 
 // WindowDrawing().CaretChanged: follows the caret's state on the screen.
 void CaretChanged(HWND hwnd);

@@ -227,4 +227,5 @@ void InstallWindowDrawing() {
     s.PaintPopupMenu = &PaintPopupMenu;
     s.MenuTextWidth = &MenuTextWidth;
     s.CaretChanged = &CaretChanged;
+    CaretReader().ReadCaret = &ReadThreadCaret;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/user/headless_clock.h"
+#include "platform/user/painting.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -69,6 +70,21 @@ TEST_F(QueueTest, PostedMessagesComeInOrderThroughFilters) {
 
     EXPECT_FALSE(PostMessageA(0x7FFFFFF, WM_USER, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(QueueTest, OnlyAShownWindowIsPaintedAndShowingItInvalidatesIt) {
+    MSG m;
+    InvalidateRect(one, nullptr, TRUE);
+    EXPECT_FALSE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "hidden";
+    ValidateRect(one, nullptr);
+    ShowWindow(one, SW_SHOWNA);
+    ASSERT_TRUE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "shown, it is due a paint";
+    EXPECT_EQ(m.hwnd, one);
+    ValidateRect(one, nullptr);
+    EXPECT_FALSE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    ShowWindow(one, SW_HIDE);
+    InvalidateRect(one, nullptr, TRUE);
+    EXPECT_FALSE(PeekMessageA(&m, 0, WM_PAINT, WM_PAINT, PM_NOREMOVE));
 }
 
 TEST_F(QueueTest, SendCallsTheProcedureAndDispatchDelivers) {

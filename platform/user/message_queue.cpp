@@ -12,6 +12,7 @@
 #include "platform/user/timers.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window.h"
+#include "platform/user/window_record.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
     }
     if (InRange(WM_PAINT, lo, hi))
         for (const PendingPaint& p : q.painting) {
-            if (!WindowMatches(p.hwnd, hwnd)) continue;
+            // A hidden window is not painted; showing it invalidates it.
+            if (!WindowMatches(p.hwnd, hwnd) || !IsShownOnScreen(p.hwnd)) continue;
             *out = MSG{p.hwnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
             q.lastMessageTime = out->time;
             return true;  // stays until the window validates it

@@ -12,6 +12,7 @@
 
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/user/coordinates.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/scroll_bars.h"
@@ -37,7 +38,8 @@ void PrintTree(HWND hwnd, HDC dc, int x, int y) {
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)) continue;
         RECT r{};
-        GetWindowRect(c, &r);
+        GetWindowRect(c, &r);  // on the screen: into the parent's client coordinates
+        MapWindowPoints(0, hwnd, reinterpret_cast<POINT*>(&r), 2);
         const int saved = SaveDC(dc);
         SetViewportOrgEx(dc, x + r.left, y + r.top, nullptr);
         IntersectClipRect(dc, 0, 0, r.right - r.left, r.bottom - r.top);

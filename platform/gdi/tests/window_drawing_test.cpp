@@ -14,6 +14,7 @@
 #include "platform/gdi/window_places.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/activation.h"
+#include "platform/user/caret.h"
 #include "platform/user/headless_clock.h"
 #include "platform/user/menu_bar.h"
 #include "platform/user/menus.h"
@@ -349,8 +350,23 @@ TEST_F(WindowDrawingTest, TheCaretInvertsItsPixelsAndGivesThemBack) {
     EXPECT_EQ(Count(top, RECT{10, 10, 90, 90}, paint), 80 * 80);
     EXPECT_FALSE(CaretDrawn(nullptr));
     g_caret = CaretView{};
-    CaretReader().ReadCaret = nullptr;
+    CaretReader().ReadCaret = &ReadThreadCaret;
     RemoveHeadlessClock();
+}
+
+TEST_F(WindowDrawingTest, TheWindowManagersCaretIsTheOneDrawn) {
+    HWND top = Make(WS_POPUP, 0, 60, 40);
+    UpdateWindow(top);
+    Fill(top, RGB(255, 255, 255));
+    ASSERT_TRUE(CreateCaret(top, 0, 3, 10));
+    SetCaretPos(4, 6);
+    ShowCaret(top);
+    EXPECT_EQ(Pixel(top, 4, 6), 0u);
+    EXPECT_EQ(Pixel(top, 6, 15), 0u);
+    EXPECT_EQ(Pixel(top, 7, 6), 0xFFFFFFu);
+    HideCaret(top);
+    EXPECT_EQ(Pixel(top, 4, 6), 0xFFFFFFu);
+    DestroyCaret();
 }
 
 }  // namespace
