@@ -65,8 +65,8 @@ void LoadCtl3d() {
 WORD StartStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     InitDialogFormatter(rsvd_appcb.ResourceModule);
     LoadCtl3d();
-    // The program's alerts follow the dialogs' rules when there is a display.
-    SetAlertBoxShower(ShowAlertBox);
+    // From here the program's alerts follow the dialogs' rules.
+    SetAlertBoxShower(ShowAlertBox, MessageBoxByStringIdV);
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -89,7 +89,7 @@ WORD EndStep(HandlerNode* node, MessageRecord* record, void* parameter) {
         FreeLibrary(g_ctl3d);
         g_ctl3d = 0;
     }
-    SetAlertBoxShower(nullptr);
+    SetAlertBoxShower(nullptr, nullptr);
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/strings.h"
 #include "platform/user/backend.h"
+#include "platform/user/dialogs.h"
 #include "platform/user/message_box.h"
 #include "shell/application_state.h"
 #include "shell/frame_window.h"
@@ -14,13 +15,18 @@
 namespace {
 void (*g_removeSplash)() = nullptr;
 int (*g_showBox)(UINT style, const char* text) = nullptr;
+int (*g_showString)(UINT style, UINT stringId, va_list args) = nullptr;
 }
 
 void SetSplashRemover(void (*remove)()) { g_removeSplash = remove; }
 void RemoveSplashNow() {
     if (g_removeSplash) g_removeSplash();
 }
-void SetAlertBoxShower(int (*show)(UINT style, const char* text)) { g_showBox = show; }
+void SetAlertBoxShower(int (*showText)(UINT style, const char* text),
+                       int (*showString)(UINT style, UINT stringId, va_list args)) {
+    g_showBox = showText;
+    g_showString = showString;
+}
 
 void ShowAlertText(const char* text) {
     if (g_removeSplash) g_removeSplash();
@@ -38,13 +44,19 @@ void ShowAlertText(const char* text) {
     std::fprintf(stderr, "PLEXA: %s\n", text ? text : "");
 }
 
-void AlertByStringId(UINT id, ...) {
+int AlertByStringId(UINT id, ...) {
+    va_list args;
+    va_start(args, id);
+    if (g_showString) {
+        const int answer = g_showString(MB_OK | MB_ICONEXCLAMATION, id, args);
+        va_end(args);
+        return answer;
+    }
     char format[256];
     if (LoadShellString(id, format, sizeof format) <= 0) std::snprintf(format, sizeof format, "Message %u.", id);
     char text[1024];
-    va_list args;
-    va_start(args, id);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     ShowAlertText(text);
+    return IDOK;
 }

@@ -19,6 +19,7 @@
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "dialogs/dialog_runner.h"
 #include "document/store/document_save.h"
 #include "fields/field_text.h"
 #include "formula/eval/cell_inheritance.h"
@@ -38,6 +39,8 @@
 #include "text/units.h"
 #include "model/structure/section_row_ops.h"
 #include "platform/kernel/handles.h"
+#include "platform/user/dialogs.h"
+#include "platform/user/window.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
@@ -47,6 +50,7 @@
 #include "shell/command_table.h"
 #include "shell/open_by_name.h"
 #include "shell/open_file_request.h"
+#include "shell/startup_alerts.h"
 #include "shell/undo.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_env.h"
@@ -391,6 +395,29 @@ TEST_F(Scenario, SavedUnderANewNameAndOpenedAgain) {
     const Word* moved = Find(words, "Check");
     ASSERT_NE(moved, nullptr);
     EXPECT_NEAR(moved->x, 5.75, 0.05);
+}
+
+// The library's alert (export 13) in the started program is the dialogs'
+// box by string number: its caption, AlertResponse passed unchanged and a
+// missing string answered with Cancel, nothing shown.
+using StartedProgram = program_test::ProgramTest;
+
+TEST_F(StartedProgram, AlertsAreTheDialogsBoxes) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AlertByStringId(4048, "-x", "-x"), IDOK);  // headless: the default button
+    // Over a titled window of the program, the box has its title.
+    HWND tool = CreateWindowExA(0, "Static", "Line Properties", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, 0, 0,
+                                0, nullptr);
+    SetFocus(tool);
+    EXPECT_EQ(AlertByStringId(4043), IDOK);
+    SetAlertResponse(7);
+    EXPECT_EQ(AlertByStringId(4043), 7);
+    SetAlertResponse(0);
+    EXPECT_EQ(AlertByStringId(64999), IDCANCEL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Plexa: -x is taken as a switch. To name the file, write ./-x or put -- before it.\n"
+              "Line Properties: Unexpected floating point exception occurred.\n");
+    DestroyWindow(tool);
 }
 
 }  // namespace

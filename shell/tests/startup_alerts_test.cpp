@@ -10,6 +10,7 @@
 
 #include "platform/controls/standard_controls.h"
 #include "platform/user/dialogs.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/timers.h"
 #include "platform/user/window.h"
@@ -52,6 +53,33 @@ TEST(StartupAlerts, HeadlessToStandardErrorElseABoxOverTheFrame) {
     unsetenv("PLEXA_BACKEND");
     RegisterShellUiServices(nullptr);
     SetSplashRemover(nullptr);
+}
+
+UINT g_shownStyle = 0, g_shownId = 0;
+int g_shownArg = 0;
+
+// Before the dialogs start, an alert by number is the shell's own text;
+// after, the string goes to the dialogs' box with its arguments.
+TEST(StartupAlerts, ByNumberTheEarlyTextThenTheDialogsBox) {
+    setenv("PLEXA_BACKEND", "headless", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AlertByStringId(64999), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "PLEXA: Message 64999.\n");
+
+    SetAlertBoxShower(nullptr, [](UINT style, UINT id, va_list args) {
+        g_shownStyle = style;
+        g_shownId = id;
+        g_shownArg = va_arg(args, int);
+        return 7;
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AlertByStringId(4043, 5), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(g_shownStyle, UINT(MB_OK | MB_ICONEXCLAMATION));
+    EXPECT_EQ(g_shownId, 4043u);
+    EXPECT_EQ(g_shownArg, 5);
+    SetAlertBoxShower(nullptr, nullptr);
+    unsetenv("PLEXA_BACKEND");
 }
 
 }  // namespace
