@@ -77,12 +77,12 @@ int Extent(HDC dc, const std::string& run) {
     return size.cx;
 }
 
-// The field's text area inside its border.
+// The field's text area: the client area but a margin (the frame draws a
+// border outside it).
 RECT TextArea(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
-    const int inset = (StyleOf(hwnd) & WS_BORDER) || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) ? 3 : 1;
-    return Inflated(r, -inset);
+    return Inflated(r, -1);
 }
 
 // A measuring DC with the field's font; released by the caller.
@@ -226,7 +226,6 @@ void PaintEdit(HWND hwnd, HDC dc) {
     // A read-only or disabled field shows on the dialog's face, as a static.
     HBRUSH back = ControlColors(hwnd, dc, (style & ES_READONLY) || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(dc, &client, back);
-    if ((style & WS_BORDER) || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)) DrawSunkenEdge(dc, client);
     const RECT area = TextArea(hwnd);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);

@@ -53,10 +53,11 @@ bool HasStrings(HWND hwnd) { return !OwnerDrawn(hwnd) || (Style(hwnd) & LBS_HASS
 int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
 bool Valid(const ListState* s, int i) { return i >= 0 && i < Count(s); }
 
+// Where the items show: the client area (the frame draws a border outside it).
 RECT Inside(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
-    return (Style(hwnd) & WS_BORDER) ? Inflated(r, -2) : r;
+    return r;
 }
 
 int ItemHeight(HWND hwnd, ListState* s) {
@@ -178,7 +179,6 @@ void PaintList(HWND hwnd, HDC dc) {
     GetClientRect(hwnd, &client);
     HBRUSH back = ControlColors(hwnd, dc, WM_CTLCOLORLISTBOX);
     FillRect(dc, &client, back);
-    if (Style(hwnd) & WS_BORDER) DrawSunkenEdge(dc, client);
     const RECT in = Inside(hwnd);
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);

@@ -12,6 +12,7 @@
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!paint || !IsWindow(hwnd)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;
     *paint = PAINTSTRUCT{};
+    PaintPendingFrame(hwnd);
     const bool erase = GetUpdateErase(hwnd);
     GetUpdateRect(hwnd, &paint->rcPaint, FALSE);
     ValidateRect(hwnd, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/gdi/carets.h"
 #include "platform/gdi/menu_drawing.h"
 #include "platform/gdi/nonclient_paint.h"
+#include "platform/gdi/paint.h"
 #include "platform/gdi/window_places.h"
 #include "platform/user/syscolors.h"
 #include "platform/user/window.h"
@@ -227,5 +228,9 @@ void InstallWindowDrawing() {
     s.PaintPopupMenu = &PaintPopupMenu;
     s.MenuTextWidth = &MenuTextWidth;
     s.CaretChanged = &CaretChanged;
+    s.PaintDefault = [](HWND hwnd) {
+        PAINTSTRUCT ps;
+        if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);
+    };
     CaretReader().ReadCaret = &ReadThreadCaret;
 }

@@ -381,7 +381,10 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     int defId = 0;
     for (const ControlItem& c : t.items) {
         const char* name = ControlClassName(c);
-        HWND item = name ? CreateWindowExA(c.exStyle, name, c.text.c_str(), c.style | WS_CHILD, px(c.x), py(c.y),
+        // Dialogs have the 3-D look: a control's plain border is a sunken edge.
+        const DWORD itemExStyle = (c.style & WS_BORDER) ? c.exStyle | WS_EX_CLIENTEDGE : c.exStyle;
+        const DWORD itemStyle = (c.style & ~WS_BORDER) | WS_CHILD;
+        HWND item = name ? CreateWindowExA(itemExStyle, name, c.text.c_str(), itemStyle, px(c.x), py(c.y),
                                            px(c.cx), py(c.cy), dialog, static_cast<HMENU>(c.id), instance, nullptr)
                          : 0;
         if (!item) {

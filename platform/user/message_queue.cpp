@@ -9,6 +9,7 @@
 #include "platform/user/cursor_position.h"
 #include "platform/user/desktop.h"
 #include "platform/user/headless_clock.h"
+#include "platform/user/painting.h"
 #include "platform/user/timers.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window.h"
@@ -26,6 +27,35 @@ bool WindowMatches(HWND msgHwnd, HWND filter) {
     if (filter == 0) return true;
     if (filter == kThreadOnly) return msgHwnd == 0;
     return msgHwnd == filter;
+}
+
+// The window and its ancestors, the top-level window first.
+std::vector<HWND> LineageOf(HWND hwnd) {
+    std::vector<HWND> line;
+    for (HWND w = hwnd; w && line.size() < 1000;) {
+        line.push_back(w);
+        const WindowRecord* r = WindowTable().Find(w);
+        w = r ? r->parent : 0;
+    }
+    std::reverse(line.begin(), line.end());
+    return line;
+}
+
+// Whether a's paint comes before b's: a parent paints before its children
+// and siblings from the top of the z-order down, so that what a window
+// draws over the others (a parent's background, a group box) is drawn
+// over by what lies on it. Windows of different top-levels keep their order.
+bool PaintsBefore(HWND a, HWND b) {
+    const std::vector<HWND> la = LineageOf(a), lb = LineageOf(b);
+    size_t i = 0;
+    while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
+    if (i == 0) return false;
+    if (i == la.size() || i == lb.size()) return la.size() < lb.size();
+    for (HWND c : ChildrenInZOrder(la[i - 1])) {
+        if (c == la[i]) return true;
+        if (c == lb[i]) return false;
+    }
+    return false;
 }
 
 // Finds the next message for the filter; caller holds the queue's mutex.
@@ -47,14 +77,18 @@ bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remo
         q.lastMessageTime = out->time;
         return true;
     }
-    if (InRange(WM_PAINT, lo, hi))
-        for (const PendingPaint& p : q.painting) {
-            // A hidden window is not painted; showing it invalidates it.
-            if (!WindowMatches(p.hwnd, hwnd) || !IsShownOnScreen(p.hwnd)) continue;
-            *out = MSG{p.hwnd, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
+    if (InRange(WM_PAINT, lo, hi)) {
+        // A hidden window is not painted; showing it invalidates it.
+        HWND next = 0;
+        for (const PendingPaint& p : q.painting)
+            if (WindowMatches(p.hwnd, hwnd) && IsShownOnScreen(p.hwnd) && (!next || PaintsBefore(p.hwnd, next)))
+                next = p.hwnd;
+        if (next) {
+            *out = MSG{next, WM_PAINT, 0, 0, GetTickCount(), {0, 0}};
             q.lastMessageTime = out->time;
             return true;  // stays until the window validates it
         }
+    }
     if (!InRange(WM_TIMER, lo, hi)) return false;
     ULONGLONG now = GetTickCount64();
     UserTimer* best = nullptr;
@@ -228,6 +262,7 @@ LRESULT DispatchMessageA(const MSG* msg) {
         return 0;
     }
     if (!msg->hwnd) return 0;
+    if (msg->message == WM_PAINT) PaintPendingFrame(msg->hwnd);
     WNDPROC proc = GetWindowProcOf(msg->hwnd);
     if (!proc) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

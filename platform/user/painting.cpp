@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/user_internal.h"
 #include "platform/user/window.h"
 
@@ -28,6 +30,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (IsEmpty(r)) return TRUE;
     std::lock_guard<std::mutex> lock(q->mutex);
     if (PendingPaint* p = Find(*q, hwnd)) {
+        if (IsEmpty(p->rect)) p->rect = r;  // only the frame was pending
         p->rect = {std::min(p->rect.left, r.left), std::min(p->rect.top, r.top), std::max(p->rect.right, r.right),
                    std::max(p->rect.bottom, r.bottom)};
         p->erase = p->erase || erase;
@@ -73,4 +76,25 @@ void DropWindowPaint(HWND hwnd) {
     if (!q) return;
     std::lock_guard<std::mutex> lock(q->mutex);
     if (PendingPaint* p = Find(*q, hwnd)) q->painting.erase(q->painting.begin() + (p - q->painting.data()));
+}
+
+void InvalidateFrame(HWND hwnd) {
+    std::shared_ptr<ThreadQueue> q = QueueOfWindow(hwnd);
+    if (!q) return;
+    std::lock_guard<std::mutex> lock(q->mutex);
+    if (PendingPaint* p = Find(*q, hwnd)) p->frame = true;
+    else q->painting.push_back({hwnd, RECT{0, 0, 0, 0}, false, true});
+    q->posted_cv.notify_all();
+}
+
+void PaintPendingFrame(HWND hwnd) {
+    std::shared_ptr<ThreadQueue> q = QueueOfWindow(hwnd);
+    if (!q) return;
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        PendingPaint* p = Find(*q, hwnd);
+        if (!p || !p->frame) return;
+        p->frame = false;
+    }
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
 }

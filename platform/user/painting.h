@@ -18,3 +18,9 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 // Whether an invalidation asked for the background to be erased.
 bool GetUpdateErase(HWND hwnd);
+// The non-client area is to be drawn again when the window next paints
+// (before its background): what its parent erased after the window was
+// shown. The window is given a paint when it has none.
+void InvalidateFrame(HWND hwnd);
+// Sends WM_NCPAINT when the window's frame is to be drawn again, once.
+void PaintPendingFrame(HWND hwnd);

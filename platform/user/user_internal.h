@@ -25,6 +25,7 @@ struct PendingPaint {
     HWND hwnd;
     RECT rect;
     bool erase;
+    bool frame = false;  // the non-client area too, before the client
 };
 
 struct ThreadQueue {

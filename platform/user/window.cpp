@@ -524,7 +524,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;  // nothing drawn, nothing left to paint
+    case WM_PAINT:  // nothing drawn but the background, nothing left to paint
+        if (auto paint = WindowDrawing().PaintDefault) paint(hwnd);
+        else ValidateRect(hwnd, nullptr);
+        return 0;
     case WM_NCCALCSIZE: {
         WindowRecord* w = Live(hwnd);
         RECT* r = reinterpret_cast<RECT*>(lParam);

@@ -27,6 +27,8 @@ bool Intersect(const RECT& a, const RECT& b, RECT* out) {
 void InvalidateTree(HWND hwnd) {
     if (!IsShownOnScreen(hwnd)) return;
     SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+    // A child's frame is drawn again when it paints, after its parent's background.
+    if (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) InvalidateFrame(hwnd);
     InvalidateRect(hwnd, nullptr, TRUE);
     for (HWND c : ChildrenInZOrder(hwnd)) InvalidateTree(c);
 }

@@ -1,5 +1,6 @@
-// A dialog with one control of every kind, drawn into a picture of its
-// client area and compared with the picture kept beside the test, within a
+// A dialog with one control of every kind, shown and painted by its
+// messages, its client area read back as the screen shows it (the controls'
+// frames included) and compared with the picture kept beside the test, within a
 // tolerance for the rasteriser's small differences. Without a kept picture
 // the test writes one (to look at and keep) and fails.
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@
 
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/tests/gdi_test_util.h"
-#include "platform/user/coordinates.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/user/dialogs.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/scroll_bars.h"
@@ -31,22 +32,6 @@ INT_PTR PictureProc(HWND, UINT message, WPARAM, LPARAM lParam) {
         return TRUE;
     }
     return message == WM_INITDIALOG;
-}
-
-// Draws a window and its children at their places, as the screen shows them.
-void PrintTree(HWND hwnd, HDC dc, int x, int y) {
-    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!(GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE)) continue;
-        RECT r{};
-        GetWindowRect(c, &r);  // on the screen: into the parent's client coordinates
-        MapWindowPoints(0, hwnd, reinterpret_cast<POINT*>(&r), 2);
-        const int saved = SaveDC(dc);
-        SetViewportOrgEx(dc, x + r.left, y + r.top, nullptr);
-        IntersectClipRect(dc, 0, 0, r.right - r.left, r.bottom - r.top);
-        SendMessageA(c, WM_PRINTCLIENT, static_cast<WPARAM>(dc), 0);
-        RestoreDC(dc, saved);
-        PrintTree(c, dc, x + r.left, y + r.top);
-    }
 }
 
 struct Picture {
@@ -81,10 +66,7 @@ bool ReadPng(const std::string& path, Picture* out) {
 }
 
 TEST(DialogPicture, EveryKindOfControlLooksAsKept) {
-    // The window manager now reserves the borders of bordered edits and lists
-    // outside their client areas, where the controls still draw their own
-    // edges inside; the kept picture waits until the frames draw them.
-    GTEST_SKIP() << "bordered controls draw their edges inside the client area the frame also borders";
+    InstallWindowDrawing();
     InstallStandardControls();
     HWND dialog = CreateDialogParamA(0, "EVERYCONTROL", 0, PictureProc, 0);
     ASSERT_NE(dialog, 0u);
@@ -112,9 +94,13 @@ TEST(DialogPicture, EveryKindOfControlLooksAsKept) {
     RECT client{};
     GetClientRect(dialog, &client);
     ASSERT_GT(client.right, 0);
+    // As the screen shows it: shown, painted by its messages, read back.
+    ShowWindow(dialog, SW_SHOWNA);
+    for (MSG msg; PeekMessageA(&msg, 0, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
     MemDc m(client.right, client.bottom);
-    SendMessageA(dialog, WM_ERASEBKGND, static_cast<WPARAM>(m.dc), 0);
-    PrintTree(dialog, m.dc, 0, 0);
+    HDC screen = GetDC(dialog);
+    BitBlt(m.dc, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    ReleaseDC(dialog, screen);
     DestroyWindow(dialog);
 
     const std::string kept = std::string(PLEXA_TEST_DATA) + "/every_control.png";
