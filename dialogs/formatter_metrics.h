@@ -1,6 +1,6 @@
 // The formatter's measurements and layout values: the dialog font measured
 // through the GDI, and the layout parameter defaults and kind metrics read
-// from the module's type-1020 resources (value specifications in character
+// from the module's type-1020 resources (4-byte measures in character
 // widths, line heights, inches or pixels).
 #pragma once
 
@@ -9,7 +9,7 @@
 // The measurements of the dialog font (Liberation Sans for the period's
 // faces) at the display's 96 dpi.
 FormatterMetrics MeasureDialogFont();
-// A value specification: i8 unit kind, numerator, denominator, pixels.
+// A 4-byte measure: i8 unit kind, numerator, denominator, pixels.
 int EvaluateValueSpec(const BYTE spec[4], const FormatterMetrics& metrics);
 // Reads resources 1020/100 and 1020/101 of the module into the formatter's
 // defaults and command metrics (what is missing stays 0).

@@ -4,6 +4,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/base/heap.h"
+#include "core/base/service_tables.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -30,6 +31,7 @@ constexpr LRESULT kHandleHits[kHandleCount] = {13, 12, 14, 11, 17, 15, 16, 10};
 constexpr int kHalf = kBorderWidth / 2;
 
 const InPlaceBorderServices* g_services = nullptr;
+PLEXA_SERVICE_TABLE(InPlaceBorderServices, g_services);
 
 RECT Offset(const RECT& r, POINT by) { return RECT{r.left + by.x, r.top + by.y, r.right + by.x, r.bottom + by.y}; }
 

@@ -59,6 +59,7 @@ const WaitingSlot kWaiting[] = {
     {"GeometryModelServices", 17, "SuspendEvents", "Automation"},
     {"GeometryModelServices", 18, "ResumeEvents", "Automation"},
     {"GeometryModelServices", 19, "FireShapeAdded", "Automation"},
+    {"InPlaceBorderServices", 0, "ContainerClipRect", "OLE"},
     {"InPlaceServices", 0, "RenegotiateBorderSpace", "OLE"},
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
     {"MailSender", 0, "SendDocuments", "mail"},
