@@ -13,9 +13,9 @@
 #include "geometry/base/render_context.h"
 #include "platform/kernel/modules.h"
 #include "platform/types.h"
-#include "shell/copy_protocol.h"
-#include "shell/handler_chain.h"
-#include "shell/startup_alerts.h"
+#include "shell/documents/copy_protocol.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/commands/startup_alerts.h"
 #include "ui/program_cursors.h"
 
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }

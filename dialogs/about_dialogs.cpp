@@ -11,12 +11,12 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/resources.h"
 #include "platform/registry/registry.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/control_messages.h"
-#include "platform/user/window.h"
-#include "shell/action_context.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/action_context.h"
 #include "shell/application_state.h"
-#include "shell/startup_commands.h"
+#include "shell/commands/startup_commands.h"
 #include "ui/program_cursors.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include "core/base/app_control_block.h"
 #include "dialogs/dialog_runner.h"
 #include "platform/kernel/resources.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher) {
     if (!context) return 0;

@@ -6,7 +6,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "platform/user/dialogs.h"
+#include "platform/user/dialogs/dialogs.h"
 
 struct ActionContext;
 

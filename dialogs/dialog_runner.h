@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "platform/user/dialogs.h"
+#include "platform/user/dialogs/dialogs.h"
 
 constexpr int kDialogCacheSize = 5;
 constexpr WORD kHelpButtonId = 999;

@@ -7,10 +7,10 @@
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
 #include "platform/kernel/modules.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
-#include "shell/startup_alerts.h"
-#include "shell/startup_commands.h"
+#include "shell/commands/startup_alerts.h"
+#include "shell/commands/startup_commands.h"
 
 namespace {
 

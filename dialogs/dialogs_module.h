@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 struct HandlerNode;
 

@@ -11,12 +11,12 @@
 #include "formula/recalc/cell_text.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_box.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/dialogs/message_box.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 #include "text/units.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/gdi/text.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/strings.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

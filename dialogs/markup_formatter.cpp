@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/formatter_metrics.h"
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "dialogs/markup_formatter.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
 #include "dialogs/dialog_runner.h"
-#include "platform/user/message_box.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/message_box.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
-#include "shell/startup_alerts.h"
+#include "shell/commands/startup_alerts.h"
 #include "ui/program_cursors.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/system.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 
 int ShowSplashBitmap(bool measure, HWND window, int* width, int* height, UINT bitmap) {

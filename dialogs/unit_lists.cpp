@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "core/text/resource_loaders.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
 #include "text/units.h"
 
 const UnitListEntry kLengthUnitList[15] = {

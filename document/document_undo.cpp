@@ -9,7 +9,7 @@
 #include "document/documents/document_record.h"
 #include "model/structure/sheet_structure.h"
 #include "platform/kernel/handles.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

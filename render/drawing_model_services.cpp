@@ -12,7 +12,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "model/shapes/shape_text.h"
 
 namespace {

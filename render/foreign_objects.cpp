@@ -15,7 +15,7 @@
 #include "platform/gdi/region.h"
 #include "platform/kernel/crt.h"
 #include "platform/kernel/handles.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 #include "render/pens_brushes.h"
 #include "render/shape_drawing.h"
 #include "sheet/sheet_cursor.h"

@@ -4,7 +4,7 @@
 
 #include "platform/kernel/handles.h"
 #include "render/printing.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 
 constexpr WORD kCmdPrint = 1290;
 constexpr WORD kCmdQuickPrint = 1443;

@@ -22,7 +22,7 @@
 #include "render/printer_device.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/types.h"
-#include "shell/command_line.h"
+#include "shell/commands/command_line.h"
 
 struct DocumentRecord;
 

@@ -1,6 +1,6 @@
 #include "shell/module_table.h"
 
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 
 namespace {
 

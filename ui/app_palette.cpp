@@ -10,11 +10,11 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/system/syscolors.h"
 #include "shell/application_state.h"
-#include "shell/frame_window.h"
+#include "shell/windows/frame_window.h"
 #include "ui/looks.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "ui/focus_and_keys.h"
 
-#include "platform/user/keyboard.h"
-#include "platform/user/messages.h"
-#include "platform/user/window.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

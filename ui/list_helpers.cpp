@@ -6,7 +6,7 @@
 
 #include "core/store/array_block.h"
 #include "core/text/resource_loaders.h"
-#include "platform/user/message_queue.h"
+#include "platform/user/messages/message_queue.h"
 #include "model/shapes/layers.h"
 #include "sheet/sheet_cursor.h"
 

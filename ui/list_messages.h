@@ -4,8 +4,8 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
 
 struct ListMessages {
     UINT count, getData, setCursel, getCursel, add, insert, setData, reset, remove, getText;

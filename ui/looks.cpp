@@ -4,7 +4,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/strings.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 #include "render/patterned_lines.h"
 #include "render/pens_brushes.h"
 #include "model/masters/sheet_styles.h"

@@ -6,7 +6,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/messages.h"
 
 struct DocumentRecord;
 

@@ -2,7 +2,7 @@
 // palette's realising and rebuilding (ui/app_palette).
 #include "app/startup/frame_seams.h"
 
-#include "shell/frame_window.h"
+#include "shell/windows/frame_window.h"
 #include "ui/app_palette.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/profile.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
-#include "shell/frame_window.h"
-#include "shell/handler_chain.h"
+#include "shell/windows/frame_window.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/shell_services.h"
-#include "shell/startup_alerts.h"
-#include "shell/startup_commands.h"
-#include "shell/transfer_formats.h"
+#include "shell/commands/startup_alerts.h"
+#include "shell/commands/startup_commands.h"
+#include "shell/documents/transfer_formats.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "document/commands/commands_services.h"
 #include "document/commands/page_navigation.h"
-#include "shell/menu_services.h"
+#include "shell/menus/menu_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/types.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/messages.h"
 
 // The filters, each true when it consumed the message; tests put fakes in.
 struct MessageLoopFilters {

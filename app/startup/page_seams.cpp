@@ -5,7 +5,7 @@
 
 #include "document/commands/page_cells.h"
 #include "document/commands/page_editing.h"
-#include "shell/startup_alerts.h"
+#include "shell/commands/startup_alerts.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "core/base/errors.h"
 #include "document/documents/document_record.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 #include "render/print_request.h"
-#include "shell/open_by_name.h"
+#include "shell/documents/open_by_name.h"
 
 WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {

@@ -8,8 +8,8 @@
 #include "platform/com/hresult.h"
 #include "platform/kernel/atoms.h"
 #include "platform/kernel/system.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/scrolling/scrolling.h"
 
-#include "platform/user/scroll_bars.h"
-#include "platform/user/window.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window.h"
 
 PLX_DEFINE_ABSTRACT_CLASS(ScrollingWindow, CVCOMObject)
 PLX_INTERFACE_MAP_BEGIN(ScrollingWindow)

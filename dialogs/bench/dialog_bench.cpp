@@ -12,9 +12,9 @@
 #include "dialogs/markup_formatter.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

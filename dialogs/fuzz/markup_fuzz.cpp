@@ -7,8 +7,8 @@
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/markup_formatter.h"
 #include "platform/kernel/modules.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF) return 0;

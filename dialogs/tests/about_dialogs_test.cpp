@@ -19,14 +19,14 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 #include "platform/registry/registry.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
-#include "shell/action_context.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/action_context.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/handler_chain.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
-#include "shell/startup_commands.h"
+#include "shell/commands/startup_commands.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/tests/window_on_screen.h"
 #include "platform/sdl/tests/x_server.h"
-#include "platform/user/desktop.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

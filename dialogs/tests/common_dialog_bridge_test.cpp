@@ -14,7 +14,7 @@
 #include "dialogs/dialog_runner.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/paths.h"
-#include "platform/user/message_queue.h"
+#include "platform/user/messages/message_queue.h"
 
 namespace {
 

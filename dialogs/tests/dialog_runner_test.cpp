@@ -20,9 +20,9 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
-#include "platform/user/message_box.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/message_box.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "dialogs/unit_lists.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "platform/kernel/modules.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 #include "text/units.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"
 #include "platform/registry/registry.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 
 namespace scripted_owner {

@@ -8,7 +8,7 @@
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/system.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "document/printers/print_setup.h"
 #include "core/base/heap.h"
 #include "platform/kernel/handles.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
-#include "shell/command_table.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "document/commands/page_editing.h"
 #include "document/commands/page_navigation.h"
 #include "document/commands/save_commands.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "document/open/open_services.h"
 #include "model/shapes/shape_protection.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

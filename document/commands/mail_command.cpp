@@ -24,7 +24,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "platform/kernel/profile.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 
 namespace {

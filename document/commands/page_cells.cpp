@@ -11,7 +11,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/transform_row.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "text/units.h"
 
 namespace {

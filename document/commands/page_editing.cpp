@@ -20,9 +20,9 @@
 #include "document/documents/owned_texts.h"
 #include "document/documents/pages.h"
 #include "document/open/open_services.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "document/documents/document_record.h"
 #include "document/documents/pages.h"
 #include "document/open/open_services.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "document/store/save_versions.h"
-#include "shell/command_table.h"
-#include "shell/open_file_request.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_file_request.h"
 
 namespace {
 

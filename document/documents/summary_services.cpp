@@ -10,7 +10,7 @@
 #include "model/structure/change_notices.h"
 #include "platform/kernel/strings.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 #include "shell/application_state.h"
 
 namespace {

@@ -27,9 +27,9 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/transform_row.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

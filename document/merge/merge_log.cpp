@@ -12,7 +12,7 @@
 #include "model/structure/model_undo.h"
 #include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

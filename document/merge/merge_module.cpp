@@ -5,7 +5,7 @@
 #include "document/merge/merge_log.h"
 #include "document/merge/sheet_copy.h"
 #include "document/merge/translation_tables.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
 namespace {

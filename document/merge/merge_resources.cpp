@@ -24,7 +24,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

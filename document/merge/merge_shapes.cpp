@@ -38,7 +38,7 @@
 #include "sheet/transform_row.h"
 #include "platform/kernel/handles.h"
 #include "model/structure/reference_upkeep.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/structure/change_notices.h"
 #include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

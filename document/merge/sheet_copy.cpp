@@ -29,7 +29,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/kernel/handles.h"
 #include "model/structure/reference_upkeep.h"
 #include "model/structure/sheet_structure.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "document/open/open_services.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 const ForeignFileRow ForeignFileTable[] = {
     {1525, kForeignOpenDialog, 5201, 5202},

@@ -18,8 +18,8 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/process.h"
-#include "shell/command_table.h"
-#include "shell/handler_chain.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
 namespace {

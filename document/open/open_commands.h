@@ -8,7 +8,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "shell/open_file_request.h"
+#include "shell/documents/open_file_request.h"
 
 struct ActionContext;
 struct DocumentRecord;
@@ -25,7 +25,7 @@ constexpr WORD kDockStencilRequest = 5;
 constexpr int kRecentFileCount = 4;
 
 // The open and New commands take FileCommandParams and NewDocumentParams
-// (shell/open_file_request.h). Pointers in them are 32-bit handles
+// (shell/documents/open_file_request.h). Pointers in them are 32-bit handles
 // (AddressToHandle32); a document handed back is the caller's to release
 // (ReleaseHandle32).
 

@@ -11,8 +11,8 @@
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/process.h"
-#include "shell/document_open.h"
-#include "shell/file_kinds.h"
+#include "shell/documents/document_open.h"
+#include "shell/windows/file_kinds.h"
 
 namespace {
 

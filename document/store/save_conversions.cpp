@@ -28,7 +28,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 #include "text/units.h"
 
 namespace {

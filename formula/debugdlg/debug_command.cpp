@@ -2,7 +2,7 @@
 
 #include "formula/debugdlg/sheet_debug_dialog.h"
 #include "platform/kernel/handles.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 WORD SheetDebugHandler(ActionContext* context, void* parameter) {
     UndoLog* log = nullptr;

@@ -1,7 +1,7 @@
 // Command 1551, the sheet debug dialog, in the shell's command table.
 #pragma once
 
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 WORD SheetDebugHandler(ActionContext* context, void* parameter);
 // Registers 1551 in the command table (at start-up).

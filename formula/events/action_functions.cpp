@@ -12,7 +12,7 @@
 #include "platform/kernel/system.h"
 #include "platform/kernel/strings.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/formula_actions.h"
+#include "shell/actions/formula_actions.h"
 #include "shell/shell_services.h"
 
 namespace {

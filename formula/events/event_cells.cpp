@@ -15,10 +15,10 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"
 #include "sheet/sheet_record.h"
-#include "shell/action_context.h"
-#include "shell/action_queue.h"
-#include "shell/command_table.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/action_queue.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

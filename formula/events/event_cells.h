@@ -9,7 +9,7 @@
 #include "core/store/block_ref.h"
 #include "formula/values/evaluation_source.h"
 #include "platform/types.h"
-#include "shell/formula_actions.h"
+#include "shell/actions/formula_actions.h"
 
 struct SheetCursor;
 struct UndoLog;

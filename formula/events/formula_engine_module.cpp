@@ -14,7 +14,7 @@
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
 #include "sheet/sheet_block_types.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 
 namespace {
 

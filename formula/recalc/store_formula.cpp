@@ -23,7 +23,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

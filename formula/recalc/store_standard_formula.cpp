@@ -19,7 +19,7 @@
 #include "sheet/row_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_errors.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "geometry/editing/point_list_commands.h"
 #include "geometry/editing/segment_commands.h"
 #include "platform/kernel/handles.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

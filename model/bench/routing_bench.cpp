@@ -39,7 +39,7 @@
 #include "model/glue/shape_ends.h"
 #include "model/services/model_services.h"
 #include "model/structure/change_notices.h"
-#include "shell/action_queue.h"
+#include "shell/actions/action_queue.h"
 
 namespace {
 

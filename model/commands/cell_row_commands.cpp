@@ -25,7 +25,7 @@
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 constexpr WORD kCmdSetCellFormulas = 1470;
 constexpr WORD kCmdSetCellValues = 1471;

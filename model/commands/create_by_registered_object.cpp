@@ -7,7 +7,7 @@
 #include "core/component/class_catalogue.h"
 #include "model/commands/draw_line_or_arc.h"
 #include "model/commands/geometry_row_commands.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

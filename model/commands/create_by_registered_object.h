@@ -7,7 +7,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 struct IUnknown;
 

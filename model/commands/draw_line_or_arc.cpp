@@ -15,7 +15,7 @@
 #include "model/structure/sheet_structure.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "text/units.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/store/block_ref.h"
 #include "platform/types.h"
 #include "model/glue/shape_ends.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 struct UndoLog;
 

@@ -11,7 +11,7 @@
 #include "model/structure/model_undo.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/section_map.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "model/shapes/shape_creation.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "text/units.h"
 
 namespace {

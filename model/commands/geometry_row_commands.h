@@ -13,7 +13,7 @@
 #include "core/store/block_ref.h"
 #include "platform/types.h"
 #include "sheet/cell_ref.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 struct SheetCursor;
 struct UndoLog;

@@ -11,7 +11,7 @@
 #include "formula/recalc/fuzz/fuzz_engine.h"
 #include "formula/recalc/store_formula.h"
 #include "platform/kernel/memory.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "model/structure/group_members.h"
 #include "model/shapes/layers.h"
 #include "model/structure/model_undo.h"

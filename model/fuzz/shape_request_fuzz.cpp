@@ -19,7 +19,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_structure.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

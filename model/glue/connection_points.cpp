@@ -25,9 +25,9 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/action.h"
-#include "shell/command_table.h"
-#include "shell/undo.h"
+#include "shell/actions/action.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/undo.h"
 #include "text/value_format.h"
 
 namespace {

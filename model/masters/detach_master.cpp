@@ -23,7 +23,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "formula/recalc/store_formula.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

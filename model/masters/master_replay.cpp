@@ -35,7 +35,7 @@
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
-#include "shell/action_queue.h"
+#include "shell/actions/action_queue.h"
 
 struct DocumentRecord;
 struct SheetCursor;

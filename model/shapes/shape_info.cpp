@@ -24,8 +24,8 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 #include "text/units.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "model/shapes/shape_protection.h"
 
 #include "formula/eval/cell_inheritance.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
 #include "model/shapes/layers.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_cells.h"

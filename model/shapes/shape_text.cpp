@@ -9,7 +9,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "model/structure/model_undo.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "formula/values/tokens.h"
 #include "sheet/cell_parts.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/names/name_lists.h"
 #include "core/names/user_names.h"
 #include "core/store/object_store.h"
-#include "shell/action_queue.h"
+#include "shell/actions/action_queue.h"
 #include "formula/eval/formula_sheet_links.h"
 #include "model/structure/change_notices.h"
 #include "model/shapes/layers.h"
@@ -18,7 +18,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 constexpr SHORT kLine = 28500;

@@ -7,7 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 struct SheetCursor;
 

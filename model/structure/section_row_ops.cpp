@@ -10,7 +10,7 @@
 #include "model/structure/sheet_structure.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/structure/change_notices.h"
 #include "model/structure/model_undo.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 #include "sheet/sheet_record.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/services/shape_services.h"
 #include "model/tests/shape_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

@@ -10,8 +10,8 @@
 #include "model/glue/glue_records.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/tests/shape_fixture.h"
-#include "shell/action.h"
-#include "shell/command_table.h"
+#include "shell/actions/action.h"
+#include "shell/commands/command_table.h"
 #include "sheet/sheet_cursor.h"
 
 namespace model_test {

@@ -12,7 +12,7 @@
 #include "model/commands/geometry_row_commands.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/tests/shape_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

@@ -6,7 +6,7 @@
 #include "formula/events/event_cells.h"
 #include "formula/functions/builtin_functions.h"
 #include "model/tests/model_fixture.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 

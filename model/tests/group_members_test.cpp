@@ -8,7 +8,7 @@
 #include "model/structure/model_undo.h"
 #include "model/structure/sheet_names.h"
 #include "model/tests/model_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

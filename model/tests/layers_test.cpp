@@ -13,7 +13,7 @@
 #include "model/shapes/shape_cells.h"
 #include "model/shapes/shape_protection.h"
 #include "model/tests/model_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

@@ -24,7 +24,7 @@
 #include "model/services/model_services.h"
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_tree_walk.h"
-#include "shell/action_queue.h"
+#include "shell/actions/action_queue.h"
 #include "shell/shell_services.h"
 
 // The program's document record with what the fakes keep of each document:

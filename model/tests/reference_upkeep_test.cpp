@@ -7,7 +7,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "model/structure/formula_ref_walks.h"
 #include "model/tests/model_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

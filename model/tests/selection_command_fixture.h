@@ -10,14 +10,14 @@
 
 #include "formula/recalc/cell_text.h"
 #include "platform/kernel/handles.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/group_members.h"
 #include "model/tests/shape_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 

@@ -10,8 +10,8 @@
 
 #include "formula/recalc/cell_text.h"
 #include "platform/kernel/handles.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "model/commands/behavior_settings.h"
 #include "model/commands/distribute_shapes.h"
 #include "model/services/drawn_extent_services.h"
@@ -29,7 +29,7 @@
 #include "model/services/shape_services.h"
 #include "model/tests/selection_command_fixture.h"
 #include "formula/eval/formula_sheet_services.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

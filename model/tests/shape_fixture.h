@@ -20,7 +20,7 @@
 #include "model/tests/model_fixture.h"
 #include "sheet/row_types.h"
 #include "sheet/sheet_block_types.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 

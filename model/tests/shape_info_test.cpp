@@ -14,8 +14,8 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/services/shape_services.h"
 #include "model/structure/sheet_names.h"
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 #include "model/tests/shape_fixture.h"
 
 namespace model_test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "formula/compile/compiler.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "model/structure/group_members.h"
 #include "model/shapes/layers.h"
 #include "model/shapes/shape_cells.h"

@@ -12,7 +12,7 @@
 #include "model/structure/sheet_names.h"
 #include "sheet/row_types.h"
 #include "model/tests/model_fixture.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

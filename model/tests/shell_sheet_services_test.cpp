@@ -11,7 +11,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/tests/model_fixture.h"
 #include "shell/shell_services.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

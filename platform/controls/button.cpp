@@ -12,10 +12,10 @@
 #include "platform/gdi/draw_text.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
 
 namespace {
 

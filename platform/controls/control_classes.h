@@ -2,7 +2,7 @@
 // registration (standard_controls.cpp).
 #pragma once
 
-#include "platform/user/messages.h"
+#include "platform/user/messages/messages.h"
 
 WNDPROC ButtonWindowProc();
 WNDPROC EditWindowProc();

@@ -8,9 +8,9 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/text.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
 
 HFONT DefaultDialogFont() {
     static std::once_flag once;

@@ -7,8 +7,8 @@
 
 #include "platform/gdi/gdi_types.h"
 #include "platform/types.h"
-#include "platform/user/control_messages.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/windows/window.h"
 
 // The state of a control lives behind its first extra bytes; each control's
 // state derives from this.

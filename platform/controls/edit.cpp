@@ -19,10 +19,10 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/codepage.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
 
 namespace {
 

@@ -19,12 +19,12 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/text.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window_pos.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window_pos.h"
 
 namespace {
 

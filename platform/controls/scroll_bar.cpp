@@ -10,12 +10,12 @@
 #include "platform/controls/control_classes.h"
 #include "platform/controls/control_kit.h"
 #include "platform/gdi/draw.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/timers.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/messages/timers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/icons.h"
 #include "platform/kernel/strings.h"
-#include "platform/user/dialogs.h"
+#include "platform/user/dialogs/dialogs.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "platform/gdi/draw_text.h"
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
 
 #include <cstdlib>
 

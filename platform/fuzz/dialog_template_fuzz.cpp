@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "platform/controls/standard_controls.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFF) return 0;

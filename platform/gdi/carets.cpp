@@ -4,9 +4,9 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/region.h"
-#include "platform/user/caret.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/input/caret.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

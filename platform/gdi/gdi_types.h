@@ -5,7 +5,7 @@
 
 #include "platform/kernel/charsets.h"
 #include "platform/types.h"
-#include "platform/user/log_font.h"  // LOGFONTA
+#include "platform/user/system/log_font.h"  // LOGFONTA
 
 // Colours: 0x00BBGGRR; the high byte 1 names a palette index, 2 a
 // palette-relative colour.

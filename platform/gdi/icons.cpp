@@ -423,4 +423,4 @@ HCURSOR GetCursor() { return gCursor.load(); }
 
 int ShowCursor(BOOL show) { return show ? ++gShowCount : --gShowCount; }
 
-// SetCursorPos and GetCursorPos are the window manager's (platform/user/cursor_position.h).
+// SetCursorPos and GetCursorPos are the window manager's (platform/user/input/cursor_position.h).

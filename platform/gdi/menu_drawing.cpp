@@ -9,10 +9,10 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/window_looks.h"
 #include "platform/gdi/window_places.h"
-#include "platform/user/menu_bar.h"
-#include "platform/user/menus.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Drawing menus: the items of a window's menu bar and of a popup menu's
-// window, where the menus lay them out (platform/user/menu_bar.h), and the
+// window, where the menus lay them out (platform/user/menus/menu_bar.h), and the
 // widths of item texts in the menu font.
 #pragma once
 

@@ -17,7 +17,7 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/replacing_file.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 
 struct MetafileRecorder {
     std::vector<WORD> records;

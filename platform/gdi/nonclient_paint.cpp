@@ -13,9 +13,9 @@
 #include "platform/gdi/text.h"
 #include "platform/gdi/window_looks.h"
 #include "platform/gdi/window_places.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/gdi/region.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/memory.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 
 namespace {
 

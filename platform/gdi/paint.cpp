@@ -5,9 +5,9 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/window_places.h"
 #include "platform/kernel/last_error.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     if (!paint || !IsWindow(hwnd)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), 0;

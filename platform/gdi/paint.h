@@ -1,5 +1,5 @@
 // Painting a window: BeginPaint takes what the window has left to paint
-// (platform/user/painting.h), validates it and gives the window's DC drawing
+// (platform/user/windows/painting.h), validates it and gives the window's DC drawing
 // only within it (GetClipRgn still has no clip region), erasing the
 // background first when that was asked; EndPaint releases the context.
 #pragma once

@@ -2,7 +2,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/window_places.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 BOOL EraseWindowBackground(HWND hwnd, HDC dc) {
     char name[256] = {};

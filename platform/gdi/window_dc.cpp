@@ -9,7 +9,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/window_places.h"
 #include "platform/gdi/window_surfaces.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 
 void FillSys(HDC dc, const RECT& r, int colorIndex) {
     if (IsEmptyRect(r)) return;

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 
-#include "platform/user/activation.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/menu_bar.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

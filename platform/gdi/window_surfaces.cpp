@@ -13,9 +13,9 @@
 #include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/window_places.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/user/message_queue.h"
+#include "platform/user/messages/message_queue.h"
 
 namespace {
 

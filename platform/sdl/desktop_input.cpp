@@ -1,9 +1,9 @@
 #include "platform/sdl/desktop_input.h"
 
 #include "platform/kernel/codepage.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/drop_files.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/input/drop_files.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/sdl/key_map.h"
 #include "platform/types.h"
-#include "platform/user/input.h"
+#include "platform/user/input/input.h"
 
 struct DesktopInput {
     enum Kind { MouseMove, MouseButtonChange, MouseWheel, Key, Text, Activate, Close, DropFiles };

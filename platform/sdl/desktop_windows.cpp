@@ -11,7 +11,7 @@
 
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/codepage.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

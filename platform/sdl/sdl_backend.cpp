@@ -9,9 +9,9 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/sdl/desktop_windows.h"
-#include "platform/user/desktop.h"
-#include "platform/user/metrics.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/user/accelerators.h"
+#include "platform/user/menus/accelerators.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/menus.h"
-#include "platform/user/window.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/user/activation.h"
+#include "platform/user/windows/activation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/capture.h"
-#include "platform/user/caret.h"
-#include "platform/user/desktop.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/capture.h"
+#include "platform/user/input/caret.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "platform/tests/window_names.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

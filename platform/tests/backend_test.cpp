@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/user/backend.h"
+#include "platform/user/windows/backend.h"
 
 TEST(Backend, NoDisplayMeansHeadless) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "platform/user/clipboard.h"
+#include "platform/user/input/clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/memory.h"
-#include "platform/user/desktop.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Dialogs from templates: their controls, the procedure's messages, buttons,
 // the keyboard's Enter and Escape, and templates cut short.
-#include "platform/user/dialogs.h"
+#include "platform/user/dialogs/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/system.h"
 #include "platform/kernel/resources.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/hooks.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/messages/hooks.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "platform/user/drop_files.h"
+#include "platform/user/input/drop_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/kernel/memory.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

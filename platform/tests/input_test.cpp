@@ -1,6 +1,6 @@
 // Scripted input: the messages a mouse or keyboard event gives, and in
 // which order, as the desktop would give them.
-#include "platform/user/input.h"
+#include "platform/user/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/user/activation.h"
-#include "platform/user/capture.h"
-#include "platform/user/desktop.h"
-#include "platform/user/headless_clock.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/nonclient.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/capture.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/nonclient.h"
+#include "platform/user/windows/window.h"
 #include "platform/tests/window_names.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The key state follows the input messages the thread retrieves.
 #include <gtest/gtest.h>
 
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "platform/user/mdi.h"
+#include "platform/user/menus/mdi.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user/coordinates.h"
+#include "platform/user/windows/coordinates.h"
 
 #include <string>
 #include <vector>
 
-#include "platform/user/keyboard.h"
-#include "platform/user/menu_internal.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/menus/menu_internal.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
-#include "platform/user/menu_loop.h"
+#include "platform/user/menus/menu_loop.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user/coordinates.h"
+#include "platform/user/windows/coordinates.h"
 
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/user/hooks.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/menu_bar.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/hooks.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/user/menus.h"
+#include "platform/user/menus/menus.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/menu_bar.h"
-#include "platform/user/window.h"
+#include "platform/user/menus/menu_bar.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Message boxes: the default answer of each button set, the headless box
 // that answers it without a window, and the box run as a dialog, answered by
 // Enter, Escape and a click.
-#include "platform/user/message_box.h"
+#include "platform/user/dialogs/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/controls/standard_controls.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

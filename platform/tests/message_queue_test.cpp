@@ -1,4 +1,4 @@
-#include "platform/user/message_queue.h"
+#include "platform/user/messages/message_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/headless_clock.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/user/metrics.h"
+#include "platform/user/system/metrics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/user/scroll_bars.h"
+#include "platform/user/scrolling/scroll_bars.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/kernel/atoms.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

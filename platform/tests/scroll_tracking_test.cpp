@@ -1,20 +1,20 @@
 // Scroll bars by mouse and ScrollWindowEx.
-#include "platform/user/scroll_tracking.h"
+#include "platform/user/scrolling/scroll_tracking.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/user/headless_clock.h"
-#include "platform/user/input.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/scroll_window.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/input/input.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/scrolling/scroll_window.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "platform/user/timers.h"
+#include "platform/user/messages/timers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/kernel/system.h"
-#include "platform/user/headless_clock.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 inline std::string Name(HWND h) {
     char buffer[16] = {};

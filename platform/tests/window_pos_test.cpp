@@ -1,5 +1,5 @@
-#include "platform/user/window_pos.h"
-#include "platform/user/control_messages.h"
+#include "platform/user/windows/window_pos.h"
+#include "platform/user/dialogs/control_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/metrics.h"
-#include "platform/user/nonclient.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/nonclient.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

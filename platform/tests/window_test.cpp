@@ -1,4 +1,4 @@
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/timers.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The abort dialog over the frame: shown once, its texts, the frame disabled
 // while it is up, a command of it cancelling, and quiet printing.
-#include "shell/abort_dialog.h"
+#include "shell/commands/abort_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/controls/standard_controls.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/action_queue.h"
+#include "shell/actions/action_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/kernel/system.h"
-#include "platform/user/headless_clock.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

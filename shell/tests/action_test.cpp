@@ -1,4 +1,4 @@
-#include "shell/action.h"
+#include "shell/actions/action.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The docked areas' shares of a frame's edges, the border space an in-place
 // object may take, the docked strips laid out around the view, and the
 // floating windows that show only while their frame is active.
-#include "shell/border_manager.h"
+#include "shell/tracking/border_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 #include "core/base/app_control_block.h"
-#include "shell/system_metrics.h"
+#include "shell/windows/system_metrics.h"
 #include "shell/tests/rect_checks.h"
 
 namespace {

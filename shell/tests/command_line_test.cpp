@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "shell/commands/command_line.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "core/base/errors.h"
 #include "platform/kernel/handles.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

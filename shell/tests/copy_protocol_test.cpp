@@ -13,12 +13,12 @@
 #include "core/base/app_control_block.h"
 #include "document/documents/document_record.h"
 #include "platform/ipc/instance_channel.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/copy_protocol.h"
-#include "shell/document_open.h"
-#include "shell/open_by_name.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/copy_protocol.h"
+#include "shell/documents/document_open.h"
+#include "shell/documents/open_by_name.h"
 #include "tests/support/test_env.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/core_commands.h"
+#include "shell/commands/core_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // File kinds by name, the titles of document windows with their numbers,
 // and the show mode of a new view.
-#include "shell/document_windows.h"
+#include "shell/windows/document_windows.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/file_kinds.h"
+#include "shell/windows/file_kinds.h"
 
 namespace {
 

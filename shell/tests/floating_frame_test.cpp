@@ -2,7 +2,7 @@
 // asked for while sizing (mode 7 for a small travel), the hit codes of a
 // collapsed frame, the beep while a modal dialog runs, and the settings key
 // a frame's rectangle is stored under.
-#include "shell/floating_frame.h"
+#include "shell/tracking/floating_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
-#include "platform/user/messages.h"
-#include "shell/border_manager.h"
-#include "shell/border_window_calls.h"
-#include "shell/handler_chain.h"
+#include "platform/user/messages/messages.h"
+#include "shell/tracking/border_manager.h"
+#include "shell/tracking/border_window_calls.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/tests/border_windows_fixture.h"
 #include "shell/tests/rect_checks.h"
 

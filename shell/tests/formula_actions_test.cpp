@@ -1,4 +1,4 @@
-#include "shell/formula_actions.h"
+#include "shell/actions/formula_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/document_open.h"
-#include "shell/dropped_files.h"
-#include "shell/open_file_request.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/document_open.h"
+#include "shell/documents/dropped_files.h"
+#include "shell/documents/open_file_request.h"
 #include "shell/shell_services.h"
-#include "shell/frame_window.h"
-#include "shell/handler_chain.h"
+#include "shell/windows/frame_window.h"
+#include "shell/actions/handler_chain.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/user/message_queue.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // smallest object a handle drag leaves (54 pixels with rulers, 38 without),
 // the container's clip rectangle as the drag's limit, and what the view is
 // told when a handle moved.
-#include "shell/inplace_border.h"
+#include "shell/tracking/inplace_border.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,21 @@
 // Tile and Cascade over the MDI children, the frame tiling again after a
 // resize, and menu-less mode for a stencil opened alone.
-#include "shell/mdi_arrange.h"
+#include "shell/windows/mdi_arrange.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/frame_window.h"
-#include "shell/menuless_mode.h"
-#include "shell/system_metrics.h"
+#include "shell/commands/command_table.h"
+#include "shell/windows/frame_window.h"
+#include "shell/menus/menuless_mode.h"
+#include "shell/windows/system_metrics.h"
 #include "shell/tests/shell_fakes.h"
 #include "shell/tests/rect_checks.h"
 

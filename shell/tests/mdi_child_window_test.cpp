@@ -2,17 +2,17 @@
 // in-place UI window (border space of at most four fifths of the client),
 // lays the borders out at the frame's first size, tells its border manager
 // when the frame is activated, and is found from the view through 2220.
-#include "shell/mdi_child_window.h"
+#include "shell/windows/mdi_child_window.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user/control_messages.h"
-#include "platform/user/menus.h"
-#include "platform/user/messages.h"
-#include "platform/user/nonclient.h"
-#include "shell/border_window_calls.h"
-#include "shell/frame_window.h"
-#include "shell/system_metrics.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/windows/nonclient.h"
+#include "shell/tracking/border_window_calls.h"
+#include "shell/windows/frame_window.h"
+#include "shell/windows/system_metrics.h"
 #include "shell/tests/border_windows_fixture.h"
 #include "shell/tests/rect_checks.h"
 

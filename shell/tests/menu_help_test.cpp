@@ -1,6 +1,6 @@
 // Menu help: the status text of a menu item, what is remembered for help,
 // the help topic, and WM_MENUSELECT writing the text to the status bar.
-#include "shell/menu_help.h"
+#include "shell/menus/menu_help.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "core/base/app_control_block.h"
 #include "platform/kernel/process_start.h"
-#include "platform/user/messages.h"
+#include "platform/user/messages/messages.h"
 #include "sheet/status_bar.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "shell/menu_services.h"
+#include "shell/menus/menu_services.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/user/menu_loop.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
-#include "shell/program_windows.h"
+#include "platform/user/menus/menu_loop.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "shell/windows/program_windows.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

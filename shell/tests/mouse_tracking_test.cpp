@@ -1,20 +1,20 @@
-#include "shell/mouse_tracking.h"
+#include "shell/tracking/mouse_tracking.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "core/base/app_control_block.h"
-#include "platform/user/activation.h"
-#include "platform/user/capture.h"
-#include "platform/user/cursor_position.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/headless_clock.h"
-#include "platform/user/input.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/metrics.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/capture.h"
+#include "platform/user/input/cursor_position.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/window.h"
 #include "shell/tests/shell_fakes.h"
 
 namespace {

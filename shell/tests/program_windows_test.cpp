@@ -2,7 +2,7 @@
 // first message and freed at destruction, the accessors, views in MDI child
 // frames with the active view and its menus, mouse activation and context
 // help by kind.
-#include "shell/program_windows.h"
+#include "shell/windows/program_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,16 @@
 
 #include "core/base/app_control_block.h"
 #include "core/store/block_ref.h"
-#include "platform/user/coordinates.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/document_windows.h"
-#include "shell/frame_window.h"
-#include "shell/mdi_arrange.h"
-#include "shell/mdi_child_window.h"
+#include "shell/commands/command_table.h"
+#include "shell/windows/document_windows.h"
+#include "shell/windows/frame_window.h"
+#include "shell/windows/mdi_arrange.h"
+#include "shell/windows/mdi_child_window.h"
 #include "shell/shell_services.h"
 
 namespace {

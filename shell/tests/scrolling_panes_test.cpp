@@ -1,12 +1,12 @@
 // The scrolling panes of the drawing view, the icon editor and the Formgrid
 // window: their extents, their line steps, the drawing view's range that
 // grows to take a step past it, and attaching and releasing.
-#include "shell/scrolling_panes.h"
+#include "shell/windows/scrolling_panes.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/user/scroll_bars.h"
-#include "platform/user/window.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window.h"
 #include "shell/tests/rect_checks.h"
 
 namespace {

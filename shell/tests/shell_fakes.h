@@ -13,12 +13,12 @@
 
 #include "platform/kernel/strings.h"
 #include "document/documents/document_record.h"
-#include "shell/action.h"
-#include "shell/action_queue.h"
-#include "shell/command_table.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/action.h"
+#include "shell/actions/action_queue.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/shell_services.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 // The program's document record with what the fakes keep of it: a number to
 // tell documents apart and the parts marked changed (its own `dirty` counts

@@ -1,7 +1,7 @@
 // Alerts: on standard error when headless; with a display a box over the
 // frame, which the program's own alert slot (this function) shows without
 // calling itself again.
-#include "shell/startup_alerts.h"
+#include "shell/commands/startup_alerts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/controls/standard_controls.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_box.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/dialogs/message_box.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 #include "shell/shell_services.h"
 
 namespace {

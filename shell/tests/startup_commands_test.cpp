@@ -6,7 +6,7 @@
 
 #include "platform/kernel/process_start.h"
 #include "shell/application_state.h"
-#include "shell/startup_commands.h"
+#include "shell/commands/startup_commands.h"
 
 namespace {
 

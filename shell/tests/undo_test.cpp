@@ -1,4 +1,4 @@
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 #include <gtest/gtest.h>
 

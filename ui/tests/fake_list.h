@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace ui_test {
 

@@ -15,7 +15,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/kernel/modules.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 #include "model/structure/sheet_names.h"
 #include "model/tests/shape_fixture.h"
 #include "sheet/row_types.h"

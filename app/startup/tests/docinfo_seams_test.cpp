@@ -18,8 +18,8 @@
 #include "document/file_layer.h"
 #include "document/commands/document_settings.h"
 #include "document/store/file_store.h"
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "formula/values/vocabulary.h"
 #include "platform/kernel/modules.h"
 #include "sheet/sheet_block_types.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
 #include "text/number_settings.h"

@@ -9,11 +9,11 @@
 #include "app/startup/application_module.h"
 #include "app/startup/library_startup.h"
 #include "platform/kernel/memory.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 #include "shell/application_state.h"
-#include "shell/handler_chain.h"
-#include "shell/transfer_formats.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/documents/transfer_formats.h"
 
 namespace {
 

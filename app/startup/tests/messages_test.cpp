@@ -20,7 +20,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "app/startup/tests/drawing_engine.h"
 #include "document/commands/page_editing.h"
 #include "sheet/transform_row.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

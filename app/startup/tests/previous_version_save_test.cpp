@@ -43,7 +43,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
 #include "tests/support/test_env.h"

@@ -12,12 +12,12 @@
 
 #include "document/documents/document_record.h"
 #include "platform/kernel/handles.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 #include "shell/application_state.h"
-#include "shell/command_table.h"
-#include "shell/document_open.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/document_open.h"
 #include "app/startup/print_quit_commands.h"
-#include "shell/open_by_name.h"
+#include "shell/documents/open_by_name.h"
 #include "tests/support/test_env.h"
 
 namespace {

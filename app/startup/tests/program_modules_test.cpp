@@ -6,8 +6,8 @@
 #include "core/store/block_types.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/operations/shape_operation_command.h"
-#include "shell/command_table.h"
-#include "shell/handler_chain.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
 

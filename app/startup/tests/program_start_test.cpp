@@ -9,11 +9,11 @@
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
-#include "platform/user/keyboard.h"
-#include "shell/command_line.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
-#include "shell/action_queue.h"
+#include "platform/user/input/keyboard.h"
+#include "shell/commands/command_line.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
 
 namespace {

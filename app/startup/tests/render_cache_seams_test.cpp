@@ -4,7 +4,7 @@
 
 #include "app/startup/program_modules.h"
 #include "app/startup/tests/document_store_setup.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
 #include "core/store/array_block.h"

@@ -8,7 +8,7 @@
 #include "platform/com/com_init.h"
 #include "platform/com/hresult.h"
 #include "platform/kernel/atoms.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

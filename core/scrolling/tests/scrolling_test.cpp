@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/user/scroll_bars.h"
-#include "platform/user/window.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "document/tests/document_fixture.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/profile.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 
 using namespace doc_test;
 

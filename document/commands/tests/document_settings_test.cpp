@@ -12,8 +12,8 @@
 #include "document/open/document_roots.h"
 #include "sheet/sheet_block_types.h"
 #include "document/tests/document_fixture.h"
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 
 using namespace doc_test;
 

@@ -18,8 +18,8 @@
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 
 using namespace doc_test;

@@ -12,8 +12,8 @@
 #include "document/documents/pages.h"
 #include "document/open/open_services.h"
 #include "document/tests/document_fixture.h"
-#include "shell/action_context.h"
-#include "shell/undo.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 
 using namespace doc_test;
 

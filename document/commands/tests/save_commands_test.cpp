@@ -12,8 +12,8 @@
 #include "document/store/file_store.h"
 #include "document/store/save_versions.h"
 #include "document/tests/document_fixture.h"
-#include "shell/action_context.h"
-#include "shell/open_file_request.h"
+#include "shell/actions/action_context.h"
+#include "shell/documents/open_file_request.h"
 #include "sheet/sheet_block_types.h"
 
 using namespace doc_test;

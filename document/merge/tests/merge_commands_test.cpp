@@ -18,8 +18,8 @@
 #include "document/merge/translation_tables.h"
 #include "sheet/transform_row.h"
 #include "document/merge/tests/merge_docs_fixture.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 
 namespace merge_test {
 namespace {

@@ -30,8 +30,8 @@
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
-#include "shell/action_queue.h"
-#include "shell/undo.h"
+#include "shell/actions/action_queue.h"
+#include "shell/actions/undo.h"
 
 namespace merge_test {
 

@@ -10,7 +10,7 @@
 #include "model/shapes/shape_creation.h"
 #include "model/tests/shape_fixture.h"
 #include "sheet/transform_row.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace model_test {
 namespace {

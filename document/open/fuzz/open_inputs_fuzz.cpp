@@ -12,7 +12,7 @@
 #include "document/open/open_commands.h"
 #include "document/open/open_services.h"
 #include "document/open/search_paths.h"
-#include "shell/action_context.h"
+#include "shell/actions/action_context.h"
 
 namespace {
 

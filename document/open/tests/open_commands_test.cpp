@@ -13,9 +13,9 @@
 #include "document/open/open_services.h"
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/handles.h"
-#include "shell/action_context.h"
-#include "shell/command_table.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "document/open/document_roots.h"
 

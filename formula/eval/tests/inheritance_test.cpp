@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sheet/row_types.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/base/app_control_block.h"
 #include "formula/events/tests/events_fixture.h"
 #include "platform/kernel/modules.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/store/string_block.h"
 #include "formula/functions/text_functions.h"
 #include "formula/recalc/store_value.h"
-#include "shell/command_table.h"
+#include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "formula/events/formula_engine_module.h"
 #include "formula/functions/builtin_functions.h"
 #include "formula/recalc/tests/recalc_fixture.h"
-#include "shell/action_queue.h"
-#include "shell/formula_actions.h"
+#include "shell/actions/action_queue.h"
+#include "shell/actions/formula_actions.h"
 
 namespace events_test {
 

@@ -7,7 +7,7 @@
 #include "formula/values/function_table.h"
 #include "formula/values/tests/value_fixture.h"
 #include "formula/values/vocabulary.h"
-#include "shell/handler_chain.h"
+#include "shell/actions/handler_chain.h"
 
 namespace {
 

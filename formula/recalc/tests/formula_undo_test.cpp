@@ -7,7 +7,7 @@
 #include "sheet/cell_descriptors.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_types.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace recalc_test {
 namespace {

@@ -13,9 +13,9 @@
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_standard_formula.h"
 #include "platform/kernel/resources.h"
-#include "shell/action_error.h"
+#include "shell/actions/action_error.h"
 #include "shell/shell_services.h"
-#include "shell/undo.h"
+#include "shell/actions/undo.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/controls/standard_controls.h"
-#include "platform/user/control_messages.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window.h"
 
 struct Notice {
     UINT message;  // WM_COMMAND, WM_HSCROLL or WM_VSCROLL

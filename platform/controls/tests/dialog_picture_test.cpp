@@ -14,10 +14,10 @@
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/gdi/window_surfaces.h"
-#include "platform/user/dialogs.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/scroll_bars.h"
-#include "platform/user/window.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

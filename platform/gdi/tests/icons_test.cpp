@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/tests/gdi_test_util.h"
-#include "platform/user/syscolors.h"
+#include "platform/user/system/syscolors.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/region.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/timers.h"
-#include "platform/user/window.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

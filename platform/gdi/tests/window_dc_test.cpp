@@ -9,10 +9,10 @@
 #include "platform/gdi/paint.h"
 #include "platform/gdi/tests/window_pixels_util.h"
 #include "platform/gdi/window_surfaces.h"
-#include "platform/user/painting.h"
-#include "platform/user/syscolors.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/system/syscolors.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

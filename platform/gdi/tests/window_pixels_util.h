@@ -7,8 +7,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/window_surfaces.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 // The windows a test made, destroyed (and their buffers freed) at its end.
 struct MadeWindows {

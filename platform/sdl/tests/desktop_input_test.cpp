@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/user/drop_files.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/window.h"
+#include "platform/user/input/drop_files.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 inline LRESULT FilledPaneProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -19,14 +19,14 @@
 #include "platform/sdl/tests/filled_pane.h"
 #include "platform/sdl/tests/window_on_screen.h"
 #include "platform/sdl/tests/x_server.h"
-#include "platform/user/activation.h"
-#include "platform/user/desktop.h"
-#include "platform/user/keyboard.h"
-#include "platform/user/menus.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "platform/gdi/window_surfaces.h"
 #include "platform/sdl/tests/xwd_image.h"
-#include "platform/user/window.h"
+#include "platform/user/windows/window.h"
 
 // The pixels of the window's place on the screen that are not the
 // window's own; -1 when it has no pixels, they are not its size, or its

@@ -9,11 +9,11 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/tests/filled_pane.h"
 #include "platform/sdl/tests/x_server.h"
-#include "platform/user/desktop.h"
-#include "platform/user/message_queue.h"
-#include "platform/user/painting.h"
-#include "platform/user/window.h"
-#include "platform/user/window_drawing.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_drawing.h"
 
 namespace {
 

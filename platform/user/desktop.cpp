@@ -1,6 +1,0 @@
-#include "platform/user/desktop.h"
-
-DesktopServices& Desktop() {
-    static DesktopServices services;
-    return services;
-}

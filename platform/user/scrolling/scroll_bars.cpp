@@ -1,0 +1,98 @@
+#include "platform/user/scrolling/scroll_bars.h"
+
+#include <algorithm>
+
+#include "platform/kernel/last_error.h"
+#include "platform/user/windows/user_internal.h"
+
+namespace {
+
+// Keeps the page and the position within the range.
+void Settle(ScrollBarState* b) {
+    long long span = static_cast<long long>(b->max) - b->min + 1;
+    if (span < 0) span = 0;
+    if (b->page > span) b->page = static_cast<UINT>(span);
+    long long top = static_cast<long long>(b->max) - (b->page ? b->page - 1 : 0);
+    if (top < b->min) top = b->min;
+    long long pos = std::clamp<long long>(b->pos, b->min, top);
+    b->pos = static_cast<int>(pos);
+}
+
+void Redraw(ScrollBarState* b, BOOL redraw) {
+    if (redraw) ++b->redraws;
+}
+
+}  // namespace
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+    if (!info || info->cbSize != sizeof(SCROLLINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, false);
+    if (!b) return FALSE;
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = b->min;
+        info->nMax = b->max;
+    }
+    if (info->fMask & SIF_PAGE) info->nPage = b->page;
+    if (info->fMask & SIF_POS) info->nPos = b->pos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = b->trackPos;
+    return TRUE;
+}
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+    if (!info || info->cbSize != sizeof(SCROLLINFO)) return 0;
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
+    if (!b) return 0;
+    if (info->fMask & SIF_RANGE) {
+        b->min = info->nMin;
+        b->max = info->nMax;
+    }
+    if (info->fMask & SIF_PAGE) b->page = info->nPage;
+    if (info->fMask & SIF_POS) b->pos = info->nPos;
+    Settle(b);
+    Redraw(b, redraw);
+    return b->pos;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
+    if (!minimum || !maximum) return FALSE;
+    *minimum = *maximum = 0;
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, false);
+    if (b) {
+        *minimum = b->min;
+        *maximum = b->max;
+    }
+    return TRUE;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
+    if (!b) return FALSE;
+    b->min = minimum;
+    b->max = maximum;
+    Settle(b);
+    Redraw(b, redraw);
+    return TRUE;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, false);
+    return b ? b->pos : 0;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
+    if (!b) return 0;
+    int old = b->pos;
+    b->pos = position;
+    Settle(b);
+    Redraw(b, redraw);
+    return old;
+}
+
+UINT GetScrollBarRedrawCount(HWND hwnd, int bar) {
+    ScrollBarState* b = ScrollBarStateOf(hwnd, bar, false);
+    return b ? b->redraws : 0;
+}

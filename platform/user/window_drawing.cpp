@@ -1,6 +1,0 @@
-#include "platform/user/window_drawing.h"
-
-WindowDrawingServices& WindowDrawing() {
-    static WindowDrawingServices services;
-    return services;
-}

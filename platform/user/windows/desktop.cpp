@@ -1,0 +1,6 @@
+#include "platform/user/windows/desktop.h"
+
+DesktopServices& Desktop() {
+    static DesktopServices services;
+    return services;
+}

@@ -1,9 +1,0 @@
-// The command handlers whose bodies the lower subsystems hold: View Status
-// Bar (1044), registered in the command table at start-up. The sheet debug
-// dialog's command (1551) is registered by the dialog's own folder.
-#pragma once
-
-#include "shell/command_table.h"
-
-WORD ViewStatusBarHandler(ActionContext* context, void* parameter);
-void RegisterCoreCommands();
