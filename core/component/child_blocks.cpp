@@ -64,7 +64,7 @@ HRESULT WriteStreamClsid(IStream* stream, REFCLSID value) {
     return hr;
 }
 
-HRESULT StreamBytesLeft(IStream* stream, ULONGLONG* left) {
+HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left) {
     *left = 0;
     LARGE_INTEGER zero{};
     ULARGE_INTEGER here{}, end{};

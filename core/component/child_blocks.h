@@ -9,6 +9,7 @@
 
 #include "core/component/child_object.h"
 #include "platform/com/persist.h"
+#include "platform/com/storage_interfaces.h"
 
 constexpr DWORD kMaxStoredChildId = 0xFFFF;
 constexpr int kMaxBlockNesting = 32;
@@ -25,7 +26,7 @@ HRESULT WriteStreamU32(IStream* stream, DWORD value);
 HRESULT ReadStreamClsid(IStream* stream, CLSID* value);
 HRESULT WriteStreamClsid(IStream* stream, REFCLSID value);
 // The bytes between the stream's position and its end.
-HRESULT StreamBytesLeft(IStream* stream, ULONGLONG* left);
+HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left);
 
 // One level of block nesting while it lives; Entered() is false past the limit.
 class BlockNestingGuard {

@@ -222,7 +222,7 @@ STDMETHODIMP CVCollection::Load(IStream* stream) {
     HRESULT hr = ReadBlockCount(stream, level, &count);
     if (FAILED(hr)) return hr;
     ULONGLONG left = 0;
-    hr = StreamBytesLeft(stream, &left);
+    hr = StreamRemainingBytes(stream, &left);
     if (FAILED(hr)) return hr;
     // Every element takes at least its id.
     if (count > left / 4) return STG_E_DOCFILECORRUPT;

@@ -5,6 +5,7 @@
 
 #include "core/component/child_object.h"
 #include "platform/com/persist.h"
+#include "platform/com/storage_interfaces.h"
 
 // What a collection tells its owner and its live enumerators, in slot order.
 struct IVChangeSink : IUnknown {
