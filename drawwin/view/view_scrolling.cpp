@@ -61,7 +61,8 @@ INT ApplyAxis(DrawingViewRecord* view, int bar, INT amount, INT* kept) {
     return applied;
 }
 
-INT EvenPixels(INT n) { return n - n % 2; }
+// An odd count drops 1.
+INT EvenPixels(INT n) { return n % 2 ? n - 1 : n; }
 
 }  // namespace
 
