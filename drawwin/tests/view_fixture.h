@@ -66,8 +66,19 @@ protected:
             ASSERT_EQ(SeekSection(&c, 1), 0);
             AddRow(c.sectionRef, kRulerGridRow);
         }
+        ASSERT_EQ(SeekSheetCell(&c, page_test::kPage, 1, 18, kNoCell), 0);
+        // Densities are one-byte cells; spacings and origins a unit and a number.
+        constexpr int kAt[12] = {0, 1, 2, 11, 20, 29, 38, 39, 40, 49, 58, 67};
+        for (int i = 0; i < 12; ++i) {
+            BYTE* at = c.rowRef->address + kAt[i];
+            if (i == 0 || i == 1 || i == 6 || i == 7) {
+                *at = static_cast<BYTE>(cells[i]);
+            } else {
+                at[0] = 65;
+                std::memcpy(at + 1, &cells[i], 8);
+            }
+        }
         ReleaseSheetCursor(&c);
-        WriteCells(page_test::kPage, 18, cells, 12);
     }
 
     HWND window = 0;

@@ -1,34 +1,14 @@
 #include "drawwin/view/ruler_grid_cells.h"
 
-#include <cstring>
-
-#include "formula/eval/cell_inheritance.h"
-#include "sheet/section_map.h"
+#include "model/masters/master_instances.h"
 #include "sheet/sheet_cursor.h"
-#include "sheet/sheet_errors.h"
 
 namespace {
 
+constexpr BYTE kSectionSingle = 1;
 constexpr WORD kRowPageProps = 10, kRowRulerGrid = 18;
-constexpr int kCellGridDensity = 8, kCellRulerDensity = 9;
-constexpr int kFirstRulerCell = 0, kFirstGridCell = 6;
-
-// A cell of a row read whole: its unit byte, then the number.
-double CellAt(const BYTE* row, int cell) {
-    double v;
-    std::memcpy(&v, row + 9 * cell + 1, sizeof v);
-    return v;
-}
-
-ErrorCode ReadRow(BlockRef* sheet, WORD rowIndex, BYTE* row, DWORD size) {
-    SheetCursor c;
-    InitSheetCursor(&c, sheet, 0);
-    ErrorCode e = SeekSheet(&c, 0);
-    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, rowIndex, row, size, nullptr, nullptr);
-    if (e == kErrBufferTooSmall) e = 0;
-    ReleaseSheetCursor(&c);
-    return e;
-}
+constexpr BYTE kCellGridDensity = 8, kCellRulerDensity = 9;
+constexpr BYTE kFirstRulerCell = 0, kFirstGridCell = 6;
 
 using DensityRule = BYTE (*)(double stored);
 
@@ -40,22 +20,32 @@ BYTE RulerDensity(double v) { return v == 8 ? 8 : v == 32 ? 32 : 16; }
 BYTE OldGridDensity(double v) { return v == 8 ? 8 : v == 2 ? 2 : 4; }
 BYTE OldRulerDensity(double v) { return v == 32 ? 32 : v == 8 ? 8 : 16; }
 
-ErrorCode ReadSixCells(BlockRef* sheet, int first, DensityRule rule, DensityRule oldRule, int oldCell,
+ErrorCode ReadSixCells(BlockRef* sheet, BYTE first, DensityRule rule, DensityRule oldRule, BYTE oldCell,
                        BYTE* densityX, BYTE* densityY, double* spacingX, double* spacingY, double* originX,
                        double* originY) {
     if (!sheet) return ReportError(kErrNullRef, nullptr, __LINE__);
-    BYTE row[256] = {};
+    SheetCursor c;
+    InitSheetCursor(&c, sheet, 0);
+    ErrorCode e = SeekSheet(&c, 0);
     double values[6] = {};
-    BYTE dx, dy;
-    if (ReadRow(sheet, kRowRulerGrid, row, sizeof row) == 0) {
-        for (int i = 0; i < 6; ++i) values[i] = CellAt(row, first + i);
-        dx = rule(values[0]);
-        dy = rule(values[1]);
-    } else {
-        // A document saved before the Ruler & Grid row: one density for both axes.
-        if (ErrorCode e = ReadRow(sheet, kRowPageProps, row, sizeof row)) return ReportError(e, nullptr, __LINE__);
-        dx = dy = oldRule(CellAt(row, oldCell));
+    BYTE dx = 0, dy = 0;
+    if (!e) {
+        bool rowThere = true;
+        for (BYTE i = 0; i < 6 && rowThere; ++i)
+            rowThere = ReadCellNumber(&c, kSectionSingle, kRowRulerGrid, static_cast<BYTE>(first + i), &values[i]) == 0;
+        if (rowThere) {
+            dx = rule(values[0]);
+            dy = rule(values[1]);
+        } else {
+            // A document saved before the Ruler & Grid row: one density for both axes.
+            double old = 0;
+            e = ReadCellNumber(&c, kSectionSingle, kRowPageProps, oldCell, &old);
+            dx = dy = oldRule(old);
+            for (double& v : values) v = 0;
+        }
     }
+    ReleaseSheetCursor(&c);
+    if (e) return ReportError(e, nullptr, __LINE__);
     if (densityX) *densityX = dx;
     if (densityY) *densityY = dy;
     if (spacingX) *spacingX = values[2];
