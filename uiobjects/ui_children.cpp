@@ -57,3 +57,13 @@ HRESULT LoadOwnerChildren(IUnknown* controlling, IUnknown* const& inner, IStream
     persist->Release();
     return hr;
 }
+
+HRESULT GetOwnedCollection(IUnknown* controlling, DWORD slot, REFCLSID collectionClass, REFIID iid, void** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    IVParentCollection* children = OwnerChildren(controlling);
+    if (!children) return E_NOINTERFACE;
+    const HRESULT hr = GetOrCreateSlotChild(children, slot, collectionClass, iid, out);
+    children->Release();
+    return hr;
+}

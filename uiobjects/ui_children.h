@@ -37,3 +37,21 @@ HRESULT ForEachElement(IVParentCollection* collection, REFIID iid, Fn fn) {
     }
     return S_OK;
 }
+
+// The framework object of class C behind an interface, or null (no
+// reference is kept).
+template <class C>
+C* FrameworkObjectOf(IUnknown* object) {
+    if (!object) return nullptr;
+    IVFrameworkObject* framework = nullptr;
+    if (FAILED(object->QueryInterface(IID_IVFrameworkObject, reinterpret_cast<void**>(&framework))) || !framework)
+        return nullptr;
+    CVCOMObject* owner = framework->OwnerObject();
+    framework->Release();
+    if (!owner || owner->GetClassInfo() != C::ClassInfo()) return nullptr;
+    return static_cast<C*>(owner);
+}
+
+// An owner's collection property: the collection of slot 0 (made on first
+// request) as iid, the result cleared first.
+HRESULT GetOwnedCollection(IUnknown* controlling, DWORD slot, REFCLSID collectionClass, REFIID iid, void** out);

@@ -11,6 +11,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/oleaut/bstr.h"
 #include "uiobjects/ui_children.h"
+#include "uiobjects/ui_collections.h"
 #include "uiobjects/ui_stream.h"
 
 PLX_DEFINE_CLASS(CVUIObject, CVChild, CLSID_CVUIObject, IID_VUIObject, kClassKindUIRoot, 1)
@@ -124,13 +125,7 @@ STDMETHODIMP CVUIObject::get_Flavor(SHORT* out) {
 }
 
 HRESULT CVUIObject::SlotCollection(DWORD slot, REFCLSID collectionClass, IDispatch** out) {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    IVParentCollection* children = OwnerChildren(ControllingUnknown());
-    if (!children) return E_NOINTERFACE;
-    const HRESULT hr = GetOrCreateSlotChild(children, slot, collectionClass, IID_IDispatch, reinterpret_cast<void**>(out));
-    children->Release();
-    return hr;
+    return GetOwnedCollection(ControllingUnknown(), slot, collectionClass, IID_IDispatch, reinterpret_cast<void**>(out));
 }
 
 STDMETHODIMP CVUIObject::get_MenuSets(IDispatch** out) {
@@ -345,7 +340,10 @@ STDMETHODIMP CVUIObject::GetSizeMax(ULARGE_INTEGER* size) {
 
 // --- creation ----------------------------------------------------------------------
 
-CVUIObject* NewUIObject() { return static_cast<CVUIObject*>(CVUIObject::Create(nullptr)); }
+CVUIObject* NewUIObject() {
+    LinkUIObjectClasses();  // every class a stream may name is known
+    return static_cast<CVUIObject*>(CVUIObject::Create(nullptr));
+}
 
 IVUIRoot* RootOf(IUnknown* object) {
     IVUIRoot* root = nullptr;

@@ -45,14 +45,8 @@ private:
 
 // The longest text the model keeps, NUL excluded.
 constexpr size_t kUITextMax = 32766;
-// How deep hierarchical menu items may nest in a stream.
-constexpr int kUINestingMax = 32;
 // Ids a collection may hold.
 constexpr DWORD kUIIdLimit = 65536;
-
-// The bytes left in the stream after its position, when the stream can say
-// (the program's own memory streams and any stream with Seek and Stat).
-bool StreamBytesLeft(IStream* stream, ULONGLONG* left);
 
 class UIRecordReader {
 public:
@@ -92,14 +86,7 @@ private:
     IStream* stream_;
 };
 
-// Nesting of hierarchical records while a stream is read: Enter fails with
-// STG_E_DOCFILECORRUPT past kUINestingMax levels.
-class UINestingGuard {
-public:
-    UINestingGuard();
-    ~UINestingGuard();
-    HRESULT status() const { return status_; }
-
-private:
-    HRESULT status_;
-};
+// A client string put into a text of the model (converted to ANSI, the rules
+// of UIText::Put) and a text given back as a new string (null when absent).
+HRESULT PutClientText(UIText* text, const OLECHAR* value);
+HRESULT GetClientText(const UIText& text, OLECHAR** out);

@@ -113,9 +113,26 @@ STDMETHODIMP CVUIStream::CreateNew(ULONG size) {
     return AttachGlobal(block, 0);
 }
 
-STDMETHODIMP CVUIStream::BytesLeft(ULONG* left) {
-    if (!left) return E_POINTER;
-    *left = data_ ? size_ - position_ : 0;
+STDMETHODIMP CVUIStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) {
+    LONGLONG base = 0;
+    if (origin == STREAM_SEEK_CUR)
+        base = position_;
+    else if (origin == STREAM_SEEK_END)
+        base = size_;
+    else if (origin != STREAM_SEEK_SET)
+        return STG_E_INVALIDFUNCTION;
+    const LONGLONG at = base + move.QuadPart;
+    if (at < 0 || at > static_cast<LONGLONG>(size_)) return STG_E_INVALIDFUNCTION;
+    position_ = static_cast<ULONG>(at);
+    if (position) position->QuadPart = position_;
+    return S_OK;
+}
+
+STDMETHODIMP CVUIStream::Stat(STATSTG* stat, DWORD) {
+    if (!stat) return STG_E_INVALIDPOINTER;
+    *stat = STATSTG{};
+    stat->type = STGTY_STREAM;
+    stat->cbSize.QuadPart = size_;
     return S_OK;
 }
 

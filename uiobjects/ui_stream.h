@@ -1,8 +1,10 @@
-// CVUIStream: the forward-only memory stream through which a root of the
-// user-interface objects is saved into and loaded from global memory, a
-// file image or a resource. Read and Write move the position forward; a
-// write past the end grows the block in steps of at least 8,192 bytes, so a
-// saved image is a whole number of steps long with zeros after the tree.
+// CVUIStream: the memory stream through which a root of the user-interface
+// objects is saved into and loaded from global memory, a file image or a
+// resource. Read and Write move the position forward; a write past the end
+// grows the block in steps of at least 8,192 bytes, so a saved image is a
+// whole number of steps long with zeros after the tree. Seek moves within the
+// block and Stat gives its size, so that readers check every length against
+// the bytes left before allocating.
 #pragma once
 
 #include "core/component/com_object.h"
@@ -22,9 +24,6 @@ struct IVUIStream : IUnknown {
     STDMETHOD(DetachGlobal)(HGLOBAL* block) PURE;  // 5
     // A new zero-filled movable block of size bytes (0: one step).
     STDMETHOD(CreateNew)(ULONG size) PURE;  // 6
-    // The bytes after the position, so that readers check lengths before
-    // allocating.
-    STDMETHOD(BytesLeft)(ULONG* left) PURE;  // 7
 };
 
 class CVUIStream : public CVCOMObject, public CVInterface<IStream>, public CVInterface<IVUIStream> {
@@ -36,14 +35,14 @@ public:
     // IStream.
     STDMETHODIMP Read(void* buffer, ULONG count, ULONG* read) override;
     STDMETHODIMP Write(const void* buffer, ULONG count, ULONG* written) override;
-    STDMETHODIMP Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_FAIL; }
+    STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override;
     STDMETHODIMP SetSize(ULARGE_INTEGER) override { return E_FAIL; }
     STDMETHODIMP CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_FAIL; }
     STDMETHODIMP Commit(DWORD) override { return E_FAIL; }
     STDMETHODIMP Revert() override { return E_FAIL; }
     STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_FAIL; }
     STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_FAIL; }
-    STDMETHODIMP Stat(STATSTG*, DWORD) override { return E_FAIL; }
+    STDMETHODIMP Stat(STATSTG* stat, DWORD flags) override;
     STDMETHODIMP Clone(IStream**) override { return E_FAIL; }
 
     // IVUIStream.
@@ -51,7 +50,6 @@ public:
     STDMETHODIMP AttachResource(HGLOBAL resource, ULONG size) override;
     STDMETHODIMP DetachGlobal(HGLOBAL* block) override;
     STDMETHODIMP CreateNew(ULONG size) override;
-    STDMETHODIMP BytesLeft(ULONG* left) override;
 
     ULONG Position() const { return position_; }
 

@@ -71,7 +71,9 @@ TEST(UIRecord, DamagedBytesAreCorruptNeverReadPast) {
         UIRecordReader in(AsStream(s));
         UIText text;
         EXPECT_EQ(in.Text(c.length, &text), c.expected) << c.length;
-        if (c.expected == S_OK && c.length) EXPECT_STREQ(text.c_str(), "ab");
+        if (c.expected == S_OK && c.length) {
+            EXPECT_STREQ(text.c_str(), "ab");
+        }
         ReleaseUIStream(s);
     }
     CVUIStream* s = StreamOf({1, 2, 3});
