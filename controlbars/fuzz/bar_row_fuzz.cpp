@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RowLayoutInputs in;
     in.right = data[0] * 4;
     in.buttonWidth = data[1] % 48;
-    in.measureText = [](void*, WORD id, char* text, int room) {
+    in.measureText = [](void*, SHORT, WORD id, char* text, int room) {
         for (int i = 0; i < room - 1 && i < id % 40; ++i) text[i] = 'a';
         return (id % 40) * 5;
     };
