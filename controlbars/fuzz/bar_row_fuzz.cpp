@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HGLOBAL chain = LayOutBarRow(data + 2, size - 2, in);
     if (chain) {
         for (BarItem* i = FirstChainItem(GlobalLock(chain)); i && i->kind; i = NextInChain(i))
-            if (i->textRoom && i->text[0]) (void)i->text[i->textRoom - 1];
+            if (i->textRoom) {
+                const volatile char* text = i->text;  // the room runs on past the record's own bytes
+                (void)text[i->textRoom - 1];
+            }
         GlobalUnlock(chain);
         FreeBarChain(chain, nullptr, nullptr);
     }
