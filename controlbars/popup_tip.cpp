@@ -110,6 +110,46 @@ void Lay(TipPopup* t, POINT* at) {
     *at = PlaceTip(anchor, screen, t->style, &t->placement, &t->geometry);
 }
 
+// Each window has pixels of its own: what the screen showed under the
+// hidden tip is put into it once it shows, and the outside of a shaped tip
+// keeps it.
+class ScreenUnder {
+public:
+    ScreenUnder(HWND tip, const RECT& client, bool wanted)
+        : tip_(tip), width_(client.right), height_(client.bottom) {
+        if (!wanted) return;
+        POINT origin{0, 0};
+        ClientToScreen(tip, &origin);
+        HDC screen = GetDC(0);
+        if (!screen) return;
+        copy_ = CreateCompatibleDC(screen);
+        bitmap_ = copy_ ? CreateCompatibleBitmap(screen, width_, height_) : 0;
+        if (bitmap_) {
+            old_ = SelectObject(copy_, bitmap_);
+            BitBlt(copy_, 0, 0, width_, height_, screen, origin.x, origin.y, SRCCOPY);
+        }
+        ReleaseDC(0, screen);
+    }
+    void PutIntoTip() {
+        HDC own = bitmap_ ? GetDC(tip_) : 0;
+        if (!own) return;
+        BitBlt(own, 0, 0, width_, height_, copy_, 0, 0, SRCCOPY);
+        ReleaseDC(tip_, own);
+    }
+    ~ScreenUnder() {
+        if (old_) SelectObject(copy_, old_);
+        if (bitmap_) DeleteObject(bitmap_);
+        if (copy_) DeleteDC(copy_);
+    }
+
+private:
+    HWND tip_;
+    int width_, height_;
+    HDC copy_ = 0;
+    HBITMAP bitmap_ = 0;
+    HGDIOBJ old_ = 0;
+};
+
 void ShowTip(TipPopup* t) {
     if (!t->text[0] || Menus()->trackingPopup) {
         HideTipPopup(t->owner);
@@ -133,7 +173,9 @@ void ShowTip(TipPopup* t) {
         r->top += dy, r->bottom += dy;
     }
     t->geometry.body = client;
+    ScreenUnder under(t->window, client, (t->style & (kTipBalloon | kTipPointer)) != 0);
     ShowWindow(t->window, SW_SHOWNOACTIVATE);
+    under.PutIntoTip();
     g_tipVisible = true;
     InvalidateRect(t->window, nullptr, FALSE);
     UpdateWindow(t->window);

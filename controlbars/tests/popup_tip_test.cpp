@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/cursor_position.h"
 #include "platform/user/input/keyboard.h"
 #include "sheet/status_bar.h"
@@ -293,6 +295,56 @@ TEST(TipLayout, SizesEachShapeFromItsText) {
     EXPECT_EQ(g.body.bottom, 87);
     EXPECT_EQ(g.ellipse.left, 9);
     EXPECT_EQ(g.text.left, 9 + 15);
+}
+
+// A box, a balloon and a callout as the screen shows them over the host,
+// against the pictures kept beside the test; the outside of the shaped ones
+// keeps what was under them.
+TEST_F(PopupTip, EachShapeLooksAsKept) {
+    InstallWindowDrawing();
+    char face[] = "Arial";
+    rsvd_appcb.FaceTip = face;
+    rsvd_appcb.FontSizeTip = 8;
+    const COLORREF under = RGB(96, 128, 160);
+    Pump();
+    {
+        HDC dc = GetDC(host_);
+        const RECT all{0, 30, 400, 200};
+        HBRUSH brush = CreateSolidBrush(under);
+        FillRect(dc, &all, brush);
+        DeleteObject(brush);
+        ReleaseDC(host_, dc);
+    }
+    struct Case {
+        const char* name;
+        DWORD style;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"box_tip", 0, "Bold"},
+        {"balloon_tip", kTipBalloon | kTipWrapped | kTipPointer, "Rectangle tool: draws a box"},
+        {"callout_tip", kTipWrapped | kTipPointer, "Rectangle tool: draws a box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND tip = Open(c.style, c.text);
+        Wait(700);
+        ASSERT_TRUE(IsTipVisible());
+        RECT r{};
+        GetWindowRect(tip, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        MemDc shown(w, h);
+        HDC screen = GetDC(0);
+        BitBlt(shown.dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+        ReleaseDC(0, screen);
+        if (c.style & kTipPointer) EXPECT_EQ(shown.At(w - 1, h / 2), under);  // outside the shape
+        EXPECT_EQ(shown.At(w / 2, h - 2 - (c.style & kTipBalloon ? h / 5 : 0)), rsvd_appcb.ColorTipBackground);
+        const std::string name = c.name;
+        EXPECT_EQ(CompareWithKept(shown.dc, w, h, std::string(PLEXA_TEST_DATA) + "/" + name + ".png",
+                                  std::string(PLEXA_BUILD_DIR) + "/" + name + "_got.png"),
+                  "");
+        CloseTipPopup();
+    }
 }
 
 }  // namespace
