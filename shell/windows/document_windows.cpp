@@ -109,8 +109,9 @@ void UpdateWindowTitle(HWND view, bool) {
 ErrorCode CreateViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                            WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
-    // With no view creator the document opens without a window.
-    if (!g_views || !g_views->CreateViewWindow) return 0;
+    // With no view creator, or no frame to show views in (a run that only
+    // prints or converts), the document opens without a window.
+    if (!g_views || !g_views->CreateViewWindow || !App().frameWindow) return 0;
     ErrorCode err = g_views->CreateViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
     if (!err && *out) UpdateWindowTitle(*out, false);
     return err;
