@@ -360,6 +360,9 @@ WORD GridCommand(ActionContext* context, void* parameter) {
         if (view) rsvd_appcb.GridPage = view->gridShown;
         return 0;
     }
+    case kPhaseDescribe:
+        if (parameter) static_cast<CommandProperties*>(parameter)->level = kLevelWindow;
+        return 0;
     case kPhaseEnable:
         if (parameter)
             static_cast<PhaseStateRecord*>(parameter)->state =
@@ -367,9 +370,4 @@ WORD GridCommand(ActionContext* context, void* parameter) {
         return 0;
     default: return 0;
     }
-}
-
-void RegisterGridCommands() {
-    static const CommandTableRecord kRecords[] = {{kCmdGrid, &GridCommand}};
-    RegisterCommandTable(kRecords, 1);
 }

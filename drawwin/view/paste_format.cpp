@@ -146,8 +146,3 @@ WORD PasteFormatCommand(ActionContext* context, void* parameter) {
     if (!PartsFit(record)) return ReportError(kErrBadOperand, nullptr, __LINE__);
     return Apply(context, record, head);
 }
-
-void RegisterPasteFormatCommand() {
-    static const CommandTableRecord kRecords[] = {{kCmdPasteFormat, &PasteFormatCommand}};
-    RegisterCommandTable(kRecords, 1);
-}

@@ -218,16 +218,6 @@ WORD ReorderCommand(ActionContext* context, void* parameter) {
     }
 }
 
-void RegisterShapeOrderCommands() {
-    static const CommandTableRecord kRecords[] = {
-        {kCmdBringForward, &ReorderCommand},
-        {kCmdBringToFront, &ReorderCommand},
-        {kCmdSendBackward, &ReorderCommand},
-        {kCmdSendToBack, &ReorderCommand},
-    };
-    RegisterCommandTable(kRecords, 4);
-}
-
 ErrorCode GetSheetShapesBounds(BlockRef* store, WORD sheet, bool includeGuides, PageRect* extents,
                                PageRect* boxExtents) {
     struct Walk {
