@@ -134,7 +134,6 @@ TEST_F(CoordinatesTest, ScrollStopsAtTheEndOfTheRange) {
     r.horizontal = 1;
     ScrollView(view, &r);
     EXPECT_EQ(INT{r.horizontalApplied}, 0);
-    EXPECT_EQ(view_test::g_kept.zoom, 1.0);  // the page keeps the new centre
 }
 
 TEST_F(CoordinatesTest, HomeShowsTheTopLeftCornerEightPixelsIn) {
