@@ -222,4 +222,22 @@ TEST_F(OrderTest, PasteFormatOfALine) {
     for (WORD id : commands) SetCommandHandler(id, nullptr);
 }
 
+TEST_F(OrderTest, SheetBoundsTakeGuidesOnlyWhenAsked) {
+    TransformRow row = MakeTransformRow(2, 3, 1, 0.5, 0);
+    row.Width.value = 2;
+    row.Height.value = 1;
+    AddShape(1, kSheetShape, page_test::kPage, row);
+    AddGuide(2, page_test::kPage, 7, 0, 1024);  // a vertical guide at x = 7
+    PageRect extents, box;
+    ASSERT_EQ(GetSheetShapesBounds(store, page_test::kPage, false, &extents, &box), 0);
+    EXPECT_EQ(extents.left, 1);
+    EXPECT_EQ(extents.right, 3);
+    EXPECT_EQ(extents.bottom, 2.5);
+    EXPECT_EQ(extents.top, 3.5);
+    EXPECT_EQ(box.left, 1);
+    ASSERT_EQ(GetSheetShapesBounds(store, page_test::kPage, true, &extents, nullptr), 0);
+    EXPECT_EQ(extents.right, 7);  // the guide's line; its unbounded side adds nothing
+    EXPECT_EQ(extents.top, 3.5);
+}
+
 }  // namespace
