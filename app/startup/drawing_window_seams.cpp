@@ -8,6 +8,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/view_commands.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "geometry/shapes/geometry_services.h"
@@ -141,6 +142,7 @@ void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
+    JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
 }
 
 void JoinDrawingWindowSlots() {
