@@ -185,7 +185,8 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     RenderCacheEntry* entry = list ? AttachLastRenderCache(list, ownKey, ctx) : nullptr;
     if (!entry && list) AttachRenderCache(list, ownKey, ctx);
     while (!e) {
-        const DWORD key = entry ? entry->key : ownKey;
+        DWORD key = ownKey;
+        if (entry) key = entry->key;  // a packed field: read, never bound
         auto* page = static_cast<BlockRef*>(Handle32ToAddress(key));
         const bool own = key == ownKey;
         const WORD sheet = own ? view->shownSheetId : 0;
