@@ -19,6 +19,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/module_table.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "app/startup/bar_set_seams.h"
 #include "app/startup/debug_dialog_seams.h"
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
@@ -40,6 +41,7 @@ WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallStatusBarWindow(rsvd_appcb.ProgramInstance);
     InstallTipPaintSeams();
     InstallDebugDialogSeams();
+    InstallBarSetSeams();
     return PassToNextHandler(node, record, parameter);
 }
 
