@@ -33,6 +33,7 @@
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/dialogs_module.h"
+#include "uiobjects/uiobjects_module.h"
 #include "platform/user/input/beep.h"
 #include "shell/menus/menu_services.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -438,5 +439,6 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
+    RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
 }
