@@ -113,6 +113,9 @@ ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool 
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
     if (viewType != kViewTypeDrawing) return ReportError(kErrNoSuchOperation, "drawing window", __LINE__);
+    // Without the frame (a /p run once it has printed) the document opens
+    // without a window, as it does with no view creator.
+    if (!App().frameWindow || !IsWindow(App().frameWindow)) return 0;
     BlockRef* page = nullptr;
     ErrorCode e = OpenDocumentObject(document, sheetType, sheetId, &page);
     if (e) return e;

@@ -12,6 +12,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_render.h"
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
@@ -165,9 +166,12 @@ WORD OnGetTargetRecord(HandlerNode* node, MessageRecord* record, void* parameter
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
     ViewTargetRecord t{};
-    t.page = view->shownSheetRef ? RenderCacheKey(view->shownSheetRef) : 0;
+    t.page = OwnCacheKey(view);  // the handle the view's cache list holds of its page
     t.sheetId = view->shownSheetId;
-    DrawingAreaCentre(view, &t.centreX, &t.centreY);
+    double cx = 0, cy = 0;
+    DrawingAreaCentre(view, &cx, &cy);
+    t.centreX = cx;
+    t.centreY = cy;
     t.zoom = view->setZoom;
     t.toolMode = view->toolMode;
     std::memcpy(parameter, &t, sizeof t);
@@ -177,7 +181,7 @@ WORD OnGetTargetRecord(HandlerNode* node, MessageRecord* record, void* parameter
 WORD OnGetSelection(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
-    *static_cast<BlockRef**>(parameter) = view->selectionRef;
+    *static_cast<DWORD*>(parameter) = SelectionHandle(view);
     return 0;
 }
 
@@ -186,7 +190,10 @@ WORD OnGetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
     ViewSettingsRecord s{};
     s.zoom = view->requestedZoom;
-    DrawingAreaCentre(view, &s.centreX, &s.centreY);
+    double cx = 0, cy = 0;
+    DrawingAreaCentre(view, &cx, &cy);
+    s.centreX = cx;
+    s.centreY = cy;
     s.rulers = view->horzRulerWindow != 0;
     s.rulerZeroX = view->rulerZeroX;
     s.rulerZeroY = view->rulerZeroY;

@@ -1,5 +1,8 @@
 #include "drawwin/view/view_paint.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "platform/kernel/handles.h"
@@ -185,7 +188,8 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     RenderCacheEntry* entry = list ? AttachLastRenderCache(list, ownKey, ctx) : nullptr;
     if (!entry && list) AttachRenderCache(list, ownKey, ctx);
     while (!e) {
-        const DWORD key = entry ? entry->key : ownKey;
+        DWORD key = ownKey;
+        if (entry) std::memcpy(&key, reinterpret_cast<const BYTE*>(entry) + offsetof(RenderCacheEntry, key), 4);
         auto* page = static_cast<BlockRef*>(Handle32ToAddress(key));
         const bool own = key == ownKey;
         const WORD sheet = own ? view->shownSheetId : 0;
