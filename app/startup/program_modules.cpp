@@ -28,6 +28,7 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
@@ -223,6 +224,7 @@ ShellUiServices MakeCommandInterface() {
     s.SetMenuItemState = SetMenuItemState;
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
+    FillTipShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();

@@ -357,3 +357,7 @@ void ShowDragStatus(WORD kind) {
     SetStatusMode(2300, 7);
     ShowStatusMessage(DragStatusString(kind));
 }
+
+bool IsDrawingViewWindow(HWND window) { return window && GetWindowKind(window) == kWindowKindDrawingView; }
+
+void OffsetViewportOrigin(HDC dc, INT dx, INT dy) { OffsetViewportOrgEx(dc, dx, dy, nullptr); }

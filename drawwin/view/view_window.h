@@ -48,3 +48,8 @@ void ShowDragStatus(WORD dragKind);
 // size in drawing units.
 ErrorCode SetDrawingScale(BlockRef* page, double pageScale, BYTE pageUnit, double drawingScale, BYTE drawingUnit,
                           void* undoLog);
+
+// The window is a drawing view (window kind 7).
+bool IsDrawingViewWindow(HWND window);
+// Moves the viewport origin of a device context by the amounts.
+void OffsetViewportOrigin(HDC dc, INT dx, INT dy);
