@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr ErrorCode kErrNotDrawingWindow = 8301, kErrNoViewRecord = 8304;
+constexpr ErrorCode kErrNotDrawingWindow = 8301;
 constexpr WORD kMasterBlockType = 30;
 
 // The grid brushes: 8 x 8 monochrome patterns, rows top to bottom; of each

@@ -189,7 +189,7 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     if (!entry && list) AttachRenderCache(list, ownKey, ctx);
     while (!e) {
         DWORD key = ownKey;
-        if (entry) std::memcpy(&key, reinterpret_cast<const BYTE*>(entry) + offsetof(RenderCacheEntry, key), 4);
+        if (entry) key = entry->key;  // a packed field: read, never bound
         auto* page = static_cast<BlockRef*>(Handle32ToAddress(key));
         const bool own = key == ownKey;
         const WORD sheet = own ? view->shownSheetId : 0;

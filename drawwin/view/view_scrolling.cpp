@@ -6,15 +6,13 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_mapping.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/page_view_state.h"
 #include "drawwin/view/view_window.h"
 #include "platform/user/scrolling/scroll_bars.h"
 #include "platform/user/scrolling/scroll_window.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 #include "shell/commands/command_table.h"
-
-// The page's kept centre and zoom, kept with the view record's page.
-void SetPageViewState(BlockRef* page, WORD sheetId, double centreX, double centreY, double zoom);
 
 namespace {
 

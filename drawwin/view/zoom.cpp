@@ -15,12 +15,9 @@
 #include "platform/user/windows/painting.h"
 #include "render/page_tiling.h"
 #include "render/render_context.h"
+#include "drawwin/view/page_view_state.h"
 #include "drawwin/view/view_window.h"
 #include "text/units.h"
-
-// The page's kept centre and zoom, kept with the view record's page.
-void GetPageViewState(BlockRef* page, WORD sheetId, double* centreX, double* centreY, double* zoom);
-void SetPageViewState(BlockRef* page, WORD sheetId, double centreX, double centreY, double zoom);
 
 namespace {
 
