@@ -23,6 +23,7 @@
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/window_surfaces.h"
@@ -34,7 +35,6 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
-#include "render/render_context.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/handler_chain.h"
@@ -89,17 +89,10 @@ protected:
         unsetenv("PLEXA_BACKEND");
     }
 
-    // The zoom the view would apply: one inch of page a screen inch, the
-    // page centred on the client area.
-    void ShowAtActualSize() {
-        if (view->majorPixelsX && view->majorPixelsY) return;  // a real zoom has been applied
-        RECT client{};
-        GetClientRect(window, &client);
-        view->originDeviceX = client.right / 2;
-        view->originDeviceY = client.bottom / 2;
-        view->pageRect = {-100, -130, 100, 130};
-        view->majorPixelsX = view->majorPixelsY = 96;
-        ASSERT_EQ(SetRenderViewport(&view->render, view->shownSheetRef, 0, 0, 96, 96, 0, 0, 1, 1), 0);
+    // Half size: the page with room around it in the window.
+    void ShowAtHalfSize() {
+        ASSERT_EQ(ChangeViewZoom(view, 0.5, false, nullptr, 1), 0);
+        ASSERT_NE(view->majorPixelsX, 0);
     }
 
     // The pixel at a point of the view's client area, on the screen buffer of
@@ -144,7 +137,7 @@ TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
 }
 
 TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
-    ShowAtActualSize();
+    ShowAtHalfSize();
     view->gridShown = 0;
     view->pageBreakDisplay = 0;
     rsvd_appcb.PageBorderDisplay = 1;
