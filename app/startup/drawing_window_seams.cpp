@@ -116,6 +116,9 @@ ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool 
     // Other kinds of view (stencil windows) have no creator yet: the document
     // opens without that window, as it did with no view creator at all.
     if (viewType != kViewTypeDrawing) return 0;
+    // Without the frame (a /p run once it has printed) the document opens
+    // without a window, as it does with no view creator.
+    if (!App().frameWindow || !IsWindow(App().frameWindow)) return 0;
     BlockRef* page = nullptr;
     ErrorCode e = OpenDocumentObject(document, sheetType, sheetId, &page);
     if (e) return e;
