@@ -200,6 +200,8 @@ void RefreshControlBars(DWORD force) {
         if (b->kind == kBottomBarKind) SetStatusMode(kModeReady, 0);
         b->mode = mode;
     }
+    // The status bar that has no rows of its own shows "Ready" again.
+    if (!BottomBarWindow()) SetStatusMode(kModeReady, 0);
     const BarSetServices* sets = BarSets();
     if (force && sets) {
         if (sets->DropInactiveToolbars) sets->DropInactiveToolbars(mode);

@@ -19,6 +19,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/module_table.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "app/startup/control_bar_seams.h"
 #include "app/startup/debug_dialog_seams.h"
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
@@ -52,6 +53,7 @@ WORD Frame(HandlerNode*, MessageRecord*, void*) {
     // The status bar as the settings left it; the program runs without one
     // that cannot be made.
     if (rsvd_appcb.StatusDisplay) ShowStatusBar(true);
+    StartControlBars();
     // Other copies reach this one from now on; without the channel this
     // copy still runs, alone. A copy that prints and quits is busy until it
     // ends and takes nothing over: it does not offer itself.
@@ -99,6 +101,7 @@ WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
     }
     ReleaseDebugDialogStores();
     ShowStatusBar(false);
+    StopControlBars();
     DestroyFrameWindow();
     return 0;
 }
