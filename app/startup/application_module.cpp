@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
@@ -74,6 +75,7 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
     RegisterCoreCommands();
+    RegisterToolbarLookCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }

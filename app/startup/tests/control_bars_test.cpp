@@ -198,7 +198,13 @@ TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     RunIdleActions();
     EXPECT_EQ(GetToolbarMode(), kBarModeOther);
     DestroyActionQueue();
-    ASSERT_EQ(ShowControlBar(0), 0);
+    // The look commands: 1505 one row of large-look buttons, 1502 none.
+    ASSERT_EQ(RunCommand(frame, 1505, nullptr), 0);
+    EXPECT_EQ(rsvd_appcb.ToolbarStyle, 2);
+    ASSERT_NE(TopBarWindow(), 0u);
+    EXPECT_EQ(ControlBarOf(TopBarWindow())->rowCount, 1);
+    ASSERT_EQ(RunCommand(frame, 1502, nullptr), 0);
+    EXPECT_EQ(rsvd_appcb.ToolbarStyle, 0);
     EXPECT_EQ(FrameRecordOf(frame)->topBar, 0u);
     EXPECT_EQ(GetToolbarMode(), -1);
 }
