@@ -13,6 +13,8 @@
 // InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
 #include "app/startup/program_modules.h"
 
+#include "app/startup/control_bar_seams.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -222,6 +224,7 @@ ShellUiServices MakeCommandInterface() {
     s.ShowAlert = ShowAlertText;
     s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.ScheduleControlBarRefresh = ScheduleControlBarsRefresh;
     s.SetMenuItemState = SetMenuItemState;
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
