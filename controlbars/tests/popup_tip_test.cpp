@@ -12,6 +12,7 @@
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/cursor_position.h"
+#include "platform/user/windows/activation.h"
 #include "platform/user/input/keyboard.h"
 #include "sheet/status_bar.h"
 #include "shell/menus/menu_services.h"
@@ -34,6 +35,7 @@ const MessageMapEntry kOwnerMap[] = {
     MapNode(WM_MOUSEMOVE, WM_MOUSEMOVE, &Heard),
     MapNode(WM_LBUTTONDOWN, WM_LBUTTONDOWN, &Heard),
     MapNode(WM_RBUTTONDOWN, WM_RBUTTONDOWN, &Heard),
+    MapNode(kTrackHover, kTrackFirstPress, &Heard),
     MapEnd(),
 };
 
@@ -178,6 +180,35 @@ TEST_F(PopupTip, AMoveInsideTheOwnerKeepsItAndLeavingClosesIt) {
     CursorAt(owner_, 50, 10);
     ASSERT_NE(ShowTipPopup(owner_, 0, &hot, true), 0u);
     TrackTipMouse(owner_, POINT{150, 10});
+    EXPECT_FALSE(IsTipPopupOpen());
+}
+
+// The program's mouse tracking tells the open tip of the mouse: resting in
+// the owner keeps it, a press on it reaches the owner and closes it, a move
+// into another program window closes it at once.
+TEST_F(PopupTip, MouseTrackingTellsTheTipOfTheMouse) {
+    StartMouseTracking();
+    SetActiveWindow(host_);
+    HWND tip = Open(0, "Bold");
+    Input(owner_, Mouse::Drag, 50, 10);
+    Wait(700);
+    ASSERT_TRUE(IsTipVisible());
+    OwnerHeard().clear();
+    Input(owner_, Mouse::Drag, 60, 12);
+    EXPECT_TRUE(IsTipVisible());
+    EXPECT_EQ(OwnerHeard(), std::vector<DWORD>{kTrackHover});
+    Input(tip, Mouse::Press, 3, 3);
+    EXPECT_FALSE(IsTipPopupOpen());
+    EXPECT_EQ(OwnerHeard(), (std::vector<DWORD>{kTrackHover, kTrackFirstPress, kMsgTipClosed}));
+    Input(owner_, Mouse::Release, 3, 3);
+
+    // Another program window below the owner.
+    HWND other = CreateProgramChildWindow(host_, 0, 100, 400, 100, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0,
+                                          kWindowKindPaneH, "PLEXAH");
+    Open(0, "Italic");
+    Input(owner_, Mouse::Drag, 50, 10);
+    ASSERT_TRUE(IsTipPopupOpen());
+    Input(other, Mouse::Drag, 50, 50);
     EXPECT_FALSE(IsTipPopupOpen());
 }
 
