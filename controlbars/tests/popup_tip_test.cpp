@@ -296,8 +296,9 @@ TEST(TipPlacement, FlipsPointerTipsAtTheEdgesAndKeepsTipsOnTheScreen) {
         EXPECT_EQ(at.x, c.at.x) << c.anchor.x << "," << c.anchor.y;
         EXPECT_EQ(at.y, c.at.y) << c.anchor.x << "," << c.anchor.y;
         // A callout flipped upward carries its box to the body's top.
-        if (c.style == kTipPointer && (c.placed & above)) EXPECT_EQ(g.ellipse.top, 0);
-        if (c.style == kTipPointer && (c.placed & below)) EXPECT_EQ(g.ellipse.bottom, 40);
+        if (c.style == kTipPointer) {
+            EXPECT_EQ((c.placed & above) ? g.ellipse.top : g.ellipse.bottom, (c.placed & above) ? 0 : 40);
+        }
     }
 }
 
@@ -368,7 +369,9 @@ TEST_F(PopupTip, EachShapeLooksAsKept) {
         HDC screen = GetDC(0);
         BitBlt(shown.dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         ReleaseDC(0, screen);
-        if (c.style & kTipPointer) EXPECT_EQ(shown.At(w - 1, h / 2), under);  // outside the shape
+        if (c.style & kTipPointer) {
+            EXPECT_EQ(shown.At(w - 1, h / 2), under);  // outside the shape
+        }
         EXPECT_EQ(shown.At(w / 2, h - 2 - (c.style & kTipBalloon ? h / 5 : 0)), rsvd_appcb.ColorTipBackground);
         const std::string name = c.name;
         EXPECT_EQ(CompareWithKept(shown.dc, w, h, std::string(PLEXA_TEST_DATA) + "/" + name + ".png",
