@@ -57,6 +57,8 @@ const WaitingSlot kWaiting[] = {
     {"DragOutlineServices", 1, "EndOutlineFigure", "drawing windows"},
     {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
     {"EventCellServices", 1, "QueueOpenObject", "OLE"},
+    {"FloatingStencilServices", 0, "MarkStencilFloating", "stencils"},
+    {"FloatingStencilServices", 1, "RunDockingDrag", "stencils"},
     {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
     {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
     {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},

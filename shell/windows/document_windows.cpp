@@ -7,6 +7,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/tracking/floating_stencils.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -145,13 +146,16 @@ ErrorCode OpenViewWindow(DocumentRecord* document, WORD viewType, bool placedEls
         return err;
     if (!view) return 0;
     const bool floatingStencil = viewType == kViewTypeStencil && placedElsewhere;
-    if (!floatingStencil) {
+    if (floatingStencil) {
+        if (ErrorCode err = FloatStencilView(view)) {
+            DestroyProgramWindow(view, false);
+            return err;
+        }
+    } else {
         ShowDocWindow(view, rect != nullptr, rect, OpenShowMode(viewType, IsMdiDocumentWindow(view), hint, showMode));
         SetFocus(view);
         if (IsMdiDocumentWindow(view)) ActivateViewWindow(view);
     }
-    // A stencil placed elsewhere stays where its creator put it (docked, or
-    // its floating frame).
     FireProgramWindowEvent(view, kWindowEventOpened);
     *out = view;
     return 0;
