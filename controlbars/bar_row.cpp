@@ -77,7 +77,7 @@ HGLOBAL LayOutBarRow(const BYTE* bytes, size_t size, const RowLayoutInputs& in) 
         if (IsButtonKind(k))
             p.width = in.buttonWidth - 1;
         else if (k == kBarTextButton || k == kBarStaticText) {
-            const int w = in.measureText ? in.measureText(in.context, p.d.glyph, p.text, kTextRoom) : 0;
+            const int w = in.measureText ? in.measureText(in.context, k, p.d.glyph, p.text, kTextRoom) : 0;
             p.text[kTextRoom - 1] = 0;
             p.width = w + (k == kBarTextButton ? 30 : 0);
         } else if (IsSizedKind(k)) {

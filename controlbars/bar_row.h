@@ -14,8 +14,10 @@ struct RowLayoutInputs {
     int buttonWidth = 24;
     int averageCharWidth = 6;  // of the control font
     // Loads string id into text (room bytes, at most 32 characters) and
-    // answers its width in pixels, '&' not counted; null: empty texts.
-    int (*measureText)(void* context, WORD stringId, char* text, int room) = nullptr;
+    // answers its width in pixels in the font of the kind (text buttons the
+    // control font, static texts the text font), '&' not counted; null:
+    // empty texts.
+    int (*measureText)(void* context, SHORT kind, WORD stringId, char* text, int room) = nullptr;
     // The custom command object of a command of 0x2000 and up (referenced),
     // or null.
     void* (*customCommand)(void* context, WORD command) = nullptr;

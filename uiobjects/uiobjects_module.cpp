@@ -3,6 +3,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/windows/program_windows.h"
+#include "uiobjects/bar_collections.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/popup_table.h"
 #include "uiobjects/ui_builds.h"
@@ -43,6 +44,7 @@ const MessageMapEntry kUIObjectsMap[] = {
 
 void InstallUIObjectServices() {
     LinkUIObjectClasses();
+    LinkBarObjectClasses();
     RegisterMenuSetServices(&kMenuSets);
     InstallCustomCommandServices();
 }

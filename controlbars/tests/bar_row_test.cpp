@@ -44,7 +44,7 @@ std::vector<Laid> Lay(const std::vector<BYTE>& bytes, int width, int look = 1) {
     in.look = look;
     in.buttonWidth = 24;
     in.averageCharWidth = 6;
-    in.measureText = [](void*, WORD id, char* text, int room) {
+    in.measureText = [](void*, SHORT, WORD id, char* text, int room) {
         std::strncpy(text, id == 7 ? "Go" : "", room);
         return id == 7 ? 20 : 0;
     };

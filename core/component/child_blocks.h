@@ -2,9 +2,9 @@
 // the bytes a stream has left, the nesting guard, and saving and loading one
 // child through its IPersistStream.
 //
-// Streams come from files, documents and clients: a short read, a count that
-// the bytes left cannot hold, an id of 65,536 or more or nesting past 32
-// blocks gives STG_E_DOCFILECORRUPT, never a read past the stream.
+// Streams come from files, documents and clients: a short read, an id of
+// 65,536 or more or nesting past 32 blocks gives STG_E_DOCFILECORRUPT, never
+// a read past the stream. Streams need not seek.
 #pragma once
 
 #include "core/component/child_object.h"
@@ -25,7 +25,8 @@ HRESULT WriteStreamU32(IStream* stream, DWORD value);
 // A class identifier in its 16-byte stored layout.
 HRESULT ReadStreamClsid(IStream* stream, CLSID* value);
 HRESULT WriteStreamClsid(IStream* stream, REFCLSID value);
-// The bytes between the stream's position and its end.
+// The bytes between the stream's position and its end, for a stream that
+// seeks; the stream's error otherwise.
 HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left);
 
 // One level of block nesting while it lives; Entered() is false past the limit.

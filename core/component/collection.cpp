@@ -221,11 +221,8 @@ STDMETHODIMP CVCollection::Load(IStream* stream) {
     DWORD count = 0;
     HRESULT hr = ReadBlockCount(stream, level, &count);
     if (FAILED(hr)) return hr;
-    ULONGLONG left = 0;
-    hr = StreamRemainingBytes(stream, &left);
-    if (FAILED(hr)) return hr;
-    // Every element takes at least its id.
-    if (count > left / 4) return STG_E_DOCFILECORRUPT;
+    // Nothing is allocated for the count: each element is read on its own,
+    // so a count the stream cannot hold ends at a short read.
     for (DWORD read = 0; read < count;) {
         DWORD run = 0;
         CLSID clsid{};

@@ -14,6 +14,8 @@ struct DrawingViewRecord;
 constexpr WORD kCmdGrid = 1040;
 constexpr WORD kGridBarItem = 34;
 constexpr double kMinFixedGridSpacing = 0.001;
+// No tile bitmap could be made: the grid is painted line by line.
+constexpr ErrorCode kErrGridTileTooLarge = 8309;
 
 // SetGridMode modes.
 constexpr WORD kGridHide = 0, kGridShow = 1, kGridToggle = 2, kGridRebuild = 3;
@@ -36,4 +38,3 @@ void SelectGridBrush(HDC dc, WORD level, WORD orientation);
 void PaintGridTiles(HDC dc, HBITMAP bitmap, INT originX, INT originY, const RECT* rect);
 void PaintGridLines(DrawingViewRecord* view, HDC dc, const RECT* rect, COLORREF background);
 WORD GridCommand(ActionContext* context, void* parameter);
-void RegisterGridCommands();

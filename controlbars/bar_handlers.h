@@ -1,0 +1,13 @@
+// The handlers of the bar window's message map that live beside the bar:
+// presses, tracking and releases, the help hit test, the palette's close and
+// the commit of a control. For the bar's own map only.
+#pragma once
+
+#include "shell/actions/handler_chain.h"
+
+WORD OnBarPress(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD OnBarTrack(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD OnBarRelease(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD OnBarHelpHitTest(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD OnBarPaletteClosed(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD OnBarControlCommit(HandlerNode* node, MessageRecord* record, void* parameter);
