@@ -16,8 +16,8 @@
 
 PLX_DEFINE_CLASS(CVUIObject, CVChild, CLSID_CVUIObject, IID_VUIObject, kClassKindUIRoot, 1)
 PLX_INTERFACE_MAP_BEGIN(CVUIObject)
-PLX_INTERFACE(0x104, IID_VUIObject, CVInterface<VUIObject>)
-PLX_INTERFACE(0x104, IID_IDispatch, CVInterface<VUIObject>)
+PLX_INTERFACE(0x104, IID_VUIObject, CVUIDual<VUIObject>)
+PLX_INTERFACE(0x104, IID_IDispatch, CVUIDual<VUIObject>)
 PLX_INTERFACE(0x104, IID_IVUIRoot, CVInterface<IVUIRoot>)
 PLX_INTERFACE(0x104, IID_IPersistStream, CVInterface<IPersistStream>)
 PLX_AGGREGATE_GROUP(CLSID_CVSimpleParent, inner_)
@@ -77,21 +77,6 @@ bool IsBareName(const char* path) {
 CVUIObject::~CVUIObject() = default;
 
 void CVUIObject::OnLastExternalRelease() { CVChild::OnLastExternalRelease(); }
-
-// --- IDispatch --------------------------------------------------------------
-
-STDMETHODIMP CVUIObject::GetTypeInfoCount(UINT* count) {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-}
-STDMETHODIMP CVUIObject::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-STDMETHODIMP CVUIObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-STDMETHODIMP CVUIObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-    return E_NOTIMPL;
-}
 
 // --- VUIObject ---------------------------------------------------------------
 
