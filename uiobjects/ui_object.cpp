@@ -8,6 +8,7 @@
 #include "core/text/text_helpers.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/replacing_file.h"
 #include "platform/kernel/resources.h"
 #include "platform/oleaut/bstr.h"
 #include "uiobjects/ui_children.h"
@@ -40,12 +41,11 @@ struct AnsiArg {
     char* text;
 };
 
-bool WriteAll(HANDLE file, const BYTE* data, ULONG size) {
+bool WriteAll(ReplacingFile* file, const BYTE* data, ULONG size) {
     const ULONG piece = size < kFileOneCall ? size : kFilePiece;
     for (ULONG done = 0; done < size;) {
         const ULONG n = size - done < piece ? size - done : piece;
-        DWORD written = 0;
-        if (!WriteFile(file, data + done, n, &written, nullptr) || written != n) return false;
+        if (!file->Write(data + done, n)) return false;
         done += n;
     }
     return true;
@@ -156,12 +156,13 @@ HRESULT CVUIObject::SaveToFileA(const char* path) {
         GlobalFree(block);
         return E_OUTOFMEMORY;
     }
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-    if (file == INVALID_HANDLE_VALUE) {
+    // Written beside the target and put in its place when complete, so a
+    // failed save leaves the old file whole.
+    ReplacingFile file;
+    if (!file.Open(path)) {
         hr = E_FAIL;
-    } else {
-        if (!WriteAll(file, data, size)) hr = STG_E_WRITEFAULT;
-        CloseHandle(file);
+    } else if (!WriteAll(&file, data, size) || !file.Commit()) {
+        hr = STG_E_WRITEFAULT;
     }
     GlobalUnlock(block);
     GlobalFree(block);
