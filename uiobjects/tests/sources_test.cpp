@@ -11,6 +11,10 @@
 #include "tests/support/test_env.h"
 #include "uiobjects/tests/ui_test_tree.h"
 #include "platform/user/menus/menus.h"
+#include "uiobjects/bar_collections.h"
+#include "uiobjects/bar_ids.h"
+#include "uiobjects/bar_item.h"
+#include "uiobjects/bars.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/ui_builds.h"
 #include "uiobjects/ui_sources.h"
@@ -139,4 +143,41 @@ TEST_F(Sources, CustomIdsOutsideTheirRangeFindNothing) {
     // The built-in items carry no texts beyond their captions: no custom ids.
     EXPECT_EQ(FindCustomCommand(0, 0x4000 | 1000, 0xFFFF), nullptr);
     App().menuSet = 0;
+}
+
+TEST_F(Sources, AStatusBarItemIdFindsTheItemAtItsPosition) {
+    // A custom toolbars root with status bar 2 of three items.
+    TestTree custom;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(custom.root->get_StatusBars(&d), S_OK);
+    VUISetCollection* bars = QueryAs<VUISetCollection>(d, IID_VStatusBars);
+    d->Release();
+    ASSERT_EQ(bars->AddAtID(2, &d), S_OK);
+    bars->Release();
+    VKeyedBar* bar = QueryAs<VKeyedBar>(d, IID_VStatusBar);
+    d->Release();
+    ASSERT_EQ(bar->get_Children(&d), S_OK);
+    bar->Release();
+    VUIListCollection* items = QueryAs<VUIListCollection>(d, IID_VStatusBarItems);
+    d->Release();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(items->Add(&d), S_OK);
+        VBarItem* item = QueryAs<VBarItem>(d, IID_VStatusBarItem);
+        d->Release();
+        item->put_CmdNum(static_cast<SHORT>(1100 + i));
+        item->put_ActionText(Bstr(i == 2 ? "Third" : "Other").b);
+        item->Release();
+    }
+    items->Release();
+    SetCustomToolbarsRoot(static_cast<VUIObject*>(custom.root));
+    CVUICustomCmd* c = FindCustomCommand(0, 0xC000 | 1002, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1102);
+    char text[16] = {};
+    EXPECT_EQ(GetCustomCommandText(c, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Third");
+    EXPECT_EQ(GetCustomCommandHelp(c, text, sizeof text), 0);  // bar items have no prompt
+    c->OwnUnknown()->Release();
+    EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1003, 2), nullptr);  // past the last item
+    SetCustomToolbarsRoot(nullptr);
 }
