@@ -24,8 +24,6 @@ const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"AvailabilityServices", 2, "BindCommandToAddon", "add-ons"},
-    {"BarCustomCommandLookup", 0, "FillFromToolbarItem", "UI objects"},
-    {"BarCustomCommandLookup", 1, "FillFromStatusBarItem", "UI objects"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
