@@ -5,12 +5,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "render/page_tiling.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
@@ -18,6 +20,7 @@
 namespace {
 
 constexpr ErrorCode kErrNoDrawingView = 8301, kErrBadOperand = 8308;
+constexpr WORD kZoomBoxItem = 204;
 constexpr UINT kIdsLast = 7797, kIdsWidth = 7798, kIdsPage = 7799, kIdsNumberNotValid = 25319;
 
 bool IsFit(double z) { return z < 0; }
@@ -221,6 +224,9 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
         if (!r || r->size < sizeof *r) return ReportError(kErrNoDrawingView, nullptr, __LINE__);
         if (!ParseZoomText(view, *r, &zoom)) {
             AlertByStringId(kIdsNumberNotValid);
+            // Back into the toolbar's zoom box, its text selected for typing over.
+            FocusBarControl(kZoomBoxItem);
+            SendToBarControl(kZoomBoxItem, CB_SETEDITSEL, 0, MAKELPARAM(0, 100));
             return 0;
         }
         return ChangeFromCommand(context, view, zoom);
