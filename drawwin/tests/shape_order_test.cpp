@@ -80,6 +80,7 @@ protected:
         return ReorderCommand(&c, nullptr);
     }
 
+    static constexpr WORD kOneDRowType = 157;  // the 1-D endpoints: BeginX .. EndY
     DWORD cache[kCacheSlots] = {};
     BlockRef* selection = nullptr;
 };
@@ -167,6 +168,32 @@ TEST_F(OrderTest, DragInfoKinds) {
     WindowToPage(view, &press, &p);
     EXPECT_EQ(+info.pressX, p.x);
     EXPECT_EQ(+info.sourceScale, 1.0);
+    // A single connector: kind 1, with its ends.
+    Shape(4, {1, 5, 2, 6});
+    {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheet(&c, 4), 0);
+        ASSERT_EQ(SeekSection(&c, 1), 0);
+        AddRow(c.sectionRef, kOneDRowType);
+        ReleaseSheetCursor(&c);
+        const double ends[4] = {1, 2, 5, 6};
+        WriteCells(4, 4, ends, 4);
+    }
+    Cache();
+    ClearSelectionLevel(selection);
+    Select(4, 4);
+    ASSERT_EQ(BuildSelectionDragInfo(view, &press, &info), 0);
+    EXPECT_EQ(+info.shapeKind, kDragKindOneD);
+    EXPECT_EQ(+info.lineBeginX, 1);
+    EXPECT_EQ(+info.lineBeginY, 2);
+    EXPECT_EQ(+info.lineEndX, 5);
+    EXPECT_EQ(+info.lineEndY, 6);
+    // A connector whose ends are locked stays out.
+    ClearSelectionLevel(selection);
+    Select(4, 4, 64);
+    ASSERT_EQ(BuildSelectionDragInfo(view, &press, &info), 0);
+    EXPECT_EQ(+info.shapeKind, 0);
     view->selectionRef = nullptr;
     EXPECT_EQ(BuildSelectionDragInfo(view, &press, &info), 8307);
 }
