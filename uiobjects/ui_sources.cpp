@@ -172,6 +172,11 @@ IUnknown* GetStatusBarSource(WORD setId, HWND window, bool* builtIn) {
     return FindSource(Family::Toolbars, &HasStatusBars, setId, window, builtIn);
 }
 
+IUnknown* DocumentToolbarsRoot(HWND window) {
+    if (g_roots.releasing || !g_rootServices || !g_rootServices->DocumentToolbarsRoot) return nullptr;
+    return g_rootServices->DocumentToolbarsRoot(SourceWindow(window));
+}
+
 void ApplyMenuChanges() {
     if (g_roots.releasing) return;
     ApplicationState& a = App();
