@@ -16,6 +16,7 @@
 #include "render/page_tiling.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
     DrawingViewRecord* view = ViewOf(context);
     if (!view) return 0;
     WORD state = kStateEnabled;
-    if (view->printPreview) {
+    if (view->printPreview && !IsInPlaceMode()) {
         if (command == kCmdZoomIn && view->setZoom == 1.0) state = 0;
         if (command == kCmdZoomOut) {
             const INT tiles = TileCount(view);
@@ -178,7 +179,8 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
         }
     }
     double fixed;
-    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(view->setZoom, fixed))
+    const double shown = IsInPlaceMode() ? view->requestedZoom : view->setZoom;
+    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(shown, fixed))
         state |= kStateChecked;
     return state;
 }
