@@ -145,7 +145,7 @@ void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
-    JoinViewCommands();  // the stacking order and Paste Format
+    JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
 }
 
 void JoinDrawingWindowSlots() {

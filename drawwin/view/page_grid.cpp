@@ -373,10 +373,3 @@ WORD GridCommand(ActionContext* context, void* parameter) {
     default: return 0;
     }
 }
-
-void RegisterGridCommands() {
-    static const CommandTableRecord kRecords[] = {{kCmdGrid, &GridCommand}};
-    RegisterCommandTable(kRecords, 1);
-    static const CommandProperties kGrid = {kLevelWindow, kParamNone, {0, 0, 0, 0, 0}, kPropRecorded};
-    SetCommandPropertyRecord(kCmdGrid, &kGrid);
-}

@@ -149,10 +149,3 @@ ErrorCode ScrollToPageEdge(DrawingViewRecord* view, WORD edges) {
     r.vertical = EvenPixels(r.vertical);
     return ScrollView(view, &r);
 }
-
-void RegisterViewScrollCommands() {
-    static const CommandTableRecord kRecords[] = {{kCmdScrollView, &ScrollCommand}};
-    RegisterCommandTable(kRecords, 1);
-    static const CommandProperties kScroll = {kLevelWindow, sizeof(ScrollRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    SetCommandPropertyRecord(kCmdScrollView, &kScroll);
-}

@@ -37,5 +37,3 @@ void LayoutRulers(DrawingViewRecord* view);
 ErrorCode ScrollView(DrawingViewRecord* view, ScrollRecord* record);
 WORD ScrollCommand(ActionContext* context, void* parameter);
 ErrorCode ScrollToPageEdge(DrawingViewRecord* view, WORD edges);
-// Registers command 1178 (start-up step 2009).
-void RegisterViewScrollCommands();

@@ -299,26 +299,3 @@ WORD ChangeZoomCommand(ActionContext* context, void* parameter) {
 WORD AreaZoomCommand(ActionContext* context, void* parameter) {
     return RunWithRecord<AreaZoomRecord>(context, parameter, RunAreaZoom);
 }
-
-void RegisterZoomCommands() {
-    static const CommandTableRecord kRecords[] = {
-        {kCmdZoomWholePage, &ZoomCommand}, {kCmdZoom75, &ZoomCommand},        {kCmdZoomActualSize, &ZoomCommand},
-        {kCmdZoom150, &ZoomCommand},       {kCmdZoom200, &ZoomCommand},       {kCmdZoom50, &ZoomCommand},
-        {kCmdZoom400, &ZoomCommand},       {kCmdSetZoom, &ZoomCommand},       {kCmdCustomZoom, &ZoomCommand},
-        {kCmdLastZoom, &ZoomCommand},      {kCmdZoomPageWidth, &ZoomCommand}, {kCmdZoomSingleTile, &ZoomCommand},
-        {kCmdZoomIn, &ZoomInCommand},      {kCmdZoomOut, &ZoomOutCommand},    {kCmdChangeZoom, &ChangeZoomCommand},
-        {kCmdAreaZoom, &AreaZoomCommand},
-    };
-    RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
-    // A zoom needs a drawing window and changes the window, not the document.
-    static const CommandProperties kPlain = {kLevelWindow, kParamNone, {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kCustom = {kLevelWindow, sizeof(CustomZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kText = {kLevelWindow, sizeof(SetZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kChange = {kLevelWindow, sizeof(ChangeZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kArea = {kLevelWindow, sizeof(AreaZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    for (const CommandTableRecord& r : kRecords) SetCommandPropertyRecord(r.id, &kPlain);
-    SetCommandPropertyRecord(kCmdCustomZoom, &kCustom);
-    SetCommandPropertyRecord(kCmdSetZoom, &kText);
-    SetCommandPropertyRecord(kCmdChangeZoom, &kChange);
-    SetCommandPropertyRecord(kCmdAreaZoom, &kArea);
-}
