@@ -7,6 +7,7 @@
 
 #include "drawwin/tests/view_fixture.h"
 #include "drawwin/view/paste_format.h"
+#include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/zoom.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
@@ -265,6 +266,29 @@ TEST_F(OrderTest, SheetBoundsTakeGuidesOnlyWhenAsked) {
     ASSERT_EQ(GetSheetShapesBounds(store, page_test::kPage, true, &extents, nullptr), 0);
     EXPECT_EQ(extents.right, 7);  // the guide's line; its unbounded side adds nothing
     EXPECT_EQ(extents.top, 3.5);
+}
+
+TEST_F(OrderTest, AGuideInvalidatesAStripAcrossTheWindow) {
+    ASSERT_EQ(ChangeViewZoom(view, 1.0, false, nullptr, 1), 0);
+    AddGuide(1, page_test::kPage, 4, 0, 1024);  // a vertical guide at x = 4
+    Shape(2, {1, 2, 1, 2});
+    Shape(3, {2, 3, 2, 3});  // touches shape 2 at a corner
+    Cache();
+    RECT r, client;
+    GetClientRect(window, &client);
+    ASSERT_EQ(GetShapeWindowRect(view, 1, kMemberGuide, &r, true), 0);
+    EXPECT_LE(r.top, client.top);
+    EXPECT_GE(r.bottom, client.bottom);
+    EXPECT_EQ(r.right - r.left, 3);  // one pixel left, two right of the line
+    EXPECT_TRUE(ExtentsOverlap(view, 2, kMemberShape, 3, kMemberShape));
+    EXPECT_FALSE(ExtentsOverlap(view, 1, kMemberGuide, 2, kMemberShape));
+    EXPECT_FALSE(ExtentsOverlap(view, 2, kMemberShape, 9, kMemberShape));  // no cached rectangle
+    // A shape the cache does not hold invalidates nothing and is no error.
+    view->invalidCount = 0;
+    EXPECT_EQ(InvalidateShape(view, 9, kMemberShape, 2, false, true), 0);
+    EXPECT_EQ(view->invalidCount, 0);
+    EXPECT_EQ(InvalidateShape(view, 1, kMemberGuide, 2, false, true), 0);
+    EXPECT_EQ(view->invalidCount, 1);
 }
 
 }  // namespace
