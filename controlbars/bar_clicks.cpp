@@ -94,7 +94,8 @@ WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
     }
     WORD error = 0;
     if (item.kind == kBarCycleButton) {
-        // The format commands' records step through their sequences.
+        // Runs as it stands until the format commands have records whose
+        // fields NextCycleValue can step.
         error = ExecuteToolbarCommand(command, nullptr);
     } else if (item.kind == kBarPushButton || item.kind == kBarPane) {
         ResetMouseTracking();
@@ -250,11 +251,9 @@ WORD OnBarRelease(HandlerNode*, MessageRecord* record, void* parameter) {
                 }
         RedrawPressed(b, kMaskPressedLook);
         if (found) {
-            const WORD pressed = b->pressedId;
             ClearPress(b);
             error = RunItemCommand(b, chosen, right);
             if (ControlBarOf(record->target) != b) return error;  // the command took the bar away
-            (void)pressed;
         }
     }
     if (b->pressedId) RedrawPressed(b, kMaskPressedLook);

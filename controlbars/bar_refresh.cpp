@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controlbars/bar_controls.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
@@ -85,20 +86,17 @@ void SetDown(ControlBar* b, WORD id, bool down) {
     }
 }
 
-void SetZoomText(ControlBar* b, double zoom) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::floor(zoom * 100 + 0.5)));
-    for (BarItem* i = FindFirstBarItem(b, kMaskControls); i; i = FindNextBarItem(b, kMaskControls, i)) {
-        if (i->itemId != kZoomItems[0] && i->itemId != kZoomItems[1]) continue;
-        if (i->control) SetWindowTextA(i->control, text);
-        if (i->textRoom > 1 && std::strncmp(i->text, text, i->textRoom) != 0) {
-            std::snprintf(i->text, i->textRoom, "%s", text);
-            InvalidateBarItem(b, i);
-        }
+// The zoom boxes: filled the first time or on force, then showing the zoom.
+void SetZoomBoxes(ControlBar* b, double zoom, bool force) {
+    for (WORD id : kZoomItems) {
+        BarItem* i = FindBarItemById(b, kMaskControls, id, nullptr);
+        if (!i) continue;
+        if (!i->control || force) FillBarZoomList(b, id, zoom, force);
+        else SetBarZoomText(b, id, zoom);
     }
 }
 
-void SetItems(ControlBar* b, HWND view, WORD kind) {
+void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
     // Every refreshable item up unless its state says otherwise.
     for (BarItem* i = FindFirstBarItem(b, kMaskButtons); i; i = FindNextBarItem(b, kMaskButtons, i))
         if ((i->state & kItemDown) && !(i->kind & 1)) {
@@ -119,7 +117,7 @@ void SetItems(ControlBar* b, HWND view, WORD kind) {
             const bool fit = std::fabs(zoom + 1) < 1e-9;
             SetDown(b, 98, fit);
             SetDown(b, 99, !fit);
-            if (!fit) SetZoomText(b, zoom);
+            if (!fit) SetZoomBoxes(b, zoom, force);
         }
     } else if (kind == kWindowKindStencil && v->StencilDisplayWord) {
         const WORD display = v->StencilDisplayWord(view);
@@ -200,11 +198,13 @@ void RefreshControlBars(DWORD force) {
         if (b->kind == kBottomBarKind) SetStatusMode(kModeReady, 0);
         b->mode = mode;
     }
+    // The status bar that has no rows of its own shows "Ready" again.
+    if (!BottomBarWindow()) SetStatusMode(kModeReady, 0);
     const BarSetServices* sets = BarSets();
     if (force && sets) {
         if (sets->DropInactiveToolbars) sets->DropInactiveToolbars(mode);
         if (sets->DropInactiveStatusBars) sets->DropInactiveStatusBars(mode);
     }
     for (HWND window : {TopBarWindow(), BottomBarWindow()})
-        if (ControlBar* b = ControlBarOf(window)) SetItems(b, view, kind);
+        if (ControlBar* b = ControlBarOf(window)) SetItems(b, view, kind, force != 0);
 }

@@ -104,14 +104,6 @@ void FreeRecord(ControlBar* b) {
     delete b;
 }
 
-HWND& FrameBarSlot(WORD kind) {
-    static HWND none = 0;
-    none = 0;
-    FrameRecord* f = App().frameWindow ? FrameRecordOf(App().frameWindow) : nullptr;
-    if (!f) return none;
-    return kind == kTopBarKind ? f->topBar : f->bottomBar;
-}
-
 // --- the bar's message map ------------------------------------------------------
 
 WindowMessageArgs* Args(MessageRecord* record, void* parameter) {

@@ -409,6 +409,8 @@ void FillTipShellUiServices(ShellUiServices* services) {
     services->HideTipPopup = [] { HideTipPopup(0); };
     services->IsTipPopupOpen = IsTipPopupOpen;
     services->TipPopupWindow = TipPopupWindow;
+    services->TipMouseMoved = TrackTipMouse;
+    services->TipMousePressed = ForwardTipClick;
 }
 
 void FillTipPaintServices(StatusBarServices* services) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/base/service_tables.h"
 #include "shell/application_state.h"
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
@@ -86,6 +87,7 @@ STDMETHODIMP CVUICustomCmd::get_HelpContextID(WORD* out) {
 }
 
 void RegisterBarCustomCommandLookup(const BarCustomCommandLookup* lookup) { g_bars = lookup; }
+PLEXA_SERVICE_TABLE(BarCustomCommandLookup, g_bars);
 
 CVUICustomCmd* FindCustomCommand(HWND window, WORD id, WORD setId) {
     if (ProgramUIRoots().releasing) return nullptr;

@@ -64,8 +64,10 @@ ULONG ReadAll(HANDLE file, BYTE* data, ULONG size) {
     return done;
 }
 
+// A name that starts at a root ('\\' or '/', both separate here) or a drive
+// is taken as it stands.
 bool IsBareName(const char* path) {
-    if (path[0] == '\\') return false;
+    if (path[0] == '\\' || path[0] == '/') return false;
     if (path[0] && path[1] == ':') return false;
     return true;
 }

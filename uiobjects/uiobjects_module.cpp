@@ -27,16 +27,17 @@ WORD PassOn(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
-WORD Destroy(HandlerNode* node, MessageRecord* record, void* parameter) {
+WORD ShutDown(HandlerNode* node, MessageRecord* record, void* parameter) {
     ReleaseAllUIObjects();
     FreePopupMenuTable();
-    return DestroyHandlerNode(node, record, parameter);
+    return PassToNextHandler(node, record, parameter);
 }
 
 const MessageMapEntry kUIObjectsMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &RegisterStep),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &PassOn),
-    {kMsgDestroyChain, kMsgDestroyChain, &Destroy, nullptr},
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &ShutDown),
+    MapEnd(),
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
@@ -20,6 +21,7 @@
 #include "shell/module_table.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "app/startup/bar_set_seams.h"
+#include "app/startup/control_bar_seams.h"
 #include "app/startup/debug_dialog_seams.h"
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
@@ -56,6 +58,7 @@ WORD Frame(HandlerNode*, MessageRecord*, void*) {
     // The status bar as the settings left it; the program runs without one
     // that cannot be made.
     if (rsvd_appcb.StatusDisplay) ShowStatusBar(true);
+    StartControlBars();
     // Other copies reach this one from now on; without the channel this
     // copy still runs, alone. A copy that prints and quits is busy until it
     // ends and takes nothing over: it does not offer itself.
@@ -76,6 +79,7 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
     RegisterCoreCommands();
+    RegisterToolbarLookCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
@@ -103,6 +107,7 @@ WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
     }
     ReleaseDebugDialogStores();
     ShowStatusBar(false);
+    StopControlBars();
     DestroyFrameWindow();
     return 0;
 }

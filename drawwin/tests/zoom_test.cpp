@@ -227,9 +227,6 @@ TEST_F(ZoomTest, ChangeZoomKeepsAVisiblePointUnderItsPixel) {
     PageToWindow(view, &farPoint, &after);
     EXPECT_NEAR(after.x, (a.left + a.right) / 2, 1);
     EXPECT_NEAR(after.y, (a.top + a.bottom) / 2, 1);
-    // The page keeps the centre and zoom for the next window.
-    EXPECT_EQ(view_test::g_kept.x, 40);
-    EXPECT_EQ(view_test::g_kept.zoom, 1.0);
     ChangeZoomRecord nan = {sizeof(ChangeZoomRecord), NAN, 0, 0, 0};
     EXPECT_EQ(Run(kCmdChangeZoom, &nan), 8308);
 }

@@ -3,6 +3,9 @@
 #include <iterator>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/view/page_grid.h"
+#include "drawwin/view/view_scrolling.h"
+#include "drawwin/view/zoom_commands.h"
 #include "core/base/errors.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
@@ -149,6 +152,10 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_commands)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
+    // The commands of the view's arithmetic, with their properties.
+    RegisterZoomCommands();
+    RegisterGridCommands();
+    RegisterViewScrollCommands();
     for (WORD id = kCmdFirstShapeAction; id <= kCmdLastShapeAction; ++id) {
         const CommandTableRecord one{id, &ShapeActionUnavailable};
         RegisterCommandTable(&one, 1);

@@ -10,8 +10,11 @@
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/page_view_state.h"
+#include "drawwin/view/view_notices.h"
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_render.h"
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
@@ -33,15 +36,6 @@
 #include "shell/windows/program_windows.h"
 #include "ui/app_palette.h"
 
-// The view's arithmetic joins these as it lands; until then a call finds
-// nothing there and the view keeps what it has.
-ErrorCode ChangeViewZoom(DrawingViewRecord* view, double zoom, bool fromUser, const PagePoint* centre, WORD keep)
-    __attribute__((weak));
-ErrorCode SetViewZoom(HWND window, double zoom, const PagePoint* centre, WORD keep) __attribute__((weak));
-ErrorCode SetGridMode(HWND window, WORD mode) __attribute__((weak));
-ErrorCode ScrollToPageEdge(DrawingViewRecord* view, WORD edges) __attribute__((weak));
-void GetDrawingArea(const DrawingViewRecord* view, RECT* window, RECT* device, PageRect* page) __attribute__((weak));
-
 namespace {
 
 constexpr UINT kWmMdiActivate = 546, kWmChildActivate = 34;
@@ -53,10 +47,10 @@ WORD OnViewSize(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     WindowMessageArgs* a = Args(parameter);
     if (view && view->shownSheetRef && a && a->wParam != SIZE_MINIMIZED) {
-        if (view->setZoom < 0 && SetViewZoom) {
+        if (view->setZoom < 0) {
             SetViewZoom(record->target, view->setZoom, nullptr, 0);
             if (App().inPlace) view->requestedZoom = view->achievedZoomX;
-        } else if (ChangeViewZoom) {
+        } else {
             ChangeViewZoom(view, view->setZoom, false, nullptr, 1);
         }
         ClearErrorTrace();
@@ -89,7 +83,7 @@ WORD OnViewKeyDown(HandlerNode* node, MessageRecord* record, void* parameter) {
         case kKeyClear: ExecuteMenuCommand(w, kCmdClear); break;
         default:
             if (action >= kKeyTileFirst) break;  // the tile navigation joins with print preview
-            if (ScrollToPageEdge) ScrollToPageEdge(view, static_cast<WORD>(action - kKeyEdgeFirst));
+            ScrollToPageEdge(view, static_cast<WORD>(action - kKeyEdgeFirst));
             break;
     }
     ClearErrorTrace();
@@ -135,7 +129,7 @@ WORD OnSysCommand(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD OnColourModelChanged(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (DrawingViewRecord* view = GetDrawingView(record->target)) {
-        if ((view->gridTilePage || view->gridTileOffPage) && SetGridMode) SetGridMode(record->target, kGridRebuild);
+        if ((view->gridTilePage || view->gridTileOffPage)) SetGridMode(record->target, kGridRebuild);
         InvalidateRect(record->target, nullptr, TRUE);
         for (HWND ruler : {view->rulerCornerWindow, view->horzRulerWindow, view->vertRulerWindow})
             if (ruler) InvalidateRect(ruler, nullptr, TRUE);
@@ -154,7 +148,6 @@ WORD OnPaletteRebuild(HandlerNode* node, MessageRecord* record, void* parameter)
 // The centre of the drawing area in page coordinates.
 void DrawingAreaCentre(DrawingViewRecord* view, double* x, double* y) {
     *x = *y = 0;
-    if (!GetDrawingArea) return;
     PageRect page{};
     GetDrawingArea(view, nullptr, nullptr, &page);
     *x = (page.left + page.right) / 2;
@@ -165,9 +158,12 @@ WORD OnGetTargetRecord(HandlerNode* node, MessageRecord* record, void* parameter
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
     ViewTargetRecord t{};
-    t.page = view->shownSheetRef ? RenderCacheKey(view->shownSheetRef) : 0;
+    t.page = OwnCacheKey(view);  // the handle the view's cache list holds of its page
     t.sheetId = view->shownSheetId;
-    DrawingAreaCentre(view, &t.centreX, &t.centreY);
+    double cx = 0, cy = 0;
+    DrawingAreaCentre(view, &cx, &cy);
+    t.centreX = cx;
+    t.centreY = cy;
     t.zoom = view->setZoom;
     t.toolMode = view->toolMode;
     std::memcpy(parameter, &t, sizeof t);
@@ -177,7 +173,7 @@ WORD OnGetTargetRecord(HandlerNode* node, MessageRecord* record, void* parameter
 WORD OnGetSelection(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
-    *static_cast<BlockRef**>(parameter) = view->selectionRef;
+    *static_cast<DWORD*>(parameter) = SelectionHandle(view);
     return 0;
 }
 
@@ -186,7 +182,10 @@ WORD OnGetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (!view || !parameter) return PassToNextHandler(node, record, parameter);
     ViewSettingsRecord s{};
     s.zoom = view->requestedZoom;
-    DrawingAreaCentre(view, &s.centreX, &s.centreY);
+    double cx = 0, cy = 0;
+    DrawingAreaCentre(view, &cx, &cy);
+    s.centreX = cx;
+    s.centreY = cy;
     s.rulers = view->horzRulerWindow != 0;
     s.rulerZeroX = view->rulerZeroX;
     s.rulerZeroY = view->rulerZeroY;
@@ -228,14 +227,6 @@ WORD OnFreeDragInfo(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
-// Notices that change shapes or the page: the area is drawn again.
-WORD OnShapeNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
-    if (DrawingViewRecord* view = GetDrawingView(record->target); view && view->shownSheetRef)
-        InvalidateRect(record->target, nullptr, TRUE);
-    RefreshBarsAtIdle();
-    return PassToNextHandler(node, record, parameter);
-}
-
 const MessageMapEntry kViewMap[] = {
     MapNode(WM_PAINT, WM_PAINT, &PaintDrawingWindow),
     MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &EraseDrawingWindow),
@@ -247,10 +238,14 @@ const MessageMapEntry kViewMap[] = {
     MapNode(WM_SYSCOMMAND, WM_SYSCOMMAND, &OnSysCommand),
     MapNode(kMsgSysColorChange, kMsgSysColorChange, &OnColourModelChanged),
     MapNode(kMsgViewRepaint, kMsgViewRepaint, &OnPaletteRebuild),
-    MapNode(2102, 2104, &OnShapeNotice),
-    MapNode(2106, 2106, &OnShapeNotice),
-    MapNode(2108, 2110, &OnShapeNotice),
-    MapNode(2118, 2118, &OnShapeNotice),
+    MapNode(2095, 2095, &OnPageReplaced),
+    MapNode(2102, 2102, &OnShapeAdded),
+    MapNode(2110, 2110, &OnShapeDeleted),
+    MapNode(2103, 2104, &OnShapeChanged),
+    MapNode(2106, 2106, &OnShapeChanged),
+    MapNode(2108, 2109, &OnShapeChanged),
+    MapNode(kMsgChangeNoticesEnd, kMsgChangeNoticesEnd, &OnNoticesEnd),
+    MapNode(2118, 2118, &OnPageRebuilt),
     MapNode(kMsgGetTargetRecord, kMsgGetTargetRecord, &OnGetTargetRecord),
     MapNode(kMsgGetOperand, kMsgGetOperand, &OnGetSelection),
     MapNode(2154, 2154, &OnGetSettings),
@@ -265,15 +260,18 @@ const MessageMapEntry kViewMap[] = {
 HandlerNode* CreateViewHandlerNode() { return CreateHandlerNode(sizeof(HandlerNode), kViewMap); }
 
 ErrorCode ApplyLoadedZoom(DrawingViewRecord* view) {
+    PagePoint centre{};
     double zoom = kZoomWholePage;
+    GetPageViewState(view->shownSheetRef, view->shownSheetId, &centre.x, &centre.y, &zoom);
     if (App().inPlace) {
-        if (SetViewZoom) SetViewZoom(view->viewWindow, kZoomWholePage, nullptr, 0);
+        if (ErrorCode e = SetViewZoom(view->viewWindow, kZoomWholePage, nullptr, 0)) return e;
         view->requestedZoom = view->achievedZoomX;
-    } else if (ChangeViewZoom) {
+    } else {
         if (view->printPreview) zoom = kZoomWholePage;
-        if (ErrorCode e = ChangeViewZoom(view, zoom, false, nullptr, 1)) return e;
+        const bool kept = centre.x != 0 || centre.y != 0;
+        if (ErrorCode e = ChangeViewZoom(view, zoom, false, kept ? &centre : nullptr, 1)) return e;
     }
-    if (SetGridMode) SetGridMode(view->viewWindow, rsvd_appcb.GridPage ? kGridShow : kGridHide);
+    SetGridMode(view->viewWindow, rsvd_appcb.GridPage ? kGridShow : kGridHide);
     ClearErrorTrace();
     return 0;
 }

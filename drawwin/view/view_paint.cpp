@@ -1,5 +1,8 @@
 #include "drawwin/view/view_paint.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "platform/kernel/handles.h"
@@ -25,10 +28,6 @@
 #include "shell/actions/handler_chain.h"
 #include "ui/app_palette.h"
 
-// The page grid joins these as it lands.
-void PaintGridTiles(HDC dc, HBITMAP bitmap, INT originX, INT originY, const RECT* rect) __attribute__((weak));
-void PaintGridLines(DrawingViewRecord* view, HDC dc, const RECT* rect, COLORREF background) __attribute__((weak));
-
 namespace {
 
 constexpr WORD kIndexPreview = 25, kIndexPage = 26, kIndexNonPage = 27, kIndexBorder = 28, kIndexShadow = 29,
@@ -46,12 +45,12 @@ bool ClipLeaves(HDC dc, RECT* box) { return GetClipBox(dc, box) != NULLREGION; }
 // The area inside the clip: the grid tile when there is one, else lines
 // over the colour, or the colour alone without the grid.
 void FillArea(DrawingViewRecord* view, HDC dc, const RECT* box, HBITMAP tile, bool grid, COLORREF colour) {
-    if (grid && tile && PaintGridTiles) {
+    if (grid && tile) {
         PaintGridTiles(dc, tile, view->gridOriginDeviceX, view->gridOriginDeviceY, box);
         return;
     }
     FillWith(dc, box, colour);
-    if (grid && PaintGridLines) PaintGridLines(view, dc, box, colour);
+    if (grid) PaintGridLines(view, dc, box, colour);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "drawwin/view/view_render.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/base/app_control_block.h"
 #include "drawwin/view/view_record.h"
+#include "platform/kernel/handles.h"
 #include "render/render_context.h"
 #include "core/store/array_block.h"
 #include "sheet/render_cache_list.h"
@@ -29,5 +33,15 @@ void ReleaseViewRender(DrawingViewRecord* view) {
 DWORD OwnCacheKey(const DrawingViewRecord* view) {
     auto* list = static_cast<BlockRef*>(view->renderCacheList);
     if (!list || !list->address || GetElementCount(list) == 0) return 0;
-    return reinterpret_cast<const RenderCacheEntry*>(list->address + 2)->key;
+    DWORD key = 0;  // the elements lie at an odd offset: read unaligned
+    std::memcpy(&key, list->address + 2 + offsetof(RenderCacheEntry, key), sizeof key);
+    return key;
+}
+
+DWORD SelectionHandle(const DrawingViewRecord* view) {
+    if (!view->selectionRef) return 0;
+    // Counted: the view's blocks hold one registration (CreateViewBlocks).
+    const DWORD handle = AddressToHandle32(view->selectionRef);
+    ReleaseHandle32(handle);
+    return handle;
 }

@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
+#include "platform/kernel/handles.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -81,6 +82,7 @@ ErrorCode CreateViewBlocks(DrawingViewRecord* view) {
     if (ErrorCode e = CreateBlock(nullptr, &view->viewStore, kViewStoreType, kNoId, kNoIndex)) return e;
     if (ErrorCode e = CreateSelection(view->viewStore, &view->selectionRef, view->shownSheetRef, view->shownSheetId))
         return e;
+    AddressToHandle32(view->selectionRef);  // the handle 2152 answers, held with the selection
     if (ErrorCode e = CreateBlock(view->viewStore, &view->outlineCacheRef, kOutlineCacheType, kNoId, kNoIndex))
         return e;
     BlockRef* list = nullptr;
@@ -96,7 +98,10 @@ ErrorCode ReleaseViewBlocks(DrawingViewRecord* view) {
     auto keep = [&first](ErrorCode e) {
         if (e && !first) first = e;
     };
-    if (view->selectionRef) keep(DeleteSelection(&view->selectionRef));
+    if (view->selectionRef) {
+        ReleaseHandle32(SelectionHandle(view));
+        keep(DeleteSelection(&view->selectionRef));
+    }
     for (BlockRef*& r : view->auxiliaryRefs)
         if (r) keep(ReleaseBlock(&r, nullptr, 0));
     if (view->outlineCacheRef) {

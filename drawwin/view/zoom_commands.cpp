@@ -32,8 +32,14 @@ bool FromUser(const ActionContext* context) {
     return context->source == kSourceMenu || context->source == kSourceToolbar || context->source == kSourceView;
 }
 
+// A zoom needs a drawing window and changes the window, not the document:
+// nothing to undo.
 WORD Describe(void* parameter, WORD size) {
-    if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = size;
+    if (auto* p = static_cast<CommandProperties*>(parameter)) {
+        p->level = kLevelWindow;
+        p->parameterSize = size;
+        p->flags = (p->flags | kPropNoUndo) & ~kPropRepeatable;
+    }
     return 0;
 }
 
@@ -224,12 +230,14 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
 
 WORD ZoomInCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
+    if (context->phase == kPhaseDescribe) return Describe(parameter, kParamNone);
     if (context->phase == kPhaseEnable) return AnswerState(context, parameter);
     return context->phase == kPhaseDo ? StepZoom(context, 1) : 0;
 }
 
 WORD ZoomOutCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
+    if (context->phase == kPhaseDescribe) return Describe(parameter, kParamNone);
     if (context->phase == kPhaseEnable) return AnswerState(context, parameter);
     return context->phase == kPhaseDo ? StepZoom(context, -1) : 0;
 }
@@ -282,27 +290,4 @@ WORD ChangeZoomCommand(ActionContext* context, void* parameter) {
 
 WORD AreaZoomCommand(ActionContext* context, void* parameter) {
     return RunWithRecord<AreaZoomRecord>(context, parameter, RunAreaZoom);
-}
-
-void RegisterZoomCommands() {
-    static const CommandTableRecord kRecords[] = {
-        {kCmdZoomWholePage, &ZoomCommand}, {kCmdZoom75, &ZoomCommand},         {kCmdZoomActualSize, &ZoomCommand},
-        {kCmdZoom150, &ZoomCommand},       {kCmdZoom200, &ZoomCommand},        {kCmdZoom50, &ZoomCommand},
-        {kCmdZoom400, &ZoomCommand},       {kCmdSetZoom, &ZoomCommand},        {kCmdCustomZoom, &ZoomCommand},
-        {kCmdLastZoom, &ZoomCommand},      {kCmdZoomPageWidth, &ZoomCommand},  {kCmdZoomSingleTile, &ZoomCommand},
-        {kCmdZoomIn, &ZoomInCommand},      {kCmdZoomOut, &ZoomOutCommand},     {kCmdChangeZoom, &ChangeZoomCommand},
-        {kCmdAreaZoom, &AreaZoomCommand},
-    };
-    RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
-    // A zoom changes the window, not the document: nothing to undo.
-    static const CommandProperties kPlain = {kLevelWindow, kParamNone, {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kCustom = {kLevelWindow, sizeof(CustomZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kText = {kLevelWindow, sizeof(SetZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kChange = {kLevelWindow, sizeof(ChangeZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kArea = {kLevelWindow, sizeof(AreaZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    for (const CommandTableRecord& r : kRecords) SetCommandPropertyRecord(r.id, &kPlain);
-    SetCommandPropertyRecord(kCmdCustomZoom, &kCustom);
-    SetCommandPropertyRecord(kCmdSetZoom, &kText);
-    SetCommandPropertyRecord(kCmdChangeZoom, &kChange);
-    SetCommandPropertyRecord(kCmdAreaZoom, &kArea);
 }
