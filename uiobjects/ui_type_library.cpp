@@ -3,6 +3,7 @@
 // information.
 #include "uiobjects/ui_dual.h"
 
+#include "uiobjects/bar_type_members.h"
 #include "uiobjects/ui_ids.h"
 
 const GUID LIBID_UIObject = UIGuid(0x000D0200);
@@ -13,6 +14,7 @@ constexpr UINT kInterfaceCount = 0;
 }  // namespace
 
 const InterfaceTable* UIInterfaceTable(REFIID iid) {
+    if (const InterfaceTable* bars = BarInterfaceTable(iid)) return bars;
     for (UINT i = 0; i < kInterfaceCount; ++i)
         if (*kInterfaces[i]->iid == iid) return kInterfaces[i];
     return nullptr;

@@ -576,3 +576,55 @@ TEST_F(Bars, TheRecordsOfBarsAndSets) {
 }
 
 }  // namespace
+
+namespace {
+
+DISPID IdOf(IDispatch* d, const char16_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    return id;
+}
+
+TEST_F(Bars, MembersAreReachedByName) {
+    IUnknown* bar = New<IUnknown>(CLSID_CVToolbar, IID_IUnknown);
+    VUIListCollection* items = ItemsOf(bar, true);
+    AddItem(items, 1020, false);
+    UINT infos = 0;
+    EXPECT_EQ(items->GetTypeInfoCount(&infos), S_OK);
+    EXPECT_EQ(infos, 1u);
+    // The collection's Count, and its Item with the position.
+    DISPPARAMS none{};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(items->Invoke(IdOf(items, u"Count"), GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = 0;
+    DISPPARAMS byIndex{&index, nullptr, 1, 0};
+    ASSERT_EQ(items->Invoke(DISPID_VALUE, GUID_NULL, 0, DISPATCH_PROPERTYGET, &byIndex, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    IDispatch* item = result.pdispVal;
+    // The item's CmdNum put and got by name.
+    const DISPID cmd = IdOf(item, u"CmdNum");
+    EXPECT_EQ(cmd, 0x60020005);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I2;
+    value.iVal = 1030;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &named, 1, 1};
+    ASSERT_EQ(item->Invoke(cmd, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    VARIANT got;
+    VariantInit(&got);
+    ASSERT_EQ(item->Invoke(cmd, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr), S_OK);
+    EXPECT_EQ(got.iVal, 1030);
+    VariantClear(&result);
+    items->Release();
+    bar->Release();
+}
+
+}  // namespace
