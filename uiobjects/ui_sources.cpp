@@ -116,7 +116,9 @@ HRESULT LoadBuiltInMenus() {
 
 HRESULT LoadBuiltInToolbars() {
     if (g_roots.releasing) return E_FAIL;
-    const WORD style = rsvd_appcb.ToolbarStyle;
+    // A style outside 1 to 3 is the first look, as its resource is: the
+    // root loaded for it stays.
+    const WORD style = rsvd_appcb.ToolbarStyle >= 1 && rsvd_appcb.ToolbarStyle <= 3 ? rsvd_appcb.ToolbarStyle : 1;
     if (IUnknown* held = g_roots.builtInToolbars) {
         VUIObject* v = nullptr;
         SHORT flavor = -1;

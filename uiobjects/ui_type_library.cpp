@@ -4,6 +4,7 @@
 #include "uiobjects/ui_dual.h"
 
 #include "uiobjects/accelerators.h"
+#include "uiobjects/bar_type_members.h"
 #include "uiobjects/menu.h"
 #include "uiobjects/menu_item.h"
 #include "uiobjects/menu_set.h"
@@ -242,6 +243,7 @@ void AddUIInterfaceTable(const InterfaceTable* table) {
 }
 
 const InterfaceTable* UIInterfaceTable(REFIID iid) {
+    if (const InterfaceTable* bars = BarInterfaceTable(iid)) return bars;
     for (const InterfaceTable* t : kInterfaces)
         if (*t->iid == iid) return t;
     for (int i = 0; i < g_moreCount; ++i)

@@ -16,6 +16,11 @@
 //   end
 //   menuset <id> "<name>"                a menu set: "use <name>" lines, then "end"
 //   acceltable <id> "<name>"             a table: "key <command> <key> [ctrl] [shift] [alt]" lines, then "end"
+//   bar <name> "<caption>"               a toolbar or status bar to use in sets, then its items:
+//     item <type> <id> <specific1> <priority> <spacing> <specific2> <command>   (numbers, 0x for hex)
+//   end                                  (every list ends with an item of zeros, added here)
+//   toolbarset <id> "<name>"             a toolbar set: "use <bar>" lines, then "end"
+//   statusbar <id> "<name>" <bar>        a status bar with the bar's caption and items
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +32,9 @@
 #include "core/text/text_helpers.h"
 #include "platform/oleaut/bstr.h"
 #include "uiobjects/accelerators.h"
+#include "uiobjects/bar_collections.h"
+#include "uiobjects/bar_item.h"
+#include "uiobjects/bars.h"
 #include "uiobjects/menu.h"
 #include "uiobjects/menu_item.h"
 #include "uiobjects/menu_set.h"
@@ -149,6 +157,43 @@ size_t AddItems(Owner* owner, const std::vector<Line>& items, size_t at, const L
     return at;
 }
 
+// A defined toolbar or status bar: its caption and item lines.
+struct BarDefinition {
+    std::string caption;
+    std::vector<Line> items;
+};
+
+SHORT Number(const std::string& word) { return static_cast<SHORT>(std::strtol(word.c_str(), nullptr, 0)); }
+
+// The bar's items, then the item of zeros that ends every built-in list.
+void AddBarItems(VUIListCollection* items, REFIID itemIid, const BarDefinition& bar, const Line& where) {
+    for (size_t n = 0; n <= bar.items.size(); ++n) {
+        const Line& l = n < bar.items.size() ? bar.items[n] : where;
+        if (n < bar.items.size() && (l.words[0] != "item" || l.words.size() < 8))
+            Fail(l, "item <type> <id> <specific1> <priority> <spacing> <specific2> <command>");
+        IDispatch* d = nullptr;
+        Check(items->Add(&d), l);
+        VBarItem* item = As<VBarItem>(d, itemIid, l);
+        if (n < bar.items.size()) {
+            Check(item->put_CntrlType(Number(l.words[1])), l);
+            Check(item->put_CntrlID(Number(l.words[2])), l);
+            Check(item->put_TypeSpecific1(Number(l.words[3])), l);
+            Check(item->put_Priority(Number(l.words[4])), l);
+            Check(item->put_Spacing(Number(l.words[5])), l);
+            Check(item->put_TypeSpecific2(Number(l.words[6])), l);
+            Check(item->put_CmdNum(Number(l.words[7])), l);
+            Check(item->put_HelpContextID(Number(l.words[7])), l);
+        }
+        item->Release();
+    }
+}
+
+const BarDefinition& FindBar(const std::map<std::string, BarDefinition>& bars, const std::string& name, const Line& l) {
+    auto it = bars.find(name);
+    if (it == bars.end()) Fail(l, "no such bar");
+    return it->second;
+}
+
 WORD KeyCode(const std::string& key, const Line& l) {
     if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9'))) return static_cast<BYTE>(key[0]);
     if (key.size() >= 2 && key[0] == 'F') return static_cast<WORD>(0x6F + std::atoi(key.c_str() + 1));
@@ -177,8 +222,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <source> <output folder>\n", argv[0]);
         return 2;
     }
+    LinkUIObjectClasses();
+    LinkBarObjectClasses();
     const std::vector<Line> lines = ReadSource(argv[1]);
     std::map<std::string, MenuDefinition> menus;
+    std::map<std::string, BarDefinition> bars;
     CVUIObject* root = nullptr;
     std::string streamId;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -262,8 +310,54 @@ int main(int argc, char** argv) {
             }
             items->Release();
             table->Release();
+        } else if (verb == "bar") {
+            if (l.words.size() < 3) Fail(l, "bar <name> \"<caption>\"");
+            BarDefinition& b = bars[l.words[1]];
+            b.caption = l.words[2];
+            for (++i; i < lines.size() && lines[i].words[0] != "end"; ++i) b.items.push_back(lines[i]);
+        } else if (verb == "toolbarset") {
+            if (!root || l.words.size() < 3) Fail(l, "toolbarset <id> \"<name>\" inside a stream");
+            IDispatch* d = nullptr;
+            Check(root->get_ToolbarSets(&d), l);
+            VToolbarSets* sets = As<VToolbarSets>(d, IID_VToolbarSets, l);
+            Check(sets->AddAtID(std::atoi(l.words[1].c_str()), &d), l);
+            sets->Release();
+            VToolbarSet* set = As<VToolbarSet>(d, IID_VToolbarSet, l);
+            Check(set->put_Caption(Text(l.words[2]).b), l);
+            Check(set->get_Children(&d), l);
+            VToolbars* toolbars = As<VToolbars>(d, IID_VToolbars, l);
+            for (++i; i < lines.size() && lines[i].words[0] != "end"; ++i) {
+                const Line& u = lines[i];
+                if (u.words[0] != "use" || u.words.size() < 2) Fail(u, "use <bar> expected");
+                const BarDefinition& bar = FindBar(bars, u.words[1], u);
+                Check(toolbars->Add(&d), u);
+                VToolbar* toolbar = As<VToolbar>(d, IID_VToolbar, u);
+                Check(toolbar->put_Caption(Text(bar.caption).b), u);
+                Check(toolbar->get_ToolbarItems(&d), u);
+                VToolbarItems* items = As<VToolbarItems>(d, IID_VToolbarItems, u);
+                AddBarItems(items, IID_VToolbarItem, bar, u);
+                items->Release();
+                toolbar->Release();
+            }
+            toolbars->Release();
+            set->Release();
+        } else if (verb == "statusbar") {
+            if (!root || l.words.size() < 4) Fail(l, "statusbar <id> \"<name>\" <bar> inside a stream");
+            const BarDefinition& bar = FindBar(bars, l.words[3], l);
+            IDispatch* d = nullptr;
+            Check(root->get_StatusBars(&d), l);
+            VStatusBars* list = As<VStatusBars>(d, IID_VStatusBars, l);
+            Check(list->AddAtID(std::atoi(l.words[1].c_str()), &d), l);
+            list->Release();
+            VStatusBar* status = As<VStatusBar>(d, IID_VStatusBar, l);
+            Check(status->put_Caption(Text(l.words[2]).b), l);
+            Check(status->get_Children(&d), l);
+            VStatusBarItems* items = As<VStatusBarItems>(d, IID_VStatusBarItems, l);
+            AddBarItems(items, IID_VStatusBarItem, bar, l);
+            items->Release();
+            status->Release();
         } else {
-            Fail(l, "stream, define, menuset or acceltable expected");
+            Fail(l, "stream, define, menuset, acceltable, bar, toolbarset or statusbar expected");
         }
     }
     if (root) {

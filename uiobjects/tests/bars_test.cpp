@@ -477,3 +477,154 @@ TEST_F(Bars, AnAddonItemIsBoundOnItsFirstCommandRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Bars, SetsAreKeptByIdAndItemsByPosition) {
+    TestTree tree;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(tree.root->get_ToolbarSets(&d), S_OK);
+    auto* sets = QueryAs<VUISetCollection>(d, IID_VToolbarSets);
+    d->Release();
+    for (LONG id : {1, 2, 3, 4, 5, 7, 8}) {
+        ASSERT_EQ(sets->AddAtID(id, &d), S_OK);
+        d->Release();
+    }
+    ASSERT_EQ(sets->AddAtID(9, &d), S_OK);
+    d->Release();
+    EXPECT_EQ(sets->AddAtID(9, &d), E_INVALIDARG);
+    EXPECT_EQ(d, nullptr);
+    EXPECT_EQ(sets->AddAtID(-1, &d), E_INVALIDARG);
+    ASSERT_EQ(sets->get_ItemAtID(9, &d), S_OK);
+    d->Release();
+    // Add takes the highest free id not above the count.
+    ASSERT_EQ(sets->Add(&d), S_OK);
+    auto* added = QueryAs<VKeyedBar>(d, IID_VToolbarSet);
+    d->Release();
+    LONG setId = 0;
+    added->get_SetID(&setId);
+    EXPECT_EQ(setId, 6);
+    EXPECT_EQ(sets->get_Count(nullptr), S_OK);
+    added->Release();
+    sets->Release();
+
+    // Items: positions out of range fail; AddAt(0) puts the new one first.
+    IUnknown* bar = New<IUnknown>(CLSID_CVToolbar, IID_IUnknown);
+    VUIListCollection* items = ItemsOf(bar, true);
+    EXPECT_EQ(items->get_Item(0, &d), E_FAIL);
+    AddItem(items, 1001, false);
+    AddItem(items, 1002, false);
+    ASSERT_EQ(items->AddAt(0, &d), S_OK);
+    static_cast<VBarItem*>(d)->put_CmdNum(1003);
+    d->Release();
+    ASSERT_EQ(items->get_Item(1, &d), S_OK);
+    LONG index = -1;
+    static_cast<VBarItem*>(d)->get_Index(&index);
+    EXPECT_EQ(index, 1);
+    d->Release();
+    EXPECT_EQ(items->get_Item(3, &d), E_FAIL);
+    // Enumerated in position order, each as its item interface.
+    IUnknown* e = nullptr;
+    ASSERT_EQ(items->get__NewEnum(&e), S_OK);
+    auto* en = QueryAs<VUIEnumerator>(e, IID_EnumVToolbarItem);
+    e->Release();
+    IDispatch* got[4] = {};
+    LONG fetched = 0;
+    EXPECT_EQ(en->Next(4, got, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 3);
+    std::vector<SHORT> commands;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = QueryAs<VBarItem>(got[i], IID_VToolbarItem);
+        SHORT cmd = 0;
+        item->get_CmdNum(&cmd);
+        commands.push_back(cmd);
+        item->Release();
+        got[i]->Release();
+    }
+    EXPECT_EQ(commands, (std::vector<SHORT>{1003, 1001, 1002}));
+    en->Release();
+    items->Release();
+    bar->Release();
+}
+
+TEST_F(Bars, TheRecordsOfBarsAndSets) {
+    IUnknown* toolbar = New<IUnknown>(CLSID_CVToolbar, IID_IUnknown);
+    auto* v = QueryAs<VToolbar>(toolbar, IID_VToolbar);
+    Bstr caption("Standard");
+    v->put_Caption(caption.b);
+    auto* persist = QueryAs<IPersistStream>(toolbar, IID_IPersistStream);
+    ULARGE_INTEGER size{};
+    persist->GetSizeMax(&size);
+    EXPECT_EQ(size.QuadPart, 11u);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    // Saved before its items were asked for: an empty child block.
+    std::vector<BYTE> want = {2, 0, 9, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd', 0, 0, 0, 0, 0};
+    EXPECT_EQ(SavedBytes(toolbar), want);
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    IUnknown* copy = New<IUnknown>(CLSID_CVToolbar, IID_IUnknown);
+    ASSERT_EQ(LoadBytes(copy, want), S_OK);
+    EXPECT_EQ(SavedBytes(copy), want);
+    // A toolbar set's version is 0; 1 is refused.
+    IUnknown* set = New<IUnknown>(CLSID_CVToolbarSet, IID_IUnknown);
+    EXPECT_EQ(LoadBytes(set, {1, 0, 0, 0, 0, 0, 0, 0}), STG_E_OLDFORMAT);
+    EXPECT_EQ(LoadBytes(set, {0, 0, 0, 0, 0, 0, 0, 0}), S_OK);
+    set->Release();
+    copy->Release();
+    persist->Release();
+    v->Release();
+    toolbar->Release();
+}
+
+}  // namespace
+
+namespace {
+
+DISPID IdOf(IDispatch* d, const char16_t* name) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+    DISPID id = 0;
+    EXPECT_EQ(d->GetIDsOfNames(GUID_NULL, names, 1, 0, &id), S_OK);
+    return id;
+}
+
+TEST_F(Bars, MembersAreReachedByName) {
+    IUnknown* bar = New<IUnknown>(CLSID_CVToolbar, IID_IUnknown);
+    VUIListCollection* items = ItemsOf(bar, true);
+    AddItem(items, 1020, false);
+    UINT infos = 0;
+    EXPECT_EQ(items->GetTypeInfoCount(&infos), S_OK);
+    EXPECT_EQ(infos, 1u);
+    // The collection's Count, and its Item with the position.
+    DISPPARAMS none{};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(items->Invoke(IdOf(items, u"Count"), GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+              S_OK);
+    EXPECT_EQ(result.lVal, 1);
+    VARIANT index;
+    VariantInit(&index);
+    index.vt = VT_I4;
+    index.lVal = 0;
+    DISPPARAMS byIndex{&index, nullptr, 1, 0};
+    ASSERT_EQ(items->Invoke(DISPID_VALUE, GUID_NULL, 0, DISPATCH_PROPERTYGET, &byIndex, &result, nullptr, nullptr), S_OK);
+    ASSERT_EQ(result.vt, VT_DISPATCH);
+    IDispatch* item = result.pdispVal;
+    // The item's CmdNum put and got by name.
+    const DISPID cmd = IdOf(item, u"CmdNum");
+    EXPECT_EQ(cmd, 0x60020005);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I2;
+    value.iVal = 1030;
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS put{&value, &named, 1, 1};
+    ASSERT_EQ(item->Invoke(cmd, GUID_NULL, 0, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr), S_OK);
+    VARIANT got;
+    VariantInit(&got);
+    ASSERT_EQ(item->Invoke(cmd, GUID_NULL, 0, DISPATCH_PROPERTYGET, &none, &got, nullptr, nullptr), S_OK);
+    EXPECT_EQ(got.iVal, 1030);
+    VariantClear(&result);
+    items->Release();
+    bar->Release();
+}
+
+}  // namespace

@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<BYTE> ResourceBytes(WORD id) {
-    HMODULE module = GetModuleHandleA("plexa32");
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kUIResourceType));
-    if (!found) return {};
-    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-    return std::vector<BYTE>(data, data + SizeofResource(module, found));
-}
-
 void Put(std::vector<BYTE>* b, std::initializer_list<int> bytes) {
     for (int x : bytes) b->push_back(static_cast<BYTE>(x));
 }

@@ -35,6 +35,7 @@
 #include "shell/internal_messages.h"
 #include "shell/actions/action_queue.h"
 #include "shell/windows/status_bar_window.h"
+#include "uiobjects/ui_sources.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ protected:
         }
         RegisterStatusBarServices(nullptr);
         RegisterSheetDebugDialogServices(nullptr);
+        ReleaseAllUIObjects();  // the roots the bars' refreshes loaded
         ResetApplicationState();
     }
     void Step(DWORD id) {
