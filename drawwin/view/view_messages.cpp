@@ -11,6 +11,7 @@
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/page_view_state.h"
+#include "drawwin/view/view_help.h"
 #include "drawwin/view/view_notices.h"
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
@@ -250,6 +251,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(kMsgGetOperand, kMsgGetOperand, &OnGetSelection),
     MapNode(2154, 2154, &OnGetSettings),
     MapNode(kMsgWindowFirst, kMsgWindowFirst, &OnTipClosed),
+    MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnHelpHitTest),
     MapNode(2060, 2060, &OnObjectDragInfo),
     MapNode(2061, 2061, &OnFreeDragInfo),
     MapEnd(),
