@@ -19,6 +19,7 @@
 #include "core/store/object_store.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
+#include "shell/internal_messages.h"
 #include "document/documents/document_record.h"
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
@@ -235,6 +236,22 @@ TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     EXPECT_DOUBLE_EQ(info->start[3], 2.0);
     EXPECT_EQ(SendObjectMessage(window, 2061, &drag), 0);
     EXPECT_EQ(drag.dragRecord, nullptr);
+    // 2202: the page becomes the document's page shown and keeps the view.
+    std::memset(doc->root->address + kRootShownPage, 0xFF, 2);
+    SendObjectMessage(window, kMsgDocumentSaving, nullptr);
+    WORD shown = 0;
+    std::memcpy(&shown, doc->root->address + kRootShownPage, 2);
+    EXPECT_EQ(shown, view->shownSheetRef->id);
+    // 2151 with the view's own target record changes nothing; another zoom
+    // runs Change Zoom.
+    ViewTargetRecord t{};
+    ASSERT_EQ(SendObjectMessage(window, kMsgGetTargetRecord, &t), 0);
+    const double before = view->requestedZoom;
+    EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
+    EXPECT_EQ(view->requestedZoom, before);
+    t.zoom = 2.0;
+    EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
+    EXPECT_EQ(view->requestedZoom, 2.0);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
