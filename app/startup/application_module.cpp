@@ -25,6 +25,7 @@
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
 #include "app/startup/program_modules.h"
+#include "app/startup/tip_seams.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/windows/status_bar_window.h"
 #include "shell/documents/transfer_formats.h"
@@ -39,6 +40,7 @@ WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (WORD e = RegisterProgramWindowClasses()) return e;
     if (WORD e = InitCommandTable()) return Failed(e, __LINE__);
     InstallStatusBarWindow(rsvd_appcb.ProgramInstance);
+    InstallTipPaintSeams();
     InstallDebugDialogSeams();
     return PassToNextHandler(node, record, parameter);
 }

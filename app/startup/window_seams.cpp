@@ -1,5 +1,7 @@
 #include "app/startup/window_seams.h"
 
+#include "app/startup/drawing_window_seams.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,7 +129,7 @@ void FillWindowOpens(OpenDocumentServices* s) {
 }
 
 void InstallWindowSeams() {
-    static const ViewWindowServices kViews = {nullptr, &TitleParts, &SiblingNumbers, &SetNumber};
+    static const ViewWindowServices kViews = {&CreateDrawingViewWindow, &TitleParts, &SiblingNumbers, &SetNumber};
     RegisterViewWindowServices(&kViews);
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);

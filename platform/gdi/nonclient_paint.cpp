@@ -14,12 +14,12 @@
 #include "platform/gdi/window_looks.h"
 #include "platform/gdi/window_places.h"
 #include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/scrolling/scroll_tracking.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
 
 namespace {
-
-constexpr int kMinThumb = 8;
 
 void Pixels(HDC dc, HBRUSH b, int x, int y, int w, int h) {
     RECT r{x, y, x + w, y + h};
@@ -28,7 +28,7 @@ void Pixels(HDC dc, HBRUSH b, int x, int y, int w, int h) {
 
 // The frame: a raised 3-D edge, then the border colour (a sizing frame) or
 // the face (a dialog frame); a plain border is one black line.
-void PaintFrame(HDC dc, const RECT& window, const FrameParts& parts, DWORD style, bool active) {
+void PaintFrame(HDC dc, const RECT& window, const NonClientLayout& parts, DWORD style, bool active) {
     if (parts.border <= 0) return;
     if (parts.border == 1) {
         Ring(dc, window, COLOR_WINDOWFRAME, COLOR_WINDOWFRAME);
@@ -36,7 +36,7 @@ void PaintFrame(HDC dc, const RECT& window, const FrameParts& parts, DWORD style
     }
     Ring(dc, window, COLOR_3DLIGHT, COLOR_3DDKSHADOW);
     Ring(dc, Inset(window, 1), COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW);
-    const int fill = (style & wstyle::kThickFrame) ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_BTNFACE;
+    const int fill = (style & WS_THICKFRAME) ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER) : COLOR_BTNFACE;
     for (int i = 2; i < parts.border; ++i) Ring(dc, Inset(window, i), fill, fill);
 }
 
@@ -75,7 +75,7 @@ void PaintGlyph(HDC dc, const RECT& button, Glyph glyph) {
     }
 }
 
-void PaintCaption(HWND hwnd, HDC dc, const FrameParts& parts, DWORD style, bool active) {
+void PaintCaption(HWND hwnd, HDC dc, const NonClientLayout& parts, DWORD style, bool active) {
     const RECT& cap = parts.caption;
     if (IsEmptyRect(cap)) return;
     FillSys(dc, cap, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
@@ -152,55 +152,37 @@ void PaintShaft(HDC dc, const RECT& r) {
         for (int x = r.left + ((r.left + y) & 1); x < r.right; x += 2) Pixels(dc, light, x, y, 1, 1);
 }
 
-void PaintScrollBar(HWND hwnd, HDC dc, const RECT& bar, int which) {
-    if (IsEmptyRect(bar)) return;
+// The bar's arrows, shaft and thumb where the window manager's tracking
+// finds them, so that a press lands on the part drawn under it.
+void PaintScrollBar(HWND hwnd, HDC dc, int which) {
+    ScrollBarParts p;
+    if (!GetScrollBarParts(hwnd, which, &p)) return;
+    const RECT& bar = p.bar;
     const bool vertical = which == SB_VERT;
-    const int length = vertical ? bar.bottom - bar.top : bar.right - bar.left;
-    const int arrow = std::min<int>(vertical ? bar.right - bar.left : bar.bottom - bar.top, length / 2);
-    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
-    const bool has = GetScrollInfo(hwnd, which, &si) != FALSE;
-    int offset = 0, thumb = 0;
-    const bool enabled = has && ScrollThumbSpan(length - 2 * arrow, si.nMin, si.nMax, si.nPage, si.nPos, &offset, &thumb);
-    RECT first = bar, second = bar, shaft = bar;
+    const bool enabled = p.thumbEnd > p.thumbStart;
+    RECT first = bar, second = bar, shaft = bar, thumb = bar;
     if (vertical) {
-        first.bottom = bar.top + arrow;
-        second.top = bar.bottom - arrow;
-        shaft = RECT{bar.left, first.bottom, bar.right, second.top};
+        first.bottom = shaft.top = p.lineUpEnd;
+        second.top = shaft.bottom = p.lineDownStart;
+        thumb.top = p.thumbStart, thumb.bottom = p.thumbEnd;
     } else {
-        first.right = bar.left + arrow;
-        second.left = bar.right - arrow;
-        shaft = RECT{first.right, bar.top, second.left, bar.bottom};
+        first.right = shaft.left = p.lineUpEnd;
+        second.left = shaft.right = p.lineDownStart;
+        thumb.left = p.thumbStart, thumb.right = p.thumbEnd;
     }
     PaintArrow(dc, first, vertical ? 1 : 0, enabled);
     PaintArrow(dc, second, vertical ? 3 : 2, enabled);
     PaintShaft(dc, shaft);
-    if (!enabled) return;
-    RECT t = shaft;
-    if (vertical) t.top = shaft.top + offset, t.bottom = t.top + thumb;
-    else t.left = shaft.left + offset, t.right = t.left + thumb;
-    ButtonFace(dc, t);
+    if (enabled) ButtonFace(dc, thumb);
 }
 
 }  // namespace
-
-bool ScrollThumbSpan(int shaft, int min, int max, UINT page, int pos, int* offset, int* length) {
-    const long long span = static_cast<long long>(max) - min + 1;
-    const long long travel = page ? span - page : span - 1;
-    if (span <= 1 || travel <= 0 || shaft <= 0) return false;
-    long long thumb = page ? std::max<long long>(kMinThumb, shaft * static_cast<long long>(page) / span)
-                           : FrameMetric(Metric::HScrollHeight);
-    if (thumb > shaft) return false;
-    const long long at = std::clamp<long long>(static_cast<long long>(pos) - min, 0, travel);
-    if (offset) *offset = static_cast<int>(((shaft - thumb) * at * 2 + travel) / (2 * travel));
-    if (length) *length = static_cast<int>(thumb);
-    return true;
-}
 
 void PaintNonClient(HWND hwnd) {
     WindowPlace place;
     if (!PlaceOf(hwnd, &place)) return;
     const RECT window{0, 0, place.window.right - place.window.left, place.window.bottom - place.window.top};
-    const FrameParts parts = FramePartsOf(hwnd);
+    const NonClientLayout parts = FramePartsOf(hwnd);
     const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
     HDC dc = GetWindowDC(hwnd);
@@ -215,16 +197,16 @@ void PaintNonClient(HWND hwnd) {
     if (!IsEmptyRect(parts.vScroll)) inner.right = parts.vScroll.right;
     if (!IsEmptyRect(parts.hScroll)) inner.bottom = parts.hScroll.bottom;
     int edge = 0;
-    if (exStyle & wstyle::kExStaticEdge) {
+    if (exStyle & WS_EX_STATICEDGE) {
         ++edge;
         Ring(dc, Inset(inner, -edge), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     }
-    if (exStyle & wstyle::kExClientEdge) {
+    if (exStyle & WS_EX_CLIENTEDGE) {
         Ring(dc, Inset(inner, -edge - 1), COLOR_3DDKSHADOW, COLOR_3DLIGHT);
         Ring(dc, Inset(inner, -edge - 2), COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     }
-    PaintScrollBar(hwnd, dc, parts.vScroll, SB_VERT);
-    PaintScrollBar(hwnd, dc, parts.hScroll, SB_HORZ);
+    PaintScrollBar(hwnd, dc, SB_VERT);
+    PaintScrollBar(hwnd, dc, SB_HORZ);
     FillSys(dc, parts.sizeBox, COLOR_BTNFACE);
     ReleaseDC(hwnd, dc);
 }

@@ -7,7 +7,3 @@
 
 void PaintNonClient(HWND hwnd);
 
-// The thumb in a scroll bar's shaft (the part between the arrows) of that
-// length: its offset from the shaft's start and its length; false when the
-// bar shows none (an empty range, a page that covers it, no room).
-bool ScrollThumbSpan(int shaft, int min, int max, UINT page, int pos, int* offset, int* length);

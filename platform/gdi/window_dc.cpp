@@ -62,7 +62,7 @@ RectList VisibleRegion(HWND hwnd, bool whole, bool clipChildren) {
     WindowPlace place;
     if (!PlaceOf(hwnd, &place)) return {};
     const DWORD style = StyleOf(hwnd);
-    if (!whole && (style & WS_CHILD) && (ClassStyle(hwnd) & wstyle::kClassParentDc))
+    if (!whole && (style & WS_CHILD) && (ClassStyle(hwnd) & CS_PARENTDC))
         if (HWND parent = GetParent(hwnd)) return VisibleRegion(parent, false, false);
     WindowPlace top;
     PlaceOf(place.top, &top);
@@ -143,7 +143,7 @@ HDC WindowDcOf(HWND hwnd, bool whole) {
     MarkScreenStale();
     DcTable& t = Dcs();
     std::lock_guard<std::recursive_mutex> lock(t.mutex);
-    const bool own = !whole && (ClassStyle(hwnd) & wstyle::kClassOwnDc);
+    const bool own = !whole && (ClassStyle(hwnd) & CS_OWNDC);
     if (own) {
         auto it = t.own.find({hwnd, whole});
         if (it != t.own.end() && FindDc(it->second)) {

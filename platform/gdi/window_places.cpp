@@ -1,16 +1,16 @@
 // Window places as the drawing reads them. The window manager keeps a child
 // window's rectangle in its parent's client coordinates and a top-level
 // window's on the screen, and a client area at the corner of the window
-// unless it gives the window a non-client area; the non-client parts follow
-// from the styles and the size. The readers of the window manager sit in the
+// unless it gives the window a non-client area; the non-client parts are the
+// window manager's own layout. The readers of the window manager sit in the
 // first block below, so that they follow it in one place.
 #include "platform/gdi/window_places.h"
 
 #include <algorithm>
 
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/activation.h"
 #include "platform/user/windows/coordinates.h"
-#include "platform/user/menus/menu_bar.h"
 #include "platform/user/windows/window.h"
 
 namespace {
@@ -27,8 +27,6 @@ RECT RectInParent(HWND hwnd) {
     if (IsChildWindow(hwnd)) MapWindowPoints(0, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
-
-FrameParts LayoutFrame(int width, int height, DWORD style, DWORD exStyle, int menuBarHeight);
 
 // The client area in window coordinates: where the window manager's
 // non-client layout puts it, the whole window while it gives the window no
@@ -47,100 +45,12 @@ RECT ClientArea(HWND hwnd) {
 // A window's frame is drawn active as the window manager's activation says.
 bool IsActiveFrameWindow(HWND hwnd) { return IsCaptionActive(hwnd); }
 
-int FrameMetric(Metric metric) {
-    switch (metric) {
-    case Metric::SizingFrame: return 4;
-    case Metric::DialogFrame: return 3;
-    case Metric::Border: return 1;
-    case Metric::Edge: return 2;
-    case Metric::Caption: return 19;
-    case Metric::SmallCaption: return 15;
-    case Metric::CaptionButtonWidth: return 18;
-    case Metric::SmallCaptionButtonWidth: return 12;
-    case Metric::VScrollWidth: return 16;
-    case Metric::HScrollHeight: return 16;
-    case Metric::MenuHeight: return 19;
-    }
-    return 0;
-}
+SIZE ScreenSize() { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-SIZE ScreenSize() { return SIZE{1024, 768}; }
-
-namespace {
-
-int FrameThickness(DWORD style, DWORD exStyle) {
-    if (style & wstyle::kThickFrame) return FrameMetric(Metric::SizingFrame);
-    if ((exStyle & wstyle::kExDlgModalFrame) || (style & wstyle::kDlgFrame)) return FrameMetric(Metric::DialogFrame);
-    if (style & wstyle::kBorder) return FrameMetric(Metric::Border);
-    return 0;
-}
-
-int EdgeThickness(DWORD exStyle) {
-    int e = 0;
-    if (exStyle & wstyle::kExClientEdge) e += FrameMetric(Metric::Edge);
-    if (exStyle & wstyle::kExStaticEdge) e += FrameMetric(Metric::Border);
-    return e;
-}
-
-FrameParts LayoutFrame(int width, int height, DWORD style, DWORD exStyle, int menuBarHeight) {
-    FrameParts l;
-    l.border = FrameThickness(style, exStyle);
-    l.sizing = (style & wstyle::kThickFrame) != 0;
-    RECT in{l.border, l.border, width - l.border, height - l.border};
-    const bool tool = (exStyle & wstyle::kExToolWindow) != 0;
-    if ((style & wstyle::kCaption) == wstyle::kCaption) {
-        const int cap = FrameMetric(tool ? Metric::SmallCaption : Metric::Caption);
-        l.caption = RECT{in.left, in.top, in.right, in.top + cap - 1};
-        in.top += cap;
-        const int bw = FrameMetric(tool ? Metric::SmallCaptionButtonWidth : Metric::CaptionButtonWidth) - 2;
-        const int bh = cap - 5;
-        const int top = l.caption.top + 2;
-        if (style & wstyle::kSysMenu) {
-            l.closeButton = RECT{l.caption.right - 2 - bw, top, l.caption.right - 2, top + bh};
-            if (!tool) {
-                l.sysMenu = RECT{l.caption.left, l.caption.top, l.caption.left + cap - 1, l.caption.bottom};
-                if (style & (wstyle::kMinimizeBox | wstyle::kMaximizeBox)) {
-                    l.maxButton = RECT{l.closeButton.left - 2 - bw, top, l.closeButton.left - 2, top + bh};
-                    l.minButton = RECT{l.maxButton.left - bw, top, l.maxButton.left, top + bh};
-                }
-            }
-        }
-    }
-    if (!(style & WS_CHILD) && menuBarHeight > 0) {
-        l.menuBar = RECT{in.left, in.top, in.right, in.top + menuBarHeight};
-        in.top += menuBarHeight;
-    }
-    const int edge = EdgeThickness(exStyle);
-    in = RECT{in.left + edge, in.top + edge, in.right - edge, in.bottom - edge};
-    const int sw = FrameMetric(Metric::VScrollWidth), sh = FrameMetric(Metric::HScrollHeight);
-    if ((style & WS_VSCROLL) && in.right - in.left >= sw) {
-        l.vScroll = RECT{in.right - sw, in.top, in.right, in.bottom};
-        in.right -= sw;
-    }
-    if ((style & WS_HSCROLL) && in.bottom - in.top >= sh) {
-        l.hScroll = RECT{in.left, in.bottom - sh, in.right, in.bottom};
-        in.bottom -= sh;
-        if (l.vScroll.right > l.vScroll.left) {
-            l.sizeBox = RECT{l.vScroll.left, l.hScroll.top, l.vScroll.right, l.hScroll.bottom};
-            l.vScroll.bottom = l.hScroll.top;
-        }
-    }
-    if (style & WS_MINIMIZE) in = RECT{in.left, in.top, in.left, in.top};
-    in.right = std::max(in.right, in.left);
-    in.bottom = std::max(in.bottom, in.top);
-    l.client = in;
+NonClientLayout FramePartsOf(HWND hwnd) {
+    NonClientLayout l;
+    GetNonClientLayout(hwnd, &l);
     return l;
-}
-
-}  // namespace
-
-FrameParts FramePartsOf(HWND hwnd) {
-    if (!IsWindow(hwnd)) return FrameParts{};
-    const RECT r = RectInParent(hwnd);
-    const DWORD style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
-    return LayoutFrame(r.right - r.left, r.bottom - r.top, style, exStyle,
-                       (style & WS_CHILD) ? 0 : MenuBarHeightOf(hwnd));
 }
 
 HWND TopLevelOf(HWND hwnd) {

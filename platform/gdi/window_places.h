@@ -10,57 +10,11 @@
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/types.h"
+#include "platform/user/windows/nonclient.h"
 
-// The styles the drawing reads, with the window manager's values.
-namespace wstyle {
-constexpr DWORD kBorder = 0x00800000;
-constexpr DWORD kDlgFrame = 0x00400000;
-constexpr DWORD kCaption = 0x00C00000;
-constexpr DWORD kSysMenu = 0x00080000;
-constexpr DWORD kThickFrame = 0x00040000;
-constexpr DWORD kMinimizeBox = 0x00020000;
-constexpr DWORD kMaximizeBox = 0x00010000;
-constexpr DWORD kExDlgModalFrame = 0x00000001;
-constexpr DWORD kExToolWindow = 0x00000080;
-constexpr DWORD kExClientEdge = 0x00000200;
-constexpr DWORD kExStaticEdge = 0x00020000;
-constexpr UINT kClassOwnDc = 0x0020;
-constexpr UINT kClassParentDc = 0x0080;
-}  // namespace wstyle
-
-// The sizes of a 96-dpi desktop's frames, captions and bars.
-enum class Metric {
-    SizingFrame,  // 4
-    DialogFrame,  // 3
-    Border,       // 1
-    Edge,         // 2
-    Caption,      // 19, the line under the caption included
-    SmallCaption,
-    CaptionButtonWidth,  // the button's cell, 2 wider than the button
-    SmallCaptionButtonWidth,
-    VScrollWidth,
-    HScrollHeight,
-    MenuHeight,
-};
-int FrameMetric(Metric metric);
-
-// The parts of a window's non-client area in window coordinates (0, 0 the
-// window's corner); an empty rectangle for a part it has not.
-struct FrameParts {
-    int border = 0;  // the frame's thickness on each side
-    bool sizing = false;
-    RECT caption{};  // the caption bar, without the line under it
-    RECT sysMenu{};
-    RECT minButton{};
-    RECT maxButton{};
-    RECT closeButton{};
-    RECT menuBar{};
-    RECT hScroll{};
-    RECT vScroll{};
-    RECT sizeBox{};
-    RECT client{};
-};
-FrameParts FramePartsOf(HWND hwnd);
+// The parts of a window's non-client area in window coordinates: the window
+// manager's layout (empty for a window that is not live).
+NonClientLayout FramePartsOf(HWND hwnd);
 
 // A window's rectangle and client area in its top-level window's buffer.
 struct WindowPlace {

@@ -219,6 +219,32 @@ TEST_F(InputTest, KeysGoToTheFocusWithTheirBits) {
     EXPECT_EQ(chars, (std::vector<WPARAM>{'h', 0xE9}));
 }
 
+// Keys typed ahead reach the focus as it is when each is read: a press that
+// moves the focus sends the keys after it to the new focus, and a key read
+// with a window filter is found by the window it now goes to.
+TEST_F(InputTest, TypedAheadKeysGoToTheFocusWhenRead) {
+    HWND other = Make("o", "InputPlain", WS_CHILD | WS_VISIBLE, 100, 10, 50, 50, a);
+    Drain();
+    SetFocus(child);
+    InjectText("ab");
+    InjectKey('C', 0x2E, true, false, 1);
+    std::vector<std::string> got;
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, 0, WM_CHAR, WM_CHAR, PM_REMOVE));
+    got.push_back(Name(m.hwnd));
+    SetFocus(other);  // as the window reading 'a' would
+    EXPECT_FALSE(PeekMessageA(&m, child, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    while (PeekMessageA(&m, other, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) got.push_back(Name(m.hwnd));
+    EXPECT_EQ(got, (std::vector<std::string>{"c", "o", "o"}));
+    // No focus and no active window of the thread: the window it came for.
+    InjectText("d");
+    SetFocus(0);
+    ActivateWindow(0, WA_INACTIVE);
+    ASSERT_TRUE(PeekMessageA(&m, 0, WM_CHAR, WM_CHAR, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, other);
+    DestroyWindow(other);
+}
+
 TEST_F(InputTest, TheDesktopClosesAndActivatesWindows) {
     InjectActivate(a, true);
     EXPECT_EQ(GetActiveWindow(), a);

@@ -64,4 +64,31 @@ TEST(PaintOrder, AShownParentErasesUnderItsChildrenAndTheirFramesBeforeThey) {
     EXPECT_EQ(BufferPixel(parent, 49, 39), Sys(COLOR_HIGHLIGHT));  // the upper's corner under the lower
 }
 
+// A parent invalidated over a child it does not clip erases over it; the
+// child paints again after it, frame and all, and only there. A parent that
+// clips its children paints alone.
+TEST(PaintOrder, AnInvalidatedParentThatDoesNotClipRepaintsTheChildrenUnderTheUpdate) {
+    InstallWindowDrawing();
+    Register("OrderParent", COLOR_WINDOW);
+    Register("OrderChild", COLOR_HIGHLIGHT);
+    for (const bool clips : {false, true}) {
+        SCOPED_TRACE(clips);
+        MadeWindows windows;
+        HWND parent = windows.Make(0, "OrderParent", "", WS_POPUP | (clips ? WS_CLIPCHILDREN : 0), 0, 0, 120, 80, 0);
+        HWND under = windows.Make(kExClientEdge, "OrderChild", "", WS_CHILD | WS_VISIBLE, 10, 10, 40, 30, parent);
+        windows.Make(kExClientEdge, "OrderChild", "", WS_CHILD | WS_VISIBLE, 70, 10, 40, 30, parent);
+        ShowWindow(parent, SW_SHOWNA);
+        for (MSG msg; PeekMessageA(&msg, 0, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+        g_painted.clear();
+        const RECT corner{0, 0, 20, 20};
+        InvalidateRect(parent, &corner, TRUE);
+        for (MSG msg; PeekMessageA(&msg, 0, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+        const std::vector<HWND> want = clips ? std::vector<HWND>{parent} : std::vector<HWND>{parent, under};
+        EXPECT_EQ(g_painted, want);
+        EXPECT_EQ(BufferPixel(parent, 10, 10), Sys(COLOR_BTNSHADOW));
+        EXPECT_EQ(BufferPixel(parent, 15, 15), Sys(COLOR_HIGHLIGHT));
+        EXPECT_EQ(BufferPixel(parent, 5, 5), Sys(COLOR_WINDOW));
+    }
+}
+
 }  // namespace

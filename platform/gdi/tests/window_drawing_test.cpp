@@ -21,6 +21,7 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/scrolling/scroll_tracking.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
@@ -145,6 +146,7 @@ TEST_F(WindowDrawingTest, ToolWindowsBordersAndClientEdges) {
     EXPECT_EQ(Pixel(edged, 3, 20), 0xFFFFFFu);
 }
 
+// The thumb the tracking finds, and the painting draws.
 TEST_F(WindowDrawingTest, TheThumbFollowsThePageAndPosition) {
     struct Case {
         int shaft, min, max;
@@ -165,11 +167,16 @@ TEST_F(WindowDrawingTest, TheThumbFollowsThePageAndPosition) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos + 1000 * c.page);
-        int offset = -1, length = -1;
-        ASSERT_EQ(ScrollThumbSpan(c.shaft, c.min, c.max, c.page, c.pos, &offset, &length), c.shown);
+        // A bar with arrows of 16 at either end of the shaft.
+        HWND w = Make(WS_POPUP | WS_VSCROLL, 0, 40, c.shaft + 32);
+        SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.pos, 0};
+        SetScrollInfo(w, SB_VERT, &si, FALSE);
+        ScrollBarParts parts;
+        ASSERT_TRUE(GetScrollBarParts(w, SB_VERT, &parts));
+        ASSERT_EQ(parts.thumbEnd > parts.thumbStart, c.shown);
         if (!c.shown) continue;
-        EXPECT_EQ(offset, c.offset);
-        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(parts.thumbStart - parts.lineUpEnd, c.offset);
+        EXPECT_EQ(parts.thumbEnd - parts.thumbStart, c.length);
     }
 }
 

@@ -164,7 +164,7 @@ void InjectKey(UINT virtualKey, UINT scanCode, bool down, bool extended, int rep
     if (!down) bits |= 1u << 31;
     POINT pt;
     GetCursorPos(&pt);
-    PostInputMessage(target, message, virtualKey, static_cast<LPARAM>(static_cast<LONG>(bits)), pt);
+    PostKeyMessage(target, message, virtualKey, static_cast<LPARAM>(static_cast<LONG>(bits)), pt);
 }
 
 void InjectText(const char* text) {
@@ -174,7 +174,7 @@ void InjectText(const char* text) {
     POINT pt;
     GetCursorPos(&pt);
     for (const char* p = text; *p; ++p)
-        PostInputMessage(target, WM_CHAR, static_cast<unsigned char>(*p), 1, pt);
+        PostKeyMessage(target, WM_CHAR, static_cast<unsigned char>(*p), 1, pt);
 }
 
 void InjectActivate(HWND top, bool active) {

@@ -7,6 +7,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/system.h"
 #include "platform/user/input/cursor_position.h"
+#include "platform/user/windows/activation.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/user/messages/headless_clock.h"
 #include "platform/user/windows/painting.h"
@@ -58,11 +59,25 @@ bool PaintsBefore(HWND a, HWND b) {
     return false;
 }
 
+// The window a typed key goes to when read: the focus, else the active
+// window, while it is one of the queue's; else the window it arrived for.
+HWND FocusTargetOf(const ThreadQueue& q, HWND arrived) {
+    HWND target = GetFocus();
+    if (!target) target = GetForegroundWindow();
+    if (target && target != arrived) {
+        std::shared_ptr<ThreadQueue> owner = QueueOfWindow(target);
+        if (owner.get() == &q) return target;
+    }
+    return arrived;
+}
+
 // Finds the next message for the filter; caller holds the queue's mutex.
 bool TakeLocked(ThreadQueue& q, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-        if (!WindowMatches(it->hwnd, hwnd) || !InRange(it->message, lo, hi)) continue;
-        *out = *it;
+        MSG m = it->msg;
+        if (it->toFocus) m.hwnd = FocusTargetOf(q, m.hwnd);
+        if (!WindowMatches(m.hwnd, hwnd) || !InRange(m.message, lo, hi)) continue;
+        *out = m;
         if (remove) {
             q.posted.erase(it);
             NoteInputMessage(q, *out);
@@ -133,7 +148,9 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
     return t_queue;
 }
 
-BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
+namespace {
+
+BOOL Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, bool toFocus) {
     std::shared_ptr<ThreadQueue> q = hwnd ? QueueOfWindow(hwnd) : CurrentThreadQueue();
     if (!q) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -141,13 +158,23 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
     }
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        q->posted.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), screen});
+        q->posted.push_back(QueuedMessage{MSG{hwnd, message, wParam, lParam, GetTickCount(), screen}, toFocus});
     }
     q->posted_cv.notify_all();
     // A thread waiting on the desktop hears of it too.
     if (q != t_queue)
         if (auto wake = Desktop().Wake) wake();
     return TRUE;
+}
+
+}  // namespace
+
+BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
+    return Post(hwnd, message, wParam, lParam, screen, false);
+}
+
+BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
+    return Post(hwnd, message, wParam, lParam, screen, true);
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

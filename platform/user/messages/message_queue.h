@@ -50,6 +50,10 @@ BOOL WaitMessage();
 // For the input: a message posted with the time and pointer position of the
 // event that made it.
 BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+// A key message: queued on the thread of the window it arrives for, and
+// given to the focus window as it is when the message is read, so that keys
+// typed ahead of a change of focus reach the new focus.
+BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
 
 // 0 for an empty or missing name (ERROR_INVALID_PARAMETER); the same name
 // (compared without case) always gives the same id, 0xC000 to 0xFFFF.

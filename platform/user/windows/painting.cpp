@@ -7,6 +7,7 @@
 #include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/user_internal.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_record.h"
 
 namespace {
 
@@ -20,6 +21,31 @@ PendingPaint* Find(ThreadQueue& q, HWND hwnd) {
 
 }  // namespace
 
+namespace {
+
+// A parent that does not clip its children paints over them: the shown
+// children it invalidates over paint again, after it (the queue paints a
+// parent first), their frames too where the update reaches them.
+void InvalidateUnclippedChildren(HWND hwnd, const RECT& update, BOOL erase) {
+    const WindowRecord* w = LiveWindow(hwnd);
+    if (!w || (w->style & WS_CLIPCHILDREN)) return;
+    for (HWND c : ChildrenInZOrder(hwnd)) {
+        const WindowRecord* child = LiveWindow(c);
+        if (!child || !(child->style & WS_VISIBLE)) continue;
+        const RECT box = child->window, client = child->client;
+        const RECT over{std::max(update.left, box.left), std::max(update.top, box.top),
+                        std::min(update.right, box.right), std::min(update.bottom, box.bottom)};
+        if (IsEmpty(over)) continue;
+        if (over.left < client.left || over.top < client.top || over.right > client.right || over.bottom > client.bottom)
+            InvalidateFrame(c);
+        const RECT inside{over.left - client.left, over.top - client.top, over.right - client.left,
+                          over.bottom - client.top};
+        InvalidateRect(c, &inside, erase);
+    }
+}
+
+}  // namespace
+
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     RECT client;
     std::shared_ptr<ThreadQueue> q = QueueOfWindow(hwnd);
@@ -28,16 +54,19 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
          std::min(r.bottom, client.bottom)};
     if (IsEmpty(r)) return TRUE;
-    std::lock_guard<std::mutex> lock(q->mutex);
-    if (PendingPaint* p = Find(*q, hwnd)) {
-        if (IsEmpty(p->rect)) p->rect = r;  // only the frame was pending
-        p->rect = {std::min(p->rect.left, r.left), std::min(p->rect.top, r.top), std::max(p->rect.right, r.right),
-                   std::max(p->rect.bottom, r.bottom)};
-        p->erase = p->erase || erase;
-    } else {
-        q->painting.push_back({hwnd, r, erase != FALSE});
+    {
+        std::lock_guard<std::mutex> lock(q->mutex);
+        if (PendingPaint* p = Find(*q, hwnd)) {
+            if (IsEmpty(p->rect)) p->rect = r;  // only the frame was pending
+            p->rect = {std::min(p->rect.left, r.left), std::min(p->rect.top, r.top), std::max(p->rect.right, r.right),
+                       std::max(p->rect.bottom, r.bottom)};
+            p->erase = p->erase || erase;
+        } else {
+            q->painting.push_back({hwnd, r, erase != FALSE});
+        }
+        q->posted_cv.notify_all();
     }
-    q->posted_cv.notify_all();
+    InvalidateUnclippedChildren(hwnd, r, erase);
     return TRUE;
 }
 

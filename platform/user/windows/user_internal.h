@@ -28,11 +28,18 @@ struct PendingPaint {
     bool frame = false;  // the non-client area too, before the client
 };
 
+// A posted message; a key typed goes to the focus window as it is when the
+// message is read (toFocus), the window it arrived for kept in msg.hwnd.
+struct QueuedMessage {
+    MSG msg;
+    bool toFocus = false;
+};
+
 struct ThreadQueue {
     DWORD threadId = 0;  // of the thread the queue belongs to
     std::mutex mutex;
     std::condition_variable posted_cv;
-    std::deque<MSG> posted;
+    std::deque<QueuedMessage> posted;
     bool quit = false;
     int quitCode = 0;
     DWORD lastMessageTime = 0;
