@@ -8,6 +8,9 @@
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/control_bar.h"
+#include "controlbars/popup_tip.h"
+#include "core/base/app_control_block.h"
+#include "platform/user/system/metrics.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/input/beep.h"
@@ -35,9 +38,9 @@ constexpr int kHelpFileRoom = 268;
 
 bool ActiveViewIsIconEditor() { return App().activeView && GetWindowKind(App().activeView) == kWindowKindIconEditor; }
 
-void CloseTip() {
-    const ShellUiServices* ui = ShellUi();
-    if (ui && ui->IsTipPopupOpen && ui->IsTipPopupOpen() && ui->HideTipPopup) ui->HideTipPopup();
+void CloseTip(ControlBar* b) {
+    if (b->tip) CloseTipPopup();
+    b->tip = 0;
 }
 
 void ClearPress(ControlBar* b) {
@@ -73,15 +76,34 @@ bool ControlHasFocus(ControlBar* b) {
     return false;
 }
 
+// The item under the point names the status text and the tip; the tip opens
+// when tips are on and follows the mouse (in look 2 it stands at the item's
+// centre).
 void UpdateHover(ControlBar* b, LONG x, LONG y) {
     b->statusId = kNoStatusText;
+    void* custom = nullptr;
+    POINT anchor{x, y};
     const int row = BarRowAt(b, y);
     for (BarItem* i = FindFirstBarItem(b, kMaskClickable); i; i = FindNextBarItem(b, kMaskClickable, i))
         if (b->currentRow == row && !(i->state & kItemHidden) && x >= i->left && x < i->right) {
             b->statusId = i->statusId ? i->statusId : kNoStatusText;
+            custom = i->customCommand;
+            if (b->look == 2) anchor = POINT{(i->left + i->right) / 2, (b->rowTops[row] + b->rowBottoms[row]) / 2};
             EndBarWalk(b);
             break;
         }
+    const bool rightAligned = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0;
+    if (b->look != 2) {
+        anchor.x += rightAligned ? b->tipOffset.x : -b->tipOffset.x;
+        anchor.y += b->kind == kBottomBarKind ? -b->tipOffset.y : b->tipOffset.y;
+    }
+    const DWORD placement = static_cast<DWORD>((b->kind == kTopBarKind ? 20 : 68) - (rightAligned ? 0 : 3));
+    if (rsvd_appcb.ToolbarShowToolTips && !b->tip) {
+        RECT hot{};
+        GetClientRect(b->window, &hot);
+        b->tip = ShowTipPopup(b->window, b->look == 2 ? 7 : 0, &hot, true);
+    }
+    if (b->tip) SetTipText(b->window, b->statusId == kNoStatusText ? 0 : b->statusId, custom, anchor.x, anchor.y, placement);
 }
 
 void Beep(UINT kind) { MessageBeep(kind); }
@@ -123,7 +145,7 @@ WORD OnBarPress(HandlerNode*, MessageRecord* record, void* parameter) {
     ControlBar* b = ControlBarOf(record->target);
     const MouseTrackState* t = TrackOf(parameter);
     if (!b || !t) return 0;
-    CloseTip();
+    CloseTip(b);
     if (ControlHasFocus(b)) SetFocus(0);
     ClearPress(b);
     const bool right = t->button == 2;

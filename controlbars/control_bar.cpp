@@ -7,6 +7,7 @@
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
+#include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/paint.h"
@@ -141,10 +142,7 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
             auto forget = b->kind == kTopBarKind ? sets->ForgetToolbarWindow : sets->ForgetStatusBarWindow;
             if (forget) forget();
         }
-        if (b->tip) {
-            const ShellUiServices* ui = ShellUi();
-            if (ui && ui->HideTipPopup) ui->HideTipPopup();
-        }
+        if (b->tip) CloseTipPopup();
         CancelBarRefresh(b);
         FreeRecord(b);
         SetWindowObject(record->target, nullptr);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "controlbars/bar_states.h"
+#include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/user/windows/coordinates.h"
 
@@ -137,6 +138,31 @@ TEST_F(ControlBars, TheHelpHitTestAnswersTheItemsCommandOrTheBarsContext) {
     r.y = at.y;
     SendObjectMessage(b->window, kMsgHelpHitTest, &r);
     EXPECT_EQ(r.helpContext, 1295u);
+}
+
+TEST_F(ControlBars, HoveringOpensTheBarsTipWithTheItemsStatusTextAndAPressClosesIt) {
+    BarItemDescription button = Item(2, 1, 1100);
+    button.statusId = 15504;
+    S().topRows = {{button, Item(2, 2, 1101)}};
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 1);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    ASSERT_NE(b->tip, 0u);
+    TipPopup* tip = TipPopupOf(b->tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->owner, b->window);
+    EXPECT_EQ(tip->statusId, 15504);
+    EXPECT_EQ(b->statusId, 15504);
+    const HWND shown = b->tip;
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
+    EXPECT_EQ(TipPopupOf(shown), nullptr);
+    rsvd_appcb.ToolbarShowToolTips = 0;  // tips off: none after the release either
+    Mouse(b->window, kTrackClick, at.x, at.y);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
