@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
@@ -163,6 +164,45 @@ TEST_F(ControlBars, HoveringOpensTheBarsTipWithTheItemsStatusTextAndAPressCloses
     Mouse(b->window, kTrackClick, at.x, at.y);
     Mouse(b->window, kTrackHover, at.x, at.y);
     EXPECT_EQ(b->tip, 0u);
+}
+
+TEST_F(ControlBars, APaletteKeepsOpenOverItsButtonAndItsChoiceTakesOverTheButton) {
+    S().topRows = {{Item(5, 30, 1101, 9), Item(8, 31, 1310, 3), Item(8, 32, 1311, 4), Item(2, 1, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 30);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    ASSERT_NE(b->popup, 0u);
+    PaletteRecord* p = BarPaletteOf(b->popup);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 2);
+    EXPECT_TRUE(IsWindowVisible(b->popup));
+
+    Mouse(b->window, kTrackClick, at.x, at.y);  // on the button itself
+    EXPECT_TRUE(IsWindowVisible(p->window));
+    EXPECT_TRUE(S().runs.empty());
+
+    const LONG y = b->pressedRect.bottom + p->cellHeight + p->cellHeight / 2;  // the second cell
+    Mouse(b->window, kTrackDragFirst, at.x, y);
+    EXPECT_EQ(p->hot, 1);
+    Mouse(b->window, kTrackClick, at.x, y);
+    EXPECT_FALSE(IsWindowVisible(p->window));
+    EXPECT_EQ(b->popup, 0u);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1311);
+    const ButtonParameterRecord chosen = MakeButtonRecord(32, 1, false);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &chosen, sizeof chosen), 0);
+    BarItem* button = FindBarItemById(b, kMaskPalettes, 32, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->kind, kBarPaletteTakeover);
+    EXPECT_EQ(button->command, 1311);
+    EXPECT_EQ(button->glyph, 4);
+
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);  // the same palette again
+    EXPECT_EQ(BarPaletteOf(b->popup), p);
+    Mouse(b->window, kTrackClick, at.x, 300);  // elsewhere: nothing chosen
+    EXPECT_EQ(S().runs.size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(p->window));
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
