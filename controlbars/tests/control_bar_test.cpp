@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/user/windows/coordinates.h"
+#include "shell/shell_services.h"
 
 namespace {
 
@@ -203,6 +207,48 @@ TEST_F(ControlBars, APaletteKeepsOpenOverItsButtonAndItsChoiceTakesOverTheButton
     Mouse(b->window, kTrackClick, at.x, 300);  // elsewhere: nothing chosen
     EXPECT_EQ(S().runs.size(), 1u);
     EXPECT_FALSE(IsWindowVisible(p->window));
+}
+
+// A custom item's help file: cut to the answer's 268 bytes with its NUL.
+int g_refs = 0;
+int g_custom = 0;
+void* FindCustom(HWND, LONG_PTR, WORD id) {
+    ++g_refs;
+    return id == 0x2000 + 1100 ? &g_custom : nullptr;
+}
+bool LongHelpFile(void*, char* buffer, int size) {
+    const std::string name = "C:\\help\\" + std::string(400, 'h') + ".hlp";
+    std::snprintf(buffer, size, "%s", name.c_str());
+    return true;
+}
+DWORD HelpContext(void*) { return 4711; }
+void Release(void*) { --g_refs; }
+void AddRef(void*) { ++g_refs; }
+
+TEST_F(ControlBars, ACustomItemsHelpFileIsCutToTheAnswersFieldWithItsNul) {
+    CustomCommandServices custom{};
+    custom.FindCustomCommand = &FindCustom;
+    custom.GetHelpFile = &LongHelpFile;
+    custom.GetHelpContext = &HelpContext;
+    custom.Release = &Release;
+    custom.AddRef = &AddRef;
+    RegisterCustomCommandServices(&custom);
+    g_refs = 0;
+    S().topRows = {{Item(2, 7, 0x2000 + 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 7);
+    HelpHitTestRecord r{};
+    std::memset(r.helpFile, 'x', sizeof r.helpFile);
+    r.x = at.x;
+    r.y = at.y;
+    SendObjectMessage(b->window, kMsgHelpHitTest, &r);
+    EXPECT_EQ(r.helpContext, 4711u);
+    EXPECT_EQ(std::strlen(r.helpFile), sizeof r.helpFile - 1);
+    EXPECT_EQ(std::string(r.helpFile, 9), "C:\\help\\h");
+    ShowControlBar(0);
+    EXPECT_EQ(g_refs, 0);  // the chain gave its object back
+    RegisterCustomCommandServices(nullptr);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
