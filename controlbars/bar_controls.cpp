@@ -7,7 +7,12 @@
 #include "controlbars/bar_handlers.h"
 #include "controlbars/bar_refresh.h"
 #include "core/base/app_control_block.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
@@ -243,4 +248,96 @@ WORD OnBarControlCommit(HandlerNode*, MessageRecord* record, void* parameter) {
     }
     args->result = error;
     return error;
+}
+
+// --- colours and owner-drawn entries ------------------------------------------------
+
+namespace {
+bool IsZoomOrSizeList(UINT id) { return id == 204 || id == 206 || id == 224 || id == 226; }
+
+// A zoom or size entry as plain text, opaque, 2 pixels from the left.
+void DrawTextEntry(ControlBar* b, const DRAWITEMSTRUCT& d) {
+    char text[64] = {};
+    if (d.itemID == static_cast<UINT>(-1))
+        GetWindowTextA(d.hwndItem, text, sizeof text);
+    else if (d.CtlType == ODT_LISTBOX)
+        SendMessageA(d.hwndItem, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(text));
+    else
+        SendMessageA(d.hwndItem, CB_GETLBTEXT, d.itemID, reinterpret_cast<LPARAM>(text));
+    const bool highlighted = d.itemState & (ODS_SELECTED | ODS_FOCUS);
+    if (highlighted) {
+        SetTextColor(d.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(d.hDC, GetSysColor(COLOR_HIGHLIGHT));
+    } else if (b->look == 2 || b->look == 3 || b->kind == kTopBarKind) {
+        SetTextColor(d.hDC, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(d.hDC, GetSysColor(COLOR_WINDOW));
+    }
+    HGDIOBJ old = SelectObject(d.hDC, b->controlFont);
+    ExtTextOutA(d.hDC, d.rcItem.left + 2, d.rcItem.top, ETO_OPAQUE | ETO_CLIPPED, &d.rcItem, text,
+                static_cast<UINT>(std::strlen(text)), nullptr);
+    SelectObject(d.hDC, old);
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
+}
+}  // namespace
+
+WORD OnBarDrawItem(HandlerNode*, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!b || !args || !args->lParam) return 0;
+    const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(args->lParam);
+    if (IsZoomOrSizeList(d.CtlID)) {
+        DrawTextEntry(b, d);
+    } else if (d.itemState & ODS_FOCUS) {
+        DrawFocusRect(d.hDC, &d.rcItem);
+    } else {
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        FrameRect(d.hDC, &d.rcItem, frame);
+        DeleteObject(frame);
+    }
+    args->result = TRUE;
+    return 0;
+}
+
+WORD OnBarMeasureItem(HandlerNode*, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!args || !args->lParam) return 0;
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(args->lParam);
+    m->itemHeight = static_cast<UINT>(b ? b->controlLineHeight - 1 : rsvd_appcb.ScreenLogPixelsY / 6);
+    args->result = TRUE;
+    return 0;
+}
+
+// Controls in bars: transparent text in the window colours on white, a
+// dropped list of a combo box on the bar's own background.
+WORD OnBarControlColour(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!args) return 0;
+    HDC dc = static_cast<HDC>(args->wParam);
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const HWND control = static_cast<HWND>(args->lParam);
+    if (record->id == WM_CTLCOLORLISTBOX && control && (GetWindowLongA(control, GWL_STYLE) & 3) < 3)
+        if (HBRUSH background = static_cast<HBRUSH>(GetClassLongA(record->target, GCL_HBRBACKGROUND))) {
+            args->result = static_cast<LRESULT>(background);
+            return 0;
+        }
+    args->result = static_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    return 0;
+}
+
+// A text field's combo box closed its list: the field is drawn again.
+WORD OnBarCommand(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (b && args && HIWORD(static_cast<DWORD>(args->wParam)) == CBN_CLOSEUP) {
+        const HWND control = static_cast<HWND>(args->lParam);
+        if (BarItem* i = ItemOfControl(b, control); i && (i->kind == kBarTextField || i->kind == kBarDrawnTextField)) {
+            i->state &= ~kItemDown;
+            InvalidateBarItem(b, i);
+            return 0;
+        }
+    }
+    return PassToNextHandler(node, record, parameter);
 }

@@ -16,6 +16,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
@@ -210,10 +211,16 @@ const MessageMapEntry kBarMap[] = {
     MapNode(2070, 2070, &OnBarRelease),
     MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnBarHelpHitTest),
     MapNode(kMsgBarControlCommit, kMsgBarControlCommit, &OnBarControlCommit),
+    MapNode(WM_CTLCOLORMSGBOX, WM_CTLCOLORMSGBOX, &OnBarControlColour),
+    MapNode(WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN, &OnBarControlColour),
+    MapNode(WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC, &OnBarControlColour),
+    MapNode(WM_MEASUREITEM, WM_MEASUREITEM, &OnBarMeasureItem),
+    MapNode(WM_DRAWITEM, WM_DRAWITEM, &OnBarDrawItem),
     MapNode(WM_DESTROY, WM_DESTROY, &OnDestroy),
     MapNode(kMsgBarPaletteClosed, kMsgBarPaletteClosed, &OnBarPaletteClosed),
     MapNode(WM_SIZE, WM_SIZE, &OnSize),
     MapNode(WM_MOVE, WM_MOVE, &OnSize),
+    MapNode(WM_COMMAND, WM_COMMAND, &OnBarCommand),
     MapNode(kMsgBarColoursChanged, kMsgBarColoursChanged, &OnColoursChanged),
     MapNode(kMsgBarSizeLimits, kMsgBarSizeLimits, &OnSizeLimits),
     MapNode(kMsgBarTipClosed, kMsgBarTipClosed, &OnTipClosed),

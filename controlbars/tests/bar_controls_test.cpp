@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "controlbars/tests/bar_fixture.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/messages.h"
 
@@ -99,6 +102,25 @@ TEST_F(BarControls, EscapeGivesTheFocusBackAndQueuesARefreshUpCommitsThenReaches
     ASSERT_EQ(S().runs.size(), 1u);
     EXPECT_STREQ(LastRecord().text, "80%");
     EXPECT_EQ(g_viewKeys, std::vector<WPARAM>{38});
+}
+
+// The zoom list's entries are drawn by the bar: text on the window colour,
+// the highlight when selected; their height from the control font.
+TEST_F(BarControls, TheBarMeasuresAndDrawsTheZoomEntries) {
+    MEASUREITEMSTRUCT m{ODT_COMBOBOX, 204, 0, 0, 0, 0};
+    SendMessageA(bar_->window, WM_MEASUREITEM, 204, reinterpret_cast<LPARAM>(&m));
+    EXPECT_EQ(static_cast<int>(m.itemHeight), bar_->controlLineHeight - 1);
+    for (UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
+        MemDc surface{60, 16};
+        DRAWITEMSTRUCT d{ODT_COMBOBOX, 204, 0, ODA_DRAWENTIRE, state, combo_, surface.dc, RECT{0, 0, 60, 16}, 0};
+        EXPECT_EQ(SendMessageA(bar_->window, WM_DRAWITEM, 204, reinterpret_cast<LPARAM>(&d)), TRUE);
+        const COLORREF ground = GetSysColor(state ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 60; ++x) ink += GetPixel(surface.dc, x, y) != ground;
+        EXPECT_EQ(GetPixel(surface.dc, 58, 1), ground) << state;
+        EXPECT_GT(ink, 20) << state;  // "400%"
+    }
 }
 
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {
