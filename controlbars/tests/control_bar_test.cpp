@@ -251,6 +251,39 @@ TEST_F(ControlBars, ACustomItemsHelpFileIsCutToTheAnswersFieldWithItsNul) {
     RegisterCustomCommandServices(nullptr);
 }
 
+// The Formgrid window: the formula line is an edit control in the last
+// row, shown only while the window shows its formula line.
+bool g_formulaLine = false;
+bool ShowsFormulaLine(HWND) { return g_formulaLine; }
+
+TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
+    const BarViewServices views = {nullptr, nullptr, nullptr, nullptr, nullptr, &ShowsFormulaLine, nullptr};
+    RegisterBarViewServices(&views);
+    const HWND formgrid = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                   kWindowKindFormgrid, "PLEXAE");
+    ASSERT_NE(formgrid, 0u);
+    App().activeView = formgrid;
+    S().topRows = {{Item(2, 1, 1100)}, {Item(64, 110, 1101, 0, 0x1030)}};
+    for (bool shown : {false, true}) {
+        g_formulaLine = shown;
+        ++S().stamp;  // the rows are built again
+        ControlBar* b = ShowTop();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(GetToolbarMode(), kBarModeFormgrid);
+        BarItem* line = FindBarItemById(b, kMaskControls, 110, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->control, 0u);
+        char name[16];
+        GetClassNameA(line->control, name, sizeof name);
+        EXPECT_STREQ(name, "Edit");
+        EXPECT_EQ((line->state & kItemHidden) == 0, shown);
+        EXPECT_EQ(IsWindowVisible(line->control) != 0, shown);
+    }
+    App().activeView = 0;
+    DestroyWindow(formgrid);
+    RegisterBarViewServices(nullptr);
+}
+
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
     double next = 0;
     ASSERT_TRUE(NextCycleValue(45, 0.05, false, 1, &next));  // not in the sequence
