@@ -16,6 +16,7 @@
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -82,8 +83,65 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcA(g_editProc, edit, message, wParam, lParam);
 }
 
+// The dropped list of a bar's combo box, while it shows: its release on the
+// list commits the combo box.
+struct ListHook {
+    HWND combo;
+    HWND list;
+    WNDPROC proc;
+} g_hook{};
+
+void Unhook() {
+    if (g_hook.list && IsWindow(g_hook.list))
+        SetWindowLongPtrA(g_hook.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hook.proc));
+    g_hook = ListHook{};
+}
+
+LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const ListHook hook = g_hook;
+    if (message == WM_LBUTTONUP) {
+        const LRESULT result = CallWindowProcA(hook.proc, list, message, wParam, lParam);
+        RECT r{};
+        GetClientRect(list, &r);
+        const POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))),
+                       static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
+        Unhook();
+        if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)
+            if (const HWND bar = BarOf(hook.combo))
+                SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(hook.combo));
+        return result;
+    }
+    return CallWindowProcA(hook.proc, list, message, wParam, lParam);
+}
+
+// A press drops the list: the desktop's top window, a "ComboLBox" of this
+// program, is hooked; in the bottom bar it moves up to end one pixel above
+// the bar's first row.
+void HookDroppedList(HWND combo) {
+    if (g_hook.combo && g_hook.combo != combo) Unhook();
+    if (g_hook.list) return;
+    const HWND top = GetTopWindow(0);
+    char name[16] = {};
+    if (!top || !IsWindowVisible(top) || !GetClassNameA(top, name, sizeof name) || std::strcmp(name, "ComboLBox") != 0)
+        return;
+    if (GetWindowLongA(top, GWL_HINSTANCE) != GetWindowLongA(combo, GWL_HINSTANCE)) return;
+    g_hook = ListHook{combo, top, reinterpret_cast<WNDPROC>(GetWindowLongPtrA(top, GWLP_WNDPROC))};
+    SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc));
+    const HWND window = BarOf(combo);
+    ControlBar* b = ControlBarOf(window);
+    if (!b || b->kind != kBottomBarKind) return;
+    RECT list{};
+    GetWindowRect(top, &list);
+    POINT rowTop{0, b->rowTops[0]};
+    ClientToScreen(window, &rowTop);
+    const int height = list.bottom - list.top;
+    MoveWindow(top, list.left, rowTop.y - 1 - height, list.right - list.left, height, TRUE);
+}
+
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallWindowProcA(g_comboProc, combo, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN) HookDroppedList(combo);
+    if (message == WM_DESTROY && g_hook.combo == combo) Unhook();
     if (message == WM_CHAR && wParam == kKeyEnter) {
         if (const HWND bar = BarOf(combo)) SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(combo));
     } else if (message == WM_KEYDOWN && wParam == kKeyEscape) {

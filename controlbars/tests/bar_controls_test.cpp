@@ -13,7 +13,9 @@
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
+#include "platform/user/input/keyboard.h"
 #include "platform/user/messages/messages.h"
+#include "platform/user/windows/coordinates.h"
 
 namespace {
 
@@ -121,6 +123,39 @@ TEST_F(BarControls, TheBarMeasuresAndDrawsTheZoomEntries) {
         EXPECT_EQ(GetPixel(surface.dc, 58, 1), ground) << state;
         EXPECT_GT(ink, 20) << state;  // "400%"
     }
+}
+
+// In the bottom bar the dropped list ends just above the bar's first row; a
+// release on the list commits the box.
+TEST_F(BarControls, ABottomBarsListDropsUpwardAndAReleaseOnItCommits) {
+    S().bottomRows = {{Item(128, 224, 1103, 0, 0x0808)}};
+    const HWND window = CreateControlBar(kBottomBarKind);
+    ASSERT_NE(window, 0u);
+    ControlBar* bottom = ControlBarOf(window);
+    RefreshControlBars(0);
+    ASSERT_EQ(FillBarZoomList(bottom, 224, 1.0, false), 0);
+    const HWND combo = FindBarItemById(bottom, kMaskControls, 224, nullptr)->control;
+    RECT field{};
+    GetClientRect(combo, &field);
+    SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(field.right - 3), 5));  // its button
+    const HWND list = GetTopWindow(0);
+    ASSERT_TRUE(IsWindowVisible(list));
+    char name[16] = {};
+    GetClassNameA(list, name, sizeof name);
+    ASSERT_STREQ(name, "ComboLBox");
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    POINT rowTop{0, bottom->rowTops[0]};
+    ClientToScreen(window, &rowTop);
+    EXPECT_EQ(dropped.bottom, rowTop.y - 1);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, h + h / 2));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, h + h / 2));  // "200%"
+    ASSERT_EQ(S().runs.size(), 1u);
+    ComboParameterRecord r = LastRecord();
+    EXPECT_EQ(static_cast<DWORD>(r.itemId), 224u);
+    EXPECT_EQ(static_cast<LONG>(r.selection), 1);
+    DestroyWindow(window);
 }
 
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {
