@@ -152,10 +152,6 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_commands)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
-    // The commands of the view's arithmetic, with their properties.
-    RegisterZoomCommands();
-    RegisterGridCommands();
-    RegisterViewScrollCommands();
     for (WORD id = kCmdFirstShapeAction; id <= kCmdLastShapeAction; ++id) {
         const CommandTableRecord one{id, &ShapeActionUnavailable};
         RegisterCommandTable(&one, 1);
