@@ -76,6 +76,10 @@ TEST_F(FrameMenus, SetOneAtStartUpThenSetTwoAndACustomItemRunsItsAddon) {
     EXPECT_EQ(a.menuSet, 2);
     const HMENU drawing = GetMenu(a.frameWindow);
     EXPECT_EQ(GetMenuItemCount(drawing), 9);
+    // The set's own count, as the windows ask it.
+    ASSERT_NE(MenuSets()->GetMenuCount, nullptr);
+    EXPECT_EQ(MenuSets()->GetMenuCount(2, 0), 9);
+    EXPECT_EQ(MenuSets()->GetMenuCount(17, 0), 0);  // no such set
     EXPECT_EQ(MenuText(drawing, 7), "&Window");
     const HACCEL drawingAccel = a.accelerators;
     // The same set again with unchanged stamps builds nothing.
