@@ -8,6 +8,7 @@
 #include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/action_queue.h"
@@ -29,6 +30,8 @@ constexpr StateBit kDrawingBits[] = {{20, 0}, {21, 1},  {22, 2},  {23, 3},  {24,
 constexpr WORD kHelpModeItem = 102;
 constexpr WORD kPrintPreviewItem = 5;
 constexpr WORD kZoomItems[] = {204, 224};
+constexpr WORD kFormulaLineItem = 110;
+constexpr WORD kMaskFormulaLine = 638;
 
 ControlBar* QueueOwner() {
     ControlBar* b = ControlBarOf(TopBarWindow());
@@ -105,7 +108,14 @@ void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
         }
     SetDown(b, kHelpModeItem, App().helpMode != 0);
     const BarViewServices* v = BarViews();
-    if (!v || !view) return;
+    if (!view) return;
+    if (kind == kWindowKindFormgrid) {
+        // The formula line: an edit control the Formgrid window fills.
+        int row = -1;
+        BarItem* line = FindBarItemById(b, kMaskControls, kFormulaLineItem, &row);
+        if (line && line->kind == kBarEdit && !line->control) CreateBarEdit(b, line, row, ES_AUTOHSCROLL);
+    }
+    if (!v) return;
     if (kind == kWindowKindDrawingView) {
         SetDown(b, kPrintPreviewItem, v->IsPrintPreview && v->IsPrintPreview(view));
         if (v->DrawingStateWord) {
@@ -190,6 +200,11 @@ void RefreshControlBars(DWORD force) {
         if (!b) continue;
         b->refreshQueued = 0;
         const bool changed = RefreshRows(b, mode);
+        // The top bar's last row shows the formula line only while the
+        // Formgrid window shows its own.
+        const BarViewServices* v = BarViews();
+        if (changed && b->kind == kTopBarKind && kind == kWindowKindFormgrid && v && v->ShowsFormulaLine)
+            ShowBarItems(b->window, kMaskFormulaLine, v->ShowsFormulaLine(view), 65534);
         if (changed) {
             const int height = b->height;
             ApplyBarLook(b, b->look, rsvd_appcb.ToolbarColorButtons != 0, rsvd_appcb.ToolbarLargeButtons != 0);

@@ -1,7 +1,6 @@
 #include "uiobjects/menu_item.h"
 
-#include "shell/commands/command_table.h"
-#include "shell/shell_services.h"
+#include "uiobjects/ui_addon_binding.h"
 #include "uiobjects/ui_addon_binding.h"
 #include "uiobjects/ui_children.h"
 

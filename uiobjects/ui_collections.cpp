@@ -3,6 +3,7 @@
 #include "core/component/collection.h"
 #include "core/component/simple_parent.h"
 #include "uiobjects/accelerators.h"
+#include "uiobjects/bar_collections.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/menu.h"
 #include "uiobjects/menu_item.h"
@@ -35,4 +36,5 @@ void LinkUIObjectClasses() {
     };
     static const ClassInfoRecord* const* volatile kept = kClasses;
     (void)kept;
+    LinkBarObjectClasses();  // a root holds toolbars and status bars too
 }

@@ -217,6 +217,7 @@ PLX_UI_ENUM_CLASS(CEnumVAccelTable, IID_VAccelTable, IID_EnumVAccelTable)
     PLX_AGGREGATE(kLookupForwarded | kEntryForward, IID_IVChangeSink)                  \
     PLX_INTERFACE_MAP_END()
 
-// Links every class of the menu and accelerator families (and the root), so
-// that the class table knows them wherever the library is linked.
+// Links every class of the user-interface objects (the root, the stream and
+// every family), so that the class table knows them wherever the library is
+// linked.
 void LinkUIObjectClasses();

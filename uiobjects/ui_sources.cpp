@@ -3,6 +3,7 @@
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "shell/application_state.h"
+#include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
 #include "uiobjects/ui_object.h"
 
@@ -186,4 +187,7 @@ void ApplyMenuChanges() {
     a.menuSet = 0;  // so that the switch does not take the menus as current
     SwitchMenuAndAccelerators(current, true, a.activeView);
     a.menuSet = current;
+    // The bars shown are built again from their sets' new data.
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
 }

@@ -49,5 +49,6 @@ IUnknown* GetStatusBarSource(WORD setId, HWND window, bool* builtIn);
 IUnknown* DocumentToolbarsRoot(HWND window);
 
 // The change callback of every root the program uses: the frame's menus and
-// accelerators are switched again to the set they show.
+// accelerators are switched again to the set they show, and the bars shown
+// are refreshed.
 void ApplyMenuChanges();

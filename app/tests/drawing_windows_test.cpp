@@ -5,6 +5,8 @@
 // the view is taken apart with its window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include "core/store/object_store.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
+#include "shell/internal_messages.h"
 #include "document/documents/document_record.h"
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
@@ -29,6 +32,10 @@
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/kernel/handles.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/tests/window_on_screen.h"
+#include "platform/sdl/tests/x_server.h"
+#include "platform/user/windows/desktop.h"
 #include "platform/user/input/input.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
@@ -229,6 +236,22 @@ TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     EXPECT_DOUBLE_EQ(info->start[3], 2.0);
     EXPECT_EQ(SendObjectMessage(window, 2061, &drag), 0);
     EXPECT_EQ(drag.dragRecord, nullptr);
+    // 2202: the page becomes the document's page shown and keeps the view.
+    std::memset(doc->root->address + kRootShownPage, 0xFF, 2);
+    SendObjectMessage(window, kMsgDocumentSaving, nullptr);
+    WORD shown = 0;
+    std::memcpy(&shown, doc->root->address + kRootShownPage, 2);
+    EXPECT_EQ(shown, view->shownSheetRef->id);
+    // 2151 with the view's own target record changes nothing; another zoom
+    // runs Change Zoom.
+    ViewTargetRecord t{};
+    ASSERT_EQ(SendObjectMessage(window, kMsgGetTargetRecord, &t), 0);
+    const double before = view->requestedZoom;
+    EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
+    EXPECT_EQ(view->requestedZoom, before);
+    t.zoom = 2.0;
+    EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
+    EXPECT_EQ(view->requestedZoom, 2.0);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
@@ -237,6 +260,94 @@ TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(FirstWindowOfDocument(doc), nullptr);
     EXPECT_EQ(GetDrawingView(window), nullptr);
+}
+
+}  // namespace
+
+// `plexa32 sample.pxd` on a real X server through the SDL desktop: the
+// screen shows the frame's own pixels, the drawing's page among them.
+namespace {
+
+class DrawingOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("PLEXA_BACKEND");
+        ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
+        ASSERT_TRUE(x_.Start()) << "no X server would start";
+        x_.UseForSdl();
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        InstallWindowDrawing();
+        ASSERT_TRUE(StartSdlBackend());
+        started_ = true;
+        const fs::path path = fs::path(TestRootDir()) / "on_screen.pxd";
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        const std::string line = "\"" + path.string() + "\"";
+        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
+    }
+    void TearDown() override {
+        if (DocumentRecord* doc = FirstDocument()) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            RunCommandWithText(doc, kCmdClose, &close);
+        }
+        ExitInstance();
+        FinishProgram();
+        ResetApplicationState();
+        if (started_) StopSdlBackend();
+        x_.Stop();
+        unsetenv("DISPLAY");
+    }
+    static void Settle(int ms) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            Desktop().WaitForInput(20);
+            Pump();
+            Desktop().Present();
+        }
+    }
+    XServer x_;
+    bool started_ = false;
+};
+
+TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
+    DocumentRecord* doc = FirstDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->firstWindow, nullptr);
+    const HWND window = doc->firstWindow->window;
+    DrawingViewRecord* view = GetDrawingView(window);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->majorPixelsX, 0) << "the view was not zoomed";
+    HWND top = window;
+    while (GetParent(top)) top = GetParent(top);
+    // The start-up installs the window drawing again after the desktop took
+    // its slot: the frame is shown again for the desktop to see it.
+    Desktop().Present();
+    ShowWindow(top, SW_HIDE);
+    ShowWindow(top, SW_SHOWMAXIMIZED);
+    Settle(600);
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    // The frame opens maximised: its borders lie off the screen; the rest
+    // of it is what the screen shows.
+    RECT r{};
+    GetWindowRect(top, &r);
+    WindowPixels px{};
+    ASSERT_TRUE(GetWindowPixels(top, &px));
+    int differ = 0, compared = 0;
+    for (int y = std::max(0L, static_cast<long>(r.top)); y < std::min<long>(screen.height, r.bottom); ++y)
+        for (int x = std::max(0L, static_cast<long>(r.left)); x < std::min<long>(screen.width, r.right); ++x) {
+            ++compared;
+            differ += screen.At(x, y) != (px.pixels[(y - r.top) * px.stride + (x - r.left)] & 0xFFFFFF);
+        }
+    EXPECT_GT(compared, 1000 * 700);
+    EXPECT_EQ(differ, 0);
+    // A point just inside the page's corner shows the page's colour there.
+    POINT at{view->originDeviceX + view->pageRect.left + 3, view->originDeviceY + view->pageRect.top + 3};
+    ClientToScreen(window, &at);
+    EXPECT_EQ(screen.At(at.x, at.y), ((view->pageColour & 0xFF) << 16) | (view->pageColour & 0xFF00) |
+                                         ((view->pageColour >> 16) & 0xFF));
 }
 
 }  // namespace

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "controlbars/tests/bar_fixture.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/tests/gdi_test_util.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
+#include "platform/user/input/keyboard.h"
 #include "platform/user/messages/messages.h"
+#include "platform/user/windows/coordinates.h"
 
 namespace {
 
@@ -99,6 +104,58 @@ TEST_F(BarControls, EscapeGivesTheFocusBackAndQueuesARefreshUpCommitsThenReaches
     ASSERT_EQ(S().runs.size(), 1u);
     EXPECT_STREQ(LastRecord().text, "80%");
     EXPECT_EQ(g_viewKeys, std::vector<WPARAM>{38});
+}
+
+// The zoom list's entries are drawn by the bar: text on the window colour,
+// the highlight when selected; their height from the control font.
+TEST_F(BarControls, TheBarMeasuresAndDrawsTheZoomEntries) {
+    MEASUREITEMSTRUCT m{ODT_COMBOBOX, 204, 0, 0, 0, 0};
+    SendMessageA(bar_->window, WM_MEASUREITEM, 204, reinterpret_cast<LPARAM>(&m));
+    EXPECT_EQ(static_cast<int>(m.itemHeight), bar_->controlLineHeight - 1);
+    for (UINT state : {0u, static_cast<UINT>(ODS_SELECTED)}) {
+        MemDc surface{60, 16};
+        DRAWITEMSTRUCT d{ODT_COMBOBOX, 204, 0, ODA_DRAWENTIRE, state, combo_, surface.dc, RECT{0, 0, 60, 16}, 0};
+        EXPECT_EQ(SendMessageA(bar_->window, WM_DRAWITEM, 204, reinterpret_cast<LPARAM>(&d)), TRUE);
+        const COLORREF ground = GetSysColor(state ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+        int ink = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 60; ++x) ink += GetPixel(surface.dc, x, y) != ground;
+        EXPECT_EQ(GetPixel(surface.dc, 58, 1), ground) << state;
+        EXPECT_GT(ink, 20) << state;  // "400%"
+    }
+}
+
+// In the bottom bar the dropped list ends just above the bar's first row; a
+// release on the list commits the box.
+TEST_F(BarControls, ABottomBarsListDropsUpwardAndAReleaseOnItCommits) {
+    S().bottomRows = {{Item(128, 224, 1103, 0, 0x0808)}};
+    const HWND window = CreateControlBar(kBottomBarKind);
+    ASSERT_NE(window, 0u);
+    ControlBar* bottom = ControlBarOf(window);
+    RefreshControlBars(0);
+    ASSERT_EQ(FillBarZoomList(bottom, 224, 1.0, false), 0);
+    const HWND combo = FindBarItemById(bottom, kMaskControls, 224, nullptr)->control;
+    RECT field{};
+    GetClientRect(combo, &field);
+    SendMessageA(combo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(field.right - 3), 5));  // its button
+    const HWND list = GetTopWindow(0);
+    ASSERT_TRUE(IsWindowVisible(list));
+    char name[16] = {};
+    GetClassNameA(list, name, sizeof name);
+    ASSERT_STREQ(name, "ComboLBox");
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    POINT rowTop{0, bottom->rowTops[0]};
+    ClientToScreen(window, &rowTop);
+    EXPECT_EQ(dropped.bottom, rowTop.y - 1);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, h + h / 2));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, h + h / 2));  // "200%"
+    ASSERT_EQ(S().runs.size(), 1u);
+    ComboParameterRecord r = LastRecord();
+    EXPECT_EQ(static_cast<DWORD>(r.itemId), 224u);
+    EXPECT_EQ(static_cast<LONG>(r.selection), 1);
+    DestroyWindow(window);
 }
 
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {

@@ -30,8 +30,18 @@ WORD Heard(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// An owner that opens a tip again as soon as it hears that its tip went.
+bool g_reopen = false;
+WORD Reopen(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (g_reopen) {
+        g_reopen = false;
+        ShowTipPopup(record->target, 0, nullptr, true);
+    }
+    return Heard(node, record, parameter);
+}
+
 const MessageMapEntry kOwnerMap[] = {
-    MapNode(kMsgTipClosed, kMsgTipClosed, &Heard),
+    MapNode(kMsgTipClosed, kMsgTipClosed, &Reopen),
     MapNode(WM_MOUSEMOVE, WM_MOUSEMOVE, &Heard),
     MapNode(WM_LBUTTONDOWN, WM_LBUTTONDOWN, &Heard),
     MapNode(WM_RBUTTONDOWN, WM_RBUTTONDOWN, &Heard),
@@ -210,6 +220,23 @@ TEST_F(PopupTip, MouseTrackingTellsTheTipOfTheMouse) {
     ASSERT_TRUE(IsTipPopupOpen());
     Input(other, Mouse::Drag, 50, 50);
     EXPECT_FALSE(IsTipPopupOpen());
+}
+
+// The new tip starts afresh: it waits the first rest again, then shows.
+TEST_F(PopupTip, AnOwnerMayOpenANewTipWhenItsTipGoes) {
+    HWND first = Open(0, "Bold");
+    Wait(700);
+    ASSERT_TRUE(IsTipVisible());
+    g_reopen = true;
+    CloseTipPopup();
+    EXPECT_FALSE(IsWindow(first));
+    const HWND second = TipPopupWindow();
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(AreTipsActive());
+    UpdateTipPopup(owner_, "Italic", 50, 30, kTipFromAnchorY, false, false);
+    Wait(700);
+    EXPECT_TRUE(IsTipVisible());
 }
 
 TEST_F(PopupTip, AClickOnTheTipGoesToItsOwner) {

@@ -7,6 +7,7 @@
 
 #include "drawwin/tests/view_fixture.h"
 #include "drawwin/view/paste_format.h"
+#include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/zoom.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
@@ -80,6 +81,7 @@ protected:
         return ReorderCommand(&c, nullptr);
     }
 
+    static constexpr WORD kOneDRowType = 157;  // the 1-D endpoints: BeginX .. EndY
     DWORD cache[kCacheSlots] = {};
     BlockRef* selection = nullptr;
 };
@@ -167,6 +169,32 @@ TEST_F(OrderTest, DragInfoKinds) {
     WindowToPage(view, &press, &p);
     EXPECT_EQ(+info.pressX, p.x);
     EXPECT_EQ(+info.sourceScale, 1.0);
+    // A single connector: kind 1, with its ends.
+    Shape(4, {1, 5, 2, 6});
+    {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheet(&c, 4), 0);
+        ASSERT_EQ(SeekSection(&c, 1), 0);
+        AddRow(c.sectionRef, kOneDRowType);
+        ReleaseSheetCursor(&c);
+        const double ends[4] = {1, 2, 5, 6};
+        WriteCells(4, 4, ends, 4);
+    }
+    Cache();
+    ClearSelectionLevel(selection);
+    Select(4, 4);
+    ASSERT_EQ(BuildSelectionDragInfo(view, &press, &info), 0);
+    EXPECT_EQ(+info.shapeKind, kDragKindOneD);
+    EXPECT_EQ(+info.lineBeginX, 1);
+    EXPECT_EQ(+info.lineBeginY, 2);
+    EXPECT_EQ(+info.lineEndX, 5);
+    EXPECT_EQ(+info.lineEndY, 6);
+    // A connector whose ends are locked stays out.
+    ClearSelectionLevel(selection);
+    Select(4, 4, 64);
+    ASSERT_EQ(BuildSelectionDragInfo(view, &press, &info), 0);
+    EXPECT_EQ(+info.shapeKind, 0);
     view->selectionRef = nullptr;
     EXPECT_EQ(BuildSelectionDragInfo(view, &press, &info), 8307);
 }
@@ -238,6 +266,29 @@ TEST_F(OrderTest, SheetBoundsTakeGuidesOnlyWhenAsked) {
     ASSERT_EQ(GetSheetShapesBounds(store, page_test::kPage, true, &extents, nullptr), 0);
     EXPECT_EQ(extents.right, 7);  // the guide's line; its unbounded side adds nothing
     EXPECT_EQ(extents.top, 3.5);
+}
+
+TEST_F(OrderTest, AGuideInvalidatesAStripAcrossTheWindow) {
+    ASSERT_EQ(ChangeViewZoom(view, 1.0, false, nullptr, 1), 0);
+    AddGuide(1, page_test::kPage, 4, 0, 1024);  // a vertical guide at x = 4
+    Shape(2, {1, 2, 1, 2});
+    Shape(3, {2, 3, 2, 3});  // touches shape 2 at a corner
+    Cache();
+    RECT r, client;
+    GetClientRect(window, &client);
+    ASSERT_EQ(GetShapeWindowRect(view, 1, kMemberGuide, &r, true), 0);
+    EXPECT_LE(r.top, client.top);
+    EXPECT_GE(r.bottom, client.bottom);
+    EXPECT_EQ(r.right - r.left, 3);  // one pixel left, two right of the line
+    EXPECT_TRUE(ExtentsOverlap(view, 2, kMemberShape, 3, kMemberShape));
+    EXPECT_FALSE(ExtentsOverlap(view, 1, kMemberGuide, 2, kMemberShape));
+    EXPECT_FALSE(ExtentsOverlap(view, 2, kMemberShape, 9, kMemberShape));  // no cached rectangle
+    // A shape the cache does not hold invalidates nothing and is no error.
+    view->invalidCount = 0;
+    EXPECT_EQ(InvalidateShape(view, 9, kMemberShape, 2, false, true), 0);
+    EXPECT_EQ(view->invalidCount, 0);
+    EXPECT_EQ(InvalidateShape(view, 1, kMemberGuide, 2, false, true), 0);
+    EXPECT_EQ(view->invalidCount, 1);
 }
 
 }  // namespace

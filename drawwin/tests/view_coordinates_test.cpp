@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "drawwin/tests/view_fixture.h"
+#include "drawwin/view/page_view_state.h"
 #include "drawwin/view/rubber_band.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_scrolling.h"
@@ -131,6 +132,13 @@ TEST_F(CoordinatesTest, ScrollStopsAtTheEndOfTheRange) {
     EXPECT_EQ(INT{r.verticalApplied}, 0);
     EXPECT_EQ(view->originDeviceX, originX - room);
     EXPECT_EQ(GetScrollPos(window, SB_HORZ), si.nPos + room);
+    // The page keeps the new centre: the middle of the drawing area.
+    double keptX, keptY, keptZoom;
+    GetPageViewState(store, 0, &keptX, &keptY, &keptZoom);
+    PageRect area;
+    GetDrawingArea(view, nullptr, nullptr, &area);
+    EXPECT_DOUBLE_EQ(keptX, (area.left + area.right) / 2);
+    EXPECT_EQ(keptZoom, 1.0);
     r.horizontal = 1;
     ScrollView(view, &r);
     EXPECT_EQ(INT{r.horizontalApplied}, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/ruler_grid_cells.h"
@@ -297,6 +298,7 @@ ErrorCode SetGridMode(HWND window, WORD mode) {
     }
     ErrorCode e = 0;
     if (view->gridShown) e = BuildGridTiles(view);
+    SetBarButtonState(kGridBarItem, view->gridShown, 0, nullptr);
     // Without tiles the grid is painted line by line: the window shows it so.
     if (e && e != kErrGridTileTooLarge) return e;
     InvalidateRect(window, nullptr, TRUE);

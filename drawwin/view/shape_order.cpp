@@ -36,12 +36,6 @@ constexpr WORD kGuideVertical = 2, kGuideHorizontal = 3;  // kind codes of guide
 bool IsOneD(WORD kind) { return kind >= 4 && kind <= 14 && kind % 2 == 0; }
 bool IsTwoD(WORD kind) { return kind >= 5 && kind <= 15 && kind % 2 == 1; }
 
-struct DirectItem {
-    WORD sheet;
-    WORD type;
-    const SelectionItem* item;
-};
-
 // The items of the selection that are not members of another selected item,
 // in the selection's order.
 std::vector<SelectionItem> DirectItems(BlockRef* selection, DWORD excludeFlags) {

@@ -9,12 +9,12 @@
 
 void JoinViewCommands() {
     static const CommandTableRecord kRecords[] = {
-        {kCmdZoomWholePage, &ZoomCommand},  {kCmdZoom75, &ZoomCommand},       {kCmdZoomActualSize, &ZoomCommand},
-        {kCmdZoom150, &ZoomCommand},        {kCmdZoom200, &ZoomCommand},      {kCmdZoom50, &ZoomCommand},
-        {kCmdZoom400, &ZoomCommand},        {kCmdSetZoom, &ZoomCommand},      {kCmdCustomZoom, &ZoomCommand},
+        {kCmdZoomWholePage, &ZoomCommand},  {kCmdZoom75, &ZoomCommand},        {kCmdZoomActualSize, &ZoomCommand},
+        {kCmdZoom150, &ZoomCommand},        {kCmdZoom200, &ZoomCommand},       {kCmdZoom50, &ZoomCommand},
+        {kCmdZoom400, &ZoomCommand},        {kCmdSetZoom, &ZoomCommand},       {kCmdCustomZoom, &ZoomCommand},
         {kCmdLastZoom, &ZoomCommand},       {kCmdZoomPageWidth, &ZoomCommand}, {kCmdZoomSingleTile, &ZoomCommand},
-        {kCmdZoomIn, &ZoomInCommand},       {kCmdZoomOut, &ZoomOutCommand},   {kCmdChangeZoom, &ChangeZoomCommand},
-        {kCmdAreaZoom, &AreaZoomCommand},   {kCmdGrid, &GridCommand},         {kCmdScrollView, &ScrollCommand},
+        {kCmdZoomIn, &ZoomInCommand},       {kCmdZoomOut, &ZoomOutCommand},    {kCmdChangeZoom, &ChangeZoomCommand},
+        {kCmdAreaZoom, &AreaZoomCommand},   {kCmdGrid, &GridCommand},          {kCmdScrollView, &ScrollCommand},
         {kCmdBringForward, &ReorderCommand}, {kCmdBringToFront, &ReorderCommand},
         {kCmdSendBackward, &ReorderCommand}, {kCmdSendToBack, &ReorderCommand},
         {kCmdPasteFormat, &PasteFormatCommand},

@@ -11,6 +11,7 @@
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/page_view_state.h"
+#include "drawwin/view/view_help.h"
 #include "drawwin/view/view_notices.h"
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
@@ -18,6 +19,9 @@
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
+#include "drawwin/view/zoom_commands.h"
+#include "document/documents/document_block_types.h"
+#include "model/shapes/selection_blocks.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/window.h"
@@ -199,6 +203,97 @@ WORD OnGetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+// Runs Change Zoom on the view with the zoom and centre.
+ErrorCode RunChangeZoom(HWND window, double zoom, double x, double y) {
+    ChangeZoomRecord r{};
+    r.size = sizeof r;
+    r.zoom = zoom;
+    r.centreX = x;
+    r.centreY = y;
+    r.keep = 1;
+    return RunCommand(window, kCmdChangeZoom, &r);
+}
+
+WORD OnSetTargetRecord(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    if (!view || !parameter || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);
+    ViewTargetRecord t;
+    std::memcpy(&t, parameter, sizeof t);
+    double cx = 0, cy = 0;
+    DrawingAreaCentre(view, &cx, &cy);
+    const double tx = t.centreX, ty = t.centreY, tz = t.zoom;
+    const bool sameCentre = std::fabs(tx - cx) <= 1e-9 && std::fabs(ty - cy) <= 1e-9;
+    const bool sameZoom = std::fabs(tz - view->setZoom) <= 1e-9;
+    ErrorCode e = 0;
+    if (!sameZoom) {
+        e = RunChangeZoom(record->target, tz, tx, ty);
+    } else if (!sameCentre) {
+        PagePoint from{cx, cy}, to{tx, ty};
+        POINT a{}, b{};
+        PageToDevicePoint(view, &from, &a);
+        PageToDevicePoint(view, &to, &b);
+        ScrollRecord s{};
+        s.size = sizeof s;
+        s.horizontal = b.x - a.x;
+        s.vertical = b.y - a.y;
+        s.update = 1;
+        e = ScrollView(view, &s);
+    }
+    return e;
+}
+
+WORD OnSetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    if (!view || !parameter || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);
+    ViewSettingsRecord s;
+    std::memcpy(&s, parameter, sizeof s);
+    view->rulerZeroX = s.rulerZeroX;
+    view->rulerZeroY = s.rulerZeroY;
+    view->pageBreakDisplay = rsvd_appcb.PageBreakDisplay = s.pageBreaks;
+    view->guideDisplay = rsvd_appcb.GuideDisplay = s.guides;
+    view->connectDisplay = rsvd_appcb.ConnectDisplay = s.connections;
+    view->snapFlags = s.snap;
+    view->glueFlags = s.glue;
+    ErrorCode e = RunChangeZoom(record->target, s.zoom, s.centreX, s.centreY);
+    SetGridMode(record->target, s.grid ? kGridShow : kGridHide);
+    rsvd_appcb.GridPage = s.grid;
+    ClearErrorTrace();
+    RefreshBarsAtIdle();
+    InvalidateRect(record->target, nullptr, TRUE);
+    return e;
+}
+
+WORD OnDeselectAllRequest(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    if (!view) return PassToNextHandler(node, record, parameter);
+    if (view->selectionRef) ClearSelectionLevel(view->selectionRef);
+    InvalidateRect(record->target, nullptr, FALSE);
+    ClearErrorTrace();
+    return 0;
+}
+
+// The page keeps the view's centre and zoom, and becomes the document's
+// page shown (word 2 of its root).
+WORD OnSaveViewState(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    if (view && view->shownSheetRef && view->shownSheetRef->type == kPageType && view->shownSheetId == 0) {
+        double cx = 0, cy = 0;
+        DrawingAreaCentre(view, &cx, &cy);
+        SetPageViewState(view->shownSheetRef, 0, cx, cy, view->setZoom);
+        DocumentRecord* d = view->doc.document;
+        const WORD id = view->shownSheetRef->id;
+        if (d && d->root && d->root->address && d->root->size >= kRootShownPage + 2) {
+            WORD old = 0;
+            std::memcpy(&old, d->root->address + kRootShownPage, 2);
+            if (old != id) {
+                std::memcpy(d->root->address + kRootShownPage, &id, 2);
+                MarkDocumentDirty(d);
+            }
+        }
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
 WORD OnTipClosed(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (DrawingViewRecord* view = GetDrawingView(record->target)) {
         view->tipShown = 0;
@@ -247,9 +342,14 @@ const MessageMapEntry kViewMap[] = {
     MapNode(kMsgChangeNoticesEnd, kMsgChangeNoticesEnd, &OnNoticesEnd),
     MapNode(2118, 2118, &OnPageRebuilt),
     MapNode(kMsgGetTargetRecord, kMsgGetTargetRecord, &OnGetTargetRecord),
+    MapNode(kMsgShowTargetRecord, kMsgShowTargetRecord, &OnSetTargetRecord),
     MapNode(kMsgGetOperand, kMsgGetOperand, &OnGetSelection),
     MapNode(2154, 2154, &OnGetSettings),
+    MapNode(2155, 2155, &OnSetSettings),
+    MapNode(kMsgRestoreOperandView, kMsgRestoreOperandView, &OnDeselectAllRequest),
+    MapNode(kMsgDocumentSaving, kMsgDocumentSaving, &OnSaveViewState),
     MapNode(kMsgWindowFirst, kMsgWindowFirst, &OnTipClosed),
+    MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnHelpHitTest),
     MapNode(2060, 2060, &OnObjectDragInfo),
     MapNode(2061, 2061, &OnFreeDragInfo),
     MapEnd(),

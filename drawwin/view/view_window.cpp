@@ -63,7 +63,9 @@ void ReadDefaults(DrawingViewRecord* view) {
     view->snapFlags = RootWord(d, kRootSnapFlags);
 }
 
-void FillDefaults(DrawingViewRecord* view) {
+}  // namespace
+
+void FillViewDefaults(DrawingViewRecord* view) {
     view->setZoom = view->requestedZoom = kZoomWholePage;
     view->previousZoom = 1.0;
     view->gridShown = rsvd_appcb.GridPage;
@@ -77,6 +79,8 @@ void FillDefaults(DrawingViewRecord* view) {
     view->foregroundPage = kNoForegroundPage;
     view->bestDistance = 64;
 }
+
+namespace {
 
 ErrorCode CreateViewBlocks(DrawingViewRecord* view) {
     if (ErrorCode e = CreateBlock(nullptr, &view->viewStore, kViewStoreType, kNoId, kNoIndex)) return e;
@@ -237,7 +241,7 @@ ErrorCode CreateDrawingWindow(DocumentRecord* document, bool noFrame, BlockRef* 
     if (!block) return Fail(kErrOutOfMemory, __LINE__);
     auto* view = new (block) DrawingViewRecord{};
     view->shownSheetId = sheetId;
-    FillDefaults(view);
+    FillViewDefaults(view);
     view->doc.document = document;
     ReadDefaults(view);
     view->doc.document = nullptr;

@@ -19,6 +19,9 @@ constexpr ErrorCode kErrNoViewForMessage = 0x2070;
 // viewKind is the document window's kind of view (1 the drawing itself).
 ErrorCode CreateDrawingWindow(DocumentRecord* document, bool noFrame, BlockRef* page, WORD sheetId, HWND* out,
                               WORD viewKind = 1);
+// The defaults of a new view record (zoom, display flags from the settings,
+// page colour, tool, handle scale, the reserved word 10).
+void FillViewDefaults(DrawingViewRecord* view);
 ErrorCode LoadViewPage(HWND window, BlockRef* page, WORD sheetId);
 ErrorCode UnloadViewPage(HWND window);
 ErrorCode UnloadView(DrawingViewRecord* view);

@@ -5,19 +5,23 @@
 #include <cstring>
 #include <strings.h>
 
+#include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "render/page_tiling.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
 constexpr ErrorCode kErrNoDrawingView = 8301, kErrBadOperand = 8308;
+constexpr WORD kZoomBoxItem = 204;
 constexpr UINT kIdsLast = 7797, kIdsWidth = 7798, kIdsPage = 7799, kIdsNumberNotValid = 25319;
 
 bool IsFit(double z) { return z < 0; }
@@ -166,7 +170,7 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
     DrawingViewRecord* view = ViewOf(context);
     if (!view) return 0;
     WORD state = kStateEnabled;
-    if (view->printPreview) {
+    if (view->printPreview && !IsInPlaceMode()) {
         if (command == kCmdZoomIn && view->setZoom == 1.0) state = 0;
         if (command == kCmdZoomOut) {
             const INT tiles = TileCount(view);
@@ -175,7 +179,8 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
         }
     }
     double fixed;
-    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(view->setZoom, fixed))
+    const double shown = IsInPlaceMode() ? view->requestedZoom : view->setZoom;
+    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(shown, fixed))
         state |= kStateChecked;
     return state;
 }
@@ -221,6 +226,9 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
         if (!r || r->size < sizeof *r) return ReportError(kErrNoDrawingView, nullptr, __LINE__);
         if (!ParseZoomText(view, *r, &zoom)) {
             AlertByStringId(kIdsNumberNotValid);
+            // Back into the toolbar's zoom box, its text selected for typing over.
+            FocusBarControl(kZoomBoxItem);
+            SendToBarControl(kZoomBoxItem, CB_SETEDITSEL, 0, MAKELPARAM(0, 100));
             return 0;
         }
         return ChangeFromCommand(context, view, zoom);

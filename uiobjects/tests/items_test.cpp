@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "core/component/class_table.h"
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 #include "uiobjects/tests/ui_test_tree.h"
@@ -159,4 +160,27 @@ TEST(Accelerators, FlagsAndConsecutiveSerials) {
     EXPECT_EQ(h, 0u);
     EXPECT_EQ(s, 0);
     empty->Release();
+}
+
+TEST(MenuItems, TheItemInterfaceAndTheCollectionClassShareAnIdApart) {
+    TestTree t;
+    VMenuSet* set = t.AddSet(1);
+    VMenu* menu = TestTree::AddMenu(set, "&File");
+    VMenuItem* item = TestTree::AddItem(menu, "&New", 1001);
+    // The id asked of an item is its internal interface...
+    IMenuItemInfo* info = QueryAs<IMenuItemInfo>(item, IID_IMenuItemInfo);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->HasExtendedData(), 0);
+    info->Release();
+    // ...and the same id given to the class table is the item collection.
+    IUnknown* made = nullptr;
+    ASSERT_EQ(CreateRegisteredObject(CLSID_CVMenuItems, nullptr, IID_IUnknown, reinterpret_cast<void**>(&made)), S_OK);
+    VMenuItems* items = QueryAs<VMenuItems>(made, IID_VMenuItems);
+    EXPECT_NE(items, nullptr);
+    EXPECT_EQ(QueryAs<IMenuItemInfo>(made, IID_IMenuItemInfo), nullptr);
+    if (items) items->Release();
+    made->Release();
+    item->Release();
+    menu->Release();
+    set->Release();
 }

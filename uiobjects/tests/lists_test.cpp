@@ -83,8 +83,10 @@ TEST_F(Lists, PopupEntriesByIdAndScope) {
     App().inPlace = true;
     ASSERT_EQ(SetPopupMenuEntry(p, 1012, bar), 0);  // in place: an entry of its own
     App().inPlace = false;
+    ASSERT_EQ(SetPopupMenuEntry(q, 1013, bar), 0);
     EXPECT_EQ(GetPopupMenuEntryId(table, 1), 1012);
-    EXPECT_EQ(GetPopupMenuEntryId(table, 5), kPopupEntryMissingId);  // index 5 of 2
+    EXPECT_EQ(GetPopupMenuEntryId(table, 2), 1013);
+    EXPECT_EQ(GetPopupMenuEntryId(table, 5), kPopupEntryMissingId);  // index 5 of 3
     RemoveScopedPopupEntries(table);
     EXPECT_EQ(FindPopupMenuEntry(table, p), kNoPopupEntry);
     EXPECT_EQ(FindPopupMenuEntry(table, q), 0);

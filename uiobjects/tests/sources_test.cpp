@@ -10,6 +10,12 @@
 #include "shell/application_state.h"
 #include "tests/support/test_env.h"
 #include "uiobjects/tests/ui_test_tree.h"
+#include "platform/user/menus/menus.h"
+#include "uiobjects/bar_collections.h"
+#include "uiobjects/bar_ids.h"
+#include "uiobjects/bar_item.h"
+#include "uiobjects/bars.h"
+#include "uiobjects/custom_commands.h"
 #include "uiobjects/ui_builds.h"
 #include "uiobjects/ui_sources.h"
 
@@ -109,4 +115,69 @@ TEST_F(Sources, NothingAnswersWhileTheRootsAreReleased) {
     // Set 17 is in no stream: no menu, stamp -1.
     EXPECT_EQ(BuildMenuFromUIObject(17, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(GetMenuSetStamp(17, 0), -1);
+}
+
+TEST_F(Sources, TheActionsMenuStandsBeforeTheWindowMenu) {
+    AddNotesActionMenuItem("First action", 1528);
+    AddNotesActionMenuItem("Second action", 1529);
+    HMENU menu = BuildMenuFromUIObject(2, 0, nullptr, nullptr);
+    ASSERT_NE(menu, 0u);
+    const int count = GetMenuItemCount(menu);
+    char text[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(count - 3), text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Actions");  // before "&Window" and "&Help"
+    const HMENU actions = GetSubMenu(menu, count - 3);
+    EXPECT_EQ(GetMenuItemCount(actions), 2);
+    EXPECT_EQ(GetMenuItemID(actions, 1), 1529u);
+    DestroyMenu(menu);
+    RemoveNotesActionMenus();
+    menu = BuildMenuFromUIObject(2, 0, nullptr, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), count - 1);
+    DestroyMenu(menu);
+}
+
+TEST_F(Sources, CustomIdsOutsideTheirRangeFindNothing) {
+    App().menuSet = 2;
+    for (WORD id : {WORD(0x4000 | 999), WORD(0x4000 | 1601), WORD(0xA000 | 1005), WORD(1005)})
+        EXPECT_EQ(FindCustomCommand(0, id, 0xFFFF), nullptr) << id;
+    // The built-in items carry no texts beyond their captions: no custom ids.
+    EXPECT_EQ(FindCustomCommand(0, 0x4000 | 1000, 0xFFFF), nullptr);
+    App().menuSet = 0;
+}
+
+TEST_F(Sources, AStatusBarItemIdFindsTheItemAtItsPosition) {
+    // A custom toolbars root with status bar 2 of three items.
+    TestTree custom;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(custom.root->get_StatusBars(&d), S_OK);
+    VUISetCollection* bars = QueryAs<VUISetCollection>(d, IID_VStatusBars);
+    d->Release();
+    ASSERT_EQ(bars->AddAtID(2, &d), S_OK);
+    bars->Release();
+    VKeyedBar* bar = QueryAs<VKeyedBar>(d, IID_VStatusBar);
+    d->Release();
+    ASSERT_EQ(bar->get_Children(&d), S_OK);
+    bar->Release();
+    VUIListCollection* items = QueryAs<VUIListCollection>(d, IID_VStatusBarItems);
+    d->Release();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(items->Add(&d), S_OK);
+        VBarItem* item = QueryAs<VBarItem>(d, IID_VStatusBarItem);
+        d->Release();
+        item->put_CmdNum(static_cast<SHORT>(1100 + i));
+        item->put_ActionText(Bstr(i == 2 ? "Third" : "Other").b);
+        item->Release();
+    }
+    items->Release();
+    SetCustomToolbarsRoot(static_cast<VUIObject*>(custom.root));
+    CVUICustomCmd* c = FindCustomCommand(0, 0xC000 | 1002, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1102);
+    char text[16] = {};
+    EXPECT_EQ(GetCustomCommandText(c, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Third");
+    EXPECT_EQ(GetCustomCommandHelp(c, text, sizeof text), 0);  // bar items have no prompt
+    c->OwnUnknown()->Release();
+    EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1003, 2), nullptr);  // past the last item
+    SetCustomToolbarsRoot(nullptr);
 }
