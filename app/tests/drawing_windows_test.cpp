@@ -23,6 +23,8 @@
 #include "document/documents/document_record.h"
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/options_command.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
@@ -46,6 +48,7 @@
 #include "sheet/sheet_record.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
+#include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/documents/open_file_request.h"
@@ -252,6 +255,36 @@ TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     t.zoom = 2.0;
     EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
     EXPECT_EQ(view->requestedZoom, 2.0);
+}
+
+// Options with a new page unit: the drawing unit that followed the page unit
+// follows it, a drawing at 1:1 stays 1:1 in the new unit, and undo puts
+// every setting back.
+TEST_F(DrawingWindow, OptionsChangeThePageUnitAndAreUndone) {
+    constexpr WORD kCentimetres = 69;
+    const WORD pageUnit = rsvd_appcb.MeasurementSystem_Page, textUnit = rsvd_appcb.MeasurementSystem_Text;
+    const WORD tolerance = rsvd_appcb.LineTolerance;
+    rsvd_appcb.MeasurementSystem_Drawing = pageUnit;
+    ASSERT_NE(pageUnit, kCentimetres);
+    OptionsRecord r{};
+    CaptureOptions(&r);
+    r.pageUnit = kCentimetres;
+    r.lineTolerance = static_cast<WORD>(tolerance + 3);
+    r.folders[4] = kNoStringBlock;  // the help folders stay as they are
+    ASSERT_EQ(RunCommand(window, kCmdOptions, &r), 0);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, kCentimetres);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Drawing, kCentimetres);
+    EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance + 3);
+    double pageScale = 0, drawingScale = 0;
+    BYTE pu = 0, du = 0;
+    ASSERT_EQ(GetDrawingScale(view->shownSheetRef, &pageScale, &pu, &drawingScale, &du), 0);
+    EXPECT_NEAR(pageScale, drawingScale, 1e-9);
+    EXPECT_EQ(pu, kCentimetres);
+    EXPECT_EQ(du, kCentimetres);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);  // the Undo command's own step
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, pageUnit);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Text, textUnit);
+    EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
