@@ -5,9 +5,13 @@
 #include <cstring>
 
 #include "controlbars/bar_handlers.h"
+#include "controlbars/bar_palette.h"
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/control_bar.h"
+#include "controlbars/popup_tip.h"
+#include "core/base/app_control_block.h"
+#include "platform/user/system/metrics.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/input/beep.h"
@@ -35,9 +39,9 @@ constexpr int kHelpFileRoom = 268;
 
 bool ActiveViewIsIconEditor() { return App().activeView && GetWindowKind(App().activeView) == kWindowKindIconEditor; }
 
-void CloseTip() {
-    const ShellUiServices* ui = ShellUi();
-    if (ui && ui->IsTipPopupOpen && ui->IsTipPopupOpen() && ui->HideTipPopup) ui->HideTipPopup();
+void CloseTip(ControlBar* b) {
+    if (b->tip) CloseTipPopup();
+    b->tip = 0;
 }
 
 void ClearPress(ControlBar* b) {
@@ -73,15 +77,34 @@ bool ControlHasFocus(ControlBar* b) {
     return false;
 }
 
+// The item under the point names the status text and the tip; the tip opens
+// when tips are on and follows the mouse (in look 2 it stands at the item's
+// centre).
 void UpdateHover(ControlBar* b, LONG x, LONG y) {
     b->statusId = kNoStatusText;
+    void* custom = nullptr;
+    POINT anchor{x, y};
     const int row = BarRowAt(b, y);
     for (BarItem* i = FindFirstBarItem(b, kMaskClickable); i; i = FindNextBarItem(b, kMaskClickable, i))
         if (b->currentRow == row && !(i->state & kItemHidden) && x >= i->left && x < i->right) {
             b->statusId = i->statusId ? i->statusId : kNoStatusText;
+            custom = i->customCommand;
+            if (b->look == 2) anchor = POINT{(i->left + i->right) / 2, (b->rowTops[row] + b->rowBottoms[row]) / 2};
             EndBarWalk(b);
             break;
         }
+    const bool rightAligned = GetSystemMetrics(SM_MENUDROPALIGNMENT) != 0;
+    if (b->look != 2) {
+        anchor.x += rightAligned ? b->tipOffset.x : -b->tipOffset.x;
+        anchor.y += b->kind == kBottomBarKind ? -b->tipOffset.y : b->tipOffset.y;
+    }
+    const DWORD placement = static_cast<DWORD>((b->kind == kTopBarKind ? 20 : 68) - (rightAligned ? 0 : 3));
+    if (rsvd_appcb.ToolbarShowToolTips && !b->tip) {
+        RECT hot{};
+        GetClientRect(b->window, &hot);
+        b->tip = ShowTipPopup(b->window, b->look == 2 ? 7 : 0, &hot, true);
+    }
+    if (b->tip) SetTipText(b->window, b->statusId == kNoStatusText ? 0 : b->statusId, custom, anchor.x, anchor.y, placement);
 }
 
 void Beep(UINT kind) { MessageBeep(kind); }
@@ -94,7 +117,8 @@ WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
     }
     WORD error = 0;
     if (item.kind == kBarCycleButton) {
-        // The format commands' records step through their sequences.
+        // Runs as it stands until the format commands have records whose
+        // fields NextCycleValue can step.
         error = ExecuteToolbarCommand(command, nullptr);
     } else if (item.kind == kBarPushButton || item.kind == kBarPane) {
         ResetMouseTracking();
@@ -122,7 +146,7 @@ WORD OnBarPress(HandlerNode*, MessageRecord* record, void* parameter) {
     ControlBar* b = ControlBarOf(record->target);
     const MouseTrackState* t = TrackOf(parameter);
     if (!b || !t) return 0;
-    CloseTip();
+    CloseTip(b);
     if (ControlHasFocus(b)) SetFocus(0);
     ClearPress(b);
     const bool right = t->button == 2;
@@ -173,6 +197,7 @@ WORD OnBarPress(HandlerNode*, MessageRecord* record, void* parameter) {
         b->pressedIn = 1;
         b->pressedRect = RECT{i->left, b->rowTops[row], i->right, b->rowBottoms[row]};
         b->statusId = i->statusId ? i->statusId : kNoStatusText;
+        if (i->kind == kBarPaletteButton || i->kind == kBarPaletteTakeover) OpenBarPalette(b, i);
         group = KindInMask(i->kind, kMaskButtons) ? i->group : 0;
         if (!group) {
             EndBarWalk(b);
@@ -197,6 +222,7 @@ WORD OnBarTrack(HandlerNode*, MessageRecord* record, void* parameter) {
     const MouseTrackState* t = TrackOf(parameter);
     if (!b || !t) return 0;
     if (b->pressedId) {
+        if (b->popup && IsWindowVisible(b->popup)) TrackBarPalette(b, t->x, t->y);
         const DWORD in = Inside(b, t->x, t->y) ? 1 : 0;
         if (in != b->pressedIn) {
             b->pressedIn = in;
@@ -224,6 +250,12 @@ WORD OnBarRelease(HandlerNode*, MessageRecord* record, void* parameter) {
         ShowMenuSetAsPopup(b->window, POINT{t->x, t->y}, kBarsContextMenuSet, false);
 
     WORD error = 0;
+    const bool palette = b->pressedKind == kBarPaletteButton || b->pressedKind == kBarPaletteTakeover;
+    if (b->pressedId && palette && b->popup && IsWindowVisible(b->popup)) {
+        const int cell = ReleaseBarPalette(b, t->x, t->y);
+        if (cell == -2) return 0;  // on the button itself: the palette stays open
+        return static_cast<WORD>(SendMessageA(b->window, kMsgBarPaletteClosed, static_cast<WPARAM>(cell), 0));
+    }
     if (b->pressedId && b->pressedIn && b->pressedKind != kBarTextField) {
         BarItem chosen{};
         bool found = false;
@@ -250,11 +282,9 @@ WORD OnBarRelease(HandlerNode*, MessageRecord* record, void* parameter) {
                 }
         RedrawPressed(b, kMaskPressedLook);
         if (found) {
-            const WORD pressed = b->pressedId;
             ClearPress(b);
             error = RunItemCommand(b, chosen, right);
             if (ControlBarOf(record->target) != b) return error;  // the command took the bar away
-            (void)pressed;
         }
     }
     if (b->pressedId) RedrawPressed(b, kMaskPressedLook);
@@ -264,15 +294,49 @@ WORD OnBarRelease(HandlerNode*, MessageRecord* record, void* parameter) {
     return error;
 }
 
-WORD OnBarPaletteClosed(HandlerNode*, MessageRecord* record, void*) {
+// The palette closes (wparam the chosen cell, or -1): a kind-5 button takes
+// over the chosen cell's face and command, the chosen command runs with the
+// chosen id and down 1.
+WORD OnBarPaletteClosed(HandlerNode*, MessageRecord* record, void* parameter) {
     ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageRecord*>(record);
     if (!b) return 0;
-    if (b->popup) ShowWindow(b->popup, SW_HIDE);
-    b->popup = 0;
+    const int cell = parameter == &args->args ? static_cast<int>(static_cast<LONG>(args->args.wParam)) : -1;
+    PaletteRecord* p = BarPaletteOf(b->popup);
+    WORD error = 0;
+    if (p && cell >= 0 && cell < p->count) {
+        const PaletteCell chosen = p->cells[cell];
+        for (BarItem* i = FindFirstBarItem(b, kMaskPalettes); i; i = FindNextBarItem(b, kMaskPalettes, i)) {
+            if (i->itemId != b->pressedId || i->kind != kBarPaletteTakeover) continue;
+            const CustomCommandServices* c = CustomCommands();
+            if (i->customCommand && c && c->Release) c->Release(i->customCommand);
+            if (chosen.customCommand && c && c->AddRef) c->AddRef(chosen.customCommand);
+            i->itemId = chosen.itemId;
+            i->command = chosen.command;
+            i->statusId = chosen.statusId;
+            i->icon = chosen.icon;
+            i->glyph = static_cast<SHORT>(chosen.glyph);
+            i->customCommand = chosen.customCommand;
+            i->state |= kItemDown;
+            EndBarWalk(b);
+            break;
+        }
+        ButtonParameterRecord r = MakeButtonRecord(chosen.itemId, 1, false);
+        if (chosen.command) error = ExecuteToolbarCommand(chosen.command, &r);
+        ScheduleBarRefresh(0);
+    }
+    if (b = ControlBarOf(record->target); !b) return error;  // the command took the bar away
+    if (b->popup) {
+        if (App().inPlaceSession) DestroyWindow(b->popup);
+        else ShowWindow(b->popup, SW_HIDE);
+    }
+    b->popup = 0;  // forgotten either way: the button keeps a hidden one
+    if (parameter == &args->args) args->args.result = error;
     RedrawPressed(b, kMaskPressedLook);
+    InvalidateBarRow(b, -1);
     ClearPress(b);
     if (App().activeView) SetFocus(App().activeView);
-    return 0;
+    return error;
 }
 
 WORD OnBarHelpHitTest(HandlerNode*, MessageRecord* record, void* parameter) {

@@ -7,10 +7,16 @@
 #include "controlbars/bar_handlers.h"
 #include "controlbars/bar_refresh.h"
 #include "core/base/app_control_block.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -77,8 +83,65 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcA(g_editProc, edit, message, wParam, lParam);
 }
 
+// The dropped list of a bar's combo box, while it shows: its release on the
+// list commits the combo box.
+struct ListHook {
+    HWND combo;
+    HWND list;
+    WNDPROC proc;
+} g_hook{};
+
+void Unhook() {
+    if (g_hook.list && IsWindow(g_hook.list))
+        SetWindowLongPtrA(g_hook.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hook.proc));
+    g_hook = ListHook{};
+}
+
+LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const ListHook hook = g_hook;
+    if (message == WM_LBUTTONUP) {
+        const LRESULT result = CallWindowProcA(hook.proc, list, message, wParam, lParam);
+        RECT r{};
+        GetClientRect(list, &r);
+        const POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))),
+                       static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
+        Unhook();
+        if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom)
+            if (const HWND bar = BarOf(hook.combo))
+                SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(hook.combo));
+        return result;
+    }
+    return CallWindowProcA(hook.proc, list, message, wParam, lParam);
+}
+
+// A press drops the list: the desktop's top window, a "ComboLBox" of this
+// program, is hooked; in the bottom bar it moves up to end one pixel above
+// the bar's first row.
+void HookDroppedList(HWND combo) {
+    if (g_hook.combo && g_hook.combo != combo) Unhook();
+    if (g_hook.list) return;
+    const HWND top = GetTopWindow(0);
+    char name[16] = {};
+    if (!top || !IsWindowVisible(top) || !GetClassNameA(top, name, sizeof name) || std::strcmp(name, "ComboLBox") != 0)
+        return;
+    if (GetWindowLongA(top, GWL_HINSTANCE) != GetWindowLongA(combo, GWL_HINSTANCE)) return;
+    g_hook = ListHook{combo, top, reinterpret_cast<WNDPROC>(GetWindowLongPtrA(top, GWLP_WNDPROC))};
+    SetWindowLongPtrA(top, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc));
+    const HWND window = BarOf(combo);
+    ControlBar* b = ControlBarOf(window);
+    if (!b || b->kind != kBottomBarKind) return;
+    RECT list{};
+    GetWindowRect(top, &list);
+    POINT rowTop{0, b->rowTops[0]};
+    ClientToScreen(window, &rowTop);
+    const int height = list.bottom - list.top;
+    MoveWindow(top, list.left, rowTop.y - 1 - height, list.right - list.left, height, TRUE);
+}
+
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallWindowProcA(g_comboProc, combo, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN) HookDroppedList(combo);
+    if (message == WM_DESTROY && g_hook.combo == combo) Unhook();
     if (message == WM_CHAR && wParam == kKeyEnter) {
         if (const HWND bar = BarOf(combo)) SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(combo));
     } else if (message == WM_KEYDOWN && wParam == kKeyEscape) {
@@ -243,4 +306,96 @@ WORD OnBarControlCommit(HandlerNode*, MessageRecord* record, void* parameter) {
     }
     args->result = error;
     return error;
+}
+
+// --- colours and owner-drawn entries ------------------------------------------------
+
+namespace {
+bool IsZoomOrSizeList(UINT id) { return id == 204 || id == 206 || id == 224 || id == 226; }
+
+// A zoom or size entry as plain text, opaque, 2 pixels from the left.
+void DrawTextEntry(ControlBar* b, const DRAWITEMSTRUCT& d) {
+    char text[64] = {};
+    if (d.itemID == static_cast<UINT>(-1))
+        GetWindowTextA(d.hwndItem, text, sizeof text);
+    else if (d.CtlType == ODT_LISTBOX)
+        SendMessageA(d.hwndItem, LB_GETTEXT, d.itemID, reinterpret_cast<LPARAM>(text));
+    else
+        SendMessageA(d.hwndItem, CB_GETLBTEXT, d.itemID, reinterpret_cast<LPARAM>(text));
+    const bool highlighted = d.itemState & (ODS_SELECTED | ODS_FOCUS);
+    if (highlighted) {
+        SetTextColor(d.hDC, GetSysColor(COLOR_HIGHLIGHTTEXT));
+        SetBkColor(d.hDC, GetSysColor(COLOR_HIGHLIGHT));
+    } else if (b->look == 2 || b->look == 3 || b->kind == kTopBarKind) {
+        SetTextColor(d.hDC, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(d.hDC, GetSysColor(COLOR_WINDOW));
+    }
+    HGDIOBJ old = SelectObject(d.hDC, b->controlFont);
+    ExtTextOutA(d.hDC, d.rcItem.left + 2, d.rcItem.top, ETO_OPAQUE | ETO_CLIPPED, &d.rcItem, text,
+                static_cast<UINT>(std::strlen(text)), nullptr);
+    SelectObject(d.hDC, old);
+    if (d.itemState & ODS_FOCUS) DrawFocusRect(d.hDC, &d.rcItem);
+}
+}  // namespace
+
+WORD OnBarDrawItem(HandlerNode*, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!b || !args || !args->lParam) return 0;
+    const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(args->lParam);
+    if (IsZoomOrSizeList(d.CtlID)) {
+        DrawTextEntry(b, d);
+    } else if (d.itemState & ODS_FOCUS) {
+        DrawFocusRect(d.hDC, &d.rcItem);
+    } else {
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        FrameRect(d.hDC, &d.rcItem, frame);
+        DeleteObject(frame);
+    }
+    args->result = TRUE;
+    return 0;
+}
+
+WORD OnBarMeasureItem(HandlerNode*, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!args || !args->lParam) return 0;
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(args->lParam);
+    m->itemHeight = static_cast<UINT>(b ? b->controlLineHeight - 1 : rsvd_appcb.ScreenLogPixelsY / 6);
+    args->result = TRUE;
+    return 0;
+}
+
+// Controls in bars: transparent text in the window colours on white, a
+// dropped list of a combo box on the bar's own background.
+WORD OnBarControlColour(HandlerNode*, MessageRecord* record, void* parameter) {
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (!args) return 0;
+    HDC dc = static_cast<HDC>(args->wParam);
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const HWND control = static_cast<HWND>(args->lParam);
+    if (record->id == WM_CTLCOLORLISTBOX && control && (GetWindowLongA(control, GWL_STYLE) & 3) < 3)
+        if (HBRUSH background = static_cast<HBRUSH>(GetClassLongA(record->target, GCL_HBRBACKGROUND))) {
+            args->result = static_cast<LRESULT>(background);
+            return 0;
+        }
+    args->result = static_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    return 0;
+}
+
+// A text field's combo box closed its list: the field is drawn again.
+WORD OnBarCommand(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ControlBar* b = ControlBarOf(record->target);
+    auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
+    if (b && args && HIWORD(static_cast<DWORD>(args->wParam)) == CBN_CLOSEUP) {
+        const HWND control = static_cast<HWND>(args->lParam);
+        if (BarItem* i = ItemOfControl(b, control); i && (i->kind == kBarTextField || i->kind == kBarDrawnTextField)) {
+            i->state &= ~kItemDown;
+            InvalidateBarItem(b, i);
+            return 0;
+        }
+    }
+    return PassToNextHandler(node, record, parameter);
 }

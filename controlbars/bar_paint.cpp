@@ -4,6 +4,7 @@
 // one), the separators between rows and the size grip.
 #include <cstring>
 
+#include "controlbars/bar_palette.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
@@ -142,34 +143,38 @@ bool IsButton(SHORT kind) { return KindInMask(kind, kMaskButtons); }
 
 }  // namespace
 
+void DrawBarGlyph(ControlBar* b, HDC dc, SHORT glyph, DWORD icon, const RECT& outer, const RECT& face) {
+    if (icon) {
+        const int x = (outer.left + outer.right - 32) / 2, y = (outer.top + outer.bottom - 32) / 2;
+        HRGN clip = CreateRectRgn(outer.left, outer.top, outer.right, outer.bottom);
+        SelectClipRgn(dc, clip);
+        DrawIcon(dc, x, y, static_cast<HICON>(icon));
+        SelectClipRgn(dc, 0);
+        DeleteObject(clip);
+        return;
+    }
+    if (!b->strip || b->metrics.glyphWidth <= 0 || glyph < 0) return;
+    BITMAP strip{};
+    GetObjectA(b->strip, sizeof strip, &strip);
+    const int k = strip.bmWidth / b->metrics.glyphWidth > 0 ? strip.bmWidth / b->metrics.glyphWidth : 10;
+    const int gw = b->metrics.glyphWidth, gh = b->metrics.glyphHeight;
+    const int sx = (glyph % k) * gw, sy = 2 * (glyph / k) * gh;
+    const int shift = b->look == 2 ? 0 : 1;
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    HGDIOBJ old = SelectObject(memory, b->strip);
+    BitBlt(dc, face.left + shift, face.top + shift, gw, gh, memory, sx, sy + gh, SRCAND);
+    BitBlt(dc, face.left + shift, face.top + shift, gw, gh, memory, sx, sy, SRCINVERT);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
 void DrawBarButton(ControlBar* b, HDC dc, const BarItem& item, int row, int state) {
     const int width = b->metrics.buttonWidth - (CurrentBarPlatform() == BarPlatform::Older ? 0 : 1);
     RECT face{item.left, b->rowTops[row], item.left + width, b->rowTops[row] + b->metrics.buttonHeight};
     const RECT outer = face;
     DrawButtonFace(dc, &face, state);
-    if (item.icon) {
-        const int x = (outer.left + outer.right - 32) / 2, y = (outer.top + outer.bottom - 32) / 2;
-        HRGN clip = CreateRectRgn(outer.left, outer.top, outer.right, outer.bottom);
-        SelectClipRgn(dc, clip);
-        DrawIcon(dc, x, y, static_cast<HICON>(item.icon));
-        SelectClipRgn(dc, 0);
-        DeleteObject(clip);
-    } else if (b->strip && b->metrics.glyphWidth > 0) {
-        BITMAP strip{};
-        GetObjectA(b->strip, sizeof strip, &strip);
-        const int k = strip.bmWidth / b->metrics.glyphWidth > 0 ? strip.bmWidth / b->metrics.glyphWidth : 10;
-        const int gw = b->metrics.glyphWidth, gh = b->metrics.glyphHeight;
-        const int sx = (item.glyph % k) * gw, sy = 2 * (item.glyph / k) * gh;
-        const int shift = b->look == 2 ? 0 : 1;
-        HDC memory = CreateCompatibleDC(dc);
-        if (memory) {
-            HGDIOBJ old = SelectObject(memory, b->strip);
-            BitBlt(dc, face.left + shift, face.top + shift, gw, gh, memory, sx, sy + gh, SRCAND);
-            BitBlt(dc, face.left + shift, face.top + shift, gw, gh, memory, sx, sy, SRCINVERT);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        }
-    }
+    DrawBarGlyph(b, dc, item.glyph, item.icon, outer, face);
     if (item.kind == kBarPaletteButton || item.kind == kBarPaletteTakeover)
         DrawDropMark(dc, kDropMarkRow, outer.right - 6, outer.bottom - 6);
 }

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "controlbars/bar_controls.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/action_queue.h"
@@ -28,6 +30,8 @@ constexpr StateBit kDrawingBits[] = {{20, 0}, {21, 1},  {22, 2},  {23, 3},  {24,
 constexpr WORD kHelpModeItem = 102;
 constexpr WORD kPrintPreviewItem = 5;
 constexpr WORD kZoomItems[] = {204, 224};
+constexpr WORD kFormulaLineItem = 110;
+constexpr WORD kMaskFormulaLine = 638;
 
 ControlBar* QueueOwner() {
     ControlBar* b = ControlBarOf(TopBarWindow());
@@ -85,20 +89,17 @@ void SetDown(ControlBar* b, WORD id, bool down) {
     }
 }
 
-void SetZoomText(ControlBar* b, double zoom) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(std::floor(zoom * 100 + 0.5)));
-    for (BarItem* i = FindFirstBarItem(b, kMaskControls); i; i = FindNextBarItem(b, kMaskControls, i)) {
-        if (i->itemId != kZoomItems[0] && i->itemId != kZoomItems[1]) continue;
-        if (i->control) SetWindowTextA(i->control, text);
-        if (i->textRoom > 1 && std::strncmp(i->text, text, i->textRoom) != 0) {
-            std::snprintf(i->text, i->textRoom, "%s", text);
-            InvalidateBarItem(b, i);
-        }
+// The zoom boxes: filled the first time or on force, then showing the zoom.
+void SetZoomBoxes(ControlBar* b, double zoom, bool force) {
+    for (WORD id : kZoomItems) {
+        BarItem* i = FindBarItemById(b, kMaskControls, id, nullptr);
+        if (!i) continue;
+        if (!i->control || force) FillBarZoomList(b, id, zoom, force);
+        else SetBarZoomText(b, id, zoom);
     }
 }
 
-void SetItems(ControlBar* b, HWND view, WORD kind) {
+void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
     // Every refreshable item up unless its state says otherwise.
     for (BarItem* i = FindFirstBarItem(b, kMaskButtons); i; i = FindNextBarItem(b, kMaskButtons, i))
         if ((i->state & kItemDown) && !(i->kind & 1)) {
@@ -107,7 +108,14 @@ void SetItems(ControlBar* b, HWND view, WORD kind) {
         }
     SetDown(b, kHelpModeItem, App().helpMode != 0);
     const BarViewServices* v = BarViews();
-    if (!v || !view) return;
+    if (!view) return;
+    if (kind == kWindowKindFormgrid) {
+        // The formula line: an edit control the Formgrid window fills.
+        int row = -1;
+        BarItem* line = FindBarItemById(b, kMaskControls, kFormulaLineItem, &row);
+        if (line && line->kind == kBarEdit && !line->control) CreateBarEdit(b, line, row, ES_AUTOHSCROLL);
+    }
+    if (!v) return;
     if (kind == kWindowKindDrawingView) {
         SetDown(b, kPrintPreviewItem, v->IsPrintPreview && v->IsPrintPreview(view));
         if (v->DrawingStateWord) {
@@ -119,7 +127,7 @@ void SetItems(ControlBar* b, HWND view, WORD kind) {
             const bool fit = std::fabs(zoom + 1) < 1e-9;
             SetDown(b, 98, fit);
             SetDown(b, 99, !fit);
-            if (!fit) SetZoomText(b, zoom);
+            if (!fit) SetZoomBoxes(b, zoom, force);
         }
     } else if (kind == kWindowKindStencil && v->StencilDisplayWord) {
         const WORD display = v->StencilDisplayWord(view);
@@ -192,6 +200,11 @@ void RefreshControlBars(DWORD force) {
         if (!b) continue;
         b->refreshQueued = 0;
         const bool changed = RefreshRows(b, mode);
+        // The top bar's last row shows the formula line only while the
+        // Formgrid window shows its own.
+        const BarViewServices* v = BarViews();
+        if (changed && b->kind == kTopBarKind && kind == kWindowKindFormgrid && v && v->ShowsFormulaLine)
+            ShowBarItems(b->window, kMaskFormulaLine, v->ShowsFormulaLine(view), 65534);
         if (changed) {
             const int height = b->height;
             ApplyBarLook(b, b->look, rsvd_appcb.ToolbarColorButtons != 0, rsvd_appcb.ToolbarLargeButtons != 0);
@@ -200,11 +213,13 @@ void RefreshControlBars(DWORD force) {
         if (b->kind == kBottomBarKind) SetStatusMode(kModeReady, 0);
         b->mode = mode;
     }
+    // The status bar that has no rows of its own shows "Ready" again.
+    if (!BottomBarWindow()) SetStatusMode(kModeReady, 0);
     const BarSetServices* sets = BarSets();
     if (force && sets) {
         if (sets->DropInactiveToolbars) sets->DropInactiveToolbars(mode);
         if (sets->DropInactiveStatusBars) sets->DropInactiveStatusBars(mode);
     }
     for (HWND window : {TopBarWindow(), BottomBarWindow()})
-        if (ControlBar* b = ControlBarOf(window)) SetItems(b, view, kind);
+        if (ControlBar* b = ControlBarOf(window)) SetItems(b, view, kind, force != 0);
 }

@@ -7,6 +7,7 @@
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
+#include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/paint.h"
@@ -15,6 +16,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
@@ -104,14 +106,6 @@ void FreeRecord(ControlBar* b) {
     delete b;
 }
 
-HWND& FrameBarSlot(WORD kind) {
-    static HWND none = 0;
-    none = 0;
-    FrameRecord* f = App().frameWindow ? FrameRecordOf(App().frameWindow) : nullptr;
-    if (!f) return none;
-    return kind == kTopBarKind ? f->topBar : f->bottomBar;
-}
-
 // --- the bar's message map ------------------------------------------------------
 
 WindowMessageArgs* Args(MessageRecord* record, void* parameter) {
@@ -149,10 +143,7 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
             auto forget = b->kind == kTopBarKind ? sets->ForgetToolbarWindow : sets->ForgetStatusBarWindow;
             if (forget) forget();
         }
-        if (b->tip) {
-            const ShellUiServices* ui = ShellUi();
-            if (ui && ui->HideTipPopup) ui->HideTipPopup();
-        }
+        if (b->tip) CloseTipPopup();
         CancelBarRefresh(b);
         FreeRecord(b);
         SetWindowObject(record->target, nullptr);
@@ -220,10 +211,16 @@ const MessageMapEntry kBarMap[] = {
     MapNode(2070, 2070, &OnBarRelease),
     MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnBarHelpHitTest),
     MapNode(kMsgBarControlCommit, kMsgBarControlCommit, &OnBarControlCommit),
+    MapNode(WM_CTLCOLORMSGBOX, WM_CTLCOLORMSGBOX, &OnBarControlColour),
+    MapNode(WM_CTLCOLORLISTBOX, WM_CTLCOLORBTN, &OnBarControlColour),
+    MapNode(WM_CTLCOLORSCROLLBAR, WM_CTLCOLORSTATIC, &OnBarControlColour),
+    MapNode(WM_MEASUREITEM, WM_MEASUREITEM, &OnBarMeasureItem),
+    MapNode(WM_DRAWITEM, WM_DRAWITEM, &OnBarDrawItem),
     MapNode(WM_DESTROY, WM_DESTROY, &OnDestroy),
     MapNode(kMsgBarPaletteClosed, kMsgBarPaletteClosed, &OnBarPaletteClosed),
     MapNode(WM_SIZE, WM_SIZE, &OnSize),
     MapNode(WM_MOVE, WM_MOVE, &OnSize),
+    MapNode(WM_COMMAND, WM_COMMAND, &OnBarCommand),
     MapNode(kMsgBarColoursChanged, kMsgBarColoursChanged, &OnColoursChanged),
     MapNode(kMsgBarSizeLimits, kMsgBarSizeLimits, &OnSizeLimits),
     MapNode(kMsgBarTipClosed, kMsgBarTipClosed, &OnTipClosed),

@@ -235,6 +235,11 @@ WORD OnTimer(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
     const HWND window = record->target;
+    if (g_tip == window) {
+        g_tip = 0;
+        g_tipsActive = false;
+        g_tipVisible = false;
+    }
     if (TipPopup* t = RecordOf(record)) {
         for (HGDIOBJ object : {static_cast<HGDIOBJ>(t->background), static_cast<HGDIOBJ>(t->shadow),
                                static_cast<HGDIOBJ>(t->font)})
@@ -243,12 +248,8 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
         const HWND owner = t->owner;
         SetWindowObject(window, nullptr);
         MemFree(t, sizeof *t);
+        // The owner forgets its tip (and may open another).
         if (owner) SendObjectMessage(owner, kMsgTipClosed, nullptr);
-    }
-    if (g_tip == window) {
-        g_tip = 0;
-        g_tipsActive = false;
-        g_tipVisible = false;
     }
     return PassToNextHandler(node, record, parameter);
 }
@@ -409,6 +410,8 @@ void FillTipShellUiServices(ShellUiServices* services) {
     services->HideTipPopup = [] { HideTipPopup(0); };
     services->IsTipPopupOpen = IsTipPopupOpen;
     services->TipPopupWindow = TipPopupWindow;
+    services->TipMouseMoved = TrackTipMouse;
+    services->TipMousePressed = ForwardTipClick;
 }
 
 void FillTipPaintServices(StatusBarServices* services) {

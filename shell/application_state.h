@@ -49,6 +49,7 @@ struct ApplicationState {
     void* activeViewRecord = nullptr;
     void* activeViewObject = nullptr;
     int openViews = 0;
+    HWND rememberedActiveWindow = 0;  // the frame's active MDI child after documents opened
     WORD menuSet = 0;
     LONG menuVersion = 0;
     LONG accelVersion = 0;

@@ -36,6 +36,7 @@ constexpr DWORD kMsgChangeNoticesBegin = 2098;  // before a batch of change noti
 constexpr DWORD kMsgChangeNoticesEnd = 2099;    // after it: what is stale is recomputed
 constexpr DWORD kMsgViewRepaint = 2100;
 constexpr DWORD kMsgViewTitleChanged = 2115;
+constexpr DWORD kMsgViewNameChanged = 2125;  // a page, master or shape was renamed (its change notice)
 constexpr DWORD kMsgGetTargetRecord = 2150;   // parameter: the ten-word target record to fill
 constexpr DWORD kMsgShowTargetRecord = 2151;  // restore the view of a recorded target
 constexpr DWORD kMsgGetOperand = 2152;        // parameter: the operand field to fill

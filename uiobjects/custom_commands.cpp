@@ -6,6 +6,9 @@
 #include "shell/application_state.h"
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
+#include "uiobjects/bar_ids.h"
+#include "uiobjects/bar_item.h"
+#include "uiobjects/bars.h"
 #include "uiobjects/menu_item.h"
 #include "uiobjects/menu_set.h"
 #include "uiobjects/ui_builds.h"
@@ -19,7 +22,6 @@ PLX_INTERFACE_MAP_END()
 
 namespace {
 
-const BarCustomCommandLookup* g_bars = nullptr;
 
 int CopyText(const UIText& text, char* buffer, int size) {
     if (!text.present() || !buffer || size <= 0) return 0;
@@ -49,17 +51,8 @@ CVUICustomCmd* CommandOfMenuItem(CVMenuItem* item) {
 
 CVUICustomCmd* FromMenu(HWND window, WORD id, WORD setId) {
     IUnknown* root = GetMenuSource(setId, window);
-    if (!root) return nullptr;
-    IVParentCollection* children = OwnerChildren(root);
-    root->Release();
-    if (!children) return nullptr;
-    IVParentCollection* sets = nullptr;
-    GetSlotChild(children, kRootSlotMenuSets, IID_IVParentCollection, reinterpret_cast<void**>(&sets));
-    children->Release();
-    if (!sets) return nullptr;
-    IMenuSetBuild* set = nullptr;
-    if (FAILED(sets->ItemAtID(setId, IID_IMenuSetBuild, reinterpret_cast<void**>(&set)))) set = nullptr;
-    sets->Release();
+    IMenuSetBuild* set = RootSetById<IMenuSetBuild>(root, kRootSlotMenuSets, setId, IID_IMenuSetBuild);
+    if (root) root->Release();
     if (!set) return nullptr;
     VMenuItem* found = nullptr;
     CVUICustomCmd* command = nullptr;
@@ -68,6 +61,75 @@ CVUICustomCmd* FromMenu(HWND window, WORD id, WORD setId) {
         found->Release();
     }
     set->Release();
+    return command;
+}
+
+// The command of a toolbar or status bar item: its properties but a
+// status-line prompt, which bar items do not have.
+CVUICustomCmd* CommandOfBarItem(VBarItem* item) {
+    CVUICustomCmd* c = NewCommand();
+    if (!c) return nullptr;
+    SHORT cmd = 0, help = 0;
+    item->get_CmdNum(&cmd);
+    item->get_HelpContextID(&help);
+    c->put_CmdNum(static_cast<WORD>(cmd));
+    c->put_HelpContextID(static_cast<WORD>(help));
+    struct Copy {
+        HRESULT (STDMETHODCALLTYPE VBarItem::*get)(BSTR*);
+        CustomCmdText to;
+    };
+    for (const Copy& k : {Copy{&VBarItem::get_ActionText, kCustomActionText}, Copy{&VBarItem::get_AddOnName, kCustomAddOnName},
+                          Copy{&VBarItem::get_AddOnArgs, kCustomAddOnArgs}, Copy{&VBarItem::get_HelpFile, kCustomHelpFile}}) {
+        BSTR text = nullptr;
+        (item->*k.get)(&text);
+        PutClientText(&c->Text(k.to), text);
+        SysFreeString(text);
+    }
+    return c;
+}
+
+CVUICustomCmd* FromToolbar(HWND window, WORD id, WORD setId) {
+    bool builtIn = false;
+    IUnknown* root = GetToolbarSource(setId, window, &builtIn);
+    IToolbarSetBuild* set = RootSetById<IToolbarSetBuild>(root, kRootSlotToolbarSets, setId, IID_IToolbarSetBuild);
+    if (root) root->Release();
+    if (!set) return nullptr;
+    IDispatch* found = nullptr;
+    CVUICustomCmd* command = nullptr;
+    if (SUCCEEDED(set->FindItemByCommand(id, &found)) && found) {
+        VBarItem* item = nullptr;
+        if (SUCCEEDED(found->QueryInterface(IID_VToolbarItem, reinterpret_cast<void**>(&item)))) {
+            command = CommandOfBarItem(item);
+            item->Release();
+        }
+        found->Release();
+    }
+    set->Release();
+    return command;
+}
+
+// A status bar item's id is 1000 plus its position in its status bar.
+CVUICustomCmd* FromStatusBar(HWND window, WORD id, WORD setId) {
+    bool builtIn = false;
+    IUnknown* root = GetStatusBarSource(setId, window, &builtIn);
+    IUnknown* bar = RootSetById<IUnknown>(root, kRootSlotStatusBars, setId, IID_IUnknown);
+    if (root) root->Release();
+    if (!bar) return nullptr;
+    IVParentCollection* children = OwnerChildren(bar);
+    bar->Release();
+    IVParentCollection* items = nullptr;
+    if (children) {
+        GetSlotChild(children, 0, IID_IVParentCollection, reinterpret_cast<void**>(&items));
+        children->Release();
+    }
+    if (!items) return nullptr;
+    VBarItem* item = nullptr;
+    CVUICustomCmd* command = nullptr;
+    if (SUCCEEDED(items->ItemAt((id & 0x1FFF) - 1000, IID_VStatusBarItem, reinterpret_cast<void**>(&item))) && item) {
+        command = CommandOfBarItem(item);
+        item->Release();
+    }
+    items->Release();
     return command;
 }
 
@@ -85,7 +147,6 @@ STDMETHODIMP CVUICustomCmd::get_HelpContextID(WORD* out) {
     return S_OK;
 }
 
-void RegisterBarCustomCommandLookup(const BarCustomCommandLookup* lookup) { g_bars = lookup; }
 
 CVUICustomCmd* FindCustomCommand(HWND window, WORD id, WORD setId) {
     if (ProgramUIRoots().releasing) return nullptr;
@@ -97,18 +158,12 @@ CVUICustomCmd* FindCustomCommand(HWND window, WORD id, WORD setId) {
         return FromMenu(window, id, App().menuSet);
     case kCustomContextMenu:
         return FromMenu(window, id, CurrentContextMenuSet());
+    // The frame keeps no current toolbar set or status bar yet: without a
+    // set id these find nothing.
     case 0x8000:
-    case 0xC000: {
-        auto fill = (id & 0xE000) == 0x8000 ? (g_bars ? g_bars->FillFromToolbarItem : nullptr)
-                                            : (g_bars ? g_bars->FillFromStatusBarItem : nullptr);
-        if (!fill) return nullptr;
-        CVUICustomCmd* c = NewCommand();
-        if (c && !fill(window, id, setId, c)) {
-            c->OwnUnknown()->Release();
-            c = nullptr;
-        }
-        return c;
-    }
+        return setId == 0xFFFF ? nullptr : FromToolbar(window, id, setId);
+    case 0xC000:
+        return setId == 0xFFFF ? nullptr : FromStatusBar(window, id, setId);
     default:
         return nullptr;
     }

@@ -66,14 +66,5 @@ int GetCustomCommandText(CVUICustomCmd* command, char* buffer, int size);
 int GetCustomCommandHelp(CVUICustomCmd* command, char* buffer, int size);
 int GetCustomCommandArgs(CVUICustomCmd* command, char* buffer, int size);
 
-// What the toolbar family answers for its kinds (0x8000 toolbar items,
-// 0xC000 status bar items): fills the command from the item of the id, or
-// answers false. None registered: those ids find nothing.
-struct BarCustomCommandLookup {
-    bool (*FillFromToolbarItem)(HWND window, WORD id, WORD setId, CVUICustomCmd* command);
-    bool (*FillFromStatusBarItem)(HWND window, WORD id, WORD setId, CVUICustomCmd* command);
-};
-void RegisterBarCustomCommandLookup(const BarCustomCommandLookup* lookup);
-
 // Fills the shell's custom command table with these operations.
 void InstallCustomCommandServices();

@@ -1,7 +1,7 @@
 #include "uiobjects/menu_item.h"
 
-#include "shell/commands/command_table.h"
-#include "shell/shell_services.h"
+#include "uiobjects/ui_addon_binding.h"
+#include "uiobjects/ui_addon_binding.h"
 #include "uiobjects/ui_children.h"
 
 PLX_DEFINE_CLASS(CVMenuItem, CVChild, CLSID_CVMenuItem, IID_VMenuItem, kClassKindMenus, 1)
@@ -49,15 +49,7 @@ STDMETHODIMP CVMenuItem::put_CmdNum(SHORT value) {
 }
 
 WORD CVMenuItem::CommandNumber() {
-    const UIText& addon = texts_[kItemAddOnName];
-    if (addon.present() && (cmdNum_ == 0 || cmdNum_ == kCmdUnboundAddon)) {
-        // The add-on is found by name among the installed ones, and bound to
-        // a free command id; the name never names a file.
-        const WORD id = FindFreeCommandId();
-        cmdNum_ = kCmdUnboundAddon;
-        const AvailabilityServices* a = Availability();
-        if (id && a && a->BindCommandToAddon && a->BindCommandToAddon(id, nullptr, addon.c_str())) cmdNum_ = id;
-    }
+    BindAddonItemCommand(texts_[kItemAddOnName], &cmdNum_);
     return cmdNum_;
 }
 

@@ -13,7 +13,7 @@
 // Command numbers with a meaning of their own.
 constexpr WORD kCmdSeparator = 0;
 constexpr WORD kCmdSubMenu = 200;
-constexpr WORD kCmdUnboundAddon = 1478;
+constexpr WORD kCmdUnboundAddon = 1478;  // as kUnboundAddonCommand
 
 struct VMenuItem : IDispatch {
     STDMETHOD(Delete)() PURE;

@@ -1,13 +1,8 @@
 #include "uiobjects/popup_table.h"
 
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <new>
 
-#include "core/store/array_block.h"
-#include "core/store/block_types.h"
-#include "core/store/object_store.h"
-#include "core/store/string_block.h"
 #include "platform/user/menus/menus.h"
 #include "shell/application_state.h"
 
@@ -16,155 +11,113 @@ namespace {
 constexpr SHORT kLine = 17400;  // trace lines of this file: kLine + line
 constexpr int kListItemsMax = 27;
 constexpr int kKeepLastShown = 25;
+constexpr size_t kEntriesMax = 0xFFFF;  // the tables count in 16 bits
 
-BlockRef* g_popupTable = nullptr;
-
-const TypeDescriptor kPopupTypes[] = {
-    {kPopupTableType, 0, sizeof(PopupMenuEntry), kKindArray, 0, nullptr, nullptr},
-    {kNumberedListType, 0, sizeof(NumberedListEntry), kKindArray, 0, nullptr, nullptr},
-    {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
-};
-
-bool ReadEntry(BlockRef* table, WORD index, PopupMenuEntry* e) { return ReadElements(table, e, index, 1) == 0; }
+PopupTable* g_popupTable = nullptr;
 
 // Removes from the last to the first every entry owned by the menu.
-ErrorCode RemoveOwnedBy(BlockRef* table, HMENU menu) {
-    for (DWORD i = GetElementCount(table); i-- > 0;) {
-        PopupMenuEntry e{};
-        if (!ReadEntry(table, static_cast<WORD>(i), &e)) continue;
-        if (e.owner != menu) continue;
-        if (ErrorCode err = DeleteElements(table, static_cast<WORD>(i), 1)) return ReportError(err, nullptr, kLine + __LINE__);
-    }
-    return 0;
+void RemoveOwnedBy(PopupTable* table, HMENU menu) {
+    for (size_t i = table->entries.size(); i-- > 0;)
+        if (table->entries[i].owner == menu) table->entries.erase(table->entries.begin() + static_cast<long>(i));
 }
 
 }  // namespace
 
-void RegisterPopupTableTypes() {
-    if (!IsRegisteredBlockType(kPopupTableType)) RegisterBlockTypes(kPopupTypes, 2);
-}
-
-BlockRef* PopupMenuTable(bool make) {
-    if (!g_popupTable && make && GetApplicationStoreRoot()) {
-        RegisterPopupTableTypes();
-        if (CreateBlock(GetApplicationStoreRoot(), &g_popupTable, kPopupTableType, kNoId, kNoIndex) != 0)
-            g_popupTable = nullptr;
-    }
+PopupTable* PopupMenuTable(bool make) {
+    if (!g_popupTable && make) g_popupTable = new (std::nothrow) PopupTable;
     return g_popupTable;
 }
 
 void FreePopupMenuTable() {
-    if (!g_popupTable) return;
-    DeleteBlock(g_popupTable);
+    delete g_popupTable;
     g_popupTable = nullptr;
 }
 
 ErrorCode SetPopupMenuEntry(HMENU popup, WORD id, HMENU owner) {
-    BlockRef* table = PopupMenuTable(true);
+    PopupTable* table = PopupMenuTable(true);
     if (!table) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     const DWORD scope = App().inPlace ? 1 : 0;
-    const DWORD count = GetElementCount(table);
-    for (DWORD i = 0; i < count; ++i) {
-        PopupMenuEntry e{};
-        if (!ReadEntry(table, static_cast<WORD>(i), &e) || e.id != id || e.scope != scope) continue;
+    for (PopupMenuEntry& e : table->entries) {
+        if (e.id != id || e.scope != scope) continue;
         e.popup = popup;
         e.owner = owner;
-        if (ErrorCode err = WriteElements(table, &e, static_cast<WORD>(i), 1)) return ReportError(err, nullptr, kLine + __LINE__);
         return 0;
     }
-    const PopupMenuEntry e{owner, scope, popup, id};
-    if (ErrorCode err = InsertElements(table, &e, static_cast<WORD>(count), 1)) return ReportError(err, nullptr, kLine + __LINE__);
+    if (table->entries.size() >= kEntriesMax) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    table->entries.push_back({owner, scope, popup, id});
     return 0;
 }
 
-WORD FindPopupMenuEntry(BlockRef* table, HMENU popup) {
+WORD FindPopupMenuEntry(PopupTable* table, HMENU popup) {
     if (!table) return kNoPopupEntry;
-    const DWORD count = GetElementCount(table);
-    for (DWORD i = 0; i < count; ++i) {
-        PopupMenuEntry e{};
-        if (ReadEntry(table, static_cast<WORD>(i), &e) && e.popup == popup) return static_cast<WORD>(i);
-    }
+    for (size_t i = 0; i < table->entries.size(); ++i)
+        if (table->entries[i].popup == popup) return static_cast<WORD>(i);
     return kNoPopupEntry;
 }
 
-WORD GetPopupMenuEntryId(BlockRef* table, WORD index) {
-    PopupMenuEntry e{};
-    if (!table || index >= GetElementCount(table) || !ReadEntry(table, index, &e)) return kPopupEntryMissingId;
-    return e.id;
+WORD GetPopupMenuEntryId(PopupTable* table, WORD index) {
+    if (!table || index >= table->entries.size()) return kPopupEntryMissingId;
+    return table->entries[index].id;
 }
 
-ErrorCode RemoveMenuPopupEntries(BlockRef* table, HMENU menu) {
+ErrorCode RemoveMenuPopupEntries(PopupTable* table, HMENU menu) {
     if (!table) return 0;
-    if (ErrorCode e = RemoveOwnedBy(table, menu)) return e;
-    for (int i = 0;; ++i) {
-        const HMENU sub = GetSubMenu(menu, i);
-        if (!sub) {
-            if (i >= GetMenuItemCount(menu)) break;
-            continue;
-        }
-        if (ErrorCode e = RemoveOwnedBy(table, sub)) return e;
-    }
+    RemoveOwnedBy(table, menu);
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        if (const HMENU sub = GetSubMenu(menu, i)) RemoveOwnedBy(table, sub);
     return 0;
 }
 
-void RemoveScopedPopupEntries(BlockRef* table) {
+void RemoveScopedPopupEntries(PopupTable* table) {
     if (!table) return;
-    for (DWORD i = GetElementCount(table); i-- > 0;) {
-        PopupMenuEntry e{};
-        if (ReadEntry(table, static_cast<WORD>(i), &e) && e.scope == 1) DeleteElements(table, static_cast<WORD>(i), 1);
-    }
+    for (size_t i = table->entries.size(); i-- > 0;)
+        if (table->entries[i].scope == 1) table->entries.erase(table->entries.begin() + static_cast<long>(i));
 }
 
 void ReleaseMenuPopupEntries(HMENU menu) { RemoveMenuPopupEntries(PopupMenuTable(false), menu); }
 
-ErrorCode CreateNumberedList(BlockRef* store, BlockRef** out) {
-    *out = nullptr;
-    RegisterPopupTableTypes();
-    if (ErrorCode e = CreateBlock(store ? store : GetApplicationStoreRoot(), out, kNumberedListType, kNoId, kNoIndex)) {
-        *out = nullptr;
-        return ReportError(e, nullptr, kLine + __LINE__);
-    }
-    return 0;
+ErrorCode CreateNumberedList(NumberedList** out) {
+    *out = new (std::nothrow) NumberedList;
+    return *out ? 0 : ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
 }
 
-ErrorCode AppendNumberedListEntry(BlockRef* list, const NumberedListEntry& entry, WORD position) {
+ErrorCode AppendNumberedListEntry(NumberedList* list, const NumberedListEntry& entry, WORD position) {
     if (!list) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    const DWORD count = GetElementCount(list);
+    if (list->entries.size() >= kEntriesMax) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     NumberedListEntry e = entry;
     e.text[sizeof e.text - 1] = '\0';
-    if (ErrorCode err = InsertElements(list, &e, static_cast<WORD>(position > count ? count : position), 1))
-        return ReportError(err, nullptr, kLine + __LINE__);
+    const size_t at = position > list->entries.size() ? list->entries.size() : position;
+    list->entries.insert(list->entries.begin() + static_cast<long>(at), e);
     return 0;
 }
 
-void FreeNumberedList(BlockRef** list) {
-    if (!list || !*list) return;
-    DeleteBlock(*list);
+void FreeNumberedList(NumberedList** list) {
+    if (!list) return;
+    delete *list;
     *list = nullptr;
 }
 
-ErrorCode InsertNumberedMenuList(BlockRef* list, HMENU menu, UINT position, const char* title, bool numbered,
+ErrorCode InsertNumberedMenuList(const NumberedList* list, HMENU menu, UINT position, const char* title, bool numbered,
                                  bool keepLast, HMENU* popup) {
     if (popup) *popup = 0;
     DeleteMenu(menu, position, MF_BYPOSITION);
-    const DWORD count = list ? GetElementCount(list) : 0;
+    const size_t count = list ? list->entries.size() : 0;
     if (count == 0) return 0;
     const HMENU made = CreatePopupMenu();
     if (!made) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     if (popup) *popup = made;
     int shown = 0;
-    for (DWORD i = 0; i < count && shown < kListItemsMax; ++i) {
+    for (size_t i = 0; i < count && shown < kListItemsMax; ++i) {
         const bool last = i + 1 == count;
         if (keepLast && !last && shown >= kKeepLastShown) continue;
-        NumberedListEntry e{};
-        if (ReadElements(list, &e, static_cast<WORD>(i), 1) != 0) continue;
-        e.text[sizeof e.text - 1] = '\0';
+        const NumberedListEntry& e = list->entries[i];
         if (e.id == 0) {
             AppendMenuA(made, MF_SEPARATOR, 0, nullptr);
         } else {
             char label[96];
+            const int n = shown + 1;
             if (numbered && !(keepLast && last)) {
-                const int n = shown + 1;
                 if (n <= 9)
                     std::snprintf(label, sizeof label, "&%u  %s", static_cast<unsigned>(n), e.text);
                 else

@@ -20,33 +20,16 @@ namespace {
 WORD g_contextSet = 0;
 constexpr UINT kActionsMenuString = 5172;
 
-// The element of the id in the root's collection of the slot, as iid;
-// referenced, or null.
-template <class I>
-I* SetOfRoot(IUnknown* root, DWORD slot, WORD id, REFIID iid) {
-    if (!root) return nullptr;
-    IVParentCollection* children = OwnerChildren(root);
-    if (!children) return nullptr;
-    IVParentCollection* collection = nullptr;
-    GetSlotChild(children, slot, IID_IVParentCollection, reinterpret_cast<void**>(&collection));
-    children->Release();
-    if (!collection) return nullptr;
-    I* set = nullptr;
-    if (FAILED(collection->ItemAtID(id, iid, reinterpret_cast<void**>(&set)))) set = nullptr;
-    collection->Release();
-    return set;
-}
-
 IMenuSetBuild* MenuSetBuild(WORD id, HWND window) {
     IUnknown* root = GetMenuSource(id, window);
-    IMenuSetBuild* set = SetOfRoot<IMenuSetBuild>(root, kRootSlotMenuSets, id, IID_IMenuSetBuild);
+    IMenuSetBuild* set = RootSetById<IMenuSetBuild>(root, kRootSlotMenuSets, id, IID_IMenuSetBuild);
     if (root) root->Release();
     return set;
 }
 
 IAccelTableBuild* AccelTableBuild(WORD id, HWND window) {
     IUnknown* root = GetAccelSource(id, window);
-    IAccelTableBuild* table = SetOfRoot<IAccelTableBuild>(root, kRootSlotAccelTables, id, IID_IAccelTableBuild);
+    IAccelTableBuild* table = RootSetById<IAccelTableBuild>(root, kRootSlotAccelTables, id, IID_IAccelTableBuild);
     if (root) root->Release();
     return table;
 }
@@ -114,7 +97,7 @@ LONG GetAccelTableStamp(WORD setId, HWND window) {
 
 int GetMenuCount(WORD setId, HWND window) {
     IUnknown* root = GetMenuSource(setId, window);
-    IUnknown* unknown = SetOfRoot<IUnknown>(root, kRootSlotMenuSets, setId, IID_IUnknown);
+    IUnknown* unknown = RootSetById<IUnknown>(root, kRootSlotMenuSets, setId, IID_IUnknown);
     if (root) root->Release();
     CVMenuSet* set = MenuSetOf(unknown);
     int count = 0;
@@ -179,7 +162,7 @@ void ForActionSets(Fn fn) {
     if (LoadStringA(rsvd_appcb.ResourceModule, kActionsMenuString, name, sizeof name) <= 0) return;
     for (WORD id : {WORD{2}, WORD{6}}) {
         IUnknown* root = GetMenuSource(id, 0);
-        IUnknown* unknown = SetOfRoot<IUnknown>(root, kRootSlotMenuSets, id, IID_IUnknown);
+        IUnknown* unknown = RootSetById<IUnknown>(root, kRootSlotMenuSets, id, IID_IUnknown);
         if (root) root->Release();
         if (CVMenuSet* set = MenuSetOf(unknown)) fn(set, name);
         if (unknown) unknown->Release();

@@ -55,3 +55,19 @@ C* FrameworkObjectOf(IUnknown* object) {
 // An owner's collection property: the collection of slot 0 (made on first
 // request) as iid, the result cleared first.
 HRESULT GetOwnedCollection(IUnknown* controlling, DWORD slot, REFCLSID collectionClass, REFIID iid, void** out);
+
+// The element of the id in the collection of a root's slot, as iid;
+// referenced, or null.
+template <class I>
+I* RootSetById(IUnknown* root, DWORD slot, WORD id, REFIID iid) {
+    IVParentCollection* children = root ? OwnerChildren(root) : nullptr;
+    if (!children) return nullptr;
+    IVParentCollection* sets = nullptr;
+    GetSlotChild(children, slot, IID_IVParentCollection, reinterpret_cast<void**>(&sets));
+    children->Release();
+    if (!sets) return nullptr;
+    I* set = nullptr;
+    if (FAILED(sets->ItemAtID(id, iid, reinterpret_cast<void**>(&set)))) set = nullptr;
+    sets->Release();
+    return set;
+}

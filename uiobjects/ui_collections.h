@@ -97,6 +97,8 @@ private:
     enum Mode { kAdd, kAddAt, kAddAtID };
     HRESULT Insert(Mode mode, LONG where, IDispatch** out) {
         if (out) *out = nullptr;
+        // A collection with a limit takes no element past it by position.
+        if (mode != kAddAtID && Derived::kAddLimit && Part()->Count() >= Derived::kAddLimit) return E_FAIL;
         IDispatch* element = nullptr;
         if (FAILED(CreateRegisteredObject(*Derived::kElementClass, nullptr, *Derived::kElementIid,
                                           reinterpret_cast<void**>(&element))) ||
@@ -114,7 +116,9 @@ private:
     }
 };
 
-#define PLX_UI_COLLECTION_CLASS(Class, Interface, ownIid, element, elementIid, enumClass, enumIid, parentIid) \
+// A collection class; addLimit caps Add and AddAt (0: none).
+#define PLX_UI_LIMITED_COLLECTION_CLASS(Class, Interface, ownIid, element, elementIid, enumClass, enumIid, parentIid, \
+                                        addLimit)                                                              \
     class Class : public CVChild, public CVUICollectionImpl<Class, Interface> {                         \
         PLX_FRAMEWORK_CLASS(Class)                                                                      \
                                                                                                         \
@@ -128,10 +132,13 @@ private:
         static constexpr const IID* kEnumIid = &(enumIid);                                              \
         static constexpr const IID* kParentIid = &(parentIid);                                          \
         static constexpr const IID* kOwnIid = &(ownIid);                                                \
+        static constexpr LONG kAddLimit = (addLimit);                                                   \
         IUnknown* inner_ = nullptr;                                                                     \
         IVParentCollection* part_ = nullptr;                                                            \
         IUnknown* persist_ = nullptr;                                                                   \
     };
+#define PLX_UI_COLLECTION_CLASS(Class, Interface, ownIid, element, elementIid, enumClass, enumIid, parentIid) \
+    PLX_UI_LIMITED_COLLECTION_CLASS(Class, Interface, ownIid, element, elementIid, enumClass, enumIid, parentIid, 0)
 
 PLX_UI_COLLECTION_CLASS(CVMenuItems, VMenuItems, IID_VMenuItems, CLSID_CVMenuItem, IID_VMenuItem, CLSID_CEnumVMenuItem,
                         IID_EnumVMenuItem, IID_VMenu)
@@ -186,6 +193,31 @@ PLX_UI_ENUM_CLASS(CEnumVMenuSet, IID_VMenuSet, IID_EnumVMenuSet)
 PLX_UI_ENUM_CLASS(CEnumVAccelItem, IID_VAccelItem, IID_EnumVAccelItem)
 PLX_UI_ENUM_CLASS(CEnumVAccelTable, IID_VAccelTable, IID_EnumVAccelTable)
 
-// Links every class of the menu and accelerator families (and the root), so
-// that the class table knows them wherever the library is linked.
+// The class records and interface maps, in the classes' .cpp: the dual
+// interface, the aggregated collection with its private interface and its
+// IPersistStream kept.
+#define PLX_UI_COLLECTION_DEFINITION(Class, Interface, ownIid, kind)                   \
+    PLX_DEFINE_CLASS(Class, CVChild, CLSID_##Class, ownIid, kind, 1)                   \
+    PLX_INTERFACE_MAP_BEGIN(Class)                                                     \
+    PLX_INTERFACE(0x104, ownIid, CVUIDual<Interface>)                                  \
+    PLX_INTERFACE(0x104, IID_IDispatch, CVUIDual<Interface>)                           \
+    PLX_AGGREGATE_GROUP(CLSID_CVCollection, inner_)                                    \
+    PLX_AGGREGATE_CACHED(0x108, IID_IVParentCollection, part_)                         \
+    PLX_AGGREGATE_CACHED(0x108, IID_IPersistStream, persist_)                          \
+    PLX_INTERFACE_MAP_END()
+
+// The change sink is reached only through the framework table, as the
+// collection asks for it.
+#define PLX_UI_ENUM_DEFINITION(Class, ownIid, kind)                                    \
+    PLX_DEFINE_CLASS(Class, CVChild, CLSID_##Class, ownIid, kind, 0)                   \
+    PLX_INTERFACE_MAP_BEGIN(Class)                                                     \
+    PLX_INTERFACE(0x104, ownIid, CVInterface<VUIEnumerator>)                           \
+    PLX_AGGREGATE_GROUP(CLSID_CVEnumChild, inner_)                                     \
+    PLX_AGGREGATE_CACHED(0x108, IID_IVTypedEnumerator, typed_)                         \
+    PLX_AGGREGATE(kLookupForwarded | kEntryForward, IID_IVChangeSink)                  \
+    PLX_INTERFACE_MAP_END()
+
+// Links every class of the user-interface objects (the root, the stream and
+// every family), so that the class table knows them wherever the library is
+// linked.
 void LinkUIObjectClasses();

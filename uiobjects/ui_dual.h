@@ -10,6 +10,8 @@
 extern const GUID LIBID_UIObject;
 // The member table of a dual interface of the library, or null.
 const InterfaceTable* UIInterfaceTable(REFIID iid);
+// Adds the member table of a dual interface of another family (toolbars).
+void AddUIInterfaceTable(const InterfaceTable* table);
 // The library as the platform's type library.
 HRESULT LoadUITypeLib(LCID locale, ITypeLib** out);
 // Type information of one interface of the library for the locale.

@@ -8,6 +8,7 @@
 #include "core/text/text_helpers.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/replacing_file.h"
 #include "platform/kernel/resources.h"
 #include "platform/oleaut/bstr.h"
 #include "uiobjects/ui_children.h"
@@ -16,8 +17,8 @@
 
 PLX_DEFINE_CLASS(CVUIObject, CVChild, CLSID_CVUIObject, IID_VUIObject, kClassKindUIRoot, 1)
 PLX_INTERFACE_MAP_BEGIN(CVUIObject)
-PLX_INTERFACE(0x104, IID_VUIObject, CVInterface<VUIObject>)
-PLX_INTERFACE(0x104, IID_IDispatch, CVInterface<VUIObject>)
+PLX_INTERFACE(0x104, IID_VUIObject, CVUIDual<VUIObject>)
+PLX_INTERFACE(0x104, IID_IDispatch, CVUIDual<VUIObject>)
 PLX_INTERFACE(0x104, IID_IVUIRoot, CVInterface<IVUIRoot>)
 PLX_INTERFACE(0x104, IID_IPersistStream, CVInterface<IPersistStream>)
 PLX_AGGREGATE_GROUP(CLSID_CVSimpleParent, inner_)
@@ -40,12 +41,11 @@ struct AnsiArg {
     char* text;
 };
 
-bool WriteAll(HANDLE file, const BYTE* data, ULONG size) {
+bool WriteAll(ReplacingFile* file, const BYTE* data, ULONG size) {
     const ULONG piece = size < kFileOneCall ? size : kFilePiece;
     for (ULONG done = 0; done < size;) {
         const ULONG n = size - done < piece ? size - done : piece;
-        DWORD written = 0;
-        if (!WriteFile(file, data + done, n, &written, nullptr) || written != n) return false;
+        if (!file->Write(data + done, n)) return false;
         done += n;
     }
     return true;
@@ -64,8 +64,10 @@ ULONG ReadAll(HANDLE file, BYTE* data, ULONG size) {
     return done;
 }
 
+// A name that starts at a root ('\\' or '/', both separate here) or a drive
+// is taken as it stands.
 bool IsBareName(const char* path) {
-    if (path[0] == '\\') return false;
+    if (path[0] == '\\' || path[0] == '/') return false;
     if (path[0] && path[1] == ':') return false;
     return true;
 }
@@ -75,21 +77,6 @@ bool IsBareName(const char* path) {
 CVUIObject::~CVUIObject() = default;
 
 void CVUIObject::OnLastExternalRelease() { CVChild::OnLastExternalRelease(); }
-
-// --- IDispatch --------------------------------------------------------------
-
-STDMETHODIMP CVUIObject::GetTypeInfoCount(UINT* count) {
-    if (count) *count = 0;
-    return E_NOTIMPL;
-}
-STDMETHODIMP CVUIObject::GetTypeInfo(UINT, LCID, ITypeInfo** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
-}
-STDMETHODIMP CVUIObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-STDMETHODIMP CVUIObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-    return E_NOTIMPL;
-}
 
 // --- VUIObject ---------------------------------------------------------------
 
@@ -169,12 +156,13 @@ HRESULT CVUIObject::SaveToFileA(const char* path) {
         GlobalFree(block);
         return E_OUTOFMEMORY;
     }
-    const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, 0);
-    if (file == INVALID_HANDLE_VALUE) {
+    // Written beside the target and put in its place when complete, so a
+    // failed save leaves the old file whole.
+    ReplacingFile file;
+    if (!file.Open(path)) {
         hr = E_FAIL;
-    } else {
-        if (!WriteAll(file, data, size)) hr = STG_E_WRITEFAULT;
-        CloseHandle(file);
+    } else if (!WriteAll(&file, data, size) || !file.Commit()) {
+        hr = STG_E_WRITEFAULT;
     }
     GlobalUnlock(block);
     GlobalFree(block);

@@ -7,6 +7,7 @@
 #include "core/component/child_object.h"
 #include "platform/com/persist.h"
 #include "platform/oleaut/dispatch.h"
+#include "uiobjects/ui_dual.h"
 #include "uiobjects/ui_ids.h"
 #include "uiobjects/ui_record.h"
 
@@ -44,7 +45,7 @@ struct IVUIRoot : IUnknown {
 };
 
 class CVUIObject : public CVChild,
-                   public CVInterface<VUIObject>,
+                   public CVUIDual<VUIObject>,
                    public CVInterface<IVUIRoot>,
                    public CVInterface<IPersistStream> {
     PLX_FRAMEWORK_CLASS(CVUIObject)
@@ -52,12 +53,8 @@ class CVUIObject : public CVChild,
 public:
     ~CVUIObject();
 
-    // IDispatch.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** out) override;
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* excepInfo, UINT* argErr) override;
+    PLX_UI_DUAL(IID_VUIObject)
+
     // VUIObject.
     STDMETHODIMP Delete() override;
     STDMETHODIMP get_Default(BSTR* out) override { return get_Name(out); }

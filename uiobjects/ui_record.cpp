@@ -6,28 +6,6 @@
 #include "core/component/child_blocks.h"
 #include "core/text/text_helpers.h"
 
-namespace {
-
-// The bytes between the stream's position and its end; fails on a stream
-// that cannot seek (its reads are then bounded by the stream alone).
-HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left) {
-    *left = 0;
-    LARGE_INTEGER zero{};
-    ULARGE_INTEGER here{}, end{};
-    HRESULT hr = stream->Seek(zero, STREAM_SEEK_CUR, &here);
-    if (FAILED(hr)) return hr;
-    hr = stream->Seek(zero, STREAM_SEEK_END, &end);
-    if (FAILED(hr)) return hr;
-    LARGE_INTEGER back{};
-    back.QuadPart = static_cast<LONGLONG>(here.QuadPart);
-    hr = stream->Seek(back, STREAM_SEEK_SET, nullptr);
-    if (FAILED(hr)) return hr;
-    *left = end.QuadPart > here.QuadPart ? end.QuadPart - here.QuadPart : 0;
-    return S_OK;
-}
-
-}  // namespace
-
 HRESULT UIText::Put(const char* text) {
     if (!text || !*text) {
         clear();

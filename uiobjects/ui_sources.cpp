@@ -3,6 +3,7 @@
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "shell/application_state.h"
+#include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
 #include "uiobjects/ui_object.h"
 
@@ -115,7 +116,9 @@ HRESULT LoadBuiltInMenus() {
 
 HRESULT LoadBuiltInToolbars() {
     if (g_roots.releasing) return E_FAIL;
-    const WORD style = rsvd_appcb.ToolbarStyle;
+    // A style outside 1 to 3 is the first look, as its resource is: the
+    // root loaded for it stays.
+    const WORD style = rsvd_appcb.ToolbarStyle >= 1 && rsvd_appcb.ToolbarStyle <= 3 ? rsvd_appcb.ToolbarStyle : 1;
     if (IUnknown* held = g_roots.builtInToolbars) {
         VUIObject* v = nullptr;
         SHORT flavor = -1;
@@ -172,6 +175,11 @@ IUnknown* GetStatusBarSource(WORD setId, HWND window, bool* builtIn) {
     return FindSource(Family::Toolbars, &HasStatusBars, setId, window, builtIn);
 }
 
+IUnknown* DocumentToolbarsRoot(HWND window) {
+    if (g_roots.releasing || !g_rootServices || !g_rootServices->DocumentToolbarsRoot) return nullptr;
+    return g_rootServices->DocumentToolbarsRoot(SourceWindow(window));
+}
+
 void ApplyMenuChanges() {
     if (g_roots.releasing) return;
     ApplicationState& a = App();
@@ -179,4 +187,7 @@ void ApplyMenuChanges() {
     a.menuSet = 0;  // so that the switch does not take the menus as current
     SwitchMenuAndAccelerators(current, true, a.activeView);
     a.menuSet = current;
+    // The bars shown are built again from their sets' new data.
+    const ShellUiServices* ui = ShellUi();
+    if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
 }

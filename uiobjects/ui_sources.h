@@ -44,7 +44,11 @@ IUnknown* GetMenuSource(WORD setId, HWND window);
 IUnknown* GetAccelSource(WORD setId, HWND window);
 IUnknown* GetToolbarSource(WORD setId, HWND window, bool* builtIn);
 IUnknown* GetStatusBarSource(WORD setId, HWND window, bool* builtIn);
+// The toolbars root of the window's document (the active window's for 0),
+// referenced, or null.
+IUnknown* DocumentToolbarsRoot(HWND window);
 
 // The change callback of every root the program uses: the frame's menus and
-// accelerators are switched again to the set they show.
+// accelerators are switched again to the set they show, and the bars shown
+// are refreshed.
 void ApplyMenuChanges();

@@ -3,6 +3,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/windows/program_windows.h"
+#include "uiobjects/bar_collections.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/popup_table.h"
 #include "uiobjects/ui_builds.h"
@@ -26,22 +27,24 @@ WORD PassOn(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
-WORD Destroy(HandlerNode* node, MessageRecord* record, void* parameter) {
+WORD ShutDown(HandlerNode* node, MessageRecord* record, void* parameter) {
     ReleaseAllUIObjects();
     FreePopupMenuTable();
-    return DestroyHandlerNode(node, record, parameter);
+    return PassToNextHandler(node, record, parameter);
 }
 
 const MessageMapEntry kUIObjectsMap[] = {
     MapNode(kMsgStartupRegister, kMsgStartupRegister, &RegisterStep),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &PassOn),
-    {kMsgDestroyChain, kMsgDestroyChain, &Destroy, nullptr},
+    MapNode(kMsgShutdownLast, kMsgShutdownLast, &ShutDown),
+    MapEnd(),
 };
 
 }  // namespace
 
 void InstallUIObjectServices() {
     LinkUIObjectClasses();
+    LinkBarObjectClasses();
     RegisterMenuSetServices(&kMenuSets);
     InstallCustomCommandServices();
 }

@@ -8,6 +8,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/view_commands.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "geometry/shapes/geometry_services.h"
@@ -112,7 +113,9 @@ HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
-    if (viewType != kViewTypeDrawing) return ReportError(kErrNoSuchOperation, "drawing window", __LINE__);
+    // Other kinds of view (stencil windows) have no creator yet: the document
+    // opens without that window, as it did with no view creator at all.
+    if (viewType != kViewTypeDrawing) return 0;
     // Without the frame (a /p run once it has printed) the document opens
     // without a window, as it does with no view creator.
     if (!App().frameWindow || !IsWindow(App().frameWindow)) return 0;
@@ -142,6 +145,7 @@ void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
+    JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
 }
 
 void JoinDrawingWindowSlots() {

@@ -13,6 +13,8 @@
 // InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
 #include "app/startup/program_modules.h"
 
+#include "app/startup/control_bar_seams.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/dialogs_module.h"
+#include "uiobjects/uiobjects_module.h"
 #include "platform/user/input/beep.h"
 #include "shell/menus/menu_services.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -221,6 +224,7 @@ ShellUiServices MakeCommandInterface() {
     s.ShowAlert = ShowAlertText;
     s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.ScheduleControlBarRefresh = ScheduleControlBarsRefresh;
     s.SetMenuItemState = SetMenuItemState;
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
@@ -438,5 +442,6 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
+    RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/errors.h"
+#include "core/settings/settings.h"
 #include "document/document_services.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
@@ -16,6 +17,7 @@
 #include "platform/kernel/strings.h"
 #include "shell/commands/command_table.h"
 #include "shell/windows/file_kinds.h"
+#include "shell/windows/frame_window.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/windows/document_windows.h"
 #include "shell/windows/mdi_arrange.h"
@@ -45,7 +47,17 @@ bool ViewFileName(HWND view, char* buffer, int size) {
     return true;
 }
 
-const MenulessServices kMenuless = {&UseMenulessMenus, &ViewFileName, nullptr, nullptr};
+// The frame's place saved under the stencil's file in menu-less mode: left,
+// top, width and height, as the frame position is kept.
+bool ReadSavedWindowRect(const char* fileName, RECT* rect) {
+    DWORD n[4];
+    if (!fileName || !rect || !ReadWindowPlacement(fileName, n) || !n[2] || !n[3]) return false;
+    const LONG left = static_cast<LONG>(n[0]), top = static_cast<LONG>(n[1]);
+    *rect = RECT{left, top, left + static_cast<LONG>(n[2]), top + static_cast<LONG>(n[3])};
+    return true;
+}
+
+const MenulessServices kMenuless = {&UseMenulessMenus, &ViewFileName, &ReadSavedWindowRect, nullptr};
 
 constexpr UINT kStrStencilTitle = 5013;
 constexpr WORD kMasterListType = 29;
@@ -91,6 +103,26 @@ void SetNumber(HWND view, int number) {
     if (DocWindowRecord* r = GetDocWindowRecord(view)) r->number = static_cast<WORD>(number);
 }
 
+// A Formgrid window of a shape-level sheet shows that shape of the sheet
+// above it.
+bool ShownObjectOf(HWND view, ShownObject* out) {
+    const DocWindowRecord* record = GetDocWindowRecord(view);
+    if (!record || !out) return false;
+    *out = ShownObject{};
+    out->document = record->document;
+    const BlockRef* sheet = record->sheet;
+    if (!sheet) return true;
+    if (sheet->type >= 70 && sheet->type <= 78 && sheet->parent) {
+        out->sheetType = sheet->parent->type;
+        out->sheetId = sheet->parent->id;
+        out->shapeId = sheet->id;
+    } else {
+        out->sheetType = sheet->type;
+        out->sheetId = sheet->id;
+    }
+    return true;
+}
+
 
 // The documents' open names the sheet by type and id and asks for the
 // default show mode.
@@ -126,10 +158,11 @@ void FillWindowOpens(OpenDocumentServices* s) {
     s->RunWindowCommand = &RunOnWindow;
     s->IsShownDrawingView = &IsShownDrawingView;
     s->IsEditingInPlace = &IsInPlaceMode;
+    s->RememberActiveWindow = &RememberActiveWindow;
 }
 
 void InstallWindowSeams() {
-    static const ViewWindowServices kViews = {&CreateDrawingViewWindow, &TitleParts, &SiblingNumbers, &SetNumber};
+    static const ViewWindowServices kViews = {&CreateDrawingViewWindow, &TitleParts, &SiblingNumbers, &SetNumber, &ShownObjectOf};
     RegisterViewWindowServices(&kViews);
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);

@@ -13,6 +13,7 @@
 #include "controlbars/bar_services.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/messages/message_queue.h"
@@ -99,6 +100,7 @@ class BarTest : public ::testing::Test {
 protected:
     void SetUp() override {
         S() = State{};
+        InstallStandardControls();
         ResetApplicationState();
         ResetProgramWindows();
         InitCommandTable();

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
+#include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/user/windows/coordinates.h"
+#include "shell/shell_services.h"
 
 namespace {
 
@@ -137,6 +143,145 @@ TEST_F(ControlBars, TheHelpHitTestAnswersTheItemsCommandOrTheBarsContext) {
     r.y = at.y;
     SendObjectMessage(b->window, kMsgHelpHitTest, &r);
     EXPECT_EQ(r.helpContext, 1295u);
+}
+
+TEST_F(ControlBars, HoveringOpensTheBarsTipWithTheItemsStatusTextAndAPressClosesIt) {
+    BarItemDescription button = Item(2, 1, 1100);
+    button.statusId = 15504;
+    S().topRows = {{button, Item(2, 2, 1101)}};
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 1);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    ASSERT_NE(b->tip, 0u);
+    TipPopup* tip = TipPopupOf(b->tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->owner, b->window);
+    EXPECT_EQ(tip->statusId, 15504);
+    EXPECT_EQ(b->statusId, 15504);
+    const HWND shown = b->tip;
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
+    EXPECT_EQ(TipPopupOf(shown), nullptr);
+    rsvd_appcb.ToolbarShowToolTips = 0;  // tips off: none after the release either
+    Mouse(b->window, kTrackClick, at.x, at.y);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
+}
+
+TEST_F(ControlBars, APaletteKeepsOpenOverItsButtonAndItsChoiceTakesOverTheButton) {
+    S().topRows = {{Item(5, 30, 1101, 9), Item(8, 31, 1310, 3), Item(8, 32, 1311, 4), Item(2, 1, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 30);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    ASSERT_NE(b->popup, 0u);
+    PaletteRecord* p = BarPaletteOf(b->popup);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 2);
+    EXPECT_TRUE(IsWindowVisible(b->popup));
+
+    Mouse(b->window, kTrackClick, at.x, at.y);  // on the button itself
+    EXPECT_TRUE(IsWindowVisible(p->window));
+    EXPECT_TRUE(S().runs.empty());
+
+    const LONG y = b->pressedRect.bottom + p->cellHeight + p->cellHeight / 2;  // the second cell
+    Mouse(b->window, kTrackDragFirst, at.x, y);
+    EXPECT_EQ(p->hot, 1);
+    Mouse(b->window, kTrackClick, at.x, y);
+    EXPECT_FALSE(IsWindowVisible(p->window));
+    EXPECT_EQ(b->popup, 0u);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1311);
+    const ButtonParameterRecord chosen = MakeButtonRecord(32, 1, false);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &chosen, sizeof chosen), 0);
+    BarItem* button = FindBarItemById(b, kMaskPalettes, 32, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->kind, kBarPaletteTakeover);
+    EXPECT_EQ(button->command, 1311);
+    EXPECT_EQ(button->glyph, 4);
+
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);  // the same palette again
+    EXPECT_EQ(BarPaletteOf(b->popup), p);
+    Mouse(b->window, kTrackClick, at.x, 300);  // elsewhere: nothing chosen
+    EXPECT_EQ(S().runs.size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(p->window));
+}
+
+// A custom item's help file: cut to the answer's 268 bytes with its NUL.
+int g_refs = 0;
+int g_custom = 0;
+void* FindCustom(HWND, LONG_PTR, WORD id) {
+    ++g_refs;
+    return id == 0x2000 + 1100 ? &g_custom : nullptr;
+}
+bool LongHelpFile(void*, char* buffer, int size) {
+    const std::string name = "C:\\help\\" + std::string(400, 'h') + ".hlp";
+    std::snprintf(buffer, size, "%s", name.c_str());
+    return true;
+}
+DWORD HelpContext(void*) { return 4711; }
+void Release(void*) { --g_refs; }
+void AddRef(void*) { ++g_refs; }
+
+TEST_F(ControlBars, ACustomItemsHelpFileIsCutToTheAnswersFieldWithItsNul) {
+    CustomCommandServices custom{};
+    custom.FindCustomCommand = &FindCustom;
+    custom.GetHelpFile = &LongHelpFile;
+    custom.GetHelpContext = &HelpContext;
+    custom.Release = &Release;
+    custom.AddRef = &AddRef;
+    RegisterCustomCommandServices(&custom);
+    g_refs = 0;
+    S().topRows = {{Item(2, 7, 0x2000 + 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 7);
+    HelpHitTestRecord r{};
+    std::memset(r.helpFile, 'x', sizeof r.helpFile);
+    r.x = at.x;
+    r.y = at.y;
+    SendObjectMessage(b->window, kMsgHelpHitTest, &r);
+    EXPECT_EQ(r.helpContext, 4711u);
+    EXPECT_EQ(std::strlen(r.helpFile), sizeof r.helpFile - 1);
+    EXPECT_EQ(std::string(r.helpFile, 9), "C:\\help\\h");
+    ShowControlBar(0);
+    EXPECT_EQ(g_refs, 0);  // the chain gave its object back
+    RegisterCustomCommandServices(nullptr);
+}
+
+// The Formgrid window: the formula line is an edit control in the last
+// row, shown only while the window shows its formula line.
+bool g_formulaLine = false;
+bool ShowsFormulaLine(HWND) { return g_formulaLine; }
+
+TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
+    const BarViewServices views = {nullptr, nullptr, nullptr, nullptr, nullptr, &ShowsFormulaLine, nullptr};
+    RegisterBarViewServices(&views);
+    const HWND formgrid = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                   kWindowKindFormgrid, "PLEXAE");
+    ASSERT_NE(formgrid, 0u);
+    App().activeView = formgrid;
+    S().topRows = {{Item(2, 1, 1100)}, {Item(64, 110, 1101, 0, 0x1030)}};
+    for (bool shown : {false, true}) {
+        g_formulaLine = shown;
+        ++S().stamp;  // the rows are built again
+        ControlBar* b = ShowTop();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(GetToolbarMode(), kBarModeFormgrid);
+        BarItem* line = FindBarItemById(b, kMaskControls, 110, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->control, 0u);
+        char name[16];
+        GetClassNameA(line->control, name, sizeof name);
+        EXPECT_STREQ(name, "Edit");
+        EXPECT_EQ((line->state & kItemHidden) == 0, shown);
+        EXPECT_EQ(IsWindowVisible(line->control) != 0, shown);
+    }
+    App().activeView = 0;
+    DestroyWindow(formgrid);
+    RegisterBarViewServices(nullptr);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {

@@ -12,6 +12,7 @@
 #include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/cursor_position.h"
+#include "platform/user/windows/activation.h"
 #include "platform/user/input/keyboard.h"
 #include "sheet/status_bar.h"
 #include "shell/menus/menu_services.h"
@@ -29,11 +30,22 @@ WORD Heard(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
+// An owner that opens a tip again as soon as it hears that its tip went.
+bool g_reopen = false;
+WORD Reopen(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (g_reopen) {
+        g_reopen = false;
+        ShowTipPopup(record->target, 0, nullptr, true);
+    }
+    return Heard(node, record, parameter);
+}
+
 const MessageMapEntry kOwnerMap[] = {
-    MapNode(kMsgTipClosed, kMsgTipClosed, &Heard),
+    MapNode(kMsgTipClosed, kMsgTipClosed, &Reopen),
     MapNode(WM_MOUSEMOVE, WM_MOUSEMOVE, &Heard),
     MapNode(WM_LBUTTONDOWN, WM_LBUTTONDOWN, &Heard),
     MapNode(WM_RBUTTONDOWN, WM_RBUTTONDOWN, &Heard),
+    MapNode(kTrackHover, kTrackFirstPress, &Heard),
     MapEnd(),
 };
 
@@ -181,6 +193,52 @@ TEST_F(PopupTip, AMoveInsideTheOwnerKeepsItAndLeavingClosesIt) {
     EXPECT_FALSE(IsTipPopupOpen());
 }
 
+// The program's mouse tracking tells the open tip of the mouse: resting in
+// the owner keeps it, a press on it reaches the owner and closes it, a move
+// into another program window closes it at once.
+TEST_F(PopupTip, MouseTrackingTellsTheTipOfTheMouse) {
+    StartMouseTracking();
+    SetActiveWindow(host_);
+    HWND tip = Open(0, "Bold");
+    Input(owner_, Mouse::Drag, 50, 10);
+    Wait(700);
+    ASSERT_TRUE(IsTipVisible());
+    OwnerHeard().clear();
+    Input(owner_, Mouse::Drag, 60, 12);
+    EXPECT_TRUE(IsTipVisible());
+    EXPECT_EQ(OwnerHeard(), std::vector<DWORD>{kTrackHover});
+    Input(tip, Mouse::Press, 3, 3);
+    EXPECT_FALSE(IsTipPopupOpen());
+    EXPECT_EQ(OwnerHeard(), (std::vector<DWORD>{kTrackHover, kTrackFirstPress, kMsgTipClosed}));
+    Input(owner_, Mouse::Release, 3, 3);
+
+    // Another program window below the owner.
+    HWND other = CreateProgramChildWindow(host_, 0, 100, 400, 100, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0,
+                                          kWindowKindPaneH, "PLEXAH");
+    Open(0, "Italic");
+    Input(owner_, Mouse::Drag, 50, 10);
+    ASSERT_TRUE(IsTipPopupOpen());
+    Input(other, Mouse::Drag, 50, 50);
+    EXPECT_FALSE(IsTipPopupOpen());
+}
+
+// The new tip starts afresh: it waits the first rest again, then shows.
+TEST_F(PopupTip, AnOwnerMayOpenANewTipWhenItsTipGoes) {
+    HWND first = Open(0, "Bold");
+    Wait(700);
+    ASSERT_TRUE(IsTipVisible());
+    g_reopen = true;
+    CloseTipPopup();
+    EXPECT_FALSE(IsWindow(first));
+    const HWND second = TipPopupWindow();
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(AreTipsActive());
+    UpdateTipPopup(owner_, "Italic", 50, 30, kTipFromAnchorY, false, false);
+    Wait(700);
+    EXPECT_TRUE(IsTipVisible());
+}
+
 TEST_F(PopupTip, AClickOnTheTipGoesToItsOwner) {
     HWND tip = Open(kTipPointer, "Text tool");
     Wait(700);
@@ -265,8 +323,9 @@ TEST(TipPlacement, FlipsPointerTipsAtTheEdgesAndKeepsTipsOnTheScreen) {
         EXPECT_EQ(at.x, c.at.x) << c.anchor.x << "," << c.anchor.y;
         EXPECT_EQ(at.y, c.at.y) << c.anchor.x << "," << c.anchor.y;
         // A callout flipped upward carries its box to the body's top.
-        if (c.style == kTipPointer && (c.placed & above)) EXPECT_EQ(g.ellipse.top, 0);
-        if (c.style == kTipPointer && (c.placed & below)) EXPECT_EQ(g.ellipse.bottom, 40);
+        if (c.style == kTipPointer) {
+            EXPECT_EQ((c.placed & above) ? g.ellipse.top : g.ellipse.bottom, (c.placed & above) ? 0 : 40);
+        }
     }
 }
 
@@ -337,7 +396,9 @@ TEST_F(PopupTip, EachShapeLooksAsKept) {
         HDC screen = GetDC(0);
         BitBlt(shown.dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         ReleaseDC(0, screen);
-        if (c.style & kTipPointer) EXPECT_EQ(shown.At(w - 1, h / 2), under);  // outside the shape
+        if (c.style & kTipPointer) {
+            EXPECT_EQ(shown.At(w - 1, h / 2), under);  // outside the shape
+        }
         EXPECT_EQ(shown.At(w / 2, h - 2 - (c.style & kTipBalloon ? h / 5 : 0)), rsvd_appcb.ColorTipBackground);
         const std::string name = c.name;
         EXPECT_EQ(CompareWithKept(shown.dc, w, h, std::string(PLEXA_TEST_DATA) + "/" + name + ".png",

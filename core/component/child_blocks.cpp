@@ -64,6 +64,22 @@ HRESULT WriteStreamClsid(IStream* stream, REFCLSID value) {
     return hr;
 }
 
+HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left) {
+    *left = 0;
+    LARGE_INTEGER zero{};
+    ULARGE_INTEGER here{}, end{};
+    HRESULT hr = stream->Seek(zero, STREAM_SEEK_CUR, &here);
+    if (FAILED(hr)) return hr;
+    hr = stream->Seek(zero, STREAM_SEEK_END, &end);
+    if (FAILED(hr)) return hr;
+    LARGE_INTEGER back{};
+    back.QuadPart = static_cast<LONGLONG>(here.QuadPart);
+    hr = stream->Seek(back, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr)) return hr;
+    *left = end.QuadPart > here.QuadPart ? end.QuadPart - here.QuadPart : 0;
+    return S_OK;
+}
+
 HRESULT ReadBlockCount(IStream* stream, const BlockNestingGuard& level, DWORD* count) {
     *count = 0;
     if (!stream) return E_POINTER;

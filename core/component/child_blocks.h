@@ -25,6 +25,9 @@ HRESULT WriteStreamU32(IStream* stream, DWORD value);
 // A class identifier in its 16-byte stored layout.
 HRESULT ReadStreamClsid(IStream* stream, CLSID* value);
 HRESULT WriteStreamClsid(IStream* stream, REFCLSID value);
+// The bytes between the stream's position and its end, for a stream that
+// seeks; the stream's error otherwise.
+HRESULT StreamRemainingBytes(IStream* stream, ULONGLONG* left);
 
 // One level of block nesting while it lives; Entered() is false past the limit.
 class BlockNestingGuard {

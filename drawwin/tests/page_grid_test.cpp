@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawwin/tests/view_fixture.h"
+#include "drawwin/view/drawing_module.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
@@ -23,12 +24,18 @@ protected:
         rsvd_appcb.ColorGridForeground = kForeground;
         rsvd_appcb.ColorGridBackground = kBackground;
         rsvd_appcb.GridNonPage = 0;
+        ComputeColourFlags();
+        CreatePatternBrushes();
         // A zoom of 100 % in inches: one inch is 96 pixels and the major interval.
         ASSERT_EQ(SetRenderViewport(&view->render, nullptr, 0, 0, 96, 96, 0, 0, 1, 1), 0);
         view->drawingUnit = 65;
         view->majorPixelsX = view->majorPixelsY = 96;
         view->unitPixelsX = view->unitPixelsY = 96;
         view->pageColour = kPage;
+    }
+    void TearDown() override {
+        DeleteModuleResources();
+        ViewTest::TearDown();
     }
     // Densities x, y, spacings x, y of the grid cells (the ruler's at their defaults).
     void SetGridCells(double dx, double dy, double sx, double sy) {

@@ -6,9 +6,13 @@
 #include <cmath>
 
 #include "drawwin/tests/view_fixture.h"
+#include "drawwin/view/page_view_state.h"
+#include "drawwin/view/rubber_band.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/zoom.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "platform/user/scrolling/scroll_bars.h"
 #include "platform/user/windows/painting.h"
 
@@ -128,10 +132,16 @@ TEST_F(CoordinatesTest, ScrollStopsAtTheEndOfTheRange) {
     EXPECT_EQ(INT{r.verticalApplied}, 0);
     EXPECT_EQ(view->originDeviceX, originX - room);
     EXPECT_EQ(GetScrollPos(window, SB_HORZ), si.nPos + room);
+    // The page keeps the new centre: the middle of the drawing area.
+    double keptX, keptY, keptZoom;
+    GetPageViewState(store, 0, &keptX, &keptY, &keptZoom);
+    PageRect area;
+    GetDrawingArea(view, nullptr, nullptr, &area);
+    EXPECT_DOUBLE_EQ(keptX, (area.left + area.right) / 2);
+    EXPECT_EQ(keptZoom, 1.0);
     r.horizontal = 1;
     ScrollView(view, &r);
     EXPECT_EQ(INT{r.horizontalApplied}, 0);
-    EXPECT_EQ(view_test::g_kept.zoom, 1.0);  // the page keeps the new centre
 }
 
 TEST_F(CoordinatesTest, HomeShowsTheTopLeftCornerEightPixelsIn) {
@@ -178,6 +188,24 @@ TEST_F(CoordinatesTest, HitSquareReachesTwoPixels) {
     EXPECT_TRUE(PointInPageRect(0, 0, &r));
     EXPECT_TRUE(PointInPageRect(r.right, r.top, &r));
     EXPECT_FALSE(PointInPageRect(r.right + 1e-9, 0, &r));
+}
+
+TEST_F(CoordinatesTest, TheRubberBandErasesItself) {
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    const COLORREF before = GetPixel(dc, 40, 10), inside = GetPixel(dc, 30, 30);
+    RubberBand band{};
+    ASSERT_EQ(RubberBandBegin(&band, view, POINT{10, 10}, POINT{50, 50}), 0);
+    EXPECT_NE(GetPixel(dc, 40, 10), before);  // on the top edge
+    EXPECT_EQ(GetPixel(dc, 30, 30), inside);  // an outline only
+    ASSERT_EQ(RubberBandMove(&band, view, POINT{60, 10}), 0);  // a flat band is one line
+    EXPECT_NE(GetPixel(dc, 55, 10), before);
+    EXPECT_EQ(GetPixel(dc, 50, 30), inside);  // the old right edge is gone
+    ASSERT_EQ(RubberBandEnd(&band, view), 0);
+    EXPECT_EQ(GetPixel(dc, 40, 10), before);
+    EXPECT_EQ(band.dc, 0u);
+    ReleaseDC(window, dc);
 }
 
 }  // namespace

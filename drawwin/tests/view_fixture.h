@@ -1,9 +1,8 @@
 // A drawing view on a page for the view's arithmetic: the page fixture's
 // page (8.5 x 11 in), a headless view window of the drawing view's class and
 // a view record whose fields the tests set as a loaded page would have them.
-// The view record's lookup and the page's kept view state belong to the
-// window's own module; until it is linked in, the weak stand-ins below
-// answer for the one view of the test.
+// The window's object is the view record's document window part, as the
+// module's own windows have it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,16 +12,10 @@
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/window.h"
 #include "render/render_context.h"
+#include "platform/kernel/handles.h"
 #include "render/tests/page_fixture.h"
 
 namespace view_test {
-
-inline DrawingViewRecord* g_view = nullptr;
-struct KeptViewState {
-    double x = 0, y = 0, zoom = -1;
-    int writes = 0;
-};
-inline KeptViewState g_kept;
 
 class ViewTest : public page_test::PageTest {
 protected:
@@ -35,6 +28,7 @@ protected:
         WNDCLASSA wc{};
         wc.lpfnWndProc = DefWindowProcA;
         wc.lpszClassName = "PLEXAG";
+        wc.cbWndExtra = 8;
         RegisterClassA(&wc);
         window = CreateWindowExA(0, "PLEXAG", "", WS_HSCROLL | WS_VSCROLL, 0, 0, kClientWidth, kClientHeight, 0, 0,
                                  0, nullptr);
@@ -44,14 +38,14 @@ protected:
         view->viewWindow = window;
         view->shownSheetRef = store;
         view->shownSheetId = 0;
-        g_view = view;
-        g_kept = {};
+        // Window long 4: the 32-bit handle of the window's object.
+        SetWindowLongA(window, 4, static_cast<LONG>(AddressToHandle32(&view->doc)));
     }
     void TearDown() override {
         if (view->gridTilePage) DeleteObject(view->gridTilePage);
         if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
         FreeRenderContext(&view->render);
-        g_view = nullptr;
+        ReleaseHandle32(static_cast<DWORD>(GetWindowLongA(window, 4)));
         delete view;
         DestroyWindow(window);
         PageTest::TearDown();
@@ -87,15 +81,3 @@ protected:
 };
 
 }  // namespace view_test
-
-__attribute__((weak)) DrawingViewRecord* GetDrawingView(HWND window) {
-    return view_test::g_view && view_test::g_view->viewWindow == window ? view_test::g_view : nullptr;
-}
-__attribute__((weak)) void GetPageViewState(BlockRef*, WORD, double* x, double* y, double* zoom) {
-    *x = view_test::g_kept.x;
-    *y = view_test::g_kept.y;
-    *zoom = view_test::g_kept.zoom;
-}
-__attribute__((weak)) void SetPageViewState(BlockRef*, WORD, double x, double y, double zoom) {
-    view_test::g_kept = {x, y, zoom, view_test::g_kept.writes + 1};
-}

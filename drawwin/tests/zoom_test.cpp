@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drawwin/tests/view_fixture.h"
+#include "drawwin/view/page_view_state.h"
 #include "drawwin/view/view_mapping.h"
 #include "drawwin/view/zoom_commands.h"
 #include "platform/kernel/modules.h"
@@ -228,8 +229,11 @@ TEST_F(ZoomTest, ChangeZoomKeepsAVisiblePointUnderItsPixel) {
     EXPECT_NEAR(after.x, (a.left + a.right) / 2, 1);
     EXPECT_NEAR(after.y, (a.top + a.bottom) / 2, 1);
     // The page keeps the centre and zoom for the next window.
-    EXPECT_EQ(view_test::g_kept.x, 40);
-    EXPECT_EQ(view_test::g_kept.zoom, 1.0);
+    double keptX, keptY, keptZoom;
+    GetPageViewState(store, 0, &keptX, &keptY, &keptZoom);
+    EXPECT_EQ(keptX, 40);
+    EXPECT_EQ(keptY, -30);
+    EXPECT_EQ(keptZoom, 1.0);
     ChangeZoomRecord nan = {sizeof(ChangeZoomRecord), NAN, 0, 0, 0};
     EXPECT_EQ(Run(kCmdChangeZoom, &nan), 8308);
 }

@@ -158,10 +158,6 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     // its undo applies the record it left.
     static const CommandProperties kOptions = {kLevelTarget, sizeof(OptionsRecord), {0, 0, 0, 0, 0}, kPropRecorded};
     SetCommandPropertyRecord(kCmdOptions, &kOptions);
-    // The commands of the view's arithmetic, with their properties.
-    RegisterZoomCommands();
-    RegisterGridCommands();
-    RegisterViewScrollCommands();
     for (WORD id = kCmdFirstShapeAction; id <= kCmdLastShapeAction; ++id) {
         const CommandTableRecord one{id, &ShapeActionUnavailable};
         RegisterCommandTable(&one, 1);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/view/ruler_grid_cells.h"
 #include "drawwin/view/unit_ladder.h"
 #include "drawwin/view/view_coordinates.h"
@@ -23,28 +25,7 @@ namespace {
 constexpr ErrorCode kErrNotDrawingWindow = 8301;
 constexpr WORD kMasterBlockType = 30;
 
-// The grid brushes: 8 x 8 monochrome patterns, rows top to bottom; of each
-// pair the first draws horizontal lines, the second vertical lines.
-constexpr BYTE kGridPatterns[5][2][8] = {
-    {{0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}},
-    {{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11}, {0, 0, 0, 0xFF, 0, 0, 0, 0xFF}},
-    {{0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55}, {0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF}},
-    {{0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33, 0x33}, {0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF}},
-    {{0xEE, 0xDD, 0xBB, 0x77, 0xEE, 0xDD, 0xBB, 0x77}, {0x77, 0xBB, 0xDD, 0xEE, 0x77, 0xBB, 0xDD, 0xEE}},
-};
-HBRUSH g_gridBrushes[5][2] = {};
-
-HBRUSH MakePatternBrush(const BYTE rows[8]) {
-    WORD bits[8];  // monochrome rows are word aligned
-    for (int i = 0; i < 8; ++i) bits[i] = rows[i];
-    HBITMAP b = CreateBitmap(8, 8, 1, 1, bits);
-    if (!b) return 0;
-    HBRUSH brush = CreatePatternBrush(b);
-    DeleteObject(b);
-    return brush;
-}
-
-bool UiColoursAsRgb() { return rsvd_appcb.UseRGBForUIColors != 0; }
+bool UiColoursAsRgb() { return UseRgbUiColours(); }
 COLORREF GridForeground() { return UiColoursAsRgb() ? rsvd_appcb.ColorGridForeground : PALETTEINDEX(32); }
 COLORREF GridBackground() { return UiColoursAsRgb() ? rsvd_appcb.ColorGridBackground : PALETTEINDEX(33); }
 COLORREF OffPageColour(bool master) {
@@ -228,12 +209,11 @@ void ComputeGridSpacingY(DrawingViewRecord* view, BYTE density) {
 
 void SelectGridBrush(HDC dc, WORD level, WORD orientation) {
     const bool inverse = level >= 3;
-    const int row = inverse ? 1 : level + 1;
-    const int column = orientation ? 1 : 0;
-    HBRUSH& brush = g_gridBrushes[row][column];
-    if (!brush) brush = MakePatternBrush(kGridPatterns[row][column]);
+    // The module's table: of each pair the first brush draws horizontal lines.
+    HBRUSH brush = GridPatternBrush(inverse ? 1 : level + 1, orientation ? 1 : 0);
     SetTextColor(dc, inverse ? GridBackground() : GridForeground());
     SetBkColor(dc, inverse ? GridForeground() : GridBackground());
+    if (!brush) return;
     UnrealizeObject(brush);
     SelectObject(dc, brush);
 }
@@ -318,6 +298,7 @@ ErrorCode SetGridMode(HWND window, WORD mode) {
     }
     ErrorCode e = 0;
     if (view->gridShown) e = BuildGridTiles(view);
+    SetBarButtonState(kGridBarItem, view->gridShown, 0, nullptr);
     // Without tiles the grid is painted line by line: the window shows it so.
     if (e && e != kErrGridTileTooLarge) return e;
     InvalidateRect(window, nullptr, TRUE);
@@ -381,6 +362,9 @@ WORD GridCommand(ActionContext* context, void* parameter) {
         if (view) rsvd_appcb.GridPage = view->gridShown;
         return 0;
     }
+    case kPhaseDescribe:
+        if (parameter) static_cast<CommandProperties*>(parameter)->level = kLevelWindow;
+        return 0;
     case kPhaseEnable:
         if (parameter)
             static_cast<PhaseStateRecord*>(parameter)->state =
@@ -388,9 +372,4 @@ WORD GridCommand(ActionContext* context, void* parameter) {
         return 0;
     default: return 0;
     }
-}
-
-void RegisterGridCommands() {
-    static const CommandTableRecord kRecords[] = {{kCmdGrid, &GridCommand}};
-    RegisterCommandTable(kRecords, 1);
 }

@@ -38,4 +38,3 @@ void SelectGridBrush(HDC dc, WORD level, WORD orientation);
 void PaintGridTiles(HDC dc, HBITMAP bitmap, INT originX, INT originY, const RECT* rect);
 void PaintGridLines(DrawingViewRecord* view, HDC dc, const RECT* rect, COLORREF background);
 WORD GridCommand(ActionContext* context, void* parameter);
-void RegisterGridCommands();

@@ -23,4 +23,3 @@ struct PasteFormatHead {
 static_assert(sizeof(PasteFormatHead) == 18);
 
 WORD PasteFormatCommand(ActionContext* context, void* parameter);
-void RegisterPasteFormatCommand();

@@ -53,4 +53,3 @@ ErrorCode GetSheetShapesBounds(BlockRef* store, WORD sheet, bool includeGuides, 
 ErrorCode GetSelectionPageRect(DrawingViewRecord* view, PageRect* out);
 ErrorCode BuildSelectionDragInfo(DrawingViewRecord* view, const POINT* eventPoint, DragInfo* out);
 WORD ReorderCommand(ActionContext* context, void* parameter);
-void RegisterShapeOrderCommands();

@@ -145,7 +145,12 @@ ErrorCode GetShapeCellRect(SheetCursor* cursor, PageRect* out) {
         return 0;
     }
     ExtentRect x;
-    if ((e = GetShapeExtents(cursor->store, 0, &x, cursor->sheet)) != 0) return e;
+    // A guide's extent is its line, unbounded along it.
+    if (cursor->sheetType == kMemberGuide)
+        e = GetGuideExtents(cursor, cursor->sheet, &x);
+    else
+        e = GetShapeExtents(cursor->store, 0, &x, cursor->sheet);
+    if (e) return e;
     *out = {x.xmin, x.ymax, x.xmax, x.ymin};
     return 0;
 }

@@ -109,7 +109,11 @@ ErrorCode ScrollView(DrawingViewRecord* view, ScrollRecord* record) {
 WORD ScrollCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
     if (context->phase == kPhaseDescribe) {
-        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = sizeof(ScrollRecord);
+        if (auto* p = static_cast<CommandProperties*>(parameter)) {
+            p->level = kLevelWindow;
+            p->parameterSize = sizeof(ScrollRecord);
+            p->flags = (p->flags | kPropNoUndo) & ~kPropRepeatable;  // the window moves, not the document
+        }
         return 0;
     }
     if (context->phase != kPhaseDo) return 0;
@@ -144,9 +148,4 @@ ErrorCode ScrollToPageEdge(DrawingViewRecord* view, WORD edges) {
     r.horizontal = EvenPixels(r.horizontal);
     r.vertical = EvenPixels(r.vertical);
     return ScrollView(view, &r);
-}
-
-void RegisterViewScrollCommands() {
-    static const CommandTableRecord kRecords[] = {{kCmdScrollView, &ScrollCommand}};
-    RegisterCommandTable(kRecords, 1);
 }

@@ -37,4 +37,3 @@ void LayoutRulers(DrawingViewRecord* view);
 ErrorCode ScrollView(DrawingViewRecord* view, ScrollRecord* record);
 WORD ScrollCommand(ActionContext* context, void* parameter);
 ErrorCode ScrollToPageEdge(DrawingViewRecord* view, WORD edges);
-void RegisterViewScrollCommands();

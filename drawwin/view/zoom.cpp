@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/ruler_grid_cells.h"
 #include "drawwin/view/shape_order.h"
@@ -106,6 +107,7 @@ ErrorCode SetViewZoomOn(DrawingViewRecord* view, double zoom, const PagePoint* c
         if (e && e != kErrGridTileTooLarge) return e;
     }
     view->editZoom = 0;
+    RefreshBarsAtIdle();  // the zoom box and the zoom buttons show the new zoom
     return 0;
 }
 

@@ -5,19 +5,23 @@
 #include <cstring>
 #include <strings.h>
 
+#include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "render/page_tiling.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
 constexpr ErrorCode kErrNoDrawingView = 8301, kErrBadOperand = 8308;
+constexpr WORD kZoomBoxItem = 204;
 constexpr UINT kIdsLast = 7797, kIdsWidth = 7798, kIdsPage = 7799, kIdsNumberNotValid = 25319;
 
 bool IsFit(double z) { return z < 0; }
@@ -32,8 +36,14 @@ bool FromUser(const ActionContext* context) {
     return context->source == kSourceMenu || context->source == kSourceToolbar || context->source == kSourceView;
 }
 
+// A zoom needs a drawing window and changes the window, not the document:
+// nothing to undo.
 WORD Describe(void* parameter, WORD size) {
-    if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = size;
+    if (auto* p = static_cast<CommandProperties*>(parameter)) {
+        p->level = kLevelWindow;
+        p->parameterSize = size;
+        p->flags = (p->flags | kPropNoUndo) & ~kPropRepeatable;
+    }
     return 0;
 }
 
@@ -160,7 +170,7 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
     DrawingViewRecord* view = ViewOf(context);
     if (!view) return 0;
     WORD state = kStateEnabled;
-    if (view->printPreview) {
+    if (view->printPreview && !IsInPlaceMode()) {
         if (command == kCmdZoomIn && view->setZoom == 1.0) state = 0;
         if (command == kCmdZoomOut) {
             const INT tiles = TileCount(view);
@@ -169,7 +179,8 @@ WORD ZoomCommandState(ActionContext* context, WORD command) {
         }
     }
     double fixed;
-    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(view->setZoom, fixed))
+    const double shown = IsInPlaceMode() ? view->requestedZoom : view->setZoom;
+    if (state && context->source == kSourceMenu && FixedZoomOf(command, &fixed) && Near(shown, fixed))
         state |= kStateChecked;
     return state;
 }
@@ -215,6 +226,9 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
         if (!r || r->size < sizeof *r) return ReportError(kErrNoDrawingView, nullptr, __LINE__);
         if (!ParseZoomText(view, *r, &zoom)) {
             AlertByStringId(kIdsNumberNotValid);
+            // Back into the toolbar's zoom box, its text selected for typing over.
+            FocusBarControl(kZoomBoxItem);
+            SendToBarControl(kZoomBoxItem, CB_SETEDITSEL, 0, MAKELPARAM(0, 100));
             return 0;
         }
         return ChangeFromCommand(context, view, zoom);
@@ -224,12 +238,14 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
 
 WORD ZoomInCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
+    if (context->phase == kPhaseDescribe) return Describe(parameter, kParamNone);
     if (context->phase == kPhaseEnable) return AnswerState(context, parameter);
     return context->phase == kPhaseDo ? StepZoom(context, 1) : 0;
 }
 
 WORD ZoomOutCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
+    if (context->phase == kPhaseDescribe) return Describe(parameter, kParamNone);
     if (context->phase == kPhaseEnable) return AnswerState(context, parameter);
     return context->phase == kPhaseDo ? StepZoom(context, -1) : 0;
 }
@@ -282,27 +298,4 @@ WORD ChangeZoomCommand(ActionContext* context, void* parameter) {
 
 WORD AreaZoomCommand(ActionContext* context, void* parameter) {
     return RunWithRecord<AreaZoomRecord>(context, parameter, RunAreaZoom);
-}
-
-void RegisterZoomCommands() {
-    static const CommandTableRecord kRecords[] = {
-        {kCmdZoomWholePage, &ZoomCommand}, {kCmdZoom75, &ZoomCommand},         {kCmdZoomActualSize, &ZoomCommand},
-        {kCmdZoom150, &ZoomCommand},       {kCmdZoom200, &ZoomCommand},        {kCmdZoom50, &ZoomCommand},
-        {kCmdZoom400, &ZoomCommand},       {kCmdSetZoom, &ZoomCommand},        {kCmdCustomZoom, &ZoomCommand},
-        {kCmdLastZoom, &ZoomCommand},      {kCmdZoomPageWidth, &ZoomCommand},  {kCmdZoomSingleTile, &ZoomCommand},
-        {kCmdZoomIn, &ZoomInCommand},      {kCmdZoomOut, &ZoomOutCommand},     {kCmdChangeZoom, &ChangeZoomCommand},
-        {kCmdAreaZoom, &AreaZoomCommand},
-    };
-    RegisterCommandTable(kRecords, static_cast<int>(sizeof kRecords / sizeof kRecords[0]));
-    // A zoom changes the window, not the document: nothing to undo.
-    static const CommandProperties kPlain = {kLevelWindow, kParamNone, {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kCustom = {kLevelWindow, sizeof(CustomZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kText = {kLevelWindow, sizeof(SetZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kChange = {kLevelWindow, sizeof(ChangeZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    static const CommandProperties kArea = {kLevelWindow, sizeof(AreaZoomRecord), {0, 0, 0, 0, 0}, kPropNoUndo};
-    for (const CommandTableRecord& r : kRecords) SetCommandPropertyRecord(r.id, &kPlain);
-    SetCommandPropertyRecord(kCmdCustomZoom, &kCustom);
-    SetCommandPropertyRecord(kCmdSetZoom, &kText);
-    SetCommandPropertyRecord(kCmdChangeZoom, &kChange);
-    SetCommandPropertyRecord(kCmdAreaZoom, &kArea);
 }

@@ -62,4 +62,3 @@ WORD ChangeZoomCommand(ActionContext* context, void* parameter);
 WORD AreaZoomCommand(ActionContext* context, void* parameter);
 // The state (0, 2, or 3 when checked) of a zoom command.
 WORD ZoomCommandState(ActionContext* context, WORD command);
-void RegisterZoomCommands();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/gdi/carets.h"
+#include "platform/gdi/icons.h"
 #include "platform/gdi/menu_drawing.h"
 #include "platform/gdi/nonclient_paint.h"
 #include "platform/gdi/paint.h"
@@ -228,6 +229,8 @@ void InstallWindowDrawing() {
     s.PaintPopupMenu = &PaintPopupMenu;
     s.MenuTextWidth = &MenuTextWidth;
     s.CaretChanged = &CaretChanged;
+    s.SetCursor = &SetCursor;
+    s.SystemCursor = [](UINT id) { return LoadCursorA(0, MAKEINTRESOURCEA(id)); };
     s.PaintDefault = [](HWND hwnd) {
         PAINTSTRUCT ps;
         if (BeginPaint(hwnd, &ps)) EndPaint(hwnd, &ps);

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/codepage.h"
+#include "platform/user/windows/activation.h"
 #include "platform/user/windows/window.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct DesktopWindow {
 std::mutex g_notedMutex;
 std::set<HWND> g_noted;
 std::map<HWND, DesktopWindow> g_windows;
+std::vector<HWND> g_stacked;  // the shown desktop windows as last stacked, the bottom first
 
 std::string TitleOf(HWND top) {
     char title[256];
@@ -200,6 +202,30 @@ void Sync(HWND top, DesktopWindow& w, const Overlay& overlay) {
     ShowPixels(top, w, overlay);
 }
 
+// The desktop stacks the shown windows as the window manager does: when
+// its order changed (a window brought to the top, activated, put behind),
+// each window from the first out of place up is raised in turn. Raising
+// moves the keyboard on the desktop: it goes back to the active window's.
+void Restack() {
+    std::vector<HWND> order;
+    for (HWND t = GetTopWindow(0); t && order.size() < g_windows.size(); t = GetWindow(t, GW_HWNDNEXT)) {
+        auto it = g_windows.find(t);
+        if (it != g_windows.end() && it->second.sdl && it->second.shown) order.push_back(t);
+    }
+    std::reverse(order.begin(), order.end());
+    if (order == g_stacked) return;
+    size_t same = 0;
+    while (same < order.size() && same < g_stacked.size() && order[same] == g_stacked[same]) ++same;
+    SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    for (size_t i = same; i < order.size(); ++i) SDL_RaiseWindow(g_windows[order[i]].sdl);
+    g_stacked = order;
+    auto active = g_windows.find(GetForegroundWindow());
+    if (active != g_windows.end() && active->second.sdl && active->second.shown &&
+        !(SDL_GetWindowFlags(active->second.sdl) & SDL_WINDOW_POPUP_MENU))
+        keyboard = active->second.sdl;
+    if (keyboard && SDL_GetKeyboardFocus() != keyboard) SDL_SetWindowInputFocus(keyboard);
+}
+
 }  // namespace
 
 void NoteWindowChanged(HWND hwnd) {
@@ -235,6 +261,7 @@ void PresentDesktopWindows() {
         std::lock_guard<std::mutex> lock(g_notedMutex);
         g_noted.erase(top);
     }
+    Restack();
 }
 
 void ShowWholeDesktopWindow(Uint32 sdlWindowId) {
@@ -275,6 +302,7 @@ SDL_Window* SdlWindowOf(HWND top) {
 void CloseDesktopWindows() {
     for (auto& [top, w] : g_windows) Close(w);
     g_windows.clear();
+    g_stacked.clear();
     std::lock_guard<std::mutex> lock(g_notedMutex);
     g_noted.clear();
 }

@@ -181,6 +181,7 @@ TEST_F(InputTest, DoubleClicksOnlyForClassesThatAskAndWithinTimeAndPlace) {
     EXPECT_EQ(clickAt(100, 100), WM_LBUTTONDOWN);
     // The caption of b gives non-client messages with the hit code.
     InjectMouseButton(MouseButton::Left, true, 400, 10);
+    InjectMouseButton(MouseButton::Left, false, 400, 10);  // taken by the move the press starts
     auto got = Drain();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, WM_NCLBUTTONDOWN);

@@ -526,6 +526,68 @@ TEST_F(ProgramWindows, AViewsTitleGoesOnItsFrameWithItsNumber) {
     RegisterViewWindowServices(nullptr);
 }
 
+int g_titles = 0;
+ShownObject g_shown;
+bool CountedTitle(HWND, WindowTitleParts* parts) {
+    ++g_titles;
+    parts->base = "plan.pxd";
+    return true;
+}
+bool Shown(HWND, ShownObject* out) {
+    *out = g_shown;
+    return true;
+}
+
+// A rename's change notice (2125: the renamed object's sheet type and id,
+// its kind and id) makes the title again only where the view shows it; the
+// workspace's view of a window reads the same record.
+TEST_F(ProgramWindows, ARenameRefreshesTheTitleOfTheViewShowingItAndTheWindowInfoReadsTheRecord) {
+    HWND view = NewView(3);  // a Formgrid window
+    const ViewWindowServices kViews = {nullptr, &CountedTitle, nullptr, nullptr, &Shown};
+    RegisterViewWindowServices(&kViews);
+    const struct {
+        ShownObject shown;
+        WORD notice[4];  // sheet type, sheet id, kind, id
+        bool refreshed;
+    } kCases[] = {
+        {{nullptr, 21, 5, 0xFFFF}, {0, 0, 21, 5}, true},     // its page
+        {{nullptr, 21, 5, 0xFFFF}, {0, 0, 21, 6}, false},    // another page
+        {{nullptr, 30, 2, 0xFFFF}, {0, 0, 30, 2}, true},     // its master
+        {{nullptr, 21, 2, 0xFFFF}, {0, 0, 30, 2}, false},    // a master of the page's id
+        {{nullptr, 21, 5, 9}, {21, 5, 72, 9}, true},         // its shape
+        {{nullptr, 21, 5, 9}, {21, 5, 72, 8}, false},        // another shape of the page
+        {{nullptr, 21, 5, 9}, {21, 6, 72, 9}, false},        // that id on another page
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.notice[3] + 100 * c.notice[2]);
+        g_shown = c.shown;
+        g_titles = 0;
+        BYTE notice[52] = {};
+        const DWORD code = kMsgViewNameChanged;
+        std::memcpy(notice + 2, &code, 4);
+        std::memcpy(notice + 6, c.notice, sizeof c.notice);
+        SendObjectMessage(view, kMsgViewNameChanged, notice);
+        EXPECT_EQ(g_titles, c.refreshed ? 1 : 0);
+    }
+    const HWND frame = GetParent(view);
+    MoveWindow(frame, 10, 20, 300, 200, TRUE);
+    g_shown = ShownObject{nullptr, 21, 5, 9};
+    ViewWindowInfo info;
+    ASSERT_EQ(GetViewWindowInfo(view, &info), 0);
+    EXPECT_EQ(info.viewType, kViewTypeFormgrid);
+    EXPECT_EQ(info.sheetType, 21);
+    EXPECT_EQ(info.sheetId, 5);
+    EXPECT_EQ(info.shapeId, 9);
+    EXPECT_EQ(info.rect.left, 10);
+    EXPECT_EQ(info.rect.top, 20);
+    EXPECT_EQ(info.rect.right, 310);
+    EXPECT_EQ(info.showState, kShowNormal);
+    ShowWindow(frame, SW_SHOWMAXIMIZED);
+    GetViewWindowInfo(view, &info);
+    EXPECT_EQ(info.showState, kShowMaximised);
+    RegisterViewWindowServices(nullptr);
+}
+
 std::vector<DWORD> g_notices;
 WORD RecordNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
     g_notices.push_back(record->id);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "shell/tests/rect_checks.h"
 
@@ -60,10 +61,15 @@ TEST_F(Panes, EachViewGetsItsWindowAndLineSteps) {
         int (*attach)(ScrollPaneView*);
         void (*release)(ScrollPaneView*);
         LONG horizontal, vertical;
-    } kCases[] = {{&AttachDrawingScroll, &ReleaseDrawingScroll, 32, 32},
-                  {&AttachIconEditorScroll, &ReleaseIconEditorScroll, 30, 30},
-                  {&AttachFormgridScroll, &ReleaseFormgridScroll, 48, 32}};
+        bool cellsMove;  // the pixels that move are the cell window's, not the pane's
+    } kCases[] = {{&AttachDrawingScroll, &ReleaseDrawingScroll, 32, 32, false},
+                  {&AttachIconEditorScroll, &ReleaseIconEditorScroll, 30, 30, false},
+                  {&AttachFormgridScroll, &ReleaseFormgridScroll, 48, 32, true}};
+    HWND cells = CreateWindowExA(0, kClass, nullptr, WS_POPUP, 0, 0, 50, 50, 0, 0, 0, nullptr);
+    view_.cellWindow = cells;
     for (const auto& c : kCases) {
+        ValidateRect(window_, nullptr);
+        ValidateRect(cells, nullptr);
         ASSERT_EQ(c.attach(&view_), 1);
         ASSERT_NE(view_.controller, nullptr);
         SetScrollRange(window_, SB_HORZ, -1000, 1000, FALSE);
@@ -76,9 +82,12 @@ TEST_F(Panes, EachViewGetsItsWindowAndLineSteps) {
         EXPECT_EQ(view_.controller->LineScroll(SB_VERT, FALSE), S_OK);
         EXPECT_EQ(view_.originX, -c.horizontal);
         EXPECT_EQ(view_.originY, -c.vertical);
+        EXPECT_EQ(GetUpdateRect(window_, nullptr, FALSE) != FALSE, !c.cellsMove);
+        EXPECT_EQ(GetUpdateRect(cells, nullptr, FALSE) != FALSE, c.cellsMove);
         c.release(&view_);
         EXPECT_EQ(view_.controller, nullptr);
     }
+    DestroyWindow(cells);
 }
 
 TEST_F(Panes, TheDrawingsRangeGrowsStepByStepUpTo32767) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include "core/base/service_tables.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/tracking/floating_stencils.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -106,11 +108,59 @@ void UpdateWindowTitle(HWND view, bool) {
     if (frame) SetWindowTextA(frame, ComposeWindowTitle(parts).c_str());
 }
 
+namespace {
+
+constexpr WORD kPageSheet = 21;
+constexpr WORD kMasterSheet = 30;
+constexpr WORD kFirstShapeSheet = 70;
+constexpr WORD kLastShapeSheet = 78;
+
+bool ShownObjectOf(HWND view, ShownObject* out) {
+    return g_views && g_views->GetShownObject && g_views->GetShownObject(view, out);
+}
+
+}  // namespace
+
+void RefreshTitleOnRename(HWND view, WORD sheetType, WORD sheetId, WORD kind, WORD id) {
+    ShownObject shown;
+    if (!ShownObjectOf(view, &shown)) return;
+    bool shows = false;
+    if (kind == kMasterSheet || kind == kPageSheet) shows = shown.sheetType == kind && shown.sheetId == id;
+    else if (kind >= kFirstShapeSheet && kind <= kLastShapeSheet)
+        shows = shown.sheetType == sheetType && shown.sheetId == sheetId && shown.shapeId == id;
+    if (shows) UpdateWindowTitle(view, true);
+}
+
+ErrorCode GetViewWindowInfo(HWND window, ViewWindowInfo* out) {
+    if (!out) return 0;
+    *out = ViewWindowInfo{};
+    ShownObject shown;
+    if (!ShownObjectOf(window, &shown)) return 0;
+    out->document = shown.document;
+    switch (GetWindowKind(window)) {
+    case 4: out->viewType = kViewTypeStencil; break;
+    case 5: out->viewType = kViewTypeFormgrid; break;
+    case 6: out->viewType = kViewTypeIconEditor; break;
+    case 7: out->viewType = kViewTypeDrawing; break;
+    }
+    out->sheetType = shown.sheetType;
+    out->sheetId = shown.sheetId;
+    out->shapeId = shown.shapeId;
+    const HWND frame = GetMdiFrameOfView(window);
+    if (frame) {
+        GetWindowRect(frame, &out->rect);
+        if (HWND client = GetParent(frame)) MapWindowPoints(0, client, reinterpret_cast<POINT*>(&out->rect), 2);
+    }
+    out->showState = frame && IsZoomed(frame) ? kShowMaximised : frame && IsIconic(frame) ? kShowMinimised : kShowNormal;
+    return 0;
+}
+
 ErrorCode CreateViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                            WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
-    // With no view creator the document opens without a window.
-    if (!g_views || !g_views->CreateViewWindow) return 0;
+    // With no view creator, or no frame to show views in (a run that only
+    // prints or converts), the document opens without a window.
+    if (!g_views || !g_views->CreateViewWindow || !App().frameWindow) return 0;
     ErrorCode err = g_views->CreateViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
     if (!err && *out) UpdateWindowTitle(*out, false);
     return err;
@@ -144,13 +194,16 @@ ErrorCode OpenViewWindow(DocumentRecord* document, WORD viewType, bool placedEls
         return err;
     if (!view) return 0;
     const bool floatingStencil = viewType == kViewTypeStencil && placedElsewhere;
-    if (!floatingStencil) {
+    if (floatingStencil) {
+        if (ErrorCode err = FloatStencilView(view)) {
+            DestroyProgramWindow(view, false);
+            return err;
+        }
+    } else {
         ShowDocWindow(view, rect != nullptr, rect, OpenShowMode(viewType, IsMdiDocumentWindow(view), hint, showMode));
         SetFocus(view);
         if (IsMdiDocumentWindow(view)) ActivateViewWindow(view);
     }
-    // A stencil placed elsewhere stays where its creator put it (docked, or
-    // its floating frame).
     FireProgramWindowEvent(view, kWindowEventOpened);
     *out = view;
     return 0;

@@ -52,6 +52,25 @@ int NumberWindowOfDocument(const std::vector<int>& numbersInUse);
 // drawing opens maximised.
 int OpenShowMode(WORD viewType, bool inMdiClient, bool maximiseHint, int asked);
 
+// What a view shows, as its window record has it.
+struct ShownObject {
+    DocumentRecord* document = nullptr;
+    WORD sheetType = 0;
+    WORD sheetId = 0xFFFF;
+    WORD shapeId = 0xFFFF;
+};
+
+// What the workspace list keeps of a view window.
+struct ViewWindowInfo {
+    DocumentRecord* document = nullptr;
+    WORD viewType = 0;  // 1 drawing, 2 stencil, 3 Formgrid, 4 icon editor, else 0
+    WORD sheetType = 0;
+    WORD sheetId = 0xFFFF;
+    WORD shapeId = 0xFFFF;
+    RECT rect{};        // the MDI child frame's, in the MDI client's coordinates
+    int showState = 0;  // 4 maximised, 3 minimised, 2 otherwise
+};
+
 // What the windows ask of the documents and of the view windows built later.
 struct ViewWindowServices {
     // Makes the view window of the type showing the sheet (the drawing,
@@ -65,11 +84,22 @@ struct ViewWindowServices {
     // kind, and where the view's own number is kept.
     void (*GetSiblingNumbers)(HWND view, std::vector<int>* numbers);
     void (*SetWindowNumber)(HWND view, int number);
+    // What the view shows: its document, the sheet's type and id (a master's
+    // entry id for a drawing view of a master) and the shown shape's id
+    // (0xFFFF: none); false when the view has no record.
+    bool (*GetShownObject)(HWND view, ShownObject* out);
 };
 void RegisterViewWindowServices(const ViewWindowServices* services);
 
 // Sets the title of the view's MDI child frame (views of kinds 4 to 7).
 void UpdateWindowTitle(HWND view, bool refresh);
+// A page, master or shape was renamed (2125): the title is made again when
+// the view shows it: the master (kind 30) or page (21) of that id, or a
+// shape-level object (70 to 78) of the shown sheet that is the shown shape.
+void RefreshTitleOnRename(HWND view, WORD sheetType, WORD sheetId, WORD kind, WORD id);
+// The view's document, type, shown sheet and shape, its frame's rectangle
+// and show state; 0 (an empty record for a window that is no view).
+ErrorCode GetViewWindowInfo(HWND window, ViewWindowInfo* out);
 ErrorCode CreateViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                            WORD sheetId, WORD subId, HWND* out);
 // Creates, shows and focuses the view; the window-opened event fires. With

@@ -565,3 +565,9 @@ void RegisterWindowCommands() {
     RegisterCommandTable(kCommands, 2);
     RegisterArrangeCommands();
 }
+
+void RememberActiveWindow() {
+    ApplicationState& a = App();
+    a.rememberedActiveWindow =
+        a.mdiClientWindow ? static_cast<HWND>(SendMessageA(a.mdiClientWindow, WM_MDIGETACTIVE, 0, 0)) : 0;
+}

@@ -77,3 +77,6 @@ void SetEndSessionHandler(void (*handler)());
 void ShowFrameWindow(int showCommand);
 // Registers the frame's window commands (exit, the no-op and failing ones).
 void RegisterWindowCommands();
+
+// The frame remembers its active MDI child (after documents are opened).
+void RememberActiveWindow();

@@ -434,10 +434,22 @@ WORD OnViewTitleChanged(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 
+// The notice names the renamed object: its sheet's type and id, its kind
+// and id (a change record: store type 6, store id 8, sheet type 10, id 12).
+WORD OnViewNameChanged(HandlerNode*, MessageRecord* record, void* parameter) {
+    const auto* notice = static_cast<const BYTE*>(parameter);
+    if (!notice) return 0;
+    WORD field[4];
+    std::memcpy(field, notice + 6, sizeof field);
+    RefreshTitleOnRename(record->target, field[0], field[1], field[2], field[3]);
+    return 0;
+}
+
 const MessageMapEntry kViewMap[] = {
     MapNode(kMsgChangeNotices, kMsgChangeNotices, &OnViewChangeNotices),
     MapNode(kMsgViewRepaint, kMsgViewRepaint, &OnViewRepaint),
     MapNode(kMsgViewTitleChanged, kMsgViewTitleChanged, &OnViewTitleChanged),
+    MapNode(kMsgViewNameChanged, kMsgViewNameChanged, &OnViewNameChanged),
     MapNode(kMsgForwardToParent, kMsgForwardToParent, &ForwardToParent),
     MapNode(WM_ENDSESSION, WM_ENDSESSION, &OnViewEndSession),
     MapNode(WM_QUERYENDSESSION, WM_QUERYENDSESSION, &AllowEndSession),

@@ -34,18 +34,6 @@ void ScrollPixels(HWND window, LONG dx, LONG dy, const RECT* within) {
     if (window && (dx || dy)) InvalidateRect(window, within, TRUE);
 }
 
-HRESULT WindowOf(const ScrollPaneView* view, HWND window, HWND* out) {
-    if (!out) return E_POINTER;
-    *out = view ? window : 0;
-    return *out ? S_OK : E_FAIL;
-}
-
-HRESULT Line(LONG* out, LONG step) {
-    if (!out) return E_POINTER;
-    *out = step;
-    return S_OK;
-}
-
 constexpr int kRulerFraction = 6;  // a ruler is a sixth of an inch
 
 }  // namespace
@@ -81,39 +69,54 @@ RECT FormgridScrollExtent(const ScrollPaneView& view, const RECT& r) {
     return out;
 }
 
-// --- drawing view ---------------------------------------------------------------
+// --- the panes' scrolling windows --------------------------------------------------
 
-STDMETHODIMP DRWScrollingWindow::GetContentRect(RECT* out, const RECT* client) {
+const ScrollPaneKind kDrawingPane{&DrawingScrollExtent, 32, 32, true, false};
+const ScrollPaneKind kIconEditorPane{&IconEditorScrollExtent, 30, 30, false, false};
+const ScrollPaneKind kFormgridPane{&FormgridScrollExtent, 48, 32, false, true};
+
+STDMETHODIMP PaneScrollingWindow::GetContentRect(RECT* out, const RECT* client) {
     if (!out || !client || !view) return E_POINTER;
-    *out = DrawingScrollExtent(*view, *client);
+    *out = kind_.extent(*view, *client);
     return S_OK;
 }
-STDMETHODIMP DRWScrollingWindow::GetScrollWindow(HWND* out) { return WindowOf(view, view ? view->window : 0, out); }
-STDMETHODIMP DRWScrollingWindow::GetLineSize(int, LONG* out, const RECT*) { return Line(out, 32); }
 
-STDMETHODIMP DRWScrollingWindow::ScrollBy(LONG dx, LONG dy, BOOL now) {
+STDMETHODIMP PaneScrollingWindow::GetScrollWindow(HWND* out) {
+    if (!out) return E_POINTER;
+    *out = view ? view->window : 0;
+    return *out ? S_OK : E_FAIL;
+}
+
+STDMETHODIMP PaneScrollingWindow::GetLineSize(int bar, LONG* out, const RECT*) {
+    if (!out) return E_POINTER;
+    *out = bar == 0 ? kind_.lineAcross : kind_.lineDown;
+    return S_OK;
+}
+
+STDMETHODIMP PaneScrollingWindow::ScrollBy(LONG dx, LONG dy, BOOL now) {
     if (!view) return E_UNEXPECTED;
     view->originX += dx;
     view->originY += dy;
     pendingDx += dx;
     pendingDy += dy;
-    if (dx && view->horizontalRuler) {
-        ScrollPixels(view->horizontalRuler, dx, 0, nullptr);
-        UpdateWindow(view->horizontalRuler);
-    }
-    if (dy && view->verticalRuler) {
-        ScrollPixels(view->verticalRuler, 0, dy, nullptr);
-        UpdateWindow(view->verticalRuler);
-    }
-    if (!now && !scrollNow) return S_OK;
-    // The pane moves within its client area less the rulers.
     RECT within{};
-    GetClientRect(view->window, &within);
-    if (view->verticalRuler)
-        within.left += 96 / kRulerFraction + (IsWindows95Looks() ? 0 : 1);
-    if (view->horizontalRuler) within.top += 96 / kRulerFraction;
-    ScrollPixels(view->window, pendingDx, pendingDy, &within);
-    if (view->afterScroll) view->afterScroll(view);
+    if (kind_.rulers) {
+        if (dx && view->horizontalRuler) {
+            ScrollPixels(view->horizontalRuler, dx, 0, nullptr);
+            UpdateWindow(view->horizontalRuler);
+        }
+        if (dy && view->verticalRuler) {
+            ScrollPixels(view->verticalRuler, 0, dy, nullptr);
+            UpdateWindow(view->verticalRuler);
+        }
+        if (!now && !scrollNow) return S_OK;
+        // The pane moves within its client area less the rulers.
+        GetClientRect(view->window, &within);
+        if (view->verticalRuler) within.left += 96 / kRulerFraction + (IsWindows95Looks() ? 0 : 1);
+        if (view->horizontalRuler) within.top += 96 / kRulerFraction;
+    }
+    ScrollPixels(kind_.cells ? view->cellWindow : view->window, pendingDx, pendingDy, kind_.rulers ? &within : nullptr);
+    if (kind_.rulers && view->afterScroll) view->afterScroll(view);
     pendingDx = pendingDy = 0;
     return S_OK;
 }
@@ -138,38 +141,6 @@ HRESULT DRWScrollController::ScrollBarBy(int bar, int amount) {
         SetScrollRangeInfo(window, bar, minimum, grown, page, TRUE);
     }
     return AbstractScrollController::ScrollBarBy(bar, amount);
-}
-
-// --- icon editor and Formgrid -------------------------------------------------------
-
-STDMETHODIMP ICNScrollingWindow::GetContentRect(RECT* out, const RECT* client) {
-    if (!out || !client || !view) return E_POINTER;
-    *out = IconEditorScrollExtent(*view, *client);
-    return S_OK;
-}
-STDMETHODIMP ICNScrollingWindow::GetScrollWindow(HWND* out) { return WindowOf(view, view ? view->window : 0, out); }
-STDMETHODIMP ICNScrollingWindow::GetLineSize(int, LONG* out, const RECT*) { return Line(out, 30); }
-STDMETHODIMP ICNScrollingWindow::ScrollBy(LONG dx, LONG dy, BOOL) {
-    if (!view) return E_UNEXPECTED;
-    ScrollPixels(view->window, dx, dy, nullptr);
-    view->originX += dx;
-    view->originY += dy;
-    return S_OK;
-}
-
-STDMETHODIMP FWScrollingWindow::GetContentRect(RECT* out, const RECT* client) {
-    if (!out || !client || !view) return E_POINTER;
-    *out = FormgridScrollExtent(*view, *client);
-    return S_OK;
-}
-STDMETHODIMP FWScrollingWindow::GetScrollWindow(HWND* out) { return WindowOf(view, view ? view->window : 0, out); }
-STDMETHODIMP FWScrollingWindow::GetLineSize(int bar, LONG* out, const RECT*) { return Line(out, bar == 0 ? 48 : 32); }
-STDMETHODIMP FWScrollingWindow::ScrollBy(LONG dx, LONG dy, BOOL) {
-    if (!view) return E_UNEXPECTED;
-    ScrollPixels(view->cellWindow, dx, dy, nullptr);
-    view->originX += dx;
-    view->originY += dy;
-    return S_OK;
 }
 
 // --- attaching ---------------------------------------------------------------------

@@ -33,21 +33,61 @@ RECT DrawingScrollExtent(const ScrollPaneView& view, const RECT& visible);
 RECT IconEditorScrollExtent(const ScrollPaneView& view, const RECT& visible);
 RECT FormgridScrollExtent(const ScrollPaneView& view, const RECT& visible);
 
-class DRWScrollingWindow : public ScrollingWindow {
-    PLX_FRAMEWORK_CLASS(DRWScrollingWindow)
+// What the panes' scrolling windows differ in.
+struct ScrollPaneKind {
+    RECT (*extent)(const ScrollPaneView& view, const RECT& visible);
+    LONG lineAcross;  // the line step on the horizontal bar
+    LONG lineDown;    // and on the vertical one
+    bool rulers;      // the rulers scroll with it, the pane's pixels only when asked to move now
+    bool cells;       // the pixels that move are the cell window's
+};
+extern const ScrollPaneKind kDrawingPane;
+extern const ScrollPaneKind kIconEditorPane;
+extern const ScrollPaneKind kFormgridPane;
 
+// A pane's scrolling window, by its kind.
+class PaneScrollingWindow : public ScrollingWindow {
 public:
-    DRWScrollingWindow() = default;
-    ~DRWScrollingWindow() = default;
     STDMETHODIMP GetContentRect(RECT* out, const RECT* client) override;
     STDMETHODIMP GetScrollWindow(HWND* out) override;
     STDMETHODIMP GetLineSize(int bar, LONG* out, const RECT* client) override;
     STDMETHODIMP ScrollBy(LONG dx, LONG dy, BOOL now) override;
 
     ScrollPaneView* view = nullptr;
-    LONG pendingDx = 0;
+    LONG pendingDx = 0;  // moved and not yet shown (rulers kind)
     LONG pendingDy = 0;
     BOOL scrollNow = FALSE;
+
+protected:
+    explicit PaneScrollingWindow(const ScrollPaneKind& kind) : kind_(kind) {}
+    ~PaneScrollingWindow() = default;
+
+private:
+    const ScrollPaneKind& kind_;
+};
+
+class DRWScrollingWindow : public PaneScrollingWindow {
+    PLX_FRAMEWORK_CLASS(DRWScrollingWindow)
+
+public:
+    DRWScrollingWindow() : PaneScrollingWindow(kDrawingPane) {}
+    ~DRWScrollingWindow() = default;
+};
+
+class ICNScrollingWindow : public PaneScrollingWindow {
+    PLX_FRAMEWORK_CLASS(ICNScrollingWindow)
+
+public:
+    ICNScrollingWindow() : PaneScrollingWindow(kIconEditorPane) {}
+    ~ICNScrollingWindow() = default;
+};
+
+class FWScrollingWindow : public PaneScrollingWindow {
+    PLX_FRAMEWORK_CLASS(FWScrollingWindow)
+
+public:
+    FWScrollingWindow() : PaneScrollingWindow(kFormgridPane) {}
+    ~FWScrollingWindow() = default;
 };
 
 // The drawing view's controller grows the bar's range to take a step past it.
@@ -66,34 +106,6 @@ class ScrollController : public AbstractScrollController {
 public:
     ScrollController() = default;
     ~ScrollController() = default;
-};
-
-class ICNScrollingWindow : public ScrollingWindow {
-    PLX_FRAMEWORK_CLASS(ICNScrollingWindow)
-
-public:
-    ICNScrollingWindow() = default;
-    ~ICNScrollingWindow() = default;
-    STDMETHODIMP GetContentRect(RECT* out, const RECT* client) override;
-    STDMETHODIMP GetScrollWindow(HWND* out) override;
-    STDMETHODIMP GetLineSize(int bar, LONG* out, const RECT* client) override;
-    STDMETHODIMP ScrollBy(LONG dx, LONG dy, BOOL now) override;
-
-    ScrollPaneView* view = nullptr;
-};
-
-class FWScrollingWindow : public ScrollingWindow {
-    PLX_FRAMEWORK_CLASS(FWScrollingWindow)
-
-public:
-    FWScrollingWindow() = default;
-    ~FWScrollingWindow() = default;
-    STDMETHODIMP GetContentRect(RECT* out, const RECT* client) override;
-    STDMETHODIMP GetScrollWindow(HWND* out) override;
-    STDMETHODIMP GetLineSize(int bar, LONG* out, const RECT* client) override;
-    STDMETHODIMP ScrollBy(LONG dx, LONG dy, BOOL now) override;
-
-    ScrollPaneView* view = nullptr;
 };
 
 // 1 when both objects were made (the view then holds its controller), 0

@@ -169,3 +169,16 @@ TEST(MenuTemplate, HeldUntilInvalidatedWithTheNextSerial) {
     for (VMenu* m : {m1, m2, m3}) m->Release();
     set->Release();
 }
+
+TEST(MenuTemplate, UpdateUIDropsTheTemplatesAndCallsBack) {
+    static int calls = 0;
+    FileMenu t(1);
+    WORD before = 0, after = 0;
+    HGLOBAL h = 0;
+    TemplateWords(t.set, &h, &before);
+    t.root->SetChangeCallback([] { ++calls; });
+    EXPECT_EQ(t.root->UpdateUI(), S_OK);
+    EXPECT_EQ(calls, 1);
+    TemplateWords(t.set, nullptr, &after);
+    EXPECT_NE(after, before);  // built again
+}

@@ -16,7 +16,10 @@
 #include "uiobjects/menu_set.h"
 #include "uiobjects/ui_collections.h"
 #include "uiobjects/ui_object.h"
+#include "uiobjects/ui_sources.h"
 #include "uiobjects/ui_stream.h"
+#include "platform/kernel/modules.h"
+#include "platform/kernel/resources.h"
 
 template <class I>
 I* QueryAs(IUnknown* u, REFIID iid) {
@@ -171,4 +174,13 @@ inline std::vector<WORD> TemplateWords(IUnknown* set, HGLOBAL* handle = nullptr,
     words.assign(data, data + GlobalSize(h) / 2);
     GlobalUnlock(h);
     return words;
+}
+
+// A built-in stream as the program's resources hold it (empty when missing).
+inline std::vector<BYTE> ResourceBytes(WORD id) {
+    HMODULE module = GetModuleHandleA("plexa32");
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kUIResourceType));
+    if (!found) return {};
+    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    return std::vector<BYTE>(data, data + SizeofResource(module, found));
 }

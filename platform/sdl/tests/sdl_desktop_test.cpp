@@ -4,6 +4,7 @@
 // windows' messages.
 #include "platform/sdl/sdl_backend.h"
 
+#include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
+#include "platform/user/windows/window_pos.h"
 
 namespace {
 
@@ -180,6 +182,38 @@ TEST_F(SdlDesktopTest, TheDesktopWindowFollowsItsWindow) {
     WindowDrawing().WindowChanged(gone);
     Desktop().Present();
     EXPECT_FALSE(SdlWindowOf(gone));
+}
+
+// Two overlapping windows: the desktop stacks them as the window manager
+// does, when one is brought to the top and when the other is activated.
+TEST_F(SdlDesktopTest, TheDesktopStacksTheWindowsAsTheWindowManagerDoes) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    const HWND over = CreateFilledPane(0, "Plexa over", WS_OVERLAPPEDWINDOW, RECT{400, 200, 800, 600}, kLeftColour);
+    ASSERT_TRUE(over);
+    ShowWindow(over, SW_SHOW);
+    const POINT p = InRightChild();  // where both are
+    auto shownAt = [&] {
+        for (HWND h : {top_, left_, right_, over}) {
+            WindowDrawing().WindowChanged(h);
+            InvalidateRect(h, nullptr, TRUE);
+            UpdateWindow(h);
+        }
+        Desktop().Present();
+        TakeUntil([](const DesktopInput&) { return false; }, 100);
+        XwdImage screen;
+        return x_.CaptureScreen(&screen) ? screen.At(p.x, p.y) : 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(shownAt(), 0xE0C030u);  // the one shown last is on top
+    ActivateWindow(top_, WA_ACTIVE);
+    EXPECT_EQ(shownAt(), kRightOnScreen);
+    EXPECT_EQ(SDL_GetKeyboardFocus(), SdlWindowOf(top_));
+    // Brought to the top without activation: the keyboard stays with the active one.
+    SetWindowPos(over, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(shownAt(), 0xE0C030u);
+    EXPECT_EQ(SDL_GetKeyboardFocus(), SdlWindowOf(top_));
+    DestroyWindow(over);
 }
 
 // What is drawn on the screen's DC (a drag outline) shows over the windows

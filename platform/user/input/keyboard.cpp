@@ -1,4 +1,5 @@
 #include "platform/user/input/keyboard.h"
+#include "platform/user/windows/nonclient.h"
 
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,20 @@ void NoteInputMessage(ThreadQueue& q, const MSG& msg) {
         }
         case WM_KEYUP:
         case WM_SYSKEYUP: q.keys[msg.wParam & 0xFF] &= ~0x80; return;
+    }
+    // A non-client press or release carries its hit code, not the keys: it
+    // sets only its own button.
+    if (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK) {
+        const UINT n = msg.message - WM_NCLBUTTONDOWN;
+        const int key = n < 3 ? VK_LBUTTON : n < 6 ? VK_RBUTTON : VK_MBUTTON;
+        BYTE& k = q.keys[key];
+        if (n % 3 == 1) {
+            k &= ~0x80;
+        } else {
+            if (!(k & 0x80)) k ^= 0x01;
+            k |= 0x80;
+        }
+        return;
     }
     if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) return;
     const struct {

@@ -60,18 +60,6 @@ void Send(HWND hwnd, int bar, WORD code, int pos) {
                  static_cast<WPARAM>(code) | (static_cast<WPARAM>(static_cast<WORD>(pos)) << 16), 0);
 }
 
-// The screen point of a mouse message retrieved during the tracking, false
-// for other messages.
-bool MousePoint(const MSG& m, HWND hwnd, POINT* screen) {
-    const bool client = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
-    const bool nonClient = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK;
-    if (!client && !nonClient) return false;
-    POINT p{static_cast<SHORT>(m.lParam & 0xFFFF), static_cast<SHORT>((m.lParam >> 16) & 0xFFFF)};
-    if (client) ClientToScreen(m.hwnd ? m.hwnd : hwnd, &p);
-    *screen = p;
-    return true;
-}
-
 }  // namespace
 
 BOOL GetScrollBarParts(HWND hwnd, int bar, ScrollBarParts* out) {
@@ -138,7 +126,7 @@ void TrackScrollBarByMouse(HWND hwnd, int bar, POINT screen) {
             continue;
         }
         POINT p;
-        if (!MousePoint(m, hwnd, &p)) {
+        if (!TrackedMousePoint(m, &p)) {
             if (m.message != WM_KEYDOWN && m.message != WM_KEYUP && m.message != WM_CHAR) DispatchMessageA(&m);
             continue;
         }

@@ -8,6 +8,7 @@
 #include "platform/user/windows/capture.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/move_size.h"
 #include "platform/user/windows/nonclient.h"
 #include "platform/user/scrolling/scroll_tracking.h"
 #include "platform/user/windows/window.h"
@@ -178,6 +179,9 @@ LRESULT DefaultActivationProcessing(HWND hwnd, UINT message, WPARAM wParam, LPAR
                 WindowDrawing().SetCursor(cursor);
                 return TRUE;
             }
+        } else if (hit != HTERROR && hit != HTNOWHERE && static_cast<HWND>(wParam) == hwnd) {
+            // Over its own frame: the sizing cursors by edge, else the arrow.
+            return ShowNonClientCursor(hit) ? TRUE : FALSE;
         }
         return FALSE;
     }
@@ -190,6 +194,10 @@ LRESULT DefaultActivationProcessing(HWND hwnd, UINT message, WPARAM wParam, LPAR
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_MOVE:
+        case SC_SIZE:
+            RunMoveSizeLoop(hwnd, wParam, POINT{static_cast<SHORT>(lParam & 0xFFFF), static_cast<SHORT>((lParam >> 16) & 0xFFFF)});
+            return 0;
         }
         return 0;
     case WM_NCLBUTTONDOWN:
@@ -198,6 +206,8 @@ LRESULT DefaultActivationProcessing(HWND hwnd, UINT message, WPARAM wParam, LPAR
         if (wParam == static_cast<WPARAM>(HTHSCROLL) || wParam == static_cast<WPARAM>(HTVSCROLL))
             TrackScrollBarByMouse(hwnd, wParam == static_cast<WPARAM>(HTHSCROLL) ? 0 : 1,
                                   POINT{static_cast<SHORT>(lParam & 0xFFFF), static_cast<SHORT>((lParam >> 16) & 0xFFFF)});
+        else if (const WPARAM command = MoveSizeCommandOfHit(static_cast<LRESULT>(wParam)))
+            SendMessageA(hwnd, WM_SYSCOMMAND, command, lParam);
         return 0;
     case WM_NCLBUTTONUP: {
         const bool same = t_pressedWindow == hwnd && t_pressedHit == static_cast<LRESULT>(wParam);

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/system.h"
 #include "platform/user/windows/desktop.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_record.h"
@@ -90,4 +91,15 @@ void CaptureWindowGone(HWND hwnd) {
         if (c.forInput == hwnd) c.forInput = 0;
     }
     if (held) TellDesktop(0);
+}
+
+bool TrackedMousePoint(const MSG& m, POINT* screen) {
+    const bool client = m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST;
+    const bool nonClient = m.message >= WM_NCMOUSEMOVE && m.message <= WM_NCMBUTTONDBLCLK;
+    if (!client && !nonClient) return false;
+    // Where the pointer was when the message was made: the client point it
+    // carries was taken against where its window was then, which a move or
+    // size under way has changed since.
+    *screen = m.pt;
+    return true;
 }

@@ -20,3 +20,6 @@ HWND GetCapture();
 // The window the mouse input goes to while some thread holds the capture
 // (the capture set last), 0 when none.
 HWND CaptureForInput();
+// The screen point of a mouse message, client or non-client, read during a
+// tracking under the capture; false for any other message.
+bool TrackedMousePoint(const MSG& m, POINT* screen);

@@ -30,6 +30,8 @@ struct WindowDrawingServices {
     // WM_SETCURSOR's default shows the class cursor through this (the
     // cursors are the drawing library's).
     HCURSOR (*SetCursor)(HCURSOR cursor) = nullptr;
+    // A built-in cursor by its id (the arrow, the sizing cursors).
+    HCURSOR (*SystemCursor)(UINT id) = nullptr;
     // WM_PAINT's default: begins and ends the paint, erasing the background
     // as the update asks (nothing filled: the update is only validated).
     void (*PaintDefault)(HWND hwnd) = nullptr;

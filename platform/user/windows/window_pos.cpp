@@ -157,6 +157,11 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(hwnd, 0, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
+MINMAXINFO WindowMinMaxInfo(HWND hwnd) {
+    WindowRecord* w = LiveWindow(hwnd);
+    return w ? MinMaxOf(hwnd, w) : MINMAXINFO{};
+}
+
 BOOL BringWindowToTop(HWND hwnd) { return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
 
 // ---------------------------------------------------------------------------

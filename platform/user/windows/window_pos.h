@@ -85,3 +85,7 @@ static_assert(sizeof(WINDOWPLACEMENT) == 44);
 // top-level window). Set needs length 44 (ERROR_INVALID_PARAMETER).
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
+
+// The window's maximised place and tracking limits: the defaults, then what
+// its WM_GETMINMAXINFO says (empty for a window that is not live).
+MINMAXINFO WindowMinMaxInfo(HWND hwnd);
