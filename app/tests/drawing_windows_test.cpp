@@ -26,6 +26,7 @@
 #include "drawwin/view/options_command.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "drawwin/view/view_messages.h"
+#include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
@@ -161,6 +162,9 @@ TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
     // The shadow strip below the page, 3 pixels high from 4 in.
     EXPECT_EQ(PixelAt(cx + p.left + 10, cy + p.bottom + 2), rsvd_appcb.ColorPageShadow);
     EXPECT_EQ(PixelAt(cx + p.left + 2, cy + p.bottom + 2), rsvd_appcb.ColorNonPage);
+    // The connection points' walk runs over the page's shapes.
+    view->connectDisplay = 1;
+    EXPECT_EQ(DrawConnectionPoints(view, nullptr), 0);
     // A group opened on its own has no shadow: the strip is outside colour.
     view->shownSheetId = 1;
     InvalidateRect(window, nullptr, TRUE);
