@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
@@ -31,6 +32,7 @@
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/structure/change_notices.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/keyboard.h"
@@ -213,6 +215,81 @@ TEST_F(DrawingWindow, ASelectedBoxIsATwoDimensionalShape) {
         EXPECT_EQ(SelectionItemOf(item)->kindCode, 4);
         ReleaseSelectionItem(&item);
     }
+}
+
+// The boxes of the shown page, by their kind codes.
+std::vector<WORD> Boxes(DrawingViewRecord* view) {
+    std::vector<WORD> boxes;
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    for (WORD id = 1; id < 200 && boxes.size() < 3; ++id) {
+        WORD code = 0;
+        if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape && GetShapeKindCode(&c, id, c.sheetType, &code) == 0 &&
+            code == 5)
+            boxes.push_back(id);
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return boxes;
+}
+
+ChangeRecord Notice(DrawingViewRecord* view, WORD code, WORD shape, DWORD flags) {
+    ChangeRecord r{};
+    r.code = code;
+    r.storeType = view->shownSheetRef->type;
+    r.storeId = view->shownSheetRef->id;
+    r.sheetType = kSheetShape;
+    r.sheetId = shape;
+    r.bits = flags;
+    return r;
+}
+
+bool Selected(DrawingViewRecord* view, WORD shape) {
+    BlockRef* item = nullptr;
+    const bool found = GetSelectionItem(view->selectionRef, &item, shape) == 0 && item;
+    if (item) ReleaseSelectionItem(&item);
+    ClearErrorTrace();
+    return found;
+}
+
+// A shape added joins the selection with Shift or flag 0x4000, else becomes
+// the only one selected; flag 0x2000 leaves it unselected.
+TEST_F(DrawingWindow, AnAddedShapeIsSelectedAsTheNoticeSays) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_GE(boxes.size(), 3u);
+    const struct {
+        DWORD flags;
+        bool firstStays, added;
+    } cases[] = {{0, false, true}, {0x4000, true, true}, {0x2000, false, false}, {0x4000 | 0x2000, true, false}};
+    for (const auto& c : cases) {
+        ClearSelectionLevel(view->selectionRef);
+        BlockRef* item = nullptr;
+        ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[0], &item), 0);
+        ReleaseSelectionItem(&item);
+        ChangeRecord n = Notice(view, 2102, boxes[1], c.flags);
+        SendObjectMessage(window, 2102, &n);
+        EXPECT_EQ(Selected(view, boxes[0]), c.firstStays) << c.flags;
+        EXPECT_EQ(Selected(view, boxes[1]), c.added) << c.flags;
+    }
+}
+
+// Deleting the shape a window shows on its own closes that window; another
+// shape's deletion takes it out of the selection.
+TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_GE(boxes.size(), 2u);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[1], &item), 0);
+    ReleaseSelectionItem(&item);
+    ChangeRecord other = Notice(view, 2110, boxes[1], 0);
+    SendObjectMessage(window, 2110, &other);
+    EXPECT_FALSE(Selected(view, boxes[1]));
+    EXPECT_TRUE(IsWindow(window));
+    view->shownSheetId = boxes[0];
+    ChangeRecord shown = Notice(view, 2110, boxes[0], 0);
+    SendObjectMessage(window, 2110, &shown);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
