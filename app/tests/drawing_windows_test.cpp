@@ -292,6 +292,28 @@ TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+// A sheet that cannot be shown (here the document's root, no page) leaves
+// the view on the page it showed.
+TEST_F(DrawingWindow, SwitchingToASheetThatCannotLoadKeepsThePageShown) {
+    const WORD page = view->shownSheetRef->id;
+    EXPECT_NE(SwitchViewSheet(window, doc->root, 0), 0);
+    ClearErrorTrace();
+    ASSERT_NE(view->shownSheetRef, nullptr);
+    EXPECT_EQ(view->shownSheetRef->type, kPageType);
+    EXPECT_EQ(view->shownSheetRef->id, page);
+    EXPECT_NE(view->majorPixelsX, 0);  // zoomed again
+    EXPECT_EQ(SwitchViewSheet(0, doc->root, 0), kErrNoViewRecord);
+    // A window whose first load fails is destroyed, its record out of the ring.
+    HWND made = 1;
+    EXPECT_NE(CreateDrawingWindow(doc, false, doc->root, 0, &made), 0);
+    ClearErrorTrace();
+    Pump();
+    EXPECT_EQ(made, 0u);
+    int windows = 0;
+    for (DocWindowRecord* r = FirstWindowOfDocument(doc); r; r = NextWindowOfDocument(r)) ++windows;
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     ViewSettingsRecord s{};
     view->gridShown = 1;
