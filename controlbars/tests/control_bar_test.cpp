@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "controlbars/bar_layouts.h"
+#include "controlbars/bar_row.h"
 #include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
@@ -282,6 +284,30 @@ TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
     App().activeView = 0;
     DestroyWindow(formgrid);
     RegisterBarViewServices(nullptr);
+}
+
+// The user-interface objects lay their bars out through the bars' table.
+TEST_F(ControlBars, TheLayoutTableBuildsAChainForABarAndLetsItsControlsGo) {
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const BarLayoutServices* layouts = ControlBarLayoutServices();
+    HGLOBAL records = bar_test::Block({Item(2, 1, 1100), Item(128, 204, 1103, 0, 0x0808)}, 90);
+    HGLOBAL layout = layouts->BuildControlBarLayout(b->window, records, 1);
+    ASSERT_NE(layout, 0u);
+    auto* first = FirstChainItem(GlobalLock(layout));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->itemId, 1);
+    BarItem* combo = NextInChain(first);
+    EXPECT_EQ(combo->itemId, 204);
+    const HWND control = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, b->window, 0, 0, nullptr);
+    combo->control = control;
+    GlobalUnlock(layout);
+    EXPECT_EQ(layouts->DetachLayoutControl(layout, control), 1);
+    EXPECT_EQ(layouts->DetachLayoutControl(layout, control), 0);
+    EXPECT_TRUE(IsWindow(control));
+    DestroyWindow(control);
+    layouts->FreeControlBarLayout(layout);
+    layouts->FreeControlBarLayout(0);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
