@@ -183,7 +183,8 @@ TEST_F(ControlBars, ADisplayChangeRereadsTheScreenAndLaysTheBarOutAgain) {
 }
 
 // The frame stands with the top bar of look 1 above its client area; a
-// scheduled refresh is one idle action that sets the bar's mode.
+// scheduled refresh is one idle action that sets the bar's mode and its rows
+// from the built-in toolbar set.
 TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     const HWND top = TopBarWindow();
     ASSERT_NE(top, 0u);
@@ -199,6 +200,11 @@ TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     EXPECT_EQ(GetToolbarMode(), 0);
     RunIdleActions();
     EXPECT_EQ(GetToolbarMode(), kBarModeOther);
+    // The built-in toolbar set of the frame gives the bar its row of items.
+    ControlBar* bar = ControlBarOf(top);
+    ASSERT_NE(bar->rows[0].chain, 0u);
+    EXPECT_NE(FindFirstBarItem(bar, kMaskClickable), nullptr);
+    EndBarWalk(bar);
     DestroyActionQueue();
     // The look commands: 1505 one row of large-look buttons, 1502 none.
     ASSERT_EQ(RunCommand(frame, 1505, nullptr), 0);
