@@ -210,6 +210,24 @@ HWND CreateBarCombo(ControlBar* b, BarItem* item, int row, int lines, DWORD styl
     return combo;
 }
 
+HWND CreateBarTextFieldCombo(ControlBar* b, BarItem* item, int row, int lines, int width, DWORD style) {
+    const int h = CellHeight(b);
+    const int entry = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? b->controlLineHeight - 1 : h - 6;
+    const int dropped = h + (CurrentBarPlatform() == BarPlatform::Win95 ? 2 : 1) + lines * entry;
+    // Hidden behind the field: in the top bar its list drops just below the
+    // row; in the bottom bar the list hook lifts it above the row.
+    const int y = b->kind == kTopBarKind ? b->rowBottoms[row] - h : b->rowTops[row];
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VSCROLL | style, item->left, y, width, dropped,
+                                 b->window, static_cast<HMENU>(item->itemId), rsvd_appcb.ProgramInstance, nullptr);
+    if (!combo) return 0;
+    SendMessageA(combo, WM_SETFONT, static_cast<WPARAM>(b->controlFont), 0);
+    const auto old =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
+    if (old != &ComboProc) g_comboProc = old;
+    item->control = combo;
+    return combo;
+}
+
 namespace {
 WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lines, bool force, HWND* out) {
     int row = -1;
@@ -219,9 +237,11 @@ WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lin
         DestroyWindow(item->control);
         item->control = 0;
     }
+    const bool field = item->kind == kBarTextField || item->kind == kBarDrawnTextField;
     if (!item->control &&
-        !CreateBarCombo(b, item, row, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
-                                                 (item->kind == kBarTextField ? CBS_DROPDOWNLIST : 0)))
+        !(field ? CreateBarTextFieldCombo(b, item, row, lines, item->right - item->left,
+                                          CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)
+                : CreateBarCombo(b, item, row, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)))
         return kErrBarWindow;
     SendMessageA(item->control, CB_RESETCONTENT, 0, 0);
     for (WORD k = 0; k < count; ++k) {

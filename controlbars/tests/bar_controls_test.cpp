@@ -158,6 +158,45 @@ TEST_F(BarControls, ABottomBarsListDropsUpwardAndAReleaseOnItCommits) {
     DestroyWindow(window);
 }
 
+// A text field shows its text itself; a press drops the hidden combo box's
+// list just below the row, a choice there commits and the field comes up.
+TEST_F(BarControls, ATextFieldsPressDropsItsListBelowTheRowAndAChoiceCommits) {
+    S().topRows = {{Item(512, 204, 1103, 0, 0x0808)}};
+    ++S().stamp;
+    RefreshControlBars(0);
+    ASSERT_EQ(FillBarZoomList(bar_, 204, 1.5, false), 0);
+    int row = -1;
+    BarItem* field = FindBarItemById(bar_, kMaskControls, 204, &row);
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->text, "150%");
+    ASSERT_NE(field->control, 0u);
+    EXPECT_FALSE(IsWindowVisible(field->control));
+    const HWND combo = field->control;
+
+    MouseTrackState t{};
+    t.x = (field->left + field->right) / 2;
+    t.y = (bar_->rowTops[row] + bar_->rowBottoms[row]) / 2;
+    SendObjectMessage(bar_->window, kTrackFirstPress, &t);
+    EXPECT_TRUE(field->state & kItemDown);
+    const HWND list = GetTopWindow(0);
+    ASSERT_TRUE(IsWindowVisible(list));
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    POINT rowBottom{0, bar_->rowBottoms[row]};
+    ClientToScreen(bar_->window, &rowBottom);
+    EXPECT_EQ(dropped.top, rowBottom.y);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, h / 2));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, h / 2));  // "400%"
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(static_cast<LONG>(LastRecord().selection), 0);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_FALSE(FindBarItemById(bar_, kMaskControls, 204, nullptr)->state & kItemDown);
+    EXPECT_FALSE(IsWindowVisible(combo));
+}
+
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {
     HWND other = CreateWindowExA(0, "Edit", "x", WS_CHILD, 0, 0, 10, 10, bar_->window, 0, 0, nullptr);
     SendMessageA(bar_->window, kMsgBarControlCommit, kBarEdit, static_cast<LPARAM>(other));
