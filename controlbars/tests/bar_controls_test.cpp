@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/tests/gdi_test_util.h"
@@ -195,6 +196,26 @@ TEST_F(BarControls, ATextFieldsPressDropsItsListBelowTheRowAndAChoiceCommits) {
     EXPECT_FALSE(IsWindowVisible(list));
     EXPECT_FALSE(FindBarItemById(bar_, kMaskControls, 204, nullptr)->state & kItemDown);
     EXPECT_FALSE(IsWindowVisible(combo));
+}
+
+// The mouse over a control without the focus shows its tip below the row;
+// over the focused control the tip closes.
+TEST_F(BarControls, TheMouseOverAControlShowsItsTipUnlessTheControlHasTheFocus) {
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    int row = -1;
+    BarItem* item = FindBarItemById(bar_, kMaskControls, 204, &row);
+    item->statusId = 15504;
+    SetFocus(view_);
+    SendMessageA(edit_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    ASSERT_NE(bar_->tip, 0u);
+    const TipPopup* tip = TipPopupOf(bar_->tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->statusId, 15504);
+    EXPECT_EQ(tip->anchor.y, bar_->rowBottoms[row]);
+    EXPECT_LT(tip->anchor.x, (item->left + item->right) / 2);  // a combo box's tip leaves its button
+    SetFocus(edit_);
+    SendMessageA(edit_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(bar_->tip, 0u);
 }
 
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {
