@@ -310,6 +310,34 @@ TEST_F(ControlBars, TheLayoutTableBuildsAChainForABarAndLetsItsControlsGo) {
     layouts->FreeControlBarLayout(0);
 }
 
+// Over a drawing view the items show its state word, the settings of what
+// drawing windows show and its zoom.
+DWORD StateWord(HWND) { return 0x0003; }  // bits 0 and 1: items 20 and 21
+double Zoom(HWND) { return -1; }           // the page fits
+bool NotPreview(HWND) { return false; }
+
+TEST_F(ControlBars, OverADrawingViewTheItemsShowItsStateTheSettingsAndTheFit) {
+    const BarViewServices views = {&StateWord, &Zoom, &NotPreview, &NotPreview, nullptr, nullptr, nullptr};
+    RegisterBarViewServices(&views);
+    const HWND drawing = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                  kWindowKindDrawingView, "PLEXAG");
+    ASSERT_NE(drawing, 0u);
+    App().activeView = drawing;
+    rsvd_appcb.RulerDisplay = 1;
+    rsvd_appcb.GridPage = 0;
+    S().topRows = {{Item(3, 20, 1100), Item(3, 21, 1100), Item(3, 22, 1100), Item(3, 33, 1100), Item(3, 34, 1100),
+                    Item(3, 98, 1100), Item(3, 99, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetToolbarMode(), kBarModeDrawing);
+    const std::pair<WORD, bool> expected[] = {{20, true},  {21, true}, {22, false}, {33, true},
+                                              {34, false}, {98, true}, {99, false}};
+    for (auto [id, down] : expected) EXPECT_EQ((StateOf(b, id) & kItemDown) != 0, down) << id;
+    App().activeView = 0;
+    DestroyWindow(drawing);
+    RegisterBarViewServices(nullptr);
+}
+
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
     double next = 0;
     ASSERT_TRUE(NextCycleValue(45, 0.05, false, 1, &next));  // not in the sequence
