@@ -185,7 +185,8 @@ TEST_F(ControlBars, ADisplayChangeRereadsTheScreenAndLaysTheBarOutAgain) {
 }
 
 // The frame stands with the top bar of look 1 above its client area; a
-// scheduled refresh is one idle action that sets the bar's mode.
+// scheduled refresh is one idle action that sets the bar's mode and its rows
+// from the built-in toolbar set.
 TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     const HWND top = TopBarWindow();
     ASSERT_NE(top, 0u);
