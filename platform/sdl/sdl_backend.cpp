@@ -11,6 +11,7 @@
 #include "platform/sdl/desktop_windows.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/user/system/metrics.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
 
 namespace {
@@ -63,6 +64,9 @@ void Present() {
     if (drawing.WindowChanged != &OnWindowChanged) {
         Sdl().previousWindowChanged = drawing.WindowChanged;
         drawing.WindowChanged = &OnWindowChanged;
+        // What changed meanwhile was told to them only: every top-level
+        // window is looked at again.
+        for (HWND top = GetTopWindow(0); top; top = GetWindow(top, GW_HWNDNEXT)) NoteWindowChanged(top);
     }
     PresentDesktopWindows();
 }
