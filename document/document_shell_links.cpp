@@ -13,7 +13,6 @@
 #include "document/store/file_store.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
-#include "sheet/status_bar.h"
 #include "shell/actions/action_error.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
@@ -69,10 +68,6 @@ DWORD WindowThread(HWND window) { return GetWindowThreadProcessId(window, nullpt
 // The period of the date stamps: the "animation" setting (0: the default).
 DWORD AnimationPeriod() { return rsvd_appcb.animation; }
 
-// The control bars come up to date: of the bars only the status bar exists,
-// which has no rows to rebuild; it shows the mode "Ready" again.
-void RefreshControlBars() { SetStatusMode(kModeReady, 0); }
-
 // Commands on a document run through the shell's command table.
 ErrorCode RunDocumentCommand(DocumentRecord* document, WORD command) {
     return RunCommandWithText(document, command, nullptr);
@@ -120,5 +115,4 @@ void FillDocumentShellLinks(DocumentShellServices* s) {
     s->QueuePeriodicAction = QueuePeriodicAction;
     s->GetWindowThread = WindowThread;
     s->AnimationSetting = AnimationPeriod;
-    s->RefreshControlBars = RefreshControlBars;
 }

@@ -42,6 +42,7 @@ void SetPane(HWND bar, WORD pane, const char* text) {
 }  // namespace
 
 void RegisterStatusBarServices(const StatusBarServices* services) { g_bar = services; }
+const StatusBarServices* RegisteredStatusBarServices() { return g_bar; }
 PLEXA_SERVICE_TABLE(StatusBarServices, g_bar);
 
 void SetStatusPaneText(WORD pane, const char* text) {

@@ -67,6 +67,7 @@ struct StatusBarServices {
     void (*DrawRectangleTip)(void* tip, HDC dc);
 };
 void RegisterStatusBarServices(const StatusBarServices* services);
+const StatusBarServices* RegisteredStatusBarServices();  // null when none
 
 void ShowStatusPrompt(WORD pane, UINT stringId);
 void SetStatusPaneText(WORD pane, const char* text);

@@ -94,6 +94,10 @@ struct ShellUiServices {
     void (*SetStatusReady)();                   // normal mode and status text 2320
     // Enables or grays, checks or unchecks a menu item by its position.
     void (*SetMenuItemState)(HMENU menu, WORD position, bool enabled, bool checked);
+    // The open tip told of the mouse resting at a client point of a window,
+    // and of a press there (keys: the MK_ flags).
+    void (*TipMouseMoved)(HWND window, POINT point);
+    void (*TipMousePressed)(HWND window, POINT point, WPARAM keys);
 };
 
 // Custom menu and toolbar items (reference-counted user-interface objects).

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
 #include "core/store/block_types.h"
@@ -19,10 +20,13 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/module_table.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "app/startup/bar_set_seams.h"
+#include "app/startup/control_bar_seams.h"
 #include "app/startup/debug_dialog_seams.h"
 #include "document/debug_dialog_links.h"
 #include "app/startup/print_quit_commands.h"
 #include "app/startup/program_modules.h"
+#include "app/startup/tip_seams.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/windows/status_bar_window.h"
 #include "shell/documents/transfer_formats.h"
@@ -37,7 +41,9 @@ WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (WORD e = RegisterProgramWindowClasses()) return e;
     if (WORD e = InitCommandTable()) return Failed(e, __LINE__);
     InstallStatusBarWindow(rsvd_appcb.ProgramInstance);
+    InstallTipPaintSeams();
     InstallDebugDialogSeams();
+    InstallBarSetSeams();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -52,6 +58,7 @@ WORD Frame(HandlerNode*, MessageRecord*, void*) {
     // The status bar as the settings left it; the program runs without one
     // that cannot be made.
     if (rsvd_appcb.StatusDisplay) ShowStatusBar(true);
+    StartControlBars();
     // Other copies reach this one from now on; without the channel this
     // copy still runs, alone. A copy that prints and quits is busy until it
     // ends and takes nothing over: it does not offer itself.
@@ -72,6 +79,7 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
     RegisterCoreCommands();
+    RegisterToolbarLookCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
@@ -99,6 +107,7 @@ WORD FrameGoes(HandlerNode*, MessageRecord*, void*) {
     }
     ReleaseDebugDialogStores();
     ShowStatusBar(false);
+    StopControlBars();
     DestroyFrameWindow();
     return 0;
 }

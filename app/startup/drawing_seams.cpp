@@ -1,5 +1,6 @@
 // Fills the documents' shell table (DocumentShellServices: the shell's
-// texts, windows and timers of document/document_shell_links, the dialogs'
+// texts, windows and timers of document/document_shell_links, the control
+// bars' refresh, the dialogs'
 // questions, the document's undo slots of document/document_undo, its dates
 // and render state) and the documents' sheet table (DocumentSheetServices: the shape
 // model's entries with master links, names and fonts, and the masters'
@@ -7,6 +8,7 @@
 // documents' colours.
 #include "app/startup/drawing_seams.h"
 
+#include "app/startup/control_bar_seams.h"
 #include "dialogs/message_boxes.h"
 #include "document/document_sheet_services.h"
 #include "document/document_shell_links.h"
@@ -42,6 +44,7 @@ const DocumentShellServices kShell = [] {
     s.AppendUndoObjectRef = AppendDocumentUndoRef;
     s.UndoToMark = UndoDocumentLogToMark;
     s.DeleteBlockWithUndo = DeleteDocumentBlockWithUndo;
+    s.RefreshControlBars = RefreshControlBarsNow;
     return s;
 }();
 

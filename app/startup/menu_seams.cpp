@@ -1,5 +1,7 @@
 #include "app/startup/menu_seams.h"
 
+#include "app/startup/drawing_window_seams.h"
+
 #include <iterator>
 
 #include "document/commands/commands_services.h"
@@ -29,6 +31,7 @@ const DocumentCommandServices kDocumentCommandMenus = MakeDocumentCommandMenus()
 PageViewServices MakePageViewMenus() {
     PageViewServices s{};
     s.ReplacePageItems = ReplacePageItems;
+    FillDrawingPageViews(&s);
     return s;
 }
 const PageViewServices kPageViewMenus = MakePageViewMenus();

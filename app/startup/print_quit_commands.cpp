@@ -1,11 +1,13 @@
 #include "app/startup/print_quit_commands.h"
 
 #include "core/base/errors.h"
+#include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
 #include "render/print_request.h"
 #include "shell/documents/open_by_name.h"
+#include "shell/windows/program_windows.h"
 
 WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {
@@ -42,6 +44,12 @@ WORD CloseDocumentHandler(ActionContext* context, void* parameter) {
     if (context->phase != kPhaseDo) return 0;
     DocumentRecord* document = context->document;
     if (!document || !IsOpenDocument(document)) return 0;
+    // Its windows go first: each takes its view apart and leaves the ring.
+    while (DocWindowRecord* w = FirstWindowOfDocument(document)) {
+        if (w->window) DestroyProgramWindow(w->window, false);
+        if (FirstWindowOfDocument(document) == w) DetachWindowFromDocument(w);
+        if (FirstWindowOfDocument(document) == w) break;
+    }
     document->LastWindowClosed();
     document->Release();
     return 0;

@@ -13,6 +13,8 @@
 // InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
 #include "app/startup/program_modules.h"
 
+#include "app/startup/control_bar_seams.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -20,6 +22,7 @@
 
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
+#include "app/startup/drawing_window_seams.h"
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
@@ -27,10 +30,12 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/dialogs_module.h"
+#include "uiobjects/uiobjects_module.h"
 #include "platform/user/input/beep.h"
 #include "shell/menus/menu_services.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -116,6 +121,7 @@
 
 namespace {
 
+constexpr WORD kApplicationStoreType = 279;
 constexpr int kModuleRenderCaches = 6;
 constexpr int kModuleTextEngine = 8;
 
@@ -218,9 +224,11 @@ ShellUiServices MakeCommandInterface() {
     s.ShowAlert = ShowAlertText;
     s.IsModalDialogRunning = IsModalDialogRunning;
     s.IsStatusBarInMenuHelp = IsMenuHelpShown;
+    s.ScheduleControlBarRefresh = ScheduleControlBarsRefresh;
     s.SetMenuItemState = SetMenuItemState;
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
+    FillTipShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -249,6 +257,7 @@ SelectionCommandServices MakeSelectionCommandServices() {
     SelectionCommandServices s{};
     s.GlueEndToShape = GlueNearerEndToShape;
     s.UpdateGroupShape = UpdateGroupShapeAt;
+    FillDrawingSelectionCommands(&s);
     return s;
 }
 const SelectionCommandServices kSelectionCommands = MakeSelectionCommandServices();
@@ -268,6 +277,7 @@ ShapeEditingServices MakeShapeEditingServices() {
     ShapeEditingServices s{};
     s.ProtectsSelection = DocumentProtectsShapes;
     s.DocumentOfObject = DocumentOfObject;
+    FillDrawingShapeEditing(&s);
     return s;
 }
 const ShapeEditingServices kShapeEditingServices = MakeShapeEditingServices();
@@ -280,8 +290,16 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     // The application's own store: render caches, font caches and the other
     // blocks that belong to no document.
     if (!GetApplicationStoreRoot()) {
+        // A container without a parent (type 279), so that it holds any
+        // number of blocks at once: a window's render caches beside the
+        // copies of change lists and the other passing blocks.
+        static const TypeDescriptor kApplicationStore[] = {
+            {kApplicationStoreType, 0, 0, kKindContainer, 0, "application store", nullptr}};
+        if (ErrorCode e = RegisterBlockTypes(kApplicationStore, 1); e && e != kErrTypeRegisteredTwice)
+            return Failed(e, __LINE__);
         BlockRef* application = nullptr;
-        if (ErrorCode e = CreateFileStore(nullptr, nullptr, &application)) return Failed(e, __LINE__);
+        if (ErrorCode e = CreateBlock(nullptr, &application, kApplicationStoreType, kNoId, kNoIndex))
+            return Failed(e, __LINE__);
         SetApplicationStoreRoot(application);
     }
     RegisterDocumentOleServices(&kDocumentList);
@@ -386,6 +404,7 @@ WORD RenderCommands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterShapeOperationCommands();
     ResetFitCurveOptions();
     InstallGeometryEditing();
+    JoinDrawingWindowSlots();  // the drawing windows' slots of the renderer's and the geometry's tables
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -423,4 +442,6 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
+    RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
+    InstallDrawingWindowSeams();
 }

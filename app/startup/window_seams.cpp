@@ -1,5 +1,7 @@
 #include "app/startup/window_seams.h"
 
+#include "app/startup/drawing_window_seams.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -160,7 +162,7 @@ void FillWindowOpens(OpenDocumentServices* s) {
 }
 
 void InstallWindowSeams() {
-    static const ViewWindowServices kViews = {nullptr, &TitleParts, &SiblingNumbers, &SetNumber, &ShownObjectOf};
+    static const ViewWindowServices kViews = {&CreateDrawingViewWindow, &TitleParts, &SiblingNumbers, &SetNumber, &ShownObjectOf};
     RegisterViewWindowServices(&kViews);
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/tests/program_fixture.h"
+#include "controlbars/popup_tip.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -40,6 +41,10 @@
 #include "model/structure/section_row_ops.h"
 #include "platform/kernel/handles.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/input/cursor_position.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_block_types.h"
@@ -47,6 +52,8 @@
 #include "sheet/sheet_record.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/windows/program_windows.h"
+#include "shell/shell_services.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/documents/open_file_request.h"
@@ -418,6 +425,34 @@ TEST_F(StartedProgram, AlertsAreTheDialogsBoxes) {
               "Plexa: -x is taken as a switch. To name the file, write ./-x or put -- before it.\n"
               "Line Properties: Unexpected floating point exception occurred.\n");
     DestroyWindow(tool);
+}
+
+// In the started program a tip paints through the status bar's table, and
+// the shell's table hides it.
+TEST_F(StartedProgram, ATipPaintsAndTheShellHidesIt) {
+    // The owner: a program window (this run has no frame).
+    const HWND owner = CreateProgramChildWindow(0, 10, 10, 300, 100, nullptr, nullptr, WS_POPUP | WS_VISIBLE, 0,
+                                                kWindowKindPaneH, "PLEXAH");
+    ASSERT_NE(owner, 0u);
+    App().applicationActive = true;
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    POINT over{40, 40};
+    ClientToScreen(owner, &over);
+    SetCursorPos(over.x, over.y);
+    const HWND tip = ShowTipPopup(owner, 0, nullptr, true);
+    ASSERT_NE(tip, 0u);
+    UpdateTipPopup(owner, "Bold", 40, 60, kTipFromAnchorX | kTipFromAnchorY, false, false);
+    SendMessageA(tip, WM_TIMER, kTimerTipFirstWait, 0);  // the first wait is over
+    ASSERT_TRUE(IsTipVisible());
+    HDC dc = GetDC(tip);
+    EXPECT_EQ(GetPixel(dc, 1, 1), rsvd_appcb.ColorTipBackground);
+    ReleaseDC(tip, dc);
+    ShellUi()->HideTipPopup();
+    EXPECT_FALSE(IsTipVisible());
+    EXPECT_EQ(ShellUi()->TipPopupWindow(), tip);
+    CloseTipPopup();
+    EXPECT_FALSE(ShellUi()->IsTipPopupOpen());
+    DestroyWindow(owner);
 }
 
 }  // namespace

@@ -9,3 +9,16 @@ constexpr IID IID_IPersist = {0x0000010C, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 
 struct IPersist : IUnknown {
     STDMETHOD(GetClassID)(CLSID* clsid) PURE;
 };
+
+struct IStream;
+union ULARGE_INTEGER;
+
+constexpr IID IID_IPersistStream = {0x00000109, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// An object that saves itself into and loads itself from a stream.
+struct IPersistStream : IPersist {
+    STDMETHOD(IsDirty)() PURE;                                 // S_OK when changed, else S_FALSE
+    STDMETHOD(Load)(IStream* stream) PURE;
+    STDMETHOD(Save)(IStream* stream, BOOL clearDirty) PURE;
+    STDMETHOD(GetSizeMax)(ULARGE_INTEGER* size) PURE;
+};

@@ -156,6 +156,7 @@ void Drop(HWND hwnd, ComboState* s, bool down) {
         GetWindowRect(hwnd, &r);
         MoveWindow(s->list, r.left, r.bottom, r.right - r.left, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
         s->dropped = true;
+        SetWindowPos(s->list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(s->list, SW_SHOWNA);
     } else {
         s->dropped = false;
@@ -279,7 +280,11 @@ bool Create(HWND hwnd, ComboState* s, const CREATESTRUCTA* cs) {
     if (style & CBS_DISABLENOSCROLL) listStyle |= LBS_DISABLENOSCROLL;
     listStyle |= Kind(hwnd) == CBS_SIMPLE ? WS_CHILD | WS_VISIBLE : WS_POPUP;
     Measure(hwnd, s, static_cast<UINT>(-1), &s->fieldHeight);
-    s->list = CreateWindowExA(0, "ListBox", "", listStyle, 0, 0, cs ? cs->cx : 0, s->listHeight, hwnd,
+    // A dropped list is a topmost "ComboLBox" window, on top of every other
+    // while it shows.
+    const bool simple = Kind(hwnd) == CBS_SIMPLE;
+    s->list = CreateWindowExA(simple ? 0 : WS_EX_TOPMOST, simple ? "ListBox" : "ComboLBox", "", listStyle, 0, 0,
+                              cs ? cs->cx : 0, s->listHeight, hwnd,
                               Kind(hwnd) == CBS_SIMPLE ? static_cast<HMENU>(kListId) : 0,
                               static_cast<HINSTANCE>(GetWindowLongA(hwnd, GWL_HINSTANCE)), nullptr);
     if (!s->list) return false;

@@ -51,6 +51,8 @@ void InstallStandardControls() {
             {"Edit", EditWindowProc, CS_DBLCLKS | CS_PARENTDC},
             {"Static", StaticWindowProc, CS_PARENTDC},
             {"ListBox", ListBoxWindowProc, CS_DBLCLKS | CS_PARENTDC},
+            // The dropped list of a combo box: a list box of its own class.
+            {"ComboLBox", ListBoxWindowProc, CS_DBLCLKS},
             {"ComboBox", ComboBoxWindowProc, CS_DBLCLKS | CS_PARENTDC},
             {"ScrollBar", ScrollBarWindowProc, CS_DBLCLKS | CS_PARENTDC},
         };

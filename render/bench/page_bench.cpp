@@ -33,6 +33,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/store/file_store.h"
 #include "platform/gdi/gdi.h"
+#include "render/bench/boxes_page.h"
 #include "render/drawing_model_services.h"
 #include "render/render_cache.h"
 #include "render/render_context.h"
@@ -53,51 +54,14 @@
 
 namespace {
 
-constexpr int kColumns = 100, kRows = 100;
+using boxes_page::kColumns;
+using boxes_page::kPage;
+using boxes_page::kPageHeight;
+using boxes_page::kPageWidth;
+using boxes_page::kRows;
 constexpr INT kWidth = 5983, kHeight = 3984, kBand = 256;
-constexpr double kPageWidth = 300, kPageHeight = 200;  // inches
-constexpr WORD kPage = 0;
-constexpr WORD kAtEnd = 65534;
-constexpr BYTE kWhite = 1;
-constexpr double kLabelSize = 0.3;  // inches, as the peer's labels
-constexpr WORD kFontTableType = 24;  // container of font entries {u16 id, u8 set, u8 pitch, face}
-constexpr WORD kFontEntryType = 411;
 
 BlockRef* g_store = nullptr;
-TextDocument g_text;
-
-// The labels are measured on a reference device with the page's one face;
-// everything else of the text is the program's own.
-ErrorCode BenchDocument(BlockRef*, TextDocument* out) {
-    *out = g_text;
-    return 0;
-}
-const TextShapeServices kText = {ReadSheetShapeText, BenchDocument, nullptr, FindShapeTextCacheEntry};
-
-void StartText() {
-    static const TypeDescriptor kTypes[] = {
-        {kFontTableType, 4, 4, kKindContainer, 0, nullptr, nullptr},
-        {kFontEntryType, 0, 1, kKindArray, 0, nullptr, nullptr},
-        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
-    };
-    RegisterBlockTypes(kTypes, 3);
-    TextModuleStartupStep(kStepBlockTypes);
-    TextModuleStartupStep(kStepCharClasses);
-    rsvd_appcb.TextBaselineAlignment = 1;
-    CreateBlock(nullptr, &g_text.fontTable, kFontTableType, kNoId, kNoIndex);
-    BlockRef* face = nullptr;
-    CreateBlock(g_text.fontTable, &face, kFontEntryType, kNoId, kNoIndex);
-    SetElementCount(face, 20);
-    const char entry[] = "\x00\x00\x00\x22Liberation Sans";
-    std::memcpy(face->address, entry, sizeof entry);
-    ReleaseBlock(&face, nullptr, 0);
-    CreateBlock(nullptr, &g_text.fontCache, kFontCacheType, kNoId, kNoIndex);
-    std::memset(g_text.fontCache->address, 0, 2);
-    g_text.referenceDevice = CreateCompatibleDC(0);
-    g_text.deviceChanges = 1;
-    RegisterTextShapeServices(&kText);
-    InstallDrawingModelServices();
-}
 
 void BuildPage() {
     if (g_store) return;
@@ -110,30 +74,8 @@ void BuildPage() {
     const TypeDescriptor* types = RenderCacheBlockTypes(&n);
     RegisterBlockTypes(types, static_cast<WORD>(n));
     RegisterRenderer();
-    StartText();
-    // A page's store and sheet, made as a new page's are, 300 x 200 in.
-    ToolCheck(CreateBlock(nullptr, &g_store, kPageType, kNoId, kNoIndex), "page store");
-    const DocumentSheetServices* sheets = ModelDocumentSheetServices();
-    ToolCheck(sheets->CreatePageSheet(g_store), "page sheet");
-    ToolCheck(sheets->WritePageSize(g_store, kPageWidth, kPageHeight, kUnitInches, nullptr), "page size");
-    SheetCursor c;
-    InitSheetCursor(&c, g_store, 0);
-    // A Members section holds at most a few thousand rows: each grid row is
-    // a nested member list of the page, as a large page is stored.
-    for (int r = 0; r < kRows; ++r) {
-        ToolCheck(CreateSheet(&c, kSheetPage, nullptr), "member list");
-        const WORD list = c.sheet;
-        ToolCheck(AddSheetToGroup(g_store, kPage, list, kAtEnd, nullptr), "member list of the page");
-        WORD previous = kNoSheetId;
-        for (int col = 0; col < kColumns; ++col) {
-            const std::string label = "Box " + std::to_string(r * kColumns + col);
-            const WORD box =
-                AddLabelledBox(&c, list, 2.0 + 3 * col, 1.5 + 2 * r, 2, 1, label.c_str(), kLabelSize, kWhite);
-            if (previous != kNoSheetId) AddConnector(&c, list, previous, box, kRightToLeft);
-            previous = box;
-        }
-    }
-    ReleaseSheetCursor(&c);
+    boxes_page::StartText();
+    g_store = boxes_page::BuildPage(nullptr);
 }
 
 // The PNG is written as the bands come: each band is compressed by a job of

@@ -17,6 +17,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/tracking/border_window_calls.h"
+#include "shell/tracking/floating_stencils.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
@@ -432,6 +433,7 @@ WORD OnPress(HandlerNode*, MessageRecord* record, void* parameter) {
     d.hit = FloatingFrameHitTest(frame, POINT{s->x, s->y});
     WORD kind = 0;
     DWORD end = 0;
+    if (d.hit == kFloatHitCaption && OfferDockingDrag(frame, s)) return 0;
     switch (d.hit) {
         case kFloatHitClose: kind = kDragKindCloseButton, end = kMsgCloseButtonReleased; break;
         case kFloatHitCollapse: kind = kDragKindCollapseButton, end = kMsgCollapseButtonReleased; break;

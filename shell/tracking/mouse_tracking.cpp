@@ -455,6 +455,24 @@ void FreeMouseTrackState() {
     g_state = nullptr;
 }
 
+namespace {
+// An open tip hears of a press (as it takes the capture) and of a hover
+// while the application is active. False for the tip window itself: it
+// passes the mouse on to its owner, whose own tracking has then run.
+bool TellTip(const MouseTrackState& s, WORD next, bool capture) {
+    const ShellUiServices* ui = ShellUi();
+    if (!ui || !ui->IsTipPopupOpen || !ui->IsTipPopupOpen()) return true;
+    const bool wasTip = ui->TipPopupWindow && ui->TipPopupWindow() == s.window;
+    const POINT point{s.rawX, s.rawY};
+    if (capture && !s.captureHeld) {
+        if (ui->TipMousePressed) ui->TipMousePressed(s.window, point, s.keys);
+    } else if (next == kTrackHover && !s.captureHeld && IsApplicationActive()) {
+        if (ui->TipMouseMoved) ui->TipMouseMoved(s.window, point);
+    }
+    return !wasTip;
+}
+}  // namespace
+
 void EnterTrackingState(WORD next) {
     MouseTrackState& s = *AllocMouseTrackState();
     ++s.depth;
@@ -466,7 +484,8 @@ void EnterTrackingState(WORD next) {
         s.pressY = s.y;
         s.pressTime = s.time;
         s.pressWindow = s.window;
-        if (IsStatusBarWindow(s.window) && !s.captureHeld && (next == kTrackHover || GetKeyState(VK_LBUTTON) < 0)) {
+        if (!TellTip(s, next, info.capture)) deliver = false;
+        if (deliver && IsStatusBarWindow(s.window) && !s.captureHeld && (next == kTrackHover || GetKeyState(VK_LBUTTON) < 0)) {
             const WindowRecordServices* w = WindowRecords();
             HWND frame = w && w->GetFrameWindow ? w->GetFrameWindow() : 0;
             if (!(frame && IsZoomed(frame)) && ForwardStatusBarSizeGrip(s, next)) deliver = false;

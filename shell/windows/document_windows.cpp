@@ -8,6 +8,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/tracking/floating_stencils.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -157,8 +158,9 @@ ErrorCode GetViewWindowInfo(HWND window, ViewWindowInfo* out) {
 ErrorCode CreateViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                            WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
-    // With no view creator the document opens without a window.
-    if (!g_views || !g_views->CreateViewWindow) return 0;
+    // With no view creator, or no frame to show views in (a run that only
+    // prints or converts), the document opens without a window.
+    if (!g_views || !g_views->CreateViewWindow || !App().frameWindow) return 0;
     ErrorCode err = g_views->CreateViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
     if (!err && *out) UpdateWindowTitle(*out, false);
     return err;
@@ -192,13 +194,16 @@ ErrorCode OpenViewWindow(DocumentRecord* document, WORD viewType, bool placedEls
         return err;
     if (!view) return 0;
     const bool floatingStencil = viewType == kViewTypeStencil && placedElsewhere;
-    if (!floatingStencil) {
+    if (floatingStencil) {
+        if (ErrorCode err = FloatStencilView(view)) {
+            DestroyProgramWindow(view, false);
+            return err;
+        }
+    } else {
         ShowDocWindow(view, rect != nullptr, rect, OpenShowMode(viewType, IsMdiDocumentWindow(view), hint, showMode));
         SetFocus(view);
         if (IsMdiDocumentWindow(view)) ActivateViewWindow(view);
     }
-    // A stencil placed elsewhere stays where its creator put it (docked, or
-    // its floating frame).
     FireProgramWindowEvent(view, kWindowEventOpened);
     *out = view;
     return 0;

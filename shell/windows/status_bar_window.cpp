@@ -308,7 +308,7 @@ StatusBarServices MakeServices() {
     s.SetProductCaption = RestoreCaption;
     s.DrawStatusModeText = DrawModeText;
     s.EraseBar = EraseBar;
-    // The control bars have no tip windows yet: a tip's paint passes on.
+    // The popup tip adds its entries at start-up.
     return s;
 }
 const StatusBarServices kServices = MakeServices();

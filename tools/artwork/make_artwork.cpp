@@ -1,7 +1,8 @@
 // Writes the program's small artwork, drawn from the descriptions below:
 // cursors 10000 to 10048 (32 x 32, one bit a pixel, with their hot spots),
 // icons 12000 to 12036 (32 x 32 in 16 colours with a mask) and the glyph
-// strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16).
+// strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16), and the
+// toolbar's button strips 2004 to 2010.
 //   plexa_make_artwork out-folder
 // Each file is written beside its final name and renamed into place.
 #include <cstdint>
@@ -389,6 +390,14 @@ Picture DrawStrip() {
     MaskedGlyph(s, 80, blueRed, 5, [](Picture& p) { p.Circle(7, 7, 5, Black, kClear), p.Circle(7, 7, 4, Black, kClear); });
     MaskedGlyph(s, 96, blueRed, 5, [](Picture& p) { p.Frame(3, 3, 13, 13, Black), p.Frame(4, 4, 12, 12, Black); });
     MaskedGlyph(s, 112, blueRed, 5, [](Picture& p) { p.Fill(7, 2, 9, 14, Black), p.Fill(2, 7, 14, 9, Black); });
+    // Row 192: the drop mark of a text field; 240: the smaller one of a
+    // palette button. Both point down.
+    MaskedGlyph(s, 192, blueRed, 5, [](Picture& p) {
+        for (int i = 0; i < 4; ++i) p.Fill(4 + i, 6 + i, 11 - i, 7 + i, Black);
+    });
+    MaskedGlyph(s, 240, blueRed, 5, [](Picture& p) {
+        for (int i = 0; i < 3; ++i) p.Fill(5 + i, 7 + i, 10 - i, 8 + i, Black);
+    });
     // Row 224: the connection point, an x of two-pixel strokes.
     MaskedGlyph(s, 224, blueRed, 5, [](Picture& p) {
         for (int i = 0; i < 9; ++i) {
@@ -396,6 +405,102 @@ Picture DrawStrip() {
             p.Fill(11 - i, 3 + i, 13 - i, 5 + i, Black);
         }
     });
+    return s;
+}
+
+
+// ---- the toolbar strips ------------------------------------------------------
+
+// Strips 2004 to 2010 of the toolbar's buttons: ten glyphs a row, each row
+// the images (XOR: black where the screen shows) above their masks (AND:
+// black where the glyph covers). Every glyph is designed on 16 x 16 and
+// scaled to the strip's glyph size; resources/bar_glyphs.txt names them.
+using GlyphDesign = void (*)(Picture& p, uint8_t accent);
+void BarLines(Picture& p, int y0, int count, int step, int x0, int x1, uint8_t c) {
+    for (int k = 0; k < count; ++k) p.Fill(x0, y0 + k * step, x1, y0 + k * step + 2, c);
+}
+const GlyphDesign kBarGlyphs[] = {
+    [](Picture& p, uint8_t a) { p.Fill(3, 1, 12, 15, White), p.Frame(3, 1, 12, 15, Black), p.Circle(10, 10, 3, a, kClear); },  // 0 print preview
+    [](Picture& p, uint8_t a) { p.Fill(1, 5, 15, 11, Yellow), p.Frame(1, 5, 15, 11, Black); for (int x = 3; x < 14; x += 2) p.Fill(x, 5, x + 1, x % 4 == 1 ? 9 : 7, a); },  // 1 rulers
+    [](Picture& p, uint8_t a) { for (int k = 2; k < 16; k += 4) p.Fill(k, 1, k + 1, 15, a), p.Fill(1, k, 15, k + 1, a); },  // 2 grid
+    [](Picture& p, uint8_t a) { for (int x = 1; x < 15; x += 3) p.Fill(x, 5, x + 2, 6, a), p.Fill(10, x, 11, x + 2, a); },  // 3 guides
+    [](Picture& p, uint8_t a) { for (int i = 0; i < 8; ++i) p.Fill(4 + i, 4 + i, 6 + i, 6 + i, a), p.Fill(10 - i, 4 + i, 12 - i, 6 + i, a); },  // 4 connection points
+    [](Picture& p, uint8_t a) { p.Frame(2, 1, 14, 15, Black); for (int x = 2; x < 14; x += 3) p.Fill(x, 8, x + 2, 9, a); },  // 5 page breaks
+    [](Picture& p, uint8_t) { p.Fill(4, 2, 7, 14, Black), p.Fill(7, 2, 11, 4, Black), p.Fill(7, 7, 11, 9, Black), p.Fill(7, 12, 12, 14, Black), p.Fill(10, 3, 12, 8, Black), p.Fill(11, 9, 13, 13, Black); },  // 6 bold
+    [](Picture& p, uint8_t) { p.Line(9, 2, 6, 13, Black), p.Line(10, 2, 7, 13, Black), p.Fill(7, 2, 12, 3, Black), p.Fill(4, 13, 9, 14, Black); },  // 7 italic
+    [](Picture& p, uint8_t) { p.Fill(4, 2, 6, 11, Black), p.Fill(10, 2, 12, 11, Black), p.Fill(5, 10, 11, 12, Black), p.Fill(3, 13, 13, 14, Black); },  // 8 underline
+    [](Picture& p, uint8_t a) { p.Fill(2, 6, 9, 14, Black), p.Fill(10, 1, 14, 5, a); },  // 9 superscript
+    [](Picture& p, uint8_t a) { p.Fill(2, 2, 9, 10, Black), p.Fill(10, 11, 14, 15, a); },  // 10 subscript
+    [](Picture& p, uint8_t) { for (int k = 0; k < 5; ++k) p.Fill(1, 2 + 3 * k, k % 2 ? 10 : 14, 4 + 3 * k, Black); },  // 11 align left
+    [](Picture& p, uint8_t) { for (int k = 0; k < 5; ++k) p.Fill(k % 2 ? 4 : 1, 2 + 3 * k, k % 2 ? 12 : 15, 4 + 3 * k, Black); },  // 12 centre
+    [](Picture& p, uint8_t) { for (int k = 0; k < 5; ++k) p.Fill(k % 2 ? 6 : 2, 2 + 3 * k, 15, 4 + 3 * k, Black); },  // 13 align right
+    [](Picture& p, uint8_t) { BarLines(p, 2, 5, 3, 1, 15, Black); },  // 14 justify
+    [](Picture& p, uint8_t a) { p.Fill(1, 1, 15, 3, Black), BarLines(p, 5, 2, 3, 3, 13, a); },  // 15 top
+    [](Picture& p, uint8_t a) { p.Fill(1, 7, 15, 9, Black), BarLines(p, 3, 1, 0, 3, 13, a), BarLines(p, 11, 1, 0, 3, 13, a); },  // 16 middle
+    [](Picture& p, uint8_t a) { p.Fill(1, 13, 15, 15, Black), BarLines(p, 6, 2, 3, 3, 13, a); },  // 17 bottom
+    [](Picture& p, uint8_t a) { for (int k = 0; k < 2; ++k) p.Fill(1, 2 + 7 * k, 6, 7 + 7 * k, a), p.Fill(8, 4 + 7 * k, 15, 5 + 7 * k, Black); },  // 18 icons and names
+    [](Picture& p, uint8_t a) { for (int k = 0; k < 4; ++k) p.Fill(1 + 8 * (k % 2), 1 + 8 * (k / 2), 7 + 8 * (k % 2), 7 + 8 * (k / 2), a); },  // 19 icons only
+    [](Picture& p, uint8_t) { BarLines(p, 2, 4, 4, 2, 14, Black); },  // 20 names only
+    [](Picture& p, uint8_t a) { for (int i = 0; i < 9; ++i) p.Fill(4 + i, 11 - i, 6 + i, 13 - i, a); p.Fill(2, 13, 4, 15, Black); },  // 21 pencil
+    [](Picture& p, uint8_t a) { p.Fill(3, 5, 11, 13, a), p.Frame(3, 5, 11, 13, Black), p.Fill(12, 9, 14, 14, a); },  // 22 fill
+    [](Picture& p, uint8_t) { for (int x = 1; x < 15; x += 3) p.Fill(x, 2, x + 2, 3, Black), p.Fill(x, 13, x + 2, 14, Black); for (int y = 2; y < 14; y += 3) p.Fill(1, y, 2, y + 2, Black), p.Fill(14, y, 15, y + 2, Black); },  // 23 select
+    [](Picture& p, uint8_t a) { p.Circle(8, 7, 6, Black, kClear), p.Line(4, 12, 3, 15, a); },  // 24 lasso
+    [](Picture& p, uint8_t a) { p.Frame(2, 2, 14, 14, Black), p.Fill(5, 5, 11, 11, a); },  // 25 whole page
+    [](Picture& p, uint8_t a) { p.Fill(5, 2, 7, 14, a), p.Fill(9, 2, 11, 14, a), p.Fill(3, 12, 13, 14, Black); },  // 26 actual size
+    [](Picture& p, uint8_t a) { p.Circle(8, 5, 4, a, kClear), p.Fill(7, 8, 9, 11, a), p.Fill(7, 12, 9, 14, a); },  // 27 help
+    [](Picture& p, uint8_t a) { p.Fill(2, 6, 3, 15, Black), p.Fill(6, 2, 15, 3, Black), p.Line(2, 6, 6, 2, Black), p.Circle(4, 4, 2, a, a); },  // 28 rounding
+    [](Picture& p, uint8_t a) { p.Fill(2, 7, 14, 9, Black); for (int i = 0; i < 4; ++i) p.Fill(10 + i, 4 + i, 11 + i, 12 - i, a); },  // 29 arrowheads
+    [](Picture& p, uint8_t a) { p.Fill(4, 4, 14, 14, Grey), p.Fill(2, 2, 12, 12, a), p.Frame(2, 2, 12, 12, Black); },  // 30 shadow
+    [](Picture& p, uint8_t a) { p.Fill(2, 2, 14, 14, a), p.Frame(2, 2, 14, 14, Black); },  // 31 fill colour
+    [](Picture& p, uint8_t a) { p.Line(2, 13, 13, 2, a), p.Line(3, 13, 14, 2, a), p.Line(2, 12, 13, 1, a); },  // 32 line colour
+    [](Picture& p, uint8_t) { p.Fill(1, 2, 15, 3, Black), p.Fill(1, 6, 15, 8, Black), p.Fill(1, 11, 15, 14, Black); },  // 33 line weight
+    [](Picture& p, uint8_t) { for (int x = 1; x < 15; x += 4) p.Fill(x, 3, x + 2, 5, Black); for (int x = 1; x < 15; x += 2) p.Fill(x, 10, x + 1, 12, Black); },  // 34 line pattern
+    [](Picture& p, uint8_t a) { for (int y = 2; y < 14; ++y) for (int x = 2; x < 14; ++x) if ((x + y) % 3 == 0) p.Set(x, y, a); p.Frame(2, 2, 14, 14, Black); },  // 35 fill pattern
+    [](Picture& p, uint8_t a) { p.Fill(2, 5, 8, 13, Black), p.Fill(10, 9, 15, 11, a); },  // 36 smaller text
+    [](Picture& p, uint8_t a) { p.Fill(2, 3, 9, 13, Black), p.Fill(10, 6, 15, 8, a), p.Fill(11, 4, 13, 10, a); },  // 37 larger text
+    [](Picture& p, uint8_t a) { p.Line(4, 12, 8, 2, Black), p.Line(8, 2, 12, 12, Black), p.Fill(6, 8, 11, 9, Black), p.Fill(2, 13, 14, 15, a); },  // 38 text colour
+    [](Picture& p, uint8_t) { for (int i = 0; i < 10; ++i) p.Fill(4, 2 + i, 5 + i * 6 / 10, 3 + i, Black); p.Line(7, 10, 10, 14, Black); },  // 39 pointer
+    [](Picture& p, uint8_t) { p.Fill(2, 2, 14, 4, Black), p.Fill(7, 4, 9, 14, Black); },  // 40 text tool
+    [](Picture& p, uint8_t a) { p.Line(2, 14, 14, 2, a), p.Line(2, 13, 13, 2, a); },  // 41 line tool
+    [](Picture& p, uint8_t a) { p.Circle(8, 8, 6, Black, kClear), p.Line(4, 8, 12, 8, a); },  // 42 arc and circle
+    [](Picture& p, uint8_t a) { p.Frame(2, 3, 14, 13, Black), p.Frame(3, 4, 13, 12, a); },  // 43 rectangle tool
+    [](Picture& p, uint8_t a) { p.Fill(1, 7, 5, 11, a), p.Fill(11, 3, 15, 7, a), p.Line(5, 9, 11, 5, Black); },  // 44 connector
+    [](Picture& p, uint8_t a) { p.Fill(3, 2, 13, 14, White), p.Frame(3, 2, 13, 14, Black), p.Fill(5, 5, 11, 6, a); },  // 45 new
+    [](Picture& p, uint8_t a) { p.Fill(1, 5, 15, 14, a), p.Frame(1, 5, 15, 14, Black), p.Fill(1, 3, 7, 5, a); },  // 46 open
+    [](Picture& p, uint8_t a) { p.Fill(2, 2, 14, 14, a), p.Fill(4, 2, 12, 7, White), p.Frame(2, 2, 14, 14, Black); },  // 47 save
+    [](Picture& p, uint8_t a) { p.Fill(2, 7, 14, 12, Silver), p.Frame(2, 7, 14, 12, Black), p.Fill(4, 2, 12, 7, White), p.Frame(4, 2, 12, 7, Black), p.Fill(11, 9, 13, 10, a); },  // 48 print
+    [](Picture& p, uint8_t a) { p.Circle(5, 11, 3, Black, kClear), p.Circle(11, 11, 3, Black, kClear), p.Line(5, 8, 11, 1, a), p.Line(11, 8, 5, 1, a); },  // 49 cut
+    [](Picture& p, uint8_t a) { p.Fill(1, 1, 9, 11, White), p.Frame(1, 1, 9, 11, Black), p.Fill(6, 5, 15, 15, White), p.Frame(6, 5, 15, 15, a); },  // 50 copy
+    [](Picture& p, uint8_t a) { p.Fill(2, 3, 12, 15, a), p.Frame(2, 3, 12, 15, Black), p.Fill(7, 7, 15, 15, White), p.Frame(7, 7, 15, 15, Black); },  // 51 paste
+    [](Picture& p, uint8_t a) { p.Circle(8, 8, 5, a, kClear), p.Fill(1, 3, 5, 5, a), p.Fill(3, 1, 5, 5, a); },  // 52 undo
+    [](Picture& p, uint8_t a) { p.Circle(6, 6, 4, Black, kClear), p.Line(9, 9, 14, 14, a), p.Line(10, 9, 14, 13, a); },  // 53 zoom
+};
+constexpr int kBarGlyphCount = sizeof kBarGlyphs / sizeof kBarGlyphs[0];
+constexpr int kBarGlyphsAcross = 10;
+const uint8_t kBarAccents[] = {Blue, Red, Green, Teal, Navy, Maroon, Purple, Olive};
+
+struct BarStrip {
+    int id, glyphWidth, glyphHeight;
+    bool colour;
+};
+const BarStrip kBarStrips[] = {{2004, 16, 15, true}, {2005, 16, 15, false}, {2006, 24, 23, true},
+                               {2007, 24, 23, false}, {2008, 21, 21, true}, {2009, 37, 37, true},
+                               {2010, 18, 16, true}};
+
+Picture DrawBarStrip(const BarStrip& strip) {
+    const int rows = (kBarGlyphCount + kBarGlyphsAcross - 1) / kBarGlyphsAcross;
+    Picture s(kBarGlyphsAcross * strip.glyphWidth, rows * 2 * strip.glyphHeight, Black);
+    for (int n = 0; n < kBarGlyphCount; ++n) {
+        Picture design(16, 16);
+        kBarGlyphs[n](design, strip.colour ? kBarAccents[n % 8] : static_cast<uint8_t>(Black));
+        const int x0 = (n % kBarGlyphsAcross) * strip.glyphWidth, y0 = 2 * (n / kBarGlyphsAcross) * strip.glyphHeight;
+        for (int y = 0; y < strip.glyphHeight; ++y)
+            for (int x = 0; x < strip.glyphWidth; ++x) {
+                const uint8_t c = design.At(x * 16 / strip.glyphWidth, y * 16 / strip.glyphHeight);
+                s.Set(x0 + x, y0 + y, c == kClear ? static_cast<uint8_t>(Black) : c);
+                s.Set(x0 + x, y0 + strip.glyphHeight + y, c == kClear ? static_cast<uint8_t>(White) : static_cast<uint8_t>(Black));
+            }
+    }
     return s;
 }
 
@@ -428,5 +533,11 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> indexes(strip.px);
     for (uint8_t& v : indexes)
         if (v == kClear) v = White;
-    return WriteFile(dir + "glyph_strip.bmp", Bitmap4File(kStripWidth, kStripHeight, kColours, indexes.data())) ? 0 : 1;
+    if (!WriteFile(dir + "glyph_strip.bmp", Bitmap4File(kStripWidth, kStripHeight, kColours, indexes.data()))) return 1;
+    for (const BarStrip& b : kBarStrips) {
+        const Picture p = DrawBarStrip(b);
+        if (!WriteFile(dir + "bar_strip_" + std::to_string(b.id) + ".bmp", Bitmap4File(p.w, p.h, kColours, p.px.data())))
+            return 1;
+    }
+    return 0;
 }

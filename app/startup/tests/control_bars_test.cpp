@@ -7,6 +7,8 @@
 
 #include "app/startup/application_module.h"
 #include "app/startup/drawing_seams.h"
+#include "app/startup/control_bar_seams.h"
+#include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -31,7 +33,9 @@
 #include "shell/windows/frame_window.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
+#include "shell/actions/action_queue.h"
 #include "shell/windows/status_bar_window.h"
+#include "uiobjects/ui_sources.h"
 
 namespace {
 
@@ -63,6 +67,7 @@ protected:
         }
         RegisterStatusBarServices(nullptr);
         RegisterSheetDebugDialogServices(nullptr);
+        ReleaseAllUIObjects();  // the roots the bars' refreshes loaded
         ResetApplicationState();
     }
     void Step(DWORD id) {
@@ -175,6 +180,35 @@ TEST_F(ControlBars, ADisplayChangeRereadsTheScreenAndLaysTheBarOutAgain) {
     EXPECT_EQ(again.top, placed.top);
     EXPECT_EQ(again.right, placed.right);
     EXPECT_EQ(again.bottom, placed.bottom);
+}
+
+// The frame stands with the top bar of look 1 above its client area; a
+// scheduled refresh is one idle action that sets the bar's mode.
+TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
+    const HWND top = TopBarWindow();
+    ASSERT_NE(top, 0u);
+    char name[16];
+    GetClassNameA(top, name, sizeof name);
+    EXPECT_STREQ(name, "PLEXAB");
+    EXPECT_EQ(FrameRecordOf(frame)->topBar, top);
+    EXPECT_EQ(ControlBarOf(top)->rowCount, 2);
+    EXPECT_EQ(GetToolbarMode(), 0);
+    ASSERT_EQ(CreateActionQueue(), 0);  // the fixture's steps make none
+    ScheduleControlBarsRefresh();
+    ScheduleControlBarsRefresh();  // one refresh queued
+    EXPECT_EQ(GetToolbarMode(), 0);
+    RunIdleActions();
+    EXPECT_EQ(GetToolbarMode(), kBarModeOther);
+    DestroyActionQueue();
+    // The look commands: 1505 one row of large-look buttons, 1502 none.
+    ASSERT_EQ(RunCommand(frame, 1505, nullptr), 0);
+    EXPECT_EQ(rsvd_appcb.ToolbarStyle, 2);
+    ASSERT_NE(TopBarWindow(), 0u);
+    EXPECT_EQ(ControlBarOf(TopBarWindow())->rowCount, 1);
+    ASSERT_EQ(RunCommand(frame, 1502, nullptr), 0);
+    EXPECT_EQ(rsvd_appcb.ToolbarStyle, 0);
+    EXPECT_EQ(FrameRecordOf(frame)->topBar, 0u);
+    EXPECT_EQ(GetToolbarMode(), -1);
 }
 
 TEST_F(ControlBars, ViewStatusBarTogglesTheBarAndTheSetting) {

@@ -4,6 +4,7 @@
 
 #include "core/component/child_object.h"
 #include "core/component/class_table.h"
+#include "core/component/parent_object.h"
 
 namespace {
 constexpr CLSID CLSID_TestNode = FrameworkGuid(0x7E572001);
@@ -13,15 +14,9 @@ constexpr int kSlots = 4;
 
 class CTestNode;
 
-// The parent side. Its IUnknown slots are internal references of the node,
-// so a child's hold on it never makes the parent referenced from outside.
-class CTestParentLink : public IVParentLink {
+// The parent side: the generic parent link, with the node's own removal.
+class CTestParentLink : public CVParentLinkInterface {
 public:
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) final;
-    STDMETHODIMP_(ULONG) AddRef() final;
-    STDMETHODIMP_(ULONG) Release() final;
-    STDMETHODIMP ChildReferenceChanged(BOOL referenced) override;
-    STDMETHODIMP QueryParentObject(REFIID iid, void** out) override;
     STDMETHODIMP ReleaseChildById(DWORD id) override;
     virtual CTestNode* Node() = 0;
 
@@ -93,19 +88,6 @@ PLX_INTERFACE(0x104, IID_IVParentCollection, IVParentCollection)
 PLX_INTERFACE(0x104, IID_IVParentLink, CTestParentLink)
 PLX_INTERFACE_MAP_END()
 
-STDMETHODIMP CTestParentLink::QueryInterface(REFIID iid, void** out) {
-    return Node()->InternalQueryInterface(kLookupKindQuery, iid, out);
-}
-STDMETHODIMP_(ULONG) CTestParentLink::AddRef() { return static_cast<ULONG>(Node()->AddInternalRef()); }
-STDMETHODIMP_(ULONG) CTestParentLink::Release() { return static_cast<ULONG>(Node()->ReleaseInternalRef()); }
-STDMETHODIMP CTestParentLink::ChildReferenceChanged(BOOL referenced) {
-    if (referenced)
-        Node()->OwnUnknown()->AddRef();
-    else
-        Node()->OwnUnknown()->Release();
-    return S_OK;
-}
-STDMETHODIMP CTestParentLink::QueryParentObject(REFIID iid, void** out) { return Node()->OwnUnknown()->QueryInterface(iid, out); }
 STDMETHODIMP CTestParentLink::ReleaseChildById(DWORD id) { return Node()->Drop(id); }
 
 namespace {

@@ -4,12 +4,8 @@
 // tolerance for the rasteriser's small differences. Without a kept picture
 // the test writes one (to look at and keep) and fails.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/tests/gdi_test_util.h"
@@ -32,37 +28,6 @@ INT_PTR PictureProc(HWND, UINT message, WPARAM, LPARAM lParam) {
         return TRUE;
     }
     return message == WM_INITDIALOG;
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPng(const std::string& path, Picture* out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    png_set_strip_alpha(png);
-    png_set_strip_16(png);
-    png_set_expand(png);
-    png_read_update_info(png, info);
-    out->width = static_cast<int>(png_get_image_width(png, info));
-    out->height = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(3 * out->width)) longjmp(png_jmpbuf(png), 1);
-    out->rgb.resize(static_cast<size_t>(3 * out->width * out->height));
-    for (int y = 0; y < out->height; ++y) png_read_row(png, out->rgb.data() + 3 * y * out->width, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
 }
 
 TEST(DialogPicture, EveryKindOfControlLooksAsKept) {
@@ -103,27 +68,9 @@ TEST(DialogPicture, EveryKindOfControlLooksAsKept) {
     ReleaseDC(dialog, screen);
     DestroyWindow(dialog);
 
-    const std::string kept = std::string(PLEXA_TEST_DATA) + "/every_control.png";
-    Picture want;
-    if (!ReadPng(kept, &want)) {
-        ASSERT_TRUE(SaveDcAsPng(m.dc, kept));
-        FAIL() << "no kept picture: wrote " << kept << "; look at it and keep it";
-    }
-    ASSERT_EQ(want.width, client.right);
-    ASSERT_EQ(want.height, client.bottom);
-    // Pixels may differ a little where glyphs are smoothed; few may differ much.
-    int far = 0;
-    for (int y = 0; y < want.height; ++y)
-        for (int x = 0; x < want.width; ++x) {
-            const COLORREF c = m.At(x, y);
-            const uint8_t* p = &want.rgb[static_cast<size_t>(3 * (y * want.width + x))];
-            const int d = std::max({std::abs(GetRValue(c) - p[0]), std::abs(GetGValue(c) - p[1]),
-                                    std::abs(GetBValue(c) - p[2])});
-            if (d > 48) ++far;
-        }
-    const int allowed = want.width * want.height / 200;  // half a percent
-    if (far > allowed) SaveDcAsPng(m.dc, std::string(PLEXA_BUILD_DIR) + "/every_control_got.png");
-    EXPECT_LE(far, allowed) << "pixels far from the kept picture; this run's is every_control_got.png in the build";
+    EXPECT_EQ(CompareWithKept(m.dc, client.right, client.bottom, std::string(PLEXA_TEST_DATA) + "/every_control.png",
+                              std::string(PLEXA_BUILD_DIR) + "/every_control_got.png"),
+              "");
 }
 
 }  // namespace

@@ -173,13 +173,16 @@ TEST_F(ComboTest, ADropDownListShowsItsSelectionAndDrops) {
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(ComboText(combo), "mm");
     EXPECT_EQ(Take(), (std::vector<Notice>{Command(20, CBN_SETFOCUS), Command(20, CBN_SELCHANGE)}));
-    // Dropped, the list is a popup below the field; a click on it chooses and closes it.
+    // Dropped, the list is a popup below the field, the top window of the
+    // desktop, of class "ComboLBox"; a click on it chooses and closes it.
     SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
-    HWND list = 0;
-    for (HWND w = GetWindow(combo, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) list = w;
-    if (!list) list = FindWindowA("ListBox", nullptr);
+    HWND list = GetTopWindow(0);
     ASSERT_NE(list, 0u);
+    char listClass[16] = {};
+    GetClassNameA(list, listClass, sizeof listClass);
+    EXPECT_STREQ(listClass, "ComboLBox");
+    EXPECT_EQ(FindWindowA("ComboLBox", nullptr), list);
     EXPECT_TRUE(IsWindowVisible(list));
     EXPECT_NE(GetFocus(), list) << "the focus stays on the box";
     RECT box{}, dropped{};

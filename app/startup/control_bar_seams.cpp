@@ -1,0 +1,22 @@
+#include "app/startup/control_bar_seams.h"
+
+#include "controlbars/bar_refresh.h"
+#include "controlbars/control_bar.h"
+#include "core/base/app_control_block.h"
+
+void StartControlBars() {
+    EnableBarRefresh(true);
+    // The program runs without a top bar that cannot be made (reported).
+    if (rsvd_appcb.ToolbarStyle) ShowControlBar(rsvd_appcb.ToolbarStyle);
+}
+
+void StopControlBars() {
+    EnableBarRefresh(false);
+    ShowControlBar(0);
+}
+
+void ScheduleControlBarsRefresh() { ScheduleBarRefresh(0); }
+
+// The documents' refresh runs at once: the fonts and styles they changed
+// show before the next message.
+void RefreshControlBarsNow() { FlushBarRefresh(0); }

@@ -1,0 +1,16 @@
+#include "controlbars/bar_services.h"
+
+#include "core/base/service_tables.h"
+
+namespace {
+const BarSetServices* g_sets = nullptr;
+const BarViewServices* g_views = nullptr;
+}  // namespace
+
+PLEXA_SERVICE_TABLE(BarSetServices, g_sets);
+PLEXA_SERVICE_TABLE(BarViewServices, g_views);
+
+void RegisterBarSetServices(const BarSetServices* services) { g_sets = services; }
+const BarSetServices* BarSets() { return g_sets; }
+void RegisterBarViewServices(const BarViewServices* services) { g_views = services; }
+const BarViewServices* BarViews() { return g_views; }

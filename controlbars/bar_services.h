@@ -1,0 +1,29 @@
+// What the control bars ask of subsystems built after them or beside them:
+// the bar sets of the user-interface objects and the states of the views
+// the bars' items show. Both tables are filled at start-up.
+#pragma once
+
+#include "platform/types.h"
+#include "uiobjects/bar_set_services.h"
+
+struct BarViewServices {
+    // The drawing window's state word (its bits shown by items 20 to 30 and
+    // the others of its list), its zoom (-1 when it fits the page), and
+    // whether it shows a print preview or edits text.
+    DWORD (*DrawingStateWord)(HWND view);
+    double (*DrawingZoom)(HWND view);
+    bool (*IsPrintPreview)(HWND view);
+    bool (*IsEditingText)(HWND view);
+    // The display word of a stencil's master list: 0 icons and names, 1
+    // icons only, 2 names only.
+    WORD (*StencilDisplayWord)(HWND view);
+    // Whether the Formgrid window shows its formula line.
+    bool (*ShowsFormulaLine)(HWND view);
+    // The icon editor's four tool states (bits 0 to 3) and its two colours.
+    void (*IconEditorState)(HWND view, WORD* tools, WORD* first, WORD* second);
+};
+
+void RegisterBarSetServices(const BarSetServices* services);
+const BarSetServices* BarSets();
+void RegisterBarViewServices(const BarViewServices* services);
+const BarViewServices* BarViews();

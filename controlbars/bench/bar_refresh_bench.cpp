@@ -1,0 +1,117 @@
+// The top bar of look 1 with two rows of 40 items each (buttons, swatches,
+// panes, the zoom boxes) over a fake drawing view: a refresh flushed with
+// nothing changed, and a forced one that fills the boxes again.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "controlbars/bar_refresh.h"
+#include "controlbars/bar_services.h"
+#include "controlbars/control_bar.h"
+#include "core/base/app_control_block.h"
+#include "platform/controls/standard_controls.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/action_context.h"
+#include "shell/actions/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/windows/frame_window.h"
+#include "shell/windows/program_windows.h"
+
+namespace {
+
+HGLOBAL g_rows[2];
+
+BarItemDescription Item(SHORT kind, WORD id, WORD glyph, WORD sizes) {
+    BarItemDescription d{};
+    d.kind = kind;
+    d.itemId = id;
+    d.glyph = glyph;
+    d.sizes = sizes;
+    d.command = static_cast<WORD>(1100 + id % 100);
+    return d;
+}
+
+HGLOBAL Row(int row) {
+    std::vector<BarItemDescription> items;
+    if (row == 0) {
+        items.push_back(Item(kBarCombo, 204, 0, 0x0606));
+        items.push_back(Item(kBarCombo, 206, 0, 0x0505));
+        for (WORD k = 0; k < 38; ++k) items.push_back(Item(k % 4 ? kBarPushButton : kBarLatchButton, 20 + k, k % 54, 1));
+    } else {
+        items.push_back(Item(kBarCombo, 224, 0, 0x0606));
+        for (WORD k = 0; k < 39; ++k)
+            items.push_back(k % 3 ? Item(kBarPushButton, 60 + k, k % 54, 0) : Item(kBarSwatch, 300 + k, k % 24, 0x0202));
+    }
+    items.push_back(BarItemDescription{});
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, items.size() * sizeof(BarItemDescription));
+    std::memcpy(GlobalLock(h), items.data(), items.size() * sizeof(BarItemDescription));
+    GlobalUnlock(h);
+    return h;
+}
+
+int Count(WORD) { return 2; }
+HGLOBAL Describe(WORD, int row, WORD* stamp) {
+    *stamp = 1;
+    return row < 2 ? g_rows[row] : 0;
+}
+const BarSetServices kSets = {&Count, &Describe, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+DWORD StateWord(HWND) { return 0x2A5; }
+double Zoom(HWND) { return 0.75; }
+bool No(HWND) { return false; }
+const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr};
+
+bool Prepare() {
+    static const bool ready = [] {
+        setenv("PLEXA_BACKEND", "headless", 1);
+        InstallStandardControls();
+        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
+        rsvd_appcb.PlatformKind = 'n';
+        rsvd_appcb.ToolbarStyle = 1;
+        rsvd_appcb.ToolbarColorButtons = 1;
+        rsvd_appcb.FrameState = 2;
+        const DWORD place[4] = {0, 0, 1280, 900};
+        std::memcpy(rsvd_appcb.FramePosition, place, sizeof place);
+        InitCommandTable();
+        InstallProgramWindowServices();
+        RegisterFrameClasses(0);
+        RegisterProgramWindowClasses();
+        HWND frame = CreateFrameWindow(0);
+        if (!frame) return false;
+        ShowWindow(frame, SW_SHOWNA);
+        CreateActionQueue();
+        g_rows[0] = Row(0);
+        g_rows[1] = Row(1);
+        RegisterBarSetServices(&kSets);
+        RegisterBarViewServices(&kViews);
+        // The fake drawing view: a program window of the drawing kind.
+        App().activeView = CreateProgramChildWindow(frame, 0, 80, 600, 400, nullptr, nullptr, WS_CHILD | WS_VISIBLE, 0,
+                                                    kWindowKindDrawingView, "PLEXAG");
+        EnableBarRefresh(true);
+        if (ShowControlBar(1) != 0) return false;
+        FlushBarRefresh(1);
+        return TopBarWindow() != 0;
+    }();
+    return ready;
+}
+
+void BM_FlushUnforcedNothingChanged(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no bar");
+    for (auto _ : state) FlushBarRefresh(0);
+}
+BENCHMARK(BM_FlushUnforcedNothingChanged)->Unit(benchmark::kMicrosecond);
+
+void BM_FlushForced(benchmark::State& state) {
+    if (!Prepare()) return state.SkipWithError("no bar");
+    for (auto _ : state) FlushBarRefresh(1);
+}
+BENCHMARK(BM_FlushForced)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

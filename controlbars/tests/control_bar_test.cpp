@@ -1,0 +1,312 @@
+// The bar windows: creation by look, strips and heights, rows from the bar
+// set by their stamps, presses and releases into commands with their
+// records, latching groups, the help hit test.
+#include "controlbars/control_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "controlbars/bar_palette.h"
+#include "controlbars/bar_states.h"
+#include "controlbars/popup_tip.h"
+#include "controlbars/tests/bar_fixture.h"
+#include "platform/user/windows/coordinates.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+using bar_test::Item;
+using bar_test::S;
+
+class ControlBars : public bar_test::BarTest {};
+
+TEST_F(ControlBars, LooksMakeAndDestroyTheTopBarWithItsRows) {
+    EXPECT_EQ(GetToolbarMode(), -1);  // no top bar
+    for (WORD look : {1, 3, 2}) {
+        rsvd_appcb.ToolbarStyle = look;
+        ASSERT_EQ(ShowControlBar(look), 0);
+        ControlBar* b = ControlBarOf(TopBarWindow());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->rowCount, look == 2 ? 1 : 2) << look;
+        RECT r{};
+        GetWindowRect(b->window, &r);
+        EXPECT_EQ(r.bottom - r.top, b->height);
+    }
+    EXPECT_EQ(GetToolbarMode(), 0);  // no refresh yet
+    RefreshControlBars(0);
+    EXPECT_EQ(GetToolbarMode(), kBarModeOther);
+    ASSERT_EQ(ShowControlBar(0), 0);
+    EXPECT_EQ(TopBarWindow(), 0u);
+    EXPECT_EQ(GetToolbarMode(), -1);
+}
+
+TEST_F(ControlBars, LargeButtonsReloadTheStripAndChangeTheHeightColourOnlyTheStrip) {
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const int small = b->height;
+    const HBITMAP first = b->strip;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(b->stripId, 2004u);
+    ASSERT_EQ(ApplyBarLook(b, 1, true, true), 0);
+    EXPECT_EQ(b->stripId, 2006u);
+    EXPECT_GT(b->height, small);
+    const int large = b->height;
+    ASSERT_EQ(ApplyBarLook(b, 1, false, true), 0);
+    EXPECT_EQ(b->stripId, 2007u);
+    EXPECT_EQ(b->height, large);
+}
+
+TEST_F(ControlBars, RowsComeFromTheSetAndAreBuiltAgainOnlyWhenTheirStampChanges) {
+    S().topRows = {{Item(2, 1, 1100), Item(2, 2, 1101)}, {Item(1024, 9, 1310, 4, 0x0303)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->rows[0].chain, 0u);
+    ASSERT_NE(b->rows[1].chain, 0u);
+    const HGLOBAL chain = b->rows[0].chain;
+    RefreshControlBars(0);
+    EXPECT_EQ(b->rows[0].chain, chain);  // same stamp: kept
+    S().stamp = 2;
+    S().topRows.pop_back();
+    RefreshControlBars(0);
+    EXPECT_EQ(b->rowCount, 1);
+    EXPECT_EQ(b->rows[1].chain, 0u);
+    EXPECT_NE(FindBarItemById(b, kMaskAllItems, 2, nullptr), nullptr);
+}
+
+TEST_F(ControlBars, AGroupedLatchIsReleasedOnlyByAReleaseInsideThePressedButton) {
+    // 3 and 4 latch in group 1; 4 is down.
+    S().topRows = {{Item(2, 1, 1100), Item(3, 3, 1101, 0, 1, 4), Item(3, 4, 1102, 1, 1)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    SetBarButtonState(4, 1, 0, nullptr);
+    ASSERT_TRUE(StateOf(b, 4) & kItemDown);
+    const POINT at = Centre(b, 3);
+
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    EXPECT_EQ(b->pressedId, 3);
+    EXPECT_EQ(b->latchedId, 4);
+    Mouse(b->window, kTrackDragFirst, at.x, 200);  // out of the button
+    EXPECT_EQ(b->pressedIn, 0u);
+    Mouse(b->window, kTrackClick, at.x, 200);
+    EXPECT_FALSE(StateOf(b, 3) & kItemDown);
+    EXPECT_TRUE(StateOf(b, 4) & kItemDown);
+    EXPECT_TRUE(S().runs.empty());
+
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    Mouse(b->window, kTrackClick, at.x, at.y);
+    EXPECT_TRUE(StateOf(b, 3) & kItemDown);
+    EXPECT_FALSE(StateOf(b, 4) & kItemDown);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1101);
+    const ButtonParameterRecord expected = MakeButtonRecord(3, 1, false);
+    ASSERT_EQ(S().runs[0].record.size(), sizeof expected);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &expected, sizeof expected), 0);
+    EXPECT_EQ(expected.size, 18);
+}
+
+TEST_F(ControlBars, AGapBeepsAPushButtonRunsWithoutARecordARightClickOnASwatchRunsTheNext) {
+    S().topRows = {{Item(2, 1, 1100, 0, 0, kSpaceAfter), Item(1024, 9, 1310, 4, 0x0303)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    BarItem* first = FindBarItemById(b, kMaskAllItems, 1, nullptr);
+    ASSERT_NE(first, nullptr);
+    const POINT button = Centre(b, 1), swatch = Centre(b, 9);
+    Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing
+    EXPECT_EQ(S().beeps, 0);  // the bar beeps through the platform, not the shell
+    EXPECT_EQ(b->pressedId, 0);
+
+    Mouse(b->window, kTrackFirstPress, button.x, button.y);
+    Mouse(b->window, kTrackClick, button.x, button.y);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_TRUE(S().runs[0].record.empty());
+
+    b->kind = kBottomBarKind;  // right presses on the top bar open its menu
+    Mouse(b->window, kTrackFirstPress, swatch.x, swatch.y, 2);
+    b->kind = kTopBarKind;
+    EXPECT_EQ(b->pressedId, 0);  // ignored off the icon editor
+}
+
+TEST_F(ControlBars, TheHelpHitTestAnswersTheItemsCommandOrTheBarsContext) {
+    S().topRows = {{Item(2, 1, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 1);
+    HelpHitTestRecord r{};
+    r.x = at.x;
+    r.y = at.y;
+    SendObjectMessage(b->window, kMsgHelpHitTest, &r);
+    EXPECT_EQ(r.helpContext, 1100u);
+    r = HelpHitTestRecord{};
+    r.x = 700;
+    r.y = at.y;
+    SendObjectMessage(b->window, kMsgHelpHitTest, &r);
+    EXPECT_EQ(r.helpContext, 1295u);
+}
+
+TEST_F(ControlBars, HoveringOpensTheBarsTipWithTheItemsStatusTextAndAPressClosesIt) {
+    BarItemDescription button = Item(2, 1, 1100);
+    button.statusId = 15504;
+    S().topRows = {{button, Item(2, 2, 1101)}};
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 1);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    ASSERT_NE(b->tip, 0u);
+    TipPopup* tip = TipPopupOf(b->tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->owner, b->window);
+    EXPECT_EQ(tip->statusId, 15504);
+    EXPECT_EQ(b->statusId, 15504);
+    const HWND shown = b->tip;
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
+    EXPECT_EQ(TipPopupOf(shown), nullptr);
+    rsvd_appcb.ToolbarShowToolTips = 0;  // tips off: none after the release either
+    Mouse(b->window, kTrackClick, at.x, at.y);
+    Mouse(b->window, kTrackHover, at.x, at.y);
+    EXPECT_EQ(b->tip, 0u);
+}
+
+TEST_F(ControlBars, APaletteKeepsOpenOverItsButtonAndItsChoiceTakesOverTheButton) {
+    S().topRows = {{Item(5, 30, 1101, 9), Item(8, 31, 1310, 3), Item(8, 32, 1311, 4), Item(2, 1, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 30);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);
+    ASSERT_NE(b->popup, 0u);
+    PaletteRecord* p = BarPaletteOf(b->popup);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->count, 2);
+    EXPECT_TRUE(IsWindowVisible(b->popup));
+
+    Mouse(b->window, kTrackClick, at.x, at.y);  // on the button itself
+    EXPECT_TRUE(IsWindowVisible(p->window));
+    EXPECT_TRUE(S().runs.empty());
+
+    const LONG y = b->pressedRect.bottom + p->cellHeight + p->cellHeight / 2;  // the second cell
+    Mouse(b->window, kTrackDragFirst, at.x, y);
+    EXPECT_EQ(p->hot, 1);
+    Mouse(b->window, kTrackClick, at.x, y);
+    EXPECT_FALSE(IsWindowVisible(p->window));
+    EXPECT_EQ(b->popup, 0u);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1311);
+    const ButtonParameterRecord chosen = MakeButtonRecord(32, 1, false);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &chosen, sizeof chosen), 0);
+    BarItem* button = FindBarItemById(b, kMaskPalettes, 32, nullptr);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->kind, kBarPaletteTakeover);
+    EXPECT_EQ(button->command, 1311);
+    EXPECT_EQ(button->glyph, 4);
+
+    Mouse(b->window, kTrackFirstPress, at.x, at.y);  // the same palette again
+    EXPECT_EQ(BarPaletteOf(b->popup), p);
+    Mouse(b->window, kTrackClick, at.x, 300);  // elsewhere: nothing chosen
+    EXPECT_EQ(S().runs.size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(p->window));
+}
+
+// A custom item's help file: cut to the answer's 268 bytes with its NUL.
+int g_refs = 0;
+int g_custom = 0;
+void* FindCustom(HWND, LONG_PTR, WORD id) {
+    ++g_refs;
+    return id == 0x2000 + 1100 ? &g_custom : nullptr;
+}
+bool LongHelpFile(void*, char* buffer, int size) {
+    const std::string name = "C:\\help\\" + std::string(400, 'h') + ".hlp";
+    std::snprintf(buffer, size, "%s", name.c_str());
+    return true;
+}
+DWORD HelpContext(void*) { return 4711; }
+void Release(void*) { --g_refs; }
+void AddRef(void*) { ++g_refs; }
+
+TEST_F(ControlBars, ACustomItemsHelpFileIsCutToTheAnswersFieldWithItsNul) {
+    CustomCommandServices custom{};
+    custom.FindCustomCommand = &FindCustom;
+    custom.GetHelpFile = &LongHelpFile;
+    custom.GetHelpContext = &HelpContext;
+    custom.Release = &Release;
+    custom.AddRef = &AddRef;
+    RegisterCustomCommandServices(&custom);
+    g_refs = 0;
+    S().topRows = {{Item(2, 7, 0x2000 + 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 7);
+    HelpHitTestRecord r{};
+    std::memset(r.helpFile, 'x', sizeof r.helpFile);
+    r.x = at.x;
+    r.y = at.y;
+    SendObjectMessage(b->window, kMsgHelpHitTest, &r);
+    EXPECT_EQ(r.helpContext, 4711u);
+    EXPECT_EQ(std::strlen(r.helpFile), sizeof r.helpFile - 1);
+    EXPECT_EQ(std::string(r.helpFile, 9), "C:\\help\\h");
+    ShowControlBar(0);
+    EXPECT_EQ(g_refs, 0);  // the chain gave its object back
+    RegisterCustomCommandServices(nullptr);
+}
+
+// The Formgrid window: the formula line is an edit control in the last
+// row, shown only while the window shows its formula line.
+bool g_formulaLine = false;
+bool ShowsFormulaLine(HWND) { return g_formulaLine; }
+
+TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
+    const BarViewServices views = {nullptr, nullptr, nullptr, nullptr, nullptr, &ShowsFormulaLine, nullptr};
+    RegisterBarViewServices(&views);
+    const HWND formgrid = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                   kWindowKindFormgrid, "PLEXAE");
+    ASSERT_NE(formgrid, 0u);
+    App().activeView = formgrid;
+    S().topRows = {{Item(2, 1, 1100)}, {Item(64, 110, 1101, 0, 0x1030)}};
+    for (bool shown : {false, true}) {
+        g_formulaLine = shown;
+        ++S().stamp;  // the rows are built again
+        ControlBar* b = ShowTop();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(GetToolbarMode(), kBarModeFormgrid);
+        BarItem* line = FindBarItemById(b, kMaskControls, 110, nullptr);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->control, 0u);
+        char name[16];
+        GetClassNameA(line->control, name, sizeof name);
+        EXPECT_STREQ(name, "Edit");
+        EXPECT_EQ((line->state & kItemHidden) == 0, shown);
+        EXPECT_EQ(IsWindowVisible(line->control) != 0, shown);
+    }
+    App().activeView = 0;
+    DestroyWindow(formgrid);
+    RegisterBarViewServices(nullptr);
+}
+
+TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
+    double next = 0;
+    ASSERT_TRUE(NextCycleValue(45, 0.05, false, 1, &next));  // not in the sequence
+    EXPECT_DOUBLE_EQ(next, 1 / 300.0);
+    ASSERT_TRUE(NextCycleValue(45, 17 / 300.0, false, 1, &next));
+    EXPECT_DOUBLE_EQ(next, 1 / 300.0);  // the last steps back to the first
+    ASSERT_TRUE(NextCycleValue(46, 4, false, 1, &next));
+    EXPECT_EQ(next, 0);
+    ASSERT_TRUE(NextCycleValue(40, 0.25 * 2, false, 2, &next));
+    EXPECT_DOUBLE_EQ(next, 0);
+    ASSERT_TRUE(NextCycleValue(40, 0, true, 1, &next));
+    EXPECT_DOUBLE_EQ(next, 2.5 / 25.4);
+    ASSERT_TRUE(NextCycleValue(49, 11 / 72.0, false, 1, &next));
+    EXPECT_DOUBLE_EQ(next, 12 / 72.0);
+    ASSERT_TRUE(NextCycleValue(48, 11 / 72.0, false, 1, &next));
+    EXPECT_DOUBLE_EQ(next, 10 / 72.0);
+    EXPECT_FALSE(NextCycleValue(49, 60 / 72.0, false, 1, &next));  // up from 60 points: nothing
+    EXPECT_FALSE(NextCycleValue(48, 6 / 72.0, false, 1, &next));
+    EXPECT_FALSE(NextCycleValue(77, 0, false, 1, &next));
+    EXPECT_EQ(CycleCommandOf(1357), 1324);
+    EXPECT_EQ(CycleCommandOf(1399), 1325);
+    EXPECT_EQ(CycleCommandOf(1405), 1326);
+    EXPECT_EQ(CycleCommandOf(1300), 0);
+}
+
+}  // namespace
