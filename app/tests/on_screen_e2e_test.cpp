@@ -109,8 +109,12 @@ TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsCaptionAndStatusBar) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
-    EXPECT_EQ(screen.At(600, 8), 0x000080u);         // the active caption, away from its text and buttons
-    EXPECT_EQ(screen.At(600, 767 - 4), 0xC0C0C0u);   // the status bar
+    // The whole width, though the frame was made smaller and maximised after.
+    for (const int x : {600, 900}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(screen.At(x, 8), 0x000080u);        // the active caption, away from its text and buttons
+        EXPECT_EQ(screen.At(x, 767 - 4), 0xC0C0C0u);  // the status bar
+    }
 }
 
 }  // namespace

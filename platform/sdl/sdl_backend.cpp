@@ -50,6 +50,7 @@ void OnWindowChanged(HWND hwnd) {
 void Handle(const SDL_Event& e, std::vector<DesktopInput>* out) {
     if (e.type == Sdl().wakeEvent) return;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) ShowWholeDesktopWindow(e.window.windowID);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) DesktopWindowResized(e.window.windowID);
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         KeepDesktopWindowInPlace(e.window.windowID);
     TranslateSdlEvent(e, kLookup, Sdl().input, out);
