@@ -292,6 +292,23 @@ TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
     EXPECT_FALSE(IsWindow(window));
 }
 
+// Page Down scrolls by a page, Down by a line, through the scroll bar's
+// messages.
+TEST_F(DrawingWindow, ScrollKeysMoveTheViewDown) {
+    ASSERT_EQ(ChangeViewZoom(view, 2.0, false, nullptr, 1), 0);
+    SetFocus(window);
+    const INT start = view->originDeviceY;
+    InjectKey(VK_NEXT, 0x51, true, true, 1);
+    InjectKey(VK_NEXT, 0x51, false, true, 1);
+    Pump();
+    const INT afterPage = view->originDeviceY;
+    EXPECT_LT(afterPage, start);
+    InjectKey(VK_DOWN, 0x50, true, true, 1);
+    InjectKey(VK_DOWN, 0x50, false, true, 1);
+    Pump();
+    EXPECT_EQ(view->originDeviceY, afterPage - 32);
+}
+
 // A sheet that cannot be shown (here the document's root, no page) leaves
 // the view on the page it showed.
 TEST_F(DrawingWindow, SwitchingToASheetThatCannotLoadKeepsThePageShown) {
