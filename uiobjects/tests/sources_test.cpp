@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
@@ -14,6 +15,7 @@
 #include "uiobjects/bar_collections.h"
 #include "uiobjects/bar_ids.h"
 #include "uiobjects/bar_item.h"
+#include "uiobjects/bar_window_services.h"
 #include "uiobjects/bars.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/ui_builds.h"
@@ -115,6 +117,69 @@ TEST_F(Sources, NothingAnswersWhileTheRootsAreReleased) {
     // Set 17 is in no stream: no menu, stamp -1.
     EXPECT_EQ(BuildMenuFromUIObject(17, 0, nullptr, nullptr), 0u);
     EXPECT_EQ(GetMenuSetStamp(17, 0), -1);
+}
+
+namespace {
+
+// The control bars' windows as a record of what was asked of them.
+struct FakeBars {
+    bool toolbarShown = false, statusBarShown = false;
+    std::string calls;
+} g_bars;
+const BarWindowServices kFakeBars = {
+    [] { return g_bars.toolbarShown; },
+    [] { return g_bars.statusBarShown; },
+    [] { g_bars.calls += "toolbar "; },
+    [] { g_bars.calls += "status "; },
+    [] {
+        g_bars.calls += "hide ";
+        g_bars.toolbarShown = g_bars.statusBarShown = false;
+    },
+};
+
+}  // namespace
+
+// A root's change shows again the bars that are shown; the status bar stays
+// while an in-place session runs.
+TEST_F(Sources, AChangeShowsTheShownBarsAgain) {
+    RegisterBarWindowServices(&kFakeBars);
+    int session = 0;
+    const struct {
+        bool toolbar, statusBar;
+        void* inPlace;
+        const char* calls;
+    } cases[] = {
+        {true, true, nullptr, "toolbar status "},
+        {false, true, nullptr, "status "},
+        {true, true, &session, "toolbar "},
+        {false, false, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        g_bars = {c.toolbar, c.statusBar, ""};
+        App().inPlaceSession = c.inPlace;
+        ApplyMenuChanges();
+        EXPECT_EQ(g_bars.calls, c.calls) << c.toolbar << c.statusBar << (c.inPlace != nullptr);
+    }
+    App().inPlaceSession = nullptr;
+    RegisterBarWindowServices(nullptr);
+}
+
+// A new look's reload hides and empties the bars built from the old root,
+// then shows again those that were shown; the first load and a load for
+// the same look touch no bar.
+TEST_F(Sources, AReloadForANewLookHidesAndEmptiesTheOldBars) {
+    const WORD saved = rsvd_appcb.ToolbarStyle;
+    RegisterBarWindowServices(&kFakeBars);
+    rsvd_appcb.ToolbarStyle = 1;
+    g_bars = {true, false, ""};
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    EXPECT_EQ(g_bars.calls, "");
+    rsvd_appcb.ToolbarStyle = 2;
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    EXPECT_EQ(g_bars.calls, "hide toolbar ");
+    rsvd_appcb.ToolbarStyle = saved;
+    RegisterBarWindowServices(nullptr);
 }
 
 TEST_F(Sources, TheActionsMenuStandsBeforeTheWindowMenu) {
