@@ -15,6 +15,7 @@
 #include "uiobjects/bar_collections.h"
 #include "uiobjects/bar_ids.h"
 #include "uiobjects/bar_item.h"
+#include "uiobjects/bar_set_table.h"
 #include "uiobjects/bar_window_services.h"
 #include "uiobjects/bars.h"
 #include "uiobjects/custom_commands.h"
@@ -244,5 +245,14 @@ TEST_F(Sources, AStatusBarItemIdFindsTheItemAtItsPosition) {
     EXPECT_EQ(GetCustomCommandHelp(c, text, sizeof text), 0);  // bar items have no prompt
     c->OwnUnknown()->Release();
     EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1003, 2), nullptr);  // past the last item
+    // Set 0xFFFF: the status bar the bottom bar shows, once it asked for one.
+    App().statusBarSet = 0;
+    EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1002, 0xFFFF), nullptr);
+    EXPECT_EQ(UIBarSetServices()->GetStatusBarStyle(2), 1);
+    c = FindCustomCommand(0, 0xC000 | 1002, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1102);
+    c->OwnUnknown()->Release();
+    App().statusBarSet = 0;
     SetCustomToolbarsRoot(nullptr);
 }
