@@ -128,7 +128,9 @@ void ShowPixels(HWND top, DesktopWindow& w, const Overlay& overlay) {
                                       : RECT{overHere.left - w.place.left, overHere.top - w.place.top,
                                              overHere.right - w.place.left, overHere.bottom - w.place.top};
     const RECT r = Union(Union(w.whole ? RECT{0, 0, px.width, px.height} : changed, over), w.overlaid);
-    w.whole = false;
+    // A surface still of the size before a resize (the desktop has not
+    // told of the new size yet) takes the whole picture again once it has.
+    w.whole = s->w < px.width || s->h < px.height;
     w.overlaid = over;
     CopyPixels(w, s, px, r, overlay);
 }
@@ -262,6 +264,11 @@ void PresentDesktopWindows() {
         g_noted.erase(top);
     }
     Restack();
+}
+
+void DesktopWindowResized(Uint32 sdlWindowId) {
+    for (auto& [top, w] : g_windows)
+        if (w.sdl && w.id == sdlWindowId && w.whole) NoteWindowChanged(top);
 }
 
 void ShowWholeDesktopWindow(Uint32 sdlWindowId) {

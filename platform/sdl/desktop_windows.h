@@ -12,6 +12,9 @@ void NoteWindowChanged(HWND hwnd);
 // Brings each desktop window in line with its top-level window and shows
 // what changed in its pixels.
 void PresentDesktopWindows();
+// The desktop gave a window its new size: a picture cut to the old one is
+// shown whole at the next present.
+void DesktopWindowResized(Uint32 sdlWindowId);
 // The desktop uncovered a window: its picture is shown again.
 void ShowWholeDesktopWindow(Uint32 sdlWindowId);
 // The desktop's own window manager moved or sized a desktop window: it goes

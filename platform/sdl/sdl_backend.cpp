@@ -11,6 +11,7 @@
 #include "platform/sdl/desktop_windows.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/user/system/metrics.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
 
 namespace {
@@ -49,6 +50,7 @@ void OnWindowChanged(HWND hwnd) {
 void Handle(const SDL_Event& e, std::vector<DesktopInput>* out) {
     if (e.type == Sdl().wakeEvent) return;
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) ShowWholeDesktopWindow(e.window.windowID);
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) DesktopWindowResized(e.window.windowID);
     if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         KeepDesktopWindowInPlace(e.window.windowID);
     TranslateSdlEvent(e, kLookup, Sdl().input, out);
@@ -63,6 +65,9 @@ void Present() {
     if (drawing.WindowChanged != &OnWindowChanged) {
         Sdl().previousWindowChanged = drawing.WindowChanged;
         drawing.WindowChanged = &OnWindowChanged;
+        // What changed meanwhile was told to them only: every top-level
+        // window is looked at again.
+        for (HWND top = GetTopWindow(0); top; top = GetWindow(top, GW_HWNDNEXT)) NoteWindowChanged(top);
     }
     PresentDesktopWindows();
 }

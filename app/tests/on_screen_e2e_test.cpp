@@ -1,0 +1,120 @@
+// The program started as a user starts it, on an X server of the test's own:
+// the frame "PLEXA" comes on the screen, maximised, with its caption and
+// status bar.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/tests/x_server.h"
+#include "platform/sdl/tests/xwd_image.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// plexa32 on a copy of the sample drawing, with a settings folder of its
+// own, on the test's display; stopped by its process id.
+class ProgramOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
+        ASSERT_TRUE(x_.Start()) << "no X server would start";
+        const fs::path dir = fs::path(TestRootDir()) / "on-screen";
+        fs::create_directories(dir / "settings");
+        drawing_ = dir / "sample.pxd";
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", drawing_, fs::copy_options::overwrite_existing);
+        const std::string settings = (dir / "settings").string();
+        const std::string program = std::string(PLEXA_PROGRAM_DIR) + "/plexa32";
+        const std::string display = x_.Display();
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("PLEXA_WINDIR", settings.c_str(), 1);
+            setenv("PLEXA_BACKEND", "sdl", 1);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            const std::string file = drawing_.string();
+            execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            for (int waited = 0; waited < 5000 && waitpid(pid_, &status, WNOHANG) == 0; waited += 50)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+        x_.Stop();
+    }
+
+    // The shown windows of that exact name (xdotool's ids), waiting up to ms
+    // for the first.
+    std::vector<std::string> ShownWindows(const std::string& name, int ms) const {
+        std::vector<std::string> ids;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            std::string out;
+            if (x_.Run({"xdotool", "search", "--onlyvisible", "--name", "^" + name + "$"}, &out) == 0) {
+                std::istringstream lines(out);
+                for (std::string id; lines >> id;) ids.push_back(id);
+                if (!ids.empty()) return ids;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < end);
+        return ids;
+    }
+    // xdotool's "Position: x,y" and "Geometry: w x h" of a window.
+    bool Geometry(const std::string& id, int* x, int* y, int* w, int* h) const {
+        std::string out;
+        if (x_.Run({"xdotool", "getwindowgeometry", id}, &out) != 0) return false;
+        const size_t p = out.find("Position: "), g = out.find("Geometry: ");
+        return p != std::string::npos && g != std::string::npos &&
+               std::sscanf(out.c_str() + p, "Position: %d,%d", x, y) == 2 &&
+               std::sscanf(out.c_str() + g, "Geometry: %dx%d", w, h) == 2;
+    }
+
+    XServer x_;
+    pid_t pid_ = 0;
+    fs::path drawing_;
+};
+
+TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsCaptionAndStatusBar) {
+    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
+    ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(Geometry(frames[0], &x, &y, &w, &h));
+    // Maximised: its sizing frame (4) just off the 1024 x 768 screen.
+    EXPECT_EQ(x, -4);
+    EXPECT_EQ(y, -4);
+    EXPECT_EQ(w, 1032);
+    EXPECT_EQ(h, 776);
+    // Once the splash has gone: the active caption along the top, the
+    // status bar's face along the bottom.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    // The whole width, though the frame was made smaller and maximised after.
+    for (const int x : {600, 900}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(screen.At(x, 8), 0x000080u);        // the active caption, away from its text and buttons
+        EXPECT_EQ(screen.At(x, 767 - 4), 0xC0C0C0u);  // the status bar
+    }
+}
+
+}  // namespace
