@@ -31,6 +31,7 @@
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/zoom.h"
 #include "formula/compile/compiler.h"
 #include "formula/events/event_cells.h"
@@ -154,6 +155,13 @@ TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
     EXPECT_NE(view->selectionRef, nullptr);
     EXPECT_NE(view->renderCacheList, nullptr);
     EXPECT_EQ(GetViewZoom(window, 0), kZoomWholePage);
+    // Whole Page: the page lies inside the drawing area as the frame shows it.
+    Pump();
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    const RECT& p = view->pageRect;
+    EXPECT_GE(p.top + view->originDeviceY, area.top) << area.top << " " << area.bottom;
+    EXPECT_LE(p.bottom + view->originDeviceY, area.bottom) << area.top << " " << area.bottom;
     EXPECT_EQ(GetViewZoom(0, 0), 1.0);  // no view
 }
 
@@ -566,6 +574,11 @@ TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
         }
     EXPECT_GT(compared, 1000 * 700);
     EXPECT_EQ(differ, 0);
+    // Whole Page on the screen too: the page lies inside the drawing area.
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    EXPECT_GE(view->pageRect.top + view->originDeviceY, area.top) << area.top << " " << area.bottom;
+    EXPECT_LE(view->pageRect.bottom + view->originDeviceY, area.bottom) << area.top << " " << area.bottom;
     // A point just inside the page's corner shows the page's colour there.
     POINT at{view->originDeviceX + view->pageRect.left + 3, view->originDeviceY + view->pageRect.top + 3};
     ClientToScreen(window, &at);
