@@ -6,12 +6,14 @@
 
 #include "controlbars/bar_handlers.h"
 #include "controlbars/bar_refresh.h"
+#include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/message_queue.h"
@@ -51,6 +53,62 @@ void Commit(HWND control) {
     SendMessageA(bar, kMsgBarControlCommit, combo ? kBarCombo : kBarEdit, static_cast<LPARAM>(combo ? combo : control));
 }
 
+// The mouse over a control without the focus shows its item's tip, anchored
+// at the item's centre, below the row in the top bar and above it in the
+// bottom bar; with the focus the tip closes. A button press closes the tip;
+// right button messages reach the bar too.
+void ControlMouse(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    const HWND combo = ComboOf(control) ? ComboOf(control) : control;
+    const HWND window = BarOf(control);
+    ControlBar* b = ControlBarOf(window);
+    if (!b) return;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) {
+        if (b->tip) CloseTipPopup();
+        b->tip = 0;
+    }
+    if (message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) {
+        POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(lParam))), static_cast<SHORT>(HIWORD(static_cast<DWORD>(lParam)))};
+        MapWindowPoints(control, window, &at, 1);
+        SendMessageA(window, message, wParam, MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+        return;
+    }
+    if (message != WM_MOUSEMOVE || wParam != 0) return;
+    const HWND focus = GetFocus();
+    if (focus && (focus == combo || IsChild(combo, focus))) {
+        if (b->tip) CloseTipPopup();
+        b->tip = 0;
+        return;
+    }
+    if (!App().applicationActive || !rsvd_appcb.ToolbarShowToolTips) return;
+    int row = -1;
+    BarItem* item = nullptr;
+    for (BarItem* i = FindFirstBarItem(b, kMaskControls); i; i = FindNextBarItem(b, kMaskControls, i))
+        if (i->control == combo) {
+            item = i;
+            row = b->currentRow;
+            EndBarWalk(b);
+            break;
+        }
+    if (!item) return;
+    int x = (item->left + item->right) / 2;
+    if (item->kind != kBarEdit) {
+        const int half = GetSystemMetrics(SM_CXVSCROLL) / 2;
+        x -= half;
+        if (CurrentBarPlatform() != BarPlatform::Win95 && (GetWindowLongA(combo, GWL_STYLE) & CBS_TYPEMASK) != CBS_SIMPLE)
+            x -= half / 2;
+    }
+    const bool top = b->kind == kTopBarKind;
+    const int y = b->look == 2 ? (b->rowTops[row] + b->rowBottoms[row]) / 2 : top ? b->rowBottoms[row] : b->rowTops[row];
+    const bool leftAligned = GetSystemMetrics(SM_MENUDROPALIGNMENT) == 0;
+    const DWORD placement = top ? (b->look == 2 ? (leftAligned ? 17 : 20) : 18) : (b->look == 2 ? (leftAligned ? 65 : 68) : 66);
+    if (!b->tip) {
+        RECT hot{};
+        GetClientRect(window, &hot);
+        b->tip = ShowTipPopup(window, b->look == 2 ? 7 : 0, &hot, true);
+    }
+    if (b->tip) SetTipText(window, item->statusId, item->customCommand, x, y, placement);
+}
+
 // Enter commits, Escape puts the shown value back, arrows commit and go to
 // the view, Tab goes to the view. True when the key was taken.
 bool BarKey(HWND control, UINT message, WPARAM key, LPARAM lParam) {
@@ -80,6 +138,7 @@ bool BarKey(HWND control, UINT message, WPARAM key, LPARAM lParam) {
 
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     if (BarKey(edit, message, wParam, lParam)) return 0;
+    ControlMouse(edit, message, wParam, lParam);
     return CallWindowProcA(g_editProc, edit, message, wParam, lParam);
 }
 
@@ -141,6 +200,7 @@ void HookDroppedList(HWND combo) {
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallWindowProcA(g_comboProc, combo, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN) HookDroppedList(combo);
+    ControlMouse(combo, message, wParam, lParam);
     if (message == WM_DESTROY && g_hook.combo == combo) Unhook();
     if (message == WM_CHAR && wParam == kKeyEnter) {
         if (const HWND bar = BarOf(combo)) SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(combo));
@@ -210,6 +270,24 @@ HWND CreateBarCombo(ControlBar* b, BarItem* item, int row, int lines, DWORD styl
     return combo;
 }
 
+HWND CreateBarTextFieldCombo(ControlBar* b, BarItem* item, int row, int lines, int width, DWORD style) {
+    const int h = CellHeight(b);
+    const int entry = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) ? b->controlLineHeight - 1 : h - 6;
+    const int dropped = h + (CurrentBarPlatform() == BarPlatform::Win95 ? 2 : 1) + lines * entry;
+    // Hidden behind the field: in the top bar its list drops just below the
+    // row; in the bottom bar the list hook lifts it above the row.
+    const int y = b->kind == kTopBarKind ? b->rowBottoms[row] - h : b->rowTops[row];
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VSCROLL | style, item->left, y, width, dropped,
+                                 b->window, static_cast<HMENU>(item->itemId), rsvd_appcb.ProgramInstance, nullptr);
+    if (!combo) return 0;
+    SendMessageA(combo, WM_SETFONT, static_cast<WPARAM>(b->controlFont), 0);
+    const auto old =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboProc)));
+    if (old != &ComboProc) g_comboProc = old;
+    item->control = combo;
+    return combo;
+}
+
 namespace {
 WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lines, bool force, HWND* out) {
     int row = -1;
@@ -219,9 +297,11 @@ WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lin
         DestroyWindow(item->control);
         item->control = 0;
     }
+    const bool field = item->kind == kBarTextField || item->kind == kBarDrawnTextField;
     if (!item->control &&
-        !CreateBarCombo(b, item, row, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS |
-                                                 (item->kind == kBarTextField ? CBS_DROPDOWNLIST : 0)))
+        !(field ? CreateBarTextFieldCombo(b, item, row, lines, item->right - item->left,
+                                          CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)
+                : CreateBarCombo(b, item, row, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)))
         return kErrBarWindow;
     SendMessageA(item->control, CB_RESETCONTENT, 0, 0);
     for (WORD k = 0; k < count; ++k) {

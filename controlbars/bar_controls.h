@@ -13,6 +13,8 @@ constexpr WORD kSizeStringCount = 12;
 
 HWND CreateBarEdit(ControlBar* bar, BarItem* item, int row, DWORD style);
 HWND CreateBarCombo(ControlBar* bar, BarItem* item, int row, int lines, DWORD style);
+// The hidden combo box behind a text field, of the width given.
+HWND CreateBarTextFieldCombo(ControlBar* bar, BarItem* item, int row, int lines, int width, DWORD style);
 // Creates the control when missing (or when forced), fills it and selects
 // the entry of the value; the zoom box then shows "%d%%" of zoom x 100.
 WORD FillBarZoomList(ControlBar* bar, WORD itemId, double zoom, bool force);

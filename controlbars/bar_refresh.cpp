@@ -118,6 +118,13 @@ void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
     if (!v) return;
     if (kind == kWindowKindDrawingView) {
         SetDown(b, kPrintPreviewItem, v->IsPrintPreview && v->IsPrintPreview(view));
+        // What the drawing windows show, from the settings.
+        const struct {
+            WORD item;
+            WORD setting;
+        } shown[] = {{33, rsvd_appcb.RulerDisplay},  {34, rsvd_appcb.GridPage},         {35, rsvd_appcb.GuideDisplay},
+                     {36, rsvd_appcb.ConnectDisplay}, {78, rsvd_appcb.PageBreakDisplay}};
+        for (const auto& s : shown) SetDown(b, s.item, s.setting != 0);
         if (v->DrawingStateWord) {
             const DWORD word = v->DrawingStateWord(view);
             for (const StateBit& s : kDrawingBits) SetDown(b, s.item, (word >> s.bit) & 1);

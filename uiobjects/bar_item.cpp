@@ -32,15 +32,6 @@ constexpr WORD kBarItemVersion = 1;
 constexpr int kIconPixels = 32;
 constexpr int kFoundPathSize = 265;
 
-// A name that neither begins with a backslash nor with a drive letter and a
-// colon is looked for on the add-on folders.
-bool IsRelativeName(const char* name) {
-    if (name[0] == '\\') return false;
-    const char c = name[0];
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return !(letter && name[1] == ':');
-}
-
 // The icon of 32 pixels in the bytes, or 0.
 HICON IconFromBytes(const BYTE* bytes, DWORD size) {
     CIconImage image;
@@ -154,7 +145,7 @@ HRESULT CVBarItem::IconFileNameA(const char* name) {
     DropIcon();
     if (!name) return E_OUTOFMEMORY;
     char found[kFoundPathSize] = {};
-    if (*name && IsRelativeName(name)) {
+    if (*name && IsBareFileName(name)) {
         if (!FindInAddonFolders(name, found, sizeof found)) return STG_E_FILENOTFOUND;
         name = found;
     }

@@ -1,10 +1,10 @@
-// The member tables of the toolbar and status bar families' dual interfaces
-// in the type library "UIObject".
+// The member tables of the toolbar and status bar families' items, bars and
+// sets in the type library "UIObject" (their collections share the
+// collection tables of the other families).
 #include "uiobjects/bar_type_members.h"
 
 #include <iterator>
 
-#include "uiobjects/bar_collections.h"
 #include "uiobjects/bar_item.h"
 #include "uiobjects/bars.h"
 #include "uiobjects/ui_members.h"
@@ -20,8 +20,6 @@ constexpr WORD kFunc = INVOKE_FUNC;
 const MemberParam kIconFile[] = {{"IconFileName", VT_BSTR, PARAMFLAG_FIN}};
 const MemberParam kShortValue[] = {{"Value", VT_I2, PARAMFLAG_FIN}};
 const MemberParam kTextValue[] = {{"Value", VT_BSTR, PARAMFLAG_FIN}};
-const MemberParam kIndex[] = {{"lIndex", VT_I4, PARAMFLAG_FIN}};
-const MemberParam kId[] = {{"lID", VT_I4, PARAMFLAG_FIN}};
 
 #define PLX_SHORT_PROPERTY(I, name, dispid) \
     {#name, dispid, kPut, kShortValue, 1, VT_VOID, PutShort<I, &I::put_##name>}, \
@@ -73,27 +71,6 @@ const MemberEntry kToolbarMembers[] = {
 PLX_KEYED_BAR_MEMBERS(kStatusBarMembers, "StatusBarItems")
 PLX_KEYED_BAR_MEMBERS(kToolbarSetMembers, "Toolbars")
 
-using L = VUIListCollection;
-const MemberEntry kListMembers[] = {
-    {"_NewEnum", DISPID_NEWENUM, kGet, nullptr, 0, VT_UNKNOWN, GetUnknown<L, &L::get__NewEnum>},
-    {"Item", DISPID_VALUE, kGet, kIndex, 1, VT_DISPATCH, ObjectOfLong<L, &L::get_Item>},
-    {"Add", 0x60020002, kFunc, nullptr, 0, VT_DISPATCH, GetDispatch<L, &L::Add>},
-    {"AddAt", 0x60020003, kFunc, kIndex, 1, VT_DISPATCH, ObjectOfLong<L, &L::AddAt>},
-    {"Count", 0x60020004, kGet, nullptr, 0, VT_I4, GetLong<L, &L::get_Count>},
-    {"Parent", 0x60020005, kGet, nullptr, 0, VT_DISPATCH, GetDispatch<L, &L::get_Parent>},
-};
-
-using S = VUISetCollection;
-const MemberEntry kSetListMembers[] = {
-    {"_NewEnum", DISPID_NEWENUM, kGet, nullptr, 0, VT_UNKNOWN, GetUnknown<S, &S::get__NewEnum>},
-    {"Item", DISPID_VALUE, kGet, kIndex, 1, VT_DISPATCH, ObjectOfLong<S, &S::get_Item>},
-    {"ItemAtID", 0x60020002, kGet, kId, 1, VT_DISPATCH, ObjectOfLong<S, &S::get_ItemAtID>},
-    {"Add", 0x60020003, kFunc, nullptr, 0, VT_DISPATCH, GetDispatch<S, &S::Add>},
-    {"AddAtID", 0x60020004, kFunc, kId, 1, VT_DISPATCH, ObjectOfLong<S, &S::AddAtID>},
-    {"Count", 0x60020005, kGet, nullptr, 0, VT_I4, GetLong<S, &S::get_Count>},
-    {"Parent", 0x60020006, kGet, nullptr, 0, VT_DISPATCH, GetDispatch<S, &S::get_Parent>},
-};
-
 #define PLX_TABLE(iid, name, members) {&iid, name, members, static_cast<UINT>(std::size(members)), 1, 0}
 const InterfaceTable kTables[] = {
     PLX_TABLE(IID_VToolbarItem, "VToolbarItem", kItemMembers),
@@ -101,11 +78,6 @@ const InterfaceTable kTables[] = {
     PLX_TABLE(IID_VToolbar, "VToolbar", kToolbarMembers),
     PLX_TABLE(IID_VStatusBar, "VStatusBar", kStatusBarMembers),
     PLX_TABLE(IID_VToolbarSet, "VToolbarSet", kToolbarSetMembers),
-    PLX_TABLE(IID_VToolbarItems, "VToolbarItems", kListMembers),
-    PLX_TABLE(IID_VToolbars, "VToolbars", kListMembers),
-    PLX_TABLE(IID_VStatusBarItems, "VStatusBarItems", kListMembers),
-    PLX_TABLE(IID_VToolbarSets, "VToolbarSets", kSetListMembers),
-    PLX_TABLE(IID_VStatusBars, "VStatusBars", kSetListMembers),
 };
 
 }  // namespace

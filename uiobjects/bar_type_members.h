@@ -1,5 +1,5 @@
 // The member tables of the toolbar and status bar families' dual interfaces
-// (items, toolbars, status bars, toolbar sets and their collections).
+// (items, toolbars, status bars and toolbar sets).
 #pragma once
 
 #include "platform/oleaut/typeinfo.h"

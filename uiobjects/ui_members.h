@@ -1,7 +1,7 @@
 // The member callbacks through which the type library "UIObject" calls the
 // dual interfaces of the user-interface objects: one template per shape of
 // member (a put of a short or a text, a get of a short, a long, a text, an
-// object, a method of no argument or of a long), over the member function
+// object, a flag, a method of no argument or of a long), over the member function
 // of the interface. The arguments arrive converted to the declared types.
 #pragma once
 
@@ -22,6 +22,20 @@ HRESULT PutText(void* o, VARIANT* args, UINT count, VARIANT*, EXCEPINFO*) {
 template <class I, HRESULT (STDMETHODCALLTYPE I::*M)(SHORT)>
 HRESULT PutShort(void* o, VARIANT* args, UINT count, VARIANT*, EXCEPINFO*) {
     return (static_cast<I*>(o)->*M)(count ? args[0].iVal : 0);
+}
+
+template <class I, HRESULT (STDMETHODCALLTYPE I::*M)(BOOL)>
+HRESULT PutFlag(void* o, VARIANT* args, UINT count, VARIANT*, EXCEPINFO*) {
+    return (static_cast<I*>(o)->*M)(count ? args[0].boolVal : 0);
+}
+
+template <class I, HRESULT (STDMETHODCALLTYPE I::*M)(BOOL*)>
+HRESULT GetFlag(void* o, VARIANT*, UINT, VARIANT* result, EXCEPINFO*) {
+    BOOL value = 0;
+    const HRESULT hr = (static_cast<I*>(o)->*M)(&value);
+    result->vt = VT_BOOL;
+    result->boolVal = value ? VARIANT_TRUE : 0;
+    return hr;
 }
 
 template <class I, HRESULT (STDMETHODCALLTYPE I::*M)(BSTR*)>

@@ -64,14 +64,6 @@ ULONG ReadAll(HANDLE file, BYTE* data, ULONG size) {
     return done;
 }
 
-// A name that starts at a root ('\\' or '/', both separate here) or a drive
-// is taken as it stands.
-bool IsBareName(const char* path) {
-    if (path[0] == '\\' || path[0] == '/') return false;
-    if (path[0] && path[1] == ':') return false;
-    return true;
-}
-
 }  // namespace
 
 CVUIObject::~CVUIObject() = default;
@@ -169,6 +161,13 @@ HRESULT CVUIObject::SaveToFileA(const char* path) {
     return hr;
 }
 
+bool IsBareFileName(const char* name) {
+    if (name[0] == '\\' || name[0] == '/') return false;
+    const char c = name[0];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return !(letter && name[1] == ':');
+}
+
 bool FindInAddonFolders(const char* name, char* buffer, int size) {
     const char* list = rsvd_appcb.AddonsPath;
     if (!list || !*list) list = "add-ons";
@@ -177,7 +176,7 @@ bool FindInAddonFolders(const char* name, char* buffer, int size) {
 
 HRESULT CVUIObject::LoadFromFileA(const char* path) {
     char found[MAX_PATH + 1] = {};
-    if (IsBareName(path)) {
+    if (IsBareFileName(path)) {
         if (!FindInAddonFolders(path, found, sizeof found)) return STG_E_FILENOTFOUND;
         path = found;
     }

@@ -116,6 +116,9 @@ HRESULT DropCachedUIData(CVUIObject* root);
 CVUIObject* NewUIObject();
 // The IVUIRoot of a root's interface, or null.
 IVUIRoot* RootOf(IUnknown* object);
-// Searches a bare file name (no leading backslash, no drive) in the folders
-// of the AddonsPath setting; the path found in buffer, or false.
+// A name that begins with neither a separator (a backslash, or a slash as
+// paths also separate) nor a drive letter and a colon.
+bool IsBareFileName(const char* name);
+// Searches a bare file name in the folders of the AddonsPath setting; the
+// path found in buffer, or false.
 bool FindInAddonFolders(const char* name, char* buffer, int size);

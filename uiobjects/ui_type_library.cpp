@@ -4,12 +4,14 @@
 #include "uiobjects/ui_dual.h"
 
 #include "uiobjects/accelerators.h"
+#include "uiobjects/bar_ids.h"
 #include "uiobjects/bar_type_members.h"
 #include "uiobjects/menu.h"
 #include "uiobjects/menu_item.h"
 #include "uiobjects/menu_set.h"
 #include "uiobjects/ui_collections.h"
 #include "uiobjects/ui_ids.h"
+#include "uiobjects/ui_members.h"
 #include "uiobjects/ui_object.h"
 
 const GUID LIBID_UIObject = UIGuid(0x000D0200);
@@ -18,80 +20,7 @@ namespace {
 
 constexpr DISPID Id(int n) { return 0x60020000 + n; }
 
-// --- the callbacks, by the shape of the method ---------------------------------
-
-template <class I, HRESULT (I::*M)()>
-HRESULT Call(void* o, VARIANT*, UINT, VARIANT*, EXCEPINFO*) {
-    return (static_cast<I*>(o)->*M)();
-}
-template <class I, HRESULT (I::*M)(BSTR)>
-HRESULT CallText(void* o, VARIANT* a, UINT, VARIANT*, EXCEPINFO*) {
-    return (static_cast<I*>(o)->*M)(a[0].bstrVal);
-}
-template <class I, HRESULT (I::*M)(BSTR*)>
-HRESULT GetText(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    BSTR b = nullptr;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&b);
-    r->vt = VT_BSTR;
-    r->bstrVal = b;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(SHORT)>
-HRESULT PutShort(void* o, VARIANT* a, UINT, VARIANT*, EXCEPINFO*) {
-    return (static_cast<I*>(o)->*M)(a[0].iVal);
-}
-template <class I, HRESULT (I::*M)(SHORT*)>
-HRESULT GetShort(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    SHORT v = 0;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&v);
-    r->vt = VT_I2;
-    r->iVal = v;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(LONG*)>
-HRESULT GetLong(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    LONG v = 0;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&v);
-    r->vt = VT_I4;
-    r->lVal = v;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(BOOL)>
-HRESULT PutFlag(void* o, VARIANT* a, UINT, VARIANT*, EXCEPINFO*) {
-    return (static_cast<I*>(o)->*M)(a[0].boolVal);
-}
-template <class I, HRESULT (I::*M)(BOOL*)>
-HRESULT GetFlag(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    BOOL v = 0;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&v);
-    r->vt = VT_BOOL;
-    r->boolVal = v ? VARIANT_TRUE : 0;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(IDispatch**)>
-HRESULT GetObject(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    IDispatch* d = nullptr;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&d);
-    r->vt = VT_DISPATCH;
-    r->pdispVal = d;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(LONG, IDispatch**)>
-HRESULT GetObjectAt(void* o, VARIANT* a, UINT, VARIANT* r, EXCEPINFO*) {
-    IDispatch* d = nullptr;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(a[0].lVal, &d);
-    r->vt = VT_DISPATCH;
-    r->pdispVal = d;
-    return hr;
-}
-template <class I, HRESULT (I::*M)(IUnknown**)>
-HRESULT GetUnknown(void* o, VARIANT*, UINT, VARIANT* r, EXCEPINFO*) {
-    IUnknown* u = nullptr;
-    const HRESULT hr = (static_cast<I*>(o)->*M)(&u);
-    r->vt = VT_UNKNOWN;
-    r->punkVal = u;
-    return hr;
-}
+using namespace ui_members;
 
 const MemberParam kText[] = {{"Value", VT_BSTR, PARAMFLAG_FIN}};
 const MemberParam kFileName[] = {{"FileName", VT_BSTR, PARAMFLAG_FIN}};
@@ -103,13 +32,13 @@ const MemberParam kSetId[] = {{"lID", VT_I4, PARAMFLAG_FIN}};
 #define UI_GET(name, id, type, fn) {name, id, INVOKE_PROPERTYGET, nullptr, 0, type, fn}
 #define UI_PUT(name, id, params, fn) {name, id, INVOKE_PROPERTYPUT, params, 1, VT_VOID, fn}
 #define UI_TEXT(I, name, id, put, get) \
-    UI_PUT(name, id, kText, (&CallText<I, &I::put>)), UI_GET(name, id, VT_BSTR, (&GetText<I, &I::get>))
+    UI_PUT(name, id, kText, (&PutText<I, &I::put>)), UI_GET(name, id, VT_BSTR, (&GetText<I, &I::get>))
 #define UI_SHORT(I, name, id, put, get) \
     UI_PUT(name, id, kShort, (&PutShort<I, &I::put>)), UI_GET(name, id, VT_I2, (&GetShort<I, &I::get>))
 #define UI_FLAG(I, name, id, put, get) \
     UI_PUT(name, id, kFlag, (&PutFlag<I, &I::put>)), UI_GET(name, id, VT_BOOL, (&GetFlag<I, &I::get>))
 #define UI_METHOD(I, name, id, m) {name, id, INVOKE_FUNC, nullptr, 0, VT_VOID, (&Call<I, &I::m>)}
-#define UI_OBJECT(I, name, id, m) UI_GET(name, id, VT_DISPATCH, (&GetObject<I, &I::m>))
+#define UI_OBJECT(I, name, id, m) UI_GET(name, id, VT_DISPATCH, (&GetDispatch<I, &I::m>))
 
 // --- the interfaces -----------------------------------------------------------------
 
@@ -122,8 +51,8 @@ const MemberEntry kRoot[] = {
     UI_OBJECT(VUIObject, "ToolbarSets", Id(7), get_ToolbarSets),
     UI_OBJECT(VUIObject, "StatusBars", Id(8), get_StatusBars),
     UI_OBJECT(VUIObject, "AccelTables", Id(9), get_AccelTables),
-    {"SaveToFile", Id(10), INVOKE_FUNC, kFileName, 1, VT_VOID, (&CallText<VUIObject, &VUIObject::SaveToFile>)},
-    {"LoadFromFile", Id(11), INVOKE_FUNC, kFileName, 1, VT_VOID, (&CallText<VUIObject, &VUIObject::LoadFromFile>)},
+    {"SaveToFile", Id(10), INVOKE_FUNC, kFileName, 1, VT_VOID, (&PutText<VUIObject, &VUIObject::SaveToFile>)},
+    {"LoadFromFile", Id(11), INVOKE_FUNC, kFileName, 1, VT_VOID, (&PutText<VUIObject, &VUIObject::LoadFromFile>)},
     UI_METHOD(VUIObject, "UpdateUI", Id(12), UpdateUI),
 };
 
@@ -187,16 +116,16 @@ const MemberEntry kAccelTable[] = {
 // The collections: positional ones, the accelerator items, and the sets.
 const MemberEntry kList[] = {
     UI_GET("_NewEnum", DISPID_NEWENUM, VT_UNKNOWN, (&GetUnknown<VUIListCollection, &VUIListCollection::get__NewEnum>)),
-    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&GetObjectAt<VUIListCollection, &VUIListCollection::get_Item>)},
+    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&ObjectOfLong<VUIListCollection, &VUIListCollection::get_Item>)},
     UI_OBJECT(VUIListCollection, "Add", Id(2), Add),
-    {"AddAt", Id(3), INVOKE_FUNC, kIndex, 1, VT_DISPATCH, (&GetObjectAt<VUIListCollection, &VUIListCollection::AddAt>)},
+    {"AddAt", Id(3), INVOKE_FUNC, kIndex, 1, VT_DISPATCH, (&ObjectOfLong<VUIListCollection, &VUIListCollection::AddAt>)},
     UI_GET("Count", Id(4), VT_I4, (&GetLong<VUIListCollection, &VUIListCollection::get_Count>)),
     UI_OBJECT(VUIListCollection, "Parent", Id(5), get_Parent),
 };
 
 const MemberEntry kAccelItems[] = {
     UI_GET("_NewEnum", DISPID_NEWENUM, VT_UNKNOWN, (&GetUnknown<VAccelItems, &VAccelItems::get__NewEnum>)),
-    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&GetObjectAt<VAccelItems, &VAccelItems::get_Item>)},
+    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&ObjectOfLong<VAccelItems, &VAccelItems::get_Item>)},
     UI_OBJECT(VAccelItems, "Add", Id(2), Add),
     UI_GET("Count", Id(3), VT_I4, (&GetLong<VAccelItems, &VAccelItems::get_Count>)),
     UI_OBJECT(VAccelItems, "Parent", Id(4), get_Parent),
@@ -204,11 +133,11 @@ const MemberEntry kAccelItems[] = {
 
 const MemberEntry kSets[] = {
     UI_GET("_NewEnum", DISPID_NEWENUM, VT_UNKNOWN, (&GetUnknown<VUISetCollection, &VUISetCollection::get__NewEnum>)),
-    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&GetObjectAt<VUISetCollection, &VUISetCollection::get_Item>)},
+    {"Item", 0, INVOKE_PROPERTYGET, kIndex, 1, VT_DISPATCH, (&ObjectOfLong<VUISetCollection, &VUISetCollection::get_Item>)},
     {"ItemAtID", Id(2), INVOKE_PROPERTYGET, kSetId, 1, VT_DISPATCH,
-     (&GetObjectAt<VUISetCollection, &VUISetCollection::get_ItemAtID>)},
+     (&ObjectOfLong<VUISetCollection, &VUISetCollection::get_ItemAtID>)},
     UI_OBJECT(VUISetCollection, "Add", Id(3), Add),
-    {"AddAtID", Id(4), INVOKE_FUNC, kSetId, 1, VT_DISPATCH, (&GetObjectAt<VUISetCollection, &VUISetCollection::AddAtID>)},
+    {"AddAtID", Id(4), INVOKE_FUNC, kSetId, 1, VT_DISPATCH, (&ObjectOfLong<VUISetCollection, &VUISetCollection::AddAtID>)},
     UI_GET("Count", Id(5), VT_I4, (&GetLong<VUISetCollection, &VUISetCollection::get_Count>)),
     UI_OBJECT(VUISetCollection, "Parent", Id(6), get_Parent),
 };
@@ -227,10 +156,16 @@ UI_TABLE(kMenusTable, IID_VMenus, "VMenus", kList);
 UI_TABLE(kAccelItemsTable, IID_VAccelItems, "VAccelItems", kAccelItems);
 UI_TABLE(kMenuSetsTable, IID_VMenuSets, "VMenuSets", kSets);
 UI_TABLE(kAccelTablesTable, IID_VAccelTables, "VAccelTables", kSets);
+UI_TABLE(kToolbarItemsTable, IID_VToolbarItems, "VToolbarItems", kList);
+UI_TABLE(kToolbarsTable, IID_VToolbars, "VToolbars", kList);
+UI_TABLE(kStatusBarItemsTable, IID_VStatusBarItems, "VStatusBarItems", kList);
+UI_TABLE(kToolbarSetsTable, IID_VToolbarSets, "VToolbarSets", kSets);
+UI_TABLE(kStatusBarsTable, IID_VStatusBars, "VStatusBars", kSets);
 
 const InterfaceTable* const kInterfaces[] = {
     &kRootTable,       &kMenuItemTable,   &kMenuTable,       &kMenuSetTable,     &kAccelItemTable,  &kAccelTableTable,
     &kMenuItemsTable,  &kMenusTable,      &kAccelItemsTable, &kMenuSetsTable,    &kAccelTablesTable,
+    &kToolbarItemsTable, &kToolbarsTable, &kStatusBarItemsTable, &kToolbarSetsTable, &kStatusBarsTable,
 };
 // Tables the toolbar families add, by interface id.
 const InterfaceTable* g_more[16] = {};

@@ -44,6 +44,7 @@ WORD Register(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallTipPaintSeams();
     InstallDebugDialogSeams();
     InstallBarSetSeams();
+    InstallControlBarSeams();
     return PassToNextHandler(node, record, parameter);
 }
 

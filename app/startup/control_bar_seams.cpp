@@ -1,8 +1,11 @@
 #include "app/startup/control_bar_seams.h"
 
+#include "controlbars/bar_layouts.h"
 #include "controlbars/bar_refresh.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
+
+void InstallControlBarSeams() { RegisterBarLayoutServices(ControlBarLayoutServices()); }
 
 void StartControlBars() {
     EnableBarRefresh(true);

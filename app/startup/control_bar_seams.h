@@ -3,6 +3,8 @@
 // points of the shell's and the documents' tables.
 #pragma once
 
+// The control bars' layout table for the user-interface objects.
+void InstallControlBarSeams();
 void StartControlBars();
 void StopControlBars();
 void ScheduleControlBarsRefresh();

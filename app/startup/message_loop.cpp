@@ -17,6 +17,7 @@
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/commands/startup_alerts.h"
 #include "shell/shell_services.h"
 #include "core/base/app_control_block.h"
 
@@ -35,7 +36,7 @@ bool NoInPlaceAccelerator(MSG*) { return false; }
 void RestoreSavedCursor() { App().savedCursor = 0; }
 
 const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &MdiSystemKeys, &Accelerators, &NoInPlaceAccelerator,
-                                            &RunIdleStep,    &RestoreSavedCursor, nullptr};
+                                            &RunIdleStep,    &RestoreSavedCursor, &RemoveSplashNow};
 const MessageLoopFilters* g_filters = &kProgramFilters;
 
 struct KeyRow {

@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user/windows/backend.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_line.h"
@@ -130,9 +131,10 @@ void ShowSplash(HINSTANCE instance, const char* commandLine) {
     if (a.splashWindow) {
         int w = 0, h = 0;
         if (ShowSplashBitmap(true, a.splashWindow, &w, &h, kSplashBitmap)) {
-            constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+            // Centred on the screen the desktop has.
             const int width = w + 2, height = h + 2;
-            MoveWindow(a.splashWindow, (kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height, FALSE);
+            MoveWindow(a.splashWindow, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                       (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, FALSE);
         }
         ShowWindow(a.splashWindow, SW_SHOW);
         UpdateWindow(a.splashWindow);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
@@ -23,12 +24,18 @@
 #include "document/documents/document_record.h"
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/options_command.h"
+#include "drawwin/view/page_grid.h"
+#include "geometry/shapes/drawing_scale.h"
 #include "drawwin/view/view_messages.h"
+#include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/structure/change_notices.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/kernel/handles.h"
@@ -46,6 +53,7 @@
 #include "sheet/sheet_record.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
+#include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/documents/open_file_request.h"
@@ -158,6 +166,9 @@ TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
     // The shadow strip below the page, 3 pixels high from 4 in.
     EXPECT_EQ(PixelAt(cx + p.left + 10, cy + p.bottom + 2), rsvd_appcb.ColorPageShadow);
     EXPECT_EQ(PixelAt(cx + p.left + 2, cy + p.bottom + 2), rsvd_appcb.ColorNonPage);
+    // The connection points' walk runs over the page's shapes.
+    view->connectDisplay = 1;
+    EXPECT_EQ(DrawConnectionPoints(view, nullptr), 0);
     // A group opened on its own has no shadow: the strip is outside colour.
     view->shownSheetId = 1;
     InvalidateRect(window, nullptr, TRUE);
@@ -208,6 +219,147 @@ TEST_F(DrawingWindow, ASelectedBoxIsATwoDimensionalShape) {
     }
 }
 
+// The boxes of the shown page, by their kind codes.
+std::vector<WORD> Boxes(DrawingViewRecord* view) {
+    std::vector<WORD> boxes;
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    for (WORD id = 1; id < 200 && boxes.size() < 3; ++id) {
+        WORD code = 0;
+        if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape && GetShapeKindCode(&c, id, c.sheetType, &code) == 0 &&
+            code == 5)
+            boxes.push_back(id);
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return boxes;
+}
+
+ChangeRecord Notice(DrawingViewRecord* view, WORD code, WORD shape, DWORD flags) {
+    ChangeRecord r{};
+    r.code = code;
+    r.storeType = view->shownSheetRef->type;
+    r.storeId = view->shownSheetRef->id;
+    r.sheetType = kSheetShape;
+    r.sheetId = shape;
+    r.bits = flags;
+    return r;
+}
+
+bool Selected(DrawingViewRecord* view, WORD shape) {
+    BlockRef* item = nullptr;
+    const bool found = GetSelectionItem(view->selectionRef, &item, shape) == 0 && item;
+    if (item) ReleaseSelectionItem(&item);
+    ClearErrorTrace();
+    return found;
+}
+
+// A shape added joins the selection with Shift or flag 0x4000, else becomes
+// the only one selected; flag 0x2000 leaves it unselected.
+TEST_F(DrawingWindow, AnAddedShapeIsSelectedAsTheNoticeSays) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_GE(boxes.size(), 3u);
+    const struct {
+        DWORD flags;
+        bool firstStays, added;
+    } cases[] = {{0, false, true}, {0x4000, true, true}, {0x2000, false, false}, {0x4000 | 0x2000, true, false}};
+    for (const auto& c : cases) {
+        ClearSelectionLevel(view->selectionRef);
+        BlockRef* item = nullptr;
+        ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[0], &item), 0);
+        ReleaseSelectionItem(&item);
+        ChangeRecord n = Notice(view, 2102, boxes[1], c.flags);
+        SendObjectMessage(window, 2102, &n);
+        EXPECT_EQ(Selected(view, boxes[0]), c.firstStays) << c.flags;
+        EXPECT_EQ(Selected(view, boxes[1]), c.added) << c.flags;
+    }
+}
+
+// Deleting the shape a window shows on its own closes that window; another
+// shape's deletion takes it out of the selection.
+TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_GE(boxes.size(), 2u);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[1], &item), 0);
+    ReleaseSelectionItem(&item);
+    ChangeRecord other = Notice(view, 2110, boxes[1], 0);
+    SendObjectMessage(window, 2110, &other);
+    EXPECT_FALSE(Selected(view, boxes[1]));
+    EXPECT_TRUE(IsWindow(window));
+    view->shownSheetId = boxes[0];
+    ChangeRecord shown = Notice(view, 2110, boxes[0], 0);
+    SendObjectMessage(window, 2110, &shown);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// With the grid shown and no tile for outside the page, "GridNonPage" draws
+// grid lines over the outside colour; without it the outside is plain.
+TEST_F(DrawingWindow, GridNonPageDrawsLinesOutsideThePage) {
+    ShowAtHalfSize();
+    ASSERT_EQ(SetGridMode(window, kGridShow), 0);
+    if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
+    view->gridTileOffPage = 0;
+    const int cx = view->originDeviceX, cy = view->originDeviceY;
+    const RECT p = view->pageRect;
+    auto notOutside = [&] {
+        int n = 0;
+        for (int x = 1; x < cx + p.left - 6; ++x)
+            for (int y = cy + p.top; y < cy + p.bottom; y += 7) n += PixelAt(x, y) != rsvd_appcb.ColorNonPage;
+        return n;
+    };
+    const WORD saved = rsvd_appcb.GridNonPage;
+    rsvd_appcb.GridNonPage = 0;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(notOutside(), 0);
+    rsvd_appcb.GridNonPage = 1;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_GT(notOutside(), 0);
+    rsvd_appcb.GridNonPage = saved;
+}
+
+// Page Down scrolls by a page, Down by a line, through the scroll bar's
+// messages.
+TEST_F(DrawingWindow, ScrollKeysMoveTheViewDown) {
+    ASSERT_EQ(ChangeViewZoom(view, 2.0, false, nullptr, 1), 0);
+    SetFocus(window);
+    const INT start = view->originDeviceY;
+    InjectKey(VK_NEXT, 0x51, true, true, 1);
+    InjectKey(VK_NEXT, 0x51, false, true, 1);
+    Pump();
+    const INT afterPage = view->originDeviceY;
+    EXPECT_LT(afterPage, start);
+    InjectKey(VK_DOWN, 0x50, true, true, 1);
+    InjectKey(VK_DOWN, 0x50, false, true, 1);
+    Pump();
+    EXPECT_EQ(view->originDeviceY, afterPage - 32);
+}
+
+// A sheet that cannot be shown (here the document's root, no page) leaves
+// the view on the page it showed.
+TEST_F(DrawingWindow, SwitchingToASheetThatCannotLoadKeepsThePageShown) {
+    const WORD page = view->shownSheetRef->id;
+    EXPECT_NE(SwitchViewSheet(window, doc->root, 0), 0);
+    ClearErrorTrace();
+    ASSERT_NE(view->shownSheetRef, nullptr);
+    EXPECT_EQ(view->shownSheetRef->type, kPageType);
+    EXPECT_EQ(view->shownSheetRef->id, page);
+    EXPECT_NE(view->majorPixelsX, 0);  // zoomed again
+    EXPECT_EQ(SwitchViewSheet(0, doc->root, 0), kErrNoViewRecord);
+    // A window whose first load fails is destroyed, its record out of the ring.
+    HWND made = 1;
+    EXPECT_NE(CreateDrawingWindow(doc, false, doc->root, 0, &made), 0);
+    ClearErrorTrace();
+    Pump();
+    EXPECT_EQ(made, 0u);
+    int windows = 0;
+    for (DocWindowRecord* r = FirstWindowOfDocument(doc); r; r = NextWindowOfDocument(r)) ++windows;
+    EXPECT_EQ(windows, 1);
+}
+
 TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     ViewSettingsRecord s{};
     view->gridShown = 1;
@@ -252,6 +404,36 @@ TEST_F(DrawingWindow, RequestsAnswerTheViewsState) {
     t.zoom = 2.0;
     EXPECT_EQ(SendObjectMessage(window, kMsgShowTargetRecord, &t), 0);
     EXPECT_EQ(view->requestedZoom, 2.0);
+}
+
+// Options with a new page unit: the drawing unit that followed the page unit
+// follows it, a drawing at 1:1 stays 1:1 in the new unit, and undo puts
+// every setting back.
+TEST_F(DrawingWindow, OptionsChangeThePageUnitAndAreUndone) {
+    constexpr WORD kCentimetres = 69;
+    const WORD pageUnit = rsvd_appcb.MeasurementSystem_Page, textUnit = rsvd_appcb.MeasurementSystem_Text;
+    const WORD tolerance = rsvd_appcb.LineTolerance;
+    rsvd_appcb.MeasurementSystem_Drawing = pageUnit;
+    ASSERT_NE(pageUnit, kCentimetres);
+    OptionsRecord r{};
+    CaptureOptions(&r);
+    r.pageUnit = kCentimetres;
+    r.lineTolerance = static_cast<WORD>(tolerance + 3);
+    r.folders[4] = kNoStringBlock;  // the help folders stay as they are
+    ASSERT_EQ(RunCommand(window, kCmdOptions, &r), 0);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, kCentimetres);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Drawing, kCentimetres);
+    EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance + 3);
+    double pageScale = 0, drawingScale = 0;
+    BYTE pu = 0, du = 0;
+    ASSERT_EQ(GetDrawingScale(view->shownSheetRef, &pageScale, &pu, &drawingScale, &du), 0);
+    EXPECT_NEAR(pageScale, drawingScale, 1e-9);
+    EXPECT_EQ(pu, kCentimetres);
+    EXPECT_EQ(du, kCentimetres);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);  // the Undo command's own step
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, pageUnit);
+    EXPECT_EQ(rsvd_appcb.MeasurementSystem_Text, textUnit);
+    EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {

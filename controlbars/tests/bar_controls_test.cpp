@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/tests/gdi_test_util.h"
@@ -156,6 +157,65 @@ TEST_F(BarControls, ABottomBarsListDropsUpwardAndAReleaseOnItCommits) {
     EXPECT_EQ(static_cast<DWORD>(r.itemId), 224u);
     EXPECT_EQ(static_cast<LONG>(r.selection), 1);
     DestroyWindow(window);
+}
+
+// A text field shows its text itself; a press drops the hidden combo box's
+// list just below the row, a choice there commits and the field comes up.
+TEST_F(BarControls, ATextFieldsPressDropsItsListBelowTheRowAndAChoiceCommits) {
+    S().topRows = {{Item(512, 204, 1103, 0, 0x0808)}};
+    ++S().stamp;
+    RefreshControlBars(0);
+    ASSERT_EQ(FillBarZoomList(bar_, 204, 1.5, false), 0);
+    int row = -1;
+    BarItem* field = FindBarItemById(bar_, kMaskControls, 204, &row);
+    ASSERT_NE(field, nullptr);
+    EXPECT_STREQ(field->text, "150%");
+    ASSERT_NE(field->control, 0u);
+    EXPECT_FALSE(IsWindowVisible(field->control));
+    const HWND combo = field->control;
+
+    MouseTrackState t{};
+    t.x = (field->left + field->right) / 2;
+    t.y = (bar_->rowTops[row] + bar_->rowBottoms[row]) / 2;
+    SendObjectMessage(bar_->window, kTrackFirstPress, &t);
+    EXPECT_TRUE(field->state & kItemDown);
+    const HWND list = GetTopWindow(0);
+    ASSERT_TRUE(IsWindowVisible(list));
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    POINT rowBottom{0, bar_->rowBottoms[row]};
+    ClientToScreen(bar_->window, &rowBottom);
+    EXPECT_EQ(dropped.top, rowBottom.y);
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, h / 2));
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, h / 2));  // "400%"
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(static_cast<LONG>(LastRecord().selection), 0);
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_FALSE(FindBarItemById(bar_, kMaskControls, 204, nullptr)->state & kItemDown);
+    EXPECT_FALSE(IsWindowVisible(combo));
+}
+
+// The mouse over a control without the focus shows its tip below the row;
+// over the focused control the tip closes.
+TEST_F(BarControls, TheMouseOverAControlShowsItsTipUnlessTheControlHasTheFocus) {
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    int row = -1;
+    BarItem* item = FindBarItemById(bar_, kMaskControls, 204, &row);
+    item->statusId = 15504;
+    SetFocus(view_);
+    SendMessageA(edit_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    ASSERT_NE(bar_->tip, 0u);
+    const TipPopup* tip = TipPopupOf(bar_->tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->statusId, 15504);
+    EXPECT_EQ(tip->anchor.y, bar_->rowBottoms[row]);
+    EXPECT_LT(tip->anchor.x, (item->left + item->right) / 2);  // a combo box's tip leaves its button
+    SetFocus(edit_);
+    SendMessageA(edit_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+    EXPECT_EQ(bar_->tip, 0u);
 }
 
 TEST_F(BarControls, ACommitOfAControlThatIsNoBarItemDoesNothing) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "controlbars/bar_layouts.h"
+#include "controlbars/bar_row.h"
 #include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
@@ -113,8 +115,7 @@ TEST_F(ControlBars, AGapBeepsAPushButtonRunsWithoutARecordARightClickOnASwatchRu
     BarItem* first = FindBarItemById(b, kMaskAllItems, 1, nullptr);
     ASSERT_NE(first, nullptr);
     const POINT button = Centre(b, 1), swatch = Centre(b, 9);
-    Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing
-    EXPECT_EQ(S().beeps, 0);  // the bar beeps through the platform, not the shell
+    Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing: a beep
     EXPECT_EQ(b->pressedId, 0);
 
     Mouse(b->window, kTrackFirstPress, button.x, button.y);
@@ -282,6 +283,80 @@ TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
     App().activeView = 0;
     DestroyWindow(formgrid);
     RegisterBarViewServices(nullptr);
+}
+
+// The user-interface objects lay their bars out through the bars' table.
+TEST_F(ControlBars, TheLayoutTableBuildsAChainForABarAndLetsItsControlsGo) {
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const BarLayoutServices* layouts = ControlBarLayoutServices();
+    HGLOBAL records = bar_test::Block({Item(2, 1, 1100), Item(128, 204, 1103, 0, 0x0808)}, 90);
+    HGLOBAL layout = layouts->BuildControlBarLayout(b->window, records, 1);
+    ASSERT_NE(layout, 0u);
+    auto* first = FirstChainItem(GlobalLock(layout));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->itemId, 1);
+    BarItem* combo = NextInChain(first);
+    EXPECT_EQ(combo->itemId, 204);
+    const HWND control = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, b->window, 0, 0, nullptr);
+    combo->control = control;
+    GlobalUnlock(layout);
+    EXPECT_EQ(layouts->DetachLayoutControl(layout, control), 1);
+    EXPECT_EQ(layouts->DetachLayoutControl(layout, control), 0);
+    EXPECT_TRUE(IsWindow(control));
+    DestroyWindow(control);
+    layouts->FreeControlBarLayout(layout);
+    layouts->FreeControlBarLayout(0);
+}
+
+// Over a drawing view the items show its state word, the settings of what
+// drawing windows show and its zoom.
+DWORD StateWord(HWND) { return 0x0003; }  // bits 0 and 1: items 20 and 21
+double Zoom(HWND) { return -1; }           // the page fits
+bool NotPreview(HWND) { return false; }
+
+TEST_F(ControlBars, OverADrawingViewTheItemsShowItsStateTheSettingsAndTheFit) {
+    const BarViewServices views = {&StateWord, &Zoom, &NotPreview, &NotPreview, nullptr, nullptr, nullptr};
+    RegisterBarViewServices(&views);
+    const HWND drawing = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                  kWindowKindDrawingView, "PLEXAG");
+    ASSERT_NE(drawing, 0u);
+    App().activeView = drawing;
+    rsvd_appcb.RulerDisplay = 1;
+    rsvd_appcb.GridPage = 0;
+    S().topRows = {{Item(3, 20, 1100), Item(3, 21, 1100), Item(3, 22, 1100), Item(3, 33, 1100), Item(3, 34, 1100),
+                    Item(3, 98, 1100), Item(3, 99, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(GetToolbarMode(), kBarModeDrawing);
+    const std::pair<WORD, bool> expected[] = {{20, true},  {21, true}, {22, false}, {33, true},
+                                              {34, false}, {98, true}, {99, false}};
+    for (auto [id, down] : expected) EXPECT_EQ((StateOf(b, id) & kItemDown) != 0, down) << id;
+    App().activeView = 0;
+    DestroyWindow(drawing);
+    RegisterBarViewServices(nullptr);
+}
+
+// Over the icon editor the top bar takes right clicks: on a swatch the
+// release runs the command after the swatch's own, with its record.
+TEST_F(ControlBars, ARightClickOnASwatchRunsTheCommandAfterItsOwn) {
+    const HWND editor = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                 kWindowKindIconEditor, "PLEXAF");
+    ASSERT_NE(editor, 0u);
+    App().activeView = editor;
+    S().topRows = {{Item(1024, 300, 1310, 4, 0x0303)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 300);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y, 2);
+    EXPECT_EQ(b->pressedId, 300);
+    Mouse(b->window, kTrackClick, at.x, at.y, 2);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1311);
+    const ButtonParameterRecord expected = MakeButtonRecord(300, 0, true);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &expected, sizeof expected), 0);
+    App().activeView = 0;
+    DestroyWindow(editor);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/view/options_command.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/zoom_commands.h"
@@ -106,7 +107,7 @@ CommandTableRecord g_commands[] = {
     {1394, nullptr}, {1395, nullptr}, {1396, nullptr}, {1397, nullptr}, {1398, nullptr}, {1415, nullptr},
     {1416, nullptr}, {1417, nullptr}, {1418, nullptr}, {1419, nullptr}, {1420, nullptr}, {1421, nullptr},
     {1196, nullptr}, {1197, nullptr}, {1198, nullptr}, {1199, nullptr}, {1200, nullptr}, {1201, nullptr},
-    {1182, nullptr}, {1183, nullptr}, {kCmdOptions, nullptr}, {1490, nullptr}, {1515, nullptr}, {1513, nullptr},
+    {1182, nullptr}, {1183, nullptr}, {kCmdOptions, &OptionsCommand}, {1490, nullptr}, {1515, nullptr}, {1513, nullptr},
     {1514, nullptr}, {1516, nullptr}, {1309, nullptr},
 };
 static_assert(std::size(g_commands) == 111);
@@ -152,6 +153,11 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_commands)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
+    // Options is recorded on the undo stack of the document whose page the
+    // window shows (its target, whose drawing scale follows the page unit):
+    // its undo applies the record it left.
+    static const CommandProperties kOptions = {kLevelTarget, sizeof(OptionsRecord), {0, 0, 0, 0, 0}, kPropRecorded};
+    SetCommandPropertyRecord(kCmdOptions, &kOptions);
     for (WORD id = kCmdFirstShapeAction; id <= kCmdLastShapeAction; ++id) {
         const CommandTableRecord one{id, &ShapeActionUnavailable};
         RegisterCommandTable(&one, 1);

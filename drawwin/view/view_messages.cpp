@@ -1,5 +1,6 @@
 #include "drawwin/view/view_messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -91,6 +92,44 @@ WORD OnViewKeyDown(HandlerNode* node, MessageRecord* record, void* parameter) {
             break;
     }
     ClearErrorTrace();
+    a->result = 0;
+    return 0;
+}
+
+// The scroll bars: a line is 32 pixels, a page the drawing area less a
+// line; the thumb goes to its position; the end of a scroll updates the
+// window at once (the page keeps the view's centre as each scroll moves it).
+WORD OnViewScroll(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    WindowMessageArgs* a = Args(parameter);
+    if (!view || !a || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);
+    const bool across = record->id == WM_HSCROLL;
+    const WORD code = static_cast<WORD>(a->wParam & 0xFFFF);
+    constexpr INT kLine = 32;
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    const INT page = std::max<INT>(kLine, (across ? area.right - area.left : area.bottom - area.top) - kLine);
+    INT by = 0;
+    switch (code) {
+        case SB_LINEUP: by = -kLine; break;
+        case SB_LINEDOWN: by = kLine; break;
+        case SB_PAGEUP: by = -page; break;
+        case SB_PAGEDOWN: by = page; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            by = static_cast<INT>(static_cast<SHORT>(a->wParam >> 16)) - (across ? view->scrollPosX : view->scrollPosY);
+            break;
+        case SB_ENDSCROLL: UpdateWindow(record->target); break;
+        default: break;
+    }
+    if (by) {
+        ScrollRecord s{};
+        s.size = sizeof s;
+        (across ? s.horizontal : s.vertical) = by;
+        s.update = code != SB_THUMBTRACK;
+        ScrollView(view, &s);
+        ClearErrorTrace();
+    }
     a->result = 0;
     return 0;
 }
@@ -327,6 +366,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &EraseDrawingWindow),
     MapNode(WM_SIZE, WM_SIZE, &OnViewSize),
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &OnViewKeyDown),
+    MapNode(WM_HSCROLL, WM_VSCROLL, &OnViewScroll),
     MapNode(kWmMdiActivate, kWmMdiActivate, &OnViewActivate),
     MapNode(kWmChildActivate, kWmChildActivate, &OnViewActivate),
     MapNode(WM_DESTROY, WM_DESTROY, &OnViewDestroy),

@@ -10,6 +10,8 @@
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_render.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/shape_walk.h"
@@ -26,7 +28,9 @@
 #include "render/render_request.h"
 #include "sheet/render_cache_list.h"
 #include "shell/actions/handler_chain.h"
+#include "render/render_cache.h"
 #include "ui/app_palette.h"
+#include "ui/program_art.h"
 
 namespace {
 
@@ -53,7 +57,77 @@ void FillArea(DrawingViewRecord* view, HDC dc, const RECT* box, HBITMAP tile, bo
     if (grid) PaintGridLines(view, dc, box, colour);
 }
 
+// The connection points' walk: the memory context holding the glyph strip,
+// and the page rectangle being drawn.
+struct PointWalk {
+    ShapeWalkRecord walk;
+    DrawingViewRecord* view;
+    PageRect area;
+};
+HDC g_glyphs = 0;
+
+void DrawPointGlyph(HDC dc, INT x, INT y) {
+    DrawGlyph(dc, g_glyphs, false, kConnectionPointGlyphRow, kConnectionPointGlyphColumn, x, y);
+}
+
+ErrorCode ShapePoints(SheetCursor*, WORD shape, ShapeWalkRecord* record) {
+    auto* w = reinterpret_cast<PointWalk*>(record);
+    const ErrorCode e = DrawCachedConnectionPoints(&w->view->render, &DrawPointGlyph, shape);
+    return e == 1 ? 0 : e;
+}
+
+bool Meets(const PageRect& a, const PageRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.bottom <= b.top && b.bottom <= a.top;
+}
+
+// Guides only while shown; shapes the cache does not draw, or that lie
+// outside the area, are skipped.
+DWORD PointFilter(WORD shape, WORD kind, WORD, void* context) {
+    auto* w = static_cast<PointWalk*>(context);
+    if (kind == kMemberGuide) return w->view->guideDisplay ? 0 : 1;
+    if (kind == kMemberNestedList) return 0;
+    PageRect r{};
+    if (GetCachedShapeRect(w->view, shape, kind, &r) != 0) {
+        ClearErrorTrace();
+        return 1;
+    }
+    return Meets(r, w->area) ? 0 : 1;
+}
+
 }  // namespace
+
+WORD DrawConnectionPoints(DrawingViewRecord* view, const RECT* paint) {
+    if (!view || !view->shownSheetRef) return 0;
+    const bool own = view->render.dc == 0;
+    HDC dc = own ? GetDC(view->viewWindow) : view->render.dc;
+    if (own && dc) SetViewportOrgEx(dc, view->originDeviceX, view->originDeviceY, nullptr);
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory || !SelectGlyphStrip(memory)) {
+        if (memory) DeleteDC(memory);
+        if (own && dc) ReleaseDC(view->viewWindow, dc);
+        return ReportError(kErrNoMemoryDC, "drawwin/view", __LINE__);
+    }
+    if (own) SetRenderDevice(&view->render, dc, view->render.deviceFlags);
+    PointWalk w{};
+    w.walk.direction = kWalkForward;
+    w.walk.shape = w.walk.group = w.walk.foreign = &ShapePoints;
+    w.walk.filter = &PointFilter;
+    w.walk.filterContext = &w;
+    w.view = view;
+    RECT r{};
+    if (paint) r = *paint;
+    else GetClientRect(view->viewWindow, &r);
+    WindowRectToPage(view, &r, &w.area);
+    g_glyphs = memory;
+    const ErrorCode e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &w.walk);
+    g_glyphs = 0;
+    DeleteDC(memory);
+    if (own) {
+        SetRenderDevice(&view->render, 0, view->render.deviceFlags);
+        ReleaseDC(view->viewWindow, dc);
+    }
+    return e;
+}
 
 COLORREF ScreenColour(COLORREF setting, WORD paletteIndex) {
     return UseRgbUiColours() ? setting : PALETTEINDEX(paletteIndex);
@@ -202,6 +276,8 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     }
     if (list) AttachRenderCache(list, ownKey, ctx);
     SetCurrentUnits(savedDrawing, savedPage);
+    // The overlays: the connection points when shown.
+    if (!e && !view->printPreview && view->connectDisplay) DrawConnectionPoints(view, &ps.rcPaint);
     ClearErrorTrace();
     SetRenderDevice(ctx, 0, ctx->deviceFlags);
     ctx->window = 0;

@@ -15,6 +15,11 @@ WORD EraseDrawingWindow(HandlerNode* node, MessageRecord* record, void* paramete
 // The shadow strips (when shadow) and the border frame (when border) of the
 // page rectangle, in the device context's logical coordinates.
 void DrawPageFrame(HDC dc, const RECT* page, bool border, bool shadow);
+constexpr unsigned short kErrNoMemoryDC = 8305;
+// The connection points of the shapes the view shows, each the strip's
+// glyph centred on it, over the paint rectangle (window coordinates; null:
+// the client area); without a paint context the window's own is taken.
+WORD DrawConnectionPoints(DrawingViewRecord* view, const RECT* paint);
 // A screen colour: its setting's RGB value, or its palette index while the
 // colour model draws palette indexes.
 COLORREF ScreenColour(COLORREF setting, WORD paletteIndex);

@@ -19,6 +19,7 @@
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/window.h"
@@ -365,3 +366,33 @@ void ShowDragStatus(WORD kind) {
 bool IsDrawingViewWindow(HWND window) { return window && GetWindowKind(window) == kWindowKindDrawingView; }
 
 void OffsetViewportOrigin(HDC dc, INT dx, INT dy) { OffsetViewportOrgEx(dc, dx, dy, nullptr); }
+
+ErrorCode SetDrawingScale(BlockRef* page, double pageScale, BYTE pageUnit, double drawingScale, BYTE drawingUnit,
+                          UndoLog* undoLog) {
+    if (!page) return Fail(kErrNullRef, __LINE__);
+    double oldPage = 1, oldDrawing = 1;
+    BYTE oldPageUnit = 0, oldDrawingUnit = 0;
+    if (ErrorCode e = GetDrawingScale(page, &oldPage, &oldPageUnit, &oldDrawing, &oldDrawingUnit)) return Fail(e, __LINE__);
+    SheetCursor c{};
+    InitSheetCursor(&c, page, 0);
+    ErrorCode e = SeekSheet(&c, 0);
+    bool written = false;
+    if (!e && (pageScale != oldPage || pageUnit != oldPageUnit)) {
+        e = PutCellNumber(&c, 1, kPagePropsRow, 4, pageScale, pageUnit, undoLog);
+        written = true;
+    }
+    if (!e && (drawingScale != oldDrawing || drawingUnit != oldDrawingUnit)) {
+        e = PutCellNumber(&c, 1, kPagePropsRow, 5, drawingScale, drawingUnit, undoLog);
+        written = true;
+    }
+    // The drawing keeps its size in drawing units: the paper size follows.
+    if (!e && written && oldDrawing > 0 && pageScale > 0) {
+        const double factor = oldPage / oldDrawing * (drawingScale / pageScale);
+        for (BYTE cell : {BYTE{0}, BYTE{1}}) {
+            const double length = ReadCellNumber(&c, 1, kPagePropsRow, cell);
+            if (!e) e = SetCellLength(&c, 1, kPagePropsRow, cell, length * factor, undoLog);
+        }
+    }
+    ReleaseSheetCursor(&c);
+    return e ? Fail(e, __LINE__) : 0;
+}

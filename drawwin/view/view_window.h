@@ -10,6 +10,7 @@
 struct DocumentRecord;
 struct DrawingViewRecord;
 struct SheetCursor;
+struct UndoLog;
 
 constexpr ErrorCode kErrNoViewRecord = 8304;
 constexpr ErrorCode kErrNoViewForMessage = 0x2070;
@@ -50,7 +51,7 @@ void ShowDragStatus(WORD dragKind);
 // changed, the page's width and height follow so the drawing keeps its
 // size in drawing units.
 ErrorCode SetDrawingScale(BlockRef* page, double pageScale, BYTE pageUnit, double drawingScale, BYTE drawingUnit,
-                          void* undoLog);
+                          UndoLog* undoLog);
 
 // The window is a drawing view (window kind 7).
 bool IsDrawingViewWindow(HWND window);

@@ -326,6 +326,10 @@ TEST_F(IconFiles, IconFilesOfMoreThanTheRecordHoldsAreRefusedAndOtherBytesKept) 
     const std::string qualified = "Z:" + first + "/text.ico";
     EXPECT_EQ(item->IconFileNameA(qualified.c_str()), S_OK);
     EXPECT_EQ(item->IconDataSize(), 11);
+    // Nor is a name from the root, with either separator.
+    const std::string rooted = first + "/text.ico";
+    EXPECT_EQ(item->IconFileNameA(rooted.c_str()), S_OK);
+    EXPECT_EQ(item->IconDataSize(), 11);
     EXPECT_TRUE(info->HasExtendedData());
     EXPECT_EQ(info->GetItemIcon(), 0u);
     // The bytes are saved with the item and come back.

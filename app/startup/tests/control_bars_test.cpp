@@ -8,6 +8,7 @@
 #include "app/startup/application_module.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/control_bar_seams.h"
+#include "controlbars/bar_row.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
 #include "core/store/block_types.h"
@@ -16,6 +17,7 @@
 #include "formula/debugdlg/sheet_debug_dialog.h"
 #include "formula/recalc/recalc_loop.h"
 #include "platform/gdi/dc.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/gdi/draw.h"
 #include "platform/controls/standard_controls.h"
@@ -183,7 +185,8 @@ TEST_F(ControlBars, ADisplayChangeRereadsTheScreenAndLaysTheBarOutAgain) {
 }
 
 // The frame stands with the top bar of look 1 above its client area; a
-// scheduled refresh is one idle action that sets the bar's mode.
+// scheduled refresh is one idle action that sets the bar's mode and its rows
+// from the built-in toolbar set.
 TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     const HWND top = TopBarWindow();
     ASSERT_NE(top, 0u);
@@ -199,6 +202,13 @@ TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     EXPECT_EQ(GetToolbarMode(), 0);
     RunIdleActions();
     EXPECT_EQ(GetToolbarMode(), kBarModeOther);
+    // Its row comes from the built-in toolbar set of the mode: New first.
+    const HGLOBAL chain = ControlBarOf(top)->rows[0].chain;
+    ASSERT_NE(chain, 0u);
+    const BarItem* first = FirstChainItem(GlobalLock(chain));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->command, 1001);
+    GlobalUnlock(chain);
     DestroyActionQueue();
     // The look commands: 1505 one row of large-look buttons, 1502 none.
     ASSERT_EQ(RunCommand(frame, 1505, nullptr), 0);

@@ -12,6 +12,7 @@
 #include "platform/user/input/keyboard.h"
 #include "shell/commands/command_line.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
@@ -201,27 +202,34 @@ protected:
     }
     void TearDown() override {
         RemoveSplash();
+        SetScreenSize(1024, 768);
         rsvd_appcb.ResourceModule = saved_;
         ResetApplicationState();
     }
     HMODULE saved_ = 0;
 };
 
-TEST_F(Splash, ShowsBitmap2000CentredAndGoesWhenIdle) {
-    ShowSplash(0, "\"/home/ann/plan.pxd\"");
-    ASSERT_TRUE(App().splashRequested);
-    HWND splash = App().splashWindow;
-    ASSERT_NE(splash, 0u);
-    RECT r{};
-    GetWindowRect(splash, &r);
-    EXPECT_EQ(r.right - r.left, 550);
-    EXPECT_EQ(r.bottom - r.top, 330);
-    EXPECT_EQ(r.left, (1024 - 550) / 2);
-    EXPECT_TRUE(IsWindowVisible(splash));
-    EXPECT_NE(App().splashTick, 0u);
-    RemoveSplash();
-    EXPECT_FALSE(IsWindow(splash));
-    EXPECT_FALSE(App().splashRequested);
+TEST_F(Splash, ShowsBitmap2000CentredOnTheScreenAndGoesWhenIdle) {
+    // Centred on whatever screen the desktop has.
+    for (const SIZE screen : {SIZE{1024, 768}, SIZE{1920, 1080}}) {
+        SCOPED_TRACE(screen.cx);
+        SetScreenSize(screen.cx, screen.cy);
+        ShowSplash(0, "\"/home/ann/plan.pxd\"");
+        ASSERT_TRUE(App().splashRequested);
+        HWND splash = App().splashWindow;
+        ASSERT_NE(splash, 0u);
+        RECT r{};
+        GetWindowRect(splash, &r);
+        EXPECT_EQ(r.right - r.left, 550);
+        EXPECT_EQ(r.bottom - r.top, 330);
+        EXPECT_EQ(r.left, (screen.cx - 550) / 2);
+        EXPECT_EQ(r.top, (screen.cy - 330) / 2);
+        EXPECT_TRUE(IsWindowVisible(splash));
+        EXPECT_NE(App().splashTick, 0u);
+        RemoveSplash();
+        EXPECT_FALSE(IsWindow(splash));
+        EXPECT_FALSE(App().splashRequested);
+    }
 }
 
 TEST_F(Splash, NologoAndEmbeddingSuppressItByName) {
