@@ -16,7 +16,7 @@ LONG MenuVersion(WORD set) { return GetMenuSetStamp(set, 0); }
 LONG AccelVersion(WORD set) { return GetAccelTableStamp(set, 0); }
 
 const MenuSetServices kMenuSets = {&BuildMenuFromUIObject, &BuildAccelTableFromUIObject, &MenuVersion,
-                                   &AccelVersion, &ReleaseMenuPopupEntries};
+                                   &AccelVersion, &ReleaseMenuPopupEntries, &GetMenuCount};
 
 WORD RegisterStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     InstallUIObjectServices();

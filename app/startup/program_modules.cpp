@@ -330,6 +330,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
 WORD DocumentsGo(HandlerNode* node, MessageRecord* record, void* parameter) {
     RemoveFieldLinks();
     RemoveDocumentLinks();
+    ReleaseOpenDocumentObjects();
     return PassToNextHandler(node, record, parameter);
 }
 

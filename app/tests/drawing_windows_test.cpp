@@ -25,6 +25,7 @@
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/options_command.h"
+#include "drawwin/view/page_grid.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_paint.h"
@@ -34,6 +35,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/kernel/handles.h"
@@ -290,6 +292,33 @@ TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
     SendObjectMessage(window, 2110, &shown);
     Pump();
     EXPECT_FALSE(IsWindow(window));
+}
+
+// With the grid shown and no tile for outside the page, "GridNonPage" draws
+// grid lines over the outside colour; without it the outside is plain.
+TEST_F(DrawingWindow, GridNonPageDrawsLinesOutsideThePage) {
+    ShowAtHalfSize();
+    ASSERT_EQ(SetGridMode(window, kGridShow), 0);
+    if (view->gridTileOffPage) DeleteObject(view->gridTileOffPage);
+    view->gridTileOffPage = 0;
+    const int cx = view->originDeviceX, cy = view->originDeviceY;
+    const RECT p = view->pageRect;
+    auto notOutside = [&] {
+        int n = 0;
+        for (int x = 1; x < cx + p.left - 6; ++x)
+            for (int y = cy + p.top; y < cy + p.bottom; y += 7) n += PixelAt(x, y) != rsvd_appcb.ColorNonPage;
+        return n;
+    };
+    const WORD saved = rsvd_appcb.GridNonPage;
+    rsvd_appcb.GridNonPage = 0;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_EQ(notOutside(), 0);
+    rsvd_appcb.GridNonPage = 1;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    EXPECT_GT(notOutside(), 0);
+    rsvd_appcb.GridNonPage = saved;
 }
 
 // Page Down scrolls by a page, Down by a line, through the scroll bar's

@@ -1,8 +1,9 @@
 // The frame's menus and accelerators from the user-interface objects, in the
-// program as it starts itself: set 1 at start-up, set 2 for a drawing view,
+// program as it starts itself: set 1 for the frame, set 2 for a drawing view,
 // no rebuild while the stamps stay, Ctrl+N as command 1001, and a custom
 // item that runs its add-on with its arguments.
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/tests/program_fixture.h"
@@ -24,8 +25,8 @@
 
 namespace {
 
-// The program started as a server of embedded drawings: the frame stays,
-// hidden, with nothing open.
+// The program started with a saved drawing on its command line, left open
+// when the program ends (as a session's end leaves it).
 class FrameMenus : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,9 +34,10 @@ protected:
         PrepareProgram(0, 0);
         SetStartupModuleTable(nullptr);  // the real table
         if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        // Started for an embedding, the program makes no new document and
-        // keeps its frame.
-        ASSERT_EQ(InitInstance("/Embedding", 1), 0);
+        const std::filesystem::path path = std::filesystem::path(TestRootDir()) / "frame_menus.pxd";
+        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(InitInstance(("\"" + path.string() + "\"").c_str(), 1), 0);
     }
     void TearDown() override {
         ExitInstance();
@@ -70,10 +72,14 @@ TEST_F(FrameMenus, SetOneAtStartUpThenSetTwoAndACustomItemRunsItsAddon) {
     for (int i = 0; i < n; ++i) ctrlN |= entries[i].key == 'N' && entries[i].cmd == 1001 && entries[i].fVirt == (FVIRTKEY | FCONTROL);
     EXPECT_TRUE(ctrlN);
 
-    // A drawing view's set.
-    ASSERT_EQ(SwitchMenuAndAccelerators(2, true, 0), 0);
+    // The drawing opened from the command line brought its view's set.
+    EXPECT_EQ(a.menuSet, 2);
     const HMENU drawing = GetMenu(a.frameWindow);
     EXPECT_EQ(GetMenuItemCount(drawing), 9);
+    // The set's own count, as the windows ask it.
+    ASSERT_NE(MenuSets()->GetMenuCount, nullptr);
+    EXPECT_EQ(MenuSets()->GetMenuCount(2, 0), 9);
+    EXPECT_EQ(MenuSets()->GetMenuCount(17, 0), 0);  // no such set
     EXPECT_EQ(MenuText(drawing, 7), "&Window");
     const HACCEL drawingAccel = a.accelerators;
     // The same set again with unchanged stamps builds nothing.

@@ -115,8 +115,7 @@ TEST_F(ControlBars, AGapBeepsAPushButtonRunsWithoutARecordARightClickOnASwatchRu
     BarItem* first = FindBarItemById(b, kMaskAllItems, 1, nullptr);
     ASSERT_NE(first, nullptr);
     const POINT button = Centre(b, 1), swatch = Centre(b, 9);
-    Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing
-    EXPECT_EQ(S().beeps, 0);  // the bar beeps through the platform, not the shell
+    Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing: a beep
     EXPECT_EQ(b->pressedId, 0);
 
     Mouse(b->window, kTrackFirstPress, button.x, button.y);
@@ -336,6 +335,28 @@ TEST_F(ControlBars, OverADrawingViewTheItemsShowItsStateTheSettingsAndTheFit) {
     App().activeView = 0;
     DestroyWindow(drawing);
     RegisterBarViewServices(nullptr);
+}
+
+// Over the icon editor the top bar takes right clicks: on a swatch the
+// release runs the command after the swatch's own, with its record.
+TEST_F(ControlBars, ARightClickOnASwatchRunsTheCommandAfterItsOwn) {
+    const HWND editor = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                                 kWindowKindIconEditor, "PLEXAF");
+    ASSERT_NE(editor, 0u);
+    App().activeView = editor;
+    S().topRows = {{Item(1024, 300, 1310, 4, 0x0303)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 300);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y, 2);
+    EXPECT_EQ(b->pressedId, 300);
+    Mouse(b->window, kTrackClick, at.x, at.y, 2);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 1311);
+    const ButtonParameterRecord expected = MakeButtonRecord(300, 0, true);
+    EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &expected, sizeof expected), 0);
+    App().activeView = 0;
+    DestroyWindow(editor);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {

@@ -219,6 +219,11 @@ bool IsOpenDocument(DocumentRecord* document) {
     return false;
 }
 
+void ReleaseOpenDocumentObjects() {
+    for (DocumentRecord* d = FirstDocument(); d; d = d->NextDocument())
+        if (d->root) ReleaseBlockObject(d->root);
+}
+
 DocumentRecord* NextDocument(DocumentRecord* document) {
     return IsOpenDocument(document) ? document->NextDocument() : nullptr;
 }

@@ -95,6 +95,9 @@ DocumentRecord* FirstDocument();
 DocumentRecord* NextDocument(DocumentRecord* document);
 bool IsOpenDocument(DocumentRecord* document);
 void ForEachDocument(DocumentCallback callback, void* context);
+// At the program's end: the documents still open give up their roots'
+// attached objects, as closing them would.
+void ReleaseOpenDocumentObjects();
 
 DocumentRecord* DocumentOfObject(BlockRef* ref);
 BlockRef* GetDocumentSheetStore(BlockRef* ref);

@@ -186,6 +186,8 @@ struct MenuSetServices {
     LONG (*AccelVersion)(WORD menuSet);
     // Releases the recent-file and window-list entries kept for the menu.
     void (*ReleaseMenuEntries)(HMENU menu);
+    // The number of menus of the set for the view; 0 when none.
+    int (*GetMenuCount)(WORD menuSet, HWND view);
 };
 struct InPlaceServices {
     // The in-place session renegotiates its border space.
