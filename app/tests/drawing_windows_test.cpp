@@ -552,11 +552,7 @@ TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
     ASSERT_NE(view->majorPixelsX, 0) << "the view was not zoomed";
     HWND top = window;
     while (GetParent(top)) top = GetParent(top);
-    // The start-up installs the window drawing again after the desktop took
-    // its slot: the frame is shown again for the desktop to see it.
-    Desktop().Present();
-    ShowWindow(top, SW_HIDE);
-    ShowWindow(top, SW_SHOWMAXIMIZED);
+    // Shown by the start-up alone, as the program shows it.
     Settle(600);
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
