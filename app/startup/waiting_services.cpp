@@ -17,6 +17,7 @@ const WaitingSlot kWaiting[] = {
     {"BarViewServices", 4, "StencilDisplayWord", "stencils"},
     {"BarViewServices", 5, "ShowsFormulaLine", "drawing windows"},
     {"BarViewServices", 6, "IconEditorState", "stencils"},
+    {"BarViewServices", 7, "DrawingUnits", "drawing windows"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"AvailabilityServices", 2, "BindCommandToAddon", "add-ons"},
