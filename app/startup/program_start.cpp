@@ -22,7 +22,9 @@
 #include "platform/kernel/modules.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user/windows/backend.h"
+#include "platform/user/windows/desktop.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_line.h"
@@ -130,13 +132,18 @@ void ShowSplash(HINSTANCE instance, const char* commandLine) {
     if (a.splashWindow) {
         int w = 0, h = 0;
         if (ShowSplashBitmap(true, a.splashWindow, &w, &h, kSplashBitmap)) {
-            constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+            // Centred on the screen the desktop has.
             const int width = w + 2, height = h + 2;
-            MoveWindow(a.splashWindow, (kScreenWidth - width) / 2, (kScreenHeight - height) / 2, width, height, FALSE);
+            MoveWindow(a.splashWindow, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                       (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, FALSE);
         }
         ShowWindow(a.splashWindow, SW_SHOW);
         UpdateWindow(a.splashWindow);
         SendMessageA(a.splashWindow, WM_ERASEBKGND, 0, 0);
+        // The desktop shows what was painted when the thread waits, and the
+        // start-up does not wait until the message loop takes the splash
+        // down: it is shown now.
+        if (Desktop().Present) Desktop().Present();
     }
     a.splashTick = GetTickCount();
 }

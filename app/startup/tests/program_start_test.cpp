@@ -3,15 +3,21 @@
 // floating-point faults.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "app/startup/message_loop.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/modules.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/tests/window_on_screen.h"
+#include "platform/sdl/tests/x_server.h"
 #include "platform/user/input/keyboard.h"
 #include "shell/commands/command_line.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
@@ -201,27 +207,56 @@ protected:
     }
     void TearDown() override {
         RemoveSplash();
+        SetScreenSize(1024, 768);
         rsvd_appcb.ResourceModule = saved_;
         ResetApplicationState();
     }
     HMODULE saved_ = 0;
 };
 
-TEST_F(Splash, ShowsBitmap2000CentredAndGoesWhenIdle) {
+TEST_F(Splash, ShowsBitmap2000CentredOnTheScreenAndGoesWhenIdle) {
+    // Centred on whatever screen the desktop has.
+    for (const SIZE screen : {SIZE{1024, 768}, SIZE{1920, 1080}}) {
+        SCOPED_TRACE(screen.cx);
+        SetScreenSize(screen.cx, screen.cy);
+        ShowSplash(0, "\"/home/ann/plan.pxd\"");
+        ASSERT_TRUE(App().splashRequested);
+        HWND splash = App().splashWindow;
+        ASSERT_NE(splash, 0u);
+        RECT r{};
+        GetWindowRect(splash, &r);
+        EXPECT_EQ(r.right - r.left, 550);
+        EXPECT_EQ(r.bottom - r.top, 330);
+        EXPECT_EQ(r.left, (screen.cx - 550) / 2);
+        EXPECT_EQ(r.top, (screen.cy - 330) / 2);
+        EXPECT_TRUE(IsWindowVisible(splash));
+        EXPECT_NE(App().splashTick, 0u);
+        RemoveSplash();
+        EXPECT_FALSE(IsWindow(splash));
+        EXPECT_FALSE(App().splashRequested);
+    }
+}
+
+// On a real X server the splash is on the screen as soon as it is shown:
+// the start-up goes on loading without waiting for the desktop.
+TEST_F(Splash, IsOnTheScreenBeforeTheStartUpWaits) {
+    ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
+    XServer x;
+    ASSERT_TRUE(x.Start()) << "no X server would start";
+    x.UseForSdl();
+    unsetenv("PLEXA_BACKEND");
+    InstallWindowDrawing();
+    ASSERT_TRUE(StartSdlBackend());
     ShowSplash(0, "\"/home/ann/plan.pxd\"");
-    ASSERT_TRUE(App().splashRequested);
-    HWND splash = App().splashWindow;
-    ASSERT_NE(splash, 0u);
-    RECT r{};
-    GetWindowRect(splash, &r);
-    EXPECT_EQ(r.right - r.left, 550);
-    EXPECT_EQ(r.bottom - r.top, 330);
-    EXPECT_EQ(r.left, (1024 - 550) / 2);
-    EXPECT_TRUE(IsWindowVisible(splash));
-    EXPECT_NE(App().splashTick, 0u);
+    XwdImage screen;
+    const bool captured = x.CaptureScreen(&screen);
+    const int differ = captured ? PixelsNotTheWindows(screen, App().splashWindow) : -1;
     RemoveSplash();
-    EXPECT_FALSE(IsWindow(splash));
-    EXPECT_FALSE(App().splashRequested);
+    StopSdlBackend();
+    x.Stop();
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Splash, NologoAndEmbeddingSuppressItByName) {
