@@ -256,3 +256,45 @@ TEST_F(Sources, AStatusBarItemIdFindsTheItemAtItsPosition) {
     App().statusBarSet = 0;
     SetCustomToolbarsRoot(nullptr);
 }
+
+// Set 0xFFFF for a toolbar item: the toolbar set the top bar shows.
+TEST_F(Sources, AToolbarItemIdOfTheCurrentSetFindsItsItem) {
+    TestTree custom;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(custom.root->get_ToolbarSets(&d), S_OK);
+    VUISetCollection* sets = QueryAs<VUISetCollection>(d, IID_VToolbarSets);
+    d->Release();
+    ASSERT_EQ(sets->AddAtID(2, &d), S_OK);
+    sets->Release();
+    VKeyedBar* set = QueryAs<VKeyedBar>(d, IID_VToolbarSet);
+    d->Release();
+    ASSERT_EQ(set->get_Children(&d), S_OK);
+    set->Release();
+    VUIListCollection* toolbars = QueryAs<VUIListCollection>(d, IID_VToolbars);
+    d->Release();
+    ASSERT_EQ(toolbars->Add(&d), S_OK);
+    toolbars->Release();
+    VToolbar* toolbar = QueryAs<VToolbar>(d, IID_VToolbar);
+    d->Release();
+    ASSERT_EQ(toolbar->get_ToolbarItems(&d), S_OK);
+    toolbar->Release();
+    VUIListCollection* items = QueryAs<VUIListCollection>(d, IID_VToolbarItems);
+    d->Release();
+    ASSERT_EQ(items->Add(&d), S_OK);
+    items->Release();
+    VBarItem* item = QueryAs<VBarItem>(d, IID_VToolbarItem);
+    d->Release();
+    item->put_CmdNum(1001);
+    item->put_ActionText(Bstr("Run it").b);
+    item->Release();
+    SetCustomToolbarsRoot(static_cast<VUIObject*>(custom.root));
+    App().toolbarSet = 0;
+    EXPECT_EQ(FindCustomCommand(0, 0x8000 | 1000, 0xFFFF), nullptr);  // no bar asked yet
+    EXPECT_EQ(UIBarSetServices()->GetToolbarCount(2), 1);
+    CVUICustomCmd* c = FindCustomCommand(0, 0x8000 | 1000, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1001);
+    c->OwnUnknown()->Release();
+    App().toolbarSet = 0;
+    SetCustomToolbarsRoot(nullptr);
+}
