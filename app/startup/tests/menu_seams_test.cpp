@@ -65,9 +65,18 @@ protected:
 
 TEST_F(MenuSeams, AShapesActionRowsReachItsContextMenu) {
     const WORD shape = NewSheet(store);
-    SetMenus(store, shape, {"\"^&Open\"", "\"%_Close\"", "\"\"", "\"%Rename\""});
+    // The last row takes the string a Scratch cell holds as its own literal.
+    AddRowTo(store, shape, recalc_test::kScratch, 0);
+    SheetCursor t;
+    InitSheetCursor(&t, store, 0);
+    ASSERT_EQ(SeekSheet(&t, shape), 0);
+    ASSERT_EQ(SetCellFormulaText(&t, CellRef{shape, 0, recalc_test::kScratch, 2}, kUnitNone, kUnitNone,
+                                 "\"%Go\"", false, true, nullptr, nullptr, nullptr),
+              0);
+    ReleaseSheetCursor(&t);
+    SetMenus(store, shape, {"\"^&Open\"", "\"%_Close\"", "\"\"", "\"%Rename\"", "Scratch.A1"});
     EXPECT_EQ(ContextItems(shape), (std::vector<std::string>{"&Open=1460", "-", "Cut=1200", "-", "Close=1461",
-                                                             "Rename=1463"}));
+                                                             "Rename=1463", "Go=1464"}));
     EXPECT_EQ(ContextItems(NewSheet(store)), (std::vector<std::string>{"Cut=1200"}));  // no Actions rows
 }
 
