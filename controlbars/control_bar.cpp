@@ -144,6 +144,7 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
             if (forget) forget();
         }
         if (b->tip) CloseTipPopup();
+        if (rsvd_appcb.StatusBarWindow == record->target) rsvd_appcb.StatusBarWindow = 0;
         CancelBarRefresh(b);
         FreeRecord(b);
         SetWindowObject(record->target, nullptr);
