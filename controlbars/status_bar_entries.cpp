@@ -31,11 +31,6 @@ ControlBar* StatusBarOf(HWND bar) {
     return b && b->kind == kBottomBarKind ? b : nullptr;
 }
 
-void PutFixedPanes(ControlBar* b) {
-    SetBarRow(b, 0, BuildFixedPaneRow(b->window), 0);
-    b->fixedPanes = true;
-}
-
 HWND CreateBar(WORD kind) {
     if (kind != kStatusBarKind) return 0;
     if (HWND existing = BottomBarWindow()) return existing;
@@ -113,6 +108,11 @@ void EraseBar(HWND bar) {
 }
 
 }  // namespace
+
+void PutFixedPanes(ControlBar* b) {
+    SetBarRow(b, 0, BuildFixedPaneRow(b->window), 0);
+    b->fixedPanes = true;
+}
 
 HGLOBAL BuildFixedPaneRow(HWND bar) {
     BarItemDescription panes[kFixedPaneCount + 1] = {};

@@ -13,3 +13,6 @@ constexpr int kFixedPaneCount = 10;
 void FillStatusBarEntries(StatusBarServices* services);
 // The row of the fixed panes laid out for the bar's width; 0 on failure.
 HGLOBAL BuildFixedPaneRow(HWND bar);
+// Makes the fixed panes the bar's one row (again, for its width now).
+struct ControlBar;
+void PutFixedPanes(ControlBar* bar);
