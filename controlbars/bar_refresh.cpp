@@ -69,12 +69,13 @@ bool RefreshRows(ControlBar* b, WORD mode) {
         }
         WORD stamp = 0;
         HGLOBAL descriptions = describe(mode, r, &stamp);
-        if (b->rows[r].chain && stamp == b->rows[r].stamp) continue;
+        if (b->rows[r].chain && stamp == b->rows[r].stamp && !b->fixedPanes) continue;
         SetBarRow(b, r, descriptions ? BuildBarRow(b->window, descriptions, 1) : 0, stamp);
         changed = true;
         for (BarItem* i = FindFirstBarItem(b, kMaskControls); i; i = FindNextBarItem(b, kMaskControls, i))
             if (b->currentRow == r && i->control && !(i->state & kItemHidden)) ShowWindow(i->control, SW_SHOWNA);
     }
+    b->fixedPanes = false;  // the set's rows stand in place of the fixed panes
     return changed;
 }
 
