@@ -17,6 +17,8 @@ const WaitingSlot kWaiting[] = {
     {"BarViewServices", 4, "StencilDisplayWord", "stencils"},
     {"BarViewServices", 5, "ShowsFormulaLine", "drawing windows"},
     {"BarViewServices", 6, "IconEditorState", "stencils"},
+    {"BarViewServices", 7, "DrawingFormatState", "drawing windows"},
+    {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"AvailabilityServices", 2, "BindCommandToAddon", "add-ons"},
