@@ -348,7 +348,8 @@ void SelectBarSize(ControlBar* b, WORD itemId, int points) {
     LRESULT selection = -1;
     for (int k = 0; k < 12; ++k)
         if (kPoints[k] == points) selection = k;
-    SendMessageA(item->control, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    if (SendMessageA(item->control, CB_GETCURSEL, 0, 0) != selection)
+        SendMessageA(item->control, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
 }
 
 void SetBarZoomText(ControlBar* b, WORD itemId, double zoom) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 
 #include "controlbars/bar_controls.h"
 #include "core/store/object_store.h"
@@ -15,6 +14,7 @@
 #include "platform/user/windows/window.h"
 #include "text/units.h"
 #include "text/value_format.h"
+#include "ui/list_helpers.h"
 #include "ui/style_lists.h"
 
 namespace {
@@ -33,11 +33,10 @@ constexpr WORD kSizeItems[] = {206, 226};
 constexpr DWORD kListStyle = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_SORT | CBS_HASSTRINGS;
 constexpr int kStyleFieldWidthPercent = 150;
 
-// The document each list control was last filled from. A control made anew
-// is filled at once, so an entry of a handle used again is rewritten.
-std::map<HWND, DocumentRecord*>& FilledFrom() {
-    static std::map<HWND, DocumentRecord*> filled;
-    return filled;
+// A list control keeps the document it was filled from in its user data;
+// a control made anew has none.
+DocumentRecord* FilledFrom(HWND control) {
+    return reinterpret_cast<DocumentRecord*>(GetWindowLongPtrA(control, GWLP_USERDATA));
 }
 
 const StyleListKind* StyleListOf(WORD itemId) {
@@ -53,26 +52,22 @@ HWND ListToFill(ControlBar* b, WORD itemId, DocumentRecord* document, int lines,
     *item = FindBarItemById(b, kMaskControls, itemId, nullptr);
     if (!*item) return 0;
     HWND control = (*item)->control;
-    if (control && !force) {
-        auto known = FilledFrom().find(control);
-        if (known != FilledFrom().end() && known->second == document && SendMessageA(control, CB_GETCOUNT, 0, 0) > 0) {
-            *fill = false;
-            return control;
-        }
+    if (control && !force && FilledFrom(control) == document) {
+        *fill = false;
+        return control;
     }
-    if (control) FilledFrom().erase(control);
     *fill = true;
     control = PrepareBarList(b, itemId, lines, kListStyle, widthPercent, force, item);
-    if (control) FilledFrom()[control] = document;
+    if (control) SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(document));
     return control;
 }
 
-void SelectByData(HWND control, LPARAM data) {
-    const LRESULT count = SendMessageA(control, CB_GETCOUNT, 0, 0);
-    LRESULT found = -1;
-    for (LRESULT k = 0; k < count && found < 0; ++k)
-        if (SendMessageA(control, CB_GETITEMDATA, static_cast<WPARAM>(k), 0) == data) found = k;
-    SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(found), 0);
+// True when the selection changed.
+bool SelectByData(HWND control, LPARAM data) {
+    const int at = FindComboItemByData(control, -1, data);
+    if (SendMessageA(control, CB_GETCURSEL, 0, 0) == at) return false;
+    SendMessageA(control, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    return true;
 }
 
 // The face names of the document's font table with their ids.
@@ -105,14 +100,11 @@ WORD FillBarStyleList(ControlBar* b, WORD itemId, DocumentRecord* document, WORD
     if (!item) return 1;
     if (!control) return kErrBarWindow;
     const LPARAM selection = style == 0xFFFF ? -1 : style;
-    if (fill && document) {
+    if (fill && document && document->styleList)
         if (ErrorCode e = FillStyleList(control, false, document, kind->parts, false, kStyleSampleNone,
                                         kNoSkippedStyle, selection))
             return e;
-    } else {
-        SelectByData(control, selection);
-    }
-    InvalidateBarItem(b, item);
+    if (SelectByData(control, selection) || fill) InvalidateBarItem(b, item);
     return 0;
 }
 
@@ -123,15 +115,11 @@ WORD FillBarFontList(ControlBar* b, WORD itemId, DocumentRecord* document, WORD 
     if (!item) return 1;
     if (!control) return kErrBarWindow;
     if (fill) AddFonts(control, document);
-    SelectByData(control, fontId == 0xFFFF ? -1 : fontId);
-    InvalidateBarItem(b, item);
+    if (SelectByData(control, fontId == 0xFFFF ? -1 : fontId) || fill) InvalidateBarItem(b, item);
     return 0;
 }
 
-DocumentRecord* BarListDocument(HWND control) {
-    auto known = FilledFrom().find(control);
-    return known == FilledFrom().end() ? nullptr : known->second;
-}
+DocumentRecord* BarListDocument(HWND control) { return control ? FilledFrom(control) : nullptr; }
 
 void SetBarFormatLists(ControlBar* b, const BarFormatState& s, bool force) {
     // The all-styles list shows a style only when the three parts agree.
@@ -150,6 +138,8 @@ void SetBarFormatLists(ControlBar* b, const BarFormatState& s, bool force) {
         if (!item) continue;
         if (!item->control || force) FillBarSizeList(b, id, static_cast<int>(std::lround(inches * 72)), force);
         else SelectBarSize(b, id, static_cast<int>(std::lround(inches * 72)));
-        if (item->control) SetWindowTextA(item->control, text);
+        char shown[kValueTextMax] = {};
+        if (item->control) GetWindowTextA(item->control, shown, sizeof shown);
+        if (item->control && std::strcmp(shown, text) != 0) SetWindowTextA(item->control, text);
     }
 }
