@@ -2,7 +2,8 @@
 // filled from the document's font table and selecting the selection's font,
 // read again only when the document changes or a refresh forces it; the
 // size box showing the size in its list and as text; style and font entries
-// drawn by their drawers with the list's document.
+// drawn by their drawers with the list's document; Escape in the zoom box
+// puts the view's zoom back.
 #include "controlbars/bar_lists.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "document/documents/document_record.h"
 #include "document/printers/font_table.h"
 #include "platform/user/dialogs/control_messages.h"
+#include "shell/actions/action_queue.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ protected:
         ASSERT_NE(view_, 0u);
         App().activeView = view_;
         g_state = {&first_, 4, 12.0 / 72, 0xFFFF, 0xFFFF, 0xFFFF};
-        S().topRows = {{Item(256, 205, 1105, 0, 0x1010), Item(128, 206, 1106, 0, 0x0808)}};
+        S().topRows = {{Item(256, 205, 1105, 0, 0x1010), Item(128, 206, 1106, 0, 0x0808), Item(128, 204, 1107, 0, 0x0808)}};
         bar_ = ShowTop();
         ASSERT_NE(bar_, nullptr);
     }
@@ -161,6 +163,27 @@ TEST_F(BarLists, TheSizeBoxSelectsAListedSizeAndShowsAnyOtherAsText) {
     EXPECT_EQ(SendMessageA(sizes, CB_GETCURSEL, 0, 0), -1);
     GetWindowTextA(sizes, text, sizeof text);
     EXPECT_NE(std::string(text).find("11"), std::string::npos) << text;
+}
+
+// Escape in a box gives the focus back, and the refresh it queues puts the
+// view's value back in place of what was typed.
+TEST_F(BarLists, EscapeRestoresTheZoomBoxFromTheView) {
+    EnableBarRefresh(true);
+    const HWND zoom = Control(204);
+    ASSERT_NE(zoom, 0u);
+    const HWND edit = GetWindow(zoom, GW_CHILD);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    for (const char* c = "37"; *c; ++c) SendMessageA(edit, WM_CHAR, static_cast<BYTE>(*c), 0);
+    char shown[16] = {};
+    GetWindowTextA(zoom, shown, sizeof shown);
+    EXPECT_STREQ(shown, "37");
+    SendMessageA(edit, WM_KEYDOWN, 27, 0);
+    EXPECT_EQ(GetFocus(), view_);
+    EXPECT_TRUE(S().runs.empty());
+    RunIdleActions();  // the refresh that Escape queued
+    GetWindowTextA(zoom, shown, sizeof shown);
+    EXPECT_STREQ(shown, "100%");
 }
 
 TEST_F(BarLists, FontEntriesGoToTheFontDrawerWithTheListsDocument) {
