@@ -3,10 +3,12 @@
 // records, the context-help hit test; and the item states by item id.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "controlbars/bar_handlers.h"
 #include "controlbars/bar_palette.h"
 #include "controlbars/bar_refresh.h"
+#include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/control_bar.h"
 #include "controlbars/popup_tip.h"
@@ -22,13 +24,16 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "sheet/status_bar.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/menus/menu_services.h"
 #include "shell/shell_services.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
+#include "shell/actions/action.h"
 #include "shell/actions/action_context.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ constexpr WORD kBarsContextMenuSet = 16;
 constexpr DWORD kHelpContextTopBar = 1295;
 constexpr DWORD kHelpContextBottomBar = 1294;
 constexpr int kHelpFileRoom = 268;
+constexpr UINT kStatusPaneBlank = 2302;
 
 bool ActiveViewIsIconEditor() { return App().activeView && GetWindowKind(App().activeView) == kWindowKindIconEditor; }
 
@@ -99,15 +105,132 @@ void UpdateHover(ControlBar* b, LONG x, LONG y) {
         anchor.y += b->kind == kBottomBarKind ? -b->tipOffset.y : b->tipOffset.y;
     }
     const DWORD placement = static_cast<DWORD>((b->kind == kTopBarKind ? 20 : 68) - (rightAligned ? 0 : 3));
+    ShowStatusPrompt(6, kStatusPaneBlank);
+    ShowStatusMessage(kModeReady);
     if (rsvd_appcb.ToolbarShowToolTips && !b->tip) {
         RECT hot{};
         GetClientRect(b->window, &hot);
         b->tip = ShowTipPopup(b->window, b->look == 2 ? 7 : 0, &hot, true);
     }
     if (b->tip) SetTipText(b->window, b->statusId == kNoStatusText ? 0 : b->statusId, custom, anchor.x, anchor.y, placement);
+    SetProgramCursor(kCursorArrow);
 }
 
 void Beep(UINT kind) { MessageBeep(kind); }
+
+// The format records the cycle buttons step: a size word, a 4-byte head, then
+// 11-byte entries (a flag byte at 1, the value's f64 at 3).
+constexpr int kFormatHead = 6, kFormatEntry = 11, kEntryFlags = 1, kEntryValue = 3;
+constexpr BYTE kEntryApply = 0x02;
+enum : int { kLinePattern = 0, kLineWeight = 1, kLineColour = 2, kBeginArrow = 4, kEndArrow = 5, kRounding = 7 };
+enum : int { kFillPattern = 0, kFillFore = 1, kFillBack = 2, kShadowPattern = 3, kShadowFore = 4 };
+enum : int { kCharSize = 1, kCharColour = 2 };
+
+struct FormatRecord {
+    std::vector<BYTE> bytes;
+    double Get(int entry) const {
+        double v = 0;
+        std::memcpy(&v, &bytes[kFormatHead + entry * kFormatEntry + kEntryValue], sizeof v);
+        return v;
+    }
+    void Set(int entry, double v) {
+        BYTE* e = &bytes[kFormatHead + entry * kFormatEntry];
+        std::memcpy(e + kEntryValue, &v, sizeof v);
+        e[kEntryFlags] |= kEntryApply;
+    }
+};
+
+double Step(WORD itemId, double current, bool metric = false, double scale = 1) {
+    double next = current;
+    NextCycleValue(itemId, current, metric, scale, &next);
+    return next;
+}
+
+// Steps the record's field of the cycle button; false when nothing changes.
+bool StepFormatRecord(WORD itemId, FormatRecord& r, bool metric, double scale) {
+    switch (itemId) {
+    case 45: r.Set(kLineWeight, Step(45, r.Get(kLineWeight))); return true;
+    case 46: r.Set(kLinePattern, Step(46, r.Get(kLinePattern))); return true;
+    case 44:
+        r.Set(kLineColour, Step(44, r.Get(kLineColour)));
+        if (r.Get(kLinePattern) == 0) r.Set(kLinePattern, 1);
+        return true;
+    case 41: {
+        const int bits = (r.Get(kBeginArrow) != 0 ? 1 : 0) | (r.Get(kEndArrow) != 0 ? 2 : 0);
+        const int next = static_cast<int>(Step(41, bits));
+        r.Set(kBeginArrow, (next & 1) ? 4 : 0);
+        r.Set(kEndArrow, (next & 2) ? 4 : 0);
+        return true;
+    }
+    case 40: r.Set(kRounding, Step(40, r.Get(kRounding), metric, scale)); return true;
+    case 43: {
+        const double pattern = r.Get(kFillPattern);
+        if (pattern == 0) {
+            r.Set(kFillPattern, 1);
+            r.Set(kFillFore, Step(43, -1));  // the first value
+        } else {
+            const int field = pattern == 1 ? kFillFore : kFillBack;
+            r.Set(field, Step(43, r.Get(field)));
+        }
+        return true;
+    }
+    case 47: {
+        const double from = r.Get(kFillPattern), to = Step(47, from);
+        r.Set(kFillPattern, to);
+        if ((from == 1) != (to == 1)) {
+            const double fore = r.Get(kFillFore);
+            r.Set(kFillFore, r.Get(kFillBack));
+            r.Set(kFillBack, fore);
+        }
+        return true;
+    }
+    case 42: {
+        const double on = r.Get(kShadowPattern) != 0 ? r.Get(kShadowFore) : -1;
+        const double next = Step(42, on);
+        r.Set(kShadowPattern, next < 0 ? 0 : 1);
+        if (next >= 0) r.Set(kShadowFore, next);
+        return true;
+    }
+    case 55: r.Set(kCharColour, Step(55, r.Get(kCharColour))); return true;
+    case 48:
+    case 49: {
+        double next = 0;
+        if (!NextCycleValue(itemId, r.Get(kCharSize), metric, scale, &next)) return false;
+        r.Set(kCharSize, next);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// A cycle button: the format command's record read from the selection,
+// the button's field stepped to its next value and the command run with it.
+WORD RunCycle(const BarItem& item) {
+    const WORD format = CycleCommandOf(item.command);
+    if (!format) return ExecuteToolbarCommand(item.command, nullptr);
+    CommandProperties properties{};
+    ActionContext context{};
+    WORD error = BeginAction(item.command, kSourceToolbar, 0, nullptr, nullptr, 0, 0, nullptr, &properties, &context);
+    if (error) return error;
+    if (!IsActionEnabled(&properties, &context, 0, 0)) {
+        EndAction(&context);
+        Beep(0);
+        return 0;
+    }
+    const WORD size = format == 1324 ? 94 : format == 1325 ? 72 : 116;
+    FormatRecord record{std::vector<BYTE>(size)};
+    std::memcpy(record.bytes.data(), &size, sizeof size);
+    error = RunActionPhase7(&properties, &context, record.bytes.data(), nullptr);
+    bool metric = false;
+    double scale = 1;
+    const BarViewServices* views = BarViews();
+    if (views && views->DrawingUnits && App().activeView) views->DrawingUnits(App().activeView, &metric, &scale);
+    if (error || !StepFormatRecord(item.itemId, record, metric, scale)) {
+        EndAction(&context);
+        return error;
+    }
+    return RunAction(kPhaseDo, &properties, &context, record.bytes.data(), nullptr);
+}
 
 // Runs the command of a released item.
 WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
@@ -117,9 +240,7 @@ WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
     }
     WORD error = 0;
     if (item.kind == kBarCycleButton) {
-        // Runs as it stands until the format commands have records whose
-        // fields NextCycleValue can step.
-        error = ExecuteToolbarCommand(command, nullptr);
+        error = RunCycle(item);
     } else if (item.kind == kBarPushButton || item.kind == kBarPane) {
         ResetMouseTracking();
         error = ExecuteToolbarCommand(command, nullptr);

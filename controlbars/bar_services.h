@@ -35,6 +35,9 @@ struct BarViewServices {
     bool (*ShowsFormulaLine)(HWND view);
     // The icon editor's four tool states (bits 0 to 3) and its two colours.
     void (*IconEditorState)(HWND view, WORD* tools, WORD* first, WORD* second);
+    // Whether the drawing's units are metric and its page's drawing scale
+    // (the corner rounding steps by them).
+    void (*DrawingUnits)(HWND view, bool* metric, double* scale);
     // The format state of the drawing view; false when it has none.
     bool (*DrawingFormatState)(HWND view, BarFormatState* out);
 };

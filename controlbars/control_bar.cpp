@@ -223,7 +223,7 @@ const MessageMapEntry kBarMap[] = {
     MapNode(WM_COMMAND, WM_COMMAND, &OnBarCommand),
     MapNode(kMsgBarColoursChanged, kMsgBarColoursChanged, &OnColoursChanged),
     MapNode(kMsgBarSizeLimits, kMsgBarSizeLimits, &OnSizeLimits),
-    MapNode(kMsgBarTipClosed, kMsgBarTipClosed, &OnTipClosed),
+    MapNode(kMsgTipClosed, kMsgTipClosed, &OnTipClosed),
     MapEnd(),
 };
 

@@ -17,7 +17,6 @@ constexpr DWORD kMsgBarSizeLimits = 2215;
 constexpr DWORD kMsgBarColoursChanged = 2046;
 constexpr DWORD kMsgBarControlCommit = 2045;
 constexpr DWORD kMsgBarPaletteClosed = 2176;
-constexpr DWORD kMsgBarTipClosed = 2210;
 
 // Modes: what a bar's items show.
 constexpr WORD kBarModeOther = 1;

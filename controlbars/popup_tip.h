@@ -10,6 +10,7 @@
 #include "controlbars/tip_shapes.h"
 #include "platform/gdi/paint.h"
 #include "platform/types.h"
+#include "shell/internal_messages.h"
 
 struct ShellUiServices;
 struct StatusBarServices;
@@ -24,8 +25,6 @@ constexpr UINT kTipFirstWaitMs = 700;
 constexpr UINT kTipNextWaitMs = 100;
 constexpr UINT kTipDisplayMs = 5000;
 constexpr UINT kTipWrappedDisplayMs = 10000;
-// Sent to the owner when its tip window goes (the owner forgets it).
-constexpr DWORD kMsgTipClosed = 2210;
 constexpr int kTipTextMax = 127;
 
 // The window object of the tip window.

@@ -51,6 +51,8 @@ struct ApplicationState {
     int openViews = 0;
     HWND rememberedActiveWindow = 0;  // the frame's active MDI child after documents opened
     WORD menuSet = 0;
+    // The toolbar set and the status bar the control bars show now; 0 none.
+    WORD toolbarSet = 0, statusBarSet = 0;
     LONG menuVersion = 0;
     LONG accelVersion = 0;
     bool menuSetInPlace = false;

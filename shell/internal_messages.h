@@ -52,6 +52,7 @@ constexpr DWORD kMsgHelpHitTest = 2195;       // the registered "PlexaHelpHitTes
 constexpr DWORD kMsgDocumentSaving = 2202;
 constexpr DWORD kMsgBorderHandleMoved = 2206;  // to the view in a border window: wParam the handle
 constexpr DWORD kMsgWindowFirst = 2210;        // 2210 to 2220: between program windows
+constexpr DWORD kMsgTipClosed = 2210;          // to a tip's owner: its tip window is gone
 constexpr DWORD kMsgDropTargetEnter = 2211;
 constexpr DWORD kMsgDropTargetLeave = 2213;
 constexpr DWORD kMsgSizeRequest = 2215;        // a floating frame's child: its size limits

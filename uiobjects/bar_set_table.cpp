@@ -1,6 +1,7 @@
 #include "uiobjects/bar_set_table.h"
 
 #include "core/component/child_blocks.h"
+#include "shell/application_state.h"
 
 #include "uiobjects/bars.h"
 #include "uiobjects/ui_children.h"
@@ -56,6 +57,7 @@ HGLOBAL RecordsOf(IUnknown* bar, WORD* stamp) {
 }
 
 int ToolbarCount(WORD mode) {
+    App().toolbarSet = mode;  // the bar asks for the set it is to show
     IUnknown* set = ToolbarSetOf(mode);
     if (!set) return 0;
     const LONG count = OwnedCollectionCount(set);
@@ -80,6 +82,7 @@ HGLOBAL ToolbarDescription(WORD mode, int row, WORD* stamp) {
 }
 
 int StatusBarRows(WORD mode) {
+    App().statusBarSet = mode;
     IUnknown* bar = StatusBarOf(mode);
     if (!bar) return 0;
     bar->Release();

@@ -158,12 +158,13 @@ CVUICustomCmd* FindCustomCommand(HWND window, WORD id, WORD setId) {
         return FromMenu(window, id, App().menuSet);
     case kCustomContextMenu:
         return FromMenu(window, id, CurrentContextMenuSet());
-    // The frame keeps no current toolbar set or status bar yet: without a
-    // set id these find nothing.
+    // Set 0xFFFF: the set the control bar shows now; none when it shows none.
     case 0x8000:
-        return setId == 0xFFFF ? nullptr : FromToolbar(window, id, setId);
+        if (setId == 0xFFFF) setId = App().toolbarSet;
+        return setId ? FromToolbar(window, id, setId) : nullptr;
     case 0xC000:
-        return setId == 0xFFFF ? nullptr : FromStatusBar(window, id, setId);
+        if (setId == 0xFFFF) setId = App().statusBarSet;
+        return setId ? FromStatusBar(window, id, setId) : nullptr;
     default:
         return nullptr;
     }

@@ -3,14 +3,38 @@
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "shell/application_state.h"
-#include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
+#include "uiobjects/bar_window_services.h"
 #include "uiobjects/ui_object.h"
 
 namespace {
 
 UIRoots g_roots = {};
 const UIRootServices* g_rootServices = nullptr;
+const BarWindowServices* g_barWindows = nullptr;
+
+// The bars shown before their data change, to be shown again after it.
+struct ShownBars {
+    bool toolbar = false;
+    bool statusBar = false;
+};
+
+ShownBars BarsShown() {
+    const BarWindowServices* w = g_barWindows;
+    ShownBars shown;
+    if (!w) return shown;
+    shown.toolbar = w->IsToolbarShown && w->IsToolbarShown();
+    shown.statusBar = w->IsStatusBarShown && w->IsStatusBarShown();
+    return shown;
+}
+
+// The status bar stays as it is while an in-place session runs.
+void ShowBarsAgain(ShownBars shown) {
+    const BarWindowServices* w = g_barWindows;
+    if (!w) return;
+    if (shown.toolbar && w->ShowToolbarAgain) w->ShowToolbarAgain();
+    if (shown.statusBar && !App().inPlaceSession && w->ShowStatusBarAgain) w->ShowStatusBarAgain();
+}
 
 void Replace(IUnknown** slot, IUnknown* root) {
     if (root) root->AddRef();
@@ -102,6 +126,10 @@ IUnknown* FindSource(Family family, HasFn has, WORD id, HWND window, bool* built
 void RegisterUIRootServices(const UIRootServices* services) { g_rootServices = services; }
 PLEXA_SERVICE_TABLE(UIRootServices, g_rootServices);
 
+void RegisterBarWindowServices(const BarWindowServices* services) { g_barWindows = services; }
+const BarWindowServices* BarWindows() { return g_barWindows; }
+PLEXA_SERVICE_TABLE(BarWindowServices, g_barWindows);
+
 UIRoots& ProgramUIRoots() { return g_roots; }
 
 HRESULT LoadBuiltInMenus() {
@@ -134,8 +162,15 @@ HRESULT LoadBuiltInToolbars() {
     IUnknown* root = nullptr;
     const HRESULT hr = LoadResourceRoot(id, &root);
     if (FAILED(hr)) return hr;
+    // The bars built from the old root go empty and hidden; those that were
+    // shown come back with the new root's data (a look change shows its
+    // toolbar before the reload that the toolbar's refresh brings).
+    const bool hadRoot = g_roots.builtInToolbars != nullptr;
+    const ShownBars shown = hadRoot ? BarsShown() : ShownBars{};
+    if (hadRoot && g_barWindows && g_barWindows->HideControlBars) g_barWindows->HideControlBars();
     Replace(&g_roots.builtInToolbars, root);
     root->Release();
+    ShowBarsAgain(shown);
     return S_OK;
 }
 
@@ -187,7 +222,6 @@ void ApplyMenuChanges() {
     a.menuSet = 0;  // so that the switch does not take the menus as current
     SwitchMenuAndAccelerators(current, true, a.activeView);
     a.menuSet = current;
-    // The bars shown are built again from their sets' new data.
-    const ShellUiServices* ui = ShellUi();
-    if (ui && ui->ScheduleControlBarRefresh) ui->ScheduleControlBarRefresh();
+    // The bars shown are shown again, built from their sets' new data.
+    ShowBarsAgain(BarsShown());
 }

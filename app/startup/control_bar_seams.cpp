@@ -4,8 +4,27 @@
 #include "controlbars/bar_refresh.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
+#include "platform/user/windows/window.h"
+#include "sheet/status_bar.h"
+#include "uiobjects/bar_window_services.h"
 
-void InstallControlBarSeams() { RegisterBarLayoutServices(ControlBarLayoutServices()); }
+namespace {
+
+bool Shown(HWND bar) { return bar && IsWindowVisible(bar); }
+bool ToolbarShown() { return Shown(TopBarWindow()); }
+bool StatusBarShown() { return Shown(BottomBarWindow()); }
+void ShowToolbarAgain() { ShowControlBar(rsvd_appcb.ToolbarStyle); }
+void ShowStatusBarAgain() { ShowStatusBar(true); }
+
+const BarWindowServices kBarWindows = {&ToolbarShown, &StatusBarShown, &ShowToolbarAgain, &ShowStatusBarAgain,
+                                       &HideControlBars};
+
+}  // namespace
+
+void InstallControlBarSeams() {
+    RegisterBarLayoutServices(ControlBarLayoutServices());
+    RegisterBarWindowServices(&kBarWindows);
+}
 
 void StartControlBars() {
     EnableBarRefresh(true);

@@ -3,7 +3,7 @@
 // points of the shell's and the documents' tables.
 #pragma once
 
-// The control bars' layout table for the user-interface objects.
+// The control bars' layout and window tables for the user-interface objects.
 void InstallControlBarSeams();
 void StartControlBars();
 void StopControlBars();

@@ -22,6 +22,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/user/windows/backend.h"
+#include "platform/user/windows/desktop.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
@@ -139,6 +140,10 @@ void ShowSplash(HINSTANCE instance, const char* commandLine) {
         ShowWindow(a.splashWindow, SW_SHOW);
         UpdateWindow(a.splashWindow);
         SendMessageA(a.splashWindow, WM_ERASEBKGND, 0, 0);
+        // The desktop shows what was painted when the thread waits, and the
+        // start-up does not wait until the message loop takes the splash
+        // down: it is shown now.
+        if (Desktop().Present) Desktop().Present();
     }
     a.splashTick = GetTickCount();
 }

@@ -31,8 +31,15 @@
 #include "drawwin/view/view_paint.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/zoom.h"
+#include "formula/compile/compiler.h"
+#include "formula/events/event_cells.h"
+#include "formula/recalc/store_formula.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/structure/section_row_ops.h"
+#include "sheet/section_map.h"
+#include "shell/actions/formula_actions.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
@@ -148,6 +155,13 @@ TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
     EXPECT_NE(view->selectionRef, nullptr);
     EXPECT_NE(view->renderCacheList, nullptr);
     EXPECT_EQ(GetViewZoom(window, 0), kZoomWholePage);
+    // Whole Page: the page lies inside the drawing area as the frame shows it.
+    Pump();
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    const RECT& p = view->pageRect;
+    EXPECT_GE(p.top + view->originDeviceY, area.top) << area.top << " " << area.bottom;
+    EXPECT_LE(p.bottom + view->originDeviceY, area.bottom) << area.top << " " << area.bottom;
     EXPECT_EQ(GetViewZoom(0, 0), 1.0);  // no view
 }
 
@@ -319,6 +333,41 @@ TEST_F(DrawingWindow, GridNonPageDrawsLinesOutsideThePage) {
     UpdateWindow(window);
     EXPECT_GT(notOutside(), 0);
     rsvd_appcb.GridNonPage = saved;
+}
+
+// A shape's "TheText" evaluated after a change notice is no event of the
+// user's: a document's formula there never acts, not even to run an add-on
+// as recalculation may.
+int g_addonAsked = 0;
+bool CountAddonAsked(const char*) {
+    ++g_addonAsked;
+    return false;
+}
+
+TEST_F(DrawingWindow, TheTextAfterANoticeNeverActs) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_FALSE(boxes.empty());
+    const FormulaActionServices* saved = FormulaActions();
+    FormulaActionServices probe = saved ? *saved : FormulaActionServices{};
+    probe.IsAddonInstalled = &CountAddonAsked;
+    RegisterFormulaActionServices(&probe);
+    BYTE formula[256];
+    WORD at = 0, length = 0;
+    ASSERT_EQ(CompileFormula("RUNADDON(\"probe\")", formula, sizeof formula, view->shownSheetRef, boxes[0], &at,
+                             &length), 0);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    ASSERT_EQ(SeekSheet(&c, boxes[0]), 0);
+    constexpr WORD kEventsRowType = 132;
+    ASSERT_EQ(AddSectionRows(&c, kSectionSingleRows, kEventsRowType, kEventsRow, nullptr, nullptr), 0);
+    ASSERT_EQ(SetCellFormula(&c, kEventSection, kEventsRow, kCellTheText, formula, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    const int before = g_addonAsked;  // what recalculation of the new formula did
+    ChangeRecord n = Notice(view, 2103, boxes[0], 0);
+    SendObjectMessage(window, 2103, &n);
+    EXPECT_EQ(g_addonAsked, before);
+    RegisterFormulaActionServices(saved);
+    ClearErrorTrace();
 }
 
 // Page Down scrolls by a page, Down by a line, through the scroll bar's
@@ -503,11 +552,7 @@ TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
     ASSERT_NE(view->majorPixelsX, 0) << "the view was not zoomed";
     HWND top = window;
     while (GetParent(top)) top = GetParent(top);
-    // The start-up installs the window drawing again after the desktop took
-    // its slot: the frame is shown again for the desktop to see it.
-    Desktop().Present();
-    ShowWindow(top, SW_HIDE);
-    ShowWindow(top, SW_SHOWMAXIMIZED);
+    // Shown by the start-up alone, as the program shows it.
     Settle(600);
     XwdImage screen;
     ASSERT_TRUE(x_.CaptureScreen(&screen));
@@ -525,6 +570,11 @@ TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
         }
     EXPECT_GT(compared, 1000 * 700);
     EXPECT_EQ(differ, 0);
+    // Whole Page on the screen too: the page lies inside the drawing area.
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    EXPECT_GE(view->pageRect.top + view->originDeviceY, area.top) << area.top << " " << area.bottom;
+    EXPECT_LE(view->pageRect.bottom + view->originDeviceY, area.bottom) << area.top << " " << area.bottom;
     // A point just inside the page's corner shows the page's colour there.
     POINT at{view->originDeviceX + view->pageRect.left + 3, view->originDeviceY + view->pageRect.top + 3};
     ClientToScreen(window, &at);

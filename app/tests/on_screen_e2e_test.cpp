@@ -1,6 +1,6 @@
 // The program started as a user starts it, on an X server of the test's own:
-// the frame "PLEXA" comes on the screen, maximised, with its caption and
-// status bar.
+// the frame "PLEXA" comes on the screen, maximised, with its caption, menu
+// bar and status bar, and the drawing window with the sample's page.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -94,7 +94,7 @@ protected:
     fs::path drawing_;
 };
 
-TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsCaptionAndStatusBar) {
+TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsBarsAndTheDrawingsPage) {
     const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
     int x = 0, y = 0, w = 0, h = 0;
@@ -115,6 +115,22 @@ TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsCaptionAndStatusBar) {
         EXPECT_EQ(screen.At(x, 8), 0x000080u);        // the active caption, away from its text and buttons
         EXPECT_EQ(screen.At(x, 767 - 4), 0xC0C0C0u);  // the status bar
     }
+    // The menu bar under the caption: its items' black text on the left,
+    // the bar's face after the last.
+    int text = 0;
+    for (int x = 0; x < 400; ++x) text += screen.At(x, 28) == 0;
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(screen.At(600, 28), 0xC0C0C0u);
+    // The drawing window shows the sample's page: a row across the middle
+    // of the screen has the window's surround at both ends and the white
+    // page between them.
+    const int row = 400;
+    const uint32_t surround = screen.At(10, row);
+    EXPECT_NE(surround, 0xFFFFFFu);
+    EXPECT_EQ(screen.At(980, row), surround);
+    int page = 0;
+    for (int x = 0; x < 1024; ++x) page += screen.At(x, row) == 0xFFFFFFu;
+    EXPECT_GT(page, 200);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ bool Format(HWND, BarFormatState* out) {
     *out = {&g_document, 7, 12.0 / 72, 0xFFFF, 0xFFFF, 0xFFFF};
     return true;
 }
-const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr, &Format};
+const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr, nullptr, &Format};
 
 bool Prepare() {
     static const bool ready = [] {

@@ -15,7 +15,10 @@
 #include "controlbars/popup_tip.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/desktop.h"
+#include "platform/gdi/icons.h"
 #include "shell/shell_services.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -115,8 +118,18 @@ TEST_F(ControlBars, AGapBeepsAPushButtonRunsWithoutARecordARightClickOnASwatchRu
     BarItem* first = FindBarItemById(b, kMaskAllItems, 1, nullptr);
     ASSERT_NE(first, nullptr);
     const POINT button = Centre(b, 1), swatch = Centre(b, 9);
+    static int beeps;
+    beeps = 0;
+    auto* const savedBeep = Desktop().Beep;
+    Desktop().Beep = [](UINT) { ++beeps; };
     Mouse(b->window, kTrackFirstPress, first->right + 3, button.y);  // the gap of the spacing: a beep
     EXPECT_EQ(b->pressedId, 0);
+    EXPECT_EQ(beeps, 1);
+    Mouse(b->window, kTrackFirstPress, button.x, button.y);
+    Mouse(b->window, kTrackClick, button.x, button.y);
+    EXPECT_EQ(beeps, 1);  // a pressed item: none
+    Desktop().Beep = savedBeep;
+    S().runs.clear();
 
     Mouse(b->window, kTrackFirstPress, button.x, button.y);
     Mouse(b->window, kTrackClick, button.x, button.y);
@@ -154,7 +167,11 @@ TEST_F(ControlBars, HoveringOpensTheBarsTipWithTheItemsStatusTextAndAPressCloses
     ControlBar* b = ShowTop();
     ASSERT_NE(b, nullptr);
     const POINT at = Centre(b, 1);
+    App().instanceStarted = true;  // program cursors are set once started
+    SetCursor(0);
     Mouse(b->window, kTrackHover, at.x, at.y);
+    EXPECT_NE(GetCursor(), 0u);
+    EXPECT_EQ(GetCursor(), ProgramCursor(kCursorArrow));
     ASSERT_NE(b->tip, 0u);
     TipPopup* tip = TipPopupOf(b->tip);
     ASSERT_NE(tip, nullptr);
@@ -258,7 +275,7 @@ bool g_formulaLine = false;
 bool ShowsFormulaLine(HWND) { return g_formulaLine; }
 
 TEST_F(ControlBars, TheFormulaLineIsAnEditShownWhileTheFormgridShowsItsLine) {
-    const BarViewServices views = {nullptr, nullptr, nullptr, nullptr, nullptr, &ShowsFormulaLine, nullptr};
+    const BarViewServices views = {nullptr, nullptr, nullptr, nullptr, nullptr, &ShowsFormulaLine, nullptr, nullptr};
     RegisterBarViewServices(&views);
     const HWND formgrid = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
                                                    kWindowKindFormgrid, "PLEXAE");
@@ -316,7 +333,7 @@ double Zoom(HWND) { return -1; }           // the page fits
 bool NotPreview(HWND) { return false; }
 
 TEST_F(ControlBars, OverADrawingViewTheItemsShowItsStateTheSettingsAndTheFit) {
-    const BarViewServices views = {&StateWord, &Zoom, &NotPreview, &NotPreview, nullptr, nullptr, nullptr};
+    const BarViewServices views = {&StateWord, &Zoom, &NotPreview, &NotPreview, nullptr, nullptr, nullptr, nullptr};
     RegisterBarViewServices(&views);
     const HWND drawing = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
                                                   kWindowKindDrawingView, "PLEXAG");
@@ -357,6 +374,77 @@ TEST_F(ControlBars, ARightClickOnASwatchRunsTheCommandAfterItsOwn) {
     EXPECT_EQ(std::memcmp(S().runs[0].record.data(), &expected, sizeof expected), 0);
     App().activeView = 0;
     DestroyWindow(editor);
+}
+
+// A right press on the top bar asks for the bars' menu set and presses nothing.
+HMENU AskedFor(WORD set, HWND, int*, LONG*) {
+    S().runs.push_back({set, {}});
+    return 0;
+}
+
+TEST_F(ControlBars, ARightPressOnTheTopBarShowsTheBarsContextMenu) {
+    MenuSetServices menus{};
+    menus.BuildMenuFromUIObject = &AskedFor;
+    RegisterMenuSetServices(&menus);
+    S().topRows = {{Item(2, 1, 1100)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    const POINT at = Centre(b, 1);
+    Mouse(b->window, kTrackFirstPress, at.x, at.y, 2);
+    ASSERT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(S().runs[0].command, 16);
+    EXPECT_EQ(b->pressedId, 0);
+    Mouse(b->window, kTrackClick, at.x, at.y, 2);
+    EXPECT_EQ(S().runs.size(), 1u);  // and the release runs nothing
+    RegisterMenuSetServices(nullptr);
+}
+
+// A format command whose read step gives entry 1 (the line weight of 1324,
+// the font size of 1326) the current value; its runs are recorded.
+double g_current = 0;
+WORD FormatFake(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseOperand && parameter) {
+        std::memcpy(static_cast<BYTE*>(parameter) + 6 + 11 + 3, &g_current, sizeof g_current);
+        return 0;
+    }
+    return bar_test::Recorder(context, parameter);
+}
+
+TEST_F(ControlBars, ACycleButtonStepsItsFieldOfTheFormatRecordAndRunsTheCommandWithIt) {
+    for (WORD id : {1324, 1326}) SetCommandHandler(id, &FormatFake), SetCommandPropertyRecord(id, &bar_test::kAnyRecord);
+    S().topRows = {{Item(16, 45, 1324), Item(16, 49, 1326)}};
+    ControlBar* b = ShowTop();
+    ASSERT_NE(b, nullptr);
+    struct Case {
+        WORD itemId;
+        double current;
+        bool runs;
+        double next;
+    };
+    const Case cases[] = {
+        {45, 0.05, true, 1 / 300.0},  // not in the weights: the first
+        {45, 1 / 300.0, true, 3 / 300.0},
+        {45, 17 / 300.0, true, 1 / 300.0},  // the last wraps
+        {49, 12 / 72.0, true, 14 / 72.0},
+        {49, 60 / 72.0, false, 0},  // up from 60 points: nothing runs
+    };
+    for (const Case& c : cases) {
+        S().runs.clear();
+        g_current = c.current;
+        const POINT at = Centre(b, c.itemId);
+        Mouse(b->window, kTrackFirstPress, at.x, at.y);
+        Mouse(b->window, kTrackClick, at.x, at.y);
+        ASSERT_EQ(S().runs.size(), c.runs ? 1u : 0u) << c.itemId << " " << c.current;
+        if (!c.runs) continue;
+        const std::vector<BYTE>& r = S().runs[0].record;
+        ASSERT_EQ(r.size(), c.itemId == 45 ? 94u : 116u);
+        double value = 0;
+        std::memcpy(&value, &r[6 + 11 + 3], sizeof value);
+        EXPECT_NEAR(value, c.next, 1e-12) << c.current;
+        EXPECT_EQ(r[6 + 11 + 1] & 0x02, 0x02);  // marked as changed
+        EXPECT_EQ(r[6 + 1] & 0x02, 0);          // the other fields are not
+    }
+    EXPECT_EQ(S().beeps, 0);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {

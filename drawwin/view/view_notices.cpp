@@ -113,10 +113,11 @@ void AttachOwn(DrawingViewRecord* view, DWORD attached) {
 }
 
 // The shape's "TheText" is evaluated now: the notice is no user event, so a
-// formula there runs as recalculation, without the standing to act.
+// formula there runs as the program's own work, with no standing to act
+// (not even what recalculation may start).
 ErrorCode TriggerTheText(DrawingViewRecord* view, const Notice& n) {
     if (n.rowType != kSheetShape || !view->shownSheetRef) return 0;
-    EvaluationSourceScope standing(kEvalSourceRecalc);
+    EvaluationSourceScope standing(kEvalSourceProgram);
     return TriggerSheetCell(view->shownSheetRef, n.shape, kEventSection, kEventsRow, kCellTheText, false, nullptr);
 }
 

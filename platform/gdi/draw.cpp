@@ -3,9 +3,11 @@
 // printer page.
 #include "platform/gdi/draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib.h"
@@ -410,6 +412,54 @@ bool CopySource(const GdiDc& src, const GdiDc& dest, RECT r, CopiedSource* out) 
     return true;
 }
 
+// An unstretched, unmirrored SRCCOPY between surfaces of the same kind: the
+// rows of each clip rectangle copied whole. Source pixels outside the source
+// surface leave the destination alone, as on the general path; where the two
+// rectangles share memory the source is taken out first, so that each pixel
+// reads what was there before the blit.
+bool CopyRows(GdiDc& dc, const GdiDc& src, RECT dr, POINT from) {
+    Surface& d = *dc.surface;
+    const Surface& s = *src.surface;
+    const LONG ox = from.x - dr.left, oy = from.y - dr.top;
+    RECT in{std::max<LONG>(dr.left, s.minX - ox), std::max<LONG>(dr.top, s.minY - oy),
+            std::min<LONG>(dr.right, s.width - ox), std::min<LONG>(dr.bottom, s.height - oy)};
+    if (in.right <= in.left || in.bottom <= in.top) return true;
+    const size_t w = static_cast<size_t>(in.right - in.left);
+    auto span = [](const Surface& f, LONG left, LONG top, LONG bottom, size_t width) {
+        const uint32_t* a = f.Row(top) + left;
+        const uint32_t* b = f.Row(bottom - 1) + left;
+        return std::pair<const uint32_t*, const uint32_t*>{std::min(a, b), std::max(a, b) + width};
+    };
+    auto [sa, sb] = span(s, in.left + ox, in.top + oy, in.bottom + oy, w);
+    auto [da, db] = span(d, in.left, in.top, in.bottom, w);
+    const uint32_t* base = s.origin;
+    ptrdiff_t stride = s.stride;
+    std::vector<uint32_t> staged;
+    LONG sx0 = ox, sy0 = oy;  // source pixel of destination (x, y): (x + sx0, y + sy0) from base
+    if (sa < db && da < sb) {
+        staged.resize(w * static_cast<size_t>(in.bottom - in.top));
+        for (LONG y = in.top; y < in.bottom; ++y)
+            std::memcpy(&staged[(y - in.top) * w], s.Row(y + oy) + in.left + ox, w * sizeof(uint32_t));
+        base = staged.data();
+        stride = static_cast<ptrdiff_t>(w);
+        sx0 = -in.left, sy0 = -in.top;
+    }
+    for (const RECT& c : ClipRects(dc)) {
+        const LONG x0 = std::max(in.left, c.left), x1 = std::min(in.right, c.right);
+        const LONG y0 = std::max(in.top, c.top), y1 = std::min(in.bottom, c.bottom);
+        if (x0 >= x1) continue;
+        for (LONG y = y0; y < y1; ++y) {
+            const uint32_t* row = base + (y + sy0) * stride + x0 + sx0;
+            uint32_t* to = d.Row(y) + x0;
+            if (d.mono)
+                for (LONG x = 0; x < x1 - x0; ++x) to[x] = MonoPixel(row[x]);
+            else
+                std::memcpy(to, row, static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+        }
+    }
+    return true;
+}
+
 // Draws the source (or none) into the device rectangle through the ROP3,
 // stretched; a negative width or height mirrors.
 void BlitDevice(GdiDc& dc, int x, int y, int w, int h, const BlitSource* image, DWORD rop) {
@@ -547,6 +597,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
     POINT s0 = ToDevicePoint(src->st, xs, ys), s1 = ToDevicePoint(src->st, xs + sw, ys + sh);
     RECT sr = Covered(s0, s1);
     if (sr.right == sr.left || sr.bottom == sr.top) return TRUE;
+    if (code == 0xCC && RasterFastPaths() && !dc->meta && !dc->job && dc->surface &&
+        dc->surface->mono == src->surface->mono) {
+        POINT o0 = ToDevicePoint(dc->st, x, y), o1 = ToDevicePoint(dc->st, x + width, y + height);
+        if (o1.x - o0.x == s1.x - s0.x && o1.y - o0.y == s1.y - s0.y && o1.x > o0.x && o1.y > o0.y)
+            return CopyRows(*dc, *src, RECT{o0.x, o0.y, o1.x, o1.y}, s0), TRUE;
+    }
     CopiedSource copied;
     if (!CopySource(*src, *dc, sr, &copied)) return SetLastError(ERROR_NOT_ENOUGH_MEMORY), FALSE;
     if (dc->meta) {

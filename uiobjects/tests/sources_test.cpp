@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
@@ -14,6 +15,8 @@
 #include "uiobjects/bar_collections.h"
 #include "uiobjects/bar_ids.h"
 #include "uiobjects/bar_item.h"
+#include "uiobjects/bar_set_table.h"
+#include "uiobjects/bar_window_services.h"
 #include "uiobjects/bars.h"
 #include "uiobjects/custom_commands.h"
 #include "uiobjects/ui_builds.h"
@@ -117,6 +120,69 @@ TEST_F(Sources, NothingAnswersWhileTheRootsAreReleased) {
     EXPECT_EQ(GetMenuSetStamp(17, 0), -1);
 }
 
+namespace {
+
+// The control bars' windows as a record of what was asked of them.
+struct FakeBars {
+    bool toolbarShown = false, statusBarShown = false;
+    std::string calls;
+} g_bars;
+const BarWindowServices kFakeBars = {
+    [] { return g_bars.toolbarShown; },
+    [] { return g_bars.statusBarShown; },
+    [] { g_bars.calls += "toolbar "; },
+    [] { g_bars.calls += "status "; },
+    [] {
+        g_bars.calls += "hide ";
+        g_bars.toolbarShown = g_bars.statusBarShown = false;
+    },
+};
+
+}  // namespace
+
+// A root's change shows again the bars that are shown; the status bar stays
+// while an in-place session runs.
+TEST_F(Sources, AChangeShowsTheShownBarsAgain) {
+    RegisterBarWindowServices(&kFakeBars);
+    int session = 0;
+    const struct {
+        bool toolbar, statusBar;
+        void* inPlace;
+        const char* calls;
+    } cases[] = {
+        {true, true, nullptr, "toolbar status "},
+        {false, true, nullptr, "status "},
+        {true, true, &session, "toolbar "},
+        {false, false, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        g_bars = {c.toolbar, c.statusBar, ""};
+        App().inPlaceSession = c.inPlace;
+        ApplyMenuChanges();
+        EXPECT_EQ(g_bars.calls, c.calls) << c.toolbar << c.statusBar << (c.inPlace != nullptr);
+    }
+    App().inPlaceSession = nullptr;
+    RegisterBarWindowServices(nullptr);
+}
+
+// A new look's reload hides and empties the bars built from the old root,
+// then shows again those that were shown; the first load and a load for
+// the same look touch no bar.
+TEST_F(Sources, AReloadForANewLookHidesAndEmptiesTheOldBars) {
+    const WORD saved = rsvd_appcb.ToolbarStyle;
+    RegisterBarWindowServices(&kFakeBars);
+    rsvd_appcb.ToolbarStyle = 1;
+    g_bars = {true, false, ""};
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    EXPECT_EQ(g_bars.calls, "");
+    rsvd_appcb.ToolbarStyle = 2;
+    ASSERT_EQ(LoadBuiltInToolbars(), S_OK);
+    EXPECT_EQ(g_bars.calls, "hide toolbar ");
+    rsvd_appcb.ToolbarStyle = saved;
+    RegisterBarWindowServices(nullptr);
+}
+
 TEST_F(Sources, TheActionsMenuStandsBeforeTheWindowMenu) {
     AddNotesActionMenuItem("First action", 1528);
     AddNotesActionMenuItem("Second action", 1529);
@@ -179,5 +245,56 @@ TEST_F(Sources, AStatusBarItemIdFindsTheItemAtItsPosition) {
     EXPECT_EQ(GetCustomCommandHelp(c, text, sizeof text), 0);  // bar items have no prompt
     c->OwnUnknown()->Release();
     EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1003, 2), nullptr);  // past the last item
+    // Set 0xFFFF: the status bar the bottom bar shows, once it asked for one.
+    App().statusBarSet = 0;
+    EXPECT_EQ(FindCustomCommand(0, 0xC000 | 1002, 0xFFFF), nullptr);
+    EXPECT_EQ(UIBarSetServices()->GetStatusBarStyle(2), 1);
+    c = FindCustomCommand(0, 0xC000 | 1002, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1102);
+    c->OwnUnknown()->Release();
+    App().statusBarSet = 0;
+    SetCustomToolbarsRoot(nullptr);
+}
+
+// Set 0xFFFF for a toolbar item: the toolbar set the top bar shows.
+TEST_F(Sources, AToolbarItemIdOfTheCurrentSetFindsItsItem) {
+    TestTree custom;
+    IDispatch* d = nullptr;
+    ASSERT_EQ(custom.root->get_ToolbarSets(&d), S_OK);
+    VUISetCollection* sets = QueryAs<VUISetCollection>(d, IID_VToolbarSets);
+    d->Release();
+    ASSERT_EQ(sets->AddAtID(2, &d), S_OK);
+    sets->Release();
+    VKeyedBar* set = QueryAs<VKeyedBar>(d, IID_VToolbarSet);
+    d->Release();
+    ASSERT_EQ(set->get_Children(&d), S_OK);
+    set->Release();
+    VUIListCollection* toolbars = QueryAs<VUIListCollection>(d, IID_VToolbars);
+    d->Release();
+    ASSERT_EQ(toolbars->Add(&d), S_OK);
+    toolbars->Release();
+    VToolbar* toolbar = QueryAs<VToolbar>(d, IID_VToolbar);
+    d->Release();
+    ASSERT_EQ(toolbar->get_ToolbarItems(&d), S_OK);
+    toolbar->Release();
+    VUIListCollection* items = QueryAs<VUIListCollection>(d, IID_VToolbarItems);
+    d->Release();
+    ASSERT_EQ(items->Add(&d), S_OK);
+    items->Release();
+    VBarItem* item = QueryAs<VBarItem>(d, IID_VToolbarItem);
+    d->Release();
+    item->put_CmdNum(1001);
+    item->put_ActionText(Bstr("Run it").b);
+    item->Release();
+    SetCustomToolbarsRoot(static_cast<VUIObject*>(custom.root));
+    App().toolbarSet = 0;
+    EXPECT_EQ(FindCustomCommand(0, 0x8000 | 1000, 0xFFFF), nullptr);  // no bar asked yet
+    EXPECT_EQ(UIBarSetServices()->GetToolbarCount(2), 1);
+    CVUICustomCmd* c = FindCustomCommand(0, 0x8000 | 1000, 0xFFFF);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Command(), 1001);
+    c->OwnUnknown()->Release();
+    App().toolbarSet = 0;
     SetCustomToolbarsRoot(nullptr);
 }

@@ -221,6 +221,26 @@ TEST_F(ControlBars, TheTopBarStandsAtTheTopAndTheShellsRefreshReachesIt) {
     EXPECT_EQ(GetToolbarMode(), -1);
 }
 
+// A new look's refresh reloads the built-in toolbars: the bars built from
+// the old root are emptied, and the toolbar the look showed stays shown with
+// a row of the new root.
+TEST_F(ControlBars, ANewLookReloadsTheToolbarsAndItsBarStaysShown) {
+    ASSERT_EQ(CreateActionQueue(), 0);
+    ScheduleControlBarsRefresh();
+    RunIdleActions();
+    IUnknown* first = ProgramUIRoots().builtInToolbars;
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(RunCommand(frame, 1505, nullptr), 0);  // look 2
+    RunIdleActions();
+    EXPECT_NE(ProgramUIRoots().builtInToolbars, first);
+    const HWND top = TopBarWindow();
+    ASSERT_NE(top, 0u);
+    EXPECT_TRUE(IsWindowVisible(top));
+    RunIdleActions();  // the refresh the showing scheduled
+    EXPECT_NE(ControlBarOf(top)->rows[0].chain, 0u);
+    DestroyActionQueue();
+}
+
 TEST_F(ControlBars, ViewStatusBarTogglesTheBarAndTheSetting) {
     ASSERT_TRUE(IsCommandRegistered(kCmdViewStatusBar));
     EXPECT_EQ(RunCommand(frame, kCmdViewStatusBar, nullptr), 0);

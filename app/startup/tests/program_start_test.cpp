@@ -3,12 +3,17 @@
 // floating-point faults.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "app/startup/message_loop.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/modules.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/tests/window_on_screen.h"
+#include "platform/sdl/tests/x_server.h"
 #include "platform/user/input/keyboard.h"
 #include "shell/commands/command_line.h"
 #include "platform/user/messages/message_queue.h"
@@ -230,6 +235,28 @@ TEST_F(Splash, ShowsBitmap2000CentredOnTheScreenAndGoesWhenIdle) {
         EXPECT_FALSE(IsWindow(splash));
         EXPECT_FALSE(App().splashRequested);
     }
+}
+
+// On a real X server the splash is on the screen as soon as it is shown:
+// the start-up goes on loading without waiting for the desktop.
+TEST_F(Splash, IsOnTheScreenBeforeTheStartUpWaits) {
+    ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
+    XServer x;
+    ASSERT_TRUE(x.Start()) << "no X server would start";
+    x.UseForSdl();
+    unsetenv("PLEXA_BACKEND");
+    InstallWindowDrawing();
+    ASSERT_TRUE(StartSdlBackend());
+    ShowSplash(0, "\"/home/ann/plan.pxd\"");
+    XwdImage screen;
+    const bool captured = x.CaptureScreen(&screen);
+    const int differ = captured ? PixelsNotTheWindows(screen, App().splashWindow) : -1;
+    RemoveSplash();
+    StopSdlBackend();
+    x.Stop();
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Splash, NologoAndEmbeddingSuppressItByName) {

@@ -1,5 +1,5 @@
 // The rasteriser's shortcuts (rectangles as blocks of runs, upright lines as
-// runs, glyphs cut to the clip) against its general paths: each case is drawn both ways under each setting and the
+// runs, glyphs cut to the clip, unstretched copies as rows) against its general paths: each case is drawn both ways under each setting and the
 // pixels must be the same.
 #include <gtest/gtest.h>
 
@@ -145,6 +145,38 @@ const std::vector<Case>& Cases() {
          [](HDC dc) {
              for (POINT p : {POINT{0, 0}, POINT{36, 22}, POINT{-1, 5}, POINT{37, 5}, POINT{10, 23}, POINT{18, 11}})
                  SetPixel(dc, p.x, p.y, RGB(0, 128, 255));
+         }},
+        {"blits: within the surface overlapping each way, from a bitmap across its edges, stretched, mono",
+         [](HDC dc) {
+             for (int i = 0; i < 12; ++i) SetPixel(dc, i * 3, i * 2 - 1, RGB(20 * i, 255 - 20 * i, 90));
+             BitBlt(dc, 3, 3, 20, 12, dc, 0, 0, SRCCOPY);
+             BitBlt(dc, 1, 1, 25, 15, dc, 6, 5, SRCCOPY);
+             BitBlt(dc, 12, 0, 30, 9, dc, 10, 0, SRCCOPY);
+             HDC other = CreateCompatibleDC(dc);
+             HBITMAP bits = CreateCompatibleBitmap(dc, 11, 7);
+             HGDIOBJ oldBits = SelectObject(other, bits);
+             HBRUSH red = CreateSolidBrush(RGB(200, 30, 30)), green = CreateSolidBrush(RGB(30, 180, 60));
+             for (int i = 0; i < 7; ++i) {
+                 RECT r{i, i, 11, i + 1};
+                 FillRect(other, &r, i % 2 ? red : green);
+             }
+             for (POINT p : {POINT{-4, -3}, POINT{30, 19}, POINT{14, 8}, POINT{-20, 5}})
+                 BitBlt(dc, p.x, p.y, 11, 7, other, 0, 0, SRCCOPY);
+             BitBlt(dc, 20, 2, 12, 9, other, -2, -1, SRCCOPY);
+             StretchBlt(dc, 2, 12, 22, 7, other, 0, 0, 11, 7, SRCCOPY);
+             BitBlt(dc, 25, 14, 11, 7, other, 0, 0, SRCINVERT);
+             SelectObject(other, oldBits);
+             DeleteObject(bits);
+             HBITMAP mono = CreateBitmap(11, 7, 1, 1, nullptr);
+             oldBits = SelectObject(other, mono);
+             PatBlt(other, 0, 0, 11, 7, WHITENESS);
+             PatBlt(other, 2, 1, 5, 4, BLACKNESS);
+             BitBlt(dc, 5, 13, 11, 7, other, 0, 0, SRCCOPY);
+             SelectObject(other, oldBits);
+             DeleteObject(mono);
+             DeleteObject(red);
+             DeleteObject(green);
+             DeleteDC(other);
          }},
         {"text: across the band's edges, clipped to a box, opaque",
          [](HDC dc) {

@@ -269,6 +269,11 @@ TEST_F(WindowDrawingTest, TheMenuBarShowsItsItemsWhereTheMenusPutThem) {
     WindowDrawing().PaintNonClient(frame);
     EXPECT_EQ(Pixel(frame, file.left + 1, file.top + 1), Sys(COLOR_HIGHLIGHT));
     EXPECT_GT(Count(frame, file, Sys(COLOR_HIGHLIGHTTEXT)), 10);
+    // DrawMenuBar draws the bar again as it now stands, as a menu loop
+    // ending calls it.
+    HiliteMenuItem(frame, bar, 0, MF_BYPOSITION);  // no MF_HILITE: taken off
+    DrawMenuBar(frame);
+    EXPECT_EQ(Pixel(frame, file.left + 1, file.top + 1), Sys(COLOR_MENU));
 }
 
 TEST_F(WindowDrawingTest, TheClassBackgroundErasesTheUpdateArea) {

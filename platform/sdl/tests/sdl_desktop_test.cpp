@@ -302,6 +302,33 @@ TEST_F(SdlDesktopTest, ClipboardPointerAndWakeAreTheDesktops) {
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(10));
 }
 
+// A drag of the caption by the desktop's mouse moves the window, and its
+// desktop window goes along.
+TEST_F(SdlDesktopTest, ADragOfTheCaptionMovesTheWindowOnTheScreen) {
+    ShowFrame();
+    RECT before;
+    GetWindowRect(top_, &before);
+    const int x = before.left + 200, y = before.top + 12;  // on the caption
+    ASSERT_TRUE(x_.Xdotool({"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove",
+                            std::to_string(x + 30), std::to_string(y + 20), "mousemove", std::to_string(x + 60),
+                            std::to_string(y + 40), "mouseup", "1"}));
+    const std::vector<DesktopInput> all =
+        TakeUntil([](const DesktopInput& in) { return in.kind == DesktopInput::MouseButtonChange && !in.down; });
+    Deliver(all, 0, 0);
+    RECT after;
+    GetWindowRect(top_, &after);
+    EXPECT_EQ(after.left, before.left + 60);
+    EXPECT_EQ(after.top, before.top + 40);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    Desktop().Present();
+    std::string ids, geometry;
+    ASSERT_EQ(x_.Run({"xdotool", "search", "--name", "Plexa test"}, &ids), 0);
+    ASSERT_EQ(x_.Run({"xdotool", "getwindowgeometry", ids.substr(0, ids.find('\n'))}, &geometry), 0);
+    EXPECT_NE(geometry.find("Position: " + std::to_string(after.left) + "," + std::to_string(after.top)),
+              std::string::npos)
+        << geometry;
+}
+
 TEST_F(SdlDesktopTest, AClickInTheSecondChildIsItsButtonDown) {
     ShowFrame();
     // Another window shown last is the active one; the click activates the frame.

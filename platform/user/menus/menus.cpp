@@ -8,8 +8,11 @@
 #include "platform/kernel/handles.h"
 #include "platform/kernel/last_error.h"
 #include "platform/user/menus/menu_internal.h"
+#include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/user_internal.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_record.h"
 #include "platform/user/windows/window_drawing.h"
 
 namespace {
@@ -372,6 +375,9 @@ BOOL DrawMenuBar(HWND hwnd) {
         return FALSE;
     }
     if (WindowDrawing().WindowChanged) WindowDrawing().WindowChanged(hwnd);
+    // The bar is drawn again as it stands now (its highlight gone when a
+    // menu loop ended).
+    if (IsShownOnScreen(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
     return TRUE;
 }
 
