@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controlbars/bar_controls.h"
+#include "controlbars/bar_lists.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
@@ -137,6 +138,7 @@ void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
             SetDown(b, 99, !fit);
             if (!fit) SetZoomBoxes(b, zoom, force);
         }
+        if (BarFormatState state{}; v->DrawingFormatState && v->DrawingFormatState(view, &state)) SetBarFormatLists(b, state, force);
     } else if (kind == kWindowKindStencil && v->StencilDisplayWord) {
         const WORD display = v->StencilDisplayWord(view);
         for (WORD k = 0; k < 3; ++k) SetDown(b, static_cast<WORD>(80 + k), display == k);

@@ -18,6 +18,8 @@ const WaitingSlot kWaiting[] = {
     {"BarViewServices", 5, "ShowsFormulaLine", "drawing windows"},
     {"BarViewServices", 6, "IconEditorState", "stencils"},
     {"BarViewServices", 7, "DrawingUnits", "drawing windows"},
+    {"BarViewServices", 8, "DrawingFormatState", "drawing windows"},
+    {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"AvailabilityServices", 2, "BindCommandToAddon", "add-ons"},
