@@ -92,9 +92,6 @@ const WaitingSlot kWaiting[] = {
     {"OpenDocumentServices", 3, "RunBoundAddon", "add-ons"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
-    // The text of a shape's action row for its context menu: no reader of a
-    // cell's text is joined to the menus yet.
-    {"MenuTextServices", 0, "ReadActionRowText", "not joined"},
     {"OpenDocumentServices", 11, "DockingRequest", "stencils"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
     {"OpenDocumentServices", 19, "ClearStoredPropertyTexts", "not joined"},
