@@ -67,6 +67,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/documents/open_file_request.h"
+#include "shell/windows/frame_window.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -605,6 +606,49 @@ TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
     ClientToScreen(window, &at);
     EXPECT_EQ(screen.At(at.x, at.y), ((view->pageColour & 0xFF) << 16) | (view->pageColour & 0xFF00) |
                                          ((view->pageColour >> 16) & 0xFF));
+}
+
+}  // namespace
+
+namespace {
+
+class WindowMenu : public DrawingWindow {};
+
+// The Window menu's commands as the menu sends them to the frame.
+TEST_F(WindowMenu, NewWindowOpensASecondViewOfThePageAndTileKeepsTheBars) {
+    const HWND frame = App().frameWindow, mdi = App().mdiClientWindow;
+    ASSERT_NE(frame, HWND{0});
+    ASSERT_NE(mdi, HWND{0});
+    RECT before{};
+    GetWindowRect(mdi, &before);
+    SendMessageA(frame, WM_COMMAND, 1085, 0);  // New Window
+    Pump();
+    // The document's windows: the one it opened with and the new one.
+    std::vector<DocWindowRecord*> windows;
+    for (DocWindowRecord* w = FirstWindowOfDocument(doc); w; w = NextWindowOfDocument(w)) windows.push_back(w);
+    ASSERT_EQ(windows.size(), 2u) << "New Window did not open one more window";
+    DocWindowRecord* first = windows[0]->window == window ? windows[0] : windows[1];
+    DocWindowRecord* second = first == windows[0] ? windows[1] : windows[0];
+    ASSERT_NE(second->sheet, nullptr);
+    EXPECT_EQ(second->sheet->id, first->sheet->id);
+    EXPECT_EQ(second->sheet->type, first->sheet->type);
+    EXPECT_NE(GetDrawingView(second->window), nullptr);
+    char title[128] = {};
+    GetWindowTextA(GetParent(second->window), title, sizeof title);
+    EXPECT_TRUE(std::string(title).ends_with(":Page-1 - 2")) << title;
+    GetWindowTextA(GetParent(first->window), title, sizeof title);
+    EXPECT_TRUE(std::string(title).ends_with(":Page-1")) << title;
+
+    for (const WORD command : {WORD{1087}, WORD{1086}, WORD{1087}}) {
+        SCOPED_TRACE(command);
+        SendMessageA(frame, WM_COMMAND, command, 0);
+        Pump();
+        RECT after{};
+        GetWindowRect(mdi, &after);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after.bottom, before.bottom);
+        EXPECT_TRUE(IsWindowVisible(FrameRecordOf(frame)->topBar));
+    }
 }
 
 }  // namespace

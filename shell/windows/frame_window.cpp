@@ -177,7 +177,9 @@ bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
             return true;
         }
     }
-    if (ExecuteMenuCommand(frame, id) == kErrUnknownCommand) return false;
+    // A menu command acts on the active window (the active view), not on
+    // the frame that happens to receive it.
+    if (ExecuteMenuCommand(0, id) == kErrUnknownCommand) return false;
     *r = 0;
     return true;
 }
