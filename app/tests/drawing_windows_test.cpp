@@ -44,6 +44,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/window_surfaces.h"
+#include "platform/user/input/caret.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/kernel/handles.h"
 #include "platform/sdl/sdl_backend.h"
@@ -483,6 +484,78 @@ TEST_F(DrawingWindow, OptionsChangeThePageUnitAndAreUndone) {
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, pageUnit);
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Text, textUnit);
     EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
+}
+
+// Activation makes the view's default styles and snap and glue flags the
+// document's own; a change marks the document dirty.
+TEST_F(DrawingWindow, ActivationWritesTheViewsDefaultsToTheDocument) {
+    auto word = [&](int index) {
+        WORD w = 0;
+        std::memcpy(&w, doc->root->address + index * 2, 2);
+        return w;
+    };
+    view->defaultTextStyle = 4;
+    view->defaultLineStyle = 5;
+    view->defaultFillStyle = 6;
+    view->glueFlags = 0x21;
+    view->snapFlags = 0x0C;
+    doc->dirty = 0;
+    SendMessageA(window, 34, 0, 0);  // WM_CHILDACTIVATE
+    EXPECT_EQ(word(7), 4);
+    EXPECT_EQ(word(8), 5);
+    EXPECT_EQ(word(9), 6);
+    EXPECT_EQ(word(10), 0x21);
+    EXPECT_EQ(word(11), 0x0C);
+    EXPECT_EQ(doc->dirty, 1u);
+    EXPECT_EQ(GetFocus(), window);
+    // The same values again leave the document clean; 65535 leaves a style.
+    doc->dirty = 0;
+    SendMessageA(window, 34, 0, 0);
+    SetDefaultStyles(doc, 65535, 65535, 65535);
+    EXPECT_EQ(doc->dirty, 0u);
+    EXPECT_EQ(word(7), 4);
+    // 2155 stores the record's snap and glue flags in the document too.
+    ViewSettingsRecord s{};
+    ASSERT_EQ(SendObjectMessage(window, 2154, &s), 0);
+    s.snap = 0x03;
+    s.glue = 0x01;
+    SendObjectMessage(window, 2155, &s);
+    EXPECT_EQ(word(10), 0x01);
+    EXPECT_EQ(word(11), 0x03);
+}
+
+// Losing the focus hides the view's text caret and its glue highlight;
+// taking it shows the caret again, or hands it to an open text edit.
+TEST_F(DrawingWindow, FocusHidesAndShowsTheTextCaret) {
+    SetFocus(window);
+    ASSERT_TRUE(CreateCaret(window, 0, 2, 12));
+    ShowCaret(window);
+    view->caretShown = 1;
+    view->trackRectShown = 1;
+    view->trackRect = RECT{10, 10, 40, 40};
+    CaretState c{};
+    SetFocus(0);
+    ASSERT_TRUE(GetCaretState(&c));
+    EXPECT_FALSE(c.shown);
+    EXPECT_EQ(view->trackRectShown, 0u);
+    SetFocus(window);
+    ASSERT_TRUE(GetCaretState(&c));
+    EXPECT_TRUE(c.shown);
+    DestroyCaret();
+    view->caretShown = 0;
+    // An open text edit: the focus goes on to it.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TEXTEDITFOCUS";
+    RegisterClassA(&wc);
+    const HWND edit = CreateWindowExA(0, "TEXTEDITFOCUS", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, window, 0, 0, nullptr);
+    ASSERT_NE(edit, 0u);
+    view->textEditWindow = edit;
+    SetFocus(0);
+    SetFocus(window);
+    EXPECT_EQ(GetFocus(), edit);
+    view->textEditWindow = 0;
+    DestroyWindow(edit);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
