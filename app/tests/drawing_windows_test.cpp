@@ -57,6 +57,8 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "render/page_tiling.h"
+#include "render/render_cache.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/handler_chain.h"
@@ -190,6 +192,64 @@ TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
     UpdateWindow(window);
     EXPECT_EQ(PixelAt(cx + p.left + 10, cy + p.bottom + 2), rsvd_appcb.ColorNonPage);
     view->shownSheetId = 0;
+}
+
+// Print preview: the preview background around a page without border, and
+// the page's shapes only inside the printable area of the paper.
+TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
+    ShowAtHalfSize();
+    view->gridShown = 0;
+    view->pageBreakDisplay = 0;
+    rsvd_appcb.PageBorderDisplay = 1;
+    const int cx = view->originDeviceX, cy = view->originDeviceY;
+    const RECT p = view->pageRect;
+    auto paint = [&] {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        std::vector<COLORREF> pixels;
+        for (int y = cy + p.top; y < cy + p.bottom; ++y)
+            for (int x = cx + p.left; x < cx + p.right; ++x) pixels.push_back(PixelAt(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> plain = paint();
+    // A printer that cannot print the outer 2.5 inches of the paper.
+    PageTiling tiling{};
+    ASSERT_EQ(ComputePageTiling(&view->render, view->shownSheetRef, view->shownSheetId, &tiling), 0);
+    BlockRef* cached = nullptr;
+    ASSERT_EQ(OpenBlockByType(CacheRef(view->render.renderCache, kCacheRoot), &cached, kPageTilingType, 0), 0);
+    auto* t = reinterpret_cast<PageTiling*>(cached->address);
+    t->border[0] = t->border[1] = 2.5;
+    ReleaseBlock(&cached, nullptr, 0);
+    view->printPreview = 1;
+    const std::vector<COLORREF> preview = paint();
+    double r[4];
+    ASSERT_EQ(GetTileBounds(&view->render, view->shownSheetRef, view->shownSheetId, true, true, r, nullptr), 0);
+    const PageRect printable{r[0], r[1], r[2], r[3]};
+    RECT box{};
+    PageRectToDevice(view, &printable, &box);
+    EXPECT_EQ(PixelAt(cx + p.left - 5, cy + p.top - 5), rsvd_appcb.ColorPreviewBackground);
+    EXPECT_EQ(PixelAt(cx + p.left, cy + p.top), view->pageColour);  // no border
+    int shapes = 0, clipped = 0;
+    size_t i = 0;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x, ++i) {
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            const bool border = x == p.left || y == p.top || x == p.right - 1 || y == p.bottom - 1;
+            if (border) continue;
+            if (!inside) {
+                clipped += plain[i] != view->pageColour;
+                // The paper, or the page-break pattern marking the unprintable edge.
+                const COLORREF c = preview[i];
+                EXPECT_TRUE(c == view->pageColour || c == rsvd_appcb.ColorPage || c == rsvd_appcb.ColorGridForeground)
+                    << x << "," << y << " " << c;
+            } else if (plain[i] != view->pageColour) {
+                ++shapes;
+                EXPECT_EQ(preview[i], plain[i]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(shapes, 0) << "the sample's page draws shapes";
+    EXPECT_GT(clipped, 0) << "the sample has shapes near the paper's edges";
+    view->printPreview = 0;
 }
 
 TEST_F(DrawingWindow, ShiftPageUpRunsNextPageThroughTheView) {
