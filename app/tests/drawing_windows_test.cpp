@@ -350,6 +350,34 @@ TEST_F(DrawingWindow, AnAddedShapeIsSelectedAsTheNoticeSays) {
     }
 }
 
+// A change to the page sheet: its page properties (or cells not named) fit
+// the page again; User, Prop, Scratch and Actions cells change nothing drawn.
+TEST_F(DrawingWindow, PageSheetNoticesRefitOnlyForDrawnCells) {
+    const struct {
+        WORD count;
+        ChangeAddress entries[2];
+        bool refits;
+    } cases[] = {
+        {2, {{0, 242, 0}, {3, 243, 1}}, false},  // User and Prop
+        {2, {{1, 6, 0}, {0, 240, 2}}, false},    // Scratch and Actions
+        {2, {{0, 242, 0}, {10, 1, 0}}, true},    // User and the page properties
+        {0, {}, true},
+    };
+    for (const auto& c : cases) {
+        ShowAtHalfSize();
+        Pump();
+        ValidateRect(window, nullptr);
+        ChangeRecord n = Notice(view, 2106, 0, 0);
+        n.sheetType = kSheetPage;
+        n.addressCount = c.count;
+        std::memcpy(n.addresses, c.entries, sizeof c.entries);
+        SendObjectMessage(window, 2106, &n);
+        RECT dirty{};
+        EXPECT_EQ(view->setZoom == kZoomWholePage, c.refits) << c.count << " " << int(c.entries[1].section);
+        EXPECT_EQ(GetUpdateRect(window, &dirty, FALSE) != 0, c.refits) << c.count << " " << int(c.entries[1].section);
+    }
+}
+
 // Deleting the shape a window shows on its own closes that window; another
 // shape's deletion takes it out of the selection.
 TEST_F(DrawingWindow, DeletingTheShapeAWindowShowsClosesIt) {
