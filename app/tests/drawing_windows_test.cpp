@@ -57,6 +57,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "render/page_tiling.h"
 #include "render/render_cache.h"
 #include "sheet/sheet_cursor.h"
@@ -250,6 +251,31 @@ TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
     EXPECT_GT(shapes, 0) << "the sample's page draws shapes";
     EXPECT_GT(clipped, 0) << "the sample has shapes near the paper's edges";
     view->printPreview = 0;
+}
+
+// The page breaks' checked pattern is laid from the screen: moving the
+// window by one pixel leaves each screen pixel of a break as it was.
+TEST_F(DrawingWindow, PageBreaksKeepTheirPatternWhenTheWindowMoves) {
+    ShowAtHalfSize();
+    view->gridShown = 0;
+    view->pageBreakDisplay = 1;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    const int x = view->originDeviceX + view->pageRect.left - 20, y = view->originDeviceY + view->pageRect.top - 20;
+    const COLORREF a = PixelAt(x, y), b = PixelAt(x + 1, y);
+    ASSERT_NE(a, b) << "a break's checks lie outside the page";
+    ASSERT_EQ(PixelAt(x + 2, y), a);
+    const HWND frame = GetParent(window);
+    RECT r{};
+    GetWindowRect(frame, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(GetParent(frame), &at);
+    SetWindowPos(frame, 0, at.x + 1, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    // The same screen pixels: one client pixel to the left now.
+    EXPECT_EQ(PixelAt(x - 1, y), a);
+    EXPECT_EQ(PixelAt(x, y), b);
 }
 
 TEST_F(DrawingWindow, ShiftPageUpRunsNextPageThroughTheView) {
