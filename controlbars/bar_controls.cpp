@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "controlbars/bar_handlers.h"
+#include "controlbars/bar_lists.h"
 #include "controlbars/bar_refresh.h"
 #include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
@@ -22,6 +23,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "ui/style_lists.h"
 
 namespace {
 
@@ -288,28 +290,38 @@ HWND CreateBarTextFieldCombo(ControlBar* b, BarItem* item, int row, int lines, i
     return combo;
 }
 
-namespace {
-WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lines, bool force, HWND* out) {
+HWND PrepareBarList(ControlBar* b, WORD itemId, int lines, DWORD style, int fieldWidthPercent, bool force,
+                    BarItem** out) {
     int row = -1;
     BarItem* item = FindBarItemById(b, kMaskControls, itemId, &row);
-    if (!item) return 1;
+    if (out) *out = item;
+    if (!item) return 0;
     if (item->control && force) {
         DestroyWindow(item->control);
         item->control = 0;
     }
     const bool field = item->kind == kBarTextField || item->kind == kBarDrawnTextField;
     if (!item->control &&
-        !(field ? CreateBarTextFieldCombo(b, item, row, lines, item->right - item->left,
-                                          CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)
-                : CreateBarCombo(b, item, row, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS)))
-        return kErrBarWindow;
+        !(field ? CreateBarTextFieldCombo(b, item, row, lines, (item->right - item->left) * fieldWidthPercent / 100,
+                                          style | CBS_DROPDOWNLIST)
+                : CreateBarCombo(b, item, row, lines, style)))
+        return 0;
     SendMessageA(item->control, CB_RESETCONTENT, 0, 0);
+    return item->control;
+}
+
+namespace {
+WORD FillFromStrings(ControlBar* b, WORD itemId, WORD first, WORD count, int lines, bool force, HWND* out) {
+    BarItem* item = nullptr;
+    HWND combo = PrepareBarList(b, itemId, lines, CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 100, force, &item);
+    if (!item) return 1;
+    if (!combo) return kErrBarWindow;
     for (WORD k = 0; k < count; ++k) {
         char text[32] = {};
         LoadStringA(rsvd_appcb.ResourceModule, first + k, text, sizeof text);
-        SendMessageA(item->control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    *out = item->control;
+    *out = combo;
     InvalidateBarItem(b, item);
     return 0;
 }
@@ -325,12 +337,19 @@ WORD FillBarZoomList(ControlBar* b, WORD itemId, double zoom, bool force) {
 WORD FillBarSizeList(ControlBar* b, WORD itemId, int points, bool force) {
     HWND combo = 0;
     if (WORD e = FillFromStrings(b, itemId, kFirstSizeString, kSizeStringCount, 12, force, &combo)) return e;
+    SelectBarSize(b, itemId, points);
+    return 0;
+}
+
+void SelectBarSize(ControlBar* b, WORD itemId, int points) {
+    BarItem* item = FindBarItemById(b, kMaskControls, itemId, nullptr);
+    if (!item || !item->control) return;
     static const int kPoints[] = {6, 8, 9, 10, 12, 14, 18, 24, 30, 36, 48, 60};
     LRESULT selection = -1;
     for (int k = 0; k < 12; ++k)
         if (kPoints[k] == points) selection = k;
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
-    return 0;
+    if (SendMessageA(item->control, CB_GETCURSEL, 0, 0) != selection)
+        SendMessageA(item->control, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
 }
 
 void SetBarZoomText(ControlBar* b, WORD itemId, double zoom) {
@@ -423,8 +442,14 @@ WORD OnBarDrawItem(HandlerNode*, MessageRecord* record, void* parameter) {
     auto* args = reinterpret_cast<WindowMessageArgs*>(parameter);
     if (!b || !args || !args->lParam) return 0;
     const auto& d = *reinterpret_cast<const DRAWITEMSTRUCT*>(args->lParam);
+    const WORD id = static_cast<WORD>(d.CtlID);
+    const BarEntryServices* entries = BarEntries();
     if (IsZoomOrSizeList(d.CtlID)) {
         DrawTextEntry(b, d);
+    } else if (id == 205 || id == 225) {
+        if (entries && entries->DrawFontEntry) entries->DrawFontEntry(&d, BarListDocument(d.hwndItem));
+    } else if ((id >= 200 && id <= 203) || (id >= 220 && id <= 223)) {
+        DrawStyleEntry(&d, BarListDocument(d.hwndItem), false, b->look == 2 || b->look == 3 || b->kind == kTopBarKind);
     } else if (d.itemState & ODS_FOCUS) {
         DrawFocusRect(d.hDC, &d.rcItem);
     } else {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "controlbars/bar_controls.h"
+#include "controlbars/bar_lists.h"
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/bar_states.h"
@@ -69,12 +70,13 @@ bool RefreshRows(ControlBar* b, WORD mode) {
         }
         WORD stamp = 0;
         HGLOBAL descriptions = describe(mode, r, &stamp);
-        if (b->rows[r].chain && stamp == b->rows[r].stamp) continue;
+        if (b->rows[r].chain && stamp == b->rows[r].stamp && !b->fixedPanes) continue;
         SetBarRow(b, r, descriptions ? BuildBarRow(b->window, descriptions, 1) : 0, stamp);
         changed = true;
         for (BarItem* i = FindFirstBarItem(b, kMaskControls); i; i = FindNextBarItem(b, kMaskControls, i))
             if (b->currentRow == r && i->control && !(i->state & kItemHidden)) ShowWindow(i->control, SW_SHOWNA);
     }
+    b->fixedPanes = false;  // the set's rows stand in place of the fixed panes
     return changed;
 }
 
@@ -136,6 +138,7 @@ void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
             SetDown(b, 99, !fit);
             if (!fit) SetZoomBoxes(b, zoom, force);
         }
+        if (BarFormatState state{}; v->DrawingFormatState && v->DrawingFormatState(view, &state)) SetBarFormatLists(b, state, force);
     } else if (kind == kWindowKindStencil && v->StencilDisplayWord) {
         const WORD display = v->StencilDisplayWord(view);
         for (WORD k = 0; k < 3; ++k) SetDown(b, static_cast<WORD>(80 + k), display == k);

@@ -4,7 +4,21 @@
 #pragma once
 
 #include "platform/types.h"
+#include "platform/user/messages/messages.h"
 #include "uiobjects/bar_set_services.h"
+
+struct DocumentRecord;
+
+// The drawing view's format state as the bars' lists show it: the view's
+// document, the font id of the selection (0xFFFF none), its size in inches
+// (0 when unknown: 10 points are shown) and its text, line and fill style
+// indexes (0xFFFF none).
+struct BarFormatState {
+    DocumentRecord* document;
+    WORD fontId;
+    double sizeInches;
+    WORD textStyle, lineStyle, fillStyle;
+};
 
 struct BarViewServices {
     // The drawing window's state word (its bits shown by items 20 to 30 and
@@ -24,9 +38,18 @@ struct BarViewServices {
     // Whether the drawing's units are metric and its page's drawing scale
     // (the corner rounding steps by them).
     void (*DrawingUnits)(HWND view, bool* metric, double* scale);
+    // The format state of the drawing view; false when it has none.
+    bool (*DrawingFormatState)(HWND view, BarFormatState* out);
+};
+
+// The drawer of a font list's entries, which the font dialogs own.
+struct BarEntryServices {
+    LRESULT (*DrawFontEntry)(const DRAWITEMSTRUCT* item, DocumentRecord* document);
 };
 
 void RegisterBarSetServices(const BarSetServices* services);
 const BarSetServices* BarSets();
 void RegisterBarViewServices(const BarViewServices* services);
 const BarViewServices* BarViews();
+void RegisterBarEntryServices(const BarEntryServices* services);
+const BarEntryServices* BarEntries();

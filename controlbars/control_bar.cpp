@@ -8,6 +8,7 @@
 #include "controlbars/bar_row.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/popup_tip.h"
+#include "controlbars/status_bar_entries.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/paint.h"
@@ -144,6 +145,7 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
             if (forget) forget();
         }
         if (b->tip) CloseTipPopup();
+        if (rsvd_appcb.StatusBarWindow == record->target) rsvd_appcb.StatusBarWindow = 0;
         CancelBarRefresh(b);
         FreeRecord(b);
         SetWindowObject(record->target, nullptr);
@@ -156,8 +158,10 @@ WORD OnSize(HandlerNode* node, MessageRecord* record, void* parameter) {
         RECT client{};
         GetClientRect(record->target, &client);
         if (record->id == WM_SIZE && client.right != b->client.right) {
-            // Laid out again for the new width at the next refresh.
+            // Laid out again for the new width at the next refresh; the
+            // fixed panes at once, no set gives them.
             FreeRows(b);
+            if (b->fixedPanes) PutFixedPanes(b);
             const BarSetServices* sets = BarSets();
             if (sets) {
                 auto forget = b->kind == kTopBarKind ? sets->ForgetToolbarWindow : sets->ForgetStatusBarWindow;

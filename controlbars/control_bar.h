@@ -8,6 +8,7 @@
 #include "controlbars/bar_records.h"
 #include "core/base/errors.h"
 #include "platform/types.h"
+#include "sheet/status_bar.h"
 
 constexpr ErrorCode kErrBarWindow = 2202;
 constexpr ErrorCode kErrBarGdi = 2216;
@@ -66,6 +67,8 @@ struct ControlBar {
     DWORD refreshQueued;
     DWORD refreshAction;
     char messageText[256];
+    StatusModeFields modeFields;  // the bottom bar's mode and message
+    bool fixedPanes;              // the bottom bar's row is the fixed panes, no set's
 };
 
 // The record of a bar window; null for any other window.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
 #include "document/documents/doc_windows.h"
@@ -25,6 +26,7 @@
 #include "shell/windows/document_windows.h"
 #include "shell/windows/program_windows.h"
 #include "sheet/sheet_cursor.h"
+#include "text/units.h"
 #include "ui/app_palette.h"
 
 namespace {
@@ -108,6 +110,48 @@ bool NoEmptyTextSelection(HWND) { return false; }  // no text edit is open witho
 
 HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
 
+
+// What the control bars show of the active drawing view.
+DrawingViewRecord* ShownView(HWND view) { return IsDrawingViewWindow(view) ? GetDrawingView(view) : nullptr; }
+
+// The tool word: one bit naming the current tool, the bars' items 20 to 30.
+DWORD ViewToolWord(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    return v ? v->toolMode : 0;
+}
+
+// -1 while the view fits its whole page, else the ratio in effect.
+double ViewZoomForBars(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    if (!v) return 1.0;
+    return v->setZoom == kZoomWholePage ? kZoomWholePage : v->achievedZoomX;
+}
+
+bool ViewInPreview(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    return v && v->printPreview;
+}
+
+bool ViewEditsText(HWND view) { return ShownView(view) && IsTextEditing(view); }
+
+void ViewUnits(HWND view, bool* metric, double* scale) {
+    const DrawingViewRecord* v = ShownView(view);
+    const BYTE unit = v ? v->drawingUnit : 0;
+    *metric = unit >= kUnitCentimeters && unit <= kUnitKilometers;
+    *scale = v && v->pageScale > 0 ? v->drawingScale / v->pageScale : 1.0;
+}
+
+// The document and the view's default styles; no font until a selection
+// can answer for one.
+bool ViewFormatState(HWND view, BarFormatState* out) {
+    const DrawingViewRecord* v = ShownView(view);
+    if (!v || !v->doc.document) return false;
+    *out = {v->doc.document, 0xFFFF, 0.0, v->defaultTextStyle, v->defaultLineStyle, v->defaultFillStyle};
+    return true;
+}
+
+BarViewServices g_barViews{};
+
 }  // namespace
 
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
@@ -146,6 +190,18 @@ void InstallDrawingWindowSeams() {
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
+    JoinDrawingBarViews();
+}
+
+void JoinDrawingBarViews() {
+    if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
+    g_barViews.DrawingStateWord = &ViewToolWord;
+    g_barViews.DrawingZoom = &ViewZoomForBars;
+    g_barViews.IsPrintPreview = &ViewInPreview;
+    g_barViews.IsEditingText = &ViewEditsText;
+    g_barViews.DrawingUnits = &ViewUnits;
+    g_barViews.DrawingFormatState = &ViewFormatState;
+    RegisterBarViewServices(&g_barViews);
 }
 
 void JoinDrawingWindowSlots() {

@@ -19,6 +19,9 @@ struct SelectionCommandServices;
 
 // Registers the module's creator and the tables filled whole here.
 void InstallDrawingWindowSeams();
+// The control bars' questions about the active drawing view: its tool,
+// zoom, preview, text editing, units and format state.
+void JoinDrawingBarViews();
 // After the renderer's and the geometry's own fills: the slots the drawing
 // windows add to them.
 void JoinDrawingWindowSlots();

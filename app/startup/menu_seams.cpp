@@ -6,12 +6,31 @@
 
 #include "document/commands/commands_services.h"
 #include "document/commands/page_navigation.h"
+#include "formula/recalc/cell_text.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/menus/menu_services.h"
+#include "text/units.h"
 
 namespace {
 
 constexpr WORD kFirstPageItem = 4000;
 constexpr WORD kLastPageItem = 4299;
+constexpr BYTE kActionMenuCell = 0;
+constexpr WORD kShownNumberFormat = 14;
+
+// The Menu cell's text of the shape's Actions row; kErrNoElement past the last row.
+ErrorCode ReadActionRowText(BlockRef* store, WORD sheetId, WORD row, char* buffer, int size) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, sheetId);
+    if (!e)
+        e = GetCellTextBuffer(&c, kSectionActions, row, kActionMenuCell, kCellValueOrSlot, kShownNumberFormat,
+                              kUnitNone, 0, buffer, size);
+    ReleaseSheetCursor(&c);
+    return e;
+}
+const MenuTextServices kActionRowTexts = {ReadActionRowText};
 
 void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int count) {
     GeneratedMenuItem generated[kLastPageItem - kFirstPageItem + 1];
@@ -41,4 +60,5 @@ const PageViewServices kPageViewMenus = MakePageViewMenus();
 void InstallMenuSeams() {
     RegisterDocumentCommandServices(&kDocumentCommandMenus);
     RegisterPageViewServices(&kPageViewMenus);
+    RegisterMenuTextServices(&kActionRowTexts);
 }

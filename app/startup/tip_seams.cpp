@@ -1,6 +1,7 @@
 #include "app/startup/tip_seams.h"
 
 #include "controlbars/popup_tip.h"
+#include "controlbars/status_bar_entries.h"
 #include "sheet/status_bar.h"
 #include "shell/shell_services.h"
 
@@ -12,5 +13,6 @@ void InstallTipPaintSeams() {
     if (!bar || bar == &table) return;
     table = *bar;
     FillTipPaintServices(&table);
+    FillStatusBarEntries(&table);  // the status bar is the bottom control bar
     RegisterStatusBarServices(&table);
 }

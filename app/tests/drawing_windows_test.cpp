@@ -35,6 +35,9 @@
 #include "drawwin/view/zoom.h"
 #include "formula/compile/compiler.h"
 #include "formula/events/event_cells.h"
+#include "controlbars/bar_records.h"
+#include "controlbars/bar_refresh.h"
+#include "controlbars/control_bar.h"
 #include "formula/recalc/store_formula.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/section_row_ops.h"
@@ -167,6 +170,28 @@ TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
     EXPECT_GE(p.top + view->originDeviceY, area.top) << area.top << " " << area.bottom;
     EXPECT_LE(p.bottom + view->originDeviceY, area.bottom) << area.top << " " << area.bottom;
     EXPECT_EQ(GetViewZoom(0, 0), 1.0);  // no view
+}
+
+// The top bar follows the view shown: its tool, its zoom.
+TEST_F(DrawingWindow, TheTopBarShowsTheViewsToolAndZoom) {
+    Pump();
+    ControlBar* bar = ControlBarOf(TopBarWindow());
+    ASSERT_NE(bar, nullptr) << "the frame shows no top bar";
+    auto down = [&](WORD id) {
+        int row = 0;
+        const BarItem* item = FindBarItemById(bar, kMaskAllItems, id, &row);
+        const bool d = item && (item->state & kItemDown);
+        EndBarWalk(bar);
+        return item ? (d ? 1 : 0) : -1;
+    };
+    FlushBarRefresh(1);
+    EXPECT_EQ(down(20), 1) << "the pointer tool";
+    EXPECT_EQ(down(98), 1) << "Whole Page";
+    EXPECT_EQ(down(99), 0);
+    ShowAtHalfSize();
+    FlushBarRefresh(1);
+    EXPECT_EQ(down(98), 0);
+    EXPECT_EQ(down(99), 1);
 }
 
 TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {

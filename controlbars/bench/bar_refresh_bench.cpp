@@ -1,8 +1,10 @@
 // The top bar of look 1 with two rows of 40 items each (buttons, swatches,
-// panes, the zoom boxes) over a fake drawing view: a refresh flushed with
-// nothing changed, and a forced one that fills the boxes again.
+// the style, font, zoom and size boxes) over a fake drawing view whose
+// document has 20 fonts: a refresh flushed with nothing changed, and a
+// forced one that fills the boxes again.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -11,6 +13,11 @@
 #include "controlbars/bar_services.h"
 #include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
+#include "core/store/block_types.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_record.h"
+#include "document/printers/font_table.h"
 #include "platform/controls/standard_controls.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
@@ -41,7 +48,9 @@ HGLOBAL Row(int row) {
     if (row == 0) {
         items.push_back(Item(kBarCombo, 204, 0, 0x0606));
         items.push_back(Item(kBarCombo, 206, 0, 0x0505));
-        for (WORD k = 0; k < 38; ++k) items.push_back(Item(k % 4 ? kBarPushButton : kBarLatchButton, 20 + k, k % 54, 1));
+        items.push_back(Item(kBarDropList, 200, 0, 0x0909));
+        items.push_back(Item(kBarDropList, 205, 0, 0x0909));
+        for (WORD k = 0; k < 36; ++k) items.push_back(Item(k % 4 ? kBarPushButton : kBarLatchButton, 20 + k, k % 54, 1));
     } else {
         items.push_back(Item(kBarCombo, 224, 0, 0x0606));
         for (WORD k = 0; k < 39; ++k)
@@ -64,7 +73,37 @@ const BarSetServices kSets = {&Count, &Describe, nullptr, nullptr, nullptr, null
 DWORD StateWord(HWND) { return 0x2A5; }
 double Zoom(HWND) { return 0.75; }
 bool No(HWND) { return false; }
-const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr};
+struct BenchDocument : DocumentRecord {};
+BenchDocument g_document;
+
+// The document's font table: 20 faces.
+bool MakeFonts() {
+    static const TypeDescriptor kTypes[] = {
+        {24, 4, 4, kKindContainer, 0, nullptr, nullptr},
+        {kFontEntryType, 0, 1, kKindArray, 0, nullptr, nullptr},
+        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
+    };
+    if (RegisterBlockTypes(kTypes, 3) || CreateBlock(nullptr, &g_document.fontTable, 24, kNoId, kNoIndex)) return false;
+    for (WORD id = 0; id < 20; ++id) {
+        char face[16];
+        std::snprintf(face, sizeof face, "Face %02u", id);
+        BlockRef* e = nullptr;
+        const DWORD n = static_cast<DWORD>(std::strlen(face)) + 1;
+        if (CreateBlock(g_document.fontTable, &e, kFontEntryType, id, kNoIndex) ||
+            SetElementCount(e, kFontEntryFixedBytes + n))
+            return false;
+        std::memset(e->address, 0, kFontEntryFixedBytes);
+        std::memcpy(e->address + kFontEntryFixedBytes, face, n);
+        ReleaseBlock(&e, nullptr, 0);
+    }
+    return true;
+}
+
+bool Format(HWND, BarFormatState* out) {
+    *out = {&g_document, 7, 12.0 / 72, 0xFFFF, 0xFFFF, 0xFFFF};
+    return true;
+}
+const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr, nullptr, &Format};
 
 bool Prepare() {
     static const bool ready = [] {
@@ -85,6 +124,7 @@ bool Prepare() {
         if (!frame) return false;
         ShowWindow(frame, SW_SHOWNA);
         CreateActionQueue();
+        if (!MakeFonts()) return false;
         g_rows[0] = Row(0);
         g_rows[1] = Row(1);
         RegisterBarSetServices(&kSets);

@@ -9,6 +9,7 @@
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/tests/gdi_test_util.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
@@ -95,6 +96,20 @@ TEST_P(BarPainting, ButtonsSwatchComboAndPanesShowInTheLook) {
     EXPECT_EQ(Pixel(second.right - 1, mid), face);
     EXPECT_EQ(Pixel(second.right, mid), face);
     EXPECT_EQ(Pixel(alone.right - 1, mid), look == 1 ? light : shadow);
+
+    // The whole bar as on the screen, its combo box in it, against the
+    // picture kept for the look.
+    UpdateWindow(combo->control);
+    UpdateWindow(GetWindow(combo->control, GW_CHILD));
+    RECT r{};
+    GetWindowRect(bar_->window, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    MemDc shown(w, h);
+    HDC screen = GetDC(0);
+    BitBlt(shown.dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(0, screen);
+    const std::string name = std::string(PLEXA_TEST_DATA) + "/top_bar_look" + std::to_string(look);
+    EXPECT_EQ(CompareWithKept(shown.dc, w, h, name + ".png", name + "_got.png"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, BarPainting, ::testing::Values(1, 2, 3));

@@ -13,10 +13,12 @@
 #include "controlbars/bar_palette.h"
 #include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
+#include "controlbars/status_bar_entries.h"
 #include "controlbars/tests/bar_fixture.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/gdi/icons.h"
+#include "sheet/status_bar.h"
 #include "shell/shell_services.h"
 #include "ui/program_cursors.h"
 
@@ -445,6 +447,45 @@ TEST_F(ControlBars, ACycleButtonStepsItsFieldOfTheFormatRecordAndRunsTheCommandW
         EXPECT_EQ(r[6 + 1] & 0x02, 0);          // the other fields are not
     }
     EXPECT_EQ(S().beeps, 0);
+}
+
+// The status bar is the bottom bar: without a status-bar set its one row is
+// the fixed panes, whose texts the status prompts set; a set's rows replace them.
+TEST_F(ControlBars, TheStatusBarIsTheBottomBarWithTheFixedPanesUntilASetGivesItsRows) {
+    StatusBarServices table{};
+    FillStatusBarEntries(&table);
+    RegisterStatusBarServices(&table);
+    rsvd_appcb.ToolbarStyle = 1;
+    ASSERT_EQ(ShowStatusBar(true), kErrNone);
+    const HWND bar = rsvd_appcb.StatusBarWindow;
+    ASSERT_NE(bar, 0u);
+    EXPECT_EQ(bar, BottomBarWindow());
+    char name[16] = {};
+    GetClassNameA(bar, name, sizeof name);
+    EXPECT_STREQ(name, "PLEXAC");
+    ControlBar* b = ControlBarOf(bar);
+    ASSERT_NE(b, nullptr);
+    for (WORD id = 500; id <= 509; ++id) EXPECT_NE(FindBarItemById(b, kMaskAllItems, id, nullptr), nullptr) << id;
+    SetStatusPaneText(3, "Width = 2 in.");
+    BarItem* pane = FindBarItemById(b, kMaskAllItems, 503, nullptr);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_STREQ(pane->text, "Width = 2 in.");
+    ShowStatusMessage(kModeReady);
+    EXPECT_STRNE(FindBarItemById(b, kMaskAllItems, 500, nullptr)->text, "");
+
+    RefreshControlBars(1);  // no set: the panes stay
+    EXPECT_NE(FindBarItemById(b, kMaskAllItems, 503, nullptr), nullptr);
+    BarItemDescription own = Item(kBarPane, 501, 0);
+    own.sizes = (10 << 8) | 20;
+    S().bottomRows = {{own}};
+    RefreshControlBars(1);
+    EXPECT_NE(FindBarItemById(b, kMaskAllItems, 501, nullptr), nullptr);
+    EXPECT_EQ(FindBarItemById(b, kMaskAllItems, 503, nullptr), nullptr);
+
+    ASSERT_EQ(ShowStatusBar(false), kErrNone);
+    EXPECT_EQ(rsvd_appcb.StatusBarWindow, 0u);
+    EXPECT_EQ(BottomBarWindow(), 0u);
+    RegisterStatusBarServices(nullptr);
 }
 
 TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {

@@ -120,10 +120,12 @@ bool IsApplicationActive() { return GetActiveWindow() != 0; }
 
 constexpr int kSizeGripWidth = 13;
 constexpr char kStatusBarClass[] = "PlexaStatusBar";
+constexpr char kBottomBarClass[] = "PLEXAC";  // the status bar as the bottom control bar
 
 bool IsStatusBarWindow(HWND window) {
     char name[32] = {};
-    return window && GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, kStatusBarClass) == 0;
+    return window && GetClassNameA(window, name, sizeof name) > 0 &&
+           (std::strcmp(name, kStatusBarClass) == 0 || std::strcmp(name, kBottomBarClass) == 0);
 }
 
 // Over the status bar's size grip (its rightmost pixels) the frame sizes

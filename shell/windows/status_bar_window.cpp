@@ -329,11 +329,17 @@ void InstallStatusBarWindow(HINSTANCE instance) {
 }
 
 void PlaceStatusBarAgain(HWND bar) {
-    if (PlaceBar(bar, 0, 0, 0) == kErrNone)
+    // Through the table: the status bar may be the control bars' own window.
+    const StatusBarServices* s = RegisteredStatusBarServices();
+    const auto place = s && s->PlaceControlBar ? s->PlaceControlBar : PlaceBar;
+    if (place(bar, rsvd_appcb.ToolbarStyle, rsvd_appcb.ToolbarColorButtons, rsvd_appcb.ToolbarLargeButtons) ==
+        kErrNone)
         if (HWND frame = GetParent(bar)) LayoutFrame(frame);
 }
 
 bool GetStatusPaneRect(HWND bar, int pane, RECT* out) {
+    char name[32] = {};
+    if (!bar || GetClassNameA(bar, name, sizeof name) <= 0 || std::strcmp(name, kStatusBarClassName) != 0) return false;
     const BarRecord* b = RecordOf(bar);
     if (!b || pane < 0 || pane >= kStatusPaneCount || !out) return false;
     const POINT at = ScreenOrigin(bar);

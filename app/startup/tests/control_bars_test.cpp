@@ -90,6 +90,17 @@ protected:
         ReleaseDC(bar, dc);
         return n;
     }
+    // The inside of the bar's pane of the id, on the screen.
+    static bool PaneRect(HWND bar, WORD id, RECT* out) {
+        ControlBar* b = ControlBarOf(bar);
+        int row = -1;
+        BarItem* i = b ? FindBarItemById(b, kMaskAllItems, id, &row) : nullptr;
+        if (!i) return false;
+        POINT at{0, 0};
+        ClientToScreen(bar, &at);
+        *out = RECT{i->left + 2 + at.x, b->rowTops[row] + 2 + at.y, i->right - 2 + at.x, b->rowBottoms[row] - 2 + at.y};
+        return true;
+    }
     HandlerNode* node = nullptr;
     HWND frame = 0;
 };
@@ -112,19 +123,22 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     EXPECT_GT(place.bottom - place.top, 10);
 
     // The mode text at the left of the bar, a prompt in its pane.
-    RECT mode{place.left, place.top, place.left + kStatusModeWidth, place.bottom};
-    EXPECT_EQ(Inked(mode), 0);
+    RECT mode{place.left + 3, place.top + 3, place.left + 60, place.bottom - 3};
+    const int plain = Inked(mode);
     SetStatusMode(2325, 0);  // "Move"
-    EXPECT_GT(Inked(mode), 0);
+    EXPECT_NE(Inked(mode), plain);
     RECT pane{};
-    ASSERT_TRUE(GetStatusPaneRect(bar, 2, &pane));
-    EXPECT_EQ(Inked(pane), 0);
+    ASSERT_TRUE(PaneRect(bar, 502, &pane));
+    const int empty = Inked(pane);
     SetStatusPaneText(2, "Width = 2 in.");
-    EXPECT_GT(Inked(pane), 0);
+    UpdateWindow(bar);
+    EXPECT_GT(Inked(pane), empty);
     ClearStatusPanes();
-    EXPECT_EQ(Inked(pane), 0);
+    UpdateWindow(bar);
+    EXPECT_EQ(Inked(pane), empty);
     SetStatusMode(2325, 5);  // cleared: the bar is painted afresh
-    EXPECT_EQ(Inked(mode), 0);
+    UpdateWindow(bar);
+    EXPECT_EQ(Inked(mode), plain);
 
     // Style 2 writes the mode into the title bar and gives the title back.
     char title[64];
