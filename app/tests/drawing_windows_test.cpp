@@ -47,6 +47,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/window_surfaces.h"
+#include "platform/user/input/caret.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/kernel/handles.h"
 #include "platform/sdl/sdl_backend.h"
@@ -59,6 +60,9 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
+#include "render/page_tiling.h"
+#include "render/render_cache.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/handler_chain.h"
@@ -217,6 +221,89 @@ TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
     view->shownSheetId = 0;
 }
 
+// Print preview: the preview background around a page without border, and
+// the page's shapes only inside the printable area of the paper.
+TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
+    ShowAtHalfSize();
+    view->gridShown = 0;
+    view->pageBreakDisplay = 0;
+    rsvd_appcb.PageBorderDisplay = 1;
+    const int cx = view->originDeviceX, cy = view->originDeviceY;
+    const RECT p = view->pageRect;
+    auto paint = [&] {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        std::vector<COLORREF> pixels;
+        for (int y = cy + p.top; y < cy + p.bottom; ++y)
+            for (int x = cx + p.left; x < cx + p.right; ++x) pixels.push_back(PixelAt(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> plain = paint();
+    // A printer that cannot print the outer 2.5 inches of the paper.
+    PageTiling tiling{};
+    ASSERT_EQ(ComputePageTiling(&view->render, view->shownSheetRef, view->shownSheetId, &tiling), 0);
+    BlockRef* cached = nullptr;
+    ASSERT_EQ(OpenBlockByType(CacheRef(view->render.renderCache, kCacheRoot), &cached, kPageTilingType, 0), 0);
+    auto* t = reinterpret_cast<PageTiling*>(cached->address);
+    t->border[0] = t->border[1] = 2.5;
+    ReleaseBlock(&cached, nullptr, 0);
+    view->printPreview = 1;
+    const std::vector<COLORREF> preview = paint();
+    double r[4];
+    ASSERT_EQ(GetTileBounds(&view->render, view->shownSheetRef, view->shownSheetId, true, true, r, nullptr), 0);
+    const PageRect printable{r[0], r[1], r[2], r[3]};
+    RECT box{};
+    PageRectToDevice(view, &printable, &box);
+    EXPECT_EQ(PixelAt(cx + p.left - 5, cy + p.top - 5), rsvd_appcb.ColorPreviewBackground);
+    EXPECT_EQ(PixelAt(cx + p.left, cy + p.top), view->pageColour);  // no border
+    int shapes = 0, clipped = 0;
+    size_t i = 0;
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x, ++i) {
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            const bool border = x == p.left || y == p.top || x == p.right - 1 || y == p.bottom - 1;
+            if (border) continue;
+            if (!inside) {
+                clipped += plain[i] != view->pageColour;
+                // The paper, or the page-break pattern marking the unprintable edge.
+                const COLORREF c = preview[i];
+                EXPECT_TRUE(c == view->pageColour || c == rsvd_appcb.ColorPage || c == rsvd_appcb.ColorGridForeground)
+                    << x << "," << y << " " << c;
+            } else if (plain[i] != view->pageColour) {
+                ++shapes;
+                EXPECT_EQ(preview[i], plain[i]) << x << "," << y;
+            }
+        }
+    EXPECT_GT(shapes, 0) << "the sample's page draws shapes";
+    EXPECT_GT(clipped, 0) << "the sample has shapes near the paper's edges";
+    view->printPreview = 0;
+}
+
+// The page breaks' checked pattern is laid from the screen: moving the
+// window by one pixel leaves each screen pixel of a break as it was.
+TEST_F(DrawingWindow, PageBreaksKeepTheirPatternWhenTheWindowMoves) {
+    ShowAtHalfSize();
+    view->gridShown = 0;
+    view->pageBreakDisplay = 1;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    const int x = view->originDeviceX + view->pageRect.left - 20, y = view->originDeviceY + view->pageRect.top - 20;
+    const COLORREF a = PixelAt(x, y), b = PixelAt(x + 1, y);
+    ASSERT_NE(a, b) << "a break's checks lie outside the page";
+    ASSERT_EQ(PixelAt(x + 2, y), a);
+    const HWND frame = GetParent(window);
+    RECT r{};
+    GetWindowRect(frame, &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(GetParent(frame), &at);
+    SetWindowPos(frame, 0, at.x + 1, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    // The same screen pixels: one client pixel to the left now.
+    EXPECT_EQ(PixelAt(x - 1, y), a);
+    EXPECT_EQ(PixelAt(x, y), b);
+}
+
 TEST_F(DrawingWindow, ShiftPageUpRunsNextPageThroughTheView) {
     BlockRef* added = nullptr;
     ASSERT_EQ(AddPage(doc, &added, kAppendPage, nullptr), 0);
@@ -312,6 +399,34 @@ TEST_F(DrawingWindow, AnAddedShapeIsSelectedAsTheNoticeSays) {
         SendObjectMessage(window, 2102, &n);
         EXPECT_EQ(Selected(view, boxes[0]), c.firstStays) << c.flags;
         EXPECT_EQ(Selected(view, boxes[1]), c.added) << c.flags;
+    }
+}
+
+// A change to the page sheet: its page properties (or cells not named) fit
+// the page again; User, Prop, Scratch and Actions cells change nothing drawn.
+TEST_F(DrawingWindow, PageSheetNoticesRefitOnlyForDrawnCells) {
+    const struct {
+        WORD count;
+        ChangeAddress entries[2];
+        bool refits;
+    } cases[] = {
+        {2, {{0, 242, 0}, {3, 243, 1}}, false},  // User and Prop
+        {2, {{1, 6, 0}, {0, 240, 2}}, false},    // Scratch and Actions
+        {2, {{0, 242, 0}, {10, 1, 0}}, true},    // User and the page properties
+        {0, {}, true},
+    };
+    for (const auto& c : cases) {
+        ShowAtHalfSize();
+        Pump();
+        ValidateRect(window, nullptr);
+        ChangeRecord n = Notice(view, 2106, 0, 0);
+        n.sheetType = kSheetPage;
+        n.addressCount = c.count;
+        std::memcpy(n.addresses, c.entries, sizeof c.entries);
+        SendObjectMessage(window, 2106, &n);
+        RECT dirty{};
+        EXPECT_EQ(view->setZoom == kZoomWholePage, c.refits) << c.count << " " << int(c.entries[1].section);
+        EXPECT_EQ(GetUpdateRect(window, &dirty, FALSE) != 0, c.refits) << c.count << " " << int(c.entries[1].section);
     }
 }
 
@@ -509,6 +624,78 @@ TEST_F(DrawingWindow, OptionsChangeThePageUnitAndAreUndone) {
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, pageUnit);
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Text, textUnit);
     EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
+}
+
+// Activation makes the view's default styles and snap and glue flags the
+// document's own; a change marks the document dirty.
+TEST_F(DrawingWindow, ActivationWritesTheViewsDefaultsToTheDocument) {
+    auto word = [&](int index) {
+        WORD w = 0;
+        std::memcpy(&w, doc->root->address + index * 2, 2);
+        return w;
+    };
+    view->defaultTextStyle = 4;
+    view->defaultLineStyle = 5;
+    view->defaultFillStyle = 6;
+    view->glueFlags = 0x21;
+    view->snapFlags = 0x0C;
+    doc->dirty = 0;
+    SendMessageA(window, 34, 0, 0);  // WM_CHILDACTIVATE
+    EXPECT_EQ(word(7), 4);
+    EXPECT_EQ(word(8), 5);
+    EXPECT_EQ(word(9), 6);
+    EXPECT_EQ(word(10), 0x21);
+    EXPECT_EQ(word(11), 0x0C);
+    EXPECT_EQ(doc->dirty, 1u);
+    EXPECT_EQ(GetFocus(), window);
+    // The same values again leave the document clean; 65535 leaves a style.
+    doc->dirty = 0;
+    SendMessageA(window, 34, 0, 0);
+    SetDefaultStyles(doc, 65535, 65535, 65535);
+    EXPECT_EQ(doc->dirty, 0u);
+    EXPECT_EQ(word(7), 4);
+    // 2155 stores the record's snap and glue flags in the document too.
+    ViewSettingsRecord s{};
+    ASSERT_EQ(SendObjectMessage(window, 2154, &s), 0);
+    s.snap = 0x03;
+    s.glue = 0x01;
+    SendObjectMessage(window, 2155, &s);
+    EXPECT_EQ(word(10), 0x01);
+    EXPECT_EQ(word(11), 0x03);
+}
+
+// Losing the focus hides the view's text caret and its glue highlight;
+// taking it shows the caret again, or hands it to an open text edit.
+TEST_F(DrawingWindow, FocusHidesAndShowsTheTextCaret) {
+    SetFocus(window);
+    ASSERT_TRUE(CreateCaret(window, 0, 2, 12));
+    ShowCaret(window);
+    view->caretShown = 1;
+    view->trackRectShown = 1;
+    view->trackRect = RECT{10, 10, 40, 40};
+    CaretState c{};
+    SetFocus(0);
+    ASSERT_TRUE(GetCaretState(&c));
+    EXPECT_FALSE(c.shown);
+    EXPECT_EQ(view->trackRectShown, 0u);
+    SetFocus(window);
+    ASSERT_TRUE(GetCaretState(&c));
+    EXPECT_TRUE(c.shown);
+    DestroyCaret();
+    view->caretShown = 0;
+    // An open text edit: the focus goes on to it.
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TEXTEDITFOCUS";
+    RegisterClassA(&wc);
+    const HWND edit = CreateWindowExA(0, "TEXTEDITFOCUS", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, window, 0, 0, nullptr);
+    ASSERT_NE(edit, 0u);
+    view->textEditWindow = edit;
+    SetFocus(0);
+    SetFocus(window);
+    EXPECT_EQ(GetFocus(), edit);
+    view->textEditWindow = 0;
+    DestroyWindow(edit);
 }
 
 TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {

@@ -39,7 +39,9 @@
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
+#include "platform/user/input/caret.h"
 #include "ui/app_palette.h"
+#include "ui/focus_and_keys.h"
 
 namespace {
 
@@ -134,6 +136,32 @@ WORD OnViewScroll(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+// The glue highlight goes with the next paint, which draws it only while shown.
+void HideGlueHighlight(DrawingViewRecord* view) {
+    if (!view->trackRectShown) return;
+    view->trackRectShown = 0;
+    InvalidateRect(view->viewWindow, &view->trackRect, TRUE);
+}
+
+// An open text edit takes the focus on; else the view's text caret shows again.
+WORD OnViewSetFocus(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (DrawingViewRecord* view = GetDrawingView(record->target)) {
+        if (view->textEditWindow)
+            SetFocusUnlessSuppressed(view->textEditWindow);
+        else if (view->caretShown)
+            ShowCaret(record->target);
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD OnViewKillFocus(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (DrawingViewRecord* view = GetDrawingView(record->target)) {
+        if (view->caretShown) HideCaret(record->target);
+        HideGlueHighlight(view);
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
 WORD OnViewActivate(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     WindowMessageArgs* a = Args(parameter);
@@ -148,9 +176,13 @@ WORD OnViewActivate(HandlerNode* node, MessageRecord* record, void* parameter) {
             rsvd_appcb.ConnectDisplay = view->connectDisplay;
             rsvd_appcb.PageBreakDisplay = view->pageBreakDisplay;
             SetCurrentUnits(view->drawingUnit, view->pageScaleUnit);
+            SetDefaultStyles(view->doc.document, view->defaultTextStyle, view->defaultLineStyle,
+                             view->defaultFillStyle);
+            SetSnapGlueFlags(view->doc.document, view->glueFlags, view->snapFlags);
             if (GetFocus() != record->target) SetFocus(record->target);
         } else if (record->id == kWmMdiActivate) {
             ClearStatusPanes();
+            HideGlueHighlight(view);
         }
     }
     return PassToNextHandler(node, record, parameter);
@@ -293,6 +325,7 @@ WORD OnSetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     view->connectDisplay = rsvd_appcb.ConnectDisplay = s.connections;
     view->snapFlags = s.snap;
     view->glueFlags = s.glue;
+    SetSnapGlueFlags(view->doc.document, s.glue, s.snap);
     ErrorCode e = RunChangeZoom(record->target, s.zoom, s.centreX, s.centreY);
     SetGridMode(record->target, s.grid ? kGridShow : kGridHide);
     rsvd_appcb.GridPage = s.grid;
@@ -367,6 +400,8 @@ const MessageMapEntry kViewMap[] = {
     MapNode(WM_SIZE, WM_SIZE, &OnViewSize),
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &OnViewKeyDown),
     MapNode(WM_HSCROLL, WM_VSCROLL, &OnViewScroll),
+    MapNode(WM_SETFOCUS, WM_SETFOCUS, &OnViewSetFocus),
+    MapNode(WM_KILLFOCUS, WM_KILLFOCUS, &OnViewKillFocus),
     MapNode(kWmMdiActivate, kWmMdiActivate, &OnViewActivate),
     MapNode(kWmChildActivate, kWmChildActivate, &OnViewActivate),
     MapNode(WM_DESTROY, WM_DESTROY, &OnViewDestroy),

@@ -13,6 +13,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_render.h"
+#include "drawwin/view/zoom.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/shape_walk.h"
 #include "platform/gdi/dc.h"
@@ -250,6 +251,22 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     paint.right += 1 - view->originDeviceX;
     paint.bottom += 1 - view->originDeviceY;
 
+    // Print preview shows what prints: inside the printable area of the
+    // paper (the whole page, or the current tile), non-printing shapes left out.
+    int previewClip = 0;
+    if (view->printPreview) {
+        double r[4];
+        if (GetTileBounds(ctx, view->shownSheetRef, view->shownSheetId, view->setZoom != kZoomWholePage, true, r,
+                          nullptr) == 0) {
+            const PageRect printable{r[0], r[1], r[2], r[3]};
+            RECT box{};
+            PageRectToDevice(view, &printable, &box);
+            previewClip = SaveDC(dc);
+            IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+        }
+        request.printing = 1;
+    }
+
     auto* list = static_cast<BlockRef*>(view->renderCacheList);
     const DWORD ownKey = OwnCacheKey(view);
     // The list holds the page first and its deepest background last: drawn
@@ -278,6 +295,7 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     SetCurrentUnits(savedDrawing, savedPage);
     // The overlays: the connection points when shown.
     if (!e && !view->printPreview && view->connectDisplay) DrawConnectionPoints(view, &ps.rcPaint);
+    if (previewClip) RestoreDC(dc, previewClip);
     ClearErrorTrace();
     SetRenderDevice(ctx, 0, ctx->deviceFlags);
     ctx->window = 0;

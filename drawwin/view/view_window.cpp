@@ -53,6 +53,17 @@ WORD RootWord(DocumentRecord* document, DWORD offset) {
     return w;
 }
 
+// True when the word changed.
+bool SetRootWord(DocumentRecord* document, DWORD offset, WORD value) {
+    if (!document || !document->root || !document->root->address || document->root->size < offset + 2) return false;
+    BYTE* at = document->root->address + offset;
+    WORD old = 0;
+    std::memcpy(&old, at, 2);
+    if (old == value) return false;
+    std::memcpy(at, &value, 2);
+    return true;
+}
+
 ErrorCode Fail(ErrorCode e, SHORT line) { return ReportError(e, "drawwin/view", line); }
 
 void ReadDefaults(DrawingViewRecord* view) {
@@ -204,6 +215,21 @@ ErrorCode SwitchViewSheet(HWND window, BlockRef* page, WORD sheetId) {
 
 void RefreshViewDefaults(HWND window) {
     if (DrawingViewRecord* view = GetDrawingView(window)) ReadDefaults(view);
+}
+
+void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill) {
+    constexpr WORD kLeave = 65535;
+    bool changed = false;
+    if (text != kLeave) changed |= SetRootWord(document, kRootDefaultText, text);
+    if (line != kLeave) changed |= SetRootWord(document, kRootDefaultLine, line);
+    if (fill != kLeave) changed |= SetRootWord(document, kRootDefaultFill, fill);
+    if (changed) MarkDocumentDirty(document);
+}
+
+void SetSnapGlueFlags(DocumentRecord* document, WORD glue, WORD snap) {
+    bool changed = SetRootWord(document, kRootGlueFlags, glue);
+    changed |= SetRootWord(document, kRootSnapFlags, snap);
+    if (changed) MarkDocumentDirty(document);
 }
 
 int SetForegroundPage(HWND window, WORD page) {
