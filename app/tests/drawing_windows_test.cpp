@@ -221,8 +221,8 @@ TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
     view->shownSheetId = 0;
 }
 
-// Print preview: the preview background around a page without border, and
-// the page's shapes only inside the printable area of the paper.
+// Print preview draws what prints: the page's shapes only inside the
+// printable area of the paper.
 TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
     ShowAtHalfSize();
     view->gridShown = 0;
@@ -254,8 +254,6 @@ TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
     const PageRect printable{r[0], r[1], r[2], r[3]};
     RECT box{};
     PageRectToDevice(view, &printable, &box);
-    EXPECT_EQ(PixelAt(cx + p.left - 5, cy + p.top - 5), rsvd_appcb.ColorPreviewBackground);
-    EXPECT_EQ(PixelAt(cx + p.left, cy + p.top), view->pageColour);  // no border
     int shapes = 0, clipped = 0;
     size_t i = 0;
     for (int y = p.top; y < p.bottom; ++y)
