@@ -178,6 +178,13 @@ TEST_F(DrawingWindow, TheTopBarShowsTheViewsToolAndZoom) {
     Pump();
     ControlBar* bar = ControlBarOf(TopBarWindow());
     ASSERT_NE(bar, nullptr) << "the frame shows no top bar";
+    auto underBar = [&] {
+        RECT b{}, m{};
+        GetWindowRect(TopBarWindow(), &b);
+        GetWindowRect(App().mdiClientWindow, &m);
+        EXPECT_GE(m.top, b.bottom) << "the MDI area lies under the top bar: bar " << b.top << "-" << b.bottom << " mdi " << m.top << " shown " << IsWindowVisible(TopBarWindow());
+    };
+    underBar();
     auto down = [&](WORD id) {
         int row = 0;
         const BarItem* item = FindBarItemById(bar, kMaskAllItems, id, &row);
@@ -193,6 +200,12 @@ TEST_F(DrawingWindow, TheTopBarShowsTheViewsToolAndZoom) {
     FlushBarRefresh(1);
     EXPECT_EQ(down(98), 0);
     EXPECT_EQ(down(99), 1);
+    underBar();
+    // Print preview brings the preview's bar set; the MDI area stays below it.
+    view->printPreview = 1;
+    FlushBarRefresh(1);
+    Pump();
+    underBar();
 }
 
 TEST_F(DrawingWindow, ErasePassDrawsOutsideThePageItsShadowAndBorder) {
@@ -254,6 +267,8 @@ TEST_F(DrawingWindow, PreviewDrawsShapesOnlyInsideThePrintableArea) {
     const PageRect printable{r[0], r[1], r[2], r[3]};
     RECT box{};
     PageRectToDevice(view, &printable, &box);
+    EXPECT_EQ(PixelAt(cx + p.left - 5, cy + p.top - 5), rsvd_appcb.ColorPreviewBackground);
+    EXPECT_EQ(PixelAt(cx + p.left, cy + p.top), view->pageColour);  // no border
     int shapes = 0, clipped = 0;
     size_t i = 0;
     for (int y = p.top; y < p.bottom; ++y)

@@ -740,11 +740,12 @@ void ResizeControlBarWindow(HWND bar, int height) {
     }
     ShowWindow(bar, SW_HIDE);
     MoveWindow(bar, r.left, r.top, r.right - r.left, height, TRUE);
+    ShowWindow(bar, SW_SHOW);
+    // Laid out with the bar shown again: a hidden bar takes no room.
     if (child) LayoutFrame(frame);
     ProgramWindowRecord* f = FrameProgramRecord();
     if (App().inPlaceSession && f && f->frame.topBar == bar && g_inPlace && g_inPlace->RenegotiateBorderSpace)
         g_inPlace->RenegotiateBorderSpace();
-    ShowWindow(bar, SW_SHOW);
 }
 HWND CreateDrawingPaneWindowH(HWND parent, HandlerNode* node, void* object) {
     return CreateProgramChildWindow(parent, 0, 0, 0, 0, node, object, kPaneStyle, 0, kWindowKindPaneH, "PLEXAH");
