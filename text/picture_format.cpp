@@ -392,6 +392,9 @@ ErrorCode FormatFractionPicture(PictureFormatter* f, double value) {
     }
     LONG num = r.Numerator(), den = r.Denominator();
     if (std::labs(num) == den) {
+        // The fraction rounded up to one: the whole part carries, and past
+        // the largest whole part the number is as refused as one above it.
+        if (value > 0 && I == 2147483647) return kErrPictureNumber;
         num = 0;
         den = 1;
         I += value < 0 ? -1 : 1;

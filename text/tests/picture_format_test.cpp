@@ -106,6 +106,10 @@ TEST_F(PictureTest, FractionSections) {
     Number(1, "#/#/#", kErrPictureTwoBars);
     Number(1, "#.#/#", kErrPictureFractionMix);
     Number(1, "# #/#E+0", kErrPictureFractionMix);
+    // The largest whole part with a fraction that rounds to one: the carry
+    // takes it past what a fraction picture holds.
+    Number(2147483647.999, "# #/#", kErrPictureNumber);
+    EXPECT_EQ(Number(2147483646.999, "# #/#"), "2147483647");
 }
 
 TEST_F(PictureTest, ScientificSections) {
