@@ -1,0 +1,5 @@
+// The text engine's module reaches the text edit commands, which register
+// themselves at its command-table step.
+#pragma once
+
+void InstallTextEditSeams();
