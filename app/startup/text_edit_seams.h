@@ -3,3 +3,7 @@
 #pragma once
 
 void InstallTextEditSeams();
+
+// A caret of the text editor disables the text format commands.
+struct SelectionCommandServices;
+void FillTextEditSelectionCommands(SelectionCommandServices* s);
