@@ -69,10 +69,7 @@ TEST_F(TextEditTest, TheCharRunsStayInStepWithTheText) {
     // "Hello brave world" with "brave" in a run of its own.
     const WORD s = TextShape("Hello brave world");
     SelectRange(s, 6, 11);
-    auto bold = Block(kCharacterFormat, {{5, FormatValueEntry{0, kFormatApply, kUnitNone, 1}}});
-    context.commandId = kCmdCharacterFormat;
-    context.phase = kPhaseDo;
-    ASSERT_EQ(FormatCommand(&context, bold.data()), 0);
+    ASSERT_EQ(Bolden(), 0);
     ASSERT_EQ(Counts(s, kSectionChar), (std::vector<WORD>{6, 5, 6}));
     Reselect();
     struct Case {

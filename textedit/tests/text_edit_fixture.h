@@ -78,6 +78,11 @@ protected:
         r.wholeText = wholeText;
         return Run(&SetTextCommand, kCmdSetText, kPhaseDo, &r);
     }
+    // Bold on the selected text.
+    WORD Bolden() {
+        auto bold = Block(kCharacterFormat, {{5, FormatValueEntry{0, kFormatApply, kUnitNone, 1}}});
+        return Run(&FormatCommand, kCmdCharacterFormat, kPhaseDo, bold.data());
+    }
     void Undo() { ASSERT_EQ(Run(&SetTextCommand, kCmdSetText, kPhaseUndo, nullptr), 0); }
     void Reselect() {
         ClearSelectionLevel(sel);

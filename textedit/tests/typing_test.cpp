@@ -110,10 +110,7 @@ TEST_F(TextEditTest, AnEditsCaretDisablesTheTextFormatCommands) {
 TEST_F(TextEditTest, BoldOnTheEditsRangeFormatsThatRangeOnly) {
     const WORD s = TextShape("Hello brave world");
     SelectEditRange(s, 6, 11);
-    auto bold = Block(kCharacterFormat, {{5, FormatValueEntry{0, kFormatApply, kUnitNone, 1}}});
-    context.commandId = kCmdCharacterFormat;
-    context.phase = kPhaseDo;
-    ASSERT_EQ(FormatCommand(&context, bold.data()), 0);
+    ASSERT_EQ(Bolden(), 0);
     EXPECT_EQ(Counts(s, kSectionChar), (std::vector<WORD>{6, 5, 6}));
     EXPECT_EQ(Value(s, kSectionChar, 1, 2), 1);
     EXPECT_EQ(Value(s, kSectionChar, 0, 2), 0);
