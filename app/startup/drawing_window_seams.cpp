@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/startup/text_edit_seams.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
@@ -106,8 +107,6 @@ void WindowScreenOrigin(HWND window, POINT* screen) {
     ClientToScreen(window, screen);
 }
 
-bool NoEmptyTextSelection(HWND) { return false; }  // no text edit is open without the text editor
-
 HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
 
 
@@ -183,7 +182,7 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetCurrentMasterSelection = &MasterSelection;
 }
 
-void FillDrawingSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &NoEmptyTextSelection; }
+void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
 
 void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);

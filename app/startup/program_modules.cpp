@@ -30,6 +30,7 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/text_edit_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -441,6 +442,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDocuments, &CreateDocumentsModule);
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
+    InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);

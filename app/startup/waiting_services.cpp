@@ -121,7 +121,6 @@ const WaitingSlot kWaiting[] = {
     {"StencilRecordServices", 0, "WindowOfRecord", "stencils"},
     {"StencilRecordServices", 1, "ShowFloatingStencils", "stencils"},
     {"StencilRecordServices", 2, "HresultToError", "OLE"},
-    {"TextModuleServices", 0, "RegisterTextCommands", "text editing"},
     {"TextModuleServices", 1, "FreeSearchSettings", "find and spelling"},
     {"TextModuleServices", 2, "SaveSpellOptions", "find and spelling"},
     {"ValueCursorServices", 0, "Bind", "not joined"},
