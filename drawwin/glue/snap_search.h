@@ -24,8 +24,6 @@ constexpr WORD kDefaultSnapState = 0x67, kDefaultGlueState = 0x9;
 // Tolerance indexes of the view's SnapTolerances (x then y).
 enum SnapToleranceIndex { kTolRulerX, kTolRulerY, kTolGridX, kTolGridY, kTolGuideX, kTolGuideY, kTolPointX, kTolPointY };
 
-constexpr int kMaxSnapPoints = 9;
-
 struct SnapAxis {
     WORD kind;         // the snap bit of what was taken, 0 none
     double open;       // tolerance still open
@@ -37,7 +35,7 @@ struct SnapRequest {
     double left, top, right, bottom;  // search box (page)
     DrawingViewRecord* view;
     WORD count;
-    double points[kMaxSnapPoints][2];
+    const double (*points)[2];  // the caller's, for the length of the search
     double snappedX, snappedY;
     WORD snapFlags;
     SnapAxis axis[2];

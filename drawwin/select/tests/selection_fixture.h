@@ -51,6 +51,26 @@ protected:
         AddShape(id, kind, parent);
         shapes[id] = {extent};
     }
+    // A box shape at (x, y) of w by h, unturned, its pin at its centre.
+    void Box(WORD id, double x, double y, double w, double h, WORD parent = page_test::kPage) {
+        TransformRow row = MakeTransformRow(x + w / 2, y + h / 2, w / 2, h / 2, 0);
+        row.Width.value = w;
+        row.Height.value = h;
+        AddShape(id, kSheetShape, parent, row);
+        shapes[id] = {{x, x + w, y, y + h}};
+    }
+    // A connection point whose cells hold numbers in inches.
+    void Connection(WORD id, double x, double y) {
+        AddConnectionPoint(id, x, y);
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        WORD rows = 0;
+        while (SeekSheetCell(&c, id, kSectionConnections, rows, kNoCell) == 0) ++rows;
+        ASSERT_GT(rows, 0);
+        ASSERT_EQ(SeekSheetCell(&c, id, kSectionConnections, static_cast<WORD>(rows - 1), kNoCell), 0);
+        c.rowRef->address[0] = c.rowRef->address[9] = 73;
+        ReleaseSheetCursor(&c);
+    }
     void Cache() {
         ClearContextRenderCache(&view->render);
         LoadRenderCacheIntoContext(&view->render, cache);
