@@ -321,7 +321,7 @@ ErrorCode SelectedConnections(FillContext& f, BlockRef* entryRef, SheetCursor* c
     while (e == 0) {
         WORD key[2];
         std::memcpy(key, row->address, sizeof key);
-        if (key[0] == kConnectionRowType) {
+        if (key[0] == kConnectionRowType && SeekSheetCell(c, f.entry->shape, kSectionConnections, key[1], kNoCell) == 0) {
             const double x = ReadCellNumber(c, kSectionConnections, key[1], 0);
             const double y = ReadCellNumber(c, kSectionConnections, key[1], 1);
             double parent[2];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/store/object_store.h"
@@ -59,17 +60,29 @@ protected:
         AddShape(id, kSheetShape, parent, row);
         shapes[id] = {{x, x + w, y, y + h}};
     }
-    // A connection point whose cells hold numbers in inches.
+    // A connection point whose cells hold numbers in inches, after the
+    // shape's others.
     void Connection(WORD id, double x, double y) {
-        AddConnectionPoint(id, x, y);
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
+        if (SeekSheetCell(&c, id, kSectionConnections, kNoRow, kNoCell) == 0) {
+            AddRow(c.sectionRef, page_test::kConnectionRowType);
+        } else {
+            ReleaseSheetCursor(&c);
+            AddConnectionPoint(id, x, y);
+            InitSheetCursor(&c, store, 0);
+        }
         WORD rows = 0;
         while (SeekSheetCell(&c, id, kSectionConnections, rows, kNoCell) == 0) ++rows;
         ASSERT_GT(rows, 0);
         ASSERT_EQ(SeekSheetCell(&c, id, kSectionConnections, static_cast<WORD>(rows - 1), kNoCell), 0);
-        c.rowRef->address[0] = c.rowRef->address[9] = 73;
+        const double v[2] = {x, y};
+        for (int i = 0; i < 2; ++i) {
+            c.rowRef->address[9 * i] = 73;
+            std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
+        }
         ReleaseSheetCursor(&c);
+        ReleaseHeld();
     }
     void Cache() {
         ClearContextRenderCache(&view->render);
