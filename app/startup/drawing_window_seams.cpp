@@ -1,5 +1,7 @@
 #include "app/startup/drawing_window_seams.h"
 
+#include "app/startup/selection_seams.h"
+
 #include <cstring>
 
 #include "app/startup/text_edit_seams.h"
@@ -189,6 +191,7 @@ void InstallDrawingWindowSeams() {
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
+    JoinSelection();
     JoinDrawingBarViews();
 }
 

@@ -61,6 +61,7 @@
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "formula/recalc/recalc_loop.h"
+#include "drawwin/select/action_selection.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/editing/action_links.h"
@@ -194,6 +195,7 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 PointListCommandServices MakePointListCommands() {
     PointListCommandServices s{};
     FillPointListActions(&s);
+    s.SelectionEntry = ActionSelectionEntry;  // the drawing window's selection
     return s;
 }
 const PointListCommandServices kPointListCommands = MakePointListCommands();
