@@ -1,6 +1,7 @@
 #include "app/startup/drawing_window_seams.h"
 
 #include "app/startup/selection_seams.h"
+#include "app/startup/formgrid_seams.h"
 
 #include <cstring>
 
@@ -158,6 +159,7 @@ BarViewServices g_barViews{};
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
+    if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
     // Other kinds of view (stencil windows) have no creator yet: the document
     // opens without that window, as it did with no view creator at all.
     if (viewType != kViewTypeDrawing) return 0;

@@ -11,7 +11,6 @@ const WaitingSlot kWaiting[] = {
     {"AddOnListServices", 1, "Entry", "add-ons"},
     {"AddOnListServices", 2, "NormalisePath", "add-ons"},
     {"BarViewServices", 4, "StencilDisplayWord", "stencils"},
-    {"BarViewServices", 5, "ShowsFormulaLine", "drawing windows"},
     {"BarViewServices", 6, "IconEditorState", "stencils"},
     {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
