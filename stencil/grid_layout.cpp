@@ -14,11 +14,11 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/strings.h"
+#include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
 
 namespace {
 
-constexpr WORD kMasterIconChild = 1;
 constexpr WORD kFree = 0xFFFF;
 constexpr int kIconBytesHeader = 14;
 constexpr WORD kDefaultNamePoints = 8;
