@@ -18,10 +18,9 @@ WordList ParseWordList(const char* bytes, size_t size) {
     size_t start = 0;
     while (start < size) {
         size_t end = start;
-        while (end < size && bytes[end] != '\n') ++end;
-        size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        std::string line(bytes + start, stop - start);
+        while (end < size && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        std::string line(bytes + start, end - start);
+        if (end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
         // A NUL is no part of a word: what follows it on the line is dropped.
         if (size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
         std::string word = WordOfLine(line);

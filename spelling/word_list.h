@@ -1,5 +1,5 @@
 // A personal dictionary's file: a word a line; a line whose first character
-// other than a blank is '#' is a comment. Lines end with LF or CR LF.
+// other than a blank is '#' is a comment. Lines end with LF, CR LF or CR.
 #pragma once
 
 #include <cstddef>

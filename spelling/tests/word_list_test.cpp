@@ -8,9 +8,9 @@ namespace {
 WordList Parse(const std::string& s) { return ParseWordList(s.data(), s.size()); }
 
 TEST(WordList, WordsAreLinesWithoutCommentsBlanksOrLineEnds) {
-    WordList l = Parse("# my words\r\nPlexa\n  colour \t\r\n\n   # indented comment\nteh\r\r\nlast");
-    EXPECT_EQ(l.words, (std::vector<std::string>{"Plexa", "colour", "teh", "last"}));
-    ASSERT_EQ(l.lines.size(), 7u);
+    WordList l = Parse("# my words\r\nPlexa\n  colour \t\r\n\n   # indented comment\nteh\rold\r\nlast");
+    EXPECT_EQ(l.words, (std::vector<std::string>{"Plexa", "colour", "teh", "old", "last"}));
+    ASSERT_EQ(l.lines.size(), 8u);
     EXPECT_EQ(l.lines[0], "# my words");
     EXPECT_EQ(l.lines[4], "   # indented comment");
 }
