@@ -14,6 +14,7 @@
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
+#include "app/startup/addon_seams.h"
 
 #include <cstring>
 #include <new>
@@ -142,6 +143,7 @@ OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
+    FillAddonOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -445,4 +447,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallAddonSeams();  // the add-on host's module and the tables it fills
 }
