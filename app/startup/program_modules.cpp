@@ -14,6 +14,7 @@
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
+#include "app/startup/addon_seams.h"
 
 #include <cstring>
 #include <new>
@@ -145,6 +146,7 @@ OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
+    FillAddonOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -451,4 +453,5 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
     InstallFormgridSeams();
+    InstallAddonSeams();  // the add-on host's module and the tables it fills
 }
