@@ -30,12 +30,6 @@ constexpr int kValueChars = 63;
 constexpr UINT kMsgNotValid = 25319;
 constexpr UINT kStrApplyBeforeClosing = 4006;
 
-WORD FieldInteger(const FormatField* field) {
-    WORD w;
-    std::memcpy(&w, &field->number, 2);
-    return w;
-}
-void SetFieldInteger(FormatField* field, WORD w) { std::memcpy(&field->number, &w, 2); }
 
 ValueRecord ValueOf(const FormatField* field) {
     ValueRecord v{};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/base/errors.h"
 #include "formula/values/value_record.h"
@@ -33,6 +34,13 @@ static_assert(offsetof(FormatParamRecord, fields) == 6);
 
 constexpr WORD kFieldConstant = 0x0001, kFieldInherited = 0x0002, kFieldAmbiguous = 0x0100,
                kFieldTouched = 0x0200, kFieldApplied = 0x0400;
+// The 16-bit integer of a boolean or list field.
+inline WORD FieldInteger(const FormatField* field) {
+    WORD w;
+    std::memcpy(&w, &field->number, 2);
+    return w;
+}
+inline void SetFieldInteger(FormatField* field, WORD w) { std::memcpy(&field->number, &w, 2); }
 inline int FieldCount(const FormatParamRecord* record) { return record && record->size >= 6 ? (record->size - 6) / 11 : 0; }
 
 // A field bound to its control and label.
