@@ -45,12 +45,13 @@ inline int FieldCount(const FormatParamRecord* record) { return record && record
 
 // A field bound to its control and label.
 struct FieldBinding {
-    BYTE kind;  // 0, 1 a number in an edit control; 2, 3 a check box
+    BYTE kind;  // 0, 1 a number in an edit control; 2, 3 a check box; 4 a list (filled by its dialog)
     BYTE unit;  // the display unit
     WORD controlId;
     WORD labelId;
 };
 static_assert(sizeof(FieldBinding) == 6);
+constexpr BYTE kBindEdit = 0, kBindCheck = 2, kBindStyleBit = 3, kBindList = 4;
 
 // The five label colours in the order touched, ambiguous, inherited,
 // constant, non-constant.
@@ -74,7 +75,8 @@ constexpr BYTE kDisplayPercentOrText = 253;
 
 // The text of a value in the display unit (the dialogs' precision and
 // flags); 253 shows a negative number as the percentage of its absolute
-// value (the value becomes that percentage) and any other in unit 48.
+// value (-1.2 is 120%; the value becomes that percentage) and any other in
+// unit 48.
 void FormatDialogValue(ValueRecord* value, BYTE unit, char* out, int size);
 void SetDlgItemValue(HWND dialog, int id, ValueRecord* value, BYTE unit);
 void SetDlgItemFieldValue(HWND dialog, int id, FormatField* field, BYTE unit);
