@@ -4,6 +4,7 @@
 
 #include "core/base/app_control_block.h"
 #include "dialogs/about_dialogs.h"
+#include "dialogs/format_commands.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/open_dialog.h"
@@ -23,7 +24,8 @@ CommandTableRecord g_table[] = {
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr}, {1065, nullptr}, {1334, nullptr},
-    {1066, nullptr}, {1333, nullptr}, {1067, nullptr}, {1068, nullptr}, {1069, nullptr}, {1070, nullptr},
+    {1066, nullptr}, {1333, nullptr}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
+    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand},
     {1425, nullptr}, {1071, nullptr}, {1072, nullptr}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
     {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, nullptr}, {1351, nullptr},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
