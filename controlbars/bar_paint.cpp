@@ -16,6 +16,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
+#include "sheet/status_bar.h"
 #include "shell/application_state.h"
 #include "ui/app_palette.h"
 #include "ui/looks.h"
@@ -253,5 +254,7 @@ void PaintControlBar(ControlBar* b, HDC dc, const RECT& paint) {
         }
     }
     closeGroup();
+    // The status bar's mode text again, which a repaint would lose.
+    if (b->kind == kBottomBarKind && b->window == rsvd_appcb.StatusBarWindow) PaintStatusModeText(dc);
     DrawSizeGrip(b, dc);
 }
