@@ -60,6 +60,7 @@ TEST(TextChanges, KeepTheSelectionInPlace) {
         SHORT change;
         bool active;
         WORD newStart, newEnd;
+        WORD typed = kNoTypingAnchor;
     };
     const Case cases[] = {
         {"own typing: a caret after the text", 4, 4, 4, 3, true, 7, 7},
@@ -68,13 +69,14 @@ TEST(TextChanges, KeepTheSelectionInPlace) {
         {"elsewhere: an insertion after moves neither", 5, 8, 9, 3, false, 5, 8},
         {"elsewhere: a deletion covering the start", 5, 8, 3, -4, false, 3, 4},
         {"elsewhere: at the position itself it moves", 5, 8, 5, 2, false, 7, 10},
+        {"own typing over a selection: after the typed text", 0, 5, 0, -4, true, 1, 1, 1},
     };
     for (const Case& c : cases) {
         TextRangeItemRecord r{};
         r.start.source = c.start;
         r.end.source = c.end;
         r.unit = 1;
-        MoveRangeForTextChange(&r, c.position, c.change, c.active);
+        MoveRangeForTextChange(&r, c.position, c.change, c.active, c.typed);
         EXPECT_EQ(r.start.source, c.newStart) << c.name;
         EXPECT_EQ(r.end.source, c.newEnd) << c.name;
         EXPECT_EQ(DWORD{r.unit}, 0u) << c.name;

@@ -1,0 +1,172 @@
+// Editing a shape's text in place in the started program (headless): a
+// letter typed on a selected box opens its text with everything selected
+// and replaces it; letters typed on at the caret merge into the same undo
+// record, so one Undo takes them all back; Esc types nothing and Enter a
+// line feed; typing past what one record holds starts a second; a shape
+// left empty without line or fill goes when its edit ends.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_record.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_text.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/actions/action.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "tests/support/test_env.h"
+#include "textedit/text_edit_window.h"
+#include "textedit/typing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump() {
+    MSG m{};
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+class TextEditing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PLEXA_BACKEND", "headless", 1);
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);  // the real table
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        const fs::path path = fs::path(TestRootDir()) /
+                              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        const std::string line = "\"" + path.string() + "\"";
+        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
+        doc = FirstDocument();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->firstWindow, nullptr);
+        window = doc->firstWindow->window;
+        view = GetDrawingView(window);
+        ASSERT_NE(view, nullptr);
+        Pump();
+        box = FirstShape();
+        ASSERT_NE(box, 0xFFFF) << "the sample has shapes";
+    }
+    void TearDown() override {
+        if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+        if (doc && IsOpenDocument(doc)) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
+        }
+        ExitInstance();
+        FinishProgram();
+        ResetApplicationState();
+        unsetenv("PLEXA_BACKEND");
+    }
+    WORD FirstShape() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD found = 0xFFFF;
+        for (WORD id = 1; id < 200 && found == 0xFFFF; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) found = id;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found;
+    }
+    std::string Text(WORD shape) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::string out;
+        SheetText t;
+        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &t, false, false) == 0) {
+            for (DWORD i = 0, n = TextByteCount(t.text); i < n; ++i) {
+                BYTE b = 0;
+                ReadElements(t.text, &b, static_cast<WORD>(i), 1);
+                if (b) out += static_cast<char>(b);
+            }
+            ReleaseSheetText(&t);
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    }
+    // Characters as the keyboard sends them: the first on the view (no
+    // text edited yet) or the edit window, the rest queued behind it.
+    void Type(const std::string& chars) {
+        for (char c : chars) {
+            const HWND target = view->textEditWindow ? view->textEditWindow : window;
+            SendMessageA(target, WM_CHAR, static_cast<BYTE>(c), 0);
+            Pump();
+        }
+    }
+    void SelectBox() {
+        ClearSelectionLevel(view->selectionRef);
+        ASSERT_EQ(SelectShapeById(view->selectionRef, box, nullptr), 0);
+    }
+
+    DocumentRecord* doc = nullptr;
+    HWND window = 0;
+    DrawingViewRecord* view = nullptr;
+    WORD box = 0xFFFF;
+};
+
+TEST_F(TextEditing, TypingOnASelectedShapeReplacesItsTextAndOneUndoTakesItBack) {
+    const std::string before = Text(box);
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    Type("abc");
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opened the text";
+    EXPECT_EQ(view->textEditShapeId, box);
+    EXPECT_EQ(Text(box), "abc");
+    EXPECT_EQ(UndoRecordCount(), records + 1) << "the three letters are one action";
+    Type("\x1b\r");  // Esc types nothing, Enter a line feed
+    EXPECT_EQ(Text(box), "abc\n");
+    EXPECT_EQ(UndoRecordCount(), records + 1);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), before);
+}
+
+TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    const std::string letters(1100, 'x');
+    Type(letters);
+    EXPECT_EQ(Text(box), letters);
+    EXPECT_EQ(UndoRecordCount(), records + 2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box).size(), 1023u);
+}
+
+TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
+    SelectBox();
+    Type("a\b");
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(Text(box), "");
+    const bool emptyOnly = IsEmptyTextOnlyShape(view->shownSheetRef, box);
+    view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    Pump();
+    EXPECT_EQ(view->textEditWindow, 0u);
+    EXPECT_EQ(view->textEditShapeId, 0xFFFF);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    EXPECT_EQ(SeekSheet(&c, box) == 0, !emptyOnly) << "a box with a line or fill stays";
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+}
+
+}  // namespace
