@@ -28,55 +28,27 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
-#include "tests/support/test_env.h"
+#include "app/tests/started_drawing.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
-void Pump() {
-    MSG m{};
-    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using started_drawing::Pump;
 
-class TextEditing : public ::testing::Test {
+class TextEditing : public started_drawing::StartedDrawing {
 protected:
     void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);  // the real table
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path = fs::path(TestRootDir()) /
-                              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
-        doc = FirstDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(doc->firstWindow, nullptr);
-        window = doc->firstWindow->window;
-        view = GetDrawingView(window);
-        ASSERT_NE(view, nullptr);
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
         Pump();
         box = FirstShape();
         ASSERT_NE(box, 0xFFFF) << "the sample has shapes";
     }
     void TearDown() override {
         if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        unsetenv("PLEXA_BACKEND");
+        StartedDrawing::TearDown();
     }
     WORD FirstShape() {
         SheetCursor c{};
@@ -119,9 +91,6 @@ protected:
         ASSERT_EQ(SelectShapeById(view->selectionRef, box, nullptr), 0);
     }
 
-    DocumentRecord* doc = nullptr;
-    HWND window = 0;
-    DrawingViewRecord* view = nullptr;
     WORD box = 0xFFFF;
 };
 
