@@ -2,6 +2,7 @@
 
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
+#include "textedit/drawing_tools.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
@@ -25,6 +26,7 @@ const ViewTextEditServices kViewTextEdit = {&ViewCharStartsTextEdit, &ViewTextCh
 void InstallTextEditSeams() {
     RegisterTextModuleServices(&kTextModule);
     RegisterViewTextEditServices(&kViewTextEdit);
+    JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
 }
 
 void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

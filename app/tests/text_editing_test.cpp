@@ -3,7 +3,10 @@
 // and replaces it; letters typed on at the caret merge into the same undo
 // record, so one Undo takes them all back; Esc types nothing and Enter a
 // line feed; typing past what one record holds starts a second; a shape
-// left empty without line or fill goes when its edit ends.
+// left empty without line or fill goes when its edit ends. The drawing
+// tools: switching among the line tools keeps the selection, another tool
+// empties it, the text tool opens the selected shape's text; the snap and
+// glue record and the display toggles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "app/tests/started_drawing.h"
+#include "textedit/drawing_tools.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
 
@@ -136,6 +140,70 @@ TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
     EXPECT_EQ(SeekSheet(&c, box) == 0, !emptyOnly) << "a box with a line or fill stays";
     ReleaseSheetCursor(&c);
     ClearErrorTrace();
+}
+
+WORD Tool(HWND window, WORD code) {
+    ToolRecord r{sizeof(ToolRecord), code, {}};
+    return RunCommand(window, kCmdDrawingTool, &r);
+}
+
+TEST_F(TextEditing, LineToolsKeepTheSelectionAndOtherToolsEmptyIt) {
+    ASSERT_EQ(Tool(window, kToolPencil), 0);
+    EXPECT_EQ(view->toolMode, 2);
+    SelectBox();
+    ASSERT_EQ(Tool(window, kToolLine), 0);
+    EXPECT_EQ(view->toolMode, 4);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->topItems, 1) << "line from pencil keeps the selection";
+    ASSERT_EQ(Tool(window, 24), 0);  // rectangle
+    EXPECT_EQ(view->toolMode, 32);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->topItems, 0);
+    EXPECT_EQ(ToolCodeOfBit(0x8000 | 1024), kToolText);
+}
+
+TEST_F(TextEditing, TheTextToolOpensTheSelectedShapesText) {
+    SelectBox();
+    Type("a");
+    ASSERT_NE(view->textEditWindow, 0u);
+    const HWND first = view->textEditWindow;
+    SelectBox();
+    ASSERT_EQ(Tool(window, kToolText), 0);
+    EXPECT_EQ(view->toolMode, 1024);
+    EXPECT_NE(view->textEditWindow, 0u);
+    EXPECT_NE(view->textEditWindow, first) << "the edit was ended and opened again";
+    EXPECT_FALSE(IsWindow(first));
+}
+
+TEST_F(TextEditing, TheSnapAndGlueRecordShowsTheLargerStrengthAndSetsBoth) {
+    rsvd_appcb.SnapGridX = 5;
+    rsvd_appcb.SnapGridY = 7;
+    SnapGlueRecord r = GetSnapGlueRecord(view);
+    EXPECT_EQ(r.gridStrength, 7);
+    r.snapOn = 0;
+    r.snapBits[2] = 1;  // bit 8
+    r.glueBits[3] = 0;
+    ASSERT_EQ(RunCommand(window, kCmdSnapGlue, &r), 0);
+    EXPECT_EQ(rsvd_appcb.SnapGridX, 7);
+    EXPECT_EQ(rsvd_appcb.SnapGridY, 7);
+    EXPECT_TRUE(view->snapFlags & kSnapGlueOff);
+    EXPECT_TRUE(view->snapFlags & 0x100);
+    EXPECT_FALSE(view->glueFlags & 8);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(rsvd_appcb.SnapGridX, 7);  // the strength shown was 7 before too
+    EXPECT_FALSE(view->snapFlags & kSnapGlueOff);
+    const WORD snap = view->snapFlags;
+    ASSERT_EQ(RunCommand(window, kCmdToggleSnap, nullptr), 0);
+    EXPECT_EQ(view->snapFlags, snap ^ kSnapGlueOff);
+}
+
+TEST_F(TextEditing, TheDisplayTogglesFlipAndKeepTheSetting) {
+    const DWORD connections = view->connectDisplay;
+    ASSERT_EQ(RunCommand(window, kCmdToggleConnectionPoints, nullptr), 0);
+    EXPECT_NE(view->connectDisplay, connections);
+    EXPECT_EQ(rsvd_appcb.ConnectDisplay, view->connectDisplay);
+    const WORD breaks = view->pageBreakDisplay;
+    ASSERT_EQ(RunCommand(window, kCmdTogglePageBreaks, nullptr), 0);
+    EXPECT_NE(view->pageBreakDisplay, breaks);
+    EXPECT_EQ(rsvd_appcb.PageBreakDisplay, view->pageBreakDisplay);
 }
 
 }  // namespace
