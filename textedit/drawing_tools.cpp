@@ -49,27 +49,6 @@ void Describe(void* parameter, WORD size, DWORD clear = 0) {
     p->flags &= ~clear;
 }
 
-// The state the command changes, kept in its undo unit for its own undo.
-void KeepInUndoUnit(ActionContext* context, const void* record, WORD size) {
-    if (!context->undoUnit) return;
-    if (AppendUndoEntry(context->undoUnit, kUndoKeptRecord, static_cast<WORD>(4 + size)) != 0) return;
-    WORD n = 0;
-    if (BYTE* bytes = CurrentUndoEntryBytes(context->undoUnit, &n); bytes && n >= 4 + size)
-        std::memcpy(bytes + 4, record, size);
-}
-bool KeptInUndoUnit(ActionContext* context, void* record, WORD size) {
-    UndoLog* log = context->undoUnit;
-    if (!log) return false;
-    for (int i = static_cast<int>(log->entries.size()) - 1; i >= 0; --i) {
-        const UndoEntry& e = log->entries[static_cast<size_t>(i)];
-        if (e.kind == kUndoKeptRecord && e.bytes.size() >= 4u + size) {
-            std::memcpy(record, e.bytes.data() + 4, size);
-            return true;
-        }
-    }
-    return false;
-}
-
 WORD ToggleDisplay(ActionContext* context, void* parameter, bool connections) {
     DrawingViewRecord* view = CommandView(context);
     if (context->phase == kPhaseEnable) {
@@ -106,6 +85,26 @@ WORD ToggleDisplay(ActionContext* context, void* parameter, bool connections) {
 }
 
 }  // namespace
+
+void KeepInUndoUnit(ActionContext* context, const void* record, WORD size) {
+    if (!context->undoUnit) return;
+    if (AppendUndoEntry(context->undoUnit, kUndoKeptRecord, static_cast<WORD>(4 + size)) != 0) return;
+    WORD n = 0;
+    if (BYTE* bytes = CurrentUndoEntryBytes(context->undoUnit, &n); bytes && n >= 4 + size)
+        std::memcpy(bytes + 4, record, size);
+}
+bool KeptInUndoUnit(ActionContext* context, void* record, WORD size) {
+    UndoLog* log = context->undoUnit;
+    if (!log) return false;
+    for (int i = static_cast<int>(log->entries.size()) - 1; i >= 0; --i) {
+        const UndoEntry& e = log->entries[static_cast<size_t>(i)];
+        if (e.kind == kUndoKeptRecord && e.bytes.size() >= 4u + size) {
+            std::memcpy(record, e.bytes.data() + 4, size);
+            return true;
+        }
+    }
+    return false;
+}
 
 WORD ToolBitOfCode(WORD code) {
     for (const ToolEntry& t : kTools)

@@ -62,5 +62,10 @@ WORD ToggleGlueCommand(ActionContext* context, void* parameter);
 WORD ToggleConnectionPointsCommand(ActionContext* context, void* parameter);
 WORD TogglePageBreaksCommand(ActionContext* context, void* parameter);
 
+// The state a command changes, kept in its undo unit for its own undo, and
+// read back (the newest kept; false without one).
+void KeepInUndoUnit(ActionContext* context, const void* record, WORD size);
+bool KeptInUndoUnit(ActionContext* context, void* record, WORD size);
+
 // Gives the drawing window's command table these handlers (before its step 2009).
 void JoinDrawingToolCommands();

@@ -2,6 +2,7 @@
 
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
+#include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
@@ -27,6 +28,7 @@ void InstallTextEditSeams() {
     RegisterTextModuleServices(&kTextModule);
     RegisterViewTextEditServices(&kViewTextEdit);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
+    JoinStyleCommands();        // styles applied, or made the defaults
 }
 
 void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

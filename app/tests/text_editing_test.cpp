@@ -6,7 +6,8 @@
 // left empty without line or fill goes when its edit ends. The drawing
 // tools: switching among the line tools keeps the selection, another tool
 // empties it, the text tool opens the selected shape's text; the snap and
-// glue record and the display toggles.
+// glue record and the display toggles; the style commands, their question
+// about included formatting and the default styles.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
+#include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "sheet/sheet_cursor.h"
@@ -32,6 +34,10 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "app/tests/started_drawing.h"
+#include "dialogs/dialog_runner.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/services/model_services.h"
+#include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
@@ -204,6 +210,50 @@ TEST_F(TextEditing, TheDisplayTogglesFlipAndKeepTheSetting) {
     ASSERT_EQ(RunCommand(window, kCmdTogglePageBreaks, nullptr), 0);
     EXPECT_NE(view->pageBreakDisplay, breaks);
     EXPECT_EQ(rsvd_appcb.PageBreakDisplay, view->pageBreakDisplay);
+}
+
+BlockRef* Styles(DrawingViewRecord* view) { return SheetModel()->StyleStoreOfStore(view->shownSheetRef); }
+
+// A style of the document (not one of the built-in 0, 2 and 3) whose
+// includes are the mask; 0xFFFF when it has none.
+WORD StyleIncluding(DrawingViewRecord* view, DWORD mask) {
+    for (WORD id = 1; id < 64; ++id)
+        if (id != 2 && id != 3 && (GetSheetStyleIncludes(Styles(view), id) & kStyleKinds) == mask) return id;
+    return 0xFFFF;
+}
+
+WORD RunStyle(HWND window, WORD command, WORD style) {
+    StyleCommandRecord r{};
+    r.size = sizeof r;
+    r.style = style;
+    return RunCommand(window, command, &r);
+}
+
+TEST_F(TextEditing, WithNothingSelectedAStyleBecomesTheDefaultAndUndoPutsItBack) {
+    ClearSelectionLevel(view->selectionRef);
+    const WORD style = StyleIncluding(view, kStyleKindLine | kStyleKindFill | kStyleKindText);
+    ASSERT_NE(style, 0xFFFF) << "the sample has a style of all three";
+    const WORD line = view->defaultLineStyle, text = view->defaultTextStyle;
+    SetAlertResponse(IDNO);
+    ASSERT_EQ(RunStyle(window, kCmdLineStyle, style), 0);
+    EXPECT_EQ(view->defaultLineStyle, style);
+    EXPECT_EQ(view->defaultTextStyle, text) << "No applies the line part only";
+    SetAlertResponse(IDYES);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(view->defaultLineStyle, line);
+    ASSERT_EQ(UndoOrRedo(kPhaseRedo, 1), 0);
+    EXPECT_EQ(view->defaultLineStyle, style);
+    EXPECT_EQ(view->defaultTextStyle, text) << "Redo asks nothing and applies the same parts";
+    SetAlertResponse(0);
+}
+
+TEST_F(TextEditing, TheIncludesQuestionNamesTheOtherKinds) {
+    const WORD style = StyleIncluding(view, kStyleKindLine | kStyleKindFill | kStyleKindText);
+    ASSERT_NE(style, 0xFFFF);
+    const std::string text = IncludesQuestionText(Styles(view), style, kStyleKindText, kStyleKinds);
+    EXPECT_NE(text.find("Text style '"), std::string::npos) << text;
+    EXPECT_NE(text.find("' also includes line and fill formatting."), std::string::npos) << text;
+    EXPECT_EQ(AskApplyIncludes(Styles(view), 0, kStyleKindText), kStyleKindText) << "style 0 asks nothing";
 }
 
 }  // namespace
