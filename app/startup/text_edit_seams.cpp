@@ -3,6 +3,7 @@
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
 #include "textedit/default_styles.h"
+#include "textedit/edit_caret.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
@@ -29,6 +30,7 @@ void InstallTextEditSeams() {
     RegisterViewTextEditServices(&kViewTextEdit);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
     JoinStyleCommands();        // styles applied, or made the defaults
+    JoinCaretCommands();        // the caret moves of an open text edit
 }
 
 void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

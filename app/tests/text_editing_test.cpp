@@ -25,6 +25,7 @@
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/dialogs/message_box.h"
+#include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "sheet/sheet_cursor.h"
@@ -118,6 +119,19 @@ TEST_F(TextEditing, TypingOnASelectedShapeReplacesItsTextAndOneUndoTakesItBack) 
     EXPECT_EQ(UndoRecordCount(), records + 1);
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     EXPECT_EQ(Text(box), before);
+}
+
+TEST_F(TextEditing, ACaretMoveSplitsTheTypingIntoTwoUndoSteps) {
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    Type("abc");
+    SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
+    Pump();
+    Type("X");
+    EXPECT_EQ(Text(box), "abXc");
+    EXPECT_EQ(UndoRecordCount(), records + 2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), "abc");
 }
 
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
