@@ -398,7 +398,7 @@ ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request) {
     a.area[3] = std::min(top, b) - t;
     // Groups are selected whole: their members are not walked.
     const ErrorCode e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &a.walk);
-    if (view->viewWindow) EraseSelectionHandles(view);
+    if (DrawSelectionHandles(view)) ClearErrorTrace();
     Finish(view);
     return e ? Fail(e, __LINE__) : 0;
 }
