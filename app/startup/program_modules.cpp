@@ -14,6 +14,7 @@
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
+#include "app/startup/addon_seams.h"
 
 #include <cstring>
 #include <new>
@@ -23,6 +24,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/drawing_window_seams.h"
+#include "app/startup/formgrid_seams.h"
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
@@ -30,6 +32,7 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/text_edit_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -143,6 +146,7 @@ OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
+    FillAddonOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -443,8 +447,11 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDocuments, &CreateDocumentsModule);
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
+    InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallFormgridSeams();
+    InstallAddonSeams();  // the add-on host's module and the tables it fills
 }
