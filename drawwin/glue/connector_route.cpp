@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "drawwin/glue/interface_object.h"
 #include "drawwin/glue/snap_search.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/route_spacing.h"
@@ -109,28 +110,11 @@ void EmptyEnd(RouteEnd* e) {
     e->record.part[0].sheet = 0xFFFF;
 }
 
-class ConnectorRoute final : public IConnectorRoute {
+class ConnectorRoute final : public InterfaceObject<IConnectorRoute, IID_IConnectorRoute> {
 public:
     explicit ConnectorRoute(BlockRef* store) : store_(store) {
         EmptyEnd(&ends_[0]);
         EmptyEnd(&ends_[1]);
-    }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IConnectorRoute) {
-            *ppv = static_cast<IConnectorRoute*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
     }
 
     STDMETHODIMP_(WORD) SetRouteEnd(WORD end, const SnapResult* record) override {
@@ -328,7 +312,7 @@ public:
     WORD Connector() const { return connector_; }
 
 private:
-    ~ConnectorRoute() = default;
+    ~ConnectorRoute() override = default;
 
     void Unbind() {
         connector_ = 0xFFFF;
@@ -527,7 +511,6 @@ private:
     }
 
     BlockRef* store_;
-    ULONG references_ = 1;
     WORD connector_ = 0xFFFF;
     WORD style_ = kRouteStraight;
     WORD walk_ = 2;

@@ -5,6 +5,7 @@
 #include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
 #include "drawwin/glue/connector_master.h"
+#include "drawwin/glue/interface_object.h"
 #include "model/masters/connector_master_source.h"
 #include "platform/user/windows/window.h"
 
@@ -22,26 +23,9 @@ CurrentMasterSelection Current() {
     return s && s->GetCurrentMasterSelection ? s->GetCurrentMasterSelection() : CurrentMasterSelection{0, 0};
 }
 
-class MasterSource final : public IMasterSource {
+class MasterSource final : public InterfaceObject<IMasterSource, IID_IConnectorMasterSource> {
 public:
     MasterSource(BlockRef* sheet, WORD mode) : mode_(mode) { InitConnectorMasterSource(&source_, sheet, mode); }
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IConnectorMasterSource) {
-            *ppv = static_cast<IMasterSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
 
     STDMETHODIMP_(DWORD) MasterSourceAvailable() override { return HasMasterToDrop(&source_); }
     STDMETHODIMP_(DWORD) MasterSourceIsSingle() override { return HasSingleShapeMaster(&source_); }
@@ -91,7 +75,7 @@ public:
     }
 
 private:
-    ~MasterSource() {
+    ~MasterSource() override {
         GiveBack();
         ForgetMaster();
     }
@@ -122,7 +106,6 @@ private:
         cookie_ = 0;
     }
 
-    ULONG references_ = 1;
     WORD mode_;
     ConnectorMasterSource source_;
     DWORD window_ = 0;
