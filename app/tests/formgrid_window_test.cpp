@@ -154,6 +154,18 @@ protected:
         return text;
     }
 
+    std::string ValueOf(const FormgridState* s, BYTE section, WORD row, BYTE cell) {
+        SheetCursor c;
+        InitSheetCursor(&c, s->store, 0);
+        char text[512] = {};
+        if (SeekSheet(&c, s->sheetId) == 0)
+            GetCellDisplayText(&c, FormgridCellAddress{s->sheetId, row, section, cell}, false, false, text,
+                               sizeof text, nullptr);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return text;
+    }
+
     void Key(HWND window, WPARAM vk) {
         SendMessageA(window, WM_KEYDOWN, vk, 0);
         Pump();
@@ -355,6 +367,146 @@ TEST(FormgridTexts, QuotedLiteralsDoubleTheirQuotes) {
         EXPECT_EQ(QuoteLiteral(c.in, out, sizeof out), c.fits) << c.in;
         if (c.fits) EXPECT_STREQ(out, c.out);
     }
+}
+
+}  // namespace
+
+namespace {
+
+class FormgridRows : public FormgridWindow {
+protected:
+    void SetUp() override {
+        FormgridWindow::SetUp();
+        SelectOnly(boxes[0]);
+        window = ShowFormgrid();
+        ASSERT_NE(window, 0u);
+        w = GetFormgridWindow(window);
+        ASSERT_EQ(RunCommand(window, kCmdShowFormulas, nullptr), 0);
+    }
+    FormgridState* S() { return w->state; }
+    WORD Index(WORD kind, BYTE id = 0) {
+        const FormgridSectionBlock* s = Section(S(), kind, id);
+        return s ? static_cast<WORD>(SectionIndex(S(), s)) : kNoPosition;
+    }
+    const FormgridSectionBlock* Geometry(BYTE id = 10) { return Section(S(), kKindGeometry, id); }
+    WORD Run(WORD id, void* operand = nullptr) {
+        const WORD e = RunCommand(window, id, operand);
+        Pump();
+        return e;
+    }
+    void Current(WORD section, WORD line, WORD cell) {
+        DeselectFormgridCell(w, true);
+        ASSERT_EQ(SelectFormgridCell(w, section, line, cell, true), 0);
+        ASSERT_TRUE(FormgridHasCurrentCell(window));
+    }
+    HWND window = 0;
+    FormgridWindowRecord* w = nullptr;
+};
+
+// After the last row a LineTo ends at the last point and the path opens;
+// on a LineTo the segment is split.
+TEST_F(FormgridRows, InsertRowAfterTheLastRowAppendsAnOpenLineTo) {
+    const size_t lines = Geometry()->lines.size();
+    Current(Index(kKindGeometry, 10), static_cast<WORD>(lines - 1), 2);
+    RowOperand r{sizeof r, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdInsertRowAfter, &r), 0);
+    ASSERT_EQ(Geometry()->lines.size(), lines + 1);
+    const FormgridLineBlock& added = Geometry()->lines.back();
+    EXPECT_EQ(std::string(added.items[1].text), "LineTo");
+    const WORD lastRow = added.row;
+    EXPECT_EQ(ValueOf(S(), 10, lastRow, 0), ValueOf(S(), 10, lastRow - 1, 0));
+    EXPECT_EQ(ValueOf(S(), 10, lastRow, 1), ValueOf(S(), 10, lastRow - 1, 1));
+    EXPECT_EQ(FormulaOf(S(), 10, 0, 0), "TRUE");
+    EXPECT_EQ(S()->currentLine, lines);  // the new row is current
+
+    Current(Index(kKindGeometry, 10), 2, 2);
+    ASSERT_EQ(Run(kCmdInsertRow, &r), 0);
+    EXPECT_EQ(Geometry()->lines.size(), lines + 2);
+}
+
+// A start row's type cannot change; a LineTo becomes a straight
+// EllipticalArcTo (the control point at the chord's middle) and back.
+TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
+    Current(Index(kKindGeometry, 10), 1, 2);
+    PhaseStateRecord state{};
+    ActionContext probe{};
+    probe.commandId = kCmdChangeRowType;
+    probe.phase = kPhaseEnable;
+    probe.commandWindow = window;
+    FormgridChangeRowTypeCommand(&probe, &state);
+    EXPECT_EQ(state.state, 0);
+    Current(Index(kKindGeometry, 10), 2, 2);
+    FormgridChangeRowTypeCommand(&probe, &state);
+    EXPECT_EQ(state.state, kStateEnabled);
+
+    const WORD row = Geometry()->lines[2].row;
+    ChangeRowTypeOperand r{sizeof r, 139, 144, Index(kKindGeometry, 10), 2, 2};
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(std::string(Geometry()->lines[2].items[1].text), "EllipticalArcTo");
+    EXPECT_EQ(FormulaOf(S(), 10, row, 4), "0");
+    EXPECT_EQ(FormulaOf(S(), 10, row, 5), "1");
+    // The control point lies halfway along the straight segment.
+    SheetCursor c;
+    InitSheetCursor(&c, S()->store, 0);
+    ASSERT_EQ(SeekSheet(&c, S()->sheetId), 0);
+    ConvertedRow arc;
+    ASSERT_EQ(BuildConvertedGeometryRow(&c, 10, row, 140, &arc), 0);
+    EXPECT_EQ(arc.formula[2], "0");  // the bow of a straight arc
+    ReleaseSheetCursor(&c);
+    r.newType = 140;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(std::string(Geometry()->lines[2].items[1].text), "ArcTo");
+    // An arc's bow survives the way to an EllipticalArcTo and back.
+    Current(Index(kKindGeometry, 10), 2, 4);
+    FormgridFormulaRecord bow{};
+    bow.size = sizeof bow;
+    std::strcpy(bow.text, "=0.25");
+    ASSERT_EQ(Run(kCmdSetFormula, &bow), 0);
+    const std::string before = ValueOf(S(), 10, row, 2);
+    r.newType = 144;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    r.newType = 140;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(ValueOf(S(), 10, row, 2), before);
+}
+
+// Add Section with Geometry on a box adds section 11 with a start row and a
+// line; Delete Section of it removes it again.
+TEST_F(FormgridRows, GeometrySectionsAreAddedAndDeleted) {
+    ASSERT_EQ(Geometry(11), nullptr);
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[1] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    const FormgridSectionBlock* g = Geometry(11);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->lines.size(), 3u);
+    EXPECT_EQ(std::string(g->lines[0].items[0].text), "Geometry 2");
+    EXPECT_EQ(std::string(g->lines[1].items[1].text), "Start");
+    EXPECT_EQ(std::string(g->lines[2].items[1].text), "LineTo");
+    Current(Index(kKindGeometry, 11), 1, 2);
+    DeleteSectionOperand del{sizeof del, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteSection, &del), 0);
+    EXPECT_EQ(Geometry(11), nullptr);
+    EXPECT_NE(Geometry(10), nullptr);
+}
+
+// Scratch rows: an empty Scratch section shows one empty line; a row typed
+// into it is made for it; Delete Row on the last row moves the current cell up.
+TEST_F(FormgridRows, ScratchRowsAreMadeAndDeleted) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[4] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    WORD si = Index(kKindScratch);
+    ASSERT_NE(si, kNoPosition);
+    ASSERT_EQ(Section(S(), kKindScratch)->lines.size(), 2u);
+    RowOperand r{sizeof r, 0, 0, 0};
+    Current(si, 1, 2);
+    ASSERT_EQ(Run(kCmdInsertRowAfter, &r), 0);
+    ASSERT_EQ(Section(S(), kKindScratch)->lines.size(), 3u);
+    Current(Index(kKindScratch), 2, 2);
+    ASSERT_EQ(Run(kCmdDeleteRow, &r), 0);
+    EXPECT_EQ(Section(S(), kKindScratch)->lines.size(), 2u);
+    EXPECT_EQ(S()->currentLine, 1);
 }
 
 }  // namespace
