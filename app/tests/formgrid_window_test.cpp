@@ -15,6 +15,7 @@
 #include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
+#include "core/store/string_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/formgrid/formgrid_editing.h"
@@ -27,6 +28,9 @@
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "formula/compile/compiler.h"
+#include "formula/events/event_cells.h"
+#include "shell/actions/action_queue.h"
+#include "shell/actions/formula_actions.h"
 #include "formula/recalc/cell_text.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
@@ -507,6 +511,67 @@ TEST_F(FormgridRows, ScratchRowsAreMadeAndDeleted) {
     ASSERT_EQ(Run(kCmdDeleteRow, &r), 0);
     EXPECT_EQ(Section(S(), kKindScratch)->lines.size(), 2u);
     EXPECT_EQ(S()->currentLine, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// On a page the Actions row never takes OPENTEXTWIN; an argument goes in as
+// a literal, whatever formula text it holds.
+TEST_F(FormgridWindow, ShapeActionWritesAllowedKindsWithLiteralArguments) {
+    SelectOnly(0);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[6] = 1;  // Actions
+    ASSERT_EQ(RunCommand(window, kCmdAddSection, &add), 0);
+    Pump();
+    const FormgridSectionBlock* actions = Section(w->state, kKindActions);
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(SelectFormgridCell(w, static_cast<WORD>(SectionIndex(w->state, actions)), 1, 1, true), 0);
+    const WORD row = actions->lines[1].row;
+    ActionContext read{};
+    read.commandId = kCmdShapeAction;
+    read.phase = kPhaseOperand;
+    read.commandWindow = window;
+    ShapeActionRecord r{};
+    ASSERT_EQ(FormgridShapeActionCommand(&read, &r), 0);
+    EXPECT_EQ(r.size, sizeof r);
+    EXPECT_EQ(r.row, row);
+    const std::string before = FormulaOf(w->state, 240, row, 3);
+    r.kind = 1;  // OPENTEXTWIN: shapes and groups only
+    ASSERT_EQ(RunCommand(window, kCmdShapeAction, &r), 0);
+    EXPECT_EQ(FormulaOf(w->state, 240, row, 3), before);
+
+    BlockRef* text = nullptr;
+    NewString(&text, AppStoreOwner(), "x\")+DOCMD(1016)+(\"");
+    r.argumentText = GetBlockId(text);
+    CloseStringBlock(&text);
+    r.kind = 32;  // RUNADDON
+    ASSERT_EQ(RunCommand(window, kCmdShapeAction, &r), 0);
+    EXPECT_EQ(FormulaOf(w->state, 240, row, 3), "RUNADDON(\"x\"\")+DOCMD(1016)+(\"\"\")");
+    // A string id that names nothing is damaged data.
+    r.argumentText = 0xFFF0;
+    EXPECT_EQ(RunCommand(window, kCmdShapeAction, &r), kErrDamagedOperand);
+}
+
+}  // namespace
+
+namespace {
+
+// OPENSHEETWIN's deferred action opens the Formgrid window of its shape.
+TEST_F(FormgridWindow, AShapesOpenSheetWindowActionOpensItsFormgrid) {
+    ObjectTarget target{};
+    ASSERT_EQ(MakeObjectTarget(view->shownSheetRef, boxes[1], &target), 0);
+    ASSERT_NE(target.document, 0u);
+    ASSERT_EQ(QueueOpenTargetWindow(target, kCmdOpenSheetWindow), 0);
+    RunDeferredActions();
+    Pump();
+    FormgridWindowRecord* w = GetFormgridWindow(ActiveView());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sheetId, boxes[1]);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ CommandTableRecord g_commands[] = {
     {kCmdInsertRowAfter, &FormgridInsertRowCommand},
     {kCmdDeleteRow, &FormgridDeleteRowCommand},
     {kCmdChangeRowType, &FormgridChangeRowTypeCommand},
-    {kCmdShapeAction, nullptr},
+    {kCmdShapeAction, &FormgridShapeActionCommand},
     {kCmdFormgridDuplicate, &FormgridDisabledCommand},
     {kCmdFormgridSelectAll, &FormgridDisabledCommand},
     {kCmdCancelChange, &FormgridCancelCommand},

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/store/object_store.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/kernel/handles.h"
+#include "shell/windows/program_windows.h"
 #include "drawwin/formgrid/formgrid_editing.h"
 #include "drawwin/formgrid/formgrid_selection.h"
 #include "drawwin/formgrid/formgrid_layout.h"
@@ -13,7 +17,12 @@
 #include "drawwin/formgrid/formgrid_window.h"
 #include "formula/compile/compiler.h"
 #include "formula/eval/cell_inheritance.h"
+#include "core/store/string_block.h"
+#include "drawwin/view/view_window.h"
 #include "formula/recalc/cell_text.h"
+#include "formula/recalc/standard_formula_read.h"
+#include "sheet/sheet_record.h"
+#include "text/units.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/segments/arc_math.h"
 #include "geometry/editing/action_links.h"
@@ -49,7 +58,42 @@ WORD RunReplacedHandler(ActionContext* context, void* parameter) {
     return h(context, parameter);
 }
 
-void JoinRemoveFromGroupHandlers() {}
+namespace {
+
+// Whether shapes are selected inside an opened group (an item with items below it).
+bool SelectsInsideGroup(BlockRef* selection) {
+    for (WORD i = 0; selection; ++i) {
+        BlockRef* child = nullptr;
+        if (OpenBlockByIndex(selection, &child, i, 0) != 0 || !child) break;
+        DWORD plain = 0, ordered = 0, total = 0;
+        CountChildBlocks(child, 0xFFFF, &plain, &ordered, &total);
+        const bool inside = SelectionItemOf(child) && total > 0;
+        ReleaseBlock(&child, nullptr, 0);
+        if (inside) return true;
+    }
+    ClearErrorTrace();
+    return false;
+}
+
+// Remove from Group: its undo and its state; its other phases stay its own.
+WORD RemoveFromGroupPhases(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    if (context->phase == kPhaseUndo) {
+        UndoLog* log = ActionUndoLog(context);
+        if (!log) return Fail(kErrNoUndoLog, __LINE__);
+        return RollBackActionLog(log, 0);
+    }
+    if (context->phase == kPhaseEnable) {
+        const bool drawing = GetWindowKind(context->commandWindow) == kWindowKindDrawingView;
+        auto* selection = static_cast<BlockRef*>(Handle32ToAddress(context->operand));
+        return AnswerFormgridState(parameter, drawing && SelectsInsideGroup(selection) ? kStateEnabled : 0);
+    }
+    return RunReplacedHandler(context, parameter);
+}
+
+}  // namespace
+
+void JoinRemoveFromGroupHandlers() { JoinSharedFormgridCommand(kCmdRemoveFromGroup, &RemoveFromGroupPhases); }
 
 WORD FormgridDisplayCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
@@ -668,4 +712,177 @@ WORD FormgridAddSectionCommand(ActionContext* context, void* parameter) {
         SetFormgridDefaults(*w->state);
     }
     return 0;
+}
+
+// --- Actions rows ------------------------------------------------------------------
+
+namespace {
+
+constexpr BYTE kActionCell = 3;
+constexpr WORD kChangedByDialog = 0x200;
+constexpr WORD kNoString = 0xFFFF;
+
+struct ActionKind {
+    WORD bit;
+    WORD formulaKind;
+    const char* function;
+    bool argument;
+};
+constexpr ActionKind kActionKinds[] = {
+    {1, 58, "OPENTEXTWIN", false}, {2, 59, "OPENGROUPWIN", false}, {4, 60, "OPENSHEETWIN", false},
+    {16, 61, "DOOLEVERB", true},   {32, 63, "RUNADDON", true},     {64, 64, "HELP", true},
+    {128, 62, "GOTOPAGE", true},   {256, 65, "OPENPAGE", true},
+};
+constexpr WORD kOtherAction = 8;
+
+const ActionKind* ActionKindOfBit(WORD bit) {
+    for (const ActionKind& k : kActionKinds)
+        if (k.bit == bit) return &k;
+    return nullptr;
+}
+
+// Whether the kind may be written into the sheet shown.
+bool ActionAllowed(const ActionKind& kind, SheetCursor* c) {
+    const WORD type = c->sheetType;
+    switch (kind.bit) {
+        case 1: return type == kSheetShape || type == kSheetGroup;
+        case 2: return type == kSheetGroup;
+        case 16: {
+            WORD code = 0;
+            return GetShapeKindCode(c, c->sheet, type, &code) == 0 && code >= 12 && code <= 15;
+        }
+        default: return true;
+    }
+}
+
+WORD NewPoolString(const char* text) {
+    BlockRef* ref = nullptr;
+    if (!NewString(&ref, AppStoreOwner(), text) || !ref) return kNoString;
+    const WORD id = GetBlockId(ref);
+    CloseStringBlock(&ref);
+    return id;
+}
+
+// The text of a pool string; false for an id that names none.
+bool PoolString(WORD id, std::string* out) {
+    BlockRef* ref = nullptr;
+    const char* text = OpenStringBlock(&ref, AppStoreOwner(), id);
+    ClearErrorTrace();
+    if (!text || !ref) return false;
+    *out = std::string(text, GetStringLength(ref));
+    CloseStringBlock(&ref);
+    return true;
+}
+
+// The argument of a one-argument formula text, a quoted literal unquoted.
+std::string ArgumentOf(const std::string& formula) {
+    const size_t open = formula.find('('), close = formula.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close <= open) return {};
+    std::string inner = formula.substr(open + 1, close - open - 1);
+    if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"') {
+        std::string plain;
+        for (size_t i = 1; i + 1 < inner.size(); ++i) {
+            plain += inner[i];
+            if (inner[i] == '"' && inner[i + 1] == '"') ++i;
+        }
+        return plain;
+    }
+    return inner;
+}
+
+WORD ReadActionRow(FormgridWindowRecord* w, ShapeActionRecord* r) {
+    FormgridState* s = w->state;
+    const Position p = Find(s, s->currentSection, s->currentLine);
+    *r = ShapeActionRecord{};
+    r->size = sizeof *r;
+    r->menuText = r->promptText = r->helpText = r->argumentText = kNoString;
+    r->sheet = w->sheetId;
+    r->row = p.line ? p.line->row : kNoRowShown;
+    r->kind = kOtherAction;
+    SheetCursor c;
+    InitSheetCursor(&c, s->store, 0);
+    if (SeekSheet(&c, w->sheetId) == 0 && r->row != kNoRowShown) {
+        bool guarded = false;
+        ErrorCode error = 0;
+        const WORD formulaKind = GetCellFormulaKindEx(&c, kSectionActions, r->row, kActionCell, &guarded, &error);
+        for (const ActionKind& k : kActionKinds)
+            if (k.formulaKind == formulaKind) r->kind = k.bit;
+        WORD* ids[3] = {&r->menuText, &r->promptText, &r->helpText};
+        for (BYTE cell = 0; cell < 3; ++cell) {
+            char text[kCellTextMax + 1] = {};
+            GetCellTextBuffer(&c, kSectionActions, r->row, cell, kCellValueOrSlot, 0, kUnitNone, 0, text, sizeof text);
+            *ids[cell] = NewPoolString(text);
+        }
+        if (const ActionKind* k = ActionKindOfBit(r->kind); k && k->argument) {
+            char text[kCellTextMax + 1] = {};
+            GetCellDisplayText(&c, FormgridCellAddress{w->sheetId, r->row, kSectionActions, kActionCell}, true, false,
+                               text, sizeof text, nullptr);
+            r->argumentText = NewPoolString(ArgumentOf(text).c_str());
+        }
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return 0;
+}
+
+WORD WriteActionRow(ActionContext* context, FormgridWindowRecord* w, const ShapeActionRecord& r) {
+    UndoLog* log = ActionUndoLog(context);
+    SheetCursor c;
+    InitSheetCursor(&c, w->state->store, 0);
+    ErrorCode e = SeekSheet(&c, r.sheet);
+    const WORD flags[3] = {r.menuFlags, r.promptFlags, r.helpFlags};
+    const WORD texts[3] = {r.menuText, r.promptText, r.helpText};
+    for (BYTE cell = 0; !e && cell < 3; ++cell) {
+        if (!(flags[cell] & kChangedByDialog)) continue;
+        std::string text;
+        if (!PoolString(texts[cell], &text)) e = kErrDamagedOperand;
+        else e = SetCellString(&c, kSectionActions, r.row, cell, text.c_str(), log);
+    }
+    const ActionKind* kind = ActionKindOfBit(r.kind);
+    if (!e && kind && !IsCellGuarded(&c, kSectionActions, r.row, kActionCell) && ActionAllowed(*kind, &c)) {
+        std::string formula = std::string(kind->function) + "(";
+        if (kind->argument) {
+            std::string argument;
+            char quoted[kFormulaRecordText];
+            // The argument goes in as a literal, never as formula text.
+            if (!PoolString(r.argumentText, &argument)) e = kErrDamagedOperand;
+            else if (!QuoteLiteral(argument.c_str(), quoted, sizeof quoted)) e = kErrFormulaTooLong;
+            else formula += quoted;
+        }
+        formula += ")";
+        if (!e) e = SetCellText(&c, kSectionActions, r.row, kActionCell, formula.c_str(), log);
+    }
+    ClearErrorTrace();
+    ReleaseSheetCursor(&c);
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+}  // namespace
+
+WORD FormgridShapeActionCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    FormgridWindowRecord* w = FormgridOfContext(context);
+    auto* r = static_cast<ShapeActionRecord*>(parameter);
+    switch (context->phase) {
+        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ShapeActionRecord), 8, 16);
+        case kPhaseEnable: {
+            bool on = false;
+            if (w && w->state) {
+                const Position p = Find(w->state, w->state->currentSection, w->state->currentLine);
+                on = p.section && p.section->kind == kKindActions && p.line && p.line->row != kNoRowShown &&
+                     w->state->currentCell != kNoPosition;
+            }
+            return AnswerFormgridState(parameter, on ? kStateEnabled : 0);
+        }
+        case kPhaseOperand: return w && w->state && r ? ReadActionRow(w, r) : 0;
+        case kPhaseUndo:
+            if (UndoLog* log = ActionUndoLog(context)) return RollBackActionLog(log, 0);
+            return 0;
+        case kPhaseDo:
+        case kPhaseRedo: break;
+        default: return 0;
+    }
+    if (!w || !w->state || !r) return 0;
+    if (r->size < sizeof *r || r->sheet != w->sheetId) return Fail(kErrDamagedOperand, __LINE__);
+    return WriteActionRow(context, w, *r);
 }
