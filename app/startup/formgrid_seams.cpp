@@ -1,6 +1,7 @@
 #include "app/startup/formgrid_seams.h"
 
 #include "controlbars/bar_services.h"
+#include "drawwin/formgrid/formgrid_editing.h"
 #include "drawwin/formgrid/formgrid_module.h"
 #include "drawwin/formgrid/formgrid_window.h"
 #include "drawwin/formgrid/target_shape.h"
@@ -30,6 +31,7 @@ void InstallFormgridSeams() {
     RegisterModuleCreator(kModuleFormgrid, &CreateModule);
     if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
     g_barViews.ShowsFormulaLine = &FormgridHasCurrentCell;
+    g_barViews.UpdateFormulaLine = &UpdateFormulaBar;
     RegisterBarViewServices(&g_barViews);
     // OPENSHEETWIN and OPENGROUPWIN run their command on the target's shape.
     if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;

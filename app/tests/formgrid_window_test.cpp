@@ -12,6 +12,7 @@
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
+#include "controlbars/bar_refresh.h"
 #include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
@@ -37,6 +38,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/messages.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
@@ -403,6 +405,7 @@ protected:
         ASSERT_EQ(SelectFormgridCell(w, section, line, cell, true), 0);
         ASSERT_TRUE(FormgridHasCurrentCell(window));
     }
+    void FocusActive() { SetFocus(window); }
     HWND window = 0;
     FormgridWindowRecord* w = nullptr;
 };
@@ -572,6 +575,103 @@ TEST_F(FormgridWindow, AShapesOpenSheetWindowActionOpensItsFormgrid) {
     FormgridWindowRecord* w = GetFormgridWindow(ActiveView());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->sheetId, boxes[1]);
+}
+
+}  // namespace
+
+namespace {
+
+class FormulaBar : public FormgridRows {
+protected:
+    void SetUp() override {
+        FormgridRows::SetUp();
+        const WORD ti = Index(kKindObjectTransform);
+        ASSERT_NE(ti, kNoPosition);
+        Current(ti, 1, 1);  // Width
+        ASSERT_EQ(Section(S(), kKindObjectTransform)->lines[1].items[1].address.cell, 2);
+        FlushBarRefresh(1);
+        Pump();
+    }
+    std::string Bar() {
+        char text[1024] = {};
+        SendToBarControl(kFormulaBarItem, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    void SetBar(const std::string& text) {
+        FocusBarControl(kFormulaBarItem);
+        SendToBarControl(kFormulaBarItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    WORD Accept() {
+        KeyCommandRecord r{sizeof r, 0, 0, 0, 0};
+        const WORD e = ExecuteToolbarCommand(kCmdAcceptFormula, &r);
+        Pump();
+        return e;
+    }
+    WORD State(WORD id) {
+        PhaseStateRecord state{};
+        ActionContext probe{};
+        probe.commandId = id;
+        probe.phase = kPhaseEnable;
+        probe.commandWindow = window;
+        FormgridClipboardCommand(&probe, &state);
+        return state.state;
+    }
+};
+
+// The bar shows "=" and the cell's formula; a typed character replaces it;
+// Accept stores the bar's whole text, and a text longer than the record
+// leaves the cell as it was.
+TEST_F(FormulaBar, ShowsTypesAndAcceptsTheCurrentCell) {
+    ASSERT_TRUE(FormgridHasCurrentCell(window));
+    EXPECT_EQ(Bar(), "=" + FormulaOf(S(), 1, 1, 2));
+    SendMessageA(window, WM_CHAR, '=', 0);
+    EXPECT_TRUE(FormulaBarHasFocus());
+    EXPECT_EQ(Bar(), "=");
+    SetBar("=Height*3");
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), "Height*3");
+    EXPECT_FALSE(FormulaBarHasFocus()) << "the view takes the focus back";
+    // 300 characters: never cut to fit and compiled.
+    SetBar("=" + std::string(150, '1') + "+" + std::string(148, '2'));
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), "Height*3");
+    // Without a current cell a typed character only beeps.
+    FocusActive();
+    DeselectFormgridCell(w, true);
+    SetBar("");
+    FocusActive();
+    SendMessageA(window, WM_CHAR, 'x', 0);
+    EXPECT_FALSE(FormulaBarHasFocus());
+}
+
+// Cancel gives the focus back and the bar shows the formula again; Copy
+// needs a selection in the focused bar; Paste Function selects its offsets.
+TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
+    SetBar("=junk");
+    ASSERT_EQ(RunCommand(window, kCmdCancelChange, nullptr), 0);
+    FlushBarRefresh(1);
+    EXPECT_FALSE(FormulaBarHasFocus());
+    EXPECT_EQ(Bar(), "=" + FormulaOf(S(), 1, 1, 2));
+    EXPECT_EQ(State(kCmdFormgridCopy), 0) << "the bar has no focus";
+    SetBar("=");
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
+    EXPECT_EQ(State(kCmdFormgridCopy), 0) << "nothing selected";
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 0, 1);
+    EXPECT_EQ(State(kCmdFormgridCopy), kStateEnabled);
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
+    PasteFunctionRecord f{};
+    f.size = sizeof f;
+    std::strcpy(f.text, "SUM()");
+    f.start = f.end = 4;
+    ASSERT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), 0);
+    EXPECT_EQ(Bar(), "=SUM()");
+    DWORD start = 0, end = 0;
+    SendToBarControl(kFormulaBarItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 5u);
+    // Offsets outside the text are damaged data.
+    f.start = 4, f.end = 40;
+    EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
 }
 
 }  // namespace
