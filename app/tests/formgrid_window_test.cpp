@@ -22,6 +22,7 @@
 #include "drawwin/formgrid/formgrid_editing.h"
 #include "drawwin/formgrid/formgrid_layout.h"
 #include "drawwin/formgrid/formgrid_module.h"
+#include "drawwin/formgrid/formgrid_paint.h"
 #include "drawwin/formgrid/formgrid_rows.h"
 #include "drawwin/formgrid/formgrid_selection.h"
 #include "drawwin/formgrid/formgrid_tables.h"
@@ -35,12 +36,17 @@
 #include "formula/recalc/cell_text.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/modules.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/messages.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -672,6 +678,143 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     // Offsets outside the text are damaged data.
     f.start = 4, f.end = 40;
     EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
+}
+
+}  // namespace
+
+namespace {
+
+class FormgridScreen : public FormgridRows {
+protected:
+    // The pixel at a client point of the Formgrid window, from its top-level window's buffer.
+    COLORREF PixelAt(int x, int y) {
+        HWND top = window;
+        while (GetParent(top)) top = GetParent(top);
+        WindowPixels p{};
+        EXPECT_TRUE(GetWindowPixels(top, &p));
+        POINT at{x, y};
+        ClientToScreen(window, &at);
+        RECT r{};
+        GetWindowRect(top, &r);
+        const int px = at.x - r.left, py = at.y - r.top;
+        if (px < 0 || py < 0 || px >= p.width || py >= p.height) return CLR_INVALID;
+        const uint32_t v = p.pixels[py * p.stride + px];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    void Repaint() {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        Pump();
+    }
+    // The leftmost and rightmost x of the text drawn in the box (pixels
+    // other than its background), in client coordinates.
+    std::pair<int, int> TextSpan(const FormgridCellItem& item, COLORREF background) {
+        int left = 1 << 20, right = -1;
+        for (int y = item.box.top + 2; y < item.box.bottom - 2; ++y)
+            for (int x = item.box.left + 2; x < item.box.right - 2; ++x)
+                if (PixelAt(x + w->scrollX, y + w->scrollY) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return {left, right};
+    }
+    POINT Centre(const RECT& r) { return {(r.left + r.right) / 2 + w->scrollX, (r.top + r.bottom) / 2 + w->scrollY}; }
+};
+
+// Title and value backgrounds in their colours; value texts left-aligned
+// with formulas shown and right-aligned with values.
+TEST_F(FormgridScreen, CellsAreDrawnInTheirColoursAndAlignedByMode) {
+    const FormgridSectionBlock* t = Section(S(), kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    // The maximised drawing window stays over the new window's frame: the
+    // Formgrid is brought up to be seen.
+    BringWindowToTop(GetMdiFrameOfView(window));
+    Repaint();
+    const FormgridCellItem& title = t->lines[0].items[0];
+    EXPECT_EQ(PixelAt(title.box.right - 4 + w->scrollX, title.box.top + 3 + w->scrollY), FormgridUiColour(4));
+    const FormgridCellItem& value = t->lines[1].items[1];
+    const COLORREF background = FormgridUiColour(46);
+    EXPECT_EQ(PixelAt(value.box.right - 3 + w->scrollX, value.box.top + 3 + w->scrollY), background);
+    const auto formulas = TextSpan(value, background);
+    ASSERT_GE(formulas.second, 0) << "no text drawn";
+    EXPECT_LT(formulas.first - value.box.left, value.box.right - formulas.second);
+    ASSERT_EQ(Run(kCmdShowValues), 0);
+    Repaint();
+    const FormgridCellItem& shown = Section(S(), kKindObjectTransform)->lines[1].items[1];
+    const auto values = TextSpan(shown, background);
+    ASSERT_GE(values.second, 0);
+    EXPECT_GT(values.first - shown.box.left, shown.box.right - values.second);
+}
+
+// Over a title the collapse cursor and text; over a name label nothing.
+TEST_F(FormgridScreen, HoverTellsWhatAClickWouldDo) {
+    const FormgridSectionBlock* t = Section(S(), kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    struct Case {
+        const FormgridCellItem* item;
+        WORD area, cursor;
+    } cases[] = {{&t->lines[0].items[0], kHoverExpandedTitle, kCursorFormgridCollapse},
+                 {&t->lines[1].items[0], kHoverNothing, kCursorFormgridNone},
+                 {&t->lines[1].items[1], kHoverCell, kCursorFormgridCell}};
+    for (const Case& c : cases) {
+        HitTestFormgridCursor(w, Centre(c.item->box));
+        EXPECT_EQ(w->hoverArea, c.area) << c.item->text;
+        EXPECT_EQ(w->hoverCursor, c.cursor) << c.item->text;
+    }
+    EXPECT_EQ(FormgridHoverString(kHoverExpandedTitle), 443u);
+    EXPECT_EQ(FormgridHoverString(kHoverNothing), 0u);
+}
+
+// A title click deselects the cell and collapses the section, moving the
+// sections below up; a drag from a title only deselects; clicking the
+// current cell changes nothing; expanding restores the lines.
+TEST_F(FormgridScreen, TitleClicksCollapseAndExpand) {
+    const WORD ti = Index(kKindObjectTransform);
+    const WORD gi = Index(kKindGeometry, 10);
+    const size_t lines = Section(S(), kKindObjectTransform)->lines.size();
+    const LONG geometryTop = S()->sections[gi].rect.top;
+    Current(ti, 1, 1);
+    const FormgridCellItem title = S()->sections[ti].lines[0].items[0];
+    POINT p = Centre(title.box);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, true), 0);
+    Pump();
+    EXPECT_FALSE(FormgridHasCurrentCell(window));
+    EXPECT_EQ(S()->sections[ti].lines.size(), lines);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    Pump();
+    EXPECT_EQ(S()->sections[ti].lines.size(), 1u);
+    EXPECT_NE(S()->collapsedMask & (1u << kKindObjectTransform), 0u);
+    EXPECT_EQ(S()->sections[gi].rect.top, geometryTop - static_cast<LONG>((lines - 1) * S()->lineHeight));
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    Pump();
+    EXPECT_EQ(S()->sections[ti].lines.size(), lines);
+    EXPECT_EQ(S()->sections[gi].rect.top, geometryTop);
+    // The current cell clicked again.
+    Current(gi, 2, 2);
+    const FormgridCellItem cell = S()->sections[gi].lines[2].items[2];
+    p = Centre(cell.box);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    EXPECT_EQ(S()->currentLine, 2);
+    EXPECT_EQ(S()->currentCell, 2);
+}
+
+// Tab moves right, Shift+Tab left; after the content shrinks the scroll
+// offset comes back so no band beyond its margin remains.
+TEST_F(FormgridScreen, TabAndTheScrollClamp) {
+    const WORD gi = Index(kKindGeometry, 10);
+    Current(gi, 2, 2);
+    KeyCommandRecord k{sizeof k, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdCellTab, &k), 0);
+    EXPECT_EQ(S()->currentCell, 3);
+    k.shift = k.shiftAgain = 1;
+    ASSERT_EQ(Run(kCmdCellTab, &k), 0);
+    EXPECT_EQ(S()->currentCell, 2);
+    w->scrollY = -5000;
+    ASSERT_EQ(RebuildFormgrid(w), 0);
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG limit = client.bottom - S()->content.bottom - FormgridPixelsY() / 32;
+    EXPECT_EQ(w->scrollY, std::min<LONG>(limit, 0));
 }
 
 }  // namespace
