@@ -10,6 +10,7 @@
 #include "shell/commands/command_table.h"
 #include "platform/user/windows/window.h"
 #include "stencil/arrange.h"
+#include "stencil/icon_commands.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -143,6 +144,7 @@ void RegisterStencilCommands() {
         {kCmdArrangeIcons, &ArrangeIconsCommand},   {kCmdStencilScroll, &StencilScrollCommand},
         {kCmdViewIconsAndNames, &StencilViewModeCommand}, {kCmdViewIconsOnly, &StencilViewModeCommand},
         {kCmdViewNamesOnly, &StencilViewModeCommand},   {kCmdAutoArrange, &AutoArrangeCommand},
+        {kCmdUpdateIcon, &UpdateIconCommand},
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
 }

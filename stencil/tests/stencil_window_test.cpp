@@ -13,6 +13,9 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "shell/actions/action_context.h"
+#include "stencil/icon_commands.h"
+#include "stencil/master_icons.h"
 #include "stencil/preferred_size.h"
 #include "stencil/tests/stencil_fixture.h"
 
@@ -228,6 +231,60 @@ TEST_F(StencilWindowTest, APreferredSizeRequestAnswersWholeCells) {
     Send(kMsgPreferredSize, &r);
     EXPECT_NE(r.width, 300);
     EXPECT_EQ(Send(2057), 0xFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<BYTE> IconBytes(BlockRef* list, WORD id) {
+    BlockRef* m = nullptr;
+    EXPECT_EQ(OpenBlockById(list, &m, id, 0), 0);
+    BlockRef* icon = nullptr;
+    EXPECT_EQ(OpenMasterIcon(m, &icon), 0);
+    std::vector<BYTE> b(icon->address, icon->address + icon->size);
+    ReleaseBlock(&icon, nullptr, 0);
+    ReleaseBlock(&m, nullptr, 0);
+    return b;
+}
+
+// With "UpdateIconBorderOnly" the icon gets the bevel; undo brings the old
+// icon back exactly and redo the new one.
+TEST_F(StencilWindowTest, UpdateIconUndoesAndRedoesExactly) {
+    rsvd_appcb.UpdateIconBorderOnly = 1;
+    SelectMaster(window, ids[0]);
+    SelectMaster(window, ids[2]);
+    const std::vector<BYTE> before = IconBytes(list, ids[0]);
+    int unit = 0;
+    ActionContext c{};
+    c.commandId = kCmdUpdateIcon;
+    c.commandWindow = window;
+    c.undoUnit = reinterpret_cast<UndoUnit*>(&unit);
+    c.phase = kPhaseEnable;
+    EXPECT_EQ(UpdateIconCommand(&c, nullptr), kStateEnabled);
+    c.phase = kPhaseDo;
+    ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
+    const std::vector<BYTE> after = IconBytes(list, ids[0]);
+    EXPECT_NE(after, before);
+    EXPECT_NE(IconBytes(list, ids[2]), before);
+    EXPECT_EQ(IconBytes(list, ids[1]), before) << "a master not selected keeps its icon";
+    c.phase = kPhaseUndo;
+    ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
+    EXPECT_EQ(IconBytes(list, ids[0]), before);
+    EXPECT_EQ(IconBytes(list, ids[2]), before);
+    c.phase = kPhaseRedo;
+    ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
+    EXPECT_EQ(IconBytes(list, ids[0]), after);
+    c.phase = kPhaseRelease;
+    ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
+    // The saved copies are gone: only the icon is left under the master.
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &m, ids[0], 0), 0);
+    DWORD plain = 0, ordered = 0, total = 0;
+    CountChildBlocks(m, kIconCopyType, &plain, &ordered, &total);
+    EXPECT_EQ(total, 1u);
+    ReleaseBlock(&m, nullptr, 0);
+    rsvd_appcb.UpdateIconBorderOnly = 0;
 }
 
 }  // namespace
