@@ -13,9 +13,10 @@
 
 namespace {
 
+// The old icon of a master, kept apart from the document.
 struct SavedIcon {
     WORD masterId;
-    WORD copyId;
+    BlockRef* copy;
 };
 
 struct IconUndo {
@@ -28,45 +29,36 @@ std::map<const void*, IconUndo>& Undo() {
     return undo;
 }
 
-// A copy of the block's bytes under the master; its id.
-ErrorCode SaveCopy(BlockRef* master, BlockRef* icon, WORD* id) {
-    BlockRef* copy = nullptr;
-    if (ErrorCode e = CreateBlock(master, &copy, kIconCopyType, kNoId, kNoIndex)) return e;
-    ErrorCode e = ResizeBlock(copy, icon->size);
-    if (!e && icon->size) std::memcpy(copy->address, icon->address, icon->size);
-    *id = copy->id;
-    if (e) DeleteBlock(copy);
-    ReleaseBlock(&copy, nullptr, 0);
+// A copy of the icon's bytes in a scratch block of its own.
+ErrorCode SaveCopy(BlockRef* icon, BlockRef** out) {
+    *out = nullptr;
+    if (ErrorCode e = CreateBlock(nullptr, out, kIconCopyType, kNoId, kNoIndex)) return e;
+    ErrorCode e = ResizeBlock(*out, icon->size);
+    if (!e && icon->size) std::memcpy((*out)->address, icon->address, icon->size);
+    if (e) ReleaseBlock(out, nullptr, 0);
     return e;
 }
 
-void DeleteChild(BlockRef* master, WORD id) {
-    BlockRef* r = nullptr;
-    if (OpenBlockById(master, &r, id, 0) == 0) {
-        DeleteBlock(r);
-        ReleaseBlock(&r, nullptr, 0);
-    }
-    ClearErrorTrace();
+void FreeCopy(BlockRef*& copy) {
+    if (copy) ReleaseBlock(&copy, nullptr, 0);
+    copy = nullptr;
 }
 
 // Puts the saved copy's bytes into the icon and keeps the icon's bytes as
 // the new saved copy.
 ErrorCode Exchange(BlockRef* masters, SavedIcon* s) {
-    BlockRef *master = nullptr, *icon = nullptr, *copy = nullptr;
+    BlockRef *master = nullptr, *icon = nullptr, *newCopy = nullptr;
     ErrorCode e = OpenBlockById(masters, &master, s->masterId, 0);
     if (!e) e = OpenMasterIcon(master, &icon);
-    if (!e) e = OpenBlockById(master, &copy, s->copyId, 0);
-    WORD newCopy = 0;
-    if (!e) e = SaveCopy(master, icon, &newCopy);
-    if (!e) e = ResizeBlock(icon, copy->size);
-    if (!e && copy->size) std::memcpy(icon->address, copy->address, copy->size);
-    if (copy) {
-        if (!e) DeleteBlock(copy);
-        ReleaseBlock(&copy, nullptr, 0);
-    }
+    if (!e) e = SaveCopy(icon, &newCopy);
+    if (!e) e = ResizeBlock(icon, s->copy->size);
+    if (!e && s->copy->size) std::memcpy(icon->address, s->copy->address, s->copy->size);
     if (!e) {
-        s->copyId = newCopy;
+        FreeCopy(s->copy);
+        s->copy = newCopy;
         NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    } else {
+        FreeCopy(newCopy);
     }
     if (icon) ReleaseBlock(&icon, nullptr, 0);
     if (master) ReleaseBlock(&master, nullptr, 0);
@@ -77,15 +69,15 @@ ErrorCode UpdateOne(BlockRef* masters, WORD id, IconUndo* undo) {
     BlockRef *master = nullptr, *icon = nullptr;
     ErrorCode e = OpenBlockById(masters, &master, id, 0);
     if (!e) e = OpenMasterIcon(master, &icon);
-    WORD copy = 0;
-    if (!e) e = SaveCopy(master, icon, &copy);
+    BlockRef* copy = nullptr;
+    if (!e) e = SaveCopy(icon, &copy);
     if (icon) ReleaseBlock(&icon, nullptr, 0);
     if (!e) {
         e = UpdateMasterIcon(master);
         if (e) {
             SavedIcon back{id, copy};
             Exchange(masters, &back);  // the half-done master gets its icon back
-            DeleteChild(master, back.copyId);
+            FreeCopy(back.copy);
         } else {
             undo->saved.push_back({id, copy});
         }
@@ -97,13 +89,7 @@ ErrorCode UpdateOne(BlockRef* masters, WORD id, IconUndo* undo) {
 void Drop(const void* key) {
     auto it = Undo().find(key);
     if (it == Undo().end()) return;
-    for (const SavedIcon& s : it->second.saved) {
-        BlockRef* master = nullptr;
-        if (OpenBlockById(it->second.masters, &master, s.masterId, 0) == 0) {
-            DeleteChild(master, s.copyId);
-            ReleaseBlock(&master, nullptr, 0);
-        }
-    }
+    for (SavedIcon& s : it->second.saved) FreeCopy(s.copy);
     if (it->second.masters) ReleaseBlock(&it->second.masters, nullptr, 0);
     Undo().erase(it);
     ClearErrorTrace();

@@ -1,6 +1,6 @@
 // Update Icon (1105): the selected masters' icons rendered anew from their
 // shapes (or given the bevel with "UpdateIconBorderOnly"), each old icon
-// kept as a block of its own under its master for undo and redo.
+// kept apart from the document for undo and redo.
 #pragma once
 
 #include "platform/types.h"

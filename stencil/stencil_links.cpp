@@ -5,6 +5,7 @@
 #include "document/documents/document_record.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
+#include "shell/documents/copy_protocol.h"
 #include "stencil/grid_layout.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
@@ -36,4 +37,7 @@ void StencilStandsAlone(HWND view) {
     UpdateStencilScrollBars(view, true);
 }
 
-void RegisterStencilModule() { RegisterStencilCommands(); }
+void RegisterStencilModule() {
+    RegisterStencilCommands();
+    SetCopyWindowListener([](DWORD, DWORD) { OnOtherCopyMasterWindow(); });
+}

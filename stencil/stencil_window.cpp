@@ -28,6 +28,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/documents/copy_protocol.h"
 #include "shell/internal_messages.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
@@ -102,11 +103,13 @@ void NotifySelection(StencilWindowRecord* w, WORD id) {
     NotifyChange(kNoticeMasterSelection, w->masterList, kMasterType, id, 0);
 }
 
+// The window and its shape kind are announced to the running copies.
 void MakeCurrent(StencilWindowRecord* w) {
     if (g_current.window && g_current.window != w->window) ClearMasterSelection(g_current.window);
     g_current.window = w->window;
     g_current.shapeKind =
         w->selection.items.size() == 1 ? GetMasterShapeKind(w->masterList, w->selection.items[0].masterId) : 2;
+    BroadcastActiveWindow(g_current.window, g_current.shapeKind);
 }
 
 void Arrange(StencilWindowRecord* w, bool flush) {
@@ -264,6 +267,7 @@ void ClearMasterSelection(HWND window) {
 void DeselectAllMasters() {
     if (g_current.window) ClearMasterSelection(g_current.window);
     g_current = {};
+    BroadcastActiveWindow(0, 0);
 }
 
 void SelectOnlyMaster(HWND window, WORD masterId, bool clearFirst) {
@@ -276,7 +280,10 @@ HWND CurrentMasterWindow(WORD* shapeKind) {
     return g_current.window;
 }
 
-void OnOtherCopyMasterWindow() { DeselectAllMasters(); }
+void OnOtherCopyMasterWindow() {
+    if (g_current.window) ClearMasterSelection(g_current.window);
+    g_current = {};
+}
 
 void SelectMastersInRect(HWND window, const RECT* rect, bool toggle) {
     StencilWindowRecord* w = GetStencilWindow(window);

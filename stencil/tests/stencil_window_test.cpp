@@ -12,6 +12,8 @@
 #include "platform/user/scrolling/scroll_bars.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/documents/copy_protocol.h"
+#include "stencil/stencil_links.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action_context.h"
 #include "stencil/icon_commands.h"
@@ -198,8 +200,11 @@ TEST_F(StencilWindowTest, AnotherWindowBecomingCurrentClearsThisSelection) {
     SelectMaster(second, ids[3]);
     EXPECT_TRUE(Selected().empty());
     EXPECT_EQ(CurrentMasterWindow(&kind), second);
-    // A running copy's announcement clears this copy's current selection.
-    OnOtherCopyMasterWindow();
+    // Another running copy's announcement clears this copy's current selection.
+    RegisterStencilModule();
+    IpcMessage m{kIpcActiveWindow, 0, 5, "777 2"};
+    EXPECT_EQ(HandleCopyMessage(m, nullptr), 0u);
+    SetCopyWindowListener(nullptr);
     EXPECT_TRUE(other->selection.items.empty());
     EXPECT_EQ(CurrentMasterWindow(&kind), 0u);
     DetachStencilRecord(second);
@@ -277,7 +282,7 @@ TEST_F(StencilWindowTest, UpdateIconUndoesAndRedoesExactly) {
     EXPECT_EQ(IconBytes(list, ids[0]), after);
     c.phase = kPhaseRelease;
     ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
-    // The saved copies are gone: only the icon is left under the master.
+    // The saved copies were never the document's: only the icon is under the master.
     BlockRef* m = nullptr;
     ASSERT_EQ(OpenBlockById(list, &m, ids[0], 0), 0);
     DWORD plain = 0, ordered = 0, total = 0;
