@@ -9,6 +9,7 @@
 #include "model/structure/change_notices.h"
 #include "shell/actions/action_context.h"
 #include "stencil/master_icons.h"
+#include "stencil/stencil_commands.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -109,7 +110,7 @@ WORD UpdateIconCommand(ActionContext* context, void* parameter) {
                 p->flags = (p->flags | kPropRecorded) & ~kPropRepeatable;
             }
             return 0;
-        case kPhaseEnable: return w && !w->selection.items.empty() ? kStateEnabled : 0;
+        case kPhaseEnable: return AnswerCommandState(parameter, w && !w->selection.items.empty() ? kStateEnabled : 0);
         case kPhaseDo: {
             if (!w || w->selection.items.empty()) return ReportError(kErrNullRef, nullptr, 0);
             Drop(key);

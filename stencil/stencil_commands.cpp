@@ -34,6 +34,15 @@ WORD Describe(void* parameter, WORD size, bool undoable) {
     return 0;
 }
 
+}  // namespace
+
+WORD AnswerCommandState(void* parameter, WORD state) {
+    if (parameter) static_cast<PhaseStateRecord*>(parameter)->state = state;
+    return 0;
+}
+
+namespace {
+
 StencilWindowRecord* WindowOf(const ActionContext* context) {
     return context ? GetStencilWindow(context->commandWindow) : nullptr;
 }
@@ -52,7 +61,7 @@ WORD ArrangeIconsCommand(ActionContext* context, void* parameter) {
     const void* key = context->undoUnit;
     switch (context->phase) {
         case kPhaseDescribe: return Describe(parameter, kParamNone, true);
-        case kPhaseEnable: return w ? kStateEnabled : 0;
+        case kPhaseEnable: return AnswerCommandState(parameter, w ? kStateEnabled : 0);
         case kPhaseDo: {
             if (!w) return ReportError(kErrNoStencilWindow, nullptr, 0);
             StencilGridWindow g = GridOfWindow(w);
@@ -77,7 +86,7 @@ WORD StencilScrollCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullRef, nullptr, 0);
     switch (context->phase) {
         case kPhaseDescribe: return Describe(parameter, sizeof(StencilScrollRecord), false);
-        case kPhaseEnable: return WindowOf(context) ? kStateEnabled : 0;
+        case kPhaseEnable: return AnswerCommandState(parameter, WindowOf(context) ? kStateEnabled : 0);
         case kPhaseDo: {
             auto* r = static_cast<StencilScrollRecord*>(parameter);
             if (!r || r->size < sizeof *r) return ReportError(kErrNullRef, nullptr, 0);
@@ -94,8 +103,8 @@ WORD StencilViewModeCommand(ActionContext* context, void* parameter) {
     switch (context->phase) {
         case kPhaseDescribe: return Describe(parameter, kParamNone, false);
         case kPhaseEnable:
-            if (!w) return 0;
-            return WORD(kStateEnabled | (EffectiveViewMode(w) == mode ? kStateChecked : 0));
+            return AnswerCommandState(parameter,
+                                      w ? WORD(kStateEnabled | (EffectiveViewMode(w) == mode ? kStateChecked : 0)) : 0);
         case kPhaseDo: {
             if (!w) return ReportError(kErrNoStencilWindow, nullptr, 0);
             // A docked host takes the mode itself (its object answers 2221).
@@ -122,8 +131,10 @@ WORD AutoArrangeCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseEnable:
-            if (App().inPlace) return 0;
-            return WORD(kStateEnabled | (rsvd_appcb.StencilAutoArrange ? kStateChecked : 0));
+            return AnswerCommandState(parameter, App().inPlace ? 0
+                                                               : WORD(kStateEnabled | (rsvd_appcb.StencilAutoArrange
+                                                                                           ? kStateChecked
+                                                                                           : 0)));
         case kPhaseDo:
         case kPhaseUndo:
         case kPhaseRedo:

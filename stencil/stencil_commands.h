@@ -19,3 +19,5 @@ WORD StencilViewModeCommand(ActionContext* context, void* parameter);
 WORD AutoArrangeCommand(ActionContext* context, void* parameter);
 
 void RegisterStencilCommands();
+// The answer of phase 9: the state into the record, 0 returned.
+WORD AnswerCommandState(void* parameter, WORD state);

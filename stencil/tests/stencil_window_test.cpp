@@ -266,7 +266,9 @@ TEST_F(StencilWindowTest, UpdateIconUndoesAndRedoesExactly) {
     c.commandWindow = window;
     c.undoUnit = reinterpret_cast<UndoUnit*>(&unit);
     c.phase = kPhaseEnable;
-    EXPECT_EQ(UpdateIconCommand(&c, nullptr), kStateEnabled);
+    PhaseStateRecord state{0, 0, kStateEnabled};
+    EXPECT_EQ(UpdateIconCommand(&c, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);
     c.phase = kPhaseDo;
     ASSERT_EQ(UpdateIconCommand(&c, nullptr), 0);
     const std::vector<BYTE> after = IconBytes(list, ids[0]);
