@@ -1,6 +1,7 @@
 #include "stencil/stencil_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "core/scrolling/scrolling.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
 #include "document/documents/masters.h"
+#include "document/store/file_store.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
@@ -570,6 +573,19 @@ void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
 
 void SendScroll(HWND window, UINT message, WORD code) { SendMessageA(window, message, code, 0); }
 
+constexpr WORD kMkControl = 0x0008;
+constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties = 1103;
+constexpr DWORD kRootMasterShapesProtected = 31;
+constexpr size_t kDragScratchBytes = 200;
+
+// Neither read-only nor with its master shapes protected.
+bool MastersChangeable(const StencilWindowRecord* w) {
+    DocumentRecord* d = w->doc.document;
+    if (!d || !d->root) return true;
+    if (IsStoreReadOnly(d->root)) return false;
+    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
+}
+
 bool Key(StencilWindowRecord* w, WPARAM key) {
     const HWND h = w->window;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -673,6 +689,19 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
 
 }  // namespace
 
+// A double click on the one selected master of the active view opens it:
+// its icon with Control, its properties with Shift, else the master.
+WORD DoubleClickCommand(HWND window, int x, int y, WORD keys) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || App().activeView != w->window || w->selection.items.size() != 1 || !MastersChangeable(w)) return 0;
+    RECT p{x, y, x, y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id) || !IsMasterSelected(&w->selection, id))
+        return 0;
+    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterProperties : kCmdEditMaster;
+}
+
 WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
     StencilWindowRecord* w = GetStencilWindow(record->target);
     if (!w) return Pass(node, record, parameter);
@@ -704,6 +733,30 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case 2072: ButtonDown(w, static_cast<const TrackCopy*>(parameter)); return 0;
         case 2077:
         case 2078: ButtonUp(w, static_cast<const TrackCopy*>(parameter)); return 0;
+        case kTrackDoubleClick:
+            if (const auto* t = static_cast<const TrackCopy*>(parameter))
+                if (const WORD command = DoubleClickCommand(w->window, t->x, t->y, t->keys)) {
+                    RunCommand(w->window, command, nullptr);
+                    ClearErrorTrace();
+                }
+            return 0;
+        case kMsgGiveDragRecord: {
+            // The drag's record in a buffer of 200 bytes, its first word its size.
+            struct Ask {
+                DWORD values[4];
+                DragRecord** out;
+            };
+            static_assert(sizeof(DragRecord) <= kDragScratchBytes);
+            auto* ask = static_cast<Ask*>(parameter);
+            if (!ask || !ask->out) return 0;
+            auto* buffer = static_cast<BYTE*>(std::calloc(kDragScratchBytes, 1));
+            if (!buffer) return Fail(kErrOutOfMemory, __LINE__);
+            const WORD size = kDragScratchBytes;
+            std::memcpy(buffer, &size, 2);
+            *ask->out = reinterpret_cast<DragRecord*>(buffer);
+            return 0;
+        }
+        case kMsgTakeBackDragRecord: std::free(parameter); return 0;
         case 2057: return 0xFFFF;
         case 2154:
             if (a) {
@@ -771,7 +824,8 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(2046, 2046, &StencilWindowMessage),
         MapNode(2057, 2057, &StencilWindowMessage),
         MapNode(2072, 2072, &StencilWindowMessage),
-        MapNode(2077, 2078, &StencilWindowMessage),
+        MapNode(2077, 2079, &StencilWindowMessage),
+        MapNode(kMsgGiveDragRecord, kMsgTakeBackDragRecord, &StencilWindowMessage),
         MapNode(2095, 2096, &StencilWindowMessage),
         MapNode(2111, 2114, &StencilWindowMessage),
         MapNode(2121, 2122, &StencilWindowMessage),

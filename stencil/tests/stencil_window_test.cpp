@@ -16,7 +16,10 @@
 #include "stencil/stencil_links.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action_context.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
 #include "stencil/icon_commands.h"
+#include "stencil/stencil_commands.h"
 #include "stencil/master_icons.h"
 #include "stencil/preferred_size.h"
 #include "stencil/tests/stencil_fixture.h"
@@ -292,6 +295,39 @@ TEST_F(StencilWindowTest, UpdateIconUndoesAndRedoesExactly) {
     EXPECT_EQ(total, 1u);
     ReleaseBlock(&m, nullptr, 0);
     rsvd_appcb.UpdateIconBorderOnly = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StencilWindowTest, ADoubleClickOpensTheOneSelectedMaster) {
+    App().activeView = window;
+    struct Case {
+        int selected;
+        WORD keys;
+        WORD want;
+    };
+    const Case cases[] = {
+        {1, 0, 1102},  // the master
+        {1, 8, 1101},  // its icon with Control
+        {1, 4, 1103},  // its properties with Shift
+        {2, 8, 0},     // two selected: nothing
+    };
+    for (const Case& c : cases) {
+        DeselectAllMasters();
+        SelectMaster(window, ids[0]);
+        if (c.selected == 2) SelectMaster(window, ids[1]);
+        TrackCopy t = Press(ids[0], c.keys);
+        EXPECT_EQ(DoubleClickCommand(window, t.x, t.y, t.keys), c.want) << c.selected << " " << c.keys;
+    }
+    DeselectAllMasters();
+    SelectMaster(window, ids[0]);
+    TrackCopy other = Press(ids[1]);
+    EXPECT_EQ(DoubleClickCommand(window, other.x, other.y, 0), 0) << "a master not selected";
+    App().activeView = 0;
+    TrackCopy t = Press(ids[0]);
+    EXPECT_EQ(DoubleClickCommand(window, t.x, t.y, 0), 0) << "only in the active view window";
 }
 
 }  // namespace
