@@ -284,17 +284,26 @@ struct PageRun {
 bool Metric(const PAGESETUPDLGA* r) { return (r->Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0; }
 
 // A margin of the record's unit as the edit shows it: inches or millimetres.
+// The unit stands after the number ("0.25 in", "6.35 mm"); typed without
+// one, the number is in the record's unit.
 void ShowMargin(HWND dialog, int id, LONG value, bool metric) {
     char text[32];
-    std::snprintf(text, sizeof text, "%g", metric ? value / 100.0 : value / 1000.0);
+    std::snprintf(text, sizeof text, metric ? "%g mm" : "%g in", metric ? value / 100.0 : value / 1000.0);
     SetDlgItemTextA(dialog, id, text);
 }
 bool ReadMargin(HWND dialog, int id, bool metric, LONG* out) {
     char text[32] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
     char* end = nullptr;
-    const double v = std::strtod(text, &end);
+    double v = std::strtod(text, &end);
     while (end && *end == ' ') ++end;
+    if (end && (std::strcmp(end, "in") == 0 || std::strcmp(end, "\"") == 0)) {
+        if (metric) v *= 25.4;
+        end += std::strlen(end);
+    } else if (end && std::strcmp(end, "mm") == 0) {
+        if (!metric) v /= 25.4;
+        end += 2;
+    }
     if (!end || end == text || *end || !(v >= 0) || v > 1000) return false;
     *out = static_cast<LONG>(std::lround(v * (metric ? 100 : 1000)));
     return true;

@@ -141,8 +141,8 @@ TEST_F(PrintDialogTest, PageSetupShowsAndReadsTheMarginsInTheRecordsUnit) {
         LONG read;
         POINT landscapeA4;
     } cases[] = {
-        {PSD_INTHOUSANDTHSOFINCHES, 250, "0.25", "0.5", 500, {11693, 8268}},
-        {PSD_INHUNDREDTHSOFMILLIMETERS, 635, "6.35", "12.7", 1270, {29700, 21000}},
+        {PSD_INTHOUSANDTHSOFINCHES, 250, "0.25 in", "0.5", 500, {11693, 8268}},
+        {PSD_INHUNDREDTHSOFMILLIMETERS, 635, "6.35 mm", "0.5 in", 1270, {29700, 21000}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit);
