@@ -358,6 +358,25 @@ TEST_F(AddonHost, AProgramStartsInItsFolderWithItsArgumentsAndOnlyFromTheAddOnFo
     EXPECT_FALSE(fs::exists(folder_ / "outside" / "OTHER.EXE.out"));
 }
 
+TEST_F(AddonHost, AnAddOnOnTheSupportLibraryListsItsResourceAddOnsAndAsksForBoxes) {
+    fs::copy_file(PLEXA_SUPPORT_ADDON, folder_ / "add-ons" / "SUPPORT.PXL");
+    std::vector<std::string> names;
+    for (WORD i = GetFirstAddon(2, false, true, true); i != InvalidAddonIndex; i = GetNextAddon(i, false, true, true)) {
+        char name[64];
+        GetAddonName(i, name, sizeof name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Supported Two", "Supported One"}));
+    // Its run asks the host for a box; the alert answer 7 makes it a cancel.
+    g_alertAnswer = 7;
+    WORD session;
+    RunAddon(Find("Supported One"), kAddonRun, nullptr, 0, &session);
+    EXPECT_EQ(g_boxes, 1);
+    // Its about box, without a dialog of its own, is the host's box.
+    RunAddon(Find("Supported Two"), kAddonAbout, nullptr, 0, &session);
+    EXPECT_EQ(g_boxes, 2);
+}
+
 TEST_F(AddonHost, CommandsBindToAddOnsInCommandOrder) {
     Library("A.PXL", {{1, 0, 0xFFFF, 0, "One"}, {2, 0, 0xFFFF, 0, "Two"}});
     ASSERT_EQ(SetUpAddonManager(2), 0);
