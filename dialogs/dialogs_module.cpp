@@ -4,8 +4,10 @@
 
 #include "core/base/app_control_block.h"
 #include "dialogs/about_dialogs.h"
+#include "dialogs/format_commands.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
+#include "dialogs/open_dialog.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -17,12 +19,13 @@ namespace {
 // The commands that open dialogs; a launcher joins its row when its dialog
 // is built.
 CommandTableRecord g_table[] = {
-    {1001, nullptr}, {1002, nullptr}, {1442, nullptr}, {1005, nullptr}, {1006, nullptr}, {1009, nullptr},
+    {1001, nullptr}, {kCmdOpen, OpenCommand}, {1442, nullptr}, {1005, nullptr}, {1006, nullptr}, {1009, nullptr},
     {1011, nullptr}, {1010, nullptr}, {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr}, {1065, nullptr}, {1334, nullptr},
-    {1066, nullptr}, {1333, nullptr}, {1067, nullptr}, {1068, nullptr}, {1069, nullptr}, {1070, nullptr},
+    {1066, nullptr}, {1333, nullptr}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
+    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand},
     {1425, nullptr}, {1071, nullptr}, {1072, nullptr}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
     {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, nullptr}, {1351, nullptr},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},

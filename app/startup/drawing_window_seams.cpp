@@ -1,7 +1,11 @@
 #include "app/startup/drawing_window_seams.h"
 
+#include "app/startup/selection_seams.h"
+#include "app/startup/formgrid_seams.h"
+
 #include <cstring>
 
+#include "app/startup/text_edit_seams.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
@@ -106,8 +110,6 @@ void WindowScreenOrigin(HWND window, POINT* screen) {
     ClientToScreen(window, screen);
 }
 
-bool NoEmptyTextSelection(HWND) { return false; }  // no text edit is open without the text editor
-
 HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
 
 
@@ -157,6 +159,7 @@ BarViewServices g_barViews{};
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
+    if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
     // Other kinds of view (stencil windows) have no creator yet: the document
     // opens without that window, as it did with no view creator at all.
     if (viewType != kViewTypeDrawing) return 0;
@@ -183,13 +186,14 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetCurrentMasterSelection = &MasterSelection;
 }
 
-void FillDrawingSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &NoEmptyTextSelection; }
+void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
 
 void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
+    JoinSelection();
     JoinDrawingBarViews();
 }
 

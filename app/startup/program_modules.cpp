@@ -24,6 +24,7 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/drawing_window_seams.h"
+#include "app/startup/formgrid_seams.h"
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
@@ -31,6 +32,7 @@
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/text_edit_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -61,6 +63,7 @@
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "formula/recalc/recalc_loop.h"
+#include "drawwin/select/action_selection.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/editing/action_links.h"
@@ -195,6 +198,7 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 PointListCommandServices MakePointListCommands() {
     PointListCommandServices s{};
     FillPointListActions(&s);
+    s.SelectionEntry = ActionSelectionEntry;  // the drawing window's selection
     return s;
 }
 const PointListCommandServices kPointListCommands = MakePointListCommands();
@@ -443,9 +447,11 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDocuments, &CreateDocumentsModule);
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
+    InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallFormgridSeams();
     InstallAddonSeams();  // the add-on host's module and the tables it fills
 }

@@ -119,7 +119,9 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     RECT inFrame = place;
     MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&inFrame), 2);
     EXPECT_EQ(inFrame.bottom, client.bottom);
-    EXPECT_EQ(place.right - place.left, client.right);
+    // Its side borders just outside the client, as the frame lays it.
+    EXPECT_EQ(inFrame.left, -1);
+    EXPECT_EQ(inFrame.right, client.right + 1);
     EXPECT_GT(place.bottom - place.top, 10);
 
     // The mode text at the left of the bar, a prompt in its pane.

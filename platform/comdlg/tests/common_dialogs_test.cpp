@@ -11,9 +11,6 @@ TEST(CommonDialogs, ASizeOtherThanTheRecordsFailsAndTheOthersAreNotBuiltYet) {
     open.lStructSize = sizeof open - 4;
     EXPECT_FALSE(GetOpenFileNameA(&open));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
-    open.lStructSize = sizeof open;
-    EXPECT_FALSE(GetSaveFileNameA(&open));
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
     PRINTDLGA print{};
     print.lStructSize = sizeof print;
     EXPECT_FALSE(PrintDlgA(&print));

@@ -1,0 +1,4 @@
+// Start-up of the drawing window's selection: its commands.
+#pragma once
+
+void JoinSelection();
