@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "addonhost/addon_automation.h"
+#include "addonhost/addon_host_module.h"
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
@@ -22,6 +23,7 @@
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
+#include "shell/actions/handler_chain.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -375,6 +377,40 @@ TEST_F(AddonHost, AnAddOnOnTheSupportLibraryListsItsResourceAddOnsAndAsksForBoxe
     // Its about box, without a dialog of its own, is the host's box.
     RunAddon(Find("Supported Two"), kAddonAbout, nullptr, 0, &session);
     EXPECT_EQ(g_boxes, 2);
+}
+
+// The manager's module: the folders scanned again when the settings change,
+// the sessions' contexts told of a window going away.
+std::vector<std::pair<DWORD, DWORD>> g_contextMessages;
+const AddonAutomationServices kContexts = {
+    [](WORD session) -> DWORD { return 0x100u + session; }, [](DWORD) {}, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr,
+    [](DWORD context, DWORD message, DWORD data) { g_contextMessages.push_back({context, data}); },
+};
+
+TEST_F(AddonHost, TheModuleRescansOnNewSettingsAndTellsSessionsOfWindowsGoing) {
+    TestAddonControl* ctl = Library("A.PXL");
+    ASSERT_EQ(SetUpAddonManager(2), 0);
+    Program("LATER.EXE");
+    EXPECT_EQ(Find("LATER.EXE"), InvalidAddonIndex);  // scanned once already
+    HandlerNode* node = CreateAddonHostModule(0);
+    MessageRecord record{0, kMsgSettingsChanged, nullptr};
+    WalkHandlerChain(node, &record, nullptr);
+    EXPECT_NE(Find("LATER.EXE"), InvalidAddonIndex);
+    EXPECT_EQ(Count(ctl, ADDON_MSG_LOAD), 1);  // files known are not loaded again
+
+    RegisterAddonAutomationServices(&kContexts);
+    ctl->runAnswer = ADDON_ANS_KEEP_SESSION;
+    WORD session;
+    RunAddon(Find("One"), kAddonRun, nullptr, 0, &session);
+    ASSERT_EQ(ctl->callback(HOSTCB_GET_VERSION, session, nullptr), 0x3001);  // makes its context
+    g_contextMessages.clear();
+    DWORD window = 0x4242;
+    record.id = kMsgWindowGoing;
+    WalkHandlerChain(node, &record, &window);
+    ASSERT_EQ(g_contextMessages.size(), 1u);
+    EXPECT_EQ(g_contextMessages[0], (std::pair<DWORD, DWORD>{0x100u + session, 0x4242u}));
+    FreeHandlerNode(node);
 }
 
 TEST_F(AddonHost, CommandsBindToAddOnsInCommandOrder) {
