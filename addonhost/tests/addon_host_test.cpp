@@ -162,9 +162,13 @@ TEST_F(AddonHost, ALibraryIsLoadedEnumeratedAndListedOrRefusedAndUnloaded) {
         EXPECT_EQ(ctl->versionDuringLoad, 0x2006);
         EXPECT_EQ(Count(ctl, ADDON_MSG_ENUMERATE), c.kept ? 1 : 0);
         EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), c.unloads) << c.loadAnswer;
-        if (c.kept) EXPECT_EQ(ctl->versionDuringEnumerate, 0x3001);
+        if (c.kept) {
+            EXPECT_EQ(ctl->versionDuringEnumerate, 0x3001);
+        }
         ShutDownAddonManager();
-        if (c.kept) EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), 1);
+        if (c.kept) {
+            EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), 1);
+        }
     }
 }
 
