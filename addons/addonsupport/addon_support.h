@@ -26,6 +26,10 @@ void SetHostCallback(HostCallbackFn callback);
 HostCallbackFn GetHostCallback();
 WORD RegisterAddons(WORD sessionId, const AddonRecord* records, int count);
 WORD RegisterResourceAddons(WORD sessionId, HMODULE module);
+// One add-on description (type 5002): its ten bytes, then its name ended
+// within the resource; the record's name points into the bytes. False when
+// the bytes hold no whole description.
+bool ReadAddonDescription(const BYTE* bytes, DWORD size, AddonRecord* record);
 WORD ShowAddonAbout(WORD sessionId, WORD number, HMODULE module);
 // caption and text: a pointer, or a string id below 0x10000. The button, or
 // 3 when the host refused.
