@@ -51,16 +51,6 @@ std::string RunAddonCaption() {
     return caption;
 }
 
-bool IsRooted(const char* p) {
-    return p[0] == '\\' || p[0] == '/' || (((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':');
-}
-
-std::string ExtensionOf(const std::string& name) {
-    size_t dot = name.rfind('.');
-    size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return name.substr(dot + 1);
-}
 }  // namespace
 
 void ShowAddonError(WORD code) {
@@ -93,7 +83,7 @@ WORD RunAddonByName(const char* name, WORD action, const char* arguments, DWORD 
         return 0;
     }
     // A program by its full path, only from the add-on folders.
-    if (name && IsRooted(name) && ExtensionOf(name) == "EXE" && !CanonicalHostPath(name).empty()) {
+    if (name && IsRootedPath(name) && PathExtension(name) == "EXE" && !CanonicalHostPath(name).empty()) {
         if (IsInsideAddonFolders(name)) {
             StartExeAddon(name, action, arguments);
             return 0;

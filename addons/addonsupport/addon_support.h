@@ -75,6 +75,8 @@ int LibSessionCount();
 int SessionWindowCount();
 
 // --- dialogs ----------------------------------------------------------------
+// The host's frame window (HOSTCB_GET_HOST_INFO), 0 when the host gives none.
+HWND HostFrameWindow(WORD sessionId);
 INT_PTR RunResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, DLGPROC procedure, DWORD userData);
 HWND CreateResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, DLGPROC procedure,
                           DWORD userData);
