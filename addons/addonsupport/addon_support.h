@@ -40,7 +40,7 @@ struct SessionRecord {
     AddonRequest request;
     DWORD word;
 };
-struct WindowRecord {
+struct SessionWindowRecord {
     HWND window;
     DWORD instance;
     WORD sessionId;
@@ -62,7 +62,7 @@ WORD AddSessionWindow(HWND window, WORD sessionId, DWORD userData);
 WORD AddSessionDialog(HWND window, WORD sessionId, DWORD userData, DWORD modal);
 void RemoveSessionWindow(HWND window);
 SessionRecord* FindSession(WORD sessionId, int* position = nullptr);
-WindowRecord* FindWindowRecord(HWND window, int* position = nullptr);
+SessionWindowRecord* FindWindowRecord(HWND window, int* position = nullptr);
 WORD GetWindowSessionId(HWND window);
 SessionRecord* FindWindowSession(HWND window);
 DWORD GetWindowUserData(HWND window);

@@ -71,7 +71,7 @@ void CloseSessionDialog(HWND window, INT_PTR result) {
 }
 
 void ReleaseSessionWindow(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     if (!w) return;
     const bool modal = w->isDialog && w->modal;
     const WORD session = w->sessionId;
