@@ -149,6 +149,7 @@ WORD LoadAddonModule(AddonModule& module, const char* path, const char* entryNam
             return kErrAddonLoad;
         }
     }
+    if (!module.entry) return kErrAddonLoad;
     WORD answer;
     {
         AddonLevelScope level(kLevelLoading, true);

@@ -201,7 +201,9 @@ WORD RunBuiltinAddon(HMODULE handle, PlexaLibMainFn entry, WORD number, bool pre
     for (const auto& [id, mod] : AddonManager().modules)
         if (!mod.fromFile && mod.handle == handle && mod.entry == entry)
             for (WORD index : mod.addons)
-                if (AddonManager().addons[index].number == number && IsValidAddonIndex(index))
-                    return InvokeAddonAction(index, kAddonRun, prepareAutomation, arguments, callerValue, sessionId);
+                if (AddonManager().addons[index].number == number && IsValidAddonIndex(index)) {
+                    WORD e = InvokeAddonAction(index, kAddonRun, prepareAutomation, arguments, callerValue, sessionId);
+                    return e == kErrAddonKeepSession ? 0 : e;  // a kept session is what the caller asked for
+                }
     return kErrAddonUnregistered;
 }

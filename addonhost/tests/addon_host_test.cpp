@@ -417,6 +417,47 @@ TEST_F(AddonHost, TheModuleRescansOnNewSettingsAndTellsSessionsOfWindowsGoing) {
     FreeHandlerNode(node);
 }
 
+// The built-in library: one nameless add-on whose run keeps its session and
+// stores the caller's object in it.
+int g_builtinLoads = 0;
+WORD BuiltinEntry(WORD message, WORD, void* lParam) {
+    auto* request = static_cast<AddonRequest*>(lParam);
+    switch (message) {
+        case ADDON_MSG_LOAD:
+            ++g_builtinLoads;
+            return kAddonHostVersion;
+        case ADDON_MSG_ENUMERATE: {
+            AddonRecord r{1, kAddonFlagFullLevel | kAddonFlagHidden, 0xFFFF, 0, nullptr};
+            return request->callback(HOSTCB_REGISTER_ADDON, request->sessionId, &r);
+        }
+        case ADDON_MSG_RUN:
+            request->callback(HOSTCB_SET_SESSION_VALUE, request->sessionId,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(request->callerValue)));
+            return ADDON_ANS_KEEP_SESSION;
+        default:
+            return 0;
+    }
+}
+
+TEST_F(AddonHost, TheBuiltInLibraryGivesEachCallerAKeptSessionOfItsOwn) {
+    g_builtinLoads = 0;
+    const HMODULE self = GetModuleHandleA(nullptr);
+    WORD first = 0xFFFF, second = 0xFFFF;
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 1, false, nullptr, 0x1111, &first), 0);
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 1, false, nullptr, 0x2222, &second), 0);
+    ASSERT_NE(first, 0xFFFF);
+    ASSERT_NE(second, 0xFFFF);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(g_builtinLoads, 1);  // made known once
+    DWORD value = 0;
+    EXPECT_EQ(HostCallback(HOSTCB_GET_SESSION_VALUE, second, &value), 0);
+    EXPECT_EQ(value, 0x2222u);
+    EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, first, nullptr), 0x3002);
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 2, false, nullptr, 0, &first), kErrAddonUnregistered);
+    // Nameless, it is never listed.
+    EXPECT_EQ(GetFirstAddon(0, false, false, true), InvalidAddonIndex);
+}
+
 TEST_F(AddonHost, CommandsBindToAddOnsInCommandOrder) {
     Library("A.PXL", {{1, 0, 0xFFFF, 0, "One"}, {2, 0, 0xFFFF, 0, "Two"}});
     ASSERT_EQ(SetUpAddonManager(2), 0);
