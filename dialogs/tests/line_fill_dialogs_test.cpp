@@ -12,8 +12,7 @@
 
 #include "dialogs/format_commands.h"
 #include "dialogs/format_pickers.h"
-#include "dialogs/tests/scripted_owner.h"
-#include "formula/recalc/tests/recalc_fixture.h"
+#include "dialogs/tests/format_dialog_fixture.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/windows/painting.h"
 #include "shell/commands/command_table.h"
@@ -21,70 +20,20 @@
 
 namespace {
 
-struct Property {
-    std::vector<FormatField> filled;
-    std::vector<std::vector<FormatField>> applied;
-};
-Property g_property;
+using namespace format_dialog_test;
 
-WORD FakeProperty(ActionContext* context, void* parameter) {
-    auto* record = static_cast<FormatParamRecord*>(parameter);
-    const int n = FieldCount(record);
-    if (context->phase == 7)
-        for (int i = 0; i < n && i < static_cast<int>(g_property.filled.size()); ++i)
-            record->fields[i] = g_property.filled[static_cast<size_t>(i)];
-    if (context->phase == 1) g_property.applied.emplace_back(record->fields, record->fields + n);
-    return 0;
-}
-
-FormatField Value(double n, BYTE tag = kUnitInches, WORD state = kFieldConstant) { return {state, tag, n}; }
-FormatField Integer(WORD w, WORD state = kFieldConstant) {
-    FormatField f{state, kUnitNone, 0};
-    SetFieldInteger(&f, w);
-    return f;
-}
 // A line table: no line, a weight of no row, colour 0, the rest 0.
 std::vector<FormatField> LineTable(WORD patternState) {
     return {Integer(0, patternState), Value(0.02), Integer(0), Integer(0),
             Integer(0),               Integer(0),  Integer(0), Value(0)};
 }
 
-void Click(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(id, BN_CLICKED)),
-                 static_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-void Choose(HWND dialog, int id, int index) {
-    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(id, CBN_SELCHANGE)),
-                 static_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-FormatParamRecord* RecordOf(HWND dialog) {
-    return reinterpret_cast<FormatDialogContext*>(GetDialogData(dialog))->record;
-}
-
-class LineFill : public recalc_test::RecalcTest {
+class LineFill : public FormatDialogTest {
 protected:
     void SetUp() override {
-        RecalcTest::SetUp();
-        MakeScratchSheet(1, 1);
-        owner = scripted_owner::StartOwner();
-        rsvd_appcb.MeasurementDigits_Dlgs = 4;
-        rsvd_appcb.MeasurementFlags_Dlgs = 0x0001 | 0x0010 | 0x8000 | 0x0020;
-        InitCommandTable();
-        for (WORD id : {1324, 1325, 1331}) SetCommandHandler(id, FakeProperty);
-        g_property = {};
-        context.phase = 1;
-        context.source = kSourceMenu;
+        FormatDialogTest::SetUp();
+        Fake({1324, 1325, 1331});
     }
-    void TearDown() override {
-        scripted_owner::StopOwner(owner);
-        RecalcTest::TearDown();
-    }
-    void Queue(const char* title, std::function<void(HWND)> run) {
-        scripted_owner::QueueScript(owner, title, std::move(run));
-    }
-    HWND owner = 0;
-    ActionContext context{};
 };
 
 TEST_F(LineFill, OnlyAPlainMissingPatternTurnsSolid) {
@@ -106,8 +55,8 @@ TEST_F(LineFill, OnlyAPlainMissingPatternTurnsSolid) {
 
 TEST_F(LineFill, AWeightForShapesWithoutALineMakesItSolidUnlessAFormulaGivesIt) {
     for (WORD state : {kFieldConstant, WORD{0}}) {
-        g_property = {};
-        g_property.filled = LineTable(state);
+        TheProperty() = {};
+        TheProperty().filled = LineTable(state);
         int weightSelected = 0;
         Queue("Line", [&](HWND d) {
             weightSelected = static_cast<int>(SendDlgItemMessageA(d, 262, CB_GETCURSEL, 0, 0));
@@ -116,15 +65,15 @@ TEST_F(LineFill, AWeightForShapesWithoutALineMakesItSolidUnlessAFormulaGivesIt) 
         });
         EXPECT_EQ(LineFormatCommand(&context, nullptr), 0);
         EXPECT_EQ(weightSelected, -1) << "0.02 in. is no row";
-        ASSERT_EQ(g_property.applied.size(), 1u);
-        const std::vector<FormatField>& t = g_property.applied[0];
+        ASSERT_EQ(TheProperty().applied.size(), 1u);
+        const std::vector<FormatField>& t = TheProperty().applied[0];
         EXPECT_DOUBLE_EQ(t[1].number, 5.0 / 300);
         EXPECT_EQ(FieldInteger(&t[0]), state ? 1 : 0);
     }
 }
 
 TEST_F(LineFill, AColourOfAGroupWithoutAFillMakesThatGroupSolid) {
-    g_property.filled = {Integer(0), Integer(0), Integer(0), Integer(0), Integer(0), Integer(0)};
+    TheProperty().filled = {Integer(0), Integer(0), Integer(0), Integer(0), Integer(0), Integer(0)};
     Queue("Fill", [&](HWND d) {
         SendDlgItemMessageA(d, 313, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("0: "));
         SendDlgItemMessageA(d, 313, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("1: "));
@@ -132,8 +81,8 @@ TEST_F(LineFill, AColourOfAGroupWithoutAFillMakesThatGroupSolid) {
         Click(d, IDOK);
     });
     EXPECT_EQ(FillFormatCommand(&context, nullptr), 0);
-    ASSERT_EQ(g_property.applied.size(), 1u);
-    const std::vector<FormatField>& t = g_property.applied[0];
+    ASSERT_EQ(TheProperty().applied.size(), 1u);
+    const std::vector<FormatField>& t = TheProperty().applied[0];
     EXPECT_EQ(FieldInteger(&t[4]), 1);
     EXPECT_EQ(FieldInteger(&t[3]), 1) << "the shadow's pattern";
     EXPECT_EQ(FieldInteger(&t[0]), 0) << "not the fill's";
@@ -147,19 +96,19 @@ TEST_F(LineFill, ApplyRunsThePropertyCommandEvenWithNothingChanged) {
     } cases[] = {{"Line", LineFormatCommand, 27}, {"Corners", CornersFormatCommand, 27},
                  {"Fill", FillFormatCommand, 41}, {"Shadow", ShadowFormatCommand, 41}};
     for (const auto& c : cases) {
-        g_property = {};
-        g_property.filled = LineTable(kFieldConstant);
+        TheProperty() = {};
+        TheProperty().filled = LineTable(kFieldConstant);
         Queue(c.title, [&](HWND d) {
             Click(d, c.apply);
             Click(d, IDCANCEL);
         });
         EXPECT_EQ(c.command(&context, nullptr), 0);
-        EXPECT_EQ(g_property.applied.size(), 1u) << c.title;
+        EXPECT_EQ(TheProperty().applied.size(), 1u) << c.title;
     }
 }
 
 TEST_F(LineFill, ARoundingThatIsNotANumberLeavesEveryButtonRaisedAndKeepsTheDialog) {
-    g_property.filled = LineTable(kFieldConstant);
+    TheProperty().filled = LineTable(kFieldConstant);
     std::vector<int> pressed;
     bool openAfterOk = false;
     testing::internal::CaptureStderr();
@@ -183,12 +132,12 @@ TEST_F(LineFill, ARoundingThatIsNotANumberLeavesEveryButtonRaisedAndKeepsTheDial
     EXPECT_TRUE(pressed.empty());
     EXPECT_TRUE(openAfterOk);
     EXPECT_NE(said.find("Number is not valid."), std::string::npos);
-    EXPECT_TRUE(g_property.applied.empty());
+    EXPECT_TRUE(TheProperty().applied.empty());
 }
 
 TEST_F(LineFill, ProtectingFromSelectionWithoutDocumentProtectionWarnsOnceAndCloses) {
     std::vector<FormatField> locks(16, Integer(0));
-    g_property.filled = locks;
+    TheProperty().filled = locks;
     testing::internal::CaptureStderr();
     Queue("Protection", [&](HWND d) {
         Click(d, 3);  // All
@@ -200,10 +149,10 @@ TEST_F(LineFill, ProtectingFromSelectionWithoutDocumentProtectionWarnsOnceAndClo
     const size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(said.find(warning, first + 1), std::string::npos);
-    ASSERT_EQ(g_property.applied.size(), 1u);
+    ASSERT_EQ(TheProperty().applied.size(), 1u);
     // All sets the locks that have boxes; crop to size-by-formula keep theirs.
     for (int k = 0; k < 16; ++k)
-        EXPECT_EQ(FieldInteger(&g_property.applied[0][static_cast<size_t>(k)]), (k >= 9 && k <= 14) ? 0 : 1) << k;
+        EXPECT_EQ(FieldInteger(&TheProperty().applied[0][static_cast<size_t>(k)]), (k >= 9 && k <= 14) ? 0 : 1) << k;
 }
 
 }  // namespace
