@@ -4,6 +4,7 @@
 
 #include "core/base/app_control_block.h"
 #include "dialogs/about_dialogs.h"
+#include "dialogs/behavior_dialog.h"
 #include "dialogs/format_commands.h"
 #include "dialogs/layer_dialogs.h"
 #include "dialogs/protect_document_dialog.h"
@@ -27,7 +28,7 @@ CommandTableRecord g_table[] = {
     {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
-    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, nullptr},
+    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
     {1072, ProtectionFormatCommand}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
     {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
