@@ -8,6 +8,7 @@
 #include "dialogs/format_commands.h"
 #include "dialogs/layer_dialogs.h"
 #include "dialogs/protect_document_dialog.h"
+#include "dialogs/special_dialog.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
 #include "platform/kernel/modules.h"
@@ -29,7 +30,7 @@ CommandTableRecord g_table[] = {
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
-    {1072, ProtectionFormatCommand}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
+    {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, nullptr}, {1049, nullptr},
     {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
     {1103, nullptr}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
