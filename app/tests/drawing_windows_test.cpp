@@ -80,52 +80,16 @@
 #include "shell/documents/open_file_request.h"
 #include "shell/windows/frame_window.h"
 #include "tests/support/test_env.h"
+#include "app/tests/started_drawing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    MSG m{};
-    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using started_drawing::Pump;
 
-// The program started headless with a drawing on its command line, as a
-// user starts it with `plexa32 drawing.pxd`.
-class DrawingWindow : public ::testing::Test {
+class DrawingWindow : public started_drawing::StartedDrawing {
 protected:
-    void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);  // the real table
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path =
-            fs::path(TestRootDir()) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
-        doc = FirstDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(doc->firstWindow, nullptr) << "the drawing opened without a window";
-        window = doc->firstWindow->window;
-        view = GetDrawingView(window);
-        ASSERT_NE(view, nullptr) << "the open made no drawing view";
-    }
-    void TearDown() override {
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        unsetenv("PLEXA_BACKEND");
-    }
-
     // Half size: the page with room around it in the window.
     void ShowAtHalfSize() {
         ASSERT_EQ(ChangeViewZoom(view, 0.5, false, nullptr, 1), 0);
@@ -149,9 +113,6 @@ protected:
         return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
     }
 
-    DocumentRecord* doc = nullptr;
-    HWND window = 0;
-    DrawingViewRecord* view = nullptr;
 };
 
 TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
