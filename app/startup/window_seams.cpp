@@ -14,6 +14,9 @@
 #include "document/documents/document_record.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "drawwin/formgrid/formgrid_records.h"
+#include "drawwin/formgrid/formgrid_window.h"
+#include "model/structure/sheet_names.h"
 #include "platform/kernel/strings.h"
 #include "shell/commands/command_table.h"
 #include "shell/windows/file_kinds.h"
@@ -89,6 +92,12 @@ bool TitleParts(HWND view, WindowTitleParts* parts) {
     text[0] = 0;
     if (sheetType == kMasterType && GetMasterDisplayName(record->sheet, text, 33) == 0) parts->object = text;
     if (sheetType == kPageType && GetObjectName(record->sheet, text, 33) == 0) parts->object = text;
+    // A Formgrid window of a shape names the shape too.
+    if (const FormgridWindowRecord* grid = GetFormgridWindow(view); grid && grid->sheetId != 0 && record->sheet) {
+        text[0] = 0;
+        if (GetSheetName(record->sheet, grid->sheetId, grid->sheetId, text, 33, false, kNameStyleByStore) == 0 && text[0])
+            parts->sheet = text;
+    }
     ClearErrorTrace();
     return true;
 }

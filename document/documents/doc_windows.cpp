@@ -101,6 +101,13 @@ ErrorCode AttachWindowToDocument(DocumentRecord** document, DocWindowRecord* rec
     return 0;
 }
 
+void SetDocWindowHandle(DocWindowRecord* record, HWND window) {
+    if (!record) return;
+    if (record->window) Records().erase(record->window);
+    record->window = window;
+    if (window && record->document) Records()[window] = record;
+}
+
 DocWindowRecord* GetDocWindowRecord(HWND window) {
     auto it = Records().find(window);
     return it == Records().end() ? nullptr : it->second;

@@ -56,6 +56,9 @@ ErrorCode AttachWindowToDocument(DocumentRecord** document, DocWindowRecord* rec
 ErrorCode DetachWindowFromDocument(DocWindowRecord* record);
 ErrorCode SetWindowSheet(DocWindowRecord* record, BlockRef** sheet, WORD viewKind);
 
+// The window of a record attached before its window was made: found by
+// GetDocWindowRecord from then on.
+void SetDocWindowHandle(DocWindowRecord* record, HWND window);
 DocWindowRecord* GetDocWindowRecord(HWND window);
 DocWindowRecord* FirstWindowOfDocument(DocumentRecord* document);
 DocWindowRecord* NextWindowOfDocument(DocWindowRecord* record);

@@ -364,7 +364,7 @@ ErrorCode CreateFormgridWindow(DocumentRecord* document, BlockRef* store, WORD s
         return Fail(e ? e : kErrOutOfMemory, __LINE__);
     }
     w->viewWindow = window;
-    w->doc.window = window;
+    SetDocWindowHandle(&w->doc, window);  // attached before the window was made
     w->scroller->window = window;
     w->scroller->cellWindow = window;
     AttachFormgridScroll(w->scroller);
@@ -383,6 +383,7 @@ ErrorCode CreateFormgridWindow(DocumentRecord* document, BlockRef* store, WORD s
         return Fail(e, __LINE__);
     }
     UpdateFormgridScrollBars(w);
+    UpdateWindowTitle(window, true);
     *out = window;
     return 0;
 }

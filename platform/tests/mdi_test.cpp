@@ -165,6 +165,27 @@ TEST_F(MdiTest, TheMaximisedStatePassesToTheNextActiveChildAndDestroyingActivate
     EXPECT_EQ(GetMenuItemCount(bar), 2);
 }
 
+// A child made while another is maximised comes maximised; shown normal
+// afterwards (as a window that never opens maximised is), it is restored
+// in front of the other, and the bar and title lose the maximised child.
+TEST_F(MdiTest, AChildShownNormalWhileMaximisedIsRestoredInFront) {
+    HWND a = Child("A");
+    SendMessageA(g_client, WM_MDIMAXIMIZE, a, 0);
+    ASSERT_TRUE(IsZoomed(a));
+    HWND b = Child("B");
+    ASSERT_TRUE(IsZoomed(b));
+    EXPECT_FALSE(IsZoomed(a));
+    ShowWindow(b, SW_SHOWNORMAL);
+    BOOL maximised = TRUE;
+    EXPECT_EQ(Active(&maximised), b);
+    EXPECT_FALSE(maximised);
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_FALSE(IsZoomed(a));
+    EXPECT_EQ(Title(), "Plexa");
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(GetWindow(g_client, GW_CHILD), b);
+}
+
 TEST_F(MdiTest, TheWindowMenuListsTheChildrenAndItsCommandsActivateThem) {
     HWND a = Child("Plan.pxd"), b = Child("Site.pxd"), c = Child("Notes.pxd");
     EXPECT_EQ(Items(windowMenu),

@@ -15,6 +15,7 @@
 #include "platform/user/menus/menus.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 
 namespace {
 
@@ -245,6 +246,8 @@ void Activate(MdiClientState& s, HWND child) {
     s.active = child;
     if (child) {
         ToFront(s, child);
+        // The active child is in front of its siblings on the screen too.
+        SetWindowPos(child, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageA(child, WM_NCACTIVATE, TRUE, 0);
         SendMessageA(child, WM_MDIACTIVATE, old, child);
         const HWND focus = GetFocus();
@@ -607,6 +610,15 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         }
         return r;
     }
+    case WM_SIZE:
+        // Shown normal (ShowWindow, SetWindowPlacement) while it was the
+        // maximised child: no child is maximised from then on.
+        if (wParam == 0 /* SIZE_RESTORED */ && s->maximised == hwnd) {
+            s->maximised = 0;
+            RemoveButtons(*s);
+            RefreshTitle(*s);
+        }
+        break;
     case WM_NCDESTROY: Forget(*s, hwnd); break;
     default: break;
     }
