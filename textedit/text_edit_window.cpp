@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_invalidation.h"
+#include "drawwin/view/view_window.h"
 #include "drawwin/view/view_record.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/change_notices.h"
@@ -210,7 +213,9 @@ ErrorCode ComputeTextEditRect(BlockRef* store, WORD pageSheet, WORD shape, PageR
 }
 
 TextEditState* TextEditOfWindow(HWND editWindow) {
-    return editWindow && IsWindow(editWindow) ? static_cast<TextEditState*>(ProgramWindowObject(editWindow)) : nullptr;
+    return editWindow && IsWindow(editWindow) && GetWindowKind(editWindow) == kWindowKindTextEdit
+               ? static_cast<TextEditState*>(ProgramWindowObject(editWindow))
+               : nullptr;
 }
 
 TextEditState* TextEditOfView(HWND viewWindow) {
@@ -308,4 +313,79 @@ WORD ViewTextChangedNotice(HandlerNode* node, MessageRecord* record, void* param
         ViewTextChanged(s, r.sheetId, r.bits, ActiveView() == record->target);
     }
     return PassToNextHandler(node, record, parameter);
+}
+
+ErrorCode EditShapeTextById(DrawingViewRecord* view, WORD shape) {
+    if (view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    ClearSelectionLevel(view->selectionRef);
+    if (ErrorCode e = SelectShapeById(view->selectionRef, shape, nullptr)) return e;
+    return EditSelectedShapeText(view, nullptr);
+}
+
+namespace {
+
+// The drawing view a command runs on: its command window, or the view of the
+// edit window it came from.
+DrawingViewRecord* ViewOfCommand(const ActionContext* context, bool* fromEditWindow) {
+    HWND w = context->commandWindow;
+    *fromEditWindow = false;
+    if (TextEditState* s = TextEditOfWindow(w)) {
+        *fromEditWindow = true;
+        w = s->parent;
+    }
+    return IsDrawingViewWindow(w) ? GetDrawingView(w) : nullptr;
+}
+
+void DescribeUnrecorded(void* parameter, WORD size) {
+    if (auto* p = static_cast<CommandProperties*>(parameter)) {
+        p->parameterSize = size;
+        p->flags = (p->flags | kPropNoUndo) & ~(kPropRecorded | kPropRepeatable);
+    }
+}
+
+}  // namespace
+
+WORD EditTextCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    bool fromEdit = false;
+    DrawingViewRecord* view = ViewOfCommand(context, &fromEdit);
+    switch (context->phase) {
+    case kPhaseEnable: SetCommandEnabled(parameter, view != nullptr); return 0;
+    case kPhaseDescribe: DescribeUnrecorded(parameter, 0); return 0;
+    case kPhaseDo:
+    case kPhaseUndo:
+    case kPhaseRedo:
+        if (!view) return 0;
+        // A second Edit Text ends the edit, and the zoom for editing with it.
+        if (view->textEditWindow || fromEdit) {
+            view->textEditWindow = EndTextEdit(view->textEditWindow, false, kEndZoomBack);
+            return 0;
+        }
+        return EditSelectedShapeText(view, nullptr);
+    default: return 0;
+    }
+}
+
+WORD OpenTextWindowCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    bool fromEdit = false;
+    DrawingViewRecord* view = ViewOfCommand(context, &fromEdit);
+    switch (context->phase) {
+    case kPhaseEnable: SetCommandEnabled(parameter, view != nullptr && !fromEdit); return 0;
+    case kPhaseDescribe: DescribeUnrecorded(parameter, sizeof(OpenTextRecord)); return 0;
+    case kPhaseDo:
+    case kPhaseUndo:
+    case kPhaseRedo: {
+        if (!view || !parameter) return 0;
+        OpenTextRecord r;
+        std::memcpy(&r, parameter, sizeof r);
+        return EditShapeTextById(view, r.shape);
+    }
+    default: return 0;
+    }
+}
+
+void JoinTextEditCommands() {
+    JoinDrawingCommand(kCmdEditText, &EditTextCommand);
+    JoinDrawingCommand(kCmdOpenTextWindow, &OpenTextWindowCommand);
 }

@@ -8,6 +8,7 @@
 #include "core/store/block_ref.h"
 #include "drawwin/view/view_coordinates.h"
 #include "platform/types.h"
+#include "shell/actions/action_context.h"
 #include "textedit/text_edit_state.h"
 
 struct DrawingViewRecord;
@@ -41,6 +42,21 @@ ErrorCode PlaceTextEditWindow(DrawingViewRecord* view, bool resetBox);
 // The state of an edit window, or of the edit open in a view window; null without one.
 TextEditState* TextEditOfWindow(HWND editWindow);
 TextEditState* TextEditOfView(HWND viewWindow);
+
+// Edit Text (1214): opens the selected shape's text, or ends the edit when
+// one is open; Open Text Window (1203, the record {4, shape id}) opens the
+// text of the shape named.
+#pragma pack(push, 1)
+struct OpenTextRecord {
+    WORD size;  // 4
+    WORD shape;
+};
+#pragma pack(pop)
+static_assert(sizeof(OpenTextRecord) == 4);
+ErrorCode EditShapeTextById(DrawingViewRecord* view, WORD shape);
+WORD EditTextCommand(ActionContext* context, void* parameter);
+WORD OpenTextWindowCommand(ActionContext* context, void* parameter);
+void JoinTextEditCommands();
 
 // The drawing view's handlers while no text is edited (WM_CHAR) and for
 // notice 2105 of the text commands.

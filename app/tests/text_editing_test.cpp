@@ -42,6 +42,8 @@
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
+#include "textlayout/text_layout_blocks.h"
+#include "textedit/typing.h"
 
 namespace {
 
@@ -132,6 +134,23 @@ TEST_F(TextEditing, ACaretMoveSplitsTheTypingIntoTwoUndoSteps) {
     EXPECT_EQ(UndoRecordCount(), records + 2);
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     EXPECT_EQ(Text(box), "abc");
+}
+
+TEST_F(TextEditing, EditTextOpensWithAllSelectedAndAgainCloses) {
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    TextRangeItemRecord r{};
+    ASSERT_TRUE(ReadEditRange(TextEditOfWindow(view->textEditWindow), &r));
+    EXPECT_EQ(r.start.source, 0);
+    EXPECT_EQ(r.end.source, kTextEndPosition);
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
+    OpenTextRecord open{sizeof(OpenTextRecord), box};
+    ClearSelectionLevel(view->selectionRef);
+    ASSERT_EQ(RunCommand(window, kCmdOpenTextWindow, &open), 0);
+    EXPECT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(view->textEditShapeId, box);
 }
 
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
