@@ -2,18 +2,20 @@
 
 #include <cstring>
 
+#include "core/base/app_control_block.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_invalidation.h"
-#include "drawwin/view/view_window.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
-#include "platform/gdi/paint.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
@@ -22,6 +24,7 @@
 #include "render/shape_extents.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "shell/actions/action.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
@@ -36,6 +39,7 @@ constexpr WORD kSizeRow = 1, kTextTransformRow = 12;
 constexpr BYTE kWidthCell = 2, kHeightCell = 3;
 constexpr INT kBorderWidth = 1;  // pixels between the window's edge and its text area
 constexpr COLORREF kFramePrimary = RGB(0, 255, 0);
+constexpr size_t kFontSizeOffset = kFormatBlockHeaderSize + sizeof(FormatValueEntry) + offsetof(FormatValueEntry, value);
 
 WindowMessageArgs* Args(void* parameter) { return static_cast<WindowMessageArgs*>(parameter); }
 
@@ -245,12 +249,44 @@ ErrorCode PlaceTextEditWindow(DrawingViewRecord* view, bool resetBox) {
     return 0;
 }
 
-ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool) {
+void AutoZoomForTextEdit(DrawingViewRecord* view, const POINT* point, bool force) {
+    if (!rsvd_appcb.TextAutoZoom || !rsvd_appcb.TextAutoZoomFontSize) return;
+    const double zoom = view->achievedZoomX;
+    if (!force && !(zoom < 1.0)) return;
+    // The font size of the selected text, as the character format gives it.
+    BYTE record[kCharacterBlockSize] = {};
+    const WORD size = kCharacterBlockSize;
+    std::memcpy(record, &size, sizeof size);
+    CommandProperties props{};
+    ActionContext ctx{};
+    ErrorCode e = BeginAction(kCmdCharacterFormat, kSourceProgram, 0, nullptr, nullptr, view->viewWindow,
+                              view->viewWindow, nullptr, &props, &ctx);
+    if (!e) e = RunActionPhase7(&props, &ctx, record, nullptr);
+    EndAction(&ctx);
+    if (e) return;
+    double fontSize = 0;
+    std::memcpy(&fontSize, record + kFontSizeOffset, sizeof fontSize);
+    if (!force && fontSize * zoom > rsvd_appcb.TextAutoZoomFontSize / 72.0) return;
+    if (point) {
+        PagePoint page{};
+        WindowToPage(view, point, &page);
+        ChangeZoomRecord r{sizeof(ChangeZoomRecord), 1.0, page.x, page.y, 0};
+        RunCommand(view->viewWindow, kCmdChangeZoom, &r);
+    } else {
+        ExecuteMenuCommand(view->viewWindow, kCmdZoomActualSize);
+    }
+    SetEditZoomFlag(view, 1);
+}
+
+void SetEditZoomFlag(DrawingViewRecord* view, DWORD flag) { view->editZoom = flag; }
+
+ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool forceZoom) {
     view->textEditShapeId = shape;
     ErrorCode e = 0;
     if (shape != 0xFFFF) {
         ClearSelectionLevel(view->selectionRef);
         e = SelectShapeById(view->selectionRef, shape, nullptr);
+        if (!e) AutoZoomForTextEdit(view, point, forceZoom);
         if (!e && !CreateTextEditState(view, point)) e = ReportError(kErrNoEditWindow, nullptr, kLine + __LINE__);
         if (!e) {
             if (TextEditState* s = TextEditOfWindow(view->textEditWindow)) s->sheetType = 0xFFFF;
@@ -264,7 +300,7 @@ ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, con
     return 0;
 }
 
-HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int) {
+HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int zoomMode) {
     TextEditState* s = TextEditOfWindow(editWindow);
     if (!s) return 0;
     const HWND viewWindow = s->parent;
@@ -273,6 +309,10 @@ HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int) {
     DestroyProgramWindow(editWindow, false);
     // A shape made for typing and left without text goes.
     if (!keepEmptyShape && IsEmptyTextOnlyShape(store, shape)) ExecuteMenuCommand(viewWindow, kCmdClearShapes);
+    if (DrawingViewRecord* view = GetDrawingView(viewWindow); view && view->editZoom && zoomMode != kEndKeepZoomFlag) {
+        SetEditZoomFlag(view, 0);
+        if (zoomMode == kEndZoomBack) RunCommand(viewWindow, kCmdLastZoom, nullptr);
+    }
     if (IsWindow(viewWindow)) SetFocus(viewWindow);
     return 0;
 }

@@ -34,6 +34,10 @@ ErrorCode GetTextBlockSize(SheetCursor* cursor, double* width, double* height);
 ErrorCode ComputeTextEditRect(BlockRef* store, WORD pageSheet, WORD shape, PageRect* out);
 
 ErrorCode EditSelectedShapeText(DrawingViewRecord* view, const POINT* point);
+// Zooms to 100 % for editing small text (below TextAutoZoomFontSize points
+// as shown), about the click when there is one; forced: whatever the size.
+void AutoZoomForTextEdit(DrawingViewRecord* view, const POINT* point, bool force);
+void SetEditZoomFlag(DrawingViewRecord* view, DWORD flag);
 ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool forceZoom);
 // Ends the edit of the window (nothing when null); returns null for the
 // caller's handle.

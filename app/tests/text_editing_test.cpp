@@ -21,6 +21,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/zoom.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
@@ -151,6 +152,26 @@ TEST_F(TextEditing, EditTextOpensWithAllSelectedAndAgainCloses) {
     ASSERT_EQ(RunCommand(window, kCmdOpenTextWindow, &open), 0);
     EXPECT_NE(view->textEditWindow, 0u);
     EXPECT_EQ(view->textEditShapeId, box);
+}
+
+TEST_F(TextEditing, SmallTextIsZoomedToActualSizeForEditingAndBackAfter) {
+    ASSERT_EQ(ChangeViewZoom(view, 0.5, false, nullptr, 1), 0);
+    const double half = view->achievedZoomX;
+    ASSERT_LT(half, 1.0);
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(view->achievedZoomX, 1.0) << "the sample's text is small at half size";
+    EXPECT_EQ(view->editZoom, 1u);
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
+    EXPECT_EQ(view->achievedZoomX, half);
+    EXPECT_EQ(view->editZoom, 0u);
+    // With the size setting 0 nothing is zoomed.
+    rsvd_appcb.TextAutoZoomFontSize = 0;
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->achievedZoomX, half);
 }
 
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
