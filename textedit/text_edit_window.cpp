@@ -425,6 +425,22 @@ WORD OpenTextWindowCommand(ActionContext* context, void* parameter) {
     }
 }
 
+WORD ClearEditedText(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    if (context->phase == kPhaseDescribe) {
+        DescribeCommand(parameter, 0, 0, kPropWaitCursor);
+        return 0;
+    }
+    if (context->phase == kPhaseDo || context->phase == kPhaseRedo) {
+        // The selected text goes, or the character after the caret.
+        const BYTE del[1] = {kDeleteCode};
+        TextWalkRecord r;
+        SetWalkText(&r, del, 1);
+        return CallCommandHandler(context, kCmdSetText, context->phase, &r);
+    }
+    return CallCommandHandler(context, kCmdSetText, context->phase, parameter);
+}
+
 void JoinTextEditCommands() {
     JoinDrawingCommand(kCmdEditText, &EditTextCommand);
     JoinDrawingCommand(kCmdOpenTextWindow, &OpenTextWindowCommand);

@@ -60,6 +60,10 @@ static_assert(sizeof(OpenTextRecord) == 4);
 ErrorCode EditShapeTextById(DrawingViewRecord* view, WORD shape);
 WORD EditTextCommand(ActionContext* context, void* parameter);
 WORD OpenTextWindowCommand(ActionContext* context, void* parameter);
+// The body of the view's Clear (1162) while text is edited in it: the
+// replace-text command with the single delete code; its other phases are
+// the replace-text command's.
+WORD ClearEditedText(ActionContext* context, void* parameter);
 void JoinTextEditCommands();
 
 // The drawing view's handlers while no text is edited (WM_CHAR) and for
