@@ -22,6 +22,7 @@
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/zoom.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
@@ -172,6 +173,25 @@ TEST_F(TextEditing, SmallTextIsZoomedToActualSizeForEditingAndBackAfter) {
     SelectBox();
     ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
     EXPECT_EQ(view->achievedZoomX, half);
+}
+
+TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
+    auto enabled = [&](WORD command) {
+        ActionContext c{};
+        c.commandWindow = window;
+        PhaseStateRecord state{};
+        CallCommandHandler(&c, command, kPhaseEnable, &state);
+        return (state.state & kStateEnabled) != 0;
+    };
+    SelectBox();
+    EXPECT_TRUE(enabled(kCmdCharacterFormat));
+    Type("ab");  // the edit's selection is now a caret after the typing
+    ASSERT_NE(view->textEditWindow, 0u);
+    for (WORD command : {kCmdCharacterFormat, kCmdParagraphFormat, kCmdTextBlockFormat})
+        EXPECT_FALSE(enabled(command)) << command;
+    SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_EQ(RunCommand(window, 1421, nullptr), 0);  // Select All of the text
+    EXPECT_TRUE(enabled(kCmdCharacterFormat));
 }
 
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
