@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "document/documents/doc_windows.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
@@ -439,6 +440,54 @@ WORD ClearEditedText(ActionContext* context, void* parameter) {
         return CallCommandHandler(context, kCmdSetText, context->phase, &r);
     }
     return CallCommandHandler(context, kCmdSetText, context->phase, parameter);
+}
+
+namespace {
+
+// The drawing view of the document that shows the page or master.
+DrawingViewRecord* ViewOfPage(DocumentRecord* document, WORD page) {
+    for (DocWindowRecord* w = document ? FirstWindowOfDocument(document) : nullptr; w; w = NextWindowOfDocument(w)) {
+        if (!IsDrawingViewWindow(w->window)) continue;
+        DrawingViewRecord* view = GetDrawingView(w->window);
+        if (view && view->shownSheetRef && view->shownSheetRef->id == page) return view;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ErrorCode ShowTextSpanInView(DocumentRecord* document, WORD page, WORD shape, WORD, WORD start, WORD end) {
+    DrawingViewRecord* view = ViewOfPage(document, page);
+    if (!view) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
+    TextEditState* s = TextEditOfWindow(view->textEditWindow);
+    ErrorCode e = 0;
+    if (!s || s->shape != shape) {
+        e = EditShapeTextById(view, shape);
+        s = TextEditOfWindow(view->textEditWindow);
+    }
+    TextRangeItemRecord r;
+    if (!e && !(s && ReadEditRange(s, &r))) e = ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    if (!e) {
+        BreakTypingMerge(s);
+        r.start.source = r.baseStart = r.anchor = start;
+        r.end.source = r.baseEnd = end;
+        r.unit = 0;
+        if (!WriteEditRange(s, r)) e = ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    }
+    if (e) {
+        // The span cannot be shown: the edit goes with the selection.
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+        ClearSelectionLevel(view->selectionRef);
+    }
+    return e;
+}
+
+ErrorCode EndTextSpanShow(DocumentRecord* document, WORD page, WORD shape) {
+    DrawingViewRecord* view = ViewOfPage(document, page);
+    if (!view) return 0;
+    if (TextEditState* s = TextEditOfWindow(view->textEditWindow); s && s->shape == shape)
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    return 0;
 }
 
 void JoinTextEditCommands() {

@@ -66,6 +66,14 @@ WORD OpenTextWindowCommand(ActionContext* context, void* parameter);
 WORD ClearEditedText(ActionContext* context, void* parameter);
 void JoinTextEditCommands();
 
+// For search: the drawing view of the document showing the page or master
+// edits the shape's text (an edit of another shape ends first) with the
+// bytes start to end selected; when that cannot be, the view's selection
+// is emptied, which ends the edit. EndTextSpanShow ends that edit.
+struct DocumentRecord;
+ErrorCode ShowTextSpanInView(DocumentRecord* document, WORD page, WORD shape, WORD sheetType, WORD start, WORD end);
+ErrorCode EndTextSpanShow(DocumentRecord* document, WORD page, WORD shape);
+
 // The drawing view's handlers while no text is edited (WM_CHAR) and for
 // notice 2105 of the text commands.
 WORD ViewCharStartsTextEdit(HandlerNode* node, MessageRecord* record, void* parameter);

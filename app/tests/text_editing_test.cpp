@@ -194,6 +194,21 @@ TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
     EXPECT_TRUE(enabled(kCmdCharacterFormat));
 }
 
+TEST_F(TextEditing, SearchShowsASpanOfTheTextAndEndsItsEdit) {
+    const WORD page = view->shownSheetRef->id;
+    ASSERT_EQ(ShowTextSpanInView(doc, page, box, kSheetShape, 1, 3), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    TextRangeItemRecord r{};
+    ASSERT_TRUE(ReadEditRange(TextEditOfWindow(view->textEditWindow), &r));
+    EXPECT_EQ(r.start.source, 1);
+    EXPECT_EQ(r.end.source, 3);
+    const HWND edit = view->textEditWindow;
+    ASSERT_EQ(ShowTextSpanInView(doc, page, box, kSheetShape, 2, 4), 0);
+    EXPECT_EQ(view->textEditWindow, edit) << "the edit of the same shape goes on";
+    ASSERT_EQ(EndTextSpanShow(doc, page, box), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
+}
+
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
     SelectBox();
     const DWORD records = UndoRecordCount();
