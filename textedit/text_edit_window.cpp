@@ -2,15 +2,21 @@
 
 #include <cstring>
 
+#include "core/base/app_control_block.h"
+#include "document/documents/doc_windows.h"
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom_commands.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
-#include "platform/gdi/paint.h"
 #include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
@@ -19,6 +25,7 @@
 #include "render/shape_extents.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "shell/actions/action.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
@@ -33,6 +40,7 @@ constexpr WORD kSizeRow = 1, kTextTransformRow = 12;
 constexpr BYTE kWidthCell = 2, kHeightCell = 3;
 constexpr INT kBorderWidth = 1;  // pixels between the window's edge and its text area
 constexpr COLORREF kFramePrimary = RGB(0, 255, 0);
+constexpr size_t kFontSizeOffset = kFormatBlockHeaderSize + sizeof(FormatValueEntry) + offsetof(FormatValueEntry, value);
 
 WindowMessageArgs* Args(void* parameter) { return static_cast<WindowMessageArgs*>(parameter); }
 
@@ -210,7 +218,9 @@ ErrorCode ComputeTextEditRect(BlockRef* store, WORD pageSheet, WORD shape, PageR
 }
 
 TextEditState* TextEditOfWindow(HWND editWindow) {
-    return editWindow && IsWindow(editWindow) ? static_cast<TextEditState*>(ProgramWindowObject(editWindow)) : nullptr;
+    return editWindow && IsWindow(editWindow) && GetWindowKind(editWindow) == kWindowKindTextEdit
+               ? static_cast<TextEditState*>(ProgramWindowObject(editWindow))
+               : nullptr;
 }
 
 TextEditState* TextEditOfView(HWND viewWindow) {
@@ -240,12 +250,44 @@ ErrorCode PlaceTextEditWindow(DrawingViewRecord* view, bool resetBox) {
     return 0;
 }
 
-ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool) {
+void AutoZoomForTextEdit(DrawingViewRecord* view, const POINT* point, bool force) {
+    if (!rsvd_appcb.TextAutoZoom || !rsvd_appcb.TextAutoZoomFontSize) return;
+    const double zoom = view->achievedZoomX;
+    if (!force && !(zoom < 1.0)) return;
+    // The font size of the selected text, as the character format gives it.
+    BYTE record[kCharacterBlockSize] = {};
+    const WORD size = kCharacterBlockSize;
+    std::memcpy(record, &size, sizeof size);
+    CommandProperties props{};
+    ActionContext ctx{};
+    ErrorCode e = BeginAction(kCmdCharacterFormat, kSourceProgram, 0, nullptr, nullptr, view->viewWindow,
+                              view->viewWindow, nullptr, &props, &ctx);
+    if (!e) e = RunActionPhase7(&props, &ctx, record, nullptr);
+    EndAction(&ctx);
+    if (e) return;
+    double fontSize = 0;
+    std::memcpy(&fontSize, record + kFontSizeOffset, sizeof fontSize);
+    if (!force && fontSize * zoom > rsvd_appcb.TextAutoZoomFontSize / 72.0) return;
+    if (point) {
+        PagePoint page{};
+        WindowToPage(view, point, &page);
+        ChangeZoomRecord r{sizeof(ChangeZoomRecord), 1.0, page.x, page.y, 0};
+        RunCommand(view->viewWindow, kCmdChangeZoom, &r);
+    } else {
+        ExecuteMenuCommand(view->viewWindow, kCmdZoomActualSize);
+    }
+    SetEditZoomFlag(view, 1);
+}
+
+void SetEditZoomFlag(DrawingViewRecord* view, DWORD flag) { view->editZoom = flag; }
+
+ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool forceZoom) {
     view->textEditShapeId = shape;
     ErrorCode e = 0;
     if (shape != 0xFFFF) {
         ClearSelectionLevel(view->selectionRef);
         e = SelectShapeById(view->selectionRef, shape, nullptr);
+        if (!e) AutoZoomForTextEdit(view, point, forceZoom);
         if (!e && !CreateTextEditState(view, point)) e = ReportError(kErrNoEditWindow, nullptr, kLine + __LINE__);
         if (!e) {
             if (TextEditState* s = TextEditOfWindow(view->textEditWindow)) s->sheetType = 0xFFFF;
@@ -259,7 +301,7 @@ ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, con
     return 0;
 }
 
-HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int) {
+HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int zoomMode) {
     TextEditState* s = TextEditOfWindow(editWindow);
     if (!s) return 0;
     const HWND viewWindow = s->parent;
@@ -268,6 +310,10 @@ HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int) {
     DestroyProgramWindow(editWindow, false);
     // A shape made for typing and left without text goes.
     if (!keepEmptyShape && IsEmptyTextOnlyShape(store, shape)) ExecuteMenuCommand(viewWindow, kCmdClearShapes);
+    if (DrawingViewRecord* view = GetDrawingView(viewWindow); view && view->editZoom && zoomMode != kEndKeepZoomFlag) {
+        SetEditZoomFlag(view, 0);
+        if (zoomMode == kEndZoomBack) RunCommand(viewWindow, kCmdLastZoom, nullptr);
+    }
     if (IsWindow(viewWindow)) SetFocus(viewWindow);
     return 0;
 }
@@ -308,4 +354,143 @@ WORD ViewTextChangedNotice(HandlerNode* node, MessageRecord* record, void* param
         ViewTextChanged(s, r.sheetId, r.bits, ActiveView() == record->target);
     }
     return PassToNextHandler(node, record, parameter);
+}
+
+ErrorCode EditShapeTextById(DrawingViewRecord* view, WORD shape) {
+    if (view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    ClearSelectionLevel(view->selectionRef);
+    if (ErrorCode e = SelectShapeById(view->selectionRef, shape, nullptr)) return e;
+    return EditSelectedShapeText(view, nullptr);
+}
+
+namespace {
+
+// The drawing view a command runs on: its command window, or the view of the
+// edit window it came from.
+DrawingViewRecord* ViewOfCommand(const ActionContext* context, bool* fromEditWindow) {
+    HWND w = context->commandWindow;
+    *fromEditWindow = false;
+    if (TextEditState* s = TextEditOfWindow(w)) {
+        *fromEditWindow = true;
+        w = s->parent;
+    }
+    return IsDrawingViewWindow(w) ? GetDrawingView(w) : nullptr;
+}
+
+void DescribeUnrecorded(void* parameter, WORD size) {
+    if (auto* p = static_cast<CommandProperties*>(parameter)) {
+        p->parameterSize = size;
+        p->flags = (p->flags | kPropNoUndo) & ~(kPropRecorded | kPropRepeatable);
+    }
+}
+
+}  // namespace
+
+WORD EditTextCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    bool fromEdit = false;
+    DrawingViewRecord* view = ViewOfCommand(context, &fromEdit);
+    switch (context->phase) {
+    case kPhaseEnable: SetCommandEnabled(parameter, view != nullptr); return 0;
+    case kPhaseDescribe: DescribeUnrecorded(parameter, 0); return 0;
+    case kPhaseDo:
+    case kPhaseUndo:
+    case kPhaseRedo:
+        if (!view) return 0;
+        // A second Edit Text ends the edit, and the zoom for editing with it.
+        if (view->textEditWindow || fromEdit) {
+            view->textEditWindow = EndTextEdit(view->textEditWindow, false, kEndZoomBack);
+            return 0;
+        }
+        return EditSelectedShapeText(view, nullptr);
+    default: return 0;
+    }
+}
+
+WORD OpenTextWindowCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    bool fromEdit = false;
+    DrawingViewRecord* view = ViewOfCommand(context, &fromEdit);
+    switch (context->phase) {
+    case kPhaseEnable: SetCommandEnabled(parameter, view != nullptr && !fromEdit); return 0;
+    case kPhaseDescribe: DescribeUnrecorded(parameter, sizeof(OpenTextRecord)); return 0;
+    case kPhaseDo:
+    case kPhaseUndo:
+    case kPhaseRedo: {
+        if (!view || !parameter) return 0;
+        OpenTextRecord r;
+        std::memcpy(&r, parameter, sizeof r);
+        return EditShapeTextById(view, r.shape);
+    }
+    default: return 0;
+    }
+}
+
+WORD ClearEditedText(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
+    if (context->phase == kPhaseDescribe) {
+        DescribeCommand(parameter, 0, 0, kPropWaitCursor);
+        return 0;
+    }
+    if (context->phase == kPhaseDo || context->phase == kPhaseRedo) {
+        // The selected text goes, or the character after the caret.
+        const BYTE del[1] = {kDeleteCode};
+        TextWalkRecord r;
+        SetWalkText(&r, del, 1);
+        return CallCommandHandler(context, kCmdSetText, context->phase, &r);
+    }
+    return CallCommandHandler(context, kCmdSetText, context->phase, parameter);
+}
+
+namespace {
+
+// The drawing view of the document that shows the page or master.
+DrawingViewRecord* ViewOfPage(DocumentRecord* document, WORD page) {
+    for (DocWindowRecord* w = document ? FirstWindowOfDocument(document) : nullptr; w; w = NextWindowOfDocument(w)) {
+        if (!IsDrawingViewWindow(w->window)) continue;
+        DrawingViewRecord* view = GetDrawingView(w->window);
+        if (view && view->shownSheetRef && view->shownSheetRef->id == page) return view;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ErrorCode ShowTextSpanInView(DocumentRecord* document, WORD page, WORD shape, WORD, WORD start, WORD end) {
+    DrawingViewRecord* view = ViewOfPage(document, page);
+    if (!view) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
+    TextEditState* s = TextEditOfWindow(view->textEditWindow);
+    ErrorCode e = 0;
+    if (!s || s->shape != shape) {
+        e = EditShapeTextById(view, shape);
+        s = TextEditOfWindow(view->textEditWindow);
+    }
+    TextRangeItemRecord r;
+    if (!e && !(s && ReadEditRange(s, &r))) e = ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    if (!e) {
+        BreakTypingMerge(s);
+        r.start.source = r.baseStart = r.anchor = start;
+        r.end.source = r.baseEnd = end;
+        r.unit = 0;
+        if (!WriteEditRange(s, r)) e = ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    }
+    if (e) {
+        // The span cannot be shown: the edit goes with the selection.
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+        ClearSelectionLevel(view->selectionRef);
+    }
+    return e;
+}
+
+ErrorCode EndTextSpanShow(DocumentRecord* document, WORD page, WORD shape) {
+    DrawingViewRecord* view = ViewOfPage(document, page);
+    if (!view) return 0;
+    if (TextEditState* s = TextEditOfWindow(view->textEditWindow); s && s->shape == shape)
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    return 0;
+}
+
+void JoinTextEditCommands() {
+    JoinDrawingCommand(kCmdEditText, &EditTextCommand);
+    JoinDrawingCommand(kCmdOpenTextWindow, &OpenTextWindowCommand);
 }

@@ -31,6 +31,7 @@ void InstallTextEditSeams() {
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
     JoinStyleCommands();        // styles applied, or made the defaults
     JoinCaretCommands();        // the caret moves of an open text edit
+    JoinTextEditCommands();     // Edit Text and Open Text Window
 }
 
 void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

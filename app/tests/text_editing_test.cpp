@@ -21,6 +21,8 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/zoom.h"
+#include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
 #include "platform/kernel/modules.h"
@@ -41,6 +43,8 @@
 #include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_window.h"
+#include "textedit/typing.h"
+#include "textlayout/text_layout_blocks.h"
 #include "textedit/typing.h"
 
 namespace {
@@ -132,6 +136,77 @@ TEST_F(TextEditing, ACaretMoveSplitsTheTypingIntoTwoUndoSteps) {
     EXPECT_EQ(UndoRecordCount(), records + 2);
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     EXPECT_EQ(Text(box), "abc");
+}
+
+TEST_F(TextEditing, EditTextOpensWithAllSelectedAndAgainCloses) {
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    TextRangeItemRecord r{};
+    ASSERT_TRUE(ReadEditRange(TextEditOfWindow(view->textEditWindow), &r));
+    EXPECT_EQ(r.start.source, 0);
+    EXPECT_EQ(r.end.source, kTextEndPosition);
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
+    OpenTextRecord open{sizeof(OpenTextRecord), box};
+    ClearSelectionLevel(view->selectionRef);
+    ASSERT_EQ(RunCommand(window, kCmdOpenTextWindow, &open), 0);
+    EXPECT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(view->textEditShapeId, box);
+}
+
+TEST_F(TextEditing, SmallTextIsZoomedToActualSizeForEditingAndBackAfter) {
+    ASSERT_EQ(ChangeViewZoom(view, 0.5, false, nullptr, 1), 0);
+    const double half = view->achievedZoomX;
+    ASSERT_LT(half, 1.0);
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(view->achievedZoomX, 1.0) << "the sample's text is small at half size";
+    EXPECT_EQ(view->editZoom, 1u);
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
+    EXPECT_EQ(view->achievedZoomX, half);
+    EXPECT_EQ(view->editZoom, 0u);
+    // With the size setting 0 nothing is zoomed.
+    rsvd_appcb.TextAutoZoomFontSize = 0;
+    SelectBox();
+    ASSERT_EQ(RunCommand(window, kCmdEditText, nullptr), 0);
+    EXPECT_EQ(view->achievedZoomX, half);
+}
+
+TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
+    auto enabled = [&](WORD command) {
+        ActionContext c{};
+        c.commandWindow = window;
+        PhaseStateRecord state{};
+        CallCommandHandler(&c, command, kPhaseEnable, &state);
+        return (state.state & kStateEnabled) != 0;
+    };
+    SelectBox();
+    EXPECT_TRUE(enabled(kCmdCharacterFormat));
+    Type("ab");  // the edit's selection is now a caret after the typing
+    ASSERT_NE(view->textEditWindow, 0u);
+    for (WORD command : {kCmdCharacterFormat, kCmdParagraphFormat, kCmdTextBlockFormat})
+        EXPECT_FALSE(enabled(command)) << command;
+    SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_EQ(RunCommand(window, 1421, nullptr), 0);  // Select All of the text
+    EXPECT_TRUE(enabled(kCmdCharacterFormat));
+}
+
+TEST_F(TextEditing, SearchShowsASpanOfTheTextAndEndsItsEdit) {
+    const WORD page = view->shownSheetRef->id;
+    ASSERT_EQ(ShowTextSpanInView(doc, page, box, kSheetShape, 1, 3), 0);
+    ASSERT_NE(view->textEditWindow, 0u);
+    TextRangeItemRecord r{};
+    ASSERT_TRUE(ReadEditRange(TextEditOfWindow(view->textEditWindow), &r));
+    EXPECT_EQ(r.start.source, 1);
+    EXPECT_EQ(r.end.source, 3);
+    const HWND edit = view->textEditWindow;
+    ASSERT_EQ(ShowTextSpanInView(doc, page, box, kSheetShape, 2, 4), 0);
+    EXPECT_EQ(view->textEditWindow, edit) << "the edit of the same shape goes on";
+    ASSERT_EQ(EndTextSpanShow(doc, page, box), 0);
+    EXPECT_EQ(view->textEditWindow, 0u);
 }
 
 TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {

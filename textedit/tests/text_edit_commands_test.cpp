@@ -12,6 +12,7 @@
 #include "shell/actions/action.h"
 #include "shell/actions/action_queue.h"
 #include "textedit/tests/text_edit_fixture.h"
+#include "textedit/text_edit_window.h"
 
 namespace textedit_test {
 namespace {
@@ -156,6 +157,23 @@ TEST_F(TextEditTest, CollectingGivesTheFirstShapesTextAndTellsOfMore) {
     ASSERT_EQ(WalkShapeText(sel, &r, &shape, false, nullptr), 0);
     EXPECT_EQ(shape, 0xFFFF);
     EXPECT_EQ(r.state, kWalkCollecting);
+}
+
+TEST_F(TextEditTest, ClearWhileEditingDeletesTheSelectionOrTheNextCharacter) {
+    const WORD s = TextShape("abcd");
+    SelectEditRange(s, 1, 3);
+    ASSERT_EQ(Run(&ClearEditedText, 1162, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(Text(s), "ad");
+    ASSERT_EQ(Run(&ClearEditedText, 1162, kPhaseUndo, nullptr), 0);
+    EXPECT_EQ(Text(s), "abcd");
+    Reselect();
+    SelectEditRange(s, 2, 2);
+    ASSERT_EQ(Run(&ClearEditedText, 1162, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(Text(s), "abd");
+    CommandProperties p{};
+    p.flags = kPropWaitCursor | kPropRecorded;
+    ASSERT_EQ(Run(&ClearEditedText, 1162, kPhaseDescribe, &p), 0);
+    EXPECT_EQ(DWORD{p.flags}, kPropRecorded);
 }
 
 TEST_F(TextEditTest, TypingUndoOnlyUndoes) {

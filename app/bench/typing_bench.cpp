@@ -1,0 +1,192 @@
+// Typing into a shape's text in place: the program started headless with
+// the sample drawing, at 100 %, the first box holding 2,000 characters in
+// several wrapped paragraphs of 10 pt text, its text open in the editor.
+// Each keystroke is a posted WM_CHAR, timed until the messages it leads to
+// have been handled (the edit window painted) and the idle bar refresh it
+// scheduled has run; typing at the end of the text, and in the middle of
+// its first paragraph (the rest of the text moves on). The 99th percentile
+// of the keystrokes is reported with the mean.
+//
+// Run: build/rel/bench/app_bench_typing_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "core/base/app_control_block.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_record.h"
+#include "drawwin/view/zoom.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_text.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/actions/action_queue.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "textedit/text_edit_commands.h"
+#include "textedit/text_edit_state.h"
+#include "textedit/text_edit_window.h"
+#include "textedit/typing.h"
+#include "textlayout/text_layout_blocks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump() {
+    MSG m{};
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// The program with the sample drawing open and the first box's text in the editor.
+struct Session {
+    DocumentRecord* doc = nullptr;
+    HWND window = 0;
+    DrawingViewRecord* view = nullptr;
+    WORD box = 0xFFFF;
+
+    bool Start(const std::string& root) {
+        fs::create_directories(root + "/windir");
+        setenv("PLEXA_WINDIR", (root + "/windir").c_str(), 1);
+        setenv("PLEXA_BACKEND", "headless", 1);
+        setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        const fs::path path = fs::path(root) / "typing.pxd";
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        if (InitInstance(("\"" + path.string() + "\"").c_str(), 1) != 0) return false;
+        doc = FirstDocument();
+        if (!doc || !doc->firstWindow) return false;
+        window = doc->firstWindow->window;
+        view = GetDrawingView(window);
+        if (!view) return false;
+        Pump();
+        ChangeViewZoom(view, 1.0, false, nullptr, 1);
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        for (WORD id = 1; id < 200 && box == 0xFFFF; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) box = id;
+        ReleaseSheetCursor(&c);
+        if (box == 0xFFFF) return false;
+        // 2,000 characters: paragraphs of about 400 that wrap in the box.
+        std::string text;
+        while (text.size() < 2000) {
+            text += "The quick brown fox jumps over the lazy dog while the typing goes on. ";
+            if (text.size() % 400 < 72) text += '\n';
+        }
+        text.resize(2000);
+        ClearSelectionLevel(view->selectionRef);
+        SelectShapeById(view->selectionRef, box, nullptr);
+        for (size_t at = 0; at < text.size(); at += 1000) {
+            TextWalkRecord r;
+            const std::string part = text.substr(at, 1000);
+            SetWalkText(&r, reinterpret_cast<const BYTE*>(part.data()), static_cast<WORD>(part.size()));
+            r.wholeText = at == 0 ? 1 : 0;
+            if (at) {
+                BlockRef* item = nullptr;
+                ClearSelectionLevel(view->selectionRef);
+                SelectShapeById(view->selectionRef, box, &item);
+                SelectTextRange(item, kTextEndPosition, kTextEndPosition);
+                ReleaseSelectionItem(&item);
+            }
+            if (RunCommand(window, kCmdSetText, &r) != 0) return false;
+        }
+        ClearSelectionLevel(view->selectionRef);
+        SelectShapeById(view->selectionRef, box, nullptr);
+        if (EditSelectedShapeText(view, nullptr) != 0 || !view->textEditWindow) return false;
+        Pump();
+        return true;
+    }
+    void PlaceCaret(WORD at) {
+        TextEditState* s = TextEditOfWindow(view->textEditWindow);
+        TextRangeItemRecord r;
+        if (!s || !ReadEditRange(s, &r)) return;
+        r.start.source = r.end.source = r.anchor = at;
+        WriteEditRange(s, r);
+        UpdateTypingAnchor(s);
+    }
+    double TextBytes() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        SheetText t;
+        double n = 0;
+        if (SeekSheet(&c, box) == 0 && GetSheetText(&c, &t, false, false) == 0) {
+            n = TextByteCount(t.text) - 1.0;
+            ReleaseSheetText(&t);
+        }
+        ReleaseSheetCursor(&c);
+        return n;
+    }
+    void Stop() {
+        if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+        if (doc && IsOpenDocument(doc)) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            RunCommandWithText(doc, kCmdClose, &close);
+        }
+        ExitInstance();
+        FinishProgram();
+        ResetApplicationState();
+    }
+};
+
+void TimeTyping(benchmark::State& state, bool middle) {
+    char tmpl[] = "/tmp/plexa-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    Session s;
+    if (!s.Start(tmpl)) {
+        state.SkipWithError("the drawing did not open for editing");
+        s.Stop();
+        return;
+    }
+    s.PlaceCaret(middle ? 150 : kTextEndPosition - 1);
+    std::vector<double> ms;
+    int n = 0;
+    for (auto _ : state) {
+        const char c = static_cast<char>('a' + n++ % 26);
+        const auto t0 = std::chrono::steady_clock::now();
+        PostMessageA(s.view->textEditWindow, WM_CHAR, static_cast<BYTE>(c), 0);
+        Pump();
+        UpdateWindow(s.view->textEditWindow);
+        RunIdleActions();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    double sum = 0;
+    for (double v : ms) sum += v;
+    state.counters["mean_ms"] = ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+    state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters["text_bytes"] = s.TextBytes();  // 2,000 and what was typed
+    s.Stop();
+    std::error_code ec;
+    fs::remove_all(tmpl, ec);
+}
+
+void BM_TypingAtTheEnd(benchmark::State& state) { TimeTyping(state, false); }
+void BM_TypingInTheFirstParagraph(benchmark::State& state) { TimeTyping(state, true); }
+BENCHMARK(BM_TypingAtTheEnd)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypingInTheFirstParagraph)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
