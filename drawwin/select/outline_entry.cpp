@@ -7,6 +7,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "drawwin/select/outline_cache.h"
+#include "drawwin/select/vertex_records.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
@@ -514,6 +515,7 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     const SelectionItem* item = SelectionItemOf(itemRef);
     if (!view || !e || !item) return Fail(kErrNoOutlineEntry, __LINE__);
     std::memset(reinterpret_cast<BYTE*>(e) + 4, 0, sizeof *e - 4);
+    ReleaseSplineObjects(entryRef);
     if (ErrorCode x = DeleteEntryChildren(entryRef)) return Fail(x, __LINE__);
     double angle = 0;
     bool noObjectHandles = false;
@@ -566,6 +568,8 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
                           (!(tools & kToolConnector) || OneD(f));
     if (!result && controls) result = ControlHandles(f, entryRef, &c, t);
     if (!result && (tools & kToolConnectionPoint)) result = SelectedConnections(f, entryRef, &c, t);
+    if (!result && (tools & kGeometryTools) && item->sheetType == kMemberShape && !f.member)
+        result = BuildVertexRecords(view, entryRef, itemRef);
     ReleaseSheetCursor(&c);
     return result == 1 ? 0 : result;
 }
@@ -584,6 +588,7 @@ ErrorCode AddOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef) {
     record->rowType = item->sheetType;
     ErrorCode e = FillOutlineEntry(view, itemRef, entry, false);
     if (e) {
+        ReleaseSplineObjects(entry);
         DeleteBlock(entry);
         ReleaseBlock(&entry, nullptr, 0);
         return e;
