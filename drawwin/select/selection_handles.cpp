@@ -9,10 +9,15 @@
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "render/render_context.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
 #include "model/shapes/shape_protection.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -314,4 +319,36 @@ void RedrawTrackMarks(DrawingViewRecord* view, HDC dc) {
     if (!view || !dc) return;
     if (view->trackRectShown) DrawTrackRect(dc, view->trackRect);
     if (view->cellMarkerShown) DrawTrackRect(dc, view->cellMarkerRect);
+}
+
+void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row) {
+    if (!view) return;
+    HideCellMarker(view);
+    if (view->printPreview || !view->shownSheetRef) return;
+    const bool geometry = section >= kFirstGeometrySection && section <= kLastGeometrySection;
+    if (!geometry && section != kSectionConnections && section != kSectionControls) return;
+    SheetCursor c;
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    const bool found = SeekSheetCell(&c, shape, section, row, kNoCell) == 0;
+    const double x = found ? ReadCellNumber(&c, section, row, 0) : 0;
+    const double y = found ? ReadCellNumber(&c, section, row, 1) : 0;
+    ReleaseSheetCursor(&c);
+    AffineMatrix m{1, 0, 0, 1, 0, 0};
+    if (!found || (shape != view->shownSheetId &&
+                   GetShapeToAncestorMatrix(&m, view->shownSheetRef, shape, view->shownSheetId) != 0)) {
+        ClearErrorTrace();
+        return;
+    }
+    const PagePoint page{m.m00 * x + m.m01 * y + m.tx, m.m10 * x + m.m11 * y + m.ty};
+    POINT d{};
+    PageToDevicePoint(view, &page, &d);
+    view->cellMarkerRect = {d.x - 5, d.y - 5, d.x + 6, d.y + 6};
+    view->cellMarkerShown = 1;
+    XorTrackRect(view, view->cellMarkerRect);
+}
+
+void HideCellMarker(DrawingViewRecord* view) {
+    if (!view || !view->cellMarkerShown) return;
+    XorTrackRect(view, view->cellMarkerRect);
+    view->cellMarkerShown = 0;
 }

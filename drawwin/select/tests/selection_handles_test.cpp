@@ -131,4 +131,25 @@ TEST_F(HandlesTest, ErasingABoxInvalidatesBandsAlongItsEdges) {
     EXPECT_EQ(view->invalidUnion.right - view->invalidUnion.left, 3 * 96 + 11);
 }
 
+TEST_F(HandlesTest, TheCellMarkerSitsOnTheRowsPointOutsidePreview) {
+    Box(1, 1, 1, 2, 1);
+    Connection(1, 0.5, 0.5);
+    Cache();
+    ShowCellMarker(view, 1, 7, 0);
+    ASSERT_EQ(view->cellMarkerShown, 1u);
+    PagePoint p{1.5, 1.5};
+    POINT d{};
+    PageToDevicePoint(view, &p, &d);
+    EXPECT_EQ(view->cellMarkerRect.left, d.x - 5);
+    EXPECT_EQ(view->cellMarkerRect.bottom, d.y + 6);
+    HideCellMarker(view);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    ShowCellMarker(view, 1, 3, 0);  // a Character row: nothing
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    view->printPreview = 1;
+    ShowCellMarker(view, 1, 7, 0);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    view->printPreview = 0;
+}
+
 }  // namespace
