@@ -341,6 +341,19 @@ ErrorCode SelectedConnections(FillContext& f, BlockRef* entryRef, SheetCursor* c
     return result ? Fail(result, __LINE__) : 0;
 }
 
+// One geometry section of a move and one line.
+bool IsStraightLine(SheetCursor* c, WORD shape) {
+    const auto typeOf = [&](BYTE section, WORD row) -> WORD {
+        return SeekSheetCell(c, shape, section, row, kNoCell) == 0 && c->rowRef ? c->rowRef->type : 0;
+    };
+    const bool straight = typeOf(kFirstGeometrySection, 1) == 138 && typeOf(kFirstGeometrySection, 2) == 139 &&
+                          typeOf(kFirstGeometrySection, 3) == 0 &&
+                          SeekSheetCell(c, shape, kFirstGeometrySection + 1, kNoRow, kNoCell) != 0;
+    ClearErrorTrace();
+    SeekSheet(c, shape);
+    return straight;
+}
+
 ErrorCode DeleteEntryChildren(BlockRef* entry) {
     for (;;) {
         BlockRef* child = nullptr;
@@ -468,7 +481,7 @@ ErrorCode ComputeHandlePositions(DrawingViewRecord* view, BlockRef* entryRef, do
         if (oneD) {
             const double by = Cell(&c, kEndpointsRow, 1), ex = Cell(&c, kEndpointsRow, 2),
                          ey = Cell(&c, kEndpointsRow, 3);
-            e->oneD = 1;
+            e->oneD = IsStraightLine(&c, e->shape) ? 2 : 1;
             const double ends[2][2] = {{bx, by}, {ex, ey}};
             for (int i = 0; i < 2; ++i) {
                 SetPoint(&e->handles[kHandleLeft + i], toPage(ends[i][0], ends[i][1]));

@@ -226,6 +226,20 @@ TEST_F(OutlineEntryTest, TheConnectionPointToolKeepsSelectedPoints) {
     ReleaseBlock(&entry, nullptr, 0);
 }
 
+TEST_F(OutlineEntryTest, ALineOfOneMoveAndOneLineIsStraight) {
+    Line(1, 1, 1, 3, 2);
+    Line(2, 4, 1, 6, 2);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* g = AddSection(sheet, 10);
+    for (WORD t : {137, 138, 139}) AddRow(g, t);
+    ReleaseHeld();
+    Cache();
+    EXPECT_EQ(Select(1).oneD, 2);
+    EXPECT_EQ(Select(2).oneD, 1);  // no geometry of its own: not known to be straight
+}
+
 // A geometry of a start, a line, an arc and a spline's start and knot in
 // section 10 of a 2 x 1 box at (1, 1).
 class VertexTest : public OutlineEntryTest {

@@ -12,6 +12,7 @@
 #include "platform/kernel/handles.h"
 #include "platform/user/input/keyboard.h"
 #include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 
@@ -259,6 +260,42 @@ TEST_F(SelectionListTest, ACommandSeesTheSelectionItemByItem) {
     ASSERT_EQ(ActionSelectionEntry(&action, 2, &kind, &flags, &sheet), 1);
     EXPECT_EQ(sheet, 11);
     ReleaseHandle32(handle);
+}
+
+}  // namespace
+
+namespace {
+
+int g_previewRuns = 0, g_painterRuns = 0;
+WORD FakePreview(ActionContext*, void*) { return ++g_previewRuns, 0; }
+WORD FakePainter(ActionContext*, void*) { return ++g_painterRuns, 0; }
+
+TEST_F(SelectionListTest, DeselectAllLeavesPreviewOrThePainterFirst) {
+    ThreeShapes();
+    InitCommandTable();
+    SetCommandHandler(kCmdPrintPreview, &FakePreview);
+    SetCommandHandler(kCmdFormatPainter, &FakePainter);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    ActionContext c{};
+    c.commandId = kCmdDeselectAll;
+    c.phase = kPhaseDo;
+    c.source = kSourceMenu;
+    c.commandWindow = window;
+    g_previewRuns = g_painterRuns = 0;
+    view->printPreview = 1;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(g_previewRuns, 1);
+    EXPECT_TRUE(Primary(1)) << "the selection stays";
+    view->printPreview = 0;
+    view->toolMode = 1 | kToolFormatPainterBit;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(g_painterRuns, 1);
+    EXPECT_TRUE(Primary(1));
+    view->toolMode = 1;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(Header().topItems, 0);
+    SetCommandHandler(kCmdPrintPreview, nullptr);
+    SetCommandHandler(kCmdFormatPainter, nullptr);
 }
 
 }  // namespace
