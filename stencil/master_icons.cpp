@@ -86,13 +86,24 @@ ErrorCode OpenMasterIcon(BlockRef* master, BlockRef** out) {
     *out = nullptr;
     const MasterRecord* r = MasterRecordOf(master);
     if (!r) return Fail(kErrNullRef, __LINE__);
-    if (OpenBlockById(master, out, kMasterIconChild, 0) == 0) return 0;
+    // Child 1 where it is free; a master whose sheets took that slot keeps
+    // its icon in another, found by its type.
+    if (OpenBlockById(master, out, kMasterIconChild, 0) == 0) {
+        if ((*out)->type == kIconCopyType) return 0;
+        ReleaseBlock(out, nullptr, 0);
+    }
+    if (OpenBlockByType(master, out, kIconCopyType, 0) == 0) return 0;
     ClearErrorTrace();
     const WORD size = EffectiveIconSize(r);
     const WORD w = IsWideIcon(size) ? 64 : 32, h = IsTallIcon(size) ? 64 : 32;
     std::vector<BYTE> blank = EditingRecord(w, h);
     std::memset(blank.data() + kIconHeaderBytes, kIconTransparent, DWORD(w) * h);
-    if (ErrorCode e = CreateBlock(master, out, kIconCopyType, kMasterIconChild, kNoIndex)) return Fail(e, __LINE__);
+    BlockRef* taken = nullptr;
+    const bool free = OpenBlockById(master, &taken, kMasterIconChild, 0) != 0;
+    if (taken) ReleaseBlock(&taken, nullptr, 0);
+    ClearErrorTrace();
+    if (ErrorCode e = CreateBlock(master, out, kIconCopyType, free ? kMasterIconChild : kNoId, kNoIndex))
+        return Fail(e, __LINE__);
     ErrorCode e = ConvertIconImage(*out, kIconPacked, blank.data(), DWORD(blank.size()));
     if (e) Release(*out);
     return e;

@@ -33,6 +33,7 @@
 #include "shell/windows/program_windows.h"
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
+#include "stencil/stencil_links.h"
 #include "ui/app_palette.h"
 
 namespace {
@@ -161,9 +162,8 @@ BarViewServices g_barViews{};
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
+    if (viewType == kViewTypeStencil) return CreateStencilViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
     if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
-    // Other kinds of view (stencil windows) have no creator yet: the document
-    // opens without that window, as it did with no view creator at all.
     if (viewType != kViewTypeDrawing) return 0;
     // Without the frame (a /p run once it has printed) the document opens
     // without a window, as it does with no view creator.

@@ -28,6 +28,7 @@
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
+#include "stencil/stencil_links.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
@@ -356,6 +357,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();
+    RegisterStencilModule();  // the stencil window's commands
     return PassToNextHandler(node, record, parameter);
 }
 

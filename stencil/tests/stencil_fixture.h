@@ -15,6 +15,7 @@
 #include "document/tests/document_fixture.h"
 #include "platform/kernel/strings.h"
 #include "stencil/master_stamps.h"
+#include "stencil/tests/grid_defaults.h"
 
 namespace stencil_test {
 
@@ -40,18 +41,7 @@ protected:
         static DocumentSheetServices sheets{};
         sheets.GetMasterName = MasterName;
         RegisterDocumentSheetServices(&sheets);
-        rsvd_appcb.IconsAndNamesGridWidth = 50;
-        rsvd_appcb.IconsAndNamesGridHeight = 60;
-        rsvd_appcb.IconsOnlyGridWidth = 36;
-        rsvd_appcb.IconsOnlyGridHeight = 36;
-        rsvd_appcb.StencilHomeBorder[0] = 12;
-        rsvd_appcb.StencilHomeBorder[1] = 6;
-        rsvd_appcb.ScreenLogPixelsX = 96;
-        rsvd_appcb.ScreenLogPixelsY = 96;
-        rsvd_appcb.FontSizeMasterNameOnly = 8;
-        rsvd_appcb.NewMasterAlign = 2;
-        rsvd_appcb.NewMasterIconSize = 1;
-        rsvd_appcb.NewMasterAutoUpdate = 1;
+        SetStencilSettingDefaults();
         ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
         root = BuildDocument(store, 0, 0);
         list = NewChild(root, kMasterListType, 8);
