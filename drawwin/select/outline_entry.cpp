@@ -14,6 +14,7 @@
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/point_functions.h"
 #include "formula/functions/program_errors.h"
+#include "formula/recalc/standard_formula_read.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/glue/glue_records.h"
 #include "model/shapes/selection_blocks.h"
@@ -298,7 +299,13 @@ ErrorCode ControlHandles(FillContext& f, BlockRef* entryRef, SheetCursor* c, con
         r.flags = kHandleShown;
         if (f.primary) r.flags |= kHandlePrimary;
         if (f.member) r.flags |= kHandleMember;
-        r.glyphColumn = f.member ? 48 : (f.item->flags & kItemFlag64) ? 16 : f.primary ? 16 : 32;
+        ErrorCode kindError = 0;
+        const WORD kind = GetCellFormulaKind(c, kSectionControls, row, 0, &kindError);
+        if (!kindError && (kind == 4 || kind == 41)) r.flags |= kHandleGlued;  // X follows a glue formula
+        ClearErrorTrace();
+        if (SeekSheetCell(c, f.entry->shape, kSectionControls, row, kNoCell) != 0) break;
+        r.glyphColumn = f.member ? 48 : (f.item->flags & kItemFlag64) ? 16 : (r.flags & kHandleGlued) ? 64
+                                                                                    : f.primary ? 16 : 32;
         r.row = row;
         const POINT d = ToDevice(f.view, page[0], page[1]);
         r.x = d.x;

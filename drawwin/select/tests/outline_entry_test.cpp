@@ -240,6 +240,49 @@ TEST_F(OutlineEntryTest, ALineOfOneMoveAndOneLineIsStraight) {
     EXPECT_EQ(Select(2).oneD, 1);  // no geometry of its own: not known to be straight
 }
 
+TEST_F(OutlineEntryTest, ControlHandlesSitOnTheirRowsPoints) {
+    Box(1, 1, 1, 2, 1);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* controls = AddSection(sheet, 9);
+    AddRow(controls, 154);
+    ReleaseHeld();
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ASSERT_EQ(SeekSheetCell(&c, 1, 9, 0, kNoCell), 0);
+    const double v[2] = {0.5, 0.25};
+    for (int k = 0; k < 2 && 9 * k + 9 <= static_cast<int>(c.rowRef->size); ++k) {
+        c.rowRef->address[9 * k] = 65;
+        std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
+    }
+    ReleaseSheetCursor(&c);
+    Cache();
+    const OutlineCacheEntry e = Select(1);
+    BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    ASSERT_NE(entry, nullptr);
+    BlockRef* child = nullptr;
+    ASSERT_EQ(OpenBlockStep(entry, &child, 0, kStepFirst), 0);
+    EXPECT_EQ(child->type, kControlHandleType);
+    ControlHandleRecord r;
+    std::memcpy(&r, child->address, sizeof r);
+    EXPECT_EQ(r.flags, kHandleShown | kHandlePrimary);
+    EXPECT_EQ(r.glyphColumn, 16);
+    EXPECT_EQ(+r.row, 0);
+    EXPECT_EQ(+r.x, Pos(e, kHandleLowerLeft).x + 48);
+    EXPECT_EQ(+r.y, Pos(e, kHandleLowerLeft).y - 24);
+    ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+    // Not under the text tool.
+    view->toolMode = 1024;
+    Rebuild();
+    entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(OpenBlockStep(entry, &child, 0, kStepFirst), 0);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+}
+
 // A geometry of a start, a line, an arc and a spline's start and knot in
 // section 10 of a 2 x 1 box at (1, 1).
 class VertexTest : public OutlineEntryTest {
