@@ -230,6 +230,21 @@ public:
             const WORD flags = GuideFlags(shape);
             if ((flags & 2048) && !(flags & 1024)) *onHorizontal = 1;
             if ((flags & 1024) && !(flags & 2048)) *onVertical = 1;
+            return 0;
+        }
+        // A connection point of a shape that is no box: the straight run
+        // of the shape's first geometry section that it lies on.
+        if (r.part[0].kind == kSnapConnection && r.part[0].row != 0xFFFF) {
+            int run = 0;
+            if (ErrorCode e = PointOnLineRun(shape, r.part[0].row, &run)) return Fail(e, __LINE__);
+            double a = std::fmod(t.t.Angle.value, 3.1415926535898);
+            if (a < 0) a = -a;
+            const double tol = 4.848136811095371e-6;
+            const bool quarter = std::fabs(a - 1.5707963267949) <= tol;
+            if (!quarter && a > tol && std::fabs(a - 3.1415926535898) > tol) return 0;
+            if (quarter) run = run == 1 ? 2 : run == 2 ? 1 : 0;
+            if (run == 1) *onHorizontal = 1;
+            if (run == 2) *onVertical = 1;
         }
         return 0;
     }
@@ -358,6 +373,59 @@ private:
         Cursor s(store_);
         if (SeekSheet(&s.c, guide) != 0) return 0;
         return ReadCellNumber(&s.c, kSectionSingleRows, kGuideRow, static_cast<BYTE>(axis));
+    }
+
+    // Whether the connection row's point lies on a horizontal (1) or a
+    // vertical (2) run of lines of the shape's first geometry section, 0 on
+    // neither.
+    ErrorCode PointOnLineRun(WORD shape, WORD connectionRow, int* run) {
+        *run = 0;
+        Cursor s(store_);
+        if (SeekSheetCell(&s.c, shape, kSectionConnections, connectionRow, kNoCell) != 0) return 0;
+        const double px = ReadCellNumber(&s.c, kSectionConnections, connectionRow, 0);
+        const double py = ReadCellNumber(&s.c, kSectionConnections, connectionRow, 1);
+        constexpr double kNear = 0.0125, kTiny = 1e-9;
+        struct Run {
+            int axis = 0;  // 1 horizontal, 2 vertical
+            int sign = 0;
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        } current;
+        const auto onRun = [&](const Run& r, double tol) {
+            const double lo = std::min(r.axis == 1 ? r.x0 : r.y0, r.axis == 1 ? r.x1 : r.y1);
+            const double hi = std::max(r.axis == 1 ? r.x0 : r.y0, r.axis == 1 ? r.x1 : r.y1);
+            const double along = r.axis == 1 ? px : py, across = r.axis == 1 ? py - r.y0 : px - r.x0;
+            if (along < lo - tol || along > hi + tol || std::fabs(across) > tol) return false;
+            return along > lo + tol && along < hi - tol;
+        };
+        const auto test = [&](const Run& r) {
+            if (!r.axis) return false;
+            return onRun(r, kNear) || onRun(r, kTiny);
+        };
+        double prevX = 0, prevY = 0;
+        for (WORD row = 1; SeekSheetCell(&s.c, shape, kFirstGeometrySection, row, kNoCell) == 0; ++row) {
+            const WORD type = s.c.rowRef ? s.c.rowRef->type : 0;
+            const double x = ReadCellNumber(&s.c, kFirstGeometrySection, row, 0);
+            const double y = ReadCellNumber(&s.c, kFirstGeometrySection, row, 1);
+            const double dx = x - prevX, dy = y - prevY;
+            int axis = 0, sign = 0;
+            if (type == 139 && std::fabs(dy) <= kTiny && std::fabs(dx) > kTiny) axis = 1, sign = dx > 0 ? 1 : -1;
+            else if (type == 139 && std::fabs(dx) <= kTiny && std::fabs(dy) > kTiny) axis = 2, sign = dy > 0 ? 1 : -1;
+            const bool zero = type == 139 && std::fabs(dx) <= kTiny && std::fabs(dy) <= kTiny;
+            if (!zero) {
+                if (axis && axis == current.axis && sign == current.sign) {
+                    current.x1 = x, current.y1 = y;
+                } else {
+                    if (test(current)) {
+                        *run = current.axis;
+                        return 0;
+                    }
+                    current = axis ? Run{axis, sign, prevX, prevY, x, y} : Run{};
+                }
+            }
+            prevX = x, prevY = y;
+        }
+        if (test(current)) *run = current.axis;
+        return 0;
     }
 
     // The end's box for the side choice: its target's, or its point (the

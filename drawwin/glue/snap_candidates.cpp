@@ -68,11 +68,20 @@ void FillHalf(SnapResult* g, int axis, WORD kind, WORD shape, WORD row, BYTE sec
 }
 
 // Offers a page candidate to every point; stores the taking point index
-// and the page coordinate on each axis that took it.
-int OfferToAll(SnapRequest* r, double x, double y, double tx, double ty, WORD kind, WORD exclusions = 0) {
+// and the page coordinate on each axis that took it. With the shape's frame
+// and one or two points, the candidate and the points meet in the shape's
+// own coordinates (its tolerance box turns with the shape).
+int OfferToAll(SnapRequest* r, double x, double y, double tx, double ty, WORD kind, const Frame* frame = nullptr) {
     int all = 0;
+    double local[2];
+    const bool inFrame = frame && r->count <= 2 && frame->ToLocal(x, y, local);
     for (WORD i = 0; i < r->count; ++i) {
-        const int took = OfferSnapCandidate(r, r->points[i], x, y, tx, ty, kind, exclusions);
+        double point[2];
+        int took;
+        if (inFrame && frame->ToLocal(r->points[i][0], r->points[i][1], point))
+            took = OfferSnapCandidate(r, point, local[0], local[1], tx, ty, kind, 0);
+        else
+            took = OfferSnapCandidate(r, r->points[i], x, y, tx, ty, kind, 0);
         if (took & 1) r->axis[0].point = i, r->snappedX = x;
         if (took & 2) r->axis[1].point = i, r->snappedY = y;
         all |= took;
@@ -95,7 +104,7 @@ bool IsOneD(SheetCursor* c) {
     return found;
 }
 
-ErrorCode WholeShape(SnapRequest* r, WORD shape) {
+ErrorCode WholeShape(SnapRequest* r, WORD shape, const Frame& f) {
     if (!(r->snapFlags & kSnapWholeShapes)) return 0;
     ShapeCursor s(r->view->shownSheetRef);
     if (ErrorCode e = SeekSheet(&s.c, shape)) return Fail(e, __LINE__);
@@ -109,7 +118,7 @@ ErrorCode WholeShape(SnapRequest* r, WORD shape) {
     if (record && (e = FrameOf(r, record->parent, &parent)) != 0) return Fail(e, __LINE__);
     double pin[2];
     parent.ToPage(t.PinX.value, t.PinY.value, pin);
-    const int took = OfferToAll(r, pin[0], pin[1], INFINITY, INFINITY, kSnapWholeShapes);
+    const int took = OfferToAll(r, pin[0], pin[1], INFINITY, INFINITY, kSnapWholeShapes, &f);
     if (!took) return 0;
     if (r->glue && (r->glueInForce & kGlueWholeShapes))
         for (int a = 0; a < 2; ++a) FillHalf(r->glue, a, kSnapShape, shape, 1, 1, 255, 0);
@@ -127,7 +136,7 @@ ErrorCode ConnectionPoints(SnapRequest* r, WORD shape, const Frame& f) {
                            ReadCellNumber(&s.c, kSectionConnections, row, 1)};
         double page[2];
         f.ToPage(local[0], local[1], page);
-        const int took = OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapConnections);
+        const int took = OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapConnections, &f);
         if (!took) continue;
         if (r->glue && (r->glueInForce & kGlueConnections))
             for (int a = 0; a < 2; ++a)
@@ -151,7 +160,7 @@ ErrorCode Vertexes(SnapRequest* r, WORD shape, const Frame& f) {
             if (!(r->snapFlags & kSnapVertexes)) return 0;
             double page[2];
             f.ToPage(x, y, page);
-            const int took = OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapVertexes);
+            const int took = OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapVertexes, &f);
             if (!took) continue;
             if (r->glue && (r->glueInForce & kGlueVertexes))
                 for (int a = 0; a < 2; ++a)
@@ -188,7 +197,7 @@ ErrorCode Handles(SnapRequest* r, WORD shape, const Frame& f) {
             double page[2], local[2];
             parent.ToPage(x, y, page);
             if (!f.ToLocal(page[0], page[1], local)) local[0] = local[1] = 0;
-            glue(OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapHandles), local[0], local[1]);
+            glue(OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapHandles, &f), local[0], local[1]);
         }
         return 0;
     }
@@ -198,7 +207,7 @@ ErrorCode Handles(SnapRequest* r, WORD shape, const Frame& f) {
         for (double y = 0; y <= h; y += sy) {
             double page[2];
             f.ToPage(x, y, page);
-            glue(OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapHandles), x, y);
+            glue(OfferToAll(r, page[0], page[1], TolX(r, false), TolY(r, false), kSnapHandles, &f), x, y);
         }
     return 0;
 }
@@ -240,9 +249,9 @@ ErrorCode Geometry(SnapRequest* r, WORD shape, const Frame& f) {
 
 ErrorCode Visit(SheetCursor*, WORD shape, ShapeWalkRecord* walk, bool vertexes, bool geometry) {
     SnapRequest* r = RequestOf(walk);
-    if (ErrorCode e = WholeShape(r, shape)) return e;
     Frame f;
     if (ErrorCode e = FrameOf(r, shape, &f)) return Fail(e, __LINE__);
+    if (ErrorCode e = WholeShape(r, shape, f)) return e;
     ErrorCode e = ConnectionPoints(r, shape, f);
     if (!e && vertexes) e = Vertexes(r, shape, f);
     if (!e) e = Handles(r, shape, f);

@@ -4,6 +4,7 @@
 
 #include "core/store/object_store.h"
 #include "drawwin/select/outline_entry.h"
+#include "drawwin/select/vertex_records.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "geometry/shapes/shape_walk.h"
@@ -87,6 +88,7 @@ ErrorCode RemoveOutlineEntry(DrawingViewRecord* view, BlockRef* item, bool refre
     ClearStatus();
     BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, i->sheet);
     if (!entry) return 0;
+    ReleaseSplineObjects(entry);
     ErrorCode e = DeleteBlock(entry);
     ReleaseBlock(&entry, nullptr, 0);
     if (e) return Fail(e, __LINE__);
@@ -107,6 +109,7 @@ ErrorCode ClearOutlineCache(DrawingViewRecord* view) {
             if (last) ReleaseBlock(&last, nullptr, 0);
             return 0;
         }
+        ReleaseSplineObjects(last);
         ErrorCode e = DeleteBlock(last);
         ReleaseBlock(&last, nullptr, 0);
         if (e) return Fail(e, __LINE__);
@@ -137,7 +140,10 @@ ErrorCode RefreshOutlineEntry(DrawingViewRecord* view, BlockRef* item) {
     BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, i->sheet);
     if (!entry) return 0;
     ErrorCode e = FillOutlineEntry(view, item, entry, true);
-    if (e) DeleteBlock(entry);
+    if (e) {
+        ReleaseSplineObjects(entry);
+        DeleteBlock(entry);
+    }
     ReleaseBlock(&entry, nullptr, 0);
     // A shape that is no longer there answers 1.
     if (e && !ShapeExists(view->shownSheetRef, i->sheet)) return 1;

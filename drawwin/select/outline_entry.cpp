@@ -7,12 +7,14 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "drawwin/select/outline_cache.h"
+#include "drawwin/select/vertex_records.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/point_functions.h"
 #include "formula/functions/program_errors.h"
+#include "formula/recalc/standard_formula_read.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/glue/glue_records.h"
 #include "model/shapes/selection_blocks.h"
@@ -297,7 +299,13 @@ ErrorCode ControlHandles(FillContext& f, BlockRef* entryRef, SheetCursor* c, con
         r.flags = kHandleShown;
         if (f.primary) r.flags |= kHandlePrimary;
         if (f.member) r.flags |= kHandleMember;
-        r.glyphColumn = f.member ? 48 : (f.item->flags & kItemFlag64) ? 16 : f.primary ? 16 : 32;
+        ErrorCode kindError = 0;
+        const WORD kind = GetCellFormulaKind(c, kSectionControls, row, 0, &kindError);
+        if (!kindError && (kind == 4 || kind == 41)) r.flags |= kHandleGlued;  // X follows a glue formula
+        ClearErrorTrace();
+        if (SeekSheetCell(c, f.entry->shape, kSectionControls, row, kNoCell) != 0) break;
+        r.glyphColumn = f.member ? 48 : (f.item->flags & kItemFlag64) ? 16 : (r.flags & kHandleGlued) ? 64
+                                                                                    : f.primary ? 16 : 32;
         r.row = row;
         const POINT d = ToDevice(f.view, page[0], page[1]);
         r.x = d.x;
@@ -338,6 +346,19 @@ ErrorCode SelectedConnections(FillContext& f, BlockRef* entryRef, SheetCursor* c
     if (row) ReleaseBlock(&row, nullptr, 0);
     ReleaseBlock(&section, nullptr, 0);
     return result ? Fail(result, __LINE__) : 0;
+}
+
+// One geometry section of a move and one line.
+bool IsStraightLine(SheetCursor* c, WORD shape) {
+    const auto typeOf = [&](BYTE section, WORD row) -> WORD {
+        return SeekSheetCell(c, shape, section, row, kNoCell) == 0 && c->rowRef ? c->rowRef->type : 0;
+    };
+    const bool straight = typeOf(kFirstGeometrySection, 1) == 138 && typeOf(kFirstGeometrySection, 2) == 139 &&
+                          typeOf(kFirstGeometrySection, 3) == 0 &&
+                          SeekSheetCell(c, shape, kFirstGeometrySection + 1, kNoRow, kNoCell) != 0;
+    ClearErrorTrace();
+    SeekSheet(c, shape);
+    return straight;
 }
 
 ErrorCode DeleteEntryChildren(BlockRef* entry) {
@@ -467,7 +488,7 @@ ErrorCode ComputeHandlePositions(DrawingViewRecord* view, BlockRef* entryRef, do
         if (oneD) {
             const double by = Cell(&c, kEndpointsRow, 1), ex = Cell(&c, kEndpointsRow, 2),
                          ey = Cell(&c, kEndpointsRow, 3);
-            e->oneD = 1;
+            e->oneD = IsStraightLine(&c, e->shape) ? 2 : 1;
             const double ends[2][2] = {{bx, by}, {ex, ey}};
             for (int i = 0; i < 2; ++i) {
                 SetPoint(&e->handles[kHandleLeft + i], toPage(ends[i][0], ends[i][1]));
@@ -514,6 +535,7 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     const SelectionItem* item = SelectionItemOf(itemRef);
     if (!view || !e || !item) return Fail(kErrNoOutlineEntry, __LINE__);
     std::memset(reinterpret_cast<BYTE*>(e) + 4, 0, sizeof *e - 4);
+    ReleaseSplineObjects(entryRef);
     if (ErrorCode x = DeleteEntryChildren(entryRef)) return Fail(x, __LINE__);
     double angle = 0;
     bool noObjectHandles = false;
@@ -566,6 +588,8 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
                           (!(tools & kToolConnector) || OneD(f));
     if (!result && controls) result = ControlHandles(f, entryRef, &c, t);
     if (!result && (tools & kToolConnectionPoint)) result = SelectedConnections(f, entryRef, &c, t);
+    if (!result && (tools & kGeometryTools) && item->sheetType == kMemberShape && !f.member)
+        result = BuildVertexRecords(view, entryRef, itemRef);
     ReleaseSheetCursor(&c);
     return result == 1 ? 0 : result;
 }
@@ -584,6 +608,7 @@ ErrorCode AddOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef) {
     record->rowType = item->sheetType;
     ErrorCode e = FillOutlineEntry(view, itemRef, entry, false);
     if (e) {
+        ReleaseSplineObjects(entry);
         DeleteBlock(entry);
         ReleaseBlock(&entry, nullptr, 0);
         return e;

@@ -8,11 +8,17 @@
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
+#include "drawwin/select/vertex_records.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "render/render_context.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
 #include "model/shapes/shape_protection.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -26,7 +32,7 @@ namespace {
 
 constexpr const char* kSource = "drawwin/select/selection_handles";
 constexpr ErrorCode kErrNoDC = 8305;
-constexpr WORD kGeometryTools = 2 | 4 | 8 | 16, kTextTools = 1024 | 2048, kConnectionPointTool = 256;
+constexpr WORD kToolPencil = 2, kGeometryTools = 2 | 4 | 8 | 16, kTextTools = 1024 | 2048, kConnectionPointTool = 256;
 constexpr COLORREF kManySelected = RGB(255, 0, 255);
 constexpr INT kMargin = 5;
 
@@ -110,12 +116,53 @@ void DrawGuideSelection(DrawingViewRecord* view, HDC dc, const SelectionItem* i,
     }
 }
 
-void DrawGlyphs(DrawingViewRecord* view, HDC dc, BlockRef* entryRef, const OutlineCacheEntry& e) {
+// The vertices of the geometry records; with the pencil also the line
+// midpoints, arc control points and eccentricity points.
+void DrawVertexGlyphs(DrawingViewRecord* view, HDC dc, HDC memory, BlockRef* entryRef, const OutlineCacheEntry& e,
+                      bool primary) {
+    const bool pencil = (view->toolMode & 0x7FFF) == kToolPencil;
+    const BYTE plain = primary ? 16 : 32;
+    BlockRef* child = nullptr;
+    for (ErrorCode s = OpenBlockStep(entryRef, &child, 0, kStepFirst); s == 0; s = StepBlockRef(child, kStepNext)) {
+        const WORD type = child->type;
+        if (type < kVertexStartType || type > kVertexSplineStartType) continue;
+        WORD flags;
+        std::memcpy(&flags, child->address, sizeof flags);
+        VertexPoint v;
+        std::memcpy(&v, child->address + 2, sizeof v);
+        if (!(e.oneD & 2)) {
+            const BYTE row = (flags & kVertexLocked) ? 128 : (flags & 0xC00) ? 80 : 48;
+            const BYTE column = (flags & kVertexLocked) ? 16 : (flags & 2) ? 80 : plain;
+            DrawGlyph(dc, memory, false, row, column, v.x, v.y);
+        }
+        if (!pencil || (flags & kVertexLocked)) continue;
+        if (type == kVertexLineType || type == kVertexArcType) {
+            VertexPoint second;
+            std::memcpy(&second, child->address + 2 + sizeof v, sizeof second);
+            DrawGlyph(dc, memory, false, type == kVertexLineType ? 96 : 80, (flags & 4) ? 80 : plain, second.x,
+                      second.y);
+        } else if (type == kVertexEllipticalType) {
+            VertexEllipticalRecord r;
+            std::memcpy(&r, child->address, sizeof r);
+            DrawGlyph(dc, memory, false, 80, (flags & 4) ? 80 : plain, r.control.x, r.control.y);
+            DrawGlyph(dc, memory, false, 80, (flags & 8) ? 80 : plain, r.eccentricity[0].x, r.eccentricity[0].y);
+            DrawGlyph(dc, memory, false, 80, (flags & 16) ? 80 : plain, r.eccentricity[1].x, r.eccentricity[1].y);
+        }
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+}
+
+void DrawGlyphs(DrawingViewRecord* view, HDC dc, BlockRef* entryRef, const OutlineCacheEntry& e,
+                const SelectionItem* item) {
     const WORD tools = view->toolMode & 0x7FFF;
-    if (tools & kGeometryTools) return;  // vertex glyphs come with the geometry records
     HDC memory = CreateMemoryDC(dc);
     if (!memory) return;
     if (!SelectGlyphStrip(memory)) {
+        DeleteMemoryDC(memory);
+        return;
+    }
+    if (tools & kGeometryTools) {
+        if (item->sheetType == kMemberShape) DrawVertexGlyphs(view, dc, memory, entryRef, e, item->flags & kItemPrimary);
         DeleteMemoryDC(memory);
         return;
     }
@@ -151,7 +198,7 @@ ErrorCode DrawMarks(DrawingViewRecord* view, HDC dc, BlockRef* item) {
     } else {
         if (e.outline) DrawOutline(dc, e, ItemColour(view, i));
         if (!IsTextEditOpenIn(view) && CountOutlineEntries(view->outlineCacheRef) < kOutlineDetailLimit)
-            DrawGlyphs(view, dc, entryRef, e);
+            DrawGlyphs(view, dc, entryRef, e, i);
     }
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
     ReleaseBlock(&entryRef, nullptr, 0);
@@ -314,4 +361,36 @@ void RedrawTrackMarks(DrawingViewRecord* view, HDC dc) {
     if (!view || !dc) return;
     if (view->trackRectShown) DrawTrackRect(dc, view->trackRect);
     if (view->cellMarkerShown) DrawTrackRect(dc, view->cellMarkerRect);
+}
+
+void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row) {
+    if (!view) return;
+    HideCellMarker(view);
+    if (view->printPreview || !view->shownSheetRef) return;
+    const bool geometry = section >= kFirstGeometrySection && section <= kLastGeometrySection;
+    if (!geometry && section != kSectionConnections && section != kSectionControls) return;
+    SheetCursor c;
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    const bool found = SeekSheetCell(&c, shape, section, row, kNoCell) == 0;
+    const double x = found ? ReadCellNumber(&c, section, row, 0) : 0;
+    const double y = found ? ReadCellNumber(&c, section, row, 1) : 0;
+    ReleaseSheetCursor(&c);
+    AffineMatrix m{1, 0, 0, 1, 0, 0};
+    if (!found || (shape != view->shownSheetId &&
+                   GetShapeToAncestorMatrix(&m, view->shownSheetRef, shape, view->shownSheetId) != 0)) {
+        ClearErrorTrace();
+        return;
+    }
+    const PagePoint page{m.m00 * x + m.m01 * y + m.tx, m.m10 * x + m.m11 * y + m.ty};
+    POINT d{};
+    PageToDevicePoint(view, &page, &d);
+    view->cellMarkerRect = {d.x - 5, d.y - 5, d.x + 6, d.y + 6};
+    view->cellMarkerShown = 1;
+    XorTrackRect(view, view->cellMarkerRect);
+}
+
+void HideCellMarker(DrawingViewRecord* view) {
+    if (!view || !view->cellMarkerShown) return;
+    XorTrackRect(view, view->cellMarkerRect);
+    view->cellMarkerShown = 0;
 }

@@ -25,5 +25,10 @@ void DrawTrackRect(HDC dc, const RECT& rect);
 // rectangle again changes nothing; another replaces it.
 void ShowGlueHighlight(DrawingViewRecord* view, const RECT& rect);
 void HideGlueHighlight(DrawingViewRecord* view);
+// The cell marker on the point of a row of the shape's Geometry,
+// Connections or Controls section (the Formgrid window's current row);
+// nothing in print preview or for another section.
+void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row);
+void HideCellMarker(DrawingViewRecord* view);
 // Puts the shown marks back after painting.
 void RedrawTrackMarks(DrawingViewRecord* view, HDC dc);

@@ -383,6 +383,7 @@ ErrorCode ResetSelection(DrawingViewRecord* view) {
         DeleteSelection(&view->selectionRef);
     }
     if (view->outlineCacheRef) {
+        ClearOutlineCache(view);
         DeleteBlock(view->outlineCacheRef);
         ReleaseBlock(&view->outlineCacheRef, nullptr, 0);
     }

@@ -18,6 +18,7 @@
 #include "drawwin/view/view_render.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/shape_walk.h"
+#include "drawwin/select/outline_cache.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "platform/gdi/dc.h"
@@ -121,6 +122,7 @@ ErrorCode ReleaseViewBlocks(DrawingViewRecord* view) {
     for (BlockRef*& r : view->auxiliaryRefs)
         if (r) keep(ReleaseBlock(&r, nullptr, 0));
     if (view->outlineCacheRef) {
+        ClearOutlineCache(view);  // gives back what the entries hold
         keep(DeleteBlock(view->outlineCacheRef));
         keep(ReleaseBlock(&view->outlineCacheRef, nullptr, 0));
     }

@@ -11,6 +11,8 @@
 #include "drawwin/glue/master_source.h"
 #include "model/masters/connector_master_source.h"
 #include "model/services/shape_services.h"
+#include "platform/user/windows/window.h"
+#include "shell/application_state.h"
 
 namespace {
 
@@ -136,6 +138,45 @@ TEST_F(ConnectorMasterTest, AnAnnouncedWindowThatIsNoLiveSourceIsNone) {
     static const MasterDataServices kLive = {[](DWORD) -> DWORD { return 1; }, nullptr, nullptr, nullptr};
     RegisterMasterDataServices(&kLive);
     EXPECT_EQ(LiveMasterSelection({0x1234, 1}).window, 0u) << "not a window at all";
+}
+
+TEST_F(ConnectorMasterTest, ALiveSourceWithASingleMasterGoesBeforeTheMode) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "MasterSourceTest";
+    RegisterClassA(&wc);
+    HWND stencil = CreateWindowExA(0, "MasterSourceTest", "", 0, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    static DWORD s_window = 0;
+    s_window = static_cast<DWORD>(stencil);
+    static const MasterDataServices kLive = {
+        [](DWORD w) -> DWORD { return w == s_window; },
+        [](DWORD, IUnknown** out, DWORD* cookie) -> ErrorCode {
+            g_data.AddRef();
+            *out = &g_data;
+            *cookie = 7;
+            return 0;
+        },
+        nullptr, [](DWORD, IUnknown* object, DWORD) { object->Release(); }};
+    RegisterMasterDataServices(&kLive);
+    App().copyActiveWindow = s_window;
+    App().copyActiveId = kMasterSingleShape | kMasterWalkingGlue | 0x3000 | 0x0500;
+    IMasterSource* universal = nullptr;
+    ASSERT_EQ(NewSheetCOMObject(drawing.page, kMasterSourceUniversal, &universal), 0);
+    // The stencil's single master decides the kind words.
+    EXPECT_EQ(universal->MasterSourceIsWalking(), 1u);
+    EXPECT_EQ(universal->MasterSourceDynFeedback(), 5u);
+    EXPECT_EQ(universal->MasterSourceWalkPreference(), 3u);
+    g_data.refs = 1;
+    IUnknown* object = nullptr;
+    ASSERT_EQ(universal->GetMasterDataObject(&object), 0);
+    EXPECT_EQ(g_data.refs, 3u);
+    // Given back, the source window is told (and drops its own).
+    EXPECT_EQ(universal->ReleaseMasterDataObject(object), 0);
+    EXPECT_EQ(g_data.refs, 1u);
+    universal->Release();
+    App().copyActiveWindow = 0;
+    App().copyActiveId = 0;
+    DestroyWindow(stencil);
 }
 
 }  // namespace

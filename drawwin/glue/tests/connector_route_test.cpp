@@ -220,4 +220,53 @@ TEST_F(RouteTest, AnEndWithoutATargetCannotBeResolved) {
     EXPECT_EQ(route->GetConnectionPointToward(0, 0, &x, &y), 0xFFFF);
 }
 
+TEST_F(RouteTest, AConnectionPointOnALineRunTellsItsDirection) {
+    // A one-dimensional shape whose geometry runs right, then up.
+    Line(1, 1, 1, 3, 2);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* g = AddSection(sheet, 10);
+    for (WORD t : {137, 138, 139, 139}) AddRow(g, t);
+    ReleaseHeld();
+    const double cells[3][2] = {{0, 0}, {2, 0}, {2, 1}};
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    for (WORD row = 1; row <= 3; ++row) {
+        ASSERT_EQ(SeekSheetCell(&c, 1, 10, row, kNoCell), 0);
+        for (int k = 0; k < 2; ++k) {
+            c.rowRef->address[9 * k] = 65;
+            std::memcpy(c.rowRef->address + 9 * k + 1, &cells[row - 1][k], 8);
+        }
+    }
+    ReleaseSheetCursor(&c);
+    Connection(1, 1, 0);    // on the horizontal run
+    Connection(1, 2, 0.5);  // on the vertical one
+    Connection(1, 2, 0);    // at the corner: the end of both runs
+    struct Case {
+        WORD row, onH, onV;
+    };
+    for (const Case& k : {Case{0, 1, 0}, Case{1, 0, 1}, Case{2, 0, 0}}) {
+        SnapResult r;
+        EmptySnapResult(&r);
+        for (SnapPart& p : r.part) p.kind = kSnapConnection, p.sheet = 1, p.row = k.row;
+        route->SetRouteEnd(0, &r);
+        WORD twoD = 9, onH = 9, onV = 9;
+        ASSERT_EQ(route->GetEndGlueState(0, &twoD, &onH, &onV), 0);
+        EXPECT_EQ(twoD, 0);
+        EXPECT_EQ(onH, k.onH) << k.row;
+        EXPECT_EQ(onV, k.onV) << k.row;
+    }
+    // A guide point constrains neither direction.
+    AddGuide(5, page_test::kPage, 1, 1, 0x400 | 0x800);
+    SnapResult guide;
+    EmptySnapResult(&guide);
+    guide.part[0].kind = kSnapGuide;
+    guide.part[0].sheet = 5;
+    route->SetRouteEnd(0, &guide);
+    WORD twoD = 9, onH = 9, onV = 9;
+    ASSERT_EQ(route->GetEndGlueState(0, &twoD, &onH, &onV), 0);
+    EXPECT_EQ(onH + onV + twoD, 0);
+}
+
 }  // namespace

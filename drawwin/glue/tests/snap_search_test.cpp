@@ -235,4 +235,22 @@ TEST_F(SnapTest, TheOfferRule) {
     EXPECT_EQ(r.axis[1].kind, kSnapConnections);
 }
 
+TEST_F(SnapTest, OneOrTwoPointsMeetATurnedShapeInItsOwnFrame) {
+    // A shape turned by 45 degrees with a connection point at its pin (2, 2).
+    TransformRow row = MakeTransformRow(2, 2, 0.5, 0.5, 0.7853981633974483);
+    row.Width.value = row.Height.value = 1;
+    AddShape(1, kSheetShape, page_test::kPage, row);
+    shapes[1] = {{1.2, 2.8, 1.2, 2.8}};
+    Connection(1, 0.5, 0.5);
+    Cache();
+    const double t = view->snapTolerances[kTolPointX];
+    // Inside the page's tolerance square, outside the turned one.
+    double one[1][2] = {{2 + 0.9 * t, 2 + 0.9 * t}};
+    ASSERT_EQ(SnapPoints(view, kSnapConnections, 0, true, 1, one, nullptr), 0);
+    EXPECT_DOUBLE_EQ(one[0][0], 2 + 0.9 * t) << "not taken in the shape's frame";
+    double three[3][2] = {{2 + 0.9 * t, 2 + 0.9 * t}, {6, 6}, {7, 7}};
+    ASSERT_EQ(SnapPoints(view, kSnapConnections, 0, true, 3, three, nullptr), 0);
+    EXPECT_NEAR(three[0][0], 2, 1e-9) << "three points meet it on the page";
+}
+
 }  // namespace

@@ -7,14 +7,17 @@
 
 #include "drawwin/select/selection_list.h"
 #include "drawwin/select/tests/selection_fixture.h"
+#include "drawwin/select/vertex_records.h"
+#include "geometry/base/geom_object.h"
 #include "model/shapes/shape_protection.h"
+#include "platform/kernel/handles.h"
 
 namespace {
 
 using select_test::SelectionTest;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr WORD kPointer = 1, kLine = 4, kConnectionPointTool = 256;
+constexpr WORD kPointer = 1, kPencil = 2, kLine = 4, kConnectionPointTool = 256;
 
 // The packed records' fields, read out by value.
 POINT Pos(const OutlineCacheEntry& e, int i) { return {e.handles[i].x, e.handles[i].y}; }
@@ -221,6 +224,163 @@ TEST_F(OutlineEntryTest, TheConnectionPointToolKeepsSelectedPoints) {
     EXPECT_EQ(StepBlockRef(child, kStepNext), kErrNoElement);
     ReleaseBlock(&child, nullptr, 0);
     ReleaseBlock(&entry, nullptr, 0);
+}
+
+TEST_F(OutlineEntryTest, ALineOfOneMoveAndOneLineIsStraight) {
+    Line(1, 1, 1, 3, 2);
+    Line(2, 4, 1, 6, 2);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* g = AddSection(sheet, 10);
+    for (WORD t : {137, 138, 139}) AddRow(g, t);
+    ReleaseHeld();
+    Cache();
+    EXPECT_EQ(Select(1).oneD, 2);
+    EXPECT_EQ(Select(2).oneD, 1);  // no geometry of its own: not known to be straight
+}
+
+TEST_F(OutlineEntryTest, ControlHandlesSitOnTheirRowsPoints) {
+    Box(1, 1, 1, 2, 1);
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* controls = AddSection(sheet, 9);
+    AddRow(controls, 154);
+    ReleaseHeld();
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ASSERT_EQ(SeekSheetCell(&c, 1, 9, 0, kNoCell), 0);
+    const double v[2] = {0.5, 0.25};
+    for (int k = 0; k < 2 && 9 * k + 9 <= static_cast<int>(c.rowRef->size); ++k) {
+        c.rowRef->address[9 * k] = 65;
+        std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
+    }
+    ReleaseSheetCursor(&c);
+    Cache();
+    const OutlineCacheEntry e = Select(1);
+    BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    ASSERT_NE(entry, nullptr);
+    BlockRef* child = nullptr;
+    ASSERT_EQ(OpenBlockStep(entry, &child, 0, kStepFirst), 0);
+    EXPECT_EQ(child->type, kControlHandleType);
+    ControlHandleRecord r;
+    std::memcpy(&r, child->address, sizeof r);
+    EXPECT_EQ(r.flags, kHandleShown | kHandlePrimary);
+    EXPECT_EQ(r.glyphColumn, 16);
+    EXPECT_EQ(+r.row, 0);
+    EXPECT_EQ(+r.x, Pos(e, kHandleLowerLeft).x + 48);
+    EXPECT_EQ(+r.y, Pos(e, kHandleLowerLeft).y - 24);
+    ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+    // Not under the text tool.
+    view->toolMode = 1024;
+    Rebuild();
+    entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(OpenBlockStep(entry, &child, 0, kStepFirst), 0);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+}
+
+// A geometry of a start, a line, an arc and a spline's start and knot in
+// section 10 of a 2 x 1 box at (1, 1).
+class VertexTest : public OutlineEntryTest {
+protected:
+    void SetUp() override {
+        OutlineEntryTest::SetUp();
+        Box(1, 1, 1, 2, 1);
+        BlockRef* sheet = nullptr;
+        ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+        held.push_back(sheet);
+        BlockRef* g = AddSection(sheet, 10);
+        for (WORD t : {137, 138, 139, 140, 165, 166}) AddRow(g, t);
+        ReleaseHeld();
+        const std::vector<std::vector<double>> cells = {{0, 0}, {2, 0}, {2, 1, 0.25}, {1, 1}, {0, 1}};
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        for (WORD row = 1; row <= cells.size(); ++row) {
+            ASSERT_EQ(SeekSheetCell(&c, 1, 10, row, kNoCell), 0);
+            const auto& v = cells[row - 1];
+            for (size_t k = 0; k < v.size() && 9 * k + 9 <= c.rowRef->size; ++k) {
+                c.rowRef->address[9 * k] = 65;
+                std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
+            }
+        }
+        ReleaseSheetCursor(&c);
+        Cache();
+    }
+    std::vector<BlockRef*> Children() {
+        std::vector<BlockRef*> out;
+        BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, 1);
+        if (!entry) return out;
+        for (WORD i = 0;; ++i) {
+            BlockRef* child = nullptr;
+            if (OpenBlockByIndex(entry, &child, i, 0) != 0) {
+                if (child) ReleaseBlock(&child, nullptr, 0);
+                break;
+            }
+            out.push_back(child);
+        }
+        held.push_back(entry);
+        for (BlockRef* b : out) held.push_back(b);
+        return out;
+    }
+};
+
+TEST_F(VertexTest, GeometryToolsGetARecordPerRowAndNoHandles) {
+    view->toolMode = kPencil;
+    const OutlineCacheEntry e = Select(1);
+    EXPECT_EQ(Shown(e), 0);  // a two-dimensional shape: no end handles either
+    const std::vector<BlockRef*> records = Children();
+    std::vector<WORD> types;
+    for (BlockRef* b : records) types.push_back(b->type);
+    EXPECT_EQ(types, (std::vector<WORD>{kGeometrySectionRecordType, kVertexStartType, kVertexLineType, kVertexArcType,
+                                        kVertexSplineStartType, kVertexKnotType}));
+    GeometrySectionRecord head;
+    std::memcpy(&head, records[0]->address, sizeof head);
+    EXPECT_EQ(head.section, 10);
+    EXPECT_EQ(head.lastRow, 5);
+    VertexLineRecord line;
+    std::memcpy(&line, records[2]->address, sizeof line);
+    VertexRecord start;
+    std::memcpy(&start, records[1]->address, sizeof start);
+    EXPECT_EQ(line.vertex.x - start.vertex.x, 192);
+    EXPECT_EQ(line.second.x - start.vertex.x, 96);  // the midpoint
+    VertexKnotRecord knot;
+    std::memcpy(&knot, records[5]->address, sizeof knot);
+    EXPECT_EQ(knot.knot, 1);
+    ReleaseHeld();
+    // With the pointer the entry holds no vertex records.
+    view->toolMode = kPointer;
+    Rebuild();
+    EXPECT_TRUE(Children().empty());
+    ReleaseHeld();
+}
+
+// Counts its deletions.
+struct CountedObject : CGeomObject {
+    static inline int deleted = 0;
+    ~CountedObject() override { ++deleted; }
+};
+
+TEST_F(VertexTest, ASplineObjectLeftInItsSlotIsReleased) {
+    view->toolMode = kPencil;
+    Select(1);
+    const auto leave = [&] {
+        std::vector<BlockRef*> records = Children();
+        auto* object = new CountedObject;
+        const DWORD slot = AddressToHandle32(object);
+        std::memcpy(records[5]->address + offsetof(VertexKnotRecord, splineObject), &slot, sizeof slot);
+        ReleaseHeld();
+    };
+    CountedObject::deleted = 0;
+    leave();
+    Rebuild();  // the record is rebuilt
+    EXPECT_EQ(CountedObject::deleted, 1);
+    leave();
+    ASSERT_EQ(DeselectShapeInView(view, 1, false), 0);  // the entry goes
+    EXPECT_EQ(CountedObject::deleted, 2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/modules.h"
 #include "ui/app_palette.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
         rsvd_appcb.ColorPrimary = kGreen;
         rsvd_appcb.ColorSecondary = kCyan;
         rsvd_appcb.ColorInactive = RGB(192, 192, 192);
+        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);  // the glyph strip, linked in
         // The marks are drawn on the DC the view holds while painting.
         memory = CreateCompatibleDC(0);
         bitmap = CreateBitmap(kClientWidth, kClientHeight, 1, 32, nullptr);
@@ -46,6 +48,15 @@ protected:
         HBRUSH white = CreateSolidBrush(kWhite);
         FillRect(memory, &all, white);
         DeleteObject(white);
+    }
+    // Whether a glyph covers the pixels just inside the shape's top-middle
+    // handle (off its outline).
+    bool GlyphAt(WORD shape) {
+        const OutlineCacheEntry e = Entry(shape);
+        const INT x = e.handles[kHandleTop].x + view->originDeviceX, y = e.handles[kHandleTop].y + view->originDeviceY;
+        for (INT dx = -2; dx <= 2; ++dx)
+            if (GetPixel(memory, x + dx, y + 2) != kWhite) return true;
+        return false;
     }
     HDC memory = 0;
     HBITMAP bitmap = 0;
@@ -73,17 +84,20 @@ TEST_F(HandlesTest, OutlinesInThePrimaryAndSecondaryColoursThenMagentaFrom26) {
     ASSERT_EQ(DrawSelectionHandles(view), 0);
     EXPECT_TRUE(EdgeColours(1, 2, 1.25).count(kCyan));
     EXPECT_FALSE(EdgeColours(1, 2, 1.25).count(kMagenta));
+    EXPECT_TRUE(GlyphAt(5));
     ASSERT_EQ(SelectShapeInView(view, 26, false), 0);
     Clear();
     ASSERT_EQ(DrawSelectionHandles(view), 0);
     const auto colours = EdgeColours(1, 2, 1.25);
     EXPECT_TRUE(colours.count(kMagenta));
     EXPECT_FALSE(colours.count(kCyan));
+    EXPECT_FALSE(GlyphAt(5)) << "no glyphs from 26 on";
     // And back at 25.
     ASSERT_EQ(DeselectShapeInView(view, 26, false), 0);
     Clear();
     ASSERT_EQ(DrawSelectionHandles(view), 0);
     EXPECT_FALSE(EdgeColours(1, 2, 1.25).count(kMagenta));
+    EXPECT_TRUE(GlyphAt(5));
 }
 
 TEST_F(HandlesTest, TrackRectanglesUndoThemselvesAndTheSameHighlightStays) {
@@ -129,6 +143,27 @@ TEST_F(HandlesTest, ErasingABoxInvalidatesBandsAlongItsEdges) {
     EraseItemHandles(view, item);
     ReleaseSelectionItem(&item);
     EXPECT_EQ(view->invalidUnion.right - view->invalidUnion.left, 3 * 96 + 11);
+}
+
+TEST_F(HandlesTest, TheCellMarkerSitsOnTheRowsPointOutsidePreview) {
+    Box(1, 1, 1, 2, 1);
+    Connection(1, 0.5, 0.5);
+    Cache();
+    ShowCellMarker(view, 1, 7, 0);
+    ASSERT_EQ(view->cellMarkerShown, 1u);
+    PagePoint p{1.5, 1.5};
+    POINT d{};
+    PageToDevicePoint(view, &p, &d);
+    EXPECT_EQ(view->cellMarkerRect.left, d.x - 5);
+    EXPECT_EQ(view->cellMarkerRect.bottom, d.y + 6);
+    HideCellMarker(view);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    ShowCellMarker(view, 1, 3, 0);  // a Character row: nothing
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    view->printPreview = 1;
+    ShowCellMarker(view, 1, 7, 0);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    view->printPreview = 0;
 }
 
 }  // namespace

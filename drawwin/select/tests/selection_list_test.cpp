@@ -5,10 +5,14 @@
 #include <array>
 #include <vector>
 
+#include "drawwin/select/action_selection.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/select/tests/selection_fixture.h"
+#include "platform/kernel/handles.h"
 #include "platform/user/input/keyboard.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 
@@ -229,6 +233,69 @@ TEST(ObjectPath, SoundOnlyWithAnEndMarkWithinItsLength) {
     std::memcpy(full.data(), &length, 2);
     std::memcpy(full.data() + 256, &last, 2);
     EXPECT_TRUE(IsObjectPathSound(full.data(), full.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// What the point-list commands (Fit Curve) see of a command's selection.
+TEST_F(SelectionListTest, ACommandSeesTheSelectionItemByItem) {
+    GroupAndShape();
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    ASSERT_EQ(SelectShapeInView(view, 11, false), 0);
+    ActionContext action{};
+    const DWORD handle = AddressToHandle32(view->selectionRef);
+    action.operand = handle;  // the operand names the selection
+    std::vector<std::pair<WORD, WORD>> seen;
+    WORD kind = 0, flags = 0, sheet = 0;
+    for (INT i = 0; ActionSelectionEntry(&action, i, &kind, &flags, &sheet); ++i) seen.emplace_back(kind, sheet);
+    // Direct items in order, members after their group.
+    EXPECT_EQ(seen, (std::vector<std::pair<WORD, WORD>>{{72, 1}, {71, 10}, {72, 11}}));
+    EXPECT_EQ(ActionSelectionEntry(&action, -1, &kind, &flags, &sheet), 0);
+    // Without an operand, the selection of the command's drawing view.
+    action.operand = 0;
+    EXPECT_EQ(ActionSelectionEntry(&action, 0, &kind, &flags, &sheet), 0);
+    action.commandWindow = window;
+    ASSERT_EQ(ActionSelectionEntry(&action, 2, &kind, &flags, &sheet), 1);
+    EXPECT_EQ(sheet, 11);
+    ReleaseHandle32(handle);
+}
+
+}  // namespace
+
+namespace {
+
+int g_previewRuns = 0, g_painterRuns = 0;
+WORD FakePreview(ActionContext*, void*) { return ++g_previewRuns, 0; }
+WORD FakePainter(ActionContext*, void*) { return ++g_painterRuns, 0; }
+
+TEST_F(SelectionListTest, DeselectAllLeavesPreviewOrThePainterFirst) {
+    ThreeShapes();
+    InitCommandTable();
+    SetCommandHandler(kCmdPrintPreview, &FakePreview);
+    SetCommandHandler(kCmdFormatPainter, &FakePainter);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    ActionContext c{};
+    c.commandId = kCmdDeselectAll;
+    c.phase = kPhaseDo;
+    c.source = kSourceMenu;
+    c.commandWindow = window;
+    g_previewRuns = g_painterRuns = 0;
+    view->printPreview = 1;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(g_previewRuns, 1);
+    EXPECT_TRUE(Primary(1)) << "the selection stays";
+    view->printPreview = 0;
+    view->toolMode = 1 | kToolFormatPainterBit;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(g_painterRuns, 1);
+    EXPECT_TRUE(Primary(1));
+    view->toolMode = 1;
+    ASSERT_EQ(DeselectAllCommand(&c, nullptr), 0);
+    EXPECT_EQ(Header().topItems, 0);
+    SetCommandHandler(kCmdPrintPreview, nullptr);
+    SetCommandHandler(kCmdFormatPainter, nullptr);
 }
 
 }  // namespace
