@@ -122,11 +122,18 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
         FormulaRejected(start, static_cast<WORD>(start + 1 > std::strlen(text) ? start : start + 1));
         return 0;
     }
-    if (!e) e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
+    bool circular = false;
     if (!e) {
-        if (CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) == kErrCircularReference)
-            AlertByStringId(kCircularString);
+        e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
+        // A formula that uses its own cell is kept; the user is told.
+        circular = e == kErrCircularReference ||
+                   (!e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
+                              kErrCircularReference);
+        if (e == kErrCircularReference) e = 0;
         ClearErrorTrace();
+    }
+    if (!e) {
+        if (circular) AlertByStringId(kCircularString);
         NotifyChange(2106, s->store, kSheetShape, a.sheet, 0);
         NotifyFormgridRowSelection(w, true, false);
     }
