@@ -886,3 +886,27 @@ TEST_F(FormgridRows, NoSectionsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three geometry sections show numbered 1 to 3; deleting the second removes
+// section 11, the third taking its id.
+TEST_F(FormgridRows, GeometrySectionsAreNumberedByTheirIds) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[1] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    ASSERT_NE(Geometry(12), nullptr);
+    EXPECT_EQ(std::string(Geometry(12)->lines[0].items[0].text), "Geometry 3");
+    EXPECT_EQ(S()->shownGeometryCount, 3);
+    Current(Index(kKindGeometry, 11), 1, 2);
+    DeleteSectionOperand del{sizeof del, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteSection, &del), 0);
+    EXPECT_NE(Geometry(10), nullptr);
+    ASSERT_NE(Geometry(11), nullptr);
+    EXPECT_EQ(std::string(Geometry(11)->lines[0].items[0].text), "Geometry 2");
+    EXPECT_EQ(Geometry(12), nullptr);
+    EXPECT_EQ(S()->shownGeometryCount, 2);
+}
+
+}  // namespace
