@@ -82,6 +82,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     SheetCursor c;
     InitSheetCursor(&c, s->store, 0);
     ErrorCode e = SeekSheet(&c, a.sheet);
+    const WORD sheetKind = e ? kSheetShape : c.sheetType;  // what the notices name
     UndoLog* log = ActionUndoLog(context);
     if (!e && (item->flags & kItemRowName)) {
         char name[32] = {};
@@ -94,7 +95,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
             BackToBar(0, 32767);
             return 0;
         }
-        NotifyChange(2106, s->store, kSheetShape, a.sheet, 0);
+        NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         RefreshFormgridBars();
         FocusActiveView();
         return 0;
@@ -134,7 +135,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     }
     if (!e) {
         if (circular) AlertByStringId(kCircularString);
-        NotifyChange(2106, s->store, kSheetShape, a.sheet, 0);
+        NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         NotifyFormgridRowSelection(w, true, false);
     }
     ReleaseSheetCursor(&c);
