@@ -63,7 +63,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     if (r->section == kNoPosition) return 0;
     FormgridLineBlock* line = nullptr;
     FormgridCellItem* item = nullptr;
-    if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0) return 0;
+    if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !line || !item) return 0;
     if ((item->flags & kItemDisplayOnly) || !(item->flags & (kItemRowName | kItemValue))) return 0;
     if (line->row == kNoRowShown) {
         FormgridSectionBlock* section = nullptr;
@@ -73,7 +73,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
         WORD rowOperand[4] = {8, r->section, r->line, r->cell};
         if (WORD e = CallCommandHandler(context, kCmdInsertRowBefore, kPhaseDo, rowOperand)) return Fail(e, __LINE__);
         FlushAllChanges();
-        if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !item->hasAddress ||
+        if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !item || !item->hasAddress ||
             item->address.section != id)
             return 0;
     }
