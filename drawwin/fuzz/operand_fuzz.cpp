@@ -1,4 +1,5 @@
-// Feeds one input as the operand record of one of the view's commands, as
+// Feeds one input as the operand record of one of the view's commands (the
+// zooms, scrolling, Paste Format and the selection commands), as
 // a recorded action or an Automation request hands it over: the first byte
 // picks the command, the rest fills a record of the command's declared size.
 #include <algorithm>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/select/area_selection.h"
+#include "drawwin/select/select_commands.h"
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/fuzz/fuzz_page.h"
 #include "drawwin/view/paste_format.h"
 #include "drawwin/view/view_record.h"
@@ -19,6 +23,7 @@
 #include "render/render_context.h"
 #include "shell/commands/command_table.h"
 #include "core/store/block_types.h"
+#include "model/shapes/selection_blocks.h"
 #include "sheet/sheet_block_types.h"
 #include "shell/commands/startup_alerts.h"
 
@@ -31,6 +36,9 @@ const fuzz_page::CommandTarget kTargets[] = {
     {kCmdAreaZoom, sizeof(AreaZoomRecord), &AreaZoomCommand},
     {kCmdScrollView, sizeof(ScrollRecord), &ScrollCommand},
     {kCmdPasteFormat, kPasteFormatSize, &PasteFormatCommand},
+    {kCmdAreaSelect, kSelectRequestSize, &AreaPointSelectCommand},
+    {kCmdPointSelect, kSelectRequestSize, &AreaPointSelectCommand},
+    {kCmdObjectSelect, sizeof(ObjectPath), &ObjectSelectCommand},
 };
 
 HWND MakeView() {
@@ -39,6 +47,14 @@ HWND MakeView() {
     InitRenderContext(&view.render);
     view.viewWindow = window;
     view.shownSheetRef = fuzz_page::MakePage();
+    // The view's own store with its selection and outline cache.
+    RegisterSelectionBlockTypes();
+    DWORD n = 0;
+    const TypeDescriptor* types = DrawingBlockTypes(&n);
+    RegisterBlockTypes(types, n);
+    CreateBlock(nullptr, &view.viewStore, kViewStoreType, kNoId, kNoIndex);
+    CreateSelection(view.viewStore, &view.selectionRef, view.shownSheetRef, 0);
+    CreateBlock(view.viewStore, &view.outlineCacheRef, kOutlineCacheType, kNoId, kNoIndex);
     return window;
 }
 
