@@ -818,3 +818,95 @@ TEST_F(FormgridScreen, TabAndTheScrollClamp) {
 }
 
 }  // namespace
+
+namespace {
+
+WORD SetText(HWND window, const char* text) {
+    FormgridFormulaRecord r{};
+    r.size = sizeof r;
+    std::strcpy(r.text, text);
+    const WORD e = RunCommand(window, kCmdSetFormula, &r);
+    Pump();
+    return e;
+}
+
+// A text cell takes a typed text as a literal (its quotes doubled) and a
+// text with "=" as a formula; a row's name is changed in its row-name cell,
+// and a name the sheet refuses leaves it; a circular formula is kept.
+TEST_F(FormgridRows, TextCellsNamesAndCircularFormulas) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[9] = 1;  // User-defined Cells
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    const FormgridSectionBlock* user = Section(S(), kKindUser);
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->lines.size(), 2u);
+    const WORD ui = Index(kKindUser);
+    const FormgridCellItem& prompt = user->lines[1].items[2];
+    ASSERT_EQ(prompt.cellType, kTextCellType);
+    const WORD row = user->lines[1].row;
+    Current(ui, 1, 2);
+    ASSERT_EQ(SetText(window, "say \"hi\""), 0);
+    EXPECT_EQ(FormulaOf(S(), 242, row, 1), "\"say \"\"hi\"\"\"");
+    Current(ui, 1, 2);
+    ASSERT_EQ(SetText(window, "=Width*2"), 0);
+    EXPECT_EQ(FormulaOf(S(), 242, row, 1), "Width*2");
+
+    Current(Index(kKindUser), 1, 0);
+    ASSERT_EQ(SetText(window, "Total"), 0);
+    EXPECT_NE(std::string(Section(S(), kKindUser)->lines[1].items[0].text).find("Total"), std::string::npos);
+    Current(Index(kKindUser), 1, 0);
+    ASSERT_EQ(SetText(window, "no good!"), 0);  // the error is shown, the command ends
+    EXPECT_NE(std::string(Section(S(), kKindUser)->lines[1].items[0].text).find("Total"), std::string::npos);
+
+    // A formula that uses its own cell: the user is told, the command ends
+    // without an error; the engine keeps the cell's formula as it was.
+    Current(Index(kKindObjectTransform), 1, 1);
+    const std::string width = FormulaOf(S(), 1, 1, 2);
+    ASSERT_EQ(SetText(window, "=Width*2"), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), width);
+}
+
+// Show Sections with every kind cleared leaves only the margins.
+TEST_F(FormgridRows, NoSectionsShown) {
+    ShowSectionsOperand none{sizeof none, {}};
+    ASSERT_EQ(Run(kCmdShowSections, &none), 0);
+    EXPECT_TRUE(S()->sections.empty());
+    const LONG h = FormgridPixelsX() / 32, v = FormgridPixelsY() / 32;
+    EXPECT_EQ(S()->content.right, h + 1);
+    EXPECT_EQ(S()->content.bottom, v + 1);
+    EXPECT_EQ(GetFormgridDefaults().shownMask, 0u);
+    // An operand shorter than its record is refused and changes nothing.
+    ShowSectionsOperand shorter{10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    EXPECT_NE(Run(kCmdShowSections, &shorter), 0);
+    EXPECT_TRUE(S()->sections.empty());
+    ShowSectionsOperand all{sizeof all, {}};
+    for (WORD& k : all.kinds) k = 1;
+    ASSERT_EQ(Run(kCmdShowSections, &all), 0);
+    EXPECT_FALSE(S()->sections.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Three geometry sections show numbered 1 to 3; deleting the second removes
+// section 11, the third taking its id.
+TEST_F(FormgridRows, GeometrySectionsAreNumberedByTheirIds) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[1] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    ASSERT_NE(Geometry(12), nullptr);
+    EXPECT_EQ(std::string(Geometry(12)->lines[0].items[0].text), "Geometry 3");
+    EXPECT_EQ(S()->shownGeometryCount, 3);
+    Current(Index(kKindGeometry, 11), 1, 2);
+    DeleteSectionOperand del{sizeof del, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteSection, &del), 0);
+    EXPECT_NE(Geometry(10), nullptr);
+    ASSERT_NE(Geometry(11), nullptr);
+    EXPECT_EQ(std::string(Geometry(11)->lines[0].items[0].text), "Geometry 2");
+    EXPECT_EQ(Geometry(12), nullptr);
+    EXPECT_EQ(S()->shownGeometryCount, 2);
+}
+
+}  // namespace

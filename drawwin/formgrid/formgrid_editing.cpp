@@ -63,7 +63,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     if (r->section == kNoPosition) return 0;
     FormgridLineBlock* line = nullptr;
     FormgridCellItem* item = nullptr;
-    if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0) return 0;
+    if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !line || !item) return 0;
     if ((item->flags & kItemDisplayOnly) || !(item->flags & (kItemRowName | kItemValue))) return 0;
     if (line->row == kNoRowShown) {
         FormgridSectionBlock* section = nullptr;
@@ -73,7 +73,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
         WORD rowOperand[4] = {8, r->section, r->line, r->cell};
         if (WORD e = CallCommandHandler(context, kCmdInsertRowBefore, kPhaseDo, rowOperand)) return Fail(e, __LINE__);
         FlushAllChanges();
-        if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !item->hasAddress ||
+        if (FindFormgridCell(s, r->section, r->line, r->cell, nullptr, &line, &item) != 0 || !item || !item->hasAddress ||
             item->address.section != id)
             return 0;
     }
@@ -82,6 +82,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     SheetCursor c;
     InitSheetCursor(&c, s->store, 0);
     ErrorCode e = SeekSheet(&c, a.sheet);
+    const WORD sheetKind = e ? kSheetShape : c.sheetType;  // what the notices name
     UndoLog* log = ActionUndoLog(context);
     if (!e && (item->flags & kItemRowName)) {
         char name[32] = {};
@@ -94,7 +95,7 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
             BackToBar(0, 32767);
             return 0;
         }
-        NotifyChange(2106, s->store, kSheetShape, a.sheet, 0);
+        NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         RefreshFormgridBars();
         FocusActiveView();
         return 0;
@@ -122,12 +123,19 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
         FormulaRejected(start, static_cast<WORD>(start + 1 > std::strlen(text) ? start : start + 1));
         return 0;
     }
-    if (!e) e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
+    bool circular = false;
     if (!e) {
-        if (CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) == kErrCircularReference)
-            AlertByStringId(kCircularString);
+        e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
+        // A formula that uses its own cell is kept; the user is told.
+        circular = e == kErrCircularReference ||
+                   (!e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
+                              kErrCircularReference);
+        if (e == kErrCircularReference) e = 0;
         ClearErrorTrace();
-        NotifyChange(2106, s->store, kSheetShape, a.sheet, 0);
+    }
+    if (!e) {
+        if (circular) AlertByStringId(kCircularString);
+        NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         NotifyFormgridRowSelection(w, true, false);
     }
     ReleaseSheetCursor(&c);

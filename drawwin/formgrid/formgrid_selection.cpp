@@ -139,7 +139,8 @@ ErrorCode MoveCurrentCell(FormgridWindowRecord* w, bool toLineEnd, WORD command)
     FormgridState* s = w ? w->state : nullptr;
     FormgridLineBlock* line = nullptr;
     FormgridCellItem* current = nullptr;
-    if (!s || FindFormgridCell(s, s->currentSection, s->currentLine, s->currentCell, nullptr, &line, &current) != 0)
+    if (!s || FindFormgridCell(s, s->currentSection, s->currentLine, s->currentCell, nullptr, &line, &current) != 0 ||
+        !line || !current)
         return 0;
     int ts = -1, tl = -1, tc = -1;
     const DWORD column = current->itemNumber;

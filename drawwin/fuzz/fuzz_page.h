@@ -29,10 +29,14 @@ namespace fuzz_page {
 constexpr WORD kPageStoreType = 21, kPagePropsRowType = 146;
 
 inline BlockRef* MakePage() {
-    StartObjectStore();
-    static const TypeDescriptor kStore[] = {{kPageStoreType, 56, 4, kKindContainer, 0, nullptr, nullptr}};
-    RegisterBlockTypes(kStore, 1);
-    RegisterSheetBlockTypes();
+    static const bool started = [] {
+        StartObjectStore();
+        static const TypeDescriptor kStore[] = {{kPageStoreType, 56, 4, kKindContainer, 0, nullptr, nullptr}};
+        RegisterBlockTypes(kStore, 1);
+        RegisterSheetBlockTypes();
+        return true;
+    }();
+    (void)started;
     BlockRef* store = nullptr;
     CreateBlock(nullptr, &store, kPageStoreType, kNoId, kNoIndex);
     BlockRef* sheet = nullptr;

@@ -1,7 +1,8 @@
 // Feeds one input as the operand record of one of the Formgrid's commands,
 // as an Automation request or a recorded action hands it over: the first
 // byte picks the command, the second the phase (do or redo), the rest fills
-// a record of the command's declared size. The window shows a page sheet.
+// a record of the command's declared size. The window shows a new page
+// sheet for every input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FormgridWindowRecord* const window = MakeWindow();
     if (size < 2 || !window->state) return 0;
     fuzz_page::RunOperand(kTargets, data, size, 2, (data[1] & 1) ? kPhaseRedo : kPhaseDo, window->viewWindow);
-    // Every input starts from the whole page sheet shown.
+    // Every input starts from a new page sheet, shown whole.
+    DeselectFormgridCell(window, false);
+    DeleteBlock(window->sheetStore);
+    ReleaseBlock(&window->sheetStore, nullptr, 0);
+    window->sheetStore = window->state->store = fuzz_page::MakePage();
     window->state->shownMask = 0x1FFFFFFF;
     RebuildFormgrid(window);
     return 0;
