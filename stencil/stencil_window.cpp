@@ -578,13 +578,7 @@ constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties 
 constexpr DWORD kRootMasterShapesProtected = 31;
 constexpr size_t kDragScratchBytes = 200;
 
-// Neither read-only nor with its master shapes protected.
-bool MastersChangeable(const StencilWindowRecord* w) {
-    DocumentRecord* d = w->doc.document;
-    if (!d || !d->root) return true;
-    if (IsStoreReadOnly(d->root)) return false;
-    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
-}
+bool MastersChangeable(const StencilWindowRecord* w) { return StencilMastersChangeable(w); }
 
 bool Key(StencilWindowRecord* w, WPARAM key) {
     const HWND h = w->window;
@@ -688,6 +682,13 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
 }
 
 }  // namespace
+
+bool StencilMastersChangeable(const StencilWindowRecord* w) {
+    DocumentRecord* d = w ? w->doc.document : nullptr;
+    if (!d || !d->root) return true;
+    if (IsStoreReadOnly(d->root)) return false;
+    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
+}
 
 // A double click on the one selected master of the active view opens it:
 // its icon with Control, its properties with Shift, else the master.

@@ -112,6 +112,9 @@ void RelayoutStencilWindow(HWND window);
 ErrorCode RelayoutCells(HWND window);
 ErrorCode PlaceMasterInWindow(HWND window, WORD masterId);
 
+// Neither read-only nor with its master shapes protected.
+bool StencilMastersChangeable(const StencilWindowRecord* w);
+
 // The command a double click at the client point runs (1101 icon with
 // Control, 1103 properties with Shift, else 1102 the master); 0 for none.
 WORD DoubleClickCommand(HWND window, int x, int y, WORD keys);
