@@ -33,6 +33,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/internal_messages.h"
+#include "shell/menus/menu_services.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
@@ -544,8 +545,24 @@ void Size(StencilWindowRecord* w, WindowMessageArgs* a) {
     UpdateStencilScrollBars(w->window, false);
 }
 
+constexpr WORD kMenuSetStencilWritable = 20, kMenuSetStencilReadOnly = 14;
+constexpr WORD kMkControlKey = 0x0008;
+
+}  // namespace
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release);
+namespace {
+
+void ContextMenu(StencilWindowRecord* w, const TrackCopy* t, bool release) {
+    const WORD set = t ? ContextMenuSet(w->window, WORD(t->button), t->keys, release) : 0;
+    if (!set) return;
+    if (IsOrdinaryStencilWindow(w) && App().activeView != w->window) ActivateViewWindow(w->window);
+    ShowMenuSetAsPopup(w->window, POINT{t->x, t->y}, set, false);
+    ClearErrorTrace();
+}
+
 void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
     w->pendingClick = 0xFFFF;
+    ContextMenu(w, t, false);
     if (!t || t->button != 0) return;
     RECT p{t->x, t->y, t->x, t->y};
     ToLayout(w, &p);
@@ -564,6 +581,7 @@ void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
 }
 
 void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
+    ContextMenu(w, t, true);
     if (w->pendingClick == 0xFFFF) return;
     const WORD id = w->pendingClick;
     w->pendingClick = 0xFFFF;
@@ -688,6 +706,18 @@ bool StencilMastersChangeable(const StencilWindowRecord* w) {
     if (!d || !d->root) return true;
     if (IsStoreReadOnly(d->root)) return false;
     return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
+}
+
+// The right button opens the stencil window's popup menu (the read-only set
+// for a stencil that cannot be changed): on release on the Windows 95
+// platform, on press elsewhere, in the active program and without Control.
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release) {
+    constexpr WORD kMenuSetStencilWritable = 20, kMenuSetStencilReadOnly = 14;
+    const StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || button != 2 || release != (rsvd_appcb.PlatformKind == 'x')) return 0;
+    if (!App().applicationActive || (keys & kMkControl)) return 0;
+    const bool readOnly = w->doc.document && w->doc.document->root && IsStoreReadOnly(w->doc.document->root);
+    return readOnly ? kMenuSetStencilReadOnly : kMenuSetStencilWritable;
 }
 
 // A double click on the one selected master of the active view opens it:

@@ -119,6 +119,10 @@ bool StencilMastersChangeable(const StencilWindowRecord* w);
 // Control, 1103 properties with Shift, else 1102 the master); 0 for none.
 WORD DoubleClickCommand(HWND window, int x, int y, WORD keys);
 
+// The menu set the right button opens at a press or release (20, 14 for a
+// read-only stencil); 0 for none.
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release);
+
 // The body of command 1175.
 ErrorCode ScrollStencilWindow(HWND window, StencilScrollRecord* record);
 

@@ -331,3 +331,20 @@ TEST_F(StencilWindowTest, ADoubleClickOpensTheOneSelectedMaster) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StencilWindowTest, TheRightButtonOpensTheMenuOnPressOrOnReleaseByPlatform) {
+    App().applicationActive = true;
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, false), 20);
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 0);
+    EXPECT_EQ(ContextMenuSet(window, 2, 8, false), 0) << "not with Control";
+    EXPECT_EQ(ContextMenuSet(window, 0, 0, false), 0);
+    rsvd_appcb.PlatformKind = 'x';
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 20);
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, false), 0);
+    App().applicationActive = false;
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 0) << "only in the active program";
+}
+
+}  // namespace
