@@ -13,7 +13,8 @@ struct AddonAutomationServices {
     // Whether every condition the mask's bits choose holds; context 0 is a
     // temporary context of the program's current state.
     bool (*TestContextMask)(DWORD context, WORD mask);
-    // HOSTCB_CHECK_REQUEST: 0 enabled (or no known command), 3158 disabled.
+    // HOSTCB_CHECK_REQUEST: 3158 (answered 0x3003) when the request's command
+    // is enabled now, 0 when it is not or names no known command.
     WORD (*CheckRequest)(DWORD context, void* record);
     // HOSTCB_REQUEST_SIZE: stores the answer's buffer size in the record.
     WORD (*RequestSize)(DWORD context, void* record);

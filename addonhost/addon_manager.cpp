@@ -39,11 +39,6 @@ std::string AfterLastBackslash(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool HasRoot(const char* path) {
-    return path[0] == '\\' || path[0] == '/' ||
-           (((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z')) && path[1] == ':');
-}
-
 const char* AddonsPathSetting() {
     const char* list = rsvd_appcb.AddonsPath;
     return list && *list ? list : "add-ons";
@@ -69,13 +64,6 @@ WORD ForEachFolder(const char* list, const char* filePart, F f) {
     return 0;
 }
 
-std::string ExtensionOf(const std::string& name) {
-    size_t dot = name.rfind('.');
-    size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return name.substr(dot + 1);
-}
-
 WORD AddProgramFile(const std::string& path, DWORD startup) {
     AddonManagerState& m = AddonManager();
     for (const auto& [id, f] : m.files)
@@ -96,7 +84,7 @@ bool IsProgramFile(const std::string& winPath) {
 WORD ScanPattern(const char* pattern, DWORD startup, bool programs) {
     if (IsAddonManagerBusy()) return kErrAddonIllegalCall;
     std::string full = pattern;
-    if (!HasRoot(pattern)) {
+    if (!IsRootedPath(pattern)) {
         char program[MAX_PATH + 1];
         GetProgramFolder(program, sizeof program);
         full = std::string(program) + pattern;
@@ -105,7 +93,7 @@ WORD ScanPattern(const char* pattern, DWORD startup, bool programs) {
     if (full.size() >= kLongestPath) return kErrAddonFolder;
     size_t slash = full.find_last_of('\\');
     std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
-    size_t extLength = ExtensionOf(full).size();
+    size_t extLength = PathExtension(full).size();
     WIN32_FIND_DATAA data;
     HANDLE search = FindFirstFileA(full.c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return 0;
@@ -116,7 +104,7 @@ WORD ScanPattern(const char* pattern, DWORD startup, bool programs) {
     FindClose(search);
     for (const std::string& name : names) {
         std::string path = folder + name;
-        if (ExtensionOf(name).size() != extLength || path.size() >= kLongestPath) continue;
+        if (PathExtension(name).size() != extLength || path.size() >= kLongestPath) continue;
         if (programs) {
             if (!IsProgramFile(path)) continue;
             if (WORD e = AddProgramFile(path, startup)) return e;
@@ -161,6 +149,7 @@ WORD LoadAddonModule(AddonModule& module, const char* path, const char* entryNam
             return kErrAddonLoad;
         }
     }
+    if (!module.entry) return kErrAddonLoad;
     WORD answer;
     {
         AddonLevelScope level(kLevelLoading, true);
@@ -259,6 +248,18 @@ AddonLevelScope::AddonLevelScope(WORD atMost, bool exact) : saved_(AddonManager(
     if (exact || AddonManager().level > atMost) AddonManager().level = atMost;
 }
 AddonLevelScope::~AddonLevelScope() { AddonManager().level = saved_; }
+
+bool IsRootedPath(const char* path) {
+    return path[0] == '\\' || path[0] == '/' ||
+           (((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z')) && path[1] == ':');
+}
+
+std::string PathExtension(const std::string& path) {
+    size_t dot = path.rfind('.');
+    size_t slash = path.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return path.substr(dot + 1);
+}
 
 std::string CanonicalHostPath(const char* winPath) {
     std::string host;
@@ -373,7 +374,7 @@ WORD LoadAddonLibrary(const char* path, DWORD startup, bool* loaded) {
     if (!path || !*path) return kErrAddonNoModule;
     if (IsAddonManagerBusy()) return kErrAddonIllegalCall;
     SetUpAddonManager(0);
-    const bool program = ExtensionOf(path) == "EXE";
+    const bool program = PathExtension(path) == "EXE";
     auto attempt = [&](const std::string& p) -> WORD {
         if (CanonicalHostPath(p.c_str()).empty()) return 0;
         if (program) {
@@ -384,7 +385,7 @@ WORD LoadAddonLibrary(const char* path, DWORD startup, bool* loaded) {
         }
         return EnumerateAddonFile(0, p.c_str(), nullptr, "PlexaLibMain", loaded);
     };
-    if (HasRoot(path)) {
+    if (IsRootedPath(path)) {
         // A path names only a file of the add-on folders.
         if (!IsInsideAddonFolders(path)) return kErrAddonNoModule;
         return attempt(path);

@@ -43,6 +43,11 @@ WORD GetAddonOfCommand(WORD command);
 bool IsAddonFolderScanned();
 inline WORD NullAddonNumber() { return 0; }
 
+// A path with a drive or a root ("\\", "/"); the extension of a path's file
+// name (after its last "."), empty when it has none.
+bool IsRootedPath(const char* path);
+std::string PathExtension(const std::string& path);
+
 // The host path of a Windows path, with its links resolved; empty when it names nothing.
 std::string CanonicalHostPath(const char* winPath);
 // Whether the file lies inside one of the AddonsPath and StartUpPath folders.

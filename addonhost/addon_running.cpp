@@ -51,22 +51,6 @@ std::string RunAddonCaption() {
     return caption;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool IsRooted(const char* p) {
-    return p[0] == '\\' || p[0] == '/' || (((p[0] | 0x20) >= 'a' && (p[0] | 0x20) <= 'z') && p[1] == ':');
-}
-
-std::string ExtensionOf(const std::string& name) {
-    size_t dot = name.rfind('.');
-    size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    return name.substr(dot + 1);
-}
 }  // namespace
 
 void ShowAddonError(WORD code) {
@@ -99,7 +83,7 @@ WORD RunAddonByName(const char* name, WORD action, const char* arguments, DWORD 
         return 0;
     }
     // A program by its full path, only from the add-on folders.
-    if (name && IsRooted(name) && ExtensionOf(name) == "EXE" && !CanonicalHostPath(name).empty()) {
+    if (name && IsRootedPath(name) && PathExtension(name) == "EXE" && !CanonicalHostPath(name).empty()) {
         if (IsInsideAddonFolders(name)) {
             StartExeAddon(name, action, arguments);
             return 0;
@@ -217,7 +201,9 @@ WORD RunBuiltinAddon(HMODULE handle, PlexaLibMainFn entry, WORD number, bool pre
     for (const auto& [id, mod] : AddonManager().modules)
         if (!mod.fromFile && mod.handle == handle && mod.entry == entry)
             for (WORD index : mod.addons)
-                if (AddonManager().addons[index].number == number && IsValidAddonIndex(index))
-                    return InvokeAddonAction(index, kAddonRun, prepareAutomation, arguments, callerValue, sessionId);
+                if (AddonManager().addons[index].number == number && IsValidAddonIndex(index)) {
+                    WORD e = InvokeAddonAction(index, kAddonRun, prepareAutomation, arguments, callerValue, sessionId);
+                    return e == kErrAddonKeepSession ? 0 : e;  // a kept session is what the caller asked for
+                }
     return kErrAddonUnregistered;
 }

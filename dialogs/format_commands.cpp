@@ -6,6 +6,7 @@
 #include "dialogs/dialog_launcher.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/format_dialog_context.h"
+#include "dialogs/line_fill_dialogs.h"
 #include "dialogs/text_format_dialogs.h"
 #include "document/documents/document_record.h"
 #include "model/commands/selection_commands.h"
@@ -78,6 +79,12 @@ const FormatCommandSpec kFont = {1067, kFontLayout, FontDialogProc, kCmdCharacte
 const FormatCommandSpec kParagraph = {1068, kParagraphLayout, ParagraphDialogProc, kCmdParagraphFormat,
                                       kParagraphBlockSize};
 const FormatCommandSpec kTabs = {1069, kTabsLayout, TabsDialogProc, kCmdTabsFormat, kTabsBlockSize};
+const FormatCommandSpec kLine = {1065, kLineLayout, LineDialogProc, kCmdLineFormat, kLineBlockSize};
+const FormatCommandSpec kCorners = {1334, kCornersLayout, LineDialogProc, kCmdLineFormat, kLineBlockSize};
+const FormatCommandSpec kFill = {1066, kFillLayout, FillDialogProc, kCmdFillFormat, kFillBlockSize};
+const FormatCommandSpec kShadow = {1333, kShadowLayout, FillDialogProc, kCmdFillFormat, kFillBlockSize};
+const FormatCommandSpec kProtection = {1072, kProtectionLayout, ProtectionDialogProc, kCmdProtectionFormat,
+                                       kProtectionBlockSize};
 
 }  // namespace
 
@@ -85,6 +92,11 @@ WORD TextBlockFormatCommand(ActionContext* c, void* p) { return RunFormatCommand
 WORD FontFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kFont); }
 WORD ParagraphFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kParagraph); }
 WORD TabsFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kTabs); }
+WORD LineFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kLine); }
+WORD CornersFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kCorners); }
+WORD FillFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kFill); }
+WORD ShadowFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kShadow); }
+WORD ProtectionFormatCommand(ActionContext* c, void* p) { return RunFormatCommand(c, p, kProtection); }
 
 FormatCommandHandler FormatCommandHandlerOf(WORD command) {
     switch (command) {
@@ -92,6 +104,11 @@ FormatCommandHandler FormatCommandHandlerOf(WORD command) {
     case 1067: return FontFormatCommand;
     case 1068: return ParagraphFormatCommand;
     case 1069: return TabsFormatCommand;
+    case 1065: return LineFormatCommand;
+    case 1334: return CornersFormatCommand;
+    case 1066: return FillFormatCommand;
+    case 1333: return ShadowFormatCommand;
+    case 1072: return ProtectionFormatCommand;
     default: return nullptr;
     }
 }

@@ -26,6 +26,11 @@ WORD TextBlockFormatCommand(ActionContext* context, void* parameter);  // 1070
 WORD FontFormatCommand(ActionContext* context, void* parameter);       // 1067
 WORD ParagraphFormatCommand(ActionContext* context, void* parameter);  // 1068
 WORD TabsFormatCommand(ActionContext* context, void* parameter);       // 1069
+WORD LineFormatCommand(ActionContext* context, void* parameter);       // 1065
+WORD CornersFormatCommand(ActionContext* context, void* parameter);    // 1334
+WORD FillFormatCommand(ActionContext* context, void* parameter);       // 1066
+WORD ShadowFormatCommand(ActionContext* context, void* parameter);     // 1333
+WORD ProtectionFormatCommand(ActionContext* context, void* parameter); // 1072
 
 // The handler of a format dialog's command; null for another id.
 using FormatCommandHandler = WORD (*)(ActionContext*, void*);

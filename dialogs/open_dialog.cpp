@@ -1,4 +1,5 @@
 #include "dialogs/open_dialog.h"
+#include "dialogs/save_dialog.h"
 
 #include <strings.h>
 
@@ -49,18 +50,7 @@ constexpr UINT kMsgOpenElsewhere = 25500, kMsgReadOnlyHere = 25501, kMsgReadOnly
 FileDialogRecord* g_active = nullptr;
 bool g_preview = true;
 
-std::string Str(UINT id) {
-    char s[kDescriptionBytes] = {};
-    LoadResString(rsvd_appcb.ResourceModule, id, s, sizeof s);
-    return s;
-}
-
-void CopyText(char* out, size_t size, const std::string& text) {
-    if (!size) return;
-    const size_t n = std::min(size - 1, text.size());
-    std::memcpy(out, text.data(), n);
-    out[n] = 0;
-}
+std::string Str(UINT id) { return FileDialogString(id); }
 
 // Who has the file open: 0 nobody, else the state it gives.
 int RunningCopyState(const char* path, UINT* status) {
@@ -146,11 +136,15 @@ void UpdateDescription(FileDialogRecord* r, const DialogWindows& w) {
     InvalidateRect(GetDlgItem(w.layout, kPreviewBox), nullptr, TRUE);
 }
 
+}  // namespace
+
 void FocusFileName(HWND system) {
     HWND box = GetDlgItem(system, kFileNameBox);
     SetFocus(box);
     SendMessageA(box, EM_SETSEL, 0, -1);
 }
+
+namespace {
 
 // The chosen name, when the dialog may close with it.
 bool AcceptChoice(FileDialogRecord* r, const DialogWindows& w) {
@@ -162,6 +156,16 @@ bool AcceptChoice(FileDialogRecord* r, const DialogWindows& w) {
     return false;
 }
 
+}  // namespace
+
+void TakeNetworkFolder(FileDialogRecord* r, HWND system) {
+    if (r->initialFolder[0] != '\\' || r->initialFolder[1] != '\\') return;
+    SetDlgItemTextA(system, kFileNameBox, r->initialFolder);
+    PostMessageA(system, WM_COMMAND, IDOK, 0);
+}
+
+namespace {
+
 void InitLayout(FileDialogRecord* r, const DialogWindows& w) {
     if (r->templateOnly) {
         r->openMode = kOpenModeCopy;
@@ -169,11 +173,7 @@ void InitLayout(FileDialogRecord* r, const DialogWindows& w) {
         EnableWindow(GetDlgItem(w.layout, kModeReadOnly), FALSE);
     }
     ApplyButtons(w.layout, {!r->templateOnly, true, !r->templateOnly, r->openMode});
-    // A network folder: the dialog moves there when it takes the name.
-    if (r->initialFolder[0] == '\\' && r->initialFolder[1] == '\\') {
-        SetDlgItemTextA(w.system, kFileNameBox, r->initialFolder);
-        PostMessageA(w.system, WM_COMMAND, IDOK, 0);
-    }
+    TakeNetworkFolder(r, w.system);
     CheckDlgButton(w.layout, kPreviewCheck, g_preview ? 1 : 0);
     FocusFileName(w.system);
 }
@@ -216,6 +216,19 @@ void DrawPreview(const DRAWITEMSTRUCT* item) {
 }
 
 }  // namespace
+
+std::string FileDialogString(UINT id) {
+    char s[kDescriptionBytes] = {};
+    LoadResString(rsvd_appcb.ResourceModule, id, s, sizeof s);
+    return s;
+}
+
+void CopyText(char* out, size_t size, const std::string& text) {
+    if (!size) return;
+    const size_t n = std::min(size - 1, text.size());
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
 
 bool FilePreviewOn() { return g_preview; }
 void SetFilePreviewOn(bool on) { g_preview = on; }
@@ -374,6 +387,7 @@ ErrorCode PrepareFileDialog(FileDialogRecord* r, WORD command, DocumentRecord* d
     o.lpstrFileTitle = r->fileTitle;
     o.nMaxFileTitle = sizeof r->fileTitle;
     o.Flags = OFN_SHOWHELP | OFN_SHAREAWARE;
+    if (command != kCmdOpen) PrepareSaveDialog(r, command, document);
     if (command == kCmdOpen) {
         CopyText(r->title, sizeof r->title, Str(kStrOpenTitle));
         const UINT ext = options.typeIndex == 2 ? 5041 : options.typeIndex == 3 ? 5042 : kStrOpenExtension;
@@ -386,16 +400,17 @@ ErrorCode PrepareFileDialog(FileDialogRecord* r, WORD command, DocumentRecord* d
     r->types = FileTypesOfMask(r->mask);
     r->filter = FilterText(r->types);
     o.lpstrFilter = r->filter.c_str();
-    o.nFilterIndex = 1;
+    if (!o.nFilterIndex) o.nFilterIndex = 1;
     o.lpstrTitle = r->title;
-    o.lpstrDefExt = r->defaultExtension;
+    // A save names its extension by the type chosen (ValidateSaveName's caller).
+    o.lpstrDefExt = command == kCmdOpen ? r->defaultExtension : nullptr;
     o.lpstrInitialDir = r->initialFolder[0] ? r->initialFolder : nullptr;
     return 0;
 }
 
 // The layout as the dialog's template (the Explorer child on Windows 95)
 // and its hook; without custom dialogs only the centring hook.
-void UseLayout(FileDialogRecord* r, WORD layout, WORD explorerLayout, LPOFNHOOKPROC hook, LPOFNHOOKPROC explorerHook) {
+void UseFileDialogLayout(FileDialogRecord* r, WORD layout, WORD explorerLayout, LPOFNHOOKPROC hook, LPOFNHOOKPROC explorerHook) {
     OPENFILENAMEA& o = r->open;
     o.Flags |= OFN_ENABLEHOOK;
     o.lCustData = reinterpret_cast<LPARAM>(&r->run);
@@ -494,36 +509,50 @@ UINT_PTR ExplorerOpenHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam
     }
 }
 
-WORD OpenCommand(ActionContext* context, void* parameter) {
-    if (!context) return 0;
-    auto* caller = static_cast<FileCommandParams*>(parameter);
-    if (context->phase == 10) return CallCommandHandler(context, kCmdOpenFile, 10, parameter);
-    if (context->phase != 1) return 0;
-    FileDialogRecord r;
-    PrepareFileDialog(&r, kCmdOpen, context->document, {});
-    UseLayout(&r, kLayoutOpen, kLayoutOpenExplorer, OpenDialogHook, ExplorerOpenHook);
-    const bool custom = r.layout.cacheIndex >= 0;
-    g_active = &r;
+WORD RunFileDialog(ActionContext* context, FileDialogRecord* r, int kind,
+                   WORD (*confirmed)(ActionContext*, FileDialogRecord*, void*), void* data) {
+    SetActiveFileDialog(r);
     DWORD outcome = 0;
     WORD err = 0;
-    if (RunCommonDialog(kCommonOpen, &outcome, &r.open, true)) {
-        RememberOpenFolder(r.params.path, r.open.nFileOffset);
-        r.params.asCopy = r.openMode == kOpenModeCopy;
-        r.params.readOnly = r.openMode == kOpenModeReadOnly;
-        if (!custom && CheckFileWritable(r.params.path) != 0) r.params.readOnly = 1;
-        ClearErrorTrace();
-        if (caller && caller->size == sizeof *caller) {
-            r.params.windowChoice = caller->windowChoice;
-            r.params.storage = caller->storage;
-        }
-        const WORD command = caller && caller->size == sizeof *caller && caller->storage ? kCmdOpenHidden : kCmdOpenFile;
-        err = CallCommandHandler(context, command, 1, &r.params);
-        if (caller && caller->size == sizeof *caller) *caller = r.params;
+    if (RunCommonDialog(kind, &outcome, &r->open, true)) {
+        RememberOpenFolder(r->params.path, r->open.nFileOffset);
+        err = confirmed(context, r, data);
     } else if (outcome) {
         err = GetCommonDialogError(outcome);
     } else {
         context->resultFlags |= kResultNothingDone;
     }
-    FreeFileDialog(&r);
+    FreeFileDialog(r);
     return err;
+}
+
+namespace {
+
+WORD OpenChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter) {
+    auto* caller = static_cast<FileCommandParams*>(parameter);
+    const bool given = caller && caller->size == sizeof *caller;
+    r->params.asCopy = r->openMode == kOpenModeCopy;
+    r->params.readOnly = r->openMode == kOpenModeReadOnly;
+    if (r->layout.cacheIndex < 0 && CheckFileWritable(r->params.path) != 0) r->params.readOnly = 1;
+    ClearErrorTrace();
+    if (given) {
+        r->params.windowChoice = caller->windowChoice;
+        r->params.storage = caller->storage;
+    }
+    const WORD command = given && caller->storage ? kCmdOpenHidden : kCmdOpenFile;
+    const WORD err = CallCommandHandler(context, command, 1, &r->params);
+    if (given) *caller = r->params;
+    return err;
+}
+
+}  // namespace
+
+WORD OpenCommand(ActionContext* context, void* parameter) {
+    if (!context) return 0;
+    if (context->phase == 10) return CallCommandHandler(context, kCmdOpenFile, 10, parameter);
+    if (context->phase != 1) return 0;
+    FileDialogRecord r;
+    PrepareFileDialog(&r, kCmdOpen, context->document, {});
+    UseFileDialogLayout(&r, kLayoutOpen, kLayoutOpenExplorer, OpenDialogHook, ExplorerOpenHook);
+    return RunFileDialog(context, &r, kCommonOpen, OpenChosenFile, parameter);
 }

@@ -71,10 +71,27 @@ struct OpenDialogOptions {
 ErrorCode PrepareFileDialog(FileDialogRecord* record, WORD command, DocumentRecord* document,
                             const OpenDialogOptions& options);
 void FreeFileDialog(FileDialogRecord* record);
+// The layout as the dialog's template with its hook (the Explorer child
+// and its hook on Windows 95); without CustomCommonDialog, or when the
+// layout cannot be had, the centring hook alone.
+void UseFileDialogLayout(FileDialogRecord* record, WORD layout, WORD explorerLayout, LPOFNHOOKPROC hook,
+                         LPOFNHOOKPROC explorerHook);
+// The file name box focused with its text selected.
+void FocusFileName(HWND system);
+// A network initial folder put into the file name box and taken, which
+// moves the dialog there.
+void TakeNetworkFolder(FileDialogRecord* record, HWND system);
 // The chosen path's folder as the folder the next file dialog starts in.
 void RememberOpenFolder(const char* path, int nameOffset);
 // The folder a file dialog starts in.
 std::string InitialFileFolder();
+
+// Runs the prepared dialog of the kind (kCommonOpen or kCommonSave): on OK
+// the folder is remembered and confirmed runs the command; a failure gives
+// the program's error, a cancel marks the action as nothing done. Frees
+// the record.
+WORD RunFileDialog(ActionContext* context, FileDialogRecord* record, int kind,
+                   WORD (*confirmed)(ActionContext*, FileDialogRecord*, void*), void* data);
 
 // The handler of 1002: the dialog, then 1283 (1293 when the caller asks for
 // no windows) with the record; phase 10 goes to 1283.
@@ -99,6 +116,11 @@ struct OpenModeButtons {
 OpenModeButtons ButtonsForState(int state, UINT kindString, int mode, bool templateOnly);
 // The kind string of a path's extension (7810-7813, 7810 for others).
 UINT FileKindString(const char* path);
+
+// A string of the program's resources (up to the description's length).
+std::string FileDialogString(UINT id);
+// The text into the buffer of the size, cut to fit and NUL-ended.
+void CopyText(char* out, size_t size, const std::string& text);
 
 // The session-wide preview choice.
 bool FilePreviewOn();

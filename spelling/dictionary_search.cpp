@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/last_error.h"
+#include "spelling/dictionary_list.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -45,29 +46,13 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
     return true;
 }
 
-// A dictionary name from a list is a plain name, never a path.
-bool IsPlainName(const std::string& n) {
-    if (n.empty() || n.size() > 64) return false;
-    for (unsigned char c : n)
-        if (!std::isalnum(c) && c != '_' && c != '-') return false;
-    return true;
-}
-
+// The listed names of a list file; nothing more than 64 KiB of it is read.
 std::vector<std::string> ListedNames(const std::string& hostPath) {
-    std::vector<std::string> names;
     std::ifstream in(hostPath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string cur;
-    for (size_t i = 0; i <= text.size() && i < 65536; ++i) {
-        char c = i < text.size() ? text[i] : ' ';
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';') {
-            if (IsPlainName(cur)) names.push_back(cur);
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    return names;
+    std::string text(65536, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return ParseDictionaryList(text.data(), text.size());
 }
 
 // Hunspell takes any file; a pair it can make nothing of is one whose .dic

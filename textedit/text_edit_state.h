@@ -24,6 +24,9 @@ struct TextEditState {
     DWORD marksHidden = 0;
     DWORD pendingNotices = 0;  // text-change notices since the last paint
     WORD typingAnchor = kNoTypingAnchor;
+    // The bytes the typing being applied inserts, for placing the caret after
+    // them (the notice tells only the change of length); none between typings.
+    WORD typedInsert = kNoTypingAnchor;
     double blockWidth = 0, blockHeight = 0;
     HDC memoryDC = 0;
     HBITMAP bitmap = 0, oldBitmap = 0;

@@ -121,6 +121,14 @@ ErrorCode TypeText(HWND view, TextEditState* state, const BYTE* chars) {
     if (!state) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     TextWalkRecord typed;
     if (BuildTypingRecord(chars, &typed) == 0) return 0;
+    // What the typing will insert once its editing codes are applied.
+    {
+        TextRangeItemRecord range;
+        TextWalkRecord copy = typed;
+        WORD backspaces = 0, deletes = 0;
+        const bool selected = ReadEditRange(state, &range) && range.start.source < range.end.source;
+        state->typedInsert = FilterEditText(copy.text, copy.length, selected, &backspaces, &deletes);
+    }
     bool merged = false;
     ErrorCode e = 0;
     ActionContext newest{};
@@ -142,6 +150,7 @@ ErrorCode TypeText(HWND view, TextEditState* state, const BYTE* chars) {
         EndUndoReplay(&newest);
     }
     if (!merged) e = RunCommand(view, kCmdSetText, &typed);
+    state->typedInsert = kNoTypingAnchor;
     UpdateTypingAnchor(state);
     return e;
 }
@@ -165,12 +174,13 @@ void BreakTypingMerge(TextEditState* state) {
     EndUndoReplay(&newest);
 }
 
-void MoveRangeForTextChange(TextRangeItemRecord* range, WORD position, SHORT change, bool activeView) {
+void MoveRangeForTextChange(TextRangeItemRecord* range, WORD position, SHORT change, bool activeView,
+                            WORD typedInsert) {
     const WORD inserted = change > 0 ? static_cast<WORD>(change) : 0;
     const WORD deleted = change < 0 ? static_cast<WORD>(-change) : 0;
     for (RangePosition* s : {&range->start, &range->end}) {
         if (activeView) {
-            s->source = static_cast<WORD>(position + inserted);
+            s->source = static_cast<WORD>(position + (typedInsert != kNoTypingAnchor ? typedInsert : inserted));
         } else if (position <= s->source && s->source < kTextEndPosition) {
             s->source = static_cast<WORD>(s->source - std::min<WORD>(s->source - position, deleted) + inserted);
         }
@@ -182,7 +192,9 @@ void ViewTextChanged(TextEditState* state, WORD shape, DWORD where, bool activeV
     if (!state || shape != state->shape) return;
     TextRangeItemRecord r;
     if (!ReadEditRange(state, &r)) return;
-    MoveRangeForTextChange(&r, static_cast<WORD>(where >> 16), static_cast<SHORT>(where & 0xFFFF), activeView);
+    MoveRangeForTextChange(&r, static_cast<WORD>(where >> 16), static_cast<SHORT>(where & 0xFFFF), activeView,
+                           state->typedInsert);
+    state->typedInsert = kNoTypingAnchor;
     WriteEditRange(state, r);
     if (++state->pendingNotices >= 3 && state->editWindow) UpdateWindow(state->editWindow);
 }

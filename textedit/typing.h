@@ -56,8 +56,10 @@ void BreakTypingMerge(TextEditState* state);
 
 // The edit's selection after notice 2105 of its shape (position, signed
 // change of length): from the active view both ends follow the inserted
-// text; from elsewhere positions at or after the change move with it.
-void MoveRangeForTextChange(TextRangeItemRecord* range, WORD position, SHORT change, bool activeView);
+// text (typedInsert bytes of typing being applied, else the change when it
+// grew); from elsewhere positions at or after the change move with it.
+void MoveRangeForTextChange(TextRangeItemRecord* range, WORD position, SHORT change, bool activeView,
+                            WORD typedInsert = kNoTypingAnchor);
 // The notice's handling for the edit of a view: only for its own shape;
 // from the third notice since the last paint the window is painted at once.
 void ViewTextChanged(TextEditState* state, WORD shape, DWORD where, bool activeView);

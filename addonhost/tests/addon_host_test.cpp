@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "addonhost/addon_automation.h"
+#include "addonhost/addon_host_module.h"
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
@@ -22,6 +23,7 @@
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
+#include "shell/actions/handler_chain.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -160,9 +162,13 @@ TEST_F(AddonHost, ALibraryIsLoadedEnumeratedAndListedOrRefusedAndUnloaded) {
         EXPECT_EQ(ctl->versionDuringLoad, 0x2006);
         EXPECT_EQ(Count(ctl, ADDON_MSG_ENUMERATE), c.kept ? 1 : 0);
         EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), c.unloads) << c.loadAnswer;
-        if (c.kept) EXPECT_EQ(ctl->versionDuringEnumerate, 0x3001);
+        if (c.kept) {
+            EXPECT_EQ(ctl->versionDuringEnumerate, 0x3001);
+        }
         ShutDownAddonManager();
-        if (c.kept) EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), 1);
+        if (c.kept) {
+            EXPECT_EQ(Count(ctl, ADDON_MSG_UNLOAD), 1);
+        }
     }
 }
 
@@ -356,6 +362,100 @@ TEST_F(AddonHost, AProgramStartsInItsFolderWithItsArgumentsAndOnlyFromTheAddOnFo
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(program.string() + ".out"));
     EXPECT_FALSE(fs::exists(folder_ / "outside" / "OTHER.EXE.out"));
+}
+
+TEST_F(AddonHost, AnAddOnOnTheSupportLibraryListsItsResourceAddOnsAndAsksForBoxes) {
+    fs::copy_file(PLEXA_SUPPORT_ADDON, folder_ / "add-ons" / "SUPPORT.PXL");
+    std::vector<std::string> names;
+    for (WORD i = GetFirstAddon(2, false, true, true); i != InvalidAddonIndex; i = GetNextAddon(i, false, true, true)) {
+        char name[64];
+        GetAddonName(i, name, sizeof name);
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Supported Two", "Supported One"}));
+    // Its run asks the host for a box; the alert answer 7 makes it a cancel.
+    g_alertAnswer = 7;
+    WORD session;
+    RunAddon(Find("Supported One"), kAddonRun, nullptr, 0, &session);
+    EXPECT_EQ(g_boxes, 1);
+    // Its about box, without a dialog of its own, is the host's box.
+    RunAddon(Find("Supported Two"), kAddonAbout, nullptr, 0, &session);
+    EXPECT_EQ(g_boxes, 2);
+}
+
+// The manager's module: the folders scanned again when the settings change,
+// the sessions' contexts told of a window going away.
+std::vector<std::pair<DWORD, DWORD>> g_contextMessages;
+const AddonAutomationServices kContexts = {
+    [](WORD session) -> DWORD { return 0x100u + session; }, [](DWORD) {}, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr,
+    [](DWORD context, DWORD message, DWORD data) { g_contextMessages.push_back({context, data}); },
+};
+
+TEST_F(AddonHost, TheModuleRescansOnNewSettingsAndTellsSessionsOfWindowsGoing) {
+    TestAddonControl* ctl = Library("A.PXL");
+    ASSERT_EQ(SetUpAddonManager(2), 0);
+    Program("LATER.EXE");
+    EXPECT_EQ(Find("LATER.EXE"), InvalidAddonIndex);  // scanned once already
+    HandlerNode* node = CreateAddonHostModule(0);
+    MessageRecord record{0, kMsgSettingsChanged, nullptr};
+    WalkHandlerChain(node, &record, nullptr);
+    EXPECT_NE(Find("LATER.EXE"), InvalidAddonIndex);
+    EXPECT_EQ(Count(ctl, ADDON_MSG_LOAD), 1);  // files known are not loaded again
+
+    RegisterAddonAutomationServices(&kContexts);
+    ctl->runAnswer = ADDON_ANS_KEEP_SESSION;
+    WORD session;
+    RunAddon(Find("One"), kAddonRun, nullptr, 0, &session);
+    ASSERT_EQ(ctl->callback(HOSTCB_GET_VERSION, session, nullptr), 0x3001);  // makes its context
+    g_contextMessages.clear();
+    DWORD window = 0x4242;
+    record.id = kMsgWindowGoing;
+    WalkHandlerChain(node, &record, &window);
+    ASSERT_EQ(g_contextMessages.size(), 1u);
+    EXPECT_EQ(g_contextMessages[0], (std::pair<DWORD, DWORD>{0x100u + session, 0x4242u}));
+    FreeHandlerNode(node);
+}
+
+// The built-in library: one nameless add-on whose run keeps its session and
+// stores the caller's object in it.
+int g_builtinLoads = 0;
+WORD BuiltinEntry(WORD message, WORD, void* lParam) {
+    auto* request = static_cast<AddonRequest*>(lParam);
+    switch (message) {
+        case ADDON_MSG_LOAD:
+            ++g_builtinLoads;
+            return kAddonHostVersion;
+        case ADDON_MSG_ENUMERATE: {
+            AddonRecord r{1, kAddonFlagFullLevel | kAddonFlagHidden, 0xFFFF, 0, nullptr};
+            return request->callback(HOSTCB_REGISTER_ADDON, request->sessionId, &r);
+        }
+        case ADDON_MSG_RUN:
+            request->callback(HOSTCB_SET_SESSION_VALUE, request->sessionId,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(request->callerValue)));
+            return ADDON_ANS_KEEP_SESSION;
+        default:
+            return 0;
+    }
+}
+
+TEST_F(AddonHost, TheBuiltInLibraryGivesEachCallerAKeptSessionOfItsOwn) {
+    g_builtinLoads = 0;
+    const HMODULE self = GetModuleHandleA(nullptr);
+    WORD first = 0xFFFF, second = 0xFFFF;
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 1, false, nullptr, 0x1111, &first), 0);
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 1, false, nullptr, 0x2222, &second), 0);
+    ASSERT_NE(first, 0xFFFF);
+    ASSERT_NE(second, 0xFFFF);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(g_builtinLoads, 1);  // made known once
+    DWORD value = 0;
+    EXPECT_EQ(HostCallback(HOSTCB_GET_SESSION_VALUE, second, &value), 0);
+    EXPECT_EQ(value, 0x2222u);
+    EXPECT_EQ(HostCallback(HOSTCB_GET_VERSION, first, nullptr), 0x3002);
+    EXPECT_EQ(RunBuiltinAddon(self, &BuiltinEntry, 2, false, nullptr, 0, &first), kErrAddonUnregistered);
+    // Nameless, it is never listed.
+    EXPECT_EQ(GetFirstAddon(0, false, false, true), InvalidAddonIndex);
 }
 
 TEST_F(AddonHost, CommandsBindToAddOnsInCommandOrder) {

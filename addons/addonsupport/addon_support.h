@@ -26,6 +26,10 @@ void SetHostCallback(HostCallbackFn callback);
 HostCallbackFn GetHostCallback();
 WORD RegisterAddons(WORD sessionId, const AddonRecord* records, int count);
 WORD RegisterResourceAddons(WORD sessionId, HMODULE module);
+// One add-on description (type 5002): its ten bytes, then its name ended
+// within the resource; the record's name points into the bytes. False when
+// the bytes hold no whole description.
+bool ReadAddonDescription(const BYTE* bytes, DWORD size, AddonRecord* record);
 WORD ShowAddonAbout(WORD sessionId, WORD number, HMODULE module);
 // caption and text: a pointer, or a string id below 0x10000. The button, or
 // 3 when the host refused.
@@ -36,7 +40,7 @@ struct SessionRecord {
     AddonRequest request;
     DWORD word;
 };
-struct WindowRecord {
+struct SessionWindowRecord {
     HWND window;
     DWORD instance;
     WORD sessionId;
@@ -58,7 +62,7 @@ WORD AddSessionWindow(HWND window, WORD sessionId, DWORD userData);
 WORD AddSessionDialog(HWND window, WORD sessionId, DWORD userData, DWORD modal);
 void RemoveSessionWindow(HWND window);
 SessionRecord* FindSession(WORD sessionId, int* position = nullptr);
-WindowRecord* FindWindowRecord(HWND window, int* position = nullptr);
+SessionWindowRecord* FindWindowRecord(HWND window, int* position = nullptr);
 WORD GetWindowSessionId(HWND window);
 SessionRecord* FindWindowSession(HWND window);
 DWORD GetWindowUserData(HWND window);
@@ -71,6 +75,8 @@ int LibSessionCount();
 int SessionWindowCount();
 
 // --- dialogs ----------------------------------------------------------------
+// The host's frame window (HOSTCB_GET_HOST_INFO), 0 when the host gives none.
+HWND HostFrameWindow(WORD sessionId);
 INT_PTR RunResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, DLGPROC procedure, DWORD userData);
 HWND CreateResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, DLGPROC procedure,
                           DWORD userData);

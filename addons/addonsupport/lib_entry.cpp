@@ -100,17 +100,21 @@ WORD RegisterResourceAddons(WORD sessionId, HMODULE module) {
     if (n == 0) return ADDON_ERR_FAILED;
     for (WORD id = n; id >= 1; --id) {
         const BYTE* p = Resource(module, kAddonRecordType, id, &size);
-        // The record's ten bytes, then its name ended within the resource.
-        if (!p || size < 11 || !std::memchr(p + 10, 0, size - 10)) return ADDON_ERR_FAILED;
         AddonRecord r{};
-        r.number = Word(p);
-        r.actionFlags = Word(p + 2);
-        r.contextMask = Word(p + 4);
-        std::memcpy(&r.optionBits, p + 6, 4);
-        r.name = reinterpret_cast<const char*>(p + 10);
+        if (!p || !ReadAddonDescription(p, size, &r)) return ADDON_ERR_FAILED;
         if (WORD answer = RegisterAddons(sessionId, &r, 1)) return answer;
     }
     return 0;
+}
+
+bool ReadAddonDescription(const BYTE* bytes, DWORD size, AddonRecord* record) {
+    if (!bytes || size < 11 || !std::memchr(bytes + 10, 0, size - 10)) return false;
+    record->number = Word(bytes);
+    record->actionFlags = Word(bytes + 2);
+    record->contextMask = Word(bytes + 4);
+    std::memcpy(&record->optionBits, bytes + 6, 4);
+    record->name = reinterpret_cast<const char*>(bytes + 10);
+    return true;
 }
 
 WORD ShowAddonAbout(WORD sessionId, WORD number, HMODULE module) {

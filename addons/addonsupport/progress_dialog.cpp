@@ -33,12 +33,6 @@ ProgressRecord* RecordOf(HWND dialog) {
     return it == Records().end() ? nullptr : &it->second;
 }
 
-HWND HostFrame(WORD sessionId) {
-    HostInfo info{};
-    HostCallbackFn callback = GetHostCallback();
-    return callback && callback(HOSTCB_GET_HOST_INFO, sessionId, &info) == 0 ? static_cast<HWND>(info.frame) : 0;
-}
-
 HWND Open(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, LPCSTR first, LPCSTR second, DLGPROC procedure,
           int firstId, int secondId) {
     DWORD key = ++g_nextRecord;
@@ -52,7 +46,7 @@ HWND Open(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, LPCSTR firs
     if (second) SetDlgItemTextA(dialog, secondId, second);
     ShowWindow(dialog, SW_SHOW);
     UpdateWindow(dialog);
-    if (HWND frame = HostFrame(sessionId)) EnableWindow(frame, FALSE);
+    if (HWND frame = HostFrameWindow(sessionId)) EnableWindow(frame, FALSE);
     return dialog;
 }
 
@@ -144,7 +138,7 @@ void CloseProgressDialog(WORD sessionId, HWND* window) {
     } else {
         SetCursor(LoadCursorA(0, IDC_ARROW));
     }
-    if (HWND frame = HostFrame(sessionId)) EnableWindow(frame, TRUE);
+    if (HWND frame = HostFrameWindow(sessionId)) EnableWindow(frame, TRUE);
     DestroyWindow(*window);
     *window = 0;
 }

@@ -5,15 +5,14 @@
 #include "platform/user/windows/window.h"
 #include "platform/user/messages/messages.h"
 
-namespace {
-// The host's frame window, the owner of modeless dialogs.
-HWND HostFrame(WORD sessionId) {
+HWND HostFrameWindow(WORD sessionId) {
     HostCallbackFn callback = GetHostCallback();
     HostInfo info{};
     if (!callback || callback(HOSTCB_GET_HOST_INFO, sessionId, &info) != 0) return 0;
     return static_cast<HWND>(info.frame);
 }
 
+namespace {
 bool HasDialogResource(HMODULE module, WORD dialogId) {
     return module && FindResourceA(module, MAKEINTRESOURCEA(dialogId), RT_DIALOG);
 }
@@ -28,7 +27,7 @@ INT_PTR RunResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND ow
 
 HWND CreateResourceDialog(WORD sessionId, HMODULE module, WORD dialogId, HWND owner, DLGPROC procedure,
                           DWORD userData) {
-    if (!owner) owner = HostFrame(sessionId);
+    if (!owner) owner = HostFrameWindow(sessionId);  // the owner of modeless dialogs
     if (!owner || !HasDialogResource(module, dialogId)) return 0;
     SessionDialogParameter parameter{sessionId, userData, 0};
     return CreateDialogParamA(module, MAKEINTRESOURCEA(dialogId), owner, procedure,
@@ -72,7 +71,7 @@ void CloseSessionDialog(HWND window, INT_PTR result) {
 }
 
 void ReleaseSessionWindow(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     if (!w) return;
     const bool modal = w->isDialog && w->modal;
     const WORD session = w->sessionId;

@@ -7,8 +7,8 @@ std::vector<SessionRecord>& Sessions() {
     static std::vector<SessionRecord> s;
     return s;
 }
-std::vector<WindowRecord>& Windows() {
-    static std::vector<WindowRecord> w;
+std::vector<SessionWindowRecord>& Windows() {
+    static std::vector<SessionWindowRecord> w;
     return w;
 }
 
@@ -55,7 +55,7 @@ SessionRecord* FindSession(WORD sessionId, int* position) {
     return nullptr;
 }
 
-WindowRecord* FindWindowRecord(HWND window, int* position) {
+SessionWindowRecord* FindWindowRecord(HWND window, int* position) {
     for (size_t i = 0; i < Windows().size(); ++i)
         if (Windows()[i].window == window) {
             if (position) *position = static_cast<int>(i);
@@ -65,27 +65,27 @@ WindowRecord* FindWindowRecord(HWND window, int* position) {
 }
 
 WORD GetWindowSessionId(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     return w ? w->sessionId : 0xFFFF;
 }
 
 SessionRecord* FindWindowSession(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     return w ? FindSession(w->sessionId) : nullptr;
 }
 
 DWORD GetWindowUserData(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     return w ? w->userData : 0;
 }
 
 bool IsSessionDialog(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     return w && w->isDialog;
 }
 
 bool IsModalSessionDialog(HWND window) {
-    WindowRecord* w = FindWindowRecord(window);
+    SessionWindowRecord* w = FindWindowRecord(window);
     return w && w->isDialog && w->modal;
 }
 

@@ -12,6 +12,8 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/glue/connector_master.h"
+#include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_commands.h"
 #include "drawwin/view/view_record.h"
@@ -61,7 +63,7 @@ void CloseViewsShowing(BlockRef* store, WORD sheet) {
 }
 
 CurrentMasterSelection MasterSelection() {
-    return {App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)};
+    return LiveMasterSelection({App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)});
 }
 
 // --- pages and views ----------------------------------------------------------
@@ -184,6 +186,7 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetShapeKindCode = &KindCodeOfCursor;
     s->CloseWindowsShowing = &CloseViewsShowing;
     s->GetCurrentMasterSelection = &MasterSelection;
+    s->GetConnectorMaster = &GetConnectorMaster;
 }
 
 void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }

@@ -1,8 +1,11 @@
 #include "app/startup/formgrid_seams.h"
 
 #include "controlbars/bar_services.h"
+#include "drawwin/formgrid/formgrid_editing.h"
 #include "drawwin/formgrid/formgrid_module.h"
 #include "drawwin/formgrid/formgrid_window.h"
+#include "drawwin/formgrid/target_shape.h"
+#include "shell/actions/formula_actions.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/module_table.h"
@@ -10,6 +13,7 @@
 namespace {
 
 BarViewServices g_barViews{};
+FormulaActionServices g_formulaActions{};
 
 HandlerNode* CreateModule(DWORD flags) { return CreateFormgridModule(flags); }
 
@@ -27,5 +31,11 @@ void InstallFormgridSeams() {
     RegisterModuleCreator(kModuleFormgrid, &CreateModule);
     if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
     g_barViews.ShowsFormulaLine = &FormgridHasCurrentCell;
+    g_barViews.UpdateFormulaLine = &UpdateFormulaBar;
     RegisterBarViewServices(&g_barViews);
+    // OPENSHEETWIN and OPENGROUPWIN run their command on the target's shape.
+    if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
+    g_formulaActions.SelectTargetShape = &SelectTargetShape;
+    g_formulaActions.ReleaseTargetShape = &ReleaseTargetShape;
+    RegisterFormulaActionServices(&g_formulaActions);
 }

@@ -1,6 +1,8 @@
 // The Formgrid window joined to the program: its module at position 16, the
-// view creator of view type 3 and the control bars' question whether the
-// active Formgrid window shows its formula line.
+// view creator of view type 3, the control bars' question whether the
+// active Formgrid window shows its formula line, and the target shapes of
+// the formulas' window actions (FormulaActionServices' SelectTargetShape
+// and ReleaseTargetShape).
 #pragma once
 
 #include "core/base/errors.h"

@@ -16,18 +16,6 @@ using namespace doc_test;
 namespace {
 
 
-Bytes NamesBytes(const char* driver, const char* device, const char* port, WORD flag = 0) {
-    Bytes b(sizeof(DEVNAMES));
-    auto add = [&](const char* s) {
-        const WORD at = static_cast<WORD>(b.size());
-        b.insert(b.end(), s, s + std::strlen(s) + 1);
-        return at;
-    };
-    DEVNAMES n{add(driver), add(device), add(port), flag};
-    std::memcpy(b.data(), &n, sizeof n);
-    return b;
-}
-
 Bytes ModeBytes(SHORT paper, SHORT orientation, WORD extra = 0, SHORT length = 0, SHORT width = 0) {
     DEVMODEA m{};
     std::memcpy(m.dmDeviceName, "PDF", 4);

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "dialogs/format_commands.h"
-#include "dialogs/tests/scripted_owner.h"
-#include "formula/recalc/tests/recalc_fixture.h"
+#include "dialogs/tests/format_dialog_fixture.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/message_box.h"
 #include "shell/commands/command_table.h"
@@ -21,77 +20,21 @@
 
 namespace {
 
-// The property command the dialogs apply with: phase 7 fills the table
-// from `filled`, phase 1 keeps a copy of what it was given.
-struct Property {
-    std::vector<FormatField> filled;
-    std::vector<std::vector<FormatField>> applied;
-};
-Property g_property;
+using namespace format_dialog_test;
 
-WORD FakeProperty(ActionContext* context, void* parameter) {
-    auto* record = static_cast<FormatParamRecord*>(parameter);
-    const int n = FieldCount(record);
-    if (context->phase == 7)
-        for (int i = 0; i < n && i < static_cast<int>(g_property.filled.size()); ++i)
-            record->fields[i] = g_property.filled[static_cast<size_t>(i)];
-    if (context->phase == 1) g_property.applied.emplace_back(record->fields, record->fields + n);
-    return 0;
-}
+// Lengths in inches unless given.
+FormatField Number(double n, BYTE tag = kUnitInches) { return Value(n, tag); }
 
-FormatField Number(double n, BYTE tag = 65) { return {kFieldConstant, tag, n}; }
-FormatField Integer(WORD w) {
-    FormatField f{kFieldConstant, 32, 0};
-    SetFieldInteger(&f, w);
-    return f;
-}
-
-void Click(HWND dialog, int id) {
-    SendMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(id, BN_CLICKED)), static_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-// Typing into an edit field: it has the focus while its text changes.
-void Type(HWND dialog, int id, const char* text) {
-    SetFocus(GetDlgItem(dialog, id));
-    SetDlgItemTextA(dialog, id, text);
-}
-std::string Text(HWND dialog, int id) {
-    char text[128] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-FormatParamRecord* RecordOf(HWND dialog) {
-    return reinterpret_cast<FormatDialogContext*>(GetDialogData(dialog))->record;
-}
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
-
-// The formula engine reads what is typed; the dialogs run over an owner.
-class TextFormats : public recalc_test::RecalcTest {
+class TextFormats : public FormatDialogTest {
 protected:
     void SetUp() override {
-        RecalcTest::SetUp();
-        MakeScratchSheet(1, 1);
-        owner = scripted_owner::StartOwner();
-        rsvd_appcb.MeasurementDigits_Dlgs = 4;
-        rsvd_appcb.MeasurementFlags_Dlgs = 0x0001 | 0x0010 | 0x8000 | 0x0020;
-        InitCommandTable();
-        for (WORD id : {1326, 1327, 1328, 1329}) SetCommandHandler(id, FakeProperty);
-        g_property = {};
-        context.phase = 1;
-        context.source = kSourceMenu;
+        FormatDialogTest::SetUp();
+        Fake({1326, 1327, 1328, 1329});
     }
-    void TearDown() override {
-        scripted_owner::StopOwner(owner);
-        RecalcTest::TearDown();
-    }
-    void Queue(const char* title, std::function<void(HWND)> run) {
-        scripted_owner::QueueScript(owner, title, std::move(run));
-    }
-    HWND owner = 0;
-    ActionContext context{};
 };
 
 TEST_F(TextFormats, ApplyRunsThePropertyCommandAndMarksTheChangesApplied) {
-    g_property.filled = {Integer(0), Number(12, 50)};
+    TheProperty().filled = {Integer(0), Number(12, 50)};
     WORD afterApply = 0;
     Queue("Font", [&](HWND d) {
         Click(d, 14);  // bold
@@ -101,9 +44,9 @@ TEST_F(TextFormats, ApplyRunsThePropertyCommandAndMarksTheChangesApplied) {
     });
     EXPECT_EQ(FontFormatCommand(&context, nullptr), 0);
     // Applied at once; OK then has nothing changed left to apply.
-    ASSERT_EQ(g_property.applied.size(), 1u);
-    EXPECT_EQ(FieldInteger(&g_property.applied[0][5]), 1);
-    EXPECT_EQ(g_property.applied[0][5].state & kFieldTouched, kFieldTouched);
+    ASSERT_EQ(TheProperty().applied.size(), 1u);
+    EXPECT_EQ(FieldInteger(&TheProperty().applied[0][5]), 1);
+    EXPECT_EQ(TheProperty().applied[0][5].state & kFieldTouched, kFieldTouched);
     EXPECT_EQ(afterApply, kFieldApplied);
 }
 
@@ -115,8 +58,8 @@ TEST_F(TextFormats, ClosingWithChangesAsksWhetherToApplyThem) {
     } cases[] = {{IDNO, 0, false}, {IDYES, 1, true}, {IDCANCEL, 0, true}};
     const std::vector<FormatField> block = {Number(0), Number(0), Number(0), Number(0), Integer(0), Integer(0)};
     for (const auto& c : cases) {
-        g_property = {};
-        g_property.filled = block;
+        TheProperty() = {};
+        TheProperty().filled = block;
         bool open = false;
         Queue("Text Block", [&](HWND d) {
             Click(d, 15);  // transparent background
@@ -127,16 +70,16 @@ TEST_F(TextFormats, ClosingWithChangesAsksWhetherToApplyThem) {
             if (c.answer == IDCANCEL) Click(d, IDCANCEL);
         });
         EXPECT_EQ(TextBlockFormatCommand(&context, nullptr), 0);
-        EXPECT_EQ(g_property.applied.size(), c.applied) << c.answer;
+        EXPECT_EQ(TheProperty().applied.size(), c.applied) << c.answer;
         EXPECT_EQ(open, c.open) << c.answer;
     }
     // Nothing changed: the close box only cancels.
-    g_property = {};
-    g_property.filled = block;
+    TheProperty() = {};
+    TheProperty().filled = block;
     Queue("Text Block", [](HWND d) { SendMessageA(d, WM_CLOSE, 0, 0); });
     context.resultFlags = 0;
     EXPECT_EQ(TextBlockFormatCommand(&context, nullptr), 0);
-    EXPECT_TRUE(g_property.applied.empty());
+    EXPECT_TRUE(TheProperty().applied.empty());
     EXPECT_EQ(context.resultFlags & kResultNothingDone, kResultNothingDone);
 }
 
@@ -165,7 +108,7 @@ TEST_F(TextFormats, AnEditOnlyRunNeverAppliesAndAutomationCannotMoveOn) {
         EXPECT_FALSE(apply);
         EXPECT_EQ(moves, std::vector<bool>(5, c.moves));
         EXPECT_EQ(context.nextCommand, c.moves ? 1069 : 0);
-        EXPECT_TRUE(g_property.applied.empty());
+        EXPECT_TRUE(TheProperty().applied.empty());
         EXPECT_EQ(FieldInteger(&record->fields[5]), 1) << "the table given is edited";
         SetFieldInteger(&record->fields[5], 0);
     }
@@ -173,7 +116,7 @@ TEST_F(TextFormats, AnEditOnlyRunNeverAppliesAndAutomationCannotMoveOn) {
 
 TEST_F(TextFormats, NoBackgroundAndColourZeroAreBothTransparent) {
     for (WORD background : {0, 255, 6}) {
-        g_property.filled = {Number(0), Number(0), Number(0), Number(0), Integer(0), Integer(background)};
+        TheProperty().filled = {Number(0), Number(0), Number(0), Number(0), Integer(0), Integer(background)};
         bool transparent = false, solid = false;
         WORD written = 0;
         Queue("Text Block", [&](HWND d) {
@@ -196,8 +139,8 @@ TEST_F(TextFormats, LineSpacingPercentagesStayNegativeOnBothPaths) {
         double stored;
     } cases[] = {{nullptr, -1.2}, {"150%", -1.5}};
     for (const auto& c : cases) {
-        g_property = {};
-        g_property.filled = {Number(0), Number(0), Number(0), Number(-1.2, 50), Number(0), Number(0), Integer(0)};
+        TheProperty() = {};
+        TheProperty().filled = {Number(0), Number(0), Number(0), Number(-1.2, 50), Number(0), Number(0), Integer(0)};
         std::string shown;
         double whileOpen = 0;
         Queue("Paragraph", [&](HWND d) {
@@ -213,11 +156,11 @@ TEST_F(TextFormats, LineSpacingPercentagesStayNegativeOnBothPaths) {
         EXPECT_EQ(shown, "120%");
         if (c.typed) EXPECT_DOUBLE_EQ(whileOpen, c.stored);
         if (!c.typed) {
-            EXPECT_TRUE(g_property.applied.empty()) << "nothing changed";
+            EXPECT_TRUE(TheProperty().applied.empty()) << "nothing changed";
             continue;
         }
-        ASSERT_EQ(g_property.applied.size(), 1u);
-        const FormatField spacing = g_property.applied[0][3];
+        ASSERT_EQ(TheProperty().applied.size(), 1u);
+        const FormatField spacing = TheProperty().applied[0][3];
         EXPECT_EQ(spacing.tag, kUnitPercent);
         EXPECT_DOUBLE_EQ(spacing.number, c.stored);
     }
@@ -243,8 +186,8 @@ TEST_F(TextFormats, ATabAtAnExistingPositionReplacesItAndAnEleventhIsRefused) {
         int listed;
     } cases[] = {{3, "2in.", 2, 3, 3}, {3, "2.5in.", 1, 4, 4}, {10, "4.5in.", 1, 10, 10}};
     for (const auto& c : cases) {
-        g_property = {};
-        g_property.filled = Stops(c.stops);
+        TheProperty() = {};
+        TheProperty().filled = Stops(c.stops);
         int listed = 0;
         std::vector<FormatField> table;
         Queue("Tabs", [&](HWND d) {

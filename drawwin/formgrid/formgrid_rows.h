@@ -4,11 +4,15 @@
 // and the commands the window disables.
 #pragma once
 
+#include <string>
+
 #include "core/base/errors.h"
 #include "drawwin/formgrid/formgrid_records.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
+
+struct SheetCursor;
 
 constexpr WORD kCmdShowValues = 1107;
 constexpr WORD kCmdShowFormulas = 1108;
@@ -82,6 +86,19 @@ void JoinSharedFormgridCommand(WORD id, CommandHandler handler);
 WORD RunReplacedHandler(ActionContext* context, void* parameter);
 // Command 1054's undo and state phases (its other phases keep their handler).
 void JoinRemoveFromGroupHandlers();
+
+// Inserts a geometry row at the sheet row index (appending the section when
+// it is missing), as Insert Row and Add Section do.
+ErrorCode InsertGeometryRow(ActionContext* context, FormgridWindowRecord* window, BYTE section, WORD row);
+
+// The cells a geometry row converted to another type gets: per cell (X, Y,
+// A to D) whether it is set and its formula; the segment keeps its shape
+// where it can.
+struct ConvertedRow {
+    bool set[6] = {};
+    std::string formula[6];
+};
+ErrorCode BuildConvertedGeometryRow(SheetCursor* cursor, BYTE section, WORD row, WORD newType, ConvertedRow* out);
 
 WORD FormgridDisplayCommand(ActionContext* context, void* parameter);       // 1107, 1108, 1142
 WORD FormgridShowSectionsCommand(ActionContext* context, void* parameter);  // 1380

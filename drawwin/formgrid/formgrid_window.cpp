@@ -252,6 +252,8 @@ LONG ClientHeight(HWND window) {
 
 }  // namespace
 
+HandlerNode* CreateFormgridHandlerNode() { return CreateHandlerNode(sizeof(HandlerNode), kWindowMap); }
+
 FormgridDefaults GetFormgridDefaults() {
     ReadDefaults();
     return g_defaults;
@@ -342,7 +344,7 @@ ErrorCode CreateFormgridWindow(DocumentRecord* document, BlockRef* store, WORD s
     ErrorCode e = DuplicateBlockRef(store, &sheet);
     if (!e) e = AttachWindowToDocument(&holder, &w->doc, &sheet, kViewTypeFormgrid);
     if (sheet) ReleaseBlock(&sheet, nullptr, 0);
-    HandlerNode* node = e ? nullptr : CreateHandlerNode(sizeof(HandlerNode), kWindowMap);
+    HandlerNode* node = e ? nullptr : CreateFormgridHandlerNode();
     w->scroller = node ? new (std::nothrow) ScrollPaneView{} : nullptr;
     if (e || !node || !w->scroller) {
         if (node) FreeHandlerNode(node);

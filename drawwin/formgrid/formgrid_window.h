@@ -9,11 +9,14 @@
 
 struct DocumentRecord;
 struct BlockRef;
+struct HandlerNode;
 
 // Makes the window on the sheet of the store (sheet 0: the page, style or
 // master sheet itself); the window through out.
 ErrorCode CreateFormgridWindow(DocumentRecord* document, BlockRef* store, WORD sheetId, bool placedElsewhere,
                                HWND* out);
+// The handler node of a Formgrid window's message map.
+HandlerNode* CreateFormgridHandlerNode();
 // The window is a Formgrid window with a current cell.
 bool FormgridHasCurrentCell(HWND window);
 

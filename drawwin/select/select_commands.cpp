@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/base/service_tables.h"
+#include "drawwin/select/area_selection.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
@@ -110,7 +111,36 @@ WORD DeselectAllCommand(ActionContext* context, void* parameter) {
     return e;
 }
 
+WORD AreaPointSelectCommand(ActionContext* context, void* parameter) {
+    if (!context) return ReportError(kErrNullRef, kSource, __LINE__);
+    const bool area = context->commandId == kCmdAreaSelect;
+    DrawingViewRecord* view = ViewOf(context);
+    switch (context->phase) {
+    case kPhaseDescribe:
+        if (auto* p = static_cast<CommandProperties*>(parameter)) {
+            p->parameterSize = kSelectRequestSize;
+            p->flags |= 2;
+        }
+        return 0;
+    case kPhaseEnable:
+        if (auto* s = static_cast<PhaseStateRecord*>(parameter)) s->state = view && !view->printPreview ? kStateEnabled : 0;
+        return 0;
+    case kPhaseOperand:
+        if (parameter) InitSelectRequest(view, static_cast<SelectRequest*>(parameter));
+        return 0;
+    case kPhaseDo: break;
+    default: return 0;
+    }
+    if (!view || !view->selectionRef) return ReportError(kErrNoSelection, kSource, __LINE__);
+    if (!IsSelectRequestSound(parameter, kSelectRequestSize)) return ReportError(kErrDamagedOperand, kSource, __LINE__);
+    SelectRequest r;
+    std::memcpy(&r, parameter, sizeof r);
+    return area ? AreaSelect(view, r) : PointSelect(view, r);
+}
+
 void JoinSelectionCommands() {
+    JoinDrawingCommand(kCmdAreaSelect, &AreaPointSelectCommand);
+    JoinDrawingCommand(kCmdPointSelect, &AreaPointSelectCommand);
     JoinDrawingCommand(kCmdObjectSelect, &ObjectSelectCommand);
     JoinDrawingCommand(kCmdDeselectAll, &DeselectAllCommand);
 }

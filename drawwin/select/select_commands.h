@@ -1,5 +1,6 @@
-// The selection commands of the drawing window: Object Select (1212), which
-// selects the shape an object path names, and Deselect All (1213).
+// The selection commands of the drawing window: Area Select (1210), Point
+// Select (1211), Object Select (1212), which selects the shape an object path
+// names, and Deselect All (1213).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 
 struct ActionContext;
 
+constexpr WORD kCmdAreaSelect = 1210;
+constexpr WORD kCmdPointSelect = 1211;
 constexpr WORD kCmdObjectSelect = 1212;
 constexpr WORD kCmdDeselectAll = 1213;
 constexpr WORD kCmdPrintPreview = 1490;
@@ -32,6 +35,9 @@ static_assert(sizeof(ObjectPath) == 258);
 // within that length.
 bool IsObjectPathSound(const BYTE* bytes, size_t size);
 
+// Area Select (1210) and Point Select (1211): a request of 70 bytes with a
+// finite area, else damaged data and nothing selected.
+WORD AreaPointSelectCommand(ActionContext* context, void* parameter);
 WORD ObjectSelectCommand(ActionContext* context, void* parameter);
 WORD DeselectAllCommand(ActionContext* context, void* parameter);
 

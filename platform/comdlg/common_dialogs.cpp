@@ -17,4 +17,3 @@ BOOL Run(Record* record) {
 }  // namespace
 
 BOOL ChooseColorA(CHOOSECOLORA* record) { return Run(record); }
-BOOL PageSetupDlgA(PAGESETUPDLGA* record) { return Run(record); }

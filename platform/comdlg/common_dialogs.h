@@ -125,6 +125,13 @@ constexpr const char* kFileToolbarClass = "ToolbarWindow32";
 constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
 constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
 constexpr DWORD CC_ENABLETEMPLATEHANDLE = 0x00000040;
+constexpr DWORD PSD_MARGINS = 0x00000002;
+constexpr DWORD PSD_INTHOUSANDTHSOFINCHES = 0x00000004;
+constexpr DWORD PSD_INHUNDREDTHSOFMILLIMETERS = 0x00000008;
+constexpr DWORD PSD_NOWARNING = 0x00000080;
+constexpr DWORD PSD_SHOWHELP = 0x00000800;
+constexpr DWORD PSD_ENABLEPAGESETUPHOOK = 0x00002000;
+constexpr DWORD PSD_ENABLEPAGESETUPTEMPLATE = 0x00008000;
 constexpr DWORD PSD_ENABLEPAGESETUPTEMPLATEHANDLE = 0x00020000;
 
 // Extended errors.
@@ -153,4 +160,11 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* record);
 // is empty or holds a wildcard.
 short GetFileTitleA(LPCSTR path, LPSTR title, WORD size);
 BOOL ChooseColorA(CHOOSECOLORA* record);
+// The page setup dialog: the paper of the printer's list, the orientation
+// and the margins in thousandths of an inch or hundredths of a millimetre
+// (edits 0x483 to 0x486: left, top, right, bottom); on OK rtMargin,
+// ptPaperSize and new hDevNames and hDevMode blocks. The print dialog
+// (PrintDlgA) runs here too: range, copies, collate, print to file, and a
+// returned DC or IC. Both fail with PDERR_PRINTERNOTFOUND for names of a
+// printer the layer does not have.
 BOOL PageSetupDlgA(PAGESETUPDLGA* record);

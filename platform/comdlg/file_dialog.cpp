@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/comdlg/common_dialogs.h"
+#include "platform/comdlg/own_layout.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/paths.h"
@@ -39,29 +40,8 @@ struct FileDialog {
 
 // The layer's layout, in dialog units: one for both forms; the Explorer
 // form's folder label is its toolbar.
-void Word(std::vector<BYTE>& b, WORD w) {
-    b.push_back(static_cast<BYTE>(w & 0xFF));
-    b.push_back(static_cast<BYTE>(w >> 8));
-}
-void Dword(std::vector<BYTE>& b, DWORD d) {
-    Word(b, static_cast<WORD>(d & 0xFFFF));
-    Word(b, static_cast<WORD>(d >> 16));
-}
-void Text(std::vector<BYTE>& b, const char* s) {
-    for (; *s; ++s) Word(b, static_cast<BYTE>(*s));
-    Word(b, 0);
-}
-
-struct Item {
-    const char* className;
-    DWORD style;
-    short x, y, cx, cy;
-    int id;
-    const char* text;
-};
-
 std::vector<BYTE> OwnLayout(const char* title, bool explorer, bool save) {
-    const Item items[] = {
+    const LayoutItem items[] = {
         {"Static", 0, 6, 6, 92, 9, kStaticName, "File &name:"},
         {"Edit", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 6, 16, 92, 12, kFileNameEdit, ""},
         {"ListBox", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT, 6, 32, 92, 68, kFileListBox, ""},
@@ -77,27 +57,7 @@ std::vector<BYTE> OwnLayout(const char* title, bool explorer, bool save) {
         {"Button", WS_TABSTOP, 212, 46, 50, 14, kFileHelpButton, "&Help"},
         {"Button", WS_TABSTOP | BS_AUTOCHECKBOX, 212, 66, 56, 12, kReadOnlyBox, "&Read only"},
     };
-    std::vector<BYTE> b;
-    Dword(b, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
-    Dword(b, 0);
-    Word(b, static_cast<WORD>(std::size(items)));
-    for (short v : {short(0), short(0), short(270), short(134)}) Word(b, static_cast<WORD>(v));
-    Word(b, 0);  // no menu
-    Word(b, 0);  // the dialog class
-    Text(b, title);
-    Word(b, 8);
-    Text(b, "MS Sans Serif");
-    for (const Item& it : items) {
-        while (b.size() % 4) b.push_back(0);
-        Dword(b, it.style | WS_CHILD | WS_VISIBLE);
-        Dword(b, 0);
-        for (short v : {it.x, it.y, it.cx, it.cy}) Word(b, static_cast<WORD>(v));
-        Word(b, static_cast<WORD>(it.id));
-        Text(b, it.className);
-        Text(b, it.text);
-        Word(b, 0);
-    }
-    return b;
+    return BuildOwnLayout(title, 270, 134, items, std::size(items));
 }
 
 std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter) {

@@ -88,10 +88,16 @@ void TranslateSdlEvent(const SDL_Event& e, const SdlWindowLookup& lookup, SdlInp
             const KeyCode key = KeyOfScancode(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
             if (!key.virtualKey) return;
             DesktopInput in;
-            // (The same time to the millisecond, give or take the tick.)
-            in.kind = keyboardMoved && e.key.timestamp - state.keyboardMovedAt <= 1 ? DesktopInput::KeyState
-                                                                                    : DesktopInput::Key;
-            state.keyboardMoved = in.kind == DesktopInput::KeyState;
+            // (At the same time to the millisecond, give or take the tick.
+            // The desktop reports only modifiers going down and any key
+            // going up so: a press of another key is struck, and so is
+            // what follows it.)
+            const UINT vk = key.virtualKey & 0xFF;
+            const bool modifier = vk == VK_SHIFT || vk == VK_CONTROL || vk == static_cast<UINT>(VK_MENU) || vk == 0x5B || vk == 0x5C;  // and the two Windows keys
+            const bool reported = keyboardMoved && e.key.timestamp - state.keyboardMovedAt <= 1 &&
+                                  (e.type == SDL_KEYUP || modifier);
+            in.kind = reported ? DesktopInput::KeyState : DesktopInput::Key;
+            state.keyboardMoved = reported;
             in.key = key;
             in.down = e.type == SDL_KEYDOWN;
             in.repeat = e.key.repeat ? 1 : 0;

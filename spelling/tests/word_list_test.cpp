@@ -26,3 +26,15 @@ TEST(WordList, WritingBackKeepsTheLinesAndAppendsTheAddedWords) {
     EXPECT_EQ(WordListFileBytes({}, {}), "");
 }
 }  // namespace
+
+#include "spelling/dictionary_list.h"
+
+namespace {
+TEST(DictionaryList, PlainNamesBetweenSeparatorsAndNoPaths) {
+    std::string text = "en_US en_GB;en_AU,\r\n\tde-DE ../en_US /usr/x " + std::string(65, 'a') + " " +
+                       std::string(64, 'b');
+    EXPECT_EQ(ParseDictionaryList(text.data(), text.size()),
+              (std::vector<std::string>{"en_US", "en_GB", "en_AU", "de-DE", std::string(64, 'b')}));
+    EXPECT_TRUE(ParseDictionaryList("", 0).empty());
+}
+}  // namespace

@@ -7,6 +7,7 @@
 #include "model/commands/selection_commands.h"
 #include "platform/user/input/keyboard.h"
 #include "textedit/tests/text_edit_fixture.h"
+#include "textedit/edit_caret.h"
 #include "textedit/typing.h"
 
 namespace textedit_test {
@@ -60,6 +61,7 @@ TEST(TextChanges, KeepTheSelectionInPlace) {
         SHORT change;
         bool active;
         WORD newStart, newEnd;
+        WORD typed = kNoTypingAnchor;
     };
     const Case cases[] = {
         {"own typing: a caret after the text", 4, 4, 4, 3, true, 7, 7},
@@ -68,13 +70,14 @@ TEST(TextChanges, KeepTheSelectionInPlace) {
         {"elsewhere: an insertion after moves neither", 5, 8, 9, 3, false, 5, 8},
         {"elsewhere: a deletion covering the start", 5, 8, 3, -4, false, 3, 4},
         {"elsewhere: at the position itself it moves", 5, 8, 5, 2, false, 7, 10},
+        {"own typing over a selection: after the typed text", 0, 5, 0, -4, true, 1, 1, 1},
     };
     for (const Case& c : cases) {
         TextRangeItemRecord r{};
         r.start.source = c.start;
         r.end.source = c.end;
         r.unit = 1;
-        MoveRangeForTextChange(&r, c.position, c.change, c.active);
+        MoveRangeForTextChange(&r, c.position, c.change, c.active, c.typed);
         EXPECT_EQ(r.start.source, c.newStart) << c.name;
         EXPECT_EQ(r.end.source, c.newEnd) << c.name;
         EXPECT_EQ(DWORD{r.unit}, 0u) << c.name;
@@ -130,6 +133,74 @@ TEST_F(TextEditTest, OnlyAnEmptyShapeWithoutLineOrFillIsEmptyTextOnly) {
         EXPECT_FALSE(IsEmptyTextOnlyShape(store, drawn)) << row;
     }
     EXPECT_FALSE(IsEmptyTextOnlyShape(store, page));  // the page is no shape
+}
+
+// An edit of "one two\nthree" with the caret or range given.
+class CaretTest : public TextEditTest {
+protected:
+    void SetUp() override {
+        TextEditTest::SetUp();
+        shape = TextShape("one two\nthree");
+        Select(shape);
+        ASSERT_EQ(CreateTextRangeItem(sel, shape), 0);
+        state.selection = sel;
+        state.pageStore = store;
+        state.shape = shape;
+    }
+    void Place(WORD start, WORD end, WORD anchor) {
+        TextRangeItemRecord r;
+        ASSERT_TRUE(ReadEditRange(&state, &r));
+        r.start.source = start;
+        r.end.source = end;
+        r.anchor = anchor;
+        ASSERT_TRUE(WriteEditRange(&state, r));
+    }
+    std::pair<WORD, WORD> Range() {
+        TextRangeItemRecord r{};
+        EXPECT_TRUE(ReadEditRange(&state, &r));
+        return {r.start.source, r.end.source};
+    }
+    WORD shape = 0;
+    TextEditState state;
+};
+
+TEST_F(CaretTest, MovesByCharactersWordsParagraphsAndEnds) {
+    struct Case {
+        const char* name;
+        WORD start, end, anchor;
+        WORD command;
+        bool extend;
+        WORD newStart, newEnd;
+    };
+    const Case cases[] = {
+        {"Right", 2, 2, 2, kCmdCaretRight, false, 3, 3},
+        {"Shift+Right selects one character", 2, 2, 2, kCmdCaretRight, true, 2, 3},
+        {"Right on that range lands at its end", 2, 3, 2, kCmdCaretRight, false, 3, 3},
+        {"Left on a range lands at its start", 2, 6, 2, kCmdCaretLeft, false, 2, 2},
+        {"1398 collapses as Left", 2, 6, 2, kCmdCollapse, false, 2, 2},
+        {"Shift+Left from the anchor's end", 4, 6, 6, kCmdCaretLeft, true, 3, 6},
+        {"Left stops at the start", 0, 0, 0, kCmdCaretLeft, false, 0, 0},
+        {"Right stops at the end", 13, 13, 13, kCmdCaretRight, false, 13, 13},
+        {"Ctrl+Left to the word's start", 6, 6, 6, kCmdWordLeft, false, 4, 4},
+        {"Ctrl+Down to the paragraph's end", 1, 1, 1, kCmdParagraphDown, false, 7, 7},
+        {"Ctrl+Up to the paragraph's start", 10, 10, 10, kCmdParagraphUp, false, 8, 8},
+        {"Ctrl+Home", 10, 10, 10, kCmdTextStart, false, 0, 0},
+        {"Ctrl+Shift+End", 10, 10, 10, kCmdTextEnd, true, 10, 13},
+        {"Select All ignores extend", 4, 4, 4, kCmdSelectAllText, true, 0, 13},
+    };
+    for (const Case& c : cases) {
+        Place(c.start, c.end, c.anchor);
+        ASSERT_EQ(TextEditCommand(&state, c.command, c.extend), 0) << c.name;
+        EXPECT_EQ(Range(), std::make_pair(c.newStart, c.newEnd)) << c.name;
+    }
+}
+
+TEST_F(CaretTest, ACaretMoveEndsTheTypingMerge) {
+    Place(3, 3, 3);
+    UpdateTypingAnchor(&state);
+    ASSERT_EQ(state.typingAnchor, 3);
+    ASSERT_EQ(TextEditCommand(&state, kCmdCaretRight, false), 0);
+    EXPECT_EQ(state.typingAnchor, kNoTypingAnchor);
 }
 
 }  // namespace

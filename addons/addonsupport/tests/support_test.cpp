@@ -1,4 +1,5 @@
 #include "addons/addonsupport/addon_support.h"
+#include "addons/addonsupport/app_server.h"
 
 #include <gtest/gtest.h>
 
@@ -184,5 +185,64 @@ TEST(SupportText, CopyFittingKeepsWholeCharactersAndMarksACut) {
     EXPECT_EQ(GetListItem(3, "a;bb;ccc", ';', &length), nullptr);
     char blanks[] = "  two words  ";
     EXPECT_STREQ(TrimBlanks(blanks), "two words");
+}
+}  // namespace
+
+namespace {
+// A fake entry object: it accepts the version unless told not to, and gives
+// an Application object when attached to the running program or asked for a
+// new one, as told.
+struct FakeEntry {
+    bool refuseVersion = false, running = true, fresh = true;
+    int entries = 0, released = 0, appsReleased = 0;
+    DWORD lastAttach = 99;
+} g_fake;
+int g_app = 0;
+const AppEntryServices kEntry = {
+    [](void** e) -> LONG {
+        ++g_fake.entries;
+        *e = &g_fake;
+        return 0;
+    },
+    [](void*, DWORD version) -> LONG { return g_fake.refuseVersion || version != kAppEntryVersion ? -1 : 0; },
+    [](void*, DWORD attach, void** app) -> LONG {
+        g_fake.lastAttach = attach;
+        if (attach ? !g_fake.running : !g_fake.fresh) return -2;
+        *app = &g_app;
+        return 0;
+    },
+    [](void*) { ++g_fake.released; },
+    [](void*) { ++g_fake.appsReleased; },
+};
+
+TEST(SupportApplication, TheApplicationIsTheRunningProgramsElseANewOne) {
+    SetAppEntryServices(nullptr);
+    void* app = nullptr;
+    EXPECT_EQ(GetApplication(&app), 6);  // no entry object to be had
+    SetAppEntryServices(&kEntry);
+    struct Case {
+        bool refuse, running, fresh, allowRunning, allowNew;
+        int result;
+    } cases[] = {
+        {false, true, true, true, true, 2},   {false, false, true, true, true, 3},
+        {false, false, false, true, true, 0}, {false, false, true, true, false, 5},
+        {false, true, true, false, false, 0}, {true, true, true, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        g_fake = FakeEntry{c.refuse, c.running, c.fresh};
+        void* got = &g_app;  // the caller's object goes first
+        EXPECT_EQ(GetApplicationObject(c.allowRunning, c.allowNew, &got), c.result);
+        if (c.result == 2 || c.result == 3) {
+            EXPECT_EQ(got, &g_app);
+        }
+        if (c.allowRunning || c.allowNew) {
+            EXPECT_EQ(g_fake.released, g_fake.entries);  // the entry object lives for the call only
+        }
+    }
+    g_fake = FakeEntry{};
+    g_fake.running = false;
+    EXPECT_EQ(GetApplication(&app), 1);
+    EXPECT_EQ(g_fake.lastAttach, 0u);
+    SetAppEntryServices(nullptr);
 }
 }  // namespace

@@ -128,7 +128,11 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     RECT mode{place.left + 3, place.top + 3, place.left + 60, place.bottom - 3};
     const int plain = Inked(mode);
     SetStatusMode(2325, 0);  // "Move"
-    EXPECT_NE(Inked(mode), plain);
+    const int moving = Inked(mode);
+    EXPECT_NE(moving, plain);
+    InvalidateRect(bar, nullptr, TRUE);  // painted afresh, it keeps its mode text
+    UpdateWindow(bar);
+    EXPECT_EQ(Inked(mode), moving);
     RECT pane{};
     ASSERT_TRUE(PaneRect(bar, 502, &pane));
     const int empty = Inked(pane);

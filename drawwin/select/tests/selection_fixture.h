@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -83,6 +85,22 @@ protected:
         }
         ReleaseSheetCursor(&c);
         ReleaseHeld();
+    }
+    // A line from (x0, y0) to (x1, y1): a box with an end-point row.
+    void Line(WORD id, double x0, double y0, double x1, double y1) {
+        Box(id, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::max(std::fabs(y1 - y0), 0.01));
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheet(&c, id), 0);
+        ASSERT_EQ(SeekSection(&c, 1), 0);
+        AddRow(c.sectionRef, 157);
+        ASSERT_EQ(SeekSheetCell(&c, id, 1, 4, kNoCell), 0);
+        const double v[4] = {x0, y0, x1, y1};
+        for (int i = 0; i < 4; ++i) {
+            c.rowRef->address[9 * i] = 73;
+            std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
+        }
+        ReleaseSheetCursor(&c);
     }
     void Cache() {
         ClearContextRenderCache(&view->render);

@@ -131,13 +131,16 @@ TEST(DesktopInputTest, KeysTheDesktopReportsWhenTheKeyboardMovesChangeOnlyTheSta
         at(Key(SDL_KEYDOWN, SDL_SCANCODE_W), 530),  // struck later: a key
         at(hidden, 600), at(Key(SDL_KEYUP, SDL_SCANCODE_W), 600),
         at(focus, 700), at(Key(SDL_KEYDOWN, SDL_SCANCODE_X), 720),  // the focus came, then a key
+        // Events read late all at once: a letter pressed in the same tick
+        // is struck, and so is what follows it.
+        at(hidden, 800), at(Key(SDL_KEYDOWN, SDL_SCANCODE_N), 800), at(Key(SDL_KEYUP, SDL_SCANCODE_N), 800),
     });
     std::vector<std::pair<DesktopInput::Kind, UINT>> got;
     for (const DesktopInput& i : in)
         if (i.kind == DesktopInput::Key || i.kind == DesktopInput::KeyState) got.emplace_back(i.kind, i.key.virtualKey);
     const std::vector<std::pair<DesktopInput::Kind, UINT>> want = {
         {DesktopInput::KeyState, 0x12}, {DesktopInput::KeyState, 0x12}, {DesktopInput::Key, 'W'},
-        {DesktopInput::KeyState, 'W'}, {DesktopInput::Key, 'X'}};
+        {DesktopInput::KeyState, 'W'}, {DesktopInput::Key, 'X'}, {DesktopInput::Key, 'N'}, {DesktopInput::Key, 'N'}};
     EXPECT_EQ(got, want);
 }
 
