@@ -70,6 +70,9 @@ static_assert(sizeof(StencilScrollRecord) == 34);
 static_assert(offsetof(StencilScrollRecord, hCode) == 16);
 static_assert(offsetof(StencilScrollRecord, repaint) == 30);
 
+// The master's prompt (its block 2), at most size - 1 characters and a zero.
+void GetMasterPrompt(BlockRef* master, char* buffer, DWORD size);
+
 // The record of a stencil window; null for any other window.
 StencilWindowRecord* GetStencilWindow(HWND window);
 // Every stencil window of this copy, in the order they were made.

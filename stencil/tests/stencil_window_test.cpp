@@ -348,3 +348,30 @@ TEST_F(StencilWindowTest, TheRightButtonOpensTheMenuOnPressOrOnReleaseByPlatform
 }
 
 }  // namespace
+
+namespace {
+
+// The prompt is the master's text block 2, read up to the room given; a
+// sheet in that slot is no prompt.
+TEST_F(StencilWindowTest, APromptIsReadFromItsTextBlockOnly) {
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &m, ids[0], 0), 0);
+    BlockRef* text = nullptr;
+    ASSERT_EQ(CreateBlock(m, &text, 10, 2, kNoIndex), 0);
+    ASSERT_EQ(ResizeBlock(text, 12), 0);
+    std::memcpy(text->address, "Drop a box.", 12);
+    Release(text);
+    char prompt[6] = {'x'};
+    GetMasterPrompt(m, prompt, sizeof prompt);
+    EXPECT_STREQ(prompt, "Drop ");
+    char whole[64] = {};
+    GetMasterPrompt(m, whole, sizeof whole);
+    EXPECT_STREQ(whole, "Drop a box.");
+    Release(m);
+    ASSERT_EQ(OpenBlockById(list, &m, ids[1], 0), 0);
+    GetMasterPrompt(m, whole, sizeof whole);
+    EXPECT_STREQ(whole, "");
+    Release(m);
+}
+
+}  // namespace
