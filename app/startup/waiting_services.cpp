@@ -18,7 +18,6 @@ const WaitingSlot kWaiting[] = {
     {"AddonAutomationServices", 8, "PrepareAutomationServer", "Automation"},
     {"AddonAutomationServices", 9, "AlertResponse", "Automation"},
     {"AddonAutomationServices", 10, "ContextMessage", "Automation"},
-    {"BarViewServices", 4, "StencilDisplayWord", "stencils"},
     {"BarViewServices", 6, "IconEditorState", "stencils"},
     {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},

@@ -12,6 +12,7 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -118,6 +119,8 @@ TEST_F(StencilWindowProgram, TheMastersOpenInAStencilWindowThatSelectsAndArrange
     ASSERT_EQ(RunCommand(view, kCmdViewNamesOnly, nullptr), 0);
     EXPECT_EQ(GetStencilViewMode(doc->masterList), kViewNamesOnly);
     EXPECT_EQ(EffectiveViewMode(w), kViewNamesOnly);
+    ASSERT_NE(BarViews()->StencilDisplayWord, nullptr);
+    EXPECT_EQ(BarViews()->StencilDisplayWord(view), kViewNamesOnly) << "the bars see the mode";
 }
 
 }  // namespace
