@@ -714,8 +714,23 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
             break;
         }
         case kNoticeMasterSelection:
-            InvalidateCell(w, master, 2);
-            UpdateWindow(h);
+            if (EffectiveViewMode(w) == kViewNamesOnly) {
+                // One small cell: drawn again at once.
+                HDC dc = GetDC(h);
+                BlockRef* m = nullptr;
+                if (dc && OpenBlockById(w->masterList, &m, master, 0) == 0) {
+                    const HPALETTE old = RealizeAppPalette(dc, nullptr);
+                    if (PrepareStencilLayout(&w->layout, kViewNamesOnly, h, dc) == 0)
+                        DrawMasterCell(&w->layout, m, &w->selection, true, true);
+                    ReleaseStencilLayout(&w->layout);
+                    if (old) SelectPalette(dc, old, TRUE);
+                    ReleaseBlock(&m, nullptr, 0);
+                }
+                if (dc) ReleaseDC(h, dc);
+            } else {
+                InvalidateCell(w, master, 2);
+                UpdateWindow(h);
+            }
             break;
         case kNoticeMasterAdded:
             if (PlaceMasterInWindow(h, master) == 0) {

@@ -14,6 +14,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/documents/copy_protocol.h"
 #include "stencil/stencil_links.h"
+#include "platform/gdi/window_surfaces.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
@@ -372,6 +373,37 @@ TEST_F(StencilWindowTest, APromptIsReadFromItsTextBlockOnly) {
     GetMasterPrompt(m, whole, sizeof whole);
     EXPECT_STREQ(whole, "");
     Release(m);
+}
+
+}  // namespace
+
+namespace {
+
+// In names-only mode a change of the selection draws the one cell at once,
+// without waiting for a paint.
+TEST_F(StencilWindowTest, NamesOnlySelectionIsDrawnAtOnce) {
+    HWND shown = CreateWindowExA(0, "PLEXAD", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 300, 0, 0, 0, nullptr);
+    StencilWindowRecord* s = AttachStencilRecord(shown, list, false);
+    ASSERT_EQ(SetDocumentViewMode(list, kViewNamesOnly), 0);
+    RelayoutStencilWindow(shown);
+    rsvd_appcb.ColorSelMasterNameBackground = RGB(0, 0, 127);
+    RECT name{};
+    ASSERT_EQ(GetNameRect(&s->layout, ids[0], &name), 0);
+    SelectMaster(shown, ids[0]);
+    ChangeRecord r{};
+    r.code = kNoticeMasterSelection;
+    r.storeType = kMasterListType;
+    r.sheetType = kMasterType;
+    r.sheetId = ids[0];
+    MessageRecord m{shown, kNoticeMasterSelection, s};
+    StencilWindowMessage(node, &m, &r);
+    WindowPixels p{};
+    ASSERT_TRUE(GetWindowPixels(shown, &p));
+    const int x = name.left + s->layout.viewportX + 1, y = name.bottom + s->layout.viewportY;
+    ASSERT_LT(y, p.height);
+    EXPECT_EQ(p.pixels[y * p.stride + x] & 0xFFFFFF, 0x00007Fu) << "the selected name's background";
+    DetachStencilRecord(shown);
+    DestroyWindow(shown);
 }
 
 }  // namespace
