@@ -258,6 +258,10 @@ TEST_F(AddonHost, TheCallbackAnswersByLevelSessionAndCode) {
     };
     for (const Case& c : cases) EXPECT_EQ(ctl->callback(c.code, c.session, c.record), c.answer) << std::hex << c.code;
     EXPECT_EQ(value, 0x1234u);
+    HostInfo info{};
+    EXPECT_EQ(ctl->callback(HOSTCB_GET_HOST_INFO, session, &info), 0);
+    EXPECT_EQ(info.instance, 7u);
+    EXPECT_EQ(info.one, 1u);
     WORD status = 0;
     EXPECT_EQ(GetSessionLastStatus(session, &status), 0);
     // Registering while the session is being closed is below the level it needs.

@@ -26,7 +26,8 @@ WORD RunByName(const char* name, const char* switches, const char* argumentText)
     return RunAddonByName(name, kAddonRun, arguments.empty() ? nullptr : arguments.c_str(), 0, &session);
 }
 
-const FormulaActionServices kFormulaActions = {nullptr, nullptr, nullptr, IsInstalled, RunByName};
+// Joins the table that the drawing windows fill too.
+FormulaActionServices g_formulaActions{};
 
 // The listed add-ons: named, not hidden, in the table's order.
 WORD NthListed(int n) {
@@ -88,7 +89,10 @@ ErrorCode RunBound(WORD command, const char* path) {
 void InstallAddonSeams() {
     RegisterModuleCreator(kModuleAddonHost, &CreateAddonHostModule);
     SetProgramCursorHold([] { return GetAddonCallDepth() != 0; });
-    RegisterFormulaActionServices(&kFormulaActions);
+    if (const FormulaActionServices* actions = FormulaActions()) g_formulaActions = *actions;
+    g_formulaActions.IsAddonInstalled = &IsInstalled;
+    g_formulaActions.RunAddonByName = &RunByName;
+    RegisterFormulaActionServices(&g_formulaActions);
     RegisterAddOnListServices(&kAddOnLists);
     RegisterAvailabilityServices(&kAvailability);
 }

@@ -52,8 +52,6 @@ const WaitingSlot kWaiting[] = {
     {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
     {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
     {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},
-    {"FormulaActionServices", 0, "SelectTargetShape", "drawing windows"},
-    {"FormulaActionServices", 1, "ReleaseTargetShape", "drawing windows"},
     {"FormulaActionServices", 2, "BuildAddonCommandLine", "Automation"},
     {"GeometryModelServices", 17, "SuspendEvents", "Automation"},
     {"GeometryModelServices", 18, "ResumeEvents", "Automation"},
