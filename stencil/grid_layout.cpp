@@ -519,3 +519,27 @@ POINT GetIconCentre(const StencilLayout* layout, WORD masterId) {
 void ClearCell(StencilLayout* layout, WORD masterId) {
     if (masterId < layout->cells.size()) layout->cells[masterId] = MasterCell{};
 }
+
+ErrorCode GetMasterGridCell(BlockRef* masterList, WORD masterId, SHORT cell[4]) {
+    BlockRef* m = nullptr;
+    if (!masterList || OpenBlockById(masterList, &m, masterId, 0)) {
+        ClearErrorTrace();
+        return 1;
+    }
+    const MasterRecord* r = MasterRecordOf(m);
+    ErrorCode e = 1;
+    if (r) {
+        const WORD mode = GetStencilViewMode(masterList);
+        const int cw = CellWidthUnits(mode), ch = CellHeightUnits(mode);
+        const WORD size = EffectiveIconSize(r);
+        const bool namesOnly = mode == kViewNamesOnly;
+        const int left = SHORT(r->gridX) - cw / 2, top = SHORT(r->gridY) - ch / 2;
+        cell[0] = SHORT(left);
+        cell[1] = SHORT(top);
+        cell[2] = SHORT(left + cw * (!namesOnly && IsWideIcon(size) ? 2 : 1));
+        cell[3] = SHORT(top + ch * (!namesOnly && IsTallIcon(size) ? 2 : 1));
+        e = 0;
+    }
+    ReleaseBlock(&m, nullptr, 0);
+    return e;
+}

@@ -112,6 +112,11 @@ POINT GetIconCentre(const StencilLayout* layout, WORD masterId);
 void ClearCell(StencilLayout* layout, WORD masterId);
 bool HasCell(const StencilLayout* layout, WORD masterId);
 
+// The grid cell a master takes in its list's view mode, in grid units
+// {left, top, right, bottom} (two columns for a wide icon, two rows for a
+// tall one); 1 when the master is not there.
+ErrorCode GetMasterGridCell(BlockRef* masterList, WORD masterId, SHORT cell[4]);
+
 // Counts the masters (children of type 30) of the list; 0 when it cannot.
 int CountMasters(BlockRef* masterList);
 // Opens the index-th master in list order (0 and the reference, else 1).

@@ -21,6 +21,7 @@ ErrorCode PlaceMergedMaster(BlockRef* masters, WORD masterId) { return PlaceMast
 void FillStencilMergeServices(MergeServices* s) {
     s->FindMatchingMaster = FindMatchingMaster;
     s->PlaceMasterInGrid = PlaceMergedMaster;
+    s->GetMasterGridCell = GetMasterGridCell;
 }
 
 ErrorCode CreateStencilViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD, WORD, WORD,

@@ -8,6 +8,8 @@
 
 #include "core/base/app_control_block.h"
 #include "core/scrolling/scrolling.h"
+#include "core/store/array_block.h"
+#include "core/store/block_types.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -32,7 +34,9 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/copy_protocol.h"
+#include "sheet/status_bar.h"
 #include "shell/internal_messages.h"
+#include "shell/menus/menu_services.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
@@ -41,6 +45,7 @@
 #include "stencil/preferred_size.h"
 #include "stencil/stencil_paint.h"
 #include "ui/app_palette.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -132,6 +137,24 @@ std::vector<HWND> StencilWindows() {
 }
 
 bool IsOrdinaryStencilWindow(const StencilWindowRecord* w) { return !w->hosted && !w->ownModeFlag; }
+
+void GetMasterPrompt(BlockRef* master, char* buffer, DWORD size) {
+    if (!buffer || !size) return;
+    buffer[0] = 0;
+    BlockRef* prompt = nullptr;
+    if (!master || OpenBlockById(master, &prompt, kMasterPromptBlock, 0)) {
+        ClearErrorTrace();
+        return;
+    }
+    // The slot may hold one of the master's sheets: only a text block counts.
+    if (prompt->type < 70 || prompt->type > 78) {
+        const TypeDescriptor* d = GetTypeDescriptor(prompt->type);
+        const DWORD n = std::min<DWORD>(GetElementCount(prompt), size - 1);
+        if (d && d->elementSize == 1 && n && ReadElements(prompt, buffer, 0, WORD(n)) == 0) buffer[n] = 0;
+        else buffer[0] = 0;
+    }
+    ReleaseBlock(&prompt, nullptr, 0);
+}
 
 StencilWindowRecord* GetStencilWindow(HWND window) {
     if (!window) return nullptr;
@@ -544,8 +567,60 @@ void Size(StencilWindowRecord* w, WindowMessageArgs* a) {
     UpdateStencilScrollBars(w->window, false);
 }
 
+constexpr WORD kMenuSetStencilWritable = 20, kMenuSetStencilReadOnly = 14;
+constexpr WORD kMkControlKey = 0x0008;
+
+}  // namespace
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release);
+namespace {
+
+void ContextMenu(StencilWindowRecord* w, const TrackCopy* t, bool release) {
+    const WORD set = t ? ContextMenuSet(w->window, WORD(t->button), t->keys, release) : 0;
+    if (!set) return;
+    if (IsOrdinaryStencilWindow(w) && App().activeView != w->window) ActivateViewWindow(w->window);
+    ShowMenuSetAsPopup(w->window, POINT{t->x, t->y}, set, false);
+    ClearErrorTrace();
+}
+
+constexpr WORD kCursorOverMaster = 10050, kCursorArrow = 10007;
+constexpr UINT kStatusMove = 2325, kStatusDrag = 2322, kStatusReady = 2320;
+constexpr UINT kModeDragMaster = 401, kModeSelectArea = 400, kModeDragOther = 402, kModeDragInto = 405;
+constexpr WORD kStatusSourceStencil = 4;
+constexpr WORD kPromptChars = 256;
+
+// Hover: the cursor, the status message and the mode pane (the master's
+// prompt when it has one) for the master under the cursor.
+void Hover(StencilWindowRecord* w, const TrackCopy* t) {
+    if (!t) return;
+    RECT p{t->x, t->y, t->x, t->y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    const bool over = HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id) != 0;
+    const bool active = App().activeView == w->window;
+    SetProgramCursor(over ? kCursorOverMaster : kCursorArrow);
+    ShowStatusMessage(over ? (active ? kStatusMove : kStatusDrag) : kStatusReady);
+    if (rsvd_appcb.ToolbarStyle == 2) {
+        SetStatusModeText("", kStatusSourceStencil);
+    } else {
+        char prompt[kPromptChars + 1] = {};
+        if (over) {
+            BlockRef* m = nullptr;
+            if (OpenBlockById(w->masterList, &m, id, 0) == 0) {
+                GetMasterPrompt(m, prompt, sizeof prompt);
+                ReleaseBlock(&m, nullptr, 0);
+            }
+        }
+        if (prompt[0]) SetStatusModeText(prompt, kStatusSourceStencil);
+        else
+            SetStatusMode(active ? (over ? kModeDragMaster : kModeSelectArea) : (over ? kModeDragOther : kModeDragInto),
+                          kStatusSourceStencil);
+    }
+    ClearErrorTrace();
+}
+
 void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
     w->pendingClick = 0xFFFF;
+    ContextMenu(w, t, false);
     if (!t || t->button != 0) return;
     RECT p{t->x, t->y, t->x, t->y};
     ToLayout(w, &p);
@@ -564,6 +639,7 @@ void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
 }
 
 void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
+    ContextMenu(w, t, true);
     if (w->pendingClick == 0xFFFF) return;
     const WORD id = w->pendingClick;
     w->pendingClick = 0xFFFF;
@@ -578,13 +654,7 @@ constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties 
 constexpr DWORD kRootMasterShapesProtected = 31;
 constexpr size_t kDragScratchBytes = 200;
 
-// Neither read-only nor with its master shapes protected.
-bool MastersChangeable(const StencilWindowRecord* w) {
-    DocumentRecord* d = w->doc.document;
-    if (!d || !d->root) return true;
-    if (IsStoreReadOnly(d->root)) return false;
-    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
-}
+bool MastersChangeable(const StencilWindowRecord* w) { return StencilMastersChangeable(w); }
 
 bool Key(StencilWindowRecord* w, WPARAM key) {
     const HWND h = w->window;
@@ -644,8 +714,23 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
             break;
         }
         case kNoticeMasterSelection:
-            InvalidateCell(w, master, 2);
-            UpdateWindow(h);
+            if (EffectiveViewMode(w) == kViewNamesOnly) {
+                // One small cell: drawn again at once.
+                HDC dc = GetDC(h);
+                BlockRef* m = nullptr;
+                if (dc && OpenBlockById(w->masterList, &m, master, 0) == 0) {
+                    const HPALETTE old = RealizeAppPalette(dc, nullptr);
+                    if (PrepareStencilLayout(&w->layout, kViewNamesOnly, h, dc) == 0)
+                        DrawMasterCell(&w->layout, m, &w->selection, true, true);
+                    ReleaseStencilLayout(&w->layout);
+                    if (old) SelectPalette(dc, old, TRUE);
+                    ReleaseBlock(&m, nullptr, 0);
+                }
+                if (dc) ReleaseDC(h, dc);
+            } else {
+                InvalidateCell(w, master, 2);
+                UpdateWindow(h);
+            }
             break;
         case kNoticeMasterAdded:
             if (PlaceMasterInWindow(h, master) == 0) {
@@ -688,6 +773,25 @@ void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
 }
 
 }  // namespace
+
+bool StencilMastersChangeable(const StencilWindowRecord* w) {
+    DocumentRecord* d = w ? w->doc.document : nullptr;
+    if (!d || !d->root) return true;
+    if (IsStoreReadOnly(d->root)) return false;
+    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
+}
+
+// The right button opens the stencil window's popup menu (the read-only set
+// for a stencil that cannot be changed): on release on the Windows 95
+// platform, on press elsewhere, in the active program and without Control.
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release) {
+    constexpr WORD kMenuSetStencilWritable = 20, kMenuSetStencilReadOnly = 14;
+    const StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || button != 2 || release != (rsvd_appcb.PlatformKind == 'x')) return 0;
+    if (!App().applicationActive || (keys & kMkControl)) return 0;
+    const bool readOnly = w->doc.document && w->doc.document->root && IsStoreReadOnly(w->doc.document->root);
+    return readOnly ? kMenuSetStencilReadOnly : kMenuSetStencilWritable;
+}
 
 // A double click on the one selected master of the active view opens it:
 // its icon with Control, its properties with Shift, else the master.
@@ -733,6 +837,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case 2072: ButtonDown(w, static_cast<const TrackCopy*>(parameter)); return 0;
         case 2077:
         case 2078: ButtonUp(w, static_cast<const TrackCopy*>(parameter)); return 0;
+        case kTrackHover: Hover(w, static_cast<const TrackCopy*>(parameter)); return 0;
         case kTrackDoubleClick:
             if (const auto* t = static_cast<const TrackCopy*>(parameter))
                 if (const WORD command = DoubleClickCommand(w->window, t->x, t->y, t->keys)) {
@@ -823,7 +928,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(WM_HSCROLL, WM_VSCROLL, &StencilWindowMessage),
         MapNode(2046, 2046, &StencilWindowMessage),
         MapNode(2057, 2057, &StencilWindowMessage),
-        MapNode(2072, 2072, &StencilWindowMessage),
+        MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
         MapNode(kMsgGiveDragRecord, kMsgTakeBackDragRecord, &StencilWindowMessage),
         MapNode(2095, 2096, &StencilWindowMessage),

@@ -70,6 +70,9 @@ static_assert(sizeof(StencilScrollRecord) == 34);
 static_assert(offsetof(StencilScrollRecord, hCode) == 16);
 static_assert(offsetof(StencilScrollRecord, repaint) == 30);
 
+// The master's prompt (its block 2), at most size - 1 characters and a zero.
+void GetMasterPrompt(BlockRef* master, char* buffer, DWORD size);
+
 // The record of a stencil window; null for any other window.
 StencilWindowRecord* GetStencilWindow(HWND window);
 // Every stencil window of this copy, in the order they were made.
@@ -112,9 +115,16 @@ void RelayoutStencilWindow(HWND window);
 ErrorCode RelayoutCells(HWND window);
 ErrorCode PlaceMasterInWindow(HWND window, WORD masterId);
 
+// Neither read-only nor with its master shapes protected.
+bool StencilMastersChangeable(const StencilWindowRecord* w);
+
 // The command a double click at the client point runs (1101 icon with
 // Control, 1103 properties with Shift, else 1102 the master); 0 for none.
 WORD DoubleClickCommand(HWND window, int x, int y, WORD keys);
+
+// The menu set the right button opens at a press or release (20, 14 for a
+// read-only stencil); 0 for none.
+WORD ContextMenuSet(HWND window, WORD button, WORD keys, bool release);
 
 // The body of command 1175.
 ErrorCode ScrollStencilWindow(HWND window, StencilScrollRecord* record);

@@ -25,6 +25,7 @@
 #include "app/startup/drawing_seams.h"
 #include "app/startup/drawing_window_seams.h"
 #include "app/startup/formgrid_seams.h"
+#include "app/startup/stencil_seams.h"
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
@@ -455,5 +456,6 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
     InstallFormgridSeams();
+    InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallAddonSeams();  // the add-on host's module and the tables it fills
 }

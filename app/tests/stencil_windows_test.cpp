@@ -12,11 +12,18 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
+#include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
+#include "model/structure/sheet_structure.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "stencil/icon_image.h"
+#include "stencil/master_icons.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
@@ -118,6 +125,43 @@ TEST_F(StencilWindowProgram, TheMastersOpenInAStencilWindowThatSelectsAndArrange
     ASSERT_EQ(RunCommand(view, kCmdViewNamesOnly, nullptr), 0);
     EXPECT_EQ(GetStencilViewMode(doc->masterList), kViewNamesOnly);
     EXPECT_EQ(EffectiveViewMode(w), kViewNamesOnly);
+    ASSERT_NE(BarViews()->StencilDisplayWord, nullptr);
+    EXPECT_EQ(BarViews()->StencilDisplayWord(view), kViewNamesOnly) << "the bars see the mode";
+}
+
+}  // namespace
+
+namespace {
+
+// A master's icon rendered from its shapes by the program's renderer: on a
+// button face it has no transparent pixel, and a master of one shape gets
+// the yellow face.
+TEST_F(StencilWindowProgram, IconsOnButtonsAreOpaqueWithAYellowFaceForOneShape) {
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[0], 0), 0);
+    SheetCursor c;
+    InitSheetCursor(&c, m, 0);
+    ASSERT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);
+    ASSERT_EQ(CreateShape(&c, 0, 0.5, 0.5, 1, 1, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    reinterpret_cast<MasterRecord*>(m->address)->shapeKind = 5;  // one shape
+    rsvd_appcb.StencilIconsAsButtons = 1;
+    rsvd_appcb.UpdateIconBorderOnly = 0;
+    ASSERT_EQ(UpdateMasterIcon(m), 0);
+    BlockRef* icon = nullptr;
+    ASSERT_EQ(OpenMasterIcon(m, &icon), 0);
+    BlockRef* pixels = nullptr;
+    ASSERT_EQ(CreateBlock(nullptr, &pixels, kIconCopyType, kNoId, kNoIndex), 0);
+    ASSERT_EQ(ConvertIconImage(pixels, kIconEditing, icon), 0);
+    const BYTE* p = pixels->address + kIconHeaderBytes;
+    int transparent = 0;
+    for (int i = 0; i < 32 * 32; ++i) transparent += p[i] == kIconTransparent;
+    EXPECT_EQ(transparent, 0);
+    EXPECT_EQ(p[16 * 32 + 2], 11) << "the face beside the shape is yellow";
+    EXPECT_EQ(p[16 * 32 + 31], 3) << "the outer edge is olive";
+    ReleaseBlock(&pixels, nullptr, 0);
+    ReleaseBlock(&icon, nullptr, 0);
+    ReleaseBlock(&m, nullptr, 0);
 }
 
 }  // namespace

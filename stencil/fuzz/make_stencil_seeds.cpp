@@ -11,6 +11,7 @@
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "document/store_target.h"
+#include "stencil/bench/bench_stencil.h"
 #include "stencil/fuzz/stencil_fuzz_setup.h"
 #include "stencil/icon_image.h"
 #include "stencil/master_icons.h"
@@ -61,5 +62,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     WriteSeed(argv[1], "stencil_v4.pxs", kFileVersion4);
     WriteSeed(argv[1], "stencil_v2.pxs", kFileVersion2);
+    // The benchmark's stencil of 200 masters made through the shape model.
+    StartBenchStencilEngine();
+    WriteBenchStencil(std::string(argv[1]) + "/bench_200.pxs", 200, 1000, 1300);
     return 0;
 }

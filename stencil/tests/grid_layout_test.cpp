@@ -190,6 +190,16 @@ TEST_F(GridTest, CellsHitTestingAndBoundsUseTheLayoutsMode) {
     EXPECT_EQ(bounds.right, 0);
 }
 
+TEST_F(GridTest, AMastersGridCellSpansItsIcon) {
+    WORD normal = AddMaster(1, 37, 45), dbl = AddMaster(4, 112, 45);
+    SHORT cell[4] = {};
+    ASSERT_EQ(GetMasterGridCell(list, normal, cell), 0);
+    EXPECT_EQ(std::vector<SHORT>(cell, cell + 4), (std::vector<SHORT>{0, 0, 75, 90}));
+    ASSERT_EQ(GetMasterGridCell(list, dbl, cell), 0);
+    EXPECT_EQ(std::vector<SHORT>(cell, cell + 4), (std::vector<SHORT>{75, 0, 225, 180}));
+    EXPECT_EQ(GetMasterGridCell(list, 77, cell), 1);
+}
+
 TEST_F(GridTest, ArrangeSortsByRowsWithinTolerancesAndUndoes) {
     // Half a cell height (45 units) makes 50 and 80 one row; x within 1 is equal.
     WORD a = AddMaster(1, 200, 50), b = AddMaster(1, 40, 80), c = AddMaster(1, 40, 200), d = AddMaster(1, 201, 51);

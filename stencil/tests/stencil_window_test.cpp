@@ -14,6 +14,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/documents/copy_protocol.h"
 #include "stencil/stencil_links.h"
+#include "platform/gdi/window_surfaces.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
@@ -328,6 +329,81 @@ TEST_F(StencilWindowTest, ADoubleClickOpensTheOneSelectedMaster) {
     App().activeView = 0;
     TrackCopy t = Press(ids[0]);
     EXPECT_EQ(DoubleClickCommand(window, t.x, t.y, 0), 0) << "only in the active view window";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StencilWindowTest, TheRightButtonOpensTheMenuOnPressOrOnReleaseByPlatform) {
+    App().applicationActive = true;
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, false), 20);
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 0);
+    EXPECT_EQ(ContextMenuSet(window, 2, 8, false), 0) << "not with Control";
+    EXPECT_EQ(ContextMenuSet(window, 0, 0, false), 0);
+    rsvd_appcb.PlatformKind = 'x';
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 20);
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, false), 0);
+    App().applicationActive = false;
+    EXPECT_EQ(ContextMenuSet(window, 2, 0, true), 0) << "only in the active program";
+}
+
+}  // namespace
+
+namespace {
+
+// The prompt is the master's text block 2, read up to the room given; a
+// sheet in that slot is no prompt.
+TEST_F(StencilWindowTest, APromptIsReadFromItsTextBlockOnly) {
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &m, ids[0], 0), 0);
+    BlockRef* text = nullptr;
+    ASSERT_EQ(CreateBlock(m, &text, 10, 2, kNoIndex), 0);
+    ASSERT_EQ(ResizeBlock(text, 12), 0);
+    std::memcpy(text->address, "Drop a box.", 12);
+    Release(text);
+    char prompt[6] = {'x'};
+    GetMasterPrompt(m, prompt, sizeof prompt);
+    EXPECT_STREQ(prompt, "Drop ");
+    char whole[64] = {};
+    GetMasterPrompt(m, whole, sizeof whole);
+    EXPECT_STREQ(whole, "Drop a box.");
+    Release(m);
+    ASSERT_EQ(OpenBlockById(list, &m, ids[1], 0), 0);
+    GetMasterPrompt(m, whole, sizeof whole);
+    EXPECT_STREQ(whole, "");
+    Release(m);
+}
+
+}  // namespace
+
+namespace {
+
+// In names-only mode a change of the selection draws the one cell at once,
+// without waiting for a paint.
+TEST_F(StencilWindowTest, NamesOnlySelectionIsDrawnAtOnce) {
+    HWND shown = CreateWindowExA(0, "PLEXAD", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 300, 0, 0, 0, nullptr);
+    StencilWindowRecord* s = AttachStencilRecord(shown, list, false);
+    ASSERT_EQ(SetDocumentViewMode(list, kViewNamesOnly), 0);
+    RelayoutStencilWindow(shown);
+    rsvd_appcb.ColorSelMasterNameBackground = RGB(0, 0, 127);
+    RECT name{};
+    ASSERT_EQ(GetNameRect(&s->layout, ids[0], &name), 0);
+    SelectMaster(shown, ids[0]);
+    ChangeRecord r{};
+    r.code = kNoticeMasterSelection;
+    r.storeType = kMasterListType;
+    r.sheetType = kMasterType;
+    r.sheetId = ids[0];
+    MessageRecord m{shown, kNoticeMasterSelection, s};
+    StencilWindowMessage(node, &m, &r);
+    WindowPixels p{};
+    ASSERT_TRUE(GetWindowPixels(shown, &p));
+    const int x = name.left + s->layout.viewportX + 1, y = name.bottom + s->layout.viewportY;
+    ASSERT_LT(y, p.height);
+    EXPECT_EQ(p.pixels[y * p.stride + x] & 0xFFFFFF, 0x00007Fu) << "the selected name's background";
+    DetachStencilRecord(shown);
+    DestroyWindow(shown);
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+// Joins the stencil windows to the tables of the layers below them that
+// start-up fills before the modules run: the control bars' view states.
+#pragma once
+
+void InstallStencilSeams();
