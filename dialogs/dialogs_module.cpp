@@ -6,6 +6,7 @@
 #include "dialogs/about_dialogs.h"
 #include "dialogs/align_distribute_dialogs.h"
 #include "dialogs/behavior_dialog.h"
+#include "dialogs/color_palette_dialog.h"
 #include "dialogs/format_commands.h"
 #include "dialogs/layer_dialogs.h"
 #include "dialogs/protect_document_dialog.h"
@@ -32,7 +33,7 @@ CommandTableRecord g_table[] = {
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
     {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, nullptr}, {1049, AlignShapesDialogCommand},
-    {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
+    {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
     {1103, nullptr}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {1439, nullptr}, {1312, nullptr}, {1479, nullptr}, {1501, nullptr}, {1502, nullptr},
