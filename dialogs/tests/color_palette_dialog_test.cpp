@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,8 +37,9 @@ protected:
     void SetUp() override {
         DocumentTest::SetUp();
         RegisterDocumentOleServices(FakeDocumentList::Services());
-        const std::string longName = std::string(36, 'L') + ".pxd";  // 40 characters
-        for (const char* name : {"", "", longName.c_str()}) Open(name, static_cast<BYTE>(10 * docs.size() + 1));
+        // The third is named by a path whose file name has 40 characters.
+        const std::string longPath = testing::TempDir() + std::string(36, 'L') + ".pxd";
+        for (const char* name : {"", "", longPath.c_str()}) Open(name, static_cast<BYTE>(10 * docs.size() + 1));
         ASSERT_EQ(CreateUndoUnit(&unit), 0);
         owner = scripted_owner::StartOwner();
         InitCommandTable();
@@ -50,6 +52,7 @@ protected:
         for (DocumentRecord* d : docs) d->Release();
         FakeDocumentList::Clear();
         for (BlockRef* s : stores) Release(s);
+        std::remove((testing::TempDir() + std::string(36, 'L') + ".pxd").c_str());
         RegisterDocumentOleServices(nullptr);
         ClearErrorTrace();
         DocumentTest::TearDown();
