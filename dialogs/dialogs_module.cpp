@@ -11,6 +11,7 @@
 #include "dialogs/layer_dialogs.h"
 #include "dialogs/protect_document_dialog.h"
 #include "dialogs/special_dialog.h"
+#include "dialogs/style_dialog.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
 #include "platform/kernel/modules.h"
@@ -28,7 +29,7 @@ CommandTableRecord g_table[] = {
     {1011, nullptr}, {1010, nullptr}, {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
-    {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr},
+    {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
