@@ -110,6 +110,37 @@ void Apply(HWND dialog, StyleRun* run) {
 
 }  // namespace
 
+INT_PTR RenameStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr int kNameField = 10;
+    constexpr UINT kStrNameRequired = 26304;
+    auto* name = reinterpret_cast<char*>(message == WM_INITDIALOG ? lParam : GetDialogData(dialog));
+    if (!name) return 0;
+    if (message == WM_INITDIALOG) {
+        HWND field = GetDlgItem(dialog, kNameField);
+        SendMessageA(field, EM_LIMITTEXT, 31, 0);
+        SetWindowTextA(field, name);
+        SendMessageA(field, EM_SETSEL, 0, -1);
+        SetFocus(field);
+        return FALSE;
+    }
+    if (message != WM_COMMAND || LOWORD(wParam) != IDOK || HIWORD(wParam) != BN_CLICKED) return 0;
+    char typed[32] = {};
+    GetDlgItemTextA(dialog, kNameField, typed, sizeof typed);
+    if (!typed[0]) {
+        AlertBoxByStringId(kStrNameRequired);
+        SetFocus(GetDlgItem(dialog, kNameField));
+        return TRUE;
+    }
+    std::memcpy(name, typed, sizeof typed);
+    EndDialog(dialog, 1);
+    return TRUE;
+}
+
+INT_PTR RunRenameStyleDialog(HWND owner, char name[32]) {
+    return RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kRenameStyleLayout), owner, RenameStyleDialogProc,
+                     reinterpret_cast<LPARAM>(name));
+}
+
 INT_PTR StyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* run = reinterpret_cast<StyleRun*>(message == WM_INITDIALOG ? lParam : GetDialogData(dialog));
     if (!run || !run->record) return 0;

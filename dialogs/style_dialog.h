@@ -7,7 +7,7 @@
 
 struct ActionContext;
 
-constexpr WORD kStyleLayout = 1063;
+constexpr WORD kStyleLayout = 1063, kRenameStyleLayout = 1321;
 constexpr WORD kCmdApplyStyles = 1322;
 constexpr WORD kStyleOfMaster = 65535, kStyleUnchanged = 65534, kMasterFormatItem = 65532;
 
@@ -25,6 +25,10 @@ struct ApplyStyleRecord {
 #pragma pack(pop)
 static_assert(sizeof(ApplyStyleRecord) == 19);
 
+// Rename Style: the name (32 bytes, at most 31 characters) is the data;
+// OK takes the typed text, refusing an empty one.
+INT_PTR RenameStyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR RunRenameStyleDialog(HWND owner, char name[32]);
 INT_PTR StyleDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // 1063: the dialog in phases 1 (not on a replay) and 8, 1322 otherwise.
 WORD StyleDialogCommand(ActionContext* context, void* parameter);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "dialogs/tests/format_dialog_fixture.h"
@@ -68,6 +69,27 @@ TEST_F(StyleDialog, DroppingLocalFormattingMarksEveryPartAndAnUnchangedOkDoesNot
     EXPECT_EQ(StyleDialogCommand(&again, nullptr), 0);
     EXPECT_TRUE(g_applied.empty());
     EXPECT_EQ(again.resultFlags & kResultNothingDone, kResultNothingDone);
+}
+
+TEST_F(StyleDialog, RenamingTakesTheTypedNameAndRefusesAnEmptyOne) {
+    char name[32] = "Normal";
+    bool stayed = false;
+    std::string shown;
+    testing::internal::CaptureStderr();
+    Queue("Rename Style", [&](HWND d) {
+        shown = Text(d, 10);
+        Type(d, 10, "");
+        Click(d, IDOK);
+        stayed = !IsDialogEnded(d, nullptr);
+        Type(d, 10, "Heading");
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(RunRenameStyleDialog(owner, name), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Normal");
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(said.find("A name is required."), std::string::npos);
+    EXPECT_STREQ(name, "Heading");
 }
 
 }  // namespace
