@@ -83,6 +83,27 @@ TEST_F(LayerCommands, LayerPutsTheSelectionOnExactlyTheChosenLayers) {
     EXPECT_TRUE(HasLayer("Walls")) << "the layers stay on the page";
 }
 
+TEST_F(LayerCommands, AGroupsMembersKeepTheirOwnLayersOnlyWhenAsked) {
+    const struct {
+        DWORD preserve;
+        const char* member;
+    } cases[] = {{1, "Own;Walls"}, {0, "Walls"}};
+    for (const auto& c : cases) {
+        const WORD group = NewSheet(store, kSheetGroup);
+        ASSERT_EQ(AddSheetToGroup(store, page, group, kAtEnd, nullptr), 0);
+        const WORD member = NewSheet(store);
+        ASSERT_EQ(AddSheetToGroup(store, group, member, kAtEnd, nullptr), 0);
+        ASSERT_EQ(ChangeLayerMembershipOfSheet(store, member, "Own", nullptr), 0);
+        ASSERT_EQ(ClearSelectionLevel(sel), 0);
+        ASSERT_EQ(RecountSelection(sel), 0);
+        Select(group);
+        LayerAssignParams record{8, Pooled("Walls"), c.preserve};
+        ASSERT_EQ(Run(AssignLayersCommand, kPhaseDo, &record), 0);
+        EXPECT_EQ(LayersOf(group), "Walls");
+        EXPECT_EQ(LayersOf(member), c.member) << c.preserve;
+    }
+}
+
 TEST_F(LayerCommands, AddDeleteAndModifyOneLayerWithUndo) {
     AddLayerParams add{34, {}};
     std::strcpy(add.names, "Pipes;Wires");
