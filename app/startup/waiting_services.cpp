@@ -17,6 +17,8 @@ const WaitingSlot kWaiting[] = {
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
     {"AvailabilityServices", 2, "BindCommandToAddon", "add-ons"},
+    {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
+    {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},
