@@ -19,19 +19,11 @@
 
 namespace {
 
-// The notifications of an Explorer-style common dialog to its child's hook.
+// What an Explorer-style common dialog is besides its notifications.
 namespace cdn {
-constexpr UINT WM_NOTIFY = 0x004E, WM_HELP = 0x0053;
-constexpr UINT CDN_INITDONE = static_cast<UINT>(-601), CDN_FOLDERCHANGE = static_cast<UINT>(-603),
-               CDN_HELP = static_cast<UINT>(-605);
-constexpr UINT CDM_GETSPEC = 0x0400 + 100;
+constexpr UINT WM_HELP = 0x0053;
 constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;
 constexpr int GWL_EXSTYLE = -20;
-struct NotifyHeader {
-    HWND from;
-    UINT_PTR id;
-    UINT code;
-};
 }  // namespace cdn
 
 constexpr UINT kStrDialogHelpLine = 4072;
@@ -205,19 +197,19 @@ UINT_PTR ExplorerChildHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         g_lastFolder.clear();
         return 0;
     }
-    case cdn::WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const cdn::NotifyHeader*>(lParam);
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (!header) return 0;
-        if (header->code == cdn::CDN_INITDONE) {
+        if (header->code == CDN_INITDONE) {
             PositionFormatterDialog(dialog);
             PlaceDialogControls(dialog);
-        } else if (header->code == cdn::CDN_HELP) {
+        } else if (header->code == CDN_HELP) {
             PostHelp(dialog);
             return 1;
-        } else if (header->code == cdn::CDN_FOLDERCHANGE) {
+        } else if (header->code == CDN_FOLDERCHANGE) {
             const std::string folder = CurrentFolder();
             char spec[kPathChars] = {};
-            SendMessageA(parent, cdn::CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
+            SendMessageA(parent, CDM_GETSPEC, sizeof spec, reinterpret_cast<LPARAM>(spec));
             if (spec[0] && FileBoxNamesFolder(spec, folder, g_lastFolder.empty() ? folder : g_lastFolder))
                 SetDlgItemTextA(parent, kFileNameBox, "");
             g_lastFolder = folder;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "document/printers/print_setup.h"
 #include "platform/types.h"
 #include "platform/user/dialogs/dialogs.h"
 
@@ -16,8 +17,9 @@ struct DialogRunRecord;
 
 constexpr int kCommonOpen = 1, kCommonSave = 2, kCommonPrint = 3, kCommonColour = 4, kCommonPageSetup = 5,
               kCommonInsertObject = 8, kCommonEditLinks = 9, kCommonPasteSpecial = 10, kCommonConvert = 11;
+// kErrNoPrinters (505) and kErrNoDefaultPrinter (507) are the documents' printer errors.
 constexpr ErrorCode kErrCommonDialogTemplate = 2700, kErrPrinterSetup = 2704, kErrInvalidFileName = 2703,
-                    kErrNoPrinters = 505, kErrNoDefaultPrinter = 507, kErrPrinterParse = 701;
+                    kErrPrinterParse = 701;
 constexpr int kFileNameBox = 1152;
 constexpr int kParentToolbar = 0x440;
 

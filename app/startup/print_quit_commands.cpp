@@ -1,6 +1,8 @@
 #include "app/startup/print_quit_commands.h"
 
 #include "core/base/errors.h"
+#include "dialogs/print_dialogs.h"
+#include "shell/application_state.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "shell/actions/action_context.h"
@@ -16,6 +18,8 @@ WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
         return 0;
     }
     if (context->phase != kPhaseDo) return 0;
+    // Someone is there to answer: the Print dialog.
+    if (!App().printAndQuit && context->source != kSourceRepeat) return PrintWithDialogCommand(context, parameter);
     if (ErrorCode e = RequireCommand(kCmdPrintRequest)) return e;
     DocumentRecord* document = context->document;
     if (!document) return ReportError(kErrNullRef, nullptr, 720);

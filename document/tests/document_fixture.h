@@ -107,19 +107,23 @@ struct FakeDocumentList {
     static void Clear() { Documents().clear(); }
 };
 
+// The store started as the document tests start it, and a fresh folder
+// named for the running test.
+inline void StartTestStore(std::string* dir) {
+    InitAppControlBlock();
+    CreateErrorTrace();
+    ClearErrorTrace();
+    ASSERT_EQ(StartObjectStore(), 0);
+    RegisterTypes();
+    InstallFileLayer();
+    *dir = TestRootDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(*dir);
+    std::filesystem::create_directories(*dir);
+}
+
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InitAppControlBlock();
-        CreateErrorTrace();
-        ClearErrorTrace();
-        ASSERT_EQ(StartObjectStore(), 0);
-        RegisterTypes();
-        InstallFileLayer();
-        dir = TestRootDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
+    void SetUp() override { StartTestStore(&dir); }
     void TearDown() override { SetDriveTypeProbe(nullptr); }
 
     std::string Path(const char* name) const { return dir + "/" + name; }

@@ -10,7 +10,7 @@
 #include "document/document_services.h"
 #include "document/documents/document_record.h"
 #include "document/memory_image.h"
-#include "document/tests/document_fixture.h"
+#include "document/tests/printer_document_fixture.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
@@ -18,33 +18,6 @@
 using namespace doc_test;
 
 namespace {
-
-std::vector<std::string> g_log;
-// Page sheet cells by page id.
-std::map<WORD, PageSizeCells> g_pages;
-
-void FakeNotify(WORD code, BlockRef*, WORD, WORD id, DWORD) {
-    g_log.push_back("notice " + std::to_string(code) + " " + std::to_string(id));
-}
-ErrorCode FakeReadPage(BlockRef* page, PageSizeCells* out) {
-    *out = g_pages[page->id];
-    return 0;
-}
-ErrorCode FakeWritePage(BlockRef* page, double w, double h, BYTE unit, void* undo) {
-    g_pages[page->id].pageWidth = w;
-    g_pages[page->id].pageHeight = h;
-    g_log.push_back("write " + std::to_string(page->id) + " " + std::to_string(w) + " x " + std::to_string(h) +
-                    " unit " + std::to_string(unit) + (undo ? " undo" : ""));
-    return 0;
-}
-DocumentSheetServices MakeSheets() {
-    DocumentSheetServices s{};
-    s.NotifyChange = FakeNotify;
-    s.ReadPageSize = FakeReadPage;
-    s.WritePageSize = FakeWritePage;
-    return s;
-}
-const DocumentSheetServices kSheets = MakeSheets();
 
 DEVMODEA Mode(SHORT paper, SHORT orientation, DWORD fields = DM_PAPERSIZE | DM_ORIENTATION) {
     DEVMODEA m{};
@@ -55,38 +28,15 @@ DEVMODEA Mode(SHORT paper, SHORT orientation, DWORD fields = DM_PAPERSIZE | DM_O
     return m;
 }
 
-class PrintSetupTest : public DocumentTest {
+class PrintSetupTest : public PrinterDocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        WriteProfileStringA("windows", "device", nullptr);
-        RegisterDocumentOleServices(FakeDocumentList::Services());
-        RegisterDocumentSheetServices(&kSheets);
-        ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
-        BlockRef* root = BuildDocument(store, 2, 0);
-        ASSERT_EQ(CreateDocumentObject(&root, 0, 0, true, &doc), 0);
+        StartDocument(&kSheets, 2);
         g_log.clear();
         g_pages.clear();
         for (WORD id = 0; id < 8; ++id) g_pages[id] = {8.5, 11, 1, 1, 65, 0};
     }
-    void TearDown() override {
-        if (doc) doc->Release();
-        FakeDocumentList::Clear();
-        Release(store);
-        RegisterDocumentOleServices(nullptr);
-        RegisterDocumentSheetServices(nullptr);
-        WriteProfileStringA("windows", "device", nullptr);
-        DocumentTest::TearDown();
-    }
-    Bytes Part(WORD type) {
-        BlockRef* p = nullptr;
-        if (OpenBlockByType(doc->root, &p, type, 0) != 0) return {};
-        Bytes b(p->address, p->address + p->size);
-        Release(p);
-        return b;
-    }
-    BlockRef* store = nullptr;
-    DocumentRecord* doc = nullptr;
 };
 
 TEST_F(PrintSetupTest, TheRecordIsTheDefaultUntilOneIsStored) {

@@ -16,7 +16,4 @@ BOOL Run(Record* record) {
 
 }  // namespace
 
-BOOL GetOpenFileNameA(OPENFILENAMEA* record) { return Run(record); }
-BOOL GetSaveFileNameA(OPENFILENAMEA* record) { return Run(record); }
 BOOL ChooseColorA(CHOOSECOLORA* record) { return Run(record); }
-BOOL PageSetupDlgA(PAGESETUPDLGA* record) { return Run(record); }

@@ -127,6 +127,7 @@ SIZE PaperPixels(const DEVMODEA& dm) {
 }
 
 thread_local DWORD tDialogError = 0;
+PrintDialogRunner tRunner = nullptr;
 
 }  // namespace
 
@@ -623,7 +624,7 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     tDialogError = 0;
     if (!pd) return tDialogError = CDERR_INITIALIZATION, FALSE;
     if (pd->lStructSize != sizeof(PRINTDLGA)) return tDialogError = CDERR_STRUCTSIZE, FALSE;
-    if (!(pd->Flags & PD_RETURNDEFAULT)) return tDialogError = CDERR_DIALOGFAILURE, FALSE;
+    if (!(pd->Flags & PD_RETURNDEFAULT)) return tRunner ? tRunner(pd) : (tDialogError = CDERR_DIALOGFAILURE, FALSE);
     if (pd->hDevMode || pd->hDevNames) return tDialogError = PDERR_RETDEFFAILURE, FALSE;
     std::string device, driver, port;
     if (!DefaultPrinter(&device, &driver, &port)) return tDialogError = PDERR_NODEFAULTPRN, FALSE;
@@ -653,4 +654,5 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
 }
 
 DWORD CommDlgExtendedError() { return tDialogError; }
+void SetPrintDialogRunner(PrintDialogRunner runner) { tRunner = runner; }
 void SetCommDlgExtendedError(DWORD error) { tDialogError = error; }

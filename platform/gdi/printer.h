@@ -169,7 +169,7 @@ int ExtDeviceMode(HWND hwnd, HMODULE driver, DEVMODEA* out, LPSTR device, LPSTR 
 
 // The print dialog's return-default mode: the default printer's DEVNAMES and
 // DEVMODE in new movable global blocks (and a DC or IC when asked). The dialog
-// itself is not here: without PD_RETURNDEFAULT it fails (CDERR_DIALOGFAILURE).
+// itself is the common dialogs' (platform/comdlg).
 struct PRINTDLGA {
     DWORD lStructSize;
     HWND hwndOwner;
@@ -191,6 +191,17 @@ struct PRINTDLGA {
     HGLOBAL hPrintTemplate;
     HGLOBAL hSetupTemplate;
 };
+constexpr DWORD PD_ALLPAGES = 0x00000000;
+constexpr DWORD PD_SELECTION = 0x00000001;
+constexpr DWORD PD_PAGENUMS = 0x00000002;
+constexpr DWORD PD_NOSELECTION = 0x00000004;
+constexpr DWORD PD_NOPAGENUMS = 0x00000008;
+constexpr DWORD PD_COLLATE = 0x00000010;
+constexpr DWORD PD_PRINTTOFILE = 0x00000020;
+constexpr DWORD PD_PRINTSETUP = 0x00000040;
+constexpr DWORD PD_SHOWHELP = 0x00000800;
+constexpr DWORD PD_ENABLEPRINTHOOK = 0x00001000;
+constexpr DWORD PD_ENABLEPRINTTEMPLATE = 0x00004000;
 constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_RETURNIC = 0x00000200;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
@@ -209,7 +220,11 @@ constexpr DWORD PDERR_DNDMMISMATCH = 0x1009;
 constexpr DWORD PDERR_CREATEICFAILURE = 0x100A;
 constexpr DWORD PDERR_PRINTERNOTFOUND = 0x100B;
 constexpr DWORD PDERR_DEFAULTDIFFERENT = 0x100C;
+// Without PD_RETURNDEFAULT the dialog runs through the runner that the
+// common dialogs install (none: CDERR_DIALOGFAILURE).
 BOOL PrintDlgA(PRINTDLGA* pd);
+using PrintDialogRunner = BOOL (*)(PRINTDLGA* pd);
+void SetPrintDialogRunner(PrintDialogRunner runner);
 DWORD CommDlgExtendedError();
 // The other common dialogs' failures (platform/comdlg).
 void SetCommDlgExtendedError(DWORD error);

@@ -61,6 +61,7 @@ class PrintAndQuit : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetApplicationState();
+        App().printAndQuit = true;  // as the command line's /p leaves it: nobody answers a dialog
         InitCommandTable();
         RegisterPrintAndQuitCommands();
         g_document = new FakeDocument;

@@ -11,20 +11,13 @@ TEST(CommonDialogs, ASizeOtherThanTheRecordsFailsAndTheOthersAreNotBuiltYet) {
     open.lStructSize = sizeof open - 4;
     EXPECT_FALSE(GetOpenFileNameA(&open));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
-    open.lStructSize = sizeof open;
-    EXPECT_FALSE(GetSaveFileNameA(&open));
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
-    PRINTDLGA print{};
-    print.lStructSize = sizeof print;
-    EXPECT_FALSE(PrintDlgA(&print));
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
     CHOOSECOLORA colour{};
     EXPECT_FALSE(ChooseColorA(&colour));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
     PAGESETUPDLGA page{};
-    page.lStructSize = sizeof page;
+    page.lStructSize = sizeof page - 4;
     EXPECT_FALSE(PageSetupDlgA(&page));
-    EXPECT_EQ(CommDlgExtendedError(), CDERR_DIALOGFAILURE);
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
     EXPECT_FALSE(ChooseColorA(nullptr));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
 }
