@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/text/resource_loaders.h"
 #include "dialogs/dialog_runner.h"
 #include "dialogs/message_boxes.h"
@@ -13,10 +14,14 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
 #include "platform/user/windows/window.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
 #include "shell/application_state.h"
 #include "text/units.h"
 
 namespace {
+
+const CustomPropertyServices* g_services = nullptr;
 
 constexpr UINT kStrCaption = 9650, kStrHelp = 9651, kStrPrompt = 9652, kStrOk = 7855, kStrCancel = 7857;
 constexpr int kFirstLabel = 100, kFirstControl = 200, kPromptControl = 10;
@@ -70,6 +75,9 @@ void Refuse(HWND dialog, int id, ErrorCode code) {
 }
 
 }  // namespace
+
+void RegisterCustomPropertyServices(const CustomPropertyServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(CustomPropertyServices, g_services);
 
 std::string QuoteMarkupText(const std::string& text) {
     std::string out;
@@ -195,4 +203,34 @@ INT_PTR CustomPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     }
     EndDialog(dialog, 1);
     return TRUE;
+}
+
+WORD CustomPropertiesCommand(ActionContext* context, void* parameter) {
+    if (!context) return 0;
+    const WORD phase = context->phase;
+    if (phase != 1 && phase != kPhaseEditOnly) return CallCommandHandler(context, kCmdCustomPropertyAction, 0, parameter);
+    if (phase == 1 && context->source == kSourceRepeat)
+        return CallCommandHandler(context, kCmdCustomPropertyAction, 1, parameter);
+    if (phase == 1) {
+        if (WORD e = CallCommandHandler(context, kCmdCustomPropertyAction, 7, parameter)) return e;
+        context->phase = phase;
+    }
+    CustomPropertiesRecord items;
+    const int mode = context->commandId == kCmdCustomPropertiesOfDrop ? 3 : 1;
+    ErrorCode e = g_services && g_services->CollectItems ? g_services->CollectItems(context, parameter, mode, &items)
+                                                         : kErrNoCustomProperties;
+    if (!e) e = RunCustomPropertiesDialog(&items);
+    if (e) {
+        context->resultFlags |= kResultNothingDone;
+        if (e == kErrNoCustomProperties && context->commandId == kCmdCustomProperties) {
+            AlertBoxByStringId(25000u + kErrNoCustomProperties);
+            ClearErrorTrace();
+        }
+        return phase == kPhaseEditOnly && e == kErrNoCustomProperties ? kErrUserCancelled : 0;
+    }
+    if (!g_services || !g_services->StoreItems || !g_services->StoreItems(context, items, parameter)) {
+        context->resultFlags |= kResultNothingDone;
+        return 0;
+    }
+    return phase == 1 ? CallCommandHandler(context, kCmdCustomPropertyAction, 1, parameter) : 0;
 }

@@ -40,3 +40,22 @@ ErrorCode BuildCustomPropertiesMarkup(const CustomPropertiesRecord& record, std:
 // the dialog was cancelled or could not be shown.
 ErrorCode RunCustomPropertiesDialog(CustomPropertiesRecord* record);
 INT_PTR CustomPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct ActionContext;
+constexpr WORD kCmdCustomProperties = 1312, kCmdCustomPropertiesOfDrop = 1479, kCmdCustomPropertyAction = 1313;
+
+// The custom-property rows of the add-on host and data exchange, filled in
+// at start-up. With nothing registered a selection has no custom
+// properties.
+struct CustomPropertyServices {
+    // The rows of the selection's custom properties (mode 1 for 1312, 3 for
+    // 1479) for the action's record; 707 when there are none.
+    ErrorCode (*CollectItems)(ActionContext* context, void* record, int mode, CustomPropertiesRecord* out);
+    // The edited rows back into the action's record; false when they cannot be.
+    bool (*StoreItems)(ActionContext* context, const CustomPropertiesRecord& items, void* record);
+};
+void RegisterCustomPropertyServices(const CustomPropertyServices* services);
+
+// 1312 and 1479: the dialog on the selection's rows in phases 1 (not on a
+// replay) and 8, 1313 otherwise.
+WORD CustomPropertiesCommand(ActionContext* context, void* parameter);

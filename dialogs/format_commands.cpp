@@ -8,8 +8,10 @@
 #include "dialogs/format_dialog_context.h"
 #include "dialogs/line_fill_dialogs.h"
 #include "dialogs/text_format_dialogs.h"
+#include "document/document_services.h"
 #include "document/documents/document_record.h"
 #include "model/commands/selection_commands.h"
+#include "model/shapes/selection_blocks.h"
 #include "platform/kernel/resources.h"
 #include "render/document_colours.h"
 #include "shell/actions/action_context.h"
@@ -26,6 +28,22 @@ WORD ColourCount(DocumentRecord* document) {
     return ReadDocumentColourTable(document->root, entries, kPaletteMost);
 }
 
+// What a corner button's paper radius is in drawing units: the page's
+// DrawingScale over its PageScale (each 1 when below 1e-9), 1 when the page
+// cannot be read.
+double RoundingScale(ActionContext* context) {
+    const DocumentSheetServices* sheets = DocumentSheets();
+    BlockRef* page = SelectionStore(ActionSelection(context));
+    PageSizeCells cells{};
+    if (!page || !sheets || !sheets->ReadPageSize || sheets->ReadPageSize(page, &cells) != 0) {
+        ClearErrorTrace();
+        return 1.0;
+    }
+    const double drawing = cells.drawingScale < 1e-9 ? 1.0 : cells.drawingScale;
+    const double paper = cells.pageScale < 1e-9 ? 1.0 : cells.pageScale;
+    return drawing / paper;
+}
+
 // Runs the dialog on the table; 1 OK or a move, 0 cancelled, -1 not shown.
 INT_PTR RunFormatDialog(ActionContext* context, FormatParamRecord* record, const FormatCommandSpec& spec) {
     FormatDialogContext dialog;
@@ -33,6 +51,7 @@ INT_PTR RunFormatDialog(ActionContext* context, FormatParamRecord* record, const
     dialog.document = context->document;
     dialog.colourCount = ColourCount(context->document);
     dialog.record = record;
+    if (spec.propertyCommand == kCmdLineFormat) dialog.roundingScale = RoundingScale(context);
     CreateFieldStateBrushes(&dialog.colours);
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(spec.layout), App().frameWindow, spec.proc,
                                 reinterpret_cast<LPARAM>(&dialog));

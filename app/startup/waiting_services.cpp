@@ -22,6 +22,8 @@ const WaitingSlot kWaiting[] = {
     {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},
+    {"CustomPropertyServices", 0, "CollectItems", "add-ons"},
+    {"CustomPropertyServices", 1, "StoreItems", "add-ons"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "model/commands/distribute_shapes.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/icons.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/windows/painting.h"
+#include "ui/program_art.h"
 
 namespace {
 
@@ -119,6 +125,31 @@ TEST_F(AlignDistribute, DistributeAppliesTheLastButtonAndOffersGuidesOnlyWhenSho
         ASSERT_EQ(g_distributed.size(), 1u);
         EXPECT_EQ(g_distributed[0].mode, kDistributeCenter) << "button 7: centres along X";
     }
+}
+
+// Every picture button shows its own picture: the sixteen align and
+// distribute choices and the nine pin places all differ.
+TEST_F(AlignDistribute, EveryChoiceHasAPictureOfItsOwn) {
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    std::set<std::vector<COLORREF>> seen;
+    for (WORD id = 12000; id <= 12024; ++id) {
+        HICON icon = LoadProgramIcon(id);
+        ASSERT_NE(icon, 0u) << id;
+        RECT all{0, 0, 32, 32};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DrawIcon(dc, 0, 0, icon);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+        EXPECT_TRUE(seen.insert(pixels).second) << id << " looks like another choice";
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "platform/user/dialogs/control_messages.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 
@@ -112,6 +113,51 @@ TEST_F(CustomProperties, OkStoresWhatChangedAndATypedValueJoinsAVariableList) {
     EXPECT_EQ(record.rows[1].index, 2);
     EXPECT_EQ(record.rows[2].value, "12 + 3");
     EXPECT_FALSE(record.rows[3].changed);
+}
+
+int g_actionRuns = 0;
+std::string g_stored;
+WORD FakeAction(ActionContext* context, void*) {
+    if (context->phase == 1) ++g_actionRuns;
+    return 0;
+}
+const CustomPropertyServices kRows = {
+    [](ActionContext*, void*, int, CustomPropertiesRecord* out) -> ErrorCode {
+        out->rows = {Row("Cost", kPropertyString, "12")};
+        return 0;
+    },
+    [](ActionContext*, const CustomPropertiesRecord& items, void*) {
+        g_stored = items.rows[0].value;
+        return true;
+    },
+};
+
+TEST_F(CustomProperties, TheCommandRunsTheDialogOnTheSelectionsRows) {
+    SetCommandHandler(kCmdCustomPropertyAction, FakeAction);
+    g_actionRuns = 0;
+    // Nothing to edit: 1312 says so, 1479 (after a drop) keeps quiet.
+    for (WORD command : {kCmdCustomProperties, kCmdCustomPropertiesOfDrop}) {
+        ActionContext c = context;
+        c.commandId = command;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(CustomPropertiesCommand(&c, nullptr), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("No custom properties exist.") != std::string::npos, command == kCmdCustomProperties);
+        EXPECT_EQ(c.resultFlags & kResultNothingDone, kResultNothingDone);
+    }
+    EXPECT_EQ(g_actionRuns, 0);
+
+    RegisterCustomPropertyServices(&kRows);
+    ActionContext c = context;
+    c.commandId = kCmdCustomProperties;
+    Queue("Custom Properties", [](HWND d) {
+        Keys(d, 200, "15");
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(CustomPropertiesCommand(&c, nullptr), 0);
+    EXPECT_EQ(g_stored, "15");
+    EXPECT_EQ(g_actionRuns, 1);
+    RegisterCustomPropertyServices(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "dialogs/format_commands.h"
 #include "dialogs/format_pickers.h"
 #include "dialogs/tests/format_dialog_fixture.h"
+#include "document/document_services.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/kernel/handles.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/windows/painting.h"
 #include "shell/commands/command_table.h"
@@ -133,6 +136,44 @@ TEST_F(LineFill, ARoundingThatIsNotANumberLeavesEveryButtonRaisedAndKeepsTheDial
     EXPECT_TRUE(openAfterOk);
     EXPECT_NE(said.find("Number is not valid."), std::string::npos);
     EXPECT_TRUE(TheProperty().applied.empty());
+}
+
+TEST_F(LineFill, CornerButtonsOfferPaperRoundingsAtThePagesDrawingScale) {
+    // A page drawn at 1 in. = 4 ft.: an eighth of an inch on paper is 6 in.
+    static const DocumentSheetServices sheets = [] {
+        DocumentSheetServices s{};
+        s.ReadPageSize = [](BlockRef*, PageSizeCells* out) -> ErrorCode {
+            *out = PageSizeCells{};
+            out->pageScale = 1;
+            out->drawingScale = 48;
+            return 0;
+        };
+        return s;
+    }();
+    RegisterDocumentSheetServices(&sheets);
+    RegisterSelectionBlockTypes();
+    BlockRef* selection = nullptr;
+    ASSERT_EQ(CreateSelection(nullptr, &selection, store, 1), 0);
+    context.operand = AddressToHandle32(selection);
+    std::vector<FormatField> table = LineTable(kFieldConstant);
+    table[7] = format_dialog_test::Value(6.0);
+    TheProperty().filled = table;
+    std::vector<int> pressed;
+    Queue("Corners", [&](HWND d) {
+        for (int k = 0; k < 8; ++k) {
+            HWND button = GetDlgItem(d, 16 + k);
+            InvalidateRect(button, nullptr, FALSE);
+            UpdateWindow(button);
+            if (GetWindowLongA(button, GWL_STYLE) & WS_TABSTOP) pressed.push_back(k);
+        }
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(CornersFormatCommand(&context, nullptr), 0);
+    EXPECT_EQ(pressed, std::vector<int>{2});
+    ReleaseHandle32(context.operand);
+    context.operand = 0;
+    DeleteSelection(&selection);
+    RegisterDocumentSheetServices(nullptr);
 }
 
 TEST_F(LineFill, ProtectingFromSelectionWithoutDocumentProtectionWarnsOnceAndCloses) {

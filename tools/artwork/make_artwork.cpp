@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/common/bitmap_file.h"
@@ -223,11 +224,10 @@ std::string CursorFile(const Picture& p, int hx, int hy) {
 // ---- icons -----------------------------------------------------------------
 
 // What an icon shows inside its frame.
-enum Motif { Sheet, Stencil, Pin, PinIn, Shapes, Page, Layers, TextA, TextB, TextC, Ruler, Grid, Glue, Lock };
+enum Motif { Sheet, Stencil, Shapes, Page, Layers, TextA, TextB, TextC, Ruler, Grid, Glue, Lock };
 
 Motif IconMotif(int id) {
     if (id == 12034) return Stencil;
-    if (id >= 12016 && id <= 12024) return id % 2 ? PinIn : Pin;
     if (id == 12030) return TextA;
     if (id == 12031) return TextB;
     if (id == 12032) return TextC;
@@ -235,8 +235,84 @@ Motif IconMotif(int id) {
     return kCycle[(id - 12000) % 8];
 }
 
+// A box along one axis from `from` to `to`, across from a0 to a1; the
+// distribute pictures along Y are those along X turned.
+void ArrangeBox(Picture& p, bool alongY, int from, int to, int a0, int a1, uint8_t fill) {
+    if (alongY) std::swap(from, a0), std::swap(to, a1);
+    p.Fill(from, a0, to, a1, fill), p.Frame(from, a0, to, a1, Black);
+}
+void ArrangeMark(Picture& p, bool alongY, int x0, int x1, int y0, int y1) {
+    if (alongY) std::swap(x0, y0), std::swap(x1, y1);
+    p.Fill(x0, y0, x1, y1, Red);
+}
+
+// The align pictures (12000-12007: up/down then left/right, the cross of
+// no alignment first, then tops, middles, bottoms or left edges, centres,
+// right edges) and the distribute ones (12008-12015: left to right, then
+// top to bottom; equal gaps, then low edges, centres, high edges, each
+// marked in red at equal spacing).
+void DrawArrangePicture(Picture& p, int id) {
+    if (id <= 12007) {
+        const bool upDown = id <= 12003;
+        const int choice = (id - 12000) % 4;
+        const int sizes[3] = {12, 20, 8};
+        for (int k = 0; k < 3; ++k) {
+            const int a0 = 3 + 9 * k, a1 = a0 + 7;
+            const int extent = sizes[k];
+            int from = 4 + 3 * k;  // the cross: no alignment
+            if (choice == 1) from = 5;
+            if (choice == 2) from = 16 - extent / 2;
+            if (choice == 3) from = 27 - extent;
+            // Up/down: boxes side by side, aligned in y; left/right: stacked.
+            ArrangeBox(p, upDown, from, from + extent, a0, a1, Silver);
+        }
+        if (choice == 0) {
+            p.Line(4, 4, 27, 27, Red), p.Line(5, 4, 28, 27, Red);
+            p.Line(4, 27, 27, 4, Red), p.Line(5, 27, 28, 4, Red);
+            return;
+        }
+        const int at = choice == 1 ? 4 : choice == 2 ? 16 : 27;
+        ArrangeMark(p, upDown, at, at + 1, 1, 31);
+        return;
+    }
+    const bool alongY = id >= 12012;
+    const int choice = (id - 12008) % 4;
+    // Three boxes of widths 4, 8 and 6 whose gaps, left edges, centres or
+    // right edges are equally spaced.
+    static const int kSpans[4][3][2] = {
+        {{2, 6}, {10, 18}, {22, 28}},
+        {{3, 7}, {13, 21}, {23, 29}},
+        {{4, 8}, {12, 20}, {23, 29}},
+        {{5, 9}, {11, 19}, {23, 29}},
+    };
+    for (int k = 0; k < 3; ++k) ArrangeBox(p, alongY, kSpans[choice][k][0], kSpans[choice][k][1], 10, 22, Silver);
+    for (int k = 0; k < 3; ++k) {
+        const int lo = kSpans[choice][k][0], hi = kSpans[choice][k][1];
+        if (choice == 0 && k < 2) ArrangeMark(p, alongY, hi, kSpans[choice][k + 1][0], 15, 17);
+        if (choice == 1) ArrangeMark(p, alongY, lo, lo + 1, 4, 28);
+        if (choice == 2) ArrangeMark(p, alongY, (lo + hi) / 2, (lo + hi) / 2 + 1, 4, 28);
+        if (choice == 3) ArrangeMark(p, alongY, hi - 1, hi, 4, 28);
+    }
+}
+
+// A pin place (0-8, rows from the top, left to right): a shape with its pin
+// at one of its corners, edge middles or centre.
+void DrawPinPlace(Picture& p, int k) {
+    p.Fill(6, 6, 27, 27, White), p.Frame(6, 6, 27, 27, Black);
+    const int x = 6 + 10 * (k % 3), y = 6 + 10 * (k / 3);
+    p.Circle(x, y, 3, Black, Red);
+}
+
 Picture DrawIcon(int id) {
     Picture p(32, 32);
+    if (id >= 12000 && id <= 12015) {
+        DrawArrangePicture(p, id);
+        return p;
+    }
+    if (id >= 12016 && id <= 12024) {
+        DrawPinPlace(p, id - 12016);
+        return p;
+    }
     const uint8_t accent = static_cast<uint8_t>(9 + (id - 12000) % 6);  // red, lime, yellow, blue, fuchsia, aqua
     switch (IconMotif(id)) {
         case Sheet:
@@ -249,12 +325,6 @@ Picture DrawIcon(int id) {
             p.Fill(5, 5, 12, 12, Teal), p.Circle(20, 10, 4, Black, accent);
             p.Fill(8, 17, 15, 24, accent), p.Frame(8, 17, 15, 24, Black);
             p.Line(17, 24, 24, 17, Black);
-            break;
-        case Pin:
-            p.Circle(16, 10, 6, Black, accent), p.Fill(15, 16, 17, 29, Black);
-            break;
-        case PinIn:
-            p.Circle(10, 16, 6, Black, accent), p.Fill(16, 15, 29, 17, Black);
             break;
         case Shapes:
             p.Fill(4, 6, 16, 18, accent), p.Frame(4, 6, 16, 18, Black);
