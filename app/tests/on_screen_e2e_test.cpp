@@ -194,17 +194,18 @@ TEST_F(ProgramOnScreen, NewWindowAndTileShowTwoChildrenThatTakeTheClickAndTheMen
     // under the menu bar, at both sides of the screen.
     EXPECT_EQ(screen.At(1000, 45), 0xC0C0C0u);
     EXPECT_EQ(screen.At(1000, 75), 0xC0C0C0u);
-    // The new child is the active one: its caption is the active colour,
-    // the other's not. A click in the other's page makes it the active one.
+    // The new child is the active one, in front, so Tile puts it first (at
+    // the left): its caption is the active colour, the other's not. A click
+    // in the other's page makes that one the active one.
     auto caption = [](const XwdImage& s, int x) {
         for (int y = 96; y < 140; ++y)
             if (s.At(x, y) == 0x000080u) return true;
         return false;
     };
-    EXPECT_TRUE(caption(screen, 700));
-    EXPECT_FALSE(caption(screen, 200));
-    x_.Run({"xdotool", "mousemove", "--window", frame, "250", "420", "click", "1"}, nullptr);
-    EXPECT_TRUE(ScreenShows([&](const XwdImage& s) { return caption(s, 200) && !caption(s, 700); }, 10000, &screen))
+    EXPECT_TRUE(caption(screen, 200));
+    EXPECT_FALSE(caption(screen, 700));
+    x_.Run({"xdotool", "mousemove", "--window", frame, "760", "420", "click", "1"}, nullptr);
+    EXPECT_TRUE(ScreenShows([&](const XwdImage& s) { return caption(s, 700) && !caption(s, 200); }, 10000, &screen))
         << "the click did not activate the other child";
     // Alt+F drops the File menu over the toolbar's left end.
     XwdImage before = screen;
