@@ -408,6 +408,27 @@ ErrorCode PrepareFileDialog(FileDialogRecord* r, WORD command, DocumentRecord* d
     return 0;
 }
 
+void StartFileDialogRecord(FileDialogRecord* r, UINT title, std::string filter, DWORD flags) {
+    r->layout.cacheIndex = -1;
+    r->fileNameOk = RegisterWindowMessageA(FILEOKSTRINGA);
+    r->selChanged = RegisterWindowMessageA(LBSELCHSTRINGA);
+    r->filter = std::move(filter);
+    CopyText(r->title, sizeof r->title, FileDialogString(title));
+    CopyText(r->initialFolder, sizeof r->initialFolder, InitialFileFolder());
+    OPENFILENAMEA& o = r->open;
+    o.lStructSize = sizeof o;
+    o.hwndOwner = App().frameWindow;
+    o.lpstrFilter = r->filter.c_str();
+    o.nFilterIndex = 1;
+    o.lpstrFile = r->params.path;
+    o.nMaxFile = kFileBufferChars;
+    o.lpstrFileTitle = r->fileTitle;
+    o.nMaxFileTitle = sizeof r->fileTitle;
+    o.lpstrTitle = r->title;
+    o.lpstrInitialDir = r->initialFolder[0] ? r->initialFolder : nullptr;
+    o.Flags = flags;
+}
+
 // The layout as the dialog's template (the Explorer child on Windows 95)
 // and its hook; without custom dialogs only the centring hook.
 void UseFileDialogLayout(FileDialogRecord* r, WORD layout, WORD explorerLayout, LPOFNHOOKPROC hook, LPOFNHOOKPROC explorerHook) {

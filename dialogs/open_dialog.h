@@ -71,6 +71,10 @@ struct OpenDialogOptions {
 ErrorCode PrepareFileDialog(FileDialogRecord* record, WORD command, DocumentRecord* document,
                             const OpenDialogOptions& options);
 void FreeFileDialog(FileDialogRecord* record);
+// A plain record of a file dialog on its own buffers: the title, the
+// filter text (pairs, then a NUL) and the flags given, the first type, the
+// starting folder of the file dialogs; no layout yet.
+void StartFileDialogRecord(FileDialogRecord* record, UINT title, std::string filter, DWORD flags);
 // The layout as the dialog's template with its hook (the Explorer child
 // and its hook on Windows 95); without CustomCommonDialog, or when the
 // layout cannot be had, the centring hook alone.

@@ -52,26 +52,14 @@ int InitPictureFileDialog(ActionContext* context, bool import, PictureDialogReco
     *r = PictureDialogRecord{};
     r->import = import;
     FileDialogRecord& f = r->file;
-    f.layout.cacheIndex = -1;
     f.document = context ? context->document : nullptr;
-    f.fileNameOk = RegisterWindowMessageA(FILEOKSTRINGA);
-    f.filter = PictureFilterText(!import);
-    if (f.filter.empty()) return 0;
-    CopyText(f.title, sizeof f.title, FileDialogString(import ? kStrPictureTitle : kStrExportTitle));
-    CopyText(f.initialFolder, sizeof f.initialFolder, InitialFileFolder());
+    std::string filter = PictureFilterText(!import);
+    if (filter.empty()) return 0;
+    StartFileDialogRecord(&f, import ? kStrPictureTitle : kStrExportTitle, std::move(filter),
+                          import ? OFN_SHOWHELP | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
+                                 : OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_PATHMUSTEXIST |
+                                       OFN_NOREADONLYRETURN);
     OPENFILENAMEA& o = f.open;
-    o.lStructSize = sizeof o;
-    o.hwndOwner = App().frameWindow;
-    o.lpstrFilter = f.filter.c_str();
-    o.nFilterIndex = 1;
-    o.lpstrFile = f.params.path;
-    o.nMaxFile = kFileBufferChars;
-    o.lpstrFileTitle = f.fileTitle;
-    o.nMaxFileTitle = sizeof f.fileTitle;
-    o.lpstrTitle = f.title;
-    o.lpstrInitialDir = f.initialFolder[0] ? f.initialFolder : nullptr;
-    o.Flags = import ? OFN_SHOWHELP | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
-                     : OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
     if (rsvd_appcb.CustomCommonDialog) {
         UseFileDialogLayout(&f, import ? kLayoutPictureImport : kLayoutPictureExport,
                             import ? kLayoutPictureImportExplorer : kLayoutPictureExportExplorer, PictureDialogHook,
