@@ -355,6 +355,17 @@ int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool 
     return 0;
 }
 
+bool ReadFileSummaryTexts(const char* path, std::string* title, std::string* subject, std::string* description) {
+    BlockRef* root = nullptr;
+    if (OpenFileRoot(path, 1, &root) != 0) {
+        ClearErrorTrace();
+        return false;
+    }
+    ReadSummary(root, title, subject, description);
+    CloseFileRoot(&root);
+    return true;
+}
+
 std::string InitialFileFolder() {
     if (!rsvd_appcb.DrawingsFolder || !rsvd_appcb.DrawingsFolder[0]) ResolveFolderListSetting();
     return rsvd_appcb.DrawingsFolder ? rsvd_appcb.DrawingsFolder : "";
@@ -572,8 +583,12 @@ WORD OpenCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
     if (context->phase == 10) return CallCommandHandler(context, kCmdOpenFile, 10, parameter);
     if (context->phase != 1) return 0;
+    return RunOpenDialog(context, static_cast<FileCommandParams*>(parameter), {});
+}
+
+WORD RunOpenDialog(ActionContext* context, FileCommandParams* parameter, const OpenDialogOptions& options) {
     FileDialogRecord r;
-    PrepareFileDialog(&r, kCmdOpen, context->document, {});
+    PrepareFileDialog(&r, kCmdOpen, context->document, options);
     UseFileDialogLayout(&r, kLayoutOpen, kLayoutOpenExplorer, OpenDialogHook, ExplorerOpenHook);
     return RunFileDialog(context, &r, kCommonOpen, OpenChosenFile, parameter);
 }
