@@ -23,6 +23,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/shell_services.h"
 #include "ui/style_lists.h"
 
 namespace {
@@ -138,7 +139,17 @@ bool BarKey(HWND control, UINT message, WPARAM key, LPARAM lParam) {
     return false;
 }
 
+// In context-help mode a control's message goes to the help filter first;
+// true when the filter took it, with its result.
+bool HelpFilterTakes(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    const ShellUiServices* ui = ShellUi();
+    *result = 0;
+    return ui && ui->HelpModeFilter && ui->HelpModeFilter(control, message, wParam, lParam, result);
+}
+
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT taken = 0;
+    if (HelpFilterTakes(edit, message, wParam, lParam, &taken)) return taken;
     if (BarKey(edit, message, wParam, lParam)) return 0;
     ControlMouse(edit, message, wParam, lParam);
     return CallWindowProcA(g_editProc, edit, message, wParam, lParam);
@@ -160,6 +171,8 @@ void Unhook() {
 
 LRESULT ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     const ListHook hook = g_hook;
+    LRESULT taken = 0;
+    if (HelpFilterTakes(list, message, wParam, lParam, &taken)) return taken;
     if (message == WM_LBUTTONUP) {
         const LRESULT result = CallWindowProcA(hook.proc, list, message, wParam, lParam);
         RECT r{};
@@ -200,6 +213,8 @@ void HookDroppedList(HWND combo) {
 }
 
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT taken = 0;
+    if (HelpFilterTakes(combo, message, wParam, lParam, &taken)) return taken;
     const LRESULT result = CallWindowProcA(g_comboProc, combo, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN) HookDroppedList(combo);
     ControlMouse(combo, message, wParam, lParam);

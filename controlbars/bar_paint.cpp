@@ -16,8 +16,8 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
+#include "sheet/status_bar.h"
 #include "shell/application_state.h"
-#include "ui/app_palette.h"
 #include "ui/looks.h"
 #include "ui/program_art.h"
 
@@ -27,6 +27,14 @@ constexpr WORD kSwatchPattern = 1000;
 constexpr int kDropMarkRow = 240;       // palette buttons
 constexpr int kFieldDropMarkRow = 192;  // text fields of the top bar
 constexpr int kDropMarkColumn = 16;     // the first image column of the strip
+
+// The standard colours of swatch indexes 0 to 15, those a new document's
+// colour table starts with; the indexes from 16 on show the pattern.
+constexpr COLORREF kStandardColours[16] = {
+    RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),     RGB(255, 255, 0),
+    RGB(255, 0, 255), RGB(0, 255, 255),   RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(0, 0, 128),     RGB(128, 128, 0),
+    RGB(128, 0, 128), RGB(0, 128, 128),   RGB(192, 192, 192), RGB(128, 128, 128)};
+constexpr int kStandardColourCount = sizeof kStandardColours / sizeof kStandardColours[0];
 
 bool Win95() { return CurrentBarPlatform() == BarPlatform::Win95; }
 
@@ -93,9 +101,9 @@ void DrawSwatch(HDC dc, const RECT& row, const BarItem& item) {
     HBITMAP pattern = 0;
     if (index >= 16) {
         pattern = LoadBitmapA(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kSwatchPattern));
-        brush = pattern ? CreatePatternBrush(pattern) : CreateSolidBrush(GetDocumentColorRef(1, nullptr));
+        brush = pattern ? CreatePatternBrush(pattern) : CreateSolidBrush(kStandardColours[1]);
     } else {
-        brush = CreateSolidBrush(GetDocumentColorRef(index, nullptr));
+        brush = CreateSolidBrush(kStandardColours[index % kStandardColourCount]);
     }
     FillRect(dc, &r, brush);
     DeleteObject(brush);
@@ -253,5 +261,7 @@ void PaintControlBar(ControlBar* b, HDC dc, const RECT& paint) {
         }
     }
     closeGroup();
+    // The status bar's mode text again, which a repaint would lose.
+    if (b->kind == kBottomBarKind && b->window == rsvd_appcb.StatusBarWindow) PaintStatusModeText(dc);
     DrawSizeGrip(b, dc);
 }

@@ -116,6 +116,7 @@ void SetItems(ControlBar* b, HWND view, WORD kind, bool force) {
         int row = -1;
         BarItem* line = FindBarItemById(b, kMaskControls, kFormulaLineItem, &row);
         if (line && line->kind == kBarEdit && !line->control) CreateBarEdit(b, line, row, ES_AUTOHSCROLL);
+        if (line && line->control && v && v->UpdateFormulaLine) v->UpdateFormulaLine(view);
     }
     if (!v) return;
     if (kind == kWindowKindDrawingView) {

@@ -40,6 +40,8 @@ struct BarViewServices {
     void (*DrawingUnits)(HWND view, bool* metric, double* scale);
     // The format state of the drawing view; false when it has none.
     bool (*DrawingFormatState)(HWND view, BarFormatState* out);
+    // Puts the Formgrid window's current cell into the formula line.
+    void (*UpdateFormulaLine)(HWND view);
 };
 
 // The drawer of a font list's entries, which the font dialogs own.

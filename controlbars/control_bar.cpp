@@ -155,6 +155,8 @@ WORD OnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD OnSize(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ControlBar* b = ControlBarOf(record->target)) {
+        // The width last laid out is kept by WM_SIZE alone: a move (which
+        // the window manager sends before the size) only schedules.
         RECT client{};
         GetClientRect(record->target, &client);
         if (record->id == WM_SIZE && client.right != b->client.right) {
@@ -168,7 +170,7 @@ WORD OnSize(HandlerNode* node, MessageRecord* record, void* parameter) {
                 if (forget) forget();
             }
         }
-        b->client = client;
+        if (record->id == WM_SIZE) b->client = client;
         ScheduleBarRefresh(0);
     }
     return PassToNextHandler(node, record, parameter);

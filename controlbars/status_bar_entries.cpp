@@ -1,5 +1,6 @@
 #include "controlbars/status_bar_entries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "controlbars/bar_refresh.h"
@@ -25,6 +26,7 @@ constexpr int kRightEdge = 14;
 constexpr int kColourText = 18;  // COLOR_BTNTEXT
 constexpr int kColourFace = 15;  // COLOR_BTNFACE
 constexpr int kPaneChars = 63;   // what a pane holds
+constexpr WORD kMessagePane = 500;
 
 ControlBar* StatusBarOf(HWND bar) {
     ControlBar* b = ControlBarOf(bar);
@@ -90,6 +92,10 @@ void DrawModeText(HWND bar, HDC dc, const char* text, bool leaveRightEdge) {
     RECT r{};
     GetClientRect(bar, &r);
     if (leaveRightEdge) r.right -= kRightEdge;
+    // Over the message pane where the bar's rows have one: the panes of
+    // values beside it keep their texts.
+    if (const BarItem* message = FindBarItemById(b, kMaskAllItems, kMessagePane, nullptr))
+        r.right = std::min<LONG>(r.right, message->right);
     HGDIOBJ old = b->textFont ? SelectObject(on, b->textFont) : 0;
     SetTextColor(on, GetSysColor(kColourText));
     SetBkColor(on, GetSysColor(kColourFace));

@@ -4,6 +4,12 @@
 
 #include "core/base/app_control_block.h"
 #include "dialogs/about_dialogs.h"
+#include "dialogs/align_distribute_dialogs.h"
+#include "dialogs/behavior_dialog.h"
+#include "dialogs/format_commands.h"
+#include "dialogs/layer_dialogs.h"
+#include "dialogs/protect_document_dialog.h"
+#include "dialogs/special_dialog.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
 #include "dialogs/new_stencils_dialog.h"
@@ -28,15 +34,17 @@ CommandTableRecord g_table[] = {
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
-    {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr}, {1065, nullptr}, {1334, nullptr},
-    {1066, nullptr}, {1333, nullptr}, {1067, nullptr}, {1068, nullptr}, {1069, nullptr}, {1070, nullptr},
-    {1425, nullptr}, {1071, nullptr}, {1072, nullptr}, {1073, nullptr}, {1118, nullptr}, {1049, nullptr},
-    {1230, nullptr}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, nullptr}, {1351, nullptr},
+    {1032, nullptr}, {1031, nullptr}, {1063, nullptr}, {1064, nullptr},
+    {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
+    {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
+    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
+    {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, nullptr}, {1049, AlignShapesDialogCommand},
+    {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, nullptr}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
     {1103, nullptr}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {1439, nullptr}, {1312, nullptr}, {1479, nullptr}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, nullptr}, {1426, nullptr}, {1427, nullptr},
-    {1485, nullptr}, {1245, nullptr}, {1446, nullptr}, {1447, nullptr}, {1448, nullptr}, {1455, nullptr},
+    {1485, nullptr}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, nullptr}, {1455, nullptr},
     {1456, nullptr}, {1457, nullptr}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
 };
 static_assert(std::size(g_table) == 83);

@@ -30,12 +30,6 @@ constexpr int kValueChars = 63;
 constexpr UINT kMsgNotValid = 25319;
 constexpr UINT kStrApplyBeforeClosing = 4006;
 
-WORD FieldInteger(const FormatField* field) {
-    WORD w;
-    std::memcpy(&w, &field->number, 2);
-    return w;
-}
-void SetFieldInteger(FormatField* field, WORD w) { std::memcpy(&field->number, &w, 2); }
 
 ValueRecord ValueOf(const FormatField* field) {
     ValueRecord v{};
@@ -64,9 +58,10 @@ COLORREF* SettingOf(int index) {
 void FormatDialogValue(ValueRecord* value, BYTE unit, char* out, int size) {
     if (unit == kDisplayPercentOrText) {
         if (value->tag >= 32 && value->tag <= 85 && value->number < 0) {
-            // The percentage of its absolute value: -50 is 50%.
+            // A negative spacing is a multiple of the text size, as the
+            // text engine reads it: -1.2 is 120%.
             value->tag = kUnitPercent;
-            value->number = -value->number / 100;
+            value->number = -value->number;
             unit = kUnitPercent;
         } else {
             unit = kUnitDefaultText;
@@ -193,7 +188,7 @@ int ForEachField(FieldCallback callback, HWND dialog, FormatParamRecord* record,
 
 int ShowFieldValue(HWND dialog, FormatField* field, const FieldBinding* binding, LPARAM, LPARAM) {
     if (binding->kind <= 1) SetDlgItemFieldValue(dialog, binding->controlId, field, binding->unit);
-    else CheckDlgButton(dialog, binding->controlId, FieldInteger(field) ? BST_CHECKED : BST_UNCHECKED);
+    else if (binding->kind == kBindCheck || binding->kind == kBindStyleBit) CheckDlgButton(dialog, binding->controlId, FieldInteger(field) ? BST_CHECKED : BST_UNCHECKED);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/base/errors.h"
 #include "formula/values/value_record.h"
@@ -33,16 +34,24 @@ static_assert(offsetof(FormatParamRecord, fields) == 6);
 
 constexpr WORD kFieldConstant = 0x0001, kFieldInherited = 0x0002, kFieldAmbiguous = 0x0100,
                kFieldTouched = 0x0200, kFieldApplied = 0x0400;
+// The 16-bit integer of a boolean or list field.
+inline WORD FieldInteger(const FormatField* field) {
+    WORD w;
+    std::memcpy(&w, &field->number, 2);
+    return w;
+}
+inline void SetFieldInteger(FormatField* field, WORD w) { std::memcpy(&field->number, &w, 2); }
 inline int FieldCount(const FormatParamRecord* record) { return record && record->size >= 6 ? (record->size - 6) / 11 : 0; }
 
 // A field bound to its control and label.
 struct FieldBinding {
-    BYTE kind;  // 0, 1 a number in an edit control; 2, 3 a check box
+    BYTE kind;  // 0, 1 a number in an edit control; 2, 3 a check box; 4 a list (filled by its dialog)
     BYTE unit;  // the display unit
     WORD controlId;
     WORD labelId;
 };
 static_assert(sizeof(FieldBinding) == 6);
+constexpr BYTE kBindEdit = 0, kBindCheck = 2, kBindStyleBit = 3, kBindList = 4;
 
 // The five label colours in the order touched, ambiguous, inherited,
 // constant, non-constant.
@@ -66,7 +75,8 @@ constexpr BYTE kDisplayPercentOrText = 253;
 
 // The text of a value in the display unit (the dialogs' precision and
 // flags); 253 shows a negative number as the percentage of its absolute
-// value (the value becomes that percentage) and any other in unit 48.
+// value (-1.2 is 120%; the value becomes that percentage) and any other in
+// unit 48.
 void FormatDialogValue(ValueRecord* value, BYTE unit, char* out, int size);
 void SetDlgItemValue(HWND dialog, int id, ValueRecord* value, BYTE unit);
 void SetDlgItemFieldValue(HWND dialog, int id, FormatField* field, BYTE unit);

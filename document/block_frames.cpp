@@ -7,6 +7,8 @@
 #include "core/store/object_store.h"
 #include "document/block_io.h"
 #include "document/container_image.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/master_record.h"
 #include "document/file_header.h"
 
 namespace {
@@ -84,11 +86,15 @@ ErrorCode ReadContainer(FrameReader* r, BlockRef* ref, const BlockFrame& frame, 
     const TypeDescriptor* d = GetTypeDescriptor(ref->type);
     const DWORD fixed = d->fixedSize;
     const DWORD entries = frame.entryCount;
+    // A master stored with the 20-byte part of earlier builds is widened.
+    const bool legacyMaster =
+        ref->type == kMasterType && frame.dataLength == kLegacyMasterRecordBytes + sizeof(ContainerHeader);
+    const DWORD dataLength = legacyMaster ? fixed + DWORD(sizeof(ContainerHeader)) : frame.dataLength;
     // The data is the fixed part, the directory header and the order list.
-    if (frame.dataLength < fixed + sizeof(ContainerHeader) || (frame.dataLength - fixed - 12) % 2)
+    if (dataLength < fixed + sizeof(ContainerHeader) || (dataLength - fixed - 12) % 2)
         return Fail(kErrBadDisk, __LINE__);
-    const DWORD orderBytes = frame.dataLength - fixed - 12;
-    uint64_t size = uint64_t(frame.dataLength) + 16ull * entries;
+    const DWORD orderBytes = dataLength - fixed - 12;
+    uint64_t size = uint64_t(dataLength) + 16ull * entries;
     uint64_t layout = StoreLayoutSize(ref->type, entries);
     if (layout > size) size = layout;
     if (size > 0xFFFFFFFFull) return Fail(kErrBadDisk, __LINE__);
@@ -97,6 +103,10 @@ ErrorCode ReadContainer(FrameReader* r, BlockRef* ref, const BlockFrame& frame, 
     std::memset(ref->address, 0, ref->size);
     err = ReadData(r->record, ref->address, frame.dataLength);
     if (err) return err;
+    if (legacyMaster) {
+        std::memmove(ref->address + fixed, ref->address + kLegacyMasterRecordBytes, sizeof(ContainerHeader));
+        WidenLegacyMasterRecord(reinterpret_cast<MasterRecord*>(ref->address));
+    }
     ContainerHeader h;
     std::memcpy(&h, ref->address + fixed, sizeof h);
     // The decoded header must agree with its frame and its order list fit.

@@ -86,6 +86,25 @@ void ShowStatusMessage(UINT stringId) {
     SetPane(bar, 0, text);
 }
 
+namespace {
+
+// The mode text goes on the bar itself: not to an in-place container, nor
+// to the frame's caption (looks 2 and 3 of a frame that is not minimised).
+bool ModeTextOnBar() {
+    if (g_bar->InPlaceSession && g_bar->InPlaceSession()) return false;
+    const WORD style = rsvd_appcb.ToolbarStyle;
+    const HWND frame = g_bar->FrameWindow ? g_bar->FrameWindow() : 0;
+    return !((style == 2 || style == 3) && frame && !(g_bar->IsFrameMinimised && g_bar->IsFrameMinimised()));
+}
+
+void DrawModeTextOnBar(HWND bar, HDC dc, const char* text) {
+    const char kind = rsvd_appcb.PlatformKind;
+    const bool leaveEdge = (kind == 'x' || kind == 'n') && !(g_bar->IsFrameMaximised && g_bar->IsFrameMaximised());
+    if (g_bar->DrawStatusModeText) g_bar->DrawStatusModeText(bar, dc, text, leaveEdge);
+}
+
+}  // namespace
+
 void DrawStatusMode(HDC dc) {
     HWND bar = Bar();
     if (!bar) return;
@@ -113,9 +132,15 @@ void DrawStatusMode(HDC dc) {
         if (g_bar->EraseBar) g_bar->EraseBar(bar);
         return;
     }
-    char kind = rsvd_appcb.PlatformKind;
-    bool leaveEdge = (kind == 'x' || kind == 'n') && !(g_bar->IsFrameMaximised && g_bar->IsFrameMaximised());
-    if (g_bar->DrawStatusModeText) g_bar->DrawStatusModeText(bar, dc, text, leaveEdge);
+    DrawModeTextOnBar(bar, dc, text);
+}
+
+void PaintStatusModeText(HDC dc) {
+    HWND bar = Bar();
+    if (!bar || !dc) return;
+    StatusModeFields* f = g_bar->ModeFieldsOf(bar);
+    if (!f || !f->modeText[0] || !ModeTextOnBar()) return;
+    DrawModeTextOnBar(bar, dc, f->modeText);
 }
 
 void SetStatusMode(UINT stringId, WORD source) {

@@ -77,6 +77,9 @@ void SetStatusMode(UINT stringId, WORD source);
 void SetStatusModeText(const char* text, WORD source);
 // Draws the mode text (the bar's own device context when dc is 0).
 void DrawStatusMode(HDC dc);
+// The bar's paint: the mode text drawn again into the paint's context when
+// it is shown on the bar and not empty (a repaint would lose it otherwise).
+void PaintStatusModeText(HDC dc);
 ErrorCode ShowStatusBar(bool show);
 // Command 1044: phases 1, 2 and 3 toggle the bar; phase 9 gives the state
 // (3 checked while the bar exists, else 2).

@@ -40,6 +40,7 @@ struct ApplicationState {
     DWORD menuHelpItem = 0;
     std::string menuHelpFile;
     bool menuHelpShown = false;  // the status bar shows an item's status text
+    bool guidesShown = true;     // the state the Guides command (1041) last gave a window's guides
     void* inPlaceSession = nullptr;
 
     // The program windows: the active view, its MDI child frame's record and

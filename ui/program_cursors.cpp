@@ -12,6 +12,7 @@ constexpr WORD kOwnCursorCount = kLastOwnCursor - kFirstProgramCursor + 1;
 
 HCURSOR g_own[kOwnCursorCount] = {};
 bool g_waitUp = false;
+bool (*g_cursorHold)() = nullptr;
 
 // The system cursors of ids 10050 to 10060, in order.
 LPCSTR SystemCursorName(WORD id) {
@@ -37,9 +38,11 @@ HCURSOR ProgramCursor(WORD id) {
     return 0;
 }
 
+void SetProgramCursorHold(bool (*held)()) { g_cursorHold = held; }
+
 ErrorCode SetProgramCursor(WORD id) {
     if (id < kFirstProgramCursor || id > kLastProgramCursor) return ReportError(kErrCursorId, nullptr, kLine + 1);
-    if (!App().instanceStarted) return 0;
+    if (!App().instanceStarted || (g_cursorHold && g_cursorHold())) return 0;
     ApplicationState& a = App();
     if (id == kCursorWait) {
         if (!g_waitUp) {

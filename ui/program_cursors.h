@@ -23,6 +23,9 @@ HCURSOR ProgramCursor(WORD id);
 // cursor (once) and shows "Wait"; any other id while it is up becomes the
 // cursor to restore. 2211 for an id outside 10000 to 10060.
 ErrorCode SetProgramCursor(WORD id);
+// While the check answers true (calls into add-ons are under way),
+// SetProgramCursor changes nothing. Null: no check.
+void SetProgramCursorHold(bool (*held)());
 // Puts the saved cursor back, forgets it and shows "Ready".
 void RestoreProgramCursor();
 bool IsWaitCursorUp();

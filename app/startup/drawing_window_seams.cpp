@@ -1,13 +1,19 @@
 #include "app/startup/drawing_window_seams.h"
 
+#include "app/startup/selection_seams.h"
+#include "app/startup/formgrid_seams.h"
+
 #include <cstring>
 
+#include "app/startup/text_edit_seams.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/glue/connector_master.h"
+#include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_commands.h"
 #include "drawwin/view/view_record.h"
@@ -27,6 +33,7 @@
 #include "shell/windows/program_windows.h"
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
+#include "stencil/stencil_links.h"
 #include "ui/app_palette.h"
 
 namespace {
@@ -56,7 +63,7 @@ void CloseViewsShowing(BlockRef* store, WORD sheet) {
 }
 
 CurrentMasterSelection MasterSelection() {
-    return {App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)};
+    return LiveMasterSelection({App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)});
 }
 
 // --- pages and views ----------------------------------------------------------
@@ -105,8 +112,6 @@ void WindowScreenOrigin(HWND window, POINT* screen) {
     *screen = {0, 0};
     ClientToScreen(window, screen);
 }
-
-bool NoEmptyTextSelection(HWND) { return false; }  // no text edit is open without the text editor
 
 HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
 
@@ -157,8 +162,8 @@ BarViewServices g_barViews{};
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
-    // Other kinds of view (stencil windows) have no creator yet: the document
-    // opens without that window, as it did with no view creator at all.
+    if (viewType == kViewTypeStencil) return CreateStencilViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
+    if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
     if (viewType != kViewTypeDrawing) return 0;
     // Without the frame (a /p run once it has printed) the document opens
     // without a window, as it does with no view creator.
@@ -181,15 +186,17 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetShapeKindCode = &KindCodeOfCursor;
     s->CloseWindowsShowing = &CloseViewsShowing;
     s->GetCurrentMasterSelection = &MasterSelection;
+    s->GetConnectorMaster = &GetConnectorMaster;
 }
 
-void FillDrawingSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &NoEmptyTextSelection; }
+void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
 
 void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
     RegisterPaletteDocumentServices(&kPaletteDocuments);
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
+    JoinSelection();
     JoinDrawingBarViews();
 }
 

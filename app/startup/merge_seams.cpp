@@ -8,6 +8,7 @@
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shape_links.h"
 #include "render/shape_extents.h"
+#include "stencil/stencil_links.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ const MergeServices kMerge = [] {
     MergeServices s{};
     s.GetSelectionExtents = SelectionExtents;
     FillMergeShapeServices(&s);
+    FillStencilMergeServices(&s);
     return s;
 }();
 

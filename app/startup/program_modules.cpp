@@ -14,6 +14,7 @@
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
+#include "app/startup/addon_seams.h"
 
 #include <cstring>
 #include <new>
@@ -23,13 +24,16 @@
 #include "app/startup/docinfo_seams.h"
 #include "app/startup/drawing_seams.h"
 #include "app/startup/drawing_window_seams.h"
+#include "app/startup/formgrid_seams.h"
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
+#include "stencil/stencil_links.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
+#include "app/startup/text_edit_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -60,6 +64,7 @@
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
 #include "formula/recalc/recalc_loop.h"
+#include "drawwin/select/action_selection.h"
 #include "geometry/base/abort_pump.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/editing/action_links.h"
@@ -142,6 +147,7 @@ OpenDocumentServices MakeDocumentOpens() {
     OpenDocumentServices s{};
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
+    FillAddonOpens(&s);
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -193,6 +199,7 @@ const FrameCellSetters kFrameSetters = MakeFrameSetters();
 PointListCommandServices MakePointListCommands() {
     PointListCommandServices s{};
     FillPointListActions(&s);
+    s.SelectionEntry = ActionSelectionEntry;  // the drawing window's selection
     return s;
 }
 const PointListCommandServices kPointListCommands = MakePointListCommands();
@@ -350,6 +357,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();
+    RegisterStencilModule();  // the stencil window's commands
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -441,8 +449,11 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDocuments, &CreateDocumentsModule);
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
+    InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallFormgridSeams();
+    InstallAddonSeams();  // the add-on host's module and the tables it fills
 }

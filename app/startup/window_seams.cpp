@@ -24,6 +24,7 @@
 #include "shell/menus/menuless_mode.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
+#include "stencil/stencil_links.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ bool ReadSavedWindowRect(const char* fileName, RECT* rect) {
     return true;
 }
 
-const MenulessServices kMenuless = {&UseMenulessMenus, &ViewFileName, &ReadSavedWindowRect, nullptr};
+const MenulessServices kMenuless = {&UseMenulessMenus, &ViewFileName, &ReadSavedWindowRect, &StencilStandsAlone};
 
 constexpr UINT kStrStencilTitle = 5013;
 constexpr WORD kMasterListType = 29;

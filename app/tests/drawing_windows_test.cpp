@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +45,10 @@
 #include "model/structure/section_row_ops.h"
 #include "sheet/section_map.h"
 #include "shell/actions/formula_actions.h"
+#include "shell/actions/action_queue.h"
+#include "addonhost/addon_manager.h"
+#include "formula/events/event_cells.h"
+#include "formula/values/evaluation_source.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
@@ -57,6 +63,7 @@
 #include "platform/user/input/input.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/messages/messages.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
@@ -73,52 +80,16 @@
 #include "shell/documents/open_file_request.h"
 #include "shell/windows/frame_window.h"
 #include "tests/support/test_env.h"
+#include "app/tests/started_drawing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    MSG m{};
-    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using started_drawing::Pump;
 
-// The program started headless with a drawing on its command line, as a
-// user starts it with `plexa32 drawing.pxd`.
-class DrawingWindow : public ::testing::Test {
+class DrawingWindow : public started_drawing::StartedDrawing {
 protected:
-    void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);  // the real table
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path =
-            fs::path(TestRootDir()) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
-        doc = FirstDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(doc->firstWindow, nullptr) << "the drawing opened without a window";
-        window = doc->firstWindow->window;
-        view = GetDrawingView(window);
-        ASSERT_NE(view, nullptr) << "the open made no drawing view";
-    }
-    void TearDown() override {
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        unsetenv("PLEXA_BACKEND");
-    }
-
     // Half size: the page with room around it in the window.
     void ShowAtHalfSize() {
         ASSERT_EQ(ChangeViewZoom(view, 0.5, false, nullptr, 1), 0);
@@ -142,9 +113,6 @@ protected:
         return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
     }
 
-    DocumentRecord* doc = nullptr;
-    HWND window = 0;
-    DrawingViewRecord* view = nullptr;
 };
 
 TEST_F(DrawingWindow, OpensOnTheFirstPageAtWholePageInTheDocumentsRing) {
@@ -521,6 +489,58 @@ TEST_F(DrawingWindow, TheTextAfterANoticeNeverActs) {
     SendObjectMessage(window, 2103, &n);
     EXPECT_EQ(g_addonAsked, before);
     RegisterFormulaActionServices(saved);
+    ClearErrorTrace();
+}
+
+// A cell's RUNADDON runs the add-on program of the add-on folders with its
+// argument text; an erroneous argument makes it a run without arguments.
+TEST_F(DrawingWindow, ACellRunsAnAddOnProgramOfTheAddOnFolders) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_FALSE(boxes.empty());
+    const fs::path folder = fs::path(TestRootDir()) / "cell-add-ons";
+    fs::create_directories(folder);
+    const fs::path program = folder / "RECORD.EXE";
+    std::ofstream(program) << "#!/bin/sh\n{ for a in \"$@\"; do echo \"[$a]\"; done; } > \"$0.tmp\"\nmv \"$0.tmp\" \"$0.out\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    static std::string list;
+    HostPathToWin(folder.c_str(), &list);
+    char* saved = rsvd_appcb.AddonsPath;
+    rsvd_appcb.AddonsPath = list.data();
+    ShutDownAddonManager();
+    ASSERT_NE(FindAddonByName("RECORD"), InvalidAddonIndex);
+    auto runFrom = [&](const char* text) {
+        BYTE formula[256];
+        WORD at = 0, length = 0;
+        ASSERT_EQ(CompileFormula(text, formula, sizeof formula, view->shownSheetRef, boxes[0], &at, &length), 0);
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, boxes[0]), 0);
+        constexpr WORD kEventsRowType = 132;
+        AddSectionRows(&c, kSectionSingleRows, kEventsRowType, kEventsRow, nullptr, nullptr);
+        ASSERT_EQ(SetCellFormula(&c, kEventSection, kEventsRow, kCellEventDblClick, formula, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        {
+            EvaluationSourceScope user(kEvalSourceUserEvent);  // the user's double-click
+            ASSERT_EQ(TriggerSheetCell(view->shownSheetRef, boxes[0], kEventSection, kEventsRow, kCellEventDblClick,
+                                       false, nullptr), 0);
+        }
+        RunDeferredActions();
+    };
+    auto output = [&] {
+        const fs::path out = program.string() + ".out";
+        for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove(out);
+        return text;
+    };
+    const std::string plexa = "[/plexa=" + std::to_string(rsvd_appcb.ProgramInstance) + "]\n";
+    runFrom("RUNADDONWARGS(\"RECORD\", \"from a cell\")");
+    EXPECT_EQ(output(), plexa + "[from a cell]\n");
+    runFrom("RUNADDONWARGS(\"record\", 1/0)");
+    EXPECT_EQ(output(), plexa);
+    ShutDownAddonManager();
+    rsvd_appcb.AddonsPath = saved;
     ClearErrorTrace();
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -89,6 +90,20 @@ protected:
                std::sscanf(out.c_str() + g, "Geometry: %dx%d", w, h) == 2;
     }
 
+    // Waits up to ms for the screen to show what the check looks for.
+    template <class Check>
+    bool ScreenShows(Check check, int ms, XwdImage* screen) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        do {
+            if (x_.CaptureScreen(screen) && check(*screen)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    void Keys(const std::string& window, const std::string& keys) const {
+        x_.Run({"xdotool", "key", "--window", window, keys}, nullptr);
+    }
+
     XServer x_;
     pid_t pid_ = 0;
     fs::path drawing_;
@@ -131,6 +146,79 @@ TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsBarsAndTheDrawingsPage) {
     int page = 0;
     for (int x = 0; x < 1024; ++x) page += screen.At(x, row) == 0xFFFFFFu;
     EXPECT_GT(page, 200);
+}
+
+// Spans of the page's white across a row of the screen, at least 100
+// pixels long and broken by nothing wider than a grid line or a connector:
+// one per drawing window showing the page. The most of three rows, so a
+// grid line along one of them does not hide the page.
+int PageRuns(const XwdImage& screen, int row) {
+    int most = 0;
+    for (int y = row - 2; y <= row + 2; y += 2) {
+        int runs = 0, length = 0, gap = 0;
+        for (int x = 0; x < screen.width; ++x) {
+            if (screen.At(x, y) == 0xFFFFFFu) {
+                length += gap + 1;
+                gap = 0;
+            } else if (length > 0 && ++gap > 4) {
+                runs += length >= 100;
+                length = gap = 0;
+            }
+        }
+        runs += length >= 100;
+        most = std::max(most, runs);
+    }
+    return most;
+}
+
+// The Window menu by its keys: New Window, then Tile, gives two children
+// side by side, each painting the page, under the bars; a click activates
+// the other child; Alt+F opens the File menu over the bars.
+TEST_F(ProgramOnScreen, NewWindowAndTileShowTwoChildrenThatTakeTheClickAndTheMenuKeys) {
+    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
+    ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
+    const std::string frame = frames[0];
+    XwdImage screen;
+    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 1; }, 20000, &screen))
+        << "the drawing window did not show its page";
+    Keys(frame, "alt+w");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keys(frame, "n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    Keys(frame, "alt+w");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Keys(frame, "t");
+    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 2; }, 20000, &screen))
+        << "Tile did not show two children each with its page";
+    // The bars keep their rows over the children: the top bar's face right
+    // under the menu bar, at both sides of the screen.
+    EXPECT_EQ(screen.At(1000, 45), 0xC0C0C0u);
+    EXPECT_EQ(screen.At(1000, 75), 0xC0C0C0u);
+    // The new child is the active one: its caption is the active colour,
+    // the other's not. A click in the other's page makes it the active one.
+    auto caption = [](const XwdImage& s, int x) {
+        for (int y = 96; y < 140; ++y)
+            if (s.At(x, y) == 0x000080u) return true;
+        return false;
+    };
+    EXPECT_TRUE(caption(screen, 700));
+    EXPECT_FALSE(caption(screen, 200));
+    x_.Run({"xdotool", "mousemove", "--window", frame, "250", "420", "click", "1"}, nullptr);
+    EXPECT_TRUE(ScreenShows([&](const XwdImage& s) { return caption(s, 200) && !caption(s, 700); }, 10000, &screen))
+        << "the click did not activate the other child";
+    // Alt+F drops the File menu over the toolbar's left end.
+    XwdImage before = screen;
+    Keys(frame, "alt+f");
+    EXPECT_TRUE(ScreenShows(
+        [&](const XwdImage& s) {
+            int changed = 0;
+            for (int y = 40; y < 200; ++y)
+                for (int x = 0; x < 120; ++x) changed += s.At(x, y) != before.At(x, y);
+            return changed > 500;
+        },
+        10000, &screen))
+        << "Alt+F opened no menu";
+    Keys(frame, "Escape");
 }
 
 }  // namespace

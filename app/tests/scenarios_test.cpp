@@ -30,6 +30,7 @@
 #include "formula/recalc/store_formula.h"
 #include "geometry/operations/shape_operation.h"
 #include "geometry/operations/shape_operation_command.h"
+#include "document/documents/master_record.h"
 #include "model/masters/master_instances.h"
 #include "model/structure/sheet_structure.h"
 #include "model/shapes/shape_creation.h"
@@ -347,9 +348,7 @@ TEST_F(Scenario, AMastersFillReachesItsInstances) {
     constexpr BYTE kCellFillForegnd = 0;
     BlockRef* master = nullptr;
     ASSERT_EQ(CreateBlock(doc->masterList, &master, kMasterType, kNoId, 0xFFFE), 0);
-    std::memset(master->address, 0, 20);
-    const WORD noEditingCopy = 0xFFFF;  // no editing copy open
-    std::memcpy(master->address + 16, &noEditingCopy, 2);
+    InitMasterRecord(reinterpret_cast<MasterRecord*>(master->address), 2, kIconNormal, 1);
     SheetCursor m;
     InitSheetCursor(&m, master, 0);
     ASSERT_EQ(CreateSheet(&m, kSheetPage, nullptr), 0);

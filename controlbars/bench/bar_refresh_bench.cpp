@@ -1,7 +1,7 @@
 // The top bar of look 1 with two rows of 40 items each (buttons, swatches,
 // the style, font, zoom and size boxes) over a fake drawing view whose
-// document has 20 fonts: a refresh flushed with nothing changed, and a
-// forced one that fills the boxes again.
+// document has 200 styles made by the shape model and 20 fonts: a refresh
+// flushed with nothing changed, and a forced one that fills the boxes again.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,13 +12,16 @@
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_services.h"
 #include "controlbars/control_bar.h"
+#include "controlbars/tests/style_document.h"
 #include "core/base/app_control_block.h"
 #include "core/store/array_block.h"
-#include "core/store/block_types.h"
 #include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/printers/font_table.h"
 #include "platform/controls/standard_controls.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/messages/message_queue.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/windows/window.h"
@@ -28,6 +31,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/windows/frame_window.h"
 #include "shell/windows/program_windows.h"
+#include "ui/style_lists.h"
 
 namespace {
 
@@ -73,17 +77,23 @@ const BarSetServices kSets = {&Count, &Describe, nullptr, nullptr, nullptr, null
 DWORD StateWord(HWND) { return 0x2A5; }
 double Zoom(HWND) { return 0.75; }
 bool No(HWND) { return false; }
-struct BenchDocument : DocumentRecord {};
-BenchDocument g_document;
+bar_test::StyleDocument g_document;
+constexpr WORD kShownStyle = 57;
+
+// The document's styles: 200 named ones, each including one to three parts.
+bool MakeStyles() {
+    std::vector<bar_test::StyleSpec> styles;
+    for (int k = 0; k < 200; ++k) {
+        char name[24];
+        std::snprintf(name, sizeof name, "Style %03d", (k * 37) % 200);
+        styles.push_back({name, static_cast<DWORD>(k % 7 + 1)});
+    }
+    return bar_test::MakeStyleDocument(&g_document, styles) == 0;
+}
 
 // The document's font table: 20 faces.
 bool MakeFonts() {
-    static const TypeDescriptor kTypes[] = {
-        {24, 4, 4, kKindContainer, 0, nullptr, nullptr},
-        {kFontEntryType, 0, 1, kKindArray, 0, nullptr, nullptr},
-        {kEndOfTypeList, 0, 0, 0, 0, nullptr, nullptr},
-    };
-    if (RegisterBlockTypes(kTypes, 3) || CreateBlock(nullptr, &g_document.fontTable, 24, kNoId, kNoIndex)) return false;
+    if (CreateBlock(g_document.root, &g_document.fontTable, kFontTableType, kNoId, kNoIndex)) return false;
     for (WORD id = 0; id < 20; ++id) {
         char face[16];
         std::snprintf(face, sizeof face, "Face %02u", id);
@@ -100,7 +110,7 @@ bool MakeFonts() {
 }
 
 bool Format(HWND, BarFormatState* out) {
-    *out = {&g_document, 7, 12.0 / 72, 0xFFFF, 0xFFFF, 0xFFFF};
+    *out = {&g_document, 7, 12.0 / 72, kShownStyle, kShownStyle, kShownStyle};
     return true;
 }
 const BarViewServices kViews = {&StateWord, &Zoom, &No, &No, nullptr, nullptr, nullptr, nullptr, &Format};
@@ -124,7 +134,7 @@ bool Prepare() {
         if (!frame) return false;
         ShowWindow(frame, SW_SHOWNA);
         CreateActionQueue();
-        if (!MakeFonts()) return false;
+        if (!MakeStyles() || !MakeFonts()) return false;
         g_rows[0] = Row(0);
         g_rows[1] = Row(1);
         RegisterBarSetServices(&kSets);
@@ -135,7 +145,12 @@ bool Prepare() {
         EnableBarRefresh(true);
         if (ShowControlBar(1) != 0) return false;
         FlushBarRefresh(1);
-        return TopBarWindow() != 0;
+        // The style box holds the styles of the document, the view's selected.
+        ControlBar* bar = ControlBarOf(TopBarWindow());
+        BarItem* styles = bar ? FindBarItemById(bar, kMaskControls, 200, nullptr) : nullptr;
+        return styles && styles->control && SendMessageA(styles->control, CB_GETCOUNT, 0, 0) >= 200 &&
+               SendMessageA(styles->control, CB_GETITEMDATA,
+                            static_cast<WPARAM>(SendMessageA(styles->control, CB_GETCURSEL, 0, 0)), 0) == kShownStyle;
     }();
     return ready;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "controlbars/popup_tip.h"
@@ -105,6 +106,30 @@ TEST_F(BarControls, EscapeGivesTheFocusBackAndQueuesARefreshUpCommitsThenReaches
     ASSERT_EQ(S().runs.size(), 1u);
     EXPECT_STREQ(LastRecord().text, "80%");
     EXPECT_EQ(g_viewKeys, std::vector<WPARAM>{38});
+}
+
+// In context-help mode the help filter sees the controls' messages first:
+// what it takes goes no further (Enter commits nothing); what it leaves,
+// the controls handle as before.
+std::vector<UINT> g_filtered;
+bool TakeKeys(HWND, UINT message, WPARAM, LPARAM, LRESULT* result) {
+    g_filtered.push_back(message);
+    *result = 1;
+    return message == WM_CHAR || message == WM_LBUTTONDOWN;
+}
+TEST_F(BarControls, InHelpModeTheHelpFilterSeesTheControlsMessagesFirst) {
+    g_filtered.clear();
+    ui_.HelpModeFilter = &TakeKeys;
+    SetFocus(edit_);
+    EXPECT_EQ(SendMessageA(edit_, WM_CHAR, 13, 0), 1);
+    EXPECT_TRUE(S().runs.empty());
+    EXPECT_EQ(SendMessageA(combo_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(5, 5)), 1);
+    EXPECT_FALSE(SendMessageA(combo_, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessageA(edit_, WM_KEYDOWN, 38, 0);  // left to the control: commits and reaches the view
+    EXPECT_EQ(S().runs.size(), 1u);
+    EXPECT_EQ(g_viewKeys, std::vector<WPARAM>{38});
+    EXPECT_NE(std::find(g_filtered.begin(), g_filtered.end(), static_cast<UINT>(WM_KEYDOWN)), g_filtered.end());
+    ui_.HelpModeFilter = nullptr;
 }
 
 // The zoom list's entries are drawn by the bar: text on the window colour,

@@ -1,4 +1,5 @@
-// The lists of the drawing view's format state in the top bar: the font list
+// The lists of the drawing view's format state in the top bar: the style
+// boxes filled from the styles of a document, the font list
 // filled from the document's font table and selecting the selection's font,
 // read again only when the document changes or a refresh forces it; the
 // size box showing the size in its list and as text; style and font entries
@@ -8,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "controlbars/bar_controls.h"
 #include "controlbars/tests/bar_fixture.h"
+#include "controlbars/tests/style_document.h"
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
@@ -20,6 +23,7 @@
 #include "document/printers/font_table.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "shell/actions/action_queue.h"
+#include "ui/style_lists.h"
 
 namespace {
 
@@ -193,6 +197,118 @@ TEST_F(BarLists, FontEntriesGoToTheFontDrawerWithTheListsDocument) {
     EXPECT_EQ(g_drawnFonts, (std::vector<DocumentRecord*>{&first_}));
     RegisterBarEntryServices(nullptr);  // no drawer yet: nothing drawn, no fault
     EXPECT_EQ(SendMessageA(bar_->window, WM_DRAWITEM, 205, reinterpret_cast<LPARAM>(&d)), TRUE);
+}
+
+// The style boxes filled from styles the shape model made: each lists the
+// styles that include its part, sorted, with the style's index as item data,
+// and selects the style of the view's selection.
+class BarStyleLists : public bar_test::BarTest {
+protected:
+    void SetUp() override {
+        BarTest::SetUp();
+        ASSERT_EQ(bar_test::MakeStyleDocument(&doc_, {{"Thin line", kStylePartLine},
+                                                      {"Blue fill", kStylePartFill},
+                                                      {"Caption", kStylePartText},
+                                                      {"Boxed", kStylePartLine | kStylePartFill}}),
+                  0);
+        views_.DrawingZoom = &Zoom;
+        views_.DrawingFormatState = &FormatState;
+        RegisterBarViewServices(&views_);
+        view_ = CreateProgramChildWindow(frame_, 0, 120, 200, 200, nullptr, nullptr, WS_CHILD, 0,
+                                         kWindowKindDrawingView, "PLEXAG");
+        App().activeView = view_;
+        S().topRows = {{Item(256, 200, 1105, 0, 0x1010), Item(256, 202, 1106, 0, 0x1010)},
+                       {Item(256, 220, 1107, 0, 0x1010), Item(256, 203, 1108, 0, 0x1010)}};
+    }
+    void TearDown() override {
+        App().activeView = 0;
+        DestroyWindow(view_);
+        RegisterBarViewServices(nullptr);
+        BarTest::TearDown();
+        bar_test::FreeStyleDocument(&doc_);
+    }
+    // The entries of a box as (text, item data), and the selected entry's text.
+    std::vector<std::pair<std::string, LRESULT>> Entries(WORD id) {
+        std::vector<std::pair<std::string, LRESULT>> out;
+        const HWND control = Control(id);
+        const LRESULT count = control ? SendMessageA(control, CB_GETCOUNT, 0, 0) : 0;
+        for (LRESULT k = 0; k < count; ++k) {
+            char text[64] = {};
+            SendMessageA(control, CB_GETLBTEXT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(text));
+            out.emplace_back(text, SendMessageA(control, CB_GETITEMDATA, static_cast<WPARAM>(k), 0));
+        }
+        return out;
+    }
+    std::string Selected(WORD id) {
+        const HWND control = Control(id);
+        const LRESULT at = control ? SendMessageA(control, CB_GETCURSEL, 0, 0) : -1;
+        if (at < 0) return "";
+        char text[64] = {};
+        SendMessageA(control, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    HWND Control(WORD id) {
+        BarItem* i = FindBarItemById(bar_, kMaskControls, id, nullptr);
+        return i ? i->control : 0;
+    }
+    // The index of the named style in the document's style list.
+    LRESULT StyleIndex(const std::string& name) {
+        for (const auto& [text, data] : Entries(200))
+            if (text.find(name) != std::string::npos) return data;
+        ADD_FAILURE() << name;
+        return -1;
+    }
+    bar_test::StyleDocument doc_;
+    BarViewServices views_{};
+    ControlBar* bar_ = nullptr;
+    HWND view_ = 0;
+};
+
+TEST_F(BarStyleLists, BoxesListTheStylesOfTheirPartWithTheirIndexesAndSelectTheViewsStyle) {
+    g_state = {&doc_, 0xFFFF, 0, 0xFFFF, 0xFFFF, 0xFFFF};
+    bar_ = ShowTop();
+    ASSERT_NE(bar_, nullptr);
+    // The styles that include a part in the all-styles box, sorted by name
+    // (the starting styles include none), each with its own index.
+    const auto all = Entries(200);
+    std::vector<std::string> names;
+    std::vector<LRESULT> indexes;
+    for (const auto& [text, data] : all) {
+        names.push_back(text);
+        indexes.push_back(data);
+        char stored[64] = {};
+        ASSERT_EQ(GetSheetName(doc_.styleList, static_cast<WORD>(data), static_cast<WORD>(data), stored,
+                               sizeof stored, false, kNameStyleSheet),
+                  0);
+        EXPECT_EQ(text, stored);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Blue fill", "Boxed", "Caption", "Thin line"}));
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(std::adjacent_find(indexes.begin(), indexes.end()), indexes.end());
+    EXPECT_EQ(Entries(220), all);
+    EXPECT_EQ(Selected(200), "");  // no style in the view
+
+    // The line and fill boxes hold only the styles that include their part.
+    const LRESULT thin = StyleIndex("Thin line"), fill = StyleIndex("Blue fill"), boxed = StyleIndex("Boxed");
+    const auto has = [&](WORD id, LRESULT style) {
+        for (const auto& [text, data] : Entries(id))
+            if (data == style) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(202, thin) && has(202, boxed) && !has(202, fill) && !has(202, StyleIndex("Caption")));
+    EXPECT_TRUE(has(203, fill) && has(203, boxed) && !has(203, thin));
+
+    // The view's styles selected: the all-styles box only when the three agree.
+    g_state = {&doc_, 0xFFFF, 0, static_cast<WORD>(boxed), static_cast<WORD>(thin), static_cast<WORD>(boxed)};
+    FlushBarRefresh(0);
+    EXPECT_EQ(Selected(202), "Thin line");
+    EXPECT_EQ(Selected(203), "Boxed");
+    EXPECT_EQ(Selected(200), "");
+    g_state.lineStyle = static_cast<WORD>(boxed);
+    FlushBarRefresh(0);
+    EXPECT_EQ(Selected(200), "Boxed");
+    EXPECT_EQ(Selected(220), "Boxed");
+    EXPECT_EQ(Selected(202), "Boxed");
 }
 
 }  // namespace

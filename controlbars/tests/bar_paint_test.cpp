@@ -1,7 +1,7 @@
 // The bars as painted, in looks 1, 2 and 3: button faces raised and down
-// with their glyphs, a latched pair, a swatch in its colour, a combo box in
-// its place, status panes from 502 on framed as one and 501 alone. Pixel
-// checks on the headless surface of the bar.
+// with their glyphs, a latched pair, swatches in the standard colours of
+// their indexes, a combo box in its place, status panes from 502 on framed
+// as one and 501 alone. Pixel checks on the headless surface of the bar.
 #include <gtest/gtest.h>
 
 #include "controlbars/bar_controls.h"
@@ -13,7 +13,6 @@
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
-#include "ui/app_palette.h"
 
 namespace {
 
@@ -73,8 +72,7 @@ TEST_P(BarPainting, ButtonsSwatchComboAndPanesShowInTheLook) {
     EXPECT_GT(Count(RECT{up.left + 2, up.top + 2, up.right - 2, up.bottom - 2}, RGB(0, 0, 0)), 10);
 
     const RECT swatch = Place(9);
-    EXPECT_EQ(Pixel((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2),
-              GetDocumentColorRef(2, nullptr));
+    EXPECT_EQ(Pixel((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2), RGB(255, 0, 0));
     // Colours 16 and up show the transparency pattern, green among white.
     const RECT patterned = Place(10);
     EXPECT_GT(Count(RECT{patterned.left + 3, patterned.top + 4, patterned.right - 2, patterned.bottom - 4}, RGB(0, 128, 0)), 3);
@@ -110,6 +108,26 @@ TEST_P(BarPainting, ButtonsSwatchComboAndPanesShowInTheLook) {
     ReleaseDC(0, screen);
     const std::string name = std::string(PLEXA_TEST_DATA) + "/top_bar_look" + std::to_string(look);
     EXPECT_EQ(CompareWithKept(shown.dc, w, h, name + ".png", name + "_got.png"), "");
+}
+
+// A swatch shows the standard colour of its index, the colours a new
+// document starts with.
+TEST_F(BarPainting, ASwatchShowsTheStandardColourOfItsIndex) {
+    S().topRows = {{Item(1024, 9, 1310, 0, 0x0303, kSpaceBefore)}};
+    bar_ = ShowTop();
+    ASSERT_NE(bar_, nullptr);
+    const RECT swatch = Place(9);
+    const struct {
+        WORD index;
+        COLORREF colour;
+    } kCases[] = {{0, RGB(0, 0, 0)},         {1, RGB(255, 255, 255)}, {2, RGB(255, 0, 0)},     {4, RGB(0, 0, 255)},
+                  {7, RGB(0, 255, 255)},     {8, RGB(128, 0, 0)},     {10, RGB(0, 0, 128)},    {14, RGB(192, 192, 192)},
+                  {15, RGB(128, 128, 128)}};
+    for (const auto& c : kCases) {
+        SetBarButtonState(9, c.index, 0, nullptr);
+        UpdateWindow(bar_->window);
+        EXPECT_EQ(Pixel((swatch.left + swatch.right) / 2, (swatch.top + swatch.bottom) / 2), c.colour) << c.index;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, BarPainting, ::testing::Values(1, 2, 3));

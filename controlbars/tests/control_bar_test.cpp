@@ -82,6 +82,28 @@ TEST_F(ControlBars, RowsComeFromTheSetAndAreBuiltAgainOnlyWhenTheirStampChanges)
     EXPECT_NE(FindBarItemById(b, kMaskAllItems, 2, nullptr), nullptr);
 }
 
+// A frame made smaller moves its bottom bar up and sizes it (the move comes
+// first): the rows are laid out again for the new width at the next
+// refresh, not kept from the old one.
+TEST_F(ControlBars, ABarMovedAndMadeNarrowerLaysItsRowsOutAgain) {
+    S().bottomRows = {{Item(2, 1, 1100), Item(2, 2, 1101)}};
+    const HWND window = CreateControlBar(kBottomBarKind);
+    ASSERT_NE(window, 0u);
+    ShowWindow(window, SW_SHOW);
+    ControlBar* b = ControlBarOf(window);
+    RefreshControlBars(0);
+    ASSERT_NE(b->rows[0].chain, 0u);
+    RECT frame{};
+    GetWindowRect(frame_, &frame);
+    ASSERT_TRUE(MoveWindow(frame_, frame.left, frame.top, frame.right - frame.left - 100, frame.bottom - frame.top - 50, TRUE));
+    EXPECT_EQ(b->rows[0].chain, 0u);
+    RefreshControlBars(0);
+    EXPECT_NE(b->rows[0].chain, 0u);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(b->client.right, client.right);
+}
+
 TEST_F(ControlBars, AGroupedLatchIsReleasedOnlyByAReleaseInsideThePressedButton) {
     // 3 and 4 latch in group 1; 4 is down.
     S().topRows = {{Item(2, 1, 1100), Item(3, 3, 1101, 0, 1, 4), Item(3, 4, 1102, 1, 1)}};

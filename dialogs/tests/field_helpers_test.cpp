@@ -75,7 +75,8 @@ protected:
 };
 
 TEST_F(Fields, ANegativeNumberShowsAsItsPercentage) {
-    FormatField field{0, 73, -50};
+    // A negative line spacing is a multiple of the text size.
+    FormatField field{0, 73, -0.5};
     SetDlgItemFieldValue(dialog, 8, &field, kDisplayPercentOrText);
     char text[64];
     GetDlgItemTextA(dialog, 8, text, sizeof text);
@@ -83,6 +84,10 @@ TEST_F(Fields, ANegativeNumberShowsAsItsPercentage) {
     const double number = field.number;
     EXPECT_EQ(field.tag, kUnitPercent);
     EXPECT_DOUBLE_EQ(number, 0.5);
+    FormatField spacing{0, 73, -1.2};
+    SetDlgItemFieldValue(dialog, 8, &spacing, kDisplayPercentOrText);
+    GetDlgItemTextA(dialog, 8, text, sizeof text);
+    EXPECT_STREQ(text, "120%");
 }
 
 TEST_F(Fields, ValuesAreReadByKindAndRange) {

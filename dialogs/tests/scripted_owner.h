@@ -51,37 +51,42 @@ inline void SetSystemInfoPath(const char* path) {
 }
 
 // Headless, the formatter on fixed metrics, the program's resources, and an
-// owner that is also the frame.
+// owner that is also the frame; the owner.
+inline HWND StartOwner() {
+    setenv("PLEXA_BACKEND", "headless", 1);
+    InstallStandardControls();
+    rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
+    InitDialogFormatterWith(rsvd_appcb.ResourceModule, FixedMetrics());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "DialogTestOwner";
+    RegisterClassA(&wc);
+    HWND owner = CreateWindowExA(0, "DialogTestOwner", "Owner", WS_POPUP, 100, 100, 400, 300, 0, 0, 0, nullptr);
+    App().frameWindow = owner;
+    return owner;
+}
+inline void StopOwner(HWND owner) {
+    Current() = Script{};
+    SetAlertResponse(0);
+    SetDialogScreenSize(1024, 768);
+    App().frameWindow = 0;
+    DestroyWindow(owner);
+    ClearDialogTemplateCache();
+    rsvd_appcb.EditionLibrary = 0;
+    rsvd_appcb.ResourceModule = 0;
+    unsetenv("PLEXA_BACKEND");
+}
+// The script runs on the dialog of the title once the next one is open.
+inline void QueueScript(HWND owner, const char* title, std::function<void(HWND)> run) {
+    Current() = Script{title, std::move(run)};
+    PostMessageA(owner, kWmScript, 0, 0);
+}
+
 class DialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        InstallStandardControls();
-        rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
-        InitDialogFormatterWith(rsvd_appcb.ResourceModule, FixedMetrics());
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = OwnerProc;
-        wc.lpszClassName = "DialogTestOwner";
-        RegisterClassA(&wc);
-        owner = CreateWindowExA(0, "DialogTestOwner", "Owner", WS_POPUP, 100, 100, 400, 300, 0, 0, 0, nullptr);
-        App().frameWindow = owner;
-    }
-    void TearDown() override {
-        Current() = Script{};
-        SetAlertResponse(0);
-        SetDialogScreenSize(1024, 768);
-        App().frameWindow = 0;
-        DestroyWindow(owner);
-        ClearDialogTemplateCache();
-        rsvd_appcb.EditionLibrary = 0;
-        rsvd_appcb.ResourceModule = 0;
-        unsetenv("PLEXA_BACKEND");
-    }
-    // The script runs on the dialog of the title once the next one is open.
-    void Queue(const char* title, std::function<void(HWND)> run) {
-        Current() = Script{title, std::move(run)};
-        PostMessageA(owner, kWmScript, 0, 0);
-    }
+    void SetUp() override { owner = StartOwner(); }
+    void TearDown() override { StopOwner(owner); }
+    void Queue(const char* title, std::function<void(HWND)> run) { QueueScript(owner, title, std::move(run)); }
     HWND owner = 0;
 };
 

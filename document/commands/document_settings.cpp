@@ -271,6 +271,15 @@ WORD ColorPaletteCommand(ActionContext* context, void* parameter) {
     return 0;
 }
 
+bool DocumentPasswordMatches(DocumentRecord* document, const char* typed) {
+    if (!document || !document->root || !typed) return false;
+    char stored[kPasswordBytes] = {};
+    if (ReadListString(document->root, kPasswordTextType, stored, sizeof stored)) return false;
+    const bool match = stored[0] != 0 && std::strncmp(typed, stored, kPasswordBytes) == 0;
+    std::memset(stored, 0, sizeof stored);
+    return match;
+}
+
 WORD ProtectDocumentCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullPointer, __LINE__);
     if (context->phase == kPhaseDescribe) {

@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 struct ActionContext;
+struct DocumentRecord;
 
 constexpr WORD kCmdDocumentProperties = 1289;
 constexpr WORD kCmdProtectDocument = 1350;
@@ -85,6 +86,10 @@ WORD MatchBuiltinPalette(const ColourTableRecord* table);
 
 WORD DocumentPropertiesCommand(ActionContext* context, void* parameter);
 WORD ProtectDocumentCommand(ActionContext* context, void* parameter);
+// Whether the typed text is the document's password (exact, case-sensitive),
+// the check of 1350 asked beforehand by the Unprotect Document dialog; false
+// when the document has no password.
+bool DocumentPasswordMatches(DocumentRecord* document, const char* typed);
 WORD ColorPaletteCommand(ActionContext* context, void* parameter);
 
 void RegisterDocumentSettingsCommands();

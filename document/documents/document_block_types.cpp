@@ -4,6 +4,7 @@
 #include "core/component/class_table.h"
 #include "core/component/hresult_map.h"
 #include "core/docinfo/summary_info.h"
+#include "document/documents/master_record.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {27, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer device mode
     {28, 0, 0, kG, kTypeGlobalMemory, nullptr, nullptr},  // printer names
     {kMasterListType, 4, 4, kO, 0, nullptr, nullptr},
-    {kMasterType, 20, 4, kC, 0, nullptr, nullptr},  // u32 at 10, u16 at 14, word 8 copy source, byte 18 changed
+    {kMasterType, kMasterRecordBytes, 4, kC, 0, nullptr, nullptr},  // MasterRecord
     {32, 4, 64, kP, 0, nullptr, nullptr},  // the info block: its texts 55 to 59 are its children
     {33, 0, 2, kA, 0, nullptr, nullptr},
     {kPasswordTextType, 2, 1, kA, 0, nullptr, nullptr},

@@ -6,6 +6,7 @@
 
 #include "document/fuzz/file_store_fuzz_setup.h"
 #include "document/fuzz/fuzz_store.h"
+#include "document/fuzz/store_seed.h"
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "document/store_target.h"
@@ -38,18 +39,7 @@ void WriteSeed(const std::string& dir, const char* name, DWORD version) {
     }
     Release(list);
     Release(doc);
-    WriteDocumentFile(nullptr, nullptr, store, kSaveInPlace, false);
-    StoreFileRecord& r = StoreFilesOf(store)->open;
-    std::vector<BYTE> bytes(r.length);
-    DWORD n = 0;
-    SeekRaw(&r, 0);
-    ReadRaw(&r, bytes.data(), r.length, &n);
-    Release(store);
-    std::remove(path.c_str());
-    if (FILE* f = std::fopen((dir + "/" + name).c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, n, f);
-        std::fclose(f);
-    }
+    WriteStoreSeed(store, path, dir, name);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/bench/bench_support.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "drawwin/view/drawing_module.h"
@@ -46,21 +47,13 @@
 namespace {
 
 constexpr int kClientWidth = 1920, kClientHeight = 1080;
-constexpr WORD kApplicationStoreType = 279;
 
 BlockRef* g_page = nullptr;
 HWND g_window = 0;
 DrawingViewRecord* g_view = nullptr;
 
 void BuildPage() {
-    StartToolEngine();
-    // The application's own store, a container as the program's is.
-    static const TypeDescriptor kApplicationStore[] = {
-        {kApplicationStoreType, 0, 0, kKindContainer, 0, "application store", nullptr}};
-    RegisterBlockTypes(kApplicationStore, 1);
-    BlockRef* application = nullptr;
-    ToolCheck(CreateBlock(nullptr, &application, kApplicationStoreType, kNoId, kNoIndex), "application store");
-    SetApplicationStoreRoot(application);
+    BlockRef* application = drawwin_bench::StartEngineWithApplicationStore();
     DWORD n = 0;
     const TypeDescriptor* types = RenderCacheBlockTypes(&n);
     RegisterBlockTypes(types, static_cast<WORD>(n));
@@ -94,10 +87,7 @@ void OpenView() {
                                       WS_POPUP | WS_VISIBLE, &g_window),
               "view window");
     g_view->viewWindow = g_window;
-    SetWindowPos(g_window, 0, 0, 0, kClientWidth, kClientHeight, SWP_NOZORDER);
-    RECT client{};
-    GetClientRect(g_window, &client);
-    SetWindowPos(g_window, 0, 0, 0, 2 * kClientWidth - client.right, 2 * kClientHeight - client.bottom, SWP_NOZORDER);
+    drawwin_bench::SizeClientArea(g_window, kClientWidth, kClientHeight);
     ToolCheck(LoadViewPage(g_window, g_page, 0), "the page loaded");
 }
 
@@ -111,12 +101,7 @@ double Repaint() {
 }
 
 void Report(benchmark::State& state, std::vector<double>& times) {
-    std::sort(times.begin(), times.end());
-    const size_t at = std::min(times.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(times.size())));
-    double sum = 0;
-    for (double t : times) sum += t;
-    state.counters["p99_ms"] = times[at];
-    state.counters["mean_ms"] = sum / static_cast<double>(times.size());
+    drawwin_bench::ReportTimes(state, times);
     state.counters["zoom"] = g_view->achievedZoomX;
     state.counters["shapes"] = boxes_page::kShapes;
 }

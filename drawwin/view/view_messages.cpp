@@ -18,6 +18,7 @@
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_render.h"
 #include "drawwin/view/view_scrolling.h"
+#include "drawwin/view/view_text_edit.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "drawwin/view/zoom_commands.h"
@@ -399,6 +400,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &EraseDrawingWindow),
     MapNode(WM_SIZE, WM_SIZE, &OnViewSize),
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &OnViewKeyDown),
+    MapNode(WM_CHAR, WM_CHAR, &OnViewChar),
     MapNode(WM_HSCROLL, WM_VSCROLL, &OnViewScroll),
     MapNode(WM_SETFOCUS, WM_SETFOCUS, &OnViewSetFocus),
     MapNode(WM_KILLFOCUS, WM_KILLFOCUS, &OnViewKillFocus),
@@ -412,6 +414,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(2102, 2102, &OnShapeAdded),
     MapNode(2110, 2110, &OnShapeDeleted),
     MapNode(2103, 2104, &OnShapeChanged),
+    MapNode(2105, 2105, &OnViewTextChanged),
     MapNode(2106, 2106, &OnShapeChanged),
     MapNode(2108, 2109, &OnShapeChanged),
     MapNode(kMsgChangeNoticesEnd, kMsgChangeNoticesEnd, &OnNoticesEnd),

@@ -16,6 +16,7 @@
 #include "drawwin/view/zoom.h"
 #include "formula/events/event_cells.h"
 #include "formula/values/evaluation_source.h"
+#include "drawwin/select/selection_list.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
 #include "platform/kernel/handles.h"
@@ -93,9 +94,7 @@ bool SamePage(const CacheAt& c, const Notice& n) {
 bool HoldsShape(const CacheAt& c, WORD shape) { return c.tag == 0 || IsDescendantShape(c.page, c.tag, shape); }
 
 void Deselect(DrawingViewRecord* view, WORD shape) {
-    BlockRef* item = nullptr;
-    if (view->selectionRef && GetSelectionItem(view->selectionRef, &item, shape) == 0 && item)
-        RemoveSelectionItem(&item);
+    if (view->selectionRef) DeselectShapeInView(view, shape, false);
     ClearErrorTrace();
 }
 
@@ -208,11 +207,8 @@ ErrorCode Added(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bool
     ErrorCode e = RenderCacheNotice2102(&view->render, c.page, c.tag);
     if (e == 1) e = 0;
     if (own && view->selectionRef) {
-        if (!ShiftDown() && !(n.flags & kKeepSelection)) ClearSelectionLevel(view->selectionRef);
-        if (!(n.flags & kDoNotSelect)) {
-            BlockRef* item = nullptr;
-            if (SelectShapeById(view->selectionRef, n.shape, &item) == 0 && item) ReleaseSelectionItem(&item);
-        }
+        if (!ShiftDown() && !(n.flags & kKeepSelection)) ClearSelectionLevel(view, view->selectionRef);
+        if (!(n.flags & kDoNotSelect)) SelectShapeInView(view, n.shape, false);
         ClearErrorTrace();
     }
     Invalidate(view, n, 1);
@@ -244,11 +240,7 @@ ErrorCode Changed(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bo
     ErrorCode e = RenderCacheNoticeShape(&view->render, c.page, c.tag, n.shape, n.rowType, 1028);
     if (e == 1) e = 0;
     if (own && view->selectionRef) {
-        BlockRef* item = nullptr;
-        if (GetSelectionItem(view->selectionRef, &item, n.shape) == 0 && item) {
-            RefreshSelectionItem(item);
-            ReleaseSelectionItem(&item);
-        }
+        RefreshSelectedShape(view, n.code, n.shape);
         ClearErrorTrace();
     }
     Invalidate(view, n, 1);

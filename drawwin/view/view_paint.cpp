@@ -7,6 +7,7 @@
 #include "core/base/errors.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/document_block_types.h"
+#include "drawwin/select/selection_handles.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_record.h"
@@ -295,6 +296,8 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     SetCurrentUnits(savedDrawing, savedPage);
     // The overlays: the connection points when shown.
     if (!e && !view->printPreview && view->connectDisplay) DrawConnectionPoints(view, &ps.rcPaint);
+    if (!e && !view->printPreview && DrawSelectionHandles(view)) ClearErrorTrace();
+    RedrawTrackMarks(view, dc);
     if (previewClip) RestoreDC(dc, previewClip);
     ClearErrorTrace();
     SetRenderDevice(ctx, 0, ctx->deviceFlags);

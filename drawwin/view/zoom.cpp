@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/glue/snap_search.h"
+#include "drawwin/select/outline_cache.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/ruler_grid_cells.h"
@@ -107,6 +109,8 @@ ErrorCode SetViewZoomOn(DrawingViewRecord* view, double zoom, const PagePoint* c
         if (e && e != kErrGridTileTooLarge) return e;
     }
     view->editZoom = 0;
+    UpdateSnapTolerances(view);
+    if (view->selectionRef && view->outlineCacheRef && RefreshOutlineCache(view)) ClearErrorTrace();
     RefreshBarsAtIdle();  // the zoom box and the zoom buttons show the new zoom
     return 0;
 }

@@ -131,7 +131,7 @@ FunctionRecord BuiltinFunctionTable[kFunctionCount] = {
     {0, 9, 4, "BHHBBBBTTB"},  // 118 _UCON_X3
     {0, 9, 4, "BHHBBBBTTB"},  // 119 _UCON_Y3
     {0, 2, 4, "HHH"},  // 120 _UCON_GEOTYP
-    {0, 2, 4, "ASS"},  // 121 RUNADDONWARGS
+    {0, 2, 12, "ASS"},  // 121 RUNADDONWARGS: an erroneous argument string makes it RUNADDON
     {0, 1, 5, "AT"},  // 122 DEPENDSON
     {0, 1, 4, "AS"},  // 123 OPENFILE
     {0, 2, 12, "STS"},  // 124 FORMAT

@@ -183,8 +183,9 @@ void CollectTextRanges(BlockRef* level, const SelectionTopItem& owner, bool topL
     BlockRef* child = nullptr;
     for (WORD e = OpenBlockStep(level, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext)) {
         WORD start = 0, end = 0;
-        if (TextRangeOf(child, &start, &end)) {
-            out->push_back({owner, topLevel, start, end});
+        BYTE flags = 0;
+        if (TextRangeOf(child, &start, &end, &flags)) {
+            out->push_back({owner, topLevel, start, end, flags});
         } else if (const SelectionItem* i = SelectionItemOf(child)) {
             if (i->sheetType != 0xFFFF)
                 CollectTextRanges(child, {i->sheet, i->sheetType, i->kindCode, i->lockBits, i->flags}, false, out);

@@ -115,6 +115,7 @@ struct SelectedTextRange {
     bool topLevel;
     WORD start;
     WORD end;
+    BYTE flags;  // an edit's range: kRangeKeepsBlanks, kRangeKeepsParagraphEnd
 };
 // The text ranges of the selection, depth first in the order of the
 // top-level items (from the primary one on with primaryFirst).

@@ -21,27 +21,6 @@ constexpr WORD kRowGlue = 17;
 constexpr BYTE kCellBegTrigger = 11;
 constexpr WORD kKindTrigger = 67;  // _XFTRIGGER(Sheet.N!EventXFMod)
 
-// The sheet the end's trigger names, and the connector's parent.
-ErrorCode TriggerTarget(BlockRef* store, WORD connector, WORD end, WORD* target, WORD* parent) {
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    ErrorCode e = SeekSheet(&c, connector);
-    const SheetRecord* record = e ? nullptr : CursorSheetRecord(&c);
-    if (!e && !record) e = kErrNoElement;
-    StandardFormula f{};
-    if (!e) {
-        *parent = record->parent;
-        e = ReadStandardFormulaEx(&c, kSectionSingleRows, kRowGlue, static_cast<BYTE>(kCellBegTrigger + (end ? 1 : 0)),
-                                  &f, kKindTrigger);
-    }
-    ReleaseSheetCursor(&c);
-    // No trigger, _MARKER(0) or any other formula: no glue.
-    if (e == kErrNotStandardFormula || e == kErrNoFormulaDecoder) return kErrNoElement;
-    if (e) return e;
-    if (f.sheet == kNoSheet || f.sheet == connector) return kErrNoElement;
-    *target = f.sheet;
-    return 0;
-}
 
 // The connection-geometry object: the store and the bound connector.
 struct ModelGeometry {
@@ -74,9 +53,30 @@ const RoutingServices kServices = {NewModelGeometry};
 
 }  // namespace
 
+ErrorCode GetTriggerTarget(BlockRef* store, WORD connector, WORD end, WORD* target, WORD* parent) {
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ErrorCode e = SeekSheet(&c, connector);
+    const SheetRecord* record = e ? nullptr : CursorSheetRecord(&c);
+    if (!e && !record) e = kErrNoElement;
+    StandardFormula f{};
+    if (!e) {
+        *parent = record->parent;
+        e = ReadStandardFormulaEx(&c, kSectionSingleRows, kRowGlue, static_cast<BYTE>(kCellBegTrigger + (end ? 1 : 0)),
+                                  &f, kKindTrigger);
+    }
+    ReleaseSheetCursor(&c);
+    // No trigger, _MARKER(0) or any other formula: no glue.
+    if (e == kErrNotStandardFormula || e == kErrNoFormulaDecoder) return kErrNoElement;
+    if (e) return e;
+    if (f.sheet == kNoSheet || f.sheet == connector) return kErrNoElement;
+    *target = f.sheet;
+    return 0;
+}
+
 ErrorCode GetTriggerGlueBox(BlockRef* store, WORD connector, WORD end, GlueBox* box) {
     WORD target = kNoSheet, parent = kNoSheet;
-    ErrorCode e = TriggerTarget(store, connector, end, &target, &parent);
+    ErrorCode e = GetTriggerTarget(store, connector, end, &target, &parent);
     if (e) return e;
     TransformRow t{};
     SheetCursor c;

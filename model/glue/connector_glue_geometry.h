@@ -15,6 +15,11 @@
 
 struct GlueBox;
 
+// The sheet the trigger of the connector's end (0 begin, 1 end) names, and
+// the connector's parent: 1 when it names none (no trigger, _MARKER(0), the
+// connector itself).
+ErrorCode GetTriggerTarget(BlockRef* store, WORD connector, WORD end, WORD* target, WORD* parent);
+
 // The box of the shape the trigger of the connector's end (0 begin, 1 end)
 // names: 0 with the box, 1 when the end names no other shape (no trigger,
 // _MARKER(0), itself) or its corners cannot be mapped for want of a

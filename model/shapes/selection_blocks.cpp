@@ -335,7 +335,17 @@ ErrorCode SelectTextRange(BlockRef* item, WORD start, WORD end) {
     return AddSelectionItem(item, kSubSelectionListType, &range, sizeof range, nullptr);
 }
 
-bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end) {
+bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end, BYTE* flags) {
+    if (flags) *flags = 0;
+    if (IsBoundRef(block) && block->type == kTextRangeItemType && block->size >= sizeof(TextRangeItemRecord)) {
+        TextRangeItemRecord item;
+        std::memcpy(&item, block->address, sizeof item);
+        if (item.kind != kTextRangeKind) return false;
+        *start = item.start.source;
+        *end = item.end.source;
+        if (flags) *flags = item.moveFlags;
+        return true;
+    }
     if (!IsBoundRef(block) || block->type != kSubSelectionListType || block->size < sizeof(SelectionTextRange))
         return false;
     SelectionTextRange range;

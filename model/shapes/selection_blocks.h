@@ -93,6 +93,41 @@ struct SelectionTextRange {
 };
 static_assert(sizeof(SelectionTextRange) == 6);
 
+// The range an in-place text edit keeps as its selection: an item (267)
+// under the shape's item whose start and end are text positions of the
+// layout; its move flags tell what a replacement keeps of the range's tail.
+constexpr WORD kTextRangeItemType = 267;
+constexpr BYTE kRangeKeepsBlanks = 1;         // the last move was a word step
+constexpr BYTE kRangeKeepsParagraphEnd = 2;   // the last move was a paragraph step
+#pragma pack(push, 1)
+struct RangePosition {  // a text position of the layout
+    WORD source;
+    WORD fieldOffset;
+    WORD run;
+    WORD runOffset;
+    WORD walked;
+};
+struct TextRangeItemRecord {
+    WORD kind;  // 14
+    WORD zero;
+    WORD shape;
+    RangePosition start, end;
+    RangePosition drawnStart, drawnEnd;
+    WORD anchor;
+    WORD previousAnchor;
+    WORD baseStart, baseEnd;
+    DWORD unit;
+    DWORD lineEndChoice;
+    BYTE moveFlags;
+    INT rememberedX;
+    DWORD caretShown, caretCreated;
+    INT caretX, caretY, caretWidth, caretHeight;
+};
+#pragma pack(pop)
+static_assert(sizeof(RangePosition) == 10);
+static_assert(sizeof(TextRangeItemRecord) == 91);
+static_assert(offsetof(TextRangeItemRecord, start) == 6 && offsetof(TextRangeItemRecord, moveFlags) == 62);
+
 // The type descriptors of the four block types (start-up).
 void RegisterSelectionBlockTypes();
 
@@ -134,8 +169,9 @@ int IsShapeSelectable(BlockRef* store, WORD sheet);
 // Adds the text range [start, end) under the item of its shape; 2524
 // (untraced) when a range with that start is there already.
 ErrorCode SelectTextRange(BlockRef* item, WORD start, WORD end);
-// The range of a text-range sub-selection; false for any other block.
-bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end);
+// The range of a text-range sub-selection or of an edit's range item (its
+// flags then its move flags, else 0); false for any other block.
+bool TextRangeOf(const BlockRef* block, WORD* start, WORD* end, BYTE* flags = nullptr);
 
 // Deletes the item with its children and releases the reference; 2527 for
 // the selection itself, 2528 for another block. With a key (sheet type,

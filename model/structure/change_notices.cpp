@@ -426,6 +426,29 @@ void FlushAllChangesChecked() {
 bool AreChangesPending() { return g_changesPending; }
 void SetChangesPending(bool pending) { g_changesPending = pending; }
 
+namespace {
+
+// Queues the event of an object of the store's document (a shape when
+// sheetId names one), unless the document holds its events back.
+void QueueChangeEvent(const SheetModelServices* s, BlockRef* store, WORD event, WORD kind, WORD sheetId,
+                      const ChangeAddress* address) {
+    DocumentRecord* document = DocumentOfBlock(store);
+    if (!document || (s->AreDocumentEventsOff && s->AreDocumentEventsOff(document))) return;
+    ChangeEventBlock b{};
+    b.event = event;
+    b.object.document = s->DocumentHandle ? s->DocumentHandle(document) : 0;
+    b.object.kind = kind;
+    b.object.index = NormalizeObjectIndex(kind, store->id);
+    b.object.subIndex = 0xFFFF;
+    b.object.shapeId = sheetId;
+    if (address) b.address = *address;
+    else std::memset(&b.address, 0xFF, sizeof b.address);
+    if (WORD e = QueueDeferredAction(s->DeliverAutomationEvent, &b, sizeof b, nullptr))
+        ReportError(e, nullptr, kLine + __LINE__);
+}
+
+}  // namespace
+
 void FireChangeEvents(WORD code, BlockRef* store, WORD sheetId, const ChangeAddress* address) {
     const SheetModelServices* s = SheetModel();
     if (!s || !s->AreAutomationEventsRegistered || !s->DeliverAutomationEvent || !store) return;
@@ -450,21 +473,13 @@ void FireChangeEvents(WORD code, BlockRef* store, WORD sheetId, const ChangeAddr
         default: break;
     }
     if (!event) return;
-    DocumentRecord* document = DocumentOfBlock(store);
-    if (!document || (s->AreDocumentEventsOff && s->AreDocumentEventsOff(document))) return;
-    ChangeEventBlock b{};
-    b.event = event;
-    b.object.document = s->DocumentHandle ? s->DocumentHandle(document) : 0;
-    b.object.kind = kind;
-    b.object.index = NormalizeObjectIndex(kind, store->id);
-    b.object.subIndex = 0xFFFF;
-    if (event == 0x2800) {
-        b.object.shapeId = sheetId;
-        b.address = *address;
-    } else {
-        b.object.shapeId = kNoEventSheet;
-        std::memset(&b.address, 0xFF, sizeof b.address);
-    }
-    if (WORD e = QueueDeferredAction(s->DeliverAutomationEvent, &b, sizeof b, nullptr))
-        ReportError(e, nullptr, kLine + __LINE__);
+    QueueChangeEvent(s, store, event, kind, event == 0x2800 ? sheetId : kNoEventSheet, address);
+}
+
+void FireShapeEvent(WORD event, BlockRef* store, WORD sheetId) {
+    const SheetModelServices* s = SheetModel();
+    if (!s || !s->AreAutomationEventsRegistered || !s->DeliverAutomationEvent || !store) return;
+    if (!s->AreAutomationEventsRegistered()) return;
+    if (store->type != 21 && store->type != 26 && store->type != 30) return;
+    QueueChangeEvent(s, store, event, DocumentKindOfStore(store->type), sheetId, nullptr);
 }

@@ -124,3 +124,6 @@ void SetChangesPending(bool pending);
 
 // Queues the Automation event a notice implies (called for every notice).
 void FireChangeEvents(WORD code, BlockRef* store, WORD sheetId, const ChangeAddress* address);
+// Queues an Automation event of a shape of a page or master store (the
+// text-changed event 0x2080, for one).
+void FireShapeEvent(WORD event, BlockRef* store, WORD sheetId);

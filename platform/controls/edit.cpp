@@ -19,6 +19,9 @@
 #include "platform/gdi/region.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/input/clipboard.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/painting.h"
@@ -28,6 +31,7 @@ namespace {
 
 constexpr int kDefaultLimit = 30000;
 constexpr int kNoLimit = 0x7FFFFFFE;
+constexpr UINT kClipboardText = 1;  // CF_TEXT
 
 struct EditState : ControlState {
     std::string text;
@@ -38,6 +42,10 @@ struct EditState : ControlState {
     int firstLine = 0;    // the top line shown (several lines)
     char password = '*';
     bool selecting = false;  // the mouse is extending the selection
+    // The text and selection before the last change the user made (EM_UNDO).
+    bool canUndo = false;
+    std::string undoText;
+    int undoAnchor = 0, undoCaret = 0;
 };
 
 bool Multi(HWND hwnd) { return StyleOf(hwnd) & ES_MULTILINE; }
@@ -173,12 +181,56 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string insert, bool byUser) 
         NotifyParent(hwnd, EN_MAXTEXT);
         return false;
     }
+    if (byUser) {
+        s->canUndo = true;
+        s->undoText = s->text;
+        s->undoAnchor = s->anchor;
+        s->undoCaret = s->caret;
+    }
     s->text.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), insert);
     s->anchor = s->caret = start + static_cast<int>(insert.size());
     if (byUser) s->modified = true;
     Changed(hwnd, s);
     if (cut) NotifyParent(hwnd, EN_MAXTEXT);
     return true;
+}
+
+// The selection onto the clipboard as text; false when nothing is selected
+// or the clipboard cannot be had (password fields copy nothing).
+bool CopySelection(HWND hwnd, const EditState* s) {
+    const int start = SelStart(s), end = SelEnd(s);
+    if (start == end || ((StyleOf(hwnd) & ES_PASSWORD) && !Multi(hwnd))) return false;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(end - start + 1));
+    if (!memory) return false;
+    if (char* p = static_cast<char*>(GlobalLock(memory))) {
+        std::memcpy(p, s->text.data() + start, static_cast<size_t>(end - start));
+        p[end - start] = 0;
+        GlobalUnlock(memory);
+    }
+    if (!OpenClipboard(hwnd)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(kClipboardText, memory)) GlobalFree(memory);
+    CloseClipboard();
+    return true;
+}
+
+// The clipboard's text, up to its terminator and within its block.
+bool ClipboardText(HWND hwnd, std::string* out) {
+    if (!OpenClipboard(hwnd)) return false;
+    bool got = false;
+    if (HANDLE data = GetClipboardData(kClipboardText)) {
+        const SIZE_T size = GlobalSize(data);
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            *out = std::string(p, strnlen(p, size));
+            GlobalUnlock(data);
+            got = true;
+        }
+    }
+    CloseClipboard();
+    return got;
 }
 
 void SetSelection(HWND hwnd, EditState* s, int anchor, int caret) {
@@ -400,6 +452,31 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ReplaceSelection(hwnd, s, lParam ? reinterpret_cast<LPCSTR>(lParam) : "", true);
             return 0;
         case EM_GETMODIFY: return s->modified;
+        case EM_CANUNDO: return s->canUndo;
+        case EM_EMPTYUNDOBUFFER: s->canUndo = false; return 0;
+        case EM_UNDO: {
+            if (!s->canUndo) return FALSE;
+            // Undo undoes itself: the text before it becomes the undo text.
+            std::swap(s->text, s->undoText);
+            std::swap(s->anchor, s->undoAnchor);
+            std::swap(s->caret, s->undoCaret);
+            s->modified = true;
+            Changed(hwnd, s);
+            return TRUE;
+        }
+        case WM_COPY: CopySelection(hwnd, s); return 0;
+        case WM_CUT:
+            if (CopySelection(hwnd, s) && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, s, "", true);
+            return 0;
+        case WM_CLEAR:
+            if (!(StyleOf(hwnd) & ES_READONLY) && SelStart(s) != SelEnd(s)) ReplaceSelection(hwnd, s, "", true);
+            return 0;
+        case WM_PASTE: {
+            if (StyleOf(hwnd) & ES_READONLY) return 0;
+            std::string text;
+            if (ClipboardText(hwnd, &text)) ReplaceSelection(hwnd, s, text, true);
+            return 0;
+        }
         case EM_SETMODIFY: s->modified = wParam != 0; return 0;
         case EM_LIMITTEXT: s->limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, kNoLimit)) : kNoLimit; return 0;
         case EM_GETLIMITTEXT: return s->limit;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/kernel/charsets.h"
+#include "platform/region_kinds.h"
 #include "platform/types.h"
 #include "platform/user/system/log_font.h"  // LOGFONTA
 
@@ -179,9 +180,6 @@ constexpr DWORD OBJ_MEMDC = 10;
 
 // Regions.
 constexpr int ERROR = 0;
-constexpr int NULLREGION = 1;
-constexpr int SIMPLEREGION = 2;
-constexpr int COMPLEXREGION = 3;
 constexpr int RGN_ERROR = 0;
 constexpr int RGN_AND = 1;
 constexpr int RGN_OR = 2;

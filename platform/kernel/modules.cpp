@@ -189,6 +189,8 @@ bool InImage(const Module& m, void* symbol) {
     return lm == m.image;
 }
 
+using DllMainFn = BOOL (*)(HINSTANCE, DWORD, LPVOID);
+
 void* OwnSymbol(const Module& m, const char* name) {
     void* sym = dlsym(m.dl, name);
     return InImage(m, sym) ? sym : nullptr;
@@ -259,7 +261,9 @@ BOOL PlexaRegisterModuleResources(const char* moduleName, const PlexaResourceDir
 
 HMODULE LoadLibraryA(LPCSTR name) { return LoadLibraryExA(name, 0, 0); }
 
-HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
+namespace {
+// Loads under the registry's lock; a module newly loaded gives its attach call.
+HMODULE LoadModuleLocked(LPCSTR name, HANDLE file, DWORD flags, DllMainFn* attach) {
     if (!name || file != 0 ||
         (flags & ~(DONT_RESOLVE_DLL_REFERENCES | LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH))) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -316,10 +320,34 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
         if (const PlexaModuleRecord* rec = fn()) m.records.push_back(rec);
     if (auto fn = reinterpret_cast<ResourcesFn>(OwnSymbol(m, "PlexaModuleResources")))
         if (const PlexaResourceDirectory* dir = fn()) m.resources.push_back(dir);
+    auto dllMain = reinterpret_cast<DllMainFn>(OwnSymbol(m, "DllMain"));
     HMODULE h = r.table.Add(std::move(m));
     if (!h) {
         dlclose(dl);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    *attach = dllMain;
+    return h;
+}
+}  // namespace
+
+HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
+    DllMainFn attach = nullptr;
+    HMODULE h = LoadModuleLocked(name, file, flags, &attach);
+    // The attach call runs outside the lock, so that it may use the modules'
+    // functions; a module that answers FALSE is not loaded.
+    if (h && attach && !attach(h, DLL_PROCESS_ATTACH, nullptr)) {
+        Registry& r = Modules();
+        void* dl = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            if (Module* m = r.table.Find(h)) dl = m->dl;
+            r.table.Remove(h);
+        }
+        ReleaseModuleResourceHandles(h);
+        if (dl) dlclose(dl);
+        SetLastError(ERROR_DLL_INIT_FAILED);
         return 0;
     }
     return h;
@@ -328,6 +356,7 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
 BOOL FreeLibrary(HMODULE module) {
     Registry& r = Modules();
     void* dl = nullptr;
+    DllMainFn detach = nullptr;
     {
         std::lock_guard<std::mutex> lock(r.mutex);
         Module* m = r.table.Find(module);
@@ -338,6 +367,11 @@ BOOL FreeLibrary(HMODULE module) {
         if (m->count > 0) --m->count;
         if (m->count > 0 || m->pinned) return TRUE;
         dl = m->dl;
+        detach = reinterpret_cast<DllMainFn>(OwnSymbol(*m, "DllMain"));
+    }
+    if (detach) detach(module, DLL_PROCESS_DETACH, nullptr);
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
         r.table.Remove(module);
     }
     ReleaseModuleResourceHandles(module);

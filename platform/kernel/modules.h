@@ -53,6 +53,14 @@ constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
 constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x00000008;
 
+// A module may export the C function DllMain(HINSTANCE, DWORD reason,
+// LPVOID): LoadLibraryA calls it with DLL_PROCESS_ATTACH when it loads the
+// module (FALSE fails the load with ERROR_DLL_INIT_FAILED, the module
+// unloaded again) and FreeLibrary with DLL_PROCESS_DETACH before it unloads.
+constexpr DWORD DLL_PROCESS_DETACH = 0;
+constexpr DWORD DLL_PROCESS_ATTACH = 1;
+constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
+
 // A name without a folder is looked for among the modules already present,
 // then in the program folder, then as a path from the current directory; a
 // name with a folder is that path only. Names compare without case; ".DLL" or

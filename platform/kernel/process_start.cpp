@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "platform/kernel/last_error.h"
+#include "platform/kernel/paths.h"
+
 extern char** environ;
 
 std::string ExecutableFolder() {
@@ -24,10 +27,23 @@ bool IsStartableProgram(const std::string& path) {
 }
 
 bool StartProgram(const std::string& path, const char* const* arguments) {
-    if (!IsStartableProgram(path)) return false;
+    return StartProgramInFolder(path, arguments, {});
+}
+
+bool StartProgramInFolder(const std::string& path, const char* const* arguments, const std::string& folder) {
+    if (!IsStartableProgram(path)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const char* const* a = arguments; a && *a; ++a) argv.push_back(const_cast<char*>(*a));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    return posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) SetLastError(WinErrorFromErrno(rc));
+    return rc == 0;
 }

@@ -13,3 +13,7 @@ std::string ExecutableFolder();
 bool IsStartableProgram(const std::string& path);
 // False for a path that IsStartableProgram refuses, and when the start fails.
 bool StartProgram(const std::string& path, const char* const* arguments);
+// The same, the program started in a folder of its own (a host path; empty:
+// the caller's); the caller's own current folder does not change. On failure
+// the last error says why (ERROR_FILE_NOT_FOUND for a refused path).
+bool StartProgramInFolder(const std::string& path, const char* const* arguments, const std::string& folder);

@@ -3,6 +3,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/input/drop_files.h"
+#include "platform/user/input/keyboard.h"
 #include "platform/user/windows/window.h"
 
 namespace {
@@ -56,6 +57,8 @@ void TranslateSdlEvent(const SDL_Event& e, const SdlWindowLookup& lookup, SdlInp
     // Text belongs to a key only when it follows that key's press directly.
     const bool keyGivesText = state.keyGivesText;
     if (e.type != SDL_TEXTINPUT && e.type < SDL_USEREVENT) state.keyGivesText = false;
+    const bool keyboardMoved = state.keyboardMoved;
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) state.keyboardMoved = false;
     HWND top = 0;
     POINT origin{0, 0};
     switch (e.type) {
@@ -85,12 +88,21 @@ void TranslateSdlEvent(const SDL_Event& e, const SdlWindowLookup& lookup, SdlInp
             const KeyCode key = KeyOfScancode(e.key.keysym.scancode, (e.key.keysym.mod & KMOD_NUM) != 0);
             if (!key.virtualKey) return;
             DesktopInput in;
-            in.kind = DesktopInput::Key;
+            // (At the same time to the millisecond, give or take the tick.
+            // The desktop reports only modifiers going down and any key
+            // going up so: a press of another key is struck, and so is
+            // what follows it.)
+            const UINT vk = key.virtualKey & 0xFF;
+            const bool modifier = vk == VK_SHIFT || vk == VK_CONTROL || vk == static_cast<UINT>(VK_MENU) || vk == 0x5B || vk == 0x5C;  // and the two Windows keys
+            const bool reported = keyboardMoved && e.key.timestamp - state.keyboardMovedAt <= 1 &&
+                                  (e.type == SDL_KEYUP || modifier);
+            in.kind = reported ? DesktopInput::KeyState : DesktopInput::Key;
+            state.keyboardMoved = reported;
             in.key = key;
             in.down = e.type == SDL_KEYDOWN;
             in.repeat = e.key.repeat ? 1 : 0;
             out->push_back(in);
-            if (in.down) state.keyGivesText = KeyGivesCharacter(key.virtualKey);
+            if (in.down && in.kind == DesktopInput::Key) state.keyGivesText = KeyGivesCharacter(key.virtualKey);
             return;
         }
         case SDL_TEXTINPUT: {
@@ -104,6 +116,10 @@ void TranslateSdlEvent(const SDL_Event& e, const SdlWindowLookup& lookup, SdlInp
         }
         case SDL_WINDOWEVENT: {
             const Uint8 what = e.window.event;
+            if (what == SDL_WINDOWEVENT_FOCUS_GAINED || what == SDL_WINDOWEVENT_HIDDEN) {
+                state.keyboardMoved = true;
+                state.keyboardMovedAt = e.window.timestamp;
+            }
             if (what != SDL_WINDOWEVENT_FOCUS_GAINED && what != SDL_WINDOWEVENT_FOCUS_LOST &&
                 what != SDL_WINDOWEVENT_CLOSE)
                 return;
@@ -154,6 +170,7 @@ void DeliverDesktopInput(const DesktopInput& in) {
         case DesktopInput::Key:
             InjectKey(in.key.virtualKey, in.key.scanCode, in.down, in.key.extended, in.repeat);
             return;
+        case DesktopInput::KeyState: NoteDesktopKey(in.key.virtualKey & 0xFF, in.down); return;
         case DesktopInput::Text: InjectText(in.text.c_str()); return;
         case DesktopInput::Activate: InjectActivate(in.top, in.down); return;
         case DesktopInput::Close: InjectClose(in.top); return;

@@ -13,7 +13,7 @@
 #include "platform/user/input/input.h"
 
 struct DesktopInput {
-    enum Kind { MouseMove, MouseButtonChange, MouseWheel, Key, Text, Activate, Close, DropFiles };
+    enum Kind { MouseMove, MouseButtonChange, MouseWheel, Key, KeyState, Text, Activate, Close, DropFiles };
     Kind kind = MouseMove;
     HWND top = 0;          // the top-level window the event came to
     int x = 0, y = 0;      // the pointer on the screen (mouse events, drops)
@@ -40,6 +40,14 @@ struct SdlInputState {
     // character itself: the text the desktop sends for it is dropped, so
     // that each typed character reaches the focus once, as WM_CHAR.
     bool keyGivesText = false;
+    // The keyboard moved to another desktop window (one took the focus or
+    // was hidden) at this time: the desktop then reports keys whose state it
+    // finds changed, at once (within the millisecond's tick). Those change the
+    // keyboard's state only; they are no key strokes. (Left as messages, a
+    // modifier held while a menu's window is shown would come as Alt
+    // pressed and let go alone, which toggles the menu bar.)
+    bool keyboardMoved = false;
+    Uint32 keyboardMovedAt = 0;
     bool dropping = false;
     HWND dropTop = 0;
     std::vector<std::string> dropFiles;

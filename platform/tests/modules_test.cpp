@@ -2,6 +2,7 @@
 // ordinals and counts, and modules registered by code linked into the executable.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,26 @@ TEST_F(Modules, AddOnExtensionStands) {
     EXPECT_EQ(LoadLibraryA("TSTADDON.DLL"), 0u);  // .DLL means .so
     EXPECT_EQ(GetModuleHandleA("tstaddon.pxl"), h);
     EXPECT_TRUE(FreeLibrary(h));
+}
+
+TEST_F(Modules, AttachAndDetachCallsBracketTheModulesLife) {
+    unsetenv("PLXTMOD32_EVENTS");
+    HMODULE h = LoadLibraryA("plxtmod32");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(LoadLibraryA("plxtmod32"), h);  // a second load only counts
+    EXPECT_STREQ(std::getenv("PLXTMOD32_EVENTS"), "A");
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_STREQ(std::getenv("PLXTMOD32_EVENTS"), "A");
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_STREQ(std::getenv("PLXTMOD32_EVENTS"), "AD");
+    // An attach call that answers FALSE fails the load: nothing stays loaded.
+    setenv("PLXTMOD32_REFUSE", "1", 1);
+    EXPECT_EQ(LoadLibraryA("plxtmod32"), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_DLL_INIT_FAILED);
+    EXPECT_EQ(GetModuleHandleA("plxtmod32"), 0u);
+    unsetenv("PLXTMOD32_REFUSE");
+    EXPECT_STREQ(std::getenv("PLXTMOD32_EVENTS"), "ADA");
+    unsetenv("PLXTMOD32_EVENTS");
 }
 
 TEST_F(Modules, FailuresGiveTheirErrors) {

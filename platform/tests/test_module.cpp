@@ -1,6 +1,7 @@
 // A small shared object for the module tests: an ordinal table, a plain
 // exported function and (through data/test_module.rc) resources.
 #include <cstdlib>
+#include <string>
 
 #include "platform/kernel/modules.h"
 
@@ -10,6 +11,15 @@ struct Counter {
     Counter() { ++g_loads; }
 } g_counter;
 }  // namespace
+
+// Attach and detach calls leave their marks in PLXTMOD32_EVENTS ("A", "D");
+// with PLXTMOD32_REFUSE set the attach call refuses the load.
+extern "C" __attribute__((visibility("default"))) BOOL DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    const char* seen = std::getenv("PLXTMOD32_EVENTS");
+    std::string events = (seen ? seen : "") + std::string(reason == DLL_PROCESS_ATTACH ? "A" : "D");
+    setenv("PLXTMOD32_EVENTS", events.c_str(), 1);
+    return reason != DLL_PROCESS_ATTACH || !std::getenv("PLXTMOD32_REFUSE");
+}
 
 extern "C" INT_PTR TestModuleAnswer() { return 42; }
 extern "C" INT_PTR TestModuleTwice() { return 2 * 42; }

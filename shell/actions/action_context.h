@@ -31,6 +31,7 @@ constexpr WORD kPhaseReleaseRedo = 6;  // a redo record is dropped
 constexpr WORD kPhaseOperand = 7;      // run with an explicit operand
 constexpr WORD kPhaseEnable = 9;       // answer the enabled state
 constexpr WORD kPhaseDescribe = 10;    // amend the property record
+constexpr WORD kPhaseEditOnly = 8;     // a dialog edits the record it is given, applying nothing
 
 // A block the action layer keeps for a command: a parameter record (type 10)
 // or a result record (type 279) with its children.
@@ -59,6 +60,7 @@ struct ActionContext {
     ObjectHandle operand;            // for example a selection
     void* customCommand;             // custom menu or toolbar item, one reference held
     DWORD resultFlags;               // bit 0: nothing was done
+    WORD nextCommand;                // the format dialog an edit-only run moves to, 0 none
 };
 constexpr DWORD kResultNothingDone = 1;
 

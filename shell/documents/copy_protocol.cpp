@@ -33,6 +33,8 @@ bool ReadTwoNumbers(const char* text, DWORD* a, DWORD* b) {
 // Files another copy handed over, opened once the answer has gone back.
 std::vector<std::string> g_handedOff;
 
+void (*g_copyWindowListener)(DWORD, DWORD) = nullptr;
+
 void BringFrameForward() {
     if (App().frameWindow) ShowWindow(App().frameWindow, SW_SHOW);
 }
@@ -52,7 +54,10 @@ DWORD HandleCopyMessage(const IpcMessage& message, void*) {
     case kIpcFileHandOff: return AcceptFileHandOff(message.text);
     case kIpcActiveWindow: {
         DWORD window = 0, id = 0;
-        if (ReadTwoNumbers(message.text, &window, &id)) OnActiveWindowMessage(window, id);
+        if (ReadTwoNumbers(message.text, &window, &id)) {
+            OnActiveWindowMessage(window, id);
+            if (g_copyWindowListener) g_copyWindowListener(window, id);
+        }
         return 0;
     }
     case kIpcCloseMenuless:
@@ -142,6 +147,8 @@ void OnActiveWindowMessage(DWORD window, DWORD id) {
     a.copyActiveWindow = window;
     a.copyActiveId = id;
 }
+
+void SetCopyWindowListener(void (*listener)(DWORD, DWORD)) { g_copyWindowListener = listener; }
 
 void BroadcastActiveWindow(DWORD window, DWORD id) {
     ApplicationState& a = App();

@@ -33,6 +33,9 @@ void NoteFileQueryAnswer(DWORD frame, DWORD value);
 
 void BroadcastActiveWindow(DWORD window, DWORD id);
 void OnActiveWindowMessage(DWORD window, DWORD id);
+// Told when another copy announces its window (the stencils clear their
+// master selection); null for none.
+void SetCopyWindowListener(void (*listener)(DWORD window, DWORD id));
 void CloseMenulessCopies();
 
 // The path check for what arrives from another copy.

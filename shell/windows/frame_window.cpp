@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/base/app_control_block.h"
@@ -474,23 +475,19 @@ void LayoutFrame(HWND frame) {
     if (!GetClientRect(frame, &client)) return;
     FrameRecord* record = FrameRecordOf(frame);
     int top = client.top, bottom = client.bottom;
-    if (record && record->topBar && (GetWindowLongA(record->topBar, GWL_STYLE) & WS_VISIBLE)) {
-        RECT bar{};
-        GetWindowRect(record->topBar, &bar);
-        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);
-        const int h = bar.bottom - bar.top;
-        if (bar.left != client.left || bar.top != top || bar.right - bar.left != client.right - client.left)
-            MoveWindow(record->topBar, client.left, top, client.right - client.left, h, TRUE);
-        top += h;
-    }
-    if (record && record->bottomBar && (GetWindowLongA(record->bottomBar, GWL_STYLE) & WS_VISIBLE)) {
-        RECT bar{};
-        GetWindowRect(record->bottomBar, &bar);
-        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&bar), 2);
-        const int h = bar.bottom - bar.top;
-        if (bar.top != bottom - h || bar.right - bar.left != client.right - client.left)
-            MoveWindow(record->bottomBar, client.left, bottom - h, client.right - client.left, h, TRUE);
-        bottom -= h;
+    // Each bar where it is made and sized (ControlBarPlace); the MDI area
+    // takes the rows between them.
+    for (const bool atTop : {true, false}) {
+        const HWND bar = record ? (atTop ? record->topBar : record->bottomBar) : 0;
+        if (!bar || !(GetWindowLongA(bar, GWL_STYLE) & WS_VISIBLE)) continue;
+        RECT now{};
+        GetWindowRect(bar, &now);
+        MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&now), 2);
+        const RECT place = ControlBarPlace(frame, atTop, now.bottom - now.top);
+        if (now.left != place.left || now.top != place.top || now.right != place.right || now.bottom != place.bottom)
+            MoveWindow(bar, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        if (atTop) top = std::max<int>(top, place.bottom);
+        else bottom = std::min<int>(bottom, place.top);
     }
     const HWND mdi = App().mdiClientWindow;
     if (!mdi) return;

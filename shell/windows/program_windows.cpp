@@ -695,6 +695,15 @@ HWND CreateProgramChildWindow(HWND parent, int x, int y, int width, int height, 
     return window;
 }
 
+RECT ControlBarPlace(HWND frame, bool top, int height) {
+    RECT r{};
+    GetClientRect(frame, &r);
+    if (!IsWindows95()) r = RECT{r.left - 1, r.top, r.right + 1, r.bottom};
+    if (top) r.bottom = r.top + height;
+    else r.top = r.bottom - height;
+    return r;
+}
+
 namespace {
 constexpr DWORD kPaneStyle = WS_CHILD | WS_CLIPSIBLINGS;
 
@@ -702,14 +711,10 @@ HWND CreateControlBarWindow(HandlerNode* node, void* object, int height, WORD ki
     const HWND frame = App().frameWindow;
     ProgramWindowRecord* frameRecord = FrameProgramRecord();
     if (!frame || !frameRecord || PrepareWindowRecord(node, object, kind, kControlBarMap) != 0) return 0;
-    RECT r{};
-    GetClientRect(frame, &r);
-    const bool win95 = IsWindows95();
-    if (!win95) r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-    const LONG top = kind == kWindowKindTopBar ? r.top : r.bottom - height;
+    const RECT r = ControlBarPlace(frame, kind == kWindowKindTopBar, height);
     HWND bar = CreateWindowExA(0, kind == kWindowKindTopBar ? "PLEXAB" : "PLEXAC", nullptr,
-                               WS_CHILD | (win95 ? 0 : kStyleBorder), r.left, top, r.right - r.left, height, frame, 0,
-                               rsvd_appcb.ProgramInstance, nullptr);
+                               WS_CHILD | (IsWindows95() ? 0 : kStyleBorder), r.left, r.top, r.right - r.left, height,
+                               frame, 0, rsvd_appcb.ProgramInstance, nullptr);
     if (!bar) {
         DiscardPendingWindowBinding();
         return 0;
@@ -733,8 +738,8 @@ void ResizeControlBarWindow(HWND bar, int height) {
     const bool child = GetParent(bar) == frame;
     RECT r{};
     if (child) {
-        GetClientRect(frame, &r);
-        r = RECT{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+        ProgramWindowRecord* f = FrameProgramRecord();
+        r = ControlBarPlace(frame, !f || f->frame.bottomBar != bar, height);
     } else {
         GetWindowRect(bar, &r);
     }

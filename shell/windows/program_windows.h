@@ -111,6 +111,10 @@ void SetWindowObject(HWND window, void* object);
 HWND CreateTopControlBarWindow(HandlerNode* node, void* object, int height);
 HWND CreateBottomControlBarWindow(HandlerNode* node, void* object, int height);
 void ResizeControlBarWindow(HWND bar, int height);
+// Where a bar of the height lies in the frame's client area: at the top or
+// bottom, across the whole width, one pixel wider on each side where it has
+// a border (all but Windows 95), so that its side borders do not show.
+RECT ControlBarPlace(HWND frame, bool top, int height);
 
 // Child windows on the generic child map.
 HWND CreateProgramChildWindow(HWND parent, int x, int y, int width, int height, HandlerNode* node, void* object,

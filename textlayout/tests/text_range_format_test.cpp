@@ -36,48 +36,7 @@ protected:
         RegisterTextRangeServices(nullptr);
         SelectionCommandFixture::TearDown();
     }
-    // A shape on the page with the text, one Char row and one Para row.
-    WORD TextShape(const std::string& text) {
-        const WORD s = Shape();
-        AddRowTo(store, s, kSectionChar, 0);
-        AddRowTo(store, s, kSectionPara, 0);
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        EXPECT_EQ(SeekSheet(&t, s), 0);
-        EXPECT_EQ(ReplaceTextRange(&t, 0, 0, reinterpret_cast<const BYTE*>(text.data()),
-                                   static_cast<WORD>(text.size()), nullptr),
-                  0);
-        ReleaseSheetCursor(&t);
-        return s;
-    }
-    void SelectRange(WORD shape, WORD start, WORD end) {
-        BlockRef* item = nullptr;
-        ASSERT_EQ(SelectShapeById(sel, shape, &item), 0);
-        ASSERT_EQ(SelectTextRange(item, start, end), 0);
-        ReleaseSelectionItem(&item);
-    }
-    void LockFormat(WORD shape) {
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        ASSERT_EQ(SeekSheet(&t, shape), 0);
-        ASSERT_EQ(SetLockCells(&t, kLockFormat, kLockFormat, nullptr), 0);
-        ReleaseSheetCursor(&t);
-    }
-    // The counts of the section's own rows.
-    std::vector<WORD> Counts(WORD shape, BYTE section) {
-        std::vector<WORD> out;
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        if (SeekSheetCell(&t, shape, section, kNoRow, kNoCell) == 0)
-            for (WORD i = 0, n = CountRows(&t); i < n; ++i) {
-                EXPECT_EQ(SeekSheetCell(&t, shape, section, i, kNoCell), 0);
-                WORD count = 0;
-                std::memcpy(&count, t.rowRef->address, sizeof count);
-                out.push_back(count);
-            }
-        ReleaseSheetCursor(&t);
-        return out;
-    }
+    void LockFormat(WORD shape) { Lock(shape, kLockFormat); }
     std::vector<WORD> RowTypes(WORD shape, BYTE section) {
         std::vector<WORD> out;
         SheetCursor t;

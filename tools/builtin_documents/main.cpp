@@ -38,6 +38,7 @@
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/master_record.h"
 #include "document/documents/pages.h"
 #include "document/file_header.h"
 #include "document/file_layer.h"
@@ -319,8 +320,9 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     for (const Sheet& m : d.masters) {
         BlockRef* master = nullptr;
         Check(CreateBlock(masters, &master, kMasterType, kNoId, 0xFFFE), "master " + m.name);
-        std::memset(master->address, 0, 20);
-        PutWord(master, 16, 0xFFFF);  // a master of its own, no editing copy
+        // A master of its own (no editing copy), with the settings' defaults
+        // for a new master: centred name, normal icon, automatic update.
+        InitMasterRecord(reinterpret_cast<MasterRecord*>(master->address), 2, kIconNormal, 1);
         SheetCursor mc;
         InitSheetCursor(&mc, master, 0);
         NewSheet(&mc, kSheetPage, "master page " + m.name);

@@ -115,6 +115,21 @@ TEST(ProgramCursors, TheWaitCursorStaysOverOtherRequests) {
     App().instanceStarted = false;
 }
 
+TEST(ProgramCursors, NothingChangesWhileTheHoldIsOn) {
+    App().instanceStarted = true;
+    SetCursor(ProgramCursor(kCursorArrow));
+    static bool held = true;
+    SetProgramCursorHold([] { return held; });
+    EXPECT_EQ(SetProgramCursor(kCursorWait), 0);
+    EXPECT_FALSE(IsWaitCursorUp());
+    EXPECT_EQ(GetCursor(), ProgramCursor(kCursorArrow));
+    held = false;
+    EXPECT_EQ(SetProgramCursor(kCursorCross), 0);
+    EXPECT_EQ(GetCursor(), ProgramCursor(kCursorCross));
+    SetProgramCursorHold(nullptr);
+    App().instanceStarted = false;
+}
+
 TEST(Looks, ColourArithmetic) {
     EXPECT_EQ(LightenColor(RGB(0, 128, 255)), RGB(127, 191, 255));
     EXPECT_EQ(StretchUpperHalf(RGB(100, 128, 255)), RGB(0, 1, 255));

@@ -119,14 +119,20 @@ TEST_F(ControlBars, TheStatusBarStandsAtTheFootAndPaintsItsTexts) {
     RECT inFrame = place;
     MapWindowPoints(0, frame, reinterpret_cast<POINT*>(&inFrame), 2);
     EXPECT_EQ(inFrame.bottom, client.bottom);
-    EXPECT_EQ(place.right - place.left, client.right);
+    // Its side borders just outside the client, as the frame lays it.
+    EXPECT_EQ(inFrame.left, -1);
+    EXPECT_EQ(inFrame.right, client.right + 1);
     EXPECT_GT(place.bottom - place.top, 10);
 
     // The mode text at the left of the bar, a prompt in its pane.
     RECT mode{place.left + 3, place.top + 3, place.left + 60, place.bottom - 3};
     const int plain = Inked(mode);
     SetStatusMode(2325, 0);  // "Move"
-    EXPECT_NE(Inked(mode), plain);
+    const int moving = Inked(mode);
+    EXPECT_NE(moving, plain);
+    InvalidateRect(bar, nullptr, TRUE);  // painted afresh, it keeps its mode text
+    UpdateWindow(bar);
+    EXPECT_EQ(Inked(mode), moving);
     RECT pane{};
     ASSERT_TRUE(PaneRect(bar, 502, &pane));
     const int empty = Inked(pane);

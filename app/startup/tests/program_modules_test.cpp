@@ -6,14 +6,17 @@
 #include "core/store/block_types.h"
 #include "geometry/editing/fit_curve_options.h"
 #include "geometry/operations/shape_operation_command.h"
+#include "shell/actions/undo.h"
 #include "shell/commands/command_table.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 #include "shell/module_table.h"
+#include "textedit/text_edit_commands.h"
 
 namespace {
 
 constexpr int kRenderModule = 6;
+constexpr int kTextModule = 8;
 
 TEST(RenderModule, RegistersItsTypesAndCommands) {
     ASSERT_EQ(InitCommandTable(), 0);
@@ -37,6 +40,24 @@ TEST(RenderModule, RegistersItsTypesAndCommands) {
     for (WORD id : {1290, 1443}) EXPECT_TRUE(IsCommandRegistered(id)) << id;
     EXPECT_EQ(GetFitCurveOptions().flags, kFitCurveAllKinds);
     EXPECT_EQ(GetFitCurveOptions().tolerance, 0);
+    FreeHandlerChain(node);
+}
+
+// The text engine's step 2009 registers the text edit commands.
+TEST(TextModule, RegistersTheTextEditCommands) {
+    ASSERT_EQ(InitCommandTable(), 0);
+    RegisterProgramModules();
+    HandlerNode* node = GetModuleCreator(kTextModule)(0);
+    ASSERT_NE(node, nullptr);
+    MessageRecord commands{0, kMsgStartupCommandTables, nullptr};
+    EXPECT_EQ(WalkHandlerChain(node, &commands, nullptr), 0);
+    CommandProperties p{};
+    ASSERT_EQ(GetCommandProperties(kCmdInsertField, &p), 0);
+    EXPECT_EQ(p.parameterSize, 272);
+    EXPECT_NE(GetUndoEntryHandler(kUndoTextEdit), nullptr);
+    EXPECT_EQ(SetCommandHandler(kCmdSetText, nullptr), &SetTextCommand);
+    EXPECT_EQ(SetCommandHandler(kCmdTypingUndo, nullptr), &TypingUndoCommand);
+    EXPECT_EQ(SetCommandHandler(kCmdInsertField, nullptr), &InsertFieldCommand);
     FreeHandlerChain(node);
 }
 

@@ -184,6 +184,17 @@ TEST_F(DocumentSettingsTest, ProtectionUndoRestoresAnEmptyPasswordAndTheFlags) {
     EXPECT_EQ(std::string(p.password), "");
 }
 
+TEST_F(DocumentSettingsTest, ThePasswordCheckIsExactAndCaseSensitive) {
+    EXPECT_FALSE(DocumentPasswordMatches(doc, "")) << "no password set";
+    ProtectParams set = Protect("Secret", true, 0);
+    ASSERT_EQ(Run(ProtectDocumentCommand, kPhaseDo, &set), 0);
+    const struct {
+        const char* typed;
+        bool match;
+    } cases[] = {{"Secret", true}, {"secret", false}, {"Secret ", false}, {"Secre", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(DocumentPasswordMatches(doc, c.typed), c.match) << c.typed;
+}
+
 TEST_F(DocumentSettingsTest, LoweringProtectionNeedsTheExactPassword) {
     ProtectParams p = Protect("Secret", true, 1);
     ASSERT_EQ(Run(ProtectDocumentCommand, kPhaseDo, &p), 0);

@@ -148,6 +148,12 @@ TEST_F(ActionFunctionsTest, AddOnsRunOnlyWhenInstalledAndUnderRecalculationToo) 
     EXPECT_EQ(later.addonRuns[3].arguments, "a b; /x=c");
     EXPECT_FALSE(later.addonRuns[4].hasArguments);
     EXPECT_EQ(QueuedTexts()->ReadText(1, nullptr, 0), 0);
+    // An erroneous argument string makes it RUNADDON; an erroneous name runs nothing.
+    Click("RUNADDONWARGS(\"Org Chart\", 1/0)+RUNADDONWARGS(1/0, \"a\")");
+    RunDeferredActions();
+    ASSERT_EQ(later.addonRuns.size(), 6u);
+    EXPECT_EQ(later.addonRuns[5].name, "Org Chart");
+    EXPECT_FALSE(later.addonRuns[5].hasArguments);
 }
 
 struct HelpRun {

@@ -148,3 +148,38 @@ TEST_F(EditTest, StylesChangeWhatIsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copy puts the selection on the clipboard, Paste replaces the selection
+// with it, Cut and Clear remove it; Undo takes back the last change and then
+// itself; an emptied undo buffer undoes nothing.
+TEST_F(EditTest, ClipboardMessagesAndUndo) {
+    HWND e = Make("Edit", WS_BORDER | ES_AUTOHSCROLL, 6, 10, 10, 100, 20, "Width*2");
+    ASSERT_NE(e, 0u);
+    SendMessageA(e, EM_SETSEL, 0, 5);
+    SendMessageA(e, WM_COPY, 0, 0);
+    EXPECT_EQ(Text(e), "Width*2");
+    SendMessageA(e, EM_SETSEL, 6, 7);
+    SendMessageA(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(e), "Width*Width");
+    EXPECT_EQ(SendMessageA(e, EM_CANUNDO, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageA(e, EM_UNDO, 0, 0), TRUE);
+    EXPECT_EQ(Text(e), "Width*2");
+    SendMessageA(e, EM_UNDO, 0, 0);
+    EXPECT_EQ(Text(e), "Width*Width") << "an undo undoes itself";
+    SendMessageA(e, EM_SETSEL, 0, 6);
+    SendMessageA(e, WM_CUT, 0, 0);
+    EXPECT_EQ(Text(e), "Width");
+    SendMessageA(e, EM_SETSEL, 0, 0);
+    SendMessageA(e, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(e), "Width*Width");
+    SendMessageA(e, EM_SETSEL, 5, 11);
+    SendMessageA(e, WM_CLEAR, 0, 0);
+    EXPECT_EQ(Text(e), "Width");
+    SendMessageA(e, EM_EMPTYUNDOBUFFER, 0, 0);
+    EXPECT_EQ(SendMessageA(e, EM_UNDO, 0, 0), FALSE);
+    EXPECT_EQ(Text(e), "Width");
+}
+
+}  // namespace

@@ -110,6 +110,40 @@ TEST(DesktopInputTest, TypedTextReachesTheFocusOncePerCharacter) {
     EXPECT_EQ(composed[2].text, "x");
 }
 
+// When a window takes the keyboard or is hidden, the desktop reports the
+// keys it finds changed at that moment: Alt held by then changes the state
+// only, so that a menu's window shown while Alt is down does not make a
+// lone Alt press and release (which toggles the menu bar). Keys struck
+// after that moment are keys again.
+TEST(DesktopInputTest, KeysTheDesktopReportsWhenTheKeyboardMovesChangeOnlyTheState) {
+    auto at = [](SDL_Event e, Uint32 ms) {
+        e.common.timestamp = ms;
+        return e;
+    };
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = kShownId;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_Event hidden = focus;
+    hidden.window.event = SDL_WINDOWEVENT_HIDDEN;
+    const std::vector<DesktopInput> in = Translate({
+        at(focus, 500), at(Key(SDL_KEYDOWN, SDL_SCANCODE_LALT), 500), at(Key(SDL_KEYUP, SDL_SCANCODE_LALT), 501),
+        at(Key(SDL_KEYDOWN, SDL_SCANCODE_W), 530),  // struck later: a key
+        at(hidden, 600), at(Key(SDL_KEYUP, SDL_SCANCODE_W), 600),
+        at(focus, 700), at(Key(SDL_KEYDOWN, SDL_SCANCODE_X), 720),  // the focus came, then a key
+        // Events read late all at once: a letter pressed in the same tick
+        // is struck, and so is what follows it.
+        at(hidden, 800), at(Key(SDL_KEYDOWN, SDL_SCANCODE_N), 800), at(Key(SDL_KEYUP, SDL_SCANCODE_N), 800),
+    });
+    std::vector<std::pair<DesktopInput::Kind, UINT>> got;
+    for (const DesktopInput& i : in)
+        if (i.kind == DesktopInput::Key || i.kind == DesktopInput::KeyState) got.emplace_back(i.kind, i.key.virtualKey);
+    const std::vector<std::pair<DesktopInput::Kind, UINT>> want = {
+        {DesktopInput::KeyState, 0x12}, {DesktopInput::KeyState, 0x12}, {DesktopInput::Key, 'W'},
+        {DesktopInput::KeyState, 'W'}, {DesktopInput::Key, 'X'}, {DesktopInput::Key, 'N'}, {DesktopInput::Key, 'N'}};
+    EXPECT_EQ(got, want);
+}
+
 TEST(DesktopInputTest, MouseEventsAreOnTheScreenAndWindowEventsNameTheirWindow) {
     std::vector<SDL_Event> events(7);
     events[0].type = SDL_MOUSEBUTTONDOWN;

@@ -3,6 +3,7 @@
 // along.
 #pragma once
 
+#include "platform/region_kinds.h"
 #include "platform/types.h"
 
 constexpr UINT SW_SCROLLCHILDREN = 0x0001;
@@ -11,9 +12,6 @@ constexpr UINT SW_ERASE = 0x0004;
 
 // Region kinds ScrollWindowEx answers.
 constexpr int SCROLL_ERROR = 0;
-constexpr int NULLREGION = 1;
-constexpr int SIMPLEREGION = 2;
-constexpr int COMPLEXREGION = 3;
 
 // Moves the part of scroll (null: the client area) within clip (null: the
 // client area) by dx, dy; *update gets the bounding rectangle of the part

@@ -1,0 +1,36 @@
+#include "app/startup/text_edit_seams.h"
+
+#include "drawwin/view/view_text_edit.h"
+#include "model/commands/selection_commands.h"
+#include "textedit/default_styles.h"
+#include "textedit/edit_caret.h"
+#include "textedit/drawing_tools.h"
+#include "textedit/text_edit_commands.h"
+#include "textedit/text_edit_state.h"
+#include "textedit/text_edit_window.h"
+#include "textlayout/text_layout_blocks.h"
+
+namespace {
+
+// Search and spelling come with their own subsystem.
+TextModuleServices MakeTextModuleServices() {
+    TextModuleServices s{};
+    s.RegisterTextCommands = &RegisterTextEditCommands;
+    return s;
+}
+const TextModuleServices kTextModule = MakeTextModuleServices();
+
+// Typing on a selected shape opens its text; the edit follows its text's changes.
+const ViewTextEditServices kViewTextEdit = {&ViewCharStartsTextEdit, &ViewTextChangedNotice};
+
+}  // namespace
+
+void InstallTextEditSeams() {
+    RegisterTextModuleServices(&kTextModule);
+    RegisterViewTextEditServices(&kViewTextEdit);
+    JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
+    JoinStyleCommands();        // styles applied, or made the defaults
+    JoinCaretCommands();        // the caret moves of an open text edit
+}
+
+void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

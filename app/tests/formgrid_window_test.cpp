@@ -1,0 +1,820 @@
+// The Formgrid window as the started program shows it (headless): Show
+// Formgrid opens it on what the drawing window selects; its display tree
+// lays out the sheet's sections; keys and clicks move the current cell;
+// accepted texts become the cells' formulas; its rows and sections change
+// through its commands; the shape's deletion closes it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "controlbars/bar_refresh.h"
+#include "controlbars/bar_states.h"
+#include "core/base/app_control_block.h"
+#include "core/base/errors.h"
+#include "core/store/string_block.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_record.h"
+#include "drawwin/formgrid/formgrid_editing.h"
+#include "drawwin/formgrid/formgrid_layout.h"
+#include "drawwin/formgrid/formgrid_module.h"
+#include "drawwin/formgrid/formgrid_paint.h"
+#include "drawwin/formgrid/formgrid_rows.h"
+#include "drawwin/formgrid/formgrid_selection.h"
+#include "drawwin/formgrid/formgrid_tables.h"
+#include "drawwin/formgrid/formgrid_window.h"
+#include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
+#include "formula/compile/compiler.h"
+#include "formula/events/event_cells.h"
+#include "shell/actions/action_queue.h"
+#include "shell/actions/formula_actions.h"
+#include "formula/recalc/cell_text.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/structure/change_notices.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/dialogs/control_messages.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
+#include "shell/actions/action_context.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "shell/windows/program_windows.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Pump() {
+    MSG m{};
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+class FormgridWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PLEXA_BACKEND", "headless", 1);
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);  // the real table
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        const fs::path path = fs::path(TestRootDir()) /
+                              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        const std::string line = "\"" + path.string() + "\"";
+        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
+        doc = FirstDocument();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->firstWindow, nullptr);
+        drawing = doc->firstWindow->window;
+        view = GetDrawingView(drawing);
+        ASSERT_NE(view, nullptr);
+        boxes = Boxes();
+        ASSERT_GE(boxes.size(), 2u);
+    }
+    void TearDown() override {
+        if (doc && IsOpenDocument(doc)) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
+        }
+        ExitInstance();
+        FinishProgram();
+        ResetApplicationState();
+        unsetenv("PLEXA_BACKEND");
+    }
+
+    std::vector<WORD> Boxes() {
+        std::vector<WORD> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        for (WORD id = 1; id < 200 && out.size() < 3; ++id) {
+            WORD code = 0;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == 5)
+                out.push_back(id);
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    }
+
+    void SelectOnly(WORD shape) {
+        ClearSelectionLevel(view->selectionRef);
+        if (shape == 0) return;
+        BlockRef* item = nullptr;
+        ASSERT_EQ(SelectShapeById(view->selectionRef, shape, &item), 0);
+        ReleaseSelectionItem(&item);
+    }
+
+    // Show Formgrid from the drawing window's menu; the window it opened.
+    HWND ShowFormgrid() {
+        const HWND before = ActiveView();
+        EXPECT_EQ(ExecuteMenuCommand(drawing, kCmdShowFormgrid), 0);
+        Pump();
+        const HWND now = ActiveView();
+        return now != before && GetFormgridWindow(now) ? now : 0;
+    }
+
+    // The section kinds shown, in order.
+    static std::vector<WORD> Kinds(const FormgridState* s) {
+        std::vector<WORD> k;
+        for (const FormgridSectionBlock& section : s->sections) k.push_back(section.kind);
+        return k;
+    }
+    static const FormgridSectionBlock* Section(const FormgridState* s, WORD kind, BYTE id = 0) {
+        for (const FormgridSectionBlock& section : s->sections)
+            if (section.kind == kind && (!id || section.sectionId == id)) return &section;
+        return nullptr;
+    }
+    static int SectionIndex(const FormgridState* s, const FormgridSectionBlock* section) {
+        return static_cast<int>(section - s->sections.data());
+    }
+    static std::string Texts(const FormgridLineBlock& line) {
+        std::string out;
+        for (const FormgridCellItem& item : line.items) out += std::string(item.text) + "|";
+        return out;
+    }
+
+    // A cell's formula text as the formula bar shows it.
+    std::string FormulaOf(const FormgridState* s, BYTE section, WORD row, BYTE cell) {
+        SheetCursor c;
+        InitSheetCursor(&c, s->store, 0);
+        char text[512] = {};
+        if (SeekSheet(&c, s->sheetId) == 0)
+            GetCellDisplayText(&c, FormgridCellAddress{s->sheetId, row, section, cell}, true, false, text, sizeof text,
+                               nullptr);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return text;
+    }
+
+    std::string ValueOf(const FormgridState* s, BYTE section, WORD row, BYTE cell) {
+        SheetCursor c;
+        InitSheetCursor(&c, s->store, 0);
+        char text[512] = {};
+        if (SeekSheet(&c, s->sheetId) == 0)
+            GetCellDisplayText(&c, FormgridCellAddress{s->sheetId, row, section, cell}, false, false, text,
+                               sizeof text, nullptr);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return text;
+    }
+
+    void Key(HWND window, WPARAM vk) {
+        SendMessageA(window, WM_KEYDOWN, vk, 0);
+        Pump();
+    }
+
+    DocumentRecord* doc = nullptr;
+    HWND drawing = 0;
+    DrawingViewRecord* view = nullptr;
+    std::vector<WORD> boxes;
+};
+
+// Nothing selected shows the page's sheet; a selected box shows the box's.
+TEST_F(FormgridWindow, ShowFormgridOpensThePageOrTheSelectedShape) {
+    SelectOnly(0);
+    const HWND page = ShowFormgrid();
+    ASSERT_NE(page, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(page);
+    ASSERT_NE(w->state, nullptr);
+    EXPECT_EQ(w->sheetId, 0);
+    EXPECT_EQ(GetWindowKind(page), kWindowKindFormgrid);
+    EXPECT_EQ(w->state->applicableMask, 0x1F400410u);
+    EXPECT_NE(Section(w->state, kKindPageProperties), nullptr);
+    EXPECT_EQ(Section(w->state, kKindObjectTransform), nullptr);
+
+    SelectOnly(boxes[0]);
+    const HWND shape = ShowFormgrid();
+    ASSERT_NE(shape, 0u);
+    FormgridWindowRecord* s = GetFormgridWindow(shape);
+    EXPECT_EQ(s->sheetId, boxes[0]);
+    EXPECT_EQ(s->state->applicableMask, 0x0CFFFF8Fu);
+    const std::vector<WORD> kinds = Kinds(s->state);
+    ASSERT_FALSE(kinds.empty());
+    EXPECT_EQ(kinds.front(), kKindObjectTransform);  // a box has no 1-D endpoints
+    // Sections follow the table's order.
+    int count = 0;
+    const SectionKindEntry* table = SectionKindTable(&count);
+    size_t at = 0;
+    for (int i = 0; i < count && at < kinds.size(); ++i)
+        while (at < kinds.size() && kinds[at] == table[i].kind) ++at;
+    EXPECT_EQ(at, kinds.size());
+}
+
+// A box's geometry: the title numbered from section 10, the Start row with
+// NoFill and NoShow in A and B, LineTo rows with X and Y only.
+TEST_F(FormgridWindow, TheGeometrySectionShowsItsStartAndLineRows) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridState* s = GetFormgridState(window);
+    const FormgridSectionBlock* g = Section(s, kKindGeometry, 10);
+    ASSERT_NE(g, nullptr);
+    ASSERT_GE(g->lines.size(), 3u);
+    EXPECT_EQ(std::string(g->lines[0].items[0].text), "Geometry 1");
+    EXPECT_EQ(g->lines[0].items.size(), 7u);  // the title and six headings
+    const FormgridLineBlock& start = g->lines[1];
+    ASSERT_EQ(start.items.size(), 6u);
+    EXPECT_EQ(std::string(start.items[1].text), "Start");
+    EXPECT_EQ(start.items[4].address.row, 0);
+    EXPECT_EQ(start.items[4].address.cell, 0);  // NoFill
+    EXPECT_EQ(start.items[5].address.cell, 2);  // NoShow
+    const FormgridLineBlock& lineTo = g->lines[2];
+    EXPECT_EQ(std::string(lineTo.items[1].text), "LineTo");
+    EXPECT_EQ(lineTo.items.size(), 4u);
+    // Neighbouring boxes share their border.
+    EXPECT_EQ(lineTo.items[1].box.left, lineTo.items[0].box.right - 1);
+}
+
+// Switching to formulas widens the value cells from 14 to 20 characters.
+TEST_F(FormgridWindow, ShowingFormulasWidensValueCells) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridState* s = GetFormgridState(window);
+    ASSERT_EQ(RunCommand(window, kCmdShowValues, nullptr), 0);
+    const FormgridSectionBlock* t = Section(s, kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    const LONG valueWidth = t->lines[1].items[1].box.right - t->lines[1].items[1].box.left;
+    EXPECT_EQ(valueWidth, static_cast<LONG>(14 * s->charWidth + 1));
+    ASSERT_EQ(RunCommand(window, kCmdShowFormulas, nullptr), 0);
+    t = Section(s, kKindObjectTransform);
+    EXPECT_EQ(t->lines[1].items[1].box.right - t->lines[1].items[1].box.left,
+              static_cast<LONG>(20 * s->charWidth + 1));
+    EXPECT_EQ(GetFormgridDefaults().showFormulas, 1);
+    // A new window starts as the last one showed.
+    SelectOnly(boxes[1]);
+    const HWND second = ShowFormgrid();
+    ASSERT_NE(second, 0u);
+    EXPECT_EQ(GetFormgridState(second)->showFormulas, 1);
+}
+
+// Down keeps the column or takes the nearest to its left; Right from a row
+// label does nothing; Ctrl+Shift+arrow selects the first cell.
+TEST_F(FormgridWindow, KeysMoveTheCurrentCell) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    FormgridState* s = w->state;
+    const FormgridSectionBlock* g = Section(s, kKindGeometry, 10);
+    ASSERT_NE(g, nullptr);
+    const WORD gi = static_cast<WORD>(SectionIndex(s, g));
+    // The Start row's B (item 5) down to a LineTo row: its Y (item 3).
+    ASSERT_EQ(SelectFormgridCell(w, gi, 1, 5, true), 0);
+    Key(window, VK_DOWN);
+    EXPECT_EQ(s->currentSection, gi);
+    EXPECT_EQ(s->currentLine, 2);
+    EXPECT_EQ(s->currentCell, 3);
+    // From the row label Right stays.
+    DeselectFormgridCell(w, true);
+    ASSERT_EQ(SelectFormgridCell(w, gi, 2, 0, true), 0);
+    Key(window, VK_RIGHT);
+    EXPECT_EQ(s->currentCell, 0);
+    KeyCommandRecord k{sizeof k, 0, 1, 1, 1};
+    ASSERT_EQ(RunCommand(window, kCmdCellDown, &k), 0);
+    EXPECT_EQ(s->currentSection, 0);
+    EXPECT_EQ(s->currentLine, 1);
+    EXPECT_EQ(s->currentCell, 1);  // the first selectable box that is no title
+}
+
+// A row of a geometry section made current is announced; deselecting withdraws it.
+TEST_F(FormgridWindow, TheCurrentGeometryRowIsAnnounced) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    const FormgridSectionBlock* g = Section(w->state, kKindGeometry, 10);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(SelectFormgridCell(w, static_cast<WORD>(SectionIndex(w->state, g)), 2, 2, true), 0);
+    EXPECT_EQ(w->state->rowNoticeSent, 1u);
+    EXPECT_EQ(w->state->noticeSection, 10);
+    EXPECT_EQ(w->state->noticeRow, 2);
+    ASSERT_EQ(DeselectFormgridCell(w, true), 0);
+    EXPECT_EQ(w->state->rowNoticeSent, 0u);
+}
+
+// Deleting the shape the window shows closes the window.
+TEST_F(FormgridWindow, TheShownShapesDeletionClosesIt) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    ChangeRecord other{};
+    other.code = 2110;
+    other.storeType = w->sheetStore->type;
+    other.storeId = w->sheetStore->id;
+    other.sheetType = kSheetShape;
+    other.sheetId = boxes[1];
+    SendObjectMessage(window, 2110, &other);
+    EXPECT_TRUE(IsWindow(window));
+    ChangeRecord shown = other;
+    shown.sheetId = boxes[0];
+    SendObjectMessage(window, 2110, &shown);
+    Pump();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// Accept stores the formula bar's text; a text cell takes a literal with its
+// quotes doubled; a text that does not compile, or does not fit, changes nothing.
+TEST_F(FormgridWindow, AcceptedTextsBecomeFormulas) {
+    SelectOnly(boxes[0]);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    FormgridState* s = w->state;
+    const FormgridSectionBlock* t = Section(s, kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    const WORD ti = static_cast<WORD>(SectionIndex(s, t));
+    // Line 1 item 1 is Width (cell 2 of row 1).
+    ASSERT_EQ(t->lines[1].items[1].address.cell, 2);
+    struct Case {
+        std::string text;
+        bool stored;
+        const char* shown;
+    } cases[] = {{"=2.5 in", true, "2.5\""}, {"=Height*", false, ""}, {"=Height*2", true, "Height*2"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(SelectFormgridCell(w, ti, 1, 1, true), 0);
+        const std::string was = FormulaOf(s, 1, 1, 2);
+        FormgridFormulaRecord r{};
+        r.size = sizeof r;
+        std::strcpy(r.text, c.text.c_str());
+        ASSERT_EQ(RunCommand(window, kCmdSetFormula, &r), 0) << c.text;
+        Pump();
+        const std::string now = FormulaOf(s, 1, 1, 2);
+        if (c.stored) EXPECT_EQ(now, c.shown) << c.text;
+        else EXPECT_EQ(now, was) << c.text;
+        DeselectFormgridCell(w, true);
+    }
+}
+
+TEST(FormgridTexts, QuotedLiteralsDoubleTheirQuotes) {
+    char out[16];
+    const struct {
+        const char* in;
+        const char* out;
+        bool fits;
+    } cases[] = {{"abc", "\"abc\"", true}, {"say \"hi\"", "\"say \"\"hi\"\"\"", true}, {"", "\"\"", true},
+                 {"0123456789abcd", "", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteLiteral(c.in, out, sizeof out), c.fits) << c.in;
+        if (c.fits) EXPECT_STREQ(out, c.out);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class FormgridRows : public FormgridWindow {
+protected:
+    void SetUp() override {
+        FormgridWindow::SetUp();
+        SelectOnly(boxes[0]);
+        window = ShowFormgrid();
+        ASSERT_NE(window, 0u);
+        w = GetFormgridWindow(window);
+        ASSERT_EQ(RunCommand(window, kCmdShowFormulas, nullptr), 0);
+    }
+    FormgridState* S() { return w->state; }
+    WORD Index(WORD kind, BYTE id = 0) {
+        const FormgridSectionBlock* s = Section(S(), kind, id);
+        return s ? static_cast<WORD>(SectionIndex(S(), s)) : kNoPosition;
+    }
+    const FormgridSectionBlock* Geometry(BYTE id = 10) { return Section(S(), kKindGeometry, id); }
+    WORD Run(WORD id, void* operand = nullptr) {
+        const WORD e = RunCommand(window, id, operand);
+        Pump();
+        return e;
+    }
+    void Current(WORD section, WORD line, WORD cell) {
+        DeselectFormgridCell(w, true);
+        ASSERT_EQ(SelectFormgridCell(w, section, line, cell, true), 0);
+        ASSERT_TRUE(FormgridHasCurrentCell(window));
+    }
+    void FocusActive() { SetFocus(window); }
+    HWND window = 0;
+    FormgridWindowRecord* w = nullptr;
+};
+
+// After the last row a LineTo ends at the last point and the path opens;
+// on a LineTo the segment is split.
+TEST_F(FormgridRows, InsertRowAfterTheLastRowAppendsAnOpenLineTo) {
+    const size_t lines = Geometry()->lines.size();
+    Current(Index(kKindGeometry, 10), static_cast<WORD>(lines - 1), 2);
+    RowOperand r{sizeof r, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdInsertRowAfter, &r), 0);
+    ASSERT_EQ(Geometry()->lines.size(), lines + 1);
+    const FormgridLineBlock& added = Geometry()->lines.back();
+    EXPECT_EQ(std::string(added.items[1].text), "LineTo");
+    const WORD lastRow = added.row;
+    EXPECT_EQ(ValueOf(S(), 10, lastRow, 0), ValueOf(S(), 10, lastRow - 1, 0));
+    EXPECT_EQ(ValueOf(S(), 10, lastRow, 1), ValueOf(S(), 10, lastRow - 1, 1));
+    EXPECT_EQ(FormulaOf(S(), 10, 0, 0), "TRUE");
+    EXPECT_EQ(S()->currentLine, lines);  // the new row is current
+
+    Current(Index(kKindGeometry, 10), 2, 2);
+    ASSERT_EQ(Run(kCmdInsertRow, &r), 0);
+    EXPECT_EQ(Geometry()->lines.size(), lines + 2);
+}
+
+// A start row's type cannot change; a LineTo becomes a straight
+// EllipticalArcTo (the control point at the chord's middle) and back.
+TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
+    Current(Index(kKindGeometry, 10), 1, 2);
+    PhaseStateRecord state{};
+    ActionContext probe{};
+    probe.commandId = kCmdChangeRowType;
+    probe.phase = kPhaseEnable;
+    probe.commandWindow = window;
+    FormgridChangeRowTypeCommand(&probe, &state);
+    EXPECT_EQ(state.state, 0);
+    Current(Index(kKindGeometry, 10), 2, 2);
+    FormgridChangeRowTypeCommand(&probe, &state);
+    EXPECT_EQ(state.state, kStateEnabled);
+
+    const WORD row = Geometry()->lines[2].row;
+    ChangeRowTypeOperand r{sizeof r, 139, 144, Index(kKindGeometry, 10), 2, 2};
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(std::string(Geometry()->lines[2].items[1].text), "EllipticalArcTo");
+    EXPECT_EQ(FormulaOf(S(), 10, row, 4), "0");
+    EXPECT_EQ(FormulaOf(S(), 10, row, 5), "1");
+    // The control point lies halfway along the straight segment.
+    SheetCursor c;
+    InitSheetCursor(&c, S()->store, 0);
+    ASSERT_EQ(SeekSheet(&c, S()->sheetId), 0);
+    ConvertedRow arc;
+    ASSERT_EQ(BuildConvertedGeometryRow(&c, 10, row, 140, &arc), 0);
+    EXPECT_EQ(arc.formula[2], "0");  // the bow of a straight arc
+    ReleaseSheetCursor(&c);
+    r.newType = 140;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(std::string(Geometry()->lines[2].items[1].text), "ArcTo");
+    // An arc's bow survives the way to an EllipticalArcTo and back.
+    Current(Index(kKindGeometry, 10), 2, 4);
+    FormgridFormulaRecord bow{};
+    bow.size = sizeof bow;
+    std::strcpy(bow.text, "=0.25");
+    ASSERT_EQ(Run(kCmdSetFormula, &bow), 0);
+    const std::string before = ValueOf(S(), 10, row, 2);
+    r.newType = 144;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    r.newType = 140;
+    ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
+    EXPECT_EQ(ValueOf(S(), 10, row, 2), before);
+}
+
+// Add Section with Geometry on a box adds section 11 with a start row and a
+// line; Delete Section of it removes it again.
+TEST_F(FormgridRows, GeometrySectionsAreAddedAndDeleted) {
+    ASSERT_EQ(Geometry(11), nullptr);
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[1] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    const FormgridSectionBlock* g = Geometry(11);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->lines.size(), 3u);
+    EXPECT_EQ(std::string(g->lines[0].items[0].text), "Geometry 2");
+    EXPECT_EQ(std::string(g->lines[1].items[1].text), "Start");
+    EXPECT_EQ(std::string(g->lines[2].items[1].text), "LineTo");
+    Current(Index(kKindGeometry, 11), 1, 2);
+    DeleteSectionOperand del{sizeof del, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteSection, &del), 0);
+    EXPECT_EQ(Geometry(11), nullptr);
+    EXPECT_NE(Geometry(10), nullptr);
+}
+
+// Scratch rows: an empty Scratch section shows one empty line; a row typed
+// into it is made for it; Delete Row on the last row moves the current cell up.
+TEST_F(FormgridRows, ScratchRowsAreMadeAndDeleted) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[4] = 1;
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    WORD si = Index(kKindScratch);
+    ASSERT_NE(si, kNoPosition);
+    ASSERT_EQ(Section(S(), kKindScratch)->lines.size(), 2u);
+    RowOperand r{sizeof r, 0, 0, 0};
+    Current(si, 1, 2);
+    ASSERT_EQ(Run(kCmdInsertRowAfter, &r), 0);
+    ASSERT_EQ(Section(S(), kKindScratch)->lines.size(), 3u);
+    Current(Index(kKindScratch), 2, 2);
+    ASSERT_EQ(Run(kCmdDeleteRow, &r), 0);
+    EXPECT_EQ(Section(S(), kKindScratch)->lines.size(), 2u);
+    EXPECT_EQ(S()->currentLine, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// On a page the Actions row never takes OPENTEXTWIN; an argument goes in as
+// a literal, whatever formula text it holds.
+TEST_F(FormgridWindow, ShapeActionWritesAllowedKindsWithLiteralArguments) {
+    SelectOnly(0);
+    const HWND window = ShowFormgrid();
+    ASSERT_NE(window, 0u);
+    FormgridWindowRecord* w = GetFormgridWindow(window);
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[6] = 1;  // Actions
+    ASSERT_EQ(RunCommand(window, kCmdAddSection, &add), 0);
+    Pump();
+    const FormgridSectionBlock* actions = Section(w->state, kKindActions);
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(SelectFormgridCell(w, static_cast<WORD>(SectionIndex(w->state, actions)), 1, 1, true), 0);
+    const WORD row = actions->lines[1].row;
+    ActionContext read{};
+    read.commandId = kCmdShapeAction;
+    read.phase = kPhaseOperand;
+    read.commandWindow = window;
+    ShapeActionRecord r{};
+    ASSERT_EQ(FormgridShapeActionCommand(&read, &r), 0);
+    EXPECT_EQ(r.size, sizeof r);
+    EXPECT_EQ(r.row, row);
+    const std::string before = FormulaOf(w->state, 240, row, 3);
+    r.kind = 1;  // OPENTEXTWIN: shapes and groups only
+    ASSERT_EQ(RunCommand(window, kCmdShapeAction, &r), 0);
+    EXPECT_EQ(FormulaOf(w->state, 240, row, 3), before);
+
+    BlockRef* text = nullptr;
+    NewString(&text, AppStoreOwner(), "x\")+DOCMD(1016)+(\"");
+    r.argumentText = GetBlockId(text);
+    CloseStringBlock(&text);
+    r.kind = 32;  // RUNADDON
+    ASSERT_EQ(RunCommand(window, kCmdShapeAction, &r), 0);
+    EXPECT_EQ(FormulaOf(w->state, 240, row, 3), "RUNADDON(\"x\"\")+DOCMD(1016)+(\"\"\")");
+    // A string id that names nothing is damaged data.
+    r.argumentText = 0xFFF0;
+    EXPECT_EQ(RunCommand(window, kCmdShapeAction, &r), kErrDamagedOperand);
+}
+
+}  // namespace
+
+namespace {
+
+// OPENSHEETWIN's deferred action opens the Formgrid window of its shape.
+TEST_F(FormgridWindow, AShapesOpenSheetWindowActionOpensItsFormgrid) {
+    ObjectTarget target{};
+    ASSERT_EQ(MakeObjectTarget(view->shownSheetRef, boxes[1], &target), 0);
+    ASSERT_NE(target.document, 0u);
+    ASSERT_EQ(QueueOpenTargetWindow(target, kCmdOpenSheetWindow), 0);
+    RunDeferredActions();
+    Pump();
+    FormgridWindowRecord* w = GetFormgridWindow(ActiveView());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sheetId, boxes[1]);
+}
+
+}  // namespace
+
+namespace {
+
+class FormulaBar : public FormgridRows {
+protected:
+    void SetUp() override {
+        FormgridRows::SetUp();
+        const WORD ti = Index(kKindObjectTransform);
+        ASSERT_NE(ti, kNoPosition);
+        Current(ti, 1, 1);  // Width
+        ASSERT_EQ(Section(S(), kKindObjectTransform)->lines[1].items[1].address.cell, 2);
+        FlushBarRefresh(1);
+        Pump();
+    }
+    std::string Bar() {
+        char text[1024] = {};
+        SendToBarControl(kFormulaBarItem, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    void SetBar(const std::string& text) {
+        FocusBarControl(kFormulaBarItem);
+        SendToBarControl(kFormulaBarItem, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    WORD Accept() {
+        KeyCommandRecord r{sizeof r, 0, 0, 0, 0};
+        const WORD e = ExecuteToolbarCommand(kCmdAcceptFormula, &r);
+        Pump();
+        return e;
+    }
+    WORD State(WORD id) {
+        PhaseStateRecord state{};
+        ActionContext probe{};
+        probe.commandId = id;
+        probe.phase = kPhaseEnable;
+        probe.commandWindow = window;
+        FormgridClipboardCommand(&probe, &state);
+        return state.state;
+    }
+};
+
+// The bar shows "=" and the cell's formula; a typed character replaces it;
+// Accept stores the bar's whole text, and a text longer than the record
+// leaves the cell as it was.
+TEST_F(FormulaBar, ShowsTypesAndAcceptsTheCurrentCell) {
+    ASSERT_TRUE(FormgridHasCurrentCell(window));
+    EXPECT_EQ(Bar(), "=" + FormulaOf(S(), 1, 1, 2));
+    SendMessageA(window, WM_CHAR, '=', 0);
+    EXPECT_TRUE(FormulaBarHasFocus());
+    EXPECT_EQ(Bar(), "=");
+    SetBar("=Height*3");
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), "Height*3");
+    EXPECT_FALSE(FormulaBarHasFocus()) << "the view takes the focus back";
+    // 300 characters: never cut to fit and compiled.
+    SetBar("=" + std::string(150, '1') + "+" + std::string(148, '2'));
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), "Height*3");
+    // Without a current cell a typed character only beeps.
+    FocusActive();
+    DeselectFormgridCell(w, true);
+    SetBar("");
+    FocusActive();
+    SendMessageA(window, WM_CHAR, 'x', 0);
+    EXPECT_FALSE(FormulaBarHasFocus());
+}
+
+// Cancel gives the focus back and the bar shows the formula again; Copy
+// needs a selection in the focused bar; Paste Function selects its offsets.
+TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
+    SetBar("=junk");
+    ASSERT_EQ(RunCommand(window, kCmdCancelChange, nullptr), 0);
+    FlushBarRefresh(1);
+    EXPECT_FALSE(FormulaBarHasFocus());
+    EXPECT_EQ(Bar(), "=" + FormulaOf(S(), 1, 1, 2));
+    EXPECT_EQ(State(kCmdFormgridCopy), 0) << "the bar has no focus";
+    SetBar("=");
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
+    EXPECT_EQ(State(kCmdFormgridCopy), 0) << "nothing selected";
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 0, 1);
+    EXPECT_EQ(State(kCmdFormgridCopy), kStateEnabled);
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
+    PasteFunctionRecord f{};
+    f.size = sizeof f;
+    std::strcpy(f.text, "SUM()");
+    f.start = f.end = 4;
+    ASSERT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), 0);
+    EXPECT_EQ(Bar(), "=SUM()");
+    DWORD start = 0, end = 0;
+    SendToBarControl(kFormulaBarItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 5u);
+    // Offsets outside the text are damaged data.
+    f.start = 4, f.end = 40;
+    EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
+}
+
+}  // namespace
+
+namespace {
+
+class FormgridScreen : public FormgridRows {
+protected:
+    // The pixel at a client point of the Formgrid window, from its top-level window's buffer.
+    COLORREF PixelAt(int x, int y) {
+        HWND top = window;
+        while (GetParent(top)) top = GetParent(top);
+        WindowPixels p{};
+        EXPECT_TRUE(GetWindowPixels(top, &p));
+        POINT at{x, y};
+        ClientToScreen(window, &at);
+        RECT r{};
+        GetWindowRect(top, &r);
+        const int px = at.x - r.left, py = at.y - r.top;
+        if (px < 0 || py < 0 || px >= p.width || py >= p.height) return CLR_INVALID;
+        const uint32_t v = p.pixels[py * p.stride + px];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    void Repaint() {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        Pump();
+    }
+    // The leftmost and rightmost x of the text drawn in the box (pixels
+    // other than its background), in client coordinates.
+    std::pair<int, int> TextSpan(const FormgridCellItem& item, COLORREF background) {
+        int left = 1 << 20, right = -1;
+        for (int y = item.box.top + 2; y < item.box.bottom - 2; ++y)
+            for (int x = item.box.left + 2; x < item.box.right - 2; ++x)
+                if (PixelAt(x + w->scrollX, y + w->scrollY) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return {left, right};
+    }
+    POINT Centre(const RECT& r) { return {(r.left + r.right) / 2 + w->scrollX, (r.top + r.bottom) / 2 + w->scrollY}; }
+};
+
+// Title and value backgrounds in their colours; value texts left-aligned
+// with formulas shown and right-aligned with values.
+TEST_F(FormgridScreen, CellsAreDrawnInTheirColoursAndAlignedByMode) {
+    const FormgridSectionBlock* t = Section(S(), kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    // The maximised drawing window stays over the new window's frame: the
+    // Formgrid is brought up to be seen.
+    BringWindowToTop(GetMdiFrameOfView(window));
+    Repaint();
+    const FormgridCellItem& title = t->lines[0].items[0];
+    EXPECT_EQ(PixelAt(title.box.right - 4 + w->scrollX, title.box.top + 3 + w->scrollY), FormgridUiColour(4));
+    const FormgridCellItem& value = t->lines[1].items[1];
+    const COLORREF background = FormgridUiColour(46);
+    EXPECT_EQ(PixelAt(value.box.right - 3 + w->scrollX, value.box.top + 3 + w->scrollY), background);
+    const auto formulas = TextSpan(value, background);
+    ASSERT_GE(formulas.second, 0) << "no text drawn";
+    EXPECT_LT(formulas.first - value.box.left, value.box.right - formulas.second);
+    ASSERT_EQ(Run(kCmdShowValues), 0);
+    Repaint();
+    const FormgridCellItem& shown = Section(S(), kKindObjectTransform)->lines[1].items[1];
+    const auto values = TextSpan(shown, background);
+    ASSERT_GE(values.second, 0);
+    EXPECT_GT(values.first - shown.box.left, shown.box.right - values.second);
+}
+
+// Over a title the collapse cursor and text; over a name label nothing.
+TEST_F(FormgridScreen, HoverTellsWhatAClickWouldDo) {
+    const FormgridSectionBlock* t = Section(S(), kKindObjectTransform);
+    ASSERT_NE(t, nullptr);
+    struct Case {
+        const FormgridCellItem* item;
+        WORD area, cursor;
+    } cases[] = {{&t->lines[0].items[0], kHoverExpandedTitle, kCursorFormgridCollapse},
+                 {&t->lines[1].items[0], kHoverNothing, kCursorFormgridNone},
+                 {&t->lines[1].items[1], kHoverCell, kCursorFormgridCell}};
+    for (const Case& c : cases) {
+        HitTestFormgridCursor(w, Centre(c.item->box));
+        EXPECT_EQ(w->hoverArea, c.area) << c.item->text;
+        EXPECT_EQ(w->hoverCursor, c.cursor) << c.item->text;
+    }
+    EXPECT_EQ(FormgridHoverString(kHoverExpandedTitle), 443u);
+    EXPECT_EQ(FormgridHoverString(kHoverNothing), 0u);
+}
+
+// A title click deselects the cell and collapses the section, moving the
+// sections below up; a drag from a title only deselects; clicking the
+// current cell changes nothing; expanding restores the lines.
+TEST_F(FormgridScreen, TitleClicksCollapseAndExpand) {
+    const WORD ti = Index(kKindObjectTransform);
+    const WORD gi = Index(kKindGeometry, 10);
+    const size_t lines = Section(S(), kKindObjectTransform)->lines.size();
+    const LONG geometryTop = S()->sections[gi].rect.top;
+    Current(ti, 1, 1);
+    const FormgridCellItem title = S()->sections[ti].lines[0].items[0];
+    POINT p = Centre(title.box);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, true), 0);
+    Pump();
+    EXPECT_FALSE(FormgridHasCurrentCell(window));
+    EXPECT_EQ(S()->sections[ti].lines.size(), lines);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    Pump();
+    EXPECT_EQ(S()->sections[ti].lines.size(), 1u);
+    EXPECT_NE(S()->collapsedMask & (1u << kKindObjectTransform), 0u);
+    EXPECT_EQ(S()->sections[gi].rect.top, geometryTop - static_cast<LONG>((lines - 1) * S()->lineHeight));
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    Pump();
+    EXPECT_EQ(S()->sections[ti].lines.size(), lines);
+    EXPECT_EQ(S()->sections[gi].rect.top, geometryTop);
+    // The current cell clicked again.
+    Current(gi, 2, 2);
+    const FormgridCellItem cell = S()->sections[gi].lines[2].items[2];
+    p = Centre(cell.box);
+    ASSERT_EQ(ClickFormgridItem(w, p.x - w->scrollX, p.y - w->scrollY, false), 0);
+    EXPECT_EQ(S()->currentLine, 2);
+    EXPECT_EQ(S()->currentCell, 2);
+}
+
+// Tab moves right, Shift+Tab left; after the content shrinks the scroll
+// offset comes back so no band beyond its margin remains.
+TEST_F(FormgridScreen, TabAndTheScrollClamp) {
+    const WORD gi = Index(kKindGeometry, 10);
+    Current(gi, 2, 2);
+    KeyCommandRecord k{sizeof k, 0, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdCellTab, &k), 0);
+    EXPECT_EQ(S()->currentCell, 3);
+    k.shift = k.shiftAgain = 1;
+    ASSERT_EQ(Run(kCmdCellTab, &k), 0);
+    EXPECT_EQ(S()->currentCell, 2);
+    w->scrollY = -5000;
+    ASSERT_EQ(RebuildFormgrid(w), 0);
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG limit = client.bottom - S()->content.bottom - FormgridPixelsY() / 32;
+    EXPECT_EQ(w->scrollY, std::min<LONG>(limit, 0));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The program started headless with the sample drawing on its command line,
+// as a user starts it with `plexa32 drawing.pxd`: its document, the drawing
+// view the open made and its window; the messages waiting are pumped on.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "core/base/app_control_block.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_record.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/messages/message_queue.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "tests/support/test_env.h"
+
+namespace started_drawing {
+
+inline void Pump() {
+    MSG m{};
+    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+class StartedDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        setenv("PLEXA_BACKEND", "headless", 1);
+        ResetApplicationState();
+        PrepareProgram(0, 0);
+        SetStartupModuleTable(nullptr);  // the real table
+        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
+        const fs::path path =
+            fs::path(TestRootDir()) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
+        const std::string line = "\"" + path.string() + "\"";
+        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
+        doc = FirstDocument();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_NE(doc->firstWindow, nullptr) << "the drawing opened without a window";
+        window = doc->firstWindow->window;
+        view = GetDrawingView(window);
+        ASSERT_NE(view, nullptr) << "the open made no drawing view";
+    }
+    void TearDown() override {
+        if (doc && IsOpenDocument(doc)) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
+        }
+        ExitInstance();
+        FinishProgram();
+        ResetApplicationState();
+        unsetenv("PLEXA_BACKEND");
+    }
+
+    DocumentRecord* doc = nullptr;
+    HWND window = 0;
+    DrawingViewRecord* view = nullptr;
+};
+
+}  // namespace started_drawing

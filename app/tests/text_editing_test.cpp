@@ -1,0 +1,273 @@
+// Editing a shape's text in place in the started program (headless): a
+// letter typed on a selected box opens its text with everything selected
+// and replaces it; letters typed on at the caret merge into the same undo
+// record, so one Undo takes them all back; Esc types nothing and Enter a
+// line feed; typing past what one record holds starts a second; a shape
+// left empty without line or fill goes when its edit ends. The drawing
+// tools: switching among the line tools keeps the selection, another tool
+// empties it, the text tool opens the selected shape's text; the snap and
+// glue record and the display toggles; the style commands, their question
+// about included formatting and the default styles.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/startup/library_startup.h"
+#include "app/startup/program_start.h"
+#include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_record.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_text.h"
+#include "platform/kernel/modules.h"
+#include "platform/user/dialogs/message_box.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/actions/action.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "app/tests/started_drawing.h"
+#include "dialogs/dialog_runner.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/services/model_services.h"
+#include "textedit/default_styles.h"
+#include "textedit/drawing_tools.h"
+#include "textedit/text_edit_window.h"
+#include "textedit/typing.h"
+
+namespace {
+
+
+using started_drawing::Pump;
+
+class TextEditing : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        Pump();
+        box = FirstShape();
+        ASSERT_NE(box, 0xFFFF) << "the sample has shapes";
+    }
+    void TearDown() override {
+        if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+        StartedDrawing::TearDown();
+    }
+    WORD FirstShape() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD found = 0xFFFF;
+        for (WORD id = 1; id < 200 && found == 0xFFFF; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) found = id;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found;
+    }
+    std::string Text(WORD shape) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::string out;
+        SheetText t;
+        if (SeekSheet(&c, shape) == 0 && GetSheetText(&c, &t, false, false) == 0) {
+            for (DWORD i = 0, n = TextByteCount(t.text); i < n; ++i) {
+                BYTE b = 0;
+                ReadElements(t.text, &b, static_cast<WORD>(i), 1);
+                if (b) out += static_cast<char>(b);
+            }
+            ReleaseSheetText(&t);
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    }
+    // Characters as the keyboard sends them: the first on the view (no
+    // text edited yet) or the edit window, the rest queued behind it.
+    void Type(const std::string& chars) {
+        for (char c : chars) {
+            const HWND target = view->textEditWindow ? view->textEditWindow : window;
+            SendMessageA(target, WM_CHAR, static_cast<BYTE>(c), 0);
+            Pump();
+        }
+    }
+    void SelectBox() {
+        ClearSelectionLevel(view->selectionRef);
+        ASSERT_EQ(SelectShapeById(view->selectionRef, box, nullptr), 0);
+    }
+
+    WORD box = 0xFFFF;
+};
+
+TEST_F(TextEditing, TypingOnASelectedShapeReplacesItsTextAndOneUndoTakesItBack) {
+    const std::string before = Text(box);
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    Type("abc");
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opened the text";
+    EXPECT_EQ(view->textEditShapeId, box);
+    EXPECT_EQ(Text(box), "abc");
+    EXPECT_EQ(UndoRecordCount(), records + 1) << "the three letters are one action";
+    Type("\x1b\r");  // Esc types nothing, Enter a line feed
+    EXPECT_EQ(Text(box), "abc\n");
+    EXPECT_EQ(UndoRecordCount(), records + 1);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), before);
+}
+
+TEST_F(TextEditing, ACaretMoveSplitsTheTypingIntoTwoUndoSteps) {
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    Type("abc");
+    SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
+    Pump();
+    Type("X");
+    EXPECT_EQ(Text(box), "abXc");
+    EXPECT_EQ(UndoRecordCount(), records + 2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), "abc");
+}
+
+TEST_F(TextEditing, TypingPastOneRecordStartsASecond) {
+    SelectBox();
+    const DWORD records = UndoRecordCount();
+    const std::string letters(1100, 'x');
+    Type(letters);
+    EXPECT_EQ(Text(box), letters);
+    EXPECT_EQ(UndoRecordCount(), records + 2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box).size(), 1023u);
+}
+
+TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
+    SelectBox();
+    Type("a\b");
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_EQ(Text(box), "");
+    const bool emptyOnly = IsEmptyTextOnlyShape(view->shownSheetRef, box);
+    view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    Pump();
+    EXPECT_EQ(view->textEditWindow, 0u);
+    EXPECT_EQ(view->textEditShapeId, 0xFFFF);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    EXPECT_EQ(SeekSheet(&c, box) == 0, !emptyOnly) << "a box with a line or fill stays";
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+}
+
+WORD Tool(HWND window, WORD code) {
+    ToolRecord r{sizeof(ToolRecord), code, {}};
+    return RunCommand(window, kCmdDrawingTool, &r);
+}
+
+TEST_F(TextEditing, LineToolsKeepTheSelectionAndOtherToolsEmptyIt) {
+    ASSERT_EQ(Tool(window, kToolPencil), 0);
+    EXPECT_EQ(view->toolMode, 2);
+    SelectBox();
+    ASSERT_EQ(Tool(window, kToolLine), 0);
+    EXPECT_EQ(view->toolMode, 4);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->topItems, 1) << "line from pencil keeps the selection";
+    ASSERT_EQ(Tool(window, 24), 0);  // rectangle
+    EXPECT_EQ(view->toolMode, 32);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->topItems, 0);
+    EXPECT_EQ(ToolCodeOfBit(0x8000 | 1024), kToolText);
+}
+
+TEST_F(TextEditing, TheTextToolOpensTheSelectedShapesText) {
+    SelectBox();
+    Type("a");
+    ASSERT_NE(view->textEditWindow, 0u);
+    const HWND first = view->textEditWindow;
+    SelectBox();
+    ASSERT_EQ(Tool(window, kToolText), 0);
+    EXPECT_EQ(view->toolMode, 1024);
+    EXPECT_NE(view->textEditWindow, 0u);
+    EXPECT_NE(view->textEditWindow, first) << "the edit was ended and opened again";
+    EXPECT_FALSE(IsWindow(first));
+}
+
+TEST_F(TextEditing, TheSnapAndGlueRecordShowsTheLargerStrengthAndSetsBoth) {
+    rsvd_appcb.SnapGridX = 5;
+    rsvd_appcb.SnapGridY = 7;
+    SnapGlueRecord r = GetSnapGlueRecord(view);
+    EXPECT_EQ(r.gridStrength, 7);
+    r.snapOn = 0;
+    r.snapBits[2] = 1;  // bit 8
+    r.glueBits[3] = 0;
+    ASSERT_EQ(RunCommand(window, kCmdSnapGlue, &r), 0);
+    EXPECT_EQ(rsvd_appcb.SnapGridX, 7);
+    EXPECT_EQ(rsvd_appcb.SnapGridY, 7);
+    EXPECT_TRUE(view->snapFlags & kSnapGlueOff);
+    EXPECT_TRUE(view->snapFlags & 0x100);
+    EXPECT_FALSE(view->glueFlags & 8);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(rsvd_appcb.SnapGridX, 7);  // the strength shown was 7 before too
+    EXPECT_FALSE(view->snapFlags & kSnapGlueOff);
+    const WORD snap = view->snapFlags;
+    ASSERT_EQ(RunCommand(window, kCmdToggleSnap, nullptr), 0);
+    EXPECT_EQ(view->snapFlags, snap ^ kSnapGlueOff);
+}
+
+TEST_F(TextEditing, TheDisplayTogglesFlipAndKeepTheSetting) {
+    const DWORD connections = view->connectDisplay;
+    ASSERT_EQ(RunCommand(window, kCmdToggleConnectionPoints, nullptr), 0);
+    EXPECT_NE(view->connectDisplay, connections);
+    EXPECT_EQ(rsvd_appcb.ConnectDisplay, view->connectDisplay);
+    const WORD breaks = view->pageBreakDisplay;
+    ASSERT_EQ(RunCommand(window, kCmdTogglePageBreaks, nullptr), 0);
+    EXPECT_NE(view->pageBreakDisplay, breaks);
+    EXPECT_EQ(rsvd_appcb.PageBreakDisplay, view->pageBreakDisplay);
+}
+
+BlockRef* Styles(DrawingViewRecord* view) { return SheetModel()->StyleStoreOfStore(view->shownSheetRef); }
+
+// A style of the document (not one of the built-in 0, 2 and 3) whose
+// includes are the mask; 0xFFFF when it has none.
+WORD StyleIncluding(DrawingViewRecord* view, DWORD mask) {
+    for (WORD id = 1; id < 64; ++id)
+        if (id != 2 && id != 3 && (GetSheetStyleIncludes(Styles(view), id) & kStyleKinds) == mask) return id;
+    return 0xFFFF;
+}
+
+WORD RunStyle(HWND window, WORD command, WORD style) {
+    StyleCommandRecord r{};
+    r.size = sizeof r;
+    r.style = style;
+    return RunCommand(window, command, &r);
+}
+
+TEST_F(TextEditing, WithNothingSelectedAStyleBecomesTheDefaultAndUndoPutsItBack) {
+    ClearSelectionLevel(view->selectionRef);
+    const WORD style = StyleIncluding(view, kStyleKindLine | kStyleKindFill | kStyleKindText);
+    ASSERT_NE(style, 0xFFFF) << "the sample has a style of all three";
+    const WORD line = view->defaultLineStyle, text = view->defaultTextStyle;
+    SetAlertResponse(IDNO);
+    ASSERT_EQ(RunStyle(window, kCmdLineStyle, style), 0);
+    EXPECT_EQ(view->defaultLineStyle, style);
+    EXPECT_EQ(view->defaultTextStyle, text) << "No applies the line part only";
+    SetAlertResponse(IDYES);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(view->defaultLineStyle, line);
+    ASSERT_EQ(UndoOrRedo(kPhaseRedo, 1), 0);
+    EXPECT_EQ(view->defaultLineStyle, style);
+    EXPECT_EQ(view->defaultTextStyle, text) << "Redo asks nothing and applies the same parts";
+    SetAlertResponse(0);
+}
+
+TEST_F(TextEditing, TheIncludesQuestionNamesTheOtherKinds) {
+    const WORD style = StyleIncluding(view, kStyleKindLine | kStyleKindFill | kStyleKindText);
+    ASSERT_NE(style, 0xFFFF);
+    const std::string text = IncludesQuestionText(Styles(view), style, kStyleKindText, kStyleKinds);
+    EXPECT_NE(text.find("Text style '"), std::string::npos) << text;
+    EXPECT_NE(text.find("' also includes line and fill formatting."), std::string::npos) << text;
+    EXPECT_EQ(AskApplyIncludes(Styles(view), 0, kStyleKindText), kStyleKindText) << "style 0 asks nothing";
+}
+
+}  // namespace

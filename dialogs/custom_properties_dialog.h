@@ -1,0 +1,42 @@
+// The Custom Properties dialog: one line per row of a shape's custom
+// property section (its label and a control of its type) and a box showing
+// the prompt of the row being edited. Its markup is written at run time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+constexpr ErrorCode kErrNoCustomProperties = 707;
+constexpr ErrorCode kErrUserCancelled = 13;
+constexpr int kCustomPropertyRowsShown = 20;
+
+// Row types.
+constexpr int kPropertyString = 0, kPropertyFixedList = 1, kPropertyNumber = 2, kPropertyBoolean = 3,
+              kPropertyVariableList = 4;
+
+struct CustomPropertyRow {
+    std::string name, label, prompt;
+    int type = kPropertyString;
+    std::string value;               // the text shown for string and number rows
+    int index = -1;                  // the list rows' current item
+    std::vector<std::string> items;  // list rows
+    bool changed = false;            // set by OK for a row whose value it stored
+};
+struct CustomPropertiesRecord {
+    std::vector<CustomPropertyRow> rows;
+    int editing = 0;  // the row whose prompt shows
+};
+
+// The text with every run of characters below 0x20, double quotes and
+// backslashes enclosed in double quotes (quotes doubled), so the formatter
+// reads it as written and no label can add items or lines.
+std::string QuoteMarkupText(const std::string& text);
+// The dialog's markup; 707 without rows.
+ErrorCode BuildCustomPropertiesMarkup(const CustomPropertiesRecord& record, std::string* out);
+// 0 with the edited values stored in the record, 707 without rows, 13 when
+// the dialog was cancelled or could not be shown.
+ErrorCode RunCustomPropertiesDialog(CustomPropertiesRecord* record);
+INT_PTR CustomPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,124 @@
+// The Align Shapes and Distribute Shapes dialogs over fake 1315 and 1229:
+// the guide box follows the choices, both crosses do nothing, a direction
+// the selection cannot take is disabled, and the focused button chooses.
+#include "dialogs/align_distribute_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dialogs/tests/format_dialog_fixture.h"
+#include "model/commands/distribute_shapes.h"
+#include "platform/user/windows/painting.h"
+
+namespace {
+
+using namespace format_dialog_test;
+
+AlignShapesRecord g_align{};
+std::vector<AlignShapesRecord> g_aligned;
+std::vector<DistributeParams> g_distributed;
+WORD FakeAlign(ActionContext* context, void* parameter) {
+    auto* r = static_cast<AlignShapesRecord*>(parameter);
+    if (context->phase == 7) *r = g_align;
+    if (context->phase == 1) g_aligned.push_back(*r);
+    return 0;
+}
+WORD FakeDistribute(ActionContext* context, void* parameter) {
+    auto* r = static_cast<DistributeParams*>(parameter);
+    if (context->phase == 7) *r = {8, 0, 0};
+    if (context->phase == 1) g_distributed.push_back(*r);
+    return 0;
+}
+
+class AlignDistribute : public FormatDialogTest {
+protected:
+    void SetUp() override {
+        FormatDialogTest::SetUp();
+        SetCommandHandler(kCmdAlignShapes, FakeAlign);
+        SetCommandHandler(kCmdDistribute, FakeDistribute);
+        g_align = {26, 1, 0, 1, 0, 0, 0};
+        g_aligned.clear();
+        g_distributed.clear();
+    }
+    void TearDown() override {
+        App().guidesShown = true;
+        FormatDialogTest::TearDown();
+    }
+};
+
+TEST_F(AlignDistribute, TheGuideBoxFollowsTheChoicesAndBothCrossesDoNothing) {
+    const struct {
+        DWORD guidesUnavailable;
+        bool enabledAfterTops;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        g_align.guidesUnavailable = c.guidesUnavailable;
+        g_aligned.clear();
+        bool atStart = true, afterTops = false, afterCross = true;
+        ActionContext run = context;
+        Queue("Align Shapes", [&](HWND d) {
+            atStart = Enabled(d, 13);
+            Click(d, 5);  // tops
+            afterTops = Enabled(d, 13);
+            Click(d, 4);  // back to the cross
+            afterCross = Enabled(d, 13);
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(AlignShapesDialogCommand(&run, nullptr), 0);
+        EXPECT_FALSE(atStart);
+        EXPECT_EQ(afterTops, c.enabledAfterTops);
+        EXPECT_FALSE(afterCross);
+        EXPECT_TRUE(g_aligned.empty());
+        EXPECT_EQ(run.resultFlags & kResultNothingDone, kResultNothingDone);
+    }
+}
+
+TEST_F(AlignDistribute, ADirectionTheSelectionCannotTakeIsDisabledAndFocusChooses) {
+    g_align.upDownAllowed = 0;
+    bool upDownRow = true, upDownGroup = true, leftRightRow = false;
+    std::vector<bool> tabStops;
+    ActionContext run = context;
+    Queue("Align Shapes", [&](HWND d) {
+        upDownRow = Enabled(d, 6);
+        upDownGroup = Enabled(d, 3);
+        leftRightRow = Enabled(d, 11);
+        // The focus moving onto "centres" chooses it as the button draws.
+        HWND centres = GetDlgItem(d, 11);
+        SetFocus(centres);
+        for (int id = 9; id <= 12; ++id) {
+            InvalidateRect(GetDlgItem(d, id), nullptr, FALSE);
+            UpdateWindow(GetDlgItem(d, id));
+        }
+        for (int id = 9; id <= 12; ++id) tabStops.push_back((GetWindowLongA(GetDlgItem(d, id), GWL_STYLE) & WS_TABSTOP) != 0);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(AlignShapesDialogCommand(&run, nullptr), 0);
+    EXPECT_FALSE(upDownRow);
+    EXPECT_FALSE(upDownGroup);
+    EXPECT_TRUE(leftRightRow);
+    EXPECT_EQ(tabStops, (std::vector<bool>{false, false, true, false})) << "Tab lands on the choice";
+    ASSERT_EQ(g_aligned.size(), 1u);
+    EXPECT_EQ(DWORD{g_aligned[0].leftRight}, 2u);
+}
+
+TEST_F(AlignDistribute, DistributeAppliesTheLastButtonAndOffersGuidesOnlyWhenShown) {
+    for (bool shown : {true, false}) {
+        App().guidesShown = shown;
+        g_distributed.clear();
+        bool guideBox = !shown;
+        ActionContext run = context;
+        Queue("Distribute Shapes", [&](HWND d) {
+            guideBox = Enabled(d, 13);
+            Click(d, 10);
+            Click(d, 7);
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(DistributeShapesDialogCommand(&run, nullptr), 0);
+        EXPECT_EQ(guideBox, shown);
+        ASSERT_EQ(g_distributed.size(), 1u);
+        EXPECT_EQ(g_distributed[0].mode, kDistributeCenter) << "button 7: centres along X";
+    }
+}
+
+}  // namespace

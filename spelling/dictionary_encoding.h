@@ -1,0 +1,27 @@
+// Words move between code page 1252 (the program's) and the encoding a
+// dictionary declares.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class DictionaryEncoding {
+public:
+    DictionaryEncoding() = default;
+    DictionaryEncoding(const DictionaryEncoding&) = delete;
+    DictionaryEncoding& operator=(const DictionaryEncoding&) = delete;
+    ~DictionaryEncoding();
+
+    // False when the encoding is not known here.
+    bool Open(const char* dictionaryEncoding);
+    // Nothing when a character has no form on the other side.
+    std::optional<std::string> ToDictionary(const std::string& text) const;
+    std::optional<std::string> FromDictionary(const std::string& text) const;
+
+private:
+    void* to_ = reinterpret_cast<void*>(-1);
+    void* from_ = reinterpret_cast<void*>(-1);
+};
+
+// The lower-case form of a 1252 text.
+std::string LowerCase1252(const std::string& text);

@@ -1,0 +1,165 @@
+#include "spelling/spell_sessions.h"
+
+#include <hunspell/hunspell.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/kernel/replacing_file.h"
+#include "spelling/dictionary_encoding.h"
+#include "spelling/local_table.h"
+#include "spelling/word_list.h"
+
+namespace {
+// Longest word handed to the engine; longer ones are not words of any dictionary.
+constexpr size_t kLongestWord = 255;
+
+struct SpellSession {
+    Hunhandle* hun = nullptr;
+    HGLOBAL block = 0;
+    DictionaryEncoding encoding;
+    std::vector<std::string> pending;  // suggestions not handed out yet
+    size_t next = 0;
+    ~SpellSession() {
+        if (hun) Hunspell_destroy(hun);
+    }
+};
+
+struct PersonalList {
+    DWORD session = 0;
+    std::vector<std::string> lines;
+    std::vector<std::string> added;
+    std::unordered_set<std::string> lowered;  // every word, lower case
+};
+
+LocalTable<SpellSession>& Sessions() {
+    static LocalTable<SpellSession> t;
+    return t;
+}
+LocalTable<PersonalList>& Lists() {
+    static LocalTable<PersonalList> t;
+    return t;
+}
+
+bool Pack(SpellSession& s, size_t limit, std::string* packed, WORD* count, bool* more) {
+    packed->clear();
+    *count = 0;
+    while (s.next < s.pending.size()) {
+        const std::string& w = s.pending[s.next];
+        if (packed->size() + w.size() + 1 > limit - 1) {
+            if (*count == 0) {  // a word that can never fit is passed over
+                ++s.next;
+                continue;
+            }
+            break;
+        }
+        packed->append(w);
+        packed->push_back('\0');
+        ++*count;
+        ++s.next;
+    }
+    *more = s.next < s.pending.size();
+    return true;
+}
+}  // namespace
+
+SessionOpen OpenSpellSession(const DictionaryPair& pair, HGLOBAL block, DWORD* handle) {
+    *handle = 0;
+    auto s = std::make_unique<SpellSession>();
+    s->hun = Hunspell_create(pair.aff.c_str(), pair.dic.c_str());
+    if (!s->hun) return SessionOpen::Unreadable;
+    if (!s->encoding.Open(Hunspell_get_dic_encoding(s->hun))) return SessionOpen::Unreadable;
+    s->block = block;
+    *handle = Sessions().Add(std::move(s));
+    return *handle ? SessionOpen::Opened : SessionOpen::Unreadable;
+}
+
+void CloseSpellSession(DWORD handle, HGLOBAL block) {
+    SpellSession* s = Sessions().Find(handle);
+    if (!s || s->block != block) return;
+    CloseWordListsOf(handle);
+    Sessions().Remove(handle);
+}
+
+bool IsSpellSession(DWORD handle) { return Sessions().Find(handle) != nullptr; }
+
+WordCheck CheckSessionWord(DWORD session, const std::string& word) {
+    SpellSession* s = Sessions().Find(session);
+    if (!s) return WordCheck::Failed;
+    if (word.empty()) return WordCheck::Accepted;
+    if (word.size() > kLongestWord) return WordCheck::NotFound;
+    std::string lower = LowerCase1252(word);
+    if (Lists().Any([&](const PersonalList& l) { return l.session == session && l.lowered.count(lower); }))
+        return WordCheck::Accepted;
+    std::optional<std::string> w = s->encoding.ToDictionary(word);
+    if (!w) return WordCheck::NotFound;  // a character the dictionary cannot hold
+    return Hunspell_spell(s->hun, w->c_str()) ? WordCheck::Accepted : WordCheck::NotFound;
+}
+
+bool FirstSuggestions(DWORD session, const std::string& word, size_t limit, std::string* packed, WORD* count,
+                      bool* more) {
+    SpellSession* s = Sessions().Find(session);
+    if (!s) return false;
+    s->pending.clear();
+    s->next = 0;
+    std::optional<std::string> w = word.size() <= kLongestWord ? s->encoding.ToDictionary(word) : std::nullopt;
+    if (w && !w->empty()) {
+        char** list = nullptr;
+        int n = Hunspell_suggest(s->hun, &list, w->c_str());
+        for (int i = 0; i < n; ++i)
+            if (std::optional<std::string> back = s->encoding.FromDictionary(list[i]); back && !back->empty())
+                s->pending.push_back(std::move(*back));
+        if (list) Hunspell_free_list(s->hun, &list, n);
+    }
+    return Pack(*s, limit, packed, count, more);
+}
+
+bool NextSuggestions(DWORD session, size_t limit, std::string* packed, WORD* count, bool* more) {
+    SpellSession* s = Sessions().Find(session);
+    if (!s) return false;
+    return Pack(*s, limit, packed, count, more);
+}
+
+bool OpenWordList(DWORD session, const std::string& hostPath, bool exists, DWORD* handle) {
+    *handle = 0;
+    if (!Sessions().Find(session)) return false;
+    auto l = std::make_unique<PersonalList>();
+    l->session = session;
+    if (exists) {
+        std::ifstream in(hostPath, std::ios::binary);
+        if (!in) return false;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        WordList parsed = ParseWordList(bytes.data(), bytes.size());
+        l->lines = std::move(parsed.lines);
+        for (const std::string& w : parsed.words) l->lowered.insert(LowerCase1252(w));
+    }
+    *handle = Lists().Add(std::move(l));
+    return *handle != 0;
+}
+
+bool AddListWord(DWORD list, const std::string& word) {
+    PersonalList* l = Lists().Find(list);
+    std::string w = WordOfLine(word);
+    if (!l || w.empty() || w.find_first_of("\r\n") != std::string::npos) return false;
+    if (l->lowered.insert(LowerCase1252(w)).second) l->added.push_back(w);
+    return true;
+}
+
+bool SaveWordList(DWORD list, const std::string& winPath) {
+    PersonalList* l = Lists().Find(list);
+    if (!l) return false;
+    std::string bytes = WordListFileBytes(l->lines, l->added);
+    ReplacingFile f;
+    if (!f.Open(winPath.c_str()) || !f.Write(bytes.data(), bytes.size()) || !f.Commit()) return false;
+    return true;
+}
+
+void CloseWordList(DWORD list) { Lists().Remove(list); }
+
+void CloseWordListsOf(DWORD session) {
+    Lists().RemoveIf([&](const PersonalList& l) { return l.session == session; });
+}
+
+bool IsWordList(DWORD handle) { return Lists().Find(handle) != nullptr; }

@@ -1,0 +1,844 @@
+#include "stencil/stencil_window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "core/base/app_control_block.h"
+#include "core/scrolling/scrolling.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/documents/masters.h"
+#include "document/store/file_store.h"
+#include "model/structure/change_notices.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/draw.h"
+#include "platform/kernel/handles.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/messages.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/scrolling/scroll_window.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/copy_protocol.h"
+#include "shell/internal_messages.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/windows/program_windows.h"
+#include "stencil/arrange.h"
+#include "stencil/master_icons.h"
+#include "stencil/master_stamps.h"
+#include "stencil/preferred_size.h"
+#include "stencil/stencil_paint.h"
+#include "ui/app_palette.h"
+
+namespace {
+
+constexpr SHORT kLine = 16000;
+constexpr WORD kCmdClear = 1023;
+constexpr int kBarHorizontal = 0, kBarVertical = 1;
+
+ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, SHORT(kLine + line)); }
+
+std::vector<StencilWindowRecord*>& Records() {
+    static std::vector<StencilWindowRecord*> records;
+    return records;
+}
+
+struct CurrentWindow {
+    HWND window = 0;
+    WORD shapeKind = 0;
+} g_current;
+
+WindowMessageArgs* Args(void* parameter) { return static_cast<WindowMessageArgs*>(parameter); }
+
+int HomeX() { return int(rsvd_appcb.StencilHomeBorder[0]); }
+int HomeY() { return int(rsvd_appcb.StencilHomeBorder[1]); }
+
+bool OrdinaryInMdi(const StencilWindowRecord* w) {
+    return !w->hosted && App().mdiClientWindow && GetParent(GetParent(w->window)) == App().mdiClientWindow;
+}
+
+StencilGridWindow GridOf(StencilWindowRecord* w) {
+    StencilGridWindow g{w->window, &w->layout, w->ownModeFlag != 0, w->ownMode, {}, {}};
+    StencilViews(w, &g.viewWithBars, &g.viewWithoutBars);
+    return g;
+}
+
+void ToLayout(const StencilWindowRecord* w, RECT* r) {
+    const int dx = w->layout.windowOriginX - w->layout.viewportX, dy = w->layout.windowOriginY - w->layout.viewportY;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+
+void ToClient(const StencilWindowRecord* w, RECT* r) {
+    const int dx = w->layout.viewportX - w->layout.windowOriginX, dy = w->layout.viewportY - w->layout.windowOriginY;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}
+
+void InvalidateCell(StencilWindowRecord* w, WORD id, int grow) {
+    RECT r{};
+    if (GetCellUnion(&w->layout, id, &r)) return;
+    r.left -= grow;
+    r.top -= grow;
+    r.right += grow;
+    r.bottom += grow;
+    ToClient(w, &r);
+    InvalidateRect(w->window, &r, TRUE);
+}
+
+void NotifySelection(StencilWindowRecord* w, WORD id) {
+    NotifyChange(kNoticeMasterSelection, w->masterList, kMasterType, id, 0);
+}
+
+// The window and its shape kind are announced to the running copies.
+void MakeCurrent(StencilWindowRecord* w) {
+    if (g_current.window && g_current.window != w->window) ClearMasterSelection(g_current.window);
+    g_current.window = w->window;
+    g_current.shapeKind =
+        w->selection.items.size() == 1 ? GetMasterShapeKind(w->masterList, w->selection.items[0].masterId) : 2;
+    BroadcastActiveWindow(g_current.window, g_current.shapeKind);
+}
+
+void Arrange(StencilWindowRecord* w, bool flush) {
+    StencilGridWindow g = GridOf(w);
+    ArrangeMasters(w->masterList, &g, nullptr, flush);
+    ClearErrorTrace();
+}
+
+int BarSize(int metric) { return GetSystemMetrics(metric) - (rsvd_appcb.PlatformKind == 'x' ? 0 : 1); }
+
+}  // namespace
+
+std::vector<HWND> StencilWindows() {
+    std::vector<HWND> out;
+    for (StencilWindowRecord* r : Records()) out.push_back(r->window);
+    return out;
+}
+
+bool IsOrdinaryStencilWindow(const StencilWindowRecord* w) { return !w->hosted && !w->ownModeFlag; }
+
+StencilWindowRecord* GetStencilWindow(HWND window) {
+    if (!window) return nullptr;
+    for (StencilWindowRecord* r : Records())
+        if (r->window == window) return r;
+    return nullptr;
+}
+
+StencilWindowRecord* AttachStencilRecord(HWND window, BlockRef* masterList, bool hosted) {
+    auto* w = new (std::nothrow) StencilWindowRecord{};
+    if (!w) return nullptr;
+    if (masterList && DuplicateBlockRef(masterList, &w->masterList)) {
+        delete w;
+        return nullptr;
+    }
+    w->window = window;
+    w->doc.window = window;
+    w->hosted = hosted ? 1 : 0;
+    w->layout.pixelsPerInch = rsvd_appcb.ScreenLogPixelsY > 0 ? rsvd_appcb.ScreenLogPixelsY : 96;
+    w->layout.cells.resize(size_t(CountMasters(masterList)) + 1);
+    if (hosted) {
+        w->ownModeFlag = 1;
+        w->ownMode = App().inPlace ? kViewIconsOnly : kViewIconsAndNames;
+    }
+    Records().push_back(w);
+    return w;
+}
+
+void DetachStencilRecord(HWND window) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    if (g_current.window == window) g_current = {};
+    Records().erase(std::find(Records().begin(), Records().end(), w));
+    if (w->masterList) ReleaseBlock(&w->masterList, nullptr, 0);
+    if (w->layout.scratchIcon) ReleaseBlock(&w->layout.scratchIcon, nullptr, 0);
+    delete w;
+}
+
+ErrorCode CreateStencilWindow(DocumentRecord* document, bool hosted, BlockRef* masterList, WORD listId, HWND* out) {
+    *out = 0;
+    if (!document || !masterList || masterList->type != kMasterListType) return Fail(kErrNullRef, __LINE__);
+    HandlerNode* node = CreateStencilHandlerNode();
+    if (!node) return Fail(kErrOutOfMemory, __LINE__);
+    auto* w = AttachStencilRecord(0, masterList, hosted);
+    if (!w) {
+        FreeHandlerNode(node);
+        return Fail(kErrOutOfMemory, __LINE__);
+    }
+    w->creating = 1;
+    w->listId = listId;
+    HWND window = 0;
+    ErrorCode e = CreateMdiChildOfKind(node, &w->doc, kViewTypeStencil, hosted, &window);
+    if (e || !window) {
+        w->window = 0;
+        Records().erase(std::find(Records().begin(), Records().end(), w));
+        if (w->masterList) ReleaseBlock(&w->masterList, nullptr, 0);
+        delete w;
+        return Fail(e ? e : kErrOutOfMemory, __LINE__);
+    }
+    w->window = window;
+    w->doc.window = window;
+    BlockRef* sheet = nullptr;
+    DocumentRecord* holder = document;
+    e = DuplicateBlockRef(masterList, &sheet);
+    if (!e) e = AttachWindowToDocument(&holder, &w->doc, &sheet, 0);
+    if (sheet) ReleaseBlock(&sheet, nullptr, 0);
+    if (e) {
+        DestroyProgramWindow(window, false);
+        return Fail(e, __LINE__);
+    }
+    w->creating = 0;
+    *out = window;
+    return 0;
+}
+
+DWORD SetStencilWindowHosted(HWND window, DWORD flag) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return 0;
+    const DWORD old = w->hosted;
+    w->hosted = flag;
+    return old;
+}
+
+WORD EffectiveViewMode(const StencilWindowRecord* w) {
+    return w->ownModeFlag ? w->ownMode : GetStencilViewMode(w->masterList);
+}
+
+bool IsAutoArranged(const StencilWindowRecord* w) {
+    return rsvd_appcb.StencilAutoArrange || App().inPlace || w->ownModeFlag;
+}
+
+WORD GetStencilWindowViewMode(HWND window) {
+    const StencilWindowRecord* w = GetStencilWindow(window);
+    return w ? EffectiveViewMode(w) : 0;
+}
+
+WORD SetStencilWindowViewMode(HWND window, WORD mode) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return 0;
+    const WORD old = EffectiveViewMode(w);
+    w->ownModeFlag = 1;
+    w->ownMode = mode;
+    RelayoutStencilWindow(window);
+    return old;
+}
+
+void SelectMaster(HWND window, WORD masterId) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    BlockRef* m = nullptr;
+    DWORD single = 0;
+    if (OpenBlockById(w->masterList, &m, masterId, 0) == 0) {
+        single = IsSingleShapeMaster(m) ? 1 : 0;
+        ReleaseBlock(&m, nullptr, 0);
+    }
+    ClearErrorTrace();
+    if (AddMasterToSelection(&w->selection, masterId, single)) NotifySelection(w, masterId);
+    MakeCurrent(w);
+}
+
+void DeselectMaster(HWND window, WORD masterId, bool notify) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    if (RemoveMasterFromSelection(&w->selection, masterId) && notify) NotifySelection(w, masterId);
+    MakeCurrent(w);
+}
+
+void ClearMasterSelection(HWND window) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    std::vector<MasterSelectionItem> items;
+    items.swap(w->selection.items);
+    for (const MasterSelectionItem& i : items) NotifySelection(w, i.masterId);
+}
+
+void DeselectAllMasters() {
+    if (g_current.window) ClearMasterSelection(g_current.window);
+    g_current = {};
+    BroadcastActiveWindow(0, 0);
+}
+
+void SelectOnlyMaster(HWND window, WORD masterId, bool clearFirst) {
+    if (clearFirst) DeselectAllMasters();
+    SelectMaster(window, masterId);
+}
+
+HWND CurrentMasterWindow(WORD* shapeKind) {
+    if (shapeKind) *shapeKind = g_current.shapeKind;
+    return g_current.window;
+}
+
+void OnOtherCopyMasterWindow() {
+    if (g_current.window) ClearMasterSelection(g_current.window);
+    g_current = {};
+}
+
+void SelectMastersInRect(HWND window, const RECT* rect, bool toggle) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    if (rect && !toggle) ClearMasterSelection(window);
+    BlockRef* m = nullptr;
+    for (int i = 0; OpenMasterAt(w->masterList, i, &m) == 0; ++i) {
+        const WORD id = m->id;
+        ReleaseBlock(&m, nullptr, 0);
+        RECT icon{};
+        if (GetCellRect(&w->layout, id, &icon)) continue;
+        if (rect && !(icon.left >= rect->left && icon.right <= rect->right && icon.top >= rect->top &&
+                      icon.bottom <= rect->bottom))
+            continue;
+        if (toggle && IsMasterSelected(&w->selection, id)) DeselectMaster(window, id, true);
+        else SelectMaster(window, id);
+    }
+    ClearErrorTrace();
+}
+
+void StencilViews(const StencilWindowRecord* w, RECT* withBars, RECT* withoutBars) {
+    RECT client{};
+    GetClientRect(w->window, &client);
+    const int vBar = BarSize(SM_CXVSCROLL), hBar = BarSize(SM_CYHSCROLL);
+    RECT without = client;
+    if (!w->verticalHidden) without.right += vBar;
+    if (!w->horizontalHidden) without.bottom += hBar;
+    RECT with = without;
+    with.right -= vBar;
+    with.bottom -= hBar;
+    ToLayout(w, &with);
+    ToLayout(w, &without);
+    *withBars = with;
+    *withoutBars = without;
+}
+
+void UpdateStencilScrollBars(HWND window, bool recompute) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    if (recompute) ComputeContentBounds(&w->layout, w->masterList, &w->contentBounds);
+    RECT with{}, without{};
+    StencilViews(w, &with, &without);
+    RECT b = w->contentBounds;
+    if (b.left == b.right) b = with;
+    auto need = [](LONG start, LONG end, LONG viewStart, LONG withEnd, LONG withoutEnd) {
+        if (start < viewStart || end > withoutEnd) return 0;
+        if (end <= withEnd) return 1;
+        return -1;
+    };
+    int h = need(b.left, b.right, with.left, with.right, without.right);
+    int v = need(b.top, b.bottom, with.top, with.bottom, without.bottom);
+    if (w->hosted) {
+        v = 0;
+        h = 1;
+    }
+    if (IsAutoArranged(w)) h = 1;
+    if (h == -1 && v == -1) h = v = 1;
+    else if (h == -1) h = v;
+    else if (v == -1) v = h;
+    const bool showH = h == 0, showV = v == 0;
+    auto set = [&](int bar, bool shown, LONG start, LONG end, LONG viewStart, LONG viewEnd, int home, int extra) {
+        if (!shown) {
+            SetScrollRange(window, bar, 0, 0, TRUE);
+            SetScrollPos(window, bar, 0, TRUE);
+            return;
+        }
+        const LONG page = viewEnd - viewStart;
+        LONG minimum = start - home, maximum = end + home - page + extra;
+        if (viewStart < minimum) minimum = viewStart;
+        if (viewEnd > end + home) maximum = viewStart;
+        if (maximum == minimum) ++maximum;
+        SCROLLINFO si{sizeof si, 0x1F, int(minimum), int(maximum + page - 1), UINT(page), int(viewStart), 0};
+        SetScrollInfo(window, bar, &si, TRUE);
+    };
+    // The view along one bar depends on whether the other is shown.
+    const LONG hEnd = showV ? with.right : without.right, vEnd = showH ? with.bottom : without.bottom;
+    set(kBarHorizontal, showH, b.left, b.right, with.left, hEnd, HomeX(), 0);
+    set(kBarVertical, showV, b.top, b.bottom, with.top, vEnd, HomeY(), OrdinaryInMdi(w) ? 32 : 0);
+    w->horizontalHidden = showH ? 0 : 1;
+    w->verticalHidden = showV ? 0 : 1;
+}
+
+ErrorCode RelayoutCells(HWND window) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return Fail(kErrNullRef, __LINE__);
+    HDC dc = GetDC(window);
+    const bool prepared = dc && PrepareStencilLayout(&w->layout, EffectiveViewMode(w), window, dc) == 0;
+    ErrorCode e = 0;
+    if (w->ownModeFlag) {
+        // A grid of its own: a pass with the window's columns.
+        StencilGridWindow g = GridOf(w);
+        e = PlaceAllMasters(w->masterList, &g, &w->layout, nullptr);
+    } else {
+        BlockRef* m = nullptr;
+        for (int i = 0; !e && OpenMasterAt(w->masterList, i, &m) == 0; ++i) {
+            const MasterRecord* r = MasterRecordOf(m);
+            if (r) e = ComputeCell(&w->layout, w->masterList, m, POINT{SHORT(r->gridX), SHORT(r->gridY)}, nullptr);
+            ReleaseBlock(&m, nullptr, 0);
+        }
+        w->layout.valid = true;
+    }
+    if (prepared) ReleaseStencilLayout(&w->layout);
+    if (dc) ReleaseDC(window, dc);
+    return e;
+}
+
+ErrorCode PlaceMasterInWindow(HWND window, WORD masterId) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return Fail(kErrNullRef, __LINE__);
+    if (w->ownModeFlag) return RelayoutCells(window);
+    BlockRef* m = nullptr;
+    if (OpenBlockById(w->masterList, &m, masterId, 0)) {
+        ClearErrorTrace();
+        return 1;
+    }
+    HDC dc = GetDC(window);
+    const bool prepared = dc && PrepareStencilLayout(&w->layout, EffectiveViewMode(w), window, dc) == 0;
+    const MasterRecord* r = MasterRecordOf(m);
+    ErrorCode e = r ? ComputeCell(&w->layout, w->masterList, m, POINT{SHORT(r->gridX), SHORT(r->gridY)}, nullptr) : 1;
+    if (prepared) ReleaseStencilLayout(&w->layout);
+    if (dc) ReleaseDC(window, dc);
+    ReleaseBlock(&m, nullptr, 0);
+    return e;
+}
+
+void RelayoutStencilWindow(HWND window) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w) return;
+    w->layout.mode = EffectiveViewMode(w);
+    RelayoutCells(window);
+    ComputeContentBounds(&w->layout, w->masterList, &w->contentBounds);
+    w->layout.viewportX = HomeX() - w->contentBounds.left;
+    w->layout.viewportY = HomeY() - w->contentBounds.top;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateStencilScrollBars(window, false);
+    ClearErrorTrace();
+}
+
+void RevealSelection(HWND window) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || w->selection.items.empty()) return;
+    RECT u{};
+    bool any = false;
+    for (const MasterSelectionItem& i : w->selection.items) {
+        RECT c{};
+        if (GetCellUnion(&w->layout, i.masterId, &c)) continue;
+        if (!any) u = c;
+        u = {std::min(u.left, c.left), std::min(u.top, c.top), std::max(u.right, c.right), std::max(u.bottom, c.bottom)};
+        any = true;
+    }
+    if (!any) return;
+    RECT client{};
+    GetClientRect(window, &client);
+    ToLayout(w, &client);
+    auto shift = [](LONG lo, LONG hi, LONG viewLo, LONG viewHi) {
+        LONG d = 0;
+        if (hi > viewHi) d = viewHi - hi;
+        if (lo + d < viewLo) d = viewLo - lo;
+        return d;
+    };
+    const LONG dx = shift(u.left, u.right, client.left, client.right);
+    const LONG dy = shift(u.top, u.bottom, client.top, client.bottom);
+    if (!dx && !dy) return;
+    w->layout.viewportX += dx;
+    w->layout.viewportY += dy;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateStencilScrollBars(window, false);
+}
+
+ErrorCode ScrollStencilWindow(HWND window, StencilScrollRecord* r) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || !r) return Fail(kErrNullRef, __LINE__);
+    RECT client{};
+    GetClientRect(window, &client);
+    const WORD mode = EffectiveViewMode(w);
+    auto scroll = [&](int bar, WORD code, SHORT thumb, LONG amount, bool hidden, LONG line, LONG clientSize) -> LONG {
+        if (code == 0xFFFF || hidden) return 0;
+        SCROLLINFO si{sizeof si, 0x17, 0, 0, 0, 0, 0};
+        if (!GetScrollInfo(window, bar, &si)) return 0;
+        const LONG page3 = ScaleRound(int(clientSize), 3, 4);
+        LONG pos = si.nPos;
+        switch (code) {
+            case 0: pos -= line; break;
+            case 1: pos += line; break;
+            case 2: pos -= page3; break;
+            case 3: pos += page3; break;
+            case 4:
+            case 5: pos = thumb; break;
+            case 6: pos = si.nMin; break;
+            case 7: pos = si.nMax; break;
+            case 100: pos += amount; break;
+            case 101: pos = amount ? ScaleRound(si.nMax - si.nMin, thumb, int(amount)) : si.nMin; break;
+            default: return 0;
+        }
+        pos = std::max<LONG>(si.nMin, std::min<LONG>(pos, LONG(si.nMax) - LONG(si.nPage) + 1));
+        if (pos == si.nPos) return 0;
+        SetScrollPos(window, bar, int(pos), TRUE);
+        return pos - si.nPos;
+    };
+    r->vScrolled = scroll(kBarVertical, r->vCode, r->vThumb, r->vAmount, w->verticalHidden != 0,
+                          CellHeightPixels(mode), client.bottom - client.top);
+    r->hScrolled = scroll(kBarHorizontal, r->hCode, r->hThumb, r->hAmount, w->horizontalHidden != 0,
+                          CellWidthPixels(mode), client.right - client.left);
+    if (!r->vScrolled && !r->hScrolled) {
+        if (r->vCode == SB_ENDSCROLL || r->hCode == SB_ENDSCROLL) PostMessageA(window, kMsgUpdateScrollBars, 0, 0);
+        return 0;
+    }
+    w->layout.viewportX -= r->hScrolled;
+    w->layout.viewportY -= r->vScrolled;
+    ScrollWindow(window, -r->hScrolled, -r->vScrolled, nullptr, nullptr);
+    if (r->repaint) UpdateWindow(window);
+    return 0;
+}
+
+namespace {
+
+constexpr WORD kMkShift = 0x0004;
+
+WORD Pass(HandlerNode* node, MessageRecord* record, void* parameter) {
+    return PassToNextHandler(node, record, parameter);
+}
+
+// The master id of a notice about a master of this window's list.
+bool NoticeMaster(const StencilWindowRecord* w, const void* parameter, WORD* id, DWORD* bits, WORD* storeType) {
+    if (!parameter) return false;
+    ChangeRecord r;
+    std::memcpy(&r, parameter, sizeof r);
+    *id = r.sheetId;
+    *bits = r.bits;
+    *storeType = r.storeType;
+    return w->masterList != nullptr;
+}
+
+void Size(StencilWindowRecord* w, WindowMessageArgs* a) {
+    if (!w->masterList || w->creating || !w->layout.valid || (a && a->wParam == SIZE_MINIMIZED)) return;
+    if (IsAutoArranged(w)) {
+        StencilGridWindow g = GridOf(w);
+        bool changed = false;
+        if (w->ownModeFlag) {
+            PlaceAllMasters(w->masterList, &g, nullptr, &changed);
+        } else {
+            g.ownGrid = false;
+            PlaceAllMasters(w->masterList, &g, nullptr, &changed);
+        }
+        if (changed) {
+            if (w->ownModeFlag) {
+                RelayoutStencilWindow(w->window);
+            } else {
+                NotifyChange(kNoticeMastersArranged, w->masterList, kMasterListType, 0xFFFF, 0);
+                FlushAllChanges();
+            }
+            return;
+        }
+    }
+    UpdateStencilScrollBars(w->window, false);
+}
+
+void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
+    w->pendingClick = 0xFFFF;
+    if (!t || t->button != 0) return;
+    RECT p{t->x, t->y, t->x, t->y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    const bool shift = t->keys & kMkShift;
+    if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) {
+        if (!shift) DeselectAllMasters();
+        return;
+    }
+    if (IsMasterSelected(&w->selection, id)) {
+        w->pendingClick = id;
+        return;
+    }
+    if (!shift) DeselectAllMasters();
+    SelectMaster(w->window, id);
+}
+
+void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
+    if (w->pendingClick == 0xFFFF) return;
+    const WORD id = w->pendingClick;
+    w->pendingClick = 0xFFFF;
+    if (t && (t->keys & kMkShift)) DeselectMaster(w->window, id, true);
+    else SelectOnlyMaster(w->window, id, true);
+}
+
+void SendScroll(HWND window, UINT message, WORD code) { SendMessageA(window, message, code, 0); }
+
+constexpr WORD kMkControl = 0x0008;
+constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties = 1103;
+constexpr DWORD kRootMasterShapesProtected = 31;
+constexpr size_t kDragScratchBytes = 200;
+
+// Neither read-only nor with its master shapes protected.
+bool MastersChangeable(const StencilWindowRecord* w) {
+    DocumentRecord* d = w->doc.document;
+    if (!d || !d->root) return true;
+    if (IsStoreReadOnly(d->root)) return false;
+    return !(d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected]);
+}
+
+bool Key(StencilWindowRecord* w, WPARAM key) {
+    const HWND h = w->window;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    switch (key) {
+        case VK_PRIOR: SendScroll(h, ctrl ? WM_HSCROLL : WM_VSCROLL, SB_PAGEUP); return true;
+        case VK_NEXT: SendScroll(h, ctrl ? WM_HSCROLL : WM_VSCROLL, SB_PAGEDOWN); return true;
+        case VK_HOME:
+        case VK_END:
+            SendScroll(h, WM_HSCROLL, ctrl ? SB_BOTTOM : SB_TOP);
+            SendScroll(h, WM_VSCROLL, key == VK_HOME ? SB_TOP : SB_BOTTOM);
+            return true;
+        case VK_LEFT: SendScroll(h, WM_HSCROLL, ctrl ? SB_TOP : SB_LINEUP); return true;
+        case VK_UP: SendScroll(h, WM_VSCROLL, ctrl ? SB_TOP : SB_LINEUP); return true;
+        case VK_RIGHT: SendScroll(h, WM_HSCROLL, ctrl ? SB_BOTTOM : SB_LINEDOWN); return true;
+        case VK_DOWN: SendScroll(h, WM_VSCROLL, ctrl ? SB_BOTTOM : SB_LINEDOWN); return true;
+        case VK_DELETE: ExecuteMenuCommand(h, kCmdClear); return true;
+        default: return false;
+    }
+}
+
+void ScrollMessage(StencilWindowRecord* w, UINT message, WindowMessageArgs* a) {
+    StencilScrollRecord r{};
+    r.size = sizeof r;
+    r.vCode = r.hCode = 0xFFFF;
+    const WORD code = WORD(a ? a->wParam & 0xFFFF : 0);
+    const SHORT thumb = SHORT(a ? (a->wParam >> 16) & 0xFFFF : 0);
+    if (message == WM_VSCROLL) {
+        r.vCode = code;
+        r.vThumb = thumb;
+    } else {
+        r.hCode = code;
+        r.hThumb = thumb;
+    }
+    r.repaint = 1;
+    if (RunCommand(w->window, kCmdStencilScroll, &r) == kErrUnknownCommand) ScrollStencilWindow(w->window, &r);
+    ClearErrorTrace();
+}
+
+void AfterChange(StencilWindowRecord* w) {
+    UpdateStencilScrollBars(w->window, true);
+    if (IsAutoArranged(w)) Arrange(w, false);
+}
+
+void Notice(StencilWindowRecord* w, DWORD id, void* parameter) {
+    WORD master = 0, storeType = 0;
+    DWORD bits = 0;
+    if (!NoticeMaster(w, parameter, &master, &bits, &storeType) && id != 2095 && id != 2121 && id != 2127) return;
+    const HWND h = w->window;
+    switch (id) {
+        case kNoticeMasterIconChanged: {
+            RECT r{};
+            if (GetCellRect(&w->layout, master, &r) == 0) {
+                ToClient(w, &r);
+                InvalidateRect(h, &r, TRUE);
+            }
+            break;
+        }
+        case kNoticeMasterSelection:
+            InvalidateCell(w, master, 2);
+            UpdateWindow(h);
+            break;
+        case kNoticeMasterAdded:
+            if (PlaceMasterInWindow(h, master) == 0) {
+                UpdateStencilScrollBars(h, true);
+                if (bits & kAddToSelection) SelectMaster(h, master);
+                if (bits == kAddAndReveal) RevealSelection(h);
+                InvalidateCell(w, master, 2);
+                if (IsAutoArranged(w)) Arrange(w, false);
+            } else {
+                UpdateStencilScrollBars(h, true);
+            }
+            break;
+        case kNoticeMasterDeleted:
+            RemoveMasterFromSelection(&w->selection, master);
+            InvalidateCell(w, master, 0);
+            ClearCell(&w->layout, master);
+            AfterChange(w);
+            break;
+        case 2125:
+            if (storeType != kMasterListType || !HasCell(&w->layout, master)) break;
+            [[fallthrough]];
+        case kNoticeMasterMoved:
+        case 2096:
+            InvalidateCell(w, master, 0);
+            PlaceMasterInWindow(h, master);
+            UpdateStencilScrollBars(h, true);
+            InvalidateCell(w, master, 0);
+            if (IsAutoArranged(w)) Arrange(w, false);
+            break;
+        case 2095:
+        case kNoticeMastersReordered:
+            RelayoutCells(h);
+            InvalidateRect(h, nullptr, TRUE);
+            UpdateStencilScrollBars(h, true);
+            break;
+        case kNoticeMastersArranged: RelayoutStencilWindow(h); break;
+        default: break;
+    }
+    ClearErrorTrace();
+}
+
+}  // namespace
+
+// A double click on the one selected master of the active view opens it:
+// its icon with Control, its properties with Shift, else the master.
+WORD DoubleClickCommand(HWND window, int x, int y, WORD keys) {
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || App().activeView != w->window || w->selection.items.size() != 1 || !MastersChangeable(w)) return 0;
+    RECT p{x, y, x, y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id) || !IsMasterSelected(&w->selection, id))
+        return 0;
+    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterProperties : kCmdEditMaster;
+}
+
+WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
+    StencilWindowRecord* w = GetStencilWindow(record->target);
+    if (!w) return Pass(node, record, parameter);
+    WindowMessageArgs* a = Args(parameter);
+    switch (record->id) {
+        case WM_CREATE:
+            SetScrollRange(w->window, kBarVertical, 0, 100, FALSE);
+            SetScrollPos(w->window, kBarVertical, 0, FALSE);
+            SetScrollRange(w->window, kBarHorizontal, 0, 0, FALSE);
+            w->verticalHidden = 0;
+            w->horizontalHidden = 1;
+            w->hosted = 0;
+            return Pass(node, record, parameter);
+        case WM_PAINT:
+            if (!w->layout.valid) {
+                if (IsAutoArranged(w)) Arrange(w, true);
+                else RelayoutStencilWindow(w->window);
+            }
+            return PaintStencilWindow(w);
+        case WM_ERASEBKGND: return EraseStencilWindow(w, a);
+        case WM_SIZE: Size(w, a); return Pass(node, record, parameter);
+        case WM_KEYDOWN:
+            if (a && Key(w, a->wParam)) return 0;
+            return Pass(node, record, parameter);
+        case WM_HSCROLL:
+        case WM_VSCROLL: ScrollMessage(w, record->id, a); return 0;
+        case 2046: InvalidateRect(w->window, nullptr, TRUE); return Pass(node, record, parameter);
+        case kMsgUpdateScrollBars: UpdateStencilScrollBars(w->window, false); return 0;
+        case 2072: ButtonDown(w, static_cast<const TrackCopy*>(parameter)); return 0;
+        case 2077:
+        case 2078: ButtonUp(w, static_cast<const TrackCopy*>(parameter)); return 0;
+        case kTrackDoubleClick:
+            if (const auto* t = static_cast<const TrackCopy*>(parameter))
+                if (const WORD command = DoubleClickCommand(w->window, t->x, t->y, t->keys)) {
+                    RunCommand(w->window, command, nullptr);
+                    ClearErrorTrace();
+                }
+            return 0;
+        case kMsgGiveDragRecord: {
+            // The drag's record in a buffer of 200 bytes, its first word its size.
+            struct Ask {
+                DWORD values[4];
+                DragRecord** out;
+            };
+            static_assert(sizeof(DragRecord) <= kDragScratchBytes);
+            auto* ask = static_cast<Ask*>(parameter);
+            if (!ask || !ask->out) return 0;
+            auto* buffer = static_cast<BYTE*>(std::calloc(kDragScratchBytes, 1));
+            if (!buffer) return Fail(kErrOutOfMemory, __LINE__);
+            const WORD size = kDragScratchBytes;
+            std::memcpy(buffer, &size, 2);
+            *ask->out = reinterpret_cast<DragRecord*>(buffer);
+            return 0;
+        }
+        case kMsgTakeBackDragRecord: std::free(parameter); return 0;
+        case 2057: return 0xFFFF;
+        case 2154:
+            if (a) {
+                RECT client{};
+                GetClientRect(w->window, &client);
+                const LONG x = w->layout.viewportX - client.right / 2, y = w->layout.viewportY;
+                a->result = LRESULT(DWORD(WORD(x)) | DWORD(WORD(y)) << 16);
+            }
+            return 0;
+        case 2155: return 0;
+        case kMsgGetTargetRecord:
+            if (parameter) {
+                DWORD* target = static_cast<DWORD*>(parameter);
+                std::memset(target, 0, 40);
+                target[0] = AddressToHandle32(w->masterList);
+                ReleaseHandle32(target[0]);  // the reference stays the window's
+                target[1] = w->listId;
+            }
+            return 0;
+        case kMsgGetOperand:
+            if (parameter) *static_cast<ObjectHandle*>(parameter) = ObjectHandle(uintptr_t(&w->selection));
+            return 0;
+        case kMsgPreferredSize:
+            if (parameter) {
+                if (!w->layout.valid) {
+                    if (IsAutoArranged(w)) Arrange(w, true);
+                    else RelayoutStencilWindow(w->window);
+                }
+                StencilPreferredSize(CountMasters(w->masterList), EffectiveViewMode(w),
+                                     static_cast<PreferredSizeRecord*>(parameter));
+            }
+            return 0;
+        case kMsgWindowFirst: w->tipShown = 0; return 0;
+        case 2160: return 0;
+        case kNoticeMasterIconChanged:
+        case kNoticeMasterSelection:
+        case kNoticeMasterAdded:
+        case kNoticeMasterMoved:
+        case kNoticeMasterDeleted:
+        case 2096:
+        case 2125:
+        case 2095:
+        case kNoticeMastersReordered:
+        case kNoticeMastersArranged: Notice(w, record->id, parameter); return Pass(node, record, parameter);
+        case WM_DESTROY: {
+            const HWND h = w->window;
+            if (g_current.window == h) g_current = {};
+            DetachWindowFromDocument(&w->doc);
+            SetWindowObject(h, nullptr);
+            DetachStencilRecord(h);
+            return Pass(node, record, parameter);
+        }
+        default: return Pass(node, record, parameter);
+    }
+}
+
+HandlerNode* CreateStencilHandlerNode() {
+    static const MessageMapEntry kMap[] = {
+        MapNode(WM_CREATE, WM_DESTROY, &StencilWindowMessage),
+        MapNode(WM_SIZE, WM_SIZE, &StencilWindowMessage),
+        MapNode(WM_PAINT, WM_PAINT, &StencilWindowMessage),
+        MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &StencilWindowMessage),
+        MapNode(WM_KEYDOWN, WM_KEYDOWN, &StencilWindowMessage),
+        MapNode(WM_HSCROLL, WM_VSCROLL, &StencilWindowMessage),
+        MapNode(2046, 2046, &StencilWindowMessage),
+        MapNode(2057, 2057, &StencilWindowMessage),
+        MapNode(2072, 2072, &StencilWindowMessage),
+        MapNode(2077, 2079, &StencilWindowMessage),
+        MapNode(kMsgGiveDragRecord, kMsgTakeBackDragRecord, &StencilWindowMessage),
+        MapNode(2095, 2096, &StencilWindowMessage),
+        MapNode(2111, 2114, &StencilWindowMessage),
+        MapNode(2121, 2122, &StencilWindowMessage),
+        MapNode(2125, 2125, &StencilWindowMessage),
+        MapNode(2127, 2127, &StencilWindowMessage),
+        MapNode(kMsgGetTargetRecord, kMsgGetTargetRecord, &StencilWindowMessage),
+        MapNode(kMsgGetOperand, kMsgGetOperand, &StencilWindowMessage),
+        MapNode(2154, 2155, &StencilWindowMessage),
+        MapNode(2160, 2160, &StencilWindowMessage),
+        MapNode(kMsgUpdateScrollBars, kMsgUpdateScrollBars, &StencilWindowMessage),
+        MapNode(kMsgWindowFirst, kMsgWindowFirst, &StencilWindowMessage),
+        MapNode(kMsgPreferredSize, kMsgPreferredSize, &StencilWindowMessage),
+        MapEnd(),
+    };
+    return CreateHandlerNode(sizeof(HandlerNode), kMap);
+}

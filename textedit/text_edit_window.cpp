@@ -1,0 +1,311 @@
+#include "textedit/text_edit_window.h"
+
+#include <cstring>
+
+#include "drawwin/view/view_invalidation.h"
+#include "drawwin/view/view_record.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_protection.h"
+#include "model/structure/change_notices.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/paint.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/codepage.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
+#include "render/shape_extents.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/commands/command_table.h"
+#include "shell/shell_services.h"
+#include "shell/windows/program_windows.h"
+#include "textedit/typing.h"
+
+namespace {
+
+constexpr SHORT kLine = 31800;
+constexpr BYTE kSingleRowsSection = 1;
+constexpr WORD kSizeRow = 1, kTextTransformRow = 12;
+constexpr BYTE kWidthCell = 2, kHeightCell = 3;
+constexpr INT kBorderWidth = 1;  // pixels between the window's edge and its text area
+constexpr COLORREF kFramePrimary = RGB(0, 255, 0);
+
+WindowMessageArgs* Args(void* parameter) { return static_cast<WindowMessageArgs*>(parameter); }
+
+// A cell stored as its unit byte and an f64.
+bool ReadStoredLength(SheetCursor* c, WORD row, BYTE cell, double* out) {
+    if (SeekSheetCell(c, c->sheet, kSingleRowsSection, row, cell) != 0 || !c->rowRef) return false;
+    const BYTE* at = c->rowRef->address + 9 * cell + 1;
+    std::memcpy(out, at, sizeof *out);
+    return true;
+}
+
+void FreeOffscreen(TextEditState* s) {
+    if (s->memoryDC) {
+        if (s->oldBitmap) SelectObject(s->memoryDC, s->oldBitmap);
+        DeleteDC(s->memoryDC);
+    }
+    if (s->bitmap) DeleteObject(s->bitmap);
+    s->memoryDC = 0;
+    s->bitmap = s->oldBitmap = 0;
+    s->bitmapValid = 0;
+}
+
+WORD EditWindowOnChar(HandlerNode*, MessageRecord* record, void* parameter) {
+    TextEditState* s = TextEditOfWindow(record->target);
+    WindowMessageArgs* a = Args(parameter);
+    if (!s || !a) return 0;
+    const BYTE first = static_cast<BYTE>(a->wParam);
+    FieldRecord field;
+    if (GeometryFieldRecord(first, &field)) {
+        if (WORD e = RunCommand(s->parent, kCmdInsertField, &field)) return e;
+        UpdateTypingAnchor(s);
+        return 0;
+    }
+    // The characters already waiting go with it, up to a batch.
+    BYTE batch[kMaxTypedLead + 1] = {first};
+    WORD n = 1;
+    MSG m;
+    while (n < kMaxTypedLead && IsDBCSLeadByte(batch[n - 1]) &&
+           PeekMessageA(&m, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (m.message == WM_CHAR) batch[n++] = static_cast<BYTE>(m.wParam);
+        else TranslateMessage(&m);
+    }
+    while (n < kMaxTypedBatch && PeekMessageA(&m, record->target, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+        if (m.message == WM_CHAR) batch[n++] = static_cast<BYTE>(m.wParam);
+        else TranslateMessage(&m);
+    }
+    batch[n] = 0;
+    if (ErrorCode e = TypeText(s->parent, s, batch)) return ReportError(e, nullptr, kLine + __LINE__);
+    return 0;
+}
+
+WORD EditWindowOnKeyDown(HandlerNode* node, MessageRecord* record, void* parameter) {
+    TextEditState* s = TextEditOfWindow(record->target);
+    WindowMessageArgs* a = Args(parameter);
+    if (!s || !a) return PassToNextHandler(node, record, parameter);
+    const UINT key = static_cast<UINT>(a->wParam);
+    if (key == VK_DELETE) {
+        const BYTE del[2] = {kDeleteCode, 0};
+        return TypeText(s->parent, s, del);
+    }
+    const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    const WORD command = EditKeyCommand(key, control);
+    if (!command) return PassToNextHandler(node, record, parameter);
+    BreakTypingMerge(s);
+    EditKeyRecord r = MakeEditKeyRecord(a->lParam, control, shift);
+    return RunCommand(s->parent, command, &r);
+}
+
+WORD EditWindowOnPaint(HandlerNode*, MessageRecord* record, void*) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(record->target, &ps);
+    if (!dc) return 0;
+    RECT client;
+    GetClientRect(record->target, &client);
+    HPEN pen = CreatePen(PS_DOT, 1, kFramePrimary);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, OPAQUE);
+    Rectangle(dc, client.left, client.top, client.right, client.bottom);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    if (TextEditState* s = TextEditOfWindow(record->target)) s->pendingNotices = 0;
+    EndPaint(record->target, &ps);
+    return 0;
+}
+
+WORD EditWindowOnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
+    TextEditState* s = TextEditOfWindow(record->target);
+    if (s) {
+        RemoveTextRangeItem(s->selection, s->shape);
+        FreeOffscreen(s);
+        if (DrawingViewRecord* view = GetDrawingView(s->parent)) {
+            InvalidateShape(view, s->shape, s->sheetType, 1, false, false);
+            view->textEditWindow = 0;
+            view->textEditShapeId = 0xFFFF;
+        }
+        SetWindowObject(record->target, nullptr);
+        delete s;
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kEditWindowMap[] = {
+    MapNode(WM_CHAR, WM_CHAR, &EditWindowOnChar),
+    MapNode(WM_KEYDOWN, WM_KEYDOWN, &EditWindowOnKeyDown),
+    MapNode(WM_PAINT, WM_PAINT, &EditWindowOnPaint),
+    MapNode(WM_DESTROY, WM_DESTROY, &EditWindowOnDestroy),
+    MapEnd(),
+};
+
+HWND CreateTextEditState(DrawingViewRecord* view, const POINT* point) {
+    auto* s = new TextEditState;
+    s->parent = view->viewWindow;
+    s->render = &view->render;
+    s->selection = view->selectionRef;
+    s->pageStore = view->shownSheetRef;
+    s->pageSheet = view->shownSheetId;
+    s->shape = view->textEditShapeId;
+    if (point) {
+        s->clickPending = 1;
+        s->clickPoint = *point;
+    }
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kEditWindowMap);
+    HWND window = node ? CreateTextEditWindow(view->viewWindow, node, s) : 0;
+    if (!window) {
+        if (node) FreeHandlerChain(node);
+        delete s;
+        return 0;
+    }
+    s->editWindow = window;
+    view->textEditWindow = window;
+    if (CreateTextRangeItem(view->selectionRef, s->shape) != 0 || PlaceTextEditWindow(view, true) != 0) {
+        EndTextEdit(window, false, 0);
+        return 0;
+    }
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    SetFocus(window);
+    SendObjectMessage(view->viewWindow, kMsgTextEditBegun, reinterpret_cast<void*>(static_cast<uintptr_t>(window)));
+    return window;
+}
+
+}  // namespace
+
+ErrorCode GetTextBlockSize(SheetCursor* cursor, double* width, double* height) {
+    double w = 0, h = 0;
+    const WORD row = ReadStoredLength(cursor, kTextTransformRow, kWidthCell, &w) ? kTextTransformRow : kSizeRow;
+    if ((row == kSizeRow && !ReadStoredLength(cursor, kSizeRow, kWidthCell, &w)) ||
+        !ReadStoredLength(cursor, row, kHeightCell, &h))
+        return ReportError(kErrNoElement, nullptr, kLine + __LINE__);
+    if (width) *width = w;
+    if (height) *height = h;
+    return 0;
+}
+
+ErrorCode ComputeTextEditRect(BlockRef* store, WORD pageSheet, WORD shape, PageRect* out) {
+    CornerPoints p{};
+    ErrorCode e = GetShapeCornerPoints(shape, pageSheet, store, &p);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    const double cx = (p.x[0] + p.x[1] + p.x[2] + p.x[3]) / 4.0, cy = (p.y[0] + p.y[1] + p.y[2] + p.y[3]) / 4.0;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    double w = 0, h = 0;
+    e = SeekSheet(&c, shape);
+    if (!e) e = GetTextBlockSize(&c, &w, &h);
+    ReleaseSheetCursor(&c);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    out->left = cx - 0.5 * w;
+    out->right = out->left + w;
+    out->bottom = cy - 0.5 * h;
+    out->top = out->bottom + h;
+    return 0;
+}
+
+TextEditState* TextEditOfWindow(HWND editWindow) {
+    return editWindow && IsWindow(editWindow) ? static_cast<TextEditState*>(ProgramWindowObject(editWindow)) : nullptr;
+}
+
+TextEditState* TextEditOfView(HWND viewWindow) {
+    const DrawingViewRecord* view = GetDrawingView(viewWindow);
+    return view ? TextEditOfWindow(view->textEditWindow) : nullptr;
+}
+
+ErrorCode PlaceTextEditWindow(DrawingViewRecord* view, bool resetBox) {
+    TextEditState* s = TextEditOfWindow(view->textEditWindow);
+    if (!s) return view->textEditWindow ? ReportError(kErrNoEditState, nullptr, kLine + __LINE__) : 0;
+    PageRect page{};
+    if (ErrorCode e = ComputeTextEditRect(s->pageStore, s->pageSheet, s->shape, &page)) return e;
+    RECT r;
+    PageRectToWindow(view, &page, &r);
+    // The border outside the text block, and right and bottom one pixel more.
+    r = {r.left - kBorderWidth, r.top - kBorderWidth, r.right + kBorderWidth + 1, r.bottom + kBorderWidth + 1};
+    SetWindowPos(s->editWindow, HWND_BOTTOM, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
+    RECT client;
+    GetClientRect(s->editWindow, &client);
+    if (client.right != s->clientWidth || client.bottom != s->clientHeight) {
+        s->clientWidth = client.right;
+        s->clientHeight = client.bottom;
+        s->textArea = {kBorderWidth, kBorderWidth, client.right - kBorderWidth, client.bottom - kBorderWidth};
+        FreeOffscreen(s);
+    }
+    if (resetBox) s->textBox = s->textArea;
+    return 0;
+}
+
+ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool) {
+    view->textEditShapeId = shape;
+    ErrorCode e = 0;
+    if (shape != 0xFFFF) {
+        ClearSelectionLevel(view->selectionRef);
+        e = SelectShapeById(view->selectionRef, shape, nullptr);
+        if (!e && !CreateTextEditState(view, point)) e = ReportError(kErrNoEditWindow, nullptr, kLine + __LINE__);
+        if (!e) {
+            if (TextEditState* s = TextEditOfWindow(view->textEditWindow)) s->sheetType = 0xFFFF;
+            InvalidateShape(view, shape, sheetType, 1, false, false);
+        }
+    }
+    if (e && e != kErrNoElement) {
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+        return e;
+    }
+    return 0;
+}
+
+HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int) {
+    TextEditState* s = TextEditOfWindow(editWindow);
+    if (!s) return 0;
+    const HWND viewWindow = s->parent;
+    BlockRef* store = s->pageStore;
+    const WORD shape = s->shape;
+    DestroyProgramWindow(editWindow, false);
+    // A shape made for typing and left without text goes.
+    if (!keepEmptyShape && IsEmptyTextOnlyShape(store, shape)) ExecuteMenuCommand(viewWindow, kCmdClearShapes);
+    if (IsWindow(viewWindow)) SetFocus(viewWindow);
+    return 0;
+}
+
+ErrorCode EditSelectedShapeText(DrawingViewRecord* view, const POINT* point) {
+    bool blocked = false;
+    WORD shape = 0xFFFF, type = 0xFFFF;
+    FindTextEditTarget(view->selectionRef, 2, &blocked, &shape, &type);
+    if (view->textEditWindow) {
+        if (TextEditState* s = TextEditOfWindow(view->textEditWindow); s && s->shape == shape && !blocked) return 0;
+        view->textEditWindow = EndTextEdit(view->textEditWindow, false, 0);
+    }
+    if (blocked) {
+        view->textEditShapeId = 0xFFFF;
+        PostLockedShapesWarning();
+        return 0;
+    }
+    if (shape == 0xFFFF) return 0;
+    return BeginTextEdit(view, shape, type, point, false);
+}
+
+WORD ViewCharStartsTextEdit(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    WindowMessageArgs* a = Args(parameter);
+    if (!view) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
+    if (!a || view->textEditWindow) return PassToNextHandler(node, record, parameter);
+    const WPARAM c = a->wParam;
+    if (c == 8 || c == 9 || c == 13) return 0;
+    if (ErrorCode e = EditSelectedShapeText(view, nullptr)) return e;
+    if (view->textEditWindow) SendMessageA(view->textEditWindow, WM_CHAR, c, a->lParam);
+    return 0;
+}
+
+WORD ViewTextChangedNotice(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (TextEditState* s = TextEditOfView(record->target); s && parameter) {
+        ChangeRecord r;
+        std::memcpy(&r, parameter, sizeof r);
+        ViewTextChanged(s, r.sheetId, r.bits, ActiveView() == record->target);
+    }
+    return PassToNextHandler(node, record, parameter);
+}
