@@ -30,7 +30,7 @@ namespace {
 CommandTableRecord g_table[] = {
     {kCmdNewDialog, NewDialogCommand}, {kCmdOpen, OpenCommand}, {kCmdStencilsDialog, StencilsCommand},
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
-    {kCmdPropertiesDialog, DocumentPropertiesCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
+    {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},

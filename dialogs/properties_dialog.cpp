@@ -169,7 +169,7 @@ WORD RunDocumentPropertiesDialog(ActionContext* context, WORD applyWith, Documen
     return 0;
 }
 
-WORD DocumentPropertiesCommand(ActionContext* context, void* parameter) {
+WORD PropertiesDialogCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
     const WORD phase = context->phase;
     if (phase != kPhaseDo && phase != 8) return CallCommandHandler(context, kCmdApplyDocumentProperties, phase, parameter);

@@ -26,7 +26,7 @@ void SetPreviewUnavailable(DocumentPropertiesRecord* record, bool unavailable);
 
 // The launcher of 1009 (phases 1 and 8).
 WORD RunDocumentPropertiesDialog(ActionContext* context, WORD applyWith, DocumentPropertiesRecord* record);
-WORD DocumentPropertiesCommand(ActionContext* context, void* parameter);
+WORD PropertiesDialogCommand(ActionContext* context, void* parameter);
 INT_PTR DocumentPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void InitDocumentPropertiesDialog(HWND dialog, DocumentPropertiesState* state);
 void ReadDocumentPropertiesDialog(HWND dialog, DocumentPropertiesState* state);

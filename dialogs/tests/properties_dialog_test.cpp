@@ -62,7 +62,7 @@ TEST_F(PropertiesTest, OkWithoutAChangeIsNotDoneThoughTheTitleCameFromTheName) {
         creator = Text(d, kPropCreator);
         SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    EXPECT_EQ(PropertiesDialogCommand(&context, &record), 0);
     EXPECT_EQ(title, "Site Plan");
     EXPECT_EQ(creator, "Ann Example");
     EXPECT_EQ(g_writes, 0);
@@ -76,7 +76,7 @@ TEST_F(PropertiesTest, AChangeWritesTheTextsWithTheUsersName) {
         SetWindowTextA(subject, "Ground floor");
         SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    EXPECT_EQ(PropertiesDialogCommand(&context, &record), 0);
     ASSERT_EQ(g_writes, 1);
     EXPECT_STREQ(g_written.subject, "Ground floor");
     EXPECT_STREQ(g_written.author, "Ann Example");
@@ -90,7 +90,7 @@ TEST_F(PropertiesTest, ThePreviewBoxTwiceIsStillAChange) {
         SendMessageA(d, WM_COMMAND, kPropPreview, 0);
         SendMessageA(d, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    EXPECT_EQ(PropertiesDialogCommand(&context, &record), 0);
     ASSERT_EQ(g_writes, 1);
     EXPECT_EQ(g_written.preview, 1);
     EXPECT_FALSE(PreviewUnavailable(g_written));
@@ -99,7 +99,7 @@ TEST_F(PropertiesTest, ThePreviewBoxTwiceIsStillAChange) {
 TEST_F(PropertiesTest, ARepeatAppliesTheRecordAndADialogNotShownAppliesNothing) {
     context.source = kSourceRepeat;
     std::strcpy(record.title, "Kept");
-    EXPECT_EQ(DocumentPropertiesCommand(&context, &record), 0);
+    EXPECT_EQ(PropertiesDialogCommand(&context, &record), 0);
     ASSERT_EQ(g_writes, 1);
     EXPECT_STREQ(g_written.title, "Kept");
 
@@ -110,7 +110,7 @@ TEST_F(PropertiesTest, ARepeatAppliesTheRecordAndADialogNotShownAppliesNothing) 
     for (int i = 0; i < kDialogCacheSize; ++i)
         ASSERT_EQ(GetDialogTemplate(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(layouts[i]), &held[i]), 0);
     Queue("Properties", [](HWND d) { SendMessageA(d, WM_COMMAND, IDCANCEL, 0); });
-    EXPECT_EQ(DocumentPropertiesCommand(&context, &record), kErrDialogNotShown);
+    EXPECT_EQ(PropertiesDialogCommand(&context, &record), kErrDialogNotShown);
     for (const DialogTemplateInfo& h : held) ReleaseDialogTemplate(h.cacheIndex);
     EXPECT_EQ(g_writes, 1);
 }
