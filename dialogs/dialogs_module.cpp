@@ -16,8 +16,10 @@
 #include "dialogs/style_dialog.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"
+#include "dialogs/new_stencils_dialog.h"
 #include "dialogs/open_dialog.h"
 #include "dialogs/print_dialogs.h"
+#include "dialogs/properties_dialog.h"
 #include "dialogs/save_dialog.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
@@ -30,8 +32,10 @@ namespace {
 // The commands that open dialogs; a launcher joins its row when its dialog
 // is built.
 CommandTableRecord g_table[] = {
-    {1001, nullptr}, {kCmdOpen, OpenCommand}, {1442, nullptr}, {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand}, {1009, nullptr},
-    {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr}, {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
+    {kCmdNewDialog, NewDialogCommand}, {kCmdOpen, OpenCommand}, {kCmdStencilsDialog, StencilsCommand},
+    {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
+    {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
+    {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
     {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},

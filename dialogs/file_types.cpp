@@ -48,6 +48,8 @@ void AddConverterTypes(int dialogKind, std::vector<FileType>* out) {
     }
 }
 
+}  // namespace
+
 void AddGraphicTypes(bool exportFilters, std::vector<FileType>* out) {
     if (!g_filters || !g_filters->Count || !g_filters->Get) return;
     const int n = g_filters->Count(exportFilters);
@@ -60,8 +62,6 @@ void AddGraphicTypes(bool exportFilters, std::vector<FileType>* out) {
         out->push_back(std::move(t));
     }
 }
-
-}  // namespace
 
 void RegisterGraphicFilterServices(const GraphicFilterServices* services) { g_filters = services; }
 const GraphicFilterServices* GraphicFilters() { return g_filters; }

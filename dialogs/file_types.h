@@ -30,6 +30,8 @@ struct FileType {
     std::string description;
     std::string patterns;  // "*.pxd", or "*.bmp;*.dib"
 };
+// The types of the graphic filters, appended in their list's order.
+void AddGraphicTypes(bool exportFilters, std::vector<FileType>* out);
 // The types of the mask, in the dialogs' order.
 std::vector<FileType> FileTypesOfMask(DWORD mask);
 // The filter text of the types (each text NUL-ended, then a NUL), cut at

@@ -355,6 +355,17 @@ int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool 
     return 0;
 }
 
+bool ReadFileSummaryTexts(const char* path, std::string* title, std::string* subject, std::string* description) {
+    BlockRef* root = nullptr;
+    if (OpenFileRoot(path, 1, &root) != 0) {
+        ClearErrorTrace();
+        return false;
+    }
+    ReadSummary(root, title, subject, description);
+    CloseFileRoot(&root);
+    return true;
+}
+
 std::string InitialFileFolder() {
     if (!rsvd_appcb.DrawingsFolder || !rsvd_appcb.DrawingsFolder[0]) ResolveFolderListSetting();
     return rsvd_appcb.DrawingsFolder ? rsvd_appcb.DrawingsFolder : "";
@@ -406,6 +417,27 @@ ErrorCode PrepareFileDialog(FileDialogRecord* r, WORD command, DocumentRecord* d
     o.lpstrDefExt = command == kCmdOpen ? r->defaultExtension : nullptr;
     o.lpstrInitialDir = r->initialFolder[0] ? r->initialFolder : nullptr;
     return 0;
+}
+
+void StartFileDialogRecord(FileDialogRecord* r, UINT title, std::string filter, DWORD flags) {
+    r->layout.cacheIndex = -1;
+    r->fileNameOk = RegisterWindowMessageA(FILEOKSTRINGA);
+    r->selChanged = RegisterWindowMessageA(LBSELCHSTRINGA);
+    r->filter = std::move(filter);
+    CopyText(r->title, sizeof r->title, FileDialogString(title));
+    CopyText(r->initialFolder, sizeof r->initialFolder, InitialFileFolder());
+    OPENFILENAMEA& o = r->open;
+    o.lStructSize = sizeof o;
+    o.hwndOwner = App().frameWindow;
+    o.lpstrFilter = r->filter.c_str();
+    o.nFilterIndex = 1;
+    o.lpstrFile = r->params.path;
+    o.nMaxFile = kFileBufferChars;
+    o.lpstrFileTitle = r->fileTitle;
+    o.nMaxFileTitle = sizeof r->fileTitle;
+    o.lpstrTitle = r->title;
+    o.lpstrInitialDir = r->initialFolder[0] ? r->initialFolder : nullptr;
+    o.Flags = flags;
 }
 
 // The layout as the dialog's template (the Explorer child on Windows 95)
@@ -551,8 +583,12 @@ WORD OpenCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
     if (context->phase == 10) return CallCommandHandler(context, kCmdOpenFile, 10, parameter);
     if (context->phase != 1) return 0;
+    return RunOpenDialog(context, static_cast<FileCommandParams*>(parameter), {});
+}
+
+WORD RunOpenDialog(ActionContext* context, FileCommandParams* parameter, const OpenDialogOptions& options) {
     FileDialogRecord r;
-    PrepareFileDialog(&r, kCmdOpen, context->document, {});
+    PrepareFileDialog(&r, kCmdOpen, context->document, options);
     UseFileDialogLayout(&r, kLayoutOpen, kLayoutOpenExplorer, OpenDialogHook, ExplorerOpenHook);
     return RunFileDialog(context, &r, kCommonOpen, OpenChosenFile, parameter);
 }

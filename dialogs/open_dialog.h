@@ -71,6 +71,10 @@ struct OpenDialogOptions {
 ErrorCode PrepareFileDialog(FileDialogRecord* record, WORD command, DocumentRecord* document,
                             const OpenDialogOptions& options);
 void FreeFileDialog(FileDialogRecord* record);
+// A plain record of a file dialog on its own buffers: the title, the
+// filter text (pairs, then a NUL) and the flags given, the first type, the
+// starting folder of the file dialogs; no layout yet.
+void StartFileDialogRecord(FileDialogRecord* record, UINT title, std::string filter, DWORD flags);
 // The layout as the dialog's template with its hook (the Explorer child
 // and its hook on Windows 95); without CustomCommonDialog, or when the
 // layout cannot be had, the centring hook alone.
@@ -96,6 +100,9 @@ WORD RunFileDialog(ActionContext* context, FileDialogRecord* record, int kind,
 // The handler of 1002: the dialog, then 1283 (1293 when the caller asks for
 // no windows) with the record; phase 10 goes to 1283.
 WORD OpenCommand(ActionContext* context, void* parameter);
+// The Open dialog in a mode of its own (template-only, stencil-only), then
+// the open with the caller's record.
+WORD RunOpenDialog(ActionContext* context, FileCommandParams* parameter, const OpenDialogOptions& options);
 
 UINT_PTR OpenDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR ExplorerOpenHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
@@ -106,6 +113,9 @@ UINT_PTR CentreFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // when it has no summary). preview, when asked, gets its picture (none yet:
 // documents keep no picture the box can draw).
 int GetFileOpenInfo(const char* path, UINT stringId, bool readSummary, char* text, int size, HGLOBAL* preview);
+// The title, subject and description of a file's summary (opened read
+// only); false when the file cannot be read.
+bool ReadFileSummaryTexts(const char* path, std::string* title, std::string* subject, std::string* description);
 // 1 when the file may be opened as asked, else 0 after a message.
 int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool templateOnly, bool stencilOnly);
 // The open-mode buttons for a state: which are enabled and which is checked.

@@ -359,25 +359,9 @@ UINT_PTR PrintFileExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM l
 
 ErrorCode AskPrintFileName(char* path) {
     FileDialogRecord r{};
-    r.layout.cacheIndex = -1;
-    r.fileNameOk = RegisterWindowMessageA(FILEOKSTRINGA);
-    r.selChanged = RegisterWindowMessageA(LBSELCHSTRINGA);
-    r.filter = std::string("*.*\0*.*\0", 8) + '\0';
-    CopyText(r.title, sizeof r.title, FileDialogString(kStrPrintToFile));
-    CopyText(r.initialFolder, sizeof r.initialFolder, InitialFileFolder());
+    StartFileDialogRecord(&r, kStrPrintToFile, std::string("*.*\0*.*\0", 8) + '\0', OFN_HIDEREADONLY);
     CopyText(r.params.path, kFileBufferChars, path);
     OPENFILENAMEA& o = r.open;
-    o.lStructSize = sizeof o;
-    o.hwndOwner = App().frameWindow;
-    o.lpstrFilter = r.filter.c_str();
-    o.nFilterIndex = 1;
-    o.lpstrFile = r.params.path;
-    o.nMaxFile = kFileBufferChars;
-    o.lpstrFileTitle = r.fileTitle;
-    o.nMaxFileTitle = sizeof r.fileTitle;
-    o.lpstrTitle = r.title;
-    o.lpstrInitialDir = r.initialFolder[0] ? r.initialFolder : nullptr;
-    o.Flags = OFN_HIDEREADONLY;
     UseFileDialogLayout(&r, 1006, 3052, PrintFileHook, PrintFileExplorerHook);
     const DWORD savedHelp = App().helpContext;
     App().helpContext = 1291;

@@ -68,20 +68,9 @@ ErrorCode StorePart(BlockRef* root, WORD type, HGLOBAL* slot, BlockBytesCompare 
 
 }  // namespace
 
-bool IsWholePrinterNames(const BYTE* bytes, DWORD size) {
-    if (!bytes || size < sizeof(DEVNAMES)) return false;
-    const DEVNAMES n = NamesHeader(bytes);
-    return TextAt(bytes, size, n.wDriverOffset) >= 0 && TextAt(bytes, size, n.wDeviceOffset) >= 0 &&
-           TextAt(bytes, size, n.wOutputOffset) >= 0;
-}
+bool IsWholePrinterNames(const BYTE* bytes, DWORD size) { return IsWholeDevNames(bytes, size); }
 
-bool IsWholePrinterMode(const BYTE* bytes, DWORD size) {
-    if (!bytes || size < offsetof(DEVMODEA, dmFields)) return false;
-    DEVMODEA m;
-    std::memcpy(&m, bytes, offsetof(DEVMODEA, dmFields));
-    // The fields this program reads lie in the public part.
-    return m.dmSize >= offsetof(DEVMODEA, dmFormName) && ModeBytes(bytes) <= size;
-}
+bool IsWholePrinterMode(const BYTE* bytes, DWORD size) { return IsWholeDevMode(bytes, size); }
 
 int SamePrinterNames(const BYTE* a, DWORD aSize, const BYTE* b, DWORD bSize) {
     if (!IsWholePrinterNames(a, aSize) || !IsWholePrinterNames(b, bSize)) return 1;

@@ -92,8 +92,11 @@ bool ReadStoredPrinter(DocumentRecord* document, StoredPrinter* out) {
     }
     if (mode) {
         SIZE_T size = GlobalSize(mode);
-        const void* block = GlobalLock(mode);
-        if (block && size >= sizeof(DEVMODEA)) {
+        const BYTE* block = static_cast<const BYTE*>(GlobalLock(mode));
+        // A device mode whose parts run past its block: no printer was chosen.
+        if (block && size && !IsWholeDevMode(block, size)) {
+            out->hasNames = false;
+        } else if (block && size >= sizeof(DEVMODEA)) {
             std::memcpy(&out->mode, block, sizeof out->mode);
             out->mode.dmSize = sizeof(DEVMODEA);
             out->hasMode = true;

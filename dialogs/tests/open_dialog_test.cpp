@@ -154,4 +154,31 @@ TEST_F(OpenDialogTest, OpenRunsTheLayoutAndHandsTheChoiceToTheOpenCommand) {
     EXPECT_NE(context.resultFlags & kResultNothingDone, 0u);
 }
 
+TEST_F(OpenDialogTest, OnWindows95TheLayoutIsTheExplorerDialogsChild) {
+    rsvd_appcb.PlatformKind = 'x';
+    MakeFile("shapes.pxs", "Basic shapes");
+    SetAppString(APPCB_OFFSET(DrawingsFolder), dir.c_str());
+    std::string description, toolbar;
+    Queue("Open", [&](HWND dialog) {
+        char cls[64] = {};
+        GetClassNameA(GetDlgItem(dialog, 0x440), cls, sizeof cls);
+        toolbar = cls;
+        SetDlgItemTextA(dialog, kFileNameEdit, "shapes.pxs");
+        SendDlgItemMessageA(dialog, kFileListBox, LB_SETCURSEL, 0, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKELPARAM(kFileListBox, LBN_SELCHANGE), 0);
+        // The child layout heard of the choice: the file's state and the stencil's mode.
+        const FileDialogRecord* r = ActiveFileDialog();
+        description = r ? std::to_string(r->state) + " " + std::to_string(r->openMode) : "none";
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    ActionContext context{};
+    context.commandId = kCmdOpen;
+    context.phase = 1;
+    EXPECT_EQ(OpenCommand(&context, nullptr), 0);
+    EXPECT_EQ(toolbar, "ToolbarWindow32");
+    EXPECT_EQ(description, std::to_string(kStateOpenable) + " " + std::to_string(kOpenModeReadOnly));
+    ASSERT_EQ(g_openedCount, 1);
+    EXPECT_EQ(g_opened.readOnly, 1u);
+}
+
 }  // namespace

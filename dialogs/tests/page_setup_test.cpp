@@ -77,7 +77,9 @@ TEST_F(PageSetupFields, TheScaleAndThePagesAreReadOrRefused) {
         EXPECT_EQ(validated, static_cast<DWORD>(k.accepted));
         EXPECT_DOUBLE_EQ(+job.setup.zoom.value, k.zoom);
         EXPECT_EQ(+job.setup.zoom.unit, 32);
-        if (k.accepted) EXPECT_EQ(+job.setup.pagesAcross, k.pagesAcross);
+        if (k.accepted) {
+            EXPECT_EQ(+job.setup.pagesAcross, k.pagesAcross);
+        }
         EXPECT_DOUBLE_EQ(+job.setup.left.value, 0.5);
     }
 }

@@ -110,7 +110,9 @@ TEST_F(PrintDialogsTest, APrintFileNameIsCheckedAndOnlyItsOwnProbeRemoved) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(CheckPrintFileName(0, kFileNameEdit, c.path.c_str()), c.accepted);
         const std::string said = testing::internal::GetCapturedStderr();
-        if (c.said) EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(dir + "/new.pdf"));  // the probe went again
     std::ifstream old(dir + "/old.pdf");

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "document/documents/document_record.h"
+#include "document/printers/reference_device.h"
 #include "document/tests/printer_document_fixture.h"
+#include "platform/gdi/dc.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 
@@ -141,6 +143,20 @@ TEST_F(PrinterSetupTest, AUserPaperIsMeasuredOnThePrinterInWholeMillimetres) {
         EXPECT_EQ(g_log.front().rfind("write ", 0), 0u) << g_log.front();
         EXPECT_EQ(g_log.back(), "notice 2124 65535");
     }
+}
+
+TEST_F(PrinterSetupTest, ADeviceModeThatRunsPastItsBlockCountsAsNoPrinterChosen) {
+    Bytes damaged = ModeBytes(DMPAPER_A4, DMORIENT_LANDSCAPE, 40);
+    damaged.resize(damaged.size() - 10);  // the private part cut short
+    Store(kPrinterModeType, damaged);
+    HDC dc = 0;
+    ASSERT_EQ(GetDocumentPrinterDC(doc, &dc), 0);
+    ASSERT_NE(dc, 0u);
+    DeleteDC(dc);
+    // The default printer took its place, whole.
+    const Bytes mode = Part(kPrinterModeType);
+    EXPECT_TRUE(IsWholePrinterMode(mode.data(), static_cast<DWORD>(mode.size())));
+    EXPECT_NE(mode, damaged);
 }
 
 TEST(PrinterSetupCompare, NamesAndModesCompareTheirOwnBytes) {

@@ -290,6 +290,12 @@ ErrorCode StoreDefaultPrinter(DocumentRecord* document) {
         if (fresh) GlobalUnlock(pd.hDevNames);
     }
     ReleaseRef(names);
+    // A stored device mode that runs past its block is no printer's: replaced.
+    BlockRef* stored = nullptr;
+    if (same && OpenBlockByType(root, &stored, kPrinterModeType, 0) == 0 && stored->address && stored->size &&
+        !IsWholeDevMode(stored->address, stored->size))
+        same = false;
+    ReleaseRef(stored);
     if (same) {
         if (pd.hDevNames) GlobalFree(pd.hDevNames);
         if (pd.hDevMode) GlobalFree(pd.hDevMode);
@@ -298,7 +304,8 @@ ErrorCode StoreDefaultPrinter(DocumentRecord* document) {
     // The new device mode keeps the stored orientation and paper.
     if (pd.hDevMode && GlobalSize(pd.hDevMode) >= sizeof(DEVMODEA)) {
         BlockRef* old = nullptr;
-        if (OpenBlockByType(root, &old, kPrinterModeType, 0) == 0 && old->address && old->size >= sizeof(DEVMODEA)) {
+        if (OpenBlockByType(root, &old, kPrinterModeType, 0) == 0 && old->address && old->size >= sizeof(DEVMODEA) &&
+            IsWholeDevMode(old->address, old->size)) {
             DEVMODEA before;
             std::memcpy(&before, old->address, sizeof before);
             if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(pd.hDevMode))) {

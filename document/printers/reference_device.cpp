@@ -1,5 +1,6 @@
 #include "document/printers/reference_device.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cstdio>
 #include <strings.h>
@@ -64,10 +65,15 @@ bool ReadStoredPrinter(DocumentRecord* document, StoredPrinter* out) {
     }
     ReleaseRef(names);
     BlockRef* mode = nullptr;
-    if (ok && OpenBlockByType(document->root, &mode, kPrinterModeType, 0) == 0 && mode->address &&
-        mode->size >= sizeof(DEVMODEA)) {
-        std::memcpy(&out->mode, mode->address, sizeof out->mode);
-        out->hasMode = true;
+    if (ok && OpenBlockByType(document->root, &mode, kPrinterModeType, 0) == 0 && mode->address && mode->size) {
+        // A device mode whose parts run past its block: no printer was chosen.
+        if (!IsWholeDevMode(mode->address, mode->size)) {
+            ok = false;
+        } else {
+            out->mode = DEVMODEA{};
+            std::memcpy(&out->mode, mode->address, std::min<size_t>(mode->size, sizeof out->mode));
+            out->hasMode = true;
+        }
     }
     ReleaseRef(mode);
     return ok;

@@ -653,6 +653,22 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     return TRUE;
 }
 
+bool IsWholeDevMode(const BYTE* bytes, size_t size) {
+    if (!bytes || size < offsetof(DEVMODEA, dmFields)) return false;
+    DEVMODEA m;
+    std::memcpy(&m, bytes, offsetof(DEVMODEA, dmFields));
+    return m.dmSize >= offsetof(DEVMODEA, dmFormName) && size_t{m.dmSize} + m.dmDriverExtra <= size;
+}
+
+bool IsWholeDevNames(const BYTE* bytes, size_t size) {
+    if (!bytes || size < sizeof(DEVNAMES)) return false;
+    DEVNAMES n;
+    std::memcpy(&n, bytes, sizeof n);
+    for (WORD offset : {n.wDriverOffset, n.wDeviceOffset, n.wOutputOffset})
+        if (offset < sizeof(DEVNAMES) || offset >= size || !std::memchr(bytes + offset, 0, size - offset)) return false;
+    return true;
+}
+
 DWORD CommDlgExtendedError() { return tDialogError; }
 void SetPrintDialogRunner(PrintDialogRunner runner) { tRunner = runner; }
 void SetCommDlgExtendedError(DWORD error) { tDialogError = error; }

@@ -122,6 +122,13 @@ struct DEVNAMES {
 static_assert(sizeof(DEVNAMES) == 8);
 constexpr WORD DN_DEFAULTPRN = 0x0001;
 
+// Whether stored bytes are a whole record: a device mode whose public and
+// private parts (dmSize + dmDriverExtra, the public part reaching past the
+// paper fields) lie in the bytes; device names whose three texts start
+// after the header and end inside the bytes.
+bool IsWholeDevMode(const BYTE* bytes, size_t size);
+bool IsWholeDevNames(const BYTE* bytes, size_t size);
+
 using ABORTPROC = BOOL (*)(HDC dc, int error);
 
 struct DOCINFOA {
