@@ -6,6 +6,7 @@
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "geometry/shapes/shape_draw_record.h"
+#include "render/render_context.h"
 #include "textlayout/shape_text_services.h"
 #include "textlayout/text_layout_blocks.h"
 #include "textlayout/text_positions.h"
@@ -86,7 +87,8 @@ ErrorCode OpenEditLayout(EditLayout** out, BlockRef* store, WORD shape, WORD pag
     if (e == 1) l->source = TextSource{}, e = 0;
     l->source.store = store;
     l->source.shape = shape;
-    l->held = std::make_unique<ShapeStoreHandle>(store);
+    l->held = new (std::nothrow) ShapeStoreHandle(store);
+    if (!l->held) e = kErrNoLayoutMemory;
     if (!e) e = GetCachedShapeDrawInfo(l->held->get(), shape, render->renderCache, &l->info);
     if (!e) {
         EnsureDeviceResolution(render);
@@ -125,6 +127,7 @@ void CloseEditLayout(EditLayout** layout) {
     if (l->deviceLayoutOpen) CloseDeviceTextLayout(&l->tdc);
     if (l->textLayoutOpen) CloseTextLayout(&l->tdc);
     if (l->cacheOpen) CloseShapeCache(&l->tdc);
+    delete l->held;
     delete l;
     *layout = nullptr;
 }

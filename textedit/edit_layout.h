@@ -3,12 +3,9 @@
 // on the render context's device, read out as the edit's lines.
 #pragma once
 
-#include <memory>
-
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "geometry/base/render_context.h"
-#include "render/render_context.h"
 #include "textedit/edit_lines.h"
 #include "textlayout/text_drawing.h"
 
@@ -16,8 +13,10 @@ constexpr ErrorCode kErrNoLayoutMemory = 2;
 constexpr ErrorCode kErrNoLayoutDevice = 2216;
 constexpr ErrorCode kErrNoShapeCache = 65535;
 
+class ShapeStoreHandle;
+
 struct EditLayout {
-    std::unique_ptr<ShapeStoreHandle> held;  // the store named by the draw record
+    ShapeStoreHandle* held = nullptr;  // the store named by the draw record
     ShapeDrawRecord info{};
     TextDrawContext tdc;
     TextSource source;  // the text (an empty one without text) for positions

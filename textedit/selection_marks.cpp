@@ -1,5 +1,6 @@
 #include "textedit/selection_marks.h"
 
+#include "core/base/app_control_block.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
@@ -18,10 +19,8 @@ namespace {
 
 constexpr SHORT kLine = 32600;
 
-INT ScreenPixelsPerInch(HDC dc) {
-    const int ppi = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 0;
-    return ppi > 0 ? ppi : 96;
-}
+// The screen's horizontal pixels per inch as the program keeps them.
+INT ScreenPixelsPerInch() { return rsvd_appcb.ScreenLogPixelsX > 0 ? rsvd_appcb.ScreenLogPixelsX : 96; }
 
 void InvertSpan(const EditLines& lines, HDC dc, WORD from, WORD to, DWORD choice) {
     for (const RECT& r : TextSpanRects(lines, from, to, choice)) InvertRect(dc, &r);
@@ -39,12 +38,12 @@ void HideEditCaret(TextEditState* state, TextRangeItemRecord* r) {
 }
 
 // The caret at the selection's start, shown while the window has the focus.
-void ShowEditCaret(const EditLines& lines, HDC dc, TextEditState* state, TextRangeItemRecord* r) {
+void ShowEditCaret(const EditLines& lines, HDC, TextEditState* state, TextRangeItemRecord* r) {
     if (GetFocus() != state->editWindow) {
         r->caretShown = 0;
         return;
     }
-    const RECT c = CaretRectOfSource(lines, r->start.source, r->lineEndChoice, ScreenPixelsPerInch(dc));
+    const RECT c = CaretRectOfSource(lines, r->start.source, r->lineEndChoice, ScreenPixelsPerInch());
     const bool resized = r->caretWidth != c.right - c.left || r->caretHeight != c.bottom - c.top;
     r->caretX = c.left;
     r->caretY = c.top;
@@ -142,7 +141,7 @@ bool ComputeScrollIntoView(const EditLines& lines, const TextEditState* state, c
     *dx = *dy = 0;
     const DrawingViewRecord* view = GetDrawingView(state->parent);
     if (!view || !state->editWindow) return false;
-    RECT caret = CaretRectOfSource(lines, MovingEnd(r), r.lineEndChoice, 96);
+    RECT caret = CaretRectOfSource(lines, MovingEnd(r), r.lineEndChoice, ScreenPixelsPerInch());
     RECT area = state->textArea;
     // From the edit window into the view window.
     POINT origin = {0, 0};

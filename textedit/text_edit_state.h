@@ -28,6 +28,9 @@ struct TextEditState {
     // them (the notice tells only the change of length); none between typings.
     WORD typedInsert = kNoTypingAnchor;
     double blockWidth = 0, blockHeight = 0;
+    // What the edit rectangle grew by at its top and bottom (page units,
+    // upward) for text taller than its block.
+    double growTop = 0, growBottom = 0;
     HDC memoryDC = 0;
     HBITMAP bitmap = 0, oldBitmap = 0;
     DWORD bitmapValid = 0;
