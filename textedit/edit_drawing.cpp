@@ -104,6 +104,9 @@ ErrorCode PaintEditText(TextEditState* s, HDC paintDC) {
     EnsureOffscreen(s, paintDC);
     ErrorCode e = 0;
     if (!(s->memoryDC && s->bitmapValid)) {
+        if (s->layoutStale) {
+            EditWindowLayout fresh(s);
+        }
         e = DrawEditText(s, s->memoryDC ? s->memoryDC : paintDC);
         s->bitmapValid = e == 0;
     }

@@ -23,6 +23,7 @@ struct TextEditState {
     DWORD noRefresh = 0;
     DWORD marksHidden = 0;
     DWORD pendingNotices = 0;  // text-change notices since the last paint
+    DWORD layoutStale = 0;     // the text changed since its layout was last opened
     WORD typingAnchor = kNoTypingAnchor;
     // The bytes the typing being applied inserts, for placing the caret after
     // them (the notice tells only the change of length); none between typings.

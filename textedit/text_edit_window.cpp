@@ -377,6 +377,10 @@ WORD ViewTextChangedNotice(HandlerNode* node, MessageRecord* record, void* param
         ChangeRecord r;
         std::memcpy(&r, parameter, sizeof r);
         ViewTextChanged(s, r.sheetId, r.bits, ActiveView() == record->target);
+        if (r.sheetId == s->shape) {
+            s->layoutStale = 1;
+            RepaintTextEditWindow(record->target);
+        }
     }
     return PassToNextHandler(node, record, parameter);
 }
