@@ -1,7 +1,9 @@
 #include "textedit/edit_pointer.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "model/shapes/selection_blocks.h"
 #include "textedit/selection_marks.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
@@ -105,5 +107,26 @@ ErrorCode DropCaretAtPoint(TextEditState* state, INT x, INT y, bool extend, DWOR
     r.caretShown = 1;
     WriteEditRange(state, r);
     CreateEditCaret(state);
+    return 0;
+}
+
+ErrorCode AdjustDroppedTextRange(HWND viewWindow, INT, INT, BlockRef* dropped) {
+    TextEditState* s = TextEditOfView(viewWindow);
+    TextRangeItemRecord edit;
+    if (!s || !ReadEditRange(s, &edit)) return ReportError(kErrNoDropEdit, nullptr, kLine + __LINE__);
+    BlockRef* range = nullptr;
+    if (FindEditRange(dropped, s->shape, &range) != 0) return 0;
+    TextRangeItemRecord r;
+    std::memcpy(&r, range->address, sizeof r);
+    const WORD d = static_cast<WORD>(r.end.source - r.start.source);
+    // The copy lies before the dragged text, which moves on by its length.
+    if (edit.start.source < r.start.source + d) {
+        r.baseStart = static_cast<WORD>(r.baseStart + d);
+        r.baseEnd = static_cast<WORD>(r.baseEnd + d);
+        r.start.source = static_cast<WORD>(r.start.source + d);
+        r.end.source = static_cast<WORD>(r.end.source + d);
+        std::memcpy(range->address, &r, sizeof r);
+    }
+    ReleaseSelectionItem(&range);
     return 0;
 }

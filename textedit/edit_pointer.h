@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
 #include "platform/types.h"
 #include "textedit/text_edit_state.h"
 
@@ -16,6 +17,12 @@ constexpr DWORD kKeepAnchor = 16;
 ErrorCode SetCaretFromPoint(TextEditState* state, INT x, INT y, bool extend, DWORD mode);
 bool IsPointInSelection(TextEditState* state, POINT point);
 ErrorCode DropCaretAtPoint(TextEditState* state, INT x, INT y, bool extend, DWORD mode);
+
+// Text dragged inside the edited text and dropped at the point (view
+// pixels): when the copy goes in before the dragged text, the dropped
+// selection's range item moves on by the copy's length. 2807 without an edit.
+constexpr ErrorCode kErrNoDropEdit = 2807;
+ErrorCode AdjustDroppedTextRange(HWND viewWindow, INT x, INT y, BlockRef* droppedSelection);
 
 // Widens the base range to the unit: the new start and end.
 void ApplySelectionUnit(const BYTE* text, DWORD unit, WORD baseStart, WORD baseEnd, WORD last, WORD* start, WORD* end);

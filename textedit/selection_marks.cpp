@@ -14,6 +14,7 @@
 #include "platform/user/windows/window.h"
 #include "textedit/scroll_delta.h"
 #include "textedit/text_edit_window.h"
+#include "textlayout/shape_text_services.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
@@ -71,13 +72,10 @@ EditWindowLayout::EditWindowLayout(TextEditState* state) : state_(state) {
     dc_ = GetDC(state->editWindow);
     savedDC_ = state->render->dc;
     state->render->dc = dc_;
-    error_ = OpenEditLayout(&layout_, state->pageStore, state->shape, state->pageSheet, state->render, true);
     // A layout kept from before a change of the text is laid out again.
-    if (!error_ && state->layoutStale) {
-        InvalidateTextLayout(layout_->tdc.shapeCache);
-        CloseEditLayout(&layout_);
-        error_ = OpenEditLayout(&layout_, state->pageStore, state->shape, state->pageSheet, state->render, true);
-    }
+    if (state->layoutStale)
+        if (BlockRef* entry = FindShapeTextCacheEntry(state->render, state->shape)) InvalidateTextLayout(entry);
+    error_ = OpenEditLayout(&layout_, state->pageStore, state->shape, state->pageSheet, state->render, true);
     if (!error_) state->layoutStale = 0;
 }
 

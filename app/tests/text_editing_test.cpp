@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -350,6 +351,39 @@ TEST_F(EditedText, TheWindowGrowsWithItsTextAndShrinksBackToTheBlock) {
     RECT back;
     GetClientRect(view->textEditWindow, &back);
     EXPECT_EQ(back.bottom, start.bottom);
+}
+
+TEST_F(EditedText, TextDroppedBeforeItsDraggedCopyMovesThatRangeOn) {
+    BlockRef* dropped = nullptr;
+    ASSERT_EQ(CreateSelection(nullptr, &dropped, view->shownSheetRef, view->shownSheetId), 0);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(SelectShapeById(dropped, box, &item), 0);
+    TextRangeItemRecord dragged{};
+    dragged.kind = kTextRangeKind;
+    dragged.shape = box;
+    dragged.start.source = dragged.baseStart = 4;
+    dragged.end.source = dragged.baseEnd = 7;
+    ASSERT_EQ(AddSelectionItem(item, kTextRangeItemType, &dragged, sizeof dragged, nullptr), 0);
+    ReleaseSelectionItem(&item);
+    auto draggedNow = [&] {
+        BlockRef* range = nullptr;
+        TextRangeItemRecord r{};
+        EXPECT_EQ(FindEditRange(dropped, box, &range), 0);
+        if (range) std::memcpy(&r, range->address, sizeof r);
+        ReleaseSelectionItem(&range);
+        return std::make_pair(r.start.source, r.end.source);
+    };
+    // Dropped after the dragged text: it stays; before it: it moves on by 3.
+    ASSERT_EQ(SetCaretFromPoint(edit, 5000, 5000, false, kUnitCharacters), 0);
+    ASSERT_EQ(AdjustDroppedTextRange(window, 0, 0, dropped), 0);
+    EXPECT_EQ(draggedNow(), std::make_pair(WORD(4), WORD(7)));
+    ASSERT_EQ(SetCaretFromPoint(edit, 0, -5, false, kUnitCharacters), 0);
+    ASSERT_EQ(AdjustDroppedTextRange(window, 0, 0, dropped), 0);
+    EXPECT_EQ(draggedNow(), std::make_pair(WORD(7), WORD(10)));
+    DeleteSelection(&dropped);
+    view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+    EXPECT_EQ(AdjustDroppedTextRange(window, 0, 0, nullptr), kErrNoDropEdit);
+    ClearErrorTrace();
 }
 
 WORD Tool(HWND window, WORD code) {
