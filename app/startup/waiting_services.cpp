@@ -95,7 +95,6 @@ const WaitingSlot kWaiting[] = {
     {"NameUndoServices", 3, "DropUndoEntries", "not joined"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
-    {"OpenDocumentServices", 11, "DockingRequest", "stencils"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
     {"OpenDocumentServices", 19, "ClearStoredPropertyTexts", "not joined"},
     {"OpenDocumentServices", 20, "FireDocumentEvents", "Automation"},
