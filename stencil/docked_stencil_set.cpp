@@ -127,6 +127,12 @@ ErrorCode CVBDRStencilWindow::Activate(LONG index) {
     return kErrNone;
 }
 
+void CVBDRStencilWindow::SetPressedBar(LONG index) {
+    if (index == pressedBar_) return;
+    pressedBar_ = index;
+    InvalidateBars(0, Count() - 1);
+}
+
 void CVBDRStencilWindow::SetViewMode(WORD mode) {
     bool changed = mode != viewMode_;
     viewMode_ = mode;

@@ -138,6 +138,9 @@ public:
     void SetWindow(HWND window) { window_ = window; }
     void ShowActiveView();
     void DestroyView();
+    // The bar drawn pressed while a pick is under way (-1: none).
+    LONG PressedBar() const { return pressedBar_; }
+    void SetPressedBar(LONG index);
     void SetClosing() { closing_ = 1; }
     bool Closing() const { return closing_ != 0; }
 
@@ -157,6 +160,7 @@ private:
     DWORD collapsed_ = 0;
     DWORD closing_ = 0;
     LONG menuTarget_ = -1;
+    LONG pressedBar_ = -1;
     BarMetrics metrics_;
     HWND window_ = 0;
     HWND view_ = 0;

@@ -15,7 +15,16 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/windows/program_windows.h"
+#include "shell/menus/menu_services.h"
+#include "shell/tracking/border_window_calls.h"
+#include "shell/tracking/floating_frame.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "platform/user/windows/nonclient.h"
+#include "platform/user/system/metrics.h"
+#include "core/base/app_control_block.h"
 #include "stencil/docked_stencil_set.h"
+#include "stencil/docking_trackers.h"
+#include "ui/program_cursors.h"
 #include "ui/app_palette.h"
 #include "ui/looks.h"
 #include "ui/program_art.h"
@@ -43,9 +52,151 @@ void Line(HDC dc, int x0, int y0, int x1, int y1, int color) {
     DeleteObject(pen);
 }
 
+// A gesture of the set's window: its drag record, then the tracker.
+struct DockedDrag {
+    DragRecord drag;
+    PickStencilTracker pick;
+    WORD edge;       // the size drag's moving edge
+    RECT windowRect; // the window's rectangle on the screen at the press
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ oldBrush;
+};
+
+DockedDrag* DockedDragOf(void* parameter) {
+    auto* d = static_cast<DockedDrag*>(parameter);
+    return d && d->drag.track.size >= sizeof(DockedDrag) ? d : nullptr;
+}
+
+POINT PressOf(const DockedDrag* d) { return POINT{d->drag.sourceX, d->drag.sourceY}; }
+POINT PointOf(const DockedDrag* d) { return POINT{d->drag.targetX, d->drag.targetY}; }
+POINT PreviousOf(const DockedDrag* d) { return POINT{d->drag.previousX, d->drag.previousY}; }
+
+constexpr WORD kLeftButton = 0;
+constexpr WORD kRightButton = 2;
+
+LONG BarUnder(CVBDRStencilWindow* set, POINT p) {
+    RECT client{};
+    GetClientRect(set->Window(), &client);
+    return BarAtPoint(client, set->GetSide(), set->Count(), set->GetActiveStencil(), p, set->Metrics());
+}
+
+RECT SizeRectAt(CVBDRStencilWindow* set, const DockedDrag* d, POINT p) {
+    return SizeTrackRect(set, d->edge, d->windowRect, PressOf(d), p, GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void DrawSizeFrame(CVBDRStencilWindow* set, DockedDrag* d, bool erase, bool draw) {
+    if (!d->brush) return;
+    const RECT now = SizeRectAt(set, d, PointOf(d)), before = SizeRectAt(set, d, PreviousOf(d));
+    UINT parts = (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0);
+    DrawDragFrame(d->dc, draw ? &now : nullptr, erase ? &before : nullptr, d->edge | parts);
+}
+
+void EndSizeFrame(DockedDrag* d) {
+    if (d->brush) {
+        SelectObject(d->dc, d->oldBrush);
+        DeleteObject(d->brush);
+        d->brush = 0;
+    }
+    if (d->dc) ReleaseDC(0, d->dc);
+    d->dc = 0;
+}
+
+void ShowBarMenu(CVBDRStencilWindow* set, HWND window, LONG bar, POINT at) {
+    set->SetMenuTarget(bar);
+    ShowMenuSetAsPopup(window, at, kMenuSetStencilDocked, false);
+}
+
+WORD Press(CVBDRStencilWindow* set, HWND window, const MouseTrackState* s) {
+    const POINT p{s->x, s->y};
+    RECT client{};
+    GetClientRect(window, &client);
+    const LRESULT hit = DockedHitTest(client, set->GetSide(), p);
+    DockedDrag d{};
+    d.drag.track.size = sizeof d;
+    if (hit == HTLEFT || hit == HTRIGHT) {
+        d.edge = MovingEdgeOfSide(set->GetSide());
+        GetWindowRect(window, &d.windowRect);
+        return PushTrackingHandler(s, window, kTrackSizeDocked, kTrackNoAutoScroll | kTrackFixedTarget,
+                                   kMsgSizeDockedEnd, &d);
+    }
+    const LONG bar = BarUnder(set, p);
+    if (bar < 0) return 0;
+    RECT barRect = BarRect(client, set->GetSide(), set->Count(), set->GetActiveStencil(), bar, set->Metrics());
+    if (s->button == kRightButton) {
+        if (!(s->pressKeys & kKeyControl) && rsvd_appcb.PlatformKind != 'x') ShowBarMenu(set, window, bar, p);
+        return 0;
+    }
+    if (s->button != kLeftButton) return 0;
+    if (InBarIcon(barRect, p, set->Metrics())) {
+        ShowBarMenu(set, window, bar, POINT{barRect.left, barRect.bottom});
+        return 0;
+    }
+    if (bar == set->GetActiveStencil()) return 0;
+    d.pick.Init(bar, set->GetActiveStencil(), set);
+    return PushTrackingHandler(s, window, kTrackPickStencil, kTrackNoAutoScroll | kTrackFixedTarget,
+                               kMsgPickStencilEnd, &d);
+}
+
+// Windows 95 opens the bar's menu on the release of the right button.
+WORD Release(CVBDRStencilWindow* set, HWND window, const MouseTrackState* s) {
+    if (rsvd_appcb.PlatformKind != 'x' || s->button != kRightButton || (s->keys & kKeyControl)) return 0;
+    const POINT p{s->x, s->y};
+    const LONG bar = BarUnder(set, p);
+    if (bar >= 0) ShowBarMenu(set, window, bar, p);
+    return 0;
+}
+
+WORD Gesture(CVBDRStencilWindow* set, MessageRecord* record, void* parameter) {
+    DockedDrag* d = DockedDragOf(parameter);
+    if (!d) return 0;
+    const WORD kind = d->drag.kind;
+    switch (record->id) {
+        case kMsgDragEnter:
+            if (kind == kTrackPickStencil || kind == kTrackSizeDocked) d->drag.rejected = 0;
+            return 0;
+        case kMsgDragShow:
+            if (kind == kTrackPickStencil) {
+                d->pick.inside = 1;
+                set->SetPressedBar(d->pick.pressed);
+            } else if (kind == kTrackSizeDocked) {
+                d->dc = GetDC(0);
+                d->brush = d->dc ? CreateDragFrameBrush() : 0;
+                if (d->brush) d->oldBrush = SelectObject(d->dc, d->brush);
+                DrawSizeFrame(set, d, false, true);
+            }
+            return 0;
+        case kMsgDragOver:
+            if (kind == kTrackPickStencil) {
+                if (d->pick.Move(BarUnder(set, PointOf(d)))) set->SetPressedBar(d->pick.inside ? d->pick.pressed : -1);
+            } else if (kind == kTrackSizeDocked) {
+                DrawSizeFrame(set, d, true, true);
+            }
+            return 0;
+        case kMsgDragLeave:
+            if (kind == kTrackSizeDocked) {
+                DrawSizeFrame(set, d, true, false);
+                EndSizeFrame(d);
+            }
+            return 0;
+        case kMsgPickStencilEnd:
+            ResetMouseTracking();
+            set->SetPressedBar(-1);
+            d->pick.Move(BarUnder(set, PointOf(d)));
+            d->pick.End();
+            return 0;
+        case kMsgSizeDockedEnd:
+            ResetMouseTracking();
+            EndSizeFrame(d);
+            EndSizeTrack(set, d->edge, d->windowRect, PressOf(d), PointOf(d), GetSystemMetrics(SM_CYHSCROLL));
+            return 0;
+        default: return 0;
+    }
+}
+
 WORD DockedMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
     CVBDRStencilWindow* set = SetOfWindow(record->target);
-    auto* args = static_cast<WindowMessageArgs*>(parameter);
+    WindowMessageArgs* args = MessageArgs(record, parameter);  // null for the program's own messages
     if (!set) return PassToNextHandler(node, record, parameter);
     switch (record->id) {
         case WM_SIZE:
@@ -71,8 +222,53 @@ WORD DockedMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
                 return 0;
             }
             break;
+        case kTrackHover: {
+            auto* t = static_cast<MouseTrackState*>(parameter);
+            if (!t) break;
+            RECT client{};
+            GetClientRect(record->target, &client);
+            const LRESULT hit = DockedHitTest(client, set->GetSide(), POINT{t->x, t->y});
+            SetProgramCursor(hit == HTLEFT || hit == HTRIGHT ? 10047 : hit == HTTOP || hit == HTBOTTOM ? 10048
+                                                                                                      : kCursorArrow);
+            return 0;
+        }
+        case kTrackFirstPress:
+            if (auto* t = static_cast<MouseTrackState*>(parameter)) Press(set, record->target, t);
+            return 0;
+        case kTrackClick:
+            if (auto* t = static_cast<MouseTrackState*>(parameter)) Release(set, record->target, t);
+            return 0;
+        case kMsgDragEnter:
+        case kMsgDragShow:
+        case kMsgDragOver:
+        case kMsgDragLeave:
+        case kMsgPickStencilEnd:
+        case kMsgSizeDockedEnd: return Gesture(set, record, parameter);
+        case WM_COMMAND:
+            if (args) {
+                const WORD id = LOWORD(args->wParam);
+                if (id == kCmdDockedActivate || id == kCmdDockedFloat || id == kCmdDockedSwitchSides ||
+                    id == kCmdDockedClose) {
+                    set->OnCommand(id, false, nullptr, set->MenuTarget());  // may close the set
+                    return 0;
+                }
+            }
+            break;
+        case WM_SYSCOMMAND:
+            if (args) {
+                const WPARAM code = args->wParam & 0xFFF0;
+                if (code == SC_CLOSE) {
+                    set->OnCommand(kCmdDockedClose, false, nullptr, set->GetActiveStencil());
+                    return 0;
+                }
+                if (code == SC_MINIMIZE || code == SC_RESTORE) {
+                    set->SetCollapsed(code == SC_MINIMIZE);
+                    return 0;
+                }
+            }
+            break;
         case kMsgPreferredSize:
-            if (args) set->NegotiateSize(reinterpret_cast<PreferredSizeRecord*>(args->lParam));
+            if (parameter) set->NegotiateSize(static_cast<PreferredSizeRecord*>(parameter));
             return 0;
         default: break;
     }
@@ -102,7 +298,9 @@ void PaintDockedStencilWindow(CVBDRStencilWindow* set, HDC dc) {
     HICON icon = LoadProgramIcon(kIconStencilBar);
     for (LONG i = count - 1; i >= 0; --i) {
         RECT bar = BarRect(client, side, count, set->GetActiveStencil(), i, m);
-        if (i == set->GetActiveStencil())
+        const LONG pressed = set->PressedBar();
+        const bool sunken = pressed >= 0 ? i == pressed : i == set->GetActiveStencil();
+        if (sunken)
             DrawSunkenBox(dc, &bar);
         else
             DrawRaisedBox(dc, &bar);
@@ -130,6 +328,13 @@ HWND CreateDockedStencilWindow(CVBDRStencilWindow* set, HWND parent) {
         MapNode(WM_PAINT, WM_PAINT, &DockedMessage),
         MapNode(2046, 2046, &DockedMessage),
         MapNode(kMsgPreferredSize, kMsgPreferredSize, &DockedMessage),
+        MapNode(WM_COMMAND, WM_SYSCOMMAND, &DockedMessage),
+        MapNode(kMsgDragEnter, kMsgDragOver, &DockedMessage),
+        MapNode(kMsgDragLeave, kMsgDragLeave, &DockedMessage),
+        MapNode(kTrackHover, kTrackFirstPress, &DockedMessage),
+        MapNode(kTrackClick, kTrackClick, &DockedMessage),
+        MapNode(kMsgPickStencilEnd, kMsgPickStencilEnd, &DockedMessage),
+        MapNode(kMsgSizeDockedEnd, kMsgSizeDockedEnd, &DockedMessage),
         MapEnd(),
     };
     if (!set || set->Window()) return set ? set->Window() : 0;

@@ -1,0 +1,122 @@
+#include "stencil/docked_stencil_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/actions/handler_chain.h"
+#include "shell/tests/border_windows_fixture.h"
+#include "stencil/docked_stencil_set.h"
+#include "stencil/docking_trackers.h"
+#include "stencil/tests/grid_defaults.h"
+
+namespace {
+
+DocumentRecord* const kDocument = reinterpret_cast<DocumentRecord*>(0x1000);
+
+ErrorCode FakeOpen(const char*, DocumentRecord** document, bool* newly, bool* elsewhere) {
+    *document = kDocument;
+    *newly = false;
+    *elsewhere = false;
+    return kErrNone;
+}
+const StencilDocumentAccess kAccess = {FakeOpen, nullptr, nullptr, nullptr};
+
+struct SiteLog {
+    int closes = 0;
+    int relayouts = 0;
+};
+
+class DockedWindowTest : public BorderWindows {
+protected:
+    void SetUp() override {
+        BorderWindows::SetUp();
+        SetStencilSettingDefaults();
+        RegisterStencilDocumentAccess(&kAccess);
+        site.self = &log;
+        site.CloseDockedWindow = [](void* self, LONG) { ++static_cast<SiteLog*>(self)->closes; };
+        site.Relayout = [](void* self) { ++static_cast<SiteLog*>(self)->relayouts; };
+        set.SetSite(&site, 0);
+        set.SetSide(0);
+        for (const char* p : {"/st/a.pls", "/st/b.pls", "/st/c.pls"}) set.AddStencil(p, nullptr);
+        window = CreateDockedStencilWindow(&set, host_);
+        ASSERT_NE(window, 0u);
+        MoveWindow(window, 0, 0, 200, 400, TRUE);
+        ShowWindow(window, SW_SHOWNA);
+    }
+    void TearDown() override {
+        if (set.Window()) {
+            set.SetClosing();
+            DestroyWindow(set.Window());
+        }
+        RegisterStencilDocumentAccess(nullptr);
+        BorderWindows::TearDown();
+    }
+    POINT BarCentre(LONG index) {
+        RECT client{};
+        GetClientRect(window, &client);
+        RECT r = BarRect(client, 0, set.Count(), set.GetActiveStencil(), index, set.Metrics());
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    SiteLog log;
+    DockedWindowSite site{};
+    CVBDRStencilWindow set;
+    HWND window = 0;
+};
+
+TEST_F(DockedWindowTest, MadeWithTheFirstTitleAndTheFirstStencilActive) {
+    char title[80] = {};
+    GetWindowTextA(window, title, sizeof title);
+    EXPECT_STREQ(title, "a.pls");
+    EXPECT_EQ(set.GetActiveStencil(), 0);
+    EXPECT_EQ(GetWindowObject(window), &set);
+    PreferredSizeRecord r{0, 0, 180, 300, 0, 0};
+    SendObjectMessage(window, kMsgPreferredSize, &r);
+    EXPECT_EQ(r.width, 180);
+    EXPECT_EQ(r.height, 300);
+}
+
+TEST_F(DockedWindowTest, ReleasingOnThePressedBarActivatesItAndElsewhereNothing) {
+    StartMouseTracking();
+    POINT b = BarCentre(2);
+    Input(window, Mouse::Press, b.x, b.y);
+    EXPECT_EQ(set.PressedBar(), 2);
+    Input(window, Mouse::Drag, b.x, 390);
+    EXPECT_EQ(set.PressedBar(), -1);  // off the bar: drawn released
+    Input(window, Mouse::Release, b.x, 390);
+    EXPECT_EQ(set.GetActiveStencil(), 0);
+    b = BarCentre(1);
+    Input(window, Mouse::Press, b.x, b.y);
+    Input(window, Mouse::Drag, b.x + 5, b.y);
+    Input(window, Mouse::Release, b.x + 5, b.y);
+    EXPECT_EQ(set.GetActiveStencil(), 1);
+    EXPECT_EQ(set.PressedBar(), -1);
+}
+
+TEST_F(DockedWindowTest, DraggingTheSplitterStoresTheDockedWidth) {
+    StartMouseTracking();
+    Input(window, Mouse::Press, 198, 200);
+    Input(window, Mouse::Drag, 230, 200);
+    Input(window, Mouse::Drag, 260, 200);
+    Input(window, Mouse::Release, 260, 200);
+    EXPECT_GT(set.GetDockedWidth(), 200);
+    EXPECT_GE(log.relayouts, 1);
+}
+
+TEST_F(DockedWindowTest, MenuCommandsRunOnTheMenuTargetAndDestroyAsksToClose) {
+    set.SetMenuTarget(2);
+    SendMessageA(window, WM_COMMAND, kCmdDockedClose, 0);
+    EXPECT_EQ(set.Count(), 2);
+    set.SetMenuTarget(1);
+    SendMessageA(window, WM_COMMAND, kCmdDockedActivate, 0);
+    EXPECT_EQ(set.GetActiveStencil(), 1);
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);  // closes the active stencil
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.Item(0)->Path(), "/st/a.pls");
+    DestroyWindow(window);
+    EXPECT_EQ(set.Window(), 0u);
+    EXPECT_EQ(log.closes, 1);
+}
+
+}  // namespace
