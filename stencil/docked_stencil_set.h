@@ -48,6 +48,8 @@ struct DockedWindowSite {
     CVBDRStencilWindow* (*GetDockedWindow)(void* self, WORD side);
     bool (*SideHasStencils)(void* self, WORD side);
     ErrorCode (*OpenFloatingStencil)(void* self, const char* path, WORD mode, const RECT* rect);
+    // The side's docking zone on the screen; false when there is none.
+    bool (*GetDockZone)(void* self, WORD side, RECT* out);
 };
 
 // An entry: the stencil file's path (its key) and the title on its bar.

@@ -60,6 +60,10 @@ StencilDockingSite::StencilDockingSite(BorderManager* manager) : manager_(manage
     table_.OpenFloatingStencil = [](void* self, const char* path, WORD mode, const RECT* rect) {
         return SiteOf(self)->OpenFloatingStencil(path, mode, rect);
     };
+    table_.GetDockZone = [](void* self, WORD side, RECT* out) {
+        BorderManager* m = SiteOf(self)->Manager();
+        return m && GetSideRect(*m, side, out);
+    };
 }
 
 StencilDockingSite::~StencilDockingSite() {

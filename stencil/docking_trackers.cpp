@@ -3,8 +3,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/base/app_control_block.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/user/system/metrics.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/tracking/border_manager.h"
+#include "shell/tracking/border_window_calls.h"
+#include "shell/tracking/floating_frame.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/docked_stencil_set.h"
-#include "stencil/docking_site.h"
 
 namespace {
 
@@ -61,27 +72,29 @@ ErrorCode EndStencilDrag(const DragStencilRelease& d) {
             if (site->SetWindowRect) site->SetWindowRect(site->self, d.window->SiteId(), moved, d.window->IsCollapsed());
         return kErrNone;
     }
-    if (!d.site) return kErrNone;
+    const DockedWindowSite* site = d.site;
+    if (!site || !site->OpenFloatingStencil || !site->GetDockedWindow || !site->SideHasStencils) return kErrNone;
     const std::string path = d.entry->Path();
     bool hadStencils = true;
     ErrorCode err = kErrNone;
     if (d.zone == kZoneFloating) {
-        err = d.site->OpenFloatingStencil(path.c_str(), d.window->GetViewMode(), &moved);
+        err = site->OpenFloatingStencil(site->self, path.c_str(), d.window->GetViewMode(), &moved);
     } else {
-        hadStencils = d.site->SideHasStencils(d.zone);
-        CVBDRStencilWindow* there = d.site->GetDockedWindow(d.zone);
+        hadStencils = site->SideHasStencils(site->self, d.zone);
+        CVBDRStencilWindow* there = site->GetDockedWindow(site->self, d.zone);
         if (!there) return ReportError(kErrOutOfMemory, nullptr, 40);
         if (there == d.window) return kErrNone;  // released on its own set
         if (!hadStencils) there->SetViewMode(d.window->GetViewMode());
         CVBDRStencilName* added = nullptr;
         err = there->InsertStencil(-1, path.c_str(), &added);
-        if (!err) added->Activate();
-        else if (!there->HasStencils()) d.site->CloseDockedWindow(d.zone);
+        if (!err)
+            added->Activate();
+        else if (!there->HasStencils() && site->CloseDockedWindow)
+            site->CloseDockedWindow(site->self, d.zone);
     }
     if (err) return err;  // the source set stays as it was
-    StencilDockingSite* site = d.site;
-    d.entry->Delete();  // a set losing its last stencil closes
-    if (!hadStencils) site->Relayout();
+    d.entry->Delete();    // a set losing its last stencil closes
+    if (!hadStencils && site->Relayout) site->Relayout(site->self);
     return kErrNone;
 }
 
@@ -123,4 +136,149 @@ void EndSizeTrack(CVBDRStencilWindow* set, WORD edge, const RECT& w, POINT press
         set->SetDockedWidth(r.right - r.left);
     else
         set->SetDockedHeight(r.bottom - r.top);
+}
+
+// --- the drag of a stencil on the screen -------------------------------------
+
+namespace {
+
+// The drag's record, then the tracker's state.
+struct StencilDrag {
+    DragRecord drag;
+    CVBDRStencilWindow* set;
+    HandlerNode* node;
+    RECT windowRect;  // the set's window on the screen at the press
+    RECT zones[4];    // the docking zones on the screen
+    HDC dc;
+    HBRUSH brush;
+    HGDIOBJ oldBrush;
+};
+
+StencilDrag* StencilDragOf(void* parameter) {
+    auto* d = static_cast<StencilDrag*>(parameter);
+    return d && d->drag.track.size >= sizeof(StencilDrag) && d->drag.kind == kTrackDragStencil ? d : nullptr;
+}
+
+// The setting MouseDetectDrag, as the mouse tracking reads it.
+int DragDistance() { return rsvd_appcb.MouseDetectDrag ? rsvd_appcb.MouseDetectDrag : 3; }
+
+POINT OnScreen(HWND window, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    return p;
+}
+
+struct ZoneAt {
+    WORD zone;
+    RECT frame;
+};
+
+ZoneAt Zone(const StencilDrag* d, HWND window, int x, int y) {
+    const POINT press = OnScreen(window, d->drag.sourceX, d->drag.sourceY), p = OnScreen(window, x, y);
+    const WORD keys = d->drag.targetKeys;
+    const WORD zone = DragZone(press, p, keys, d->set->GetSide(), d->zones, DragDistance());
+    RECT frame{};
+    if (zone == kZoneFloating) {
+        frame = MovedRect(d->windowRect, press, p);
+        KeepInWorkArea(&frame, ScreenWorkArea());
+    } else {
+        frame = d->zones[zone];
+        const int width = frame.right - frame.left;
+        frame.left = zone == 2 ? p.x : p.x - width;
+        frame.right = frame.left + width;
+    }
+    return ZoneAt{zone, frame};
+}
+
+void DrawZones(StencilDrag* d, HWND window, bool erase, bool draw) {
+    if (!d->brush) return;
+    const ZoneAt now = Zone(d, window, d->drag.targetX, d->drag.targetY);
+    const ZoneAt before = Zone(d, window, d->drag.previousX, d->drag.previousY);
+    const UINT parts = (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0);
+    DrawDragFrame(d->dc, draw ? &now.frame : nullptr, erase ? &before.frame : nullptr, kDragFrameAllSides | parts);
+}
+
+void EndFeedback(StencilDrag* d) {
+    if (d->brush) {
+        SelectObject(d->dc, d->oldBrush);
+        DeleteObject(d->brush);
+        d->brush = 0;
+    }
+    if (d->dc) ReleaseDC(0, d->dc);
+    d->dc = 0;
+}
+
+WORD OnStencilDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
+    StencilDrag* d = StencilDragOf(parameter);
+    if (!d) return PassToNextHandler(node, record, parameter);
+    const HWND window = record->target;
+    switch (record->id) {
+        case kMsgDragEnter: d->drag.rejected = 0; return 0;
+        case kMsgDragShow:
+            d->dc = GetDC(0);
+            d->brush = d->dc ? CreateDragFrameBrush() : 0;
+            if (d->brush) d->oldBrush = SelectObject(d->dc, d->brush);
+            DrawZones(d, window, false, true);
+            return 0;
+        case kMsgDragOver: DrawZones(d, window, true, true); return 0;
+        case kMsgDragLeave:
+            DrawZones(d, window, true, false);
+            EndFeedback(d);
+            return 0;
+        case kMsgDragStencilEnd: {
+            EndFeedback(d);
+            RemoveHandlerNode(window, node);
+            FreeHandlerNode(node);
+            ResetMouseTracking();
+            const ZoneAt at = Zone(d, window, d->drag.targetX, d->drag.targetY);
+            DragStencilRelease release{d->set->Site(),
+                                       d->set,
+                                       d->set->Item(d->set->GetActiveStencil()),
+                                       d->windowRect,
+                                       OnScreen(window, d->drag.sourceX, d->drag.sourceY),
+                                       OnScreen(window, d->drag.targetX, d->drag.targetY),
+                                       at.zone,
+                                       DragDistance()};
+            EndStencilDrag(release);
+            return 0;
+        }
+        default: return PassToNextHandler(node, record, parameter);
+    }
+}
+
+}  // namespace
+
+bool StartStencilDrag(HWND setWindow, const TrackCopy* press) {
+    const MouseTrackState* state = CurrentMouseTrackState();  // the press as the tracking holds it
+    if (!setWindow || !press || !state || GetWindowKind(setWindow) != kWindowKindStencilColumn) return false;
+    auto* set = static_cast<CVBDRStencilWindow*>(GetWindowObject(setWindow));
+    if (!set || !set->Item(set->GetActiveStencil()) || !set->Site()) return false;
+    const DockedWindowSite* site = set->Site();
+    StencilDrag d{};
+    d.drag.track.size = sizeof d;
+    d.set = set;
+    GetWindowRect(setWindow, &d.windowRect);
+    for (WORD side = 0; side < 4; ++side)
+        if (!site->GetDockZone || !site->GetDockZone(site->self, side, &d.zones[side])) d.zones[side] = RECT{};
+    static const MessageMapEntry kMap[] = {
+        MapNode(kMsgDragEnter, kMsgDragOver, &OnStencilDrag),
+        MapNode(kMsgDragLeave, kMsgDragLeave, &OnStencilDrag),
+        MapNode(kMsgDragStencilEnd, kMsgDragStencilEnd, &OnStencilDrag),
+        MapEnd(),
+    };
+    HWND tracking = press->window ? press->window : setWindow;
+    HandlerNode* node = CreateHandlerNode(sizeof(HandlerNode), kMap);
+    if (!node) return false;
+    if (!PushHandlerNode(tracking, node)) {
+        FreeHandlerNode(node);
+        return false;
+    }
+    d.node = node;
+    if (PushTrackingHandler(state, tracking, kTrackDragStencil, kTrackNoAutoScroll | kTrackFixedTarget,
+                            kMsgDragStencilEnd, &d) != kErrNone) {
+        RemoveHandlerNode(tracking, node);
+        FreeHandlerNode(node);
+        return false;
+    }
+    return true;
 }

@@ -8,7 +8,7 @@
 
 class CVBDRStencilWindow;
 class CVBDRStencilName;
-class StencilDockingSite;
+struct DockedWindowSite;
 
 constexpr WORD kTrackPickStencil = 9;
 constexpr WORD kTrackDragStencil = 10;
@@ -43,7 +43,7 @@ RECT MovedRect(const RECT& windowRect, POINT press, POINT point);
 // a docked stencil dragged off its border floats, one released at a side
 // joins that side's set; the entry leaves its old set only after success.
 struct DragStencilRelease {
-    StencilDockingSite* site;
+    const DockedWindowSite* site;
     CVBDRStencilWindow* window;  // the set the entry belongs to
     CVBDRStencilName* entry;
     RECT windowRect;  // the window's frame at the press
@@ -52,6 +52,11 @@ struct DragStencilRelease {
     int dragDistance;
 };
 ErrorCode EndStencilDrag(const DragStencilRelease& release);
+
+// Starts dragging the active stencil of the set whose window (window kind
+// 15) is the given one; false when it is no set's window or tracking cannot
+// start. The press is in the client coordinates of the press's window.
+bool StartStencilDrag(HWND setWindow, const struct TrackCopy* press);
 
 // Size: the edge a side's splitter moves (16 left, 32 top, 64 right, 128
 // bottom), and the rectangle for a point with the extent the set allows.

@@ -7,6 +7,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/tests/border_windows_fixture.h"
 #include "stencil/docked_stencil_set.h"
+#include "stencil/docking_site.h"
 #include "stencil/docking_trackers.h"
 #include "stencil/tests/grid_defaults.h"
 
@@ -117,6 +118,71 @@ TEST_F(DockedWindowTest, MenuCommandsRunOnTheMenuTargetAndDestroyAsksToClose) {
     DestroyWindow(window);
     EXPECT_EQ(set.Window(), 0u);
     EXPECT_EQ(log.closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A view-like child of a set's window whose background press drags the
+// set's stencil, as the stencil view does.
+WORD ViewPress(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (record->id == kTrackFirstPress && StartStencilDrag(GetParent(record->target), static_cast<TrackCopy*>(parameter)))
+        return 0;
+    return PassToNextHandler(node, record, parameter);
+}
+
+class StencilDragTest : public BorderWindows {
+protected:
+    void SetUp() override {
+        BorderWindows::SetUp();
+        SetStencilSettingDefaults();
+        RegisterStencilDocumentAccess(&kAccess);
+        ASSERT_EQ(DockStencil(&manager, "/st/a.pls"), kErrNone);
+        ASSERT_EQ(DockStencil(&manager, "/st/b.pls"), kErrNone);
+        left = DockingSiteOf(&manager)->DockedWindow(0);
+        window = CreateDockedStencilWindow(left, host_);
+        ASSERT_NE(window, 0u);
+        MoveWindow(window, 0, 0, 200, 400, TRUE);
+        ShowWindow(window, SW_SHOWNA);
+        static const MessageMapEntry kMap[] = {MapNode(kTrackFirstPress, kTrackFirstPress, &ViewPress), MapEnd()};
+        view = CreateProgramChildWindow(window, 0, 100, 200, 300, CreateHandlerNode(sizeof(HandlerNode), kMap),
+                                        nullptr, 0x40000000u | 0x10000000u, 0, kWindowKindStencil, "PLEXAU");
+        ASSERT_NE(view, 0u);
+    }
+    void TearDown() override {
+        if (view) DestroyWindow(view);
+        RegisterStencilDocumentAccess(nullptr);
+        BorderWindows::TearDown();
+    }
+    BorderManager manager;  // its sets go with it
+    CVBDRStencilWindow* left = nullptr;
+    HWND window = 0, view = 0;
+};
+
+TEST_F(StencilDragTest, DraggedOffItsBorderTheActiveStencilFloats) {
+    StartMouseTracking();
+    ASSERT_EQ(left->GetActiveStencil(), 1);
+    const WORD nodes = CountHandlerNodes(view);
+    Input(view, Mouse::Press, 50, 50);
+    EXPECT_GT(CountHandlerNodes(view), nodes);  // the tracker hooked on
+    Input(view, Mouse::Drag, 52, 51);   // under the drag distance
+    Input(view, Mouse::Drag, 150, 120);
+    Input(view, Mouse::Release, 150, 120);
+    StencilDockingSite* site = DockingSiteOf(&manager);
+    ASSERT_EQ(site->Floating().Count(), 1);
+    EXPECT_EQ(site->Floating().Item(0)->Item(0)->Path(), "/st/b.pls");
+    EXPECT_EQ(left->Count(), 1);
+    EXPECT_EQ(CountHandlerNodes(view), nodes);  // the tracker is off the view again
+}
+
+TEST_F(StencilDragTest, AShortDragChangesNothing) {
+    StartMouseTracking();
+    Input(view, Mouse::Press, 50, 50);
+    Input(view, Mouse::Drag, 52, 52);
+    Input(view, Mouse::Release, 52, 52);
+    EXPECT_EQ(DockingSiteOf(&manager)->Floating().Count(), 0);
+    EXPECT_EQ(left->Count(), 2);
 }
 
 }  // namespace

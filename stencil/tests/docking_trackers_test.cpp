@@ -78,7 +78,7 @@ protected:
     void TearDown() override { RegisterStencilDocumentAccess(nullptr); }
 
     DragStencilRelease Release(CVBDRStencilWindow* w, POINT point, WORD zone) {
-        return DragStencilRelease{site, w, w->Item(w->GetActiveStencil()), RECT{100, 100, 200, 300},
+        return DragStencilRelease{site->Table(), w, w->Item(w->GetActiveStencil()), RECT{100, 100, 200, 300},
                                   POINT{150, 150}, point, zone, 3};
     }
 
