@@ -58,9 +58,7 @@ struct DockedDrag {
     PickStencilTracker pick;
     WORD edge;       // the size drag's moving edge
     RECT windowRect; // the window's rectangle on the screen at the press
-    HDC dc;
-    HBRUSH brush;
-    HGDIOBJ oldBrush;
+    DragFramePen pen;
 };
 
 DockedDrag* DockedDragOf(void* parameter) {
@@ -86,20 +84,8 @@ RECT SizeRectAt(CVBDRStencilWindow* set, const DockedDrag* d, POINT p) {
 }
 
 void DrawSizeFrame(CVBDRStencilWindow* set, DockedDrag* d, bool erase, bool draw) {
-    if (!d->brush) return;
     const RECT now = SizeRectAt(set, d, PointOf(d)), before = SizeRectAt(set, d, PreviousOf(d));
-    UINT parts = (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0);
-    DrawDragFrame(d->dc, draw ? &now : nullptr, erase ? &before : nullptr, d->edge | parts);
-}
-
-void EndSizeFrame(DockedDrag* d) {
-    if (d->brush) {
-        SelectObject(d->dc, d->oldBrush);
-        DeleteObject(d->brush);
-        d->brush = 0;
-    }
-    if (d->dc) ReleaseDC(0, d->dc);
-    d->dc = 0;
+    d->pen.Draw(now, before, erase, draw, d->edge);
 }
 
 void ShowBarMenu(CVBDRStencilWindow* set, HWND window, LONG bar, POINT at) {
@@ -160,9 +146,7 @@ WORD Gesture(CVBDRStencilWindow* set, MessageRecord* record, void* parameter) {
                 d->pick.inside = 1;
                 set->SetPressedBar(d->pick.pressed);
             } else if (kind == kTrackSizeDocked) {
-                d->dc = GetDC(0);
-                d->brush = d->dc ? CreateDragFrameBrush() : 0;
-                if (d->brush) d->oldBrush = SelectObject(d->dc, d->brush);
+                d->pen.Begin();
                 DrawSizeFrame(set, d, false, true);
             }
             return 0;
@@ -176,7 +160,7 @@ WORD Gesture(CVBDRStencilWindow* set, MessageRecord* record, void* parameter) {
         case kMsgDragLeave:
             if (kind == kTrackSizeDocked) {
                 DrawSizeFrame(set, d, true, false);
-                EndSizeFrame(d);
+                d->pen.End();
             }
             return 0;
         case kMsgPickStencilEnd:
@@ -187,7 +171,7 @@ WORD Gesture(CVBDRStencilWindow* set, MessageRecord* record, void* parameter) {
             return 0;
         case kMsgSizeDockedEnd:
             ResetMouseTracking();
-            EndSizeFrame(d);
+            d->pen.End();
             EndSizeTrack(set, d->edge, d->windowRect, PressOf(d), PointOf(d), GetSystemMetrics(SM_CYHSCROLL));
             return 0;
         default: return 0;

@@ -27,6 +27,28 @@ bool WithinDragDistance(POINT press, POINT point, int distance) {
 
 }  // namespace
 
+void DragFramePen::Begin() {
+    dc = GetDC(0);
+    brush = dc ? CreateDragFrameBrush() : 0;
+    if (brush) oldBrush = SelectObject(dc, brush);
+}
+
+void DragFramePen::End() {
+    if (brush) {
+        SelectObject(dc, oldBrush);
+        DeleteObject(brush);
+        brush = 0;
+    }
+    if (dc) ReleaseDC(0, dc);
+    dc = 0;
+}
+
+void DragFramePen::Draw(const RECT& now, const RECT& before, bool erase, bool draw, UINT sides) {
+    if (!brush) return;
+    const UINT parts = (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0);
+    DrawDragFrame(dc, draw ? &now : nullptr, erase ? &before : nullptr, sides | parts);
+}
+
 void PickStencilTracker::Init(LONG pressedIndex, LONG activeIndex, CVBDRStencilWindow* set) {
     pressed = pressedIndex;
     active = activeIndex;
@@ -149,9 +171,7 @@ struct StencilDrag {
     HandlerNode* node;
     RECT windowRect;  // the set's window on the screen at the press
     RECT zones[4];    // the docking zones on the screen
-    HDC dc;
-    HBRUSH brush;
-    HGDIOBJ oldBrush;
+    DragFramePen pen;
 };
 
 StencilDrag* StencilDragOf(void* parameter) {
@@ -191,21 +211,9 @@ ZoneAt Zone(const StencilDrag* d, HWND window, int x, int y) {
 }
 
 void DrawZones(StencilDrag* d, HWND window, bool erase, bool draw) {
-    if (!d->brush) return;
     const ZoneAt now = Zone(d, window, d->drag.targetX, d->drag.targetY);
     const ZoneAt before = Zone(d, window, d->drag.previousX, d->drag.previousY);
-    const UINT parts = (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0);
-    DrawDragFrame(d->dc, draw ? &now.frame : nullptr, erase ? &before.frame : nullptr, kDragFrameAllSides | parts);
-}
-
-void EndFeedback(StencilDrag* d) {
-    if (d->brush) {
-        SelectObject(d->dc, d->oldBrush);
-        DeleteObject(d->brush);
-        d->brush = 0;
-    }
-    if (d->dc) ReleaseDC(0, d->dc);
-    d->dc = 0;
+    d->pen.Draw(now.frame, before.frame, erase, draw, kDragFrameAllSides);
 }
 
 WORD OnStencilDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -215,18 +223,16 @@ WORD OnStencilDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
     switch (record->id) {
         case kMsgDragEnter: d->drag.rejected = 0; return 0;
         case kMsgDragShow:
-            d->dc = GetDC(0);
-            d->brush = d->dc ? CreateDragFrameBrush() : 0;
-            if (d->brush) d->oldBrush = SelectObject(d->dc, d->brush);
+            d->pen.Begin();
             DrawZones(d, window, false, true);
             return 0;
         case kMsgDragOver: DrawZones(d, window, true, true); return 0;
         case kMsgDragLeave:
             DrawZones(d, window, true, false);
-            EndFeedback(d);
+            d->pen.End();
             return 0;
         case kMsgDragStencilEnd: {
-            EndFeedback(d);
+            d->pen.End();
             RemoveHandlerNode(window, node);
             FreeHandlerNode(node);
             ResetMouseTracking();

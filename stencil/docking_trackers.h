@@ -19,6 +19,18 @@ constexpr DWORD kMsgSizeDockedEnd = 2191;
 constexpr WORD kZoneFloating = 4;
 constexpr WORD kKeyControl = 8;
 
+// The screen's device context with the drag-frame brush selected, for the
+// feedback of a gesture; drawing twice erases.
+struct DragFramePen {
+    HDC dc = 0;
+    HBRUSH brush = 0;
+    HGDIOBJ oldBrush = 0;
+    void Begin();
+    void End();
+    // The old rectangle erased, the new one drawn, as asked, on the sides.
+    void Draw(const RECT& now, const RECT& before, bool erase, bool draw, UINT sides);
+};
+
 // Pick: the pressed bar looks pressed while the pointer stays on it, and
 // becomes active when released there.
 struct PickStencilTracker {
