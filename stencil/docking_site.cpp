@@ -3,7 +3,10 @@
 #include <new>
 
 #include "platform/user/windows/window.h"
+#include "shell/application_state.h"
+#include "shell/tracking/floating_stencils.h"
 #include "shell/windows/mdi_child_window.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/docked_stencil_window.h"
 
 namespace {
@@ -60,13 +63,44 @@ StencilDockingSite::StencilDockingSite(BorderManager* manager) : manager_(manage
     table_.OpenFloatingStencil = [](void* self, const char* path, WORD mode, const RECT* rect) {
         return SiteOf(self)->OpenFloatingStencil(path, mode, rect);
     };
+    floatingTable_.self = this;
+    floatingTable_.Count = [](void* self) { return UINT(SiteOf(self)->Floating().Count()); };
+    floatingTable_.Window = [](void* self, UINT index) {
+        CVBDRStencilWindow* set = SiteOf(self)->Floating().Item(LONG(index));
+        return set && set->Window() ? GetParent(set->Window()) : HWND(0);
+    };
+    floatingTable_.Show = [](void* self, UINT index, bool show) {
+        CVBDRStencilWindow* set = SiteOf(self)->Floating().Item(LONG(index));
+        if (set && set->Window()) ShowWindow(GetParent(set->Window()), show ? 8 : SW_HIDE);
+    };
+    floatingTable_.Close = [](void* self, UINT index) { SiteOf(self)->CloseDockedWindow(LONG(kFloatingItemBit | index)); };
+    floatingTable_.HandleCommand = [](void* self, UINT index, ActionContext* context, LONG value, void* result) {
+        CVBDRStencilWindow* set = SiteOf(self)->Floating().Item(LONG(index));
+        return set ? set->OnCommand(context->commandId, context->phase == kPhaseEnable, static_cast<WORD*>(result), value)
+                   : kErrNone;
+    };
+    if (manager_ && !manager_->floating) manager_->floating = &floatingTable_;
     table_.GetDockZone = [](void* self, WORD side, RECT* out) {
         BorderManager* m = SiteOf(self)->Manager();
         return m && GetSideRect(*m, side, out);
     };
 }
 
+void StencilDockingSite::ShowFloating(CVBDRStencilWindow* set, const RECT* rect) {
+    HWND parent = manager_ && manager_->ui ? manager_->ui->Window(manager_->ui->self) : 0;
+    if (!parent) return;
+    HWND content = CreateDockedStencilWindow(set, parent);
+    if (!content) return;
+    const RECT r = rect ? *rect : NewFloatingStencilRect();
+    if (!ShowInFloatingFrame(App().frameWindow ? App().frameWindow : parent, content, r)) {
+        set->SetClosing();
+        set->SetWindow(0);
+        DestroyWindow(content);
+    }
+}
+
 StencilDockingSite::~StencilDockingSite() {
+    if (manager_ && manager_->floating == &floatingTable_) manager_->floating = nullptr;
     for (int side = 0; side < 4; ++side) {
         if (manager_ && manager_->areas[side] == &areas_[side]) manager_->areas[side] = nullptr;
         delete docked_[side];
@@ -91,7 +125,7 @@ bool StencilDockingSite::SideHasStencils(WORD side) const {
     return side <= kDockBottom && docked_[side] && docked_[side]->HasStencils();
 }
 
-ErrorCode StencilDockingSite::OpenFloatingStencil(const char* path, WORD mode, const RECT*) {
+ErrorCode StencilDockingSite::OpenFloatingStencil(const char* path, WORD mode, const RECT* rect) {
     CVBDRStencilWindow* set = nullptr;
     if (ErrorCode err = floating_.Add(&set)) return err;
     LONG index = floating_.Count() - 1;
@@ -103,12 +137,21 @@ ErrorCode StencilDockingSite::OpenFloatingStencil(const char* path, WORD mode, c
         return err;
     }
     set->Activate(0);
+    ShowFloating(set, rect);
     return kErrNone;
 }
 
 void StencilDockingSite::CloseDockedWindow(LONG siteId) {
     if (siteId < 0) {
-        if (CVBDRStencilWindow* set = floating_.Item(siteId & 0x7FFFFFFF)) floating_.Remove(set);
+        CVBDRStencilWindow* set = floating_.Item(siteId & 0x7FFFFFFF);
+        if (!set) return;
+        HWND frame = set->Window() ? GetParent(set->Window()) : 0;
+        set->SetClosing();
+        floating_.Remove(set);
+        if (frame && GetWindowKind(frame) == kWindowKindFloatingFrame) DestroyWindow(frame);
+        // The sets after it move up one place.
+        for (LONG i = 0; i < floating_.Count(); ++i)
+            floating_.Item(i)->SetSite(&table_, LONG(kFloatingItemBit | DWORD(i)));
         return;
     }
     if (siteId > kDockBottom || !docked_[siteId]) return;

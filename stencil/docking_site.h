@@ -28,11 +28,16 @@ public:
     const DockedWindowSite* Table() const { return &table_; }
 
 private:
+    // A floating set's window in a floating frame of its own (none without
+    // a frame to show it in).
+    void ShowFloating(CVBDRStencilWindow* set, const RECT* rect);
+
     BorderManager* manager_;
     CVBDRStencilWindow* docked_[4] = {};
     DockedArea areas_[4] = {};
     CVBDRStencilWindows floating_;
     DockedWindowSite table_{};
+    FloatingCollection floatingTable_{};
 };
 
 // The site of a border manager, made on first use; it goes with the manager.

@@ -301,3 +301,27 @@ TEST_F(DockingSiteTest, FloatingAStencilPutsItInTheFloatingCollection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DockingSiteFloating, ClosingOneFloatingSetRenumbersTheOthers) {
+    RegisterStencilDocumentAccess(&kAccess);
+    {
+        BorderManager manager;
+        StencilDockingSite* site = DockingSiteOf(&manager);
+        ASSERT_EQ(manager.floating->Count(manager.floating->self), 0u);
+        ASSERT_EQ(site->OpenFloatingStencil("one", 0, nullptr), kErrNone);
+        ASSERT_EQ(site->OpenFloatingStencil("two", 0, nullptr), kErrNone);
+        ASSERT_EQ(manager.floating->Count(manager.floating->self), 2u);
+        site->Floating().Item(0)->Item(0)->Delete();
+        CVBDRStencilWindow* second = site->Floating().Item(0);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(DWORD(second->SiteId()), kFloatingItemBit);
+        second->Item(0)->Delete();  // closes itself, not some other set
+        EXPECT_EQ(site->Floating().Count(), 0);
+        ASSERT_EQ(site->OpenFloatingStencil("three", 0, nullptr), kErrNone);
+    }  // the manager takes its sets along
+    RegisterStencilDocumentAccess(nullptr);
+}
+
+}  // namespace
