@@ -7,8 +7,11 @@
 #include "platform/user/windows/window.h"
 #include "shell/tracking/border_window_calls.h"
 #include "shell/documents/document_open.h"
+#include "shell/tracking/floating_stencils.h"
+#include "shell/tracking/mouse_tracking.h"
 #include "stencil/docked_stencil_set.h"
 #include "stencil/docking_site.h"
+#include "stencil/docking_trackers.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -49,8 +52,16 @@ bool DockingRequest(HWND window, WORD request, const char* path, bool, ErrorCode
     return DockStencilInWindow(window, path, result);
 }
 
+// A press on a floating frame's caption drags the set it shows.
+bool RunDockingDrag(HWND child, const MouseTrackState* press) { return StartStencilDrag(child, press); }
+
+const FloatingStencilServices kFloating = {nullptr, RunDockingDrag};
+
 }  // namespace
 
 void FillDockingOpens(OpenDocumentServices* s) { s->DockingRequest = DockingRequest; }
 
-void InstallDockingSeams() { RegisterStencilDocumentAccess(&kAccess); }
+void InstallDockingSeams() {
+    RegisterStencilDocumentAccess(&kAccess);
+    RegisterFloatingStencilServices(&kFloating);
+}

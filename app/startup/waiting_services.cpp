@@ -50,7 +50,6 @@ const WaitingSlot kWaiting[] = {
     {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
     {"EventCellServices", 1, "QueueOpenObject", "OLE"},
     {"FloatingStencilServices", 0, "MarkStencilFloating", "stencils"},
-    {"FloatingStencilServices", 1, "RunDockingDrag", "stencils"},
     {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
     {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
     {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},
