@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "platform/user/windows/window.h"
+#include "core/text/text_helpers.h"
 #include "platform/user/windows/painting.h"
 #include "stencil/stencil_window.h"
 
@@ -44,7 +45,48 @@ ErrorCode CVBDRStencilName::Activate() { return set_ ? set_->SetActiveStencil(In
 
 ErrorCode CVBDRStencilName::Delete() { return set_ ? set_->RemoveAt(Index()) : kErrNone; }
 
+HRESULT CVBDRStencilName::GetStencilPath(BSTR* out) {
+    if (!out) return E_POINTER;
+    *out = AnsiToBstrCopy(path_.c_str());
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CVBDRStencilName::GetNameBarWord1(DWORD* out) {
+    if (!out) return E_POINTER;
+    *out = value1_;
+    return S_OK;
+}
+
+HRESULT CVBDRStencilName::GetNameBarWord2(DWORD* out) {
+    if (!out) return E_POINTER;
+    *out = value2_;
+    return S_OK;
+}
+
 CVBDRStencilWindow::CVBDRStencilWindow() = default;
+
+RECT CVBDRStencilWindow::WindowEdges() const {
+    RECT r{};
+    if (window_) GetWindowRect(window_, &r);
+    return r;
+}
+
+namespace {
+
+HRESULT Answer(DWORD* out, LONG value) {
+    if (!out) return E_POINTER;
+    *out = DWORD(value);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CVBDRStencilWindow::GetStencilWindowLeft(DWORD* out) { return Answer(out, WindowEdges().left); }
+HRESULT CVBDRStencilWindow::GetStencilWindowTop(DWORD* out) { return Answer(out, WindowEdges().top); }
+HRESULT CVBDRStencilWindow::GetStencilWindowRight(DWORD* out) { return Answer(out, WindowEdges().right); }
+HRESULT CVBDRStencilWindow::GetStencilWindowBottom(DWORD* out) { return Answer(out, WindowEdges().bottom); }
+HRESULT CVBDRStencilWindow::GetDockedWidth(DWORD* out) { return Answer(out, dockedWidth_); }
+HRESULT CVBDRStencilWindow::GetDockedHeight(DWORD* out) { return Answer(out, dockedHeight_); }
 
 CVBDRStencilWindow::~CVBDRStencilWindow() {
     closing_ = 1;

@@ -11,6 +11,7 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
+#include "sheet/stencil_records.h"
 #include "stencil/docked_geometry.h"
 
 struct DocumentRecord;
@@ -53,7 +54,7 @@ struct DockedWindowSite {
 };
 
 // An entry: the stencil file's path (its key) and the title on its bar.
-class CVBDRStencilName {
+class CVBDRStencilName : public IStencilNameBar {
 public:
     explicit CVBDRStencilName(CVBDRStencilWindow* set) : set_(set) {}
     // Stores the path and derives the title; the path stays when that fails
@@ -71,7 +72,14 @@ public:
     ErrorCode Activate();
     ErrorCode Delete();
 
+    // What the workspace records keep of an entry.
+    HRESULT GetStencilPath(BSTR* out) override;
+    HRESULT GetNameBarWord1(DWORD* out) override;
+    HRESULT GetNameBarWord2(DWORD* out) override;
+
 private:
+    CVBDRStencilName(const CVBDRStencilName&) = delete;
+    CVBDRStencilName& operator=(const CVBDRStencilName&) = delete;
     CVBDRStencilWindow* set_;
     std::string path_;
     std::string title_;
@@ -79,10 +87,10 @@ private:
     DWORD value2_ = 0;
 };
 
-class CVBDRStencilWindow {
+class CVBDRStencilWindow : public IStencilWindow {
 public:
     CVBDRStencilWindow();
-    ~CVBDRStencilWindow();
+    virtual ~CVBDRStencilWindow();
     CVBDRStencilWindow(const CVBDRStencilWindow&) = delete;
     CVBDRStencilWindow& operator=(const CVBDRStencilWindow&) = delete;
 
@@ -115,8 +123,8 @@ public:
 
     WORD GetViewMode() const { return viewMode_; }
     void SetViewMode(WORD mode);
-    LONG GetDockedWidth() const { return dockedWidth_; }
-    LONG GetDockedHeight() const { return dockedHeight_; }
+    LONG DockedWidth() const { return dockedWidth_; }
+    LONG DockedHeight() const { return dockedHeight_; }
     void SetDockedWidth(LONG width);
     void SetDockedHeight(LONG height);
     bool IsCollapsed() const { return collapsed_ != 0; }
@@ -146,7 +154,17 @@ public:
     void SetClosing() { closing_ = 1; }
     bool Closing() const { return closing_ != 0; }
 
+    // The window's edges on the screen (0 without a window) and the docked
+    // extents, for the workspace records.
+    HRESULT GetStencilWindowLeft(DWORD* out) override;
+    HRESULT GetStencilWindowTop(DWORD* out) override;
+    HRESULT GetStencilWindowRight(DWORD* out) override;
+    HRESULT GetStencilWindowBottom(DWORD* out) override;
+    HRESULT GetDockedWidth(DWORD* out) override;
+    HRESULT GetDockedHeight(DWORD* out) override;
+
 private:
+    RECT WindowEdges() const;
     void InvalidateBars(LONG from, LONG to);
     ErrorCode MoveToSide(LONG operand);
     ErrorCode FloatEntry(LONG operand);

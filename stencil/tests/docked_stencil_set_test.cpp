@@ -212,7 +212,7 @@ TEST_F(DockedSetTest, ViewModeAndExtentsAskForALayout) {
     set.SetDockedHeight(3);
     EXPECT_EQ(log.relayouts, 3);
     EXPECT_EQ(set.GetViewMode(), 2);
-    EXPECT_EQ(set.GetDockedWidth(), 140);
+    EXPECT_EQ(set.DockedWidth(), 140);
 }
 
 TEST(StencilWindowsCollection, AddAppendsInOrder) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/text/bstr_holder.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/tests/border_windows_fixture.h"
 #include "stencil/docked_stencil_set.h"
@@ -101,7 +102,7 @@ TEST_F(DockedWindowTest, DraggingTheSplitterStoresTheDockedWidth) {
     Input(window, Mouse::Drag, 230, 200);
     Input(window, Mouse::Drag, 260, 200);
     Input(window, Mouse::Release, 260, 200);
-    EXPECT_GT(set.GetDockedWidth(), 200);
+    EXPECT_GT(set.DockedWidth(), 200);
     EXPECT_GE(log.relayouts, 1);
 }
 
@@ -183,6 +184,46 @@ TEST_F(StencilDragTest, AShortDragChangesNothing) {
     Input(view, Mouse::Release, 52, 52);
     EXPECT_EQ(DockingSiteOf(&manager)->Floating().Count(), 0);
     EXPECT_EQ(left->Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockedWindowTest, TheSetAndItsEntriesAnswerTheWorkspaceRecords) {
+    set.Item(1)->SetValue1(5);
+    set.Item(1)->SetValue2(6);
+    set.SetDockedWidth(150);
+    const char* paths[] = {"/st/a.pls", "/st/b.pls", "/st/c.pls"};
+    for (LONG i = 0; i < 3; ++i) {
+        BstrHolder path;
+        ASSERT_EQ(set.Item(i)->GetStencilPath(&path.text), S_OK);
+        char text[64] = {};
+        CopyBstrHolderToAnsi(&path, text, sizeof text);
+        EXPECT_STREQ(text, paths[i]);
+    }
+    DWORD w1 = 0, w2 = 0;
+    IStencilNameBar* bar = set.Item(1);
+    EXPECT_EQ(bar->GetNameBarWord1(&w1), S_OK);
+    EXPECT_EQ(bar->GetNameBarWord2(&w2), S_OK);
+    EXPECT_EQ(w1, 5u);
+    EXPECT_EQ(w2, 6u);
+    IStencilWindow* records = &set;
+    RECT screen{};
+    GetWindowRect(window, &screen);
+    DWORD left = 1, top = 1, right = 0, bottom = 0, width = 0, height = 1;
+    records->GetStencilWindowLeft(&left);
+    records->GetStencilWindowTop(&top);
+    records->GetStencilWindowRight(&right);
+    records->GetStencilWindowBottom(&bottom);
+    records->GetDockedWidth(&width);
+    records->GetDockedHeight(&height);
+    EXPECT_EQ(LONG(left), screen.left);
+    EXPECT_EQ(LONG(top), screen.top);
+    EXPECT_EQ(LONG(right) - LONG(left), 200);
+    EXPECT_EQ(LONG(bottom) - LONG(top), 400);
+    EXPECT_EQ(width, 150u);
+    EXPECT_EQ(height, 0u);
 }
 
 }  // namespace

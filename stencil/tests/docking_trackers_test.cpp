@@ -182,8 +182,8 @@ TEST(SizeTracker, EdgesAndCodesBySideAndDistance) {
     EXPECT_EQ(r.right, 600);
     EXPECT_EQ(600 - r.left, expected(6, 190));
     EndSizeTrack(&set, 16, RECT{450, 0, 600, 400}, POINT{450, 10}, POINT{410, 10}, m);
-    EXPECT_EQ(set.GetDockedWidth(), 600 - r.left);
-    EXPECT_EQ(set.GetDockedHeight(), 0);
+    EXPECT_EQ(set.DockedWidth(), 600 - r.left);
+    EXPECT_EQ(set.DockedHeight(), 0);
 }
 
 }  // namespace
