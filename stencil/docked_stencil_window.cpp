@@ -1,6 +1,7 @@
 #include "stencil/docked_stencil_window.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/text/resource_loaders.h"
 #include "platform/gdi/dc.h"
@@ -9,6 +10,8 @@
 #include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/strings.h"
 #include "platform/user/messages/messages.h"
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/painting.h"
@@ -41,6 +44,34 @@ void PlaceView(CVBDRStencilWindow* set) {
     GetClientRect(set->Window(), &client);
     RECT area = StencilAreaRect(client, set->GetSide(), set->Count(), set->Metrics());
     MoveWindow(set->StencilView(), area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+}
+
+// The bar font: the program's user-interface face and size, weight 400.
+HFONT MakeBarFont() {
+    const char* face = rsvd_appcb.EffFaceToolbar;
+    if (!face || !*face || std::strcmp(face, "???") == 0) face = "Arial";
+    const WORD size = rsvd_appcb.EffFontSizeToolbar;
+    const int points = size == 0 || size == 0xFFFF ? 8 : size;
+    const int ppi = rsvd_appcb.ScreenLogPixelsY > 0 ? rsvd_appcb.ScreenLogPixelsY : 96;
+    const WORD charset = rsvd_appcb.EffUIDefaultFontCharset == 0xFFFF ? 0 : rsvd_appcb.EffUIDefaultFontCharset;
+    const WORD family = rsvd_appcb.EffUIDefaultFontFamily == 0xFFFF ? 0 : rsvd_appcb.EffUIDefaultFontFamily;
+    return CreateFontA(-MulDiv(points, ppi, 72), 0, 0, 0, 400, 0, 0, 0, BYTE(charset), 0, 0, 0, BYTE(family), face);
+}
+
+BarMetrics MeasureBarFont() {
+    HFONT font = MakeBarFont();
+    HDC dc = font ? GetDC(0) : 0;
+    if (!dc) {
+        if (font) DeleteObject(font);
+        return MakeBarMetrics(false, 0, 0);
+    }
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    const bool measured = GetTextMetricsA(dc, &tm) != 0;
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    DeleteObject(font);
+    return MakeBarMetrics(measured, tm.tmHeight, tm.tmAveCharWidth);
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1, int color) {
@@ -280,6 +311,8 @@ void PaintDockedStencilWindow(CVBDRStencilWindow* set, HDC dc) {
     SetBkMode(dc, kTransparent);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     HICON icon = LoadProgramIcon(kIconStencilBar);
+    HFONT font = MakeBarFont();
+    HGDIOBJ oldFont = font ? SelectObject(dc, font) : 0;
     for (LONG i = count - 1; i >= 0; --i) {
         RECT bar = BarRect(client, side, count, set->GetActiveStencil(), i, m);
         const LONG pressed = set->PressedBar();
@@ -302,6 +335,10 @@ void PaintDockedStencilWindow(CVBDRStencilWindow* set, HDC dc) {
         char message[600] = {};
         std::snprintf(message, sizeof message, format, active->Path().c_str());
         DrawTextA(dc, message, -1, &area, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    }
+    if (font) {
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
     }
 }
 
@@ -330,6 +367,7 @@ HWND CreateDockedStencilWindow(CVBDRStencilWindow* set, HWND parent) {
         return 0;
     }
     set->SetWindow(window);
+    set->SetMetrics(MeasureBarFont());
     if (CVBDRStencilName* first = set->Item(0)) SetWindowTextA(window, first->Title().c_str());
     if (set->GetActiveStencil() < 0 || set->GetActiveStencil() >= set->Count()) set->Activate(0);
     else set->ShowActiveView();
