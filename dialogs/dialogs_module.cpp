@@ -20,6 +20,7 @@
 #include "dialogs/open_dialog.h"
 #include "dialogs/print_dialogs.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/page_properties_dialog.h"
 #include "dialogs/save_dialog.h"
 #include "dialogs/size_scale_dialog.h"
 #include "platform/kernel/modules.h"
@@ -37,8 +38,8 @@ CommandTableRecord g_table[] = {
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
-    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
-    {kCmdSizeScale, SizeScaleCommand}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
+    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {kCmdSizeScale, SizeScaleCommand}, {1077, nullptr}, {kNewPageLayout, NewPageDialogCommand}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},

@@ -35,10 +35,10 @@ void StoreCellMeasure(PageCellValue* cell, const Measure& m) {
 }
 
 ErrorCode InitPageDialogState(ActionContext* action, WORD command, PagePropertiesRecord* record,
-                              PageDialogState* state) {
+                              PageDialogState* state, void* parameter) {
     *state = PageDialogState{};
     const WORD phase = action->phase;
-    const ErrorCode e = CallCommandHandler(action, command, kPhaseOperand, record);
+    const ErrorCode e = CallCommandHandler(action, command, kPhaseOperand, parameter ? parameter : record);
     action->phase = phase;
     if (e) return e;
     state->record = *record;

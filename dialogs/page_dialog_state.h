@@ -50,5 +50,6 @@ void StoreCellMeasure(PageCellValue* cell, const Measure& m);
 // Resets the state and fills the record through the command's phase 7 (the
 // page or master of the command window); the title kind (new page for 1078,
 // master, page), the edited page and whether its name is a default one.
+// The command gets parameter (its own record holding this one), or record.
 ErrorCode InitPageDialogState(ActionContext* action, WORD command, PagePropertiesRecord* record,
-                              PageDialogState* state);
+                              PageDialogState* state, void* parameter = nullptr);

@@ -50,12 +50,16 @@ struct PagePropertiesRecord {
     PageCellValue cells[8];
 };
 #pragma pack(pop)
-// Insert page's record: the properties of the new page, then its ruler and
-// grid settings in the page dialog's own layout.
+// Insert page's record: a word of its own, the properties of the new page,
+// then the page's 102-byte ruler and grid settings.
+#pragma pack(push, 1)
 struct InsertPageParams {
+    WORD prefix;
     PagePropertiesRecord properties;
-    BYTE rulerAndGrid[104];
+    BYTE rulerAndGrid[102];
 };
+#pragma pack(pop)
+static_assert(offsetof(InsertPageParams, properties) == 2);
 static_assert(sizeof(PageCellValue) == 11);
 static_assert(sizeof(InsertPageParams) == 258);
 static_assert(sizeof(PagePropertiesRecord) == 154);
