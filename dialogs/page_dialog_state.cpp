@@ -3,9 +3,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/base/app_control_block.h"
+#include "dialogs/dialog_launcher.h"
+#include "dialogs/dialog_runner.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "shell/actions/action_context.h"
+#include "platform/user/windows/activation.h"
+#include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "text/units.h"
 
@@ -49,5 +54,24 @@ ErrorCode InitPageDialogState(ActionContext* action, WORD command, PagePropertie
     state->titleKind = action->commandId == kCmdNewPageDialog ? kTitleNewPage : master ? kTitleMaster : kTitlePage;
     state->pageId = w && w->sheet && w->sheet->type == kPageType ? w->sheet->id : 0xFFFF;
     state->nameIsDefault = command == kCmdInsertPage;
+    return 0;
+}
+
+WORD RunPageDialog(ActionContext* action, WORD command, PagePropertiesRecord* record, void* parameter, WORD layout,
+                   DLGPROC proc, bool apply) {
+    PageDialogState s{};
+    if (ErrorCode e = InitPageDialogState(action, command, record, &s, parameter)) return ReportError(e, nullptr, 1);
+    HWND owner = GetActiveWindow();
+    const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(layout), owner ? owner : App().frameWindow,
+                                proc, reinterpret_cast<LPARAM>(&s));
+    if (r == -1) return kErrDialogNotShown;
+    if (r == 0) {
+        action->resultFlags |= kResultNothingDone;
+        return 0;
+    }
+    std::memcpy(record, &s.record, sizeof *record);
+    if (!apply) return 0;
+    if (ErrorCode e = CallCommandHandler(action, command, action->phase, parameter ? parameter : record))
+        return ReportError(e, nullptr, 2);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "dialogs/size_tables.h"
 #include "document/commands/page_editing.h"
 #include "platform/types.h"
+#include "platform/user/dialogs/dialogs.h"
 
 struct ActionContext;
 struct DocumentRecord;
@@ -53,3 +54,9 @@ void StoreCellMeasure(PageCellValue* cell, const Measure& m);
 // The command gets parameter (its own record holding this one), or record.
 ErrorCode InitPageDialogState(ActionContext* action, WORD command, PagePropertiesRecord* record,
                               PageDialogState* state, void* parameter = nullptr);
+
+// Fills the state, runs the layout on it and, on OK, copies the record back
+// and (when apply) runs the command in the action's phase with parameter or
+// record. Cancel marks the action as having done nothing.
+WORD RunPageDialog(ActionContext* action, WORD command, PagePropertiesRecord* record, void* parameter, WORD layout,
+                   DLGPROC proc, bool apply);

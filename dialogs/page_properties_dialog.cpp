@@ -345,25 +345,8 @@ WORD RunPagePropertiesDialog(ActionContext* context, WORD command, PagePropertie
         record->nameGiven = 0;
         result = CallCommandHandler(context, command, phase, parameter);
     } else {
-        PageDialogState s{};
-        if (ErrorCode e = InitPageDialogState(context, command, record, &s, parameter)) {
-            result = ReportError(e, nullptr, 1);
-        } else {
-            HWND owner = GetActiveWindow();
-            const LPCSTR layout = MAKEINTRESOURCEA(command == kCmdInsertPage ? kNewPageLayout : kPagePropertiesLayout);
-            const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, layout, owner ? owner : App().frameWindow,
-                                        PagePropertiesDialogProc, reinterpret_cast<LPARAM>(&s));
-            if (r == -1) {
-                result = kErrDialogNotShown;
-            } else if (r == 0) {
-                context->resultFlags |= kResultNothingDone;
-            } else {
-                std::memcpy(record, &s.record, sizeof *record);
-                if (phase == kPhaseDo)
-                    if (ErrorCode e = CallCommandHandler(context, command, phase, parameter))
-                        result = ReportError(e, nullptr, 2);
-            }
-        }
+        const WORD layout = command == kCmdInsertPage ? kNewPageLayout : kPagePropertiesLayout;
+        result = RunPageDialog(context, command, record, parameter, layout, PagePropertiesDialogProc, phase == kPhaseDo);
     }
     App().helpContext = help;
     return result;

@@ -469,24 +469,8 @@ WORD RunSizeScaleDialog(ActionContext* context, PagePropertiesRecord* record) {
         record->nameGiven = 0;
         result = CallCommandHandler(context, kCmdPageProperties, context->phase, record);
     } else {
-        PageDialogState s{};
-        if (ErrorCode e = InitPageDialogState(context, kCmdPageProperties, record, &s)) {
-            result = ReportError(e, nullptr, 3);
-        } else {
-            HWND owner = GetActiveWindow();
-            const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kSizeScaleLayout),
-                                        owner ? owner : App().frameWindow, SizeScaleDialogProc,
-                                        reinterpret_cast<LPARAM>(&s));
-            if (r == -1) {
-                result = kErrDialogNotShown;
-            } else if (r == 0) {
-                context->resultFlags |= kResultNothingDone;
-            } else {
-                std::memcpy(record, &s.record, sizeof *record);
-                if (ErrorCode e = CallCommandHandler(context, kCmdPageProperties, context->phase, record))
-                    result = ReportError(e, nullptr, 4);
-            }
-        }
+        result = RunPageDialog(context, kCmdPageProperties, record, nullptr, kSizeScaleLayout, SizeScaleDialogProc,
+                               true);
     }
     App().helpContext = savedHelp;
     return result;
