@@ -28,6 +28,9 @@ constexpr WORD kUndoPageSettings = 350;
 constexpr WORD kEventPageChanged = 0x2010;
 constexpr WORD kEventMasterChanged = 0x2008;
 constexpr DWORD kRootServedPaperChanged = 105;
+// Where the page dialogs leave their "Update Page Names" choice (a u32) in
+// the sheet table's header for delete and reorder.
+constexpr size_t kSheetTableRenumberOffset = 46;
 
 #pragma pack(push, 1)
 // One page-row cell of the properties record.
