@@ -45,6 +45,7 @@ const WaitingSlot kWaiting[] = {
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
+    {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
     {"DragOutlineServices", 0, "AddOutlinePoint", "drawing windows"},
     {"DragOutlineServices", 1, "EndOutlineFigure", "drawing windows"},
     {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
