@@ -29,7 +29,9 @@ void Set(LayerTableRow& r, int column, BYTE value) {
     r.state |= kLayerRowChanged;
 }
 
-bool OpenPage(ActionContext* context, SheetCursor* cursor) {
+}  // namespace
+
+bool OpenActionPage(ActionContext* context, SheetCursor* cursor) {
     BlockRef* selection = ActionSelection(context);
     const SelectionHeader* h = SelectionHeaderOf(selection);
     if (!h) return false;
@@ -38,8 +40,6 @@ bool OpenPage(ActionContext* context, SheetCursor* cursor) {
     ReleaseSheetCursor(cursor);
     return false;
 }
-
-}  // namespace
 
 LayerTableRow NewLayerRow(const char* name) {
     LayerTableRow r{};
@@ -198,7 +198,7 @@ WORD LayerPropertiesCommand(ActionContext* context, void* parameter) {
     case kPhaseRedo: {
         LayerTable* t = LayerTableOf(record);
         SheetCursor page;
-        if (!t || !OpenPage(context, &page)) return 0;
+        if (!t || !OpenActionPage(context, &page)) return 0;
         UndoLog* log = context->undoUnit;
         const int mark = UndoMarkOf(log);
         const ErrorCode e = ApplyLayerTable(&page, t, log);

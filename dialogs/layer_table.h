@@ -71,6 +71,10 @@ void SetLayerColumn(LayerTable* table, int current, int column);
 // A new row of the name: visible, printed, snapping and gluing.
 LayerTableRow NewLayerRow(const char* name);
 
+// A cursor on the page of the action's selection; false without one (the
+// cursor is then not open).
+bool OpenActionPage(ActionContext* context, SheetCursor* cursor);
+
 // The record's table and its handle.
 LayerTable* LayerTableOf(const LayerPropsParams* record);
 void GiveLayerTable(LayerPropsParams* record, LayerTable* table);  // an older one is freed
