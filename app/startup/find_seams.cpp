@@ -1,0 +1,10 @@
+#include "app/startup/find_seams.h"
+
+#include "find/text_objects.h"
+
+void InstallFindSeams() {
+    // Created only by class identifier: these references keep the classes'
+    // object files, and so their registration, in the program.
+    static const ClassInfoRecord* volatile keep[] = {CVTextString::ClassInfo(), CVSearchSheet::ClassInfo()};
+    (void)keep;
+}
