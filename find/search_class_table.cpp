@@ -19,5 +19,6 @@ bool IsSearchIncluded(WORD blockType) { return blockType < kSearchClassTypes && 
 
 const CLSID* SearchTextClass(WORD blockType) {
     if (blockType >= kSearchClassTypes || SearchClassTable[blockType].textClass != 1) return nullptr;
-    return &CLSID_CVSearchSheet;
+    // Through the class's record, which keeps the class in the program.
+    return CVSearchSheet::ClassInfo()->classId;
 }
