@@ -59,9 +59,7 @@ TEST_F(ScopeWalkerTest, VisitsEveryShapeWithTextOnce) {
     EXPECT_EQ(Walk(walker).size(), 2u);
 }
 
-// The fixture's store is no page: the start shape comes first and is not
-// repeated (the repeat on a page is the list's own, tested with it).
-TEST_F(ScopeWalkerTest, StartShapeFirst) {
+TEST_F(ScopeWalkerTest, StartShapeFirstAndLastOnAPage) {
     std::vector<WORD> shapes;
     for (const char* t : {"one", "two", "three", "four"}) shapes.push_back(TextShape(t));
     ScopeWalker plain(store, false);
@@ -73,8 +71,8 @@ TEST_F(ScopeWalkerTest, StartShapeFirst) {
     ASSERT_EQ(walker.BuildWalkList(), 0);
     ASSERT_EQ(walker.RotateWalkToStart(order[2]), 0);
     const std::vector<WORD> turned = Walk(walker);
-    ASSERT_NE(store->type, 21);
-    EXPECT_EQ(turned, (std::vector<WORD>{order[2], order[3], order[0], order[1]}));
+    ASSERT_EQ(store->type, 21);  // the fixture's store is a page
+    EXPECT_EQ(turned, (std::vector<WORD>{order[2], order[3], order[0], order[1], order[2]}));
 }
 
 }  // namespace
