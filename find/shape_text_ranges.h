@@ -36,6 +36,8 @@ struct ShapeTextRangeServices {
     void (*ReleaseTextTarget)(ObjectHandle target);
     // The document record the reference names, or null.
     DocumentRecord* (*DocumentOfRef)(const ObjectRef* shape);
+    // The character index of a stored byte position of the shape's text.
+    ErrorCode (*ShapeTextPositionToIndex)(const ObjectRef* shape, WORD position, LONG* index);
     // The object reference of a shape of the container (a page, master or
     // the document's own sheet).
     ErrorCode (*InitShapeRef)(BlockRef* container, WORD shape, ObjectRef* out);

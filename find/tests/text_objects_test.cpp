@@ -231,7 +231,7 @@ ErrorCode FakeInitRef(BlockRef*, WORD shape, ObjectRef* out) {
 LONG FakeLength(const ObjectRef*) { return g_shape.Length(); }
 
 const ShapeTextRangeServices kFake = {&FakeLength, &FakeMap,    &FakeUnitStart, &FakeIsField, &FakeCharSet,
-                                      nullptr,     nullptr,     nullptr,        &FakeInitRef};
+                                      nullptr,     nullptr,     nullptr,        nullptr,      &FakeInitRef};
 
 class SearchSheetTest : public ::testing::Test {
 protected:
