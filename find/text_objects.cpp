@@ -5,6 +5,7 @@
 #include "core/base/service_tables.h"
 #include "core/component/class_table.h"
 #include "document/documents/doc_windows.h"
+#include "find/search_settings.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "shell/actions/action.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-SearchesMastersFunction g_searchesMasters = nullptr;
 const PlainTextServices* g_plainText = nullptr;
 
 constexpr WORD kKindMaster = 2;
@@ -50,7 +50,6 @@ bool ShowsSheet(const DocWindowRecord* w, WORD page) {
 
 }  // namespace
 
-void RegisterSearchesMasters(SearchesMastersFunction function) { g_searchesMasters = function; }
 void RegisterPlainTextServices(const PlainTextServices* services) { g_plainText = services; }
 PLEXA_SERVICE_TABLE(PlainTextServices, g_plainText);
 
@@ -393,8 +392,7 @@ STDMETHODIMP CVSearchSheet::Init(BlockRef* container, WORD shape) {
 }
 
 STDMETHODIMP_(LONG) CVSearchSheet::SkipForSettings(const SearchSettings* settings) {
-    const bool masters = settings && g_searchesMasters && g_searchesMasters(settings);
-    return (reference_.object.kind == kKindMaster && !masters) ? -1 : 0;
+    return (reference_.object.kind == kKindMaster && settings && !settings->singleScope) ? -1 : 0;
 }
 
 STDMETHODIMP CVSearchSheet::GetReference(SheetTextReference* out) {

@@ -75,7 +75,7 @@ struct SheetTextReference {
 static_assert(sizeof(ObjectRef) == 16 && sizeof(SheetTextReference) == 22);
 
 struct ISheetText : IUnknown {
-    // -1 to pass the text over.
+    // -1 to pass the text over: a master's shape while all pages are searched.
     STDMETHOD_(LONG, SkipForSettings)(const SearchSettings* settings) PURE;
     STDMETHOD(GetReference)(SheetTextReference* out) PURE;
     STDMETHOD(GetCharSet)(WORD position, BYTE* charSet) PURE;
@@ -91,11 +91,6 @@ struct ISheetShow : IUnknown {
     STDMETHOD(EndShow)() PURE;
     virtual CVCOMObject* OwnerObject() PURE;
 };
-
-// Whether the search settings search masters' shapes too (their single-scope
-// word); the search settings answer it once built.
-using SearchesMastersFunction = bool (*)(const SearchSettings* settings);
-void RegisterSearchesMasters(SearchesMastersFunction function);
 
 // The abstract text: spans clamped and validated here, the editing
 // operations in the kinds of text.

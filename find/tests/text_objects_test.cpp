@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/component/class_table.h"
+#include "find/search_settings.h"
 #include "platform/kernel/memory.h"
 #include "textedit/text_edit_commands.h"
 
@@ -311,8 +312,11 @@ TEST_F(SearchSheetTest, SingleByteAndMasters) {
         EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), c.single) << c.bytes;
     }
     g_shape.charSet = 0;
-    // A master's shape (kind 2) is passed over unless masters are searched.
-    EXPECT_EQ(sheet->SkipForSettings(nullptr), -1);
+    // A master's shape (kind 2) is passed over while all pages are searched.
+    SearchSettings settings = kDefaultSearchSettings;
+    EXPECT_EQ(sheet->SkipForSettings(&settings), 0);
+    settings.singleScope = 0;
+    EXPECT_EQ(sheet->SkipForSettings(&settings), -1);
 }
 
 }  // namespace
