@@ -8,34 +8,15 @@
 #include "core/component/class_table.h"
 #include "find/search_settings.h"
 #include "platform/kernel/memory.h"
+#include "find/tests/text_helpers.h"
 #include "textedit/text_edit_commands.h"
 
 namespace {
 
-std::u16string W(const char* s) { return std::u16string(s, s + std::strlen(s)); }
-
-struct TextRef {
-    IText* p = nullptr;
-    ~TextRef() {
-        if (p) p->Release();
-    }
-};
-
-IText* Make(const char* s) {
-    IText* t = nullptr;
-    std::u16string w = W(s);
-    EXPECT_EQ(MakeTextString(w.c_str(), &t), S_OK);
-    return t;
-}
-
-std::u16string All(IText* t) {
-    LONG n = 0;
-    t->GetLength(&n);
-    std::u16string out(static_cast<size_t>(n) + 1, u'\0');
-    t->GetText(0, n, out.data());
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
+using find_test::All;
+using find_test::Make;
+using find_test::TextRef;
+using find_test::W;
 
 TEST(TextString, CutAndCopyClampTheSpan) {
     struct Case {

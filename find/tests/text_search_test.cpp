@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "find/tests/text_helpers.h"
+
 namespace {
 
-IText* Make(const char* s) {
-    std::u16string w(s, s + std::strlen(s));
-    IText* t = nullptr;
-    EXPECT_EQ(MakeTextString(w.c_str(), &t), S_OK);
-    return t;
-}
-
-std::u16string All(IText* t) {
-    LONG n = 0;
-    t->GetLength(&n);
-    std::u16string out(static_cast<size_t>(n) + 1, u'\0');
-    t->GetText(0, n, out.data());
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
+using find_test::All;
+using find_test::Make;
 
 // The walk of a scope as a fixed list of texts.
 class ListEnum : public IEnumText {
