@@ -36,6 +36,7 @@
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
 #include "app/startup/text_edit_seams.h"
+#include "app/startup/find_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -453,6 +454,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
+    InstallFindSeams();      // the text objects of find and spelling
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
