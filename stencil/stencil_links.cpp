@@ -7,6 +7,7 @@
 #include "shell/application_state.h"
 #include "shell/documents/copy_protocol.h"
 #include "stencil/grid_layout.h"
+#include "stencil/master_commands.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
 #include "stencil/stencil_window.h"
@@ -40,5 +41,6 @@ void StencilStandsAlone(HWND view) {
 
 void RegisterStencilModule() {
     RegisterStencilCommands();
+    RegisterMasterCommands();
     SetCopyWindowListener([](DWORD, DWORD) { OnOtherCopyMasterWindow(); });
 }

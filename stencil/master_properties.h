@@ -1,0 +1,84 @@
+// The properties of masters as one record: read from the selected masters,
+// applied to a master field by field with what it takes to undo them, and
+// the icon resized when its size changes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+#include "stencil/master_selection.h"
+
+constexpr WORD kMasterPropertiesSize = 316;
+constexpr WORD kNoticeMasterProperties = 2096;
+
+// State words: the value is known, the masters differ, the field is to be
+// written.
+constexpr WORD kFieldKnown = 0x0001;
+constexpr WORD kFieldMixed = 0x0100;
+constexpr WORD kFieldTouched = 0x0200;
+
+#pragma pack(push, 1)
+struct MasterPropertiesRecord {
+    WORD size;
+    WORD nameState;
+    char name[32];
+    WORD iconUpdateState;
+    LONG iconUpdate;
+    WORD matchByNameState;
+    LONG matchByName;
+    WORD iconSizeState;
+    WORD iconSize;
+    WORD alignState;
+    WORD align;
+    WORD promptState;
+    char prompt[256];
+    WORD masterId;  // the master New Master made; 0xFFFF otherwise
+};
+#pragma pack(pop)
+static_assert(sizeof(MasterPropertiesRecord) == kMasterPropertiesSize);
+static_assert(offsetof(MasterPropertiesRecord, iconUpdate) == 38);
+static_assert(offsetof(MasterPropertiesRecord, iconSize) == 50);
+static_assert(offsetof(MasterPropertiesRecord, prompt) == 58);
+static_assert(offsetof(MasterPropertiesRecord, masterId) == 314);
+
+// What an applied record changed on one master; "unchanged" as the undo
+// entry of the master properties writes it: 65535 for the two 32-bit values,
+// 0 for icon size and alignment, no text for name and prompt.
+struct MasterPropertiesUndo {
+    WORD masterId = 0xFFFF;
+    bool nameSaved = false;
+    std::string oldName;
+    DWORD oldIconUpdate = 0xFFFF;
+    DWORD oldMatchByName = 0xFFFF;
+    WORD oldIconSize = 0;
+    WORD oldAlign = 0;
+    bool promptSaved = false;
+    std::string oldPrompt;
+    std::vector<BYTE> oldIcon;  // the icon's bytes before a new icon or size
+};
+
+// Phase 7: cleared, then filled from each selected master in turn; from the
+// second on, name and prompt are mixed and the other fields mixed where the
+// master's value differs.
+ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* selection,
+                               MasterPropertiesRecord* record);
+// The defaults of a new master: every state known, empty texts, the
+// settings' icon update, icon size and alignment, no match by name.
+void DefaultMasterProperties(MasterPropertiesRecord* record);
+
+// Applies the fields whose state has 0x200; with undo, what they replaced.
+// A master of which nothing was applied is neither stamped nor notified.
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* record, MasterPropertiesUndo* undo);
+// Writes back what the undo record saved; the master is not stamped again.
+ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo* undo);
+
+// The icon of the master made width x height (width rounded up to a
+// multiple of 8), its pixels kept from the top left, the new room
+// transparent.
+ErrorCode ResizeMasterIcon(BlockRef* master, WORD width, WORD height);
+// The pixel size of an icon size word (outside 1-4 as 1).
+void IconSizePixels(WORD iconSize, WORD* width, WORD* height);
