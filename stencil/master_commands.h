@@ -11,13 +11,10 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/types.h"
 #include "stencil/master_selection.h"
+#include "stencil/master_properties.h"
 
 struct ActionContext;
 
-constexpr WORD kCmdMasterPropertiesDialog = 1103;
-constexpr WORD kCmdNewMasterDialog = 1104;
-constexpr WORD kCmdMasterProperties = 1377;
-constexpr WORD kCmdNewMaster = 1378;
 constexpr WORD kCmdDuplicateMasters = 1167;
 constexpr WORD kCmdSelectAllMasters = 1171;
 constexpr WORD kCmdMoveMasters = 1240;

@@ -96,7 +96,7 @@ void DefaultMasterProperties(MasterPropertiesRecord* r) {
     std::memset(r, 0, sizeof *r);
     r->size = kMasterPropertiesSize;
     r->nameState = r->iconUpdateState = r->matchByNameState = r->iconSizeState = r->alignState = r->promptState =
-        kFieldKnown;
+        kFieldConstant;
     r->iconUpdate = LONG(rsvd_appcb.NewMasterAutoUpdate);
     r->iconSize = rsvd_appcb.NewMasterIconSize;
     r->align = rsvd_appcb.NewMasterAlign;
@@ -118,7 +118,7 @@ ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* sele
         if (r->size == 0) {
             r->size = kMasterPropertiesSize;
             r->nameState = r->iconUpdateState = r->matchByNameState = r->iconSizeState = r->alignState =
-                r->promptState = kFieldKnown;
+                r->promptState = kFieldConstant;
             CopyText(r->name, sizeof r->name, NameOf(master).c_str());
             r->iconUpdate = m->iconUpdate;
             r->matchByName = m->matchByName;
@@ -127,11 +127,11 @@ ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* sele
             GetMasterPrompt(master, r->prompt, sizeof r->prompt);
             r->masterId = 0xFFFF;
         } else {
-            r->nameState = r->promptState = kFieldMixed;
-            if (LONG(m->iconUpdate) != r->iconUpdate) r->iconUpdateState = kFieldMixed;
-            if (LONG(m->matchByName) != r->matchByName) r->matchByNameState = kFieldMixed;
-            if (iconSize != r->iconSize) r->iconSizeState = kFieldMixed;
-            if (m->nameAlign != r->align) r->alignState = kFieldMixed;
+            r->nameState = r->promptState = kFieldAmbiguous;
+            if (LONG(m->iconUpdate) != r->iconUpdate) r->iconUpdateState = kFieldAmbiguous;
+            if (LONG(m->matchByName) != r->matchByName) r->matchByNameState = kFieldAmbiguous;
+            if (iconSize != r->iconSize) r->iconSizeState = kFieldAmbiguous;
+            if (m->nameAlign != r->align) r->alignState = kFieldAmbiguous;
         }
         Release(master);
     }

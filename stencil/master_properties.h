@@ -10,40 +10,10 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
+#include "dialogs/master_properties_dialog.h"
 #include "stencil/master_selection.h"
 
-constexpr WORD kMasterPropertiesSize = 316;
 constexpr WORD kNoticeMasterProperties = 2096;
-
-// State words: the value is known, the masters differ, the field is to be
-// written.
-constexpr WORD kFieldKnown = 0x0001;
-constexpr WORD kFieldMixed = 0x0100;
-constexpr WORD kFieldTouched = 0x0200;
-
-#pragma pack(push, 1)
-struct MasterPropertiesRecord {
-    WORD size;
-    WORD nameState;
-    char name[32];
-    WORD iconUpdateState;
-    LONG iconUpdate;
-    WORD matchByNameState;
-    LONG matchByName;
-    WORD iconSizeState;
-    WORD iconSize;
-    WORD alignState;
-    WORD align;
-    WORD promptState;
-    char prompt[256];
-    WORD masterId;  // the master New Master made; 0xFFFF otherwise
-};
-#pragma pack(pop)
-static_assert(sizeof(MasterPropertiesRecord) == kMasterPropertiesSize);
-static_assert(offsetof(MasterPropertiesRecord, iconUpdate) == 38);
-static_assert(offsetof(MasterPropertiesRecord, iconSize) == 50);
-static_assert(offsetof(MasterPropertiesRecord, prompt) == 58);
-static_assert(offsetof(MasterPropertiesRecord, masterId) == 314);
 
 // What an applied record changed on one master; "unchanged" as the undo
 // entry of the master properties writes it: 65535 for the two 32-bit values,

@@ -45,16 +45,16 @@ TEST_F(MasterCommandsTest, TwoMastersShowNameAndPromptMixedAndDifferingFields) {
     MasterPropertiesRecord r;
     ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseOperand, &r), 0);
     EXPECT_EQ(r.size, kMasterPropertiesSize);
-    EXPECT_EQ(r.nameState, kFieldMixed);
-    EXPECT_EQ(r.promptState, kFieldMixed);
-    EXPECT_EQ(r.iconSizeState, kFieldMixed);
-    EXPECT_EQ(r.alignState, kFieldKnown);
+    EXPECT_EQ(r.nameState, kFieldAmbiguous);
+    EXPECT_EQ(r.promptState, kFieldAmbiguous);
+    EXPECT_EQ(r.iconSizeState, kFieldAmbiguous);
+    EXPECT_EQ(r.alignState, kFieldConstant);
     EXPECT_EQ(r.iconSize, 1);
     EXPECT_STREQ(r.name, "Box");
     EXPECT_EQ(r.masterId, 0xFFFF);
     Select({b});
     ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseOperand, &r), 0);
-    EXPECT_EQ(r.nameState, kFieldKnown);
+    EXPECT_EQ(r.nameState, kFieldConstant);
     EXPECT_STREQ(r.prompt, "Same");
 }
 
