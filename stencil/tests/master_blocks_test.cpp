@@ -6,7 +6,9 @@
 
 #include "core/store/array_block.h"
 #include "document/documents/masters.h"
+#include "stencil/grid_layout.h"
 #include "stencil/icon_image.h"
+#include "stencil/master_copies.h"
 #include "stencil/master_icons.h"
 #include "stencil/tests/stencil_fixture.h"
 
@@ -149,6 +151,25 @@ TEST_F(MasterBlocksTest, BoundsAreComputedOnlyWhenAsked) {
     EXPECT_NE(bounds->address[4], 0x11);
     Release(bounds);
     Release(m);
+}
+
+TEST_F(MasterBlocksTest, TheCopyIsFlaggedOutOfOrderAndNamesItsSource) {
+    const WORD id = AddMaster();
+    BlockRef* source = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &source, id, 0), 0);
+    BlockRef* copy = nullptr;
+    ASSERT_EQ(CopyMaster(list, &copy, source), 0);
+    EXPECT_NE(copy->id, id);
+    EXPECT_EQ(MasterRecordOf(copy)->sourceId, id);
+    EXPECT_EQ(MasterRecordOf(source)->sourceId, kNoSourceMaster);
+    BlockRef* second = nullptr;
+    EXPECT_NE(OpenMasterAt(list, 1, &second), 0);  // the list's order does not hold it
+    EXPECT_EQ(copy->index, kNoIndex);
+    BlockRef* bounds = nullptr;
+    EXPECT_EQ(OpenBlockByType(source, &bounds, kMasterBoundsType, 0), 0);
+    Release(bounds);
+    Release(copy);
+    Release(source);
 }
 
 }  // namespace
