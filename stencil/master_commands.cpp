@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
@@ -55,6 +56,14 @@ struct MasterUndo {
     std::vector<MasterSelectionItem> items;
     WORD newMaster = 0xFFFF;
     MoveMastersRecord move{};
+    // Deleted masters kept out of the document: the holder, and each one's
+    // id, place and name.
+    BlockRef* held = nullptr;
+    struct Deleted {
+        WORD id, index;
+        std::string name;
+    };
+    std::vector<Deleted> deleted;
 };
 std::map<const void*, MasterUndo>& Kept() {
     static std::map<const void*, MasterUndo> kept;
@@ -64,7 +73,14 @@ std::map<const void*, MasterUndo>& Kept() {
 // The phases a command with kept records has no work for; dropping the
 // run's record ends its records.
 WORD OtherPhase(const ActionContext* context) {
-    if (context->phase == kPhaseRelease || context->phase == kPhaseReleaseRedo) Kept().erase(context->undoUnit);
+    if (context->phase != kPhaseRelease && context->phase != kPhaseReleaseRedo) return 0;
+    auto it = Kept().find(context->undoUnit);
+    if (it == Kept().end()) return 0;
+    if (it->second.held) {
+        DeleteBlock(it->second.held);
+        ReleaseBlock(&it->second.held, nullptr, 0);
+    }
+    Kept().erase(it);
     return 0;
 }
 
@@ -426,11 +442,97 @@ WORD MoveMastersCommand(ActionContext* context, void* parameter) {
     }
 }
 
+// --- Delete (1163, 1487) ------------------------------------------------------------
+
+namespace {
+
+// Puts the deleted masters back at their ids and places, with their names.
+ErrorCode RestoreDeleted(BlockRef* list, MasterUndo* undo) {
+    ErrorCode first = 0;
+    for (auto it = undo->deleted.rbegin(); it != undo->deleted.rend(); ++it) {
+        BlockRef *held = nullptr, *back = nullptr;
+        ErrorCode e = OpenBlockById(undo->held, &held, it->id, 0);
+        if (!e) e = MoveBlock(list, &back, held, it->id, it->index, nullptr);
+        if (!e && !it->name.empty()) SetObjectName(back, it->name.c_str(), false, nullptr);
+        if (!e) NotifyChange(kNoticeMasterAdded, back, kMasterType, it->id, 0);
+        Release(back);
+        Release(held);
+        if (e && !first) first = Fail(e, __LINE__);
+    }
+    undo->deleted.clear();
+    return first;
+}
+
+// One master deleted as Delete does: its notice, its name, its block kept
+// for undo.
+ErrorCode DeleteMasterSheet(BlockRef* master, MasterUndo* undo) {
+    if (!MasterRecordOf(master) || !undo) return Fail(kErrNullRef, __LINE__);
+    if (!undo->held)
+        if (ErrorCode e = CreateBlock(nullptr, &undo->held, kMasterListType, kNoId, kNoIndex)) return Fail(e, __LINE__);
+    char name[33] = {};
+    if (GetMasterDisplayName(master, name, sizeof name) != 0) name[0] = 0;
+    ClearErrorTrace();
+    const WORD id = master->id, index = master->index;
+    BlockRef* list = master->parent;
+    NotifyChange(kNoticeMasterDeleted, list, kMasterType, id, 0);
+    RemoveNameOfValue(master);
+    BlockRef* moved = nullptr;
+    ErrorCode e = MoveBlock(undo->held, &moved, master, id, kNoIndex, nullptr);
+    Release(moved);
+    if (e) return Fail(e, __LINE__);
+    undo->deleted.push_back({id, index, name});
+    return 0;
+}
+
+}  // namespace
+
+WORD DeleteMastersCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    StencilWindowRecord* w = WindowOf(context);
+    BlockRef* list = TargetList(context);
+    const void* key = context->undoUnit;
+    switch (context->phase) {
+        case kPhaseDescribe: return Describe(parameter, kParamNone);
+        case kPhaseEnable: return MasterCommandState(context, parameter, false);
+        case kPhaseDo:
+        case kPhaseRedo: {
+            if (!list) return Fail(kErrTargetNotValid, __LINE__);
+            std::vector<MasterSelectionItem> items;
+            if (context->phase == kPhaseRedo && Kept().count(key)) items = Kept()[key].items;
+            else items = w->selection.items;
+            std::vector<WORD> ids;
+            for (const MasterSelectionItem& i : items) ids.push_back(i.masterId);
+            const bool quiet = context->phase == kPhaseRedo || context->source == kSourceAutomation;
+            if (ErrorCode e = PrepareMastersForDelete(list, ids.data(), int(ids.size()), quiet, nullptr))
+                return e == 13 ? e : Fail(e, __LINE__);
+            MasterUndo& undo = Kept()[key];
+            undo.items = items;
+            for (WORD id : ids) {
+                BlockRef* m = nullptr;
+                ErrorCode e = OpenBlockById(list, &m, id, 0);
+                if (!e) e = DeleteMasterSheet(m, &undo);
+                Release(m);
+                if (e) {
+                    RestoreDeleted(list, &undo);
+                    return e;
+                }
+            }
+            return 0;
+        }
+        case kPhaseUndo: {
+            auto it = Kept().find(key);
+            return it != Kept().end() && list ? RestoreDeleted(list, &it->second) : 0;
+        }
+        default: return OtherPhase(context);
+    }
+}
+
 void RegisterMasterCommands() {
     static const CommandTableRecord kRecords[] = {
         {kCmdMasterProperties, &MasterPropertiesCommand}, {kCmdNewMaster, &NewMasterCommand},
         {kCmdDuplicateMasters, &DuplicateMastersCommand}, {kCmdSelectAllMasters, &SelectAllMastersCommand},
-        {kCmdMoveMasters, &MoveMastersCommand},
+        {kCmdMoveMasters, &MoveMastersCommand},         {kCmdDeleteMasters, &DeleteMastersCommand},
+        {kCmdDeleteMastersKey, &DeleteMastersCommand},
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
 }

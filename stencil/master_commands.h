@@ -15,6 +15,8 @@
 
 struct ActionContext;
 
+constexpr WORD kCmdDeleteMasters = 1163;
+constexpr WORD kCmdDeleteMastersKey = 1487;
 constexpr WORD kCmdDuplicateMasters = 1167;
 constexpr WORD kCmdSelectAllMasters = 1171;
 constexpr WORD kCmdMoveMasters = 1240;
@@ -50,6 +52,8 @@ ErrorCode GridPositionBounds(BlockRef* masterList, const MasterSelection* select
 WORD MasterPropertiesCommand(ActionContext* context, void* parameter);
 WORD NewMasterCommand(ActionContext* context, void* parameter);
 WORD DuplicateMastersCommand(ActionContext* context, void* parameter);
+// Delete asks no question on redo or from Automation; 13 for Cancel.
+WORD DeleteMastersCommand(ActionContext* context, void* parameter);
 WORD SelectAllMastersCommand(ActionContext* context, void* parameter);
 WORD MoveMastersCommand(ActionContext* context, void* parameter);
 

@@ -261,3 +261,28 @@ TEST_F(MasterCommandsTest, EnablingFollowsTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MasterCommandsTest, DeleteAndItsUndoBringTheMastersBack) {
+    const WORD a = Master("A", "", 1, 100, 100), b = Master("B"), c = Master("C");
+    Select({a, c});
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseDo, nullptr), 0);
+    EXPECT_EQ(CountMasters(list), 1);
+    EXPECT_EQ(Names().count(a), 0u);
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseUndo, nullptr), 0);
+    ASSERT_EQ(CountMasters(list), 3);
+    std::vector<WORD> order;
+    BlockRef* m = nullptr;
+    for (int i = 0; OpenMasterAt(list, i, &m) == 0; ++i) {
+        order.push_back(m->id);
+        Release(m);
+    }
+    EXPECT_EQ(order, (std::vector<WORD>{a, b, c}));
+    EXPECT_EQ(Names()[a], "A");
+    EXPECT_EQ(Record(a).gridX, 100);
+    ASSERT_EQ(Run(DeleteMastersCommand, kPhaseRedo, nullptr), 0);
+    EXPECT_EQ(CountMasters(list), 1);
+}
+
+}  // namespace
