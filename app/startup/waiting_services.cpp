@@ -73,7 +73,6 @@ const WaitingSlot kWaiting[] = {
     {"MasterServices", 4, "SuspendAutomationEvents", "Automation"},
     {"MenuHelpServices", 0, "ActionRowMenuText", "UI objects"},
     {"MenuHelpServices", 1, "ShowHelp", "windows"},
-    {"MergeServices", 3, "MarkSectionRows", "not joined"},
     {"MergeServices", 8, "SaveShapeOleObject", "OLE"},
     {"MergeServices", 9, "CloseOleObjectsUnder", "OLE"},
     {"MergeServices", 10, "PutOnOleClipboard", "OLE"},
