@@ -35,6 +35,7 @@
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
 #include "app/startup/text_edit_seams.h"
+#include "app/startup/help_seams.h"
 #include "app/startup/tip_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
@@ -237,6 +238,7 @@ ShellUiServices MakeCommandInterface() {
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
     FillTipShellUi(&s);
+    FillHelpShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -458,4 +460,5 @@ void RegisterProgramModules() {
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
 }
