@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+
 namespace {
 
 constexpr int kEdgeSlack = 2;
@@ -102,4 +105,33 @@ void MakeEntryPortable(WorkspaceWindowRecord* entry, std::string* path, WORD hea
         *path = haveShort ? shortPath.substr(0, FileNameStart(shortPath)) + mapped : mapped;
     else if (haveShort)
         *path = shortPath;
+}
+
+ErrorCode MakeWindowListPortable(BlockRef* list, const PortableNameServices& names) {
+    if (!list || !list->address) return ReportError(kErrNullRef, nullptr, 2);
+    WindowListHeader header{};
+    if (list->size >= sizeof header) std::memcpy(&header, list->address, sizeof header);
+    const DWORD count = CountBlockElements(list);
+    for (DWORD i = 0; i < count && i < kOwnDocumentIndex; ++i) {
+        BlockRef* entry = nullptr;
+        ErrorCode err = OpenBlockByIndex(list, &entry, static_cast<WORD>(i), 0);
+        if (err) return ReportError(err, nullptr, 3);
+        WindowListEntryView view{};
+        if (entry->type == kWindowRecordType &&
+            ReadWindowListEntry(entry->address, sizeof(WorkspaceWindowRecord) + GetElementCount(entry),
+                                static_cast<WORD>(i), static_cast<WORD>(count), &view) == kErrNone) {
+            std::string path = view.path;
+            MakeEntryPortable(&view.fixed, &path, header.clientHeight, names);
+            std::memcpy(entry->address, &view.fixed, sizeof view.fixed);
+            if (path != view.path && path.size() < kPathChars) {
+                const DWORD want = static_cast<DWORD>(path.size() + 1), have = GetElementCount(entry);
+                if (want > have) err = InsertElementSlots(entry, static_cast<WORD>(have), static_cast<WORD>(want - have));
+                if (!err) err = SetElementCount(entry, want);
+                if (!err) err = WriteElements(entry, path.c_str(), 0, static_cast<WORD>(want));
+            }
+        }
+        ReleaseBlock(&entry, nullptr, 0);
+        if (err) return ReportError(err, nullptr, 4);
+    }
+    return kErrNone;
 }

@@ -64,3 +64,8 @@ bool IsShortFileName(const std::string& name);
 // name is not 8.3 takes its mapped name and short form.
 void MakeEntryPortable(WorkspaceWindowRecord* entry, std::string* path, WORD headerHeight,
                        const PortableNameServices& names);
+
+// Every entry of a window list (type 41 block, its header as fixed part)
+// into its previous-version form. An entry that cannot be read is left as it
+// is; errors of the store are returned.
+ErrorCode MakeWindowListPortable(BlockRef* list, const PortableNameServices& names);

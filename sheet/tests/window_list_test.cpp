@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/store/array_block.h"
+#include "sheet/tests/window_list_store.h"
+
 namespace {
 
 TEST(WindowListCoords, EdgesNearTheStencilColumnFollowIt) {
@@ -126,6 +129,67 @@ TEST(WindowListEntries, PortableFormHasNoBorderStencilsAndShortNames) {
             EXPECT_EQ(e.rect[0], 5);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A list in a store: a drawing with one docked stencil of a long name.
+class StoredWindowList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StartWindowListStore(&root_, &list_);
+        if (HasFatalFailure()) return;
+        const WindowListHeader header{640, 480};
+        std::memcpy(list_->address, &header, sizeof header);
+        Add(1, 0, "C:\\drawings\\plan.pxd");
+        Add(0x8002, 0, "C:\\Program Files\\Long name.pxs");
+    }
+    void TearDown() override {
+        ReleaseBlock(&list_, nullptr, 0);
+        ReleaseBlock(&root_, nullptr, 0);
+    }
+    void Add(WORD border, WORD owner, const char* path) {
+        BlockRef* e = nullptr;
+        ASSERT_EQ(CreateBlock(list_, &e, kWindowRecordType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(InsertElements(e, path, 0, static_cast<WORD>(std::strlen(path) + 1)), 0);
+        auto* f = reinterpret_cast<WorkspaceWindowRecord*>(e->address);
+        f->recordKind = border;
+        f->ownerRecord = owner;
+        f->fileRecord = e->index;
+        f->rect[2] = 300;
+        ReleaseBlock(&e, nullptr, 0);
+    }
+    std::vector<BYTE> Entry(WORD index) {
+        BlockRef* e = nullptr;
+        EXPECT_EQ(OpenBlockByIndex(list_, &e, index, 0), 0);
+        if (!e) return {};
+        std::vector<BYTE> b(e->address, e->address + sizeof(WorkspaceWindowRecord) + GetElementCount(e));
+        ReleaseBlock(&e, nullptr, 0);
+        return b;
+    }
+    BlockRef* root_ = nullptr;
+    BlockRef* list_ = nullptr;
+};
+
+bool NoShortForm(const std::string&, std::string*) { return false; }
+
+TEST_F(StoredWindowList, PreviousVersionEntriesArePlainWithShortNames) {
+    ASSERT_EQ(MakeWindowListPortable(list_, PortableNameServices{NoShortForm, MapOf}), 0);
+    ASSERT_EQ(MakeWindowListPortable(list_, PortableNameServices{ShortOf, nullptr}), 0);
+    const auto drawing = Entry(0), stencil = Entry(1);
+    WindowListEntryView v{};
+    ASSERT_EQ(ReadWindowListEntry(drawing.data(), drawing.size(), 0, 2, &v), 0);
+    EXPECT_EQ(v.fixed.recordKind, 0);
+    EXPECT_EQ(v.fixed.rect[2], 300);
+    EXPECT_EQ(v.path, "C:\\drawings\\plan.pxd");
+    ASSERT_EQ(ReadWindowListEntry(stencil.data(), stencil.size(), 1, 2, &v), 0);
+    EXPECT_EQ(v.fixed.recordKind, 0);
+    EXPECT_EQ(static_cast<SHORT>(v.fixed.rect[2]), kStencilColumnEdgeCode);
+    EXPECT_EQ(v.fixed.rect[3], 480);  // the header's height
+    EXPECT_EQ(v.path, "C:\\PROGRA~1\\LONGNA~1.PXS");
+    EXPECT_EQ(stencil.size(), sizeof(WorkspaceWindowRecord) + v.path.size() + 1);
 }
 
 }  // namespace

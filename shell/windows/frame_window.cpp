@@ -173,8 +173,8 @@ bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         App().helpContext = id;
         if (App().helpMode) {
             // A menu item chosen in help mode shows its help instead.
+            LeaveHelpMode();
             ShowHelpForMenuItem();
-            App().helpMode = 0;
             *r = 0;
             return true;
         }
