@@ -37,6 +37,7 @@
 #include "app/startup/text_edit_seams.h"
 #include "app/startup/help_seams.h"
 #include "app/startup/tip_seams.h"
+#include "app/startup/window_list_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
@@ -461,4 +462,5 @@ void RegisterProgramModules() {
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallAddonSeams();  // the add-on host's module and the tables it fills
     InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
+    InstallWindowListSeams();  // the window list's stencil records and their windows
 }
