@@ -101,8 +101,6 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_table)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
-    const CommandTableRecord tour[] = {{kCmdQuickTour, QuickTourCommand}};
-    RegisterCommandTable(tour, 1);
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -37,7 +37,9 @@
 #include "app/startup/save_seams.h"
 #include "app/startup/text_edit_seams.h"
 #include "app/startup/find_seams.h"
+#include "app/startup/help_seams.h"
 #include "app/startup/tip_seams.h"
+#include "app/startup/window_list_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
@@ -240,6 +242,7 @@ ShellUiServices MakeCommandInterface() {
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
     FillTipShellUi(&s);
+    FillHelpShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -463,4 +466,6 @@ void RegisterProgramModules() {
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
+    InstallWindowListSeams();  // the window list's stencil records and their windows
 }
