@@ -4,25 +4,12 @@
 
 #include <cstring>
 
-#include "platform/user/menus/menus.h"
-#include "shell/menus/menu_services.h"
-#include "shell/tests/border_windows_fixture.h"
-#include "shell/windows/frame_window.h"
-#include "shell/windows/mdi_child_window.h"
+#include "shell/tests/mdi_child_fixture.h"
 #include "stencil/docked_stencil_set.h"
 #include "stencil/docking_site.h"
 #include "stencil/tests/grid_defaults.h"
 
 namespace {
-
-HMENU BuildMenu(WORD, HWND, int* windowMenu, LONG* version) {
-    *windowMenu = 0;
-    *version = 1;
-    return CreateMenu();
-}
-LONG MenuVersion(WORD) { return 1; }
-const MenuSetServices kMenuSets = {&BuildMenu, nullptr, &MenuVersion, nullptr, nullptr};
-const MessageMapEntry kApplicationMap[] = {MapEnd()};
 
 DocumentRecord* const kDocument = reinterpret_cast<DocumentRecord*>(0x1000);
 ErrorCode FakeOpen(const char* path, DocumentRecord** document, bool* newly, bool* elsewhere) {
@@ -33,35 +20,18 @@ ErrorCode FakeOpen(const char* path, DocumentRecord** document, bool* newly, boo
 }
 const StencilDocumentAccess kAccess = {FakeOpen, nullptr, nullptr, nullptr};
 
-class DockingFrameTest : public BorderWindows {
+class DockingFrameTest : public MdiChildObject {
 protected:
     void SetUp() override {
-        BorderWindows::SetUp();
+        MdiChildObject::SetUp();
         SetStencilSettingDefaults();
         RegisterStencilDocumentAccess(&kAccess);
-        RegisterMenuSetServices(&kMenuSets);
-        app_ = CreateHandlerNode(sizeof(HandlerNode), kApplicationMap);
-        SetHandlerChain(kApplicationChain, app_);
-        rsvd_appcb.FrameState = 2;
-        const DWORD saved[4] = {0, 0, 808, 608};
-        std::memcpy(rsvd_appcb.FramePosition, saved, sizeof saved);
-        ASSERT_NE(CreateFrameWindow(0), 0u);
-        ASSERT_EQ(CreateMdiChildOfKind(nullptr, nullptr, 1, true, &view_), 0);
-        frame_ = CreateMdiChildWindowObject(view_, kMenuSetDrawing, 0);
-        ASSERT_NE(frame_, 0u);
         MoveWindow(frame_, 0, 0, 600, 400, TRUE);
     }
     void TearDown() override {
-        if (IsWindow(frame_)) DestroyWindow(frame_);  // its border manager takes the sets along
-        DestroyFrameWindow();
-        SetHandlerChain(kApplicationChain, nullptr);
-        FreeHandlerChain(app_);
-        RegisterMenuSetServices(nullptr);
         RegisterStencilDocumentAccess(nullptr);
-        BorderWindows::TearDown();
+        MdiChildObject::TearDown();
     }
-    HandlerNode* app_ = nullptr;
-    HWND view_ = 0, frame_ = 0;
 };
 
 TEST_F(DockingFrameTest, DockingAStencilShowsTheLeftSetInTheFrame) {
