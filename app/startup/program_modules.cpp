@@ -36,7 +36,10 @@
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
 #include "app/startup/text_edit_seams.h"
+#include "app/startup/find_seams.h"
+#include "app/startup/help_seams.h"
 #include "app/startup/tip_seams.h"
+#include "app/startup/window_list_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
@@ -239,6 +242,7 @@ ShellUiServices MakeCommandInterface() {
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
     FillTipShellUi(&s);
+    FillHelpShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -453,6 +457,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
+    InstallFindSeams();      // the text objects of find and spelling
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
@@ -461,4 +466,6 @@ void RegisterProgramModules() {
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
+    InstallWindowListSeams();  // the window list's stencil records and their windows
 }
