@@ -28,9 +28,11 @@ DockedArea AreaOf(CVBDRStencilWindow* set) {
     a.Hide = [](void* s) {
         if (HWND w = SetOf(s)->Window()) ShowWindow(w, SW_HIDE);
     };
+    // The manager closes everything only when its frame goes: the sets and
+    // the site go with the first area it closes.
     a.Close = [](void* s) {
-        CVBDRStencilWindow* set = SetOf(s);
-        if (const DockedWindowSite* site = set->Site()) site->CloseDockedWindow(site->self, set->SiteId());
+        const DockedWindowSite* site = SetOf(s)->Site();
+        if (site) ReleaseDockingSite(SiteOf(site->self)->Manager());
     };
     a.HandleCommand = [](void* s, ActionContext* context, LONG value, void* result) {
         return SetOf(s)->OnCommand(context->commandId, context->phase == kPhaseEnable, static_cast<WORD*>(result),
@@ -100,6 +102,7 @@ void StencilDockingSite::ShowFloating(CVBDRStencilWindow* set, const RECT* rect)
 }
 
 StencilDockingSite::~StencilDockingSite() {
+    while (floating_.Count() > 0) CloseDockedWindow(LONG(kFloatingItemBit));  // with their frames
     if (manager_ && manager_->floating == &floatingTable_) manager_->floating = nullptr;
     for (int side = 0; side < 4; ++side) {
         if (manager_ && manager_->areas[side] == &areas_[side]) manager_->areas[side] = nullptr;
@@ -166,17 +169,21 @@ void StencilDockingSite::Relayout() {
     if (manager_) ::Relayout(*manager_);
 }
 
+void ReleaseDockingSite(BorderManager* manager) {
+    if (!manager || !manager->stencils) return;
+    auto* site = static_cast<StencilDockingSite*>(manager->stencils);
+    manager->stencils = nullptr;
+    manager->releaseStencils = nullptr;
+    delete site;
+}
+
 StencilDockingSite* DockingSiteOf(BorderManager* manager) {
     if (!manager) return nullptr;
     if (!manager->stencils) {
         auto* site = new (std::nothrow) StencilDockingSite(manager);
         if (!site) return nullptr;
         manager->stencils = site;
-        manager->releaseStencils = [](BorderManager* m) {
-            auto* s = static_cast<StencilDockingSite*>(m->stencils);
-            m->stencils = nullptr;
-            delete s;
-        };
+        manager->releaseStencils = ReleaseDockingSite;
     }
     return static_cast<StencilDockingSite*>(manager->stencils);
 }

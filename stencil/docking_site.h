@@ -42,6 +42,8 @@ private:
 
 // The site of a border manager, made on first use; it goes with the manager.
 StencilDockingSite* DockingSiteOf(BorderManager* manager);
+// The site and all its sets gone from the manager.
+void ReleaseDockingSite(BorderManager* manager);
 
 // Opens the stencil docked at the left of the drawing window's frame (the
 // existing entry when that set holds the path already) and lays the frame
