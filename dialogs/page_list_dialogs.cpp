@@ -401,8 +401,9 @@ WORD RunReorderPagesDialog(ActionContext* context, void* record) {
 WORD GoToPageDialogCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
     if (context->phase == kPhaseEnable) {
-        if (context->commandId == kPageLayout && App().inPlace && !App().documentObject) return 0;
-        return 2;
+        const bool off = context->commandId == kPageLayout && App().inPlace && !App().documentObject;
+        if (auto* state = static_cast<PhaseStateRecord*>(parameter)) state->state = off ? 0 : kStateEnabled;
+        return 0;
     }
     if (context->phase != kPhaseDo) return CallCommandHandler(context, kCmdGoToPage, context->phase, parameter);
     auto* record = static_cast<GoToPageParams*>(parameter);

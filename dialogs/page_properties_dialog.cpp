@@ -352,8 +352,12 @@ WORD RunPagePropertiesDialog(ActionContext* context, WORD command, PagePropertie
     return result;
 }
 
+// Phases but 1 and 8 take the caller's parameter to the command as it is.
+static bool ShowsDialog(ActionContext* context) { return context->phase == kPhaseDo || context->phase == kPhaseEditOnly; }
+
 WORD PagePropertiesDialogCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
+    if (!ShowsDialog(context)) return CallCommandHandler(context, kCmdPageProperties, context->phase, parameter);
     auto* record = static_cast<PagePropertiesRecord*>(parameter);
     PagePropertiesRecord own{};
     own.size = sizeof own;
@@ -363,6 +367,7 @@ WORD PagePropertiesDialogCommand(ActionContext* context, void* parameter) {
 
 WORD NewPageDialogCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
+    if (!ShowsDialog(context)) return CallCommandHandler(context, kCmdInsertPage, context->phase, parameter);
     auto* params = static_cast<InsertPageParams*>(parameter);
     InsertPageParams own{};
     own.properties.size = sizeof own.properties;

@@ -478,13 +478,16 @@ WORD RunSizeScaleDialog(ActionContext* context, PagePropertiesRecord* record) {
 
 WORD SizeScaleCommand(ActionContext* context, void* parameter) {
     if (!context) return 0;
-    auto* record = static_cast<PagePropertiesRecord*>(parameter);
     if (context->phase == kPhaseDo) {
+        auto* record = static_cast<PagePropertiesRecord*>(parameter);
         PagePropertiesRecord own{};
         own.size = sizeof own;
         return RunSizeScaleDialog(context, record && record->size == sizeof *record ? record : &own);
     }
-    if (context->phase == kPhaseEnable)
-        return context->commandWindow && GetWindowKind(context->commandWindow) == kWindowKindDrawingView ? 2 : 0;
+    if (context->phase == kPhaseEnable) {
+        const bool drawing = context->commandWindow && GetWindowKind(context->commandWindow) == kWindowKindDrawingView;
+        if (auto* state = static_cast<PhaseStateRecord*>(parameter)) state->state = drawing ? kStateEnabled : 0;
+        return 0;
+    }
     return CallCommandHandler(context, kCmdPageProperties, context->phase, parameter);
 }

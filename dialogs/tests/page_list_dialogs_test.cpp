@@ -19,6 +19,7 @@
 #include "platform/user/dialogs/dialogs.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
+#include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 
 namespace {
@@ -145,6 +146,24 @@ TEST_F(PageListDialogs, ShowDrawingPageListsEveryPageAndGoesToTheChosenOne) {
     EXPECT_EQ(WORD{g_ran[0].goTo.viewType}, 1);
     EXPECT_EQ(WORD{g_ran[0].goTo.sheetType}, 21);
     EXPECT_EQ(record.size, sizeof record);
+
+    // "Page" is off only while active in place outside a document-object site.
+    struct Case {
+        WORD command;
+        bool inPlace, documentObject;
+        WORD state;
+    } cases[] = {{kShowDrawingPageLayout, true, false, kStateEnabled}, {kPageLayout, false, false, kStateEnabled},
+                 {kPageLayout, true, false, 0}, {kPageLayout, true, true, kStateEnabled}};
+    for (const Case& c : cases) {
+        App().inPlace = c.inPlace;
+        App().documentObject = c.documentObject;
+        context.commandId = c.command;
+        context.phase = kPhaseEnable;
+        PhaseStateRecord state{};
+        EXPECT_EQ(GoToPageDialogCommand(&context, &state), 0);
+        EXPECT_EQ(state.state, c.state) << c.command << c.inPlace << c.documentObject;
+    }
+    App().inPlace = App().documentObject = false;
 }
 
 TEST_F(PageListDialogs, ThePageShownIsGreyInThePageDialogAndCannotBeChosen) {

@@ -177,4 +177,16 @@ TEST_F(PagePropertiesDialog, ANewPageReachesInsertPageInItsOwnRecord) {
     EXPECT_EQ(g_runs.phases, (std::vector<WORD>{kPhaseOperand}));
 }
 
+TEST_F(PagePropertiesDialog, OtherPhasesReachTheCommandWithTheCallersParameter) {
+    static void* seen = nullptr;
+    SetCommandHandler(kCmdPageProperties, [](ActionContext*, void* p) -> WORD {
+        seen = p;
+        return 0;
+    });
+    PhaseStateRecord state{};
+    context.phase = kPhaseEnable;
+    EXPECT_EQ(PagePropertiesDialogCommand(&context, &state), 0);
+    EXPECT_EQ(seen, &state);
+}
+
 }  // namespace

@@ -286,7 +286,9 @@ TEST_F(SizeScaleDialog, TheCommandRunsTheDialogAndHandsTheRecordTo1340) {
 
     // Without a drawing window it is disabled; other phases go to 1340.
     context.phase = kPhaseEnable;
-    EXPECT_EQ(SizeScaleCommand(&context, &record), 0);
+    PhaseStateRecord enabled{0, 0, kStateEnabled};
+    EXPECT_EQ(SizeScaleCommand(&context, &enabled), 0);
+    EXPECT_EQ(enabled.state & kStateEnabled, 0);
     g_applied = {};
     context.phase = kPhaseUndo;
     SizeScaleCommand(&context, &record);
