@@ -195,17 +195,19 @@ WORD LayerPropertiesCommand(ActionContext* context, void* parameter) {
                     if (r.state & kLayerRowNew) r.index = kNewLayerIndex;
                 }
         return 0;
-    case kPhaseRedo: {
-        LayerTable* t = LayerTableOf(record);
-        SheetCursor page;
-        if (!t || !OpenActionPage(context, &page)) return 0;
-        UndoLog* log = context->undoUnit;
-        const int mark = UndoMarkOf(log);
-        const ErrorCode e = ApplyLayerTable(&page, t, log);
-        if (e && log) RollBackToMark(log, mark, &page);
-        ReleaseSheetCursor(&page);
-        return e;
-    }
+    case kPhaseRedo: return ApplyLayerRecord(context, record);
     default: return 0;
     }
+}
+
+ErrorCode ApplyLayerRecord(ActionContext* context, LayerPropsParams* record) {
+    LayerTable* t = LayerTableOf(record);
+    SheetCursor page;
+    if (!t || !OpenActionPage(context, &page)) return 0;
+    UndoLog* log = context->undoUnit;
+    const int mark = UndoMarkOf(log);
+    const ErrorCode e = ApplyLayerTable(&page, t, log);
+    if (e && log) RollBackToMark(log, mark, &page);
+    ReleaseSheetCursor(&page);
+    return e;
 }
