@@ -14,6 +14,7 @@
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "model/shapes/layers.h"
+#include "platform/kernel/handles.h"
 #include "model/tests/selection_command_fixture.h"
 
 namespace {
@@ -47,6 +48,20 @@ TEST(LayerTableGrid, LockingClearsActiveAndActiveNeverLandsOnALockedLayer) {
     // The Color header sets the colour-set flag.
     SetLayerColumn(&t, 1, kColColour);
     for (const LayerTableRow& r : t.rows) EXPECT_EQ(r.colourSet, 1) << r.name;
+}
+
+TEST(LayerTableRecord, OnlyATableGivenToARecordCounts) {
+    int other = 0;
+    LayerPropsParams forged{8, AddressToHandle32(&other), 0};
+    EXPECT_EQ(LayerTableOf(&forged), nullptr);
+    ReleaseHandle32(+forged.table);
+    LayerPropsParams record{8, 0, kNewLayerIndex};
+    auto* t = new LayerTable;
+    GiveLayerTable(&record, t);
+    EXPECT_EQ(LayerTableOf(&record), t);
+    FreeLayerTable(&record);
+    EXPECT_EQ(+record.table, 0u);
+    EXPECT_EQ(LayerTableOf(&record), nullptr);
 }
 
 class LayerTableApply : public model_test::SelectionCommandFixture {
