@@ -12,6 +12,7 @@
 #include "dialogs/format_commands.h"
 #include "dialogs/layer_commands.h"
 #include "dialogs/layer_dialogs.h"
+#include "dialogs/layer_properties_dialog.h"
 #include "dialogs/master_properties_dialog.h"
 #include "dialogs/protect_document_dialog.h"
 #include "dialogs/special_dialog.h"
@@ -54,7 +55,7 @@ CommandTableRecord g_table[] = {
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
-    {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, nullptr}, {1455, AddLayerCommand},
+    {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
     {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
 };
 static_assert(std::size(g_table) == 83);

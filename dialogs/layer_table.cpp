@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "model/commands/selection_commands.h"
 #include "model/shapes/layers.h"
@@ -16,6 +17,14 @@ namespace {
 
 constexpr SHORT kLine = 31700;
 constexpr BYTE kLockCell = 7;
+
+// The tables records own: a record's handle counts only when it names one
+// of them, so that a record from outside cannot pass another object off as
+// a table.
+std::set<const LayerTable*>& LiveTables() {
+    static std::set<const LayerTable*> live;
+    return live;
+}
 
 BYTE& Flag(LayerTableRow& r, int column) { return r.flags[column]; }
 bool IsLocked(const LayerTableRow& r) { return r.flags[kColLock] != 0; }
@@ -157,13 +166,15 @@ void SetLayerColumn(LayerTable* table, int current, int column) {
 
 LayerTable* LayerTableOf(const LayerPropsParams* record) {
     if (!record || record->id == kNewLayerIndex || !record->table) return nullptr;
-    return static_cast<LayerTable*>(Handle32ToAddress(record->table));
+    auto* t = static_cast<LayerTable*>(Handle32ToAddress(record->table));
+    return t && LiveTables().count(t) ? t : nullptr;
 }
 
 void FreeLayerTable(LayerPropsParams* record) {
     if (!record) return;
     if (LayerTable* t = LayerTableOf(record)) {
         ReleaseHandle32(record->table);
+        LiveTables().erase(t);
         delete t;
     }
     record->table = 0;
@@ -173,6 +184,7 @@ void FreeLayerTable(LayerPropsParams* record) {
 void GiveLayerTable(LayerPropsParams* record, LayerTable* table) {
     FreeLayerTable(record);
     if (!table) return;
+    LiveTables().insert(table);
     record->table = AddressToHandle32(table);
     record->id = 0;
 }
@@ -195,17 +207,19 @@ WORD LayerPropertiesCommand(ActionContext* context, void* parameter) {
                     if (r.state & kLayerRowNew) r.index = kNewLayerIndex;
                 }
         return 0;
-    case kPhaseRedo: {
-        LayerTable* t = LayerTableOf(record);
-        SheetCursor page;
-        if (!t || !OpenActionPage(context, &page)) return 0;
-        UndoLog* log = context->undoUnit;
-        const int mark = UndoMarkOf(log);
-        const ErrorCode e = ApplyLayerTable(&page, t, log);
-        if (e && log) RollBackToMark(log, mark, &page);
-        ReleaseSheetCursor(&page);
-        return e;
-    }
+    case kPhaseRedo: return ApplyLayerRecord(context, record);
     default: return 0;
     }
+}
+
+ErrorCode ApplyLayerRecord(ActionContext* context, LayerPropsParams* record) {
+    LayerTable* t = LayerTableOf(record);
+    SheetCursor page;
+    if (!t || !OpenActionPage(context, &page)) return 0;
+    UndoLog* log = context->undoUnit;
+    const int mark = UndoMarkOf(log);
+    const ErrorCode e = ApplyLayerTable(&page, t, log);
+    if (e && log) RollBackToMark(log, mark, &page);
+    ReleaseSheetCursor(&page);
+    return e;
 }

@@ -80,4 +80,6 @@ LayerTable* LayerTableOf(const LayerPropsParams* record);
 void GiveLayerTable(LayerPropsParams* record, LayerTable* table);  // an older one is freed
 void FreeLayerTable(LayerPropsParams* record);
 
+// The record's table written to the action's page, rolled back on failure.
+ErrorCode ApplyLayerRecord(ActionContext* context, LayerPropsParams* record);
 WORD LayerPropertiesCommand(ActionContext* context, void* parameter);

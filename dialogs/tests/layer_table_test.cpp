@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/layer_properties_dialog.h"
+#include "dialogs/tests/format_dialog_fixture.h"
+#include "dialogs/tests/scripted_owner.h"
 #include "model/shapes/layers.h"
+#include "platform/kernel/handles.h"
 #include "model/tests/selection_command_fixture.h"
 
 namespace {
@@ -45,6 +50,20 @@ TEST(LayerTableGrid, LockingClearsActiveAndActiveNeverLandsOnALockedLayer) {
     for (const LayerTableRow& r : t.rows) EXPECT_EQ(r.colourSet, 1) << r.name;
 }
 
+TEST(LayerTableRecord, OnlyATableGivenToARecordCounts) {
+    int other = 0;
+    LayerPropsParams forged{8, AddressToHandle32(&other), 0};
+    EXPECT_EQ(LayerTableOf(&forged), nullptr);
+    ReleaseHandle32(+forged.table);
+    LayerPropsParams record{8, 0, kNewLayerIndex};
+    auto* t = new LayerTable;
+    GiveLayerTable(&record, t);
+    EXPECT_EQ(LayerTableOf(&record), t);
+    FreeLayerTable(&record);
+    EXPECT_EQ(+record.table, 0u);
+    EXPECT_EQ(LayerTableOf(&record), nullptr);
+}
+
 class LayerTableApply : public model_test::SelectionCommandFixture {
 protected:
     void SetUp() override {
@@ -56,6 +75,7 @@ protected:
         }
     }
     void TearDown() override {
+        if (owner) scripted_owner::StopOwner(owner);
         SetApplicationStoreRoot(nullptr);
         SelectionCommandFixture::TearDown();
     }
@@ -79,6 +99,15 @@ protected:
         ReleaseSheetCursor(&c);
         return t;
     }
+    WORD RunDialogCommand(std::function<void(HWND)> script, LayerPropsParams* record) {
+        if (!owner) owner = scripted_owner::StartOwner();
+        scripted_owner::QueueScript(owner, "Layer Properties", std::move(script));
+        context.commandId = kCmdLayerProperties;
+        context.phase = kPhaseDo;
+        context.resultFlags = 0;
+        return LayerPropertiesDialogCommand(&context, record);
+    }
+    HWND owner = 0;
     WORD Run(WORD phase, LayerPropsParams* record) {
         context.commandId = kCmdLayerProperties;
         context.phase = phase;
@@ -127,6 +156,46 @@ TEST_F(LayerTableApply, RemoveUnreferencedKeepsLayersInUseAndLockedOnes) {
     EXPECT_EQ(t->header.countsKnown, 1u);
     EXPECT_STREQ(t->rows[0].countText, "1");
     FreeLayerTable(&record);
+}
+
+TEST_F(LayerTableApply, DialogHeaderLockAndRemoveUnreferencedOnOkWithApplyCancelUndoable) {
+    const WORD s = Shape();
+    Select(s);
+    ASSERT_EQ(ChangeLayerMembershipOfSheet(store, s, "Walls", nullptr), 0);
+    LayerPropsParams record{};
+    bool okAtOpen = true;
+    ASSERT_EQ(RunDialogCommand(
+                  [&](HWND d) {
+                      ASSERT_TRUE(d);
+                      okAtOpen = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+                      format_dialog_test::Click(d, 20);
+                      format_dialog_test::Click(d, IDOK);
+                  },
+                  &record),
+              0);
+    EXPECT_FALSE(okAtOpen) << "nothing to do yet";
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"Walls"}));
+    ASSERT_EQ(Run(kPhaseUndo, &record), 0);
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"Walls", "Doors", "Keep"}));
+    ASSERT_EQ(Run(kPhaseRelease, &record), 0);
+
+    // Apply, then Cancel: the lock stays and the action is done.
+    LayerPropsParams second{};
+    ASSERT_EQ(RunDialogCommand(
+                  [&](HWND d) {
+                      format_dialog_test::Click(d, 45);  // Lock, for every layer
+                      format_dialog_test::Click(d, 3);
+                      format_dialog_test::Click(d, IDCANCEL);
+                  },
+                  &second),
+              0);
+    EXPECT_EQ(context.resultFlags & kResultNothingDone, 0u);
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"Walls*", "Doors*", "Keep*"}));
+    ASSERT_EQ(Run(kPhaseUndo, &second), 0);
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"Walls", "Doors", "Keep"}));
+    ASSERT_EQ(Run(kPhaseRedo, &second), 0);
+    EXPECT_EQ(Layers(), (std::vector<std::string>{"Walls*", "Doors*", "Keep*"}));
+    ASSERT_EQ(Run(kPhaseRelease, &second), 0);
 }
 
 }  // namespace
