@@ -11,6 +11,7 @@
 // AbortDialogServices; the other seam files' tables through their Install
 // functions, and the subsystems' own (InstallDocumentLinks,
 // InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
+#include "app/startup/docking_seams.h"
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
@@ -150,6 +151,7 @@ OpenDocumentServices MakeDocumentOpens() {
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
     FillAddonOpens(&s);
+    FillDockingOpens(&s);  // the open command's docking request
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -459,5 +461,6 @@ void RegisterProgramModules() {
     InstallDrawingWindowSeams();
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
+    InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
 }
