@@ -127,3 +127,33 @@ TEST_F(ScopeWalkerTest, ContainerEnumeratesTextsFromTheSelectedShape) {
 }
 
 }  // namespace
+
+#include "find/text_search.h"
+
+namespace {
+
+TEST_F(ScopeWalkerTest, BeginningARunTakesTheSelectedShapesText) {
+    SearchSettings settings = kDefaultSearchSettings;
+    SearchState state;
+    EXPECT_EQ(BeginTextSearchInScope(store, sel, &state, &settings), 1);  // no text on the page
+    EndTextSearch(&state);
+
+    TextShape("one");
+    const WORD two = TextShape("two");
+    Select(two);
+    ASSERT_EQ(BeginTextSearchInScope(store, sel, &state, &settings), 0);
+    ASSERT_NE(state.start, nullptr);
+    EXPECT_EQ(state.start, state.current);
+    ISheetText* sheet = nullptr;
+    ASSERT_EQ(state.current->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet)), S_OK);
+    SheetTextReference ref{};
+    sheet->GetReference(&ref);
+    EXPECT_EQ(ref.object.shapeId, two);
+    sheet->Release();
+    EXPECT_EQ(state.passedStart, 0u);
+    EXPECT_EQ(EndTextSearch(&state), 0);
+    EXPECT_EQ(state.container, nullptr);
+    EXPECT_EQ(FindNextText("x", &state, &settings), kSearchNoContainer);
+}
+
+}  // namespace

@@ -331,3 +331,34 @@ TEST(SpanAnsiText, ConvertsOrRefuses) {
 }
 
 }  // namespace
+
+#include "find/text_search.h"
+
+namespace {
+
+TEST_F(SearchSheetTest, WholeWordsByTheShapesWords) {
+    struct Case {
+        const char* bytes;
+        bool found;
+        LONG first, end;
+    } cases[] = {
+        {"cats cat.", true, 5, 8},  // not inside "cats", but before the full stop
+        {"concat scatter", false, 0, 0},
+        {"cat", true, 0, 3},
+    };
+    SearchSettings settings = kDefaultSearchSettings;
+    settings.wholeWords = 1;
+    const std::u16string pattern = u"cat";
+    for (const Case& c : cases) {
+        g_shape.bytes = c.bytes;
+        SearchState state;
+        state.current = text;
+        EXPECT_EQ(FindInText(pattern.data(), 3, &state, &settings), c.found) << c.bytes;
+        if (c.found) {
+            EXPECT_EQ(state.first, c.first) << c.bytes;
+            EXPECT_EQ(state.end, c.end) << c.bytes;
+        }
+    }
+}
+
+}  // namespace
