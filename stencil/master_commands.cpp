@@ -313,7 +313,7 @@ ErrorCode DuplicateOne(void* context, BlockRef* master, MasterSelectionItem* ite
     char name[33] = {};
     if (GetMasterDisplayName(master, name, sizeof name) != 0) name[0] = 0;
     ClearErrorTrace();
-    e = SetObjectName(copy, name, false, nullptr);
+    e = SetObjectName(copy, name, true, nullptr);
     MasterRecord* r = MasterRecordOf(copy);
     if (!e && r) {
         const WORD mode = GetStencilViewMode(list);
@@ -453,7 +453,7 @@ ErrorCode RestoreDeleted(BlockRef* list, MasterUndo* undo) {
         BlockRef *held = nullptr, *back = nullptr;
         ErrorCode e = OpenBlockById(undo->held, &held, it->id, 0);
         if (!e) e = MoveBlock(list, &back, held, it->id, it->index, nullptr);
-        if (!e && !it->name.empty()) SetObjectName(back, it->name.c_str(), false, nullptr);
+        if (!e && !it->name.empty()) SetObjectName(back, it->name.c_str(), true, nullptr);
         if (!e) NotifyChange(kNoticeMasterAdded, back, kMasterType, it->id, 0);
         Release(back);
         Release(held);
