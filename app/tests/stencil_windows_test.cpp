@@ -14,6 +14,8 @@
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
+#include "document/commands/document_settings.h"
+#include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
@@ -217,6 +219,36 @@ TEST_F(StencilWindowProgram, NewMasterPropertiesDuplicateAndDeleteRunOnTheWindow
     EXPECT_NE(w->selection.items[0].masterId, made);
     ASSERT_EQ(RunCommand(view, kCmdDeleteMasters, nullptr), 0);
     EXPECT_EQ(CountMasters(doc->masterList), 4);
+}
+
+}  // namespace
+
+namespace {
+
+int CountWindows(DocumentRecord* doc) {
+    int n = 0;
+    for (DocWindowRecord* r = FirstWindowOfDocument(doc); r; r = NextWindowOfDocument(r)) ++n;
+    return n;
+}
+
+// Edit Master does nothing while the master shapes are protected, and opens
+// a drawing window on the master otherwise.
+TEST_F(StencilWindowProgram, EditMasterOpensADrawingWindowUnlessMasterShapesAreProtected) {
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    StencilWindowRecord* w = GetStencilWindow(view);
+    ASSERT_NE(w, nullptr);
+    MasterPropertiesRecord r;
+    DefaultMasterProperties(&r);
+    ASSERT_EQ(RunCommand(view, kCmdNewMaster, &r), 0);  // a master with its page sheet
+    SelectOnlyMaster(view, r.masterId, true);
+    const int before = CountWindows(doc);
+    doc->root->address[kRootProtectMasterShapes] = 1;
+    ASSERT_EQ(RunCommand(view, kCmdEditMaster, nullptr), 0);
+    EXPECT_EQ(CountWindows(doc), before);
+    doc->root->address[kRootProtectMasterShapes] = 0;
+    ASSERT_EQ(RunCommand(view, kCmdEditMaster, nullptr), 0);
+    EXPECT_EQ(CountWindows(doc), before + 1);
 }
 
 }  // namespace
