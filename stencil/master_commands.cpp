@@ -8,11 +8,15 @@
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
+#include "document/commands/document_settings.h"
+#include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
 #include "model/structure/change_notices.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
+#include "shell/windows/document_windows.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
 #include "stencil/master_blocks.h"
 #include "stencil/master_properties.h"
@@ -313,7 +317,7 @@ ErrorCode DuplicateOne(void* context, BlockRef* master, MasterSelectionItem* ite
     char name[33] = {};
     if (GetMasterDisplayName(master, name, sizeof name) != 0) name[0] = 0;
     ClearErrorTrace();
-    e = SetObjectName(copy, name, false, nullptr);
+    e = SetObjectName(copy, name, true, nullptr);
     MasterRecord* r = MasterRecordOf(copy);
     if (!e && r) {
         const WORD mode = GetStencilViewMode(list);
@@ -453,7 +457,7 @@ ErrorCode RestoreDeleted(BlockRef* list, MasterUndo* undo) {
         BlockRef *held = nullptr, *back = nullptr;
         ErrorCode e = OpenBlockById(undo->held, &held, it->id, 0);
         if (!e) e = MoveBlock(list, &back, held, it->id, it->index, nullptr);
-        if (!e && !it->name.empty()) SetObjectName(back, it->name.c_str(), false, nullptr);
+        if (!e && !it->name.empty()) SetObjectName(back, it->name.c_str(), true, nullptr);
         if (!e) NotifyChange(kNoticeMasterAdded, back, kMasterType, it->id, 0);
         Release(back);
         Release(held);
@@ -527,12 +531,95 @@ WORD DeleteMastersCommand(ActionContext* context, void* parameter) {
     }
 }
 
+// --- Edit Icon (1101) and Edit Master (1102) ---------------------------------------
+
+namespace {
+
+bool MasterShapesProtected(const StencilWindowRecord* w) {
+    const DocumentRecord* d = w ? w->doc.document : nullptr;
+    return d && d->root && d->root->size > kRootProtectMasterShapes && d->root->address[kRootProtectMasterShapes];
+}
+
+// A window of the document on the master: the icon editor on it, or a
+// drawing window on an editing copy of it.
+HWND WindowOnMaster(DocumentRecord* document, WORD id, bool iconEditor) {
+    for (DocWindowRecord* r = FirstWindowOfDocument(document); r; r = NextWindowOfDocument(r)) {
+        const MasterRecord* m = r->sheet ? MasterRecordOf(r->sheet) : nullptr;
+        if (!m) continue;
+        if (iconEditor ? r->viewKind == kWindowKindIconEditor && r->sheet->id == id
+                       : r->viewKind == kWindowKindDrawingView && m->sourceId == id)
+            return r->window;
+    }
+    return 0;
+}
+
+// For each selected master: its window brought to the front, else one
+// opened of the view type; the first window in *first.
+ErrorCode ShowMasterWindows(StencilWindowRecord* w, WORD viewType, HWND* first) {
+    *first = 0;
+    DocumentRecord* document = w->doc.document;
+    for (const MasterSelectionItem& i : std::vector<MasterSelectionItem>(w->selection.items)) {
+        HWND h = WindowOnMaster(document, i.masterId, viewType == kViewTypeIconEditor);
+        if (h) ActivateViewWindow(h);
+        else if (ErrorCode e = OpenViewWindow(document, viewType, false, kMasterType, i.masterId, 0, nullptr,
+                                              kShowNormal, &h))
+            return e;
+        if (!*first) *first = h;
+    }
+    return 0;
+}
+
+WORD DescribeNoUndo(void* parameter, WORD size) {
+    if (auto* p = static_cast<CommandProperties*>(parameter)) {
+        p->level = kLevelWindow;
+        p->parameterSize = size;
+        p->flags = (p->flags | kPropNoUndo) & ~(kPropRepeatable | kPropRecorded);
+    }
+    return 0;
+}
+
+}  // namespace
+
+WORD EditIconCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    StencilWindowRecord* w = WindowOf(context);
+    switch (context->phase) {
+        case kPhaseDescribe: return DescribeNoUndo(parameter, sizeof(EditIconRecord));
+        case kPhaseEnable: return MasterCommandState(context, parameter, false);
+        case kPhaseDo: {
+            if (!TargetList(context)) return Fail(kErrTargetNotValid, __LINE__);
+            HWND first = 0;
+            ErrorCode e = ShowMasterWindows(w, kViewTypeIconEditor, &first);
+            if (auto* r = static_cast<EditIconRecord*>(parameter)) r->window = first;
+            return e;
+        }
+        default: return 0;
+    }
+}
+
+WORD EditMasterCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    StencilWindowRecord* w = WindowOf(context);
+    switch (context->phase) {
+        case kPhaseDescribe: return DescribeNoUndo(parameter, kParamNone);
+        case kPhaseEnable: return MasterCommandState(context, parameter, false);
+        case kPhaseDo: {
+            if (!TargetList(context)) return Fail(kErrTargetNotValid, __LINE__);
+            if (MasterShapesProtected(w)) return 0;
+            HWND first = 0;
+            return ShowMasterWindows(w, kViewTypeDrawing, &first);
+        }
+        default: return 0;
+    }
+}
+
 void RegisterMasterCommands() {
     static const CommandTableRecord kRecords[] = {
         {kCmdMasterProperties, &MasterPropertiesCommand}, {kCmdNewMaster, &NewMasterCommand},
         {kCmdDuplicateMasters, &DuplicateMastersCommand}, {kCmdSelectAllMasters, &SelectAllMastersCommand},
         {kCmdMoveMasters, &MoveMastersCommand},         {kCmdDeleteMasters, &DeleteMastersCommand},
-        {kCmdDeleteMastersKey, &DeleteMastersCommand},
+        {kCmdDeleteMastersKey, &DeleteMastersCommand},   {kCmdEditIcon, &EditIconCommand},
+        {kCmdEditMaster, &EditMasterCommand},
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
 }

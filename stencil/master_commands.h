@@ -15,6 +15,8 @@
 
 struct ActionContext;
 
+constexpr WORD kCmdEditIcon = 1101;
+constexpr WORD kCmdEditMaster = 1102;
 constexpr WORD kCmdDeleteMasters = 1163;
 constexpr WORD kCmdDeleteMastersKey = 1487;
 constexpr WORD kCmdDuplicateMasters = 1167;
@@ -28,8 +30,13 @@ struct MoveMastersRecord {
     LONG dx;
     LONG dy;
 };
+struct EditIconRecord {
+    WORD size;     // 6
+    DWORD window;  // the first icon editor found or opened
+};
 #pragma pack(pop)
 static_assert(sizeof(MoveMastersRecord) == 10);
+static_assert(sizeof(EditIconRecord) == 6);
 
 // callback(context, master, item, pass): pass 0 does, pass 1 takes back.
 using MasterWalkCallback = ErrorCode (*)(void* context, BlockRef* master, MasterSelectionItem* item, int pass);
@@ -49,6 +56,11 @@ WORD MasterCommandState(ActionContext* context, void* stateRecord, bool exactlyO
 // (all masters without a selection or with an empty one); zero for none.
 ErrorCode GridPositionBounds(BlockRef* masterList, const MasterSelection* selection, RECT* out);
 
+// The icon editors, or the drawing windows on editing copies, of the
+// selected masters brought to the front or opened; Edit Master does nothing
+// while the master shapes are protected.
+WORD EditIconCommand(ActionContext* context, void* parameter);
+WORD EditMasterCommand(ActionContext* context, void* parameter);
 WORD MasterPropertiesCommand(ActionContext* context, void* parameter);
 WORD NewMasterCommand(ActionContext* context, void* parameter);
 WORD DuplicateMastersCommand(ActionContext* context, void* parameter);

@@ -151,7 +151,7 @@ ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* 
         saved.oldName = oldName;
         char name[sizeof r->name + 1] = {};
         std::memcpy(name, r->name, sizeof r->name);
-        if (ErrorCode e = SetObjectName(master, name, false, nullptr)) return e;
+        if (ErrorCode e = SetObjectName(master, name, true, nullptr)) return e;
         applied = true;
     }
     if (Touched(r->alignState)) {
@@ -216,7 +216,7 @@ ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo*
     ErrorCode e = m ? 0 : Fail(kErrNullRef, __LINE__);
     bool written = false;
     if (!e && u->nameSaved) {
-        e = SetObjectName(master, u->oldName.c_str(), false, nullptr);
+        e = SetObjectName(master, u->oldName.c_str(), true, nullptr);
         if (!e) RenameMasterInstances(master, nullptr, nullptr, 0, nullptr);
     }
     if (!e) {

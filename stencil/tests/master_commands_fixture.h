@@ -23,6 +23,7 @@ inline ErrorCode StoreName(BlockRef* sheet, const char* name) {
     Names()[sheet->id] = name;
     return 0;
 }
+inline ErrorCode SetName(BlockRef* sheet, const char* name, void*) { return StoreName(sheet, name); }
 inline ErrorCode RemoveName(BlockRef* sheet) {
     Names().erase(sheet->id);
     return 0;
@@ -40,6 +41,7 @@ protected:
         StencilTest::SetUp();
         sheets.GetMasterName = MasterName;
         sheets.StoreSheetName = StoreName;
+        sheets.SetSheetName = SetName;
         sheets.RemoveNameOfSheet = RemoveName;
         sheets.CreatePageSheet = MakePageSheet;
         RegisterDocumentSheetServices(&sheets);
