@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/tools/tool_install.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
@@ -132,8 +133,8 @@ ErrorCode ChooseTool(DrawingViewRecord* view, WORD code) {
     const bool keep = (IsLineTool(view->toolMode) && IsLineTool(bit)) || code == kToolText;
     if (!keep) ClearSelectionLevel(view->selectionRef);
     view->toolMode = bit;
-    ErrorCode e = 0;
-    if (code == kToolText) e = EditSelectedShapeText(view, nullptr);
+    ErrorCode e = InstallTool(view);
+    if (!e && code == kToolText) e = EditSelectedShapeText(view, nullptr);
     RefreshBarsAtIdle();
     return e;
 }

@@ -8,6 +8,8 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "document/documents/doc_windows.h"
+#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_coordinates.h"
@@ -428,6 +430,10 @@ const MessageMapEntry kViewMap[] = {
     MapNode(kMsgDocumentSaving, kMsgDocumentSaving, &OnSaveViewState),
     MapNode(kMsgWindowFirst, kMsgWindowFirst, &OnTipClosed),
     MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnHelpHitTest),
+    MapNode(kMsgDragEnter, kMsgDragEnter, &ViewDragEnter),
+    MapNode(kMsgDragNoTarget, kMsgDragNoTarget, &ViewDragNoTarget),
+    MapNode(kTrackReset, kTrackReset, &ViewTrackingReset),
+    MapNode(kTrackDoubleClick, kTrackDoubleClick, &ViewDoubleClick),
     MapNode(2060, 2060, &OnObjectDragInfo),
     MapNode(2061, 2061, &OnFreeDragInfo),
     MapEnd(),

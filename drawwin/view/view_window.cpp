@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
+#include "drawwin/tools/tool_install.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
@@ -300,6 +301,7 @@ ErrorCode CreateDrawingWindow(DocumentRecord* document, bool noFrame, BlockRef* 
     if (sheet) ReleaseBlock(&sheet, nullptr, 0);
     if (!e && !AppPalette()) CreateAppPalette();
     if (!e) e = LoadViewPage(window, page, sheetId);
+    if (!e) e = InstallTool(view);
     if (e) {
         // The window's destruction takes the record apart.
         DestroyProgramWindow(window, false);

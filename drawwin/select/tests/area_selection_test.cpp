@@ -24,12 +24,7 @@ protected:
         SetKeyboardState(std::array<BYTE, 256>{}.data());
         view->guideDisplay = 1;
     }
-    SelectRequest Area(double l, double t, double r, double b) {
-        SelectRequest q;
-        InitSelectRequest(view, &q);
-        q.left = l, q.top = t, q.right = r, q.bottom = b;
-        return q;
-    }
+    SelectRequest Area(double l, double t, double r, double b) { return AreaRequest(l, t, r, b); }
     void Guide(WORD id, double y) {
         AddGuide(id, page_test::kPage, 0, y, 0x800);
         shapes[id] = {{0, 8.5, y, y}};

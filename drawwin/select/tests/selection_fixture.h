@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/store/object_store.h"
+#include "drawwin/select/area_selection.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/tests/view_fixture.h"
@@ -106,6 +107,13 @@ protected:
         ClearContextRenderCache(&view->render);
         LoadRenderCacheIntoContext(&view->render, cache);
         ASSERT_EQ(UpdateRenderCache(&view->render, store, page_test::kPage), 0);
+    }
+    // An area request of the view's defaults over the page rectangle.
+    SelectRequest AreaRequest(double l, double t, double r, double b) {
+        SelectRequest q;
+        InitSelectRequest(view, &q);
+        q.left = l, q.top = t, q.right = r, q.bottom = b;
+        return q;
     }
     const SelectionHeader& Header() { return *SelectionHeaderOf(view->selectionRef); }
     // The item's flags; 0xFFFFFFFF when the shape is not selected.
