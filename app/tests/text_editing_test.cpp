@@ -46,6 +46,7 @@
 #include "textedit/drawing_tools.h"
 #include "textedit/edit_caret.h"
 #include "textedit/edit_pointer.h"
+#include "textedit/selection_marks.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "textedit/text_edit_window.h"
@@ -320,7 +321,8 @@ TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {
     std::vector<COLORREF> row;
     auto sample = [&] {
         row.clear();
-        for (INT x = before.caretX; x < before.caretX + 30; ++x) row.push_back(GetPixel(dc, x, before.caretY + 2));
+        // Right of the caret, which shows at the start.
+        for (INT x = before.caretX + 2; x < before.caretX + 30; ++x) row.push_back(GetPixel(dc, x, before.caretY + 2));
         return row;
     };
     const std::vector<COLORREF> plain = sample();
@@ -336,6 +338,14 @@ TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {
     ASSERT_EQ(RunCommand(window, kCmdCaretLeft, &none), 0);
     EXPECT_EQ(Caret(), 4);
     EXPECT_EQ(sample(), plain) << "inverted twice is as before";
+    // Taken off before a change of the text, and drawn afresh after it.
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    HideSelectionMarks(window);
+    EXPECT_EQ(sample(), plain);
+    EXPECT_EQ(edit->marksHidden, 1u);
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    EXPECT_NE(sample(), plain);
+    EXPECT_EQ(edit->marksHidden, 0u);
     ReleaseDC(view->textEditWindow, dc);
 }
 
