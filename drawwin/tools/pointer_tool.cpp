@@ -1,4 +1,5 @@
 #include "drawwin/tools/pointer_tool.h"
+#include "core/base/service_tables.h"
 
 #include <cstring>
 
@@ -24,6 +25,8 @@ namespace {
 constexpr SHORT kLine = 0;
 const ShapeDragServices* g_drag = nullptr;
 const RulerMarkServices* g_marks = nullptr;
+PLEXA_SERVICE_TABLE(ShapeDragServices, g_drag);
+PLEXA_SERVICE_TABLE(RulerMarkServices, g_marks);
 
 const MouseTrackState* Track(void* parameter) { return static_cast<const MouseTrackState*>(parameter); }
 

@@ -1,4 +1,5 @@
 #include "drawwin/tools/selection_readout.h"
+#include "core/base/service_tables.h"
 
 #include <cmath>
 #include <cstring>
@@ -22,6 +23,7 @@ constexpr WORD kTransformRow = 1, kEndPointRow = 4, kGuideRow = 7, kTextTransfor
 constexpr BYTE kAngleDigits = 2;
 
 const ReadoutServices* g_services = nullptr;
+PLEXA_SERVICE_TABLE(ReadoutServices, g_services);
 WORD g_language = 0;
 
 double CellNumber(const BYTE* row, int cell) {
