@@ -8,9 +8,12 @@
 #include "dialogs/behavior_dialog.h"
 #include "dialogs/color_palette_dialog.h"
 #include "dialogs/custom_properties_dialog.h"
+#include "dialogs/double_click_dialog.h"
 #include "dialogs/format_commands.h"
 #include "dialogs/layer_commands.h"
 #include "dialogs/layer_dialogs.h"
+#include "dialogs/layer_properties_dialog.h"
+#include "dialogs/master_properties_dialog.h"
 #include "dialogs/protect_document_dialog.h"
 #include "dialogs/special_dialog.h"
 #include "dialogs/style_dialog.h"
@@ -20,7 +23,11 @@
 #include "dialogs/open_dialog.h"
 #include "dialogs/print_dialogs.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/page_list_dialogs.h"
+#include "dialogs/page_properties_dialog.h"
 #include "dialogs/save_dialog.h"
+#include "dialogs/size_scale_dialog.h"
+#include "dialogs/size_position_dialogs.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -36,19 +43,19 @@ CommandTableRecord g_table[] = {
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
-    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {1076, nullptr}, {1343, nullptr},
-    {1339, nullptr}, {1077, nullptr}, {1078, nullptr}, {1079, nullptr}, {1080, nullptr}, {1007, nullptr},
+    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
-    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, nullptr}, {1071, BehaviorDialogCommand},
-    {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, nullptr}, {1049, AlignShapesDialogCommand},
+    {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
+    {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, DoubleClickDialogCommand}, {1049, AlignShapesDialogCommand},
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
-    {1084, nullptr}, {1081, nullptr}, {1091, nullptr}, {kCmdAbout, AboutCommand}, {1104, nullptr},
-    {1103, nullptr}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
+    {1084, nullptr}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
+    {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
-    {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, nullptr}, {1426, nullptr}, {1427, nullptr},
-    {1485, nullptr}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, nullptr}, {1455, AddLayerCommand},
+    {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
+    {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
     {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
 };
 static_assert(std::size(g_table) == 83);
@@ -95,8 +102,6 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_table)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
-    const CommandTableRecord tour[] = {{kCmdQuickTour, QuickTourCommand}};
-    RegisterCommandTable(tour, 1);
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "dialogs/layer_table.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/layers.h"
 #include "model/shapes/selection_blocks.h"
@@ -12,17 +13,6 @@
 #include "shell/actions/action_context.h"
 
 namespace {
-
-// A cursor in the store of the action's page; false without one.
-bool OpenPage(ActionContext* context, SheetCursor* cursor) {
-    BlockRef* selection = ActionSelection(context);
-    const SelectionHeader* h = SelectionHeaderOf(selection);
-    if (!h) return false;
-    InitSheetCursor(cursor, SelectionStore(selection), 0);
-    if (SeekSheet(cursor, h->pageSheet) == 0) return true;
-    ReleaseSheetCursor(cursor);
-    return false;
-}
 
 std::string Text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
@@ -43,7 +33,7 @@ WORD RunLayerCommand(ActionContext* context, void* parameter, WORD size, LayerWo
         if (parameter) std::memcpy(&given, parameter, sizeof given);
         if (given < size) return ReportError(kErrNullPointer, nullptr, __LINE__);
         SheetCursor page;
-        if (!OpenPage(context, &page)) return 0;
+        if (!OpenActionPage(context, &page)) return 0;
         UndoLog* log = context->undoUnit;
         const int mark = UndoMarkOf(log);
         const ErrorCode e = work(&page, parameter, log);
@@ -97,7 +87,7 @@ WORD ModifyLayerCommand(ActionContext* context, void* parameter) {
     if (context && context->phase == kPhaseOperand) {
         auto* r = static_cast<ModifyLayerParams*>(parameter);
         SheetCursor page;
-        if (!r || !OpenPage(context, &page)) return 0;
+        if (!r || !OpenActionPage(context, &page)) return 0;
         WORD index;
         std::memcpy(&index, &r->index, sizeof index);
         char name[33] = {};

@@ -43,7 +43,8 @@ ErrorCode FindMatchingMaster(BlockRef* masters, BlockRef* sourceMaster, bool byN
         if (!r) continue;
         if (wanted[0]) {
             char name[kNameBytes] = {};
-            if (GetMasterDisplayName(m, name, sizeof name) == 0 && std::strcmp(name, wanted) == 0) {
+            // A master found by name counts only when it asks to be matched by name.
+            if (r->matchByName && GetMasterDisplayName(m, name, sizeof name) == 0 && std::strcmp(name, wanted) == 0) {
                 *id = m->id;
                 ReleaseBlock(&m, nullptr, 0);
                 return 0;

@@ -7,6 +7,8 @@
 #include "shell/application_state.h"
 #include "shell/documents/copy_protocol.h"
 #include "stencil/grid_layout.h"
+#include "stencil/master_commands.h"
+#include "stencil/master_copies.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
 #include "stencil/stencil_window.h"
@@ -22,6 +24,7 @@ void FillStencilMergeServices(MergeServices* s) {
     s->FindMatchingMaster = FindMatchingMaster;
     s->PlaceMasterInGrid = PlaceMergedMaster;
     s->GetMasterGridCell = GetMasterGridCell;
+    s->MarkSectionRows = ClearSectionRowMarks;
 }
 
 ErrorCode CreateStencilViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD, WORD, WORD,
@@ -40,5 +43,6 @@ void StencilStandsAlone(HWND view) {
 
 void RegisterStencilModule() {
     RegisterStencilCommands();
+    RegisterMasterCommands();
     SetCopyWindowListener([](DWORD, DWORD) { OnOtherCopyMasterWindow(); });
 }

@@ -1,4 +1,5 @@
 #include "stencil/stencil_window.h"
+#include "stencil/docking_trackers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -627,6 +628,8 @@ void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
     WORD id = 0;
     const bool shift = t->keys & kMkShift;
     if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) {
+        // The empty background of a set's view drags the stencil itself.
+        if (App().applicationActive && StartStencilDrag(GetParent(w->window), t)) return;
         if (!shift) DeselectAllMasters();
         return;
     }

@@ -10,6 +10,7 @@
 #include "model/commands/selection_commands.h"
 #include "model/shapes/shape_text.h"
 #include "sheet/sheet_cursor.h"
+#include "textedit/selection_marks.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
 #include "textlayout/text_layout_blocks.h"
@@ -43,6 +44,28 @@ bool IsOdd(WORD command) {
 
 }  // namespace
 
+namespace {
+
+bool IsLineMove(WORD command) {
+    return command == kCmdLineUp || command == kCmdLineDown || command == kCmdPageUp || command == kCmdPageDown ||
+           command == kCmdLineStart || command == kCmdLineEnd;
+}
+
+// The selection as the screen should show it, and the view scrolled to its
+// moving end.
+ErrorCode ShowEditRange(TextEditState* state, const EditWindowLayout& open, TextRangeItemRecord* r) {
+    INT dx = 0, dy = 0;
+    bool scroll = false;
+    if (open.layout()) {
+        scroll = ComputeScrollIntoView(open.layout()->lines, state, *r, &dx, &dy);
+        ShowSelectionMarks(open.layout()->lines, open.dc(), state, r);
+    }
+    if (!WriteEditRange(state, *r)) return ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    return scroll ? RequestViewScroll(state->parent, dx, dy) : 0;
+}
+
+}  // namespace
+
 ErrorCode TextEditCommand(TextEditState* state, WORD command, bool extend) {
     if (!state) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
     BreakTypingMerge(state);
@@ -51,34 +74,49 @@ ErrorCode TextEditCommand(TextEditState* state, WORD command, bool extend) {
     const std::vector<BYTE> text = ShapeTextBytes(state->pageStore, state->shape);
     const WORD last = static_cast<WORD>(std::min<size_t>(std::strlen(reinterpret_cast<const char*>(text.data())), 0xFFFD));
     WORD start = std::min(r.start.source, last), end = std::min(r.end.source, last);
-    r.lineEndChoice = 1;
+    // The line moves read the choice at a wrap and the remembered x; every
+    // move resets them.
+    const DWORD lineEndChoice = r.lineEndChoice;
+    const INT rememberedX = r.rememberedX;
+    r.lineEndChoice = kLineEndNext;
     r.moveFlags = 0;
-    r.rememberedX = static_cast<INT>(0x80000000u);
+    r.rememberedX = kNoRememberedX;
+    const EditWindowLayout open(state);
+    const EditLines* lines = open.layout() ? &open.layout()->lines : nullptr;
     if (command == kCmdSelectAllText) {
         r.start.source = r.baseStart = r.anchor = 0;
         r.end.source = r.baseEnd = last;
         r.unit = 0;
-        return WriteEditRange(state, r) ? 0 : ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+        return ShowEditRange(state, open, &r);
     }
     const bool collapse = start < end && !extend;
     WORD anchor = std::min(r.anchor, last);
     WORD* moving = collapse ? (IsOdd(command) ? &end : &start) : (anchor == start ? &end : &start);
     WORD p = *moving;
-    if (!collapse) {
+    // Left and Right on a range only collapse it; the other moves go on
+    // from the end they collapse to. 1398 has no move of its own.
+    const bool step = !collapse;
+    if (!(collapse && (command == kCmdCaretLeft || command == kCmdCaretRight || command == kCmdCollapse))) {
         switch (command) {
-        case kCmdCaretLeft:
-        case kCmdCollapse: p = PrevTextPos(text.data(), p); break;
+        case kCmdCaretLeft: p = PrevTextPos(text.data(), p); break;
         case kCmdCaretRight: p = std::min(NextTextPos(text.data(), p), last); break;
-        case kCmdWordLeft: p = WordStart(text.data(), p, true); break;
-        case kCmdWordRight: p = std::min(WordEnd(text.data(), p, true, false, false), last); r.moveFlags = kMoveWord; break;
-        case kCmdParagraphUp: p = ParagraphStart(text.data(), p, true); break;
+        case kCmdWordLeft: p = WordStart(text.data(), p, step); break;
+        case kCmdWordRight: p = std::min(WordEnd(text.data(), p, step, false, false), last); r.moveFlags = kMoveWord; break;
+        case kCmdParagraphUp: p = ParagraphStart(text.data(), p, step); break;
         case kCmdParagraphDown:
-            p = std::min(ParagraphEnd(text.data(), p, true), last);
+            p = std::min(ParagraphEnd(text.data(), p, step), last);
             r.moveFlags = kMoveParagraph;
             break;
         case kCmdTextStart: p = 0; break;
         case kCmdTextEnd: p = last; break;
-        default: return 0;
+        default:
+            // Moves by lines need the text as laid out in the window.
+            if (!IsLineMove(command) || !lines) return 0;
+            const LineMove m = MoveByLine(*lines, command, p, lineEndChoice, rememberedX, last);
+            p = m.position;
+            r.lineEndChoice = m.lineEndChoice;
+            if (command != kCmdLineStart && command != kCmdLineEnd) r.rememberedX = m.rememberedX;
+            break;
         }
     }
     // A caret at the moved end, widened again from the anchor when extending.
@@ -94,7 +132,7 @@ ErrorCode TextEditCommand(TextEditState* state, WORD command, bool extend) {
     r.baseStart = start;
     r.baseEnd = end;
     r.unit = 0;
-    return WriteEditRange(state, r) ? 0 : ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    return ShowEditRange(state, open, &r);
 }
 
 WORD CaretCommand(ActionContext* context, void* parameter) {
@@ -117,7 +155,7 @@ WORD CaretCommand(ActionContext* context, void* parameter) {
 }
 
 void JoinCaretCommands() {
-    for (WORD id : {kCmdCaretLeft, kCmdCaretRight, kCmdCollapse, kCmdWordLeft, kCmdWordRight, kCmdParagraphUp,
+    for (WORD id : {kCmdLineUp, kCmdLineDown, kCmdLineStart, kCmdLineEnd, kCmdPageUp, kCmdPageDown, kCmdCaretLeft, kCmdCaretRight, kCmdCollapse, kCmdWordLeft, kCmdWordRight, kCmdParagraphUp,
                     kCmdParagraphDown, kCmdTextStart, kCmdTextEnd, kCmdSelectAllText})
         JoinDrawingCommand(id, &CaretCommand);
 }

@@ -10,6 +10,8 @@
 #include "shell/actions/action_context.h"
 #include "textedit/text_edit_state.h"
 
+constexpr WORD kCmdLineUp = 1390, kCmdLineDown = 1391, kCmdLineStart = 1394, kCmdLineEnd = 1395;
+constexpr WORD kCmdPageUp = 1396, kCmdPageDown = 1397;
 constexpr WORD kCmdCaretLeft = 1392, kCmdCaretRight = 1393, kCmdCollapse = 1398;
 constexpr WORD kCmdWordLeft = 1415, kCmdWordRight = 1416, kCmdParagraphUp = 1417, kCmdParagraphDown = 1418;
 constexpr WORD kCmdTextStart = 1419, kCmdTextEnd = 1420, kCmdSelectAllText = 1421;

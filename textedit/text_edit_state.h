@@ -23,11 +23,15 @@ struct TextEditState {
     DWORD noRefresh = 0;
     DWORD marksHidden = 0;
     DWORD pendingNotices = 0;  // text-change notices since the last paint
+    DWORD layoutStale = 0;     // the text changed since its layout was last opened
     WORD typingAnchor = kNoTypingAnchor;
     // The bytes the typing being applied inserts, for placing the caret after
     // them (the notice tells only the change of length); none between typings.
     WORD typedInsert = kNoTypingAnchor;
     double blockWidth = 0, blockHeight = 0;
+    // What the edit rectangle grew by at its top and bottom (page units,
+    // upward) for text taller than its block.
+    double growTop = 0, growBottom = 0;
     HDC memoryDC = 0;
     HBITMAP bitmap = 0, oldBitmap = 0;
     DWORD bitmapValid = 0;

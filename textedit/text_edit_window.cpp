@@ -30,6 +30,8 @@
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
+#include "textedit/edit_drawing.h"
+#include "textedit/selection_marks.h"
 #include "textedit/typing.h"
 
 namespace {
@@ -124,7 +126,14 @@ WORD EditWindowOnPaint(HandlerNode*, MessageRecord* record, void*) {
     SelectObject(dc, oldBrush);
     SelectObject(dc, oldPen);
     DeleteObject(pen);
-    if (TextEditState* s = TextEditOfWindow(record->target)) s->pendingNotices = 0;
+    if (TextEditState* s = TextEditOfWindow(record->target)) {
+        // A paint of the whole text area follows a change of the text: it is drawn again.
+        const RECT& a = s->textArea;
+        if (ps.rcPaint.left <= a.left && ps.rcPaint.top <= a.top && ps.rcPaint.right >= a.right &&
+            ps.rcPaint.bottom >= a.bottom)
+            s->bitmapValid = 0;
+        PaintEditText(s, dc);
+    }
     EndPaint(record->target, &ps);
     return 0;
 }
@@ -132,6 +141,7 @@ WORD EditWindowOnPaint(HandlerNode*, MessageRecord* record, void*) {
 WORD EditWindowOnDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
     TextEditState* s = TextEditOfWindow(record->target);
     if (s) {
+        DestroyEditCaret(s);
         RemoveTextRangeItem(s->selection, s->shape);
         FreeOffscreen(s);
         if (DrawingViewRecord* view = GetDrawingView(s->parent)) {
@@ -145,7 +155,20 @@ WORD EditWindowOnDestroy(HandlerNode* node, MessageRecord* record, void* paramet
     return PassToNextHandler(node, record, parameter);
 }
 
+// The caret lives while the window has the focus.
+WORD EditWindowOnSetFocus(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (TextEditState* s = TextEditOfWindow(record->target)) CreateEditCaret(s);
+    return PassToNextHandler(node, record, parameter);
+}
+
+WORD EditWindowOnKillFocus(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (TextEditState* s = TextEditOfWindow(record->target)) DestroyEditCaret(s);
+    return PassToNextHandler(node, record, parameter);
+}
+
 const MessageMapEntry kEditWindowMap[] = {
+    MapNode(WM_SETFOCUS, WM_SETFOCUS, &EditWindowOnSetFocus),
+    MapNode(WM_KILLFOCUS, WM_KILLFOCUS, &EditWindowOnKillFocus),
     MapNode(WM_CHAR, WM_CHAR, &EditWindowOnChar),
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &EditWindowOnKeyDown),
     MapNode(WM_PAINT, WM_PAINT, &EditWindowOnPaint),
@@ -233,6 +256,8 @@ ErrorCode PlaceTextEditWindow(DrawingViewRecord* view, bool resetBox) {
     if (!s) return view->textEditWindow ? ReportError(kErrNoEditState, nullptr, kLine + __LINE__) : 0;
     PageRect page{};
     if (ErrorCode e = ComputeTextEditRect(s->pageStore, s->pageSheet, s->shape, &page)) return e;
+    page.top += s->growTop;
+    page.bottom += s->growBottom;
     RECT r;
     PageRectToWindow(view, &page, &r);
     // The border outside the text block, and right and bottom one pixel more.
@@ -352,6 +377,10 @@ WORD ViewTextChangedNotice(HandlerNode* node, MessageRecord* record, void* param
         ChangeRecord r;
         std::memcpy(&r, parameter, sizeof r);
         ViewTextChanged(s, r.sheetId, r.bits, ActiveView() == record->target);
+        if (r.sheetId == s->shape) {
+            s->layoutStale = 1;
+            RepaintTextEditWindow(record->target);
+        }
     }
     return PassToNextHandler(node, record, parameter);
 }

@@ -9,6 +9,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
+#include "shell/actions/formula_actions.h"  // kCmdOpenTextWindow
 #include "textedit/text_edit_state.h"
 
 struct DrawingViewRecord;
@@ -20,7 +21,6 @@ constexpr ErrorCode kErrNoEditWindow = 8303;
 constexpr ErrorCode kErrNoEditState = 8304;
 constexpr UINT kMsgTextEditBegun = 2188;
 constexpr WORD kCmdEditText = 1214;
-constexpr WORD kCmdOpenTextWindow = 1203;
 constexpr WORD kCmdClearShapes = 1023;
 constexpr WORD kCmdPreviousZoom = 1495;
 

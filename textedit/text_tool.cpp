@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "render/render_context.h"
+
 NewTextRecord MakeNewTextRecord(const PageRect& rect, WORD style) {
     return {sizeof(NewTextRecord), rect.left, rect.top, rect.right, rect.bottom, style, 1, 1, 0};
 }
@@ -31,3 +33,13 @@ PageRect TextRectAtCaret(double x, double y, double h, int alignment, const Text
 bool IsTextDragWideEnough(INT deviceLeft, INT deviceRight) {
     return std::abs(deviceRight - deviceLeft) >= kMinTextDragPixels;
 }
+
+INT TextCaretHeight(const RenderContext* ctx, double textSize, double drawingScale, double pageScale) {
+    if (!ctx || !(textSize > 0) || !(drawingScale > 0) || !(pageScale > 0)) return kDefaultTextCaretHeight;
+    // The view's y axis points down: the length goes in negated.
+    INT pixels = 0;
+    PageLengthToDeviceY(ctx, -(textSize * drawingScale / pageScale), &pixels);
+    return pixels > 0 ? pixels : kDefaultTextCaretHeight;
+}
+
+INT TextCaretTop(INT baselineY, INT height) { return baselineY - 3 * height / 4; }

@@ -38,3 +38,12 @@ PageRect TextRectAtCaret(double x, double y, double height, int alignment, const
 
 // A drag narrower than 12 device pixels places the text caret instead.
 bool IsTextDragWideEnough(INT deviceLeft, INT deviceRight);
+
+// The text caret's height in view pixels: the default text style's size
+// (page length) times drawing scale over page scale as the device shows it,
+// 24 pixels when the size or the scales cannot be read (not positive).
+struct RenderContext;
+constexpr INT kDefaultTextCaretHeight = 24;
+INT TextCaretHeight(const RenderContext* ctx, double textSize, double drawingScale, double pageScale);
+// Its top: three quarters of the caret stand above the baseline point.
+INT TextCaretTop(INT baselineY, INT height);

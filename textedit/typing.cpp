@@ -1,5 +1,4 @@
 #include "textedit/typing.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 #include "text/units.h"
+#include "textedit/selection_marks.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
@@ -121,6 +121,8 @@ ErrorCode TypeText(HWND view, TextEditState* state, const BYTE* chars) {
     if (!state) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     TextWalkRecord typed;
     if (BuildTypingRecord(chars, &typed) == 0) return 0;
+    // The marks come off the screen before the text changes under them.
+    HideSelectionMarks(view);
     // What the typing will insert once its editing codes are applied.
     {
         TextRangeItemRecord range;

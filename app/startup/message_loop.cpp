@@ -18,16 +18,13 @@
 #include "shell/application_state.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/help/help_mode.h"
 #include "shell/shell_services.h"
 #include "core/base/app_control_block.h"
 
 namespace {
 
-bool HelpModeFilter(MSG* msg) {
-    const ShellUiServices* ui = ShellUi();
-    LRESULT result = 0;
-    return ui && ui->HelpModeFilter && ui->HelpModeFilter(msg->hwnd, msg->message, msg->wParam, msg->lParam, &result);
-}
+bool HelpModeFilter(MSG* msg) { return TranslateHelpModeMessage(msg); }
 // The active child's system keys (Ctrl+F4, Ctrl+F6, Alt+-), then the
 // accelerator table in force, before the key is dispatched.
 bool MdiSystemKeys(HWND client, MSG* msg) { return client && TranslateMDISysAccel(client, msg); }

@@ -11,6 +11,7 @@
 // AbortDialogServices; the other seam files' tables through their Install
 // functions, and the subsystems' own (InstallDocumentLinks,
 // InstallFieldLinks, InstallRenderLinks), emptied at shut-down.
+#include "app/startup/docking_seams.h"
 #include "app/startup/program_modules.h"
 
 #include "app/startup/control_bar_seams.h"
@@ -35,7 +36,10 @@
 #include "app/startup/render_cache_seams.h"
 #include "app/startup/save_seams.h"
 #include "app/startup/text_edit_seams.h"
+#include "app/startup/find_seams.h"
+#include "app/startup/help_seams.h"
 #include "app/startup/tip_seams.h"
+#include "app/startup/window_list_seams.h"
 #include "app/startup/window_seams.h"
 #include "core/base/heap.h"
 #include "dialogs/dialog_runner.h"
@@ -149,6 +153,7 @@ OpenDocumentServices MakeDocumentOpens() {
     FillDocumentOpens(&s);
     FillWindowOpens(&s);
     FillAddonOpens(&s);
+    FillDockingOpens(&s);  // the open command's docking request
     s.StampDocumentDates = StampDates;
     s.IsCommandAvailable = IsCommandAvailable;
     s.ShowWaitCursor = [] { SetProgramCursor(kCursorWait); };
@@ -237,6 +242,7 @@ ShellUiServices MakeCommandInterface() {
     s.Beep = [] { MessageBeep(0xFFFFFFFFu); };
     FillMouseTrackingServices(&s);
     FillTipShellUi(&s);
+    FillHelpShellUi(&s);
     s.SetStatusReady = [] {
         EndMenuHelp();
         RestoreProgramCursor();
@@ -451,11 +457,15 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleRenderCaches, &CreateRenderModule);
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
+    InstallFindSeams();      // the text objects of find and spelling
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
+    InstallDockingSeams();  // the docked sets' stencil documents
     InstallAddonSeams();  // the add-on host's module and the tables it fills
+    InstallHelpSeams();   // the help and hooks module, menu help and the tour's dialog
+    InstallWindowListSeams();  // the window list's stencil records and their windows
 }

@@ -1,5 +1,6 @@
 #include "app/startup/text_edit_seams.h"
 
+#include "drawwin/select/selection_list.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
 #include "textedit/default_styles.h"
@@ -8,6 +9,7 @@
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
+#include "textedit/view_text_edit_hooks.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
@@ -23,11 +25,15 @@ const TextModuleServices kTextModule = MakeTextModuleServices();
 // Typing on a selected shape opens its text; the edit follows its text's changes.
 const ViewTextEditServices kViewTextEdit = {&ViewCharStartsTextEdit, &ViewTextChangedNotice};
 
+// The selection ends an open edit before it changes.
+const SelectionTextServices kSelectionText = {&IsViewEditingText, &EndViewTextEdit, &RemoveTextCaret};
+
 }  // namespace
 
 void InstallTextEditSeams() {
     RegisterTextModuleServices(&kTextModule);
     RegisterViewTextEditServices(&kViewTextEdit);
+    RegisterSelectionTextServices(&kSelectionText);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
     JoinStyleCommands();        // styles applied, or made the defaults
     JoinCaretCommands();        // the caret moves of an open text edit

@@ -14,10 +14,13 @@
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
+#include "document/commands/document_settings.h"
+#include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
 #include "model/shapes/shape_creation.h"
+#include "model/structure/change_notices.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
@@ -33,6 +36,8 @@
 #include "shell/documents/open_by_name.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/document_windows.h"
+#include "stencil/master_commands.h"
+#include "stencil/master_properties.h"
 #include "stencil/stencil_commands.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
@@ -162,6 +167,88 @@ TEST_F(StencilWindowProgram, IconsOnButtonsAreOpaqueWithAYellowFaceForOneShape) 
     ReleaseBlock(&pixels, nullptr, 0);
     ReleaseBlock(&icon, nullptr, 0);
     ReleaseBlock(&m, nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The master commands as the started program runs them on a stencil window:
+// New Master names, places and selects the new master, master properties
+// rename it, Duplicate copies it and Delete removes the copy.
+TEST_F(StencilWindowProgram, NewMasterPropertiesDuplicateAndDeleteRunOnTheWindow) {
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    StencilWindowRecord* w = GetStencilWindow(view);
+    ASSERT_NE(w, nullptr);
+    UpdateWindow(view);
+    auto name = [&](WORD id) {
+        BlockRef* m = nullptr;
+        EXPECT_EQ(OpenBlockById(doc->masterList, &m, id, 0), 0);
+        char text[40] = {};
+        GetMasterDisplayName(m, text, sizeof text);
+        ReleaseBlock(&m, nullptr, 0);
+        return std::string(text);
+    };
+
+    MasterPropertiesRecord r;
+    DefaultMasterProperties(&r);
+    std::strcpy(r.name, "Crate");
+    r.nameState |= kFieldTouched;
+    ASSERT_EQ(RunCommand(view, kCmdNewMaster, &r), 0);
+    ASSERT_NE(r.masterId, 0xFFFF);
+    const WORD made = r.masterId;
+    EXPECT_EQ(name(made), "Crate");
+    EXPECT_EQ(CountMasters(doc->masterList), 4);
+    FlushAllChanges();
+    EXPECT_TRUE(HasCell(&w->layout, made)) << "placed in the window";
+    ASSERT_EQ(w->selection.items.size(), 1u);
+    EXPECT_EQ(w->selection.items[0].masterId, made) << "and selected";
+
+    MasterPropertiesRecord p{};
+    p.size = kMasterPropertiesSize;
+    std::strcpy(p.name, "Box");
+    p.nameState = kFieldConstant | kFieldTouched;
+    ASSERT_EQ(RunCommand(view, kCmdMasterProperties, &p), 0);
+    EXPECT_EQ(name(made), "Box");
+
+    ASSERT_EQ(RunCommand(view, kCmdDuplicateMasters, nullptr), 0);
+    EXPECT_EQ(CountMasters(doc->masterList), 5);
+    FlushAllChanges();
+    ASSERT_EQ(w->selection.items.size(), 1u) << "the copy is selected";
+    EXPECT_NE(w->selection.items[0].masterId, made);
+    ASSERT_EQ(RunCommand(view, kCmdDeleteMasters, nullptr), 0);
+    EXPECT_EQ(CountMasters(doc->masterList), 4);
+}
+
+}  // namespace
+
+namespace {
+
+int CountWindows(DocumentRecord* doc) {
+    int n = 0;
+    for (DocWindowRecord* r = FirstWindowOfDocument(doc); r; r = NextWindowOfDocument(r)) ++n;
+    return n;
+}
+
+// Edit Master does nothing while the master shapes are protected, and opens
+// a drawing window on the master otherwise.
+TEST_F(StencilWindowProgram, EditMasterOpensADrawingWindowUnlessMasterShapesAreProtected) {
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    StencilWindowRecord* w = GetStencilWindow(view);
+    ASSERT_NE(w, nullptr);
+    MasterPropertiesRecord r;
+    DefaultMasterProperties(&r);
+    ASSERT_EQ(RunCommand(view, kCmdNewMaster, &r), 0);  // a master with its page sheet
+    SelectOnlyMaster(view, r.masterId, true);
+    const int before = CountWindows(doc);
+    doc->root->address[kRootProtectMasterShapes] = 1;
+    ASSERT_EQ(RunCommand(view, kCmdEditMaster, nullptr), 0);
+    EXPECT_EQ(CountWindows(doc), before);
+    doc->root->address[kRootProtectMasterShapes] = 0;
+    ASSERT_EQ(RunCommand(view, kCmdEditMaster, nullptr), 0);
+    EXPECT_EQ(CountWindows(doc), before + 1);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
@@ -42,6 +44,11 @@
 #include "model/services/model_services.h"
 #include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
+#include "textedit/edit_caret.h"
+#include "textedit/edit_pointer.h"
+#include "textedit/selection_marks.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
 #include "textlayout/text_layout_blocks.h"
@@ -234,6 +241,158 @@ TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
     InitSheetCursor(&c, view->shownSheetRef, 0);
     EXPECT_EQ(SeekSheet(&c, box) == 0, !emptyOnly) << "a box with a line or fill stays";
     ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+}
+
+// The edit's selection and caret as the window shows them.
+class EditedText : public TextEditing {
+protected:
+    void SetUp() override {
+        TextEditing::SetUp();
+        if (HasFatalFailure()) return;
+        SelectBox();
+        Type("abc\rdefgh");
+        edit = TextEditOfWindow(view->textEditWindow);
+        ASSERT_NE(edit, nullptr);
+    }
+    void Key(UINT key) {
+        SendMessageA(view->textEditWindow, WM_KEYDOWN, key, 0);
+        Pump();
+    }
+    TextRangeItemRecord Range() {
+        TextRangeItemRecord r{};
+        EXPECT_TRUE(ReadEditRange(edit, &r));
+        return r;
+    }
+    WORD Caret() {
+        const TextRangeItemRecord r = Range();
+        EXPECT_EQ(r.start.source, r.end.source) << "a caret";
+        return r.start.source;
+    }
+    TextEditState* edit = nullptr;
+};
+
+TEST_F(EditedText, TheLineKeysMoveByTheLinesAsLaidOut) {
+    ASSERT_EQ(Caret(), 9);
+    Key(VK_HOME);
+    EXPECT_EQ(Caret(), 4);
+    Key(VK_END);
+    EXPECT_EQ(Caret(), 9);
+    Key(VK_UP);
+    EXPECT_EQ(Caret(), 3) << "right of the shorter line: before its line feed";
+    Key(VK_DOWN);
+    EXPECT_EQ(Caret(), 9) << "the remembered x brings the caret back";
+    Key(VK_PRIOR);
+    Key(VK_PRIOR);
+    EXPECT_EQ(Caret(), 0) << "up from the first line: the text's start";
+    Key(VK_NEXT);
+    Key(VK_NEXT);
+    EXPECT_EQ(Caret(), 9) << "down from the last line: its end";
+}
+
+TEST_F(EditedText, TheCaretIsShownWhereTheTextIsAndFollowsClicks) {
+    TextRangeItemRecord r = Range();
+    ASSERT_EQ(GetFocus(), view->textEditWindow);
+    EXPECT_TRUE(r.caretShown && r.caretCreated);
+    EXPECT_GT(+r.caretHeight, 0);
+    const INT secondLine = r.caretY, endX = r.caretX;
+    Key(VK_HOME);
+    r = Range();
+    EXPECT_EQ(+r.caretY, secondLine);
+    EXPECT_LT(+r.caretX, endX);
+    // A click above the text, right of the first line, on a word of the second.
+    ASSERT_EQ(SetCaretFromPoint(edit, 50, -5, false, kUnitCharacters), 0);
+    EXPECT_EQ(Caret(), 0);
+    ASSERT_EQ(SetCaretFromPoint(edit, 5000, r.caretY - 2, false, kUnitCharacters), 0);
+    EXPECT_EQ(Caret(), 3);
+    ASSERT_EQ(SetCaretFromPoint(edit, endX - 2, secondLine + 2, false, kUnitWords), 0);
+    r = Range();
+    EXPECT_EQ(r.start.source, 4);
+    EXPECT_EQ(r.end.source, 9);
+    EXPECT_FALSE(r.caretShown) << "a range hides the caret";
+    EXPECT_TRUE(IsPointInSelection(edit, {endX - 2, secondLine + 2}));
+    EXPECT_FALSE(IsPointInSelection(edit, {endX - 2, secondLine - 4}));
+}
+
+TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {
+    Key(VK_HOME);
+    const TextRangeItemRecord before = Range();
+    HDC dc = GetDC(view->textEditWindow);
+    std::vector<COLORREF> row;
+    auto sample = [&] {
+        row.clear();
+        // Right of the caret, which shows at the start.
+        for (INT x = before.caretX + 2; x < before.caretX + 30; ++x) row.push_back(GetPixel(dc, x, before.caretY + 2));
+        return row;
+    };
+    const std::vector<COLORREF> plain = sample();
+    EditKeyRecord shift{sizeof(EditKeyRecord), 0, 0, 1, 1};
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    TextRangeItemRecord r = Range();
+    EXPECT_EQ(r.start.source, 4);
+    EXPECT_EQ(r.end.source, 6);
+    EXPECT_EQ(r.drawnEnd.source, 6) << "the drawn span follows the selection";
+    EXPECT_NE(sample(), plain) << "the selected letters are inverted";
+    EditKeyRecord none{sizeof(EditKeyRecord), 0, 0, 0, 0};
+    ASSERT_EQ(RunCommand(window, kCmdCaretLeft, &none), 0);
+    EXPECT_EQ(Caret(), 4);
+    EXPECT_EQ(sample(), plain) << "inverted twice is as before";
+    // Taken off before a change of the text, and drawn afresh after it.
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    HideSelectionMarks(window);
+    EXPECT_EQ(sample(), plain);
+    EXPECT_EQ(edit->marksHidden, 1u);
+    ASSERT_EQ(RunCommand(window, kCmdCaretRight, &shift), 0);
+    EXPECT_NE(sample(), plain);
+    EXPECT_EQ(edit->marksHidden, 0u);
+    ReleaseDC(view->textEditWindow, dc);
+}
+
+TEST_F(EditedText, TheWindowGrowsWithItsTextAndShrinksBackToTheBlock) {
+    RECT start;
+    GetClientRect(view->textEditWindow, &start);
+    Type(std::string(30, '\r'));
+    RECT grown;
+    GetClientRect(view->textEditWindow, &grown);
+    EXPECT_GT(grown.bottom, start.bottom);
+    for (int i = 0; i < 30; ++i) Type("\b");
+    EXPECT_EQ(Text(box), "abc\ndefgh");
+    RECT back;
+    GetClientRect(view->textEditWindow, &back);
+    EXPECT_EQ(back.bottom, start.bottom);
+}
+
+TEST_F(EditedText, TextDroppedBeforeItsDraggedCopyMovesThatRangeOn) {
+    BlockRef* dropped = nullptr;
+    ASSERT_EQ(CreateSelection(nullptr, &dropped, view->shownSheetRef, view->shownSheetId), 0);
+    BlockRef* item = nullptr;
+    ASSERT_EQ(SelectShapeById(dropped, box, &item), 0);
+    TextRangeItemRecord dragged{};
+    dragged.kind = kTextRangeKind;
+    dragged.shape = box;
+    dragged.start.source = dragged.baseStart = 4;
+    dragged.end.source = dragged.baseEnd = 7;
+    ASSERT_EQ(AddSelectionItem(item, kTextRangeItemType, &dragged, sizeof dragged, nullptr), 0);
+    ReleaseSelectionItem(&item);
+    auto draggedNow = [&] {
+        BlockRef* range = nullptr;
+        TextRangeItemRecord r{};
+        EXPECT_EQ(FindEditRange(dropped, box, &range), 0);
+        if (range) std::memcpy(&r, range->address, sizeof r);
+        ReleaseSelectionItem(&range);
+        return std::make_pair(r.start.source, r.end.source);
+    };
+    // Dropped after the dragged text: it stays; before it: it moves on by 3.
+    ASSERT_EQ(SetCaretFromPoint(edit, 5000, 5000, false, kUnitCharacters), 0);
+    ASSERT_EQ(AdjustDroppedTextRange(window, 0, 0, dropped), 0);
+    EXPECT_EQ(draggedNow(), std::make_pair(WORD(4), WORD(7)));
+    ASSERT_EQ(SetCaretFromPoint(edit, 0, -5, false, kUnitCharacters), 0);
+    ASSERT_EQ(AdjustDroppedTextRange(window, 0, 0, dropped), 0);
+    EXPECT_EQ(draggedNow(), std::make_pair(WORD(7), WORD(10)));
+    DeleteSelection(&dropped);
+    view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+    EXPECT_EQ(AdjustDroppedTextRange(window, 0, 0, nullptr), kErrNoDropEdit);
     ClearErrorTrace();
 }
 

@@ -58,6 +58,7 @@ struct DeleteState {
 };
 #pragma pack(pop)
 static_assert(sizeof(DeleteState) == sizeof(SheetTableHeader::reserved));
+static_assert(offsetof(SheetTableHeader, reserved) + offsetof(DeleteState, renumber) == kSheetTableRenumberOffset);
 
 // The sheet table the page dialog left in the command's undo block, as a
 // block of its own while a phase runs; Store() puts it back.

@@ -28,6 +28,9 @@ constexpr WORD kUndoPageSettings = 350;
 constexpr WORD kEventPageChanged = 0x2010;
 constexpr WORD kEventMasterChanged = 0x2008;
 constexpr DWORD kRootServedPaperChanged = 105;
+// Where the page dialogs leave their "Update Page Names" choice (a u32) in
+// the sheet table's header for delete and reorder.
+constexpr size_t kSheetTableRenumberOffset = 46;
 
 #pragma pack(push, 1)
 // One page-row cell of the properties record.
@@ -50,12 +53,16 @@ struct PagePropertiesRecord {
     PageCellValue cells[8];
 };
 #pragma pack(pop)
-// Insert page's record: the properties of the new page, then its ruler and
-// grid settings in the page dialog's own layout.
+// Insert page's record: a word of its own, the properties of the new page,
+// then the page's 102-byte ruler and grid settings.
+#pragma pack(push, 1)
 struct InsertPageParams {
+    WORD prefix;
     PagePropertiesRecord properties;
-    BYTE rulerAndGrid[104];
+    BYTE rulerAndGrid[102];
 };
+#pragma pack(pop)
+static_assert(offsetof(InsertPageParams, properties) == 2);
 static_assert(sizeof(PageCellValue) == 11);
 static_assert(sizeof(InsertPageParams) == 258);
 static_assert(sizeof(PagePropertiesRecord) == 154);

@@ -30,7 +30,7 @@ TEST(ShapeHelpReference, TheFileIsAPlainNameFoundInTheHelpFolders) {
         std::string keyword;
     } cases[] = {
         {"guide.hlp!Shapes", true, "Shapes"},
-        {"Shapes", false, "Shapes"},                    // a topic alone
+        {"Shapes", false, ""},                          // a file name alone, found nowhere
         {"missing.hlp!Shapes", false, "Shapes"},        // found nowhere
         {"..\\up.hlp!Shapes", false, "Shapes"},         // climbing out
         {"../up.hlp!Shapes", false, "Shapes"},

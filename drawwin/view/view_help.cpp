@@ -9,6 +9,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/help/help_reference.h"
 #include "shell/windows/program_windows.h"
 
 namespace {

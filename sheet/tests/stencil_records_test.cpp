@@ -10,6 +10,7 @@
 #include "core/store/object_store.h"
 #include "core/text/text_helpers.h"
 #include "platform/kernel/handles.h"
+#include "sheet/tests/window_list_store.h"
 
 namespace {
 
@@ -57,17 +58,8 @@ const StencilRecordServices kServices = {
 class StencilRecords : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateErrorTrace();
-        ASSERT_EQ(StartObjectStore(), 0);
-        static const TypeDescriptor kTypes[] = {
-            {21, 56, 4, kKindContainer, 0, nullptr, nullptr},
-            {kWindowArrayType, 0, 4, kKindArray, 0, nullptr, nullptr},
-            {kWindowListType, 20, 64, kKindPackedList, 0, nullptr, nullptr},
-            {kWindowRecordType, 122, 1, kKindArray, 0, nullptr, nullptr},
-        };
-        ASSERT_EQ(RegisterBlockTypes(kTypes, 4), 0);
-        ASSERT_EQ(CreateBlock(nullptr, &root_, 21, kNoId, kNoIndex), 0);
-        ASSERT_EQ(CreateBlock(root_, &list_, kWindowListType, kNoId, kNoIndex), 0);
+        StartWindowListStore(&root_, &list_);
+        if (HasFatalFailure()) return;
         ASSERT_EQ(NewBlockRef(list_, &ref_, 0), 0);
         RegisterStencilRecordServices(&kServices);
         g_shown.clear();

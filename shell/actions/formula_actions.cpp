@@ -11,6 +11,7 @@
 #include "shell/actions/action.h"
 #include "shell/actions/action_error.h"
 #include "shell/actions/action_queue.h"
+#include "shell/help/help_reference.h"
 #include "shell/shell_services.h"
 
 namespace {
@@ -177,14 +178,6 @@ WORD RunAddonAction(DWORD, QueueEntry* e) {
     return err;
 }
 
-// A file part that is a bare name: no folder, drive or parent step in it.
-bool IsBareFileName(const char* name) {
-    if (!name[0] || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
-    for (const char* p = name; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') return false;
-    return true;
-}
-
 WORD ShowHelpAction(DWORD, QueueEntry* e) {
     char text[kMaxHelpText];
     if (!ReadQueued(e, &text)) return ReportError(kErrBadArgument, nullptr, 611);
@@ -193,12 +186,8 @@ WORD ShowHelpAction(DWORD, QueueEntry* e) {
     r.size = sizeof r;
     char file[kMaxHelpText];
     SplitHelpReference(text, file, sizeof file, r.topic, sizeof r.topic);
-    if (file[0]) {
-        // Help files open only from the help folders.
-        if (!IsBareFileName(file) || !rsvd_appcb.HelpPath ||
-            !FindFileOnFolderList(rsvd_appcb.HelpPath, nullptr, file, r.file, sizeof r.file))
-            return 0;
-    }
+    // Help files open only from the help folders.
+    if (file[0] && !FindHelpFileOnHelpPath(file, r.file, sizeof r.file)) return 0;
     WORD err = RunDeferredCommand(kCmdShowHelp, &r);
     ReportUnlessCancelled(kCmdShowHelp, err);
     return err;
@@ -212,18 +201,6 @@ const FormulaActionServices* FormulaActions() { return g_services; }
 
 void SetApplicationModeFlag(WORD value) { g_applicationMode = value; }
 WORD ApplicationModeFlag() { return g_applicationMode; }
-
-void SplitHelpReference(const char* text, char* file, int fileSize, char* topic, int topicSize) {
-    const char* bang = std::strchr(text, '!');
-    if (!bang) {
-        if (fileSize > 0) file[0] = 0;
-        lstrcpynA(topic, text, topicSize);
-        return;
-    }
-    int n = static_cast<int>(bang - text) + 1;
-    lstrcpynA(file, text, n < fileSize ? n : fileSize);
-    lstrcpynA(topic, bang + 1, topicSize);
-}
 
 WORD QueueOpenTargetWindow(const ObjectTarget& target, WORD command) {
     QueuedActionHandler h = command == kCmdOpenSheetWindow ? &SheetWindowAction : &TargetWindowAction;

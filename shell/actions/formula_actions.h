@@ -140,13 +140,9 @@ WORD QueueOleVerb(const VerbTarget& verb);
 // RUNADDON, RUNADDONWARGS: 30 queued bytes; the two texts are deleted once
 // the action ran.
 WORD QueueRunAddon(const AddonRunRecord& record);
-// HELP: 80 queued bytes, "file!topic" or a topic alone. The file must be a
-// plain file name found in a folder of the HelpPath setting: a path or a
-// file found nowhere there opens nothing.
+// HELP: 80 queued bytes, "file!topic" or a file alone. The file's name must
+// be found in a folder of the HelpPath setting, else nothing opens.
 WORD QueueShowHelp(const char* text);
-// Splits at the first '!': the file before, the topic after; without one
-// the file is empty and the whole text the topic.
-void SplitHelpReference(const char* text, char* file, int fileSize, char* topic, int topicSize);
 // OPENFILE: 4 queued bytes, the text block that holds the path (deleted
 // once the action ran). A failure shows string 4090 with the path and the
 // prepared text of the error.

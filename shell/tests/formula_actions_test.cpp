@@ -158,14 +158,4 @@ TEST_F(FormulaActionsTest, TargetCommandsRunOnASelectionOfTheShape) {
     RegisterFormulaActionServices(nullptr);
 }
 
-TEST(HelpReference, SplitsAtTheFirstExclamationMark) {
-    char file[16], topic[16];
-    SplitHelpReference("plexa.hlp!Shapes!x", file, sizeof file, topic, sizeof topic);
-    EXPECT_STREQ(file, "plexa.hlp");
-    EXPECT_STREQ(topic, "Shapes!x");
-    SplitHelpReference("Contents", file, sizeof file, topic, sizeof topic);
-    EXPECT_STREQ(file, "");
-    EXPECT_STREQ(topic, "Contents");
-}
-
 }  // namespace

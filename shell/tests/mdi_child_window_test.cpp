@@ -14,47 +14,10 @@
 #include "shell/windows/frame_window.h"
 #include "shell/windows/system_metrics.h"
 #include "shell/tests/border_windows_fixture.h"
+#include "shell/tests/mdi_child_fixture.h"
 #include "shell/tests/rect_checks.h"
 
 namespace {
-
-// The frame's menu: an empty bar.
-HMENU BuildMenu(WORD, HWND, int* windowMenu, LONG* version) {
-    *windowMenu = 0;
-    *version = 1;
-    return CreateMenu();
-}
-LONG MenuVersion(WORD) { return 1; }
-const MenuSetServices kMenuSets = {&BuildMenu, nullptr, &MenuVersion, nullptr, nullptr};
-const MessageMapEntry kApplicationMap[] = {MapEnd()};
-
-class MdiChildObject : public BorderWindows {
-protected:
-    void SetUp() override {
-        BorderWindows::SetUp();
-        RegisterMenuSetServices(&kMenuSets);
-        app_ = CreateHandlerNode(sizeof(HandlerNode), kApplicationMap);
-        SetHandlerChain(kApplicationChain, app_);
-        rsvd_appcb.FrameState = 2;
-        const DWORD saved[4] = {0, 0, 808, 608};
-        std::memcpy(rsvd_appcb.FramePosition, saved, sizeof saved);
-        programFrame_ = CreateFrameWindow(0);
-        ASSERT_NE(programFrame_, 0u);
-        ASSERT_EQ(CreateMdiChildOfKind(nullptr, nullptr, 1, true, &view_), 0);
-        frame_ = CreateMdiChildWindowObject(view_, kMenuSetDrawing, 0);
-        ASSERT_NE(frame_, 0u);
-        MoveWindow(frame_, 0, 0, 500, 250, TRUE);
-    }
-    void TearDown() override {
-        DestroyFrameWindow();
-        SetHandlerChain(kApplicationChain, nullptr);
-        FreeHandlerChain(app_);
-        RegisterMenuSetServices(nullptr);
-        BorderWindows::TearDown();
-    }
-    HandlerNode* app_ = nullptr;
-    HWND programFrame_ = 0, view_ = 0, frame_ = 0;
-};
 
 IOleInPlaceUIWindow* UiWindowOf(HWND frame) {
     // The frame's first handler node holds the object.

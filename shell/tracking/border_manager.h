@@ -70,6 +70,10 @@ struct BorderManager {
     BorderUiWindow* ui = nullptr;
     ItemPosition position = kNoItemPosition;
     LONG value = -1;
+    // The stencil sets' own state, released with the manager.
+    void* stencils = nullptr;
+    void (*releaseStencils)(BorderManager* manager) = nullptr;
+    ~BorderManager() { if (releaseStencils) releaseStencils(this); }
 };
 
 // The sizes of two facing areas P and Q along the axis: an extent of 100

@@ -26,6 +26,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/documents/dropped_files.h"
+#include "shell/help/help_mode.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/windows/mdi_arrange.h"
 #include "shell/menus/menu_help.h"
@@ -172,8 +173,8 @@ bool OnCommand(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         App().helpContext = id;
         if (App().helpMode) {
             // A menu item chosen in help mode shows its help instead.
+            LeaveHelpMode();
             ShowHelpForMenuItem();
-            App().helpMode = 0;
             *r = 0;
             return true;
         }
@@ -296,6 +297,15 @@ bool OnInitMenuPopupMessage(HWND, UINT, WPARAM wParam, LPARAM lParam, LRESULT* r
     return OnInitMenuPopup(static_cast<HMENU>(wParam), lParam);
 }
 
+// The help messages of menus, dialogs and the common dialogs show the help
+// of the menu item last selected; other registered messages go on.
+bool OnFrameRegisteredMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT* r) {
+    if (!IsHelpMessage(message)) return false;
+    ShowHelpForMenuItem();
+    *r = 0;
+    return true;
+}
+
 const FrameMapEntry kFrameMap[] = {
     {1901, 1901, &OnIdleActions},
     {1900, 1900, &OnDeferredActions},
@@ -324,6 +334,7 @@ const FrameMapEntry kFrameMap[] = {
     {WM_QUERYNEWPALETTE, WM_QUERYNEWPALETTE, &OnPaletteMessage},
     {WM_PALETTECHANGED, WM_PALETTECHANGED, &OnPaletteMessage},
     {kMsgLockedShapesWarning, kMsgLockedShapesWarning, &OnProtectionBeep},
+    {kFirstRegisteredMessage, kLastRegisteredMessage, &OnFrameRegisteredMessage},
 };
 
 // The frame's node takes every message; its map picks the handler and the

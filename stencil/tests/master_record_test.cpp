@@ -13,7 +13,15 @@ using namespace stencil_test;
 
 namespace {
 
-class MasterRecordTest : public StencilTest {};
+class MasterRecordTest : public StencilTest {
+protected:
+    void SetMatchByName(WORD id, WORD value) {
+        BlockRef* m = nullptr;
+        ASSERT_EQ(OpenBlockById(list, &m, id, 0), 0);
+        MasterRecordOf(m)->matchByName = value;
+        Release(m);
+    }
+};
 
 TEST_F(MasterRecordTest, TheRecordHasItsStoredLayout) {
     MasterRecord r;
@@ -100,9 +108,42 @@ TEST_F(MasterRecordTest, StampsAreStrictlyIncreasingAndMatchAcrossLists) {
     EXPECT_EQ(FindMatchingMaster(list, copy, false, &found), 1);
     Names()[copy->id] = "Box";
     Names()[ids[1]] = "Box";
+    SetMatchByName(ids[1], 1);
     EXPECT_EQ(FindMatchingMaster(list, copy, true, &found), 0);
     EXPECT_EQ(found, ids[1]);
     Release(copy);
+    Release(other);
+}
+
+}  // namespace
+
+namespace {
+
+// By name, a master whose own match-by-name field is 0 does not count and
+// the stamps decide; of masters with equal stamps the first in list order.
+TEST_F(MasterRecordTest, MatchingByNameNeedsTheFieldThenStampsDecide) {
+    const WORD a = AddMaster(), b = AddMaster(), c = AddMaster();
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(list, &m, c, 0), 0);
+    ASSERT_EQ(StampMaster(m), 0);
+    Release(m);
+    BlockRef* other = NewChild(root, kMasterListType, 9);
+    BlockRef* incoming = NewChild(other, kMasterType, 40, 0xFFFE);
+    *MasterRecordOf(incoming) = Record(c);
+    for (WORD id : {b}) {
+        ASSERT_EQ(OpenBlockById(list, &m, id, 0), 0);
+        *MasterRecordOf(m) = Record(c);  // b and c share one stamp
+        Release(m);
+    }
+    Names()[incoming->id] = "Box";
+    Names()[a] = "Box";
+    WORD found = 0;
+    EXPECT_EQ(FindMatchingMaster(list, incoming, true, &found), 0);
+    EXPECT_EQ(found, b);
+    SetMatchByName(a, 1);
+    EXPECT_EQ(FindMatchingMaster(list, incoming, true, &found), 0);
+    EXPECT_EQ(found, a);
+    Release(incoming);
     Release(other);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "geometry/base/render_context.h"
 #include "textedit/text_tool.h"
 
 namespace {
@@ -39,6 +40,19 @@ TEST(TextTool, ANarrowDragMakesNoShape) {
     EXPECT_EQ(bytes[36], 1);
     EXPECT_EQ(bytes[38], 1);
     EXPECT_EQ(bytes[40], 0);
+}
+
+TEST(TextTool, TheTextCaretIsAsTallAsTheDefaultTextAndStandsOnItsBaseline) {
+    RenderContext ctx{};
+    ctx.mapping.yScale = -96.0;  // 96 pixels an inch, y down
+    EXPECT_EQ(TextCaretHeight(&ctx, 1.0 / 6.0, 1.0, 1.0), 16);
+    EXPECT_EQ(TextCaretHeight(&ctx, 1.0 / 6.0, 2.0, 1.0), 32) << "the drawing scale enlarges it";
+    // What cannot be read leaves it 24 pixels high, 18 of them above the point.
+    for (double size : {0.0, -1.0}) EXPECT_EQ(TextCaretHeight(&ctx, size, 1.0, 1.0), kDefaultTextCaretHeight);
+    EXPECT_EQ(TextCaretHeight(&ctx, 0.2, 1.0, 0.0), kDefaultTextCaretHeight);
+    EXPECT_EQ(TextCaretHeight(nullptr, 0.2, 1.0, 1.0), kDefaultTextCaretHeight);
+    EXPECT_EQ(TextCaretTop(100, 24), 82);
+    EXPECT_EQ(TextCaretTop(100, 15), 89);
 }
 
 }  // namespace

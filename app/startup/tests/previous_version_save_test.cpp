@@ -257,7 +257,7 @@ TEST_F(PreviousVersionSave, FormatThreeHasArcRowsAndOldPageTypesTheDocumentKeeps
 }
 
 TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
-    // A stored window list (root child 12) has no older form here: the file goes without it.
+    // A stored window list (root child 12) goes into the file in its older form.
     BlockRef* windows = nullptr;
     ASSERT_EQ(CreateBlock(doc->root, &windows, kWindowListType, kWindowListId, kNoIndex), 0);
     ASSERT_EQ(windows->id, kWindowListId);
@@ -269,7 +269,7 @@ TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(CountChildren(list, kUsageListType), 0);
     EXPECT_EQ(CountChildren(root, kUsageListType), 0);
-    EXPECT_EQ(CountChildren(root, kWindowListType), 0);
+    EXPECT_EQ(CountChildren(root, kWindowListType), 1);
     BlockRef* saved = nullptr;
     ASSERT_EQ(OpenBlockByIndex(list, &saved, 0, 0), 0);
     for (size_t i = 2; i < RowTypes(saved, curveShape, section).size(); ++i)

@@ -231,7 +231,7 @@ TEST_F(NameTablesTest, LookupsFollowEachLoadOfTheTable) {
 TEST_F(NameTablesTest, LoadFailuresLeaveTheSlotEmpty) {
     EXPECT_EQ(LoadNameTable(kCellNameTable, 900, 901, nullptr), kErrNameTableCount);
     EXPECT_EQ(NameTableCount(kCellNameTable), 0);
-    EXPECT_EQ(LoadNameTable(kDefaultNameTable, 990, 991, nullptr), kErrNameTableResource);
+    EXPECT_EQ(LoadNameTable(kDefaultNameTable, 30990, 30991, nullptr), kErrNameTableResource);
     EXPECT_EQ(NameTableCount(kDefaultNameTable), 0);
     NameId id;
     EXPECT_EQ(FindCellOrPointName(nullptr, "PinX", &id), 1);

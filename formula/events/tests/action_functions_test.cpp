@@ -179,13 +179,15 @@ TEST_F(ActionFunctionsTest, HelpOpensFilesOnlyFromTheHelpFolders) {
     SetCommandHandler(kCmdShowHelp, &HelpCommand);
     SetCommandPropertyRecord(kCmdShowHelp, &kHelp);
     Click("HELP(\"plexa.hlp!Shapes\")+HELP(\"..\\secret.hlp!x\")+HELP(\"/etc/passwd!x\")+HELP(\"none.hlp!x\")+"
-          "HELP(\"Contents\")");
+          "HELP(\"C:\\elsewhere\\plexa.hlp\")");
     RunDeferredActions();
     ASSERT_EQ(g_helps.size(), 2u);
     EXPECT_EQ(g_helps[0].topic, "Shapes");
     EXPECT_NE(g_helps[0].file.find("plexa.hlp"), std::string::npos);
-    EXPECT_EQ(g_helps[1].file, "");  // the program's own help
-    EXPECT_EQ(g_helps[1].topic, "Contents");
+    // A name with a folder opens the file of that name in the help folders,
+    // at its contents.
+    EXPECT_EQ(g_helps[1].file, g_helps[0].file);
+    EXPECT_EQ(g_helps[1].topic, "");
     SetCommandHandler(kCmdShowHelp, nullptr);
     rsvd_appcb.HelpPath = nullptr;
     fs::remove_all(folder);

@@ -1,0 +1,12 @@
+#include "app/startup/find_seams.h"
+
+#include "find/text_container.h"
+#include "find/text_objects.h"
+
+void InstallFindSeams() {
+    // Created only by class identifier: these references keep the classes'
+    // object files, and so their registration, in the program.
+    static const ClassInfoRecord* volatile keep[] = {CVTextString::ClassInfo(), CVSearchSheet::ClassInfo(),
+                                                      CVSearchEngine::ClassInfo(), CVTextContainer::ClassInfo()};
+    (void)keep;
+}

@@ -1,0 +1,241 @@
+// Text objects: what find, replace and the spelling check see of every text
+// of their scope. A common interface reads, cuts, pastes and replaces spans
+// of characters, whether the text is held in memory (CVTextString: a
+// replacement text, a word for the speller) or is the text of one shape
+// (CVSearchSheet), read through the text-range services and written through
+// the replace-text command, so that each change is one undoable action.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/component/class_catalogue.h"
+#include "core/component/com_object.h"
+#include "find/shape_text_ranges.h"
+
+constexpr CLSID CLSID_CVTextString = FrameworkGuid(0x00D00300);
+constexpr CLSID CLSID_CVSearchSheet = FrameworkGuid(0x00D00301);
+constexpr IID IID_ITextString = FrameworkGuid(0x00D00310);
+constexpr IID IID_ISearchSheetInit = FrameworkGuid(0x00D00311);
+constexpr IID IID_ISheetText = FrameworkGuid(0x00D00315);
+constexpr IID IID_ISheetShow = FrameworkGuid(0x00D00317);
+constexpr IID IID_IText = FrameworkGuid(0x00D00381);
+constexpr IID IID_ITextMisc = FrameworkGuid(0x00D00382);
+
+constexpr ErrorCode kErrBadSpan = 0xFFFF;
+constexpr WORD kUnitFindWord = 12;
+constexpr WORD kUnitSpellWord = 13;
+
+// Characters first to end (behind the last); indices count wide characters.
+struct TextSpan {
+    LONG first;
+    LONG end;
+};
+
+struct IText : IUnknown {
+    STDMETHOD(GetLength)(LONG* length) PURE;
+    STDMETHOD(Cut)(LONG first, LONG end, IText** removed) PURE;
+    STDMETHOD(Copy)(LONG first, LONG end, IText** copied) PURE;
+    STDMETHOD(Paste)(LONG first, LONG end, IText* source, LONG* inserted) PURE;
+    STDMETHOD(Move)(LONG first, LONG end, IText* source, LONG* inserted) PURE;
+    // buffer: room for end - first + 1 characters of the span as asked.
+    STDMETHOD(GetText)(LONG first, LONG end, WCHAR* buffer) PURE;
+    STDMETHOD(Reserved7)(LONG, LONG, LONG, LONG, void*) PURE;
+    STDMETHOD(Reserved8)(void*) PURE;
+    STDMETHOD(SpanLength)(LONG first, LONG end, LONG* count) PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+struct ITextMisc : IUnknown {
+    STDMETHOD(GetLength)(LONG* length) PURE;
+    STDMETHOD(Reserved2)(LONG, LONG, LONG, LONG, LONG, void*) PURE;
+    STDMETHOD(Reserved3)(LONG, LONG, LONG, LONG, void*) PURE;
+    STDMETHOD(Reserved4)(LONG, LONG, LONG, LONG, LONG, LONG, void*) PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+struct ITextString : IUnknown {
+    STDMETHOD(SetText)(LPCWSTR text) PURE;
+    STDMETHOD(SetFromText)(IText* text) PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+struct ISearchSheetInit : IUnknown {
+    STDMETHOD(Init)(BlockRef* container, WORD shape) PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+struct SearchSettings;
+
+#pragma pack(push, 1)
+// Six cleared bytes, then the shape's object reference.
+struct SheetTextReference {
+    BYTE header[6];
+    ObjectRef object;
+};
+#pragma pack(pop)
+static_assert(sizeof(ObjectRef) == 16 && sizeof(SheetTextReference) == 22);
+
+struct ISheetText : IUnknown {
+    // -1 to pass the text over: a master's shape while all pages are searched.
+    STDMETHOD_(LONG, SkipForSettings)(const SearchSettings* settings) PURE;
+    STDMETHOD(GetReference)(SheetTextReference* out) PURE;
+    STDMETHOD(GetCharSet)(WORD position, BYTE* charSet) PURE;
+    STDMETHOD(GetUnitBounds)(LONG position, TextSpan* span, WORD unit) PURE;
+    STDMETHOD(GetLanguage)(WORD position, DWORD* language) PURE;
+    STDMETHOD_(LONG, IsSingleByte)(TextSpan span) PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+struct ISheetShow : IUnknown {
+    STDMETHOD(Prepare)() PURE;
+    STDMETHOD(ShowFoundSpan)(TextSpan span, DWORD* pageChanged) PURE;
+    STDMETHOD(EndShow)() PURE;
+    virtual CVCOMObject* OwnerObject() PURE;
+};
+
+// The abstract text: spans clamped and validated here, the editing
+// operations in the kinds of text.
+class AVTextBase : public CVCOMObject, public CVInterface<IText>, public CVInterface<ITextMisc> {
+    PLX_ABSTRACT_CLASS(AVTextBase)
+
+public:
+    virtual ErrorCode ClampSpan(TextSpan* span);
+    virtual ErrorCode GetTextLength(LONG* length) = 0;
+    virtual ErrorCode DeleteSpan(TextSpan span, WCHAR* buffer, DWORD reserved) = 0;
+    // Exactly end - first characters; no terminator.
+    virtual ErrorCode CopySpan(TextSpan span, WCHAR* buffer, DWORD reserved) = 0;
+    virtual ErrorCode ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD reserved) = 0;
+    virtual ErrorCode SpanCount(TextSpan span, LONG* count) = 0;
+
+    // 0 <= first <= end <= length, else 0xFFFF.
+    ErrorCode ValidateSpan(TextSpan span);
+
+    // IText and ITextMisc.
+    STDMETHODIMP GetLength(LONG* length) override;
+    STDMETHODIMP Cut(LONG first, LONG end, IText** removed) override;
+    STDMETHODIMP Copy(LONG first, LONG end, IText** copied) override;
+    STDMETHODIMP Paste(LONG first, LONG end, IText* source, LONG* inserted) override;
+    STDMETHODIMP Move(LONG first, LONG end, IText* source, LONG* inserted) override;
+    STDMETHODIMP GetText(LONG first, LONG end, WCHAR* buffer) override;
+    STDMETHODIMP Reserved7(LONG, LONG, LONG, LONG, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved8(void*) override { return E_NOTIMPL; }
+    STDMETHODIMP SpanLength(LONG first, LONG end, LONG* count) override;
+    STDMETHODIMP Reserved2(LONG, LONG, LONG, LONG, LONG, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved3(LONG, LONG, LONG, LONG, void*) override { return E_NOTIMPL; }
+    STDMETHODIMP Reserved4(LONG, LONG, LONG, LONG, LONG, LONG, void*) override { return E_NOTIMPL; }
+
+    IText* TextInterface() { return static_cast<CVInterface<IText>*>(this); }
+
+protected:
+    AVTextBase() = default;
+    ~AVTextBase() = default;
+
+private:
+    HRESULT TakeSpan(LONG first, LONG end, IText** out, bool cut);
+};
+
+// A text held in memory.
+class CVTextString : public AVTextBase, public CVInterface<ITextString> {
+    PLX_FRAMEWORK_CLASS(CVTextString)
+
+public:
+    CVTextString() = default;
+    ~CVTextString();
+
+    ErrorCode GetTextLength(LONG* length) override;
+    ErrorCode DeleteSpan(TextSpan span, WCHAR* buffer, DWORD reserved) override;
+    ErrorCode CopySpan(TextSpan span, WCHAR* buffer, DWORD reserved) override;
+    ErrorCode ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD reserved) override;
+    ErrorCode SpanCount(TextSpan span, LONG* count) override;
+
+    STDMETHODIMP SetText(LPCWSTR text) override;
+    STDMETHODIMP SetFromText(IText* text) override;
+
+private:
+    // Puts before + middle + after in place of the held text.
+    ErrorCode Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt);
+    WCHAR* text_ = nullptr;
+    LONG length_ = 0;
+};
+
+// A text whose editing comes down to reading and writing spans.
+class AVSheetText : public AVTextBase {
+    PLX_ABSTRACT_CLASS(AVSheetText)
+
+public:
+    virtual ErrorCode ReadSpan(TextSpan span, WCHAR* buffer) = 0;
+    virtual ErrorCode WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) = 0;
+
+    ErrorCode DeleteSpan(TextSpan span, WCHAR* buffer, DWORD reserved) override;
+    ErrorCode CopySpan(TextSpan span, WCHAR* buffer, DWORD reserved) override;
+    ErrorCode ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD reserved) override;
+
+protected:
+    AVSheetText() = default;
+    ~AVSheetText() = default;
+};
+
+// The text of one shape. It holds no lock on the shape: every operation
+// resolves the reference again, so a shape deleted meanwhile fails.
+class CVSearchSheet : public AVSheetText,
+                      public CVInterface<ISearchSheetInit>,
+                      public CVInterface<ISheetText>,
+                      public CVInterface<ISheetShow> {
+    PLX_FRAMEWORK_CLASS(CVSearchSheet)
+
+public:
+    CVSearchSheet() = default;
+    ~CVSearchSheet() = default;
+
+    ErrorCode GetTextLength(LONG* length) override;
+    ErrorCode SpanCount(TextSpan span, LONG* count) override;
+    ErrorCode ReadSpan(TextSpan span, WCHAR* buffer) override;
+    ErrorCode WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) override;
+
+    STDMETHODIMP Init(BlockRef* container, WORD shape) override;
+    STDMETHODIMP_(LONG) SkipForSettings(const SearchSettings* settings) override;
+    STDMETHODIMP GetReference(SheetTextReference* out) override;
+    STDMETHODIMP GetCharSet(WORD position, BYTE* charSet) override;
+    STDMETHODIMP GetUnitBounds(LONG position, TextSpan* span, WORD unit) override;
+    STDMETHODIMP GetLanguage(WORD position, DWORD* language) override;
+    STDMETHODIMP_(LONG) IsSingleByte(TextSpan span) override;
+    STDMETHODIMP Prepare() override { return S_OK; }
+    STDMETHODIMP ShowFoundSpan(TextSpan span, DWORD* pageChanged) override;
+    STDMETHODIMP EndShow() override;
+
+    const SheetTextReference& Reference() const { return reference_; }
+
+private:
+    // The span's text as single-byte text (a field is one character, its
+    // four bytes), closed by a NUL; the caller frees it with MemFree.
+    ErrorCode FetchSpanBytes(TextSpan span, char** text, DWORD* size);
+    SheetTextReference reference_ = {};
+};
+
+// The parameter record of the replace-text command for a new text: at most
+// 1023 bytes and the NUL; a carriage return becomes a line feed and an
+// escape is left out. *count is the number of characters converted.
+struct TextWalkRecord;
+void BuildSpanWriteRecord(LPCWSTR text, TextWalkRecord* record, LONG* count);
+
+// A new CVTextString holding a copy of the text, as IText.
+HRESULT MakeTextString(LPCWSTR text, IText** out);
+
+// The span as plain text for the speller (stored control characters dropped
+// or replaced), at most size - 1 bytes and a NUL. 0; 1 for an empty span;
+// -1 when the text does not fit or cannot be read or converted.
+int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size);
+
+// The conversion of stored shape text into plain text (the option bits
+// select what becomes of the stored control characters), filled by the
+// data exchange layer at start-up: 0 and the converted length, or an error.
+// With nothing registered no span can be had as plain text.
+struct PlainTextServices {
+    ErrorCode (*ConvertToPlainText)(const char* stored, DWORD length, DWORD options, char* out, DWORD size,
+                                    DWORD* outLength);
+};
+void RegisterPlainTextServices(const PlainTextServices* services);
+constexpr DWORD kPlainTextForSpelling = 116;
+
+// The first drawing view of the document's windows that shows the page or
+// master (block type 21 or 30) with that id; 0, or -1 when there is none.
+int FindDrawingViewOfPage(DocumentRecord* document, WORD page, HWND* window);

@@ -1,0 +1,115 @@
+#include "shell/help/help_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/base/app_control_block.h"
+#include "shell/application_state.h"
+#include "shell/help/help_mode.h"
+#include "shell/help/launch_program.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+int g_welcomes = 0;
+WORD Welcome(ActionContext*, QuickTourRequest*) {
+    ++g_welcomes;
+    return 0;
+}
+const TourServices kTour = {Welcome};
+
+ActionContext Phase(WORD phase) {
+    ActionContext c{};
+    c.phase = phase;
+    return c;
+}
+
+TEST(HelpCommands, HelpModeCommandEntersHelpModeAndIsAlwaysAvailable) {
+    ActionContext c = Phase(kPhaseDescribe);
+    CommandProperties p{};
+    p.flags = 0xFF;
+    HelpModeCommand(&c, &p);
+    const WORD size = p.parameterSize;
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(p.flags & 0xB, kPropNoUndo);  // bit 1 only of bits 0, 1 and 3
+    PhaseStateRecord state{};
+    c = Phase(kPhaseEnable);
+    HelpModeCommand(&c, &state);
+    EXPECT_EQ(state.state, kStateEnabled);
+    c = Phase(kPhaseDo);
+    EXPECT_EQ(HelpModeCommand(&c, nullptr), 0);
+    EXPECT_TRUE(IsHelpModeOn());
+    SetHelpMode(false);
+}
+
+TEST(HelpCommands, FirstRunShowsTheWelcomeAndRemembersIt) {
+    RegisterTourServices(&kTour);
+    g_welcomes = 0;
+    rsvd_appcb.AlreadyRanQuickTour = 0;
+    QuickTourRequest r{};
+    r.size = sizeof r;
+    r.one = 1;
+    ActionContext c = Phase(kPhaseDo);
+    EXPECT_EQ(TourCommand(&c, &r), 0);
+    EXPECT_EQ(g_welcomes, 1);
+    EXPECT_EQ(rsvd_appcb.AlreadyRanQuickTour, 1u);
+
+    // Any other run starts the tour program; none there gives 1307.
+    char setting[] = "help\\no_such_tutor";
+    rsvd_appcb.QuickTourPath = setting;
+    r.one = 0;
+    EXPECT_EQ(TourCommand(&c, &r), kErrProgramNotStarted);
+    EXPECT_EQ(g_welcomes, 1);
+    char outside[] = "..\\tutor";
+    rsvd_appcb.QuickTourPath = outside;
+    EXPECT_EQ(TourCommand(&c, &r), kErrProgramNotStarted);
+    rsvd_appcb.QuickTourPath = nullptr;
+
+    CommandProperties p{};
+    c = Phase(kPhaseDescribe);
+    TourCommand(&c, &p);
+    const WORD size = p.parameterSize;
+    EXPECT_EQ(size, sizeof(QuickTourRequest));
+    const DWORD flags = p.flags;
+    EXPECT_EQ(flags, kPropNoUndo);
+    for (bool available : {false, true}) {
+        App().tourAvailable = available;
+        PhaseStateRecord state{};
+        c = Phase(kPhaseEnable);
+        TourCommand(&c, &state);
+        EXPECT_EQ(state.state, available ? kStateEnabled : 0);
+    }
+    App().tourAvailable = false;
+    RegisterTourServices(nullptr);
+}
+
+// A program starts only from inside the program folder, by a plain path.
+TEST(LaunchProgram, StartsOnlyPlainPathsInsideTheProgramFolder) {
+    namespace fs = std::filesystem;
+    const std::string folder = TestRootDir() + "/launch/";
+    fs::create_directories(folder + "sub");
+    const std::string marker = folder + "started";
+    const std::string tour = folder + "sub/tour";
+    std::ofstream(tour) << "#!/bin/sh\ntouch '" << marker << "'\n";
+    chmod(tour.c_str(), 0755);
+    std::ofstream(folder + "plain") << "data";
+    std::ofstream(folder + "a\"b") << "#!/bin/sh\n";
+    chmod((folder + "a\"b").c_str(), 0755);
+
+    for (const std::string& path : {std::string("/bin/true"), folder + "sub/../sub/tour", folder + "plain",
+                                    folder + "a\"b", folder + "missing", std::string("sub/tour"), folder})
+        EXPECT_EQ(LaunchProgramInFolder(path, folder), kErrProgramNotStarted) << path;
+    EXPECT_FALSE(fs::exists(marker));
+
+    EXPECT_EQ(LaunchProgramInFolder(tour, folder), 0);
+    for (int i = 0; i < 250 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(marker));
+}
+
+}  // namespace

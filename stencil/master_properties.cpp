@@ -1,0 +1,233 @@
+#include "stencil/master_properties.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/documents/masters.h"
+#include "model/structure/change_notices.h"
+#include "platform/kernel/strings.h"
+#include "stencil/icon_image.h"
+#include "stencil/master_icons.h"
+#include "stencil/master_stamps.h"
+#include "stencil/stencil_window.h"
+
+namespace {
+
+constexpr SHORT kLine = 8400;
+ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(kLine + line)); }
+
+void Release(BlockRef*& r) {
+    if (r) ReleaseBlock(&r, nullptr, 0);
+    r = nullptr;
+}
+
+bool Touched(WORD state) { return (state & kFieldTouched) != 0; }
+
+std::string NameOf(BlockRef* master) {
+    char name[33] = {};
+    if (GetMasterDisplayName(master, name, sizeof name) != 0) name[0] = 0;
+    ClearErrorTrace();
+    return name;
+}
+
+void CopyText(char* out, size_t size, const char* text) { lstrcpynA(out, text, int(size)); }
+
+ErrorCode SaveIcon(BlockRef* master, std::vector<BYTE>* out) {
+    BlockRef* icon = nullptr;
+    ErrorCode e = OpenMasterIcon(master, &icon);
+    if (!e) out->assign(icon->address, icon->address + icon->size);
+    Release(icon);
+    return e;
+}
+
+ErrorCode RestoreIcon(BlockRef* master, const std::vector<BYTE>& bytes) {
+    BlockRef* icon = nullptr;
+    ErrorCode e = OpenMasterIcon(master, &icon);
+    if (!e) e = ResizeBlock(icon, DWORD(bytes.size()));
+    if (!e && !bytes.empty()) std::memcpy(icon->address, bytes.data(), bytes.size());
+    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    Release(icon);
+    return e;
+}
+
+}  // namespace
+
+void IconSizePixels(WORD iconSize, WORD* width, WORD* height) {
+    if (iconSize < kIconNormal || iconSize > kIconDouble) iconSize = kIconNormal;
+    *width = IsWideIcon(iconSize) ? 64 : 32;
+    *height = IsTallIcon(iconSize) ? 64 : 32;
+}
+
+ErrorCode ResizeMasterIcon(BlockRef* master, WORD width, WORD height) {
+    if (!width || !height || width > 0xFFF8) return Fail(kErrDamagedIcon, __LINE__);
+    width = WORD((width + 7) & ~7);
+    height = WORD((height + 7) & ~7);
+    BlockRef *icon = nullptr, *scratch = nullptr;
+    ErrorCode e = OpenMasterIcon(master, &icon);
+    IconHeader old{};
+    if (!e && icon->size >= kIconHeaderBytes) std::memcpy(&old, icon->address, sizeof old);
+    if (!e) e = CreateBlock(nullptr, &scratch, kIconCopyType, kNoId, kNoIndex);
+    if (!e) e = ConvertIconImage(scratch, kIconEditing, icon);
+    if (!e) {
+        IconHeader h;
+        std::memcpy(&h, scratch->address, sizeof h);
+        const DWORD pixels = DWORD(width) * height;
+        std::vector<BYTE> image(kIconHeaderBytes + pixels, kIconTransparent);
+        const IconHeader nh{kIconEditing, height, width, 0, WORD(std::min<DWORD>(pixels, 0xFFFF)), {}};
+        std::memcpy(image.data(), &nh, sizeof nh);
+        const BYTE* from = scratch->address + kIconHeaderBytes;
+        const WORD rows = std::min(h.height, height), cols = std::min(h.width, width);
+        for (WORD y = 0; y < rows; ++y)
+            std::memcpy(image.data() + kIconHeaderBytes + DWORD(y) * width, from + DWORD(y) * h.width, cols);
+        e = ConvertIconImage(icon, old.form <= kIconEditing ? old.form : WORD(kIconPacked), image.data(),
+                             DWORD(image.size()));
+    }
+    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    Release(scratch);
+    Release(icon);
+    return e;
+}
+
+void DefaultMasterProperties(MasterPropertiesRecord* r) {
+    std::memset(r, 0, sizeof *r);
+    r->size = kMasterPropertiesSize;
+    r->nameState = r->iconUpdateState = r->matchByNameState = r->iconSizeState = r->alignState = r->promptState =
+        kFieldConstant;
+    r->iconUpdate = LONG(rsvd_appcb.NewMasterAutoUpdate);
+    r->iconSize = rsvd_appcb.NewMasterIconSize;
+    r->align = rsvd_appcb.NewMasterAlign;
+    r->masterId = 0xFFFF;
+}
+
+ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* selection, MasterPropertiesRecord* r) {
+    std::memset(r, 0, sizeof *r);
+    if (!masterList || !selection) return Fail(kErrNullRef, __LINE__);
+    for (const MasterSelectionItem& item : selection->items) {
+        BlockRef* master = nullptr;
+        if (ErrorCode e = OpenBlockById(masterList, &master, item.masterId, 0)) return Fail(e, __LINE__);
+        const MasterRecord* m = MasterRecordOf(master);
+        if (!m) {
+            Release(master);
+            return Fail(kErrNullRef, __LINE__);
+        }
+        const WORD iconSize = m->iconSize ? m->iconSize : WORD(kIconNormal);
+        if (r->size == 0) {
+            r->size = kMasterPropertiesSize;
+            r->nameState = r->iconUpdateState = r->matchByNameState = r->iconSizeState = r->alignState =
+                r->promptState = kFieldConstant;
+            CopyText(r->name, sizeof r->name, NameOf(master).c_str());
+            r->iconUpdate = m->iconUpdate;
+            r->matchByName = m->matchByName;
+            r->iconSize = iconSize;
+            r->align = m->nameAlign;
+            GetMasterPrompt(master, r->prompt, sizeof r->prompt);
+            r->masterId = 0xFFFF;
+        } else {
+            r->nameState = r->promptState = kFieldAmbiguous;
+            if (LONG(m->iconUpdate) != r->iconUpdate) r->iconUpdateState = kFieldAmbiguous;
+            if (LONG(m->matchByName) != r->matchByName) r->matchByNameState = kFieldAmbiguous;
+            if (iconSize != r->iconSize) r->iconSizeState = kFieldAmbiguous;
+            if (m->nameAlign != r->align) r->alignState = kFieldAmbiguous;
+        }
+        Release(master);
+    }
+    return 0;
+}
+
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* r, MasterPropertiesUndo* undo) {
+    MasterRecord* m = MasterRecordOf(master);
+    if (!m || !r) return Fail(kErrNullRef, __LINE__);
+    MasterPropertiesUndo saved;
+    saved.masterId = master->id;
+    bool applied = false, newIcon = false, newSize = false;
+    std::string oldName;
+    if (Touched(r->nameState)) {
+        oldName = NameOf(master);
+        saved.nameSaved = true;
+        saved.oldName = oldName;
+        char name[sizeof r->name + 1] = {};
+        std::memcpy(name, r->name, sizeof r->name);
+        if (ErrorCode e = SetObjectName(master, name, true, nullptr)) return e;
+        applied = true;
+    }
+    if (Touched(r->alignState)) {
+        saved.oldAlign = m->nameAlign;
+        m->nameAlign = r->align;
+        applied = true;
+    }
+    if (Touched(r->iconUpdateState)) {
+        saved.oldIconUpdate = m->iconUpdate;
+        m->iconUpdate = WORD(r->iconUpdate);
+        newIcon = r->iconUpdate != 0;
+        applied = true;
+    }
+    if (Touched(r->matchByNameState)) {
+        saved.oldMatchByName = m->matchByName;
+        m->matchByName = WORD(r->matchByName);
+        applied = true;
+    }
+    if (Touched(r->iconSizeState)) {
+        saved.oldIconSize = m->iconSize ? m->iconSize : WORD(kIconNormal);
+        if (r->iconSize != m->iconSize) newSize = true;
+        applied = true;
+    }
+    if (Touched(r->promptState)) {
+        saved.promptSaved = true;
+        char old[256] = {};
+        GetMasterPrompt(master, old, sizeof old);
+        saved.oldPrompt = old;
+        char prompt[sizeof r->prompt + 1] = {};
+        std::memcpy(prompt, r->prompt, sizeof r->prompt);
+        if (ErrorCode e = SetMasterPrompt(master, prompt)) return e;
+        applied = true;
+    }
+    if (newIcon || newSize) {
+        if (ErrorCode e = SaveIcon(master, &saved.oldIcon)) return e;
+        if (newSize) {
+            m->iconSize = r->iconSize;
+            WORD w, h;
+            IconSizePixels(r->iconSize, &w, &h);
+            if (ErrorCode e = ResizeMasterIcon(master, w, h)) return e;
+        }
+        if (MasterRecordOf(master)->iconUpdate)
+            if (ErrorCode e = UpdateMasterIcon(master)) return e;
+    }
+    if (saved.nameSaved) {
+        char name[sizeof r->name + 1] = {};
+        std::memcpy(name, r->name, sizeof r->name);
+        RenameMasterInstances(master, oldName.c_str(), name, 1, nullptr);
+    }
+    if (applied) {
+        StampMaster(master);
+        NotifyChange(kNoticeMasterProperties, master, kMasterType, master->id, 0);
+    }
+    if (undo) *undo = std::move(saved);
+    return 0;
+}
+
+ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo* u) {
+    BlockRef* master = nullptr;
+    if (ErrorCode e = OpenBlockById(masterList, &master, u->masterId, 0)) return Fail(e, __LINE__);
+    MasterRecord* m = MasterRecordOf(master);
+    ErrorCode e = m ? 0 : Fail(kErrNullRef, __LINE__);
+    bool written = false;
+    if (!e && u->nameSaved) {
+        e = SetObjectName(master, u->oldName.c_str(), true, nullptr);
+        if (!e) RenameMasterInstances(master, nullptr, nullptr, 0, nullptr);
+    }
+    if (!e) {
+        if (u->oldAlign) m->nameAlign = u->oldAlign, written = true;
+        if (u->oldIconSize) m->iconSize = u->oldIconSize, written = true;
+        if (u->oldIconUpdate != 0xFFFF) m->iconUpdate = WORD(u->oldIconUpdate), written = true;
+        if (u->oldMatchByName != 0xFFFF) m->matchByName = WORD(u->oldMatchByName), written = true;
+    }
+    if (!e && u->promptSaved) e = SetMasterPrompt(master, u->oldPrompt.c_str());
+    if (!e && !u->oldIcon.empty()) e = RestoreIcon(master, u->oldIcon);
+    if (!e && written) NotifyChange(kNoticeMasterProperties, master, kMasterType, master->id, 0);
+    Release(master);
+    return e;
+}

@@ -1,0 +1,229 @@
+#include "stencil/docked_stencil_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/text/bstr_holder.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/tests/border_windows_fixture.h"
+#include "stencil/docked_stencil_set.h"
+#include "stencil/docking_site.h"
+#include "stencil/docking_trackers.h"
+#include "stencil/tests/grid_defaults.h"
+
+namespace {
+
+DocumentRecord* const kDocument = reinterpret_cast<DocumentRecord*>(0x1000);
+
+ErrorCode FakeOpen(const char*, DocumentRecord** document, bool* newly, bool* elsewhere) {
+    *document = kDocument;
+    *newly = false;
+    *elsewhere = false;
+    return kErrNone;
+}
+const StencilDocumentAccess kAccess = {FakeOpen, nullptr, nullptr, nullptr};
+
+struct SiteLog {
+    int closes = 0;
+    int relayouts = 0;
+};
+
+class DockedWindowTest : public BorderWindows {
+protected:
+    void SetUp() override {
+        BorderWindows::SetUp();
+        SetStencilSettingDefaults();
+        RegisterStencilDocumentAccess(&kAccess);
+        site.self = &log;
+        site.CloseDockedWindow = [](void* self, LONG) { ++static_cast<SiteLog*>(self)->closes; };
+        site.Relayout = [](void* self) { ++static_cast<SiteLog*>(self)->relayouts; };
+        set.SetSite(&site, 0);
+        set.SetSide(0);
+        for (const char* p : {"/st/a.pls", "/st/b.pls", "/st/c.pls"}) set.AddStencil(p, nullptr);
+        window = CreateDockedStencilWindow(&set, host_);
+        ASSERT_NE(window, 0u);
+        MoveWindow(window, 0, 0, 200, 400, TRUE);
+        ShowWindow(window, SW_SHOWNA);
+    }
+    void TearDown() override {
+        if (set.Window()) {
+            set.SetClosing();
+            DestroyWindow(set.Window());
+        }
+        RegisterStencilDocumentAccess(nullptr);
+        BorderWindows::TearDown();
+    }
+    POINT BarCentre(LONG index) {
+        RECT client{};
+        GetClientRect(window, &client);
+        RECT r = BarRect(client, 0, set.Count(), set.GetActiveStencil(), index, set.Metrics());
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    SiteLog log;
+    DockedWindowSite site{};
+    CVBDRStencilWindow set;
+    HWND window = 0;
+};
+
+TEST_F(DockedWindowTest, MadeWithTheFirstTitleAndTheFirstStencilActive) {
+    char title[80] = {};
+    GetWindowTextA(window, title, sizeof title);
+    EXPECT_STREQ(title, "a.pls");
+    EXPECT_EQ(set.GetActiveStencil(), 0);
+    EXPECT_EQ(GetWindowObject(window), &set);
+    PreferredSizeRecord r{0, 0, 180, 300, 0, 0};
+    SendObjectMessage(window, kMsgPreferredSize, &r);
+    EXPECT_EQ(r.width, 180);
+    EXPECT_EQ(r.height, 300);
+}
+
+TEST_F(DockedWindowTest, ReleasingOnThePressedBarActivatesItAndElsewhereNothing) {
+    StartMouseTracking();
+    POINT b = BarCentre(2);
+    Input(window, Mouse::Press, b.x, b.y);
+    EXPECT_EQ(set.PressedBar(), 2);
+    Input(window, Mouse::Drag, b.x, 390);
+    EXPECT_EQ(set.PressedBar(), -1);  // off the bar: drawn released
+    Input(window, Mouse::Release, b.x, 390);
+    EXPECT_EQ(set.GetActiveStencil(), 0);
+    b = BarCentre(1);
+    Input(window, Mouse::Press, b.x, b.y);
+    Input(window, Mouse::Drag, b.x + 5, b.y);
+    Input(window, Mouse::Release, b.x + 5, b.y);
+    EXPECT_EQ(set.GetActiveStencil(), 1);
+    EXPECT_EQ(set.PressedBar(), -1);
+}
+
+TEST_F(DockedWindowTest, DraggingTheSplitterStoresTheDockedWidth) {
+    StartMouseTracking();
+    Input(window, Mouse::Press, 198, 200);
+    Input(window, Mouse::Drag, 230, 200);
+    Input(window, Mouse::Drag, 260, 200);
+    Input(window, Mouse::Release, 260, 200);
+    EXPECT_GT(set.DockedWidth(), 200);
+    EXPECT_GE(log.relayouts, 1);
+}
+
+TEST_F(DockedWindowTest, MenuCommandsRunOnTheMenuTargetAndDestroyAsksToClose) {
+    set.SetMenuTarget(2);
+    SendMessageA(window, WM_COMMAND, kCmdDockedClose, 0);
+    EXPECT_EQ(set.Count(), 2);
+    set.SetMenuTarget(1);
+    SendMessageA(window, WM_COMMAND, kCmdDockedActivate, 0);
+    EXPECT_EQ(set.GetActiveStencil(), 1);
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);  // closes the active stencil
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.Item(0)->Path(), "/st/a.pls");
+    DestroyWindow(window);
+    EXPECT_EQ(set.Window(), 0u);
+    EXPECT_EQ(log.closes, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A view-like child of a set's window whose background press drags the
+// set's stencil, as the stencil view does.
+WORD ViewPress(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (record->id == kTrackFirstPress && StartStencilDrag(GetParent(record->target), static_cast<TrackCopy*>(parameter)))
+        return 0;
+    return PassToNextHandler(node, record, parameter);
+}
+
+class StencilDragTest : public BorderWindows {
+protected:
+    void SetUp() override {
+        BorderWindows::SetUp();
+        SetStencilSettingDefaults();
+        RegisterStencilDocumentAccess(&kAccess);
+        ASSERT_EQ(DockStencil(&manager, "/st/a.pls"), kErrNone);
+        ASSERT_EQ(DockStencil(&manager, "/st/b.pls"), kErrNone);
+        left = DockingSiteOf(&manager)->DockedWindow(0);
+        window = CreateDockedStencilWindow(left, host_);
+        ASSERT_NE(window, 0u);
+        MoveWindow(window, 0, 0, 200, 400, TRUE);
+        ShowWindow(window, SW_SHOWNA);
+        static const MessageMapEntry kMap[] = {MapNode(kTrackFirstPress, kTrackFirstPress, &ViewPress), MapEnd()};
+        view = CreateProgramChildWindow(window, 0, 100, 200, 300, CreateHandlerNode(sizeof(HandlerNode), kMap),
+                                        nullptr, 0x40000000u | 0x10000000u, 0, kWindowKindStencil, "PLEXAU");
+        ASSERT_NE(view, 0u);
+    }
+    void TearDown() override {
+        if (view) DestroyWindow(view);
+        RegisterStencilDocumentAccess(nullptr);
+        BorderWindows::TearDown();
+    }
+    BorderManager manager;  // its sets go with it
+    CVBDRStencilWindow* left = nullptr;
+    HWND window = 0, view = 0;
+};
+
+TEST_F(StencilDragTest, DraggedOffItsBorderTheActiveStencilFloats) {
+    StartMouseTracking();
+    ASSERT_EQ(left->GetActiveStencil(), 1);
+    const WORD nodes = CountHandlerNodes(view);
+    Input(view, Mouse::Press, 50, 50);
+    EXPECT_GT(CountHandlerNodes(view), nodes);  // the tracker hooked on
+    Input(view, Mouse::Drag, 52, 51);   // under the drag distance
+    Input(view, Mouse::Drag, 150, 120);
+    Input(view, Mouse::Release, 150, 120);
+    StencilDockingSite* site = DockingSiteOf(&manager);
+    ASSERT_EQ(site->Floating().Count(), 1);
+    EXPECT_EQ(site->Floating().Item(0)->Item(0)->Path(), "/st/b.pls");
+    EXPECT_EQ(left->Count(), 1);
+    EXPECT_EQ(CountHandlerNodes(view), nodes);  // the tracker is off the view again
+}
+
+TEST_F(StencilDragTest, AShortDragChangesNothing) {
+    StartMouseTracking();
+    Input(view, Mouse::Press, 50, 50);
+    Input(view, Mouse::Drag, 52, 52);
+    Input(view, Mouse::Release, 52, 52);
+    EXPECT_EQ(DockingSiteOf(&manager)->Floating().Count(), 0);
+    EXPECT_EQ(left->Count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockedWindowTest, TheSetAndItsEntriesAnswerTheWorkspaceRecords) {
+    set.Item(1)->SetValue1(5);
+    set.Item(1)->SetValue2(6);
+    set.SetDockedWidth(150);
+    const char* paths[] = {"/st/a.pls", "/st/b.pls", "/st/c.pls"};
+    for (LONG i = 0; i < 3; ++i) {
+        BstrHolder path;
+        ASSERT_EQ(set.Item(i)->GetStencilPath(&path.text), S_OK);
+        char text[64] = {};
+        CopyBstrHolderToAnsi(&path, text, sizeof text);
+        EXPECT_STREQ(text, paths[i]);
+    }
+    DWORD w1 = 0, w2 = 0;
+    IStencilNameBar* bar = set.Item(1);
+    EXPECT_EQ(bar->GetNameBarWord1(&w1), S_OK);
+    EXPECT_EQ(bar->GetNameBarWord2(&w2), S_OK);
+    EXPECT_EQ(w1, 5u);
+    EXPECT_EQ(w2, 6u);
+    IStencilWindow* records = &set;
+    RECT screen{};
+    GetWindowRect(window, &screen);
+    DWORD left = 1, top = 1, right = 0, bottom = 0, width = 0, height = 1;
+    records->GetStencilWindowLeft(&left);
+    records->GetStencilWindowTop(&top);
+    records->GetStencilWindowRight(&right);
+    records->GetStencilWindowBottom(&bottom);
+    records->GetDockedWidth(&width);
+    records->GetDockedHeight(&height);
+    EXPECT_EQ(LONG(left), screen.left);
+    EXPECT_EQ(LONG(top), screen.top);
+    EXPECT_EQ(LONG(right) - LONG(left), 200);
+    EXPECT_EQ(LONG(bottom) - LONG(top), 400);
+    EXPECT_EQ(width, 150u);
+    EXPECT_EQ(height, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "textedit/view_text_edit_hooks.h"
+
+#include "drawwin/view/view_record.h"
+#include "platform/user/input/caret.h"
+#include "textedit/text_edit_window.h"
+
+DWORD IsViewEditingText(DrawingViewRecord* view, WORD* shape) {
+    const TextEditState* s = view ? TextEditOfWindow(view->textEditWindow) : nullptr;
+    if (!s) return 0;
+    if (shape) *shape = s->shape;
+    return 1;
+}
+
+ErrorCode EndViewTextEdit(DrawingViewRecord* view, int keepEmptyShape, int zoomMode) {
+    if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, keepEmptyShape != 0, zoomMode);
+    return 0;
+}
+
+void RemoveTextCaret(DrawingViewRecord* view) {
+    if (!view || !view->caretShown) return;
+    DestroyCaret();
+    view->caretShown = 0;
+}
