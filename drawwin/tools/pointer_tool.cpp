@@ -91,12 +91,13 @@ WORD PointerDragStart(HandlerNode* node, MessageRecord* record, void* parameter)
 
 void FillShapeDragMetrics(const DragInfo& info, ShapeDragRequest* out) {
     constexpr double kPerInch = 2540;
-    const PageRect& b = info.startBox;
+    const PageRect b = info.startBox;
+    const double pressX = info.pressX, pressY = info.pressY;
     out->box = b;
     out->width = static_cast<INT>((b.right - b.left) * kPerInch);
     out->height = static_cast<INT>((b.top - b.bottom) * kPerInch);
-    out->grabX = static_cast<INT>((info.pressX - b.left) * kPerInch);
-    out->grabY = static_cast<INT>((b.top - info.pressY) * kPerInch);
+    out->grabX = static_cast<INT>((pressX - b.left) * kPerInch);
+    out->grabY = static_cast<INT>((b.top - pressY) * kPerInch);
 }
 
 ErrorCode StartShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, bool fromHold) {

@@ -39,17 +39,6 @@ StatusBarServices MakeBar() {
 }
 const StatusBarServices kBar = MakeBar();
 
-// Kind codes of selected items, as the drawing windows give them.
-ShapeEditingServices MakeKinds() {
-    ShapeEditingServices s{};
-    s.GetShapeKindCode = [](SheetCursor* cursor) -> WORD {
-        WORD code = 0;
-        if (cursor) GetShapeKindCode(cursor, cursor->sheet, cursor->sheetType, &code);
-        return code;
-    };
-    return s;
-}
-const ShapeEditingServices kKinds = MakeKinds();
 
 class ReadoutTest : public tool_test::ToolTest {
 protected:
@@ -58,7 +47,7 @@ protected:
         LoadEditionLibrary();
         for (int i = 0; i < 8; ++i) g_panes[i] = {static_cast<WORD>(502 + i), "old"};
         RegisterStatusBarServices(&kBar);
-        RegisterShapeEditingServices(&kKinds);
+        RegisterShapeEditingServices(&tool_test::kKindCodes);
         rsvd_appcb.StatusBarWindow = 77;
         rsvd_appcb.MeasurementDigits_StatBar = 2;
         rsvd_appcb.MeasurementFlags_StatBar = 0;

@@ -11,6 +11,9 @@
 #include "drawwin/select/tests/selection_fixture.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_window.h"
+#include "model/services/shape_services.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/actions/action_queue.h"
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
@@ -69,6 +72,18 @@ void RecordCommandRuns() {
     SetCommandHandler(Id, &RecordCommand<Id, Size>);
     SetCommandPropertyRecord(Id, &kRecordedProps);
 }
+
+// Kind codes of selected items, as the drawing windows give them.
+inline ShapeEditingServices MakeKindCodes() {
+    ShapeEditingServices s{};
+    s.GetShapeKindCode = [](SheetCursor* cursor) -> WORD {
+        WORD code = 0;
+        if (cursor) GetShapeKindCode(cursor, cursor->sheet, cursor->sheetType, &code);
+        return code;
+    };
+    return s;
+}
+inline const ShapeEditingServices kKindCodes = MakeKindCodes();
 
 class ToolTest : public select_test::SelectionTest {
 protected:
