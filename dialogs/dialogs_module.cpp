@@ -15,7 +15,7 @@
 #include "dialogs/layer_properties_dialog.h"
 #include "dialogs/master_properties_dialog.h"
 #include "dialogs/protect_document_dialog.h"
-#include "dialogs/special_dialog.h"
+#include "dialogs/shape_identity_dialog.h"
 #include "dialogs/style_dialog.h"
 #include "dialogs/formatter_metrics.h"
 #include "dialogs/message_boxes.h"

@@ -74,6 +74,16 @@ std::map<const void*, MasterUndo>& Kept() {
     return kept;
 }
 
+// The masters a run works on: those kept by the run being redone, else the
+// window's selection.
+std::vector<MasterSelectionItem> ItemsToRun(const ActionContext* context, const StencilWindowRecord* w) {
+    if (context->phase == kPhaseRedo) {
+        auto it = Kept().find(context->undoUnit);
+        if (it != Kept().end()) return it->second.items;
+    }
+    return w->selection.items;
+}
+
 // The phases a command with kept records has no work for; dropping the
 // run's record ends its records.
 WORD OtherPhase(const ActionContext* context) {
@@ -354,9 +364,7 @@ WORD DuplicateMastersCommand(ActionContext* context, void* parameter) {
         case kPhaseDo:
         case kPhaseRedo: {
             if (!list) return Fail(kErrTargetNotValid, __LINE__);
-            std::vector<MasterSelectionItem> items;
-            if (context->phase == kPhaseRedo && Kept().count(key)) items = Kept()[key].items;
-            else items = w->selection.items;
+            std::vector<MasterSelectionItem> items = ItemsToRun(context, w);
             for (MasterSelectionItem& i : items) i.last = 0xFFFF;
             ClearMasterSelection(w->window);
             if (ErrorCode e = ForEachMaster(list, &items, true, DuplicateOne, list)) return e;
@@ -501,9 +509,7 @@ WORD DeleteMastersCommand(ActionContext* context, void* parameter) {
         case kPhaseDo:
         case kPhaseRedo: {
             if (!list) return Fail(kErrTargetNotValid, __LINE__);
-            std::vector<MasterSelectionItem> items;
-            if (context->phase == kPhaseRedo && Kept().count(key)) items = Kept()[key].items;
-            else items = w->selection.items;
+            std::vector<MasterSelectionItem> items = ItemsToRun(context, w);
             std::vector<WORD> ids;
             for (const MasterSelectionItem& i : items) ids.push_back(i.masterId);
             const bool quiet = context->phase == kPhaseRedo || context->source == kSourceAutomation;

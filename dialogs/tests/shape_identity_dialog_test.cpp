@@ -1,7 +1,7 @@
 // The Special dialog over a fake 1332 whose strings live in the
 // application's pool: reserved data and a set copyright are read-only, OK
 // without typing does nothing, and what is typed goes back into the record.
-#include "dialogs/special_dialog.h"
+#include "dialogs/shape_identity_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dialogs/special_dialog.h"
+#include "dialogs/shape_identity_dialog.h"
 
 #include <cstring>
 #include <string>
