@@ -55,7 +55,7 @@ InWindowDrop PlanInWindowDrop(const ShapeDragTail& tail, DWORD effect) {
         dy = tail.currentBox.top - i.startBox.top;
     }
     InWindowDrop plan{0, Kept(dx, i.baseXLock), Kept(dy, i.baseYLock)};
-    if (effect & 1) plan.command = kCmdDuplicate;
+    if (effect & 1) plan.command = kCmdDuplicatePlaced;
     else if (i.shapeKind != kDragKindOneD && i.shapeKind != kDragKindTwoD) plan.command = kCmdMoveObjects;
     return plan;
 }

@@ -57,7 +57,7 @@ void BuildDropParams(const ShapeDragTail& tail, WORD dragKind, DWORD dataObject,
 
 // Shapes dropped back into their own window: the command and its distances.
 struct InWindowDrop {
-    WORD command;  // 1184, 1185, or 0 for the single-shape move
+    WORD command;  // 1184 (copy), 1185, or 0 for the single-shape move
     double dx, dy;
 };
 InWindowDrop PlanInWindowDrop(const ShapeDragTail& tail, DWORD effect);

@@ -79,7 +79,7 @@ TEST(DropParams, InWindowDropsChooseTheirCommand) {
         double dx, dy;
     };
     const Row rows[] = {
-        {kDragKindTwoD, kDropCopy, 0, kCmdDuplicate, 1, 0.5},
+        {kDragKindTwoD, kDropCopy, 0, 1184, 1, 0.5},
         {kDragKindSeveral, kDropMove, 0, 1185, 1, 0.5},
         {kDragKindOther, kDropMove, 1, 1185, 0, 0.5},  // a base lock keeps the axis
         {kDragKindTwoD, kDropMove, 0, 0, 1, 0.5},       // the single-shape move
