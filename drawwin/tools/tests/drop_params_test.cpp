@@ -48,18 +48,18 @@ TEST(DropParams, KindsTargetsAndForeignOrigins) {
 
     DropParams p{};
     BuildDropParams(TwoDTail(), kDragMoveShapes, 1, kDropMove, {false, 7}, &p);
-    EXPECT_EQ(p.targetFlag, 0u);
-    EXPECT_EQ(p.targetShape, 0);
+    EXPECT_EQ(+p.targetFlag, 0u);
+    EXPECT_EQ(+p.targetShape, 0);
     BuildDropParams(TwoDTail(), kDragMoveShapes, 1, kDropMove, {true, kNoTargetShape}, &p);
-    EXPECT_EQ(p.targetShape, kNoTargetShape);
+    EXPECT_EQ(+p.targetShape, kNoTargetShape);
 
     // From another window the point names where the items' own origin lands,
     // their starting coordinates scaled.
     ShapeDragTail t = TwoDTail();
     t.scale = 2;
     BuildDropParams(t, 1, 1, kDropCopy, {false, 0}, &p);
-    EXPECT_DOUBLE_EQ(p.dropX, 3 - 2 * 2);
-    EXPECT_DOUBLE_EQ(p.dropY, 3 - 2.5 * 2);
+    EXPECT_DOUBLE_EQ(+p.dropX, 3 - 2 * 2);
+    EXPECT_DOUBLE_EQ(+p.dropY, 3 - 2.5 * 2);
 
     // A 1-D shape drops at its line's middle.
     t = TwoDTail();
@@ -67,8 +67,8 @@ TEST(DropParams, KindsTargetsAndForeignOrigins) {
     const double line[4] = {0, 0, 2, 4};
     std::memcpy(t.currentLine, line, sizeof line);
     BuildDropParams(t, kDragMoveShapes, 1, kDropMove, {false, 0}, &p);
-    EXPECT_DOUBLE_EQ(p.dropX, 1);
-    EXPECT_DOUBLE_EQ(p.dropY, 2);
+    EXPECT_DOUBLE_EQ(+p.dropX, 1);
+    EXPECT_DOUBLE_EQ(+p.dropY, 2);
 }
 
 TEST(DropParams, InWindowDropsChooseTheirCommand) {
