@@ -1,6 +1,7 @@
 #include "drawwin/tools/shape_drag_tracker.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
@@ -34,6 +35,21 @@ struct Call {
     ShapeDragRecord* drag;
 };
 
+bool Finite(const ShapeDragTail& t) {
+    const DragInfo& i = t.info;
+    const double v[] = {i.pressX, i.pressY, i.startBox.left, i.startBox.top, i.startBox.right, i.startBox.bottom,
+                        i.lineBeginX, i.lineBeginY, i.lineEndX, i.lineEndY, i.pictureBox.left, i.pictureBox.top,
+                        i.pictureBox.right, i.pictureBox.bottom, i.sourceScale, t.currentBox.left, t.currentBox.top,
+                        t.currentBox.right, t.currentBox.bottom, t.currentLine[0], t.currentLine[1],
+                        t.currentLine[2], t.currentLine[3], t.scale, t.beginGlue.part[0].coordinate,
+                        t.beginGlue.part[1].coordinate, t.beginGlue.part[0].reference, t.beginGlue.part[1].reference,
+                        t.endGlue.part[0].coordinate, t.endGlue.part[1].coordinate, t.endGlue.part[0].reference,
+                        t.endGlue.part[1].reference};
+    for (double x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
 ErrorCode Take(HandlerNode* node, MessageRecord* record, void* parameter, Call* out) {
     out->state = static_cast<ShapeTrackerState*>(TrackerStateOf(node));
     out->view = record ? GetDrawingView(record->target) : nullptr;
@@ -41,6 +57,7 @@ ErrorCode Take(HandlerNode* node, MessageRecord* record, void* parameter, Call* 
     if (!out->view) return kErrShapeDragNoView;
     if (!head || head->track.size < sizeof(ShapeDragRecord)) return kErrShapeDragRecord;
     out->drag = reinterpret_cast<ShapeDragRecord*>(head);
+    if (!IsShapeDragTailSound(&out->drag->tail, head->track.size - sizeof(DragRecord))) return kErrShapeDragRecord;
     return 0;
 }
 
@@ -117,9 +134,8 @@ void ShowStatus(const Call& c, bool dropPossible) {
             values[3] = t.currentBox.top - c.view->rulerZeroY;
         }
         // An axis with a base lock keeps the values of the first display.
-        const bool xAxis[4] = {true, !s.oneD, s.oneD, false};
         for (int i = 0; i < 4; ++i) {
-            const bool x = s.oneD ? (i % 2 == 0) : xAxis[i];
+            const bool x = s.oneD ? (i % 2 == 0) : (i < 2);
             const DWORD baseLock = x ? t.info.baseXLock : t.info.baseYLock;
             if (baseLock && s.statusShown) continue;
             char text[kValueTextMax];
@@ -355,6 +371,21 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
     RemoveDragTracker(window, node);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
+
+}  // namespace
+
+bool IsShapeDragTailSound(const void* bytes, size_t size) {
+    if (!bytes || size < sizeof(ShapeDragTail)) return false;
+    ShapeDragTail t;
+    std::memcpy(&t, bytes, sizeof t);
+    const WORD kind = t.info.shapeKind;
+    if (kind != kDragKindOneD && kind != kDragKindTwoD && kind != kDragKindOther && kind != kDragKindSeveral)
+        return false;
+    // The scale is the tracker's; the source's scale must be usable as a ratio.
+    return Finite(t) && t.info.sourceScale > 0;
+}
+
+namespace {
 
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),

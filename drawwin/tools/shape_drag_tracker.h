@@ -33,6 +33,10 @@ struct ShapeDragRecord {
 #pragma pack(pop)
 static_assert(sizeof(ShapeDragTail) == 138 + 8 + 32 + 32 + 8 + 2 * 56);
 
+// A tail from another window or program: at least its bytes, every number
+// finite, a known shape kind and a scale above 0.
+bool IsShapeDragTailSound(const void* bytes, size_t size);
+
 // What a tracker keeps after its handler node.
 struct ShapeTrackerState {
     BYTE grabPoint, oneD, adding, drawn;

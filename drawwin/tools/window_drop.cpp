@@ -35,7 +35,11 @@ DWORD EffectOf(const DragRecord* drag) {
     return DecideDropEffect(s).effect;
 }
 
-bool HasShapeTail(const DragRecord* drag) { return drag->track.size >= sizeof(ShapeDragRecord); }
+bool HasShapeTail(const DragRecord* drag) {
+    return drag->track.size >= sizeof(ShapeDragRecord) &&
+           IsShapeDragTailSound(reinterpret_cast<const BYTE*>(drag) + sizeof(DragRecord),
+                                drag->track.size - sizeof(DragRecord));
+}
 
 ErrorCode DropBackHome(DrawingViewRecord* view, ShapeDragRecord* drag, DWORD effect) {
     ShapeDragTail tail;

@@ -135,3 +135,33 @@ TEST_F(ShapeDragTest, AShortRecordIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShapeDragTail, ForeignTailsAreCheckedWithinTheirSize) {
+    ShapeDragTail good{};
+    good.info.shapeKind = kDragKindTwoD;
+    good.info.sourceScale = 1;
+    good.scale = 1;
+    EXPECT_TRUE(IsShapeDragTailSound(&good, sizeof good));
+    EXPECT_FALSE(IsShapeDragTailSound(&good, sizeof good - 1));
+    EXPECT_FALSE(IsShapeDragTailSound(nullptr, sizeof good));
+    struct Row {
+        const char* what;
+        void (*spoil)(ShapeDragTail*);
+    };
+    const Row rows[] = {
+        {"unknown kind", [](ShapeDragTail* t) { t->info.shapeKind = 3; }},
+        {"NaN press", [](ShapeDragTail* t) { t->info.pressX = std::nan(""); }},
+        {"infinite box", [](ShapeDragTail* t) { t->currentBox.top = INFINITY; }},
+        {"zero source scale", [](ShapeDragTail* t) { t->info.sourceScale = 0; }},
+        {"NaN glue", [](ShapeDragTail* t) { t->endGlue.part[1].reference = std::nan(""); }},
+    };
+    for (const Row& r : rows) {
+        ShapeDragTail t = good;
+        r.spoil(&t);
+        EXPECT_FALSE(IsShapeDragTailSound(&t, sizeof t)) << r.what;
+    }
+}
+
+}  // namespace

@@ -43,6 +43,7 @@ protected:
         d.tail.info.startBox = PageRect{1, 3, 3, 2};
         d.tail.currentBox = PageRect{2, 3, 4, 2};
         d.tail.scale = 1;
+        d.tail.info.sourceScale = 1;
         return d;
     }
     WORD Drop(ShapeDragRecord* d) {
