@@ -109,6 +109,8 @@ const WaitingSlot kWaiting[] = {
     {"IconSelectionServices", 0, "ClearIconSelection", "stencils"},
     {"SelectionCommandServices", 1, "DropConnector", "drawing windows"},
     {"ShapeDragServices", 0, "DoShapeDragDrop", "OLE"},
+    {"ShapeDragServices", 1, "DragDataObject", "OLE"},
+    {"ShapeDragServices", 2, "SetDragEffect", "OLE"},
     {"ShapeEditServices", 0, "GetDefaultStyles", "drawing windows"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},

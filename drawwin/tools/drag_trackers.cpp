@@ -4,6 +4,7 @@
 
 #include "drawwin/tools/rubber_band_tracker.h"
 #include "drawwin/tools/selection_readout.h"
+#include "drawwin/tools/shape_drag_tracker.h"
 #include "drawwin/view/rubber_band.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
@@ -72,6 +73,8 @@ const MessageMapEntry* DragTrackerMap(WORD kind) {
     for (int i = 0; i < g_mapCount; ++i)
         if (g_maps[i].kind == kind && g_maps[i].map) return g_maps[i].map;
     if (kind == kDragAreaSelect || kind == kDragZoomArea || kind == kDragRubberBandThird) return RubberBandTrackerMap();
+    if (kind == kDragMoveShapes || kind == kDragCopyShapes || kind == 1 || kind == kDragOtherSource)
+        return ShapeDragTrackerMap();
     return kPassMap;
 }
 

@@ -15,7 +15,7 @@ struct DrawingViewRecord;
 constexpr ErrorCode kErrNoTrackerNode = 8302;
 constexpr ErrorCode kErrNoFeedbackDC = 8305;
 // Room kept after a shape-drag tracker's node for its state.
-constexpr size_t kShapeTrackerStateBytes = 160;
+constexpr size_t kShapeTrackerStateBytes = 160;  // at least sizeof(ShapeTrackerState)
 
 // Drag kinds the tools start.
 constexpr WORD kDragRubberBandThird = 3, kDragStampLine = 4;

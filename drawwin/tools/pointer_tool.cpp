@@ -47,6 +47,7 @@ WORD FirstDirectShape(DrawingViewRecord* view) {
 }  // namespace
 
 void RegisterShapeDragServices(const ShapeDragServices* services) { g_drag = services; }
+const ShapeDragServices* ShapeDragHooks() { return g_drag; }
 void RegisterRulerMarkServices(const RulerMarkServices* services) { g_marks = services; }
 const RulerMarkServices* RulerMarkHooks() { return g_marks; }
 

@@ -34,8 +34,12 @@ struct ShapeDragRequest {
 // The data drag of the program's drag and drop, registered at start-up.
 struct ShapeDragServices {
     ErrorCode (*DoShapeDragDrop)(HWND window, const ShapeDragRequest* request);
+    // The drag's data object (a handle of the core's table) and its effect word.
+    DWORD (*DragDataObject)(const DragRecord* drag);
+    void (*SetDragEffect)(DragRecord* drag, DWORD effect);
 };
 void RegisterShapeDragServices(const ShapeDragServices* services);
+const ShapeDragServices* ShapeDragHooks();
 // The rulers' marks of a drag (three per ruler at most), from the rulers.
 struct RulerMarkServices {
     void (*ShowDragMarks)(DrawingViewRecord* view, const double* x, int xCount, const double* y, int yCount);

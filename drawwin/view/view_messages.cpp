@@ -10,6 +10,7 @@
 #include "document/documents/doc_windows.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
+#include "drawwin/tools/window_drop.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_coordinates.h"
@@ -432,6 +433,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &OnHelpHitTest),
     MapNode(kMsgDragEnter, kMsgDragEnter, &ViewDragEnter),
     MapNode(kMsgDragNoTarget, kMsgDragNoTarget, &ViewDragNoTarget),
+    MapNode(kMsgDragDrop, kMsgDragDrop, &DrawingWindowDrop),
     MapNode(kTrackReset, kTrackReset, &ViewTrackingReset),
     MapNode(kTrackDoubleClick, kTrackDoubleClick, &ViewDoubleClick),
     MapNode(2060, 2060, &OnObjectDragInfo),
