@@ -1,0 +1,206 @@
+// The spelling library engine over plxspl32 as built, on small dictionaries
+// written here.
+#include "find/xic_spell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/base/app_control_block.h"
+#include "core/component/class_table.h"
+#include "find/tests/text_helpers.h"
+#include "platform/kernel/paths.h"
+#include "tests/support/test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using find_test::Make;
+using find_test::TextRef;
+
+// Stored text is plain text here.
+ErrorCode CopyPlain(const char* stored, DWORD length, DWORD, char* out, DWORD size, DWORD* outLength) {
+    if (length >= size) return 1;
+    std::memcpy(out, stored, length);
+    *outLength = length;
+    return 0;
+}
+const PlainTextServices kPlain = {&CopyPlain};
+
+std::vector<std::string> g_userPaths;
+bool PathOf(WORD index, char* path, DWORD size) {
+    if (index >= g_userPaths.size() || g_userPaths[index].size() >= size) return false;
+    std::strcpy(path, g_userPaths[index].c_str());
+    return true;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::string Win(const fs::path& p) {
+    std::string w;
+    HostPathToWin(p.c_str(), &w);
+    return w;
+}
+void WritePair(const fs::path& folder, const std::string& name, const std::vector<std::string>& words) {
+    WriteFile(folder / (name + ".aff"), "SET UTF-8\nTRY abcdefghijklmnopqrstuvwxyz\n");
+    std::string dic = std::to_string(words.size()) + "\n";
+    for (const std::string& w : words) dic += w + "\n";
+    WriteFile(folder / (name + ".dic"), dic);
+}
+
+std::vector<std::string> Words(const SuggestionList& list) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (DWORD i = 0; i < list.count && at < sizeof list.text; ++i) {
+        out.emplace_back(list.text + at);
+        at += out.back().size() + 1;
+    }
+    return out;
+}
+
+class XicSpell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(TestRootDir()) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(dir_);
+        setenv("DICPATH", dir_.c_str(), 1);
+        WritePair(dir_, "en_US", {"the", "cat", "colour", "sat", std::string(50, 'a'), std::string(51, 'a')});
+        WritePair(dir_, "fr_FR", {"le", "chat"});
+        WriteFile(dir_ / "PXPL_IE.DAT", "en_US\n");
+        WriteFile(dir_ / "PXPL_FR.DAT", "fr_FR\n");
+        RegisterPlainTextServices(&kPlain);
+        SetUserDictionaryPaths(&PathOf);
+        g_userPaths.clear();
+        savedMax_ = rsvd_appcb.MaxSpellerWordLength;
+        rsvd_appcb.MaxSpellerWordLength = 50;
+    }
+    void TearDown() override {
+        if (spell_) spell_->Release();
+        RegisterPlainTextServices(nullptr);
+        SetUserDictionaryPaths(nullptr);
+        rsvd_appcb.MaxSpellerWordLength = savedMax_;
+        unsetenv("DICPATH");
+    }
+    HRESULT Open(DWORD skipDigits = 1, WORD language = 1033, const char* library = PLEXA_SPELLING_LIBRARY) {
+        EXPECT_EQ(CreateRegisteredObject(*CXICSpell::ClassInfo()->classId, nullptr, IID_ISpell, reinterpret_cast<void**>(&spell_)),
+                  S_OK);
+        SpellSetup setup = {};
+        std::strcpy(setup.enginePath, library);
+        std::strcpy(setup.dictionaryPath, Win(dir_ / "PXPL_IE.DAT").c_str());
+        setup.options.language = language;
+        setup.options.words[10] = skipDigits;
+        return spell_->Open(&setup);
+    }
+    WORD Check(const char* word) {
+        TextRef text{Make(word)};
+        WORD status = 0xBAD;
+        EXPECT_EQ(spell_->CheckText(text.p, &status), S_OK) << word;
+        return status;
+    }
+    fs::path dir_;
+    ISpell* spell_ = nullptr;
+    WORD savedMax_ = 0;
+};
+
+TEST_F(XicSpell, ChecksWordsThroughTheLibrary) {
+    ASSERT_EQ(Open(), S_OK);
+    struct Case {
+        const char* word;
+        WORD status;
+    } cases[] = {
+        {"cat", 0}, {"teh", 1}, {"", 0}, {"A4", 0}, {"4th", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.word), c.status) << c.word;
+    // Both are in the dictionary; the longer one passes the limit and is not asked about.
+    EXPECT_EQ(Check(std::string(50, 'a').c_str()), 0);
+    EXPECT_EQ(Check(std::string(51, 'a').c_str()), 1);
+}
+
+TEST_F(XicSpell, WordsLongerThanTheLimitAreNotAskedAndDigitsOnlyWithTheFlag) {
+    rsvd_appcb.MaxSpellerWordLength = 3;
+    ASSERT_EQ(Open(0), S_OK);
+    EXPECT_EQ(Check("the"), 0);
+    EXPECT_EQ(Check("colour"), 1);  // in the dictionary, but longer than the limit
+    EXPECT_EQ(Check("A4"), 1);      // without the flag a digit is asked about
+}
+
+TEST_F(XicSpell, OpenFailsWithoutTheLibraryOrTheDictionary) {
+    EXPECT_EQ(Open(1, 1033, "/nonexistent/plxspl32.so"), E_FAIL);
+    WORD status = 0;
+    TextRef text{Make("cat")};
+    EXPECT_EQ(spell_->CheckText(text.p, &status), E_FAIL);  // nothing loaded
+    spell_->Release();
+    spell_ = nullptr;
+    fs::remove(dir_ / "en_US.dic");
+    EXPECT_EQ(Open(), E_FAIL);
+    EXPECT_EQ(spell_->SetLanguage(1036), E_FAIL);
+}
+
+TEST_F(XicSpell, SuggestsAndIgnoresForTheSession) {
+    ASSERT_EQ(Open(), S_OK);
+    SuggestionList list;
+    WORD status = 9;
+    char word[] = "teh";
+    ASSERT_EQ(spell_->Suggest(word, &list, &status), S_OK);
+    std::vector<std::string> words = Words(list);
+    EXPECT_NE(std::find(words.begin(), words.end(), "the"), words.end());
+    EXPECT_EQ(spell_->Suggest(nullptr, &list, &status), E_FAIL);
+    ASSERT_EQ(spell_->IgnoreAll(word, &status), S_OK);
+    EXPECT_EQ(Check("teh"), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "Ignore.DIC"));  // the ignore list is not kept
+}
+
+TEST_F(XicSpell, LanguagesSharingADictionaryKeepTheSessionAndAMissingOneIsRefusedOnce) {
+    ASSERT_EQ(Open(), S_OK);
+    char word[] = "teh";
+    WORD status = 0;
+    ASSERT_EQ(spell_->IgnoreAll(word, &status), S_OK);
+    EXPECT_EQ(spell_->SetLanguage(2057), S_OK);
+    EXPECT_EQ(spell_->GetLanguage(), 2057u);
+    EXPECT_EQ(Check("teh"), 0);  // the same session: its ignore list stands
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(spell_->SetLanguage(1031), E_ABORT);  // no PXPL_GE.DAT
+    EXPECT_EQ(spell_->SetLanguage(1031), E_ABORT);
+    std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("unable to find the spelling file for: German"),
+              shown.rfind("unable to find the spelling file for: German"));
+    EXPECT_NE(shown.find("German"), std::string::npos);
+    EXPECT_EQ(spell_->GetLanguage(), 2057u);
+
+    EXPECT_EQ(spell_->SetLanguage(1036), S_OK);  // another file: a new session
+    EXPECT_EQ(Check("chat"), 0);
+    EXPECT_EQ(Check("teh"), 1);
+    EXPECT_EQ(Check("cat"), 1);
+}
+
+TEST_F(XicSpell, UserDictionariesOpenAddAndWriteBack) {
+    fs::create_directories(dir_ / "user");
+    WriteFile(dir_ / "user" / "old.dic", "zorp\n");
+    g_userPaths = {Win(dir_ / "user" / "old.dic"), Win(dir_ / "user" / "new.dic"), Win(dir_ / "gone" / "x.dic")};
+    ASSERT_EQ(Open(), S_OK);
+    WORD status = 9;
+    ASSERT_EQ(spell_->OpenUserDictionary(0, &status), S_OK);
+    ASSERT_EQ(spell_->OpenUserDictionary(1, &status), S_OK);
+    EXPECT_EQ(Check("zorp"), 0);
+    char word[] = "blip";
+    ASSERT_EQ(spell_->AddToUserDictionary(1, word, &status), S_OK);
+    EXPECT_EQ(Check("blip"), 0);
+    EXPECT_EQ(spell_->AddToUserDictionary(2, word, &status), E_FAIL);  // not open
+    EXPECT_EQ(status, kSpellFailed);
+    EXPECT_EQ(spell_->CloseUserDictionary(1), S_OK);
+    EXPECT_NE(ReadFile(dir_ / "user" / "new.dic").find("blip"), std::string::npos);
+    EXPECT_EQ(Check("zorp"), 0);  // the other stays open
+    EXPECT_EQ(spell_->CloseUserDictionary(1), E_FAIL);
+}
+
+}  // namespace
