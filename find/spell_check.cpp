@@ -1,6 +1,7 @@
 #include "find/spell_check.h"
 
 #include "core/component/class_table.h"
+#include "find/csapi_spell.h"
 #include "find/spell_options.h"
 #include "find/xic_spell.h"
 
@@ -62,7 +63,7 @@ void Drop(IText** text) {
 ErrorCode CreateSpeller(ISpell** out, const SpellSetup* setup) {
     *out = nullptr;
     const CLSID* clsid = setup->options.engineKind == kEngineSpellingLibrary ? CXICSpell::ClassInfo()->classId
-                                                                             : &CLSID_CVCSAPISpell;
+                                                                             : CVCSAPISpell::ClassInfo()->classId;
     ISpell* engine = nullptr;
     if (FAILED(CreateRegisteredObject(*clsid, nullptr, IID_ISpell, reinterpret_cast<void**>(&engine))) || !engine)
         return kErrNoSpeller;

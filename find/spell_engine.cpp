@@ -6,6 +6,7 @@
 #include "core/base/app_control_block.h"
 #include "core/base/heap.h"
 #include "find/language_table.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialogs/message_box.h"
@@ -169,4 +170,53 @@ void AVSpellBase::WarnMissingLanguageFile(DWORD nameId) {
     LoadStringA(0, nameId, name, sizeof name);
     std::strncat(text + (n > 0 ? n : 0), name, sizeof text - static_cast<size_t>(n > 0 ? n : 0) - 1);
     MessageBoxA(App().frameWindow, text, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+HRESULT AVSpellBase::SwitchLanguageFile(DWORD language, bool lexicon) {
+    DWORD currentId = 0, wantedId = 0, nameId = 0;
+    if (lexicon) {
+        LexiconOfLanguage(language_, nullptr, &currentId, nullptr);
+        LexiconOfLanguage(language, nullptr, &wantedId, &nameId);
+    } else {
+        DictionaryOfLanguage(language_, nullptr, &currentId, nullptr);
+        DictionaryOfLanguage(language, nullptr, &wantedId, &nameId);
+    }
+    char current[64] = {}, wanted[64] = {}, path[265];
+    const DWORD size = sizeof path;
+    LoadStringA(0, currentId, current, sizeof current);
+    LoadStringA(0, wantedId, wanted, sizeof wanted);
+    if (!std::strcmp(current, wanted)) return S_OK;
+    if (!wanted[0] || !DictionaryPathWithFile(wanted, path, size)) {
+        WarnMissingLanguageFile(nameId);
+        return E_ABORT;
+    }
+    DWORD a = GetFileAttributesA(path);
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) {
+        WarnMissingLanguageFile(nameId);
+        return E_ABORT;
+    }
+    CloseEngine();
+    language_ = language;
+    return EngineInit(path);
+}
+
+AVSpellBase::UserDictionary* AVSpellBase::FindDictionary(WORD index) const {
+    for (UserDictionary* d = newest_; d; d = d->previous)
+        if (d->index == index) return d;
+    return nullptr;
+}
+
+AVSpellBase::UserDictionary* AVSpellBase::LinkDictionary(WORD index, DWORD handle) {
+    auto* node = new (std::nothrow) UserDictionary{newest_, nullptr, handle, index};
+    if (!node) return nullptr;
+    if (newest_) newest_->next = node;
+    newest_ = node;
+    return node;
+}
+
+void AVSpellBase::UnlinkDictionary(UserDictionary* node) {
+    if (node->next) node->next->previous = node->previous;
+    if (node->previous) node->previous->next = node->next;
+    if (newest_ == node) newest_ = node->previous;
+    delete node;
 }

@@ -112,6 +112,23 @@ protected:
     bool DictionaryPathWithFile(const char* fileName, char* path, DWORD size) const;
     // Shows that the language's spelling file is missing.
     static void WarnMissingLanguageFile(DWORD nameId);
+    // A language change: nothing when both languages use one file (the
+    // dictionary, or with lexicon the lexicon, of the language table); else
+    // the engine is reopened on the new language's file beside the current
+    // one, and E_ABORT follows the warning when that file is missing.
+    HRESULT SwitchLanguageFile(DWORD language, bool lexicon);
+
+    // The open user dictionaries, newest last: the engine's handle of each.
+    struct UserDictionary {
+        UserDictionary* previous;
+        UserDictionary* next;
+        DWORD handle;
+        WORD index;
+    };
+    UserDictionary* FindDictionary(WORD index) const;
+    UserDictionary* LinkDictionary(WORD index, DWORD handle);
+    void UnlinkDictionary(UserDictionary* node);
+    UserDictionary* newest_ = nullptr;
 
     DWORD language_ = 0;
     HMODULE module_ = 0;

@@ -25,13 +25,6 @@ void FreeBlock(HGLOBAL* block) {
     *block = 0;
 }
 
-// The dictionary file name of a language.
-void DictionaryFileOf(DWORD language, char* name, int size, DWORD* nameId) {
-    DWORD id = 0;
-    DictionaryOfLanguage(language, nullptr, &id, nameId);
-    if (LoadStringA(0, id, name, size) <= 0) name[0] = 0;
-}
-
 }  // namespace
 
 PLX_DEFINE_CLASS(CXICSpell, AVSpellBase, CLSID_CXICSpell, IID_ISpell, kClassKindGeneral, 0)
@@ -95,34 +88,7 @@ HRESULT CXICSpell::EngineIgnoreAll(LPSTR word, WORD* status) {
     return *status >= kXicFailed ? E_FAIL : S_OK;
 }
 
-HRESULT CXICSpell::EngineSetLanguage(DWORD language) {
-    char current[64], wanted[64], path[265];
-    DWORD nameId = 0;
-    DictionaryFileOf(language_, current, sizeof current, nullptr);
-    DictionaryFileOf(language, wanted, sizeof wanted, &nameId);
-    if (!std::strcmp(current, wanted)) return S_OK;
-    if (!wanted[0] || !DictionaryPathWithFile(wanted, path, sizeof path) || !Exists(path)) {
-        WarnMissingLanguageFile(nameId);
-        return E_ABORT;
-    }
-    CloseEngine();
-    language_ = language;
-    return EngineInit(path);
-}
-
-CXICSpell::UserDictionary* CXICSpell::FindDictionary(WORD index) const {
-    for (UserDictionary* d = newest_; d; d = d->previous)
-        if (d->index == index) return d;
-    return nullptr;
-}
-
-void CXICSpell::Unlink(UserDictionary* node) {
-    if (node->next) node->next->previous = node->previous;
-    if (node->previous) node->previous->next = node->next;
-    if (newest_ == node) newest_ = node->previous;
-    FreeBlock(&node->block);
-    delete node;
-}
+HRESULT CXICSpell::EngineSetLanguage(DWORD language) { return SwitchLanguageFile(language, false); }
 
 HRESULT CXICSpell::EngineOpenUserDictionary(WORD index, WORD* status) {
     *status = kSpellFailed;
@@ -133,14 +99,13 @@ HRESULT CXICSpell::EngineOpenUserDictionary(WORD index, WORD* status) {
     if (!pdSize || !pdOpen || !main_ || !UserDictionaryPath(index, path, sizeof path) ||
         !SplitDictionaryPath(path, folder, sizeof folder, &fileName))
         return E_FAIL;
-    auto* node = new (std::nothrow) UserDictionary{newest_, nullptr, GlobalAlloc(GMEM_MOVEABLE, pdSize()), index};
-    if (!node || !node->block) {
-        if (node) delete node;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, pdSize());
+    UserDictionary* node = block ? LinkDictionary(index, block) : nullptr;
+    if (!node) {
+        if (block) GlobalFree(block);
         return E_OUTOFMEMORY;
     }
-    if (newest_) newest_->next = node;
-    newest_ = node;
-    *status = pdOpen(fileName, folder, main_, node->block, Exists(path) ? 1 : 0);
+    *status = pdOpen(fileName, folder, main_, block, Exists(path) ? 1 : 0);
     return *status >= kXicFailed ? E_FAIL : S_OK;
 }
 
@@ -154,21 +119,22 @@ bool CXICSpell::CloseInLibrary(UserDictionary* node) {
     char probe[MAX_PATH];
     std::memcpy(probe, path, sizeof probe);
     if (TestFileCreatable(probe)) return false;
-    return pdClose(fileName, folder, main_, node->block, 1) < kXicFailed;
+    return pdClose(fileName, folder, main_, node->handle, 1) < kXicFailed;
 }
 
 HRESULT CXICSpell::EngineCloseUserDictionary(WORD index) {
     UserDictionary* node = FindDictionary(index);
     if (!node) return E_FAIL;
     const bool written = CloseInLibrary(node);
-    Unlink(node);
+    GlobalFree(node->handle);
+    UnlinkDictionary(node);
     return written ? S_OK : E_FAIL;
 }
 
 HRESULT CXICSpell::EngineAddToUserDictionary(WORD index, LPSTR word, WORD* status) {
     auto add = Entry<XICPDAddFn>("XICPDAdd");
     UserDictionary* node = FindDictionary(index);
-    *status = add && node ? add(word, main_, node->block) : kSpellFailed;
+    *status = add && node ? add(word, main_, node->handle) : kSpellFailed;
     return *status >= kXicFailed ? E_FAIL : S_OK;
 }
 

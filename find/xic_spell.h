@@ -23,21 +23,12 @@ public:
     void CloseEngine() override;
 
 private:
-    struct UserDictionary {
-        UserDictionary* previous;
-        UserDictionary* next;
-        HGLOBAL block;
-        WORD index;
-    };
-    UserDictionary* FindDictionary(WORD index) const;
-    void Unlink(UserDictionary* node);
-    // Closes one user dictionary in the library: false when it could not be
-    // written back. The node stays linked.
+    // Closes one user dictionary in the library (its handle is its block):
+    // false when it could not be written back. The node stays linked.
     bool CloseInLibrary(UserDictionary* node);
 
     HGLOBAL main_ = 0;
     HGLOBAL personal_ = 0;
     HGLOBAL ignore_ = 0;
-    UserDictionary* newest_ = nullptr;
     char folder_[265] = {};
 };

@@ -1,5 +1,6 @@
 #include "app/startup/find_seams.h"
 
+#include "find/csapi_spell.h"
 #include "find/text_container.h"
 #include "find/text_objects.h"
 #include "find/xic_spell.h"
@@ -9,6 +10,6 @@ void InstallFindSeams() {
     // object files, and so their registration, in the program.
     static const ClassInfoRecord* volatile keep[] = {CVTextString::ClassInfo(), CVSearchSheet::ClassInfo(),
                                                       CVSearchEngine::ClassInfo(), CVTextContainer::ClassInfo(),
-                                                      CXICSpell::ClassInfo()};
+                                                      CXICSpell::ClassInfo(), CVCSAPISpell::ClassInfo()};
     (void)keep;
 }
