@@ -162,4 +162,20 @@ TEST_F(SpellCheck, AnEngineThatCannotBeOpened) {
     EXPECT_EQ(CheckNextWord(&state, &kDefaultSearchSettings, &record_), kErrSpellEngine);
 }
 
+TEST_F(SpellCheck, TheShippedListOverTheSystemsAmericanDictionary) {
+    if (!fs::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "no system dictionary";
+    unsetenv("DICPATH");
+    const fs::path shipped = fs::path(PLEXA_SPELLING_LIBRARY).parent_path() / "PXPL_IE.DAT";
+    ASSERT_TRUE(fs::exists(shipped));
+    SpellSetup setup = Setup();
+    std::strcpy(setup.dictionaryPath, Win(shipped).c_str());
+    ASSERT_EQ(CreateSpeller(&record_.engine, &setup), 0);
+    SheetText a("The cat sat on teh mat.");
+    EXPECT_EQ(Stops({&a}), (std::vector<std::string>{"teh"}));
+    char word[] = "teh";
+    ASSERT_EQ(SuggestWords(word, &record_), 0);
+    std::vector<std::string> suggested = Words(record_.suggestions);
+    EXPECT_NE(std::find(suggested.begin(), suggested.end(), "the"), suggested.end());
+}
+
 }  // namespace
