@@ -28,7 +28,8 @@ void Drop(IText** text) {
     *text = nullptr;
 }
 
-// Takes the next text of the walk as the current one; false when none.
+}  // namespace
+
 bool TakeNextText(SearchState* state, const SearchSettings* settings) {
     for (;;) {
         IText* next = nullptr;
@@ -52,8 +53,6 @@ bool TakeNextText(SearchState* state, const SearchSettings* settings) {
         return true;
     }
 }
-
-}  // namespace
 
 bool SameText(IText* a, IText* b) {
     if (!a || !b) return false;

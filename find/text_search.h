@@ -46,5 +46,9 @@ void ShowFound(SearchState* state);
 bool SameText(IText* a, IText* b);
 // The walk came back round to the start position of the start text.
 bool PassedStart(const SearchState* state);
+// Takes the next text of the walk that the settings do not pass over as the
+// current one, at its start, with its character set and language; false
+// when none is left.
+bool TakeNextText(SearchState* state, const SearchSettings* settings);
 // Searches the current text from its current end; true when found.
 bool FindInText(const WCHAR* pattern, LONG patternLength, SearchState* state, const SearchSettings* settings);

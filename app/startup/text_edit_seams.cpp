@@ -1,6 +1,7 @@
 #include "app/startup/text_edit_seams.h"
 
 #include "drawwin/select/selection_list.h"
+#include "find/spell_options.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
 #include "textedit/default_styles.h"
@@ -14,10 +15,12 @@
 
 namespace {
 
-// Search and spelling come with their own subsystem.
+// The spelling options are written back at shut-down; the search settings
+// are not kept yet.
 TextModuleServices MakeTextModuleServices() {
     TextModuleServices s{};
     s.RegisterTextCommands = &RegisterTextEditCommands;
+    s.SaveSpellOptions = &SaveSpellOptions;
     return s;
 }
 const TextModuleServices kTextModule = MakeTextModuleServices();

@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "find/text_container.h"
 
 #include "find/text_objects.h"
 
@@ -35,5 +38,35 @@ inline std::u16string All(IText* t) {
     out.resize(static_cast<size_t>(n));
     return out;
 }
+
+
+// The walk of a scope as a fixed list of texts.
+class ListEnum : public IEnumText {
+public:
+    explicit ListEnum(std::vector<IText*> texts) : texts_(std::move(texts)) {}
+    STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs_; }
+    STDMETHODIMP Next(DWORD count, IText** out, DWORD* fetched) override {
+        *fetched = 0;
+        while (*fetched < count && at_ < texts_.size()) {
+            out[*fetched] = texts_[at_++];
+            out[(*fetched)++]->AddRef();
+        }
+        return *fetched == count ? S_OK : S_FALSE;
+    }
+    STDMETHODIMP Skip(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP Reset() override {
+        at_ = 0;
+        return S_OK;
+    }
+    STDMETHODIMP Clone(IEnumText**) override { return E_NOTIMPL; }
+    CVCOMObject* OwnerObject() override { return nullptr; }
+    ULONG refs_ = 1;
+
+private:
+    std::vector<IText*> texts_;
+    size_t at_ = 0;
+};
 
 }  // namespace find_test

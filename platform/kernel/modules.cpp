@@ -421,6 +421,14 @@ HMODULE GetModuleHandleA(LPCSTR name) {
     return h;
 }
 
+BOOL ModuleFileExists(LPCSTR path) {
+    if (!path || !HasFolder(path)) return FALSE;
+    Registry& r = Modules();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::string host;
+    return ResolveModuleFile(r, path, host) ? TRUE : FALSE;
+}
+
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
     Registry& r = Modules();
     std::string path;

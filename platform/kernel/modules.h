@@ -68,6 +68,10 @@ constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 // ERROR_MOD_NOT_FOUND (126), ERROR_INVALID_PARAMETER, ERROR_FILENAME_EXCED_RANGE.
 HMODULE LoadLibraryA(LPCSTR name);
 HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags);
+// Whether a path with a folder names a module file that LoadLibraryA
+// would load (its name mapped as above): what a caller that keeps a
+// library's path tests before storing it.
+BOOL ModuleFileExists(LPCSTR path);
 // Lowers the count; the module is unloaded at 0. Modules present from the
 // start (the executable, statically registered ones) are never unloaded.
 BOOL FreeLibrary(HMODULE module);

@@ -243,3 +243,17 @@ TEST_F(Modules, ResourcesOfALoadedModule) {
 }
 
 }  // namespace
+
+TEST_F(Modules, ModuleFileExistsTestsAPathAsLoadLibraryMapsIt) {
+    std::string win;
+    HostPathToWin(prog_.c_str(), &win);
+    struct Case {
+        std::string path;
+        BOOL exists;
+    } cases[] = {
+        {win + "\\PLXTMOD32.DLL", TRUE}, {win + "\\plxtmod32", TRUE}, {win + "\\PlxTMod32.so", TRUE},
+        {win + "\\missing.dll", FALSE},  {"PLXTMOD32.DLL", FALSE},  // a bare name is no path
+        {win, FALSE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ModuleFileExists(c.path.c_str()), c.exists) << c.path;
+}

@@ -1,0 +1,132 @@
+#include "find/spell_check.h"
+
+#include "core/component/class_table.h"
+#include "find/csapi_spell.h"
+#include "find/spell_options.h"
+#include "find/xic_spell.h"
+
+namespace {
+
+constexpr ErrorCode kErrNoSpeller = 0xFFFF;
+
+enum class TextEnd { Exhausted, StoppedOnWord, RunOver, Failed };
+
+TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record) {
+    ISheetText* sheet = nullptr;
+    if (FAILED(state->current->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))))
+        return TextEnd::Exhausted;
+    TextEnd result = TextEnd::Exhausted;
+    for (;;) {
+        const LONG from = state->end;
+        TextSpan span{from, from};
+        sheet->GetUnitBounds(from, &span, kUnitSpellWord);
+        if (span.first == span.end || span.end <= from) break;  // no word left
+        state->first = span.first;
+        state->end = span.end;
+        if (PassedStart(state)) {
+            result = TextEnd::RunOver;
+            break;
+        }
+        if (!sheet->IsSingleByte(span)) continue;
+        DWORD language = 0;
+        sheet->GetLanguage(static_cast<WORD>(span.first), &language);
+        if (EnsureSpellLanguage(record, language)) continue;  // a language that cannot be checked
+        IText* word = nullptr;
+        if (FAILED(state->current->Copy(span.first, span.end, &word))) {
+            result = TextEnd::Failed;
+            break;
+        }
+        WORD status = 0;
+        HRESULT hr = record->engine->CheckText(word, &status);
+        word->Release();
+        if (FAILED(hr)) {
+            result = TextEnd::Failed;
+            break;
+        }
+        record->status = status ? 1 : 0;
+        if (status) {
+            result = TextEnd::StoppedOnWord;
+            break;
+        }
+    }
+    sheet->Release();
+    return result;
+}
+
+void Drop(IText** text) {
+    if (*text) (*text)->Release();
+    *text = nullptr;
+}
+
+}  // namespace
+
+ErrorCode CreateSpeller(ISpell** out, const SpellSetup* setup) {
+    *out = nullptr;
+    const CLSID* clsid = setup->options.engineKind == kEngineSpellingLibrary ? CXICSpell::ClassInfo()->classId
+                                                                             : CVCSAPISpell::ClassInfo()->classId;
+    ISpell* engine = nullptr;
+    if (FAILED(CreateRegisteredObject(*clsid, nullptr, IID_ISpell, reinterpret_cast<void**>(&engine))) || !engine)
+        return kErrNoSpeller;
+    if (FAILED(engine->Open(setup))) {
+        engine->Release();
+        return kErrSpellOpen;
+    }
+    *out = engine;
+    return OpenUserDictionaries(engine);
+}
+
+ErrorCode EnsureSpellLanguage(SpellCheckRecord* record, DWORD language) {
+    if (!record->engine) return kErrSpellLanguage;
+    if (!language) {
+        const SpellOptions* options = CurrentSpellOptions();
+        language = options ? options->words.language : record->engine->GetLanguage();
+    }
+    if (record->engine->GetLanguage() == language) return 0;
+    if (FAILED(record->engine->SetLanguage(language))) return kErrSpellLanguage;
+    return OpenUserDictionaries(record->engine);
+}
+
+ErrorCode CheckNextWord(SearchState* state, const SearchSettings* settings, SpellCheckRecord* record) {
+    record->status = 0;
+    record->suggestions = SuggestionList{};
+    if (!state->container || !record->engine) return kErrSpellEngine;
+    for (;;) {
+        if (state->current) {
+            switch (CheckWordsOfText(state, record)) {
+                case TextEnd::StoppedOnWord:
+                    return 0;
+                case TextEnd::Failed:
+                    return kErrSpellEngine;
+                case TextEnd::RunOver:
+                    Drop(&state->current);
+                    return kSearchExhausted;
+                case TextEnd::Exhausted:
+                    break;
+            }
+        }
+        Drop(&state->current);
+        state->first = state->end = 0;
+        if (state->startFirst != state->startEnd) return kSearchExhausted;
+        if (!TakeNextText(state, settings)) return kSearchExhausted;
+        state->passedStart = 1;
+    }
+}
+
+ErrorCode SuggestWords(LPSTR word, SpellCheckRecord* record) {
+    WORD status = 0;
+    if (!record->engine || FAILED(record->engine->Suggest(word, &record->suggestions, &status))) return kErrSpellEngine;
+    return 0;
+}
+
+ErrorCode AddWordToDictionary(LPSTR word, SpellCheckRecord* record, WORD index) {
+    if (!record->engine || !word) return kErrSpellNothingToAdd;
+    WORD status = 0;
+    HRESULT hr = index == kIgnoreAllIndex ? record->engine->IgnoreAll(word, &status)
+                                          : record->engine->AddToUserDictionary(index, word, &status);
+    return FAILED(hr) ? kErrSpellAddFailed : 0;
+}
+
+void ReleaseSpeller(SpellCheckRecord* record) {
+    if (record->engine) record->engine->Release();
+    record->engine = nullptr;
+}
