@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/names/name_lists.h"
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "formula/eval/cell_entries.h"
 #include "formula/recalc/store_formula.h"
+#include "model/shapes/shape_text.h"
 #include "sheet/cell_parts.h"
 #include "sheet/row_types.h"
 #include "sheet/section_map.h"
@@ -156,6 +158,7 @@ private:
         }
         if (MembersDiffer(id)) Add(kChangeMembers, id, kSectionMembers);
         Geometry(id);
+        if (TextsDiffer(id)) Add(kChangeText, id);
         if (k.record.state & kShapeObjectChanged) Add(kChangeObject, id);
         ClearErrorTrace();
     }
@@ -182,6 +185,26 @@ private:
             if (s_.rowType != k_.rowType || (GetRowSaveRanges(s_.rowType) && CompareRowCells(&s_, &k_, kNoCell) != 0))
                 return true;
         return (a == 0) != (b == 0);
+    }
+
+    // Text on one side only, or of other bytes.
+    bool TextsDiffer(WORD id) {
+        if (SeekSheet(&s_, id) != 0 || SeekSheet(&k_, id) != 0) return false;
+        BlockRef* a = nullptr;
+        BlockRef* b = nullptr;
+        const bool inS = OpenBlockByType(s_.sheetRef, &a, kTextBlockType, 0) == 0;
+        const bool inK = OpenBlockByType(k_.sheetRef, &b, kTextBlockType, 0) == 0;
+        bool differ = inS != inK;
+        if (inS && inK) {
+            std::vector<BYTE> x(TextByteCount(a)), y(TextByteCount(b));
+            if (!x.empty()) ReadElements(a, x.data(), 0, WORD(x.size()));
+            if (!y.empty()) ReadElements(b, y.data(), 0, WORD(y.size()));
+            differ = x != y;
+        }
+        for (BlockRef* r : {a, b})
+            if (r) ReleaseBlock(&r, nullptr, 0);
+        ClearErrorTrace();
+        return differ;
     }
 
     std::vector<BYTE> GeometrySections(SheetCursor* c, WORD id) {

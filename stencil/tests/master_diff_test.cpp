@@ -8,6 +8,7 @@
 
 #include "core/store/block_walk.h"
 #include "formula/eval/cell_entries.h"
+#include "model/shapes/shape_text.h"
 #include "stencil/master_copies.h"
 #include "sheet/tests/sheet_fixture.h"
 
@@ -221,6 +222,33 @@ TEST_F(MasterDiffTest, ShapeLevelChanges) {
                                        OfShape(8, 4),        OfShape(11, 4), OfShape(16, 4, kSectionUser, added)};
     for (const Change& e : expected) EXPECT_TRUE(found.count(e)) << std::get<0>(e) << " " << std::get<1>(e);
     EXPECT_EQ(found.size(), expected.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Texts differ by presence, length or bytes.
+TEST_F(MasterDiffTest, Texts) {
+    Shape(3);
+    auto text = [&](BlockRef* in, const char* bytes) {
+        BlockRef* t = nullptr;
+        ASSERT_EQ(CreateBlock(Sheet(in, 3), &t, kTextBlockType, kNoId, kNoIndex), 0);
+        ASSERT_EQ(SpliceTextBytes(t, 0, 0, reinterpret_cast<const BYTE*>(bytes), WORD(std::strlen(bytes))), 0);
+        ReleaseBlock(&t, nullptr, 0);
+    };
+    text(source, "ab");
+    MakeCopy();
+    EXPECT_TRUE(Diff().empty());
+    BlockRef* t = nullptr;
+    ASSERT_EQ(OpenBlockByType(Sheet(copy, 3), &t, kTextBlockType, 0), 0);
+    ASSERT_EQ(SpliceTextBytes(t, 1, 1, reinterpret_cast<const BYTE*>("c"), 1), 0);
+    ReleaseBlock(&t, nullptr, 0);
+    EXPECT_EQ(Diff(), (std::set<Change>{OfShape(10, 3)}));
+    ASSERT_EQ(OpenBlockByType(Sheet(copy, 3), &t, kTextBlockType, 0), 0);
+    ASSERT_EQ(DeleteBlock(t), 0);
+    ReleaseBlock(&t, nullptr, 0);
+    EXPECT_EQ(Diff(), (std::set<Change>{OfShape(10, 3)}));
 }
 
 }  // namespace
