@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "core/names/user_names.h"
+#include "document/documents/document_record.h"
 #include "formula/eval/cell_entries.h"
+#include "model/masters/master_services.h"
 #include "sheet/sheet_record.h"
 #include "sheet/tests/sheet_blocks.h"
 #include "stencil/master_copies.h"
@@ -144,6 +147,55 @@ TEST_F(MasterCommitTest, WindowsOnOneMasterShareItsCopy) {
     EXPECT_EQ(MasterRecordOf(copy)->sourceId, id);
     EXPECT_EQ(Sheets(copy), (SheetList{{3, 3}, {4, 4}}));
     Release(m);
+}
+
+}  // namespace
+
+namespace {
+
+// What the commit asks of the document: the stores it walks, and the
+// document marked modified.
+struct FakeDocument : DocumentRecord {};
+struct DocumentWalk {
+    FakeDocument document;
+    std::vector<WORD> passes;
+};
+DocumentWalk* g_walk = nullptr;
+
+class MasterCommitInDocumentTest : public MasterCommitTest {
+protected:
+    void SetUp() override {
+        MasterCommitTest::SetUp();
+        g_walk = &walk;
+        names.DocumentOfObject = [](BlockRef*) -> DocumentRecord* { return &g_walk->document; };
+        RegisterNameDocumentServices(&names);
+        masters.ForEachDocumentStore = [](DocumentRecord* d, WORD mask, DocumentStoreCallback, void*) -> ErrorCode {
+            EXPECT_EQ(d, static_cast<DocumentRecord*>(&g_walk->document));
+            g_walk->passes.push_back(mask);
+            return 0;
+        };
+        RegisterMasterServices(&masters);
+    }
+    void TearDown() override {
+        RegisterMasterServices(nullptr);
+        RegisterNameDocumentServices(nullptr);
+        g_walk = nullptr;
+        MasterCommitTest::TearDown();
+    }
+    DocumentWalk walk;
+    NameDocumentServices names{};
+    MasterServices masters{};
+};
+
+// Changes are replayed on the pages and masters; a commit without changes
+// replays nothing; either way the document is modified.
+TEST_F(MasterCommitInDocumentTest, ChangesAreReplayedOnTheDocument) {
+    ASSERT_EQ(UpdateMasterFromCopy(copy), 0);
+    EXPECT_TRUE(walk.passes.empty());
+    EXPECT_EQ(walk.document.dirty, 1);
+    Sheet(copy, 9, 90);
+    ASSERT_EQ(UpdateMasterFromCopy(copy), 0);
+    EXPECT_EQ(walk.passes, (std::vector<WORD>{kStorePassPages | kStorePassMasters}));
 }
 
 }  // namespace
