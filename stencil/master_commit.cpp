@@ -9,6 +9,7 @@
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
 #include "formula/eval/cell_entries.h"
+#include "formula/recalc/recalc_loop.h"
 #include "model/masters/master_replay.h"
 #include "model/masters/master_services.h"
 #include "shell/actions/undo.h"
@@ -116,6 +117,7 @@ ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document) {
             auto* c = static_cast<Ctx*>(context);
             const int mark = GetUndoMark(c->unit);
             if (ReplayMasterChangesOnStore(c->changes, store, c->unit) != 0) UndoToMark(c->unit, mark, 0, nullptr);
+            SetRecalcOff(0);  // runs what the replay left pending
             ClearErrorTrace();
             return 0;
         },
