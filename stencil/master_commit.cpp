@@ -20,6 +20,7 @@
 #include "stencil/master_diff.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -139,6 +140,8 @@ ErrorCode UpdateMasterFromCopy(BlockRef* copy) {
         Release(source);
         return Fail(kErrNullRef, __LINE__);
     }
+    const bool wait = !IsWaitCursorUp();
+    SetProgramCursor(kCursorWait);
     BlockRef* changes = nullptr;
     ErrorCode e = CreateCellEntryList(nullptr, &changes) ? 2 : 0;
     if (!e) e = DiffMasterCopy(source, copy, changes);
@@ -155,6 +158,7 @@ ErrorCode UpdateMasterFromCopy(BlockRef* copy) {
     }
     DeleteList(changes);
     Release(source);
+    if (wait) RestoreProgramCursor();
     ClearErrorTrace();
     return e ? Fail(e, __LINE__) : 0;
 }
