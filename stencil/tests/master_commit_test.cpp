@@ -198,4 +198,15 @@ TEST_F(MasterCommitInDocumentTest, ChangesAreReplayedOnTheDocument) {
     EXPECT_EQ(walk.passes, (std::vector<WORD>{kStorePassPages | kStorePassMasters}));
 }
 
+// An object change inside a master is replayed on the document; inside an
+// editing copy it waits for the commit.
+TEST_F(MasterCommitInDocumentTest, ObjectChangesReplayOnlyForMasters) {
+    ASSERT_EQ(ReplayObjectChange(copy, 3, true, false), 0);
+    EXPECT_TRUE(walk.passes.empty());
+    BlockRef* m = Open(id);
+    ASSERT_EQ(ReplayObjectChange(m, 3, false, true), 0);
+    Release(m);
+    EXPECT_EQ(walk.passes, (std::vector<WORD>{kStorePassPages | kStorePassMasters}));
+}
+
 }  // namespace
