@@ -100,3 +100,20 @@ ErrorCode CopyMaster(BlockRef* masterList, BlockRef** out, BlockRef* source) {
     *out = copy;
     return 0;
 }
+
+ErrorCode OpenMasterEditingCopy(BlockRef* master, BlockRef** out) {
+    *out = nullptr;
+    if (!MasterRecordOf(master) || !master->parent) return Fail(kErrNullRef, __LINE__);
+    BlockRef* m = nullptr;
+    for (WORD e = OpenBlockStep(master->parent, &m, 0, kStepFirst); e == 0; e = StepBlockRef(m, kStepNext)) {
+        const MasterRecord* r = MasterRecordOf(m);
+        if (r && r->sourceId == master->id && m->id != master->id) {
+            *out = m;
+            ClearErrorTrace();
+            return 0;
+        }
+    }
+    Release(m);
+    ClearErrorTrace();
+    return CopyMaster(master->parent, out, master);
+}

@@ -29,5 +29,10 @@ ErrorCode MarkCopyShapes(BlockRef* copy);
 // source's bounds are made first when missing. Nothing is left on failure.
 ErrorCode CopyMaster(BlockRef* masterList, BlockRef** out, BlockRef* source);
 
+// The editing copy a window on the master works on: the copy that an open
+// window already edits (a master of the list whose source is this one), else
+// a new one.
+ErrorCode OpenMasterEditingCopy(BlockRef* master, BlockRef** out);
+
 // The merge's row marks: the rows of the cursor's sheet lose the mark.
 ErrorCode ClearSectionRowMarks(SheetCursor* cursor);

@@ -34,6 +34,9 @@
 #include "shell/windows/program_windows.h"
 #include "sheet/sheet_cursor.h"
 #include "text/units.h"
+#include "document/documents/master_record.h"
+#include "stencil/master_copies.h"
+#include "stencil/master_stamps.h"
 #include "stencil/stencil_links.h"
 #include "ui/app_palette.h"
 
@@ -158,6 +161,14 @@ bool ViewFormatState(HWND view, BarFormatState* out) {
 
 BarViewServices g_barViews{};
 
+ErrorCode SwapForEditingCopy(BlockRef** master) {
+    BlockRef* copy = nullptr;
+    ErrorCode e = OpenMasterEditingCopy(*master, &copy);
+    ReleaseBlock(master, nullptr, 0);
+    *master = copy;
+    return e;
+}
+
 }  // namespace
 
 ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
@@ -172,6 +183,9 @@ ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool 
     BlockRef* page = nullptr;
     ErrorCode e = OpenDocumentObject(document, sheetType, sheetId, &page);
     if (e) return e;
+    // A master is edited on its editing copy, shared by its windows.
+    if (sheetType == kMasterType && MasterRecordOf(page) && MasterRecordOf(page)->sourceId == kNoId)
+        if ((e = SwapForEditingCopy(&page)) != 0) return e;
     e = CreateDrawingWindow(document, placedElsewhere, page, 0, out, subId);
     ReleaseBlock(&page, nullptr, 0);
     return e;

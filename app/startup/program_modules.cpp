@@ -30,6 +30,7 @@
 #include "app/startup/frame_seams.h"
 #include "app/startup/menu_seams.h"
 #include "app/startup/merge_seams.h"
+#include "stencil/master_commit.h"
 #include "stencil/stencil_links.h"
 #include "app/startup/model_seams.h"
 #include "app/startup/page_seams.h"
@@ -164,6 +165,7 @@ const OpenDocumentServices kDocumentOpens = MakeDocumentOpens();
 DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
     FillDocumentList(&s);
+    s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
     return s;
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();

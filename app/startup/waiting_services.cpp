@@ -35,7 +35,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
     {"DocumentOleServices", 2, "RevokeDropTarget", "OLE"},
     {"DocumentOleServices", 3, "FireWindowEvent", "Automation"},
-    {"DocumentOleServices", 4, "ApplyMasterCopy", "stencils"},
     {"DocumentOpenServices", 4, "PrepareStencilViews", "stencils"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 3, "StoreWindowList", "windows"},

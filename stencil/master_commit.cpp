@@ -1,0 +1,181 @@
+#include "stencil/master_commit.h"
+
+#include <vector>
+
+#include "core/names/user_names.h"
+#include "core/store/array_block.h"
+#include "core/store/block_walk.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_record.h"
+#include "document/documents/master_record.h"
+#include "formula/eval/cell_entries.h"
+#include "formula/recalc/recalc_loop.h"
+#include "model/masters/master_replay.h"
+#include "model/masters/master_services.h"
+#include "shell/actions/undo.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_record.h"
+#include "stencil/master_blocks.h"
+#include "stencil/master_copies.h"
+#include "stencil/master_diff.h"
+#include "stencil/master_icons.h"
+#include "stencil/master_stamps.h"
+#include "ui/program_cursors.h"
+
+namespace {
+
+constexpr SHORT kLine = 9000;
+ErrorCode Fail(ErrorCode code, int line) { return ReportError(code, nullptr, static_cast<SHORT>(kLine + line)); }
+
+MasterWriteFault g_fault = nullptr;
+
+void Release(BlockRef*& r) {
+    if (r) ReleaseBlock(&r, nullptr, 0);
+    r = nullptr;
+}
+
+void DeleteList(BlockRef*& list) {
+    if (list) DeleteBlock(list);
+    Release(list);
+}
+
+std::vector<WORD> SheetIds(BlockRef* master) {
+    std::vector<WORD> ids;
+    BlockRef* sheet = nullptr;
+    for (WORD e = OpenBlockStep(master, &sheet, 0, kStepFirst); e == 0; e = StepBlockRef(sheet, kStepNext))
+        if (IsSheetBlockType(sheet->type)) ids.push_back(sheet->id);
+    Release(sheet);
+    ClearErrorTrace();
+    return ids;
+}
+
+ErrorCode DeleteSheets(BlockRef* master) {
+    for (WORD id : SheetIds(master)) {
+        BlockRef* sheet = nullptr;
+        ErrorCode e = OpenBlockById(master, &sheet, id, 0);
+        if (!e) e = DeleteBlock(sheet);
+        Release(sheet);
+        if (e) return e;
+    }
+    return 0;
+}
+
+// Every sheet of `from` copied into `to` under its own id; `to` holds no
+// sheet before. On a failure the sheets copied so far are deleted again.
+ErrorCode TransferSheets(BlockRef* from, BlockRef* to, bool faults) {
+    ErrorCode e = 0;
+    for (WORD id : SheetIds(from)) {
+        if (faults && g_fault && (e = g_fault(id)) != 0) break;
+        BlockRef* sheet = nullptr;
+        BlockRef* made = nullptr;
+        e = OpenBlockById(from, &sheet, id, 0);
+        if (!e) e = CopyBlock(to, &made, sheet, id, kNoIndex, nullptr);
+        Release(made);
+        Release(sheet);
+        if (e) break;
+    }
+    if (e) DeleteSheets(to);
+    return e;
+}
+
+// The copy's sheets replace the source's. The source's own are kept in a
+// detached copy of the master until the write is whole, and put back on a
+// failure.
+ErrorCode WriteCopyIntoMaster(BlockRef* source, BlockRef* copy) {
+    BlockRef* kept = nullptr;
+    ErrorCode e = CopyBlock(source->parent, &kept, source, kNoId, kNoIndex, nullptr);
+    if (e) return Fail(e, __LINE__);
+    e = DeleteSheets(source);
+    if (!e) e = TransferSheets(copy, source, true);
+    if (e) {
+        DeleteSheets(source);
+        if (TransferSheets(kept, source, false) != 0) Fail(e, __LINE__);
+    }
+    DeleteBlock(kept);
+    Release(kept);
+    if (e) return Fail(e, __LINE__);
+    // The copy now equals its source: all it holds counts as taken over.
+    for (WORD id : SheetIds(copy))
+        if (ErrorCode m = MarkUserPropRows(copy, id, true, nullptr)) return m;
+    if (MasterRecordOf(source)->iconUpdate) UpdateMasterIcon(source);
+    ClearErrorTrace();
+    return 0;
+}
+
+// The change list replayed on every page and master of the document, each
+// store's replay taken back alone when it fails.
+ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document) {
+    if (!document || GetElementCount(changes) == 0) return 0;
+    UndoUnit* unit = nullptr;
+    if (CreateUndoUnit(&unit) != 0) return Fail(2, __LINE__);
+    struct Ctx {
+        BlockRef* changes;
+        UndoUnit* unit;
+    } ctx{changes, unit};
+    ErrorCode e = ForEachDocumentStore(
+        document, kStorePassPages | kStorePassMasters,
+        [](BlockRef* store, WORD, void* context) -> ErrorCode {
+            auto* c = static_cast<Ctx*>(context);
+            const int mark = GetUndoMark(c->unit);
+            if (ReplayMasterChangesOnStore(c->changes, store, c->unit) != 0) UndoToMark(c->unit, mark, 0, nullptr);
+            SetRecalcOff(0);  // runs what the replay left pending
+            ClearErrorTrace();
+            return 0;
+        },
+        &ctx);
+    MarkUndoUnitUsed(unit);
+    FreeUndoUnit(&unit);
+    return e;
+}
+
+}  // namespace
+
+void SetMasterWriteFault(MasterWriteFault fault) { g_fault = fault; }
+
+ErrorCode UpdateMasterFromCopy(BlockRef* copy) {
+    MasterRecord* record = MasterRecordOf(copy);
+    if (!record || !copy->parent) return Fail(kErrNullRef, __LINE__);
+    BlockRef* source = nullptr;
+    if (record->sourceId == kNoId || OpenBlockById(copy->parent, &source, record->sourceId, 0) != 0) {
+        Release(source);
+        return Fail(kErrNullRef, __LINE__);
+    }
+    const bool wait = !IsWaitCursorUp();
+    SetProgramCursor(kCursorWait);
+    BlockRef* changes = nullptr;
+    ErrorCode e = CreateCellEntryList(nullptr, &changes) ? 2 : 0;
+    if (!e) e = DiffMasterCopy(source, copy, changes);
+    if (!e) e = WriteCopyIntoMaster(source, copy);
+    if (!e) {
+        DocumentRecord* document = DocumentOfBlock(source);
+        ReplayOnDocument(changes, document);
+        UpdateMasterBounds(source, false);
+        e = StampMaster(source);
+        record = MasterRecordOf(copy);
+        record->changed = 0;
+        copy->access |= kAccessChanged;
+        if (document) MarkDocumentDirty(document);
+    }
+    DeleteList(changes);
+    Release(source);
+    if (wait) RestoreProgramCursor();
+    ClearErrorTrace();
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+ErrorCode ReplayObjectChange(BlockRef* master, WORD shape, bool widthChanged, bool heightChanged) {
+    MasterRecord* record = MasterRecordOf(master);
+    if (!record) return Fail(kErrNullRef, __LINE__);
+    if (record->sourceId != kNoId) return 0;
+    BlockRef* changes = nullptr;
+    if (CreateCellEntryList(nullptr, &changes) != 0) return Fail(2, __LINE__);
+    ErrorCode e = 0;
+    if (widthChanged) e = InsertCellEntry(changes, master->id, kChangeCell, shape, kSectionSingleRows, 1, 2, kAnyWord);
+    if (!e && heightChanged)
+        e = InsertCellEntry(changes, master->id, kChangeCell, shape, kSectionSingleRows, 1, 3, kAnyWord);
+    if (!e) e = InsertCellEntry(changes, master->id, kChangeObject, shape, kAnyByte, kAnyWord, kAnyByte, kAnyWord);
+    if (!e) e = ReplayOnDocument(changes, DocumentOfBlock(master));
+    if (!e) e = UpdateMasterBounds(master, false);
+    DeleteList(changes);
+    return e ? Fail(e, __LINE__) : 0;
+}
