@@ -15,6 +15,8 @@
 #include "shell/commands/command_line.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/core_commands.h"
+#include "shell/commands/undo_commands.h"
+#include "shell/commands/window_kind_commands.h"
 #include "shell/windows/frame_window.h"
 #include "shell/windows/program_windows.h"
 #include "shell/actions/handler_chain.h"
@@ -80,6 +82,8 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterWindowCommands();
     RegisterPrintAndQuitCommands();
     RegisterCoreCommands();
+    RegisterWindowKindCommands();
+    RegisterUndoCommands();
     RegisterToolbarLookCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);

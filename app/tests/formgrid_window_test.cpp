@@ -31,6 +31,7 @@
 #include "drawwin/view/view_window.h"
 #include "formula/compile/compiler.h"
 #include "formula/events/event_cells.h"
+#include "shell/commands/window_kind_commands.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/formula_actions.h"
 #include "formula/recalc/cell_text.h"
@@ -678,6 +679,22 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     // Offsets outside the text are damaged data.
     f.start = 4, f.end = 40;
     EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
+}
+
+TEST_F(FormulaBar, TheEditMenusCutAndCopyAreTheFormgridsOwn) {
+    SetBar("=junk");
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
+    ActionContext probe{};
+    probe.commandWindow = window;
+    PhaseStateRecord state{0, 0, kStateEnabled};
+    ASSERT_EQ(CallCommandHandler(&probe, kCmdEditCopy, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state & kStateEnabled, 0) << "nothing selected";
+    SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 3);
+    state.state = kStateEnabled;
+    ASSERT_EQ(CallCommandHandler(&probe, kCmdEditCopy, kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state & kStateEnabled, kStateEnabled);
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdEditCut), 0);
+    EXPECT_EQ(Bar(), "=nk");
 }
 
 }  // namespace

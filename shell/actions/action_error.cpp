@@ -14,6 +14,8 @@ namespace {
 char g_pendingText[kActionErrorTextSize];
 WORD g_pendingCode = 0;
 
+}  // namespace
+
 void ActionName(void* customCommand, WORD id, char* name) {
     name[0] = 0;
     const CustomCommandServices* cs = CustomCommands();
@@ -22,8 +24,6 @@ void ActionName(void* customCommand, WORD id, char* name) {
     if (!name[0]) LoadShellString(kActionNameBase + NormalizeCommandId(id), name, kActionNameSize);
     if (!name[0]) lstrcpynA(name, "???", kActionNameSize);
 }
-
-}  // namespace
 
 int FormatActionError(void* customCommand, WORD id, WORD code, char* buffer, int size) {
     if (!buffer || size <= 0) return 0;

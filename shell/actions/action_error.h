@@ -11,6 +11,9 @@ constexpr UINT kActionNameBase = 19000;
 constexpr int kActionErrorTextSize = 256;
 constexpr int kActionNameSize = 64;
 
+// The name of an action (kActionNameSize bytes): the custom item's text, else
+// string 19000 + the normalised id, else "???".
+void ActionName(void* customCommand, WORD id, char* name);
 void ReportActionError(void* customCommand, WORD id, WORD code);
 // Prepares the detail text that ReportActionError shows for that code: string
 // code + 25000 formatted with the arguments, always within the 256-byte buffer.
