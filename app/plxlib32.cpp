@@ -6,7 +6,7 @@
 #include "core/text/path_helpers.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
-#include "dialogs/markup_preview.h"
+#include "dialogs/engine/markup_preview.h"
 #include "document/commands/close_commands.h"
 #include "document/idle_ring.h"
 #include "formula/functions/program_errors.h"

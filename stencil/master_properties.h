@@ -10,7 +10,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
-#include "dialogs/master_properties_dialog.h"
+#include "dialogs/shapes/master_properties_dialog.h"
 #include "stencil/master_selection.h"
 
 constexpr WORD kNoticeMasterProperties = 2096;

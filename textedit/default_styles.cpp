@@ -7,7 +7,7 @@
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
-#include "dialogs/message_boxes.h"
+#include "dialogs/engine/message_boxes.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

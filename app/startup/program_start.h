@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "dialogs/splash_exports.h"
+#include "dialogs/engine/splash_exports.h"
 #include "platform/types.h"
 
 constexpr UINT kStrPlatformRefused = 4040;

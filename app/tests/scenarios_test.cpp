@@ -20,7 +20,7 @@
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
-#include "dialogs/dialog_runner.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "document/store/document_save.h"
 #include "fields/field_text.h"
 #include "formula/eval/cell_inheritance.h"

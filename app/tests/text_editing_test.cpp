@@ -39,7 +39,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "app/tests/started_drawing.h"
-#include "dialogs/dialog_runner.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/services/model_services.h"
 #include "textedit/default_styles.h"

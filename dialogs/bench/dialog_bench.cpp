@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/base/app_control_block.h"
-#include "dialogs/dialog_runner.h"
-#include "dialogs/formatter_metrics.h"
-#include "dialogs/markup_formatter.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "dialogs/engine/formatter_metrics.h"
+#include "dialogs/engine/markup_formatter.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/messages/message_queue.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "dialogs/custom_properties_dialog.h"
-#include "dialogs/formatter_metrics.h"
-#include "dialogs/markup_formatter.h"
+#include "dialogs/files/custom_properties_dialog.h"
+#include "dialogs/engine/formatter_metrics.h"
+#include "dialogs/engine/markup_formatter.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/window.h"

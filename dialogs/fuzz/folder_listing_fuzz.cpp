@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogs/folder_listing.h"
+#include "dialogs/files/folder_listing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<BYTE> record(data, data + size);  // its own length, so a read past it is seen

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogs/formatter_metrics.h"
-#include "dialogs/markup_formatter.h"
+#include "dialogs/engine/formatter_metrics.h"
+#include "dialogs/engine/markup_formatter.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/window.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dialogs/printer_setup.h"
+#include "dialogs/print/printer_setup.h"
 #include "platform/gdi/printer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dialogs/size_tables.h"
+#include "dialogs/print/size_tables.h"
 #include "formula/recalc/fuzz/fuzz_engine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 
 #include "core/docinfo/summary_info.h"
 #include "core/files/control_text_fields.h"
-#include "dialogs/open_dialog.h"
+#include "dialogs/files/open_dialog.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "document/documents/owned_texts.h"
 #include "document/file_header.h"

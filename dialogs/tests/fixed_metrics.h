@@ -3,7 +3,7 @@
 // line.
 #pragma once
 
-#include "dialogs/markup_formatter.h"
+#include "dialogs/engine/markup_formatter.h"
 
 inline int FixedTextWidth(void*, int font, const char*, int length) { return length * (font == 1 ? 7 : 6); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/format_dialog_context.h"
+#include "dialogs/format/format_dialog_context.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "formula/recalc/tests/recalc_fixture.h"
 #include "platform/user/dialogs/control_messages.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/base/app_control_block.h"
-#include "dialogs/dialog_runner.h"
-#include "dialogs/formatter_metrics.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/tests/fixed_metrics.h"
 #include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"

@@ -1,0 +1,242 @@
+#include "app/startup/drawing/drawing_window_seams.h"
+
+#include "app/startup/drawing/selection_seams.h"
+#include "app/startup/drawing/formgrid_seams.h"
+
+#include <cstring>
+
+#include "app/startup/text/text_edit_seams.h"
+#include "controlbars/bar_services.h"
+#include "core/store/object_store.h"
+#include "document/commands/page_navigation.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "drawwin/tools/move_objects.h"
+#include "drawwin/glue/connector_master.h"
+#include "drawwin/glue/master_source.h"
+#include "drawwin/view/drawing_module.h"
+#include "drawwin/view/view_commands.h"
+#include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
+#include "geometry/shapes/geometry_services.h"
+#include "model/commands/selection_commands.h"
+#include "model/services/shape_services.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "render/page_tiling.h"
+#include "render/render_request.h"
+#include "shell/actions/action_context.h"
+#include "shell/application_state.h"
+#include "shell/module_table.h"
+#include "shell/windows/document_windows.h"
+#include "shell/windows/program_windows.h"
+#include "sheet/sheet_cursor.h"
+#include "text/units.h"
+#include "document/documents/master_record.h"
+#include "stencil/master_copies.h"
+#include "stencil/master_stamps.h"
+#include "stencil/stencil_links.h"
+#include "ui/app_palette.h"
+
+namespace {
+
+// --- shape editing ------------------------------------------------------------
+
+WORD KindCodeOfCursor(SheetCursor* cursor) {
+    WORD code = 0;
+    if (cursor) GetShapeKindCode(cursor, cursor->sheet, cursor->sheetType, &code);
+    return code;
+}
+
+// The drawing views showing the shape's sheet on its own close.
+void CloseViewsShowing(BlockRef* store, WORD sheet) {
+    DocumentRecord* document = DocumentOfObject(store);
+    if (!document) return;
+    for (DocWindowRecord* r = FirstWindowOfDocument(document); r;) {
+        DocWindowRecord* next = NextWindowOfDocument(r);
+        DrawingViewRecord* view = GetDrawingView(r->window);
+        if (view && view->shownSheetRef && view->shownSheetId == sheet && view->shownSheetId != 0 &&
+            view->shownSheetRef->type == store->type && view->shownSheetRef->id == store->id) {
+            DestroyProgramWindow(r->window, false);
+            next = FirstWindowOfDocument(document);  // the ring changed
+        }
+        r = next;
+    }
+}
+
+CurrentMasterSelection MasterSelection() {
+    return LiveMasterSelection({App().copyActiveWindow, static_cast<WORD>(App().copyActiveId)});
+}
+
+// --- pages and views ----------------------------------------------------------
+
+ErrorCode ShowSheetInView(HWND window, BlockRef* sheet, WORD) { return SwitchViewSheet(window, sheet, 0); }
+
+WORD ReturnPage(HWND window) {
+    WORD page = 0xFFFF;
+    if (GetForegroundPage(window, &page) != 0) return 0xFFFF;
+    return page;
+}
+void SetReturnPage(HWND window, WORD page) { SetForegroundPage(window, page); }
+
+bool HasDrawingView(DocumentRecord* document) {
+    for (DocWindowRecord* r = FirstWindowOfDocument(document); r; r = NextWindowOfDocument(r))
+        if (GetDrawingView(r->window)) return true;
+    return false;
+}
+HWND ActiveDrawingView() {
+    const HWND view = ActiveView();
+    return GetDrawingView(view) ? view : 0;
+}
+const PaletteDocumentServices kPaletteDocuments = {&HasDrawingView, &ActiveDrawingView};
+
+// --- the renderer and the geometry --------------------------------------------
+
+ErrorCode SelectionItemFlags(BlockRef* selection, WORD shape, WORD* flags) {
+    BlockRef* item = nullptr;
+    if (!selection || GetSelectionItem(selection, &item, shape) != 0 || !item) {
+        ClearErrorTrace();
+        return 1;
+    }
+    const SelectionItem* s = SelectionItemOf(item);
+    if (flags) *flags = s ? static_cast<WORD>(s->flags) : 0;
+    ReleaseSelectionItem(&item);
+    return 0;
+}
+
+PageDrawingServices g_pageDrawing{};
+GeometryModelServices g_geometry{};
+
+// The sheet of the command's target record (its page reference, then the id).
+WORD TargetSheet(ActionContext* action) { return action ? static_cast<WORD>(action->targetRecord[1] & 0xFFFF) : 0; }
+
+void WindowScreenOrigin(HWND window, POINT* screen) {
+    *screen = {0, 0};
+    ClientToScreen(window, screen);
+}
+
+HandlerNode* CreateModule(DWORD flags) { return CreateDrawingModule(flags); }
+
+
+// What the control bars show of the active drawing view.
+DrawingViewRecord* ShownView(HWND view) { return IsDrawingViewWindow(view) ? GetDrawingView(view) : nullptr; }
+
+// The tool word: one bit naming the current tool, the bars' items 20 to 30.
+DWORD ViewToolWord(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    return v ? v->toolMode : 0;
+}
+
+// -1 while the view fits its whole page, else the ratio in effect.
+double ViewZoomForBars(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    if (!v) return 1.0;
+    return v->setZoom == kZoomWholePage ? kZoomWholePage : v->achievedZoomX;
+}
+
+bool ViewInPreview(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    return v && v->printPreview;
+}
+
+bool ViewEditsText(HWND view) { return ShownView(view) && IsTextEditing(view); }
+
+void ViewUnits(HWND view, bool* metric, double* scale) {
+    const DrawingViewRecord* v = ShownView(view);
+    const BYTE unit = v ? v->drawingUnit : 0;
+    *metric = unit >= kUnitCentimeters && unit <= kUnitKilometers;
+    *scale = v && v->pageScale > 0 ? v->drawingScale / v->pageScale : 1.0;
+}
+
+// The document and the view's default styles; no font until a selection
+// can answer for one.
+bool ViewFormatState(HWND view, BarFormatState* out) {
+    const DrawingViewRecord* v = ShownView(view);
+    if (!v || !v->doc.document) return false;
+    *out = {v->doc.document, 0xFFFF, 0.0, v->defaultTextStyle, v->defaultLineStyle, v->defaultFillStyle};
+    return true;
+}
+
+BarViewServices g_barViews{};
+
+ErrorCode SwapForEditingCopy(BlockRef** master) {
+    BlockRef* copy = nullptr;
+    ErrorCode e = OpenMasterEditingCopy(*master, &copy);
+    ReleaseBlock(master, nullptr, 0);
+    *master = copy;
+    return e;
+}
+
+}  // namespace
+
+ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
+                                  WORD sheetId, WORD subId, HWND* out) {
+    *out = 0;
+    if (viewType == kViewTypeStencil) return CreateStencilViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
+    if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
+    if (viewType != kViewTypeDrawing) return 0;
+    // Without the frame (a /p run once it has printed) the document opens
+    // without a window, as it does with no view creator.
+    if (!App().frameWindow || !IsWindow(App().frameWindow)) return 0;
+    BlockRef* page = nullptr;
+    ErrorCode e = OpenDocumentObject(document, sheetType, sheetId, &page);
+    if (e) return e;
+    // A master is edited on its editing copy, shared by its windows.
+    if (sheetType == kMasterType && MasterRecordOf(page) && MasterRecordOf(page)->sourceId == kNoId)
+        if ((e = SwapForEditingCopy(&page)) != 0) return e;
+    e = CreateDrawingWindow(document, placedElsewhere, page, 0, out, subId);
+    ReleaseBlock(&page, nullptr, 0);
+    return e;
+}
+
+void FillDrawingPageViews(PageViewServices* s) {
+    s->ShowSheet = &ShowSheetInView;
+    s->GetReturnPage = &ReturnPage;
+    s->SetReturnPage = &SetReturnPage;
+}
+
+void FillDrawingShapeEditing(ShapeEditingServices* s) {
+    s->GetShapeKindCode = &KindCodeOfCursor;
+    s->CloseWindowsShowing = &CloseViewsShowing;
+    s->GetCurrentMasterSelection = &MasterSelection;
+    s->GetConnectorMaster = &GetConnectorMaster;
+}
+
+void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
+
+void InstallDrawingWindowSeams() {
+    RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
+    RegisterPaletteDocumentServices(&kPaletteDocuments);
+    RegisterWindowScreenOrigin(&WindowScreenOrigin);
+    JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
+    JoinSelection();
+    JoinToolCommands();  // Move Objects
+    JoinDrawingBarViews();
+}
+
+void JoinDrawingBarViews() {
+    if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
+    g_barViews.DrawingStateWord = &ViewToolWord;
+    g_barViews.DrawingZoom = &ViewZoomForBars;
+    g_barViews.IsPrintPreview = &ViewInPreview;
+    g_barViews.IsEditingText = &ViewEditsText;
+    g_barViews.DrawingUnits = &ViewUnits;
+    g_barViews.DrawingFormatState = &ViewFormatState;
+    RegisterBarViewServices(&g_barViews);
+}
+
+void JoinDrawingWindowSlots() {
+    if (const PageDrawingServices* page = RegisteredPageDrawingServices()) {
+        g_pageDrawing = *page;
+        g_pageDrawing.GuideBrush = &GuidePatternBrush;
+        g_pageDrawing.GetSelectionItem = &SelectionItemFlags;
+        RegisterPageDrawingServices(&g_pageDrawing);
+    }
+    if (const GeometryModelServices* geometry = GeometryServices()) {
+        g_geometry = *geometry;
+        g_geometry.ActionParent = &TargetSheet;
+        RegisterGeometryModelServices(&g_geometry);
+    }
+}

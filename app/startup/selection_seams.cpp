@@ -1,9 +1,0 @@
-#include "app/startup/selection_seams.h"
-
-#include "drawwin/glue/connector_route.h"
-#include "drawwin/select/select_commands.h"
-
-void JoinSelection() {
-    JoinSelectionCommands();     // Object Select and Deselect All
-    RegisterConnectorRouting();  // route objects answer the routing formulas in place of the model's boxes
-}

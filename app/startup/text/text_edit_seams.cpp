@@ -1,0 +1,46 @@
+#include "app/startup/text/text_edit_seams.h"
+
+#include "drawwin/select/selection_list.h"
+#include "find/spell_options.h"
+#include "drawwin/view/view_text_edit.h"
+#include "model/commands/selection_commands.h"
+#include "textedit/default_styles.h"
+#include "textedit/edit_caret.h"
+#include "textedit/drawing_tools.h"
+#include "textedit/text_edit_commands.h"
+#include "textedit/text_edit_state.h"
+#include "textedit/text_edit_window.h"
+#include "textedit/view_text_edit_hooks.h"
+#include "textlayout/text_layout_blocks.h"
+
+namespace {
+
+// The spelling options are written back at shut-down; the search settings
+// are not kept yet.
+TextModuleServices MakeTextModuleServices() {
+    TextModuleServices s{};
+    s.RegisterTextCommands = &RegisterTextEditCommands;
+    s.SaveSpellOptions = &SaveSpellOptions;
+    return s;
+}
+const TextModuleServices kTextModule = MakeTextModuleServices();
+
+// Typing on a selected shape opens its text; the edit follows its text's changes.
+const ViewTextEditServices kViewTextEdit = {&ViewCharStartsTextEdit, &ViewTextChangedNotice};
+
+// The selection ends an open edit before it changes.
+const SelectionTextServices kSelectionText = {&IsViewEditingText, &EndViewTextEdit, &RemoveTextCaret};
+
+}  // namespace
+
+void InstallTextEditSeams() {
+    RegisterTextModuleServices(&kTextModule);
+    RegisterViewTextEditServices(&kViewTextEdit);
+    RegisterSelectionTextServices(&kSelectionText);
+    JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
+    JoinStyleCommands();        // styles applied, or made the defaults
+    JoinCaretCommands();        // the caret moves of an open text edit
+    JoinTextEditCommands();     // Edit Text and Open Text Window
+}
+
+void FillTextEditSelectionCommands(SelectionCommandServices* s) { s->HasEmptyTextSelection = &ViewHasEmptyTextSelection; }

@@ -1,0 +1,31 @@
+#include "app/startup/windows/help_seams.h"
+
+#include "dialogs/engine/about_dialogs.h"
+#include "shell/help/help_calls.h"
+#include "shell/help/help_commands.h"
+#include "shell/help/help_mode.h"
+#include "shell/help/utilities_module.h"
+#include "shell/menus/menu_help.h"
+#include "shell/module_table.h"
+#include "shell/shell_services.h"
+#include "ui/program_cursors.h"
+
+namespace {
+
+const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
+const TourServices kTour = {ShowWelcomeDialog};
+const MenuHelpServices kMenuHelp = {nullptr, ShowMenuHelp};
+
+}  // namespace
+
+void InstallHelpSeams() {
+    RegisterModuleCreator(kModuleUtilities, &CreateUtilitiesModule);
+    RegisterHelpModeServices(&kHelpMode);
+    RegisterTourServices(&kTour);
+    RegisterMenuHelpServices(&kMenuHelp);
+}
+
+void FillHelpShellUi(ShellUiServices* services) {
+    services->IsHelpModeOn = IsHelpModeOn;
+    services->HelpModeFilter = HelpModeFilter;
+}

@@ -1,0 +1,25 @@
+#include "dialogs/engine/dialog_launcher.h"
+
+#include "core/base/app_control_block.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "platform/kernel/resources.h"
+#include "shell/actions/action_context.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+
+WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher) {
+    if (!context) return 0;
+    const WORD phase = context->phase;
+    const bool show = (phase == 1 && context->source != kSourceRepeat) || phase == 8;
+    if (!show) return CallCommandHandler(context, launcher.applyWith, phase == 1 ? 1 : 0, parameter);
+    if (WORD e = CallCommandHandler(context, launcher.applyWith, 7, parameter)) return e;
+    context->phase = phase;
+    const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(launcher.layout), App().frameWindow,
+                                launcher.proc, reinterpret_cast<LPARAM>(parameter));
+    if (r == -1) return kErrDialogNotShown;
+    if (r == 0) {
+        context->resultFlags |= kResultNothingDone;
+        return 0;
+    }
+    return phase == 1 ? CallCommandHandler(context, launcher.applyWith, 1, parameter) : 0;
+}
