@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/library_startup.h"
-#include "app/startup/program_start.h"
+#include "app/tests/started_drawing.h"
 #include "controlbars/bar_refresh.h"
 #include "controlbars/bar_states.h"
 #include "core/base/app_control_block.h"
@@ -61,45 +60,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Pump() {
-    MSG m{};
-    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using started_drawing::Pump;
 
-class FormgridWindow : public ::testing::Test {
+class FormgridWindow : public started_drawing::StartedDrawing {
 protected:
     void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);  // the real table
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path = fs::path(TestRootDir()) /
-                              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
-        doc = FirstDocument();
-        ASSERT_NE(doc, nullptr);
-        ASSERT_NE(doc->firstWindow, nullptr);
-        drawing = doc->firstWindow->window;
-        view = GetDrawingView(drawing);
-        ASSERT_NE(view, nullptr);
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        drawing = window;
         boxes = Boxes();
         ASSERT_GE(boxes.size(), 2u);
-    }
-    void TearDown() override {
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        unsetenv("PLEXA_BACKEND");
     }
 
     std::vector<WORD> Boxes() {
@@ -184,9 +154,7 @@ protected:
         Pump();
     }
 
-    DocumentRecord* doc = nullptr;
     HWND drawing = 0;
-    DrawingViewRecord* view = nullptr;
     std::vector<WORD> boxes;
 };
 

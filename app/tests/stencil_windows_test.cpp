@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/startup/library_startup.h"
-#include "app/startup/program_start.h"
+#include "app/tests/started_drawing.h"
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
@@ -46,20 +45,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StencilWindowProgram : public ::testing::Test {
+class StencilWindowProgram : public started_drawing::StartedDrawing {
 protected:
     void SetUp() override {
-        setenv("PLEXA_BACKEND", "headless", 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);  // the real table
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path = fs::path(TestRootDir()) /
-                              (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        ASSERT_EQ(InitInstance(("\"" + path.string() + "\"").c_str(), 1), 0);
-        doc = FirstDocument();
-        ASSERT_NE(doc, nullptr);
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_NE(doc->masterList, nullptr);
         // Masters placed far apart and in no reading order.
         const WORD at[3][2] = {{300, 40}, {40, 50}, {40, 400}};
@@ -76,16 +66,6 @@ protected:
         }
         ClearErrorTrace();
     }
-    void TearDown() override {
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            EXPECT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        unsetenv("PLEXA_BACKEND");
-    }
     WORD Position(WORD id, int axis) {
         BlockRef* m = nullptr;
         EXPECT_EQ(OpenBlockById(doc->masterList, &m, id, 0), 0);
@@ -94,7 +74,6 @@ protected:
         ReleaseBlock(&m, nullptr, 0);
         return v;
     }
-    DocumentRecord* doc = nullptr;
     WORD ids[3] = {};
 };
 
