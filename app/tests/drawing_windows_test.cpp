@@ -81,6 +81,7 @@
 #include "shell/windows/frame_window.h"
 #include "tests/support/test_env.h"
 #include "app/tests/started_drawing.h"
+#include "drawwin/commands/delete_object.h"
 
 namespace {
 
@@ -657,6 +658,28 @@ TEST_F(DrawingWindow, OptionsChangeThePageUnitAndAreUndone) {
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Page, pageUnit);
     EXPECT_EQ(rsvd_appcb.MeasurementSystem_Text, textUnit);
     EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
+}
+
+// Delete Object runs in the started program on the view's selection, and
+// Undo brings the shape back.
+TEST_F(DrawingWindow, DeleteObjectDeletesTheSelectedBoxAndUndoBringsItBack) {
+    const std::vector<WORD> boxes = Boxes(view);
+    ASSERT_FALSE(boxes.empty());
+    auto exists = [&](WORD id) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        const bool found = SeekSheet(&c, id) == 0;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found;
+    };
+    ASSERT_EQ(SelectShapeById(view->selectionRef, boxes[0], nullptr), 0);
+    ASSERT_EQ(RunCommand(window, kCmdDeleteObjectCommand, nullptr), 0);
+    Pump();
+    EXPECT_FALSE(exists(boxes[0]));
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_TRUE(exists(boxes[0]));
 }
 
 // Activation makes the view's default styles and snap and glue flags the

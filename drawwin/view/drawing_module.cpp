@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/commands/shape_actions.h"
 #include "drawwin/view/options_command.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/view_scrolling.h"
@@ -112,13 +113,6 @@ CommandTableRecord g_commands[] = {
 };
 static_assert(std::size(g_commands) == 111);
 
-// The shape action commands wait for their handler: unavailable, and a run
-// does nothing.
-WORD ShapeActionUnavailable(ActionContext* context, void* parameter) {
-    if (context->phase == kPhaseEnable && parameter) static_cast<PhaseStateRecord*>(parameter)->state = 0;
-    return context->phase == kPhaseDo ? ReportError(kErrNoSuchOperation, nullptr, __LINE__) : 0;
-}
-
 WORD InitStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     ReadScreenMetrics();
     CreatePatternBrushes();
@@ -159,7 +153,7 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     static const CommandProperties kOptions = {kLevelTarget, sizeof(OptionsRecord), {0, 0, 0, 0, 0}, kPropRecorded};
     SetCommandPropertyRecord(kCmdOptions, &kOptions);
     for (WORD id = kCmdFirstShapeAction; id <= kCmdLastShapeAction; ++id) {
-        const CommandTableRecord one{id, &ShapeActionUnavailable};
+        const CommandTableRecord one{id, &ShapeActionCommand};
         RegisterCommandTable(&one, 1);
     }
     return PassToNextHandler(node, record, parameter);

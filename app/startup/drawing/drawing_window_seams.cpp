@@ -12,6 +12,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/commands/shape_actions.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
@@ -213,6 +214,7 @@ void InstallDrawingWindowSeams() {
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
     JoinSelection();
     JoinToolCommands();  // Move Objects
+    JoinShapeCommands();  // Delete Object, the Actions entry
     JoinDrawingBarViews();
 }
 

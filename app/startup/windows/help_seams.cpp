@@ -1,6 +1,7 @@
 #include "app/startup/windows/help_seams.h"
 
 #include "dialogs/engine/about_dialogs.h"
+#include "drawwin/commands/shape_actions.h"
 #include "shell/help/help_calls.h"
 #include "shell/help/help_commands.h"
 #include "shell/help/help_mode.h"
@@ -14,7 +15,7 @@ namespace {
 
 const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
 const TourServices kTour = {ShowWelcomeDialog};
-const MenuHelpServices kMenuHelp = {nullptr, ShowMenuHelp};
+const MenuHelpServices kMenuHelp = {ShapeActionMenuText, ShowMenuHelp};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "document/commands/commands_services.h"
+#include "drawwin/commands/shape_actions.h"
 #include "document/commands/page_navigation.h"
 #include "formula/recalc/cell_text.h"
 #include "sheet/section_map.h"
@@ -16,20 +17,7 @@ namespace {
 
 constexpr WORD kFirstPageItem = 4000;
 constexpr WORD kLastPageItem = 4299;
-constexpr BYTE kActionMenuCell = 0;
-constexpr WORD kShownNumberFormat = 14;
 
-// The Menu cell's text of the shape's Actions row; kErrNoElement past the last row.
-ErrorCode ReadActionRowText(BlockRef* store, WORD sheetId, WORD row, char* buffer, int size) {
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    ErrorCode e = SeekSheet(&c, sheetId);
-    if (!e)
-        e = GetCellTextBuffer(&c, kSectionActions, row, kActionMenuCell, kCellValueOrSlot, kShownNumberFormat,
-                              kUnitNone, 0, buffer, size);
-    ReleaseSheetCursor(&c);
-    return e;
-}
 const MenuTextServices kActionRowTexts = {ReadActionRowText};
 
 void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int count) {
