@@ -33,7 +33,6 @@ constexpr BYTE kCellGuidePosX = 0, kCellGuidePosY = 1, kCellGuideFlags = 2;
 constexpr WORD kGuideHasX = 0x400, kGuideHasY = 0x800;
 constexpr double kTiny = 1e-9;
 constexpr WORD kFactorDigits = 8;
-constexpr DWORD kNoticeGuideAdded = 16384;
 
 
 struct Item {
@@ -283,9 +282,12 @@ void DistributeParamsForCommand(WORD command, DistributeParams* record) {
                                                                                    : 0;
 }
 
-ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, double y, UndoLog* undoLog, WORD* out) {
+ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, double y, UndoLog* undoLog, WORD* out,
+                      WORD position, DWORD noticeBits) {
     if (!cursor || !out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     *out = kNoSheetId;
+    if (kind != kGuidePoint && kind != kGuideHorizontal && kind != kGuideVertical)
+        return ReportError(kErrNoSuchGuideKind, nullptr, kLine + __LINE__);
     BlockRef* store = cursor->store;
     const WORD flags = kind == kGuidePoint ? (kGuideHasX | kGuideHasY) : kind == kGuideHorizontal ? kGuideHasY : kGuideHasX;
     WORD guide = kNoSheetId;
@@ -294,15 +296,15 @@ ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, doubl
         AutomationEventsSuspended quiet;
         e = CreateSheet(cursor, kSheetGuide, undoLog);
         guide = cursor->sheet;
-        WORD position = kGuideRow, entry = 0;
-        const WORD rowType = LocateRowBlock(nullptr, kS1, kGuideRow, &position, &entry);
+        WORD rowPosition = kGuideRow, entry = 0;
+        const WORD rowType = LocateRowBlock(nullptr, kS1, kGuideRow, &rowPosition, &entry);
         if (!e) e = EnsureSingleRow(cursor, kGuideRow, rowType, nullptr);
         if (!e) e = SetCellInteger(cursor, kS1, kGuideRow, kCellGuideFlags, flags, nullptr);
         if (!e && (flags & kGuideHasX)) e = SetHorizontalCell(cursor, kS1, kGuideRow, kCellGuidePosX, x, nullptr);
         if (!e && (flags & kGuideHasY) && (e = SeekSheet(cursor, guide)) == 0)
             e = SetVerticalCell(cursor, kS1, kGuideRow, kCellGuidePosY, y, nullptr);
-        if (!e) e = AddSheetToGroup(store, page, guide, 0, undoLog);
-        if (!e) e = NotifyChange(kChangeSheetCreated, store, kSheetGuide, guide, kNoticeGuideAdded);
+        if (!e) e = AddSheetToGroup(store, page, guide, position, undoLog);
+        if (!e) e = NotifyChange(kChangeSheetCreated, store, kSheetGuide, guide, noticeBits);
     }
     if (e) return ReportError(e, nullptr, kLine + __LINE__);
     FireShapeAdded(store, guide);

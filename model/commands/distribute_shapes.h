@@ -48,9 +48,13 @@ ErrorCode DistributeShapes(BlockRef* store, BlockRef* selection, UndoLog* undoLo
 // the selection, else 0.
 WORD CanDistribute(BlockRef* selection);
 void DistributeParamsForCommand(WORD command, DistributeParams* record);
-// A guide of the kind on the page, at the back of its stacking order;
-// *out 0xFFFF on failure.
-ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, double y, UndoLog* undoLog, WORD* out);
+// A guide of the kind on the page at the position among its members (0 at
+// the back of its stacking order, kAtEnd in front), its creation noticed
+// with the bits; *out 0xFFFF on failure, and 8308 for another kind.
+constexpr ErrorCode kErrNoSuchGuideKind = 8308;
+constexpr DWORD kNoticeGuideAdded = 16384;
+ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, double y, UndoLog* undoLog, WORD* out,
+                      WORD position = 0, DWORD noticeBits = kNoticeGuideAdded);
 
 // 1229 with its record, 1231-1238 with their modes.
 WORD DistributeCommand(ActionContext* context, void* parameter);

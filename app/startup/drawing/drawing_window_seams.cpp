@@ -12,6 +12,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/glue/connector_master.h"
@@ -215,6 +216,7 @@ void InstallDrawingWindowSeams() {
     JoinSelection();
     JoinToolCommands();  // Move Objects
     JoinShapeCommands();  // Delete Object, the Actions entry
+    JoinGuideCommands();  // Add Guide, Move Guide
     JoinDrawingBarViews();
 }
 
