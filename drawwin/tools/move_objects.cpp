@@ -1,4 +1,5 @@
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/move_size_object.h"
 
 #include <cmath>
 #include <cstring>
@@ -158,4 +159,8 @@ WORD MoveObjectsCommand(ActionContext* context, void* parameter) {
     }
 }
 
-void JoinToolCommands() { JoinDrawingCommand(kCmdMoveObjects, &MoveObjectsCommand); }
+void JoinToolCommands() {
+    JoinDrawingCommand(kCmdMoveObjects, &MoveObjectsCommand);
+    for (WORD id : {kCmdMoveObjectOneD, kCmdMoveObjectTwoD, kCmdSizeObjectOneD, kCmdSizeObjectTwoD})
+        JoinDrawingCommand(id, &MoveSizeObjectCommand);
+}
