@@ -1,5 +1,6 @@
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/tools/move_size_object.h"
+#include "drawwin/tools/resize_drag.h"
 
 #include <cmath>
 #include <cstring>
@@ -163,4 +164,5 @@ void JoinToolCommands() {
     JoinDrawingCommand(kCmdMoveObjects, &MoveObjectsCommand);
     for (WORD id : {kCmdMoveObjectOneD, kCmdMoveObjectTwoD, kCmdSizeObjectOneD, kCmdSizeObjectTwoD})
         JoinDrawingCommand(id, &MoveSizeObjectCommand);
+    JoinResizeDrags();
 }

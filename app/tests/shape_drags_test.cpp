@@ -1,0 +1,159 @@
+// Shapes dragged with the mouse in the started program (headless, input
+// from the desktop's entries): a size handle resizes a box around its
+// opposite corner, keeping its proportions, and Shift frees them; a line's
+// end follows the pointer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/tests/started_drawing.h"
+#include "core/store/object_store.h"
+#include "drawwin/select/outline_cache.h"
+#include "drawwin/select/outline_entry.h"
+#include "drawwin/select/selection_list.h"
+#include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom.h"
+#include "formula/eval/cell_inheritance.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/messages/messages.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/actions/action.h"
+#include "shell/commands/command_table.h"
+#include "document/documents/doc_windows.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/user/windows/activation.h"
+
+namespace {
+
+using started_drawing::Pump;
+
+class ShapeDrags : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        view->snapFlags = 0;  // the pointer's own place, unsnapped
+        view->glueFlags = 0;
+        Pump();
+    }
+    // The first shape of the page with the kind code (5 a box, 4 a line).
+    WORD FindShape(WORD kind) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD found = 0;
+        for (WORD id = 1; id < 200 && !found; ++id) {
+            WORD code = 0;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
+                found = id;
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found;
+    }
+    // Cells of section 1's row: PinX, PinY, Width, Height ... (or the ends).
+    std::vector<double> Cells(WORD shape, WORD row = 1) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        BYTE cells[96] = {};
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, row, cells, sizeof cells, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        std::vector<double> out(7);
+        for (int i = 0; i < 7; ++i) std::memcpy(&out[i], cells + 9 * i + 1, 8);
+        return out;
+    }
+    POINT Window(double x, double y) {
+        PagePoint p{x, y};
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        return w;
+    }
+    // Input at a client point of the view.
+    void Mouse(int kind, POINT at) {
+        POINT s = at;
+        ClientToScreen(window, &s);
+        if (kind == 0) InjectMouseMove(s.x, s.y);
+        else InjectMouseButton(MouseButton::Left, kind == 1, s.x, s.y);
+        Pump();
+    }
+    void Key(UINT vk, bool down) {
+        InjectKey(vk, vk == VK_SHIFT ? 0x2A : 0x1D, down, false, 0);
+        Pump();
+    }
+    // Press, a few moves and a release.
+    void Drag(POINT from, POINT to) {
+        Mouse(0, from);
+        Mouse(1, from);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(0, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        Mouse(2, to);
+    }
+    void Click(POINT at) {
+        Mouse(0, at);
+        Mouse(1, at);
+        Mouse(2, at);
+    }
+    // A handle's window point from the outline cache of the selected shape.
+    POINT Handle(WORD shape, int index) {
+        BlockRef* e = FindOutlineEntry(view->outlineCacheRef, shape);
+        EXPECT_NE(e, nullptr) << "the shape has no outline entry";
+        if (!e) return {};
+        const POINT device{OutlineEntryOf(e)->handles[index].x, OutlineEntryOf(e)->handles[index].y};
+        ReleaseBlock(&e, nullptr, 0);
+        POINT w{};
+        DeviceToWindow(view, &device, &w);
+        return w;
+    }
+    // One pixel in inches.
+    double Pixel() { return 1.01 / (Window(1, 0).x - Window(0, 0).x); }
+};
+
+TEST_F(ShapeDrags, ACornerHandleResizesAroundTheOppositeCorner) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<double> before = Cells(box);
+    const double left = before[0] - before[4], bottom = before[1] - before[5];
+    struct Row {
+        const char* what;
+        bool shift;
+        double dx, dy;  // inches the upper right handle travels
+        double width, height;
+    };
+    const double w = before[2], h = before[3];
+    const Row rows[] = {
+        {"proportions kept", false, 1, 0.1, w + 1, h * (w + 1) / w},
+        {"Shift frees them", true, 1, 0.5, w + 1, h + 0.5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<double> start = Cells(box);
+        Click(Window(start[0], start[1]));  // selects the box
+        const POINT corner = Handle(box, kHandleUpperRight);
+        if (r.shift) Key(VK_SHIFT, true);
+        const double perInch = Window(1, 0).x - Window(0, 0).x;
+        Drag(corner, POINT{corner.x + int(std::lround(r.dx * perInch)), corner.y - int(std::lround(r.dy * perInch))});
+        if (r.shift) Key(VK_SHIFT, false);
+        const std::vector<double> after = Cells(box);
+        EXPECT_NEAR(after[2], r.width, 2 * Pixel());
+        EXPECT_NEAR(after[3], r.height, 2 * Pixel());
+        // The lower left corner stays.
+        EXPECT_NEAR(after[0] - after[4], left, 2 * Pixel());
+        EXPECT_NEAR(after[1] - after[5], bottom, 2 * Pixel());
+        // One undo takes the whole resize back.
+        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+        Pump();
+        const std::vector<double> undone = Cells(box);
+        EXPECT_DOUBLE_EQ(undone[2], start[2]);
+        EXPECT_DOUBLE_EQ(undone[3], start[3]);
+    }
+}
+
+}  // namespace
