@@ -20,6 +20,7 @@
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/capture.h"
 #include "platform/user/messages/messages.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action.h"
@@ -96,6 +97,32 @@ protected:
             Mouse(0, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         Mouse(2, to);
     }
+    // The whole gesture queued before any of it is read, as the drag loop
+    // reads the input that follows the drag's start itself.
+    void QueuedDrag(POINT from, POINT to, bool ctrl) {
+        auto at = [&](POINT p) {
+            ClientToScreen(window, &p);
+            return p;
+        };
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        const POINT f = at(from), t = at(to);
+        InjectMouseMove(f.x, f.y);
+        InjectMouseButton(MouseButton::Left, true, f.x, f.y);
+        for (int i = 1; i <= 4; ++i) InjectMouseMove(f.x + (t.x - f.x) * i / 4, f.y + (t.y - f.y) * i / 4);
+        InjectMouseButton(MouseButton::Left, false, t.x, t.y);
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
+    WORD ShapeCount() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD n = 0;
+        for (WORD id = 1; id < 400; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ++n;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return n;
+    }
     void Click(POINT at) {
         Mouse(0, at);
         Mouse(1, at);
@@ -153,6 +180,32 @@ TEST_F(ShapeDrags, ACornerHandleResizesAroundTheOppositeCorner) {
         const std::vector<double> undone = Cells(box);
         EXPECT_DOUBLE_EQ(undone[2], start[2]);
         EXPECT_DOUBLE_EQ(undone[3], start[3]);
+    }
+}
+
+// A drag on a box's body moves it by the pointer's distance through the
+// drag loop and the view's drop target; with Ctrl the box stays (the drop
+// runs the placed duplicate instead).
+TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    struct Row {
+        bool ctrl;
+        bool moves;
+    };
+    for (const Row& r : {Row{false, true}, Row{true, false}}) {
+        SCOPED_TRACE(r.ctrl);
+        const std::vector<double> start = Cells(box);
+        const WORD shapes = ShapeCount();
+        const double perInch = Window(1, 0).x - Window(0, 0).x;
+        const POINT from = Window(start[0], start[1]);
+        const int dx = int(std::lround(0.5 * perInch)), dy = int(std::lround(0.25 * perInch));
+        QueuedDrag(from, POINT{from.x + dx, from.y - dy}, r.ctrl);
+        const std::vector<double> after = Cells(box);
+        EXPECT_NEAR(after[0], start[0] + (r.moves ? dx / perInch : 0), Pixel());
+        EXPECT_NEAR(after[1], start[1] + (r.moves ? dy / perInch : 0), Pixel());
+        if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
+        EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
     }
 }
 

@@ -106,7 +106,10 @@ ErrorCode StartShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, 
     WORD shape = 0;
     if (ErrorCode e = SelectAtPoint(view, track->x, track->y, &shape)) return e;
     DragInfo info{};
-    const POINT at{track->x, track->y};
+    // The shapes follow the pointer from where the button went down, not
+    // from where the drag was recognised a few pixels on.
+    const bool pressedHere = track->pressWindow == view->viewWindow;
+    const POINT at{pressedHere ? track->pressX : track->x, pressedHere ? track->pressY : track->y};
     if (ErrorCode e = BuildSelectionDragInfo(view, &at, &info)) return e;
     if (info.baseXLock && info.baseYLock) return 0;
     const WORD setting = rsvd_appcb.DragBitmap;

@@ -55,6 +55,21 @@ protected:
     ~IDataObject() = default;
 };
 
+// A data object that offers its data through GetData and QueryGetData only:
+// the other operations answer E_NOTIMPL.
+struct DataObjectBase : IDataObject {
+    STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    STDMETHODIMP GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumFormatEtc(DWORD, void**) override { return E_NOTIMPL; }
+    STDMETHODIMP DAdvise(FORMATETC*, DWORD, void*, DWORD*) override { return E_NOTIMPL; }
+    STDMETHODIMP DUnadvise(DWORD) override { return E_NOTIMPL; }
+    STDMETHODIMP EnumDAdvise(void**) override { return E_NOTIMPL; }
+
+protected:
+    ~DataObjectBase() = default;
+};
+
 struct IDropSource : IUnknown {
     // S_OK goes on, DRAGDROP_S_DROP drops, DRAGDROP_S_CANCEL cancels.
     STDMETHOD(QueryContinueDrag)(BOOL escapePressed, DWORD keyState) PURE;
