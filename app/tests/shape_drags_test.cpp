@@ -25,6 +25,8 @@
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
+#include "shell/application_state.h"
+#include "shell/windows/program_windows.h"
 #include "document/documents/doc_windows.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -97,8 +99,8 @@ protected:
             Mouse(0, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         Mouse(2, to);
     }
-    // The whole gesture queued before any of it is read, as the drag loop
-    // reads the input that follows the drag's start itself.
+    // The gesture after the press queued before any of it is read, as the
+    // drag loop reads the input that follows the drag's start itself.
     void QueuedDrag(POINT from, POINT to, bool ctrl) {
         auto at = [&](POINT p) {
             ClientToScreen(window, &p);
@@ -108,6 +110,7 @@ protected:
         const POINT f = at(from), t = at(to);
         InjectMouseMove(f.x, f.y);
         InjectMouseButton(MouseButton::Left, true, f.x, f.y);
+        Pump();  // the press takes the mouse, as the window's tracking does
         for (int i = 1; i <= 4; ++i) InjectMouseMove(f.x + (t.x - f.x) * i / 4, f.y + (t.y - f.y) * i / 4);
         InjectMouseButton(MouseButton::Left, false, t.x, t.y);
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
@@ -207,6 +210,70 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
         if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
     }
+}
+
+struct Ran {
+    WORD id;
+    HWND window;
+    std::vector<BYTE> operand;
+};
+std::vector<Ran> g_ran;
+template <WORD Id, size_t Size>
+WORD Record(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseDo) {
+        const BYTE* p = static_cast<const BYTE*>(parameter);
+        g_ran.push_back({Id, context->commandWindow, p ? std::vector<BYTE>(p, p + Size) : std::vector<BYTE>{}});
+    }
+    return 0;
+}
+
+// A box dragged into a second window of the drawing: that window's drop
+// hands Drop On Page the drop, and the source takes the moved shapes out.
+TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1085, 0);  // New Window
+    Pump();
+    HWND second = 0;
+    for (DocWindowRecord* w = FirstWindowOfDocument(doc); w; w = NextWindowOfDocument(w))
+        if (w->window != window) second = w->window;
+    ASSERT_NE(second, HWND{0});
+    // The first window is the active one, as a click on it first makes it.
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    Pump();
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled
+    Pump();
+    g_ran.clear();
+    // Drop On Page and Delete Object record what they are given.
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    const CommandHandler dropOnPage = SetCommandHandler(1246, &Record<1246, 158>);
+    const CommandHandler deleteObject = SetCommandHandler(1486, &Record<1486, 0>);
+    SetCommandPropertyRecord(1246, &kRecorded);
+    SetCommandPropertyRecord(1486, &kRecorded);
+    const std::vector<double> start = Cells(box);
+    const POINT from = Window(start[0], start[1]);
+    RECT client{};
+    GetClientRect(second, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(second, &to);
+    ScreenToClient(window, &to);
+    ASSERT_EQ(WindowFromPoint([&] { POINT p = to; ClientToScreen(window, &p); return p; }()), second)
+        << "the second window lies beside the first";
+    QueuedDrag(from, to, false);
+    SetCommandHandler(1246, dropOnPage);
+    SetCommandHandler(1486, deleteObject);
+    ASSERT_EQ(g_ran.size(), 2u);
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, second);
+    WORD length;
+    DWORD effect;
+    std::memcpy(&length, g_ran[0].operand.data(), 2);
+    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
+    EXPECT_EQ(length, 158);
+    EXPECT_EQ(effect, 2u);  // a move
+    EXPECT_EQ(g_ran[1].id, 1486);
+    EXPECT_EQ(g_ran[1].window, window);
+    EXPECT_EQ(Cells(box), start) << "nothing moved in the source";
 }
 
 }  // namespace
