@@ -12,6 +12,7 @@
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
+#include "drawwin/tools/move_size_object.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
@@ -209,6 +210,53 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
         EXPECT_NEAR(after[1], start[1] + (r.moves ? dy / perInch : 0), Pixel());
         if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
+    }
+}
+
+// Size Object as an add-on or Automation hands it over: a sound record
+// sizes the box around its pin's new place; a record for a shape that is
+// not there, of the wrong kind, or of a wrong length changes nothing.
+TEST_F(ShapeDrags, SizeObjectRecordsFromOutsideAreChecked) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    const std::vector<double> start = Cells(box);
+    BoxMoveSizeRecord r{};
+    r.length = sizeof r;
+    r.shape = box;
+    r.mask = kBoxWidth | kBoxPin;
+    r.width = start[2] + 1;
+    r.height = start[3];
+    r.pin.part[0].coordinate = start[0] + 0.5;
+    r.pin.part[1].coordinate = start[1];
+    struct Row {
+        const char* what;
+        WORD shape;
+        WORD length;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"no such shape", 399, 78, false},
+        {"a line is not a box", line, 78, false},
+        {"short", box, 62, false},
+        {"sound", box, 78, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.shape) continue;
+        BoxMoveSizeRecord q = r;
+        q.shape = row.shape;
+        q.length = row.length;
+        const ErrorCode e = RunCommand(window, kCmdSizeObjectTwoD, &q);
+        ClearErrorTrace();
+        const std::vector<double> after = Cells(box);
+        if (row.changes) {
+            EXPECT_EQ(e, 0);
+            EXPECT_DOUBLE_EQ(after[2], start[2] + 1);
+            EXPECT_DOUBLE_EQ(after[0], start[0] + 0.5);
+        } else {
+            EXPECT_NE(e, 0);
+            EXPECT_EQ(after, start);
+        }
     }
 }
 
