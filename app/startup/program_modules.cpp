@@ -38,6 +38,8 @@
 #include "app/startup/documents/save_seams.h"
 #include "app/startup/text/text_edit_seams.h"
 #include "app/startup/text/find_seams.h"
+#include "app/startup/drawing/ole_drag_seams.h"
+#include "ole/shape_drag_drop.h"
 #include "app/startup/windows/help_seams.h"
 #include "app/startup/windows/tip_seams.h"
 #include "app/startup/windows/window_list_seams.h"
@@ -166,6 +168,7 @@ DocumentOleServices MakeDocumentList() {
     DocumentOleServices s{};
     FillDocumentList(&s);
     s.ApplyMasterCopy = UpdateMasterFromCopy;  // a master window closed with Yes writes its copy back
+    s.RevokeDropTarget = RevokeViewDropTarget;  // a window leaving its document takes its drop target
     return s;
 }
 const DocumentOleServices kDocumentList = MakeDocumentList();
@@ -464,6 +467,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallOleDragSeams();  // shape drags as data drags between the drawing windows
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents

@@ -10,9 +10,9 @@
 #include "drawwin/tools/shape_drag_tracker.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/drop_effects.h"
+#include "drawwin/tools/move_size_object.h"
 #include "platform/types.h"
 
-constexpr WORD kCmdMoveObjectOneD = 1186, kCmdMoveObjectTwoD = 1187;
 constexpr WORD kCmdDropOnText = 1243, kCmdDropOnPage = 1246;
 constexpr WORD kNoTargetShape = 0xFFFF;
 

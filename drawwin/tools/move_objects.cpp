@@ -1,4 +1,6 @@
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/move_size_object.h"
+#include "drawwin/tools/resize_drag.h"
 
 #include <cmath>
 #include <cstring>
@@ -158,4 +160,9 @@ WORD MoveObjectsCommand(ActionContext* context, void* parameter) {
     }
 }
 
-void JoinToolCommands() { JoinDrawingCommand(kCmdMoveObjects, &MoveObjectsCommand); }
+void JoinToolCommands() {
+    JoinDrawingCommand(kCmdMoveObjects, &MoveObjectsCommand);
+    for (WORD id : {kCmdMoveObjectOneD, kCmdMoveObjectTwoD, kCmdSizeObjectOneD, kCmdSizeObjectTwoD})
+        JoinDrawingCommand(id, &MoveSizeObjectCommand);
+    JoinResizeDrags();
+}

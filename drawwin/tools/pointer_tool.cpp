@@ -103,10 +103,14 @@ void FillShapeDragMetrics(const DragInfo& info, ShapeDragRequest* out) {
 
 ErrorCode StartShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, bool fromHold) {
     if (!view || !track) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
+    // The drag is of what lay under the button when it went down, and the
+    // shapes follow the pointer from there, not from where the drag was
+    // recognised some pixels on.
+    const bool pressedHere = track->pressWindow == view->viewWindow;
+    const POINT at{pressedHere ? track->pressX : track->x, pressedHere ? track->pressY : track->y};
     WORD shape = 0;
-    if (ErrorCode e = SelectAtPoint(view, track->x, track->y, &shape)) return e;
+    if (ErrorCode e = SelectAtPoint(view, at.x, at.y, &shape)) return e;
     DragInfo info{};
-    const POINT at{track->x, track->y};
     if (ErrorCode e = BuildSelectionDragInfo(view, &at, &info)) return e;
     if (info.baseXLock && info.baseYLock) return 0;
     const WORD setting = rsvd_appcb.DragBitmap;

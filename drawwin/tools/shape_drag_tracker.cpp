@@ -78,7 +78,10 @@ DWORD Effect(const Call& c) {
     s.keys = c.drag->head.targetKeys;
     s.inSourceWindow = InSourceWindow(c);
     s.offered = kAllDropEffects;
-    return DecideDropEffect(s).effect;
+    const DropDecision d = DecideDropEffect(s);
+    // The record carries the effect back to the drag's source.
+    c.drag->head.dropEffect = WithDropEffect(c.drag->head.dropEffect, d.effect);
+    return d.effect;
 }
 
 void DrawOutline(const DrawingViewRecord* view, const ShapeTrackerState& s) {

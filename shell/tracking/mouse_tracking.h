@@ -100,13 +100,13 @@ struct DragRecord {
     HWND target;
     WORD targetKeys;
     int32_t targetX, targetY;  // in the target's client coordinates
-    DWORD reserved;
+    DWORD dropEffect;  // a data drag's effect bits: 1 copy, 2 move, 4 link
     DWORD rejected;  // set before a target is asked; the target clears it to accept
     RECT targetClient;
     RECT visible;  // what stays visible after the last auto-scroll
     int32_t scrolledX, scrolledY;
     DWORD leftZone;
-    DWORD reserved2;
+    DWORD dataObject;  // a data drag's data object, a handle of the core's table
     DWORD startTicks;
 };
 

@@ -1,4 +1,5 @@
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/move_size_object.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,47 @@ TEST_F(MoveObjectsTest, OperandsFromOutsideNeedTheirLengthAndFiniteDistances) {
     EXPECT_NE(Run(1, 1, 17), 0);
     EXPECT_NE(Run(std::numeric_limits<double>::infinity(), 0), 0);
     EXPECT_EQ(Cells(1, 1), (std::pair<double, double>{1.5, 1.5}));
+}
+
+}  // namespace
+
+namespace {
+
+// Move Object and Size Object records from add-ons and Automation: exact
+// lengths, known masks and finite numbers.
+TEST(MoveSizeRecords, AreCheckedBeforeUse) {
+    OneDMoveSizeRecord one{};
+    one.length = sizeof one;
+    one.mask = kOneDBegin | kOneDEnd;
+    BoxMoveSizeRecord box{};
+    box.length = sizeof box;
+    box.mask = kBoxPin;
+    EXPECT_TRUE(IsOneDMoveSizeRecordSound(&one, sizeof one));
+    EXPECT_TRUE(IsBoxMoveSizeRecordSound(&box, sizeof box));
+    EXPECT_FALSE(IsOneDMoveSizeRecordSound(&one, 118));  // without the height
+    EXPECT_FALSE(IsBoxMoveSizeRecordSound(&box, 62));     // without the size
+    EXPECT_FALSE(IsOneDMoveSizeRecordSound(nullptr, sizeof one));
+    struct Row {
+        const char* what;
+        void (*spoil)(OneDMoveSizeRecord*, BoxMoveSizeRecord*);
+    };
+    const Row rows[] = {
+        {"length word", [](OneDMoveSizeRecord* o, BoxMoveSizeRecord* b) { o->length = 118, b->length = 62; }},
+        {"mask", [](OneDMoveSizeRecord* o, BoxMoveSizeRecord* b) { o->mask = 8, b->mask = 0x10; }},
+        {"NaN", [](OneDMoveSizeRecord* o, BoxMoveSizeRecord* b) {
+             o->height = std::nan(""), b->width = std::nan("");
+         }},
+        {"infinite glue", [](OneDMoveSizeRecord* o, BoxMoveSizeRecord* b) {
+             o->endSnap.part[1].reference = INFINITY, b->pin.part[0].coordinate = -INFINITY;
+         }},
+    };
+    for (const Row& r : rows) {
+        OneDMoveSizeRecord o = one;
+        BoxMoveSizeRecord b = box;
+        r.spoil(&o, &b);
+        EXPECT_FALSE(IsOneDMoveSizeRecordSound(&o, sizeof o)) << r.what;
+        EXPECT_FALSE(IsBoxMoveSizeRecordSound(&b, sizeof b)) << r.what;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "drawwin/tools/drop_params.h"
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/move_size_object.h"
+#include "drawwin/select/selection_list.h"
+#include "model/services/shape_services.h"
+#include "model/shapes/selection_blocks.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/view/view_record.h"
@@ -27,8 +31,12 @@ protected:
         tool_test::RecordCommandRuns<kCmdMoveObjects, sizeof(MoveObjectsRecord)>();
         tool_test::RecordCommandRuns<kCmdDropOnPage, sizeof(DropParams)>();
         tool_test::RecordCommandRuns<kCmdDropOnText, sizeof(DropOnTextParams)>();
+        tool_test::RecordCommandRuns<kCmdMoveObjectOneD, sizeof(OneDMoveSizeRecord)>();
+        tool_test::RecordCommandRuns<kCmdMoveObjectTwoD, sizeof(BoxMoveSizeRecord)>();
+        RegisterShapeEditingServices(&tool_test::kKindCodes);
     }
     void TearDown() override {
+        RegisterShapeEditingServices(nullptr);
         RegisterShapeDragServices(nullptr);
         ToolTest::TearDown();
     }
@@ -65,6 +73,50 @@ TEST_F(WindowDropTest, BackHomeAMoveRunsMoveObjectsAndKeepsTheShapes) {
     EXPECT_EQ(dx, 1);
     EXPECT_EQ(dy, 0);
     EXPECT_EQ(g_effectSet, 0u);  // the source deletes nothing
+}
+
+// One shape dropped back home runs Move Object with its full record, even
+// when it did not move: a 2-D shape its pin, a 1-D shape both ends.
+TEST_F(WindowDropTest, BackHomeOneShapeRunsMoveObject) {
+    struct Row {
+        bool oneD;
+        double dx;
+        WORD command, length, mask;
+    };
+    WORD id = 0;
+    for (const Row& r : {Row{false, 1, kCmdMoveObjectTwoD, 78, kBoxPin}, Row{false, 0, kCmdMoveObjectTwoD, 78, kBoxPin},
+                         Row{true, 1, kCmdMoveObjectOneD, 126, kOneDBegin | kOneDEnd}}) {
+        SCOPED_TRACE(r.oneD);
+        g_commands.clear();
+        ClearSelection(view, 0);
+        ++id;
+        if (r.oneD) Line(id, 1, 2, 3, 3);
+        else Box(id, 1, 2, 2, 1);
+        Cache();
+        BlockRef* item = nullptr;
+        ASSERT_EQ(SelectShapeById(view->selectionRef, id, &item), 0);
+        ReleaseSelectionItem(&item);
+        ShapeDragRecord d = Drag(kDragMoveShapes, 0, window);
+        d.tail.info.shapeKind = r.oneD ? kDragKindOneD : kDragKindTwoD;
+        d.tail.currentBox = PageRect{1 + r.dx, 3, 3 + r.dx, 2};
+        d.tail.info.lineBeginX = 1, d.tail.info.lineBeginY = 2;
+        d.tail.beginGlue.part[0].coordinate = 1 + r.dx, d.tail.beginGlue.part[1].coordinate = 2;
+        ASSERT_EQ(Drop(&d), 0);
+        ASSERT_EQ(g_commands.size(), 1u);
+        EXPECT_EQ(g_commands[0].id, r.command);
+        WORD head[3];
+        std::memcpy(head, g_commands[0].operand.data(), sizeof head);
+        EXPECT_EQ(head[0], r.length);
+        EXPECT_EQ(head[1], id);
+        EXPECT_EQ(head[2], r.mask);
+        if (!r.oneD) {
+            BoxMoveSizeRecord b;
+            std::memcpy(&b, g_commands[0].operand.data(), sizeof b);
+            EXPECT_DOUBLE_EQ(b.pin.part[0].coordinate, 2 + r.dx);  // the pin, moved
+            EXPECT_DOUBLE_EQ(b.pin.part[1].coordinate, 2.5);
+        }
+        EXPECT_EQ(g_effectSet, 0u);
+    }
 }
 
 TEST_F(WindowDropTest, BackHomeCtrlDuplicates) {

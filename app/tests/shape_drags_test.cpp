@@ -1,0 +1,327 @@
+// Shapes dragged with the mouse in the started program (headless, input
+// from the desktop's entries): a size handle resizes a box around its
+// opposite corner, keeping its proportions, and Shift frees them; a line's
+// end follows the pointer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "app/tests/started_drawing.h"
+#include "core/store/object_store.h"
+#include "drawwin/select/outline_cache.h"
+#include "drawwin/select/outline_entry.h"
+#include "drawwin/select/selection_list.h"
+#include "drawwin/tools/move_size_object.h"
+#include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom.h"
+#include "formula/eval/cell_inheritance.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/capture.h"
+#include "platform/user/messages/messages.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/actions/action.h"
+#include "shell/commands/command_table.h"
+#include "shell/application_state.h"
+#include "shell/windows/program_windows.h"
+#include "document/documents/doc_windows.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/user/windows/activation.h"
+
+namespace {
+
+using started_drawing::Pump;
+
+class ShapeDrags : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        view->snapFlags = 0;  // the pointer's own place, unsnapped
+        view->glueFlags = 0;
+        Pump();
+    }
+    // The first shape of the page with the kind code (5 a box, 4 a line).
+    WORD FindShape(WORD kind) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD found = 0;
+        for (WORD id = 1; id < 200 && !found; ++id) {
+            WORD code = 0;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
+                found = id;
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found;
+    }
+    // Cells of section 1's row: PinX, PinY, Width, Height ... (or the ends).
+    std::vector<double> Cells(WORD shape, WORD row = 1) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        BYTE cells[96] = {};
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, row, cells, sizeof cells, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        std::vector<double> out(7);
+        for (int i = 0; i < 7; ++i) std::memcpy(&out[i], cells + 9 * i + 1, 8);
+        return out;
+    }
+    POINT Window(double x, double y) {
+        PagePoint p{x, y};
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        return w;
+    }
+    // Input at a client point of the view.
+    void Mouse(int kind, POINT at) {
+        POINT s = at;
+        ClientToScreen(window, &s);
+        if (kind == 0) InjectMouseMove(s.x, s.y);
+        else InjectMouseButton(MouseButton::Left, kind == 1, s.x, s.y);
+        Pump();
+    }
+    void Key(UINT vk, bool down) {
+        InjectKey(vk, vk == VK_SHIFT ? 0x2A : 0x1D, down, false, 0);
+        Pump();
+    }
+    // Press, a few moves and a release.
+    void Drag(POINT from, POINT to) {
+        Mouse(0, from);
+        Mouse(1, from);
+        for (int i = 1; i <= 4; ++i)
+            Mouse(0, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
+        Mouse(2, to);
+    }
+    // The gesture after the press queued before any of it is read, as the
+    // drag loop reads the input that follows the drag's start itself.
+    void QueuedDrag(POINT from, POINT to, bool ctrl) {
+        auto at = [&](POINT p) {
+            ClientToScreen(window, &p);
+            return p;
+        };
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        const POINT f = at(from), t = at(to);
+        InjectMouseMove(f.x, f.y);
+        InjectMouseButton(MouseButton::Left, true, f.x, f.y);
+        Pump();  // the press takes the mouse, as the window's tracking does
+        for (int i = 1; i <= 4; ++i) InjectMouseMove(f.x + (t.x - f.x) * i / 4, f.y + (t.y - f.y) * i / 4);
+        InjectMouseButton(MouseButton::Left, false, t.x, t.y);
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
+    WORD ShapeCount() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD n = 0;
+        for (WORD id = 1; id < 400; ++id)
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ++n;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return n;
+    }
+    void Click(POINT at) {
+        Mouse(0, at);
+        Mouse(1, at);
+        Mouse(2, at);
+    }
+    // A handle's window point from the outline cache of the selected shape.
+    POINT Handle(WORD shape, int index) {
+        BlockRef* e = FindOutlineEntry(view->outlineCacheRef, shape);
+        EXPECT_NE(e, nullptr) << "the shape has no outline entry";
+        if (!e) return {};
+        const POINT device{OutlineEntryOf(e)->handles[index].x, OutlineEntryOf(e)->handles[index].y};
+        ReleaseBlock(&e, nullptr, 0);
+        POINT w{};
+        DeviceToWindow(view, &device, &w);
+        return w;
+    }
+    // One pixel in inches.
+    double Pixel() { return 1.01 / (Window(1, 0).x - Window(0, 0).x); }
+};
+
+TEST_F(ShapeDrags, ACornerHandleResizesAroundTheOppositeCorner) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<double> before = Cells(box);
+    const double left = before[0] - before[4], bottom = before[1] - before[5];
+    struct Row {
+        const char* what;
+        bool shift;
+        double dx, dy;  // inches the upper right handle travels
+        double width, height;
+    };
+    const double w = before[2], h = before[3];
+    const Row rows[] = {
+        {"proportions kept", false, 1, 0.1, w + 1, h * (w + 1) / w},
+        {"Shift frees them", true, 1, 0.5, w + 1, h + 0.5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::vector<double> start = Cells(box);
+        Click(Window(start[0], start[1]));  // selects the box
+        const POINT corner = Handle(box, kHandleUpperRight);
+        if (r.shift) Key(VK_SHIFT, true);
+        const double perInch = Window(1, 0).x - Window(0, 0).x;
+        Drag(corner, POINT{corner.x + int(std::lround(r.dx * perInch)), corner.y - int(std::lround(r.dy * perInch))});
+        if (r.shift) Key(VK_SHIFT, false);
+        const std::vector<double> after = Cells(box);
+        EXPECT_NEAR(after[2], r.width, 2 * Pixel());
+        EXPECT_NEAR(after[3], r.height, 2 * Pixel());
+        // The lower left corner stays.
+        EXPECT_NEAR(after[0] - after[4], left, 2 * Pixel());
+        EXPECT_NEAR(after[1] - after[5], bottom, 2 * Pixel());
+        // One undo takes the whole resize back.
+        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+        Pump();
+        const std::vector<double> undone = Cells(box);
+        EXPECT_DOUBLE_EQ(undone[2], start[2]);
+        EXPECT_DOUBLE_EQ(undone[3], start[3]);
+    }
+}
+
+// A drag on a box's body moves it by the pointer's distance through the
+// drag loop and the view's drop target; with Ctrl the box stays (the drop
+// runs the placed duplicate instead).
+TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    struct Row {
+        bool ctrl;
+        bool moves;
+    };
+    for (const Row& r : {Row{false, true}, Row{true, false}}) {
+        SCOPED_TRACE(r.ctrl);
+        const std::vector<double> start = Cells(box);
+        const WORD shapes = ShapeCount();
+        const double perInch = Window(1, 0).x - Window(0, 0).x;
+        const POINT from = Window(start[0], start[1]);
+        const int dx = int(std::lround(0.5 * perInch)), dy = int(std::lround(0.25 * perInch));
+        QueuedDrag(from, POINT{from.x + dx, from.y - dy}, r.ctrl);
+        const std::vector<double> after = Cells(box);
+        EXPECT_NEAR(after[0], start[0] + (r.moves ? dx / perInch : 0), Pixel());
+        EXPECT_NEAR(after[1], start[1] + (r.moves ? dy / perInch : 0), Pixel());
+        if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
+        EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
+    }
+}
+
+// Size Object as an add-on or Automation hands it over: a sound record
+// sizes the box around its pin's new place; a record for a shape that is
+// not there, of the wrong kind, or of a wrong length changes nothing.
+TEST_F(ShapeDrags, SizeObjectRecordsFromOutsideAreChecked) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    const std::vector<double> start = Cells(box);
+    BoxMoveSizeRecord r{};
+    r.length = sizeof r;
+    r.shape = box;
+    r.mask = kBoxWidth | kBoxPin;
+    r.width = start[2] + 1;
+    r.height = start[3];
+    r.pin.part[0].coordinate = start[0] + 0.5;
+    r.pin.part[1].coordinate = start[1];
+    struct Row {
+        const char* what;
+        WORD shape;
+        WORD length;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"no such shape", 399, 78, false},
+        {"a line is not a box", line, 78, false},
+        {"short", box, 62, false},
+        {"sound", box, 78, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.shape) continue;
+        BoxMoveSizeRecord q = r;
+        q.shape = row.shape;
+        q.length = row.length;
+        const ErrorCode e = RunCommand(window, kCmdSizeObjectTwoD, &q);
+        ClearErrorTrace();
+        const std::vector<double> after = Cells(box);
+        if (row.changes) {
+            EXPECT_EQ(e, 0);
+            EXPECT_DOUBLE_EQ(after[2], start[2] + 1);
+            EXPECT_DOUBLE_EQ(after[0], start[0] + 0.5);
+        } else {
+            EXPECT_NE(e, 0);
+            EXPECT_EQ(after, start);
+        }
+    }
+}
+
+struct Ran {
+    WORD id;
+    HWND window;
+    std::vector<BYTE> operand;
+};
+std::vector<Ran> g_ran;
+template <WORD Id, size_t Size>
+WORD Record(ActionContext* context, void* parameter) {
+    if (context->phase == kPhaseDo) {
+        const BYTE* p = static_cast<const BYTE*>(parameter);
+        g_ran.push_back({Id, context->commandWindow, p ? std::vector<BYTE>(p, p + Size) : std::vector<BYTE>{}});
+    }
+    return 0;
+}
+
+// A box dragged into a second window of the drawing: that window's drop
+// hands Drop On Page the drop, and the source takes the moved shapes out.
+TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1085, 0);  // New Window
+    Pump();
+    HWND second = 0;
+    for (DocWindowRecord* w = FirstWindowOfDocument(doc); w; w = NextWindowOfDocument(w))
+        if (w->window != window) second = w->window;
+    ASSERT_NE(second, HWND{0});
+    // The first window is the active one, as a click on it first makes it.
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    Pump();
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled
+    Pump();
+    g_ran.clear();
+    // Drop On Page and Delete Object record what they are given.
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    const CommandHandler dropOnPage = SetCommandHandler(1246, &Record<1246, 158>);
+    const CommandHandler deleteObject = SetCommandHandler(1486, &Record<1486, 0>);
+    SetCommandPropertyRecord(1246, &kRecorded);
+    SetCommandPropertyRecord(1486, &kRecorded);
+    const std::vector<double> start = Cells(box);
+    const POINT from = Window(start[0], start[1]);
+    RECT client{};
+    GetClientRect(second, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(second, &to);
+    ScreenToClient(window, &to);
+    ASSERT_EQ(WindowFromPoint([&] { POINT p = to; ClientToScreen(window, &p); return p; }()), second)
+        << "the second window lies beside the first";
+    QueuedDrag(from, to, false);
+    SetCommandHandler(1246, dropOnPage);
+    SetCommandHandler(1486, deleteObject);
+    ASSERT_EQ(g_ran.size(), 2u);
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, second);
+    WORD length;
+    DWORD effect;
+    std::memcpy(&length, g_ran[0].operand.data(), 2);
+    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
+    EXPECT_EQ(length, 158);
+    EXPECT_EQ(effect, 2u);  // a move
+    EXPECT_EQ(g_ran[1].id, 1486);
+    EXPECT_EQ(g_ran[1].window, window);
+    EXPECT_EQ(Cells(box), start) << "nothing moved in the source";
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The data drag of shapes: the program's own data object carrying the drag
+// record (its head and the dragged shapes' tail), the drop source that ends
+// the drag when the button comes up and shows the cursor of the effect, the
+// drop target of every drawing view that turns the drag loop's calls into
+// the program's drag messages (2050 to 2058) on the window under the
+// pointer, and DoShapeDragDrop, which runs it from a shape drag's start.
+#pragma once
+
+#include "core/base/errors.h"
+#include "drawwin/tools/pointer_tool.h"
+#include "platform/types.h"
+
+struct DragRecord;
+
+// Starts the data drag of the selection described by the request on the
+// source window; after a move into another window the request's delete
+// command runs on the source window. 0 also when nothing was dropped.
+ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request);
+constexpr ErrorCode kNotDropped = 65535;
+
+// The drag's data object (a handle of the core's table, 0 for none) and its
+// effect word, kept in the drag record's head.
+DWORD DragDataObject(const DragRecord* drag);
+void SetDragEffect(DragRecord* drag, DWORD effect);
+// Whether the handle names a live data object of this program's drags.
+bool IsOwnDragDataObject(DWORD handle);
+
+// The drop target of a drawing view, made when a drag starts; revoked and
+// released when the window leaves its document.
+void RegisterViewDropTargets();
+void RevokeViewDropTarget(HWND window);
