@@ -11,6 +11,7 @@
 #include "core/scrolling/scrolling.h"
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
+#include "core/names/user_names.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -305,6 +306,21 @@ void SelectOnlyMaster(HWND window, WORD masterId, bool clearFirst) {
 HWND CurrentMasterWindow(WORD* shapeKind) {
     if (shapeKind) *shapeKind = g_current.shapeKind;
     return g_current.window;
+}
+
+void RefreshCurrentMasterItem(DocumentRecord* document, WORD masterId) {
+    StencilWindowRecord* w = GetStencilWindow(g_current.window);
+    if (!w || !document || DocumentOfBlock(w->masterList) != document) return;
+    for (MasterSelectionItem& i : w->selection.items) {
+        if (i.masterId != masterId) continue;
+        BlockRef* m = nullptr;
+        if (OpenBlockById(w->masterList, &m, masterId, 0) == 0) {
+            i.singleShape = IsSingleShapeMaster(m) ? 1 : 0;
+            ReleaseBlock(&m, nullptr, 0);
+        }
+        ClearErrorTrace();
+    }
+    MakeCurrent(w);
 }
 
 void OnOtherCopyMasterWindow() {
