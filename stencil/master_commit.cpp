@@ -7,6 +7,7 @@
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_editing.h"
+#include "document/document_table.h"
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
 #include "formula/eval/cell_entries.h"
@@ -187,7 +188,7 @@ ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document, BlockRef
             ErrorCode failed = BeginCarry(&carry, store, c->unit);
             if (!failed) failed = ReplayMasterChangesOnStore(c->changes, store, c->unit);
             if (EndCarry(&carry, failed != 0) != 0 && !failed) failed = 1;
-            if (failed) UndoToMark(c->unit, mark, 0, nullptr);
+            if (failed) UndoToMark(c->unit, mark, HandleOfObject(store), nullptr);
             SetRecalcOff(0);  // runs what the replay left pending
             ClearErrorTrace();
             return 0;

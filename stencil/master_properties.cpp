@@ -5,11 +5,13 @@
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
+#include "document/document_table.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
 #include "model/structure/change_notices.h"
 #include "platform/kernel/strings.h"
+#include "shell/actions/undo.h"
 #include "stencil/icon_image.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
@@ -231,3 +233,106 @@ ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo*
     Release(master);
     return e;
 }
+
+namespace {
+
+void PutWord(std::vector<BYTE>& b, size_t at, WORD v) {
+    b[at] = BYTE(v);
+    b[at + 1] = BYTE(v >> 8);
+}
+void PutLong(std::vector<BYTE>& b, size_t at, DWORD v) {
+    PutWord(b, at, WORD(v));
+    PutWord(b, at + 2, WORD(v >> 16));
+}
+WORD GetWord(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+DWORD GetLong(const BYTE* p) { return DWORD(GetWord(p)) | (DWORD(GetWord(p + 2)) << 16); }
+
+constexpr size_t kNameCut = 32, kPromptCut = 255;
+
+// The text at the offset, which must end with its zero inside the entry.
+bool TextAt(const BYTE* bytes, size_t size, SHORT offset, std::string* out) {
+    if (offset < SHORT(kMasterUndoHeader) || size_t(offset) >= size) return false;
+    const BYTE* p = bytes + offset;
+    const void* end = std::memchr(p, 0, size - size_t(offset));
+    if (!end) return false;
+    out->assign(reinterpret_cast<const char*>(p), static_cast<const BYTE*>(end) - p);
+    return true;
+}
+
+WORD ReplayMasterPropertiesEntry(UndoLog* log, ObjectCursorPair* pair, void*) {
+    WORD size = 0;
+    const BYTE* bytes = CurrentUndoEntryBytes(log, &size);
+    MasterPropertiesUndo u;
+    BlockRef* list = pair ? ObjectOfHandle(pair->object) : nullptr;
+    if (list && list->type == kMasterType) list = list->parent;
+    if (!bytes || !list || !DecodeMasterPropertiesUndo(bytes, size, &u)) return Fail(kErrNullRef, __LINE__);
+    return UndoMasterProperties(list, &u);
+}
+
+}  // namespace
+
+std::vector<BYTE> EncodeMasterPropertiesUndo(const MasterPropertiesUndo& u) {
+    std::vector<BYTE> b(kMasterUndoHeader, 0);
+    b[0] = b[1] = 0xFF;  // the entry's own object: the master list
+    PutWord(b, 4, u.masterId);
+    PutWord(b, 6, 0xFFFF);
+    PutLong(b, 8, u.oldIconUpdate);
+    PutLong(b, 12, u.oldMatchByName);
+    PutWord(b, 16, u.oldIconSize);
+    PutWord(b, 18, u.oldAlign);
+    PutWord(b, 20, 0xFFFF);
+    auto text = [&](size_t field, bool saved, const std::string& t, size_t cut) {
+        if (!saved) return;
+        PutWord(b, field, WORD(b.size()));
+        const size_t n = std::min(t.size(), cut);
+        b.insert(b.end(), t.begin(), t.begin() + ptrdiff_t(n));
+        b.push_back(0);
+    };
+    text(6, u.nameSaved, u.oldName, kNameCut);
+    text(20, u.promptSaved, u.oldPrompt, kPromptCut);
+    return b;
+}
+
+bool DecodeMasterPropertiesUndo(const BYTE* bytes, size_t size, MasterPropertiesUndo* out) {
+    if (!bytes || size < kMasterUndoHeader) return false;
+    MasterPropertiesUndo u;
+    u.masterId = GetWord(bytes + 4);
+    const SHORT name = SHORT(GetWord(bytes + 6)), prompt = SHORT(GetWord(bytes + 20));
+    u.oldIconUpdate = GetLong(bytes + 8);
+    u.oldMatchByName = GetLong(bytes + 12);
+    u.oldIconSize = GetWord(bytes + 16);
+    u.oldAlign = GetWord(bytes + 18);
+    if (name != -1 && !(u.nameSaved = TextAt(bytes, size, name, &u.oldName))) return false;
+    if (prompt != -1 && !(u.promptSaved = TextAt(bytes, size, prompt, &u.oldPrompt))) return false;
+    *out = std::move(u);
+    return true;
+}
+
+ErrorCode AppendMasterPropertiesUndo(UndoLog* log, const MasterPropertiesUndo& u) {
+    if (!log) return 0;
+    const std::vector<BYTE> b = EncodeMasterPropertiesUndo(u);
+    if (ErrorCode e = AppendUndoEntry(log, kUndoMasterProperties, WORD(b.size()))) return Fail(e, __LINE__);
+    BYTE* at = CurrentUndoEntryBytes(log);
+    if (!at) return Fail(kErrNullRef, __LINE__);
+    std::memcpy(at, b.data(), b.size());
+    return 0;
+}
+
+ErrorCode UndoMasterPropertiesEntries(UndoLog* log, int mark, BlockRef* masterList) {
+    if (!log || !masterList) return 0;
+    if (mark < 0) mark = 0;
+    ErrorCode first = 0;
+    int cut = int(log->entries.size());
+    for (int i = cut - 1; i >= mark && log->entries[size_t(i)].kind == kUndoMasterProperties; --i) {
+        const std::vector<BYTE>& b = log->entries[size_t(i)].bytes;
+        MasterPropertiesUndo u;
+        ErrorCode e = DecodeMasterPropertiesUndo(b.data(), b.size(), &u) ? UndoMasterProperties(masterList, &u)
+                                                                        : Fail(kErrNullRef, __LINE__);
+        if (e && !first) first = e;
+        cut = i;
+    }
+    DropUndoEntries(log, DWORD(log->entries.size() - size_t(cut)));
+    return first;
+}
+
+void RegisterMasterPropertiesUndo() { SetUndoEntryHandler(kUndoMasterProperties, ReplayMasterPropertiesEntry); }
