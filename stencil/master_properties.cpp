@@ -12,6 +12,7 @@
 #include "model/structure/change_notices.h"
 #include "platform/kernel/strings.h"
 #include "shell/actions/undo.h"
+#include "stencil/icon_editor_window.h"
 #include "stencil/icon_image.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
@@ -37,24 +38,6 @@ std::string NameOf(BlockRef* master) {
 }
 
 void CopyText(char* out, size_t size, const char* text) { lstrcpynA(out, text, int(size)); }
-
-ErrorCode SaveIcon(BlockRef* master, std::vector<BYTE>* out) {
-    BlockRef* icon = nullptr;
-    ErrorCode e = OpenMasterIcon(master, &icon);
-    if (!e) out->assign(icon->address, icon->address + icon->size);
-    Release(icon);
-    return e;
-}
-
-ErrorCode RestoreIcon(BlockRef* master, const std::vector<BYTE>& bytes) {
-    BlockRef* icon = nullptr;
-    ErrorCode e = OpenMasterIcon(master, &icon);
-    if (!e) e = ResizeBlock(icon, DWORD(bytes.size()));
-    if (!e && !bytes.empty()) std::memcpy(icon->address, bytes.data(), bytes.size());
-    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
-    Release(icon);
-    return e;
-}
 
 }  // namespace
 
@@ -88,7 +71,10 @@ ErrorCode ResizeMasterIcon(BlockRef* master, WORD width, WORD height) {
         e = ConvertIconImage(icon, old.form <= kIconEditing ? old.form : WORD(kIconPacked), image.data(),
                              DWORD(image.size()));
     }
-    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    if (!e) {
+        NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+        NotifyChange(kNoticeMasterIconResized, master, kMasterType, master->id, 0);  // its editors reload
+    }
     Release(scratch);
     Release(icon);
     return e;
@@ -188,7 +174,7 @@ ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* 
         applied = true;
     }
     if (newIcon || newSize) {
-        if (ErrorCode e = SaveIcon(master, &saved.oldIcon)) return e;
+        if (ErrorCode e = SaveMasterIconBytes(master, &saved.oldIcon)) return e;
         if (newSize) {
             m->iconSize = r->iconSize;
             WORD w, h;
@@ -228,7 +214,7 @@ ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo*
         if (u->oldMatchByName != 0xFFFF) m->matchByName = WORD(u->oldMatchByName), written = true;
     }
     if (!e && u->promptSaved) e = SetMasterPrompt(master, u->oldPrompt.c_str());
-    if (!e && !u->oldIcon.empty()) e = RestoreIcon(master, u->oldIcon);
+    if (!e && !u->oldIcon.empty()) e = RestoreMasterIconBytes(master, u->oldIcon);
     if (!e && written) NotifyChange(kNoticeMasterProperties, master, kMasterType, master->id, 0);
     Release(master);
     return e;

@@ -105,7 +105,6 @@ const WaitingSlot kWaiting[] = {
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"RecalcServices", 4, "LiftFocusSuppression", "windows"},
     {"SegmentCommandServices", 4, "RefitShapeGeometry", "not joined"},
-    {"IconSelectionServices", 0, "ClearIconSelection", "stencils"},
     {"SelectionCommandServices", 1, "DropConnector", "drawing windows"},
     {"ShapeDragServices", 0, "DoShapeDragDrop", "OLE"},
     {"ShapeDragServices", 1, "DragDataObject", "OLE"},
