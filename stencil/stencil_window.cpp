@@ -635,6 +635,33 @@ void Hover(StencilWindowRecord* w, const TrackCopy* t) {
     ClearErrorTrace();
 }
 
+// A drag that starts on no master tracks a rectangle (the rubber band),
+// ended by 2160.
+constexpr WORD kRubberBandKind = 3, kRubberBandStyle = 4;
+constexpr DWORD kMsgRubberBandEnd = 2160;
+
+void DragStart(StencilWindowRecord* w, const MouseTrackState* t) {
+    if (!t) return;
+    RECT p{t->pressX, t->pressY, t->pressX, t->pressY};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return;
+    DragRecord record{};
+    record.track.size = sizeof record;
+    PushTrackingHandler(t, w->window, kRubberBandKind, kRubberBandStyle, kMsgRubberBandEnd, &record);
+    ClearErrorTrace();
+}
+
+// The rubber band's start and end in layout pixels, ordered: the masters
+// wholly inside are selected (toggled with Shift).
+void EndRubberBand(StencilWindowRecord* w, const DragRecord* d) {
+    if (!d) return;
+    RECT r{std::min(d->sourceX, d->targetX), std::min(d->sourceY, d->targetY), std::max(d->sourceX, d->targetX),
+           std::max(d->sourceY, d->targetY)};
+    ToLayout(w, &r);
+    SelectMastersInRect(w->window, &r, (d->targetKeys & kMkShift) != 0);
+}
+
 void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
     w->pendingClick = 0xFFFF;
     ContextMenu(w, t, false);
@@ -914,7 +941,10 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             }
             return 0;
         case kMsgWindowFirst: w->tipShown = 0; return 0;
-        case 2160: return 0;
+        case kTrackDragFirst:
+        case kTrackDragFirst + 1:
+        case kTrackDragFirst + 2: DragStart(w, static_cast<const MouseTrackState*>(parameter)); return 0;
+        case kMsgRubberBandEnd: EndRubberBand(w, static_cast<const DragRecord*>(parameter)); return 0;
         case kNoticeMasterIconChanged:
         case kNoticeMasterSelection:
         case kNoticeMasterAdded:
@@ -949,6 +979,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(2057, 2057, &StencilWindowMessage),
         MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
+        MapNode(kTrackDragFirst, kTrackDragFirst + 2, &StencilWindowMessage),
         MapNode(kMsgGiveDragRecord, kMsgTakeBackDragRecord, &StencilWindowMessage),
         MapNode(2095, 2096, &StencilWindowMessage),
         MapNode(2111, 2114, &StencilWindowMessage),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -404,6 +405,32 @@ TEST_F(StencilWindowTest, NamesOnlySelectionIsDrawnAtOnce) {
     EXPECT_EQ(p.pixels[y * p.stride + x] & 0xFFFFFF, 0x00007Fu) << "the selected name's background";
     DetachStencilRecord(shown);
     DestroyWindow(shown);
+}
+
+}  // namespace
+
+namespace {
+
+// The rubber band's end selects the masters wholly inside it, dragged either
+// way; with Shift it toggles them.
+TEST_F(StencilWindowTest, TheRubberBandSelectsTheMastersInsideIt) {
+    RECT a{}, b{};
+    ASSERT_EQ(GetCellRect(&w->layout, ids[0], &a), 0);
+    ASSERT_EQ(GetCellRect(&w->layout, ids[1], &b), 0);
+    const int dx = w->layout.viewportX - w->layout.windowOriginX, dy = w->layout.viewportY - w->layout.windowOriginY;
+    DragRecord d{};
+    d.sourceX = std::max(a.right, b.right) + dx + 1;
+    d.sourceY = std::max(a.bottom, b.bottom) + dy + 1;
+    d.targetX = std::min(a.left, b.left) + dx - 1;
+    d.targetY = std::min(a.top, b.top) + dy - 1;
+    Send(2160, &d);
+    std::vector<WORD> got = Selected();
+    EXPECT_NE(std::find(got.begin(), got.end(), ids[0]), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), ids[1]), got.end());
+    d.targetKeys = 4;  // Shift toggles them out again
+    Send(2160, &d);
+    got = Selected();
+    EXPECT_EQ(std::find(got.begin(), got.end(), ids[0]), got.end());
 }
 
 }  // namespace
