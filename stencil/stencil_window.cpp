@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "controlbars/popup_tip.h"
+#include "controlbars/tip_shapes.h"
 #include "core/base/app_control_block.h"
 #include "core/scrolling/scrolling.h"
 #include "core/store/array_block.h"
@@ -607,6 +609,42 @@ constexpr WORD kPromptChars = 256;
 
 // Hover: the cursor, the status message and the mode pane (the master's
 // prompt when it has one) for the master under the cursor.
+// The tips: in icons-only mode (or with the tips style, 2) the master under
+// the pointer is named in the tip popup; with style 2 its prompt is
+// centred on its icon.
+void ShowMasterTip(StencilWindowRecord* w, bool over, WORD id, const TrackCopy* t) {
+    const bool tipsStyle = rsvd_appcb.ToolbarStyle == 2;
+    if (!tipsStyle && EffectiveViewMode(w) != kViewIconsOnly) {
+        if (w->tipShown) CloseTipPopup();
+        w->tipShown = 0;
+        return;
+    }
+    if (!w->tipShown && rsvd_appcb.ToolbarShowToolTips)
+        w->tipShown = ShowTipPopup(w->window, tipsStyle ? kTipBalloon | kTipWrapped | kTipPointer : 0, nullptr, true) ? 1 : 0;
+    if (!w->tipShown) return;
+    if (!over) {
+        UpdateTipPopup(w->window, "", t->x, t->y, 0, true, false);
+        HideTipPopup(w->window);
+        return;
+    }
+    char text[kPromptChars + 1] = {};
+    BlockRef* m = nullptr;
+    if (OpenBlockById(w->masterList, &m, id, 0) == 0) {
+        if (tipsStyle) GetMasterPrompt(m, text, sizeof text);
+        else if (GetMasterDisplayName(m, text, sizeof text) != 0) text[0] = 0;
+        ReleaseBlock(&m, nullptr, 0);
+    }
+    if (tipsStyle) {
+        RECT icon{};
+        GetCellRect(&w->layout, id, &icon);
+        ToClient(w, &icon);
+        UpdateTipPopup(w->window, text, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, 0, true, false);
+    } else {
+        UpdateTipPopup(w->window, text, t->x - GetSystemMetrics(SM_CXCURSOR) / 5,
+                       t->y + GetSystemMetrics(SM_CYCURSOR) / 2, kTipFromAnchorX | kTipFromAnchorY, true, false);
+    }
+}
+
 void Hover(StencilWindowRecord* w, const TrackCopy* t) {
     if (!t) return;
     RECT p{t->x, t->y, t->x, t->y};
@@ -632,6 +670,7 @@ void Hover(StencilWindowRecord* w, const TrackCopy* t) {
             SetStatusMode(active ? (over ? kModeDragMaster : kModeSelectArea) : (over ? kModeDragOther : kModeDragInto),
                           kStatusSourceStencil);
     }
+    ShowMasterTip(w, over, id, t);
     ClearErrorTrace();
 }
 
@@ -958,6 +997,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case WM_DESTROY: {
             const HWND h = w->window;
             if (g_current.window == h) g_current = {};
+            if (w->tipShown) CloseTipPopup();
             DetachWindowFromDocument(&w->doc);
             SetWindowObject(h, nullptr);
             DetachStencilRecord(h);

@@ -22,6 +22,8 @@
 #include "shell/commands/command_table.h"
 #include "stencil/icon_commands.h"
 #include "stencil/stencil_commands.h"
+#include "controlbars/popup_tip.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/master_icons.h"
 #include "stencil/preferred_size.h"
 #include "stencil/tests/stencil_fixture.h"
@@ -431,6 +433,33 @@ TEST_F(StencilWindowTest, TheRubberBandSelectsTheMastersInsideIt) {
     Send(2160, &d);
     got = Selected();
     EXPECT_EQ(std::find(got.begin(), got.end(), ids[0]), got.end());
+}
+
+}  // namespace
+
+namespace {
+
+// In icons-only mode the tip names the master under the pointer; in the
+// mode with names the window keeps no tip.
+TEST_F(StencilWindowTest, TipsNameTheMasterInIconsOnlyMode) {
+    ASSERT_EQ(RegisterProgramWindowClasses(), 0);  // the tip window's class
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    rsvd_appcb.ToolbarStyle = 0;
+    SetStencilWindowViewMode(window, kViewIconsOnly);
+    TrackCopy t = Press(ids[1]);
+    Send(kTrackHover, &t);
+    ASSERT_TRUE(IsTipPopupOpen());
+    EXPECT_EQ(w->tipShown, 1u);
+    TipPopup* tip = TipPopupOf(TipPopupWindow());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->owner, window);
+    EXPECT_STREQ(tip->text, "Master");
+    SetStencilWindowViewMode(window, kViewIconsAndNames);
+    Send(kTrackHover, &t);
+    EXPECT_FALSE(IsTipPopupOpen());
+    EXPECT_EQ(w->tipShown, 0u);
+    rsvd_appcb.ToolbarShowToolTips = 0;
+    UnregisterProgramWindowClasses();
 }
 
 }  // namespace
