@@ -20,6 +20,7 @@
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
 #include "stencil/master_blocks.h"
+#include "stencil/icon_undo.h"
 #include "stencil/master_properties.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
@@ -199,7 +200,7 @@ ErrorCode ApplyOne(void* context, BlockRef* master, MasterSelectionItem*, int pa
     auto* a = static_cast<ApplyWalk*>(context);
     if (pass == 1) return 0;  // the whole run is taken back after the walk
     MasterPropertiesUndo u;
-    ErrorCode e = ApplyMasterProperties(master, a->record, &u);
+    ErrorCode e = ApplyMasterProperties(master, a->record, &u, a->log);
     if (!e) e = AppendMasterPropertiesUndo(a->log, u);
     a->undo->properties.push_back(std::move(u));
     return e;
@@ -644,4 +645,5 @@ void RegisterMasterCommands() {
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
     RegisterMasterPropertiesUndo();
+    RegisterIconUndo();
 }

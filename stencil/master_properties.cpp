@@ -14,6 +14,7 @@
 #include "shell/actions/undo.h"
 #include "stencil/icon_editor_window.h"
 #include "stencil/icon_image.h"
+#include "stencil/icon_undo.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_window.h"
@@ -126,7 +127,8 @@ ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* sele
     return 0;
 }
 
-ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* r, MasterPropertiesUndo* undo) {
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* r, MasterPropertiesUndo* undo,
+                                UndoLog* log) {
     MasterRecord* m = MasterRecordOf(master);
     if (!m || !r) return Fail(kErrNullRef, __LINE__);
     MasterPropertiesUndo saved;
@@ -174,7 +176,7 @@ ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* 
         applied = true;
     }
     if (newIcon || newSize) {
-        if (ErrorCode e = SaveMasterIconBytes(master, &saved.oldIcon)) return e;
+        if (ErrorCode e = log ? RecordIconUndo(master, log) : SaveMasterIconBytes(master, &saved.oldIcon)) return e;
         if (newSize) {
             m->iconSize = r->iconSize;
             WORD w, h;
@@ -309,11 +311,23 @@ ErrorCode UndoMasterPropertiesEntries(UndoLog* log, int mark, BlockRef* masterLi
     if (mark < 0) mark = 0;
     ErrorCode first = 0;
     int cut = int(log->entries.size());
-    for (int i = cut - 1; i >= mark && log->entries[size_t(i)].kind == kUndoMasterProperties; --i) {
+    for (int i = cut - 1; i >= mark; --i) {
+        const WORD kind = log->entries[size_t(i)].kind;
+        if (kind != kUndoMasterProperties && kind != kUndoMasterIcon) break;
         const std::vector<BYTE>& b = log->entries[size_t(i)].bytes;
-        MasterPropertiesUndo u;
-        ErrorCode e = DecodeMasterPropertiesUndo(b.data(), b.size(), &u) ? UndoMasterProperties(masterList, &u)
-                                                                        : Fail(kErrNullRef, __LINE__);
+        ErrorCode e = 0;
+        if (kind == kUndoMasterIcon) {
+            BlockRef* master = nullptr;
+            log->current = i;
+            if (OpenBlockById(masterList, &master, IconUndoMasterId(b.data(), WORD(b.size())), 0) == 0)
+                e = ReplayIconUndoEntry(log, master);
+            if (master) ReleaseBlock(&master, nullptr, 0);
+            ClearErrorTrace();
+        } else {
+            MasterPropertiesUndo u;
+            e = DecodeMasterPropertiesUndo(b.data(), b.size(), &u) ? UndoMasterProperties(masterList, &u)
+                                                                   : Fail(kErrNullRef, __LINE__);
+        }
         if (e && !first) first = e;
         cut = i;
     }

@@ -45,7 +45,9 @@ void DefaultMasterProperties(MasterPropertiesRecord* record);
 
 // Applies the fields whose state has 0x200; with undo, what they replaced.
 // A master of which nothing was applied is neither stamped nor notified.
-ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* record, MasterPropertiesUndo* undo);
+// With a log the icon is saved into it (kind 358), else into the undo record.
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* record, MasterPropertiesUndo* undo,
+                                UndoLog* log = nullptr);
 // Writes back what the undo record saved; the master is not stamped again.
 ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo* undo);
 
@@ -60,8 +62,8 @@ std::vector<BYTE> EncodeMasterPropertiesUndo(const MasterPropertiesUndo& undo);
 // without their zero).
 bool DecodeMasterPropertiesUndo(const BYTE* bytes, size_t size, MasterPropertiesUndo* out);
 ErrorCode AppendMasterPropertiesUndo(UndoLog* log, const MasterPropertiesUndo& undo);
-// Takes back the log's entries of kind 336 from its end to the mark (the
-// masters of the list), and cuts them off.
+// Takes back the log's entries of kinds 336 and 358 from its end to the
+// mark (the masters of the list), and cuts them off.
 ErrorCode UndoMasterPropertiesEntries(UndoLog* log, int mark, BlockRef* masterList);
 // The handler of kind 336 in the shell's table (start-up).
 void RegisterMasterPropertiesUndo();
