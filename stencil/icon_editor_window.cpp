@@ -578,6 +578,14 @@ WORD IconBarState(HWND window, WORD control) {
     return tool >= 0 && DWORD(tool) == r->tool ? 1 : 0;
 }
 
+void IconEditorBarState(HWND window, WORD* tools, WORD* first, WORD* second) {
+    *tools = 0;
+    for (WORD k = 0; k < 4; ++k)
+        if (IconBarState(window, WORD(86 + k))) *tools = WORD(*tools | (1 << k));
+    *first = IconBarState(window, 300);
+    *second = IconBarState(window, 301);
+}
+
 ErrorCode CommitIconEdit(IconEditorRecord* r) {
     std::vector<BYTE> operand = ChangeIconOperand(r);
     r->ownChange = 1;

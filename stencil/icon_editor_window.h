@@ -89,6 +89,9 @@ int IconToolOfControl(WORD control);
 // The bar states of the icon toolbar: 300 and 301 the button colours
 // (swapped with the mouse buttons), 86-89 checked for the current tool.
 WORD IconBarState(HWND window, WORD control);
+// The same for the bars' refresh: the four tool bits (86-89) and the colours
+// shown by 300 and 301.
+void IconEditorBarState(HWND window, WORD* tools, WORD* first, WORD* second);
 
 // The finished gesture written into the master's icon by Change Icon.
 ErrorCode CommitIconEdit(IconEditorRecord* editor);

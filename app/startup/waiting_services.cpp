@@ -18,7 +18,6 @@ const WaitingSlot kWaiting[] = {
     {"AddonAutomationServices", 8, "PrepareAutomationServer", "Automation"},
     {"AddonAutomationServices", 9, "AlertResponse", "Automation"},
     {"AddonAutomationServices", 10, "ContextMessage", "Automation"},
-    {"BarViewServices", 6, "IconEditorState", "stencils"},
     {"BarEntryServices", 0, "DrawFontEntry", "dialogs"},
     {"AvailabilityServices", 0, "IsMailAvailable", "mail"},
     {"AvailabilityServices", 1, "CanLoadNotesLibrary", "Notes fields"},

@@ -222,6 +222,11 @@ TEST_F(IconEditorTest, ToolbarControlsAndBarStates) {
     EXPECT_EQ(IconBarState(window, 88), 1);
     EXPECT_EQ(IconBarState(window, 86), 0);
     EXPECT_EQ(IconBarState(0, 300), 0);
+    WORD tools = 0, first = 0, second = 0;
+    IconEditorBarState(window, &tools, &first, &second);
+    EXPECT_EQ(tools, 1 << 2);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 255);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ void InstallStencilSeams() {
     // The bars check the view mode the stencil window shows.
     if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
     g_barViews.StencilDisplayWord = &GetStencilWindowViewMode;
+    g_barViews.IconEditorState = &IconEditorBarState;
     RegisterBarViewServices(&g_barViews);
     // Deselect All in an icon editor drops its floating selection.
     RegisterIconSelectionServices(&kIconSelection);
