@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "model/structure/change_notices.h"
@@ -118,7 +119,19 @@ ErrorCode WriteIconRecord(BlockRef* master, const BYTE* record, DWORD size) {
 
 // --- drawing ------------------------------------------------------------------------
 
-HBRUSH CellBrush(BYTE v) { return CreateSolidBrush(v < 16 ? GetStandardColor(v) : RGB(255, 255, 255)); }
+constexpr WORD kTransparencyPattern = 1000;
+
+// Transparent cells and the lines between cells: the pattern of the
+// program's bitmap 1000, or white without it.
+HBRUSH TransparencyBrush() {
+    HBITMAP pattern = LoadBitmapA(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kTransparencyPattern));
+    if (!pattern) return CreateSolidBrush(RGB(255, 255, 255));
+    HBRUSH brush = CreatePatternBrush(pattern);
+    DeleteObject(pattern);
+    return brush ? brush : CreateSolidBrush(RGB(255, 255, 255));
+}
+
+HBRUSH CellBrush(BYTE v) { return v < 16 ? CreateSolidBrush(GetStandardColor(v)) : TransparencyBrush(); }
 
 // A layer rendered: the background, then each coloured pixel's 7 x 7 square
 // (a brush made only when the colour changes).
@@ -128,7 +141,10 @@ void RenderLayer(HBITMAP bitmap, const IconLayers& l, const std::vector<BYTE>& p
     ReleaseDC(0, screen);
     if (!dc) return;
     HGDIOBJ old = SelectObject(dc, bitmap);
-    PatBlt(dc, 0, 0, 8 * l.width, 8 * l.height, WHITENESS);
+    const RECT all{0, 0, 8 * l.width, 8 * l.height};
+    HBRUSH background = TransparencyBrush();
+    FillRect(dc, &all, background);
+    DeleteObject(background);
     HBRUSH brush = 0;
     int last = -1;
     for (int r = 0; r < l.height; ++r)
