@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/base/app_control_block.h"
+#include "core/scrolling/scrolling.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "model/structure/change_notices.h"
@@ -24,9 +25,12 @@
 #include "platform/user/messages/messages.h"
 #include "platform/user/messages/timers.h"
 #include "platform/user/system/metrics.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/scrolling/scroll_window.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "shell/actions/action_context.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/commands/command_table.h"
@@ -39,6 +43,7 @@
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
+#include "stencil/stencil_window.h"
 #include "ui/program_cursors.h"
 
 namespace {
@@ -594,6 +599,79 @@ WORD IconBarState(HWND window, WORD control) {
     return tool >= 0 && DWORD(tool) == r->tool ? 1 : 0;
 }
 
+namespace {
+
+int BarExtent(const IconEditorRecord* r, int bar) {
+    return bar == SB_HORZ ? r->content.right + 2 * kIconGridMargin : r->content.bottom + 2 * kIconGridMargin;
+}
+
+}  // namespace
+
+void UpdateIconEditorBars(HWND window) {
+    IconEditorRecord* r = GetIconEditor(window);
+    if (!r) return;
+    RECT client{};
+    GetClientRect(window, &client);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        const int view = bar == SB_HORZ ? client.right - client.left : client.bottom - client.top;
+        const int extent = BarExtent(r, bar);
+        // A view grown past the content's end keeps the content in sight.
+        const int maxPosition = std::max(0, extent - view);
+        SetScrollRangeInfo(window, bar, 0, maxPosition, UINT(std::max(0, view)), TRUE);
+        LONG& origin = bar == SB_HORZ ? r->viewport.x : r->viewport.y;
+        if (-origin > maxPosition) origin = -maxPosition;
+        SetScrollPos(window, bar, int(-origin), TRUE);
+    }
+}
+
+ErrorCode ScrollIconEditor(HWND window, StencilScrollRecord* s) {
+    IconEditorRecord* r = GetIconEditor(window);
+    if (!r || !s) return Fail(kErrNullRef, __LINE__);
+    RECT client{};
+    GetClientRect(window, &client);
+    LONG moved[2] = {0, 0};
+    const struct {
+        int bar;
+        WORD code;
+        SHORT thumb;
+    } bars[] = {{SB_HORZ, s->hCode, s->hThumb}, {SB_VERT, s->vCode, s->vThumb}};
+    bool ended = false;
+    for (const auto& b : bars) {
+        if (b.code == 0xFFFF) continue;
+        ended = ended || b.code == SB_ENDSCROLL;
+        int low = 0, high = 0;
+        GetScrollRange(window, b.bar, &low, &high);
+        const int page = int(GetScrollPage(window, b.bar));
+        const int extent = b.bar == SB_HORZ ? client.right : client.bottom;
+        const int now = GetScrollPos(window, b.bar);
+        int to = now;
+        switch (b.code) {
+            case SB_LINEUP: to = now - kIconScrollLine; break;
+            case SB_LINEDOWN: to = now + kIconScrollLine; break;
+            case SB_PAGEUP: to = now - extent * 3 / 4; break;
+            case SB_PAGEDOWN: to = now + extent * 3 / 4; break;
+            case SB_THUMBPOSITION:
+            case SB_THUMBTRACK: to = b.thumb; break;
+            case SB_TOP: to = low; break;
+            case SB_BOTTOM: to = high; break;
+            default: break;
+        }
+        to = std::clamp(to, low, std::max(low, high - std::max(page, 1) + 1));
+        if (to != now) SetScrollPos(window, b.bar, to, TRUE);
+        moved[b.bar == SB_HORZ ? 0 : 1] = to - now;
+    }
+    s->hScrolled = moved[0];
+    s->vScrolled = moved[1];
+    if (moved[0] || moved[1]) {
+        r->viewport.x -= moved[0];
+        r->viewport.y -= moved[1];
+        ScrollWindow(window, -moved[0], -moved[1], nullptr, nullptr);
+        if (s->repaint) UpdateWindow(window);
+    }
+    if (ended) PostMessageA(window, kMsgUpdateScrollBars, 0, 0);
+    return 0;
+}
+
 void IconEditorBarState(HWND window, WORD* tools, WORD* first, WORD* second) {
     *tools = 0;
     for (WORD k = 0; k < 4; ++k)
@@ -629,6 +707,15 @@ WORD Describe(void* parameter, WORD size, DWORD set, DWORD clear) {
 }
 
 }  // namespace
+
+WORD IconScrollCommand(ActionContext* context, void* parameter) {
+    if (!context) return Fail(kErrNullRef, __LINE__);
+    switch (context->phase) {
+        case kPhaseDescribe: return Describe(parameter, sizeof(StencilScrollRecord), kPropNoUndo, kPropRepeatable);
+        case kPhaseDo: return ScrollIconEditor(context->commandWindow, static_cast<StencilScrollRecord*>(parameter));
+        default: return 0;
+    }
+}
 
 WORD ChangeIconCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
@@ -833,6 +920,7 @@ void RegisterIconEditorCommands() {
         {kCmdIconDuplicate, &IconEditCommand},    {kCmdIconSelectAll, &IconEditCommand},
         {kCmdChangeIcon, &ChangeIconCommand},     {kCmdIconFirstColour, &IconToolCommand},
         {kCmdIconSecondColour, &IconToolCommand}, {kCmdIconTool, &IconToolCommand},
+        {kCmdIconScroll, &IconScrollCommand},
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
 }
@@ -851,6 +939,24 @@ WORD IconEditorMessage(HandlerNode* node, MessageRecord* record, void* parameter
             RenderLayers(r);
             return PassToNextHandler(node, record, parameter);
         case WM_PAINT: PaintEditor(r); return 0;
+        case WM_SIZE:
+            if (!a || a->wParam != SIZE_MINIMIZED) UpdateIconEditorBars(r->window);
+            return PassToNextHandler(node, record, parameter);
+        case kMsgUpdateScrollBars: UpdateIconEditorBars(r->window); return 0;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            StencilScrollRecord scroll{};
+            scroll.size = sizeof scroll;
+            scroll.vCode = scroll.hCode = 0xFFFF;
+            const WORD code = WORD(a ? a->wParam & 0xFFFF : 0);
+            const SHORT thumb = SHORT(a ? (a->wParam >> 16) & 0xFFFF : 0);
+            (record->id == WM_VSCROLL ? scroll.vCode : scroll.hCode) = code;
+            (record->id == WM_VSCROLL ? scroll.vThumb : scroll.hThumb) = thumb;
+            scroll.repaint = 1;
+            if (RunCommand(r->window, kCmdIconScroll, &scroll) == kErrUnknownCommand) ScrollIconEditor(r->window, &scroll);
+            ClearErrorTrace();
+            return 0;
+        }
         case WM_KEYDOWN:
             if (a && a->wParam == VK_DELETE) {
                 RunCommand(r->window, kCmdClear, nullptr);
@@ -906,7 +1012,10 @@ WORD IconEditorMessage(HandlerNode* node, MessageRecord* record, void* parameter
 HandlerNode* CreateIconEditorHandlerNode() {
     static const MessageMapEntry kMap[] = {
         MapNode(WM_CREATE, WM_DESTROY, &IconEditorMessage),
+        MapNode(WM_SIZE, WM_SIZE, &IconEditorMessage),
         MapNode(WM_PAINT, WM_PAINT, &IconEditorMessage),
+        MapNode(WM_HSCROLL, WM_VSCROLL, &IconEditorMessage),
+        MapNode(kMsgUpdateScrollBars, kMsgUpdateScrollBars, &IconEditorMessage),
         MapNode(WM_KEYDOWN, WM_KEYDOWN, &IconEditorMessage),
         MapNode(WM_TIMER, WM_TIMER, &IconEditorMessage),
         MapNode(kTrackReset, kTrackFirstPress, &IconEditorMessage),

@@ -37,6 +37,10 @@ constexpr WORD kCmdIconClear = 1165;
 constexpr WORD kCmdIconDuplicate = 1169;
 constexpr WORD kCmdIconSelectAll = 1173;
 constexpr WORD kCmdChangeIcon = 1272;
+constexpr WORD kCmdIconScroll = 1273;
+constexpr int kIconScrollLine = 30;
+
+struct StencilScrollRecord;
 
 // The gesture between a press and its release.
 struct IconGesture {
@@ -96,7 +100,16 @@ void IconEditorBarState(HWND window, WORD* tools, WORD* first, WORD* second);
 // The finished gesture written into the master's icon by Change Icon.
 ErrorCode CommitIconEdit(IconEditorRecord* editor);
 
+// The bars' ranges from the content and the client size: range 0 to the
+// content's extent past the view, page the client's extent.
+void UpdateIconEditorBars(HWND window);
+// Scrolls by the scroll record: codes 0 and 1 a line of 30 pixels, 2 and 3
+// three quarters of the client, 4 and 5 the thumb, 6 and 7 the ends; the
+// pixels scrolled out; 8 posts 2200.
+ErrorCode ScrollIconEditor(HWND window, StencilScrollRecord* record);
+
 WORD ChangeIconCommand(ActionContext* context, void* parameter);
+WORD IconScrollCommand(ActionContext* context, void* parameter);
 WORD IconEditCommand(ActionContext* context, void* parameter);
 WORD IconToolCommand(ActionContext* context, void* parameter);
 // Registers the editor's command table (start-up step 2009).

@@ -16,6 +16,9 @@
 #include "stencil/icon_image.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
+#include "stencil/stencil_window.h"
+#include "platform/user/scrolling/scroll_bars.h"
+#include "platform/user/windows/window_pos.h"
 #include "stencil/tests/stencil_fixture.h"
 
 using namespace stencil_test;
@@ -227,6 +230,32 @@ TEST_F(IconEditorTest, ToolbarControlsAndBarStates) {
     EXPECT_EQ(tools, 1 << 2);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(second, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// Scroll codes 7 and 6 go to the ends; a bar without a code stays.
+TEST_F(IconEditorTest, ScrollToTheEndsAndBack) {
+    MoveWindow(window, 0, 0, 120, 100, TRUE);
+    UpdateIconEditorBars(window);
+    RECT client{};
+    GetClientRect(window, &client);
+    const LONG end = 257 + 4 - client.bottom;
+    ASSERT_GT(end, 0);
+    StencilScrollRecord s{sizeof s, SB_BOTTOM, 0, 0, 0, 0, 0xFFFF, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(ScrollIconEditor(window, &s), 0);
+    EXPECT_EQ(LONG(s.vScrolled), end);
+    EXPECT_EQ(LONG(s.hScrolled), 0);
+    EXPECT_EQ(editor->viewport.y, -end);
+    EXPECT_EQ(editor->viewport.x, 0);
+    StencilScrollRecord top{sizeof top, SB_TOP, 0, 0, 0, 0, SB_LINEDOWN, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(ScrollIconEditor(window, &top), 0);
+    EXPECT_EQ(LONG(top.vScrolled), -end);
+    EXPECT_EQ(LONG(top.hScrolled), kIconScrollLine);
+    EXPECT_EQ(editor->viewport.y, 0);
+    EXPECT_EQ(editor->viewport.x, -kIconScrollLine);
 }
 
 }  // namespace
