@@ -33,6 +33,7 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/window_kind_commands.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/document_windows.h"
@@ -286,6 +287,16 @@ TEST_F(StencilWindowProgram, EditIconOpensTheIconEditorWhoseStrokesUndo) {
     ASSERT_EQ(RunCommand(editorWindow, kCmdUndo, nullptr), 0);
     FlushAllChanges();
     EXPECT_EQ(editor->layers.image, before) << "the undone icon reloads the editor";
+    // The Edit menu's Select All and Clear reach the editor's own commands:
+    // the icon becomes transparent, and Undo brings it back.
+    ASSERT_EQ(RunCommand(editorWindow, kCmdEditSelectAll, nullptr), 0);
+    EXPECT_TRUE(editor->layers.selection);
+    ASSERT_EQ(RunCommand(editorWindow, kCmdEditClear, nullptr), 0);
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.image, std::vector<BYTE>(before.size(), kIconTransparent));
+    ASSERT_EQ(RunCommand(editorWindow, kCmdUndo, nullptr), 0);
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.image, before) << "the cleared icon comes back";
     // A second Edit Icon brings the same window to the front.
     EditIconRecord again{sizeof(EditIconRecord), 0};
     ASSERT_EQ(RunCommand(view, kCmdEditIcon, &again), 0);
