@@ -259,3 +259,35 @@ TEST_F(IconEditorTest, ScrollToTheEndsAndBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lasso around a block of cells lifts the cells its outline meets; the
+// ants then march over the selection.
+TEST_F(IconEditorTest, TheLassoLiftsTheCellsItsOutlineMeets) {
+    editor->tool = kToolLasso;
+    TrackCopy t{};
+    t.x = 3;
+    t.y = 3;
+    Send(kTrackFirstPress, &t);
+    for (POINT p : {POINT{40, 3}, POINT{40, 40}, POINT{3, 40}}) {
+        t.x = p.x;
+        t.y = p.y;
+        Send(kTrackDragFirst, &t);
+    }
+    Send(kTrackClick, &t);
+    ASSERT_TRUE(editor->layers.selection);
+    EXPECT_EQ(editor->lasso.size(), 5u);  // the press, three points and the closing one
+    EXPECT_NE(editor->layers.Floating(2, 2), kIconEmptyCell);
+    EXPECT_EQ(editor->layers.Image(2, 2), kIconTransparent);
+    EXPECT_EQ(editor->layers.Floating(10, 10), kIconEmptyCell);
+    EXPECT_EQ(editor->layers.Image(10, 10), 15);
+    const SHORT phase = editor->antsPhase;
+    Send(WM_TIMER);
+    EXPECT_EQ(editor->antsPhase, (phase + 1) % 8);
+    // The lasso commits nothing: the icon still shows what it did.
+    std::vector<BYTE> white(32 * 32, 15);
+    EXPECT_EQ(IconPixels(), white);
+}
+
+}  // namespace
