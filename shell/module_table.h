@@ -12,6 +12,7 @@ constexpr int kModuleCount = 19;
 constexpr int kModuleApplication = 0;
 constexpr int kModuleDocuments = 1;
 constexpr int kModuleDrawingWindow = 2;
+constexpr int kModuleIconEditor = 3;
 constexpr int kModuleObjectStore = 5;
 constexpr int kModuleFormulaEngine = 7;
 constexpr int kModuleAutomation = 18;

@@ -7,7 +7,12 @@
 
 #include "platform/user/windows/window.h"
 #include "core/text/text_helpers.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/objects.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
+#include "platform/user/windows/window_pos.h"
+#include "shell/tracking/floating_frame.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -192,12 +197,93 @@ void CVBDRStencilWindow::SetDockedHeight(LONG height) {
     if (site_ && site_->Relayout) site_->Relayout(site_->self);
 }
 
+namespace {
+
+// The window that carries the set on the screen: a floating set's frame,
+// else the set's own window.
+HWND OuterWindow(HWND window, WORD side) {
+    if (!window) return 0;
+    const HWND parent = side >= kSideFloating ? GetParent(window) : 0;
+    return parent && FloatingFrameOf(parent) ? parent : window;
+}
+
+}  // namespace
+
 void CVBDRStencilWindow::ApplyCollapsed(bool collapsed) {
+    // A floating set's frame rolls up to its caption and down again to the
+    // height it had.
+    const HWND frame = side_ >= kSideFloating && window_ ? GetParent(window_) : 0;
+    if (FloatingFrame* f = frame ? FloatingFrameOf(frame) : nullptr) {
+        RECT r{}, client{};
+        GetWindowRect(frame, &r);
+        GetClientRect(frame, &client);
+        const LONG width = r.right - r.left, height = r.bottom - r.top;
+        if (collapsed && !f->collapsed) {
+            storedSize_ = SIZE{width, height};
+            MoveWindow(frame, r.left, r.top, width, height - (client.bottom - client.top), TRUE);
+        } else if (!collapsed && f->collapsed && storedSize_.cy > 0) {
+            MoveWindow(frame, r.left, r.top, width, storedSize_.cy, TRUE);
+        }
+        f->collapsed = collapsed ? 1 : 0;
+    }
     collapsed_ = collapsed ? 1 : 0;
     if (collapsed)
         DestroyView();
     else if (window_)
         ShowActiveView();
+}
+
+void CVBDRStencilWindow::SetPosition(LONG x, LONG y) { storedPosition_ = POINT{x, y}; }
+
+POINT CVBDRStencilWindow::GetPosition() const {
+    const HWND outer = OuterWindow(window_, side_);
+    if (!outer) return storedPosition_;
+    RECT r{};
+    GetWindowRect(outer, &r);
+    return POINT{r.left, r.top};
+}
+
+void CVBDRStencilWindow::SetSize(LONG width, LONG height) { storedSize_ = SIZE{width, height}; }
+
+SIZE CVBDRStencilWindow::GetSize() const {
+    const HWND outer = OuterWindow(window_, side_);
+    if (!outer || collapsed_) return storedSize_;
+    RECT r{};
+    GetWindowRect(outer, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+RECT CVBDRStencilWindow::InsertionBand(int y) const {
+    RECT client{};
+    if (window_) GetClientRect(window_, &client);
+    const int h = std::min<int>(metrics_.barHeight, client.bottom - client.top);
+    RECT band{client.left, y - h / 2, client.right, y - h / 2 + h};
+    const int shift = band.top < client.top ? client.top - band.top
+                      : band.bottom > client.bottom ? client.bottom - band.bottom : 0;
+    band.top += shift;
+    band.bottom += shift;
+    return band;
+}
+
+void CVBDRStencilWindow::DrawInsertionFeedback(int, int y0, int, int y1, UINT parts) const {
+    if (!window_) return;
+    RECT before = InsertionBand(y0), now = InsertionBand(y1);
+    for (RECT* r : {&before, &now}) {
+        POINT a{r->left, r->top}, b{r->right, r->bottom};
+        ClientToScreen(window_, &a);
+        ClientToScreen(window_, &b);
+        *r = RECT{a.x, a.y, b.x, b.y};
+    }
+    HDC dc = GetDC(0);
+    if (!dc) return;
+    HBRUSH brush = CreateDragFrameBrush();
+    HGDIOBJ old = brush ? SelectObject(dc, brush) : 0;
+    if (brush) DrawDragFrame(dc, &now, &before, (parts & kDragFrameBoth) | kDragFrameAllSides);
+    if (brush) {
+        SelectObject(dc, old);
+        DeleteObject(brush);
+    }
+    ReleaseDC(0, dc);
 }
 
 void CVBDRStencilWindow::SetCollapsed(bool collapsed) {

@@ -131,6 +131,21 @@ public:
     void ApplyCollapsed(bool collapsed);
     void SetCollapsed(bool collapsed);
 
+    // The position and size kept while no window exists (and the size while
+    // the window is rolled up); with a window, those of its frame.
+    void SetPosition(LONG x, LONG y);
+    POINT GetPosition() const;
+    void SetSize(LONG width, LONG height);
+    SIZE GetSize() const;
+    // Where a stencil dragged over the set would go: a band one bar high
+    // centred on y0 and one on y1 (client coordinates, kept inside the
+    // client area), inverted on the screen with the drag-frame pattern;
+    // the parts as DrawDragFrame takes them (1 the band at y1, 2 the band at
+    // y0, 3 both), so that drawing twice erases.
+    void DrawInsertionFeedback(int x0, int y0, int x1, int y1, UINT parts) const;
+    // The band of the feedback at y, in client coordinates.
+    RECT InsertionBand(int y) const;
+
     const BarMetrics& Metrics() const { return metrics_; }
     void SetMetrics(const BarMetrics& m) { metrics_ = m; }
     // The size the set asks for (message 2215's record).
@@ -178,6 +193,8 @@ private:
     LONG dockedWidth_ = 0;
     LONG dockedHeight_ = 0;
     DWORD collapsed_ = 0;
+    POINT storedPosition_{};
+    SIZE storedSize_{};
     DWORD closing_ = 0;
     LONG menuTarget_ = -1;
     LONG pressedBar_ = -1;

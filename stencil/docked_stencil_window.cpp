@@ -16,7 +16,9 @@
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/menus/menus.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/internal_messages.h"
 #include "shell/windows/program_windows.h"
 #include "shell/menus/menu_services.h"
 #include "shell/tracking/border_window_calls.h"
@@ -285,12 +287,40 @@ WORD DockedMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
         case kMsgPreferredSize:
             if (parameter) set->NegotiateSize(static_cast<PreferredSizeRecord*>(parameter));
             return 0;
+        case WM_INITMENUPOPUP:
+            if (args && !HIWORD(args->lParam)) {  // the system menu is passed on
+                SetDockedMenuStates(set, HMENU(args->wParam));
+                return 0;
+            }
+            break;
+        case kMsgDockedWindowOf:
+            if (parameter) *static_cast<CVBDRStencilWindow**>(parameter) = set;
+            return 0;
+        case kMsgHelpHitTest:
+            if (auto* help = static_cast<HelpHitTestRecord*>(parameter)) {
+                help->answer = kHelpAnswerContext;
+                help->helpContext = kHelpContextDockedStencil;
+                return 1;
+            }
+            break;
         default: break;
     }
     return PassToNextHandler(node, record, parameter);
 }
 
 }  // namespace
+
+void SetDockedMenuStates(CVBDRStencilWindow* set, HMENU menu) {
+    const int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != kCmdDockedActivate && id != kCmdDockedFloat && id != kCmdDockedSwitchSides && id != kCmdDockedClose)
+            continue;
+        WORD state = 0;
+        set->OnCommand(WORD(id), true, &state, set->MenuTarget());
+        EnableMenuItem(menu, id, MF_BYCOMMAND | (state ? MF_ENABLED : MF_GRAYED));
+    }
+}
 
 void PaintDockedStencilWindow(CVBDRStencilWindow* set, HDC dc) {
     RECT client{};
@@ -350,6 +380,9 @@ HWND CreateDockedStencilWindow(CVBDRStencilWindow* set, HWND parent) {
         MapNode(2046, 2046, &DockedMessage),
         MapNode(kMsgPreferredSize, kMsgPreferredSize, &DockedMessage),
         MapNode(WM_COMMAND, WM_SYSCOMMAND, &DockedMessage),
+        MapNode(WM_INITMENUPOPUP, WM_INITMENUPOPUP, &DockedMessage),
+        MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &DockedMessage),
+        MapNode(kMsgDockedWindowOf, kMsgDockedWindowOf, &DockedMessage),
         MapNode(kMsgDragEnter, kMsgDragOver, &DockedMessage),
         MapNode(kMsgDragLeave, kMsgDragLeave, &DockedMessage),
         MapNode(kTrackHover, kTrackFirstPress, &DockedMessage),

@@ -210,10 +210,48 @@ ZoneAt Zone(const StencilDrag* d, HWND window, int x, int y) {
     return ZoneAt{zone, frame};
 }
 
+// The docked set of a side that already holds stencils: it shows where the
+// stencil would go in place of the zone's frame.
+CVBDRStencilWindow* InsertionSet(const StencilDrag* d, WORD zone) {
+    const DockedWindowSite* site = d->set->Site();
+    if (zone > 3 || !site || !site->SideHasStencils || !site->GetDockedWindow || !site->SideHasStencils(site->self, zone))
+        return nullptr;
+    CVBDRStencilWindow* set = site->GetDockedWindow(site->self, zone);
+    return set && set->Window() ? set : nullptr;
+}
+
+POINT InSet(const CVBDRStencilWindow* set, HWND window, int x, int y) {
+    POINT p = OnScreen(window, x, y);
+    ScreenToClient(set->Window(), &p);
+    return p;
+}
+
 void DrawZones(StencilDrag* d, HWND window, bool erase, bool draw) {
     const ZoneAt now = Zone(d, window, d->drag.targetX, d->drag.targetY);
     const ZoneAt before = Zone(d, window, d->drag.previousX, d->drag.previousY);
-    d->pen.Draw(now.frame, before.frame, erase, draw, kDragFrameAllSides);
+    CVBDRStencilWindow* nowSet = InsertionSet(d, now.zone);
+    CVBDRStencilWindow* beforeSet = InsertionSet(d, before.zone);
+    if (now.zone == before.zone && nowSet) {
+        const POINT a = InSet(nowSet, window, d->drag.previousX, d->drag.previousY);
+        const POINT b = InSet(nowSet, window, d->drag.targetX, d->drag.targetY);
+        nowSet->DrawInsertionFeedback(a.x, a.y, b.x, b.y, (erase ? kDragFrameOld : 0) | (draw ? kDragFrameNew : 0));
+        return;
+    }
+    if (!nowSet && !beforeSet) {
+        d->pen.Draw(now.frame, before.frame, erase, draw, kDragFrameAllSides);
+        return;
+    }
+    // The zones differ: the previous one's feedback goes, the current one's comes.
+    auto one = [&](CVBDRStencilWindow* set, const ZoneAt& z, int x, int y, bool old) {
+        if (set) {
+            const POINT p = InSet(set, window, x, y);
+            set->DrawInsertionFeedback(p.x, p.y, p.x, p.y, old ? kDragFrameOld : kDragFrameNew);
+        } else {
+            d->pen.Draw(z.frame, z.frame, old, !old, kDragFrameAllSides);
+        }
+    };
+    if (erase) one(beforeSet, before, d->drag.previousX, d->drag.previousY, true);
+    if (draw) one(nowSet, now, d->drag.targetX, d->drag.targetY, false);
 }
 
 WORD OnStencilDrag(HandlerNode* node, MessageRecord* record, void* parameter) {

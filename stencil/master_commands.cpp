@@ -14,11 +14,13 @@
 #include "document/documents/masters.h"
 #include "model/structure/change_notices.h"
 #include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 #include "shell/commands/command_table.h"
 #include "shell/windows/document_windows.h"
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
 #include "stencil/master_blocks.h"
+#include "stencil/icon_undo.h"
 #include "stencil/master_properties.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_commands.h"
@@ -191,21 +193,33 @@ struct ApplyWalk {
     const MasterPropertiesRecord* record;
     MasterUndo* undo;
     BlockRef* list;
+    UndoLog* log;
 };
 
 ErrorCode ApplyOne(void* context, BlockRef* master, MasterSelectionItem*, int pass) {
     auto* a = static_cast<ApplyWalk*>(context);
     if (pass == 1) return 0;  // the whole run is taken back after the walk
     MasterPropertiesUndo u;
-    ErrorCode e = ApplyMasterProperties(master, a->record, &u);
+    ErrorCode e = ApplyMasterProperties(master, a->record, &u, a->log);
+    if (!e) e = AppendMasterPropertiesUndo(a->log, u);
     a->undo->properties.push_back(std::move(u));
     return e;
 }
 
-ErrorCode UndoProperties(BlockRef* list, MasterUndo* undo) {
-    ErrorCode first = 0;
-    for (auto it = undo->properties.rbegin(); it != undo->properties.rend(); ++it)
-        if (ErrorCode e = UndoMasterProperties(list, &*it); e && !first) first = e;
+// The fields come back from the log's entries (kind 336), the icons from
+// what the run kept; without a log everything comes from what was kept.
+ErrorCode UndoProperties(BlockRef* list, UndoLog* log, int mark, MasterUndo* undo) {
+    ErrorCode first = log ? UndoMasterPropertiesEntries(log, mark, list) : 0;
+    for (auto it = undo->properties.rbegin(); it != undo->properties.rend(); ++it) {
+        MasterPropertiesUndo iconOnly;
+        const MasterPropertiesUndo* u = &*it;
+        if (log) {
+            iconOnly.masterId = it->masterId;
+            iconOnly.oldIcon = it->oldIcon;
+            u = &iconOnly;
+        }
+        if (ErrorCode e = UndoMasterProperties(list, u); e && !first) first = e;
+    }
     undo->properties.clear();
     return first;
 }
@@ -232,11 +246,13 @@ WORD MasterPropertiesCommand(ActionContext* context, void* parameter) {
             if (!given) return Fail(kErrNullRef, __LINE__);
             MasterUndo undo;
             undo.record = *given;
-            ApplyWalk walk{&undo.record, &undo, list};
+            UndoLog* log = context->undoUnit;
+            const int mark = log ? GetUndoMark(log) : 0;
+            ApplyWalk walk{&undo.record, &undo, list, log};
             std::vector<MasterSelectionItem> items = w->selection.items;
             ErrorCode e = ForEachMaster(list, &items, true, ApplyOne, &walk);
             if (e) {
-                UndoProperties(list, &undo);
+                UndoProperties(list, log, mark, &undo);
                 return e;
             }
             if (key) Kept()[key] = std::move(undo);
@@ -244,7 +260,7 @@ WORD MasterPropertiesCommand(ActionContext* context, void* parameter) {
         }
         case kPhaseUndo: {
             auto it = Kept().find(key);
-            return it != Kept().end() && list ? UndoProperties(list, &it->second) : 0;
+            return it != Kept().end() && list ? UndoProperties(list, context->undoUnit, 0, &it->second) : 0;
         }
         default: return OtherPhase(context);
     }
@@ -628,4 +644,6 @@ void RegisterMasterCommands() {
         {kCmdEditMaster, &EditMasterCommand},
     };
     RegisterCommandTable(kRecords, int(sizeof kRecords / sizeof kRecords[0]));
+    RegisterMasterPropertiesUndo();
+    RegisterIconUndo();
 }

@@ -6,12 +6,18 @@
 #include "core/store/array_block.h"
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
+#include "document/commands/page_editing.h"
+#include "document/document_table.h"
 #include "document/documents/document_record.h"
 #include "document/documents/master_record.h"
 #include "formula/eval/cell_entries.h"
+#include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/recalc_loop.h"
+#include "model/masters/carry_page_cells.h"
 #include "model/masters/master_replay.h"
 #include "model/masters/master_services.h"
+#include "model/structure/sheet_tree_walk.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/actions/undo.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_record.h"
@@ -20,6 +26,7 @@
 #include "stencil/master_diff.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
+#include "stencil/stencil_window.h"
 #include "ui/program_cursors.h"
 
 namespace {
@@ -102,22 +109,86 @@ ErrorCode WriteCopyIntoMaster(BlockRef* source, BlockRef* copy) {
     return 0;
 }
 
+// The first instance root of the master on the store (0xFFFF for none).
+WORD FirstInstanceOf(BlockRef* store, WORD masterId) {
+    struct Find {
+        WORD master;
+        WORD root = kNoId;
+    } find{masterId};
+    ForEachSheetInTreeOf(
+        store, 0,
+        [](SheetCursor* c, void* context) -> ErrorCode {
+            auto* f = static_cast<Find*>(context);
+            const SheetRecord* r = CursorSheetRecord(c);
+            if (f->root == kNoId && r && r->refHolder == c->sheet && r->masterId == f->master) f->root = c->sheet;
+            return 0;
+        },
+        nullptr, &find);
+    ClearErrorTrace();
+    return find.root;
+}
+
+// The page cells of the master that a store holding one of its instances
+// must offer: rows made, references translated, formulas copied with their
+// sheet references resolved through the instance's map. The carried cells
+// are recalculated after the replay.
+struct Carry {
+    BlockRef* master;
+    const RefList* refs;
+    RefList list;
+    SheetCursor source, destination;
+    bool active = false;
+};
+
+ErrorCode BeginCarry(Carry* c, BlockRef* store, UndoLog* log) {
+    if (!c->refs || c->refs->empty() || store == c->master) return 0;
+    const WORD root = FirstInstanceOf(store, c->master->id);
+    if (root == kNoId) return 0;
+    c->list = *c->refs;
+    InitSheetCursor(&c->source, c->master, 0);
+    InitSheetCursor(&c->destination, store, 0);
+    c->active = true;
+    ErrorCode e = SeekSheet(&c->source, 0);
+    if (!e) e = SeekSheet(&c->destination, 0);
+    if (!e) e = EnsureRefRows(&c->source, &c->destination, &c->list, log);
+    if (!e) e = TranslateRefEntries(&c->source, &c->destination, &c->list);
+    if (!e) e = CopyRefCellFormulas(&c->source, &c->destination, &c->list, false, log, root);
+    return e;
+}
+
+ErrorCode EndCarry(Carry* c, bool failed) {
+    if (!c->active) return 0;
+    ErrorCode e = failed ? 0 : QueueRefCellsForRecalc(&c->destination, c->list);
+    for (RefEntry& x : c->list) x.state = 0;
+    ReleaseSheetCursor(&c->destination);
+    ReleaseSheetCursor(&c->source);
+    c->active = false;
+    return e;
+}
+
 // The change list replayed on every page and master of the document, each
-// store's replay taken back alone when it fails.
-ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document) {
+// store's replay (with the page cells carried to it) taken back alone when
+// it fails.
+ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document, BlockRef* master, const RefList* refs) {
     if (!document || GetElementCount(changes) == 0) return 0;
     UndoUnit* unit = nullptr;
     if (CreateUndoUnit(&unit) != 0) return Fail(2, __LINE__);
     struct Ctx {
         BlockRef* changes;
         UndoUnit* unit;
-    } ctx{changes, unit};
+        BlockRef* master;
+        const RefList* refs;
+    } ctx{changes, unit, master, refs};
     ErrorCode e = ForEachDocumentStore(
         document, kStorePassPages | kStorePassMasters,
         [](BlockRef* store, WORD, void* context) -> ErrorCode {
             auto* c = static_cast<Ctx*>(context);
             const int mark = GetUndoMark(c->unit);
-            if (ReplayMasterChangesOnStore(c->changes, store, c->unit) != 0) UndoToMark(c->unit, mark, 0, nullptr);
+            Carry carry{c->master, c->refs, {}, {}, {}};
+            ErrorCode failed = BeginCarry(&carry, store, c->unit);
+            if (!failed) failed = ReplayMasterChangesOnStore(c->changes, store, c->unit);
+            if (EndCarry(&carry, failed != 0) != 0 && !failed) failed = 1;
+            if (failed) UndoToMark(c->unit, mark, HandleOfObject(store), nullptr);
             SetRecalcOff(0);  // runs what the replay left pending
             ClearErrorTrace();
             return 0;
@@ -128,7 +199,42 @@ ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document) {
     return e;
 }
 
+// True when the list holds a change of the kind for the sheet's section.
+bool HasSectionChange(BlockRef* changes, WORD masterId, WORD kind, WORD sheet, BYTE section) {
+    WORD first = 0, count = 0;
+    FindEntriesOf(changes, masterId, &first, &count);
+    for (WORD i = 0; i < count; ++i) {
+        CellEntry e;
+        if (ReadElements(changes, &e, WORD(first + i), 1) == 0 && e.kind == kind && e.sheet == sheet &&
+            e.section == section)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+ErrorCode CollectMasterRefs(BlockRef* copy, BlockRef* changes, WORD masterId, RefList* out) {
+    out->clear();
+    WORD first = 0, count = 0;
+    if (!copy || FindEntriesOf(changes, masterId, &first, &count) != 0 || count == 0) return 0;
+    SheetCursor c;
+    InitSheetCursor(&c, copy, 0);
+    ErrorCode e = SeekSheet(&c, 0);
+    if (!e) e = CollectSheetRefs(&c, out);
+    ReleaseSheetCursor(&c);
+    if (e) {
+        // A master without a page sheet has nothing to carry.
+        out->clear();
+        ClearErrorTrace();
+        return 0;
+    }
+    std::erase_if(*out, [&](const RefEntry& x) {
+        return !HasSectionChange(changes, masterId, kChangeRowAdded, x.source.sheet, x.source.section) &&
+               !HasSectionChange(changes, masterId, kChangeSectionAdded, x.source.sheet, x.source.section);
+    });
+    return 0;
+}
 
 void SetMasterWriteFault(MasterWriteFault fault) { g_fault = fault; }
 
@@ -145,16 +251,21 @@ ErrorCode UpdateMasterFromCopy(BlockRef* copy) {
     BlockRef* changes = nullptr;
     ErrorCode e = CreateCellEntryList(nullptr, &changes) ? 2 : 0;
     if (!e) e = DiffMasterCopy(source, copy, changes);
+    RefList refs;
+    if (!e) e = CollectMasterRefs(copy, changes, source->id, &refs);
     if (!e) e = WriteCopyIntoMaster(source, copy);
     if (!e) {
         DocumentRecord* document = DocumentOfBlock(source);
-        ReplayOnDocument(changes, document);
+        ReplayOnDocument(changes, document, source, &refs);
         UpdateMasterBounds(source, false);
         e = StampMaster(source);
+        RefreshCurrentMasterItem(document, source->id);
         record = MasterRecordOf(copy);
         record->changed = 0;
         copy->access |= kAccessChanged;
         if (document) MarkDocumentDirty(document);
+        const PageEditingServices* events = PageEditing();
+        if (!e && events && events->FirePageEvent) events->FirePageEvent(source, kEventMasterChanged);
     }
     DeleteList(changes);
     Release(source);
@@ -174,7 +285,7 @@ ErrorCode ReplayObjectChange(BlockRef* master, WORD shape, bool widthChanged, bo
     if (!e && heightChanged)
         e = InsertCellEntry(changes, master->id, kChangeCell, shape, kSectionSingleRows, 1, 3, kAnyWord);
     if (!e) e = InsertCellEntry(changes, master->id, kChangeObject, shape, kAnyByte, kAnyWord, kAnyByte, kAnyWord);
-    if (!e) e = ReplayOnDocument(changes, DocumentOfBlock(master));
+    if (!e) e = ReplayOnDocument(changes, DocumentOfBlock(master), master, nullptr);
     if (!e) e = UpdateMasterBounds(master, false);
     DeleteList(changes);
     return e ? Fail(e, __LINE__) : 0;

@@ -323,3 +323,21 @@ ErrorCode DrawMasterCell(StencilLayout* layout, BlockRef* master, const MasterSe
         e = DrawMasterName(layout, &name, master, WORD(3 | (selected ? 4 : 0)));
     return e;
 }
+
+ErrorCode SaveMasterIconBytes(BlockRef* master, std::vector<BYTE>* out) {
+    BlockRef* icon = nullptr;
+    ErrorCode e = OpenMasterIcon(master, &icon);
+    if (!e) out->assign(icon->address, icon->address + icon->size);
+    if (icon) ReleaseBlock(&icon, nullptr, 0);
+    return e;
+}
+
+ErrorCode RestoreMasterIconBytes(BlockRef* master, const std::vector<BYTE>& bytes) {
+    BlockRef* icon = nullptr;
+    ErrorCode e = OpenMasterIcon(master, &icon);
+    if (!e) e = ResizeBlock(icon, DWORD(bytes.size()));
+    if (!e && !bytes.empty()) std::memcpy(icon->address, bytes.data(), bytes.size());
+    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    if (icon) ReleaseBlock(&icon, nullptr, 0);
+    return e;
+}

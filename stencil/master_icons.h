@@ -4,6 +4,8 @@
 // frame, the name, and the small standard icons of names-only mode.
 #pragma once
 
+#include <vector>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/gdi/gdi_types.h"
@@ -25,6 +27,11 @@ constexpr WORD kDrawIconFrame = 4;
 // The icon block of the master; one of its icon size, all transparent, is
 // made when the master has none. An error for anything that is not a master.
 ErrorCode OpenMasterIcon(BlockRef* master, BlockRef** out);
+
+// The icon block's bytes as they stand, and written back whole (its length
+// with them; 2111 queued).
+ErrorCode SaveMasterIconBytes(BlockRef* master, std::vector<BYTE>* out);
+ErrorCode RestoreMasterIconBytes(BlockRef* master, const std::vector<BYTE>& bytes);
 
 // True for a master of one shape (bit 0 of its shape-kind cache).
 bool IsSingleShapeMaster(BlockRef* master);

@@ -5,12 +5,16 @@
 
 #include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
+#include "document/document_table.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
 #include "model/structure/change_notices.h"
 #include "platform/kernel/strings.h"
+#include "shell/actions/undo.h"
+#include "stencil/icon_editor_window.h"
 #include "stencil/icon_image.h"
+#include "stencil/icon_undo.h"
 #include "stencil/master_icons.h"
 #include "stencil/master_stamps.h"
 #include "stencil/stencil_window.h"
@@ -35,24 +39,6 @@ std::string NameOf(BlockRef* master) {
 }
 
 void CopyText(char* out, size_t size, const char* text) { lstrcpynA(out, text, int(size)); }
-
-ErrorCode SaveIcon(BlockRef* master, std::vector<BYTE>* out) {
-    BlockRef* icon = nullptr;
-    ErrorCode e = OpenMasterIcon(master, &icon);
-    if (!e) out->assign(icon->address, icon->address + icon->size);
-    Release(icon);
-    return e;
-}
-
-ErrorCode RestoreIcon(BlockRef* master, const std::vector<BYTE>& bytes) {
-    BlockRef* icon = nullptr;
-    ErrorCode e = OpenMasterIcon(master, &icon);
-    if (!e) e = ResizeBlock(icon, DWORD(bytes.size()));
-    if (!e && !bytes.empty()) std::memcpy(icon->address, bytes.data(), bytes.size());
-    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
-    Release(icon);
-    return e;
-}
 
 }  // namespace
 
@@ -86,7 +72,10 @@ ErrorCode ResizeMasterIcon(BlockRef* master, WORD width, WORD height) {
         e = ConvertIconImage(icon, old.form <= kIconEditing ? old.form : WORD(kIconPacked), image.data(),
                              DWORD(image.size()));
     }
-    if (!e) NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+    if (!e) {
+        NotifyChange(kNoticeMasterIconChanged, master, kMasterType, master->id, 0);
+        NotifyChange(kNoticeMasterIconResized, master, kMasterType, master->id, 0);  // its editors reload
+    }
     Release(scratch);
     Release(icon);
     return e;
@@ -138,7 +127,8 @@ ErrorCode FillMasterProperties(BlockRef* masterList, const MasterSelection* sele
     return 0;
 }
 
-ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* r, MasterPropertiesUndo* undo) {
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* r, MasterPropertiesUndo* undo,
+                                UndoLog* log) {
     MasterRecord* m = MasterRecordOf(master);
     if (!m || !r) return Fail(kErrNullRef, __LINE__);
     MasterPropertiesUndo saved;
@@ -186,7 +176,7 @@ ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* 
         applied = true;
     }
     if (newIcon || newSize) {
-        if (ErrorCode e = SaveIcon(master, &saved.oldIcon)) return e;
+        if (ErrorCode e = log ? RecordIconUndo(master, log) : SaveMasterIconBytes(master, &saved.oldIcon)) return e;
         if (newSize) {
             m->iconSize = r->iconSize;
             WORD w, h;
@@ -226,8 +216,123 @@ ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo*
         if (u->oldMatchByName != 0xFFFF) m->matchByName = WORD(u->oldMatchByName), written = true;
     }
     if (!e && u->promptSaved) e = SetMasterPrompt(master, u->oldPrompt.c_str());
-    if (!e && !u->oldIcon.empty()) e = RestoreIcon(master, u->oldIcon);
+    if (!e && !u->oldIcon.empty()) e = RestoreMasterIconBytes(master, u->oldIcon);
     if (!e && written) NotifyChange(kNoticeMasterProperties, master, kMasterType, master->id, 0);
     Release(master);
     return e;
 }
+
+namespace {
+
+void PutWord(std::vector<BYTE>& b, size_t at, WORD v) {
+    b[at] = BYTE(v);
+    b[at + 1] = BYTE(v >> 8);
+}
+void PutLong(std::vector<BYTE>& b, size_t at, DWORD v) {
+    PutWord(b, at, WORD(v));
+    PutWord(b, at + 2, WORD(v >> 16));
+}
+WORD GetWord(const BYTE* p) { return WORD(p[0] | (p[1] << 8)); }
+DWORD GetLong(const BYTE* p) { return DWORD(GetWord(p)) | (DWORD(GetWord(p + 2)) << 16); }
+
+constexpr size_t kNameCut = 32, kPromptCut = 255;
+
+// The text at the offset, which must end with its zero inside the entry.
+bool TextAt(const BYTE* bytes, size_t size, SHORT offset, std::string* out) {
+    if (offset < SHORT(kMasterUndoHeader) || size_t(offset) >= size) return false;
+    const BYTE* p = bytes + offset;
+    const void* end = std::memchr(p, 0, size - size_t(offset));
+    if (!end) return false;
+    out->assign(reinterpret_cast<const char*>(p), static_cast<const BYTE*>(end) - p);
+    return true;
+}
+
+WORD ReplayMasterPropertiesEntry(UndoLog* log, ObjectCursorPair* pair, void*) {
+    WORD size = 0;
+    const BYTE* bytes = CurrentUndoEntryBytes(log, &size);
+    MasterPropertiesUndo u;
+    BlockRef* list = pair ? ObjectOfHandle(pair->object) : nullptr;
+    if (list && list->type == kMasterType) list = list->parent;
+    if (!bytes || !list || !DecodeMasterPropertiesUndo(bytes, size, &u)) return Fail(kErrNullRef, __LINE__);
+    return UndoMasterProperties(list, &u);
+}
+
+}  // namespace
+
+std::vector<BYTE> EncodeMasterPropertiesUndo(const MasterPropertiesUndo& u) {
+    std::vector<BYTE> b(kMasterUndoHeader, 0);
+    b[0] = b[1] = 0xFF;  // the entry's own object: the master list
+    PutWord(b, 4, u.masterId);
+    PutWord(b, 6, 0xFFFF);
+    PutLong(b, 8, u.oldIconUpdate);
+    PutLong(b, 12, u.oldMatchByName);
+    PutWord(b, 16, u.oldIconSize);
+    PutWord(b, 18, u.oldAlign);
+    PutWord(b, 20, 0xFFFF);
+    auto text = [&](size_t field, bool saved, const std::string& t, size_t cut) {
+        if (!saved) return;
+        PutWord(b, field, WORD(b.size()));
+        const size_t n = std::min(t.size(), cut);
+        b.insert(b.end(), t.begin(), t.begin() + ptrdiff_t(n));
+        b.push_back(0);
+    };
+    text(6, u.nameSaved, u.oldName, kNameCut);
+    text(20, u.promptSaved, u.oldPrompt, kPromptCut);
+    return b;
+}
+
+bool DecodeMasterPropertiesUndo(const BYTE* bytes, size_t size, MasterPropertiesUndo* out) {
+    if (!bytes || size < kMasterUndoHeader) return false;
+    MasterPropertiesUndo u;
+    u.masterId = GetWord(bytes + 4);
+    const SHORT name = SHORT(GetWord(bytes + 6)), prompt = SHORT(GetWord(bytes + 20));
+    u.oldIconUpdate = GetLong(bytes + 8);
+    u.oldMatchByName = GetLong(bytes + 12);
+    u.oldIconSize = GetWord(bytes + 16);
+    u.oldAlign = GetWord(bytes + 18);
+    if (name != -1 && !(u.nameSaved = TextAt(bytes, size, name, &u.oldName))) return false;
+    if (prompt != -1 && !(u.promptSaved = TextAt(bytes, size, prompt, &u.oldPrompt))) return false;
+    *out = std::move(u);
+    return true;
+}
+
+ErrorCode AppendMasterPropertiesUndo(UndoLog* log, const MasterPropertiesUndo& u) {
+    if (!log) return 0;
+    const std::vector<BYTE> b = EncodeMasterPropertiesUndo(u);
+    if (ErrorCode e = AppendUndoEntry(log, kUndoMasterProperties, WORD(b.size()))) return Fail(e, __LINE__);
+    BYTE* at = CurrentUndoEntryBytes(log);
+    if (!at) return Fail(kErrNullRef, __LINE__);
+    std::memcpy(at, b.data(), b.size());
+    return 0;
+}
+
+ErrorCode UndoMasterPropertiesEntries(UndoLog* log, int mark, BlockRef* masterList) {
+    if (!log || !masterList) return 0;
+    if (mark < 0) mark = 0;
+    ErrorCode first = 0;
+    int cut = int(log->entries.size());
+    for (int i = cut - 1; i >= mark; --i) {
+        const WORD kind = log->entries[size_t(i)].kind;
+        if (kind != kUndoMasterProperties && kind != kUndoMasterIcon) break;
+        const std::vector<BYTE>& b = log->entries[size_t(i)].bytes;
+        ErrorCode e = 0;
+        if (kind == kUndoMasterIcon) {
+            BlockRef* master = nullptr;
+            log->current = i;
+            if (OpenBlockById(masterList, &master, IconUndoMasterId(b.data(), WORD(b.size())), 0) == 0)
+                e = ReplayIconUndoEntry(log, master);
+            if (master) ReleaseBlock(&master, nullptr, 0);
+            ClearErrorTrace();
+        } else {
+            MasterPropertiesUndo u;
+            e = DecodeMasterPropertiesUndo(b.data(), b.size(), &u) ? UndoMasterProperties(masterList, &u)
+                                                                   : Fail(kErrNullRef, __LINE__);
+        }
+        if (e && !first) first = e;
+        cut = i;
+    }
+    DropUndoEntries(log, DWORD(log->entries.size() - size_t(cut)));
+    return first;
+}
+
+void RegisterMasterPropertiesUndo() { SetUndoEntryHandler(kUndoMasterProperties, ReplayMasterPropertiesEntry); }

@@ -14,6 +14,9 @@
 #include "stencil/master_selection.h"
 
 constexpr WORD kNoticeMasterProperties = 2096;
+constexpr WORD kUndoMasterProperties = 336;
+
+struct UndoLog;
 
 // What an applied record changed on one master; "unchanged" as the undo
 // entry of the master properties writes it: 65535 for the two 32-bit values,
@@ -42,9 +45,28 @@ void DefaultMasterProperties(MasterPropertiesRecord* record);
 
 // Applies the fields whose state has 0x200; with undo, what they replaced.
 // A master of which nothing was applied is neither stamped nor notified.
-ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* record, MasterPropertiesUndo* undo);
+// With a log the icon is saved into it (kind 358), else into the undo record.
+ErrorCode ApplyMasterProperties(BlockRef* master, const MasterPropertiesRecord* record, MasterPropertiesUndo* undo,
+                                UndoLog* log = nullptr);
 // Writes back what the undo record saved; the master is not stamped again.
 ErrorCode UndoMasterProperties(BlockRef* masterList, const MasterPropertiesUndo* undo);
+
+// The undo entry of an applied record (kind 336): the own-object reference,
+// master id, offset of the old name (-1 none), old icon update and match by
+// name (u32, 65535 unchanged), old icon size and alignment (u16, 0
+// unchanged), offset of the old prompt (-1 none), then the texts. The icon
+// is not in it.
+constexpr WORD kMasterUndoHeader = 22;
+std::vector<BYTE> EncodeMasterPropertiesUndo(const MasterPropertiesUndo& undo);
+// False when the bytes are no whole entry (short, offsets outside, texts
+// without their zero).
+bool DecodeMasterPropertiesUndo(const BYTE* bytes, size_t size, MasterPropertiesUndo* out);
+ErrorCode AppendMasterPropertiesUndo(UndoLog* log, const MasterPropertiesUndo& undo);
+// Takes back the log's entries of kinds 336 and 358 from its end to the
+// mark (the masters of the list), and cuts them off.
+ErrorCode UndoMasterPropertiesEntries(UndoLog* log, int mark, BlockRef* masterList);
+// The handler of kind 336 in the shell's table (start-up).
+void RegisterMasterPropertiesUndo();
 
 // The icon of the master made width x height (width rounded up to a
 // multiple of 8), its pixels kept from the top left, the new room

@@ -8,6 +8,7 @@
 
 struct DocumentRecord;
 struct MergeServices;
+struct HandlerNode;
 
 void FillStencilMergeServices(MergeServices* services);
 
@@ -15,6 +16,13 @@ void FillStencilMergeServices(MergeServices* services);
 // an MDI child frame or elsewhere; no window (0) without a frame.
 ErrorCode CreateStencilViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
                                   WORD sheetId, WORD subId, HWND* out);
+// The icon editor on the document's master (view type 4, sheet type 30);
+// no window (0) without a frame.
+ErrorCode CreateIconEditorViewWindow(DocumentRecord* document, WORD viewType, bool placedElsewhere, WORD sheetType,
+                                     WORD sheetId, WORD subId, HWND* out);
+// The icon editor's module: its commands at start-up step 2009.
+HandlerNode* CreateIconEditorModule(DWORD);
+
 // The one stencil of menu-less mode keeps its vertical bar and no other,
 // as a hosted one does.
 void StencilStandsAlone(HWND view);

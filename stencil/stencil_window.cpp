@@ -7,10 +7,13 @@
 #include <new>
 #include <vector>
 
+#include "controlbars/popup_tip.h"
+#include "controlbars/tip_shapes.h"
 #include "core/base/app_control_block.h"
 #include "core/scrolling/scrolling.h"
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
+#include "core/names/user_names.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -307,6 +310,21 @@ HWND CurrentMasterWindow(WORD* shapeKind) {
     return g_current.window;
 }
 
+void RefreshCurrentMasterItem(DocumentRecord* document, WORD masterId) {
+    StencilWindowRecord* w = GetStencilWindow(g_current.window);
+    if (!w || !document || DocumentOfBlock(w->masterList) != document) return;
+    for (MasterSelectionItem& i : w->selection.items) {
+        if (i.masterId != masterId) continue;
+        BlockRef* m = nullptr;
+        if (OpenBlockById(w->masterList, &m, masterId, 0) == 0) {
+            i.singleShape = IsSingleShapeMaster(m) ? 1 : 0;
+            ReleaseBlock(&m, nullptr, 0);
+        }
+        ClearErrorTrace();
+    }
+    MakeCurrent(w);
+}
+
 void OnOtherCopyMasterWindow() {
     if (g_current.window) ClearMasterSelection(g_current.window);
     g_current = {};
@@ -591,6 +609,42 @@ constexpr WORD kPromptChars = 256;
 
 // Hover: the cursor, the status message and the mode pane (the master's
 // prompt when it has one) for the master under the cursor.
+// The tips: in icons-only mode (or with the tips style, 2) the master under
+// the pointer is named in the tip popup; with style 2 its prompt is
+// centred on its icon.
+void ShowMasterTip(StencilWindowRecord* w, bool over, WORD id, const TrackCopy* t) {
+    const bool tipsStyle = rsvd_appcb.ToolbarStyle == 2;
+    if (!tipsStyle && EffectiveViewMode(w) != kViewIconsOnly) {
+        if (w->tipShown) CloseTipPopup();
+        w->tipShown = 0;
+        return;
+    }
+    if (!w->tipShown && rsvd_appcb.ToolbarShowToolTips)
+        w->tipShown = ShowTipPopup(w->window, tipsStyle ? kTipBalloon | kTipWrapped | kTipPointer : 0, nullptr, true) ? 1 : 0;
+    if (!w->tipShown) return;
+    if (!over) {
+        UpdateTipPopup(w->window, "", t->x, t->y, 0, true, false);
+        HideTipPopup(w->window);
+        return;
+    }
+    char text[kPromptChars + 1] = {};
+    BlockRef* m = nullptr;
+    if (OpenBlockById(w->masterList, &m, id, 0) == 0) {
+        if (tipsStyle) GetMasterPrompt(m, text, sizeof text);
+        else if (GetMasterDisplayName(m, text, sizeof text) != 0) text[0] = 0;
+        ReleaseBlock(&m, nullptr, 0);
+    }
+    if (tipsStyle) {
+        RECT icon{};
+        GetCellRect(&w->layout, id, &icon);
+        ToClient(w, &icon);
+        UpdateTipPopup(w->window, text, (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2, 0, true, false);
+    } else {
+        UpdateTipPopup(w->window, text, t->x - GetSystemMetrics(SM_CXCURSOR) / 5,
+                       t->y + GetSystemMetrics(SM_CYCURSOR) / 2, kTipFromAnchorX | kTipFromAnchorY, true, false);
+    }
+}
+
 void Hover(StencilWindowRecord* w, const TrackCopy* t) {
     if (!t) return;
     RECT p{t->x, t->y, t->x, t->y};
@@ -616,7 +670,35 @@ void Hover(StencilWindowRecord* w, const TrackCopy* t) {
             SetStatusMode(active ? (over ? kModeDragMaster : kModeSelectArea) : (over ? kModeDragOther : kModeDragInto),
                           kStatusSourceStencil);
     }
+    ShowMasterTip(w, over, id, t);
     ClearErrorTrace();
+}
+
+// A drag that starts on no master tracks a rectangle (the rubber band),
+// ended by 2160.
+constexpr WORD kRubberBandKind = 3, kRubberBandStyle = 4;
+constexpr DWORD kMsgRubberBandEnd = 2160;
+
+void DragStart(StencilWindowRecord* w, const MouseTrackState* t) {
+    if (!t) return;
+    RECT p{t->pressX, t->pressY, t->pressX, t->pressY};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return;
+    DragRecord record{};
+    record.track.size = sizeof record;
+    PushTrackingHandler(t, w->window, kRubberBandKind, kRubberBandStyle, kMsgRubberBandEnd, &record);
+    ClearErrorTrace();
+}
+
+// The rubber band's start and end in layout pixels, ordered: the masters
+// wholly inside are selected (toggled with Shift).
+void EndRubberBand(StencilWindowRecord* w, const DragRecord* d) {
+    if (!d) return;
+    RECT r{std::min(d->sourceX, d->targetX), std::min(d->sourceY, d->targetY), std::max(d->sourceX, d->targetX),
+           std::max(d->sourceY, d->targetY)};
+    ToLayout(w, &r);
+    SelectMastersInRect(w->window, &r, (d->targetKeys & kMkShift) != 0);
 }
 
 void ButtonDown(StencilWindowRecord* w, const TrackCopy* t) {
@@ -898,7 +980,10 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             }
             return 0;
         case kMsgWindowFirst: w->tipShown = 0; return 0;
-        case 2160: return 0;
+        case kTrackDragFirst:
+        case kTrackDragFirst + 1:
+        case kTrackDragFirst + 2: DragStart(w, static_cast<const MouseTrackState*>(parameter)); return 0;
+        case kMsgRubberBandEnd: EndRubberBand(w, static_cast<const DragRecord*>(parameter)); return 0;
         case kNoticeMasterIconChanged:
         case kNoticeMasterSelection:
         case kNoticeMasterAdded:
@@ -912,6 +997,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case WM_DESTROY: {
             const HWND h = w->window;
             if (g_current.window == h) g_current = {};
+            if (w->tipShown) CloseTipPopup();
             DetachWindowFromDocument(&w->doc);
             SetWindowObject(h, nullptr);
             DetachStencilRecord(h);
@@ -933,6 +1019,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(2057, 2057, &StencilWindowMessage),
         MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
+        MapNode(kTrackDragFirst, kTrackDragFirst + 2, &StencilWindowMessage),
         MapNode(kMsgGiveDragRecord, kMsgTakeBackDragRecord, &StencilWindowMessage),
         MapNode(2095, 2096, &StencilWindowMessage),
         MapNode(2111, 2114, &StencilWindowMessage),

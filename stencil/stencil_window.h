@@ -103,6 +103,10 @@ void SelectMastersInRect(HWND window, const RECT* rect, bool toggle);
 void ClearMasterSelection(HWND window);
 // The current master-selection window of this copy and its shape kind.
 HWND CurrentMasterWindow(WORD* shapeKind);
+// A master of the document changed: its item in the current window (when
+// that window shows the document) takes its single-shape flag anew, and the
+// window is announced again with its shape kind.
+void RefreshCurrentMasterItem(DocumentRecord* document, WORD masterId);
 // Another running copy made a window of its own current: this copy's
 // current window loses its selection.
 void OnOtherCopyMasterWindow();

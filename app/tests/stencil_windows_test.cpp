@@ -32,9 +32,12 @@
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/window_kind_commands.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/document_windows.h"
+#include "shell/windows/program_windows.h"
+#include "stencil/icon_editor_window.h"
 #include "stencil/master_commands.h"
 #include "stencil/master_properties.h"
 #include "stencil/stencil_commands.h"
@@ -228,6 +231,55 @@ TEST_F(StencilWindowProgram, EditMasterOpensADrawingWindowUnlessMasterShapesAreP
     doc->root->address[kRootProtectMasterShapes] = 0;
     ASSERT_EQ(RunCommand(view, kCmdEditMaster, nullptr), 0);
     EXPECT_EQ(CountWindows(doc), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Edit Icon opens the icon editor on the selected master; a pencil stroke
+// in it writes the icon through Change Icon, which Undo takes back.
+TEST_F(StencilWindowProgram, EditIconOpensTheIconEditorWhoseStrokesUndo) {
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    ASSERT_NE(GetStencilWindow(view), nullptr);
+    SelectOnlyMaster(view, ids[0], true);
+    EditIconRecord edit{sizeof(EditIconRecord), 0};
+    ASSERT_EQ(RunCommand(view, kCmdEditIcon, &edit), 0);
+    const HWND editorWindow = edit.window;
+    ASSERT_NE(editorWindow, 0u) << "no icon editor was made";
+    IconEditorRecord* editor = GetIconEditor(editorWindow);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->master->id, ids[0]);
+    const std::vector<BYTE> before = editor->layers.image;
+
+    ActivateViewWindow(editorWindow);
+    TrackCopy t{};
+    t.x = 8 * 1 + 5;
+    t.y = 8 * 2 + 5;
+    SendObjectMessage(editorWindow, kTrackFirstPress, &t);
+    SendObjectMessage(editorWindow, kTrackClick, &t);
+    ASSERT_EQ(editor->layers.Image(1, 2), 0) << "the first colour, black";
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.Image(1, 2), 0) << "its own change does not reload";
+
+    ASSERT_EQ(RunCommand(editorWindow, kCmdUndo, nullptr), 0);
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.image, before) << "the undone icon reloads the editor";
+    // The Edit menu's Select All and Clear reach the editor's own commands:
+    // the icon becomes transparent, and Undo brings it back.
+    ASSERT_EQ(RunCommand(editorWindow, kCmdEditSelectAll, nullptr), 0);
+    EXPECT_TRUE(editor->layers.selection);
+    ASSERT_EQ(RunCommand(editorWindow, kCmdEditClear, nullptr), 0);
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.image, std::vector<BYTE>(before.size(), kIconTransparent));
+    ASSERT_EQ(RunCommand(editorWindow, kCmdUndo, nullptr), 0);
+    FlushAllChanges();
+    EXPECT_EQ(editor->layers.image, before) << "the cleared icon comes back";
+    // A second Edit Icon brings the same window to the front.
+    EditIconRecord again{sizeof(EditIconRecord), 0};
+    ASSERT_EQ(RunCommand(view, kCmdEditIcon, &again), 0);
+    EXPECT_EQ(HWND(again.window), editorWindow);
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include "platform/user/menus/menus.h"
+#include "shell/internal_messages.h"
+#include "shell/tracking/floating_frame.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/docked_stencil_window.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +228,97 @@ TEST_F(DockedWindowTest, TheSetAndItsEntriesAnswerTheWorkspaceRecords) {
     EXPECT_EQ(LONG(bottom) - LONG(top), 400);
     EXPECT_EQ(width, 150u);
     EXPECT_EQ(height, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The set answers its host's question for it, context help with its own
+// topic, and greys Activate in the bar menu of the active stencil.
+TEST_F(DockedWindowTest, HostQuestionHelpAndMenuStates) {
+    CVBDRStencilWindow* answered = nullptr;
+    SendObjectMessage(window, kMsgDockedWindowOf, &answered);
+    EXPECT_EQ(answered, &set);
+    HelpHitTestRecord help{};
+    SendObjectMessage(window, kMsgHelpHitTest, &help);
+    EXPECT_EQ(help.answer, kHelpAnswerContext);
+    EXPECT_EQ(help.helpContext, kHelpContextDockedStencil);
+
+    HMENU menu = CreatePopupMenu();
+    for (UINT id : {kCmdDockedActivate, kCmdDockedFloat, kCmdDockedSwitchSides, kCmdDockedClose})
+        AppendMenuA(menu, MF_STRING, id, "x");
+    for (auto [target, activeGrey] : {std::pair{LONG(0), true}, {LONG(1), false}}) {
+        set.SetMenuTarget(target);
+        SetDockedMenuStates(&set, menu);
+        EXPECT_EQ((GetMenuState(menu, kCmdDockedActivate, MF_BYCOMMAND) & MF_GRAYED) != 0, activeGrey) << target;
+        EXPECT_EQ(GetMenuState(menu, kCmdDockedClose, MF_BYCOMMAND) & MF_GRAYED, 0u) << target;
+    }
+    DestroyMenu(menu);
+}
+
+// The feedback's bands are one bar high, centred on the point and kept
+// inside the client area.
+TEST_F(DockedWindowTest, InsertionBandsStayInsideTheWindow) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int h = set.Metrics().barHeight;
+    struct Case {
+        int y, top;
+    };
+    for (const Case& k : {Case{100, 100 - h / 2}, Case{0, 0}, Case{int(client.bottom) + 50, int(client.bottom) - h}}) {
+        const RECT band = set.InsertionBand(k.y);
+        EXPECT_EQ(band.top, k.top) << k.y;
+        EXPECT_EQ(band.bottom - band.top, h) << k.y;
+        EXPECT_EQ(band.left, client.left);
+        EXPECT_EQ(band.right, client.right);
+    }
+    set.DrawInsertionFeedback(0, 10, 0, 60, kDragFrameBoth);  // draws and returns
+}
+
+// Without a window the set keeps the position and size it is given.
+TEST(DockedStencilSetStore, PositionAndSizeWithoutAWindow) {
+    CVBDRStencilWindow set;
+    set.SetPosition(40, 50);
+    set.SetSize(300, 200);
+    EXPECT_EQ(set.GetPosition().x, 40);
+    EXPECT_EQ(set.GetPosition().y, 50);
+    EXPECT_EQ(set.GetSize().cx, 300);
+    EXPECT_EQ(set.GetSize().cy, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// A floating set rolled up leaves its frame's caption alone on the screen
+// and keeps the size it had, which it takes again when restored.
+TEST_F(DockedWindowTest, ACollapsedFloatingFrameRollsUpToItsCaption) {
+    HWND frame = CreateFloatingFrame(host_, 10, 10, 180, 300);
+    ASSERT_NE(frame, 0u);
+    CVBDRStencilWindow floating;
+    floating.SetSide(kSideFloating);
+    floating.AddStencil("/st/d.pls", nullptr);
+    HWND inner = CreateDockedStencilWindow(&floating, frame);
+    ASSERT_NE(inner, 0u);
+    RECT before{}, client{};
+    GetWindowRect(frame, &before);
+    GetClientRect(frame, &client);
+    floating.ApplyCollapsed(true);
+    RECT rolled{};
+    GetWindowRect(frame, &rolled);
+    EXPECT_EQ(rolled.bottom - rolled.top, (before.bottom - before.top) - (client.bottom - client.top));
+    EXPECT_EQ(rolled.right - rolled.left, before.right - before.left);
+    EXPECT_EQ(FloatingFrameOf(frame)->collapsed, 1u);
+    EXPECT_EQ(floating.GetSize().cy, before.bottom - before.top) << "the size it had";
+    floating.ApplyCollapsed(false);
+    RECT back{};
+    GetWindowRect(frame, &back);
+    EXPECT_EQ(back.bottom - back.top, before.bottom - before.top);
+    EXPECT_EQ(FloatingFrameOf(frame)->collapsed, 0u);
+    floating.SetClosing();
+    DestroyWindow(inner);
+    DestroyWindow(frame);
 }
 
 }  // namespace

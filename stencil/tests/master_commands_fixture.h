@@ -12,6 +12,7 @@
 #include "document/documents/masters.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
+#include "shell/actions/undo.h"
 #include "stencil/master_commands.h"
 #include "stencil/master_properties.h"
 #include "stencil/stencil_window.h"
@@ -54,11 +55,13 @@ protected:
         ASSERT_NE(window, 0u);
         w = AttachStencilRecord(window, list, false);
         ASSERT_NE(w, nullptr);
+        ASSERT_EQ(CreateUndoUnit(&unit), 0);
     }
     void TearDown() override {
         Run(MoveMastersCommand, kPhaseRelease, nullptr);  // the runs' kept records go
         DetachStencilRecord(window);
         DestroyWindow(window);
+        DeleteUndoUnit(unit);
         StencilTest::TearDown();
     }
     // A master with a name and a prompt, its icon updated by hand.
@@ -88,7 +91,7 @@ protected:
         c.phase = phase;
         c.source = kSourceMenu;
         c.commandWindow = window;
-        c.undoUnit = reinterpret_cast<UndoUnit*>(&unitKey);
+        c.undoUnit = unit;
         return handler(&c, parameter);
     }
     DWORD Stamp(WORD id) { return Record(id).stampTime; }
@@ -102,7 +105,7 @@ protected:
     DocumentSheetServices sheets{};
     HWND window = 0;
     StencilWindowRecord* w = nullptr;
-    int unitKey = 0;
+    UndoUnit* unit = nullptr;  // the runs' undo unit
 };
 
 }  // namespace stencil_test

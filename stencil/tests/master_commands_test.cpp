@@ -286,3 +286,77 @@ TEST_F(MasterCommandsTest, DeleteAndItsUndoBringTheMastersBack) {
 }
 
 }  // namespace
+
+namespace stencil_test {
+namespace {
+
+// The undo entry of the master properties: golden bytes, and the entries
+// that are no whole entry refused.
+TEST(MasterPropertiesUndoEntry, BytesAndDamagedEntries) {
+    MasterPropertiesUndo u;
+    u.masterId = 7;
+    u.nameSaved = true;
+    u.oldName = "Box";
+    u.oldIconUpdate = 1;
+    u.oldAlign = 3;
+    const std::vector<BYTE> b = EncodeMasterPropertiesUndo(u);
+    const std::vector<BYTE> golden = {0xFF, 0xFF, 0, 0, 7, 0, 22, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0,
+                                      0,    0,    3, 0, 0xFF, 0xFF, 'B', 'o', 'x', 0};
+    EXPECT_EQ(b, golden);
+    MasterPropertiesUndo back;
+    ASSERT_TRUE(DecodeMasterPropertiesUndo(b.data(), b.size(), &back));
+    EXPECT_EQ(back.masterId, 7);
+    EXPECT_TRUE(back.nameSaved);
+    EXPECT_EQ(back.oldName, "Box");
+    EXPECT_FALSE(back.promptSaved);
+    EXPECT_EQ(back.oldIconUpdate, 1u);
+    EXPECT_EQ(back.oldMatchByName, 0xFFFFu);
+    EXPECT_EQ(back.oldAlign, 3);
+
+    struct Case {
+        const char* what;
+        size_t size;
+        size_t at;
+        BYTE value;
+    };
+    const Case damaged[] = {
+        {"shorter than its header", 21, 0, 0xFF},
+        {"text without its zero", 25, 0, 0xFF},
+        {"name offset inside the header", b.size(), 6, 4},
+        {"name offset past the end", b.size(), 6, 40},
+    };
+    for (const Case& k : damaged) {
+        std::vector<BYTE> d = b;
+        d[k.at] = k.value;
+        EXPECT_FALSE(DecodeMasterPropertiesUndo(d.data(), k.size, &back)) << k.what;
+    }
+    // A long prompt is cut to 255 characters.
+    u.promptSaved = true;
+    u.oldPrompt.assign(300, 'p');
+    const std::vector<BYTE> cut = EncodeMasterPropertiesUndo(u);
+    ASSERT_TRUE(DecodeMasterPropertiesUndo(cut.data(), cut.size(), &back));
+    EXPECT_EQ(back.oldPrompt.size(), 255u);
+}
+
+// Each applied master leaves its entry in the run's undo log, and the undo
+// takes the entries back out.
+TEST_F(MasterCommandsTest, PropertiesGoIntoTheUndoLogAndComeBackOut) {
+    const WORD a = Master("Box", "Old"), b = Master("Crate", "Old");
+    Select({a, b});
+    MasterPropertiesRecord r;
+    ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseOperand, &r), 0);
+    r.align = 4;
+    r.alignState |= kFieldTouched;
+    ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseDo, &r), 0);
+    ASSERT_EQ(unit->entries.size(), 2u);
+    EXPECT_EQ(unit->entries[0].kind, kUndoMasterProperties);
+    EXPECT_EQ(Record(a).nameAlign, 4);
+    EXPECT_EQ(Record(b).nameAlign, 4);
+    ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseUndo, nullptr), 0);
+    EXPECT_TRUE(unit->entries.empty());
+    EXPECT_EQ(Record(a).nameAlign, 2);
+    EXPECT_EQ(Record(b).nameAlign, 2);
+}
+
+}  // namespace
+}  // namespace stencil_test

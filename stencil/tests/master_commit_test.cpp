@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "core/names/user_names.h"
+#include "document/commands/page_editing.h"
 #include "document/documents/document_record.h"
 #include "formula/eval/cell_entries.h"
 #include "model/masters/master_services.h"
+#include "sheet/sheet_block_types.h"
+#include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "sheet/section_map.h"
 #include "sheet/tests/sheet_blocks.h"
 #include "stencil/master_copies.h"
 #include "stencil/tests/stencil_fixture.h"
@@ -187,10 +191,19 @@ protected:
     MasterServices masters{};
 };
 
+std::vector<std::pair<WORD, WORD>> g_events;
+
 // Changes are replayed on the pages and masters; a commit without changes
-// replays nothing; either way the document is modified.
+// replays nothing; either way the document is modified and the master's
+// changed event fires for the source.
 TEST_F(MasterCommitInDocumentTest, ChangesAreReplayedOnTheDocument) {
+    PageEditingServices events{};
+    events.FirePageEvent = [](BlockRef* sheet, WORD event) { g_events.push_back({sheet->id, event}); };
+    RegisterPageEditingServices(&events);
+    g_events.clear();
     ASSERT_EQ(UpdateMasterFromCopy(copy), 0);
+    RegisterPageEditingServices(nullptr);
+    EXPECT_EQ(g_events, (std::vector<std::pair<WORD, WORD>>{{id, 0x2008}}));
     EXPECT_TRUE(walk.passes.empty());
     EXPECT_EQ(walk.document.dirty, 1);
     Sheet(copy, 9, 90);
@@ -207,6 +220,56 @@ TEST_F(MasterCommitInDocumentTest, ObjectChangesReplayOnlyForMasters) {
     ASSERT_EQ(ReplayObjectChange(m, 3, false, true), 0);
     Release(m);
     EXPECT_EQ(walk.passes, (std::vector<WORD>{kStorePassPages | kStorePassMasters}));
+}
+
+}  // namespace
+
+namespace {
+
+// The copy's page cells are carried only where the comparison found a row
+// or a section added; without records of the master nothing is collected.
+TEST_F(MasterCommitTest, PageCellsAreCollectedWhereRowsOrSectionsWereAdded) {
+    ASSERT_EQ(RegisterSheetBlockTypes(), 0);
+    BlockRef* edited = Open(AddMaster());
+    BlockRef* page = nullptr;
+    ASSERT_EQ(sheet_builder::MakeSheet(edited, 0, kSheetPage, &page), 0);
+    Release(page);
+    SheetCursor c;
+    InitSheetCursor(&c, edited, 0);
+    ASSERT_EQ(SeekSheet(&c, 0), 0);
+    ASSERT_EQ(sheet_builder::CreateRowIn(&c, kSectionSingleRows, 2, 133), 0);
+    ReleaseSheetCursor(&c);
+
+    struct Case {
+        const char* what;
+        WORD kind, master;
+        BYTE section;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"row added in the section", 16, id, kSectionSingleRows, true},
+        {"section added", 6, id, kSectionSingleRows, true},
+        {"a cell changed", 20, id, kSectionSingleRows, false},
+        {"row added elsewhere", 16, id, 242, false},
+        {"another master's record", 16, WORD(id + 1), kSectionSingleRows, false},
+    };
+    for (const Case& k : cases) {
+        BlockRef* changes = nullptr;
+        ASSERT_EQ(CreateCellEntryList(nullptr, &changes), 0);
+        ASSERT_EQ(InsertCellEntry(changes, k.master, k.kind, 0, k.section, 2, kAnyByte, kAnyWord), 0);
+        RefList refs;
+        EXPECT_EQ(CollectMasterRefs(edited, changes, id, &refs), 0) << k.what;
+        EXPECT_EQ(!refs.empty(), k.kept) << k.what;
+        for (const RefEntry& x : refs) {
+            const CellRef cell = x.source;
+            EXPECT_EQ(WORD(cell.sheet), 0) << k.what;
+            EXPECT_EQ(BYTE(cell.section), kSectionSingleRows) << k.what;
+            EXPECT_EQ(WORD(cell.row), 2) << k.what;
+        }
+        DeleteBlock(changes);
+        Release(changes);
+    }
+    Release(edited);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "shell/commands/command_table.h"
 #include "stencil/icon_commands.h"
 #include "stencil/stencil_commands.h"
+#include "controlbars/popup_tip.h"
+#include "shell/windows/program_windows.h"
 #include "stencil/master_icons.h"
 #include "stencil/preferred_size.h"
 #include "stencil/tests/stencil_fixture.h"
@@ -404,6 +407,59 @@ TEST_F(StencilWindowTest, NamesOnlySelectionIsDrawnAtOnce) {
     EXPECT_EQ(p.pixels[y * p.stride + x] & 0xFFFFFF, 0x00007Fu) << "the selected name's background";
     DetachStencilRecord(shown);
     DestroyWindow(shown);
+}
+
+}  // namespace
+
+namespace {
+
+// The rubber band's end selects the masters wholly inside it, dragged either
+// way; with Shift it toggles them.
+TEST_F(StencilWindowTest, TheRubberBandSelectsTheMastersInsideIt) {
+    RECT a{}, b{};
+    ASSERT_EQ(GetCellRect(&w->layout, ids[0], &a), 0);
+    ASSERT_EQ(GetCellRect(&w->layout, ids[1], &b), 0);
+    const int dx = w->layout.viewportX - w->layout.windowOriginX, dy = w->layout.viewportY - w->layout.windowOriginY;
+    DragRecord d{};
+    d.sourceX = std::max(a.right, b.right) + dx + 1;
+    d.sourceY = std::max(a.bottom, b.bottom) + dy + 1;
+    d.targetX = std::min(a.left, b.left) + dx - 1;
+    d.targetY = std::min(a.top, b.top) + dy - 1;
+    Send(2160, &d);
+    std::vector<WORD> got = Selected();
+    EXPECT_NE(std::find(got.begin(), got.end(), ids[0]), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), ids[1]), got.end());
+    d.targetKeys = 4;  // Shift toggles them out again
+    Send(2160, &d);
+    got = Selected();
+    EXPECT_EQ(std::find(got.begin(), got.end(), ids[0]), got.end());
+}
+
+}  // namespace
+
+namespace {
+
+// In icons-only mode the tip names the master under the pointer; in the
+// mode with names the window keeps no tip.
+TEST_F(StencilWindowTest, TipsNameTheMasterInIconsOnlyMode) {
+    ASSERT_EQ(RegisterProgramWindowClasses(), 0);  // the tip window's class
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    rsvd_appcb.ToolbarStyle = 0;
+    SetStencilWindowViewMode(window, kViewIconsOnly);
+    TrackCopy t = Press(ids[1]);
+    Send(kTrackHover, &t);
+    ASSERT_TRUE(IsTipPopupOpen());
+    EXPECT_EQ(w->tipShown, 1u);
+    TipPopup* tip = TipPopupOf(TipPopupWindow());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->owner, window);
+    EXPECT_STREQ(tip->text, "Master");
+    SetStencilWindowViewMode(window, kViewIconsAndNames);
+    Send(kTrackHover, &t);
+    EXPECT_FALSE(IsTipPopupOpen());
+    EXPECT_EQ(w->tipShown, 0u);
+    rsvd_appcb.ToolbarShowToolTips = 0;
+    UnregisterProgramWindowClasses();
 }
 
 }  // namespace

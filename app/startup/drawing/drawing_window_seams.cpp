@@ -177,6 +177,8 @@ ErrorCode CreateDrawingViewWindow(DocumentRecord* document, WORD viewType, bool 
                                   WORD sheetId, WORD subId, HWND* out) {
     *out = 0;
     if (viewType == kViewTypeStencil) return CreateStencilViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
+    if (viewType == kViewTypeIconEditor)
+        return CreateIconEditorViewWindow(document, viewType, placedElsewhere, sheetType, sheetId, subId, out);
     if (viewType == kViewTypeFormgrid) return CreateFormgridView(document, placedElsewhere, sheetType, sheetId, subId, out);
     if (viewType != kViewTypeDrawing) return 0;
     // Without the frame (a /p run once it has printed) the document opens
