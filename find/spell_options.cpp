@@ -86,6 +86,10 @@ ErrorCode LoadSpellOptions() {
     return result;
 }
 
+void ReplaceSpellOptions(const SpellOptions& copy) {
+    if (g_options && g_options != &copy) *g_options = copy;
+}
+
 ErrorCode SaveSpellOptions() {
     if (!g_options) return 0;
     const std::string section = Text(kApplicationSection), ini = IniPath();

@@ -28,6 +28,9 @@ SpellOptions* CurrentSpellOptions();
 // spelling files when made, then lists the user dictionaries of the
 // initialisation file whose folders exist. 14 when a file is missing.
 ErrorCode LoadSpellOptions();
+// The copy's words and list become the options' (a dialog confirmed its
+// edited copy); nothing before LoadSpellOptions.
+void ReplaceSpellOptions(const SpellOptions& copy);
 // Writes the list back, removes the keys behind it, frees the options.
 ErrorCode SaveSpellOptions();
 

@@ -9,6 +9,7 @@
 
 #include "app/tests/started_drawing.h"
 #include "core/base/errors.h"
+#include "core/files/control_text_fields.h"
 #include "model/shapes/shape_text.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -95,6 +96,28 @@ TEST_F(FindDialogs, EditFindAndReplaceRunOverTheWindowsPage) {
         EXPECT_NE(shown.find("Plexa has finished searching the page."), std::string::npos) << title << ": " << shown;
         started_drawing::Pump();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Tools > Spelling finds the spelling library and its dictionary in the
+// program folder, makes the speller and checks the page's texts; with no
+// text readable yet the check is complete at once.
+TEST_F(FindDialogs, ToolsSpellingChecksTheWindowsPage) {
+    LabelFirstShape("Hello world");
+    // This test's process is not in the program folder: the library is
+    // configured there, as a user may configure it.
+    SetAppString(APPCB_OFFSET(SpellLibraryPath), PLEXA_PROGRAM_DIR "/plxspl32.so");
+    Queue("Spelling", [](HWND d) {
+        if (d) Click(d, IDCANCEL);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommand(window, 1270, nullptr), 0);
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("unable to find the spelling dictionary"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("The spelling check of the page is complete."), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -332,7 +332,7 @@ DWORD IsMultiwordText(const char* text) {
 }
 
 UINT FinishedSearchingString(const SearchWords& words) {
-    return words.selectionOnly ? 4101 : words.allPages ? 4100 : 4102;
+    return ScopeMessage(words, 4101, 4100, 4102);
 }
 
 INT_PTR FindReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

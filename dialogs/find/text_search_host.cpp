@@ -9,3 +9,4 @@ const TextSearchHostServices* g_host = nullptr;
 void RegisterTextSearchHostServices(const TextSearchHostServices* services) { g_host = services; }
 const TextSearchHostServices* TextSearchHost() { return g_host; }
 PLEXA_SERVICE_TABLE(TextSearchHostServices, g_host);
+

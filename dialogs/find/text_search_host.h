@@ -16,6 +16,11 @@ static_assert(sizeof(SearchWords) == 36);
 
 using SearchRun = void;
 
+// The message of a scope: of the selection, of all pages, else of the page.
+inline UINT ScopeMessage(const SearchWords& words, UINT selection, UINT allPages, UINT page) {
+    return words.selectionOnly ? selection : words.allPages ? allPages : page;
+}
+
 struct TextSearchHostServices {
     // The shared settings block and its two lists (0 searched for, 1 put in).
     ErrorCode (*OpenSearchSettings)();

@@ -2,11 +2,18 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "platform/kernel/files.h"
+
+#include "dialogs/find/spelling_host.h"
 #include "dialogs/find/text_search_host.h"
 #include "find/csapi_spell.h"
 #include "find/find_escapes.h"
 #include "find/search_settings.h"
+#include "find/spell_check.h"
+#include "find/spell_options.h"
+#include "find/spelling_files.h"
 #include "find/text_container.h"
 #include "find/text_objects.h"
 #include "find/text_search.h"
@@ -72,6 +79,119 @@ const TextSearchHostServices kTextSearchHost = {
     &ReplaceFoundText,   &Restart,     &End,             &HasFound,          &Translate,
 };
 
+// --- the spelling host ---------------------------------------------------------
+
+static_assert(sizeof(SpellOptionsData) == sizeof(SpellOptionWords));
+
+SpellOptions* OptionsOf(SpellOptionsCopy* copy) {
+    return copy ? static_cast<SpellOptions*>(copy) : CurrentSpellOptions();
+}
+SpellCheckRecord* RecordOf(Speller* speller) { return static_cast<SpellCheckRecord*>(speller); }
+
+SpellOptionsCopy* CopyOptions() {
+    const SpellOptions* options = CurrentSpellOptions();
+    return options ? new (std::nothrow) SpellOptions(*options) : nullptr;
+}
+void FreeCopy(SpellOptionsCopy* copy) { delete static_cast<SpellOptions*>(copy); }
+void ReplaceOptions(SpellOptionsCopy* copy) {
+    if (copy) ReplaceSpellOptions(*static_cast<SpellOptions*>(copy));
+}
+SpellOptionsData* DataOf(SpellOptionsCopy* copy) {
+    SpellOptions* options = OptionsOf(copy);
+    return options ? reinterpret_cast<SpellOptionsData*>(&options->words) : nullptr;
+}
+DWORD CountDictionaries(SpellOptionsCopy* copy) {
+    const SpellOptions* options = OptionsOf(copy);
+    return options ? static_cast<DWORD>(options->dictionaries.size()) : 0;
+}
+bool DictionaryAt(SpellOptionsCopy* copy, DWORD position, WORD* id, char* path, DWORD size) {
+    const SpellOptions* options = OptionsOf(copy);
+    if (!options || position >= options->dictionaries.size()) return false;
+    const UserDictionaryEntry& e = options->dictionaries[position];
+    if (e.path.size() >= size) return false;
+    *id = e.index;
+    std::memcpy(path, e.path.c_str(), e.path.size() + 1);
+    return true;
+}
+ErrorCode AddDictionary(SpellOptionsCopy* copy, const char* path, WORD* id) {
+    return AddUserDictionaryPath(OptionsOf(copy), path, nullptr, id);
+}
+ErrorCode RemoveDictionary(SpellOptionsCopy* copy, WORD id) { return RemoveUserDictionaryPath(OptionsOf(copy), id, nullptr); }
+int ListsDiffer(SpellOptionsCopy* copy) {
+    const SpellOptions* options = CurrentSpellOptions();
+    return copy && options ? UserDictionaryListsDiffer(static_cast<SpellOptions*>(copy), options) : 0;
+}
+ErrorCode CloseDictionaries(Speller* speller) { return speller ? CloseUserDictionaries(RecordOf(speller)->engine) : 0; }
+ErrorCode OpenDictionaries(Speller* speller) { return speller ? OpenUserDictionaries(RecordOf(speller)->engine) : 0; }
+ErrorCode Locate(WORD clear) {
+    SpellOptions* options = CurrentSpellOptions();
+    if (!options) return kErrNullRef;
+    char custom[MAX_PATH] = {};
+    const ErrorCode e = LocateSpellingFiles(clear, &options->words, custom, sizeof custom);
+    if (custom[0]) AddUserDictionaryPath(options, custom, nullptr, nullptr);
+    return e;
+}
+bool SharedEngineExists() {
+    char engine[MAX_PATH] = {};
+    ReadProofingToolsPaths(engine, sizeof engine, nullptr, 0, nullptr, 0);
+    return engine[0] && GetFileAttributesA(engine) != INVALID_FILE_ATTRIBUTES;
+}
+ErrorCode MakeSpeller(Speller** out, const SpellOptionsData* options) {
+    *out = nullptr;
+    auto* record = new (std::nothrow) SpellCheckRecord{};
+    if (!record) return kErrOutOfMemory;
+    SpellSetup setup{};
+    FillSpellSetupPaths(&setup);
+    std::memcpy(&setup.options, options, sizeof setup.options);
+    const ErrorCode e = CreateSpeller(&record->engine, &setup);
+    if (e) {
+        ReleaseSpeller(record);
+        delete record;
+        return e;
+    }
+    *out = record;
+    return 0;
+}
+void FreeSpeller(Speller* speller) {
+    if (!speller) return;
+    ReleaseSpeller(RecordOf(speller));
+    delete RecordOf(speller);
+}
+ErrorCode NextError(SearchRun* run, const SearchWords* words, Speller* speller, WORD* answer) {
+    const ErrorCode e = CheckNextWord(StateOf(run), SettingsOf(words), RecordOf(speller));
+    *answer = RecordOf(speller)->status;
+    return e;
+}
+ErrorCode Suggestions(const char* word, Speller* speller, char* list, DWORD* count) {
+    SpellCheckRecord* record = RecordOf(speller);
+    std::string own = word;
+    const ErrorCode e = SuggestWords(own.data(), record);
+    std::memcpy(list, record->suggestions.text, sizeof record->suggestions.text);
+    list[sizeof record->suggestions.text - 1] = 0;
+    *count = e ? 0 : record->suggestions.count;
+    return e;
+}
+ErrorCode AddWord(const char* word, Speller* speller, WORD dictionary) {
+    std::string own = word;
+    return AddWordToDictionary(own.data(), RecordOf(speller), dictionary);
+}
+ErrorCode RangeText(SearchRun* run, LONG extra, char* buffer, DWORD size) {
+    SearchState* s = StateOf(run);
+    if (!s->current) return kErrNullRef;
+    LONG length = 0;
+    if (FAILED(s->current->GetLength(&length))) return kErrNullRef;
+    const LONG end = s->end + extra > length ? length : s->end + extra;
+    return GetSpanAnsiText(s->current, TextSpan{s->first, end}, buffer, size) ? kErrNullRef : 0;
+}
+void GrowRange(SearchRun* run, LONG characters) { StateOf(run)->end += characters; }
+
+const SpellingHostServices kSpellingHost = {
+    &LoadSpellOptions,  &CopyOptions,       &FreeCopy,        &ReplaceOptions, &DataOf,          &CountDictionaries,
+    &DictionaryAt,      &AddDictionary,     &RemoveDictionary, &ListsDiffer,   &CloseDictionaries, &OpenDictionaries,
+    &Locate,            &GetDefaultSpellerPath, &SharedEngineExists, &MakeSpeller, &FreeSpeller,   &NextError,
+    &Suggestions,       &AddWord,           &RangeText,       &GrowRange,
+};
+
 }  // namespace
 
 void InstallFindSeams() {
@@ -82,4 +202,5 @@ void InstallFindSeams() {
                                                       CXICSpell::ClassInfo(), CVCSAPISpell::ClassInfo()};
     (void)keep;
     RegisterTextSearchHostServices(&kTextSearchHost);
+    RegisterSpellingHostServices(&kSpellingHost);
 }
