@@ -22,8 +22,10 @@ BlockRef* OpenList(WORD list) {
     return ref;
 }
 
+}  // namespace
+
 // The text element's characters: behind the type's fixed part.
-const char* ElementText(BlockRef* element, DWORD* length) {
+const char* TextElementChars(BlockRef* element, DWORD* length) {
     const TypeDescriptor* d = GetTypeDescriptor(element->type);
     const DWORD fixed = d ? d->fixedSize : 0;
     *length = 0;
@@ -45,7 +47,23 @@ ErrorCode EnsureTextElementType() {
     return RegisterBlockTypes(kTypes, 1);
 }
 
-}  // namespace
+ErrorCode NewTextElement(BlockRef* parent, WORD id, WORD index, const char* text) {
+    BlockRef* element = nullptr;
+    ErrorCode e = EnsureTextElementType();
+    if (!e) e = CreateBlock(parent, &element, kTextElementType, id, index);
+    if (e) return e;
+    const TypeDescriptor* d = GetTypeDescriptor(kTextElementType);
+    const DWORD fixed = d ? d->fixedSize : 0;
+    const DWORD length = static_cast<DWORD>(std::strlen(text));
+    e = ResizeBlock(element, fixed + length + 1);
+    if (!e) {
+        std::memcpy(element->address + fixed, text, length + 1);
+    } else {
+        DeleteBlock(element);
+    }
+    ReleaseBlock(&element, nullptr, 0);
+    return e;
+}
 
 ErrorCode OpenSearchSettings() {
     if (g_settings) return 0;
@@ -99,7 +117,7 @@ ErrorCode ReadSearchHistory(WORD list, DWORD index, char* buffer, DWORD size) {
     ErrorCode e = index < 0xFFFF ? OpenBlockByIndex(ref, &element, static_cast<WORD>(index), 0) : 1;
     if (!e && buffer && size) {
         DWORD length = 0;
-        const char* text = ElementText(element, &length);
+        const char* text = TextElementChars(element, &length);
         if (length >= size) length = size - 1;
         std::memcpy(buffer, text, length);
         buffer[length] = 0;
@@ -119,7 +137,7 @@ ErrorCode AddSearchHistory(WORD list, const char* text) {
     BlockRef* element = nullptr;
     if (n && OpenBlockByIndex(ref, &element, static_cast<WORD>(n - 1), 0) == 0) {
         DWORD lastLength = 0;
-        const char* last = ElementText(element, &lastLength);
+        const char* last = TextElementChars(element, &lastLength);
         const bool same = lastLength == length && std::memcmp(last, text, length) == 0;
         ReleaseBlock(&element, nullptr, 0);
         if (same) {
@@ -127,18 +145,7 @@ ErrorCode AddSearchHistory(WORD list, const char* text) {
             return 1;
         }
     }
-    e = CreateBlock(ref, &element, kTextElementType, kNoId, static_cast<WORD>(n));
-    if (!e) {
-        const TypeDescriptor* d = GetTypeDescriptor(kTextElementType);
-        const DWORD fixed = d ? d->fixedSize : 0;
-        e = ResizeBlock(element, fixed + length + 1);
-        if (!e) {
-            std::memcpy(element->address + fixed, text, length + 1);
-        } else {
-            DeleteBlock(element);
-        }
-        ReleaseBlock(&element, nullptr, 0);
-    }
+    e = NewTextElement(ref, kNoId, static_cast<WORD>(n), text);
     ReleaseBlock(&ref, nullptr, 0);
     return e;
 }

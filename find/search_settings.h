@@ -27,6 +27,13 @@ constexpr WORD kTextElementType = 10;
 constexpr WORD kFindHistory = 0;     // texts searched for
 constexpr WORD kReplaceHistory = 1;  // texts put in
 
+// The store's text elements, shared with the spelling options' list.
+ErrorCode EnsureTextElementType();
+// The element's characters (without the NUL) and their number.
+const char* TextElementChars(BlockRef* element, DWORD* length);
+// A new text element under the parent holding the text and a NUL.
+ErrorCode NewTextElement(BlockRef* parent, WORD id, WORD index, const char* text);
+
 // Makes the block with the defaults and its two lists, unless it is there
 // (then 0). Store errors are returned.
 ErrorCode OpenSearchSettings();

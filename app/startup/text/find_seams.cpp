@@ -6,6 +6,9 @@
 
 #include "platform/kernel/files.h"
 
+#include "core/store/block_walk.h"
+#include "core/store/object_store.h"
+#include "core/store/string_block.h"
 #include "dialogs/find/spelling_host.h"
 #include "dialogs/find/text_search_host.h"
 #include "find/csapi_spell.h"
@@ -83,51 +86,49 @@ const TextSearchHostServices kTextSearchHost = {
 
 static_assert(sizeof(SpellOptionsData) == sizeof(SpellOptionWords));
 
-SpellOptions* OptionsOf(SpellOptionsCopy* copy) {
-    return copy ? static_cast<SpellOptions*>(copy) : CurrentSpellOptions();
-}
+// A copy is an options block of its own.
+BlockRef* OptionsOf(SpellOptionsCopy* copy) { return copy ? static_cast<BlockRef*>(copy) : CurrentSpellOptions(); }
 SpellCheckRecord* RecordOf(Speller* speller) { return static_cast<SpellCheckRecord*>(speller); }
 
 SpellOptionsCopy* CopyOptions() {
-    const SpellOptions* options = CurrentSpellOptions();
-    return options ? new (std::nothrow) SpellOptions(*options) : nullptr;
+    BlockRef* copy = nullptr;
+    return CopySpellOptions(&copy) ? nullptr : copy;
 }
-void FreeCopy(SpellOptionsCopy* copy) { delete static_cast<SpellOptions*>(copy); }
+void FreeCopy(SpellOptionsCopy* copy) {
+    BlockRef* block = static_cast<BlockRef*>(copy);
+    DeleteSpellOptionsCopy(&block);
+}
+// The dialog frees its copy afterwards: the options take a copy of it.
 void ReplaceOptions(SpellOptionsCopy* copy) {
-    if (copy) ReplaceSpellOptions(*static_cast<SpellOptions*>(copy));
+    BlockRef* block = static_cast<BlockRef*>(copy);
+    BlockRef* own = nullptr;
+    if (!block || CopyBlock(GetApplicationStoreRoot(), &own, block, kNoId, kNoIndex, nullptr)) return;
+    ReplaceSpellOptions(&own);
+    DeleteSpellOptionsCopy(&own);
 }
 SpellOptionsData* DataOf(SpellOptionsCopy* copy) {
-    SpellOptions* options = OptionsOf(copy);
-    return options ? reinterpret_cast<SpellOptionsData*>(&options->words) : nullptr;
+    return reinterpret_cast<SpellOptionsData*>(SpellOptionWordsOf(OptionsOf(copy)));
 }
-DWORD CountDictionaries(SpellOptionsCopy* copy) {
-    const SpellOptions* options = OptionsOf(copy);
-    return options ? static_cast<DWORD>(options->dictionaries.size()) : 0;
-}
+DWORD CountDictionaries(SpellOptionsCopy* copy) { return CountUserDictionaries(OptionsOf(copy)); }
 bool DictionaryAt(SpellOptionsCopy* copy, DWORD position, WORD* id, char* path, DWORD size) {
-    const SpellOptions* options = OptionsOf(copy);
-    if (!options || position >= options->dictionaries.size()) return false;
-    const UserDictionaryEntry& e = options->dictionaries[position];
-    if (e.path.size() >= size) return false;
-    *id = e.index;
-    std::memcpy(path, e.path.c_str(), e.path.size() + 1);
-    return true;
+    return UserDictionaryAt(OptionsOf(copy), position, id, path, size);
 }
 ErrorCode AddDictionary(SpellOptionsCopy* copy, const char* path, WORD* id) {
     return AddUserDictionaryPath(OptionsOf(copy), path, nullptr, id);
 }
 ErrorCode RemoveDictionary(SpellOptionsCopy* copy, WORD id) { return RemoveUserDictionaryPath(OptionsOf(copy), id, nullptr); }
 int ListsDiffer(SpellOptionsCopy* copy) {
-    const SpellOptions* options = CurrentSpellOptions();
-    return copy && options ? UserDictionaryListsDiffer(static_cast<SpellOptions*>(copy), options) : 0;
+    return copy && CurrentSpellOptions() ? UserDictionaryListsDiffer(static_cast<BlockRef*>(copy), CurrentSpellOptions()) : 0;
 }
 ErrorCode CloseDictionaries(Speller* speller) { return speller ? CloseUserDictionaries(RecordOf(speller)->engine) : 0; }
 ErrorCode OpenDictionaries(Speller* speller) { return speller ? OpenUserDictionaries(RecordOf(speller)->engine) : 0; }
 ErrorCode Locate(WORD clear) {
-    SpellOptions* options = CurrentSpellOptions();
+    BlockRef* options = CurrentSpellOptions();
     if (!options) return kErrNullRef;
     char custom[MAX_PATH] = {};
-    const ErrorCode e = LocateSpellingFiles(clear, &options->words, custom, sizeof custom);
+    SpellOptionWords words = *SpellOptionWordsOf(options);
+    const ErrorCode e = LocateSpellingFiles(clear, &words, custom, sizeof custom);
+    *SpellOptionWordsOf(options) = words;
     if (custom[0]) AddUserDictionaryPath(options, custom, nullptr, nullptr);
     return e;
 }
