@@ -205,6 +205,46 @@ TEST_F(SpellingTest, AScopeChangedInOptionsRestartsTheCheck) {
     EXPECT_EQ(Spelling().spellers, 1) << "the speller stays";
 }
 
+TEST_F(SpellingTest, SpellingOptionsEditACopyThatOkKeeps) {
+    Spelling().options.dictionaries = {{0, "C:\\Dicts\\zeta.dic"}, {4, "C:\\Dicts\\alpha.dic"}};
+    rsvd_appcb.SpellAPI = 0;
+    for (const bool ok : {false, true}) {
+        std::vector<std::string> listed;
+        bool engineBox = true, remove = false;
+        UINT numbers = 0;
+        Queue("Spelling Options", [&](HWND o) {
+            for (LRESULT i = 0, n = SendDlgItemMessageA(o, 10, LB_GETCOUNT, 0, 0); i < n; ++i) {
+                char text[64] = {};
+                SendDlgItemMessageA(o, 10, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                listed.push_back(text);
+            }
+            engineBox = Enabled(o, 23);
+            numbers = IsDlgButtonChecked(o, 24);
+            for (int i = 0; i < 2; ++i) {  // the selected one each time
+                SendDlgItemMessageA(o, 10, LB_SETCURSEL, 0, 0);
+                Click(o, 5);
+            }
+            Click(o, 5);  // nothing selected: nothing removed
+            remove = Enabled(o, 5);
+            Click(o, 24);
+            Click(o, 22);
+            Click(o, ok ? IDOK : IDCANCEL);
+        });
+        EXPECT_EQ(RunSpellingOptionsDialog(owner), ok ? 1 : 0);
+        EXPECT_EQ(listed, (std::vector<std::string>{"alpha.dic", "zeta.dic"})) << "file names, sorted";
+        EXPECT_FALSE(engineBox) << "no shared engine is registered";
+        EXPECT_EQ(numbers, static_cast<UINT>(BST_CHECKED));
+        EXPECT_FALSE(remove) << "the list is empty";
+        const DWORD ignoreNumbers = Spelling().options.data.words[kIgnoreNumbersWord];
+        const DWORD allPages = Spelling().options.data.words[1];
+        EXPECT_EQ(ignoreNumbers, ok ? 0u : 1u);
+        EXPECT_EQ(allPages, ok ? 1u : 0u);
+        EXPECT_EQ(Spelling().options.dictionaries.empty(), ok);
+        if (!ok) continue;
+        EXPECT_EQ(Spelling().located, 0) << "the engine kind stayed";
+    }
+}
+
 TEST_F(SpellingTest, UserDictionaryFilesAreChecked) {
     const std::string fifty(50, 'a'), fiftyOne(51, 'a');
     const struct {
