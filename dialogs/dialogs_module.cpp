@@ -8,6 +8,8 @@
 #include "dialogs/shapes/behavior_dialog.h"
 #include "dialogs/format/color_palette_dialog.h"
 #include "dialogs/files/custom_properties_dialog.h"
+#include "dialogs/find/find_replace_dialog.h"
+#include "dialogs/find/spelling_dialog.h"
 #include "dialogs/shapes/double_click_dialog.h"
 #include "dialogs/format/format_commands.h"
 #include "dialogs/layers/layer_commands.h"
@@ -42,8 +44,8 @@ CommandTableRecord g_table[] = {
     {kCmdNewDialog, NewDialogCommand}, {kCmdOpen, OpenCommand}, {kCmdStencilsDialog, StencilsCommand},
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
-    {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
-    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {1027, nullptr}, {1026, nullptr}, {1043, FindReplaceCommand}, {1179, FindReplaceCommand},
+    {1270, SpellingCommand}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},

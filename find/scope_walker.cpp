@@ -7,7 +7,9 @@
 #include "core/store/object_store.h"
 #include "find/search_class_table.h"
 #include "find/text_objects.h"
+#include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
+#include "model/structure/sheet_tree_walk.h"
 #include "render/shape_extents.h"
 #include "sheet/sheet_cursor.h"
 
@@ -16,6 +18,19 @@ constexpr WORD kFirstSheetType = 70;
 constexpr WORD kLastSheetType = 78;
 constexpr WORD kPageType = 21;
 constexpr WORD kMasterType = 30;
+constexpr WORD kFirstSelectionType = 262;
+constexpr WORD kLastSelectionType = 268;
+
+bool IsSelection(const BlockRef* block) {
+    return block && block->type >= kFirstSelectionType && block->type <= kLastSelectionType;
+}
+
+struct MemberWalk {
+    ScopeWalker* walker;
+    ErrorCode (*add)(ScopeWalker*, WORD, WORD);
+    ErrorCode error;
+};
+
 }  // namespace
 
 void ShapeWalkKey(BlockRef* container, WORD shape, double* x, double* y) {
@@ -27,11 +42,40 @@ void ShapeWalkKey(BlockRef* container, WORD shape, double* x, double* y) {
 }
 
 ScopeWalker::ScopeWalker(BlockRef* container, bool ownsContainer)
-    : container_(container), ownsContainer_(ownsContainer) {}
+    : held_(container), container_(container), ownsContainer_(ownsContainer) {
+    if (IsSelection(container)) {
+        selection_ = container;
+        container_ = SelectionStore(container);
+    }
+}
 
 ScopeWalker::~ScopeWalker() {
     delete child_;
-    if (ownsContainer_ && container_) ReleaseBlock(&container_, nullptr, 0);
+    if (ownsContainer_ && held_) ReleaseBlock(&held_, nullptr, 0);
+}
+
+// Each shape the selection names, and the members of a group, in the
+// selection's store order, each with its own key.
+ErrorCode ScopeWalker::AddSelectionToWalk() {
+    BlockRef* item = nullptr;
+    ErrorCode err = 0;
+    for (WORD e = OpenBlockStep(selection_, &item, 0, kStepFirst); e == 0 && !err; e = StepBlockRef(item, kStepNext)) {
+        if (item->type != kSelectionItemType) continue;
+        const SelectionItem* header = SelectionItemOf(item);
+        if (!header) continue;
+        MemberWalk walk{this, [](ScopeWalker* w, WORD id, WORD type) { return w->AddShapeToWalk(id, type); }, 0};
+        ForEachSheetInTreeOf(
+            container_, header->sheet,
+            [](SheetCursor* cursor, void* context) -> ErrorCode {
+                auto* w = static_cast<MemberWalk*>(context);
+                if (!w->error) w->error = w->add(w->walker, cursor->sheet, cursor->sheetType);
+                return w->error;
+            },
+            nullptr, &walk);
+        err = walk.error;
+    }
+    if (item) ReleaseBlock(&item, nullptr, 0);
+    return err;
 }
 
 ErrorCode ScopeWalker::AddShapeToWalk(WORD id, WORD type) {
@@ -59,6 +103,11 @@ ErrorCode ScopeWalker::BuildWalkList() {
     current_ = nullptr;
     if (ErrorCode e = list_.Reset()) return e;
     if (!container_) return 0;
+    if (selection_) {
+        const ErrorCode e = AddSelectionToWalk();
+        current_ = list_.Head();
+        return e;
+    }
     BlockRef* child = nullptr;
     ErrorCode err = 0;
     for (WORD e = OpenBlockStep(container_, &child, 0, kStepFirst); e == 0 && !err; e = StepBlockRef(child, kStepNext)) {

@@ -13,7 +13,9 @@ constexpr WORD kNoStartShape = 0xFFFF;
 
 class ScopeWalker {
 public:
-    // ownsContainer: the walker releases the container's reference.
+    // ownsContainer: the walker releases the container's reference. A
+    // selection is walked in its store: the shapes it names and their
+    // members.
     ScopeWalker(BlockRef* container, bool ownsContainer);
     virtual ~ScopeWalker();
     ScopeWalker(const ScopeWalker&) = delete;
@@ -33,9 +35,14 @@ public:
     void Reset();
 
     const WalkList& List() const { return list_; }
+    // The page, master or other block whose children are walked.
+    BlockRef* Container() const { return container_; }
 
 private:
     ErrorCode AddShapeToWalk(WORD id, WORD type);
+    ErrorCode AddSelectionToWalk();
+    BlockRef* held_;  // the reference given
+    BlockRef* selection_ = nullptr;
     BlockRef* container_;
     bool ownsContainer_;
     WalkList list_;

@@ -78,8 +78,8 @@ ErrorCode CreateSpeller(ISpell** out, const SpellSetup* setup) {
 ErrorCode EnsureSpellLanguage(SpellCheckRecord* record, DWORD language) {
     if (!record->engine) return kErrSpellLanguage;
     if (!language) {
-        const SpellOptions* options = CurrentSpellOptions();
-        language = options ? options->words.language : record->engine->GetLanguage();
+        const SpellOptionWords* options = SpellOptionWordsOf(CurrentSpellOptions());
+        language = options ? options->language : record->engine->GetLanguage();
     }
     if (record->engine->GetLanguage() == language) return 0;
     if (FAILED(record->engine->SetLanguage(language))) return kErrSpellLanguage;

@@ -26,6 +26,8 @@ STDMETHODIMP CVSearchEngine::Start(BlockRef* scope, BlockRef* selection, TextSpa
     walker_ = new (std::nothrow) ScopeWalker(scope, false);
     if (!walker_) return E_OUTOFMEMORY;
     if (walker_->BuildWalkList()) return E_OUTOFMEMORY;
+    // A selection scope is walked in its page or master.
+    scope = walker_->Container();
     if (!selection || !scope || (scope->type != kPageType && scope->type != kMasterType)) return S_OK;
     WORD primary = kNoStartShape, sheetType = 0, kind = 0;
     GetPrimarySelectionItem(selection, &primary, &sheetType, &kind);

@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "core/component/class_table.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_record.h"
+#include "model/shapes/selection_blocks.h"
 #include "find/text_match.h"
 #include "platform/kernel/codepage.h"
 
 namespace {
+
+constexpr WORD kPageType = 21;
 
 // The single-byte text as wide characters; false when it cannot be converted.
 bool Widen(const char* text, std::vector<WCHAR>* out) {
@@ -143,6 +148,23 @@ int BeginTextSearchInScope(BlockRef* scope, BlockRef* selection, SearchState* st
     state->start = state->current;
     state->start->AddRef();
     return 0;
+}
+
+int BeginTextSearch(HWND window, SearchState* state, SearchSettings* settings) {
+    DrawingViewRecord* view = GetDrawingView(window);
+    if (!view || !view->shownSheetRef) return -1;
+    BlockRef* selection = state->noSelection ? nullptr : view->selectionRef;
+    const SelectionHeader* header = selection ? SelectionHeaderOf(selection) : nullptr;
+    if (!header || !header->topItems) selection = nullptr;
+    settings->singleScope = 1;
+    BlockRef* scope = view->shownSheetRef;
+    if (settings->selectionOnly && selection) {
+        scope = selection;
+    } else if (settings->allPages && scope->type == kPageType && view->doc.document && view->doc.document->pageList) {
+        settings->singleScope = 0;
+        scope = view->doc.document->pageList;
+    }
+    return BeginTextSearchInScope(scope, selection, state, settings);
 }
 
 ErrorCode FindNextText(const char* pattern, SearchState* state, const SearchSettings* settings) {

@@ -29,6 +29,12 @@ constexpr ErrorCode kSearchNoContainer = 0xFFFF;
 // settings' selection word and a range selected in the edited shape, only
 // that range is searched.
 int BeginTextSearchInScope(BlockRef* scope, BlockRef* selection, SearchState* state, SearchSettings* settings);
+// Begins a run from a drawing window: the window's selection when the
+// settings ask for it and there is one (unless the state's no-selection
+// flag is set), else the page or master shown, or with all pages the
+// document's pages (the single-scope word then 0). -1 without a drawing
+// window.
+int BeginTextSearch(HWND window, SearchState* state, SearchSettings* settings);
 // 0 found (the state's span is the match), 1 the scope is exhausted, 2 out
 // of memory, 0xFFFF without a container.
 ErrorCode FindNextText(const char* pattern, SearchState* state, const SearchSettings* settings);

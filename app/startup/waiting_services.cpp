@@ -128,7 +128,6 @@ const WaitingSlot kWaiting[] = {
     {"ShapeTextRangeServices", 8, "ShapeTextPositionToIndex", "Automation"},
     {"ShapeTextRangeServices", 9, "InitShapeRef", "Automation"},
     {"PlainTextServices", 0, "ConvertToPlainText", "data exchange"},
-    {"TextModuleServices", 1, "FreeSearchSettings", "find and spelling"},
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
     {"UIRootServices", 0, "DocumentMenusRoot", "Automation"},

@@ -75,6 +75,23 @@ TEST_F(ScopeWalkerTest, StartShapeFirstAndLastOnAPage) {
     EXPECT_EQ(turned, (std::vector<WORD>{order[2], order[3], order[0], order[1], order[2]}));
 }
 
+TEST_F(ScopeWalkerTest, ASelectionWalksTheShapesItNamesAndTheirMembers) {
+    const WORD a = TextShape("alpha");
+    TextShape("not selected");
+    const WORD bare = Shape();
+    const WORD b = TextShape("beta");
+    const WORD group = Shape();
+    const WORD member = TextShape("member");
+    ASSERT_EQ(AddSheetToGroup(store, group, member, kAtEnd, nullptr), 0);
+    for (WORD s : {b, bare, a, group}) Select(s);
+    ScopeWalker walker(sel, false);
+    EXPECT_EQ(walker.Container(), store) << "walked in the selection's page";
+    ASSERT_EQ(walker.BuildWalkList(), 0);
+    std::vector<WORD> seen = Walk(walker);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<WORD>{a, b, member}));
+}
+
 }  // namespace
 
 #include "core/component/class_table.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "find/spell_options.h"
+#include "find/tests/app_store.h"
 #include "find/tests/spell_fixture.h"
 
 namespace {
@@ -91,6 +92,7 @@ private:
 
 class SpellCheck : public spell_test::XicSpell {
 protected:
+    find_test::AppStore store_;
     void TearDown() override {
         ReleaseSpeller(&record_);
         SaveSpellOptions();

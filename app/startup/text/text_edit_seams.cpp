@@ -1,6 +1,7 @@
 #include "app/startup/text/text_edit_seams.h"
 
 #include "drawwin/select/selection_list.h"
+#include "find/search_settings.h"
 #include "find/spell_options.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-// The spelling options are written back at shut-down; the search settings
-// are not kept yet.
+// The search settings are freed and the spelling options written back at
+// shut-down.
 TextModuleServices MakeTextModuleServices() {
     TextModuleServices s{};
     s.RegisterTextCommands = &RegisterTextEditCommands;
+    s.FreeSearchSettings = &CloseSearchSettings;
     s.SaveSpellOptions = &SaveSpellOptions;
     return s;
 }
