@@ -38,6 +38,7 @@
 #include "app/startup/documents/save_seams.h"
 #include "app/startup/text/text_edit_seams.h"
 #include "app/startup/text/find_seams.h"
+#include "app/startup/text/language_list_seams.h"
 #include "app/startup/windows/help_seams.h"
 #include "app/startup/windows/tip_seams.h"
 #include "app/startup/windows/window_list_seams.h"
@@ -460,6 +461,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     InstallFindSeams();      // the text objects of find and spelling
+    InstallLanguageListSeams();  // the Font dialog's languages from find's table
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
