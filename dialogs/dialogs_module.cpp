@@ -7,6 +7,8 @@
 #include "dialogs/shapes/align_distribute_dialogs.h"
 #include "dialogs/shapes/behavior_dialog.h"
 #include "dialogs/format/color_palette_dialog.h"
+#include "dialogs/format/define_styles_dialog.h"
+#include "dialogs/format/style_sheets.h"
 #include "dialogs/files/custom_properties_dialog.h"
 #include "dialogs/find/find_replace_dialog.h"
 #include "dialogs/find/spelling_dialog.h"
@@ -47,7 +49,7 @@ CommandTableRecord g_table[] = {
     {1027, nullptr}, {1026, nullptr}, {1043, FindReplaceCommand}, {1179, FindReplaceCommand},
     {1270, SpellingCommand}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
-    {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
+    {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
@@ -104,6 +106,7 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     for (const CommandTableRecord& r : g_table)
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
+    RegisterStyleSheetServices(DocumentStyleSheetServices());
     return PassToNextHandler(node, record, parameter);
 }
 

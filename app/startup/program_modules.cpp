@@ -40,6 +40,7 @@
 #include "app/startup/text/find_seams.h"
 #include "app/startup/drawing/ole_drag_seams.h"
 #include "ole/shape_drag_drop.h"
+#include "app/startup/text/language_list_seams.h"
 #include "app/startup/windows/help_seams.h"
 #include "app/startup/windows/tip_seams.h"
 #include "app/startup/windows/window_list_seams.h"
@@ -463,6 +464,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleTextEngine, &CreateTextModule);
     InstallTextEditSeams();  // the text edit commands at the text engine's step 2009
     InstallFindSeams();      // the text objects of find and spelling
+    InstallLanguageListSeams();  // the Font dialog's languages from find's table
     RegisterModuleCreator(kModuleMerge, &CreateMergeModule);
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);

@@ -9,6 +9,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/field_helpers.h"
 #include "dialogs/engine/message_boxes.h"
+#include "dialogs/engine/packed_fields.h"
 #include "model/commands/selection_commands.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -49,14 +50,8 @@ struct StyleRun {
     bool applied;
 };
 
-StylePart GetPart(const ApplyStyleRecord* r, const PartControls& p) {
-    StylePart part;
-    std::memcpy(&part, reinterpret_cast<const BYTE*>(r) + p.offset, sizeof part);
-    return part;
-}
-void SetPart(ApplyStyleRecord* r, const PartControls& p, const StylePart& part) {
-    std::memcpy(reinterpret_cast<BYTE*>(r) + p.offset, &part, sizeof part);
-}
+StylePart GetPart(const ApplyStyleRecord* r, const PartControls& p) { return ReadPackedField<StylePart>(r, p.offset); }
+void SetPart(ApplyStyleRecord* r, const PartControls& p, const StylePart& part) { WritePackedField(r, p.offset, part); }
 
 bool AnyChanged(const ApplyStyleRecord* r) {
     for (const PartControls& p : kParts)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/base/service_tables.h"
 #include "core/text/resource_loaders.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/format/format_pickers.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr UINT kStrFirstSize = 7768;
 constexpr int kSizeItems = 12;
 constexpr UINT kStrFirstLanguage = 9800, kLanguageStrings = 41;
+const LanguageListServices* g_languages = nullptr;
 
 void Notify(HWND dialog, FormatDialogContext* context, const FieldBinding* bindings, int count, WPARAM wParam,
             LPARAM lParam, int kind) {
@@ -123,20 +125,27 @@ bool ValidateFont(HWND dialog, FormatDialogContext* context) {
 }
 const FormatDialogSpec kFontSpec = {kFontMap, 10, 3, 1326, false, kFontMoves, 5, ValidateFont};
 
-// The languages that have a name; each item's data its code (the string's
-// offset from the first).
+// The languages offered, each item's data its language code; the item of
+// the entry's code is selected.
 void FillLanguageList(HWND list, WORD selected) {
+    if (!g_languages || !g_languages->LanguageByNameId) return;
     for (UINT i = 0; i < kLanguageStrings; ++i) {
+        BYTE code = 0;
+        DWORD offered = 0;
+        if (g_languages->LanguageByNameId(kStrFirstLanguage + i, &code, &offered) != 0 || !offered) continue;
         char text[128];
         if (LoadResString(0, kStrFirstLanguage + i, text, sizeof text) <= 0) continue;
         const LRESULT at = SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (at < 0) continue;
-        SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
-        if (i == selected) SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+        SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(code));
+        if (code == selected) SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     }
 }
 
 }  // namespace
+
+void RegisterLanguageListServices(const LanguageListServices* services) { g_languages = services; }
+PLEXA_SERVICE_TABLE(LanguageListServices, g_languages);
 
 INT_PTR FontDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     FormatDialogContext* context = FormatContextOf(dialog, message, lParam);

@@ -17,3 +17,11 @@ INT_PTR TabsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The line spacing entry after a change: a percentage kept negative (a
 // multiple of the text size), any other length positive.
 void NormaliseLineSpacing(FormatField* field);
+
+// What the Font dialog's language list needs of the spelling languages,
+// filled at start-up: for a language's name string (9800 to 9840), its code
+// byte and whether the list offers it; 0 when the name is a language's.
+struct LanguageListServices {
+    int (*LanguageByNameId)(DWORD nameId, BYTE* code, DWORD* offered);
+};
+void RegisterLanguageListServices(const LanguageListServices* services);

@@ -21,7 +21,6 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/activation.h"
 #include "platform/user/windows/window.h"
-#include "render/extent_rect.h"
 #include "render/shape_extents.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
@@ -34,7 +33,6 @@ namespace {
 
 constexpr int kTall = 30, kWide = 31, kSizeList = 40, kPageW = 41, kTimes = 42, kPageH = 43, kDrawW = 44,
               kDrawH = 45, kScaleList = 26, kScalePageEdit = 27, kEquals = 28, kScaleDrawEdit = 29;
-constexpr WORD kTopSheet = 0;
 constexpr double kSame = 1e-9;
 
 // Radios of the size kinds (50-57) and the scale kinds (20-25), by kind.
@@ -58,13 +56,15 @@ ErrorCode ReadDocumentPaper(PageDialogState* s, double* width, double* height) {
 ErrorCode ReadPageContents(PageDialogState* s, double* left, double* bottom, double* right, double* top) {
     DocWindowRecord* w = s->action && s->action->commandWindow ? GetDocWindowRecord(s->action->commandWindow) : nullptr;
     if (!w || !w->sheet) return kErrNoSuchOperation;
-    ExtentRect e = kEmptyExtent;
-    if (ErrorCode err = GetShapesExtents(w->sheet, kTopSheet, false, nullptr, true, &e)) return err;
-    if (e.xmin > e.xmax || e.ymin > e.ymax) e = ExtentRect{0, 0, 0, 0};
-    *left = e.xmin;
-    *right = e.xmax;
-    *bottom = e.ymin;
-    *top = e.ymax;
+    // With OLESizeIncludeBlackBits the contents are what the shapes draw,
+    // line widths and ends included; else their boxes.
+    double e[4] = {};
+    if (ErrorCode err = GetTopShapesExtents(w->sheet, nullptr, rsvd_appcb.OLESizeIncludeBlackBits != 0, e)) return err;
+    if (e[0] > e[1] || e[2] > e[3]) e[0] = e[1] = e[2] = e[3] = 0;
+    *left = e[0];
+    *right = e[1];
+    *bottom = e[2];
+    *top = e[3];
     return 0;
 }
 

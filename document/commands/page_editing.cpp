@@ -450,6 +450,12 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
         if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = sizeof(PagePropertiesRecord);
         return 0;
     }
+    // Phase 7: the record of the window's page or master as it is, which the
+    // page dialogs edit.
+    if (context->phase == kPhaseOperand) {
+        auto* record = static_cast<PagePropertiesRecord*>(parameter);
+        return record ? FillPagePropertiesRecord(context, record, false) : Fail(kErrNullPointer, __LINE__);
+    }
     if (context->phase != kPhaseDo && context->phase != kPhaseRedo && context->phase != kPhaseUndo) return 0;
     DocWindowRecord* w = WindowOf(context);
     DocumentRecord* d = context->document;

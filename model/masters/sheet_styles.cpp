@@ -512,6 +512,12 @@ int IsStyleBasedOn(DocumentRecord* document, WORD a, WORD b, DWORD groupMask) {
     return found;
 }
 
+ErrorCode RecordStylePropagationUndo(UndoLog* undoLog, WORD style, DWORD groupMask) {
+    if (!undoLog) return 0;
+    const Propagation entry{style, groupMask};
+    return AppendModelUndo(undoLog, kUndoStylePropagation, &entry, sizeof entry);
+}
+
 void RegisterSheetStyles() {
     SetUndoEntryHandler(kUndoStylesSet, UndoStylesSet);
     SetUndoEntryHandler(kUndoStyleIdsCleared, UndoStyleIdsCleared);

@@ -58,6 +58,8 @@ ErrorCode ListDerivedStyles(DocumentRecord* document, StyleList* list, WORD styl
 // in group 2 or the text id in group 4; -1 for none.
 int FindStyleEntry(const StyleList& list, WORD line, WORD fill, WORD text);
 ErrorCode PropagateStyleChange(DocumentRecord* document, WORD style, DWORD groupMask);
+// Entry 344: undoing or redoing it propagates the style's groups again.
+ErrorCode RecordStylePropagationUndo(UndoLog* undoLog, WORD style, DWORD groupMask);
 ErrorCode PropagateStyleList(const StyleList& list, DocumentRecord* document, int flag);
 // Every sheet of the store whose master is in the sheet list or which uses
 // a listed style (every sheet when forced) is recalculated whole.

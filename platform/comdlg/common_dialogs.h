@@ -2,9 +2,8 @@
 // print dialog with its return-default mode is the printer driver's), each
 // run with its record. The records never leave the process and
 // keep native pointers; a record whose size field is not its own size fails
-// with CDERR_STRUCTSIZE. A dialog that is not built yet fails with
-// CDERR_DIALOGFAILURE; CommDlgExtendedError tells the last failure (0 after
-// a cancel or success).
+// with CDERR_STRUCTSIZE. CommDlgExtendedError tells the last failure (0
+// after a cancel or success).
 #pragma once
 
 #include "platform/gdi/printer.h"  // the print dialog, its record and the last error
@@ -124,6 +123,12 @@ constexpr UINT CDM_GETFOLDERPATH = WM_USER + 102;
 constexpr const char* kFileToolbarClass = "ToolbarWindow32";
 constexpr DWORD PD_ENABLEPRINTTEMPLATEHANDLE = 0x00010000;
 constexpr DWORD PD_ENABLESETUPTEMPLATEHANDLE = 0x00020000;
+constexpr DWORD CC_RGBINIT = 0x00000001;
+constexpr DWORD CC_FULLOPEN = 0x00000002;
+constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
+constexpr DWORD CC_SHOWHELP = 0x00000008;
+constexpr DWORD CC_ENABLEHOOK = 0x00000010;
+constexpr DWORD CC_ENABLETEMPLATE = 0x00000020;
 constexpr DWORD CC_ENABLETEMPLATEHANDLE = 0x00000040;
 constexpr DWORD PSD_MARGINS = 0x00000002;
 constexpr DWORD PSD_INTHOUSANDTHSOFINCHES = 0x00000004;
@@ -159,6 +164,22 @@ BOOL GetSaveFileNameA(OPENFILENAMEA* record);
 // buffer: 0, or the bytes needed when it does not fit; -1 for a name that
 // is empty or holds a wildcard.
 short GetFileTitleA(LPCSTR path, LPSTR title, WORD size);
+// The colour dialog: the basic colours, the 16 custom colours of
+// lpCustColors (the one chosen last or "Add to Custom Colors" writes into
+// them), and the red, green and blue of the current colour, shown from the
+// start with CC_FULLOPEN (never with CC_PREVENTFULLOPEN). It starts on
+// rgbResult with CC_RGBINIT, and OK puts the chosen colour there. The hook
+// (CC_ENABLEHOOK) sees every message first, WM_INITDIALOG with the record;
+// Help (CC_SHOWHELP) sends "commdlg_help" to the owner. A caller's template
+// (CC_ENABLETEMPLATE by name, CC_ENABLETEMPLATEHANDLE by handle) uses the
+// ids below. CDERR_INITIALIZATION without custom colours.
+constexpr int kColourBasicFirst = 0x2D0;   // 48 owner-drawn buttons
+constexpr int kColourCustomFirst = 0x300;  // 16 owner-drawn buttons
+constexpr int kColourDefine = 0x2CF;
+constexpr int kColourRed = 0x2C2, kColourGreen = 0x2C3, kColourBlue = 0x2C4;  // edits
+constexpr int kColourRedLabel = 0x2B2, kColourGreenLabel = 0x2B3, kColourBlueLabel = 0x2B4;
+constexpr int kColourSample = 0x2C5;  // owner-drawn
+constexpr int kColourAdd = 0x2C8;
 BOOL ChooseColorA(CHOOSECOLORA* record);
 // The page setup dialog: the paper of the printer's list, the orientation
 // and the margins in thousandths of an inch or hundredths of a millimetre

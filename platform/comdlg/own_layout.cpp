@@ -1,5 +1,6 @@
 #include "platform/comdlg/own_layout.h"
 
+#include "platform/kernel/memory.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/window.h"
 
@@ -43,4 +44,23 @@ std::vector<BYTE> BuildOwnLayout(const char* title, short cx, short cy, const La
         Word(b, 0);
     }
     return b;
+}
+
+INT_PTR RunTemplate(DWORD flags, DWORD byHandle, DWORD byName, HGLOBAL block, HINSTANCE instance, LPCSTR name,
+                    HWND owner, DLGPROC proc, LPARAM data, const std::vector<BYTE>& own, bool* noTemplate) {
+    *noTemplate = false;
+    if (flags & byHandle) {
+        const BYTE* bytes = block ? static_cast<const BYTE*>(GlobalLock(block)) : nullptr;
+        if (!bytes) return *noTemplate = true, -1;
+        const INT_PTR r = DialogBoxIndirectParamA(instance, bytes, static_cast<DWORD>(GlobalSize(block)), owner, proc, data);
+        GlobalUnlock(block);
+        if (r == -1) *noTemplate = true;
+        return r;
+    }
+    if ((flags & byName) && name) {
+        const INT_PTR r = DialogBoxParamA(instance, name, owner, proc, data);
+        if (r == -1) *noTemplate = true;
+        return r;
+    }
+    return DialogBoxIndirectParamA(0, own.data(), static_cast<DWORD>(own.size()), owner, proc, data);
 }

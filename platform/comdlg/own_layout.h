@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "platform/user/dialogs/dialogs.h"
 
 struct LayoutItem {
     const char* className;
@@ -16,3 +17,9 @@ struct LayoutItem {
 };
 
 std::vector<BYTE> BuildOwnLayout(const char* title, short cx, short cy, const LayoutItem* items, size_t count);
+
+// Runs the caller's template (by handle when the byHandle flag is set, by
+// name from its module with the byName flag) or else the own layout;
+// noTemplate tells that the caller's template could not be made a dialog.
+INT_PTR RunTemplate(DWORD flags, DWORD byHandle, DWORD byName, HGLOBAL block, HINSTANCE instance, LPCSTR name,
+                    HWND owner, DLGPROC proc, LPARAM data, const std::vector<BYTE>& own, bool* noTemplate);

@@ -104,26 +104,6 @@ void WritePrinter(const Printer& p, HGLOBAL* names, HGLOBAL* mode) {
     *mode = Copy(&p.mode, sizeof p.mode);
 }
 
-// The caller's template: by handle, or by name from its module.
-INT_PTR RunTemplate(DWORD flags, DWORD byHandle, DWORD byName, HGLOBAL block, HINSTANCE instance, LPCSTR name,
-                    HWND owner, DLGPROC proc, LPARAM data, const std::vector<BYTE>& own, bool* noTemplate) {
-    *noTemplate = false;
-    if (flags & byHandle) {
-        const BYTE* bytes = block ? static_cast<const BYTE*>(GlobalLock(block)) : nullptr;
-        if (!bytes) return *noTemplate = true, -1;
-        const INT_PTR r = DialogBoxIndirectParamA(instance, bytes, static_cast<DWORD>(GlobalSize(block)), owner, proc, data);
-        GlobalUnlock(block);
-        if (r == -1) *noTemplate = true;
-        return r;
-    }
-    if ((flags & byName) && name) {
-        const INT_PTR r = DialogBoxParamA(instance, name, owner, proc, data);
-        if (r == -1) *noTemplate = true;
-        return r;
-    }
-    return DialogBoxIndirectParamA(0, own.data(), static_cast<DWORD>(own.size()), owner, proc, data);
-}
-
 // --- The print dialog -----------------------------------------------------
 
 constexpr int kRangeAll = 0x420, kRangeSelection = 0x421, kRangePages = 0x422;

@@ -16,6 +16,7 @@
 #include "document/open/document_roots.h"
 #include "document/store/file_store.h"
 #include "document/tests/document_fixture.h"
+#include "platform/comdlg/common_dialogs.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "render/document_colours.h"
 #include "shell/actions/action_context.h"
@@ -171,6 +172,37 @@ TEST_F(Palette, AnEditOnlyRunNeverOffersApply) {
     EXPECT_EQ(ColorPaletteDialogCommand(&c, nullptr), 0);
     EXPECT_FALSE(applyOn);
     EXPECT_TRUE(g_applyUnits.empty());
+}
+
+// Edit... runs the program's colour dialog on the chosen entry; the colour
+// picked there becomes the entry's and offers Apply.
+TEST_F(Palette, EditPicksTheEntrysColourInTheColourDialog) {
+    ActionContext c = Context(1);
+    BYTE red = 0;
+    bool applyOn = false;
+    std::string shown;
+    scripted_owner::QueueScript(owner, "Color Palette", [&](HWND d) {
+        SetFocus(GetDlgItem(d, 1000));
+        Click(d, 1000);
+        scripted_owner::QueueScript(owner, "Color", [&](HWND colour) {
+            char text[8] = {};
+            GetDlgItemTextA(colour, kColourRed, text, sizeof text);
+            shown = text;
+            SetDlgItemTextA(colour, kColourRed, "200");
+            SendMessageA(colour, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(kColourRed, EN_CHANGE)),
+                         static_cast<LPARAM>(GetDlgItem(colour, kColourRed)));
+            Click(colour, IDOK);
+        });
+        Click(d, 4);
+        red = RecordRed(d);
+        applyOn = IsWindowEnabled(GetDlgItem(d, 3)) != 0;
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(ColorPaletteDialogCommand(&c, nullptr), 0);
+    EXPECT_EQ(shown, "1") << "the dialog opens on the entry's colour";
+    EXPECT_EQ(red, 200);
+    EXPECT_TRUE(applyOn);
+    EXPECT_EQ(FirstRed(docs[0]), 1) << "cancelled: unchanged";
 }
 
 }  // namespace

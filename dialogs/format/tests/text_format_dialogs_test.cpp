@@ -218,4 +218,55 @@ TEST_F(TextFormats, ATabAtAnExistingPositionReplacesItAndAnEleventhIsRefused) {
     }
 }
 
+// The language list offers what the spelling languages offer, each item
+// standing for its language's code: the entry's code selects, and a choice
+// stores the code, not the item's place.
+int FakeLanguage(DWORD nameId, BYTE* code, DWORD* offered) {
+    const struct {
+        DWORD name;
+        BYTE code;
+        DWORD offered;
+    } kLanguages[] = {{9800, 0, 1}, {9802, 8, 0}, {9811, 72, 1}, {9812, 73, 1}};
+    for (const auto& l : kLanguages)
+        if (l.name == nameId) {
+            *code = l.code;
+            *offered = l.offered;
+            return 0;
+        }
+    *code = 0;
+    *offered = 1;
+    return 1;  // not a language's name
+}
+
+TEST_F(TextFormats, TheLanguageListHoldsTheOfferedLanguagesByTheirCodes) {
+    static const LanguageListServices kLanguages{FakeLanguage};
+    RegisterLanguageListServices(&kLanguages);
+    std::vector<FormatField> filled(10, Integer(0));
+    filled[1] = Number(12, 50);
+    filled[9] = Integer(73);
+    TheProperty().filled = filled;
+    std::vector<std::string> items;
+    std::string selected;
+    Queue("Font", [&](HWND d) {
+        HWND list = GetDlgItem(d, 13);
+        const LRESULT n = SendMessageA(list, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            char text[64] = {};
+            SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            items.push_back(text);
+        }
+        selected = Text(d, 13);
+        for (LRESULT i = 0; i < n; ++i)
+            if (SendMessageA(list, CB_GETITEMDATA, static_cast<WPARAM>(i), 0) == 72) Choose(d, 13, static_cast<int>(i));
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(FontFormatCommand(&context, nullptr), 0);
+    RegisterLanguageListServices(nullptr);
+    EXPECT_EQ(items, (std::vector<std::string>{"(Default)", "English(US)", "English(UK)"}))
+        << "Bulgarian is not offered; strings that are no language's are left out";
+    EXPECT_EQ(selected, "English(UK)");
+    ASSERT_EQ(TheProperty().applied.size(), 1u);
+    EXPECT_EQ(FieldInteger(&TheProperty().applied[0][9]), 72);
+}
+
 }  // namespace

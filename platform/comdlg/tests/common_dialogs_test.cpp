@@ -1,12 +1,12 @@
-// The records' size check and the failure of the dialogs not built yet,
-// told by the one extended error they share with the print dialog.
+// The records' size check, told by the one extended error the common
+// dialogs share with the print dialog.
 #include "platform/comdlg/common_dialogs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(CommonDialogs, ASizeOtherThanTheRecordsFailsAndTheOthersAreNotBuiltYet) {
+TEST(CommonDialogs, ASizeOtherThanTheRecordsFails) {
     OPENFILENAMEA open{};
     open.lStructSize = sizeof open - 4;
     EXPECT_FALSE(GetOpenFileNameA(&open));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/comdlg/common_dialogs.h"
+#include "platform/comdlg/tests/hook_steps.h"
 #include "platform/controls/standard_controls.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/memory.h"
@@ -20,21 +21,7 @@
 
 namespace {
 
-constexpr UINT kStep = 0x8000;
-std::vector<std::function<void(HWND)>> g_steps;
-size_t g_next = 0;
-
-UINT_PTR Hook(HWND dialog, UINT message, WPARAM, LPARAM) {
-    if (message == WM_INITDIALOG) {
-        PostMessageA(dialog, kStep, 0, 0);
-        return TRUE;
-    }
-    if (message == kStep && g_next < g_steps.size()) {
-        g_steps[g_next++](dialog);
-        return TRUE;
-    }
-    return 0;
-}
+using namespace comdlg_test;
 
 void Press(HWND dialog, int id) { SendMessageA(dialog, WM_COMMAND, id, 0); }
 void Check(HWND dialog, int id) {
