@@ -28,6 +28,7 @@
 #include "dialogs/files/save_dialog.h"
 #include "dialogs/print/size_scale_dialog.h"
 #include "dialogs/shapes/size_position_dialogs.h"
+#include "dialogs/view/zoom_dialog.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -43,7 +44,7 @@ CommandTableRecord g_table[] = {
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
-    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {1270, nullptr}, {1030, nullptr}, {kCmdZoomDialog, RunZoomDialog}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},

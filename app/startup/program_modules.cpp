@@ -27,6 +27,7 @@
 #include "app/startup/drawing/drawing_window_seams.h"
 #include "app/startup/drawing/formgrid_seams.h"
 #include "app/startup/drawing/stencil_seams.h"
+#include "app/startup/drawing/view_dialog_seams.h"
 #include "app/startup/windows/frame_seams.h"
 #include "app/startup/windows/menu_seams.h"
 #include "app/startup/documents/merge_seams.h"
@@ -464,6 +465,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleDialogs, &CreateDialogsModule);
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
+    InstallViewDialogSeams();  // the zoom limit of the view dialogs
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents

@@ -134,6 +134,7 @@ const WaitingSlot kWaiting[] = {
     {"ShapeTextRangeServices", 9, "InitShapeRef", "Automation"},
     {"PlainTextServices", 0, "ConvertToPlainText", "data exchange"},
     {"TextModuleServices", 1, "FreeSearchSettings", "find and spelling"},
+    {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
     {"UIRootServices", 0, "DocumentMenusRoot", "Automation"},
