@@ -28,6 +28,7 @@
 #include "dialogs/files/save_dialog.h"
 #include "dialogs/print/size_scale_dialog.h"
 #include "dialogs/shapes/size_position_dialogs.h"
+#include "dialogs/view/ruler_grid_dialog.h"
 #include "dialogs/view/zoom_dialog.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
@@ -57,7 +58,7 @@ CommandTableRecord g_table[] = {
     {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
     {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
-    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
+    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {kCmdRulerGridDialog, RunRulerGridDialog}, {kCmdRulerGrid, RulerGridCommand}, {1335, nullptr}, {1536, nullptr},
 };
 static_assert(std::size(g_table) == 83);
 

@@ -33,7 +33,7 @@ TEST(ViewCommands, TheModulesCommandStepRegistersThem) {
 
 TEST(ViewCommands, TheDialogsCommandStepRegistersTheViewDialogs) {
     RunCommandStep(kModuleDialogs);
-    for (WORD id : {1038})
+    for (WORD id : {1038, 1317, 1318})
         EXPECT_TRUE(IsCommandRegistered(id)) << id;
 }
 
