@@ -28,6 +28,7 @@
 #include "dialogs/files/save_dialog.h"
 #include "dialogs/print/size_scale_dialog.h"
 #include "dialogs/shapes/size_position_dialogs.h"
+#include "dialogs/sheet/formgrid_dialogs.h"
 #include "dialogs/view/ruler_grid_dialog.h"
 #include "dialogs/view/zoom_dialog.h"
 #include "platform/kernel/modules.h"
@@ -54,7 +55,8 @@ CommandTableRecord g_table[] = {
     {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, DoubleClickDialogCommand}, {1049, AlignShapesDialogCommand},
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
-    {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
+    {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {kCmdSectionsDialog, RunSectionsDialog}, {kCmdInsertSectionDialog, RunInsertSectionDialog}, {kCmdChangeRowTypeDialog, RunChangeRowTypeDialog},
+    {kCmdInsertNameDialog, RunInsertNameDialog}, {kCmdInsertFunctionDialog, RunInsertFunctionDialog},
     {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
     {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},

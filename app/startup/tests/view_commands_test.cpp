@@ -33,7 +33,7 @@ TEST(ViewCommands, TheModulesCommandStepRegistersThem) {
 
 TEST(ViewCommands, TheDialogsCommandStepRegistersTheViewDialogs) {
     RunCommandStep(kModuleDialogs);
-    for (WORD id : {1038, 1317, 1318})
+    for (WORD id : {1038, 1317, 1318, 1109, 1110, 1111, 1114, 1116})
         EXPECT_TRUE(IsCommandRegistered(id)) << id;
 }
 
