@@ -1,5 +1,8 @@
 #include "dialogs/engine/dialog_launcher.h"
 
+#include <cstring>
+#include <vector>
+
 #include "core/base/app_control_block.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "platform/kernel/resources.h"
@@ -10,8 +13,14 @@
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher) {
     if (!context) return 0;
     const WORD phase = context->phase;
-    const bool show = (phase == 1 && context->source != kSourceRepeat) || phase == 8;
+    const bool show = (phase == 1 && (launcher.anySource || context->source != kSourceRepeat)) || phase == 8;
     if (!show) return CallCommandHandler(context, launcher.applyWith, phase == 1 ? 1 : 0, parameter);
+    std::vector<BYTE> own;
+    if (!parameter && launcher.recordSize >= sizeof(WORD)) {
+        own.assign(launcher.recordSize, 0);
+        std::memcpy(own.data(), &launcher.recordSize, sizeof(WORD));
+        parameter = own.data();
+    }
     if (WORD e = CallCommandHandler(context, launcher.applyWith, 7, parameter)) return e;
     context->phase = phase;
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(launcher.layout), App().frameWindow,

@@ -18,6 +18,8 @@ struct DialogLauncher {
     WORD layout;
     DLGPROC proc;     // gets the parameter record as its data
     WORD applyWith;   // Y
+    WORD recordSize = 0;     // without a record given, one of this size (its first word the size)
+    bool anySource = false;  // the dialog also for a repeat
 };
 
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher);

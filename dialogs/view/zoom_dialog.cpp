@@ -156,9 +156,9 @@ INT_PTR ZoomDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
     case kTextZoomBox:
     case kCentreBox: {
         if (code != BN_CLICKED) return 0;
-        WORD& flag = id == kTextZoomBox ? r->textAutoZoom : r->zoomMode;
-        flag = flag ? 0 : 1;
-        CheckDlgButton(dialog, id, flag ? BST_CHECKED : BST_UNCHECKED);
+        if (id == kTextZoomBox) r->textAutoZoom = r->textAutoZoom ? 0 : 1;
+        else r->zoomMode = r->zoomMode ? 0 : 1;
+        CheckDlgButton(dialog, id, (id == kTextZoomBox ? r->textAutoZoom : r->zoomMode) ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
     }
     case IDOK:
