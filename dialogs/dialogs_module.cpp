@@ -31,6 +31,7 @@
 #include "dialogs/sheet/formgrid_dialogs.h"
 #include "dialogs/view/custom_fit_dialog.h"
 #include "dialogs/view/ruler_grid_dialog.h"
+#include "dialogs/view/select_special_dialog.h"
 #include "dialogs/view/snap_glue_dialog.h"
 #include "dialogs/view/toolbars_dialog.h"
 #include "dialogs/view/zoom_dialog.h"
@@ -48,7 +49,7 @@ CommandTableRecord g_table[] = {
     {kCmdNewDialog, NewDialogCommand}, {kCmdOpen, OpenCommand}, {kCmdStencilsDialog, StencilsCommand},
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
-    {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
+    {1027, nullptr}, {kCmdSelectSpecialDialog, SelectSpecialDialogCommand}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {1030, nullptr}, {kCmdZoomDialog, RunZoomDialog}, {kCmdToolbarsDialog, ToolbarsDialogCommand}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},

@@ -1,5 +1,5 @@
-// Snap & Glue, Custom Fit and Toolbars over fakes of the commands they
-// fill and apply (1352, 1537, 1501).
+// Snap & Glue, Custom Fit, Toolbars and Select Special over fakes of the
+// commands they fill and apply (1352, 1537, 1501, 1300).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "dialogs/view/custom_fit_dialog.h"
+#include "dialogs/view/select_special_dialog.h"
 #include "dialogs/view/snap_glue_dialog.h"
 #include "dialogs/view/toolbars_dialog.h"
 #include "platform/user/scrolling/scroll_bars.h"
@@ -158,6 +159,38 @@ TEST_F(SmallDialogs, TheLookCommandsSetTheirStyleAndAreCheckedWhenItIsCurrent) {
     ApplyToolbarStyleCommand(kCmdCompactToolbar, &compact);
     EXPECT_EQ(DWORD{compact.colorButtons}, 1u);
     EXPECT_EQ(DWORD{compact.largeButtons}, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SmallDialogs, SelectSpecialWithoutLayersKeepsToTypesAndAllSkipsHiddenGuides) {
+    SetCommandHandler(kCmdSelectSpecial, FakeApply<sizeof(SelectSpecialRecord)>);
+    SelectSpecialRecord filled{};
+    filled.size = 70;
+    filled.mode = kSelectByLayer;  // no layers on the page: back to types
+    filled.layers = 0xFFFF;
+    filled.guidesUnavailable = 1;
+    Fill(filled);
+    ActionContext c = context;
+    bool layerRadio = true, guidesBox = true;
+    Queue("Select Special", [&](HWND d) {
+        layerRadio = Enabled(d, 11);
+        guidesBox = Enabled(d, 22);
+        EXPECT_EQ(IsDlgButtonChecked(d, 10), static_cast<UINT>(BST_CHECKED));
+        Click(d, 3);  // All
+        Click(d, 23);  // OLE objects off again
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(SelectSpecialDialogCommand(&c, nullptr), 0);
+    EXPECT_FALSE(layerRadio);
+    EXPECT_FALSE(guidesBox);
+    ASSERT_EQ(g_applied.size(), 1u);
+    const auto r = Applied<SelectSpecialRecord>(0);
+    EXPECT_EQ(WORD{r.mode}, kSelectByType);
+    const DWORD want[6] = {1, 1, 0, 1, 1, 0};  // shapes, groups, guides, metafiles, bitmaps, OLE
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(DWORD{r.types[i]}, want[i]) << i;
 }
 
 }  // namespace
