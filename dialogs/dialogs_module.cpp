@@ -28,6 +28,7 @@
 #include "dialogs/files/save_dialog.h"
 #include "dialogs/print/size_scale_dialog.h"
 #include "dialogs/shapes/size_position_dialogs.h"
+#include "dialogs/sheet/action_dialog.h"
 #include "dialogs/sheet/formgrid_dialogs.h"
 #include "dialogs/view/custom_fit_dialog.h"
 #include "dialogs/view/ruler_grid_dialog.h"
@@ -61,7 +62,7 @@ CommandTableRecord g_table[] = {
     {kCmdSnapGlueDialog, SnapGlueDialogCommand}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {kCmdSectionsDialog, RunSectionsDialog}, {kCmdInsertSectionDialog, RunInsertSectionDialog}, {kCmdChangeRowTypeDialog, RunChangeRowTypeDialog},
     {kCmdInsertNameDialog, RunInsertNameDialog}, {kCmdInsertFunctionDialog, RunInsertFunctionDialog},
-    {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {kCmdNoToolbar, ToolbarStyleCommand},
+    {kCmdActionDialog, RunActionDialog}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {kCmdNoToolbar, ToolbarStyleCommand},
     {kCmdStandardToolbar, ToolbarStyleCommand}, {kCmdLargeColorToolbar, ToolbarStyleCommand}, {kCmdCompactToolbar, ToolbarStyleCommand}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
     {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
     {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {kCmdRulerGridDialog, RunRulerGridDialog}, {kCmdRulerGrid, RulerGridCommand}, {1335, nullptr}, {kCmdCustomFitDialog, RunCustomFitDialog},

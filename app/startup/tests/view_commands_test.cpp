@@ -33,7 +33,7 @@ TEST(ViewCommands, TheModulesCommandStepRegistersThem) {
 
 TEST(ViewCommands, TheDialogsCommandStepRegistersTheViewDialogs) {
     RunCommandStep(kModuleDialogs);
-    for (WORD id : {1038, 1317, 1318, 1109, 1110, 1111, 1114, 1116, 1084, 1536, 1500, 1026, 1502, 1504, 1505, 1506})
+    for (WORD id : {1038, 1317, 1318, 1109, 1110, 1111, 1114, 1116, 1084, 1536, 1500, 1026, 1444, 1502, 1504, 1505, 1506})
         EXPECT_TRUE(IsCommandRegistered(id)) << id;
 }
 
