@@ -1,16 +1,21 @@
 // Snap & Glue, Custom Fit, Toolbars and Select Special over fakes of the
-// commands they fill and apply (1352, 1537, 1501, 1300).
+// commands they fill and apply (1352, 1537, 1501, 1300); Run Add-on over
+// fake add-ons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "dialogs/view/custom_fit_dialog.h"
+#include "dialogs/view/run_addon_dialog.h"
 #include "dialogs/view/select_special_dialog.h"
 #include "dialogs/view/snap_glue_dialog.h"
 #include "dialogs/view/toolbars_dialog.h"
 #include "platform/user/scrolling/scroll_bars.h"
+#include "ui/list_helpers.h"
 
 namespace {
 
@@ -191,6 +196,56 @@ TEST_F(SmallDialogs, SelectSpecialWithoutLayersKeepsToTypesAndAllSkipsHiddenGuid
     EXPECT_EQ(WORD{r.mode}, kSelectByType);
     const DWORD want[6] = {1, 1, 0, 1, 1, 0};  // shapes, groups, guides, metafiles, bitmaps, OLE
     for (int i = 0; i < 6; ++i) EXPECT_EQ(DWORD{r.types[i]}, want[i]) << i;
+}
+
+}  // namespace
+
+namespace {
+
+int g_addons = 0;
+std::vector<std::pair<WORD, WORD>> g_addonRuns;
+int AddonCount() { return g_addons; }
+bool AddonEntry(int index, char* name, int size, WORD* kind) {
+    std::snprintf(name, static_cast<size_t>(size), "Addon %d", index);
+    *kind = 1;
+    return true;
+}
+const AddOnListServices kAddons = {AddonCount, AddonEntry, nullptr};
+bool AddonEnabled(WORD index, WORD mode) { return mode == kAddonModeAbout && index == 1; }
+void RunAddonFake(WORD index, WORD mode) { g_addonRuns.emplace_back(index, mode); }
+const AddonDialogServices kAddonHost = {AddonEnabled, RunAddonFake};
+
+TEST_F(SmallDialogs, RunAddonOffersTheInstalledAddonsAndTheirAboutBoxes) {
+    RegisterAddOnListServices(&kAddons);
+    RegisterAddonDialogServices(&kAddonHost);
+    g_addons = 0;
+    bool okWithNone = true;
+    Queue("Run Add-on", [&](HWND d) {
+        okWithNone = Enabled(d, IDOK);
+        Click(d, IDCANCEL);
+    });
+    WORD index = 0;
+    EXPECT_EQ(RunAddonDialog(&index), 0);
+    EXPECT_FALSE(okWithNone);
+
+    g_addons = 2;
+    g_addonRuns.clear();
+    bool aboutFirst = true, aboutSecond = false;
+    Queue("Run Add-on", [&](HWND d) {
+        aboutFirst = Enabled(d, 3);
+        SendDlgItemMessageA(d, 10, LB_SETCURSEL, 1, 0);
+        SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(10, LBN_SELCHANGE)), static_cast<LPARAM>(GetDlgItem(d, 10)));
+        aboutSecond = Enabled(d, 3);
+        Click(d, 3);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(RunAddonDialog(&index), 1);
+    EXPECT_FALSE(aboutFirst);
+    EXPECT_TRUE(aboutSecond);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(g_addonRuns, (std::vector<std::pair<WORD, WORD>>{{1, kAddonModeAbout}}));
+    RegisterAddOnListServices(nullptr);
+    RegisterAddonDialogServices(nullptr);
 }
 
 }  // namespace
