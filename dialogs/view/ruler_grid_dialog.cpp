@@ -1,12 +1,14 @@
 #include "dialogs/view/ruler_grid_dialog.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 #include "core/base/app_control_block.h"
 #include "dialogs/engine/dialog_launcher.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/layers/layer_table.h"
+#include "formula/values/value_record.h"
 #include "model/commands/selection_commands.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -109,6 +111,19 @@ int ReadRulerGridResult(HWND dialog, RulerGridDialogState* s) {
     return 0;
 }
 
+// A record from a replay or a request: every entry a number with a length
+// or number unit.
+bool IsSoundRecord(RulerGridParams* r) {
+    if (r->size < sizeof *r) return false;
+    for (int cell = 0; cell < 12; ++cell) {
+        RulerDensityField* d;
+        FormatField* f;
+        RulerGridCellField(r, cell, &d, &f);
+        if (f && (!IsNumberTag(f->tag) || !std::isfinite(f->number))) return false;
+    }
+    return true;
+}
+
 bool ShowsPageOrMaster(ActionContext* context) {
     ViewWindowInfo info;
     return GetViewWindowInfo(context->commandWindow, &info) == 0 && info.viewType == kViewTypeDrawing &&
@@ -170,7 +185,7 @@ WORD RulerGridCommand(ActionContext* context, void* parameter) {
     case kPhaseDo:
     case kPhaseRedo: {
         if (!r) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
-        if (context->phase != kPhaseOperand && r->size < sizeof *r) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
+        if (context->phase != kPhaseOperand && !IsSoundRecord(r)) return ReportError(kErrBadDisk, nullptr, kLine + __LINE__);
         SheetCursor page;
         if (!OpenActionPage(context, &page)) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
         const ErrorCode e = context->phase == kPhaseOperand ? ReadRulerGridCells(&page, r)

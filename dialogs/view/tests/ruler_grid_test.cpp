@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "dialogs/tests/format_dialog_fixture.h"
@@ -147,6 +148,21 @@ TEST_F(RulerGrid, TheDialogAppliesOnlyWhatChangedAndAFixedGridNeedsASpacing) {
     EXPECT_NEAR(a.xGridSpacing.number, 0.001, 1e-12);
     EXPECT_EQ(a.xGridSpacing.state & kFieldTouched, kFieldTouched);
     EXPECT_EQ(a.yGridSpacing.state & kFieldTouched, 0) << "its density did not change";
+}
+
+TEST_F(RulerGrid, TheCommandRefusesADamagedRecord) {
+    RulerGridParams good{};
+    ASSERT_EQ(ReadRulerGridSettings(store, &good), 0);
+    RulerGridParams shortRecord = good, noNumber = good, notFinite = good;
+    shortRecord.size = 40;
+    noNumber.xGridOrigin.tag = 231;  // a string
+    notFinite.yRulerSpacing.number = std::nan("");
+    for (RulerGridParams* r : {&shortRecord, &noNumber, &notFinite}) {
+        ActionContext c = context;
+        c.commandId = kCmdRulerGrid;
+        c.phase = kPhaseDo;
+        EXPECT_EQ(RulerGridCommand(&c, r), kErrBadDisk);
+    }
 }
 
 TEST(RulerDensityLists, IndexesMapBothWays) {
