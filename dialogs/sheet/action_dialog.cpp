@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/base/app_control_block.h"
-#include "core/base/service_tables.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "dialogs/engine/dialog_launcher.h"
 #include "dialogs/engine/dialog_runner.h"
+#include "dialogs/sheet/formgrid_dialogs.h"
 #include "document/documents/document_record.h"
 #include "model/services/shape_services.h"
 #include "model/shapes/shape_info.h"
@@ -31,8 +31,6 @@ constexpr WORD kNoString = 0xFFFF;
 constexpr int kFirstRadio = 10, kLastRadio = 17, kNewWindowBox = 20;
 constexpr int kVerbList = 140, kAddonList = 150, kHelpEdit = 160, kPageList = 170, kMenuEdit = 31, kPromptEdit = 33;
 constexpr int kTextMost = 255;
-
-const ActionDialogServices* g_services = nullptr;
 
 WORD KindOf(const ActionRecord* r) { return static_cast<WORD>(r->action & ~kActUnchanged); }
 
@@ -189,9 +187,6 @@ bool ReadActionResult(HWND dialog, ActionDialogState* s) {
 
 }  // namespace
 
-void RegisterActionDialogServices(const ActionDialogServices* services) { g_services = services; }
-PLEXA_SERVICE_TABLE(ActionDialogServices, g_services);
-
 WORD DisabledActionKinds(WORD sheetType, WORD kindCode) {
     WORD off = kActCustom;
     if (sheetType != kSheetShape && sheetType != kSheetGroup) off |= kActEditText;
@@ -208,7 +203,7 @@ ErrorCode InitActionDialogState(ActionContext* context, ActionRecord* record, Ac
     state->newWindow = KindOf(record) == kActOpenPage ? 1 : 0;
     WORD type = 0xFFFF, code = 0;
     SheetCursor c;
-    if (context && g_services && g_services->OpenShownSheet && g_services->OpenShownSheet(context->commandWindow, &c)) {
+    if (OpenFormgridSheet(context, &c)) {
         type = c.sheetType;
         if (const ShapeEditingServices* shapes = ShapeEditing(); shapes && shapes->GetShapeKindCode)
             code = shapes->GetShapeKindCode(&c);

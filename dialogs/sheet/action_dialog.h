@@ -36,13 +36,6 @@ struct ActionRecord {
 static_assert(sizeof(ActionRecord) == 24);
 static_assert(offsetof(ActionRecord, argument) == 22);
 
-// What the dialog asks of the Formgrid windows: a cursor on the sheet the
-// window shows (the cursor is open only when true).
-struct ActionDialogServices {
-    bool (*OpenShownSheet)(HWND window, SheetCursor* out);
-};
-void RegisterActionDialogServices(const ActionDialogServices* services);
-
 struct ActionDialogState {
     ActionRecord* record = nullptr;
     DocumentRecord* document = nullptr;

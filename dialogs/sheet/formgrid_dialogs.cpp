@@ -2,11 +2,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/base/service_tables.h"
 #include "core/names/name_tables.h"
 #include "dialogs/engine/dialog_launcher.h"
 #include "dialogs/engine/dialog_runner.h"
+#include "formula/eval/formula_sheet_links.h"
+#include "model/structure/sheet_tree_walk.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/draw_text.h"
@@ -20,6 +24,7 @@
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/rectangles.h"
 #include "platform/user/windows/window.h"
+#include "sheet/sheet_cursor.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -33,6 +38,8 @@ constexpr int kFirstBox = 10, kAllButton = 3, kNoneButton = 4;
 constexpr int kSectionBoxes = 12, kShownFlags = 29;
 constexpr int kFlagWithoutBox1 = 4, kFlagWithoutBox2 = 17;
 constexpr WORD kTogglingTypeA = 162, kTogglingTypeB = 170;
+
+const FormgridDialogServices* g_services = nullptr;
 
 struct RowTypeButton {
     WORD type;
@@ -149,7 +156,21 @@ void TakeSelectedName(HWND dialog, InsertNameState* s) {
     std::strncpy(s->record.name, text.c_str(), sizeof s->record.name - 1);
 }
 
-void FillInsertNameList(HWND dialog) {
+struct MemberNames {
+    WORD parent;
+    std::vector<WORD> members;
+};
+// The sheet's own members only: each one's subtree is left.
+ErrorCode CollectMember(SheetCursor* cursor, void* context) {
+    auto* m = static_cast<MemberNames*>(context);
+    if (cursor->sheet == m->parent) return 0;
+    m->members.push_back(cursor->sheet);
+    return kWalkPrune;
+}
+
+// The cell names, then the names of the sheets the shown sheet holds, each
+// with its "!".
+ErrorCode FillInsertNameList(HWND dialog, ActionContext* context) {
     HWND list = GetDlgItem(dialog, kNameList);
     char name[33];
     for (int index = -1;;) {
@@ -158,7 +179,23 @@ void FillInsertNameList(HWND dialog) {
         if (index < 0) break;
         SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     }
+    SheetCursor sheet;
+    ErrorCode e = 0;
+    if (OpenFormgridSheet(context, &sheet)) {
+        MemberNames names{sheet.sheet, {}};
+        BlockRef* store = sheet.store;
+        e = ForEachSheetInTree(&sheet, sheet.sheet, CollectMember, nullptr, &names);
+        ReleaseSheetCursor(&sheet);
+        for (WORD member : names.members) {
+            if (e) break;
+            char text[40] = {};
+            if ((e = GetFormulaSheetName(store, member, true, text, 32)) != 0) break;
+            std::strcat(text, "!");
+            SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+    }
     SendMessageA(list, LB_SETCURSEL, 0, 0);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
 
 // --- the launchers -------------------------------------------------------------
@@ -193,6 +230,13 @@ Record* RecordOr(void* parameter, Record* own) {
 }
 
 }  // namespace
+
+void RegisterFormgridDialogServices(const FormgridDialogServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(FormgridDialogServices, g_services);
+
+bool OpenFormgridSheet(ActionContext* context, SheetCursor* out) {
+    return context && g_services && g_services->OpenShownSheet && g_services->OpenShownSheet(context->commandWindow, out);
+}
 
 int RowTypeToButton(WORD rowType) {
     for (const RowTypeButton& r : kRowTypes)
@@ -262,7 +306,9 @@ INT_PTR InsertNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     auto* s = reinterpret_cast<InsertNameState*>(message == WM_INITDIALOG ? lParam : GetDialogData(dialog));
     if (!s) return 0;
     switch (message) {
-    case WM_INITDIALOG: FillInsertNameList(dialog); return TRUE;
+    case WM_INITDIALOG:
+        if (FillInsertNameList(dialog, s->context)) EndDialog(dialog, 0);
+        return TRUE;
     case WM_DRAWITEM: {
         if (wParam != static_cast<WPARAM>(kNameList)) return FALSE;
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);

@@ -11,6 +11,16 @@
 #include "platform/types.h"
 
 struct ActionContext;
+struct SheetCursor;
+
+// What the Formgrid dialogs ask of the Formgrid windows: a cursor on the
+// sheet the window shows (the cursor is open only when true).
+struct FormgridDialogServices {
+    bool (*OpenShownSheet)(HWND window, SheetCursor* out);
+};
+void RegisterFormgridDialogServices(const FormgridDialogServices* services);
+// A cursor on the sheet of the action's window; false (not open) without one.
+bool OpenFormgridSheet(ActionContext* context, SheetCursor* out);
 
 constexpr WORD kCmdSectionsDialog = 1109, kCmdInsertNameDialog = 1110, kCmdInsertFunctionDialog = 1111,
                kCmdChangeRowTypeDialog = 1114, kCmdInsertSectionDialog = 1116;

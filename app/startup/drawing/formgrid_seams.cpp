@@ -1,7 +1,7 @@
 #include "app/startup/drawing/formgrid_seams.h"
 
 #include "controlbars/bar_services.h"
-#include "dialogs/sheet/action_dialog.h"
+#include "dialogs/sheet/formgrid_dialogs.h"
 #include "drawwin/formgrid/formgrid_records.h"
 #include "drawwin/formgrid/formgrid_editing.h"
 #include "drawwin/formgrid/formgrid_module.h"
@@ -20,7 +20,7 @@ FormulaActionServices g_formulaActions{};
 
 HandlerNode* CreateModule(DWORD flags) { return CreateFormgridModule(flags); }
 
-// The Action dialog's sheet: the one the Formgrid window shows.
+// The Formgrid dialogs' sheet: the one the Formgrid window shows.
 bool OpenShownSheet(HWND window, SheetCursor* out) {
     FormgridWindowRecord* w = GetFormgridWindow(window);
     if (!w || !w->state || !w->state->store) return false;
@@ -29,7 +29,7 @@ bool OpenShownSheet(HWND window, SheetCursor* out) {
     ReleaseSheetCursor(out);
     return false;
 }
-const ActionDialogServices kActionDialog = {OpenShownSheet};
+const FormgridDialogServices kFormgridDialogs = {OpenShownSheet};
 
 }  // namespace
 
@@ -43,7 +43,7 @@ ErrorCode CreateFormgridView(DocumentRecord* document, bool placedElsewhere, WOR
 
 void InstallFormgridSeams() {
     RegisterModuleCreator(kModuleFormgrid, &CreateModule);
-    RegisterActionDialogServices(&kActionDialog);
+    RegisterFormgridDialogServices(&kFormgridDialogs);
     if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
     g_barViews.ShowsFormulaLine = &FormgridHasCurrentCell;
     g_barViews.UpdateFormulaLine = &UpdateFormulaBar;

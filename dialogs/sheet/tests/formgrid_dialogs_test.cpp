@@ -10,6 +10,9 @@
 
 #include "core/names/name_tables.h"
 #include "dialogs/tests/format_dialog_fixture.h"
+#include "model/structure/group_members.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 
@@ -122,6 +125,49 @@ TEST_F(FormgridDialogs, InsertNameInsertsAtOnceAndCloseCancels) {
     EXPECT_NE(std::string(AppliedAs<InsertNameRecord>(0).name), "");
     EXPECT_NE(std::string(AppliedAs<InsertNameRecord>(0).name), AppliedAs<InsertNameRecord>(1).name);
     EXPECT_EQ(c.resultFlags & kResultNothingDone, kResultNothingDone);
+}
+
+// The Formgrid window's sheet: a group of the test's store.
+BlockRef* g_shownStore = nullptr;
+WORD g_shownSheet = 0;
+bool OpenShown(HWND, SheetCursor* out) {
+    if (!g_shownStore) return false;
+    InitSheetCursor(out, g_shownStore, 0);
+    return SeekSheet(out, g_shownSheet) == 0;
+}
+const FormgridDialogServices kShown = {OpenShown};
+
+TEST_F(FormgridDialogs, InsertNameListsTheShownSheetsMembersAsSheetReferences) {
+    MakeSheet(store, 5, kSheetGroup);
+    MakeSheet(store, 6, kSheetShape);
+    MakeSheet(store, 7, kSheetShape);
+    ASSERT_EQ(AddSheetToGroup(store, 5, 6, 0, nullptr), 0);
+    ASSERT_EQ(AddSheetToGroup(store, 5, 7, 1, nullptr), 0);
+    g_shownStore = store;
+    g_shownSheet = 5;
+    RegisterFormgridDialogServices(&kShown);
+    ActionContext c = For(kCmdInsertNameDialog);
+    std::vector<std::string> sheets;
+    Queue("Insert Name", [&](HWND d) {
+        HWND list = GetDlgItem(d, 10);
+        const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+            char text[64] = {};
+            SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            if (std::strchr(text, '!')) {
+                sheets.push_back(text);
+                SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            }
+        }
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(RunInsertNameDialog(&c, nullptr), 0);
+    RegisterFormgridDialogServices(nullptr);
+    g_shownStore = nullptr;
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_EQ(sheets.back().back(), '!');
+    ASSERT_EQ(g_applied.size(), 1u);
+    EXPECT_EQ(std::string(AppliedAs<InsertNameRecord>(0).name), sheets.back());
 }
 
 TEST_F(FormgridDialogs, SectionsAllLeavesUnavailableFlagsAlone) {
