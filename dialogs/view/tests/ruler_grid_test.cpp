@@ -150,6 +150,28 @@ TEST_F(RulerGrid, TheDialogAppliesOnlyWhatChangedAndAFixedGridNeedsASpacing) {
     EXPECT_EQ(a.yGridSpacing.state & kFieldTouched, 0) << "its density did not change";
 }
 
+TEST_F(RulerGrid, AnEditedOriginIsReadAsALengthAndABadOneKeepsTheDialogOpen) {
+    ActionContext c = context;
+    bool openAfterText = false;
+    Queue("Ruler & Grid", [&](HWND d) {
+        Type(d, 25, "wide");
+        SendDlgItemMessageA(d, 25, EM_SETMODIFY, TRUE, 0);
+        SetAlertResponse(IDOK);
+        Click(d, IDOK);
+        SetAlertResponse(0);
+        openAfterText = !IsDialogEnded(d, nullptr);
+        Type(d, 25, "1.5in");
+        SendDlgItemMessageA(d, 25, EM_SETMODIFY, TRUE, 0);
+        Click(d, IDOK);
+    });
+    EXPECT_EQ(RunRulerGridDialog(&c, nullptr), 0);
+    EXPECT_TRUE(openAfterText);
+    ASSERT_EQ(g_applied.size(), 1u);
+    EXPECT_DOUBLE_EQ(g_applied[0].yGridOrigin.number, 1.5);
+    EXPECT_EQ(g_applied[0].yGridOrigin.state & kFieldTouched, kFieldTouched);
+    EXPECT_EQ(g_applied[0].xGridOrigin.state & kFieldTouched, 0);
+}
+
 TEST_F(RulerGrid, TheCommandRefusesADamagedRecord) {
     RulerGridParams good{};
     ASSERT_EQ(ReadRulerGridSettings(store, &good), 0);
