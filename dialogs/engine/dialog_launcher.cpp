@@ -10,6 +10,12 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 
+bool DialogAccepted(ActionContext* context, INT_PTR result, WORD* error) {
+    *error = result == -1 ? kErrDialogNotShown : 0;
+    if (result == 0) context->resultFlags |= kResultNothingDone;
+    return result != -1 && result != 0;
+}
+
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher) {
     if (!context) return 0;
     const WORD phase = context->phase;
@@ -25,10 +31,7 @@ WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLa
     context->phase = phase;
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(launcher.layout), App().frameWindow,
                                 launcher.proc, reinterpret_cast<LPARAM>(parameter));
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
-        context->resultFlags |= kResultNothingDone;
-        return 0;
-    }
+    WORD error = 0;
+    if (!DialogAccepted(context, r, &error)) return error;
     return phase == 1 ? CallCommandHandler(context, launcher.applyWith, 1, parameter) : 0;
 }

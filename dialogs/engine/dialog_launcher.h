@@ -14,6 +14,11 @@ struct ActionContext;
 // nothing (the runner showed why).
 constexpr ErrorCode kErrDialogNotShown = 2701;
 
+// What a launcher makes of the runner's result: -1 fails the command (error
+// kErrDialogNotShown), 0 marks the action nothing-done (error 0); true when
+// the dialog ended with OK.
+bool DialogAccepted(ActionContext* context, INT_PTR result, WORD* error);
+
 struct DialogLauncher {
     WORD layout;
     DLGPROC proc;     // gets the parameter record as its data

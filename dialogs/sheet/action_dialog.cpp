@@ -279,10 +279,7 @@ WORD RunActionDialog(ActionContext* context, void* parameter) {
     InitActionDialogState(context, r, &state);
     const INT_PTR result = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kCmdActionDialog), App().frameWindow,
                                      ActionDialogProc, reinterpret_cast<LPARAM>(&state));
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) {
-        context->resultFlags |= kResultNothingDone;
-        return 0;
-    }
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     return CallCommandHandler(context, kCmdActionRow, kPhaseDo, r);
 }

@@ -207,11 +207,6 @@ INT_PTR RunLayout(ActionContext* context, DLGPROC proc, void* data) {
                      reinterpret_cast<LPARAM>(data));
 }
 
-WORD Cancelled(ActionContext* context) {
-    context->resultFlags |= kResultNothingDone;
-    return 0;
-}
-
 // Fill by phase 7 of the target, the dialog, then the target with the
 // record in the action's phase; a cancel marks the action.
 WORD FillRunApply(ActionContext* context, WORD target, void* record, DLGPROC proc) {
@@ -219,8 +214,8 @@ WORD FillRunApply(ActionContext* context, WORD target, void* record, DLGPROC pro
     if (WORD e = CallCommandHandler(context, target, kPhaseOperand, record)) return ReportError(e, nullptr, kLine + __LINE__);
     context->phase = phase;
     const INT_PTR result = RunLayout(context, proc, record);
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) return Cancelled(context);
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     return CallCommandHandler(context, target, 0, record);
 }
 
@@ -439,8 +434,8 @@ WORD RunInsertFunctionDialog(ActionContext* context, void* parameter) {
     if (context->phase != kPhaseDo) return CallCommandHandler(context, kCmdInsertFunctionText, 0, parameter);
     InsertFunctionState state{};
     const INT_PTR result = RunLayout(context, InsertFunctionDialogProc, &state);
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) return Cancelled(context);
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     if (parameter) std::memcpy(parameter, &state.record, sizeof state.record);
     return CallCommandHandler(context, kCmdInsertFunctionText, 0, &state.record);
 }
@@ -451,8 +446,8 @@ WORD RunInsertNameDialog(ActionContext* context, void* parameter) {
     InsertNameState state{{}, context, kCmdInsertNameText, 0};
     const INT_PTR result = RunLayout(context, InsertNameDialogProc, &state);
     if (state.bold) DeleteObject(state.bold);
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) return Cancelled(context);
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     if (parameter) std::memcpy(parameter, &state.record, sizeof state.record);
     return CallCommandHandler(context, kCmdInsertNameText, 0, &state.record);
 }
@@ -482,8 +477,12 @@ WORD RunChangeRowTypeDialog(ActionContext* context, void* parameter) {
     // The two kinds that only swap with each other need no choice.
     if (r->currentType != kTogglingTypeA && r->currentType != kTogglingTypeB) {
         const INT_PTR result = RunLayout(context, ChangeRowTypeDialogProc, r);
-        if (result == -1) return kErrDialogNotShown;
-        if (result == 0 || r->newType == r->currentType || r->newType == kNoRowType) return Cancelled(context);
+        WORD error = 0;
+        if (!DialogAccepted(context, result, &error)) return error;
+        if (r->newType == r->currentType || r->newType == kNoRowType) {
+            context->resultFlags |= kResultNothingDone;  // no change chosen
+            return 0;
+        }
     }
     return CallCommandHandler(context, kCmdChangeRowTypeOf, kPhaseDo, r);
 }

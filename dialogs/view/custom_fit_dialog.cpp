@@ -79,11 +79,8 @@ WORD RunCustomFitDialog(ActionContext* context, void* parameter) {
     if ((phase == kPhaseDo && !repeat) || phase == kPhaseEditOnly) {
         const INT_PTR result = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kCmdCustomFitDialog),
                                          App().frameWindow, CustomFitDialogProc, 0);
-        if (result == -1) return kErrDialogNotShown;
-        if (result == 0) {
-            context->resultFlags |= kResultNothingDone;
-            return 0;
-        }
+        WORD error = 0;
+        if (!DialogAccepted(context, result, &error)) return error;
         CustomFitRecord r = RecordOfSettings();
         if (given) std::memcpy(given, &r, sizeof r);
         return phase == kPhaseDo ? CallCommandHandler(context, kCmdFitCurveRequest, kPhaseDo, &r) : 0;

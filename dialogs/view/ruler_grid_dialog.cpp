@@ -209,11 +209,8 @@ WORD RunRulerGridDialog(ActionContext* context, void* parameter) {
         RulerGridDialogState state{r, {}};
         const INT_PTR result = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kRulerGridLayout),
                                          App().frameWindow, RulerGridDialogProc, reinterpret_cast<LPARAM>(&state));
-        if (result == -1) return kErrDialogNotShown;
-        if (result == 0) {
-            context->resultFlags |= kResultNothingDone;
-            return 0;
-        }
+        WORD error = 0;
+        if (!DialogAccepted(context, result, &error)) return error;
     }
     return CallCommandHandler(context, kCmdRulerGrid, 0, r);
 }

@@ -129,10 +129,7 @@ WORD SelectSpecialDialogCommand(ActionContext* context, void* parameter) {
     InitSelectSpecialState(context, r, &state);
     const INT_PTR result = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kCmdSelectSpecialDialog),
                                      App().frameWindow, SelectSpecialDialogProc, reinterpret_cast<LPARAM>(&state));
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) {
-        context->resultFlags |= kResultNothingDone;
-        return 0;
-    }
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     return CallCommandHandler(context, kCmdSelectSpecial, kPhaseDo, r);
 }

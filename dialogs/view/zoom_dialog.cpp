@@ -196,11 +196,8 @@ WORD RunZoomDialog(ActionContext* context, void* parameter) {
     ZoomDialogState state{&copy, 0, false};
     const INT_PTR result = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kZoomLayout), App().frameWindow,
                                      ZoomDialogProc, reinterpret_cast<LPARAM>(&state));
-    if (result == -1) return kErrDialogNotShown;
-    if (result == 0) {
-        context->resultFlags |= kResultNothingDone;
-        return 0;
-    }
+    WORD error = 0;
+    if (!DialogAccepted(context, result, &error)) return error;
     if (given) *given = copy;
     return phase == kPhaseDo ? CallCommandHandler(context, kCmdApplyZoom, kPhaseDo, &copy) : 0;
 }
