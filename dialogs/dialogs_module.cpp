@@ -32,6 +32,14 @@
 #include "dialogs/files/save_dialog.h"
 #include "dialogs/print/size_scale_dialog.h"
 #include "dialogs/shapes/size_position_dialogs.h"
+#include "dialogs/sheet/action_dialog.h"
+#include "dialogs/sheet/formgrid_dialogs.h"
+#include "dialogs/view/custom_fit_dialog.h"
+#include "dialogs/view/ruler_grid_dialog.h"
+#include "dialogs/view/select_special_dialog.h"
+#include "dialogs/view/snap_glue_dialog.h"
+#include "dialogs/view/toolbars_dialog.h"
+#include "dialogs/view/zoom_dialog.h"
 #include "platform/kernel/modules.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
@@ -46,8 +54,10 @@ CommandTableRecord g_table[] = {
     {kCmdNewDialog, NewDialogCommand}, {kCmdOpen, OpenCommand}, {kCmdStencilsDialog, StencilsCommand},
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
-    {1027, nullptr}, {1026, nullptr}, {1043, FindReplaceCommand}, {1179, FindReplaceCommand},
-    {1270, SpellingCommand}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {1027, nullptr}, {kCmdSelectSpecialDialog, SelectSpecialDialogCommand}, {1043, FindReplaceCommand},
+    {1179, FindReplaceCommand}, {1270, SpellingCommand}, {1030, nullptr}, {kCmdZoomDialog, RunZoomDialog},
+    {kCmdToolbarsDialog, ToolbarsDialogCommand}, {kPagePropertiesLayout, PagePropertiesDialogCommand},
+    {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
@@ -55,12 +65,13 @@ CommandTableRecord g_table[] = {
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
     {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, DoubleClickDialogCommand}, {1049, AlignShapesDialogCommand},
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
-    {1084, nullptr}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
-    {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
-    {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
-    {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
+    {kCmdSnapGlueDialog, SnapGlueDialogCommand}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
+    {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {kCmdSectionsDialog, RunSectionsDialog}, {kCmdInsertSectionDialog, RunInsertSectionDialog}, {kCmdChangeRowTypeDialog, RunChangeRowTypeDialog},
+    {kCmdInsertNameDialog, RunInsertNameDialog}, {kCmdInsertFunctionDialog, RunInsertFunctionDialog},
+    {kCmdActionDialog, RunActionDialog}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {kCmdNoToolbar, ToolbarStyleCommand},
+    {kCmdStandardToolbar, ToolbarStyleCommand}, {kCmdLargeColorToolbar, ToolbarStyleCommand}, {kCmdCompactToolbar, ToolbarStyleCommand}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
     {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
-    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
+    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {kCmdRulerGridDialog, RunRulerGridDialog}, {kCmdRulerGrid, RulerGridCommand}, {1335, nullptr}, {kCmdCustomFitDialog, RunCustomFitDialog},
 };
 static_assert(std::size(g_table) == 83);
 

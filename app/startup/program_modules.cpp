@@ -27,6 +27,7 @@
 #include "app/startup/drawing/drawing_window_seams.h"
 #include "app/startup/drawing/formgrid_seams.h"
 #include "app/startup/drawing/stencil_seams.h"
+#include "app/startup/drawing/view_dialog_seams.h"
 #include "app/startup/windows/frame_seams.h"
 #include "app/startup/windows/menu_seams.h"
 #include "app/startup/documents/merge_seams.h"
@@ -470,6 +471,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
     InstallOleDragSeams();  // shape drags as data drags between the drawing windows
+    InstallViewDialogSeams();  // the zoom limit of the view dialogs
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows
     InstallDockingSeams();  // the docked sets' stencil documents

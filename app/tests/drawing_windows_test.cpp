@@ -27,7 +27,9 @@
 #include "document/documents/pages.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/options_command.h"
+#include "dialogs/view/ruler_grid_dialog.h"
 #include "drawwin/view/page_grid.h"
+#include "drawwin/view/ruler_grid_cells.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_paint.h"
@@ -36,6 +38,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/zoom.h"
 #include "formula/compile/compiler.h"
+#include "text/units.h"
 #include "formula/events/event_cells.h"
 #include "controlbars/bar_records.h"
 #include "controlbars/bar_refresh.h"
@@ -680,6 +683,28 @@ TEST_F(DrawingWindow, DeleteObjectDeletesTheSelectedBoxAndUndoBringsItBack) {
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     Pump();
     EXPECT_TRUE(exists(boxes[0]));
+}
+
+// Ruler & Grid on the page the view shows: written as an action (the row
+// added), read back by the grid, and taken back by undo.
+TEST_F(DrawingWindow, RulerAndGridSettingsAreAnActionOnThePage) {
+    RulerGridParams before{};
+    ASSERT_EQ(ReadRulerGridSettings(view->shownSheetRef, &before), 0);
+    RulerGridParams r = before;
+    r.xGridDensity = {kFieldTouched, kGridFixed};
+    r.xGridSpacing = {kFieldTouched, kUnitInches, 0.5};
+    ASSERT_EQ(RunCommand(window, kCmdRulerGrid, &r), 0);
+    BYTE dx = 0, dy = 0;
+    double sx = 0, sy = 0, ox = 0, oy = 0;
+    ASSERT_EQ(ReadRulerGridGridCells(view->shownSheetRef, &dx, &dy, &sx, &sy, &ox, &oy), 0);
+    EXPECT_EQ(dx, kGridFixed);
+    EXPECT_DOUBLE_EQ(sx, 0.5);
+    EXPECT_EQ(dy, before.yGridDensity.value);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    RulerGridParams after{};
+    ASSERT_EQ(ReadRulerGridSettings(view->shownSheetRef, &after), 0);
+    EXPECT_EQ(after.xGridDensity.value, before.xGridDensity.value);
+    EXPECT_DOUBLE_EQ(after.xGridSpacing.number, before.xGridSpacing.number);
 }
 
 // Activation makes the view's default styles and snap and glue flags the

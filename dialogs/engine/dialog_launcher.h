@@ -14,10 +14,17 @@ struct ActionContext;
 // nothing (the runner showed why).
 constexpr ErrorCode kErrDialogNotShown = 2701;
 
+// What a launcher makes of the runner's result: -1 fails the command (error
+// kErrDialogNotShown), 0 marks the action nothing-done (error 0); true when
+// the dialog ended with OK.
+bool DialogAccepted(ActionContext* context, INT_PTR result, WORD* error);
+
 struct DialogLauncher {
     WORD layout;
     DLGPROC proc;     // gets the parameter record as its data
     WORD applyWith;   // Y
+    WORD recordSize = 0;     // without a record given, one of this size (its first word the size)
+    bool anySource = false;  // the dialog also for a repeat
 };
 
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher);

@@ -8,6 +8,7 @@
 #include "addonhost/addon_manager.h"
 #include "addonhost/addon_running.h"
 #include "addonhost/addon_sessions.h"
+#include "dialogs/view/run_addon_dialog.h"
 #include "document/open/open_services.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/module_table.h"
@@ -84,6 +85,9 @@ ErrorCode RunBound(WORD command, const char* path) {
     RunAddon(index, kAddonRun, path, 0, &session);
     return 0;
 }
+void RunFromDialog(WORD index, WORD mode) { RunAddon(index, mode, nullptr, 0, nullptr); }
+const AddonDialogServices kAddonDialogs = {&IsAddonEnabled, &RunFromDialog};
+
 }  // namespace
 
 void InstallAddonSeams() {
@@ -95,6 +99,7 @@ void InstallAddonSeams() {
     RegisterFormulaActionServices(&g_formulaActions);
     RegisterAddOnListServices(&kAddOnLists);
     RegisterAvailabilityServices(&kAvailability);
+    RegisterAddonDialogServices(&kAddonDialogs);
 }
 
 void FillAddonOpens(OpenDocumentServices* s) {

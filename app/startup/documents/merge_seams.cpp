@@ -1,10 +1,14 @@
 // Fills the merge's table (MergeServices) with the extents of a selection
 // (render/shape_extents) and the shape model's drops, snap moves and styles
-// (document/merge/merge_shape_links). Stencils, OLE, data exchange,
+// (document/merge/merge_shape_links), and the ruler and grid settings of a
+// copied page (dialogs/view/ruler_grid_settings). Stencils, OLE, data exchange,
 // Automation and the drawing windows' action targets come with their
 // subsystems.
 #include "app/startup/documents/merge_seams.h"
 
+#include <cstring>
+
+#include "dialogs/view/ruler_grid_settings.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shape_links.h"
 #include "render/shape_extents.h"
@@ -16,9 +20,25 @@ ErrorCode SelectionExtents(BlockRef* page, BlockRef* selection, WORD, bool drawn
     return GetTopShapesExtents(page, selection, drawn, out);
 }
 
+ErrorCode ReadPageRulerGrid(BlockRef* page, BYTE settings[102]) {
+    RulerGridParams r{};
+    const ErrorCode e = ReadRulerGridSettings(page, &r);
+    std::memcpy(settings, &r, sizeof r);
+    return e;
+}
+// Every setting of the source page goes to the copy, whatever it has.
+ErrorCode WritePageRulerGrid(BlockRef* page, const BYTE settings[102]) {
+    RulerGridParams r;
+    std::memcpy(&r, settings, sizeof r);
+    MarkAllRulerGridFields(&r);
+    return WriteRulerGridSettings(page, &r, nullptr);
+}
+
 const MergeServices kMerge = [] {
     MergeServices s{};
     s.GetSelectionExtents = SelectionExtents;
+    s.ReadRulerGridSettings = ReadPageRulerGrid;
+    s.WriteRulerGridSettings = WritePageRulerGrid;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
     return s;

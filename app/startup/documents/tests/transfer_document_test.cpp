@@ -4,7 +4,8 @@
 // master of the document. The transfer drawing is sized to the selection,
 // takes the shapes from its origin with the source's scale and frame cells,
 // brings the master and the style along, keeps the glue between the copies,
-// and the source document is left as it was.
+// and the source document is left as it was; a page made for a guide keeps
+// the source page's ruler and grid settings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "app/startup/drawing/drawing_seams.h"
 #include "app/startup/documents/merge_seams.h"
 #include "app/startup/tests/drawing_engine.h"
+#include "dialogs/view/ruler_grid_settings.h"
 #include "document/documents/document_record.h"
 #include "document/memory_image.h"
 #include "document/open/document_roots.h"
@@ -44,6 +46,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "text/units.h"
 
 namespace {
 
@@ -321,7 +324,13 @@ TEST_F(TransferDocument, ASelectionGoesIntoADrawingOfItsOwnWithItsMastersStylesA
 // Guides have no extent of their own: a transfer of a guide alone gets a
 // page of 1 x 1 in (what a width or height of 0 becomes), never an endless
 // or empty one.
-TEST_F(TransferDocument, AGuideAloneGetsAPageOfOneByOneInch) {
+TEST_F(TransferDocument, AGuideAloneGetsAPageOfOneByOneInchWithTheSourcesRulerAndGrid) {
+    RulerGridParams settings{};
+    ASSERT_EQ(ReadRulerGridSettings(page, &settings), 0);
+    settings.yGridDensity = {kFieldTouched, kGridFixed};
+    settings.yGridSpacing = {kFieldTouched, kUnitInches, 0.75};
+    settings.xRulerDensity = {kFieldTouched, kRulerCoarse};
+    ASSERT_EQ(WriteRulerGridSettings(page, &settings, nullptr), 0);
     SheetCursor c;
     InitSheetCursor(&c, page, 0);
     WORD guide = 0xFFFF;
@@ -343,6 +352,12 @@ TEST_F(TransferDocument, AGuideAloneGetsAPageOfOneByOneInch) {
     EXPECT_EQ(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, 0), 1);
     EXPECT_EQ(Cell(target, kPageSheet, kSectionSingleRows, kPageRow, 1), 1);
     EXPECT_EQ(MembersOf(target, kPageSheet).size(), 1u);
+    RulerGridParams copied{};
+    ASSERT_EQ(ReadRulerGridSettings(target, &copied), 0);
+    EXPECT_EQ(copied.yGridDensity.value, kGridFixed);
+    EXPECT_DOUBLE_EQ(copied.yGridSpacing.number, 0.75);
+    EXPECT_EQ(copied.xRulerDensity.value, kRulerCoarse);
+    EXPECT_EQ(copied.yRulerDensity.value, settings.yRulerDensity.value);
     ReleaseBlock(&target, nullptr, 0);
     ReleaseBlock(&list, nullptr, 0);
 }

@@ -1,0 +1,23 @@
+#include "app/startup/drawing/view_dialog_seams.h"
+
+#include "dialogs/view/zoom_dialog.h"
+#include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
+#include "drawwin/view/zoom.h"
+#include "shell/windows/program_windows.h"
+
+namespace {
+
+double ActiveViewMaxZoom() {
+    DrawingViewRecord* view = IsDrawingViewWindow(ActiveView()) ? GetDrawingView(ActiveView()) : nullptr;
+    return view ? MaxViewZoom(view, 0, 0) : 15.0;
+}
+
+ViewDialogServices g_services{};
+
+}  // namespace
+
+void InstallViewDialogSeams() {
+    g_services.GetMaxZoom = ActiveViewMaxZoom;
+    RegisterViewDialogServices(&g_services);
+}
