@@ -21,6 +21,7 @@
 #include "dialogs/engine/message_boxes.h"
 #include "dialogs/files/new_stencils_dialog.h"
 #include "dialogs/files/open_dialog.h"
+#include "dialogs/options/options_dialogs.h"
 #include "dialogs/print/print_dialogs.h"
 #include "dialogs/files/properties_dialog.h"
 #include "dialogs/print/page_list_dialogs.h"
@@ -51,7 +52,7 @@ CommandTableRecord g_table[] = {
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
     {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, DoubleClickDialogCommand}, {1049, AlignShapesDialogCommand},
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
-    {1084, nullptr}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
+    {1084, nullptr}, {kCmdOptionsDialog, OptionsDialogCommand}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},

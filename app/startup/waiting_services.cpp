@@ -91,6 +91,7 @@ const WaitingSlot kWaiting[] = {
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
     {"NameUndoServices", 2, "AppendUndoEntry", "not joined"},
     {"NameUndoServices", 3, "DropUndoEntries", "not joined"},
+    {"OptionsDialogServices", 0, "RunSpellingOptions", "find and spelling"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},

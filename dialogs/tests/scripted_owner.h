@@ -34,7 +34,9 @@ inline Script& Current() {
 
 inline LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kWmScript && Current().run) {
-        Current().run(FindWindowA(nullptr, Current().title.c_str()));
+        // A copy: the script may queue the next one for a dialog it opens.
+        const Script script = Current();
+        script.run(FindWindowA(nullptr, script.title.c_str()));
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
