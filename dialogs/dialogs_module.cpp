@@ -21,6 +21,7 @@
 #include "dialogs/engine/message_boxes.h"
 #include "dialogs/files/new_stencils_dialog.h"
 #include "dialogs/files/open_dialog.h"
+#include "dialogs/ole/ole_dialogs.h"
 #include "dialogs/options/options_dialogs.h"
 #include "dialogs/print/print_dialogs.h"
 #include "dialogs/files/properties_dialog.h"
@@ -44,7 +45,7 @@ CommandTableRecord g_table[] = {
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
-    {1270, nullptr}, {1030, nullptr}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
+    {1270, nullptr}, {kCmdLinksDialog, LinksDialogCommand}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
     {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
@@ -54,7 +55,7 @@ CommandTableRecord g_table[] = {
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
     {1084, nullptr}, {kCmdOptionsDialog, OptionsDialogCommand}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
-    {1444, nullptr}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
+    {1444, nullptr}, {kCmdConvertDialog, RunConvertDialog}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
     {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
     {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {1335, nullptr}, {1536, nullptr},
