@@ -130,6 +130,8 @@ const WaitingSlot kWaiting[] = {
     {"SheetModelServices", 11, "AreAutomationEventsRegistered", "Automation"},
     {"SheetModelServices", 12, "DeliverAutomationEvent", "Automation"},
     {"StatusBarServices", 20, "SetContainerStatusText", "OLE"},
+    {"ShapeReportServices", 0, "ReadReportOptions", "data exchange"},
+    {"ShapeReportServices", 1, "WriteReportOptions", "data exchange"},
     {"ShapeTextRangeServices", 0, "GetShapeTextLength", "Automation"},
     {"ShapeTextRangeServices", 1, "MapTextRange", "Automation"},
     {"ShapeTextRangeServices", 2, "ShapeTextUnitStart", "Automation"},
