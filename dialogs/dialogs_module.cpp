@@ -20,6 +20,7 @@
 #include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/engine/message_boxes.h"
 #include "dialogs/files/new_stencils_dialog.h"
+#include "dialogs/fields/field_dialog.h"
 #include "dialogs/fields/shape_report_dialogs.h"
 #include "dialogs/files/open_dialog.h"
 #include "dialogs/ole/ole_dialogs.h"
@@ -48,7 +49,7 @@ CommandTableRecord g_table[] = {
     {1027, nullptr}, {1026, nullptr}, {1043, nullptr}, {1179, nullptr},
     {1270, nullptr}, {kCmdLinksDialog, LinksDialogCommand}, {1038, nullptr}, {1500, nullptr}, {kPagePropertiesLayout, PagePropertiesDialogCommand}, {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
-    {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
+    {kCmdInsertFieldDialog, InsertFieldDialogCommand}, {1031, nullptr}, {1063, StyleDialogCommand}, {1064, nullptr},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
