@@ -21,6 +21,7 @@
 #include "dialogs/engine/message_boxes.h"
 #include "dialogs/files/new_stencils_dialog.h"
 #include "dialogs/fields/field_dialog.h"
+#include "dialogs/fields/notes_field_dialog.h"
 #include "dialogs/fields/shape_report_dialogs.h"
 #include "dialogs/files/open_dialog.h"
 #include "dialogs/ole/ole_dialogs.h"
@@ -59,7 +60,7 @@ CommandTableRecord g_table[] = {
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {1109, nullptr}, {1116, nullptr}, {1114, nullptr}, {1110, nullptr}, {1111, nullptr},
     {1444, nullptr}, {kCmdConvertDialog, RunConvertDialog}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {1502, nullptr},
     {1504, nullptr}, {1505, nullptr}, {1506, nullptr}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
-    {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
+    {1485, SetPinCommand}, {kCmdNotesFieldDialog, NotesFieldDialogCommand}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
     {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {1318, nullptr}, {1317, nullptr}, {kCmdShapeReportDialog, ShapeReportDialogCommand}, {1536, nullptr},
 };
 static_assert(std::size(g_table) == 83);

@@ -58,11 +58,6 @@ FieldDialogState* StateOf(HWND dialog, UINT message, LPARAM lParam) {
     return reinterpret_cast<FieldDialogState*>(message == WM_INITDIALOG ? lParam : GetDialogData(dialog));
 }
 
-std::string LoadText(UINT id) {
-    char text[256] = {};
-    if (LoadResString(0, id, text, sizeof text) <= 0) return {};
-    return text;
-}
 
 std::string WindowText(HWND window) {
     const LRESULT n = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
@@ -188,7 +183,7 @@ void ShowCategory(HWND dialog, FieldDialogState* s) {
     } else {
         UINT first = kFirstFieldString;
         for (WORD c = 1; c < s->category; ++c) first += kFieldCounts[c];
-        for (WORD i = 0; i < kFieldCounts[s->category]; ++i) AddItem(fields, LoadText(first + i), i);
+        for (WORD i = 0; i < kFieldCounts[s->category]; ++i) AddItem(fields, LoadResText(first + i), i);
         const WORD chosen = s->chosenField[s->category];
         if (chosen != kNoFieldChoice) SendMessageA(fields, LB_SETCURSEL, chosen, 0);
     }
@@ -251,7 +246,7 @@ void InitFieldDialog(HWND dialog, FieldDialogState* s) {
     }
     SendDlgItemMessageA(dialog, kFormulaEdit, EM_LIMITTEXT, kFieldFormulaChars, 0);
     HWND categories = Item(dialog, kCategoryList);
-    for (UINT i = 0; i < kFieldCategories; ++i) AddItem(categories, LoadText(kFirstCategoryString + i), i);
+    for (UINT i = 0; i < kFieldCategories; ++i) AddItem(categories, LoadResText(kFirstCategoryString + i), i);
     if (r->category < kNotesCategory) SendMessageA(categories, LB_SETCURSEL, r->category, 0);
     ShowCategory(dialog, s);
     UpdateFieldStates(dialog, s);
@@ -317,7 +312,7 @@ const WORD* FieldFormatList(WORD category, WORD field) {
 }
 
 std::string FieldFormatText(WORD stringId) {
-    std::string text = LoadText(stringId);
+    std::string text = LoadResText(stringId);
     if (stringId >= 7040 && stringId <= 7045) ReplaceAll(&text, '.', rsvd_appcb.IntlDecimalSep);
     if (InList(stringId, {7058, 7059, 7062, 7063, 7080, 7081})) ReplaceAll(&text, '/', rsvd_appcb.IntlDateSep);
     if ((stringId >= 7067 && stringId <= 7072) || stringId == 7082) ReplaceAll(&text, ':', rsvd_appcb.IntlTimeSep);

@@ -58,11 +58,6 @@ ShapeReportContext* ContextOf(HWND dialog, UINT message, LPARAM lParam) {
     return reinterpret_cast<ShapeReportContext*>(message == WM_INITDIALOG ? lParam : GetDialogData(dialog));
 }
 
-std::string LoadText(UINT id) {
-    char text[256] = {};
-    if (LoadResString(0, id, text, sizeof text) <= 0) return {};
-    return text;
-}
 
 void AddComboChoice(HWND combo, const std::string& text, LPARAM code) {
     const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.substr(0, 30).c_str()));
@@ -71,13 +66,13 @@ void AddComboChoice(HWND combo, const std::string& text, LPARAM code) {
 
 void FillChoices(HWND combo, const Choice* choices, int count) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < count; ++i) AddComboChoice(combo, LoadText(choices[i].text), choices[i].code);
+    for (int i = 0; i < count; ++i) AddComboChoice(combo, LoadResText(choices[i].text), choices[i].code);
 }
 
 // The system locale's list separator (its first character is its code).
 std::string ListSeparator() {
     char text[8] = {};
-    GetProfileStringA("intl", "sList", LoadText(kStrListSeparator).c_str(), text, sizeof text);
+    GetProfileStringA("intl", "sList", LoadResText(kStrListSeparator).c_str(), text, sizeof text);
     return text[0] ? text : ",";
 }
 
@@ -110,7 +105,7 @@ ReportFieldEntry ElementAt(BlockRef* block, WORD index) {
 
 void InitShapeReport(HWND dialog, ShapeReportContext* c) {
     ReportOptions* r = c->record;
-    const std::string any = LoadText(kStrAnyText);
+    const std::string any = LoadResText(kStrAnyText);
     std::memset(r->fileName, 0, sizeof r->fileName);
     std::strncpy(r->fileName, any.c_str(), sizeof r->fileName - 1);
     SendDlgItemMessageA(dialog, kFileEdit, EM_LIMITTEXT, kFileNameChars, 0);
@@ -133,14 +128,14 @@ void InitShapeReport(HWND dialog, ShapeReportContext* c) {
 
 // The system's save dialog for the report's file.
 void BrowseReportFile(HWND dialog, ShapeReportContext* c) {
-    std::string filter = LoadText(kStrTextFilter);
+    std::string filter = LoadResText(kStrTextFilter);
     if (!filter.empty()) {
         const char separator = filter.back();
         for (char& ch : filter)
             if (ch == separator) ch = 0;
     }
     filter.push_back(0);
-    const std::string title = LoadText(kStrBrowse);
+    const std::string title = LoadResText(kStrBrowse);
     char file[sizeof ReportOptions::fileName] = {};
     GetDlgItemTextA(dialog, kFileEdit, file, sizeof file);
     OPENFILENAMEA o{};
