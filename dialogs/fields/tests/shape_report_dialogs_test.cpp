@@ -33,7 +33,6 @@ SavedOptions& Saved() {
     return s;
 }
 
-BlockRef* g_store = nullptr;
 WORD Name(BlockRef* store, const std::string& text) {
     BlockRef* b = nullptr;
     NewString(&b, store, text.c_str());

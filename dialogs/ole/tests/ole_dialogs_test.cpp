@@ -35,7 +35,9 @@ const OleDialogServices kFake = {
     },
     [](IOleUILinkContainerA*, bool on) {
         Ole().calls.push_back(on ? "flag on" : "flag off");
-        if (on) EXPECT_TRUE(IsLinksDialogRunning());
+        if (on) {
+            EXPECT_TRUE(IsLinksDialogRunning());
+        }
     },
     [](IOleUILinkContainerA*) { Ole().calls.push_back("release container"); },
     [](ActionContext*, OleObjectSite** site, bool* inherited) -> ErrorCode {
