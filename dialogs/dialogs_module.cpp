@@ -24,7 +24,12 @@
 #include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/engine/message_boxes.h"
 #include "dialogs/files/new_stencils_dialog.h"
+#include "dialogs/fields/field_dialog.h"
+#include "dialogs/fields/notes_field_dialog.h"
+#include "dialogs/fields/shape_report_dialogs.h"
 #include "dialogs/files/open_dialog.h"
+#include "dialogs/ole/ole_dialogs.h"
+#include "dialogs/options/options_dialogs.h"
 #include "dialogs/print/print_dialogs.h"
 #include "dialogs/files/properties_dialog.h"
 #include "dialogs/print/page_list_dialogs.h"
@@ -55,23 +60,23 @@ CommandTableRecord g_table[] = {
     {kCmdSaveAsDialog, SaveAsCommand}, {kCmdSaveWorkspaceDialog, SaveWorkspaceDialogCommand},
     {kCmdPropertiesDialog, PropertiesDialogCommand}, {kCmdPageSetupDialog, PageSetupCommand}, {1010, nullptr},
     {1027, nullptr}, {kCmdSelectSpecialDialog, SelectSpecialDialogCommand}, {1043, FindReplaceCommand},
-    {1179, FindReplaceCommand}, {1270, SpellingCommand}, {1030, nullptr}, {kCmdZoomDialog, RunZoomDialog},
+    {1179, FindReplaceCommand}, {1270, SpellingCommand}, {kCmdLinksDialog, LinksDialogCommand}, {kCmdZoomDialog, RunZoomDialog},
     {kCmdToolbarsDialog, ToolbarsDialogCommand}, {kPagePropertiesLayout, PagePropertiesDialogCommand},
     {kCmdMasterPageProperties, PagePropertiesDialogCommand},
     {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
-    {1032, nullptr}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
+    {kCmdInsertFieldDialog, InsertFieldDialogCommand}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},
     {1069, TabsFormatCommand}, {1070, TextBlockFormatCommand}, {1425, SizePositionDialogCommand}, {1071, BehaviorDialogCommand},
     {1072, ProtectionFormatCommand}, {1073, SpecialDialogCommand}, {1118, DoubleClickDialogCommand}, {1049, AlignShapesDialogCommand},
     {1230, DistributeShapesDialogCommand}, {1090, nullptr}, {1484, nullptr}, {1082, ColorPaletteDialogCommand}, {1083, ProtectDocumentDialogCommand}, {1351, ProtectDocumentDialogCommand},
-    {kCmdSnapGlueDialog, SnapGlueDialogCommand}, {1081, nullptr}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
+    {kCmdSnapGlueDialog, SnapGlueDialogCommand}, {kCmdOptionsDialog, OptionsDialogCommand}, {kShowDrawingPageLayout, GoToPageDialogCommand}, {kCmdAbout, AboutCommand}, {kCmdNewMasterDialog, MasterPropertiesDialogCommand},
     {kCmdMasterPropertiesDialog, MasterPropertiesDialogCommand}, {kCmdSectionsDialog, RunSectionsDialog}, {kCmdInsertSectionDialog, RunInsertSectionDialog}, {kCmdChangeRowTypeDialog, RunChangeRowTypeDialog},
     {kCmdInsertNameDialog, RunInsertNameDialog}, {kCmdInsertFunctionDialog, RunInsertFunctionDialog},
-    {kCmdActionDialog, RunActionDialog}, {1439, nullptr}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {kCmdNoToolbar, ToolbarStyleCommand},
+    {kCmdActionDialog, RunActionDialog}, {kCmdConvertDialog, RunConvertDialog}, {1312, CustomPropertiesCommand}, {1479, CustomPropertiesCommand}, {1501, nullptr}, {kCmdNoToolbar, ToolbarStyleCommand},
     {kCmdStandardToolbar, ToolbarStyleCommand}, {kCmdLargeColorToolbar, ToolbarStyleCommand}, {kCmdCompactToolbar, ToolbarStyleCommand}, {1119, DoubleClickCommand}, {1426, SizePositionCommand}, {1427, SizePositionCommand},
-    {1485, SetPinCommand}, {1245, nullptr}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
-    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {kCmdRulerGridDialog, RunRulerGridDialog}, {kCmdRulerGrid, RulerGridCommand}, {1335, nullptr}, {kCmdCustomFitDialog, RunCustomFitDialog},
+    {1485, SetPinCommand}, {kCmdNotesFieldDialog, NotesFieldDialogCommand}, {1446, LayerDialogCommand}, {1447, AssignLayersCommand}, {1448, LayerPropertiesDialogCommand}, {1455, AddLayerCommand},
+    {1456, DeleteLayerCommand}, {1457, ModifyLayerCommand}, {kCmdRulerGridDialog, RunRulerGridDialog}, {kCmdRulerGrid, RulerGridCommand}, {kCmdShapeReportDialog, ShapeReportDialogCommand}, {kCmdCustomFitDialog, RunCustomFitDialog},
 };
 static_assert(std::size(g_table) == 83);
 

@@ -68,6 +68,15 @@ void SetComboText(HWND combo, const char* text) {
     SendMessageA(combo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+std::string ListItemText(HWND list, int index) {
+    const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (n < 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(std::strlen(s.c_str()));
+    return s;
+}
+
 LPARAM GetComboSelectionData(HWND combo) {
     const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (at < 0) return kNoComboData;

@@ -3,6 +3,8 @@
 // sheet names and the add-ons into them.
 #pragma once
 
+#include <string>
+
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
@@ -23,6 +25,8 @@ void SelectListItemByData(HWND list, LPARAM data);
 // Selects the entry that starts with the text, else clears the selection
 // and sets the edit text.
 void SetComboText(HWND combo, const char* text);
+// The text of a list box's entry (empty when there is none).
+std::string ListItemText(HWND list, int index);
 // The selected entry's item data; 0xFFFF when nothing is selected.
 LPARAM GetComboSelectionData(HWND combo);
 

@@ -28,6 +28,10 @@
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/options_command.h"
 #include "dialogs/view/ruler_grid_dialog.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "dialogs/options/options_dialogs.h"
+#include "platform/user/dialogs/message_box.h"
+#include "shell/actions/action.h"
 #include "drawwin/view/page_grid.h"
 #include "drawwin/view/ruler_grid_cells.h"
 #include "geometry/shapes/drawing_scale.h"
@@ -705,6 +709,28 @@ TEST_F(DrawingWindow, RulerAndGridSettingsAreAnActionOnThePage) {
     ASSERT_EQ(ReadRulerGridSettings(view->shownSheetRef, &after), 0);
     EXPECT_EQ(after.xGridDensity.value, before.xGridDensity.value);
     EXPECT_DOUBLE_EQ(after.xGridSpacing.number, before.xGridSpacing.number);
+}
+
+// The Options dialog as the program runs it: OK applies the captured options
+// through the Options command, which leaves the values before in the
+// caller's record and is undone; Cancel applies nothing.
+TEST_F(DrawingWindow, TheOptionsDialogAppliesThroughTheOptionsCommand) {
+    const WORD tolerance = rsvd_appcb.LineTolerance;
+    ASSERT_TRUE(IsCommandRegistered(kCmdOptionsDialog));
+    SetAlertResponse(IDOK);  // the dialog is confirmed as it opens
+    OptionsRecord r{};
+    r.size = sizeof r;
+    ASSERT_EQ(RunCommand(window, kCmdOptionsDialog, &r), 0);
+    EXPECT_EQ(r.lineTolerance, tolerance);
+    for (WORD id : r.folders) EXPECT_NE(id, kNoStringBlock) << "the folders kept to undo with";
+    EXPECT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    SetAlertResponse(IDCANCEL);
+    OptionsRecord cancelled{};
+    cancelled.size = sizeof cancelled;
+    EXPECT_EQ(RunCommand(window, kCmdOptionsDialog, &cancelled), 0);
+    EXPECT_EQ(cancelled.folders[0], 0) << "nothing came back";
+    SetAlertResponse(0);
+    EXPECT_EQ(rsvd_appcb.LineTolerance, tolerance);
 }
 
 // Activation makes the view's default styles and snap and glue flags the

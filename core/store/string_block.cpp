@@ -137,6 +137,15 @@ WORD DeleteStringById(BlockRef* owner, WORD id) {
     return 0;
 }
 
+std::string StringBlockText(BlockRef* owner, WORD id, bool* found) {
+    BlockRef* b = nullptr;
+    const char* text = OpenStringBlock(&b, owner, id);
+    if (found) *found = text != nullptr;
+    std::string s = text ? text : "";
+    if (b) ReleaseStringBlock(&b, false);
+    return s;
+}
+
 WORD DeleteStringPool(BlockRef* owner) {
     BlockRef* pool = GetStringPool(owner, false, nullptr);
     if (!pool) return 0;

@@ -4,6 +4,8 @@
 // store root.
 #pragma once
 
+#include <string>
+
 #include "core/store/block_ref.h"
 
 constexpr WORD kStringPoolType = 44;
@@ -23,6 +25,9 @@ char* SetStringText(BlockRef** variable, const char* text);
 char* AppendStringText(BlockRef** variable, const char* text);
 char* OpenStringBlock(BlockRef** variable, BlockRef* owner, WORD id);
 void ReleaseStringBlock(BlockRef** variable, bool deleteString);
+// A copy of the text of the string of the id, empty when there is none
+// (*found then false).
+std::string StringBlockText(BlockRef* owner, WORD id, bool* found = nullptr);
 void CloseStringBlock(BlockRef** variable);
 void DeleteStringBlock(BlockRef** variable);
 WORD DeleteStringById(BlockRef* owner, WORD id);

@@ -26,6 +26,11 @@ int LoadResString(HMODULE module, UINT id, char* buffer, int size) {
     return LoadStringA(ModuleOrProgram(module), id, buffer, size);
 }
 
+std::string LoadResText(UINT id) {
+    char text[256] = {};
+    return LoadResString(0, id, text, sizeof text) > 0 ? std::string(text) : std::string();
+}
+
 int LoadResStringW(HMODULE, UINT id, WCHAR* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;

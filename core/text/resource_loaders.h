@@ -4,11 +4,15 @@
 // string or data tables.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 // Characters copied (0 when the string is empty or missing everywhere).
 int LoadResString(HMODULE module, UINT id, char* buffer, int size);
 int LoadResStringW(HMODULE module, UINT id, WCHAR* buffer, int size);
+// The string as a copy (at most 255 characters; empty when missing).
+std::string LoadResText(UINT id);
 // The loaded raw data resource (RT_RCDATA) of the id, null when it exists
 // nowhere. When size is given it receives the resource's byte count.
 HGLOBAL FindResData(HMODULE module, UINT id, DWORD* size = nullptr);

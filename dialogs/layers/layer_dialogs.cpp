@@ -57,14 +57,7 @@ std::vector<std::string> Names(const char* text) {
     return out;
 }
 
-std::string ItemText(HWND list, LRESULT i) {
-    const LRESULT n = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (n < 0) return {};
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(s.data()));
-    s.resize(std::strlen(s.c_str()));
-    return s;
-}
+std::string ItemText(HWND list, LRESULT i) { return ListItemText(list, static_cast<int>(i)); }
 
 bool SameName(const std::string& a, const std::string& b) {
     return lstrcmpiA(a.substr(0, 32).c_str(), b.substr(0, 32).c_str()) == 0;

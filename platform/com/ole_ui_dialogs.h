@@ -1,0 +1,56 @@
+// The records of the OLE user-interface library's Edit Links and Convert
+// dialogs, as their callers fill them and read them back. The dialogs run
+// through the program's common-dialog routine (kinds 9 and 11).
+#pragma once
+
+#include "platform/com/unknown.h"
+#include "platform/types.h"
+
+struct IOleUILinkContainerA;  // the container's links, supplied by the caller
+
+using LPFNOLEUIHOOK = UINT (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+constexpr DWORD ELF_SHOWHELP = 0x00000001;
+constexpr DWORD CF_SHOWHELPBUTTON = 0x00000001;
+constexpr DWORD CF_SELECTCONVERTTO = 0x00000010;
+constexpr DWORD CF_SELECTACTIVATEAS = 0x00000020;
+constexpr DWORD DVASPECT_CONTENT = 1;
+constexpr DWORD DVASPECT_ICON = 4;
+
+struct OLEUIEDITLINKSA {
+    DWORD cbStruct;
+    DWORD dwFlags;
+    HWND hWndOwner;
+    LPCSTR lpszCaption;
+    LPFNOLEUIHOOK lpfnHook;
+    LPARAM lCustData;
+    HINSTANCE hInstance;
+    LPCSTR lpszTemplate;
+    HRSRC hResource;
+    IOleUILinkContainerA* lpOleUILinkContainer;
+};
+
+struct OLEUICONVERTA {
+    DWORD cbStruct;
+    DWORD dwFlags;  // in: the options; out: convert to or activate as
+    HWND hWndOwner;
+    LPCSTR lpszCaption;
+    LPFNOLEUIHOOK lpfnHook;
+    LPARAM lCustData;
+    HINSTANCE hInstance;
+    LPCSTR lpszTemplate;
+    HRSRC hResource;
+    CLSID clsid;                 // the object's class
+    CLSID clsidConvertDefault;   // the class chosen first to convert to
+    CLSID clsidActivateDefault;  // and to activate as
+    CLSID clsidNew;              // out: the class chosen
+    DWORD dvAspect;              // in and out
+    WORD wFormat;
+    BOOL fIsLinkedObject;
+    HGLOBAL hMetaPict;           // in and out: the icon's metafile picture
+    LPSTR lpszUserType;
+    BOOL fObjectsIconChanged;    // out
+    LPSTR lpszDefLabel;
+    UINT cClsidExclude;
+    const CLSID* lpClsidExclude;
+};
