@@ -15,6 +15,7 @@
 #include "shell/commands/command_line.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/core_commands.h"
+#include "shell/commands/edit_commands.h"
 #include "shell/commands/undo_commands.h"
 #include "shell/commands/window_kind_commands.h"
 #include "shell/windows/frame_window.h"
@@ -84,6 +85,7 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterCoreCommands();
     RegisterWindowKindCommands();
     RegisterUndoCommands();
+    RegisterClipboardCommands();
     RegisterToolbarLookCommands();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);

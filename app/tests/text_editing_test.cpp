@@ -72,6 +72,14 @@ protected:
         if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
         StartedDrawing::TearDown();
     }
+    // Phase 9 of the command on the view.
+    bool Enabled(WORD command) {
+        ActionContext c{};
+        c.commandWindow = window;
+        PhaseStateRecord state{};
+        CallCommandHandler(&c, command, kPhaseEnable, &state);
+        return (state.state & kStateEnabled) != 0;
+    }
     WORD FirstShape() {
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
@@ -183,13 +191,7 @@ TEST_F(TextEditing, SmallTextIsZoomedToActualSizeForEditingAndBackAfter) {
 }
 
 TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
-    auto enabled = [&](WORD command) {
-        ActionContext c{};
-        c.commandWindow = window;
-        PhaseStateRecord state{};
-        CallCommandHandler(&c, command, kPhaseEnable, &state);
-        return (state.state & kStateEnabled) != 0;
-    };
+    auto enabled = [&](WORD command) { return Enabled(command); };
     SelectBox();
     EXPECT_TRUE(enabled(kCmdCharacterFormat));
     Type("ab");  // the edit's selection is now a caret after the typing
@@ -199,6 +201,27 @@ TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
     SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
     ASSERT_EQ(RunCommand(window, 1421, nullptr), 0);  // Select All of the text
     EXPECT_TRUE(enabled(kCmdCharacterFormat));
+}
+
+// The Edit menu's Select All and Clear reach the edited text through the
+// drawing view's commands; Select Special is off while text is edited, and
+// Clear and Select All of the view are on while a shape is selected.
+TEST_F(TextEditing, EditMenuSelectAllAndClearActOnTheEditedText) {
+    auto enabled = [&](WORD command) { return Enabled(command); };
+    for (WORD id : {1027, 1028, 1150, 1151, 1154, 1155, 1158, 1159, 1162, 1170, 1300, 1301, 1486})
+        EXPECT_TRUE(IsCommandRegistered(id)) << id;
+    SelectBox();
+    EXPECT_TRUE(enabled(1023));  // Clear
+    EXPECT_TRUE(enabled(1025));  // Select All
+    EXPECT_FALSE(enabled(1022)) << "nothing to paste without a clipboard";
+    Type("abc");
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_FALSE(enabled(1300));
+    ASSERT_EQ(ExecuteMenuCommand(window, 1025), 0);
+    ASSERT_EQ(ExecuteMenuCommand(window, 1023), 0);
+    EXPECT_EQ(Text(box), "");
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), "abc");
 }
 
 TEST_F(TextEditing, SearchShowsASpanOfTheTextAndEndsItsEdit) {
