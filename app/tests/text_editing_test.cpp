@@ -24,6 +24,7 @@
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/zoom.h"
+#include "model/commands/character_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
@@ -41,6 +42,8 @@
 #include "app/tests/started_drawing.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "sheet/section_map.h"
 #include "model/services/model_services.h"
 #include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
@@ -222,6 +225,24 @@ TEST_F(TextEditing, EditMenuSelectAllAndClearActOnTheEditedText) {
     EXPECT_EQ(Text(box), "");
     ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
     EXPECT_EQ(Text(box), "abc");
+}
+
+// Bold from the toolbar toggles the selected box's style; undo takes it back.
+TEST_F(TextEditing, BoldTogglesTheSelectedShapesStyle) {
+    auto bold = [&] {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        bool found = false;
+        const double bits = SeekSheet(&c, box) == 0 ? ReadCellNumber(&c, kSectionChar, 0, 2, &found) : 0;
+        ReleaseSheetCursor(&c);
+        return found && (static_cast<int>(bits) & 1);
+    };
+    SelectBox();
+    const bool before = bold();
+    ASSERT_EQ(RunCommand(window, kCmdBold, nullptr), 0);
+    EXPECT_NE(bold(), before);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(bold(), before);
 }
 
 TEST_F(TextEditing, SearchShowsASpanOfTheTextAndEndsItsEdit) {

@@ -1,11 +1,14 @@
 #include "app/startup/drawing/edit_seams.h"
 
+#include "controlbars/bar_states.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "model/commands/character_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "shell/commands/edit_commands.h"
@@ -89,10 +92,18 @@ const EditBodyServices kBodies = {
     nullptr,  // DeleteSelectedObjects
 };
 
+// The toolbar box again, its whole text selected for typing over.
+void RefocusBarControl(WORD control) {
+    FocusBarControl(control);
+    SendToBarControl(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 100));
+}
+const CharacterCommandServices kCharacterServices = {&RefocusBarControl};
+
 }  // namespace
 
 void JoinEditCommands() {
     RegisterEditBodyServices(&kBodies);
+    RegisterCharacterCommandServices(&kCharacterServices);
     int n = 0;
     const CommandTableRecord* rows = EditViewCommands(&n);
     for (int i = 0; i < n; ++i) JoinDrawingCommand(rows[i].id, rows[i].handler);
