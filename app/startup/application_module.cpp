@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "controlbars/toolbar_display.h"
 #include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
@@ -87,6 +88,7 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterUndoCommands();
     RegisterClipboardCommands();
     RegisterToolbarLookCommands();
+    RegisterToolbarDisplayCommand();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }
