@@ -1,6 +1,7 @@
 #include "app/startup/windows/help_seams.h"
 
 #include "dialogs/engine/about_dialogs.h"
+#include "model/shapes/shape_help.h"
 #include "shell/help/help_calls.h"
 #include "shell/help/help_commands.h"
 #include "shell/help/help_mode.h"
@@ -15,6 +16,8 @@ namespace {
 const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
 const TourServices kTour = {ShowWelcomeDialog};
 const MenuHelpServices kMenuHelp = {nullptr, ShowMenuHelp};
+const ShapeHelpServices kShapeHelp = {SelectionHasShapeHelp,
+                                     [](ActionContext* c) -> WORD { return ShowSelectionHelp(c); }};
 
 }  // namespace
 
@@ -23,6 +26,7 @@ void InstallHelpSeams() {
     RegisterHelpModeServices(&kHelpMode);
     RegisterTourServices(&kTour);
     RegisterMenuHelpServices(&kMenuHelp);
+    RegisterShapeHelpServices(&kShapeHelp);
 }
 
 void FillHelpShellUi(ShellUiServices* services) {
