@@ -102,6 +102,7 @@
 #include "model/glue/placement_setters.h"
 #include "model/masters/sheet_styles.h"
 #include "model/commands/character_commands.h"
+#include "model/commands/object_menu.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/copy_shape_format.h"
 #include "model/shapes/group_refit.h"
@@ -368,6 +369,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();
     RegisterCharacterCommands();  // the style toggles and the font, size and alignment choices
+    RegisterObjectItemCommand();
     RegisterStencilModule();  // the stencil window's commands
     return PassToNextHandler(node, record, parameter);
 }

@@ -212,7 +212,7 @@ TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
 TEST_F(TextEditing, EditMenuSelectAllAndClearActOnTheEditedText) {
     auto enabled = [&](WORD command) { return Enabled(command); };
     for (WORD id : {1027, 1028, 1092, 1131, 1137, 1149, 1150, 1151, 1154, 1155, 1158, 1159, 1162, 1170, 1242, 1300,
-                    1301, 1428, 1429, 1486, 1501})
+                    1301, 1428, 1429, 1501})
         EXPECT_TRUE(IsCommandRegistered(id)) << id;
     SelectBox();
     EXPECT_TRUE(enabled(1023));  // Clear

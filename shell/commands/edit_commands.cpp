@@ -168,25 +168,6 @@ WORD ClearCommandHandler(ActionContext* context, void* parameter) {
     return CallCommandHandler(context, kCmdDeleteObject, 0, parameter);
 }
 
-WORD DeleteObjectCommandHandler(ActionContext* context, void* parameter) {
-    const EditBodyServices& b = Bodies();
-    SelectionCounts n;
-    const bool deletable = Counts(context, &n) && HasDeletableItems(n);
-    switch (context->phase) {
-    case kPhaseDo:
-    case kPhaseRedo:
-        if (!deletable) return 0;
-        if (!b.DeleteSelectedObjects) return ReportError(kErrNoSuchOperation, nullptr, __LINE__);
-        return b.DeleteSelectedObjects(context);
-    case kPhaseUndo:
-        if (b.RollBack) b.RollBack(context);
-        return 0;
-    case kPhaseEnable: SetEnabled(parameter, deletable); return 0;
-    case kPhaseDescribe: Describe(parameter, 0, 0); return 0;
-    default: return 0;
-    }
-}
-
 WORD SelectAllCommandHandler(ActionContext* context, void* parameter) {
     const EditBodyServices& b = Bodies();
     const bool special = NormalizeCommandId(context->commandId) == kCmdSelectSpecial;
@@ -237,7 +218,6 @@ const CommandTableRecord* EditViewCommands(int* count) {
         {kCmdViewClear, &ClearCommandHandler},
         {kCmdViewSelectAll, &SelectAllCommandHandler},
         {kCmdSelectSpecial, &SelectAllCommandHandler},
-        {kCmdDeleteObject, &DeleteObjectCommandHandler},
     };
     *count = static_cast<int>(sizeof(kRecords) / sizeof(kRecords[0]));
     return kRecords;

@@ -83,9 +83,6 @@ struct EditBodyServices {
     WORD (*SelectShapes)(ActionContext* context, const void* filter);
     // The current filter of Select Special into its record.
     WORD (*FillSelectFilter)(ActionContext* context, void* record);
-    // Deletes the selected shapes, guides, objects and groups with the
-    // context's undo unit.
-    WORD (*DeleteSelectedObjects)(ActionContext* context);
 };
 void RegisterEditBodyServices(const EditBodyServices* services);
 const EditBodyServices* EditBodies();
@@ -95,10 +92,9 @@ WORD CutCommandHandler(ActionContext* context, void* parameter);    // 1150, 115
 WORD PasteCommandHandler(ActionContext* context, void* parameter);  // 1158, 1159, 1301, 1028
 WORD PasteSpecialCommandHandler(ActionContext* context, void* parameter);  // 1027
 WORD ClearCommandHandler(ActionContext* context, void* parameter);         // 1162
-WORD DeleteObjectCommandHandler(ActionContext* context, void* parameter);  // 1486
 WORD SelectAllCommandHandler(ActionContext* context, void* parameter);     // 1170, 1300
 
 // The clipboard and paste commands of both windows; Clear, Select All and
-// Select Special and Delete Object join the drawing module's table (EditViewCommands).
+// Select Special join the drawing module's table (EditViewCommands).
 void RegisterClipboardCommands();
 const CommandTableRecord* EditViewCommands(int* count);

@@ -256,7 +256,6 @@ const EditBodyServices kFakeBodies = {
     [](ActionContext*) { return false; },
     [](ActionContext* c, const void* filter) -> WORD { return Note(filter ? "select filtered" : "select all", c), 0; },
     [](ActionContext* c, void*) -> WORD { return Note("fill filter", c), 0; },
-    [](ActionContext* c) -> WORD { return Note("delete", c), 0; },
 };
 
 WORD Logged(ActionContext* ctx, void*) {
@@ -273,7 +272,7 @@ protected:
         int n = 0;
         const CommandTableRecord* rows = EditViewCommands(&n);
         RegisterCommandTable(rows, n);
-        for (WORD id : {kCmdStencilClear, kCmdSelectAllEditedText}) SetCommandHandler(id, &Logged);
+        for (WORD id : {kCmdStencilClear, kCmdDeleteObject, kCmdSelectAllEditedText}) SetCommandHandler(id, &Logged);
         g_b = Bodies{};
         g_b.counts.topItems = g_b.counts.topShapes = g_b.counts.shapes = 1;
         RegisterEditBodyServices(&kFakeBodies);
@@ -349,7 +348,7 @@ TEST_F(ClipboardCommandsTest, CopyItemNamesTheDrawingOrTheSelection) {
 
 TEST_F(ClipboardCommandsTest, CutCopiesThenIsTheClearInEveryPhase) {
     const std::pair<WORD, std::vector<std::string>> rows[] = {
-        {kCmdViewCut, {"clipboard 1150@1", "delete@1", "roll back@2", "delete@3"}},
+        {kCmdViewCut, {"clipboard 1150@1", "1486@1", "1486@2", "1486@3"}},
         {kCmdStencilCut, {"clipboard 1151@1", "1163@1", "1163@2", "1163@3"}},
     };
     for (const auto& [id, expected] : rows) {
@@ -378,7 +377,7 @@ TEST_F(ClipboardCommandsTest, ClearTakesTheClearOfWhatIsSelected) {
         {true, false, 1, 0, 1, 0, {"edited text@1"}, true},
         {true, false, 1, 1, 0, 1, {"text items@1"}, true},
         {true, false, 1, 0, 0, 1, {"153 items@1"}, true},
-        {true, false, 2, 0, 0, 0, {"delete@1"}, true},
+        {true, false, 2, 0, 0, 0, {"1486@1"}, true},
     };
     for (const Case& c : cases) {
         g_b.log.clear();
@@ -470,25 +469,3 @@ TEST_F(ClipboardCommandsTest, SelectAllSelectsTheEditedTextOrThePageShapes) {
 
 }  // namespace
 
-namespace {
-
-TEST_F(ClipboardCommandsTest, DeleteObjectNeedsShapesGuidesObjectsOrGroups) {
-    struct Case {
-        WORD shapes, guides, objects, groups, textItems;
-        bool enabled;
-    };
-    const Case cases[] = {{1, 0, 0, 0, 0, true},  {0, 1, 0, 0, 0, true},  {0, 0, 1, 0, 0, true},
-                          {0, 0, 0, 1, 0, true},  {0, 0, 0, 0, 2, false}, {0, 0, 0, 0, 0, false}};
-    for (const Case& c : cases) {
-        g_b.log.clear();
-        g_b.counts = {};
-        g_b.counts.topShapes = c.shapes, g_b.counts.topGuides = c.guides;
-        g_b.counts.topObjects = c.objects, g_b.counts.topGroups = c.groups, g_b.counts.textItems = c.textItems;
-        EXPECT_EQ(State(kCmdDeleteObject), c.enabled ? kStateEnabled : 0);
-        EXPECT_EQ(Run(kCmdDeleteObject, kPhaseDo), 0);
-        EXPECT_EQ(g_b.log.size(), c.enabled ? 1u : 0u);
-    }
-    EXPECT_EQ(Describe(kCmdDeleteObject).parameterSize, 0);
-}
-
-}  // namespace

@@ -89,7 +89,6 @@ const EditBodyServices kBodies = {
     nullptr,  // IsViewBusy
     nullptr,  // SelectShapes
     nullptr,  // FillSelectFilter
-    nullptr,  // DeleteSelectedObjects
 };
 
 // The toolbar box again, its whole text selected for typing over.
