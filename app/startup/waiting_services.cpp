@@ -32,8 +32,6 @@ const WaitingSlot kWaiting[] = {
     {"EditBodyServices", 10, "CanPaste", "OLE"},
     {"EditBodyServices", 13, "RunPasteSpecialDialog", "OLE"},
     {"EditBodyServices", 15, "IsViewBusy", "drawing windows"},
-    {"EditBodyServices", 16, "SelectShapes", "drawing windows"},
-    {"EditBodyServices", 17, "FillSelectFilter", "drawing windows"},
     {"DocumentCommandServices", 0, "IsServingEmbedding", "OLE"},
     {"DocumentCommandServices", 1, "IsEditingInPlace", "OLE"},
     {"DocumentCommandServices", 2, "ContainerLacksData", "OLE"},

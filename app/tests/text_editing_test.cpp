@@ -218,6 +218,11 @@ TEST_F(TextEditing, EditMenuSelectAllAndClearActOnTheEditedText) {
     EXPECT_TRUE(enabled(1023));  // Clear
     EXPECT_TRUE(enabled(1025));  // Select All
     EXPECT_FALSE(enabled(1022)) << "nothing to paste without a clipboard";
+    // Without text being edited Select All takes every shape of the page.
+    ASSERT_EQ(ExecuteMenuCommand(window, 1025), 0);
+    ASSERT_NE(SelectionHeaderOf(view->selectionRef), nullptr);
+    EXPECT_GT(SelectionHeaderOf(view->selectionRef)->topItems, 1);
+    SelectBox();
     Type("abc");
     ASSERT_NE(view->textEditWindow, 0u);
     EXPECT_FALSE(enabled(1300));

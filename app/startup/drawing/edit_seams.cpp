@@ -1,9 +1,14 @@
 #include "app/startup/drawing/edit_seams.h"
 
+#include <cfloat>
+#include <cstring>
+
 #include "controlbars/bar_states.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
+#include "drawwin/select/area_selection.h"
+#include "drawwin/select/select_commands.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
@@ -70,6 +75,30 @@ void EmptyViewSelection(ActionContext* context) {
 
 void RollBackOnSelection(ActionContext* context) { RollBackSelectionAction(context, 0); }
 
+// Select All and Select Special: an area select over the whole page with the
+// filter of the record (Select All: every kind, the selection replaced).
+WORD SelectPageShapes(ActionContext* context, const void* filter) {
+    DrawingViewRecord* view = ViewOf(context);
+    if (!view) return ReportError(kErrNoSelection, nullptr, __LINE__);
+    SelectRequest r;
+    InitSelectRequest(view, &r);
+    r.mode = kSelectReplace;
+    if (filter) {
+        if (!IsSelectRequestSound(filter, sizeof r)) return ReportError(kErrDamagedOperand, nullptr, __LINE__);
+        std::memcpy(&r, filter, sizeof r);
+    }
+    r.left = r.bottom = -DBL_MAX;
+    r.right = r.top = DBL_MAX;
+    return AreaSelect(view, r);
+}
+
+WORD FillSelectRequest(ActionContext* context, void* record) {
+    SelectRequest r;
+    InitSelectRequest(ViewOf(context), &r);
+    std::memcpy(record, &r, sizeof r);
+    return 0;
+}
+
 const EditBodyServices kBodies = {
     &GetCounts,
     &TextEdited,
@@ -87,8 +116,8 @@ const EditBodyServices kBodies = {
     nullptr,  // RunPasteSpecialDialog
     &RollBackOnSelection,
     nullptr,  // IsViewBusy
-    nullptr,  // SelectShapes
-    nullptr,  // FillSelectFilter
+    &SelectPageShapes,
+    &FillSelectRequest,
 };
 
 // The toolbar box again, its whole text selected for typing over.
