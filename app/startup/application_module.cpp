@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "controlbars/toolbar_display.h"
 #include "controlbars/toolbar_looks.h"
 #include "core/base/app_control_block.h"
 #include "core/base/errors.h"
@@ -15,6 +16,7 @@
 #include "shell/commands/command_line.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/core_commands.h"
+#include "shell/commands/edit_commands.h"
 #include "shell/commands/undo_commands.h"
 #include "shell/commands/window_kind_commands.h"
 #include "shell/windows/frame_window.h"
@@ -84,7 +86,9 @@ WORD Commands(HandlerNode* node, MessageRecord* record, void* parameter) {
     RegisterCoreCommands();
     RegisterWindowKindCommands();
     RegisterUndoCommands();
+    RegisterClipboardCommands();
     RegisterToolbarLookCommands();
+    RegisterToolbarDisplayCommand();
     if (WORD e = CreateUndoStack()) return Failed(e, __LINE__);
     return PassToNextHandler(node, record, parameter);
 }

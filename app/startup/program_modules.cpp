@@ -105,6 +105,8 @@
 #include "model/masters/master_replay.h"
 #include "model/glue/placement_setters.h"
 #include "model/masters/sheet_styles.h"
+#include "model/commands/character_commands.h"
+#include "model/commands/object_menu.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/copy_shape_format.h"
 #include "model/shapes/group_refit.h"
@@ -371,6 +373,8 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();
+    RegisterCharacterCommands();  // the style toggles and the font, size and alignment choices
+    RegisterObjectItemCommand();
     RegisterStencilModule();  // the stencil window's commands
     return PassToNextHandler(node, record, parameter);
 }

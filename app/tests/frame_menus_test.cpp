@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/tests/program_fixture.h"
+#include "controlbars/control_bar.h"
+#include "controlbars/toolbar_display.h"
 #include "platform/kernel/handles.h"
 #include "platform/oleaut/bstr.h"
 #include "platform/user/menus/accelerators.h"
@@ -53,6 +55,7 @@ std::string MenuText(HMENU menu, int position) {
 }
 
 void CustomItemRunsItsAddonWithItsArguments();
+void ToolbarDisplayRunsThroughTheCommandTable();
 
 // One start of the program for both: a second start in the same process
 // would find the first one's channel.
@@ -96,6 +99,24 @@ TEST_F(FrameMenus, SetOneAtStartUpThenSetTwoAndACustomItemRunsItsAddon) {
     v->Release();
     root->Release();
     CustomItemRunsItsAddonWithItsArguments();
+    ToolbarDisplayRunsThroughTheCommandTable();
+}
+
+// The Toolbars dialog's body reached as the dialog reaches it: look 2 with
+// colour buttons, then no toolbar.
+void ToolbarDisplayRunsThroughTheCommandTable() {
+    ToolbarDisplayRecord r{};
+    ActionContext c{};
+    ASSERT_EQ(CallCommandHandler(&c, kCmdToolbarDisplay, kPhaseOperand, &r), 0);
+    EXPECT_EQ(r.size, sizeof r);
+    r.look = 2;
+    r.colorButtons = 1;
+    ASSERT_EQ(RunCommand(App().frameWindow, kCmdToolbarDisplay, &r), 0);
+    ASSERT_NE(TopBarWindow(), 0u);
+    EXPECT_EQ(ControlBarOf(TopBarWindow())->look, 2);
+    r.look = 0;
+    ASSERT_EQ(RunCommand(App().frameWindow, kCmdToolbarDisplay, &r), 0);
+    EXPECT_EQ(TopBarWindow(), 0u);
 }
 
 // The add-on host stands in for itself: it binds the id to a handler that

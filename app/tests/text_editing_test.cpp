@@ -24,6 +24,7 @@
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/zoom.h"
+#include "model/commands/character_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
@@ -41,6 +42,8 @@
 #include "app/tests/started_drawing.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "sheet/section_map.h"
 #include "model/services/model_services.h"
 #include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
@@ -71,6 +74,14 @@ protected:
     void TearDown() override {
         if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
         StartedDrawing::TearDown();
+    }
+    // Phase 9 of the command on the view.
+    bool Enabled(WORD command) {
+        ActionContext c{};
+        c.commandWindow = window;
+        PhaseStateRecord state{};
+        CallCommandHandler(&c, command, kPhaseEnable, &state);
+        return (state.state & kStateEnabled) != 0;
     }
     WORD FirstShape() {
         SheetCursor c{};
@@ -183,13 +194,7 @@ TEST_F(TextEditing, SmallTextIsZoomedToActualSizeForEditingAndBackAfter) {
 }
 
 TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
-    auto enabled = [&](WORD command) {
-        ActionContext c{};
-        c.commandWindow = window;
-        PhaseStateRecord state{};
-        CallCommandHandler(&c, command, kPhaseEnable, &state);
-        return (state.state & kStateEnabled) != 0;
-    };
+    auto enabled = [&](WORD command) { return Enabled(command); };
     SelectBox();
     EXPECT_TRUE(enabled(kCmdCharacterFormat));
     Type("ab");  // the edit's selection is now a caret after the typing
@@ -199,6 +204,51 @@ TEST_F(TextEditing, ACaretInTheEditDisablesTheTextFormatCommands) {
     SendMessageA(view->textEditWindow, WM_KEYDOWN, VK_LEFT, 0);
     ASSERT_EQ(RunCommand(window, 1421, nullptr), 0);  // Select All of the text
     EXPECT_TRUE(enabled(kCmdCharacterFormat));
+}
+
+// The Edit menu's Select All and Clear reach the edited text through the
+// drawing view's commands; Select Special is off while text is edited, and
+// Clear and Select All of the view are on while a shape is selected.
+TEST_F(TextEditing, EditMenuSelectAllAndClearActOnTheEditedText) {
+    auto enabled = [&](WORD command) { return Enabled(command); };
+    for (WORD id : {1027, 1028, 1092, 1131, 1137, 1149, 1150, 1151, 1154, 1155, 1158, 1159, 1162, 1170, 1242, 1300,
+                    1301, 1428, 1429, 1501})
+        EXPECT_TRUE(IsCommandRegistered(id)) << id;
+    SelectBox();
+    EXPECT_TRUE(enabled(1023));  // Clear
+    EXPECT_TRUE(enabled(1025));  // Select All
+    EXPECT_FALSE(enabled(1022)) << "nothing to paste without a clipboard";
+    // Without text being edited Select All takes every shape of the page.
+    ASSERT_EQ(ExecuteMenuCommand(window, 1025), 0);
+    ASSERT_NE(SelectionHeaderOf(view->selectionRef), nullptr);
+    EXPECT_GT(SelectionHeaderOf(view->selectionRef)->topItems, 1);
+    SelectBox();
+    Type("abc");
+    ASSERT_NE(view->textEditWindow, 0u);
+    EXPECT_FALSE(enabled(1300));
+    ASSERT_EQ(ExecuteMenuCommand(window, 1025), 0);
+    ASSERT_EQ(ExecuteMenuCommand(window, 1023), 0);
+    EXPECT_EQ(Text(box), "");
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(box), "abc");
+}
+
+// Bold from the toolbar toggles the selected box's style; undo takes it back.
+TEST_F(TextEditing, BoldTogglesTheSelectedShapesStyle) {
+    auto bold = [&] {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        bool found = false;
+        const double bits = SeekSheet(&c, box) == 0 ? ReadCellNumber(&c, kSectionChar, 0, 2, &found) : 0;
+        ReleaseSheetCursor(&c);
+        return found && (static_cast<int>(bits) & 1);
+    };
+    SelectBox();
+    const bool before = bold();
+    ASSERT_EQ(RunCommand(window, kCmdBold, nullptr), 0);
+    EXPECT_NE(bold(), before);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(bold(), before);
 }
 
 TEST_F(TextEditing, SearchShowsASpanOfTheTextAndEndsItsEdit) {

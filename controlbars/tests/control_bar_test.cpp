@@ -15,6 +15,7 @@
 #include "controlbars/popup_tip.h"
 #include "controlbars/status_bar_entries.h"
 #include "controlbars/tests/bar_fixture.h"
+#include "controlbars/toolbar_display.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/gdi/icons.h"
@@ -533,6 +534,62 @@ TEST(CycleTables, StepFromTheCurrentValueAndStopAtTheEndsOfTheSizes) {
     EXPECT_EQ(CycleCommandOf(1399), 1325);
     EXPECT_EQ(CycleCommandOf(1405), 1326);
     EXPECT_EQ(CycleCommandOf(1300), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Toolbar Display (1501): phase 7 gives the settings, phase 1 applies them:
+// look 0 takes the top bar away, another look (or other buttons) builds it
+// again; a tips switch alone leaves the bar as it is.
+TEST_F(ControlBars, ToolbarDisplayFillsAndAppliesTheLookButtonsAndTips) {
+    rsvd_appcb.ToolbarStyle = 1;
+    rsvd_appcb.ToolbarColorButtons = 0;
+    rsvd_appcb.ToolbarLargeButtons = 0;
+    rsvd_appcb.ToolbarShowToolTips = 1;
+    ActionContext c{};
+    auto run = [&](WORD phase, void* parameter) {
+        c.phase = phase;
+        c.commandId = kCmdToolbarDisplay;
+        return ToolbarDisplayCommand(&c, parameter);
+    };
+    ToolbarDisplayRecord r{};
+    ASSERT_EQ(run(kPhaseOperand, &r), 0);
+    EXPECT_EQ(r.size, 16);
+    EXPECT_EQ(r.look, 0) << "no toolbar yet";
+    EXPECT_EQ(r.showTips, 1u);
+
+    r = {16, 2, 1, 0, 1};
+    ASSERT_EQ(run(kPhaseDo, &r), 0);
+    ControlBar* b = ControlBarOf(TopBarWindow());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->look, 2);
+    EXPECT_EQ(rsvd_appcb.ToolbarColorButtons, 1u);
+    ASSERT_EQ(run(kPhaseOperand, &r), 0);
+    EXPECT_EQ(r.look, 2);
+
+    const HWND bar = TopBarWindow();
+    r.showTips = 0;
+    ASSERT_EQ(run(kPhaseDo, &r), 0);
+    EXPECT_EQ(rsvd_appcb.ToolbarShowToolTips, 0u);
+    EXPECT_EQ(TopBarWindow(), bar);
+
+    r.look = 0;
+    ASSERT_EQ(run(kPhaseDo, &r), 0);
+    EXPECT_EQ(TopBarWindow(), 0u);
+    EXPECT_EQ(rsvd_appcb.ToolbarStyle, 2) << "the look is kept for the next toolbar";
+
+    // A record shorter than its size is refused.
+    WORD shortRecord[2] = {4, 1};
+    EXPECT_NE(run(kPhaseDo, shortRecord), 0);
+    CommandProperties p = kDefaultCommandProperties;
+    ASSERT_EQ(run(kPhaseDescribe, &p), 0);
+    EXPECT_EQ(p.parameterSize, 16);
+    EXPECT_EQ(p.flags & (kPropNoUndo | kPropRecorded), kPropNoUndo);
+    PhaseStateRecord state{};
+    ASSERT_EQ(run(kPhaseEnable, &state), 0);
+    EXPECT_EQ(state.state, kStateEnabled);
 }
 
 }  // namespace

@@ -161,11 +161,6 @@ WORD DuplicateCommand(ActionContext* context, void* parameter) {
     }
 }
 
-WORD MergeClipboardCommand(ActionContext* context, void* parameter) {
-    if (!context || context->phase != kPhaseDo) return 0;
-    return PutSelectionOnClipboard(context, parameter, context->commandId);
-}
-
 ErrorCode SetShapeFrameCells(BlockRef* page, UndoLog* undoLog, WORD shape, WORD mode, const BYTE* first,
                              const BYTE* second) {
     if (!page || !first) return Fail(kErrNullRef, __LINE__);
@@ -372,8 +367,8 @@ ErrorCode PutSelectionOnClipboard(ActionContext* context, void* data, DWORD flag
 
 void RegisterMergeCommands() {
     static const CommandTableRecord kCommands[] = {
-        {1154, MergeClipboardCommand}, {1155, MergeClipboardCommand}, {1150, MergeClipboardCommand},
-        {1151, MergeClipboardCommand}, {kCmdDuplicate, DuplicateCommand}, {kCmdDuplicatePlaced, DuplicateCommand},
+        {kCmdDuplicate, DuplicateCommand},
+        {kCmdDuplicatePlaced, DuplicateCommand},
     };
-    RegisterCommandTable(kCommands, 6);
+    RegisterCommandTable(kCommands, 2);
 }

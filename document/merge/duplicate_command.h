@@ -52,7 +52,6 @@ constexpr DWORD kSnapPinXOffset = 40;
 constexpr DWORD kSnapPinYOffset = 48;
 
 WORD DuplicateCommand(ActionContext* context, void* parameter);
-WORD MergeClipboardCommand(ActionContext* context, void* parameter);
 
 ErrorCode SetShapeFrameCells(BlockRef* page, UndoLog* undoLog, WORD shape, WORD mode, const BYTE* first,
                              const BYTE* second);

@@ -17,6 +17,7 @@ WORD MessagesStep(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
     const CommandTableRecord table[] = {{kCmdQuickTour, &TourCommand}, {kCmdHelpMode, &HelpModeCommand}};
     RegisterCommandTable(table, 2);
+    RegisterHelpCommands();
     return PassToNextHandler(node, record, parameter);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/user/menus/menus.h"
+#include "shell/commands/edit_commands.h"
 #include "shell/commands/undo_commands.h"
 #include "shell/commands/window_kind_commands.h"
 #include "shell/tests/shell_fakes.h"
@@ -211,3 +212,260 @@ TEST_F(EditCommandsTest, RepeatRunsTheLastCommandAgainWithItsRecord) {
 }
 
 }  // namespace
+
+// The clipboard, paste, clear and select commands over fake bodies.
+namespace {
+
+struct Bodies {
+    bool hasSelection = true;
+    SelectionCounts counts{};
+    bool textEdited = false;
+    WORD formatSet = kFormatSetShapes;
+    bool pageTarget = true;
+    bool uncopyable = false;
+    bool canPaste = true;
+    bool refused = false;
+    bool dialogOk = true;
+    std::vector<std::string> log;
+};
+Bodies g_b;
+
+void Note(const std::string& what, const ActionContext* ctx) {
+    g_b.log.push_back(what + "@" + std::to_string(ctx->phase));
+}
+
+const EditBodyServices kFakeBodies = {
+    [](ActionContext*, SelectionCounts* n) {
+        *n = g_b.counts;
+        return g_b.hasSelection;
+    },
+    [](ActionContext*) { return g_b.textEdited; },
+    [](ActionContext* c, void*) -> WORD { return Note("edited text", c), 0; },
+    [](ActionContext* c, void*) -> WORD { return Note("text items", c), 0; },
+    [](ActionContext* c, void*) -> WORD { return Note("153 items", c), 0; },
+    [](ActionContext* c, void*, WORD command) -> WORD { return Note("clipboard " + std::to_string(command), c), 0; },
+    [](ActionContext*) { return g_b.formatSet; },
+    [](ActionContext*) { return g_b.pageTarget; },
+    [](ActionContext*) { return g_b.uncopyable; },
+    [](ActionContext* c, void*, WORD phase) -> WORD { return Note("paste " + std::to_string(phase), c), 0; },
+    [](ActionContext*) { return g_b.canPaste; },
+    [](ActionContext*) { return g_b.refused; },
+    [](ActionContext* c) { Note("prepare", c); },
+    [](ActionContext* c, void*) { return Note("dialog", c), g_b.dialogOk; },
+    [](ActionContext* c) { Note("roll back", c); },
+    [](ActionContext*) { return false; },
+    [](ActionContext* c, const void* filter) -> WORD { return Note(filter ? "select filtered" : "select all", c), 0; },
+    [](ActionContext* c, void*) -> WORD { return Note("fill filter", c), 0; },
+};
+
+WORD Logged(ActionContext* ctx, void*) {
+    g_b.log.push_back(std::to_string(ctx->commandId) + "@" + std::to_string(ctx->phase));
+    return 0;
+}
+
+class ClipboardCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fakes::InstallShellFakes();
+        InitCommandTable();
+        RegisterClipboardCommands();
+        int n = 0;
+        const CommandTableRecord* rows = EditViewCommands(&n);
+        RegisterCommandTable(rows, n);
+        for (WORD id : {kCmdStencilClear, kCmdDeleteObject, kCmdSelectAllEditedText}) SetCommandHandler(id, &Logged);
+        g_b = Bodies{};
+        g_b.counts.topItems = g_b.counts.topShapes = g_b.counts.shapes = 1;
+        RegisterEditBodyServices(&kFakeBodies);
+        fakes::S().strings[kStrCopyDrawing] = "&Copy Drawing\b  Ctrl+C";
+        fakes::S().strings[kStrCopy] = "&Copy\b  Ctrl+C";
+        menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, kCmdViewCopy, "Copy");
+    }
+    void TearDown() override {
+        RegisterEditBodyServices(nullptr);
+        DestroyMenu(menu);
+        fakes::RemoveShellFakes();
+    }
+    WORD Run(WORD id, WORD phase, void* parameter = nullptr, WORD source = kSourceMenu) {
+        ActionContext ctx{};
+        ctx.source = source;
+        ctx.commandId = id;
+        ctx.phase = phase;
+        last = CallCommandHandler(&ctx, id, phase, parameter);
+        resultFlags = ctx.resultFlags;
+        return last;
+    }
+    WORD State(WORD id, HMENU m = 0) {
+        PhaseStateRecord state{m, 0, kStateEnabled};
+        Run(id, kPhaseEnable, &state);
+        return state.state;
+    }
+    CommandProperties Describe(WORD id) {
+        CommandProperties p = kDefaultCommandProperties;
+        Run(id, kPhaseDescribe, &p);
+        return p;
+    }
+    HMENU menu = 0;
+    WORD last = 0;
+    DWORD resultFlags = 0;
+};
+
+TEST_F(ClipboardCommandsTest, CopyItemNamesTheDrawingOrTheSelection) {
+    struct Case {
+        WORD topItems;
+        WORD formatSet;
+        bool pageTarget, uncopyable;
+        const char* text;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {0, kFormatSetShapes, true, false, "&Copy Drawing\b  Ctrl+C", true},
+        {0, kFormatSetShapes, false, false, "&Copy\b  Ctrl+C", false},
+        {0, 2, true, false, "&Copy\b  Ctrl+C", false},
+        {0, kFormatSetText, false, false, "&Copy\b  Ctrl+C", true},
+        {2, kFormatSetShapes, true, false, "&Copy\b  Ctrl+C", true},
+        {2, kFormatSetShapes, true, true, "&Copy\b  Ctrl+C", false},
+        {2, kFormatSetText, true, true, "&Copy\b  Ctrl+C", true},
+    };
+    for (const Case& c : cases) {
+        g_b.counts.topItems = c.topItems;
+        g_b.formatSet = c.formatSet;
+        g_b.pageTarget = c.pageTarget;
+        g_b.uncopyable = c.uncopyable;
+        const WORD state = State(kCmdViewCopy, menu);
+        char text[64] = {};
+        GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, c.text) << c.topItems << " " << c.formatSet;
+        EXPECT_EQ((state & kStateEnabled) != 0, c.enabled) << c.topItems << " " << c.formatSet;
+        EXPECT_TRUE(state & kStateMenuSet);
+        EXPECT_EQ(GetMenuItemID(menu, 0), kCmdViewCopy);
+    }
+    const CommandProperties p = Describe(kCmdStencilCopy);
+    EXPECT_EQ(p.flags & (kPropWaitCursor | kPropNoUndo), kPropWaitCursor | kPropNoUndo);
+    EXPECT_EQ(Run(kCmdStencilCopy, kPhaseDo), 0);
+    EXPECT_EQ(g_b.log, std::vector<std::string>{"clipboard 1155@1"});
+}
+
+TEST_F(ClipboardCommandsTest, CutCopiesThenIsTheClearInEveryPhase) {
+    const std::pair<WORD, std::vector<std::string>> rows[] = {
+        {kCmdViewCut, {"clipboard 1150@1", "1486@1", "1486@2", "1486@3"}},
+        {kCmdStencilCut, {"clipboard 1151@1", "1163@1", "1163@2", "1163@3"}},
+    };
+    for (const auto& [id, expected] : rows) {
+        g_b.log.clear();
+        for (WORD phase : {kPhaseDo, kPhaseUndo, kPhaseRedo}) EXPECT_EQ(Run(id, phase), 0);
+        EXPECT_EQ(g_b.log, expected) << id;
+    }
+    // Without a clipboard body the cut fails and clears nothing.
+    RegisterEditBodyServices(nullptr);
+    g_b.log.clear();
+    EXPECT_NE(Run(kCmdViewCut, kPhaseDo), 0);
+    EXPECT_TRUE(g_b.log.empty());
+}
+
+TEST_F(ClipboardCommandsTest, ClearTakesTheClearOfWhatIsSelected) {
+    struct Case {
+        bool selection, textEdited;
+        WORD topShapes, textItems, kind14, items153;
+        std::vector<std::string> log;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {false, false, 0, 0, 0, 0, {}, false},
+        {true, false, 0, 0, 0, 0, {}, false},
+        {true, true, 1, 1, 0, 0, {"edited text@1"}, true},
+        {true, false, 1, 0, 1, 0, {"edited text@1"}, true},
+        {true, false, 1, 1, 0, 1, {"text items@1"}, true},
+        {true, false, 1, 0, 0, 1, {"153 items@1"}, true},
+        {true, false, 2, 0, 0, 0, {"1486@1"}, true},
+    };
+    for (const Case& c : cases) {
+        g_b.log.clear();
+        g_b.hasSelection = c.selection;
+        g_b.textEdited = c.textEdited;
+        g_b.counts = {};
+        g_b.counts.topShapes = g_b.counts.topItems = c.topShapes;
+        g_b.counts.textItems = c.textItems;
+        g_b.counts.kind14Items = c.kind14;
+        g_b.counts.items153 = c.items153;
+        EXPECT_EQ((State(kCmdViewClear) & kStateEnabled) != 0, c.enabled) << c.topShapes;
+        EXPECT_EQ(Run(kCmdViewClear, kPhaseDo), 0);
+        EXPECT_EQ(g_b.log, c.log) << c.topShapes << c.textItems << c.kind14 << c.items153;
+    }
+    g_b.textEdited = false;
+    EXPECT_EQ(Describe(kCmdViewClear).parameterSize, 0);
+}
+
+TEST_F(ClipboardCommandsTest, PastePastesAgainOnRedoAndIsEnabledByTheClipboard) {
+    for (WORD id : {kCmdViewPaste, kCmdStencilPaste, kCmdPasteSpecialBody, kCmdPasteLink}) {
+        g_b.log.clear();
+        for (WORD phase : {kPhaseDo, kPhaseUndo, kPhaseRedo}) EXPECT_EQ(Run(id, phase), 0);
+        EXPECT_EQ(g_b.log, (std::vector<std::string>{"paste 1@1", "roll back@2", "prepare@3", "paste 3@3"})) << id;
+        EXPECT_EQ(Describe(id).parameterSize, kPasteRecordSize);
+    }
+    EXPECT_EQ(State(kCmdViewPaste), kStateEnabled);
+    g_b.canPaste = false;
+    EXPECT_EQ(State(kCmdViewPaste), 0);
+    g_b.canPaste = true;
+    g_b.refused = true;  // print preview, or the styles of a read-only document
+    EXPECT_EQ(State(kCmdViewPaste), 0);
+    // Nothing to paste with: a failure, never a success.
+    RegisterEditBodyServices(nullptr);
+    EXPECT_NE(Run(kCmdViewPaste, kPhaseDo), 0);
+    EXPECT_EQ(State(kCmdViewPaste), 0);
+}
+
+TEST_F(ClipboardCommandsTest, PasteSpecialShowsItsDialogOnlyWhenAsked) {
+    struct Case {
+        WORD phase, source;
+        bool ok;
+        std::vector<std::string> log;
+        bool nothingDone;
+    };
+    const Case cases[] = {
+        {kPhaseDo, kSourceMenu, true, {"dialog@1", "paste 1@1"}, false},
+        {kPhaseDo, kSourceMenu, false, {"dialog@1"}, true},
+        {kPhaseDo, kSourceRepeat, false, {"paste 1@1"}, false},
+        {kPhaseEditOnly, kSourceAutomation, true, {"dialog@8"}, false},
+        {kPhaseEditOnly, kSourceAutomation, false, {"dialog@8"}, true},
+        {kPhaseUndo, kSourceMenu, false, {"roll back@2"}, false},
+    };
+    for (const Case& c : cases) {
+        g_b.log.clear();
+        g_b.dialogOk = c.ok;
+        EXPECT_EQ(Run(kCmdPasteSpecial, c.phase, nullptr, c.source), 0);
+        EXPECT_EQ(g_b.log, c.log) << c.phase << " " << c.source << " " << c.ok;
+        EXPECT_EQ((resultFlags & kResultNothingDone) != 0, c.nothingDone) << c.phase << " " << c.ok;
+    }
+    EXPECT_TRUE(fakes::S().alerts.empty());
+}
+
+TEST_F(ClipboardCommandsTest, SelectAllSelectsTheEditedTextOrThePageShapes) {
+    BYTE filter[kSelectFilterRecordSize] = {kSelectFilterRecordSize};
+    EXPECT_EQ(Run(kCmdViewSelectAll, kPhaseDo, filter), 0);
+    EXPECT_EQ(Run(kCmdSelectSpecial, kPhaseDo, filter), 0);
+    EXPECT_EQ(Run(kCmdSelectSpecial, kPhaseOperand, filter), 0);
+    EXPECT_EQ(g_b.log, (std::vector<std::string>{"select all@1", "select filtered@1", "fill filter@7"}));
+    EXPECT_EQ(State(kCmdViewSelectAll), kStateEnabled);
+    EXPECT_EQ(State(kCmdSelectSpecial), kStateEnabled);
+    for (auto [id, size] : {std::pair{kCmdViewSelectAll, 0}, std::pair{kCmdSelectSpecial, 70}}) {
+        const CommandProperties p = Describe(id);
+        EXPECT_EQ(p.level, kLevelTarget);
+        EXPECT_EQ(p.parameterSize, size);
+        EXPECT_EQ(p.flags & (kPropNoUndo | kPropWaitCursor | kPropResultRecord),
+                  kPropNoUndo | kPropWaitCursor | kPropResultRecord);
+    }
+
+    // While text is edited both select the whole text; Select Special is off.
+    g_b.textEdited = true;
+    g_b.log.clear();
+    for (WORD id : {kCmdViewSelectAll, kCmdSelectSpecial})
+        for (WORD phase : {kPhaseDo, kPhaseRedo}) EXPECT_EQ(Run(id, phase, filter), 0);
+    EXPECT_EQ(g_b.log, (std::vector<std::string>(4, "1421@1")));
+    EXPECT_EQ(State(kCmdViewSelectAll), kStateEnabled);
+    EXPECT_EQ(State(kCmdSelectSpecial), 0);
+    EXPECT_EQ(Describe(kCmdSelectSpecial).parameterSize, 0);
+}
+
+}  // namespace
+

@@ -1,5 +1,6 @@
 #include "app/startup/drawing/drawing_window_seams.h"
 
+#include "app/startup/drawing/edit_seams.h"
 #include "app/startup/drawing/selection_seams.h"
 #include "app/startup/drawing/formgrid_seams.h"
 
@@ -216,6 +217,7 @@ void InstallDrawingWindowSeams() {
     RegisterWindowScreenOrigin(&WindowScreenOrigin);
     JoinViewCommands();  // the zooms, Grid, scrolling, stacking order and Paste Format
     JoinSelection();
+    JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide

@@ -2,6 +2,7 @@
 
 #include "dialogs/engine/about_dialogs.h"
 #include "drawwin/commands/shape_actions.h"
+#include "model/shapes/shape_help.h"
 #include "shell/help/help_calls.h"
 #include "shell/help/help_commands.h"
 #include "shell/help/help_mode.h"
@@ -16,6 +17,8 @@ namespace {
 const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
 const TourServices kTour = {ShowWelcomeDialog};
 const MenuHelpServices kMenuHelp = {ShapeActionMenuText, ShowMenuHelp};
+const ShapeHelpServices kShapeHelp = {SelectionHasShapeHelp,
+                                     [](ActionContext* c) -> WORD { return ShowSelectionHelp(c); }};
 
 }  // namespace
 
@@ -24,6 +27,7 @@ void InstallHelpSeams() {
     RegisterHelpModeServices(&kHelpMode);
     RegisterTourServices(&kTour);
     RegisterMenuHelpServices(&kMenuHelp);
+    RegisterShapeHelpServices(&kShapeHelp);
 }
 
 void FillHelpShellUi(ShellUiServices* services) {

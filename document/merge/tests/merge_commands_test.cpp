@@ -390,12 +390,12 @@ TEST_F(MergeCommandsTest, TheModuleRegistersItsTypesAndCommands) {
     EXPECT_STREQ(GetTypeDescriptor(365)->name, "Undo_mrg_sheetCopy");
     ASSERT_EQ(InitCommandTable(), 0);
     OnMergeRegisterCommands();
-    for (WORD id : {1150, 1151, 1154, 1155, 1166, 1184}) EXPECT_TRUE(IsCommandRegistered(id)) << id;
+    for (WORD id : {1166, 1184}) EXPECT_TRUE(IsCommandRegistered(id)) << id;
     EXPECT_NE(GetUndoEntryHandler(kUndoMergeProxy), nullptr);
     EXPECT_NE(GetUndoEntryHandler(kUndoPlaceCopy), nullptr);
     // Without the clipboard layers the clipboard commands fail, never succeed.
     ActionContext c = Context(1154, kPhaseDo);
-    EXPECT_EQ(MergeClipboardCommand(&c, nullptr), kErrMergeServiceMissing);
+    EXPECT_EQ(PutSelectionOnClipboard(&c, nullptr, 1154), kErrMergeServiceMissing);
     ClearErrorTrace();
 }
 

@@ -5,14 +5,18 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "core/base/app_control_block.h"
+#include "shell/actions/formula_actions.h"
 #include "shell/application_state.h"
+#include "shell/commands/command_table.h"
 #include "shell/help/help_mode.h"
 #include "shell/help/launch_program.h"
+#include "shell/help/tests/help_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -110,6 +114,77 @@ TEST(LaunchProgram, StartsOnlyPlainPathsInsideTheProgramFolder) {
     EXPECT_EQ(LaunchProgramInFolder(tour, folder), 0);
     for (int i = 0; i < 250 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(fs::exists(marker));
+}
+
+}  // namespace
+
+
+namespace {
+
+class HelpByCommand : public helptest::HelpFolders {
+protected:
+    WORD Topic(const char* file, const char* topic, WORD size = sizeof(HelpParameterRecord)) {
+        HelpParameterRecord r{};
+        r.size = size;
+        std::strncpy(r.file, file, sizeof r.file);
+        std::strncpy(r.topic, topic, sizeof r.topic);
+        ActionContext c = Phase(kPhaseDo);
+        c.commandId = kCmdHelpByTopic;
+        return HelpByTopicCommand(&c, &r);
+    }
+};
+
+// A file named by the record opens only from the help folders, whatever
+// folder the record names; a field without its end is refused.
+TEST_F(HelpByCommand, TheRecordsFileOpensOnlyFromTheHelpFolders) {
+    const struct {
+        const char* file;
+        const char* topic;
+        bool shown;
+    } cases[] = {
+        {"other.hlp", "Shapes", true},
+        {"/elsewhere/sub/other.hlp", "Shapes", true},
+        {"missing.hlp", "Shapes", false},
+        {"", "Shapes", false},
+    };
+    for (const auto& c : cases) {
+        helptest::Shown().clear();
+        const WORD e = Topic(c.file, c.topic);
+        EXPECT_EQ(e == 0, c.shown) << c.file;
+        ASSERT_EQ(helptest::Shown().size(), c.shown ? 1u : 0u) << c.file;
+        if (c.shown) EXPECT_EQ(helptest::Shown()[0].rfind(Url("other.hlp"), 0), 0u) << helptest::Shown()[0];
+    }
+    helptest::Shown().clear();
+    HelpParameterRecord r{};
+    r.size = sizeof r;
+    std::memset(r.file, 'a', sizeof r.file);
+    ActionContext c = Phase(kPhaseDo);
+    EXPECT_EQ(HelpByTopicCommand(&c, &r), 200);
+    r.file[0] = 0;
+    std::memset(r.topic, 'a', sizeof r.topic);
+    EXPECT_EQ(HelpByTopicCommand(&c, &r), 200);
+    EXPECT_EQ(Topic("other.hlp", "Shapes", 40), 200);
+    EXPECT_TRUE(helptest::Shown().empty());
+    CommandProperties p = kDefaultCommandProperties;
+    c = Phase(kPhaseDescribe);
+    ASSERT_EQ(HelpByTopicCommand(&c, &p), 0);
+    EXPECT_EQ(p.parameterSize, sizeof(HelpParameterRecord));
+    EXPECT_EQ(p.flags & (kPropRecorded | kPropRepeatable), 0u);
+}
+
+TEST_F(HelpByCommand, ContentsShowTheProgramsHelpAndTheCompatibleFileMustBeThere) {
+    ActionContext c = Phase(kPhaseDo);
+    c.commandId = kCmdHelpContents;
+    ASSERT_EQ(HelpContentsCommand(&c, nullptr), 0);
+    ASSERT_EQ(helptest::Shown().size(), 1u);
+    EXPECT_EQ(helptest::Shown()[0].rfind(Url("PLEXA.HLP"), 0), 0u);
+    // Without the program's file nothing opens.
+    std::filesystem::remove(folder_ / "PLEXA.HLP");
+    helptest::Shown().clear();
+    EXPECT_NE(HelpContentsCommand(&c, nullptr), 0);
+    c.commandId = kCmdCompatibleHelp;
+    EXPECT_NE(CompatibleHelpCommand(&c, nullptr), 0);
+    EXPECT_TRUE(helptest::Shown().empty());
 }
 
 }  // namespace
