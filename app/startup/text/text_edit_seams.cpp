@@ -10,6 +10,7 @@
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
+#include "textedit/text_tool.h"
 #include "textedit/view_text_edit_hooks.h"
 #include "textlayout/text_layout_blocks.h"
 
@@ -38,6 +39,7 @@ void InstallTextEditSeams() {
     RegisterViewTextEditServices(&kViewTextEdit);
     RegisterSelectionTextServices(&kSelectionText);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
+    InstallTextTool();          // the text tool's click, drag and caret
     JoinStyleCommands();        // styles applied, or made the defaults
     JoinCaretCommands();        // the caret moves of an open text edit
     JoinTextEditCommands();     // Edit Text and Open Text Window
