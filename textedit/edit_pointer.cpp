@@ -52,7 +52,7 @@ ErrorCode SetCaretFromPoint(TextEditState* state, INT x, INT y, bool extend, DWO
     WORD last = 0;
     while (text[last]) ++last;
     const EditHit hit = HitTestEditText(l.lines, x, y);
-    const WORD p = std::min(hit.position, last);
+    const WORD p = std::min(HitPositionPastField(hit, extend, r.anchor), last);
     // Without extend the click starts a new selection there.
     if (!extend) r.anchor = r.previousAnchor = r.baseStart = r.baseEnd = p;
     const WORD anchor = std::min(r.anchor, last);

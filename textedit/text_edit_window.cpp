@@ -31,6 +31,8 @@
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
 #include "textedit/edit_drawing.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "textedit/edit_mouse.h"
 #include "textedit/selection_marks.h"
 #include "textedit/text_caret.h"
 #include "textedit/typing.h"
@@ -174,6 +176,10 @@ const MessageMapEntry kEditWindowMap[] = {
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &EditWindowOnKeyDown),
     MapNode(WM_PAINT, WM_PAINT, &EditWindowOnPaint),
     MapNode(WM_DESTROY, WM_DESTROY, &EditWindowOnDestroy),
+    MapNode(kTrackHover, kTrackHover, &TextHover),
+    MapNode(2072, 2076, &TextPress),
+    MapNode(kTrackClick, kTrackClickReserved, &TextRelease),
+    MapNode(kTrackDragFirst, 2087, &TextDragStart),
     MapEnd(),
 };
 

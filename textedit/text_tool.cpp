@@ -17,6 +17,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
+#include "textedit/edit_mouse.h"
 #include "textedit/text_caret.h"
 #include "textedit/text_edit_window.h"
 #include "textedit/typing.h"
@@ -69,8 +70,6 @@ constexpr SHORT kLine = 32300;
 constexpr BYTE kOptionOpenOnClick = 4;
 constexpr WORD kCursorTextTool = 10017;
 constexpr WORD kSheetShape = 72;
-constexpr DWORD kMsgTextSelectDragEnd = 2057;
-constexpr WORD kDragTextSelect = 107;
 
 constexpr WORD kZoomKeys = kTrackKeyCtrl | kTrackKeyShift;  // a click with both zooms
 
@@ -225,4 +224,5 @@ void InstallTextTool() {
     SetToolHandler(ToolMap::Text, ToolSlot::Click, &TextToolClick);
     SetToolHandler(ToolMap::Text, ToolSlot::DragStart, &TextToolDrag);
     SetToolHandler(ToolMap::Text, ToolSlot::Other, &TextToolOther);
+    SetDragTrackerMap(kDragTextSelect, TextSelectDragMap());
 }

@@ -50,7 +50,8 @@ INT TextCaretTop(INT baselineY, INT height);
 
 // The text tool's own handlers of its map: hover (2071), click (2077-2078),
 // drag start (2085-2087) and the end of a new-text drag (2165, the rubber
-// band's drag record), installed by `InstallTextTool`.
+// band's drag record), installed by `InstallTextTool` with the tracker of
+// the text selection drag.
 struct HandlerNode;
 struct MessageRecord;
 struct DrawingViewRecord;

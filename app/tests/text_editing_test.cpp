@@ -38,6 +38,8 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/windows/program_windows.h"
 #include "app/tests/started_drawing.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
@@ -45,6 +47,7 @@
 #include "textedit/default_styles.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/edit_caret.h"
+#include "drawwin/tools/tool_handlers.h"
 #include "textedit/edit_pointer.h"
 #include "textedit/selection_marks.h"
 #include "platform/gdi/dc.h"
@@ -312,6 +315,47 @@ TEST_F(EditedText, TheCaretIsShownWhereTheTextIsAndFollowsClicks) {
     EXPECT_FALSE(r.caretShown) << "a range hides the caret";
     EXPECT_TRUE(IsPointInSelection(edit, {endX - 2, secondLine + 2}));
     EXPECT_FALSE(IsPointInSelection(edit, {endX - 2, secondLine - 4}));
+}
+
+// The edit window's own mouse handlers: presses by count and with Shift, and
+// a press that rests on the selected text placing the caret on its release.
+TEST_F(EditedText, PressesSelectByTheirCountAndAReleaseOnTheSelectionPlacesTheCaret) {
+    ASSERT_EQ(ActiveView(), window);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    const TextRangeItemRecord at7 = Range();
+    const INT y = at7.caretY + 2, x = at7.caretX + 1;  // in "defgh", between "f" and "g"
+    auto send = [&](DWORD id, INT px, WORD keys) {
+        MouseTrackState t{};
+        t.x = t.pressX = px, t.y = t.pressY = y;
+        t.keys = keys;
+        t.window = t.pressWindow = view->textEditWindow;
+        return SendObjectMessage(view->textEditWindow, id, &t);
+    };
+    struct Case {
+        DWORD id;
+        WORD keys;
+        WORD start, end;
+    } cases[] = {
+        {2072, 0, 7, 7},               // a first press: a caret
+        {2074, 0, 4, 9},               // a second: the word
+        {2075, 0, 4, 9},               // a third: the paragraph
+        {2072, kTrackKeyShift, 4, 9},  // Shift extends from the anchor
+    };
+    for (const Case& c : cases) {
+        send(c.id, x, c.keys);
+        const TextRangeItemRecord r = Range();
+        EXPECT_EQ(r.start.source, c.start) << c.id;
+        EXPECT_EQ(r.end.source, c.end) << c.id;
+    }
+    // Over the selected text the press waits; its release puts the caret there.
+    send(kTrackHover, x, 0);
+    EXPECT_EQ(edit->pressInSelection, 1u);
+    send(2072, x, 0);
+    EXPECT_NE(Range().start.source, Range().end.source) << "the press left the selection";
+    send(kTrackClick, x, 0);
+    EXPECT_EQ(Caret(), 7);
+    EXPECT_EQ(edit->pressInSelection, 0u);
 }
 
 TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {

@@ -14,7 +14,7 @@ INT XOf(void* context, size_t run, WORD source) {
     const auto* lines = static_cast<const EditLines*>(context);
     return lines->runs[run].x + 10 * (source - lines->runs[run].source);
 }
-WORD SourceAt(void* context, size_t run, INT x) {
+WORD SourceAt(void* context, size_t run, INT x, bool*) {
     const auto* lines = static_cast<const EditLines*>(context);
     const EditRun& r = lines->runs[run];
     return static_cast<WORD>(r.source + (x - r.x + 5) / 10);
@@ -178,6 +178,46 @@ TEST(ScrollDeltaTest, RoundsToEightWhenThatStillShows) {
     EXPECT_EQ(RoundAwayTo8(-1), -8);
     EXPECT_EQ(RoundAwayTo8(16), 16);
     EXPECT_EQ(RoundAwayTo8(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "ab" then a field at 2 whose expansion is drawn 40 pixels wide, then "cd".
+WORD FieldSourceAt(void*, size_t, INT x, bool* inside) {
+    if (x < 21) return static_cast<WORD>((x - 1 + 5) / 10);
+    if (x < 61) {
+        *inside = x > 21;
+        return 2;
+    }
+    return static_cast<WORD>(6 + (x - 61 + 5) / 10);
+}
+
+// A press inside a field's expansion: a new selection goes after the field,
+// an extension after it forward from the anchor and before it backward.
+TEST(EditFieldHitTest, APositionInsideAFieldCountsAsAfterIt) {
+    EditLines lines;
+    EditRun r = Line(0, 8, 0, true);
+    r.right = 81;
+    lines.runs = {r};
+    lines.metrics = {&XOf, &FieldSourceAt, &lines};
+    struct Case {
+        INT x;
+        bool extend;
+        WORD anchor, position;
+    } cases[] = {
+        {11, false, 0, 1},  // before the field: as it stands
+        {40, false, 0, 6},  // inside: after its four bytes
+        {40, true, 0, 6},   // extending forward
+        {40, true, 2, 6},   // the anchor at the field's own position
+        {40, true, 7, 2},   // extending backward: before it
+        {71, false, 0, 7},  // after the field
+    };
+    for (const Case& c : cases) {
+        const EditHit hit = HitTestEditText(lines, c.x, 5);
+        EXPECT_EQ(HitPositionPastField(hit, c.extend, c.anchor), c.position) << c.x << " " << c.anchor;
+    }
 }
 
 }  // namespace
