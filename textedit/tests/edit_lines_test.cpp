@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "textedit/edit_caret.h"
+#include "textedit/edit_pointer.h"
 #include "textedit/scroll_delta.h"
 
 namespace {
@@ -217,6 +218,42 @@ TEST(EditFieldHitTest, APositionInsideAFieldCountsAsAfterIt) {
     for (const Case& c : cases) {
         const EditHit hit = HitTestEditText(lines, c.x, 5);
         EXPECT_EQ(HitPositionPastField(hit, c.extend, c.anchor), c.position) << c.x << " " << c.anchor;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The selection set again from its anchored end and its moving end: the
+// stored unit widens it, a backward selection keeps its anchor at its end,
+// ends past a text that shrank come back to its end, and an extension runs
+// from the anchor.
+TEST(EditSelectionTest, SetFromTheAnchoredEndAndTheMovingEnd) {
+    const BYTE* text = reinterpret_cast<const BYTE*>("hello world\nab");
+    struct Case {
+        WORD anchor, s, e;
+        DWORD storedUnit;
+        bool extend;
+        WORD start, end, anchorAfter;
+    } cases[] = {
+        {0, 3, 3, kUnitCharacters, false, 3, 3, 3},
+        {2, 2, 8, kUnitCharacters, false, 2, 8, 2},
+        {8, 8, 2, kUnitCharacters, false, 2, 8, 8},  // backward: the anchor stays at its end
+        {7, 7, 9, kUnitWords, false, 6, 11, 6},      // the stored word unit widens it
+        {0, 0, 9, kUnitParagraphs, false, 0, 11, 0},
+        {40, 40, 50, kUnitCharacters, false, 14, 14, 14},  // beyond the text: its end
+        {9, 0, 2, kUnitWords, true, 0, 11, 11},  // extending back from a word's end keeps that end
+    };
+    for (const Case& c : cases) {
+        TextRangeItemRecord r{};
+        r.anchor = r.baseStart = r.baseEnd = c.anchor;
+        r.unit = c.storedUnit;
+        SetEditSelection(text, c.s, c.e, kUnitKeep, c.extend, &r);
+        EXPECT_EQ(r.start.source, c.start) << c.s << "-" << c.e;
+        EXPECT_EQ(r.end.source, c.end) << c.s << "-" << c.e;
+        EXPECT_EQ(WORD{r.anchor}, c.anchorAfter) << c.s << "-" << c.e;
+        EXPECT_EQ(DWORD{r.unit}, c.storedUnit) << "mode 5 keeps the unit";
     }
 }
 
