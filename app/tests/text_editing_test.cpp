@@ -44,7 +44,11 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/services/model_services.h"
+#include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
+#include "textedit/text_caret.h"
+#include "textedit/typing.h"
+#include "drawwin/view/view_coordinates.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/edit_caret.h"
 #include "drawwin/tools/tool_handlers.h"
@@ -248,6 +252,57 @@ TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
 }
 
 // The edit's selection and caret as the window shows them.
+// The text tool's new text: a caret on an empty place, then typing makes a
+// text-only shape there by Add Text Shape, opened with what was typed; one
+// Undo takes the typing back and the next the shape.
+TEST_F(TextEditing, TypingAtTheTextCaretMakesANewTextShape) {
+    ASSERT_EQ(ChooseTool(view, kToolText), 0);
+    ClearSelectionLevel(view->selectionRef);
+    const PagePoint at{0.5, 0.5};
+    POINT device{};
+    PageToDevicePoint(view, &at, &device);
+    PlaceTextCaret(view, device);
+    ASSERT_EQ(view->caretShown, 1u);
+    EXPECT_GT(view->caretHeight, 0);
+    const DWORD records = UndoRecordCount();
+    Type("Hi");
+    ASSERT_NE(view->textEditWindow, 0u) << "the new shape's text is open";
+    EXPECT_EQ(view->caretShown, 0u);
+    const WORD made = view->textEditShapeId;
+    ASSERT_NE(made, box);
+    EXPECT_EQ(Text(made), "Hi");
+    EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, made));
+    EXPECT_EQ(UndoRecordCount(), records + 2) << "the shape, then the typing";
+    view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(made), "");
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    EXPECT_NE(SeekSheet(&c, made), 0) << "the shape is gone";
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+}
+
+// Add Text Shape from outside is read within its length.
+TEST_F(TextEditing, AddTextShapeRefusesARequestWithoutItsTextsEnd) {
+    struct Case {
+        WORD length;
+        double right;
+        bool accepted;
+    } cases[] = {{41, 2, true}, {40, 2, false}, {41, 0.5, false}, {44, 2, false}};
+    for (const Case& c : cases) {
+        BYTE record[48] = {};
+        NewTextRecord r = MakeNewTextRecord({1, 2, c.right, 1}, view->defaultTextStyle);
+        std::memcpy(record, &r, sizeof r);
+        std::memcpy(record, &c.length, 2);
+        if (c.length > 41) std::memset(record + 40, 'x', c.length - 40);  // no NUL within it
+        TextShapeRequest out;
+        EXPECT_EQ(ReadTextShapeRequest(record, c.length, &out) == 0, c.accepted) << c.length << " " << c.right;
+        ClearErrorTrace();
+    }
+}
+
 class EditedText : public TextEditing {
 protected:
     void SetUp() override {

@@ -4,6 +4,7 @@
 #include "find/spell_options.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
+#include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
 #include "textedit/edit_caret.h"
 #include "textedit/drawing_tools.h"
@@ -40,6 +41,7 @@ void InstallTextEditSeams() {
     RegisterSelectionTextServices(&kSelectionText);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
     InstallTextTool();          // the text tool's click, drag and caret
+    JoinAddTextShapeCommand();  // the new text shapes it makes
     JoinStyleCommands();        // styles applied, or made the defaults
     JoinCaretCommands();        // the caret moves of an open text edit
     JoinTextEditCommands();     // Edit Text and Open Text Window
