@@ -1,11 +1,20 @@
 #include "app/startup/drawing/stencil_seams.h"
 
 #include "controlbars/bar_services.h"
+#include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 
 namespace {
 
 BarViewServices g_barViews{};
+
+// The master source a drawing window takes its master from: a stencil
+// window of this copy with masters selected. Its data objects wait on OLE.
+DWORD IsStencilMasterSource(DWORD window) {
+    const StencilWindowRecord* w = GetStencilWindow(static_cast<HWND>(window));
+    return w && !w->selection.items.empty() ? 1 : 0;
+}
+const MasterDataServices kMasterData = {&IsStencilMasterSource, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -14,4 +23,5 @@ void InstallStencilSeams() {
     if (const BarViewServices* bars = BarViews()) g_barViews = *bars;
     g_barViews.StencilDisplayWord = &GetStencilWindowViewMode;
     RegisterBarViewServices(&g_barViews);
+    RegisterMasterDataServices(&kMasterData);
 }
