@@ -681,6 +681,22 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
 }
 
+// A formula that uses its own cell: the user is told, the command ends
+// without an error, the engine keeps the cell's formula as it was, and the
+// typed text stays in the bar, selected, with the focus.
+TEST_F(FormulaBar, ACircularFormulaStaysInTheBarToBeMended) {
+    const std::string width = FormulaOf(S(), 1, 1, 2);
+    SetBar("=Width*2");
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), width);
+    EXPECT_EQ(Bar(), "=Width*2");
+    EXPECT_TRUE(FormulaBarHasFocus());
+    DWORD start = 9, end = 0;
+    SendToBarControl(kFormulaBarItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u);
+}
+
 TEST_F(FormulaBar, TheEditMenusCutAndCopyAreTheFormgridsOwn) {
     SetBar("=junk");
     SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
@@ -849,8 +865,8 @@ WORD SetText(HWND window, const char* text) {
 
 // A text cell takes a typed text as a literal (its quotes doubled) and a
 // text with "=" as a formula; a row's name is changed in its row-name cell,
-// and a name the sheet refuses leaves it; a circular formula is kept.
-TEST_F(FormgridRows, TextCellsNamesAndCircularFormulas) {
+// and a name the sheet refuses leaves it.
+TEST_F(FormgridRows, TextCellsAndNames) {
     AddSectionOperand add{sizeof add, {}};
     add.kinds[9] = 1;  // User-defined Cells
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
@@ -874,13 +890,6 @@ TEST_F(FormgridRows, TextCellsNamesAndCircularFormulas) {
     Current(Index(kKindUser), 1, 0);
     ASSERT_EQ(SetText(window, "no good!"), 0);  // the error is shown, the command ends
     EXPECT_NE(std::string(Section(S(), kKindUser)->lines[1].items[0].text).find("Total"), std::string::npos);
-
-    // A formula that uses its own cell: the user is told, the command ends
-    // without an error; the engine keeps the cell's formula as it was.
-    Current(Index(kKindObjectTransform), 1, 1);
-    const std::string width = FormulaOf(S(), 1, 1, 2);
-    ASSERT_EQ(SetText(window, "=Width*2"), 0);
-    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), width);
 }
 
 // Show Sections with every kind cleared leaves only the margins.

@@ -126,11 +126,18 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     bool circular = false;
     if (!e) {
         e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
-        // A formula that uses its own cell is kept; the user is told.
-        circular = e == kErrCircularReference ||
-                   (!e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
-                              kErrCircularReference);
-        if (e == kErrCircularReference) e = 0;
+        // The engine refuses a formula that uses its own cell: the user is
+        // told, and the text stays in the bar, selected, to be mended.
+        if (e == kErrCircularReference) {
+            ClearErrorTrace();
+            ReleaseSheetCursor(&c);
+            AlertByStringId(kCircularString);
+            BackToBar(0, 32767);
+            return 0;
+        }
+        // One it stored after all is kept; the user is told.
+        circular = !e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
+                             kErrCircularReference;
         ClearErrorTrace();
     }
     if (!e) {
