@@ -31,6 +31,7 @@
 #include "drawwin/view/view_window.h"
 #include "formula/compile/compiler.h"
 #include "formula/events/event_cells.h"
+#include "shell/actions/action.h"
 #include "shell/commands/window_kind_commands.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/formula_actions.h"
@@ -890,6 +891,32 @@ TEST_F(FormgridRows, TextCellsAndNames) {
     Current(Index(kKindUser), 1, 0);
     ASSERT_EQ(SetText(window, "no good!"), 0);  // the error is shown, the command ends
     EXPECT_NE(std::string(Section(S(), kKindUser)->lines[1].items[0].text).find("Total"), std::string::npos);
+}
+
+// A control's X Behavior typed into its cell places the control again by
+// Modify Control: its X formula follows the new behaviour, in the same action.
+TEST_F(FormgridRows, AControlsBehaviourCellPlacesTheControlAgain) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[3] = 1;  // Controls
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    const FormgridSectionBlock* controls = Section(S(), kKindControls);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_GE(controls->lines.size(), 2u);
+    const FormgridLineBlock& line = controls->lines[1];
+    WORD behaviour = kNoPosition;
+    for (WORD i = 0; i < line.items.size(); ++i)
+        if (line.items[i].hasAddress && line.items[i].address.cell == 4) behaviour = i;
+    ASSERT_NE(behaviour, kNoPosition);
+    const WORD row = line.row;
+    const std::string x = FormulaOf(S(), 9, row, 0);
+    const DWORD records = UndoRecordCount();
+    Current(Index(kKindControls), 1, behaviour);
+    ASSERT_EQ(SetText(window, "2"), 0);
+    EXPECT_EQ(FormulaOf(S(), 9, row, 4), "2");
+    EXPECT_NE(FormulaOf(S(), 9, row, 0), x) << "the control was placed by its new behaviour";
+    EXPECT_EQ(UndoRecordCount(), records + 1) << "one action";
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(FormulaOf(S(), 9, row, 0), x);
 }
 
 // Show Sections with every kind cleared leaves only the margins.

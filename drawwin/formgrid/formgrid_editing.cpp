@@ -9,12 +9,15 @@
 #include "drawwin/formgrid/formgrid_rows.h"
 #include "drawwin/formgrid/formgrid_selection.h"
 #include "drawwin/formgrid/formgrid_window.h"
+#include "drawwin/glue/snap_search.h"
 #include "formula/compile/cell_reference_names.h"
 #include "formula/compile/compiler.h"
 #include "formula/recalc/cell_text.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/editing/action_links.h"
+#include "model/glue/connection_points.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
 #include "platform/kernel/codepage.h"
@@ -52,6 +55,21 @@ void FormulaRejected(WORD start, WORD end) {
     MessageBeep(0);
     AlertByStringId(kFormulaErrorString);
     BackToBar(start, end);
+}
+
+// A control's behaviour cell changed: Modify Control's operation places the
+// control again by its row as the shape gives it, within the same action.
+ErrorCode ModifyControlByItsRow(BlockRef* store, SheetCursor* c, const FormgridCellAddress& a, UndoLog* log) {
+    if (ErrorCode e = SeekSheet(c, a.sheet)) return e;
+    auto cell = [&](BYTE k) { return ReadCellNumber(c, kSectionControls, a.row, k); };
+    SnapResult at;
+    EmptySnapResult(&at);
+    at.part[0].coordinate = cell(kCellCtlX);
+    at.part[1].coordinate = cell(kCellCtlY);
+    const WORD xCon = static_cast<WORD>(cell(kCellCtlXCon)), yCon = static_cast<WORD>(cell(kCellCtlYCon));
+    const int canGlue = cell(kCellCtlCanGlue) != 0 ? 1 : 0;
+    const WORD type = static_cast<WORD>(cell(kCellCtlType));
+    return SetControlHandle(store, a.sheet, a.row, xCon, yCon, canGlue, type, nullptr, at, log);
 }
 
 void FocusActiveView() {
@@ -144,6 +162,8 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
         if (circular) AlertByStringId(kCircularString);
         NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         NotifyFormgridRowSelection(w, true, false);
+        if (a.section == kSectionControls && (a.cell == kCellCtlXCon || a.cell == kCellCtlYCon))
+            e = ModifyControlByItsRow(s->store, &c, a, log);
     }
     ReleaseSheetCursor(&c);
     if (e) return Fail(e, __LINE__);
