@@ -38,6 +38,7 @@
 #include "formula/recalc/cell_text.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
+#include "platform/user/menus/menus.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/modules.h"
@@ -696,6 +697,23 @@ TEST_F(FormulaBar, ACircularFormulaStaysInTheBarToBeMended) {
     SendToBarControl(kFormulaBarItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 8u);
+}
+
+// A menu asking for Copy's state gets the Formgrid's caption.
+TEST_F(FormulaBar, CopyInAMenuReadsAsTheFormgridsCopy) {
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, kCmdFormgridCopy, "Copy Drawing"));
+    PhaseStateRecord state{menu, 0, 0};
+    ActionContext probe{};
+    probe.commandId = kCmdFormgridCopy;
+    probe.phase = kPhaseEnable;
+    probe.commandWindow = window;
+    ASSERT_EQ(FormgridClipboardCommand(&probe, &state), 0);
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Copy\b  Ctrl+C");
+    EXPECT_EQ(GetMenuItemID(menu, 0), kCmdFormgridCopy);
+    DestroyMenu(menu);
 }
 
 TEST_F(FormulaBar, TheEditMenusCutAndCopyAreTheFormgridsOwn) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controlbars/bar_states.h"
+#include "core/text/resource_loaders.h"
 #include "core/base/errors.h"
 #include "drawwin/formgrid/formgrid_layout.h"
 #include "drawwin/formgrid/formgrid_rows.h"
@@ -31,6 +32,7 @@
 #include "shell/actions/undo.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/menus/menu_services.h"
 #include "shell/windows/program_windows.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -42,6 +44,7 @@ namespace {
 ErrorCode Fail(ErrorCode e, SHORT line) { return ReportError(e, "formgrid", line); }
 
 constexpr WORD kCmdInsertRowBefore = 1112;
+constexpr UINT kCopyCaptionString = 5067;
 constexpr size_t kReadLimit = 4096;  // what Accept reads of the bar before checking the record's size
 
 // The bar back to the user: its text selected from start to end.
@@ -392,6 +395,11 @@ WORD FormgridClipboardCommand(ActionContext* context, void* parameter) {
                     const DWORD sel = static_cast<DWORD>(SendToBarControl(kFormulaBarItem, EM_GETSEL, 0, 0));
                     state = LOWORD(sel) != HIWORD(sel) ? kStateEnabled : 0;
                 }
+            }
+            // A menu's Copy item reads as the Formgrid's own.
+            if (id == kCmdFormgridCopy) {
+                char caption[64] = {};
+                if (LoadResString(0, kCopyCaptionString, caption, sizeof caption) > 0) SetItemTextOfState(parameter, caption);
             }
             return AnswerFormgridState(parameter, state);
         }
