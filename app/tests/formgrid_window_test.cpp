@@ -440,6 +440,24 @@ TEST_F(FormgridRows, InsertRowAfterTheLastRowAppendsAnOpenLineTo) {
     EXPECT_EQ(Geometry()->lines.size(), lines + 2);
 }
 
+// Delete Row on a geometry row deletes it as Delete Segment does: a start
+// row hands the path's start to the next vertex, whose point it takes.
+TEST_F(FormgridRows, DeleteRowOnTheStartRowStartsThePathAtTheNextVertex) {
+    const size_t lines = Geometry()->lines.size();
+    ASSERT_GE(lines, 4u);
+    const std::string x1 = ValueOf(S(), 10, 1, 0), x2 = ValueOf(S(), 10, 2, 0), y2 = ValueOf(S(), 10, 2, 1);
+    ASSERT_NE(x1, x2);
+    Current(Index(kKindGeometry, 10), 1, 2);
+    RowOperand r{sizeof r, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteRow, &r), 0);
+    ASSERT_EQ(Geometry()->lines.size(), lines - 1);
+    EXPECT_EQ(std::string(Geometry()->lines[1].items[1].text), "Start");
+    EXPECT_EQ(ValueOf(S(), 10, 1, 0), x2);
+    EXPECT_EQ(ValueOf(S(), 10, 1, 1), y2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(ValueOf(S(), 10, 1, 0), x1) << "the undo puts the start back";
+}
+
 // A start row's type cannot change; a LineTo becomes a straight
 // EllipticalArcTo (the control point at the chord's middle) and back.
 TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
