@@ -19,6 +19,7 @@
 #include "platform/user/dialogs/message_box.h"
 #include "shell/actions/undo.h"
 #include "textedit/drawing_tools.h"
+#include "textedit/text_caret.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void ApplyDefaultStyles(DrawingViewRecord* view, const StyleSettingRecord& r) {
     if (r.textFlag & kStyleApplyFlag) view->defaultTextStyle = r.textStyle;
     SetDefaultStyles(view->doc.document, view->defaultTextStyle, view->defaultLineStyle, view->defaultFillStyle);
     RefreshBarsAtIdle();
+    ReplaceTextCaret(view);  // its height follows the new text style
 }
 
 WORD ApplyStylesCommand(ActionContext* context, StyleSettingRecord* record) {

@@ -14,6 +14,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/undo.h"
 #include "shell/windows/program_windows.h"
+#include "textedit/text_caret.h"
 #include "textedit/text_edit_window.h"
 
 namespace {
@@ -130,6 +131,7 @@ ErrorCode ChooseTool(DrawingViewRecord* view, WORD code) {
     }
     // Switching among the line-drawing tools keeps the shapes selected; the
     // text tool keeps them to open the selected shape's text.
+    RemoveTextCaret(view);
     const bool keep = (IsLineTool(view->toolMode) && IsLineTool(bit)) || code == kToolText;
     if (!keep) ClearSelectionLevel(view->selectionRef);
     view->toolMode = bit;

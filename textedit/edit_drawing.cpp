@@ -168,8 +168,16 @@ bool UpdateTextEditWindow(DrawingViewRecord* view, TextEditState* s, bool force)
                                 &s->growBottom);
         }
         if (changed) PlaceTextEditWindow(view, false);
+        // The selection again in the new layout: its unit, within the text as it is now.
         TextRangeItemRecord r;
-        if (!s->clickPending && ReadEditRange(s, &r)) scroll = ComputeScrollIntoView(l.lines, s, r, &dx, &dy);
+        if (!s->clickPending && ReadEditRange(s, &r)) {
+            const BYTE* text = l.source.text.empty() ? reinterpret_cast<const BYTE*>("") : l.source.text.data();
+            const bool backward = r.anchor == r.end.source && r.start.source != r.end.source;
+            const WORD fixed = backward ? r.end.source : r.start.source;
+            SetEditSelection(text, fixed, backward ? r.start.source : r.end.source, kUnitKeep, false, &r);
+            WriteEditRange(s, r);
+            scroll = ComputeScrollIntoView(l.lines, s, r, &dx, &dy);
+        }
     }
     if (scroll) RequestViewScroll(s->parent, dx, dy);
     return changed;

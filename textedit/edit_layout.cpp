@@ -34,11 +34,12 @@ INT LayoutXOf(void* context, size_t run, WORD source) {
     return l->lines.runs[run].x + XOfCharIndex(&l->tdc, static_cast<WORD>(run), p.walked, l->tdc.ctx->dc);
 }
 
-WORD LayoutSourceAt(void* context, size_t run, INT x) {
+WORD LayoutSourceAt(void* context, size_t run, INT x, bool* insideField) {
     auto* l = static_cast<EditLayout*>(context);
     const WORD index = CharIndexAtX(&l->tdc, static_cast<WORD>(run), x, l->tdc.ctx->dc);
     TextPosition p;
     PositionInRun(&l->tdc, l->source, static_cast<WORD>(run), index, &p);
+    *insideField = p.fieldOffset != 0xFFFF && p.fieldOffset != 0;
     return p.source;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "textedit/edit_caret.h"
+#include "textlayout/text_layout_blocks.h"
 
 namespace {
 
@@ -77,10 +78,16 @@ EditHit HitTestEditText(const EditLines& lines, INT x, INT y) {
         if (lines.runs[i].x < x) run = i;
     const EditRun& r = lines.runs[run];
     WORD p = r.source;
+    bool inside = false;
     if (x >= r.right) p = r.sourceEnd;
-    else if (x > r.x && lines.metrics.sourceAt) p = lines.metrics.sourceAt(lines.metrics.context, run, x);
+    else if (x > r.x && lines.metrics.sourceAt) p = lines.metrics.sourceAt(lines.metrics.context, run, x, &inside);
     p = std::clamp(p, r.source, run == last ? RunEndForCaret(r) : r.sourceEnd);
-    return {p, p >= RunEndForCaret(r)};
+    return {p, p >= RunEndForCaret(r), inside};
+}
+
+WORD HitPositionPastField(const EditHit& hit, bool extend, WORD anchor) {
+    if (!hit.insideField || (extend && anchor > hit.position)) return hit.position;
+    return static_cast<WORD>(hit.position + kTextFieldBytes);
 }
 
 LineMove MoveByLine(const EditLines& lines, WORD command, WORD position, DWORD lineEndChoice, INT rememberedX,

@@ -22,8 +22,9 @@ struct EditRun {
 struct EditRunMetrics {
     // The device x of a source position inside the run (from its start to its end).
     INT (*xOf)(void* context, size_t run, WORD source) = nullptr;
-    // The source position of the run nearest the device x.
-    WORD (*sourceAt)(void* context, size_t run, INT x) = nullptr;
+    // The source position of the run nearest the device x; inside a field's
+    // expansion that is the field's own position, and insideField is set.
+    WORD (*sourceAt)(void* context, size_t run, INT x, bool* insideField) = nullptr;
     void* context = nullptr;
 };
 
@@ -50,10 +51,15 @@ INT XOfSource(const EditLines& lines, WORD position, DWORD lineEndChoice);
 struct EditHit {
     WORD position;
     bool atRunEnd;  // at or past the end of its run's bytes
+    bool insideField = false;  // within a field's expansion, which starts at position
 };
 // The position nearest the point: y above the text gives the first run's
 // start, below the last line the end of the last line.
 EditHit HitTestEditText(const EditLines& lines, INT x, INT y);
+// Where a hit inside a field's expansion leaves the selection's moving end:
+// after the field's four bytes for a new selection, and for an extension
+// that runs forward from the anchor; at its start for one running back.
+WORD HitPositionPastField(const EditHit& hit, bool extend, WORD anchor);
 
 // Home, End, Up, Down, Page Up and Page Down on the moving position; the
 // line-end choice and remembered x are read and updated.

@@ -39,26 +39,19 @@ void ApplySelectionUnit(const BYTE* text, DWORD unit, WORD baseStart, WORD baseE
     *end = std::min(std::max(*end, *start), last);
 }
 
-ErrorCode SetCaretFromPoint(TextEditState* state, INT x, INT y, bool extend, DWORD mode) {
-    if (!state) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
-    state->clickPending = 0;
-    BreakTypingMerge(state);
-    TextRangeItemRecord r;
-    if (!ReadEditRange(state, &r)) return ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
-    EditWindowLayout open(state);
-    if (!open.layout()) return open.error();
-    const EditLayout& l = *open.layout();
-    const BYTE* text = l.source.text.empty() ? reinterpret_cast<const BYTE*>("") : l.source.text.data();
+void SetEditSelection(const BYTE* text, WORD s, WORD e, DWORD mode, bool extend, TextRangeItemRecord* range) {
+    TextRangeItemRecord& r = *range;
     WORD last = 0;
     while (text[last]) ++last;
-    const EditHit hit = HitTestEditText(l.lines, x, y);
-    const WORD p = std::min(hit.position, last);
-    // Without extend the click starts a new selection there.
-    if (!extend) r.anchor = r.previousAnchor = r.baseStart = r.baseEnd = p;
+    s = std::min(s, last);
+    e = std::min(e, last);
+    // Without extend a new selection starts at s.
+    if (!extend) r.anchor = r.previousAnchor = r.baseStart = s;
+    // The base range runs from the anchor to e.
     const WORD anchor = std::min(r.anchor, last);
+    r.baseStart = std::min(anchor, e);
+    r.baseEnd = std::max(anchor, e);
     const bool anchorAtBaseStart = anchor == r.baseStart;
-    r.baseStart = std::min(anchor, p);
-    r.baseEnd = std::max(anchor, p);
     const DWORD unit = (mode & 15) == kUnitKeep ? r.unit : (mode & 15);
     WORD start, end;
     ApplySelectionUnit(text, unit, r.baseStart, r.baseEnd, last, &start, &end);
@@ -72,7 +65,24 @@ ErrorCode SetCaretFromPoint(TextEditState* state, INT x, INT y, bool extend, DWO
     }
     r.start.source = start;
     r.end.source = end;
-    r.lineEndChoice = hit.atRunEnd && start == end ? kLineEndPrevious : kLineEndNext;
+}
+
+ErrorCode SetCaretFromPoint(TextEditState* state, INT x, INT y, bool extend, DWORD mode) {
+    if (!state) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
+    state->clickPending = 0;
+    BreakTypingMerge(state);
+    TextRangeItemRecord r;
+    if (!ReadEditRange(state, &r)) return ReportError(kErrNoEditRange, nullptr, kLine + __LINE__);
+    EditWindowLayout open(state);
+    if (!open.layout()) return open.error();
+    const EditLayout& l = *open.layout();
+    const BYTE* text = l.source.text.empty() ? reinterpret_cast<const BYTE*>("") : l.source.text.data();
+    WORD last = 0;
+    while (text[last]) ++last;
+    const EditHit hit = HitTestEditText(l.lines, x, y);
+    const WORD p = std::min(HitPositionPastField(hit, extend, r.anchor), last);
+    SetEditSelection(text, p, p, mode, extend, &r);
+    r.lineEndChoice = hit.atRunEnd && r.start.source == r.end.source ? kLineEndPrevious : kLineEndNext;
     r.rememberedX = kNoRememberedX;
     INT dx = 0, dy = 0;
     const bool scroll = ComputeScrollIntoView(l.lines, state, r, &dx, &dy);

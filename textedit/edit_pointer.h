@@ -24,5 +24,8 @@ ErrorCode DropCaretAtPoint(TextEditState* state, INT x, INT y, bool extend, DWOR
 constexpr ErrorCode kErrNoDropEdit = 2807;
 ErrorCode AdjustDroppedTextRange(HWND viewWindow, INT x, INT y, BlockRef* droppedSelection);
 
+// The selection from s to e (extend: from the anchor to e) widened to the
+// unit of the mode, within the text (closed by a NUL).
+void SetEditSelection(const BYTE* text, WORD s, WORD e, DWORD mode, bool extend, TextRangeItemRecord* range);
 // Widens the base range to the unit: the new start and end.
 void ApplySelectionUnit(const BYTE* text, DWORD unit, WORD baseStart, WORD baseEnd, WORD last, WORD* start, WORD* end);

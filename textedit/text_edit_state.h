@@ -36,7 +36,8 @@ struct TextEditState {
     HBITMAP bitmap = 0, oldBitmap = 0;
     DWORD bitmapValid = 0;
     DWORD clickPending = 0;
-    DWORD pressInSelection = 0;
+    DWORD pressInSelection = 0;  // the pointer rests on the selected text
+    WORD hitKind = 0;            // 107 over the text, 121 a Ctrl+Shift zoom, 0 another view's
     POINT clickPoint = {};
     BlockRef* selection = nullptr;  // the view's selection, which holds the edit's range item
     BlockRef* pageStore = nullptr;

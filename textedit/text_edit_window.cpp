@@ -31,7 +31,10 @@
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
 #include "textedit/edit_drawing.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "textedit/edit_mouse.h"
 #include "textedit/selection_marks.h"
+#include "textedit/text_caret.h"
 #include "textedit/typing.h"
 
 namespace {
@@ -173,6 +176,10 @@ const MessageMapEntry kEditWindowMap[] = {
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &EditWindowOnKeyDown),
     MapNode(WM_PAINT, WM_PAINT, &EditWindowOnPaint),
     MapNode(WM_DESTROY, WM_DESTROY, &EditWindowOnDestroy),
+    MapNode(kTrackHover, kTrackHover, &TextHover),
+    MapNode(2072, 2076, &TextPress),
+    MapNode(kTrackClick, kTrackClickReserved, &TextRelease),
+    MapNode(kTrackDragFirst, 2087, &TextDragStart),
     MapEnd(),
 };
 
@@ -307,6 +314,7 @@ void AutoZoomForTextEdit(DrawingViewRecord* view, const POINT* point, bool force
 void SetEditZoomFlag(DrawingViewRecord* view, DWORD flag) { view->editZoom = flag; }
 
 ErrorCode BeginTextEdit(DrawingViewRecord* view, WORD shape, WORD sheetType, const POINT* point, bool forceZoom) {
+    RemoveTextCaret(view);
     view->textEditShapeId = shape;
     ErrorCode e = 0;
     if (shape != 0xFFFF) {
@@ -367,7 +375,7 @@ WORD ViewCharStartsTextEdit(HandlerNode* node, MessageRecord* record, void* para
     if (!a || view->textEditWindow) return PassToNextHandler(node, record, parameter);
     const WPARAM c = a->wParam;
     if (c == 8 || c == 9 || c == 13) return 0;
-    if (ErrorCode e = EditSelectedShapeText(view, nullptr)) return e;
+    if (ErrorCode e = view->caretShown ? NewTextAtCaret(view) : EditSelectedShapeText(view, nullptr)) return e;
     if (view->textEditWindow) SendMessageA(view->textEditWindow, WM_CHAR, c, a->lParam);
     return 0;
 }
@@ -431,6 +439,7 @@ WORD EditTextCommand(ActionContext* context, void* parameter) {
             view->textEditWindow = EndTextEdit(view->textEditWindow, false, kEndZoomBack);
             return 0;
         }
+        if (view->caretShown) return NewTextAtCaret(view);
         return EditSelectedShapeText(view, nullptr);
     default: return 0;
     }

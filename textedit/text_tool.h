@@ -47,3 +47,18 @@ constexpr INT kDefaultTextCaretHeight = 24;
 INT TextCaretHeight(const RenderContext* ctx, double textSize, double drawingScale, double pageScale);
 // Its top: three quarters of the caret stand above the baseline point.
 INT TextCaretTop(INT baselineY, INT height);
+
+// The text tool's own handlers of its map: hover (2071), click (2077-2078),
+// drag start (2085-2087) and the end of a new-text drag (2165, the rubber
+// band's drag record), installed by `InstallTextTool` with the tracker of
+// the text selection drag.
+struct HandlerNode;
+struct MessageRecord;
+struct DrawingViewRecord;
+constexpr DWORD kMsgNewTextDragEnd = 2165;
+constexpr WORD kNewTextDragBytes = 272;
+WORD TextToolHover(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD TextToolClick(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD TextToolDrag(HandlerNode* node, MessageRecord* record, void* parameter);
+WORD CreateTextFromRect(HandlerNode* node, MessageRecord* record, void* parameter);
+void InstallTextTool();

@@ -24,7 +24,7 @@ constexpr WORD kTypingFlagsWord = 512;  // the state and flags bytes typing writ
 constexpr WORD kGeometryCategory = 3;
 constexpr WORD kNoDecimalsFormat = 2;
 constexpr BYTE kSingleRowsSection = 1;
-constexpr WORD kLineRow = 2, kFillRow = 3;
+constexpr WORD kLineRow = 2, kFillRow = 3, kTextXFormRow = 12;
 constexpr BYTE kPatternCell = 2;
 
 bool CanMergeTyping(const TextEditState* state) {
@@ -201,27 +201,43 @@ void ViewTextChanged(TextEditState* state, WORD shape, DWORD where, bool activeV
     if (++state->pendingNotices >= 3 && state->editWindow) UpdateWindow(state->editWindow);
 }
 
+namespace {
+
+// A shape sheet without line and fill pattern (the cursor stays on it).
+bool HasNoLineOrFill(SheetCursor* c, WORD shape) {
+    if (SeekSheet(c, shape) != 0 || c->sheetType != kSheetShape) return false;
+    bool none = true;
+    for (WORD row : {kLineRow, kFillRow}) {
+        ValueRecord v;
+        InitValue(&v);
+        if (ReadCellValueInherited(c, kSingleRowsSection, row, kPatternCell, kCellValueOrSlot, &v) == 0) {
+            ValueInUnit(&v, kUnitNone);
+            if (v.number != 0) none = false;
+        }
+        FreeValue(&v);
+    }
+    SeekSheet(c, shape);
+    return none;
+}
+
+}  // namespace
+
+bool IsPlainTextShape(BlockRef* pageStore, WORD shape) {
+    SheetCursor c;
+    InitSheetCursor(&c, pageStore, 0);
+    const bool plain = HasNoLineOrFill(&c, shape) && SeekSheetCell(&c, shape, kSingleRowsSection, kTextXFormRow, 0) != 0;
+    ReleaseSheetCursor(&c);
+    return plain;
+}
+
 bool IsEmptyTextOnlyShape(BlockRef* pageStore, WORD shape) {
     SheetCursor c;
     InitSheetCursor(&c, pageStore, 0);
-    bool empty = false;
-    if (SeekSheet(&c, shape) == 0 && c.sheetType == kSheetShape) {
-        empty = true;
-        for (WORD row : {kLineRow, kFillRow}) {
-            ValueRecord v;
-            InitValue(&v);
-            if (ReadCellValueInherited(&c, kSingleRowsSection, row, kPatternCell, kCellValueOrSlot, &v) == 0) {
-                ValueInUnit(&v, kUnitNone);
-                if (v.number != 0) empty = false;
-            }
-            FreeValue(&v);
-        }
-        SeekSheet(&c, shape);
-        SheetText t;
-        if (empty && GetSheetText(&c, &t, false, false) == 0) {
-            if (TextByteCount(t.text) >= 2) empty = false;
-            ReleaseSheetText(&t);
-        }
+    bool empty = HasNoLineOrFill(&c, shape);
+    SheetText t;
+    if (empty && GetSheetText(&c, &t, false, false) == 0) {
+        if (TextByteCount(t.text) >= 2) empty = false;
+        ReleaseSheetText(&t);
     }
     ReleaseSheetCursor(&c);
     return empty;

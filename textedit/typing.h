@@ -67,3 +67,5 @@ void ViewTextChanged(TextEditState* state, WORD shape, DWORD where, bool activeV
 // A shape that shows nothing but its text, and no text: no line, no fill,
 // a text of no more than its NUL.
 bool IsEmptyTextOnlyShape(BlockRef* pageStore, WORD shape);
+// A shape that is only text: no line, no fill, and no text transform row.
+bool IsPlainTextShape(BlockRef* pageStore, WORD shape);

@@ -1,7 +1,6 @@
 #include "textedit/view_text_edit_hooks.h"
 
 #include "drawwin/view/view_record.h"
-#include "platform/user/input/caret.h"
 #include "textedit/text_edit_window.h"
 
 DWORD IsViewEditingText(DrawingViewRecord* view, WORD* shape) {
@@ -14,10 +13,4 @@ DWORD IsViewEditingText(DrawingViewRecord* view, WORD* shape) {
 ErrorCode EndViewTextEdit(DrawingViewRecord* view, int keepEmptyShape, int zoomMode) {
     if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, keepEmptyShape != 0, zoomMode);
     return 0;
-}
-
-void RemoveTextCaret(DrawingViewRecord* view) {
-    if (!view || !view->caretShown) return;
-    DestroyCaret();
-    view->caretShown = 0;
 }

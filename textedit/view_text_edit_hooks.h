@@ -5,10 +5,10 @@
 
 #include "core/base/errors.h"
 #include "platform/types.h"
+#include "textedit/text_caret.h"  // RemoveTextCaret
 
 struct DrawingViewRecord;
 
 DWORD IsViewEditingText(DrawingViewRecord* view, WORD* shape);
 // keepEmptyShape: an emptied text-only shape stays; zoomMode as EndTextEdit's.
 ErrorCode EndViewTextEdit(DrawingViewRecord* view, int keepEmptyShape, int zoomMode);
-void RemoveTextCaret(DrawingViewRecord* view);

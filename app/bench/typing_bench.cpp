@@ -20,6 +20,7 @@
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
@@ -128,8 +129,12 @@ struct Session {
         InitSheetCursor(&c, view->shownSheetRef, 0);
         SheetText t;
         double n = 0;
+        // The characters before the closing NUL (a text may lack it).
         if (SeekSheet(&c, box) == 0 && GetSheetText(&c, &t, false, false) == 0) {
-            n = TextByteCount(t.text) - 1.0;
+            const DWORD count = TextByteCount(t.text);
+            BYTE last = 0;
+            if (count) ReadElements(t.text, &last, static_cast<WORD>(count - 1), 1);
+            n = count - (last == 0 && count ? 1.0 : 0.0);
             ReleaseSheetText(&t);
         }
         ReleaseSheetCursor(&c);

@@ -71,7 +71,6 @@ const WaitingSlot kWaiting[] = {
     {"InPlaceServices", 1, "SetPaletteBackground", "OLE"},
     {"MailSender", 0, "SendDocuments", "mail"},
     {"MailSender", 1, "CmcSendDocuments", "mail"},
-    {"MasterDataServices", 0, "IsMasterSourceWindow", "stencils"},
     {"MasterDataServices", 1, "GetDragDataObject", "OLE"},
     {"MasterDataServices", 2, "CreateMasterDataObject", "OLE"},
     {"MasterDataServices", 3, "NotifyDragSourceWindow", "OLE"},

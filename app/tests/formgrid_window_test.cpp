@@ -30,12 +30,14 @@
 #include "drawwin/view/view_window.h"
 #include "formula/compile/compiler.h"
 #include "formula/events/event_cells.h"
+#include "shell/actions/action.h"
 #include "shell/commands/window_kind_commands.h"
 #include "shell/actions/action_queue.h"
 #include "shell/actions/formula_actions.h"
 #include "formula/recalc/cell_text.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/change_notices.h"
+#include "platform/user/menus/menus.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/kernel/modules.h"
@@ -406,6 +408,24 @@ TEST_F(FormgridRows, InsertRowAfterTheLastRowAppendsAnOpenLineTo) {
     EXPECT_EQ(Geometry()->lines.size(), lines + 2);
 }
 
+// Delete Row on a geometry row deletes it as Delete Segment does: a start
+// row hands the path's start to the next vertex, whose point it takes.
+TEST_F(FormgridRows, DeleteRowOnTheStartRowStartsThePathAtTheNextVertex) {
+    const size_t lines = Geometry()->lines.size();
+    ASSERT_GE(lines, 4u);
+    const std::string x1 = ValueOf(S(), 10, 1, 0), x2 = ValueOf(S(), 10, 2, 0), y2 = ValueOf(S(), 10, 2, 1);
+    ASSERT_NE(x1, x2);
+    Current(Index(kKindGeometry, 10), 1, 2);
+    RowOperand r{sizeof r, 0, 0, 0};
+    ASSERT_EQ(Run(kCmdDeleteRow, &r), 0);
+    ASSERT_EQ(Geometry()->lines.size(), lines - 1);
+    EXPECT_EQ(std::string(Geometry()->lines[1].items[1].text), "Start");
+    EXPECT_EQ(ValueOf(S(), 10, 1, 0), x2);
+    EXPECT_EQ(ValueOf(S(), 10, 1, 1), y2);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(ValueOf(S(), 10, 1, 0), x1) << "the undo puts the start back";
+}
+
 // A start row's type cannot change; a LineTo becomes a straight
 // EllipticalArcTo (the control point at the chord's middle) and back.
 TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
@@ -649,6 +669,39 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
 }
 
+// A formula that uses its own cell: the user is told, the command ends
+// without an error, the engine keeps the cell's formula as it was, and the
+// typed text stays in the bar, selected, with the focus.
+TEST_F(FormulaBar, ACircularFormulaStaysInTheBarToBeMended) {
+    const std::string width = FormulaOf(S(), 1, 1, 2);
+    SetBar("=Width*2");
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), width);
+    EXPECT_EQ(Bar(), "=Width*2");
+    EXPECT_TRUE(FormulaBarHasFocus());
+    DWORD start = 9, end = 0;
+    SendToBarControl(kFormulaBarItem, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u);
+}
+
+// A menu asking for Copy's state gets the Formgrid's caption.
+TEST_F(FormulaBar, CopyInAMenuReadsAsTheFormgridsCopy) {
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, kCmdFormgridCopy, "Copy Drawing"));
+    PhaseStateRecord state{menu, 0, 0};
+    ActionContext probe{};
+    probe.commandId = kCmdFormgridCopy;
+    probe.phase = kPhaseEnable;
+    probe.commandWindow = window;
+    ASSERT_EQ(FormgridClipboardCommand(&probe, &state), 0);
+    char text[64] = {};
+    GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Copy\b  Ctrl+C");
+    EXPECT_EQ(GetMenuItemID(menu, 0), kCmdFormgridCopy);
+    DestroyMenu(menu);
+}
+
 TEST_F(FormulaBar, TheEditMenusCutAndCopyAreTheFormgridsOwn) {
     SetBar("=junk");
     SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
@@ -817,8 +870,8 @@ WORD SetText(HWND window, const char* text) {
 
 // A text cell takes a typed text as a literal (its quotes doubled) and a
 // text with "=" as a formula; a row's name is changed in its row-name cell,
-// and a name the sheet refuses leaves it; a circular formula is kept.
-TEST_F(FormgridRows, TextCellsNamesAndCircularFormulas) {
+// and a name the sheet refuses leaves it.
+TEST_F(FormgridRows, TextCellsAndNames) {
     AddSectionOperand add{sizeof add, {}};
     add.kinds[9] = 1;  // User-defined Cells
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
@@ -842,13 +895,32 @@ TEST_F(FormgridRows, TextCellsNamesAndCircularFormulas) {
     Current(Index(kKindUser), 1, 0);
     ASSERT_EQ(SetText(window, "no good!"), 0);  // the error is shown, the command ends
     EXPECT_NE(std::string(Section(S(), kKindUser)->lines[1].items[0].text).find("Total"), std::string::npos);
+}
 
-    // A formula that uses its own cell: the user is told, the command ends
-    // without an error; the engine keeps the cell's formula as it was.
-    Current(Index(kKindObjectTransform), 1, 1);
-    const std::string width = FormulaOf(S(), 1, 1, 2);
-    ASSERT_EQ(SetText(window, "=Width*2"), 0);
-    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), width);
+// A control's X Behavior typed into its cell places the control again by
+// Modify Control: its X formula follows the new behaviour, in the same action.
+TEST_F(FormgridRows, AControlsBehaviourCellPlacesTheControlAgain) {
+    AddSectionOperand add{sizeof add, {}};
+    add.kinds[3] = 1;  // Controls
+    ASSERT_EQ(Run(kCmdAddSection, &add), 0);
+    const FormgridSectionBlock* controls = Section(S(), kKindControls);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_GE(controls->lines.size(), 2u);
+    const FormgridLineBlock& line = controls->lines[1];
+    WORD behaviour = kNoPosition;
+    for (WORD i = 0; i < line.items.size(); ++i)
+        if (line.items[i].hasAddress && line.items[i].address.cell == 4) behaviour = i;
+    ASSERT_NE(behaviour, kNoPosition);
+    const WORD row = line.row;
+    const std::string x = FormulaOf(S(), 9, row, 0);
+    const DWORD records = UndoRecordCount();
+    Current(Index(kKindControls), 1, behaviour);
+    ASSERT_EQ(SetText(window, "2"), 0);
+    EXPECT_EQ(FormulaOf(S(), 9, row, 4), "2");
+    EXPECT_NE(FormulaOf(S(), 9, row, 0), x) << "the control was placed by its new behaviour";
+    EXPECT_EQ(UndoRecordCount(), records + 1) << "one action";
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(FormulaOf(S(), 9, row, 0), x);
 }
 
 // Show Sections with every kind cleared leaves only the margins.

@@ -41,6 +41,7 @@
 #include "stencil/master_commands.h"
 #include "stencil/master_properties.h"
 #include "stencil/stencil_commands.h"
+#include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
 
@@ -100,8 +101,13 @@ TEST_F(StencilWindowProgram, TheMastersOpenInAStencilWindowThatSelectsAndArrange
     TrackCopy t{};
     t.x = icon.left + 2 + w->layout.viewportX;
     t.y = icon.top + 2 + w->layout.viewportY;
+    // The drawing windows' master source: a stencil window of this copy
+    // with a selection is live, another window is not.
+    EXPECT_EQ(LiveMasterSelection({static_cast<DWORD>(view), 1}).window, 0u) << "nothing selected yet";
     SendObjectMessage(view, kTrackFirstPress, &t);
     EXPECT_TRUE(IsMasterSelected(&w->selection, ids[1]));
+    EXPECT_EQ(LiveMasterSelection({static_cast<DWORD>(view), 1}).window, static_cast<DWORD>(view));
+    EXPECT_EQ(LiveMasterSelection({static_cast<DWORD>(GetParent(view)), 1}).window, 0u) << "its frame is none";
 
     // Arrange Icons run on the window: reading order, first row first.
     ASSERT_EQ(RunCommand(view, kCmdArrangeIcons, nullptr), 0);

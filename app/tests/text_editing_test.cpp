@@ -39,15 +39,22 @@
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/windows/program_windows.h"
 #include "app/tests/started_drawing.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "sheet/section_map.h"
 #include "model/services/model_services.h"
+#include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
+#include "textedit/text_caret.h"
+#include "textedit/typing.h"
+#include "drawwin/view/view_coordinates.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/edit_caret.h"
+#include "drawwin/tools/tool_handlers.h"
 #include "textedit/edit_pointer.h"
 #include "textedit/selection_marks.h"
 #include "platform/gdi/dc.h"
@@ -295,6 +302,57 @@ TEST_F(TextEditing, AnEmptiedShapeWithoutLineOrFillGoesWhenItsEditEnds) {
 }
 
 // The edit's selection and caret as the window shows them.
+// The text tool's new text: a caret on an empty place, then typing makes a
+// text-only shape there by Add Text Shape, opened with what was typed; one
+// Undo takes the typing back and the next the shape.
+TEST_F(TextEditing, TypingAtTheTextCaretMakesANewTextShape) {
+    ASSERT_EQ(ChooseTool(view, kToolText), 0);
+    ClearSelectionLevel(view->selectionRef);
+    const PagePoint at{0.5, 0.5};
+    POINT device{};
+    PageToDevicePoint(view, &at, &device);
+    PlaceTextCaret(view, device);
+    ASSERT_EQ(view->caretShown, 1u);
+    EXPECT_GT(view->caretHeight, 0);
+    const DWORD records = UndoRecordCount();
+    Type("Hi");
+    ASSERT_NE(view->textEditWindow, 0u) << "the new shape's text is open";
+    EXPECT_EQ(view->caretShown, 0u);
+    const WORD made = view->textEditShapeId;
+    ASSERT_NE(made, box);
+    EXPECT_EQ(Text(made), "Hi");
+    EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, made));
+    EXPECT_EQ(UndoRecordCount(), records + 2) << "the shape, then the typing";
+    view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    EXPECT_EQ(Text(made), "");
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    EXPECT_NE(SeekSheet(&c, made), 0) << "the shape is gone";
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+}
+
+// Add Text Shape from outside is read within its length.
+TEST_F(TextEditing, AddTextShapeRefusesARequestWithoutItsTextsEnd) {
+    struct Case {
+        WORD length;
+        double right;
+        bool accepted;
+    } cases[] = {{41, 2, true}, {40, 2, false}, {41, 0.5, false}, {44, 2, false}};
+    for (const Case& c : cases) {
+        BYTE record[48] = {};
+        NewTextRecord r = MakeNewTextRecord({1, 2, c.right, 1}, view->defaultTextStyle);
+        std::memcpy(record, &r, sizeof r);
+        std::memcpy(record, &c.length, 2);
+        if (c.length > 41) std::memset(record + 40, 'x', c.length - 40);  // no NUL within it
+        TextShapeRequest out;
+        EXPECT_EQ(ReadTextShapeRequest(record, c.length, &out) == 0, c.accepted) << c.length << " " << c.right;
+        ClearErrorTrace();
+    }
+}
+
 class EditedText : public TextEditing {
 protected:
     void SetUp() override {
@@ -362,6 +420,47 @@ TEST_F(EditedText, TheCaretIsShownWhereTheTextIsAndFollowsClicks) {
     EXPECT_FALSE(r.caretShown) << "a range hides the caret";
     EXPECT_TRUE(IsPointInSelection(edit, {endX - 2, secondLine + 2}));
     EXPECT_FALSE(IsPointInSelection(edit, {endX - 2, secondLine - 4}));
+}
+
+// The edit window's own mouse handlers: presses by count and with Shift, and
+// a press that rests on the selected text placing the caret on its release.
+TEST_F(EditedText, PressesSelectByTheirCountAndAReleaseOnTheSelectionPlacesTheCaret) {
+    ASSERT_EQ(ActiveView(), window);
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    const TextRangeItemRecord at7 = Range();
+    const INT y = at7.caretY + 2, x = at7.caretX + 1;  // in "defgh", between "f" and "g"
+    auto send = [&](DWORD id, INT px, WORD keys) {
+        MouseTrackState t{};
+        t.x = t.pressX = px, t.y = t.pressY = y;
+        t.keys = keys;
+        t.window = t.pressWindow = view->textEditWindow;
+        return SendObjectMessage(view->textEditWindow, id, &t);
+    };
+    struct Case {
+        DWORD id;
+        WORD keys;
+        WORD start, end;
+    } cases[] = {
+        {2072, 0, 7, 7},               // a first press: a caret
+        {2074, 0, 4, 9},               // a second: the word
+        {2075, 0, 4, 9},               // a third: the paragraph
+        {2072, kTrackKeyShift, 4, 9},  // Shift extends from the anchor
+    };
+    for (const Case& c : cases) {
+        send(c.id, x, c.keys);
+        const TextRangeItemRecord r = Range();
+        EXPECT_EQ(r.start.source, c.start) << c.id;
+        EXPECT_EQ(r.end.source, c.end) << c.id;
+    }
+    // Over the selected text the press waits; its release puts the caret there.
+    send(kTrackHover, x, 0);
+    EXPECT_EQ(edit->pressInSelection, 1u);
+    send(2072, x, 0);
+    EXPECT_NE(Range().start.source, Range().end.source) << "the press left the selection";
+    send(kTrackClick, x, 0);
+    EXPECT_EQ(Caret(), 7);
+    EXPECT_EQ(edit->pressInSelection, 0u);
 }
 
 TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {

@@ -4,17 +4,21 @@
 #include <vector>
 
 #include "controlbars/bar_states.h"
+#include "core/text/resource_loaders.h"
 #include "core/base/errors.h"
 #include "drawwin/formgrid/formgrid_layout.h"
 #include "drawwin/formgrid/formgrid_rows.h"
 #include "drawwin/formgrid/formgrid_selection.h"
 #include "drawwin/formgrid/formgrid_window.h"
+#include "drawwin/glue/snap_search.h"
 #include "formula/compile/cell_reference_names.h"
 #include "formula/compile/compiler.h"
 #include "formula/recalc/cell_text.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
 #include "geometry/editing/action_links.h"
+#include "model/glue/connection_points.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
 #include "platform/kernel/codepage.h"
@@ -28,6 +32,7 @@
 #include "shell/actions/undo.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/startup_alerts.h"
+#include "shell/menus/menu_services.h"
 #include "shell/windows/program_windows.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -39,6 +44,7 @@ namespace {
 ErrorCode Fail(ErrorCode e, SHORT line) { return ReportError(e, "formgrid", line); }
 
 constexpr WORD kCmdInsertRowBefore = 1112;
+constexpr UINT kCopyCaptionString = 5067;
 constexpr size_t kReadLimit = 4096;  // what Accept reads of the bar before checking the record's size
 
 // The bar back to the user: its text selected from start to end.
@@ -52,6 +58,21 @@ void FormulaRejected(WORD start, WORD end) {
     MessageBeep(0);
     AlertByStringId(kFormulaErrorString);
     BackToBar(start, end);
+}
+
+// A control's behaviour cell changed: Modify Control's operation places the
+// control again by its row as the shape gives it, within the same action.
+ErrorCode ModifyControlByItsRow(BlockRef* store, SheetCursor* c, const FormgridCellAddress& a, UndoLog* log) {
+    if (ErrorCode e = SeekSheet(c, a.sheet)) return e;
+    auto cell = [&](BYTE k) { return ReadCellNumber(c, kSectionControls, a.row, k); };
+    SnapResult at;
+    EmptySnapResult(&at);
+    at.part[0].coordinate = cell(kCellCtlX);
+    at.part[1].coordinate = cell(kCellCtlY);
+    const WORD xCon = static_cast<WORD>(cell(kCellCtlXCon)), yCon = static_cast<WORD>(cell(kCellCtlYCon));
+    const int canGlue = cell(kCellCtlCanGlue) != 0 ? 1 : 0;
+    const WORD type = static_cast<WORD>(cell(kCellCtlType));
+    return SetControlHandle(store, a.sheet, a.row, xCon, yCon, canGlue, type, nullptr, at, log);
 }
 
 void FocusActiveView() {
@@ -126,17 +147,26 @@ WORD ApplyFormulaOrName(ActionContext* context, FormgridWindowRecord* w, Formgri
     bool circular = false;
     if (!e) {
         e = SetCellFormula(&c, a.section, a.row, a.cell, tokens, log);
-        // A formula that uses its own cell is kept; the user is told.
-        circular = e == kErrCircularReference ||
-                   (!e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
-                              kErrCircularReference);
-        if (e == kErrCircularReference) e = 0;
+        // The engine refuses a formula that uses its own cell: the user is
+        // told, and the text stays in the bar, selected, to be mended.
+        if (e == kErrCircularReference) {
+            ClearErrorTrace();
+            ReleaseSheetCursor(&c);
+            AlertByStringId(kCircularString);
+            BackToBar(0, 32767);
+            return 0;
+        }
+        // One it stored after all is kept; the user is told.
+        circular = !e && CheckCircularReference(s->store, CellRef{a.sheet, a.row, a.section, a.cell}) ==
+                             kErrCircularReference;
         ClearErrorTrace();
     }
     if (!e) {
         if (circular) AlertByStringId(kCircularString);
         NotifyChange(2106, s->store, sheetKind, a.sheet, 0);
         NotifyFormgridRowSelection(w, true, false);
+        if (a.section == kSectionControls && (a.cell == kCellCtlXCon || a.cell == kCellCtlYCon))
+            e = ModifyControlByItsRow(s->store, &c, a, log);
     }
     ReleaseSheetCursor(&c);
     if (e) return Fail(e, __LINE__);
@@ -365,6 +395,11 @@ WORD FormgridClipboardCommand(ActionContext* context, void* parameter) {
                     const DWORD sel = static_cast<DWORD>(SendToBarControl(kFormulaBarItem, EM_GETSEL, 0, 0));
                     state = LOWORD(sel) != HIWORD(sel) ? kStateEnabled : 0;
                 }
+            }
+            // A menu's Copy item reads as the Formgrid's own.
+            if (id == kCmdFormgridCopy) {
+                char caption[64] = {};
+                if (LoadResString(0, kCopyCaptionString, caption, sizeof caption) > 0) SetItemTextOfState(parameter, caption);
             }
             return AnswerFormgridState(parameter, state);
         }

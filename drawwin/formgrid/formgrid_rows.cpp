@@ -7,6 +7,7 @@
 
 #include "core/base/errors.h"
 #include "core/store/object_store.h"
+#include "model/commands/geometry_row_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/kernel/handles.h"
 #include "shell/windows/program_windows.h"
@@ -333,6 +334,27 @@ void SavePosition(FormgridState* s, RowOperand* r) {
     r->cell = s->currentCell;
 }
 
+// A geometry row goes as Delete Segment deletes it: through a row list
+// that names it, so that a start row hands the path's start to the next
+// vertex.
+ErrorCode DeleteGeometryRowAsSegment(BlockRef* store, WORD sheet, BYTE section, WORD row, UndoLog* log) {
+    BYTE list[kRowRecordHeaderSize + kRowRecordSize] = {};
+    RowRecordListHeader h{};
+    h.size = sizeof list;
+    h.sheet = sheet;
+    h.section = section;
+    std::memcpy(list, &h, sizeof h);
+    RowRecord r{};
+    r.row = row;
+    r.flags = kRowRecordChosen;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    if (SeekSheetCell(&c, sheet, section, row, kNoCell) == 0) r.rowType = c.rowType;
+    ReleaseSheetCursor(&c);
+    std::memcpy(list + sizeof h, &r, sizeof r);
+    return DeleteChosenGeometryRows(store, list, sizeof list, log);
+}
+
 void Reselect(FormgridWindowRecord* w, WORD section, WORD line, WORD cell) {
     DeselectFormgridCell(w, true);
     SelectFormgridCell(w, section, line, cell, true);
@@ -414,6 +436,7 @@ WORD FormgridDeleteRowCommand(ActionContext* context, void* parameter) {
     InitSheetCursor(&c, s->store, 0);
     ErrorCode e = SeekSheet(&c, w->sheetId);
     if (!e) switch (kind) {
+            case kKindGeometry: e = DeleteGeometryRowAsSegment(s->store, w->sheetId, id, row, log); break;
             case kKindConnections: e = DeleteConnectionPoint(s->store, w->sheetId, row, log); break;
             case kKindControls: e = DeleteControlHandle(s->store, w->sheetId, row, log); break;
             case kKindLayers:

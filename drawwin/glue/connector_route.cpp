@@ -233,10 +233,14 @@ public:
             return 0;
         }
         // A connection point of a shape that is no box: the straight run
-        // of the shape's first geometry section that it lies on.
-        if (r.part[0].kind == kSnapConnection && r.part[0].row != 0xFFFF) {
+        // of the shape's first geometry section that it lies on. An end not
+        // examined yet names its point by the first reference of the
+        // connector's BeginX or EndX.
+        WORD row = r.part[0].kind == kSnapConnection ? r.part[0].row : 0xFFFF;
+        if (r.part[0].kind == kGlueUnexamined) row = EndFormulaConnectionRow(end);
+        if (row != 0xFFFF) {
             int run = 0;
-            if (ErrorCode e = PointOnLineRun(shape, r.part[0].row, &run)) return Fail(e, __LINE__);
+            if (ErrorCode e = PointOnLineRun(shape, row, &run)) return Fail(e, __LINE__);
             double a = std::fmod(t.t.Angle.value, 3.1415926535898);
             if (a < 0) a = -a;
             const double tol = 4.848136811095371e-6;
@@ -348,6 +352,18 @@ private:
         if (!r && target != connector_) e.record.part[0].sheet = target;
         e.state = 1;
         return 0;
+    }
+
+    // The connection row the first reference of the connector's BeginX (end
+    // 0) or EndX (end 1) names; 0xFFFF for none.
+    WORD EndFormulaConnectionRow(WORD end) const {
+        Cursor s(store_);
+        CellRef ref{};
+        if (connector_ == 0xFFFF || SeekSheet(&s.c, connector_) != 0 || GetEndParRef(&s.c, end == 0, &ref) != 0) {
+            ClearErrorTrace();
+            return 0xFFFF;
+        }
+        return ref.section == kSectionConnections ? ref.row : 0xFFFF;
     }
 
     // The bound connector's BeginX, BeginY, EndX, EndY (zero when unbound).

@@ -6,6 +6,7 @@
 
 #include "core/store/object_store.h"
 #include "drawwin/select/selection_handles.h"
+#include "drawwin/select/layer_filter.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_coordinates.h"
@@ -103,7 +104,8 @@ struct AreaWalk {
     ShapeWalkRecord walk;
     DrawingViewRecord* view;
     const SelectRequest* request;
-    double area[4];  // widened: left, top, right, bottom
+    const char* layerName;  // filter mode 1
+    double area[4];         // widened: left, top, right, bottom
 };
 
 // A guide runs across the page: it lies in the area when its line's
@@ -157,11 +159,16 @@ ErrorCode AreaVisit(SheetCursor* cursor, WORD shape, ShapeWalkRecord* walk) {
     ReleaseSheetCursor(&c);
     if (e) return Fail(e, __LINE__);
     (void)cursor;
-    // Selecting by layer waits on the commands that name the layer.
-    if (a->request->filterMode != 0 || !KindAllowed(*a->request, KindCode(view, shape, rowType))) return 0;
     InitSheetCursor(&c, view->shownSheetRef, 0);
-    BlockRef* item = nullptr;
     e = SeekSheet(&c, shape);
+    // Mode 0 selects by the kind flags, mode 1 the shapes of the named layer.
+    const bool wanted = a->request->filterMode == 0 ? KindAllowed(*a->request, KindCode(view, shape, rowType))
+                        : a->request->filterMode == 1 && !e && IsOnNamedLayer(&c, a->layerName);
+    BlockRef* item = nullptr;
+    if (!e && !wanted) {
+        ReleaseSheetCursor(&c);
+        return 0;
+    }
     if (!e) e = SelectShape(view->selectionRef, &c, &item);
     ReleaseSheetCursor(&c);
     if (e == kErrAlreadySelected) {
@@ -380,9 +387,10 @@ bool IsSelectRequestSound(const void* bytes, size_t size) {
            std::isfinite(r.right) && std::isfinite(r.bottom);
 }
 
-ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request) {
+ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request, const char* layerName) {
     if (!HasView(view)) return Fail(kErrNoSelection, __LINE__);
     AreaWalk a{};
+    a.layerName = layerName;
     a.walk.direction = kWalkBackward;
     a.walk.shape = a.walk.group = a.walk.foreign = AreaVisit;
     a.walk.guide = view->guideDisplay ? AreaVisit : nullptr;

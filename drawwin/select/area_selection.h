@@ -35,7 +35,8 @@ void InitSelectRequest(DrawingViewRecord* view, SelectRequest* out);
 // A request from outside holds its 70 bytes and a finite area.
 bool IsSelectRequestSound(const void* bytes, size_t size);
 
-ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request);
+// In filter mode 1 the shapes of the named layer are selected (none without a name).
+ErrorCode AreaSelect(DrawingViewRecord* view, const SelectRequest& request, const char* layerName = nullptr);
 // The rubber band's start and end points in window coordinates.
 ErrorCode RubberBandSelect(DrawingViewRecord* view, POINT start, POINT end);
 ErrorCode PointSelect(DrawingViewRecord* view, const SelectRequest& request);

@@ -13,6 +13,7 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_scrolling.h"
 #include "geometry/shapes/shape_walk.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -342,10 +343,31 @@ void XorTrackRect(DrawingViewRecord* view, const RECT& r) {
 
 }  // namespace
 
-void ShowGlueHighlight(DrawingViewRecord* view, const RECT& rect) {
+namespace {
+
+// Scrolls the view the least that brings the device point into its drawing area.
+void ScrollDevicePointIntoView(DrawingViewRecord* view, POINT device) {
+    POINT w{};
+    DeviceToWindow(view, &device, &w);
+    RECT area{};
+    GetDrawingArea(view, &area, nullptr, nullptr);
+    const INT dx = w.x < area.left ? w.x - area.left : w.x >= area.right ? w.x - area.right + 1 : 0;
+    const INT dy = w.y < area.top ? w.y - area.top : w.y >= area.bottom ? w.y - area.bottom + 1 : 0;
+    if (!dx && !dy) return;
+    ScrollRecord r{};
+    r.size = sizeof r;
+    r.horizontal = dx;
+    r.vertical = dy;
+    ScrollView(view, &r);
+}
+
+}  // namespace
+
+void ShowGlueHighlight(DrawingViewRecord* view, const RECT& rect, bool scroll) {
     if (!view) return;
     if (view->trackRectShown && std::memcmp(&view->trackRect, &rect, sizeof rect) == 0) return;
     HideGlueHighlight(view);
+    if (scroll) ScrollDevicePointIntoView(view, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     view->trackRect = rect;
     view->trackRectShown = 1;
     XorTrackRect(view, rect);
@@ -363,7 +385,7 @@ void RedrawTrackMarks(DrawingViewRecord* view, HDC dc) {
     if (view->cellMarkerShown) DrawTrackRect(dc, view->cellMarkerRect);
 }
 
-void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row) {
+void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row, bool scroll) {
     if (!view) return;
     HideCellMarker(view);
     if (view->printPreview || !view->shownSheetRef) return;
@@ -384,6 +406,7 @@ void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row)
     const PagePoint page{m.m00 * x + m.m01 * y + m.tx, m.m10 * x + m.m11 * y + m.ty};
     POINT d{};
     PageToDevicePoint(view, &page, &d);
+    if (scroll) ScrollDevicePointIntoView(view, d);
     view->cellMarkerRect = {d.x - 5, d.y - 5, d.x + 6, d.y + 6};
     view->cellMarkerShown = 1;
     XorTrackRect(view, view->cellMarkerRect);

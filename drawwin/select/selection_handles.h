@@ -22,13 +22,15 @@ void EraseSelectionHandles(DrawingViewRecord* view);
 // One XOR rectangle (3 pixels, not-XOR): drawn twice, the picture is back.
 void DrawTrackRect(HDC dc, const RECT& rect);
 // The glue highlight in the view's device coordinates: showing the same
-// rectangle again changes nothing; another replaces it.
-void ShowGlueHighlight(DrawingViewRecord* view, const RECT& rect);
+// rectangle again changes nothing; another replaces it, with scroll after
+// the view scrolls so that its centre is visible.
+void ShowGlueHighlight(DrawingViewRecord* view, const RECT& rect, bool scroll = false);
 void HideGlueHighlight(DrawingViewRecord* view);
 // The cell marker on the point of a row of the shape's Geometry,
 // Connections or Controls section (the Formgrid window's current row);
-// nothing in print preview or for another section.
-void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row);
+// nothing in print preview or for another section. With scroll the view
+// scrolls to the point when it lies outside the drawing area.
+void ShowCellMarker(DrawingViewRecord* view, WORD shape, BYTE section, WORD row, bool scroll = false);
 void HideCellMarker(DrawingViewRecord* view);
 // Puts the shown marks back after painting.
 void RedrawTrackMarks(DrawingViewRecord* view, HDC dc);

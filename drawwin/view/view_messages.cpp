@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "document/documents/doc_windows.h"
+#include "drawwin/select/cell_marker_notices.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/window_drop.h"
@@ -422,6 +423,8 @@ const MessageMapEntry kViewMap[] = {
     MapNode(2108, 2109, &OnShapeChanged),
     MapNode(kMsgChangeNoticesEnd, kMsgChangeNoticesEnd, &OnNoticesEnd),
     MapNode(2118, 2118, &OnPageRebuilt),
+    MapNode(2128, 2128, &OnRowUnmarked),
+    MapNode(2129, 2129, &OnRowMarked),
     MapNode(kMsgGetTargetRecord, kMsgGetTargetRecord, &OnGetTargetRecord),
     MapNode(kMsgShowTargetRecord, kMsgShowTargetRecord, &OnSetTargetRecord),
     MapNode(kMsgGetOperand, kMsgGetOperand, &OnGetSelection),

@@ -120,7 +120,12 @@ struct DrawingViewRecord {
     DWORD reserved = 10;
 
     // Text editing.
-    DWORD caretShown = 0;
+    DWORD caretShown = 0;    // the text tool's caret marks where new text goes
+    DWORD caretCreated = 0;  // the system caret of the view window exists
+    INT caretWidth = 1, caretHeight = 0;
+    double caretX = 0, caretY = 0;  // page point of the new text's baseline
+    POINT caretDevice = {};         // the caret's top-left corner, centred device pixels
+    BYTE toolOptions = 12;          // 4: a text-tool click opens a shape's text; 8: new text opens
     double textEditX = 0, textEditY = 0;  // page point zoom keeps in view while editing
     DWORD editZoom = 0;
     WORD textEditShapeId = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "textedit/edit_caret.h"
+#include "textedit/edit_pointer.h"
 #include "textedit/scroll_delta.h"
 
 namespace {
@@ -14,7 +15,7 @@ INT XOf(void* context, size_t run, WORD source) {
     const auto* lines = static_cast<const EditLines*>(context);
     return lines->runs[run].x + 10 * (source - lines->runs[run].source);
 }
-WORD SourceAt(void* context, size_t run, INT x) {
+WORD SourceAt(void* context, size_t run, INT x, bool*) {
     const auto* lines = static_cast<const EditLines*>(context);
     const EditRun& r = lines->runs[run];
     return static_cast<WORD>(r.source + (x - r.x + 5) / 10);
@@ -178,6 +179,82 @@ TEST(ScrollDeltaTest, RoundsToEightWhenThatStillShows) {
     EXPECT_EQ(RoundAwayTo8(-1), -8);
     EXPECT_EQ(RoundAwayTo8(16), 16);
     EXPECT_EQ(RoundAwayTo8(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// "ab" then a field at 2 whose expansion is drawn 40 pixels wide, then "cd".
+WORD FieldSourceAt(void*, size_t, INT x, bool* inside) {
+    if (x < 21) return static_cast<WORD>((x - 1 + 5) / 10);
+    if (x < 61) {
+        *inside = x > 21;
+        return 2;
+    }
+    return static_cast<WORD>(6 + (x - 61 + 5) / 10);
+}
+
+// A press inside a field's expansion: a new selection goes after the field,
+// an extension after it forward from the anchor and before it backward.
+TEST(EditFieldHitTest, APositionInsideAFieldCountsAsAfterIt) {
+    EditLines lines;
+    EditRun r = Line(0, 8, 0, true);
+    r.right = 81;
+    lines.runs = {r};
+    lines.metrics = {&XOf, &FieldSourceAt, &lines};
+    struct Case {
+        INT x;
+        bool extend;
+        WORD anchor, position;
+    } cases[] = {
+        {11, false, 0, 1},  // before the field: as it stands
+        {40, false, 0, 6},  // inside: after its four bytes
+        {40, true, 0, 6},   // extending forward
+        {40, true, 2, 6},   // the anchor at the field's own position
+        {40, true, 7, 2},   // extending backward: before it
+        {71, false, 0, 7},  // after the field
+    };
+    for (const Case& c : cases) {
+        const EditHit hit = HitTestEditText(lines, c.x, 5);
+        EXPECT_EQ(HitPositionPastField(hit, c.extend, c.anchor), c.position) << c.x << " " << c.anchor;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The selection set again from its anchored end and its moving end: the
+// stored unit widens it, a backward selection keeps its anchor at its end,
+// ends past a text that shrank come back to its end, and an extension runs
+// from the anchor.
+TEST(EditSelectionTest, SetFromTheAnchoredEndAndTheMovingEnd) {
+    const BYTE* text = reinterpret_cast<const BYTE*>("hello world\nab");
+    struct Case {
+        WORD anchor, s, e;
+        DWORD storedUnit;
+        bool extend;
+        WORD start, end, anchorAfter;
+    } cases[] = {
+        {0, 3, 3, kUnitCharacters, false, 3, 3, 3},
+        {2, 2, 8, kUnitCharacters, false, 2, 8, 2},
+        {8, 8, 2, kUnitCharacters, false, 2, 8, 8},  // backward: the anchor stays at its end
+        {7, 7, 9, kUnitWords, false, 6, 11, 6},      // the stored word unit widens it
+        {0, 0, 9, kUnitParagraphs, false, 0, 11, 0},
+        {40, 40, 50, kUnitCharacters, false, 14, 14, 14},  // beyond the text: its end
+        {9, 0, 2, kUnitWords, true, 0, 11, 11},  // extending back from a word's end keeps that end
+    };
+    for (const Case& c : cases) {
+        TextRangeItemRecord r{};
+        r.anchor = r.baseStart = r.baseEnd = c.anchor;
+        r.unit = c.storedUnit;
+        SetEditSelection(text, c.s, c.e, kUnitKeep, c.extend, &r);
+        EXPECT_EQ(r.start.source, c.start) << c.s << "-" << c.e;
+        EXPECT_EQ(r.end.source, c.end) << c.s << "-" << c.e;
+        EXPECT_EQ(WORD{r.anchor}, c.anchorAfter) << c.s << "-" << c.e;
+        EXPECT_EQ(DWORD{r.unit}, c.storedUnit) << "mode 5 keeps the unit";
+    }
 }
 
 }  // namespace

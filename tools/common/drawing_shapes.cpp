@@ -90,8 +90,9 @@ void SetLook(SheetCursor* c, BYTE fillColour, BYTE endArrow = 0) {
 // The label, centred in the box in type of the first font.
 void SetLabel(SheetCursor* c, const char* label, double size) {
     const WORD sheet = c->sheet;
+    // The text keeps its closing NUL, as every text the program makes does.
     ToolCheck(ReplaceTextRange(c, 0, kTextEnd, reinterpret_cast<const BYTE*>(label),
-                               static_cast<WORD>(std::strlen(label)), nullptr),
+                               static_cast<WORD>(std::strlen(label) + 1), nullptr),
               std::string("text ") + label);
     ToolCheck(SeekSheet(c, sheet), "shape");
     AddRow(c, kS1, kTextBlockRowType, kTextBlockRow, "text block row");

@@ -5,12 +5,21 @@
 #include "shell/module_table.h"
 #include "stencil/icon_editor_window.h"
 #include "stencil/stencil_links.h"
+#include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 
 namespace {
 
 BarViewServices g_barViews{};
 const IconSelectionServices kIconSelection = {&DeselectIconEditor};
+
+// The master source a drawing window takes its master from: a stencil
+// window of this copy with masters selected. Its data objects wait on OLE.
+DWORD IsStencilMasterSource(DWORD window) {
+    const StencilWindowRecord* w = GetStencilWindow(static_cast<HWND>(window));
+    return w && !w->selection.items.empty() ? 1 : 0;
+}
+const MasterDataServices kMasterData = {&IsStencilMasterSource, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -24,4 +33,5 @@ void InstallStencilSeams() {
     RegisterIconSelectionServices(&kIconSelection);
     // The icon editor's module: its commands at step 2009.
     RegisterModuleCreator(kModuleIconEditor, &CreateIconEditorModule);
+    RegisterMasterDataServices(&kMasterData);
 }

@@ -5,12 +5,14 @@
 #include "find/spell_options.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
+#include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
 #include "textedit/edit_caret.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
+#include "textedit/text_tool.h"
 #include "textedit/view_text_edit_hooks.h"
 #include "textlayout/text_layout_blocks.h"
 
@@ -40,6 +42,8 @@ void InstallTextEditSeams() {
     RegisterViewTextEditServices(&kViewTextEdit);
     RegisterSelectionTextServices(&kSelectionText);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
+    InstallTextTool();          // the text tool's click, drag and caret
+    JoinAddTextShapeCommand();  // the new text shapes it makes
     JoinStyleCommands();        // styles applied, or made the defaults
     JoinCaretCommands();        // the caret moves of an open text edit
     JoinTextEditCommands();     // Edit Text and Open Text Window

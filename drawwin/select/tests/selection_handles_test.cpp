@@ -5,13 +5,16 @@
 #include <set>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/select/cell_marker_notices.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/select/tests/selection_fixture.h"
 #include "drawwin/view/view_coordinates.h"
+#include "model/structure/change_notices.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/kernel/modules.h"
+#include "shell/actions/handler_chain.h"
 #include "ui/app_palette.h"
 
 namespace {
@@ -166,4 +169,58 @@ TEST_F(HandlesTest, TheCellMarkerSitsOnTheRowsPointOutsidePreview) {
     view->printPreview = 0;
 }
 
+// The Formgrid's row notices mark the row on the view's own page; the
+// notice's flag 0x0010 scrolls to a point outside the drawing area.
+TEST_F(HandlesTest, RowNoticesShowTheCellMarkerAndScrollToItWhenAsked) {
+    Box(1, 1, 1, 2, 1);
+    Connection(1, 0.5, 0.5);
+    Connection(1, 1.5, 9.5);  // near the top of the page, above the window
+    Cache();
+    ChangeRecord n{};
+    n.code = 2129;
+    n.storeType = view->shownSheetRef->type;
+    n.storeId = view->shownSheetRef->id;
+    n.sheetId = 1;
+    n.addressCount = 1;
+    n.addresses[0] = ChangeAddress{0, 7, 255};
+    MessageRecord marked{window, 2129, nullptr};
+    OnRowMarked(nullptr, &marked, &n);
+    ASSERT_EQ(view->cellMarkerShown, 1u);
+    const RECT first = view->cellMarkerRect;
+    MessageRecord unmarked{window, 2128, nullptr};
+    OnRowUnmarked(nullptr, &unmarked, &n);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+
+    n.storeId = static_cast<WORD>(n.storeId + 1);  // another page: nothing
+    OnRowMarked(nullptr, &marked, &n);
+    EXPECT_EQ(view->cellMarkerShown, 0u);
+    n.storeId = view->shownSheetRef->id;
+
+    struct Case {
+        DWORD flags;
+        bool scrolled;
+    } cases[] = {{0, false}, {0x0010, true}};
+    for (const Case& c : cases) {
+        const INT before = view->scrollPosY;
+        n.bits = c.flags;
+        n.addresses[0] = ChangeAddress{1, 7, 255};
+        OnRowMarked(nullptr, &marked, &n);
+        ASSERT_EQ(view->cellMarkerShown, 1u) << c.flags;
+        EXPECT_EQ(view->scrollPosY != before, c.scrolled) << c.flags;
+        if (c.scrolled) {
+            POINT centre{(view->cellMarkerRect.left + view->cellMarkerRect.right) / 2,
+                         (view->cellMarkerRect.top + view->cellMarkerRect.bottom) / 2};
+            POINT w{};
+            DeviceToWindow(view, &centre, &w);
+            RECT area{};
+            GetDrawingArea(view, &area, nullptr, nullptr);
+            EXPECT_TRUE(w.x >= area.left && w.x < area.right && w.y >= area.top && w.y < area.bottom)
+                << "the marked point is in view";
+        }
+        HideCellMarker(view);
+    }
+    EXPECT_NE(first.top, view->cellMarkerRect.top);
+}
+
 }  // namespace
+
