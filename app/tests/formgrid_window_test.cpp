@@ -685,6 +685,21 @@ TEST_F(FormulaBar, ACircularFormulaStaysInTheBarToBeMended) {
     EXPECT_EQ(end, 8u);
 }
 
+// A formula that closes a loop through another cell is kept: the user is
+// told, and the action succeeds.
+TEST_F(FormulaBar, ALoopThroughAnotherCellIsKeptWithItsMessage) {
+    const WORD ti = Index(kKindObjectTransform);
+    ASSERT_EQ(Section(S(), kKindObjectTransform)->lines[2].items[1].address.cell, 3);
+    Current(ti, 2, 1);  // Height
+    SetBar("=Width");
+    ASSERT_EQ(Accept(), 0);
+    Current(ti, 1, 1);  // Width
+    SetBar("=Height*2");
+    ASSERT_EQ(Accept(), 0);
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 2), "Height*2");
+    EXPECT_EQ(FormulaOf(S(), 1, 1, 3), "Width");
+}
+
 // A menu asking for Copy's state gets the Formgrid's caption.
 TEST_F(FormulaBar, CopyInAMenuReadsAsTheFormgridsCopy) {
     HMENU menu = CreatePopupMenu();
