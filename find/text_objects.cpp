@@ -16,24 +16,28 @@
 namespace {
 
 const PlainTextServices* g_plainText = nullptr;
+// Counts the writes of shapes' texts: bytes held from before one are stale.
+DWORD g_textWrites = 1;
 
 constexpr WORD kKindMaster = 2;
 constexpr WORD kTypePage = 21;
 constexpr WORD kTypeMaster = 30;
 
 // A zero-filled buffer of count wide characters from the library heap.
+// Zeroed room for count characters; a short one (a word) on the stack.
 struct WideBuffer {
     explicit WideBuffer(LONG count) : size(count > 0 ? static_cast<size_t>(count) * sizeof(WCHAR) : sizeof(WCHAR)) {
-        data = static_cast<WCHAR*>(MemAlloc(size));
+        data = size <= sizeof small ? small : static_cast<WCHAR*>(MemAlloc(size));
         if (data) std::memset(data, 0, size);
     }
     ~WideBuffer() {
-        if (data) MemFree(data, size);
+        if (data && data != small) MemFree(data, size);
     }
     WideBuffer(const WideBuffer&) = delete;
     WideBuffer& operator=(const WideBuffer&) = delete;
     size_t size;
     WCHAR* data;
+    WCHAR small[128];
 };
 
 LONG WideLength(LPCWSTR text) {
@@ -271,31 +275,36 @@ ErrorCode CVSearchSheet::GetTextLength(LONG* length) {
     return 0;
 }
 
-ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, char** text, DWORD* size) {
+ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, const char** text, DWORD* size) {
     *text = nullptr;
     *size = 0;
+    // A word is asked for several times over (its kind, its length, its
+    // characters): the bytes are read once while no text is written.
+    if (heldGeneration_ == g_textWrites && heldSpan_.first == span.first && heldSpan_.end == span.end) {
+        *text = held_.c_str();
+        *size = static_cast<DWORD>(held_.size());
+        return 0;
+    }
+    heldSpan_ = TextSpan{-1, -1};
     const ShapeTextRangeServices* s = ShapeTextRanges();
     if (!s || !s->MapTextRange) return kErrBadSpan;
+    const TextSpan asked = span;
     WORD byteStart = 0, byteEnd = 0;
     HGLOBAL memory = 0;
     if (ErrorCode e = s->MapTextRange(&reference_.object, &span.first, &span.end, &byteStart, &byteEnd, &memory))
         return e;
     if (!memory) return kErrBadSpan;
-    ErrorCode e = 0;
-    const DWORD held = static_cast<DWORD>(GlobalSize(memory));
+    const DWORD capacity = static_cast<DWORD>(GlobalSize(memory));
     const char* bytes = static_cast<const char*>(GlobalLock(memory));
-    DWORD n = 0;
-    while (bytes && n < held && bytes[n]) ++n;
-    char* copy = bytes ? static_cast<char*>(MemAlloc(n + 1)) : nullptr;
-    if (copy) {
-        std::memcpy(copy, bytes, n);
-        copy[n] = 0;
-        *text = copy;
-        *size = n;
-    } else {
-        e = 2;
+    ErrorCode e = bytes ? 0 : 2;
+    if (bytes) {
+        held_.assign(bytes, strnlen(bytes, capacity));
+        GlobalUnlock(memory);
+        heldSpan_ = asked;
+        heldGeneration_ = g_textWrites;
+        *text = held_.c_str();
+        *size = static_cast<DWORD>(held_.size());
     }
-    if (bytes) GlobalUnlock(memory);
     GlobalFree(memory);
     return e;
 }
@@ -303,11 +312,10 @@ ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, char** text, DWORD* size)
 ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
     *count = 0;
     if (span.first == span.end) return 0;
-    char* bytes = nullptr;
+    const char* bytes = nullptr;
     DWORD size = 0;
     if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
     int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
-    MemFree(bytes, size + 1);
     if (size && n <= 0) return 2;
     *count = n;
     return 0;
@@ -315,7 +323,7 @@ ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
 
 ErrorCode CVSearchSheet::ReadSpan(TextSpan span, WCHAR* buffer) {
     if (span.first == span.end) return 0;
-    char* bytes = nullptr;
+    const char* bytes = nullptr;
     DWORD size = 0;
     if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
     ErrorCode e = 0;
@@ -325,7 +333,6 @@ ErrorCode CVSearchSheet::ReadSpan(TextSpan span, WCHAR* buffer) {
         if (n <= 0 || MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), buffer, n) != n)
             e = 2;
     }
-    MemFree(bytes, size + 1);
     return e;
 }
 
@@ -370,6 +377,7 @@ ErrorCode CVSearchSheet::WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) 
     DocumentRecord* document = s->DocumentOfRef(&reference_.object);
     if (!document) return kErrBadSpan;
     ObjectHandle target = 0;
+    ++g_textWrites;
     if (ErrorCode e = s->MakeTextTarget(&reference_.object, span.first, span.end, &target)) return e;
     TextWalkRecord record;
     LONG count = 0;
@@ -380,6 +388,7 @@ ErrorCode CVSearchSheet::WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) 
                               &context);
     if (!e) e = RunAction(kPhaseDo, &properties, &context, &record, nullptr);
     s->ReleaseTextTarget(target);
+    ++g_textWrites;  // whatever was read while it ran is stale too
     if (!e && inserted) *inserted = count;
     return e;
 }
@@ -440,7 +449,7 @@ STDMETHODIMP CVSearchSheet::GetLanguage(WORD, DWORD* language) {
 }
 
 STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
-    char* bytes = nullptr;
+    const char* bytes = nullptr;
     DWORD size = 0;
     if (FetchSpanBytes(span, &bytes, &size)) return 1;
     BYTE charSet = 0;
@@ -450,7 +459,6 @@ STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
         BYTE b = static_cast<BYTE>(bytes[i]);
         if (IsDBCSLeadByte(b) || (charSet == 128 && b >= 161 && b <= 223)) single = 0;
     }
-    MemFree(bytes, size + 1);
     return single;
 }
 

@@ -6,6 +6,8 @@
 // the replace-text command, so that each change is one undoable action.
 #pragma once
 
+#include <string>
+
 #include "core/base/errors.h"
 #include "core/component/class_catalogue.h"
 #include "core/component/com_object.h"
@@ -206,9 +208,15 @@ public:
 
 private:
     // The span's text as single-byte text (a field is one character, its
-    // four bytes), closed by a NUL; the caller frees it with MemFree.
-    ErrorCode FetchSpanBytes(TextSpan span, char** text, DWORD* size);
+    // four bytes), closed by a NUL; held by the object until the next fetch
+    // of another span or any write of a shape's text.
+    ErrorCode FetchSpanBytes(TextSpan span, const char** text, DWORD* size);
     SheetTextReference reference_ = {};
+    // The span last fetched, as asked, and its bytes, at the text writes'
+    // generation they were read in.
+    TextSpan heldSpan_ = {-1, -1};
+    DWORD heldGeneration_ = 0;
+    std::string held_;
 };
 
 // The parameter record of the replace-text command for a new text: at most
