@@ -115,6 +115,7 @@ ErrorCode CheckNextWord(SearchState* state, const SearchSettings* settings, Spel
     record->status = 0;
     record->suggestions = SuggestionList{};
     if (!state->container || !record->engine) return kErrSpellEngine;
+    HeldTextScope held;
     WordHolder word;
     for (;;) {
         if (state->current) {

@@ -16,8 +16,10 @@
 namespace {
 
 const PlainTextServices* g_plainText = nullptr;
-// Counts the writes of shapes' texts: bytes held from before one are stale.
+// Counts the writes of shapes' texts and the scopes that hold them: bytes
+// held from before are stale.
 DWORD g_textWrites = 1;
+int g_heldScopes = 0;
 
 constexpr WORD kKindMaster = 2;
 constexpr WORD kTypePage = 21;
@@ -278,62 +280,78 @@ ErrorCode CVSearchSheet::GetTextLength(LONG* length) {
 ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, const char** text, DWORD* size) {
     *text = nullptr;
     *size = 0;
-    // A word is asked for several times over (its kind, its length, its
-    // characters): the bytes are read once while no text is written.
-    if (heldGeneration_ == g_textWrites && heldSpan_.first == span.first && heldSpan_.end == span.end) {
-        *text = held_.c_str();
-        *size = static_cast<DWORD>(held_.size());
-        return 0;
-    }
-    heldSpan_ = TextSpan{-1, -1};
     const ShapeTextRangeServices* s = ShapeTextRanges();
     if (!s || !s->MapTextRange) return kErrBadSpan;
-    const TextSpan asked = span;
-    WORD byteStart = 0, byteEnd = 0;
-    HGLOBAL memory = 0;
-    if (ErrorCode e = s->MapTextRange(&reference_.object, &span.first, &span.end, &byteStart, &byteEnd, &memory))
-        return e;
-    if (!memory) return kErrBadSpan;
-    const DWORD capacity = static_cast<DWORD>(GlobalSize(memory));
-    const char* bytes = static_cast<const char*>(GlobalLock(memory));
-    ErrorCode e = bytes ? 0 : 2;
-    if (bytes) {
-        held_.assign(bytes, strnlen(bytes, capacity));
-        GlobalUnlock(memory);
-        heldSpan_ = asked;
+    if (!g_heldScopes) ++g_textWrites;
+    // A word is asked for several times over (its kind, its length, its
+    // characters), and every word of the text in turn: the text is read once.
+    if (heldGeneration_ != g_textWrites) {
+        heldSpan_ = TextSpan{-1, -1};
+        LONG first = 0, end = 0x7FFFFFFF;
+        WORD byteStart = 0, byteEnd = 0;
+        HGLOBAL memory = 0;
+        if (ErrorCode e = s->MapTextRange(&reference_.object, &first, &end, &byteStart, &byteEnd, &memory)) return e;
+        if (!memory) return kErrBadSpan;
+        const DWORD capacity = static_cast<DWORD>(GlobalSize(memory));
+        const char* bytes = static_cast<const char*>(GlobalLock(memory));
+        if (bytes) {
+            held_.assign(bytes, strnlen(bytes, capacity));
+            GlobalUnlock(memory);
+        }
+        GlobalFree(memory);
+        if (!bytes) return 2;
         heldGeneration_ = g_textWrites;
-        *text = held_.c_str();
-        *size = static_cast<DWORD>(held_.size());
     }
-    GlobalFree(memory);
-    return e;
+    if (heldSpan_.first != span.first || heldSpan_.end != span.end) {
+        const TextSpan asked = span;
+        WORD byteStart = 0, byteEnd = 0;
+        if (ErrorCode e = s->MapTextRange(&reference_.object, &span.first, &span.end, &byteStart, &byteEnd, nullptr))
+            return e;
+        if (byteStart > byteEnd || byteEnd > held_.size()) return kErrBadSpan;
+        heldSpan_ = asked;
+        heldStart_ = byteStart;
+        heldEnd_ = byteEnd;
+        heldChars_ = false;
+    }
+    *text = held_.data() + heldStart_;
+    *size = static_cast<DWORD>(heldEnd_ - heldStart_);
+    return 0;
+}
+
+ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count) {
+    *chars = nullptr;
+    *count = 0;
+    const char* bytes = nullptr;
+    DWORD size = 0;
+    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
+    if (!heldChars_) {
+        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
+        if (size && n <= 0) return 2;
+        heldWide_.assign(static_cast<size_t>(n), u'\0');
+        if (n && MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), heldWide_.data(), n) != n)
+            return 2;
+        heldChars_ = true;
+    }
+    *chars = heldWide_.data();
+    *count = static_cast<LONG>(heldWide_.size());
+    return 0;
 }
 
 ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
     *count = 0;
     if (span.first == span.end) return 0;
-    const char* bytes = nullptr;
-    DWORD size = 0;
-    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
-    int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
-    if (size && n <= 0) return 2;
-    *count = n;
-    return 0;
+    const WCHAR* chars = nullptr;
+    return FetchSpanChars(span, &chars, count);
 }
 
+// The buffer holds what SpanCount counted for the span.
 ErrorCode CVSearchSheet::ReadSpan(TextSpan span, WCHAR* buffer) {
     if (span.first == span.end) return 0;
-    const char* bytes = nullptr;
-    DWORD size = 0;
-    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
-    ErrorCode e = 0;
-    if (size) {
-        // The buffer holds what SpanCount counted for the span.
-        int n = MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0);
-        if (n <= 0 || MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), buffer, n) != n)
-            e = 2;
-    }
-    return e;
+    const WCHAR* chars = nullptr;
+    LONG count = 0;
+    if (ErrorCode e = FetchSpanChars(span, &chars, &count)) return e;
+    if (count) std::memcpy(buffer, chars, static_cast<size_t>(count) * sizeof(WCHAR));
+    return 0;
 }
 
 void BuildSpanWriteRecord(LPCWSTR text, TextWalkRecord* record, LONG* count) {
@@ -503,6 +521,13 @@ STDMETHODIMP CVSearchSheet::EndShow() {
 }
 
 // --- plain text and views -----------------------------------------------------
+
+HeldTextScope::HeldTextScope() {
+    if (!g_heldScopes++) ++g_textWrites;
+}
+HeldTextScope::~HeldTextScope() {
+    if (!--g_heldScopes) ++g_textWrites;
+}
 
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;

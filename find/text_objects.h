@@ -208,15 +208,21 @@ public:
 
 private:
     // The span's text as single-byte text (a field is one character, its
-    // four bytes), closed by a NUL; held by the object until the next fetch
-    // of another span or any write of a shape's text.
+    // four bytes): size bytes held by the object until the next fetch or
+    // any write of a shape's text.
     ErrorCode FetchSpanBytes(TextSpan span, const char** text, DWORD* size);
+    // The span's characters, as FetchSpanBytes holds them.
+    ErrorCode FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count);
     SheetTextReference reference_ = {};
-    // The span last fetched, as asked, and its bytes, at the text writes'
-    // generation they were read in.
-    TextSpan heldSpan_ = {-1, -1};
+    // The whole text's bytes, read once for all the spans asked while no
+    // text is written (the writes' generation they were read in), and the
+    // span last asked with its bytes' place and characters.
     DWORD heldGeneration_ = 0;
     std::string held_;
+    TextSpan heldSpan_ = {-1, -1};
+    WORD heldStart_ = 0, heldEnd_ = 0;
+    bool heldChars_ = false;
+    std::u16string heldWide_;
 };
 
 // The parameter record of the replace-text command for a new text: at most
@@ -231,6 +237,18 @@ HRESULT MakeTextString(LPCWSTR text, IText** out);
 // The span as plain text for the speller (stored control characters dropped
 // or replaced), at most size - 1 bytes and a NUL. 0; 1 for an empty span;
 // -1 when the text does not fit or cannot be read or converted.
+// While one is open, the shapes' texts that the search objects read are
+// held from one call to the next: a find or a check reads each text once.
+// Only the objects' own writes change texts meanwhile (they let go of what
+// is held); outside a scope every call reads afresh.
+class HeldTextScope {
+public:
+    HeldTextScope();
+    ~HeldTextScope();
+    HeldTextScope(const HeldTextScope&) = delete;
+    HeldTextScope& operator=(const HeldTextScope&) = delete;
+};
+
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size);
 
 // The conversion of stored shape text into plain text (the option bits
