@@ -152,7 +152,7 @@ PLX_INTERFACE(kLookupQuery | kEntryInterface, IID_ITextMisc, ITextMisc)
 PLX_INTERFACE_MAP_END()
 
 CVTextString::~CVTextString() {
-    if (text_) MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
 }
 
 ErrorCode CVTextString::GetTextLength(LONG* length) {
@@ -169,9 +169,10 @@ ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLeng
     if (middleLength) std::memcpy(fresh + keepBefore, middle, static_cast<size_t>(middleLength) * sizeof(WCHAR));
     std::memcpy(fresh + keepBefore + middleLength, text_ + resumeAt, static_cast<size_t>(after) * sizeof(WCHAR));
     fresh[total] = 0;
-    MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
     text_ = fresh;
     length_ = total;
+    capacity_ = total + 1;
     return 0;
 }
 
@@ -199,15 +200,23 @@ ErrorCode CVTextString::SpanCount(TextSpan span, LONG* count) {
     return text_ ? 0 : kErrBadSpan;
 }
 
+// A text that fits takes the room of the one before (a word checked after another).
 STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     const LONG n = WideLength(text);
+    if (text_ && n < capacity_) {
+        if (n) std::memmove(text_, text, static_cast<size_t>(n) * sizeof(WCHAR));
+        text_[n] = 0;
+        length_ = n;
+        return S_OK;
+    }
     auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(n + 1) * sizeof(WCHAR)));
     if (!fresh) return E_OUTOFMEMORY;
     if (n) std::memcpy(fresh, text, static_cast<size_t>(n) * sizeof(WCHAR));
     fresh[n] = 0;
-    if (text_) MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
     text_ = fresh;
     length_ = n;
+    capacity_ = n + 1;
     return S_OK;
 }
 
@@ -270,10 +279,15 @@ PLX_INTERFACE_MAP_END()
 
 ErrorCode CVSearchSheet::GetTextLength(LONG* length) {
     *length = 0;
-    const ShapeTextRangeServices* s = ShapeTextRanges();
-    LONG n = (s && s->GetShapeTextLength) ? s->GetShapeTextLength(&reference_.object) : -1;
-    if (n < 0) return kErrBadSpan;
-    *length = n;
+    if (!g_heldScopes) ++g_textWrites;
+    if (lengthGeneration_ != g_textWrites) {
+        const ShapeTextRangeServices* s = ShapeTextRanges();
+        const LONG n = (s && s->GetShapeTextLength) ? s->GetShapeTextLength(&reference_.object) : -1;
+        if (n < 0) return kErrBadSpan;
+        heldLength_ = n;
+        lengthGeneration_ = g_textWrites;
+    }
+    *length = heldLength_;
     return 0;
 }
 
@@ -449,13 +463,13 @@ STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD un
         if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
         span->end = end;
         // A text field at the start is stepped over: its bytes outnumber its one character.
-        LONG count = 0;
-        LONG first = start, last = end;
-        WORD byteStart = 0, byteEnd = 0;
-        if (end <= start || !s->MapTextRange || !s->IsTextFieldAt) return S_OK;
-        if (s->MapTextRange(&reference_.object, &first, &last, &byteStart, &byteEnd, nullptr)) return S_OK;
-        count = end - start;
-        if (byteEnd - byteStart == count || !s->IsTextFieldAt(&reference_.object, byteStart, byteEnd)) return S_OK;
+        if (end <= start || !s->IsTextFieldAt) return S_OK;
+        const char* bytes = nullptr;
+        DWORD size = 0;
+        if (FetchSpanBytes(TextSpan{start, end}, &bytes, &size)) return S_OK;
+        const WORD byteStart = heldStart_, byteEnd = heldEnd_;
+        if (size == static_cast<DWORD>(end - start) || !s->IsTextFieldAt(&reference_.object, byteStart, byteEnd))
+            return S_OK;
         if (end <= at) return S_OK;  // the span no longer moves
         at = end;
     }

@@ -157,6 +157,7 @@ private:
     ErrorCode Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt);
     WCHAR* text_ = nullptr;
     LONG length_ = 0;
+    LONG capacity_ = 0;  // characters the text's room holds, its NUL counted
 };
 
 // A text whose editing comes down to reading and writing spans.
@@ -223,6 +224,8 @@ private:
     WORD heldStart_ = 0, heldEnd_ = 0;
     bool heldChars_ = false;
     std::u16string heldWide_;
+    DWORD lengthGeneration_ = 0;
+    LONG heldLength_ = 0;
 };
 
 // The parameter record of the replace-text command for a new text: at most
