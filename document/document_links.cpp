@@ -161,6 +161,13 @@ DWORD DocumentHandleOf(DocumentRecord* document) {
     return h;
 }
 
+DocumentRecord* DocumentOfHandle(DWORD handle) {
+    if (!handle) return nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (DocumentHandleOf(d) == handle) return d;
+    return nullptr;
+}
+
 void InstallDocumentLinks() {
     RegisterSheetStoreServices(&kSheetStores);
     RegisterEventCellServices(&kEventCells);

@@ -28,3 +28,5 @@ void ReleasePartOfDocument(BlockRef* part);
 // The handle that stands for the document in object references: the one its
 // root keeps for its record (0 none).
 DWORD DocumentHandleOf(DocumentRecord* document);
+// The open document whose handle it is, or null.
+DocumentRecord* DocumentOfHandle(DWORD handle);

@@ -1,5 +1,7 @@
 #include "find/spell_check.h"
 
+#include <vector>
+
 #include "core/component/class_table.h"
 #include "find/csapi_spell.h"
 #include "find/spell_options.h"
@@ -11,7 +13,32 @@ constexpr ErrorCode kErrNoSpeller = 0xFFFF;
 
 enum class TextEnd { Exhausted, StoppedOnWord, RunOver, Failed };
 
-TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record) {
+// A word to check, made once per check and given each word's characters in turn.
+struct WordHolder {
+    IText* text = nullptr;
+    ITextString* string = nullptr;
+    std::vector<WCHAR> chars;
+    ~WordHolder() {
+        if (string) string->Release();
+        if (text) text->Release();
+    }
+    // The span's characters as the word; false when they cannot be had.
+    bool Take(IText* source, TextSpan span) {
+        if (!text) {
+            if (FAILED(MakeTextString(u"", &text)) ||
+                FAILED(text->QueryInterface(IID_ITextString, reinterpret_cast<void**>(&string))))
+                return false;
+        }
+        LONG count = 0;
+        if (FAILED(source->SpanLength(span.first, span.end, &count)) || count < 0) return false;
+        chars.assign(static_cast<size_t>(count) + 1, 0);
+        if (FAILED(source->GetText(span.first, span.end, chars.data()))) return false;
+        chars[static_cast<size_t>(count)] = 0;
+        return SUCCEEDED(string->SetText(chars.data()));
+    }
+};
+
+TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolder* word) {
     ISheetText* sheet = nullptr;
     if (FAILED(state->current->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))))
         return TextEnd::Exhausted;
@@ -31,14 +58,12 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record) {
         DWORD language = 0;
         sheet->GetLanguage(static_cast<WORD>(span.first), &language);
         if (EnsureSpellLanguage(record, language)) continue;  // a language that cannot be checked
-        IText* word = nullptr;
-        if (FAILED(state->current->Copy(span.first, span.end, &word))) {
+        if (!word->Take(state->current, span)) {
             result = TextEnd::Failed;
             break;
         }
         WORD status = 0;
-        HRESULT hr = record->engine->CheckText(word, &status);
-        word->Release();
+        HRESULT hr = record->engine->CheckText(word->text, &status);
         if (FAILED(hr)) {
             result = TextEnd::Failed;
             break;
@@ -90,9 +115,11 @@ ErrorCode CheckNextWord(SearchState* state, const SearchSettings* settings, Spel
     record->status = 0;
     record->suggestions = SuggestionList{};
     if (!state->container || !record->engine) return kErrSpellEngine;
+    HeldTextScope held;
+    WordHolder word;
     for (;;) {
         if (state->current) {
-            switch (CheckWordsOfText(state, record)) {
+            switch (CheckWordsOfText(state, record, &word)) {
                 case TextEnd::StoppedOnWord:
                     return 0;
                 case TextEnd::Failed:

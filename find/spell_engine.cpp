@@ -98,15 +98,10 @@ STDMETHODIMP AVSpellBase::CheckText(IText* word, WORD* status) {
         *status = kSpellNotFound;
         return S_OK;
     }
-    char* text = static_cast<char*>(MemAlloc(kWordBytes));
-    if (!text) return E_OUTOFMEMORY;
-    HRESULT hr = S_OK;
-    if (GetSpanAnsiText(word, TextSpan{0, length}, text, kWordBytes) < 0)
-        hr = E_FAIL;
-    else if (!(skipDigits_ && HasDigit(text)))
-        hr = EngineCheckWord(text, status);
-    MemFree(text, kWordBytes);
-    return hr;
+    char text[kWordBytes];
+    if (GetSpanAnsiText(word, TextSpan{0, length}, text, kWordBytes) < 0) return E_FAIL;
+    if (skipDigits_ && HasDigit(text)) return S_OK;
+    return EngineCheckWord(text, status);
 }
 
 STDMETHODIMP AVSpellBase::Suggest(LPSTR word, SuggestionList* list, WORD* status) {

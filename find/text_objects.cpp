@@ -16,24 +16,30 @@
 namespace {
 
 const PlainTextServices* g_plainText = nullptr;
+// Counts the writes of shapes' texts and the scopes that hold them: bytes
+// held from before are stale.
+DWORD g_textWrites = 1;
+int g_heldScopes = 0;
 
 constexpr WORD kKindMaster = 2;
 constexpr WORD kTypePage = 21;
 constexpr WORD kTypeMaster = 30;
 
 // A zero-filled buffer of count wide characters from the library heap.
+// Zeroed room for count characters; a short one (a word) on the stack.
 struct WideBuffer {
     explicit WideBuffer(LONG count) : size(count > 0 ? static_cast<size_t>(count) * sizeof(WCHAR) : sizeof(WCHAR)) {
-        data = static_cast<WCHAR*>(MemAlloc(size));
+        data = size <= sizeof small ? small : static_cast<WCHAR*>(MemAlloc(size));
         if (data) std::memset(data, 0, size);
     }
     ~WideBuffer() {
-        if (data) MemFree(data, size);
+        if (data && data != small) MemFree(data, size);
     }
     WideBuffer(const WideBuffer&) = delete;
     WideBuffer& operator=(const WideBuffer&) = delete;
     size_t size;
     WCHAR* data;
+    WCHAR small[128];
 };
 
 LONG WideLength(LPCWSTR text) {
@@ -146,7 +152,7 @@ PLX_INTERFACE(kLookupQuery | kEntryInterface, IID_ITextMisc, ITextMisc)
 PLX_INTERFACE_MAP_END()
 
 CVTextString::~CVTextString() {
-    if (text_) MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
 }
 
 ErrorCode CVTextString::GetTextLength(LONG* length) {
@@ -163,9 +169,10 @@ ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLeng
     if (middleLength) std::memcpy(fresh + keepBefore, middle, static_cast<size_t>(middleLength) * sizeof(WCHAR));
     std::memcpy(fresh + keepBefore + middleLength, text_ + resumeAt, static_cast<size_t>(after) * sizeof(WCHAR));
     fresh[total] = 0;
-    MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
     text_ = fresh;
     length_ = total;
+    capacity_ = total + 1;
     return 0;
 }
 
@@ -193,15 +200,23 @@ ErrorCode CVTextString::SpanCount(TextSpan span, LONG* count) {
     return text_ ? 0 : kErrBadSpan;
 }
 
+// A text that fits takes the room of the one before (a word checked after another).
 STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     const LONG n = WideLength(text);
+    if (text_ && n < capacity_) {
+        if (n) std::memmove(text_, text, static_cast<size_t>(n) * sizeof(WCHAR));
+        text_[n] = 0;
+        length_ = n;
+        return S_OK;
+    }
     auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(n + 1) * sizeof(WCHAR)));
     if (!fresh) return E_OUTOFMEMORY;
     if (n) std::memcpy(fresh, text, static_cast<size_t>(n) * sizeof(WCHAR));
     fresh[n] = 0;
-    if (text_) MemFree(text_, static_cast<size_t>(length_ + 1) * sizeof(WCHAR));
+    if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
     text_ = fresh;
     length_ = n;
+    capacity_ = n + 1;
     return S_OK;
 }
 
@@ -264,69 +279,93 @@ PLX_INTERFACE_MAP_END()
 
 ErrorCode CVSearchSheet::GetTextLength(LONG* length) {
     *length = 0;
-    const ShapeTextRangeServices* s = ShapeTextRanges();
-    LONG n = (s && s->GetShapeTextLength) ? s->GetShapeTextLength(&reference_.object) : -1;
-    if (n < 0) return kErrBadSpan;
-    *length = n;
+    if (!g_heldScopes) ++g_textWrites;
+    if (lengthGeneration_ != g_textWrites) {
+        const ShapeTextRangeServices* s = ShapeTextRanges();
+        const LONG n = (s && s->GetShapeTextLength) ? s->GetShapeTextLength(&reference_.object) : -1;
+        if (n < 0) return kErrBadSpan;
+        heldLength_ = n;
+        lengthGeneration_ = g_textWrites;
+    }
+    *length = heldLength_;
     return 0;
 }
 
-ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, char** text, DWORD* size) {
+ErrorCode CVSearchSheet::FetchSpanBytes(TextSpan span, const char** text, DWORD* size) {
     *text = nullptr;
     *size = 0;
     const ShapeTextRangeServices* s = ShapeTextRanges();
     if (!s || !s->MapTextRange) return kErrBadSpan;
-    WORD byteStart = 0, byteEnd = 0;
-    HGLOBAL memory = 0;
-    if (ErrorCode e = s->MapTextRange(&reference_.object, &span.first, &span.end, &byteStart, &byteEnd, &memory))
-        return e;
-    if (!memory) return kErrBadSpan;
-    ErrorCode e = 0;
-    const DWORD held = static_cast<DWORD>(GlobalSize(memory));
-    const char* bytes = static_cast<const char*>(GlobalLock(memory));
-    DWORD n = 0;
-    while (bytes && n < held && bytes[n]) ++n;
-    char* copy = bytes ? static_cast<char*>(MemAlloc(n + 1)) : nullptr;
-    if (copy) {
-        std::memcpy(copy, bytes, n);
-        copy[n] = 0;
-        *text = copy;
-        *size = n;
-    } else {
-        e = 2;
+    if (!g_heldScopes) ++g_textWrites;
+    // A word is asked for several times over (its kind, its length, its
+    // characters), and every word of the text in turn: the text is read once.
+    if (heldGeneration_ != g_textWrites) {
+        heldSpan_ = TextSpan{-1, -1};
+        LONG first = 0, end = 0x7FFFFFFF;
+        WORD byteStart = 0, byteEnd = 0;
+        HGLOBAL memory = 0;
+        if (ErrorCode e = s->MapTextRange(&reference_.object, &first, &end, &byteStart, &byteEnd, &memory)) return e;
+        if (!memory) return kErrBadSpan;
+        const DWORD capacity = static_cast<DWORD>(GlobalSize(memory));
+        const char* bytes = static_cast<const char*>(GlobalLock(memory));
+        if (bytes) {
+            held_.assign(bytes, strnlen(bytes, capacity));
+            GlobalUnlock(memory);
+        }
+        GlobalFree(memory);
+        if (!bytes) return 2;
+        heldGeneration_ = g_textWrites;
     }
-    if (bytes) GlobalUnlock(memory);
-    GlobalFree(memory);
-    return e;
+    if (heldSpan_.first != span.first || heldSpan_.end != span.end) {
+        const TextSpan asked = span;
+        WORD byteStart = 0, byteEnd = 0;
+        if (ErrorCode e = s->MapTextRange(&reference_.object, &span.first, &span.end, &byteStart, &byteEnd, nullptr))
+            return e;
+        if (byteStart > byteEnd || byteEnd > held_.size()) return kErrBadSpan;
+        heldSpan_ = asked;
+        heldStart_ = byteStart;
+        heldEnd_ = byteEnd;
+        heldChars_ = false;
+    }
+    *text = held_.data() + heldStart_;
+    *size = static_cast<DWORD>(heldEnd_ - heldStart_);
+    return 0;
+}
+
+ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count) {
+    *chars = nullptr;
+    *count = 0;
+    const char* bytes = nullptr;
+    DWORD size = 0;
+    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
+    if (!heldChars_) {
+        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
+        if (size && n <= 0) return 2;
+        heldWide_.assign(static_cast<size_t>(n), u'\0');
+        if (n && MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), heldWide_.data(), n) != n)
+            return 2;
+        heldChars_ = true;
+    }
+    *chars = heldWide_.data();
+    *count = static_cast<LONG>(heldWide_.size());
+    return 0;
 }
 
 ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
     *count = 0;
     if (span.first == span.end) return 0;
-    char* bytes = nullptr;
-    DWORD size = 0;
-    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
-    int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
-    MemFree(bytes, size + 1);
-    if (size && n <= 0) return 2;
-    *count = n;
-    return 0;
+    const WCHAR* chars = nullptr;
+    return FetchSpanChars(span, &chars, count);
 }
 
+// The buffer holds what SpanCount counted for the span.
 ErrorCode CVSearchSheet::ReadSpan(TextSpan span, WCHAR* buffer) {
     if (span.first == span.end) return 0;
-    char* bytes = nullptr;
-    DWORD size = 0;
-    if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
-    ErrorCode e = 0;
-    if (size) {
-        // The buffer holds what SpanCount counted for the span.
-        int n = MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0);
-        if (n <= 0 || MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), buffer, n) != n)
-            e = 2;
-    }
-    MemFree(bytes, size + 1);
-    return e;
+    const WCHAR* chars = nullptr;
+    LONG count = 0;
+    if (ErrorCode e = FetchSpanChars(span, &chars, &count)) return e;
+    if (count) std::memcpy(buffer, chars, static_cast<size_t>(count) * sizeof(WCHAR));
+    return 0;
 }
 
 void BuildSpanWriteRecord(LPCWSTR text, TextWalkRecord* record, LONG* count) {
@@ -370,6 +409,7 @@ ErrorCode CVSearchSheet::WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) 
     DocumentRecord* document = s->DocumentOfRef(&reference_.object);
     if (!document) return kErrBadSpan;
     ObjectHandle target = 0;
+    ++g_textWrites;
     if (ErrorCode e = s->MakeTextTarget(&reference_.object, span.first, span.end, &target)) return e;
     TextWalkRecord record;
     LONG count = 0;
@@ -380,6 +420,7 @@ ErrorCode CVSearchSheet::WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) 
                               &context);
     if (!e) e = RunAction(kPhaseDo, &properties, &context, &record, nullptr);
     s->ReleaseTextTarget(target);
+    ++g_textWrites;  // whatever was read while it ran is stale too
     if (!e && inserted) *inserted = count;
     return e;
 }
@@ -422,13 +463,13 @@ STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD un
         if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
         span->end = end;
         // A text field at the start is stepped over: its bytes outnumber its one character.
-        LONG count = 0;
-        LONG first = start, last = end;
-        WORD byteStart = 0, byteEnd = 0;
-        if (end <= start || !s->MapTextRange || !s->IsTextFieldAt) return S_OK;
-        if (s->MapTextRange(&reference_.object, &first, &last, &byteStart, &byteEnd, nullptr)) return S_OK;
-        count = end - start;
-        if (byteEnd - byteStart == count || !s->IsTextFieldAt(&reference_.object, byteStart, byteEnd)) return S_OK;
+        if (end <= start || !s->IsTextFieldAt) return S_OK;
+        const char* bytes = nullptr;
+        DWORD size = 0;
+        if (FetchSpanBytes(TextSpan{start, end}, &bytes, &size)) return S_OK;
+        const WORD byteStart = heldStart_, byteEnd = heldEnd_;
+        if (size == static_cast<DWORD>(end - start) || !s->IsTextFieldAt(&reference_.object, byteStart, byteEnd))
+            return S_OK;
         if (end <= at) return S_OK;  // the span no longer moves
         at = end;
     }
@@ -440,7 +481,7 @@ STDMETHODIMP CVSearchSheet::GetLanguage(WORD, DWORD* language) {
 }
 
 STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
-    char* bytes = nullptr;
+    const char* bytes = nullptr;
     DWORD size = 0;
     if (FetchSpanBytes(span, &bytes, &size)) return 1;
     BYTE charSet = 0;
@@ -450,7 +491,6 @@ STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
         BYTE b = static_cast<BYTE>(bytes[i]);
         if (IsDBCSLeadByte(b) || (charSet == 128 && b >= 161 && b <= 223)) single = 0;
     }
-    MemFree(bytes, size + 1);
     return single;
 }
 
@@ -495,6 +535,13 @@ STDMETHODIMP CVSearchSheet::EndShow() {
 }
 
 // --- plain text and views -----------------------------------------------------
+
+HeldTextScope::HeldTextScope() {
+    if (!g_heldScopes++) ++g_textWrites;
+}
+HeldTextScope::~HeldTextScope() {
+    if (!--g_heldScopes) ++g_textWrites;
+}
 
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;

@@ -6,6 +6,8 @@
 // the replace-text command, so that each change is one undoable action.
 #pragma once
 
+#include <string>
+
 #include "core/base/errors.h"
 #include "core/component/class_catalogue.h"
 #include "core/component/com_object.h"
@@ -155,6 +157,7 @@ private:
     ErrorCode Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt);
     WCHAR* text_ = nullptr;
     LONG length_ = 0;
+    LONG capacity_ = 0;  // characters the text's room holds, its NUL counted
 };
 
 // A text whose editing comes down to reading and writing spans.
@@ -206,9 +209,23 @@ public:
 
 private:
     // The span's text as single-byte text (a field is one character, its
-    // four bytes), closed by a NUL; the caller frees it with MemFree.
-    ErrorCode FetchSpanBytes(TextSpan span, char** text, DWORD* size);
+    // four bytes): size bytes held by the object until the next fetch or
+    // any write of a shape's text.
+    ErrorCode FetchSpanBytes(TextSpan span, const char** text, DWORD* size);
+    // The span's characters, as FetchSpanBytes holds them.
+    ErrorCode FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count);
     SheetTextReference reference_ = {};
+    // The whole text's bytes, read once for all the spans asked while no
+    // text is written (the writes' generation they were read in), and the
+    // span last asked with its bytes' place and characters.
+    DWORD heldGeneration_ = 0;
+    std::string held_;
+    TextSpan heldSpan_ = {-1, -1};
+    WORD heldStart_ = 0, heldEnd_ = 0;
+    bool heldChars_ = false;
+    std::u16string heldWide_;
+    DWORD lengthGeneration_ = 0;
+    LONG heldLength_ = 0;
 };
 
 // The parameter record of the replace-text command for a new text: at most
@@ -223,6 +240,18 @@ HRESULT MakeTextString(LPCWSTR text, IText** out);
 // The span as plain text for the speller (stored control characters dropped
 // or replaced), at most size - 1 bytes and a NUL. 0; 1 for an empty span;
 // -1 when the text does not fit or cannot be read or converted.
+// While one is open, the shapes' texts that the search objects read are
+// held from one call to the next: a find or a check reads each text once.
+// Only the objects' own writes change texts meanwhile (they let go of what
+// is held); outside a scope every call reads afresh.
+class HeldTextScope {
+public:
+    HeldTextScope();
+    ~HeldTextScope();
+    HeldTextScope(const HeldTextScope&) = delete;
+    HeldTextScope& operator=(const HeldTextScope&) = delete;
+};
+
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size);
 
 // The conversion of stored shape text into plain text (the option bits

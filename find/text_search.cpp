@@ -172,6 +172,7 @@ ErrorCode FindNextText(const char* pattern, SearchState* state, const SearchSett
     std::vector<WCHAR> wide;
     if (!Widen(pattern, &wide)) return 2;
     const LONG n = static_cast<LONG>(wide.size()) - 1;
+    HeldTextScope held;
     for (;;) {
         if (state->current && FindInText(wide.data(), n, state, settings)) {
             state->found = 1;

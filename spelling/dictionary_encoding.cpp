@@ -47,12 +47,30 @@ bool DictionaryEncoding::Open(const char* dictionaryEncoding) {
     std::string name = IconvName(dictionaryEncoding);
     to_ = iconv_open(name.c_str(), "CP1252");
     from_ = iconv_open("CP1252", name.c_str());
-    return to_ != kNone && from_ != kNone;
+    if (to_ == kNone || from_ == kNone) return false;
+    std::string ascii;
+    for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+    const std::optional<std::string> there = Convert(to_, ascii);
+    const std::optional<std::string> back = Convert(from_, ascii);
+    asciiKept_ = there && back && *there == ascii && *back == ascii;
+    return true;
 }
 
-std::optional<std::string> DictionaryEncoding::ToDictionary(const std::string& text) const { return Convert(to_, text); }
+namespace {
+bool IsAscii(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> DictionaryEncoding::ToDictionary(const std::string& text) const {
+    if (asciiKept_ && IsAscii(text)) return text;
+    return Convert(to_, text);
+}
 
 std::optional<std::string> DictionaryEncoding::FromDictionary(const std::string& text) const {
+    if (asciiKept_ && IsAscii(text)) return text;
     return Convert(from_, text);
 }
 

@@ -20,6 +20,9 @@ public:
 
 private:
     void* to_ = reinterpret_cast<void*>(-1);
+    // The encoding keeps ASCII as it is (every dictionary encoding but a
+    // wide one): a word of ASCII letters passes without a conversion.
+    bool asciiKept_ = false;
     void* from_ = reinterpret_cast<void*>(-1);
 };
 

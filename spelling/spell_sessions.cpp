@@ -90,9 +90,11 @@ WordCheck CheckSessionWord(DWORD session, const std::string& word) {
     if (!s) return WordCheck::Failed;
     if (word.empty()) return WordCheck::Accepted;
     if (word.size() > kLongestWord) return WordCheck::NotFound;
-    std::string lower = LowerCase1252(word);
-    if (Lists().Any([&](const PersonalList& l) { return l.session == session && l.lowered.count(lower); }))
-        return WordCheck::Accepted;
+    if (Lists().Any([&](const PersonalList& l) { return l.session == session && !l.lowered.empty(); })) {
+        const std::string lower = LowerCase1252(word);
+        if (Lists().Any([&](const PersonalList& l) { return l.session == session && l.lowered.count(lower); }))
+            return WordCheck::Accepted;
+    }
     std::optional<std::string> w = s->encoding.ToDictionary(word);
     if (!w) return WordCheck::NotFound;  // a character the dictionary cannot hold
     return Hunspell_spell(s->hun, w->c_str()) ? WordCheck::Accepted : WordCheck::NotFound;

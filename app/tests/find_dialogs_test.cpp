@@ -1,6 +1,6 @@
-// The Find and Replace dialogs in the started program (headless), opened by
-// their commands over the sample drawing's window: each walks the page the
-// window shows and ends its run with the page's message.
+// The Find, Replace and Spelling dialogs in the started program (headless),
+// opened by their commands over the sample drawing's window: each walks the
+// texts of the page the window shows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,11 +11,13 @@
 #include "core/base/errors.h"
 #include "core/files/control_text_fields.h"
 #include "model/shapes/shape_text.h"
+#include "core/store/array_block.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/windows/window.h"
+#include "shell/commands/command_table.h"
 
 namespace {
 
@@ -63,24 +65,39 @@ protected:
     }
     // Gives the first shape of the page a text.
     void LabelFirstShape(const char* text) {
+        labelled = 0;
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
-        bool labelled = false;
         for (WORD id = 1; id < 200 && !labelled; ++id)
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape)
-                labelled = ReplaceTextRange(&c, 0, 0xFFFF, reinterpret_cast<const BYTE*>(text),
-                                            static_cast<WORD>(std::strlen(text)), nullptr) == 0;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+                ReplaceTextRange(&c, 0, 0xFFFF, reinterpret_cast<const BYTE*>(text),
+                                 static_cast<WORD>(std::strlen(text)), nullptr) == 0)
+                labelled = id;
         ReleaseSheetCursor(&c);
         ClearErrorTrace();
         ASSERT_TRUE(labelled);
     }
+    // The labelled shape's text as stored.
+    std::string Label() {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::string out;
+        SheetText t;
+        if (SeekSheet(&c, labelled) == 0 && GetSheetText(&c, &t, false, false) == 0) {
+            out.resize(TextByteCount(t.text));
+            if (!out.empty()) ReadElements(t.text, out.data(), 0, static_cast<WORD>(out.size()));
+            out.resize(std::strlen(out.c_str()));
+            ReleaseSheetText(&t);
+        }
+        ReleaseSheetCursor(&c);
+        return out;
+    }
+    WORD labelled = 0;
     HWND scripter = 0;
 };
 
-// Until the text-range services are registered no shape's text can be
-// read, so the walk finds the page empty and the dialog ends at once with
-// the page's message; with them, the dialog opens and Find Next reaches the
-// end of the page with the same message.
+// A pattern the page does not hold: Find Next reaches the end of the page
+// and the run ends with the page's message.
 TEST_F(FindDialogs, EditFindAndReplaceRunOverTheWindowsPage) {
     LabelFirstShape("Hello world");
     for (const auto& [command, title] : {std::pair<WORD, const char*>{1043, "Find"}, {1179, "Replace"}}) {
@@ -98,13 +115,54 @@ TEST_F(FindDialogs, EditFindAndReplaceRunOverTheWindowsPage) {
     }
 }
 
+// Find Next stops on the word of the box's label and leaves the dialog
+// open; Replace All changes the label in one step that Undo takes back.
+TEST_F(FindDialogs, FindsAndReplacesAWordOfABoxsLabel) {
+    LabelFirstShape("Hello world, hello");
+    bool found = false;
+    Queue("Find", [&found](HWND d) {
+        if (!d) return;
+        SetDlgItemTextA(d, 10, "WORLD");
+        testing::internal::CaptureStderr();
+        Click(d, IDOK);
+        found = testing::internal::GetCapturedStderr().find("finished searching") == std::string::npos;
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(RunCommand(window, 1043, nullptr), 0);
+    EXPECT_TRUE(found) << "Find Next ran to the end of the page";
+    started_drawing::Pump();
+
+    Queue("Replace", [](HWND d) {
+        if (!d) return;
+        SetDlgItemTextA(d, 10, "hello");
+        SetDlgItemTextA(d, 12, "Bye");
+        Click(d, 9);  // Replace All
+        Click(d, IDCANCEL);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommand(window, 1179, nullptr), 0);
+    const std::string replaced = testing::internal::GetCapturedStderr();
+    EXPECT_NE(replaced.find("Plexa has finished searching the page."), std::string::npos) << replaced;
+    started_drawing::Pump();
+    EXPECT_EQ(Label(), "Bye world, Bye");
+    // The run began after the word Find left selected: the last "hello"
+    // went first, then the first one. Each Undo takes one back.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommand(window, kCmdUndo, nullptr), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    started_drawing::Pump();
+    EXPECT_EQ(Label(), "Hello world, Bye");
+    EXPECT_EQ(RunCommand(window, kCmdUndo, nullptr), 0);
+    EXPECT_EQ(Label(), "Hello world, hello");
+}
+
 }  // namespace
 
 namespace {
 
 // Tools > Spelling finds the spelling library and its dictionary in the
-// program folder, makes the speller and checks the page's texts; with no
-// text readable yet the check is complete at once.
+// program folder, makes the speller and checks the page's texts: correct
+// words let the check complete; a misspelt one stops it in the dialog.
 TEST_F(FindDialogs, ToolsSpellingChecksTheWindowsPage) {
     LabelFirstShape("Hello world");
     // This test's process is not in the program folder: the library is
@@ -118,6 +176,20 @@ TEST_F(FindDialogs, ToolsSpellingChecksTheWindowsPage) {
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown.find("unable to find the spelling dictionary"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The spelling check of the page is complete."), std::string::npos) << shown;
+
+    LabelFirstShape("Hello wrold");
+    std::string stopped;
+    Queue("Spelling", [&stopped](HWND d) {
+        if (!d) return;
+        char word[64] = {};
+        GetDlgItemTextA(d, 10, word, sizeof word);
+        stopped = word;
+        Click(d, IDCANCEL);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommand(window, 1270, nullptr), 0);
+    const std::string checked = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stopped, "wrold") << checked;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/commands/selection_commands.h"
 #include "core/base/app_control_block.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/message_boxes.h"
@@ -367,6 +368,11 @@ INT_PTR FindReplaceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }
 
 WORD FindReplaceCommand(ActionContext* context, void* parameter) {
+    // The dialog runs its finds and replacements as actions of their own.
+    if (context && context->phase == kPhaseDescribe) {
+        DescribeCommand(parameter, 0, kPropNoUndo);
+        return 0;
+    }
     if (!context || context->phase != 1 || context->source == kSourceRepeat) return 0;
     const TextSearchHostServices* host = TextSearchHost();
     if (!host) return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "model/commands/selection_commands.h"
 #include "core/base/app_control_block.h"
 #include "dialogs/engine/common_dialog_bridge.h"
 #include "dialogs/engine/dialog_launcher.h"
@@ -448,6 +449,11 @@ int RunSpellingOptionsDialog(HWND owner) {
 }
 
 WORD SpellingCommand(ActionContext* context, void* parameter) {
+    // The dialog runs its finds and replacements as actions of their own.
+    if (context && context->phase == kPhaseDescribe) {
+        DescribeCommand(parameter, 0, kPropNoUndo);
+        return 0;
+    }
     if (!context || context->phase != 1 || context->source == kSourceRepeat) return 0;
     const SpellingHostServices* host = SpellingHost();
     const TextSearchHostServices* search = TextSearchHost();

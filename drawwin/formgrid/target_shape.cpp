@@ -24,12 +24,6 @@ WORD StoreTypeOfKind(WORD kind) {
     }
 }
 
-DocumentRecord* DocumentOfHandle(DWORD handle) {
-    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
-        if (DocumentHandleOf(d) == handle) return d;
-    return nullptr;
-}
-
 }  // namespace
 
 WORD SelectTargetShape(const ObjectTarget* target, ObjectHandle* object, ObjectHandle* selection) {

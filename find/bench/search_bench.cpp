@@ -77,11 +77,14 @@ std::string ShapeBytes(BlockRef* page, WORD shape) {
 // store at each call, or, with g_keepText, keep the text of the shape last
 // asked about (the benchmarks change no text while they run).
 bool g_keepText = false;
-std::string ShapeText(BlockRef* page, WORD shape) {
+const std::string& ShapeText(BlockRef* page, WORD shape) {
     static BlockRef* lastPage = nullptr;
     static WORD lastShape = 0xFFFF;
     static std::string last;
-    if (!g_keepText) return ShapeBytes(page, shape);
+    if (!g_keepText) {
+        lastPage = nullptr;
+        return last = ShapeBytes(page, shape);
+    }
     if (page != lastPage || shape != lastShape) {
         last = ShapeBytes(page, shape);
         lastPage = page;
@@ -94,7 +97,7 @@ BlockRef* PageOf(const ObjectRef* ref) {
 }
 LONG Length(const ObjectRef* ref) { return static_cast<LONG>(ShapeText(PageOf(ref), ref->shapeId).size()); }
 ErrorCode Map(const ObjectRef* ref, LONG* first, LONG* end, WORD* byteStart, WORD* byteEnd, HGLOBAL* text) {
-    const std::string bytes = ShapeText(PageOf(ref), ref->shapeId);
+    const std::string& bytes = ShapeText(PageOf(ref), ref->shapeId);
     const LONG n = static_cast<LONG>(bytes.size());
     if (*first < 0) *first = 0;
     if (*end > n) *end = n;
@@ -113,7 +116,7 @@ ErrorCode Map(const ObjectRef* ref, LONG* first, LONG* end, WORD* byteStart, WOR
 }
 // Words are runs of letters: a position between words belongs to the next.
 ErrorCode UnitStart(const ObjectRef* ref, LONG position, WORD, BOOL next, LONG* start) {
-    const std::string bytes = ShapeText(PageOf(ref), ref->shapeId);
+    const std::string& bytes = ShapeText(PageOf(ref), ref->shapeId);
     const LONG n = static_cast<LONG>(bytes.size());
     auto letter = [&](LONG i) { return i >= 0 && i < n && std::isalpha(static_cast<unsigned char>(bytes[static_cast<size_t>(i)])); };
     LONG p = position < 0 ? 0 : position > n ? n : position;

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/files.h"
 
+#include "automation/shape_text_services.h"
 #include "core/store/block_walk.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
@@ -13,6 +14,7 @@
 #include "dialogs/find/text_search_host.h"
 #include "find/csapi_spell.h"
 #include "find/find_escapes.h"
+#include "find/plain_text.h"
 #include "find/search_settings.h"
 #include "find/spell_check.h"
 #include "find/spell_options.h"
@@ -202,6 +204,9 @@ void InstallFindSeams() {
                                                       CVSearchEngine::ClassInfo(), CVTextContainer::ClassInfo(),
                                                       CXICSpell::ClassInfo(), CVCSAPISpell::ClassInfo()};
     (void)keep;
+    static const PlainTextServices kPlainText = {&ConvertStoredToPlainText};
+    RegisterShapeTextRanges(AutomationShapeTextRanges());
+    RegisterPlainTextServices(&kPlainText);
     RegisterTextSearchHostServices(&kTextSearchHost);
     RegisterSpellingHostServices(&kSpellingHost);
 }

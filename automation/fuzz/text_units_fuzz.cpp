@@ -1,0 +1,36 @@
+// Reads one input as the bytes of a shape's stored text reach the search
+// (fields, no NUL, anything): its characters and their bytes, the starts of
+// words at every position for find and for spelling, and its plain form.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "automation/text_units.h"
+#include "find/plain_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const LONG n = CountTextChars(text);
+    WORD last = 0;
+    for (LONG i = 0; i <= n + 1; ++i) {
+        const WORD b = ByteOfTextChar(text, i);
+        if (b < last || b > size) std::abort();
+        last = b;
+        if (i <= n && TextCharOfByte(text, b) != i) std::abort();
+        for (WORD unit : {kUnitFindWordCode, kUnitSpellWordCode})
+            for (bool next : {false, true}) {
+                const LONG start = TextUnitStart(text, i, unit, next);
+                if (start < 0 || start > n) std::abort();
+            }
+    }
+    std::vector<char> plain(size + 1);
+    DWORD length = 0;
+    if (ConvertStoredToPlainText(text.data(), static_cast<DWORD>(size), 116, plain.data(),
+                                 static_cast<DWORD>(plain.size()), &length) == 0 &&
+        (length > size || plain[length] != 0))
+        std::abort();
+    return 0;
+}

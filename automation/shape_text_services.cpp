@@ -1,0 +1,214 @@
+#include "automation/shape_text_services.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "automation/text_units.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "document/document_links.h"
+#include "document/documents/document_record.h"
+#include "document/documents/doc_windows.h"
+#include "find/text_objects.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_text.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/memory.h"
+#include "sheet/sheet_cursor.h"
+#include "formula/eval/cell_inheritance.h"
+#include "sheet/sheet_record.h"
+#include "textlayout/text_layout_blocks.h"
+
+namespace {
+
+constexpr WORD kStyleStore = 26, kMasterStore = 30, kPageStore = 21;
+
+WORD StoreTypeOfKind(WORD kind) {
+    switch (kind) {
+    case 1: return kStyleStore;
+    case 2: return kMasterStore;
+    case 3: return kPageStore;
+    default: return 0;
+    }
+}
+
+DocumentRecord* DocumentOf(const ObjectRef* ref) { return ref ? DocumentOfHandle(ref->document) : nullptr; }
+
+// The shape's text bytes, without the closing NUL; false when the shape
+// cannot be read.
+bool ReadText(const ObjectRef* ref, std::string* out) {
+    out->clear();
+    DocumentRecord* document = DocumentOf(ref);
+    const WORD type = StoreTypeOfKind(ref ? ref->kind : 0);
+    BlockRef* store = nullptr;
+    if (!document || !type || OpenDocumentObject(document, type, ref->index, &store)) return false;
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    bool read = SeekSheet(&c, ref->shapeId) == 0;
+    SheetText t;
+    if (read && GetSheetText(&c, &t, false, false) == 0) {
+        const DWORD n = t.text ? TextByteCount(t.text) : 0;
+        out->resize(n > 0xFFFF ? 0xFFFF : n);
+        if (!out->empty()) ReadElements(t.text, out->data(), 0, static_cast<WORD>(out->size()));
+        const size_t nul = out->find('\0');
+        if (nul != std::string::npos) out->resize(nul);
+        ReleaseSheetText(&t);
+    }
+    ReleaseSheetCursor(&c);
+    ReleaseBlock(&store, nullptr, 0);
+    ClearErrorTrace();
+    return read;
+}
+
+LONG Length(const ObjectRef* shape) {
+    std::string text;
+    return ReadText(shape, &text) ? CountTextChars(text) : -1;
+}
+
+ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, WORD* byteEnd, HGLOBAL* text) {
+    if (text) *text = 0;
+    std::string bytes;
+    if (!ReadText(shape, &bytes)) return kErrBadSpan;
+    const LONG n = CountTextChars(bytes);
+    if (*first < 0) *first = 0;
+    if (*end > n) *end = n;
+    if (*end < *first) return kErrBadSpan;
+    *byteStart = ByteOfTextChar(bytes, *first);
+    *byteEnd = ByteOfTextChar(bytes, *end);
+    if (!text) return 0;
+    const size_t size = static_cast<size_t>(*byteEnd - *byteStart);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size + 1);
+    char* p = memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
+    if (!p) {
+        if (memory) GlobalFree(memory);
+        return kErrOutOfMemory;
+    }
+    std::memcpy(p, bytes.data() + *byteStart, size);
+    p[size] = 0;
+    GlobalUnlock(memory);
+    *text = memory;
+    return 0;
+}
+
+ErrorCode UnitStart(const ObjectRef* shape, LONG position, WORD unit, BOOL next, LONG* start) {
+    std::string bytes;
+    if (!ReadText(shape, &bytes)) return kErrBadSpan;
+    *start = TextUnitStart(bytes, position, unit, next != FALSE);
+    return 0;
+}
+
+BOOL IsFieldAt(const ObjectRef* shape, WORD byteStart, WORD) {
+    std::string bytes;
+    return ReadText(shape, &bytes) && byteStart < bytes.size() &&
+           static_cast<BYTE>(bytes[byteStart]) == kTextFieldEscape;
+}
+
+// The texts are single-byte: every position has the default character set.
+ErrorCode CharSetAt(const ObjectRef* shape, WORD, BYTE* charSet) {
+    *charSet = 0;
+    return DocumentOf(shape) ? 0 : kErrBadSpan;
+}
+
+// A live text target: the selection the command sees, over the store a
+// window of the document holds open (so the action's undo reaches the page
+// it changed) or, with none, a store of its own.
+struct Target {
+    ObjectHandle selection;
+    BlockRef* store;
+    bool ownStore;
+};
+std::vector<Target>& Targets() {
+    static std::vector<Target> targets;
+    return targets;
+}
+
+BlockRef* WindowStore(DocumentRecord* document, WORD type, WORD id) {
+    for (DocWindowRecord* w = FirstWindowOfDocument(document); w; w = NextWindowOfDocument(w))
+        if (w->sheet && w->sheet->type == type && w->sheet->id == id) return w->sheet;
+    return nullptr;
+}
+
+void DropTarget(const Target& t) {
+    auto* chosen = static_cast<BlockRef*>(Handle32ToAddress(t.selection));
+    if (t.selection) ReleaseHandle32(t.selection);
+    if (chosen) DeleteSelection(&chosen);
+    BlockRef* store = t.store;
+    if (t.ownStore && store) ReleaseBlock(&store, nullptr, 0);
+    ClearErrorTrace();
+}
+
+ErrorCode MakeTarget(const ObjectRef* shape, LONG first, LONG end, ObjectHandle* target) {
+    *target = 0;
+    LONG a = first, b = end;
+    WORD from = 0, to = 0;
+    if (ErrorCode e = Map(shape, &a, &b, &from, &to, nullptr)) return e;
+    DocumentRecord* document = DocumentOf(shape);
+    const WORD type = StoreTypeOfKind(shape->kind);
+    Target t{0, document ? WindowStore(document, type, shape->index) : nullptr, false};
+    if (!t.store) {
+        if (ErrorCode e = OpenDocumentObject(document, type, shape->index, &t.store)) return e;
+        t.ownStore = true;
+    }
+    // A member of a group is selected inside its group.
+    WORD owner = 0;
+    SheetCursor c;
+    InitSheetCursor(&c, t.store, 0);
+    if (SeekSheet(&c, shape->shapeId) == 0)
+        if (const SheetRecord* r = CursorSheetRecord(&c)) owner = r->parent == 0xFFFF ? 0 : r->parent;
+    ReleaseSheetCursor(&c);
+    BlockRef* chosen = nullptr;
+    BlockRef* item = nullptr;
+    ErrorCode e = CreateSelection(nullptr, &chosen, t.store, owner);
+    if (!e) e = SelectShapeById(chosen, shape->shapeId, &item);
+    if (!e) e = SelectTextRange(item, from, to);
+    if (item) ReleaseSelectionItem(&item);
+    if (chosen) t.selection = AddressToHandle32(chosen);
+    if (e) {
+        DropTarget(t);
+        return e;
+    }
+    Targets().push_back(t);
+    *target = t.selection;
+    return 0;
+}
+
+void ReleaseTarget(ObjectHandle target) {
+    auto& targets = Targets();
+    for (size_t i = 0; i < targets.size(); ++i)
+        if (targets[i].selection == target) {
+            const Target t = targets[i];
+            targets.erase(targets.begin() + static_cast<std::ptrdiff_t>(i));
+            DropTarget(t);
+            return;
+        }
+}
+
+ErrorCode PositionToIndex(const ObjectRef* shape, WORD position, LONG* index) {
+    std::string bytes;
+    if (!ReadText(shape, &bytes)) return kErrBadSpan;
+    *index = TextCharOfByte(bytes, position);
+    return 0;
+}
+
+ErrorCode InitRef(BlockRef* container, WORD shape, ObjectRef* out) {
+    *out = ObjectRef{0, 0, 0, 0xFFFF, shape, 0};
+    if (!container) return kErrNullRef;
+    switch (container->type) {
+    case kStyleStore: out->kind = 1; break;
+    case kMasterStore: out->kind = 2; break;
+    case kPageStore: out->kind = 3; break;
+    default: return kErrNullRef;
+    }
+    out->document = DocumentHandleOf(DocumentOfObject(container));
+    out->index = container->id;
+    return out->document ? 0 : kErrNullRef;
+}
+
+const ShapeTextRangeServices kServices = {&Length,     &Map,           &UnitStart,       &IsFieldAt, &CharSetAt,
+                                          &MakeTarget, &ReleaseTarget, &DocumentOf,      &PositionToIndex,
+                                          &InitRef};
+
+}  // namespace
+
+const ShapeTextRangeServices* AutomationShapeTextRanges() { return &kServices; }
