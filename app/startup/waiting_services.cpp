@@ -125,6 +125,7 @@ const WaitingSlot kWaiting[] = {
     {"SegmentCommandServices", 4, "RefitShapeGeometry", "not joined"},
     {"SelectionCommandServices", 1, "DropConnector", "drawing windows"},
     {"ShapeEditServices", 0, "GetDefaultStyles", "drawing windows"},
+    {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
