@@ -27,6 +27,7 @@
 #include "app/startup/drawing/drawing_window_seams.h"
 #include "app/startup/drawing/formgrid_seams.h"
 #include "app/startup/drawing/stencil_seams.h"
+#include "app/startup/drawing/style_seams.h"
 #include "app/startup/drawing/view_dialog_seams.h"
 #include "app/startup/windows/frame_seams.h"
 #include "app/startup/windows/menu_seams.h"
@@ -373,6 +374,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();
     RegisterSelectionCommands();
+    InstallStyleSeams();  // 1320, 1322 and 1323
     RegisterCharacterCommands();  // the style toggles and the font, size and alignment choices
     RegisterObjectItemCommand();
     RegisterStencilModule();  // the stencil window's commands

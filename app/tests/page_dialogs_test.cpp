@@ -9,10 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "app/tests/started_drawing.h"
+#include "app/tests/scripted_drawing.h"
 #include "dialogs/print/page_dialog_state.h"
 #include "dialogs/print/size_scale_dialog.h"
-#include "dialogs/tests/scripted_owner.h"
 #include "document/document_services.h"
 #include "drawwin/view/view_record.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -23,26 +22,15 @@ namespace {
 
 constexpr int kFitContentsRadio = 56, kCustomPageRadio = 55;
 
-class PageDialogs : public started_drawing::StartedDrawing {
+class PageDialogs : public started_drawing::ScriptedDrawing {
 protected:
     void SetUp() override {
-        StartedDrawing::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = scripted_owner::OwnerProc;
-        wc.lpszClassName = "PageDialogsScript";
-        RegisterClassA(&wc);
-        script = CreateWindowExA(0, "PageDialogsScript", "Script", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+        ScriptedDrawing::SetUp();
         blackBits = rsvd_appcb.OLESizeIncludeBlackBits;
     }
     void TearDown() override {
         rsvd_appcb.OLESizeIncludeBlackBits = blackBits;
-        scripted_owner::Current() = {};
-        DestroyWindow(script);
-        StartedDrawing::TearDown();
-    }
-    static void Click(HWND d, int id) {
-        SendMessageA(d, WM_COMMAND, static_cast<WPARAM>(MAKELPARAM(id, BN_CLICKED)),
-                     static_cast<LPARAM>(GetDlgItem(d, id)));
+        ScriptedDrawing::TearDown();
     }
     static PageDialogState* StateOf(HWND d) { return reinterpret_cast<PageDialogState*>(GetDialogData(d)); }
     PageSizeCells Page() {
@@ -54,7 +42,6 @@ protected:
         }
         return cells;
     }
-    HWND script = 0;
     DWORD blackBits = 0;
 };
 

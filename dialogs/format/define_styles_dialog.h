@@ -6,6 +6,7 @@
 
 #include "core/base/errors.h"
 #include "dialogs/engine/field_helpers.h"
+#include "model/commands/style_commands.h"
 #include "platform/types.h"
 #include "shell/shell_services.h"
 
@@ -13,36 +14,10 @@ struct ActionContext;
 struct DocumentRecord;
 
 constexpr WORD kDefineStylesLayout = 1064, kCmdDefineStylesDialog = 1064;
-constexpr WORD kCmdDefineStyle = 1320;
 constexpr WORD kNewStyleId = 65533;
 constexpr WORD kStyleModeChange = 0, kStyleModeAdd = 1, kStyleModeDelete = 2;
 constexpr DWORD kStyleChangedLine = 1, kStyleChangedFill = 2, kStyleChangedText = 4;
 
-#pragma pack(push, 1)
-struct StyleIdField {
-    WORD flags;
-    WORD style;
-};
-struct StyleIncludeField {
-    WORD flags;
-    DWORD value;  // 1: the style has the part's formatting
-};
-struct StyleRecord {
-    WORD size;  // 87
-    WORD mode;  // kStyleMode*
-    DWORD fromDialog;
-    BYTE clearLocal;
-    DWORD changedParts;  // kStyleChanged*
-    WORD style;          // kNewStyleId: the one being defined
-    DWORD noSelection;
-    DWORD committed;
-    WORD nameFlags;
-    char name[32];
-    StyleIdField textBasedOn, lineBasedOn, fillBasedOn;
-    StyleIncludeField includesLine, includesFill, includesText;
-};
-#pragma pack(pop)
-static_assert(sizeof(StyleRecord) == 87);
 
 // What the dialog needs of the style sheets, filled at start-up.
 struct StyleSheetServices {

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "platform/types.h"
+#include "shell/commands/style_setting_record.h"
 
 struct ActionContext;
 
 constexpr WORD kStyleLayout = 1063, kRenameStyleLayout = 1321;
-constexpr WORD kCmdApplyStyles = 1322;
 constexpr WORD kStyleOfMaster = 65535, kStyleUnchanged = 65534, kMasterFormatItem = 65532;
 
 #pragma pack(push, 1)

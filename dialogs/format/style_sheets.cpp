@@ -31,28 +31,7 @@ ErrorCode ReadStyleSheet(DocumentRecord* document, WORD style, BlockRef** store,
 }  // namespace
 
 ErrorCode LoadDocumentStyleRecord(DocumentRecord* document, WORD style, StyleRecord* r) {
-    if (!r) return ReportError(kErrNullPointer, nullptr, kLine + 1);
-    r->style = style;
-    r->nameFlags = kFieldConstant;
-    std::memset(r->name, 0, sizeof r->name);
-    r->textBasedOn = r->lineBasedOn = r->fillBasedOn = {kFieldConstant, 0};
-    r->includesLine = r->includesFill = r->includesText = {kFieldConstant, 1};
-    if (style == kStyleNone) return 0;
-    BlockRef* store = nullptr;
-    SheetRecord sheet{};
-    if (ErrorCode e = ReadStyleSheet(document, style, &store, &sheet)) return e;
-    r->textBasedOn.style = sheet.textStyle;
-    r->lineBasedOn.style = sheet.lineStyle;
-    r->fillBasedOn.style = sheet.fillStyle;
-    if (sheet.textStyle != sheet.lineStyle || sheet.textStyle != sheet.fillStyle) r->textBasedOn.flags |= kFieldAmbiguous;
-    char name[64] = {};
-    GetSheetName(store, style, style, name, sizeof name, false, kNameStyleSheet);
-    std::memcpy(r->name, name, sizeof r->name - 1);
-    const DWORD includes = GetSheetStyleIncludes(store, style);
-    r->includesLine.value = includes & kStyleGroupLine ? 1 : 0;
-    r->includesFill.value = includes & kStyleGroupFill ? 1 : 0;
-    r->includesText.value = includes & kStyleGroupText ? 1 : 0;
-    return 0;
+    return FillStyleDefinition(document, style, r);
 }
 
 ErrorCode OpenStyleSheetSelection(DocumentRecord* document, WORD style, ObjectHandle* out) {

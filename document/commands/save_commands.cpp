@@ -47,7 +47,7 @@ ErrorCode WriteWorkspace(const char* path) {
         return err;
     }
     if (open && open->StampDocumentDates) open->StampDocumentDates(workspace->root, kDatesAll);
-    if (hooks && hooks->StoreWindowList) err = hooks->StoreWindowList(workspace, 0, path);
+    if (hooks && hooks->StoreWindowList) err = hooks->StoreWindowList(workspace, 1, path);
     if (!err && open && open->StampDocumentDates) open->StampDocumentDates(workspace->root, kDatesSaved);
     if (!err) err = SetSaveVersion(workspace->root, kFormatCurrent);
     if (!err) err = WriteDocumentFile(nullptr, path, workspace->root->root, kSaveAs, false);

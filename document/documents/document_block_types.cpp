@@ -42,8 +42,8 @@ const TypeDescriptor kList[kDocumentBlockTypeCount + 1] = {
     {37, 2, 1, kA, 0, nullptr, nullptr},
     {38, 0, 1, kA, 0, nullptr, nullptr},  // print setup record
     {kPageListType, 4, 4, kO, 0, nullptr, nullptr},
-    {41, 0, 1, kA, 0, nullptr, nullptr},  // stored window list
-    {42, 0, 1, kA, 0, nullptr, nullptr},
+    {41, 4, 64, kP, 0, nullptr, nullptr},  // stored window list: the client size it was written at, its entries
+    {42, 122, 1, kA, 0, nullptr, nullptr},  // a window list entry: its window, the document path behind it
     {43, 0, 1, kA, 0, nullptr, nullptr},
     {55, 2, 1, kA, 0, nullptr, nullptr},
     {56, 2, 1, kA, 0, nullptr, nullptr},

@@ -676,6 +676,7 @@ ErrorCode SaveDocument(DocumentRecord* document, DWORD windowListChoice, const c
     ErrorCode err = 0;
     if (storeWindowList && h && h->StoreWindowList) {
         err = h->StoreWindowList(document, windowListChoice, mode == kSaveInPlace ? nullptr : path);
+        if (err == 1) err = 0;  // the document keeps no list
         if (err) return err;
     }
     if (h && h->SaveOleObjects) {

@@ -229,6 +229,12 @@ void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill)
     if (changed) MarkDocumentDirty(document);
 }
 
+void GetDefaultStyles(DocumentRecord* document, WORD* text, WORD* line, WORD* fill) {
+    *text = RootWord(document, kRootDefaultText);
+    *line = RootWord(document, kRootDefaultLine);
+    *fill = RootWord(document, kRootDefaultFill);
+}
+
 void SetSnapGlueFlags(DocumentRecord* document, WORD glue, WORD snap) {
     bool changed = SetRootWord(document, kRootGlueFlags, glue);
     changed |= SetRootWord(document, kRootSnapFlags, snap);

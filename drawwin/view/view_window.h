@@ -33,6 +33,7 @@ void RefreshViewDefaults(HWND window);
 // root) and its glue and snap flags (words 10 and 11); 65535 leaves a style
 // as it is. A change marks the document dirty; no document, nothing happens.
 void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill);
+void GetDefaultStyles(DocumentRecord* document, WORD* text, WORD* line, WORD* fill);
 void SetSnapGlueFlags(DocumentRecord* document, WORD glue, WORD snap);
 int SetForegroundPage(HWND window, WORD page);
 int GetForegroundPage(HWND window, WORD* page);

@@ -6,12 +6,15 @@
 // sheet name.
 #include "model/masters/sheet_styles.h"
 
+#include <memory>
+
 #include "formula/eval/cell_entries.h"
 #include "model/masters/master_services.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/structure/model_undo.h"
 #include "model/structure/sheet_names.h"
 #include "model/tests/shape_fixture.h"
+#include "model/tests/style_store_fixture.h"
 
 namespace model_test {
 namespace {
@@ -21,30 +24,17 @@ constexpr WORD kLineRow = 2;
 constexpr WORD kFillRow = 3;
 constexpr WORD kStyleIncludesRow = 8;  // cells 0-2: the line, fill and text groups
 
-BlockRef* g_styleStore = nullptr;
-BlockRef* StyleStoreOf(DocumentRecord*) { return g_styleStore; }
-const SheetStoreServices kStyleStores = {StyleStoreOf};
-
-// The document's one page store, which also holds its styles here.
-ErrorCode PagesOnly(DocumentRecord*, WORD mask, DocumentStoreCallback callback, void* context) {
-    return mask & kStorePassPages ? callback(g_styleStore, kStorePassPages, context) : 0;
-}
-const MasterServices kPages = {PagesOnly, nullptr, nullptr, nullptr, nullptr};
-
 class SheetStylesTest : public ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
-        g_styleStore = store;
-        RegisterSheetStoreServices(&kStyleStores);
-        RegisterMasterServices(&kPages);
+        styles = std::make_unique<PageHoldsStyles>(store);
     }
     void TearDown() override {
-        RegisterMasterServices(nullptr);
-        RegisterSheetStoreServices(nullptr);
-        g_styleStore = nullptr;
+        styles.reset();
         ShapeTest::TearDown();
     }
+    std::unique_ptr<PageHoldsStyles> styles;
     // A style that includes every group, based on lineBase in the line group.
     WORD Style(WORD lineBase = 0xFFFF) {
         WORD s = NewSheet(store, kSheetStyle);

@@ -13,6 +13,7 @@
 #include "document/open/search_paths.h"
 #include "platform/kernel/paths.h"
 #include "sheet/window_list.h"
+#include "shell/windows/workspace_window_list.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void InstallSaveSeams() {
         g_sheets = *registered;
     FillSaveConversions(&g_save, &g_sheets);
     g_save.ConvertWindowList = PortableWindowList;
+    g_save.StoreWindowList = SaveWindowList;
     g_save.RunSaveOptionsDialog = RunSaveOptionsDialog;
     RegisterDocumentSaveServices(&g_save);
     RegisterDocumentSheetServices(&g_sheets);

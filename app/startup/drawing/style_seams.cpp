@@ -1,0 +1,23 @@
+#include "app/startup/drawing/style_seams.h"
+
+#include "document/commands/document_settings.h"
+#include "document/documents/document_record.h"
+#include "drawwin/view/view_window.h"
+#include "model/commands/style_commands.h"
+
+namespace {
+
+bool AreStylesProtected(DocumentRecord* document) {
+    const BlockRef* root = document ? document->root : nullptr;
+    return root && root->address && root->size > kRootProtectStyles && root->address[kRootProtectStyles] != 0;
+}
+
+// Events of style sheets wait on Automation.
+const StyleCommandServices kStyleCommandServices = {nullptr, GetDefaultStyles, SetDefaultStyles, AreStylesProtected};
+
+}  // namespace
+
+void InstallStyleSeams() {
+    RegisterStyleCommandServices(&kStyleCommandServices);
+    RegisterStyleCommands();
+}

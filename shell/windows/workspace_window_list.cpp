@@ -1,0 +1,215 @@
+#include "shell/windows/workspace_window_list.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/base/service_tables.h"
+#include "core/store/array_block.h"
+#include "core/store/object_store.h"
+#include "platform/user/windows/window.h"
+#include "sheet/window_list.h"
+#include "shell/application_state.h"
+#include "shell/windows/file_kinds.h"
+#include "shell/windows/mdi_arrange.h"
+#include "shell/windows/program_windows.h"
+
+namespace {
+
+constexpr SHORT kLine = 31560;  // trace lines of this file: kLine + n
+constexpr WORD kWindowListChild = 12;
+constexpr WORD kDrawingViewType = 1;
+
+const WindowListServices* g_services = nullptr;
+PLEXA_SERVICE_TABLE(WindowListServices, g_services);
+
+std::string FileNameOf(DocumentRecord* document) {
+    char name[kStencilPathLimit] = {};
+    if (!g_services || !g_services->GetDocumentFileName || !g_services->GetDocumentFileName(document, name, sizeof name))
+        return {};
+    name[sizeof name - 1] = 0;
+    return name;
+}
+
+bool Embedded(DocumentRecord* document) {
+    return g_services && g_services->IsDocumentEmbedded && g_services->IsDocumentEmbedded(document);
+}
+
+ErrorCode OpenList(DocumentRecord* document, BlockRef** list) {
+    *list = nullptr;
+    BlockRef* root = g_services && g_services->DocumentRoot ? g_services->DocumentRoot(document) : nullptr;
+    if (!root) return 1;
+    const WORD e = OpenBlockById(root, list, kWindowListChild, 0);
+    if (e || !*list) return 1;
+    if ((*list)->type != kWindowListType) {
+        ReleaseBlock(list, nullptr, 0);
+        return 1;
+    }
+    return 0;
+}
+
+WORD CountEntries(BlockRef* list) { return static_cast<WORD>(CountBlockElements(list)); }
+
+ErrorCode AppendEntry(BlockRef* list, const WorkspaceWindowRecord& fixed, const std::string& path) {
+    BlockRef* e = nullptr;
+    ErrorCode err = CreateBlock(list, &e, kWindowRecordType, kNoId, kNoIndex);
+    if (err) return ReportError(err, nullptr, kLine + 1);
+    std::memcpy(e->address, &fixed, sizeof fixed);
+    err = InsertElements(e, path.c_str(), 0, static_cast<WORD>(path.size() + 1));
+    ReleaseBlock(&e, nullptr, 0);
+    return err ? ReportError(err, nullptr, kLine + 2) : 0;
+}
+
+// Sets the border word and drawing index of entry i.
+ErrorCode MarkEntry(BlockRef* list, WORD i, WORD border, bool setOwner) {
+    BlockRef* e = nullptr;
+    if (ErrorCode err = OpenBlockByIndex(list, &e, i, 0)) return ReportError(err, nullptr, kLine + 3);
+    auto* f = reinterpret_cast<WorkspaceWindowRecord*>(e->address);
+    f->recordKind = border;
+    if (setOwner) f->ownerRecord = i;
+    ReleaseBlock(&e, nullptr, 0);
+    return 0;
+}
+
+ErrorCode WriteWindowEntries(BlockRef* list, DocumentRecord* own, const std::vector<ListedWindow>& windows,
+                             int columnRight) {
+    std::vector<WORD> entryOf(windows.size());  // stencil groups stand between the windows' entries
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const ListedWindow& w = windows[i];
+        const WORD at = CountEntries(list);
+        entryOf[i] = at;
+        WorkspaceWindowRecord f{};
+        std::string path;
+        f.fileRecord = kOwnDocumentIndex;
+        if (w.info.document != own) {
+            f.fileRecord = at;
+            // The entry of the first earlier window of the same document names it.
+            for (size_t j = 0; j < i; ++j)
+                if (windows[j].info.document == w.info.document) {
+                    f.fileRecord = entryOf[j];
+                    break;
+                }
+            if (f.fileRecord == at) {
+                path = FileNameOf(w.info.document);
+                f.openMode = g_services && g_services->DocumentReadOnlyWord
+                                 ? g_services->DocumentReadOnlyWord(w.info.document) : 0;
+            }
+        }
+        f.viewKind = w.info.viewType;
+        f.shownType = w.info.sheetType;
+        f.shownId = w.info.sheetId;
+        f.windowWord = w.info.shapeId;
+        f.rect[0] = static_cast<WORD>(EncodeWorkspaceX(w.info.rect.left, columnRight));
+        f.rect[1] = static_cast<WORD>(w.info.rect.top);
+        f.rect[2] = static_cast<WORD>(EncodeWorkspaceX(w.info.rect.right, columnRight));
+        f.rect[3] = static_cast<WORD>(w.info.rect.bottom);
+        f.showState = static_cast<WORD>(w.info.showState);
+        if (ErrorCode err = AppendEntry(list, f, path)) return err;
+        if (w.info.viewType != kDrawingViewType || !g_services || !g_services->WriteBorderStencilEntries) continue;
+        WORD added = 0;
+        if (ErrorCode err = g_services->WriteBorderStencilEntries(w.window, at, list, &added))
+            return ReportError(err, nullptr, kLine + 4);
+        if (!added) continue;
+        if (ErrorCode err = MarkEntry(list, at, kBorderKindDrawing, true)) return err;
+        BlockRef* last = nullptr;
+        const WORD lastIndex = static_cast<WORD>(CountEntries(list) - 1);
+        if (OpenBlockByIndex(list, &last, lastIndex, 0) == 0) {
+            reinterpret_cast<WorkspaceWindowRecord*>(last->address)->recordKind |= kBorderGroupEnd;
+            ReleaseBlock(&last, nullptr, 0);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+void RegisterWindowListServices(const WindowListServices* services) { g_services = services; }
+
+ErrorCode ClearWindowList(BlockRef* list) {
+    if (!list) return 0;
+    for (DWORD n = CountBlockElements(list); n > 0; --n) {
+        BlockRef* e = nullptr;
+        ErrorCode err = OpenBlockByIndex(list, &e, static_cast<WORD>(n - 1), 0);
+        if (!err) err = DeleteBlock(e);
+        if (e) ReleaseBlock(&e, nullptr, 0);
+        if (err) return ReportError(err, nullptr, kLine + 5);
+    }
+    return 0;
+}
+
+bool HasWindowList(DocumentRecord* document) {
+    BlockRef* list = nullptr;
+    if (OpenList(document, &list)) return false;
+    const bool has = CountEntries(list) > 0;
+    ReleaseBlock(&list, nullptr, 0);
+    return has;
+}
+
+ErrorCode BuildWindowList(BlockRef* list, DocumentRecord* document, const std::vector<ListedWindow>& windows,
+                          bool workspaceTarget, SIZE client, int columnRight) {
+    if (!list || !list->address) return ReportError(kErrNullRef, nullptr, kLine + 6);
+    const bool hadEntries = CountEntries(list) > 0;
+    std::vector<ListedWindow> taken;
+    bool leftOut = false, embedded = false;
+    for (const ListedWindow& w : windows) {
+        if (w.info.document != document && FileNameOf(w.info.document).empty()) {
+            leftOut = true;
+            continue;
+        }
+        if (Embedded(w.info.document)) embedded = true;
+        taken.push_back(w);
+    }
+    if (embedded && workspaceTarget && !hadEntries) return kErrWorkspaceEmbedded;
+    if (taken.empty()) {
+        ClearWindowList(list);
+        return kErrWorkspaceAllUnnamed;
+    }
+    if (leftOut && !hadEntries &&
+        !(g_services && g_services->AskOkCancel && g_services->AskOkCancel(kSaveOnlyNamedQuestion)))
+        return kErrWorkspaceCancelled;  // the list stays as it was
+    if (!workspaceTarget) {
+        std::vector<ListedWindow> kept;
+        for (const ListedWindow& w : taken)
+            if (w.info.document == document ||
+                GetFileKindOfName(FileNameOf(w.info.document).c_str(), false) == kStencilFileKind)
+                kept.push_back(w);
+        taken.swap(kept);
+    }
+    if (ErrorCode err = ClearWindowList(list)) return err;
+    const WindowListHeader header{static_cast<WORD>(client.cx), static_cast<WORD>(client.cy)};
+    std::memcpy(list->address, &header, sizeof header);
+    ErrorCode err = WriteWindowEntries(list, document, taken, columnRight);
+    if (err) ClearWindowList(list);
+    return err;
+}
+
+ErrorCode SaveWindowList(DocumentRecord* document, DWORD saveFlag, const char* target) {
+    const std::string name = target ? std::string(target) : FileNameOf(document);
+    const bool workspace = GetFileKindOfName(name.c_str(), false) == kWorkspaceFileKind;
+    BlockRef* list = nullptr;
+    if (OpenList(document, &list)) {
+        // A new workspace document gets its list: the list is what it holds.
+        BlockRef* root = g_services && g_services->DocumentRoot ? g_services->DocumentRoot(document) : nullptr;
+        if (!saveFlag || !workspace || !root || CreateBlock(root, &list, kWindowListType, kWindowListChild, kNoIndex))
+            return 1;
+    }
+    ErrorCode err = 0;
+    if (!saveFlag) {
+        err = ClearWindowList(list);
+    } else {
+        std::vector<ListedWindow> windows;
+        for (HWND child = LastMdiChild(); child; child = PreviousMdiChild(child)) {
+            HWND view = GetViewOfWindow(child);
+            if (!view || !IsMdiDocumentWindow(view)) continue;
+            ListedWindow w{view, {}};
+            if (GetViewWindowInfo(view, &w.info) == 0 && w.info.document) windows.push_back(w);
+        }
+        RECT client{};
+        GetClientRect(App().mdiClientWindow, &client);
+        RECT whole{}, other{}, column{};
+        GetMdiArrangeRect(&whole, &other, &column);
+        err = BuildWindowList(list, document, windows, workspace, SIZE{client.right, client.bottom}, column.right);
+        if (err == kErrWorkspaceAllUnnamed && Embedded(document)) err = 0;
+    }
+    ReleaseBlock(&list, nullptr, 0);
+    return err && err != kErrWorkspaceCancelled ? ReportError(err, nullptr, kLine + 7) : err;
+}
