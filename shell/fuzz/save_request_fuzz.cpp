@@ -2,13 +2,15 @@
 // command: a request whose size or path does not end inside its field is
 // refused with 200 before any step; any other reaches the save with its path
 // whole and ended inside the field. The document is an embedded one, so
-// nothing is created on disk.
+// nothing is created on disk. The same bytes as an export request (1288):
+// refused with 200 unless its size and path fit.
 #include <cstring>
 #include <string>
 
 #include "platform/fuzz/fuzz_support.h"
 #include "shell/actions/action.h"
 #include "shell/commands/file_commands.h"
+#include "shell/commands/picture_commands.h"
 
 namespace {
 
@@ -47,9 +49,23 @@ bool Check(const uint8_t* data, size_t size) {
     return true;
 }
 
+// No filters: a sound export request fails for want of them, never with 200.
+bool CheckExport(const uint8_t* data, size_t size) {
+    ExportRequest r{};
+    std::memcpy(&r, data, size < sizeof r ? size : sizeof r);
+    const bool fits = r.size == sizeof r && std::memchr(r.path, 0, sizeof r.path);
+    ActionContext c{};
+    c.phase = kPhaseDo;
+    c.commandId = kCmdExportBody;
+    c.source = kSourceAutomation;
+    const WORD e = ExportCommand(&c, &r);
+    if (fits == (e == kErrBadRecord)) return FuzzCheckFailed("an export request is refused exactly when it does not fit");
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!Check(data, size)) FuzzFault();
+    if (!Check(data, size) || !CheckExport(data, size)) FuzzFault();
     return 0;
 }

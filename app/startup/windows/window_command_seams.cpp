@@ -9,6 +9,7 @@
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "shell/commands/picture_commands.h"
 #include "shell/commands/window_commands.h"
 
 namespace {
@@ -47,6 +48,7 @@ const WindowCommandServices kBodies = {
 void InstallWindowCommandSeams() {
     RegisterWindowCommandServices(&kBodies);
     RegisterStencilAndAddonCommands();
+    RegisterPictureCommands();  // their filters wait on the data exchange
 }
 
 void JoinGuidesCommand() { JoinDrawingCommand(kCmdGuides, &GuidesCommand); }
