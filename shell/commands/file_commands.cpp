@@ -221,6 +221,25 @@ WORD SaveCommand(ActionContext* c, void* parameter) {
     return e ? Fail(e, __LINE__) : 0;
 }
 
+namespace {
+
+// The close mode of a close record (0 without one).
+WORD CloseMode(const void* parameter) {
+    WORD mode = 0;
+    if (parameter) std::memcpy(&mode, static_cast<const BYTE*>(parameter) + 2, sizeof mode);
+    return mode;
+}
+
+WORD Closed(ActionContext* c, ErrorCode e) {
+    if (e == kErrCancel) {
+        c->resultFlags |= kResultNothingDone;
+        return e;
+    }
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+}  // namespace
+
 WORD CloseWindowCommand(ActionContext* c, void* parameter) {
     if (!c) return Fail(kErrNullRef, __LINE__);
     switch (c->phase) {
@@ -231,14 +250,7 @@ WORD CloseWindowCommand(ActionContext* c, void* parameter) {
     case kPhaseDo: break;
     default: return 0;
     }
-    WORD mode = 0;
-    if (parameter) std::memcpy(&mode, static_cast<const BYTE*>(parameter) + 2, sizeof mode);
-    const ErrorCode e = S().CloseWindowObject ? S().CloseWindowObject(c, mode) : 0;
-    if (e == kErrCancel) {
-        c->resultFlags |= kResultNothingDone;
-        return e;
-    }
-    return e ? Fail(e, __LINE__) : 0;
+    return Closed(c, S().CloseWindowObject ? S().CloseWindowObject(c, CloseMode(parameter)) : 0);
 }
 
 void RegisterFileCommands() {

@@ -1,8 +1,9 @@
 // The file commands of the shell: Save (1004) and Save File As (1285), one
 // body that decides between the container's save, Save As and the file save
-// and fixes the order of the file save's steps; Close Window (1361). The
+// and fixes the order of the file save's steps. The
 // steps themselves belong to the documents, the OLE side and Automation;
-// they come through FileSaveServices, filled at start-up.
+// they come through FileSaveServices, filled at start-up. Close Window
+// (1361) closes one window with a close mode.
 #pragma once
 
 #include <cstddef>
