@@ -1,5 +1,7 @@
 #include "shell/commands/window_commands.h"
 
+#include <vector>
+
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "platform/user/menus/menus.h"
@@ -40,6 +42,50 @@ WORD PlainAddonItem(PhaseStateRecord* state) {
     state->state = kStateMenuSet;
     return 0;
 }
+
+}  // namespace
+
+WORD AddonMenuState(PhaseStateRecord* state) {
+    if (!state) return 0;
+    if (!state->menu) {
+        state->state = kStateMenuSet;
+        return 0;
+    }
+    const WindowCommandServices& b = B();
+    if (b.IsAddonMenuBuilt && b.IsAddonMenuBuilt(state->menu, state->position)) {
+        state->state = kStateEnabled | kStateMenuSet;
+        return 0;
+    }
+    std::vector<AddonMenuEntry> entries;
+    bool failed = !b.FirstAddon || !b.NextAddon || !b.BindAddonCommand || !b.GetAddonName || !b.InsertAddonMenu;
+    WORD id = kFirstAddonCommand;
+    for (WORD a = failed ? kNoAddon : b.FirstAddon(); a != kNoAddon && id <= kLastAddonCommand; a = b.NextAddon(a)) {
+        if (!b.BindAddonCommand(id, a)) {
+            failed = true;
+            break;
+        }
+        AddonMenuEntry e{id++, {}};
+        b.GetAddonName(a, e.text, sizeof e.text);
+        entries.push_back(e);
+    }
+    const int listed = static_cast<int>(entries.size());
+    if (!failed && listed > 0) {
+        entries.push_back(AddonMenuEntry{0, {}});
+        AddonMenuEntry more{kCmdRunAddonDialog, {}};
+        LoadShellString(listed > kAddonsListedInFull ? kStrMoreAddons : kStrAddons, more.text, sizeof more.text);
+        entries.push_back(more);
+        char title[64] = {};
+        LoadShellString(kStrRunAddonItem, title, sizeof title);
+        if (b.InsertAddonMenu(state->menu, state->position, title, entries.data(), static_cast<int>(entries.size()),
+                              listed > kAddonsListedInFull)) {
+            state->state = kStateEnabled | kStateMenuSet;
+            return 0;
+        }
+    }
+    return PlainAddonItem(state);
+}
+
+namespace {
 
 WORD BoundAddon(WORD id) { return B().AddonOfCommand ? B().AddonOfCommand(id) : kNoAddon; }
 
@@ -97,7 +143,7 @@ WORD RunAddonCommand(ActionContext* c, void* parameter) {
         }
         return 0;
     case kPhaseEnable:
-        if (id == kCmdRunAddonMenu) return PlainAddonItem(static_cast<PhaseStateRecord*>(parameter));
+        if (id == kCmdRunAddonMenu) return AddonMenuState(static_cast<PhaseStateRecord*>(parameter));
         if (id == kCmdRunAddonDialog) return 0;
         {
             const WORD addon = BoundAddon(id);

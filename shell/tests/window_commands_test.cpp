@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct Fake {
     bool dialogOk = true;
     WORD chosen = 3;
     std::vector<WORD> ran;
+    WORD addons = 0;
+    bool built = false;
+    std::vector<std::pair<WORD, WORD>> bound;
+    std::vector<AddonMenuEntry> menu;
+    bool keepLast = false;
 } g;
 
 const WindowCommandServices kFake = {
@@ -34,6 +40,19 @@ const WindowCommandServices kFake = {
     [](WORD index, const char*) { g.ran.push_back(index); },
     [](WORD id) { return id == 4300 ? WORD(7) : kNoAddon; },
     [](WORD index) { return index == 7; },
+    [](HMENU, UINT) { return g.built; },
+    [] { return g.addons ? WORD(0) : kNoAddon; },
+    [](WORD index) { return WORD(index + 1) < g.addons ? WORD(index + 1) : kNoAddon; },
+    [](WORD id, WORD index) {
+        g.bound.push_back({id, index});
+        return true;
+    },
+    [](WORD index, char* buffer, int size) { return std::snprintf(buffer, size, "Add-on %u", index); },
+    [](HMENU, UINT, const char*, const AddonMenuEntry* entries, int count, bool keepLast) {
+        g.menu.assign(entries, entries + count);
+        g.keepLast = keepLast;
+        return true;
+    },
 };
 
 class WindowCommandsTest : public ::testing::Test {
@@ -125,7 +144,7 @@ TEST_F(WindowCommandsTest, RunAddOnRunsTheChosenOrTheBoundAddOn) {
     }
 }
 
-TEST_F(WindowCommandsTest, WithoutAnAddOnListTheMenuItemIsAPlainGrayedRunAddOn) {
+TEST_F(WindowCommandsTest, WithoutAnAddOnTheMenuItemIsAPlainGrayedRunAddOn) {
     fakes::S().strings[kStrRunAddonItem] = "R&un Add-on";
     HMENU menu = CreatePopupMenu();
     AppendMenuA(menu, MF_STRING, kCmdRunAddonMenu, "x");
@@ -137,6 +156,37 @@ TEST_F(WindowCommandsTest, WithoutAnAddOnListTheMenuItemIsAPlainGrayedRunAddOn) 
     GetMenuStringA(menu, 0, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, "R&un Add-on");
     EXPECT_TRUE(GetMenuState(menu, 0, MF_BYPOSITION) & MF_GRAYED);
+    DestroyMenu(menu);
+}
+
+TEST_F(WindowCommandsTest, TheAddOnMenuListsEachAddOnUnderItsOwnId) {
+    fakes::S().strings[kStrMoreAddons] = "More &Add-ons...";
+    fakes::S().strings[kStrAddons] = "&Add-ons...";
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, kCmdRunAddonMenu, "x");
+    for (const auto& [count, last] : {std::pair{WORD(2), "&Add-ons..."}, std::pair{WORD(26), "More &Add-ons..."}}) {
+        g.addons = count;
+        g.bound.clear();
+        PhaseStateRecord s{menu, 0, 0};
+        EXPECT_EQ(AddonMenuState(&s), 0);
+        EXPECT_EQ(s.state, kStateEnabled | kStateMenuSet);
+        ASSERT_EQ(g.menu.size(), count + 2u);
+        EXPECT_EQ(g.bound.front(), (std::pair<WORD, WORD>{4300, 0}));
+        EXPECT_EQ(g.bound.back(), (std::pair<WORD, WORD>{WORD(4300 + count - 1), WORD(count - 1)}));
+        EXPECT_STREQ(g.menu[1].text, "Add-on 1");
+        const WORD separator = g.menu[count].id, more = g.menu.back().id;  // packed: read by value
+        EXPECT_EQ(separator, 0);
+        EXPECT_EQ(more, kCmdRunAddonDialog);
+        EXPECT_STREQ(g.menu.back().text, last);
+        EXPECT_EQ(g.keepLast, count > 25);
+    }
+    // Built before: enabled as it stands.
+    g.built = true;
+    g.menu.clear();
+    PhaseStateRecord again{menu, 0, 0};
+    AddonMenuState(&again);
+    EXPECT_EQ(again.state, kStateEnabled | kStateMenuSet);
+    EXPECT_TRUE(g.menu.empty());
     DestroyMenu(menu);
 }
 
