@@ -68,15 +68,27 @@ TEST_F(SaveAsInTheProgram, TheChosenFileIsWrittenNamedAndOpensAgain) {
 
 TEST_F(SaveAsInTheProgram, SaveWritesTheDocumentsOwnFile) {
     const std::string name = StoreFileName(doc->root->root);
-    const auto before = fs::last_write_time(fs::path(TestRootDir()) /
-                                            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd"));
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size + 1);  // a byte the save does not write
     doc->dirty = 1;
     EXPECT_EQ(ExecuteMenuCommand(window, kCmdSave), 0);
     EXPECT_EQ(doc->dirty, 0u);
     EXPECT_EQ(std::string(StoreFileName(doc->root->root)), name);
-    const auto after = fs::last_write_time(fs::path(TestRootDir()) /
-                                           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd"));
-    EXPECT_GE(after, before);
+    EXPECT_NE(fs::file_size(file), size + 1) << "the file was not written again";
+}
+
+// Yes at closing: the document's question saves through Save.
+TEST_F(SaveAsInTheProgram, SavingAtCloseGoesThroughSave) {
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size + 1);  // a byte the save does not write
+    doc->dirty = 1;
+    EXPECT_EQ(AskSaveChanges(doc, kCloseSave), 0);
+    EXPECT_EQ(doc->dirty, 0u);
+    EXPECT_NE(fs::file_size(file), size + 1) << "the file was not written again";
 }
 
 TEST_F(SaveAsInTheProgram, GuidesHideAndShowOnTheDrawingView) {
