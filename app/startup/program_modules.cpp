@@ -23,6 +23,8 @@
 #include <strings.h>
 
 #include "app/startup/documents/docinfo_seams.h"
+#include "app/startup/documents/file_save_seams.h"
+#include "app/startup/windows/window_command_seams.h"
 #include "app/startup/drawing/drawing_seams.h"
 #include "app/startup/drawing/drawing_window_seams.h"
 #include "app/startup/drawing/formgrid_seams.h"
@@ -370,6 +372,8 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterPageNavigationCommands();
     RegisterPageEditingCommands();
     InstallSaveSeams();  // after the save commands' own entries, which it keeps
+    InstallFileSaveSeams();  // Save, Save File As and Close Window
+    InstallWindowCommandSeams();  // the docked stencil commands and Run Add-on
     InstallPageSeams();
     RegisterConnectionCommands();
     RegisterGeometryRowCommands();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/startup/text/text_edit_seams.h"
+#include "app/startup/windows/window_command_seams.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
@@ -221,6 +222,7 @@ void InstallDrawingWindowSeams() {
     JoinToolCommands();  // Move Objects
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
+    JoinGuidesCommand();  // Guides
     JoinDrawingBarViews();
 }
 

@@ -1,0 +1,103 @@
+// The file and window commands in the program as started: File > Save As
+// (the dialog names a new file, the save command writes it, the document
+// takes its name, and the file opens again with the drawing in it), Save,
+// and Guides on the drawing view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/tests/started_drawing.h"
+#include "dialogs/tests/scripted_owner.h"
+#include "document/store/file_store.h"
+#include "platform/comdlg/common_dialogs.h"
+#include "platform/user/dialogs/dialogs.h"
+#include "shell/commands/file_commands.h"
+#include "shell/commands/window_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveAsInTheProgram : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = scripted_owner::OwnerProc;
+        wc.lpszClassName = "SaveAsScript";
+        RegisterClassA(&wc);
+        script = CreateWindowExA(0, "SaveAsScript", "Script", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+    }
+    void TearDown() override {
+        scripted_owner::Current() = {};
+        DestroyWindow(script);
+        StartedDrawing::TearDown();
+    }
+    HWND script = 0;
+};
+
+TEST_F(SaveAsInTheProgram, TheChosenFileIsWrittenNamedAndOpensAgain) {
+    const fs::path saved = fs::path(TestRootDir()) / "resaved.pxd";
+    fs::remove(saved);
+    const DWORD pages = CountForegroundPages(doc);
+    ASSERT_GT(pages, 0u);
+    doc->dirty = 1;
+    scripted_owner::QueueScript(script, "Save As", [](HWND dialog) {
+        ASSERT_NE(dialog, 0u) << "no Save As dialog";
+        SetDlgItemTextA(dialog, kFileNameEdit, "resaved");
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdSaveAsDialogCommand), 0);
+    ASSERT_TRUE(fs::exists(saved)) << "nothing written";
+    EXPECT_EQ(doc->dirty, 0u);
+    const std::string name = StoreFileName(doc->root->root);
+    EXPECT_EQ(name.substr(name.find_last_of("/\\") + 1), "resaved.pxd") << name;
+    // Opened again from a copy (the saved file stays locked in this process).
+    const fs::path again = fs::path(TestRootDir()) / "resaved-again.pxd";
+    fs::copy_file(saved, again, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(OpenFileByName(again.string().c_str(), false), 0);
+    DocumentRecord* reopened = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc) reopened = d;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(CountForegroundPages(reopened), pages);
+    CloseRequest close{sizeof(CloseRequest), 3, 0};
+    EXPECT_EQ(RunCommandWithText(reopened, kCmdClose, &close), 0);
+}
+
+TEST_F(SaveAsInTheProgram, SaveWritesTheDocumentsOwnFile) {
+    const std::string name = StoreFileName(doc->root->root);
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size + 1);  // a byte the save does not write
+    doc->dirty = 1;
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdSave), 0);
+    EXPECT_EQ(doc->dirty, 0u);
+    EXPECT_EQ(std::string(StoreFileName(doc->root->root)), name);
+    EXPECT_NE(fs::file_size(file), size + 1) << "the file was not written again";
+}
+
+// Yes at closing: the document's question saves through Save.
+TEST_F(SaveAsInTheProgram, SavingAtCloseGoesThroughSave) {
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    const auto size = fs::file_size(file);
+    fs::resize_file(file, size + 1);  // a byte the save does not write
+    doc->dirty = 1;
+    EXPECT_EQ(AskSaveChanges(doc, kCloseSave), 0);
+    EXPECT_EQ(doc->dirty, 0u);
+    EXPECT_NE(fs::file_size(file), size + 1) << "the file was not written again";
+}
+
+TEST_F(SaveAsInTheProgram, GuidesHideAndShowOnTheDrawingView) {
+    const DWORD before = view->guideDisplay;
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdGuides), 0);
+    EXPECT_EQ(view->guideDisplay, before ? 0u : 1u);
+    EXPECT_EQ(rsvd_appcb.GuideDisplay, view->guideDisplay);
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdGuides), 0);
+    EXPECT_EQ(view->guideDisplay, before);
+}
+
+}  // namespace
