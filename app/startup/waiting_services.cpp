@@ -108,7 +108,6 @@ const WaitingSlot kWaiting[] = {
     {"OleDialogServices", 4, "MakeLocalObject", "OLE"},
     {"OleDialogServices", 5, "DescribeObject", "OLE"},
     {"OleDialogServices", 6, "ReleaseObject", "OLE"},
-    {"OptionsDialogServices", 0, "RunSpellingOptions", "find and spelling"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
