@@ -117,6 +117,7 @@ const WaitingSlot kWaiting[] = {
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
     {"ReadoutServices", 0, "ShowTileFeedback", "drawing windows"},
     {"RecalcServices", 2, "IsScreenUpdatingOff", "Automation"},
+    {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RulerMarkServices", 0, "ShowDragMarks", "drawing windows"},
     {"RulerMarkServices", 1, "ClearDragMarks", "drawing windows"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
