@@ -123,6 +123,9 @@ WORD CommandsStep(HandlerNode* node, MessageRecord* record, void* parameter) {
         if (r.handler) joined[n++] = r;
     RegisterCommandTable(joined, n);
     RegisterStyleSheetServices(DocumentStyleSheetServices());
+    // The Options dialog's Spelling button opens Spelling Options.
+    static const OptionsDialogServices kOptionsDialogs = {[](HWND owner) { RunSpellingOptionsDialog(owner); }};
+    RegisterOptionsDialogServices(&kOptionsDialogs);
     return PassToNextHandler(node, record, parameter);
 }
 

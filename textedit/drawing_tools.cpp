@@ -143,32 +143,32 @@ ErrorCode ChooseTool(DrawingViewRecord* view, WORD code) {
 
 ErrorCode ChooseToolByBit(DrawingViewRecord* view, WORD bit) { return ChooseTool(view, ToolCodeOfBit(bit)); }
 
-SnapGlueRecord GetSnapGlueRecord(const DrawingViewRecord* view) {
-    SnapGlueRecord r{};
+SnapGlueParams GetSnapGlueRecord(const DrawingViewRecord* view) {
+    SnapGlueParams r{};
     r.size = sizeof r;
-    r.snapOn = (view->snapFlags & kSnapGlueOff) ? 0 : 1;
-    for (int i = 0; i < 8; ++i) r.snapBits[i] = (view->snapFlags >> kSnapBitOrder[i]) & 1;
-    r.glueOn = (view->glueFlags & kSnapGlueOff) ? 0 : 1;
-    for (int i = 0; i < 4; ++i) r.glueBits[i] = (view->glueFlags >> i) & 1;
-    r.rulerStrength = std::max(rsvd_appcb.SnapRulerX, rsvd_appcb.SnapRulerY);
-    r.gridStrength = std::max(rsvd_appcb.SnapGridX, rsvd_appcb.SnapGridY);
-    r.guideStrength = std::max(rsvd_appcb.SnapGuideX, rsvd_appcb.SnapGuideY);
-    r.pointStrength = std::max(rsvd_appcb.SnapPointX, rsvd_appcb.SnapPointY);
+    r.flags[kSnapOnFlag] = (view->snapFlags & kSnapGlueOff) ? 0 : 1;
+    for (int i = 0; i < kSnapTargetFlags; ++i) r.flags[kFirstSnapTargetFlag + i] = (view->snapFlags >> kSnapBitOrder[i]) & 1;
+    r.flags[kGlueOnFlag] = (view->glueFlags & kSnapGlueOff) ? 0 : 1;
+    for (int i = 0; i < kGlueTargetFlags; ++i) r.flags[kFirstGlueTargetFlag + i] = (view->glueFlags >> i) & 1;
+    r.strengths[kRulerStrength] = std::max(rsvd_appcb.SnapRulerX, rsvd_appcb.SnapRulerY);
+    r.strengths[kGridStrength] = std::max(rsvd_appcb.SnapGridX, rsvd_appcb.SnapGridY);
+    r.strengths[kGuideStrength] = std::max(rsvd_appcb.SnapGuideX, rsvd_appcb.SnapGuideY);
+    r.strengths[kPointStrength] = std::max(rsvd_appcb.SnapPointX, rsvd_appcb.SnapPointY);
     return r;
 }
 
-void ApplySnapGlueRecord(DrawingViewRecord* view, const SnapGlueRecord& r) {
-    WORD snap = r.snapOn ? 0 : kSnapGlueOff, glue = r.glueOn ? 0 : kSnapGlueOff;
-    for (int i = 0; i < 8; ++i)
-        if (r.snapBits[i]) snap |= static_cast<WORD>(1u << kSnapBitOrder[i]);
-    for (int i = 0; i < 4; ++i)
-        if (r.glueBits[i]) glue |= static_cast<WORD>(1u << i);
+void ApplySnapGlueRecord(DrawingViewRecord* view, const SnapGlueParams& r) {
+    WORD snap = r.flags[kSnapOnFlag] ? 0 : kSnapGlueOff, glue = r.flags[kGlueOnFlag] ? 0 : kSnapGlueOff;
+    for (int i = 0; i < kSnapTargetFlags; ++i)
+        if (r.flags[kFirstSnapTargetFlag + i]) snap |= static_cast<WORD>(1u << kSnapBitOrder[i]);
+    for (int i = 0; i < kGlueTargetFlags; ++i)
+        if (r.flags[kFirstGlueTargetFlag + i]) glue |= static_cast<WORD>(1u << i);
     view->snapFlags = snap;
     view->glueFlags = glue;
-    rsvd_appcb.SnapRulerX = rsvd_appcb.SnapRulerY = r.rulerStrength;
-    rsvd_appcb.SnapGridX = rsvd_appcb.SnapGridY = r.gridStrength;
-    rsvd_appcb.SnapGuideX = rsvd_appcb.SnapGuideY = r.guideStrength;
-    rsvd_appcb.SnapPointX = rsvd_appcb.SnapPointY = r.pointStrength;
+    rsvd_appcb.SnapRulerX = rsvd_appcb.SnapRulerY = r.strengths[kRulerStrength];
+    rsvd_appcb.SnapGridX = rsvd_appcb.SnapGridY = r.strengths[kGridStrength];
+    rsvd_appcb.SnapGuideX = rsvd_appcb.SnapGuideY = r.strengths[kGuideStrength];
+    rsvd_appcb.SnapPointX = rsvd_appcb.SnapPointY = r.strengths[kPointStrength];
     StoreSnapGlue(view);
 }
 
@@ -208,25 +208,25 @@ WORD SnapGlueCommand(ActionContext* context, void* parameter) {
     DrawingViewRecord* view = CommandView(context);
     switch (context->phase) {
     case kPhaseEnable: SetCommandEnabled(parameter, view != nullptr); return 0;
-    case kPhaseDescribe: Describe(parameter, sizeof(SnapGlueRecord)); return 0;
+    case kPhaseDescribe: Describe(parameter, sizeof(SnapGlueParams)); return 0;
     case kPhaseOperand:
         if (view && parameter) {
-            const SnapGlueRecord r = GetSnapGlueRecord(view);
+            const SnapGlueParams r = GetSnapGlueRecord(view);
             std::memcpy(parameter, &r, sizeof r);
         }
         return 0;
     case kPhaseDo:
     case kPhaseRedo: {
         if (!view || !parameter) return 0;
-        const SnapGlueRecord before = GetSnapGlueRecord(view);
+        const SnapGlueParams before = GetSnapGlueRecord(view);
         KeepInUndoUnit(context, &before, sizeof before);
-        SnapGlueRecord r;
+        SnapGlueParams r;
         std::memcpy(&r, parameter, sizeof r);
         ApplySnapGlueRecord(view, r);
         return 0;
     }
     case kPhaseUndo: {
-        SnapGlueRecord before;
+        SnapGlueParams before;
         if (view && KeptInUndoUnit(context, &before, sizeof before)) ApplySnapGlueRecord(view, before);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "core/base/errors.h"
+#include "dialogs/view/snap_glue_params.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
 
@@ -29,17 +30,8 @@ struct ToolRecord {
     DWORD code;
     BYTE reserved[12];
 };
-struct SnapGlueRecord {
-    WORD size;  // 66
-    DWORD snapOn;
-    DWORD snapBits[8];  // snap bits 0, 1, 8, 2, 3, 4, 5, 6
-    DWORD glueOn;
-    DWORD glueBits[4];  // glue bits 0 to 3
-    WORD rulerStrength, gridStrength, guideStrength, pointStrength;
-};
 #pragma pack(pop)
 static_assert(sizeof(ToolRecord) == 18);
-static_assert(sizeof(SnapGlueRecord) == 66 && offsetof(SnapGlueRecord, rulerStrength) == 58);
 
 // The bit of the view's tool word of a tool code, 0 for an unknown code;
 // and the code of a bit (bit 15 ignored), 0 for none.
@@ -50,9 +42,9 @@ WORD ToolCodeOfBit(WORD bit);
 ErrorCode ChooseTool(DrawingViewRecord* view, WORD code);
 ErrorCode ChooseToolByBit(DrawingViewRecord* view, WORD bit);
 
-SnapGlueRecord GetSnapGlueRecord(const DrawingViewRecord* view);
+SnapGlueParams GetSnapGlueRecord(const DrawingViewRecord* view);
 // Sets the view's and the document's snap and glue words and the strength settings.
-void ApplySnapGlueRecord(DrawingViewRecord* view, const SnapGlueRecord& record);
+void ApplySnapGlueRecord(DrawingViewRecord* view, const SnapGlueParams& record);
 
 WORD ChooseToolCommand(ActionContext* context, void* parameter);
 WORD ToolButtonCommand(ActionContext* context, void* parameter);

@@ -30,7 +30,9 @@ std::function<void()>& Script() {
 
 LRESULT ScriptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kWmScript && Script()) {
-        Script()();
+        // A copy runs: the script may queue the next one, for a dialog it opens.
+        const std::function<void()> run = Script();
+        run();
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -190,6 +192,28 @@ TEST_F(FindDialogs, ToolsSpellingChecksTheWindowsPage) {
     EXPECT_EQ(RunCommand(window, 1270, nullptr), 0);
     const std::string checked = testing::internal::GetCapturedStderr();
     EXPECT_EQ(stopped, "wrold") << checked;
+}
+
+}  // namespace
+
+namespace {
+
+// The Options dialog's Spelling button opens Spelling Options over it.
+TEST_F(FindDialogs, OptionsSpellingButtonOpensSpellingOptions) {
+    constexpr WORD kCmdOptionsDialog = 1081;
+    constexpr int kSpellingButton = 4;
+    bool opened = false;
+    Queue("Options", [this, &opened](HWND d) {
+        if (!d) return;
+        Queue("Spelling Options", [d, &opened](HWND o) {
+            opened = o && GetParent(o) == d;
+            if (o) Click(o, IDCANCEL);
+        });
+        Click(d, kSpellingButton);
+        Click(d, IDCANCEL);
+    });
+    EXPECT_EQ(RunCommand(window, kCmdOptionsDialog, nullptr), 0);
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace

@@ -442,7 +442,7 @@ TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
     EXPECT_EQ(state.state, kStateEnabled);
 
     const WORD row = Geometry()->lines[2].row;
-    ChangeRowTypeOperand r{sizeof r, 139, 144, Index(kKindGeometry, 10), 2, 2};
+    ChangeRowTypeRecord r{sizeof r, 139, 144, Index(kKindGeometry, 10), 2, 2};
     ASSERT_EQ(Run(kCmdChangeRowType, &r), 0);
     EXPECT_EQ(std::string(Geometry()->lines[2].items[1].text), "EllipticalArcTo");
     EXPECT_EQ(FormulaOf(S(), 10, row, 4), "0");
@@ -476,8 +476,8 @@ TEST_F(FormgridRows, ChangeRowTypeKeepsTheSegmentsShape) {
 // line; Delete Section of it removes it again.
 TEST_F(FormgridRows, GeometrySectionsAreAddedAndDeleted) {
     ASSERT_EQ(Geometry(11), nullptr);
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[1] = 1;
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[1] = 1;
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     const FormgridSectionBlock* g = Geometry(11);
     ASSERT_NE(g, nullptr);
@@ -495,8 +495,8 @@ TEST_F(FormgridRows, GeometrySectionsAreAddedAndDeleted) {
 // Scratch rows: an empty Scratch section shows one empty line; a row typed
 // into it is made for it; Delete Row on the last row moves the current cell up.
 TEST_F(FormgridRows, ScratchRowsAreMadeAndDeleted) {
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[4] = 1;
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[4] = 1;
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     WORD si = Index(kKindScratch);
     ASSERT_NE(si, kNoPosition);
@@ -522,8 +522,8 @@ TEST_F(FormgridWindow, ShapeActionWritesAllowedKindsWithLiteralArguments) {
     const HWND window = ShowFormgrid();
     ASSERT_NE(window, 0u);
     FormgridWindowRecord* w = GetFormgridWindow(window);
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[6] = 1;  // Actions
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[6] = 1;  // Actions
     ASSERT_EQ(RunCommand(window, kCmdAddSection, &add), 0);
     Pump();
     const FormgridSectionBlock* actions = Section(w->state, kKindActions);
@@ -534,7 +534,7 @@ TEST_F(FormgridWindow, ShapeActionWritesAllowedKindsWithLiteralArguments) {
     read.commandId = kCmdShapeAction;
     read.phase = kPhaseOperand;
     read.commandWindow = window;
-    ShapeActionRecord r{};
+    ActionRecord r{};
     ASSERT_EQ(FormgridShapeActionCommand(&read, &r), 0);
     EXPECT_EQ(r.size, sizeof r);
     EXPECT_EQ(r.row, row);
@@ -654,10 +654,10 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     SendToBarControl(kFormulaBarItem, EM_SETSEL, 0, 1);
     EXPECT_EQ(State(kCmdFormgridCopy), kStateEnabled);
     SendToBarControl(kFormulaBarItem, EM_SETSEL, 1, 1);
-    PasteFunctionRecord f{};
+    InsertFunctionRecord f{};
     f.size = sizeof f;
     std::strcpy(f.text, "SUM()");
-    f.start = f.end = 4;
+    f.argumentStart = f.argumentEnd = 4;
     ASSERT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), 0);
     EXPECT_EQ(Bar(), "=SUM()");
     DWORD start = 0, end = 0;
@@ -665,7 +665,7 @@ TEST_F(FormulaBar, CancelCopyAndPasteFunction) {
     EXPECT_EQ(start, 5u);
     EXPECT_EQ(end, 5u);
     // Offsets outside the text are damaged data.
-    f.start = 4, f.end = 40;
+    f.argumentStart = 4, f.argumentEnd = 40;
     EXPECT_EQ(ExecuteToolbarCommand(kCmdPasteFunction, &f), kErrDamagedOperand);
 }
 
@@ -887,8 +887,8 @@ WORD SetText(HWND window, const char* text) {
 // text with "=" as a formula; a row's name is changed in its row-name cell,
 // and a name the sheet refuses leaves it.
 TEST_F(FormgridRows, TextCellsAndNames) {
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[9] = 1;  // User-defined Cells
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[9] = 1;  // User-defined Cells
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     const FormgridSectionBlock* user = Section(S(), kKindUser);
     ASSERT_NE(user, nullptr);
@@ -915,8 +915,8 @@ TEST_F(FormgridRows, TextCellsAndNames) {
 // A control's X Behavior typed into its cell places the control again by
 // Modify Control: its X formula follows the new behaviour, in the same action.
 TEST_F(FormgridRows, AControlsBehaviourCellPlacesTheControlAgain) {
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[3] = 1;  // Controls
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[3] = 1;  // Controls
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     const FormgridSectionBlock* controls = Section(S(), kKindControls);
     ASSERT_NE(controls, nullptr);
@@ -940,7 +940,7 @@ TEST_F(FormgridRows, AControlsBehaviourCellPlacesTheControlAgain) {
 
 // Show Sections with every kind cleared leaves only the margins.
 TEST_F(FormgridRows, NoSectionsShown) {
-    ShowSectionsOperand none{sizeof none, {}};
+    SectionsRecord none{sizeof none, {}};
     ASSERT_EQ(Run(kCmdShowSections, &none), 0);
     EXPECT_TRUE(S()->sections.empty());
     const LONG h = FormgridPixelsX() / 32, v = FormgridPixelsY() / 32;
@@ -948,11 +948,11 @@ TEST_F(FormgridRows, NoSectionsShown) {
     EXPECT_EQ(S()->content.bottom, v + 1);
     EXPECT_EQ(GetFormgridDefaults().shownMask, 0u);
     // An operand shorter than its record is refused and changes nothing.
-    ShowSectionsOperand shorter{10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+    SectionsRecord shorter{10, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
     EXPECT_NE(Run(kCmdShowSections, &shorter), 0);
     EXPECT_TRUE(S()->sections.empty());
-    ShowSectionsOperand all{sizeof all, {}};
-    for (WORD& k : all.kinds) k = 1;
+    SectionsRecord all{sizeof all, {}};
+    for (WORD& k : all.flags) k = 1;
     ASSERT_EQ(Run(kCmdShowSections, &all), 0);
     EXPECT_FALSE(S()->sections.empty());
 }
@@ -964,8 +964,8 @@ namespace {
 // Three geometry sections show numbered 1 to 3; deleting the second removes
 // section 11, the third taking its id.
 TEST_F(FormgridRows, GeometrySectionsAreNumberedByTheirIds) {
-    AddSectionOperand add{sizeof add, {}};
-    add.kinds[1] = 1;
+    InsertSectionRecord add{sizeof add, {}};
+    add.flags[1] = 1;
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     ASSERT_EQ(Run(kCmdAddSection, &add), 0);
     ASSERT_NE(Geometry(12), nullptr);

@@ -2,7 +2,7 @@
 // Size/Scale's fit to contents measures the drawing's own shapes (with or
 // without their line widths, as OLESizeIncludeBlackBits says), and its OK
 // changes the page through 1340, whose phase 7 gives the dialog the page as
-// it is.
+// it is, and which Undo takes back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "render/shape_extents.h"
+#include "shell/actions/action.h"
 
 namespace {
 
@@ -86,6 +87,10 @@ TEST_F(PageDialogs, OkChangesThePageThrough1340) {
     const PageSizeCells after = Page();
     EXPECT_NEAR(after.pageWidth, 5, 1e-9);
     EXPECT_NEAR(after.pageHeight, 7, 1e-9);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    const PageSizeCells undone = Page();
+    EXPECT_NEAR(undone.pageWidth, before.pageWidth, 1e-9);
+    EXPECT_NEAR(undone.pageHeight, before.pageHeight, 1e-9);
 }
 
 }  // namespace

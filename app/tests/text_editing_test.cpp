@@ -579,11 +579,11 @@ TEST_F(TextEditing, TheTextToolOpensTheSelectedShapesText) {
 TEST_F(TextEditing, TheSnapAndGlueRecordShowsTheLargerStrengthAndSetsBoth) {
     rsvd_appcb.SnapGridX = 5;
     rsvd_appcb.SnapGridY = 7;
-    SnapGlueRecord r = GetSnapGlueRecord(view);
-    EXPECT_EQ(r.gridStrength, 7);
-    r.snapOn = 0;
-    r.snapBits[2] = 1;  // bit 8
-    r.glueBits[3] = 0;
+    SnapGlueParams r = GetSnapGlueRecord(view);
+    EXPECT_EQ(r.strengths[kGridStrength], 7);
+    r.flags[kSnapOnFlag] = 0;
+    r.flags[kFirstSnapTargetFlag + 2] = 1;  // bit 8
+    r.flags[kFirstGlueTargetFlag + 3] = 0;
     ASSERT_EQ(RunCommand(window, kCmdSnapGlue, &r), 0);
     EXPECT_EQ(rsvd_appcb.SnapGridX, 7);
     EXPECT_EQ(rsvd_appcb.SnapGridY, 7);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "core/docinfo/pictures.h"
 #include "core/docinfo/summary_info.h"
 #include "core/files/control_text_fields.h"
 #include "core/files/file_services.h"
@@ -82,6 +83,15 @@ void ReadSummary(BlockRef* root, std::string* title, std::string* subject, std::
     ReleaseBlock(&info, nullptr, 0);
 }
 
+// The picture kept in the file's summary, when it has one.
+void ReadPreviewPicture(BlockRef* root, HGLOBAL* out) {
+    IVSummaryProperties* summary = nullptr;
+    if (FAILED(GetBlockObject(root, IID_IVSummaryProperties, reinterpret_cast<void**>(&summary))) || !summary) return;
+    HGLOBAL picture = 0;
+    if (SUCCEEDED(summary->GetThumbnail(&picture))) *out = picture;
+    summary->Release();
+}
+
 std::string FullPath(const char* text) {
     char full[kFileBufferChars] = {};
     const DWORD n = GetFullPathNameA(text, sizeof full, full, nullptr);
@@ -117,10 +127,7 @@ void UpdateDescription(FileDialogRecord* r, const DialogWindows& w) {
     char text[kFileBufferChars] = {};
     GetDlgItemTextA(w.system, kFileNameBox, text, sizeof text);
     const std::string path = FullPath(text);
-    if (r->preview) {
-        GlobalFree(r->preview);
-        r->preview = 0;
-    }
+    FreePreviewPicture(&r->preview);
     if (!text[0] || IsPattern(text) || path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ||
         IsDirectory(path.c_str())) {
         SetDlgItemTextA(w.layout, kDescriptionBox, "");
@@ -199,9 +206,19 @@ bool LayoutCommand(FileDialogRecord* r, const DialogWindows& w, int id, int code
     }
 }
 
-void DrawPreview(const DRAWITEMSTRUCT* item) {
-    if (!g_preview) return;
+}  // namespace
+
+void DrawFilePreview(const DRAWITEMSTRUCT* item, HGLOBAL picture) {
+    if (!g_preview || !item) return;
     RECT box = item->rcItem;
+    if (picture) {
+        CMetafilePicture shown;
+        if (shown.CopyFrom(picture)) {
+            FillRect(item->hDC, &box, GetSysColorBrush(COLOR_WINDOW));
+            shown.DrawMetafilePicture(item->hDC, &box, true, 0);
+            return;
+        }
+    }
     FillRect(item->hDC, &box, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(item->hDC, &box, GetSysColorBrush(COLOR_BTNSHADOW));
     const std::string text = Str(kStrNoPreview);
@@ -215,7 +232,12 @@ void DrawPreview(const DRAWITEMSTRUCT* item) {
     DrawTextA(item->hDC, text.c_str(), -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-}  // namespace
+void FreePreviewPicture(HGLOBAL* picture) {
+    if (!picture || !*picture) return;
+    CMetafilePicture owner;  // frees the record and its metafile
+    if (!owner.TakePicture(*picture)) GlobalFree(*picture);
+    *picture = 0;
+}
 
 std::string FileDialogString(UINT id) {
     char s[kDescriptionBytes] = {};
@@ -294,6 +316,7 @@ int GetFileOpenInfo(const char* path, UINT stringId, bool readSummary, char* tex
         }
         if (root) {
             if (readSummary) ReadSummary(root, &title, &subject, &description);
+            if (preview) ReadPreviewPicture(root, preview);
             CloseFileRoot(&root);
         }
     }
@@ -470,8 +493,7 @@ void UseFileDialogLayout(FileDialogRecord* r, WORD layout, WORD explorerLayout, 
 void FreeFileDialog(FileDialogRecord* r) {
     if (r->layout.cacheIndex >= 0) ReleaseDialogTemplate(r->layout.cacheIndex);
     r->layout.cacheIndex = -1;
-    if (r->preview) GlobalFree(r->preview);
-    r->preview = 0;
+    FreePreviewPicture(&r->preview);
     r->filter.clear();
     if (g_active == r) g_active = nullptr;
 }
@@ -510,7 +532,7 @@ UINT_PTR OpenDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == r->fileNameOk) return AcceptChoice(r, w) ? 0 : 1;
     if (message == WM_DRAWITEM && wParam == static_cast<WPARAM>(kPreviewBox)) {
-        DrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        DrawFilePreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), r->preview);
         return 1;
     }
     return 0;
@@ -526,7 +548,7 @@ UINT_PTR ExplorerOpenHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND: return LayoutCommand(r, w, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
     case WM_DRAWITEM:
         if (wParam != static_cast<WPARAM>(kPreviewBox)) return 0;
-        DrawPreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        DrawFilePreview(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), r->preview);
         return 1;
     case WM_NOTIFY: {
         const auto* n = reinterpret_cast<const OFNOTIFYA*>(lParam);

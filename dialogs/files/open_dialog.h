@@ -12,6 +12,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/files/file_types.h"
 #include "platform/comdlg/common_dialogs.h"
+#include "platform/user/messages/messages.h"
 #include "shell/documents/open_file_request.h"
 
 struct ActionContext;
@@ -110,8 +111,9 @@ UINT_PTR ExplorerOpenHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam
 UINT_PTR CentreFileDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The description of a file and its state; stringId names its kind (used
-// when it has no summary). preview, when asked, gets its picture (none yet:
-// documents keep no picture the box can draw).
+// when it has no summary). preview, when asked, gets the picture of its
+// summary (0 when it has none), which the caller frees with
+// FreePreviewPicture.
 int GetFileOpenInfo(const char* path, UINT stringId, bool readSummary, char* text, int size, HGLOBAL* preview);
 // The title, subject and description of a file's summary (opened read
 // only); false when the file cannot be read.
@@ -131,6 +133,12 @@ UINT FileKindString(const char* path);
 std::string FileDialogString(UINT id);
 // The text into the buffer of the size, cut to fit and NUL-ended.
 void CopyText(char* out, size_t size, const std::string& text);
+
+// Frees a picture of GetFileOpenInfo with its metafile; clears the handle.
+void FreePreviewPicture(HGLOBAL* picture);
+// The preview box: the picture, kept to its proportions and centred, or a
+// framed box telling that there is none; nothing while the preview is off.
+void DrawFilePreview(const DRAWITEMSTRUCT* item, HGLOBAL picture);
 
 // The session-wide preview choice.
 bool FilePreviewOn();

@@ -32,7 +32,7 @@ constexpr int kFirstRadio = 10, kLastRadio = 17, kNewWindowBox = 20;
 constexpr int kVerbList = 140, kAddonList = 150, kHelpEdit = 160, kPageList = 170, kMenuEdit = 31, kPromptEdit = 33;
 constexpr int kTextMost = 255;
 
-WORD KindOf(const ActionRecord* r) { return static_cast<WORD>(r->action & ~kActUnchanged); }
+WORD KindOf(const ActionRecord* r) { return static_cast<WORD>(r->kind & ~kActUnchanged); }
 
 int RadioOf(WORD kind) {
     if (kind == kActOpenPage) return kLastRadio;
@@ -108,7 +108,7 @@ void CheckKind(HWND dialog, WORD kind) {
 
 // A kind chosen: the word takes it (dropping the unchanged mark).
 void ChooseKind(HWND dialog, ActionRecord* r, WORD kind) {
-    r->action = kind;
+    r->kind = kind;
     CheckKind(dialog, kind);
 }
 
@@ -138,7 +138,7 @@ void InitActionDialog(HWND dialog, ActionDialogState* s) {
     CheckDlgButton(dialog, kNewWindowBox, s->newWindow ? BST_CHECKED : BST_UNCHECKED);
     if ((s->disabled & (kActGotoPage | kActOpenPage)) == (kActGotoPage | kActOpenPage))
         EnableWindow(GetDlgItem(dialog, kNewWindowBox), FALSE);
-    const std::string argument = PoolText(r->argument);
+    const std::string argument = PoolText(r->argumentText);
     if (s->disabled & kActOleVerb) {
         ShowWindow(GetDlgItem(dialog, kVerbList), SW_HIDE);
     } else {
@@ -151,12 +151,12 @@ void InitActionDialog(HWND dialog, ActionDialogState* s) {
     FillPages(dialog, s);
     SelectArgument(dialog, kPageList, argument, kind == kActGotoPage || kind == kActOpenPage);
     FocusActionArgument(dialog, kind);
-    r->action |= kActUnchanged;
+    r->kind |= kActUnchanged;
 }
 
 bool ReadActionResult(HWND dialog, ActionDialogState* s) {
     ActionRecord* r = s->record;
-    if ((r->action & kActUnchanged) && !(r->menuFlags & kActTextEdited) && !(r->promptFlags & kActTextEdited))
+    if ((r->kind & kActUnchanged) && !(r->menuFlags & kActTextEdited) && !(r->promptFlags & kActTextEdited))
         return false;
     if (r->menuFlags & kActTextEdited) StorePoolText(&r->menuText, ControlText(dialog, kMenuEdit));
     if (r->promptFlags & kActTextEdited) StorePoolText(&r->promptText, ControlText(dialog, kPromptEdit));
@@ -169,7 +169,7 @@ bool ReadActionResult(HWND dialog, ActionDialogState* s) {
         const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
         const LRESULT data = at == CB_ERR ? 0xFFFF : SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0);
         if (at == CB_ERR || static_cast<WORD>(data) == 0xFFFF) {
-            r->action &= static_cast<WORD>(~kActAddon);  // no add-on: the Action cell stays
+            r->kind &= static_cast<WORD>(~kActAddon);  // no add-on: the Action cell stays
             hasArgument = false;
         } else {
             argument = ComboSelection(dialog, kAddonList);
@@ -181,7 +181,7 @@ bool ReadActionResult(HWND dialog, ActionDialogState* s) {
     case kActOpenPage: argument = ComboSelection(dialog, kPageList); break;
     default: hasArgument = false; break;
     }
-    if (hasArgument) StorePoolText(&r->argument, argument);
+    if (hasArgument) StorePoolText(&r->argumentText, argument);
     return true;
 }
 
@@ -235,7 +235,7 @@ INT_PTR ActionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case kVerbList:
     case kAddonList:
     case kPageList: {
-        if (code == CBN_SELCHANGE) r->action &= static_cast<WORD>(~kActUnchanged);
+        if (code == CBN_SELCHANGE) r->kind &= static_cast<WORD>(~kActUnchanged);
         if (code == CBN_SETFOCUS) {
             const WORD wanted = id == kVerbList ? kActOleVerb : id == kAddonList ? kActAddon
                                 : s->newWindow ? kActOpenPage : kActGotoPage;
@@ -245,7 +245,7 @@ INT_PTR ActionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     }
     case kHelpEdit:
         if (code == EN_SETFOCUS && KindOf(r) != kActHelp) ChooseKind(dialog, r, kActHelp);
-        if (SendDlgItemMessageA(dialog, kHelpEdit, EM_GETMODIFY, 0, 0)) r->action &= static_cast<WORD>(~kActUnchanged);
+        if (SendDlgItemMessageA(dialog, kHelpEdit, EM_GETMODIFY, 0, 0)) r->kind &= static_cast<WORD>(~kActUnchanged);
         return TRUE;
     case kMenuEdit:
     case kPromptEdit:

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "core/base/errors.h"
+#include "dialogs/sheet/action_record.h"
 #include "platform/types.h"
 
 struct ActionContext;
@@ -19,22 +20,6 @@ constexpr WORD kActEditText = 1, kActOpenGroup = 2, kActFormgrid = 4, kActCustom
                kActAddon = 32, kActHelp = 64, kActGotoPage = 128, kActOpenPage = 256;
 constexpr WORD kActUnchanged = 0x8000;
 constexpr WORD kActTextEdited = 0x0200;
-
-#pragma pack(push, 1)
-struct ActionRecord {
-    WORD size;  // 24
-    WORD sheet;
-    WORD row;
-    WORD action;
-    WORD menuFlags, menuText;      // string block ids of the row's texts (65535 none)
-    WORD promptFlags, promptText;
-    WORD thirdFlags, thirdText;
-    WORD reserved;
-    WORD argument;
-};
-#pragma pack(pop)
-static_assert(sizeof(ActionRecord) == 24);
-static_assert(offsetof(ActionRecord, argument) == 22);
 
 struct ActionDialogState {
     ActionRecord* record = nullptr;

@@ -433,6 +433,7 @@ WORD RunInsertFunctionDialog(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     if (context->phase != kPhaseDo) return CallCommandHandler(context, kCmdInsertFunctionText, 0, parameter);
     InsertFunctionState state{};
+    state.record.size = sizeof state.record;
     const INT_PTR result = RunLayout(context, InsertFunctionDialogProc, &state);
     WORD error = 0;
     if (!DialogAccepted(context, result, &error)) return error;
@@ -444,6 +445,7 @@ WORD RunInsertNameDialog(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     if (context->phase != kPhaseDo) return CallCommandHandler(context, kCmdInsertNameText, 0, parameter);
     InsertNameState state{{}, context, kCmdInsertNameText, 0};
+    state.record.size = sizeof state.record;
     const INT_PTR result = RunLayout(context, InsertNameDialogProc, &state);
     if (state.bold) DeleteObject(state.bold);
     WORD error = 0;

@@ -5,9 +5,8 @@
 // kind (1383).
 #pragma once
 
-#include <cstddef>
-
 #include "core/base/errors.h"
+#include "dialogs/sheet/formgrid_records.h"
 #include "platform/types.h"
 
 struct ActionContext;
@@ -27,43 +26,7 @@ constexpr WORD kCmdSectionsDialog = 1109, kCmdInsertNameDialog = 1110, kCmdInser
 constexpr WORD kCmdShowSectionsOf = 1380, kCmdInsertNameText = 1381, kCmdInsertFunctionText = 1382,
                kCmdChangeRowTypeOf = 1383, kCmdInsertSections = 1384;
 
-// Flag bits of the section records: shown or to be added; not available.
-constexpr WORD kSectionChosen = 1, kSectionUnavailable = 2;
 constexpr WORD kNoRowType = 0xFFFF;
-
-#pragma pack(push, 1)
-struct InsertFunctionRecord {
-    WORD reserved;
-    char text[150];  // the name and its argument text, or an empty pair of parentheses
-    WORD functionId;
-    WORD argumentStart;  // just after the opening parenthesis
-    WORD argumentEnd;    // the first comma or closing parenthesis
-};
-struct InsertNameRecord {
-    WORD reserved;
-    char name[32];
-};
-struct InsertSectionRecord {
-    WORD size;  // 26
-    WORD flags[12];  // boxes 10 to 21
-};
-struct SectionsRecord {
-    WORD size;  // 60
-    WORD flags[29];  // boxes 10 to 38, bit i of the window's display mask
-};
-struct ChangeRowTypeRecord {
-    WORD size;  // 12
-    WORD currentType;
-    WORD newType;
-    WORD section, row, column;
-};
-#pragma pack(pop)
-static_assert(sizeof(InsertFunctionRecord) == 158);
-static_assert(offsetof(InsertFunctionRecord, argumentStart) == 154);
-static_assert(sizeof(InsertNameRecord) == 34);
-static_assert(sizeof(InsertSectionRecord) == 26);
-static_assert(sizeof(SectionsRecord) == 60);
-static_assert(sizeof(ChangeRowTypeRecord) == 12);
 
 // The radio of a geometry row type and back (none: 0 and 65535).
 int RowTypeToButton(WORD rowType);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "core/base/service_tables.h"
 #include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/store_formula.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -20,6 +21,8 @@ constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kRulerGridRow = 18, kPagePropsRow = 10;
 constexpr BYTE kCellGridDensity = 8, kCellRulerDensity = 9;
 constexpr int kCells = 12;
+
+const RulerGridServices* g_services = nullptr;
 
 bool IsRulerCell(int cell) { return cell < 6; }
 
@@ -41,6 +44,9 @@ ErrorCode ReadNumber(SheetCursor* sheet, WORD row, BYTE cell, ValueRecord* value
 }
 
 }  // namespace
+
+void RegisterRulerGridServices(const RulerGridServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(RulerGridServices, g_services);
 
 void RulerGridCellField(RulerGridParams* r, int cell, RulerDensityField** density, FormatField** entry) {
     RulerDensityField* densities[] = {&r->xRulerDensity, &r->yRulerDensity, &r->xGridDensity, &r->yGridDensity};
@@ -95,6 +101,13 @@ ErrorCode ReadRulerGridCells(SheetCursor* sheet, RulerGridParams* r) {
             r->xRulerDensity.value = r->yRulerDensity.value = static_cast<BYTE>(v.number);
         if (ReadNumber(sheet, kPagePropsRow, kCellGridDensity, &v) == 0 && (v.number == kGridFine || v.number == kGridCoarse))
             r->xGridDensity.value = r->yGridDensity.value = static_cast<BYTE>(v.number);
+        // The page's sheet: the ruler origins its document keeps for it.
+        double origins[2] = {};
+        if (sheet->sheet == 0 && g_services && g_services->GetPageRulerOrigins &&
+            g_services->GetPageRulerOrigins(sheet->store, origins)) {
+            r->xRulerOrigin.number = origins[0];
+            r->yRulerOrigin.number = origins[1];
+        }
     }
     for (RulerDensityField* d : {&r->xRulerDensity, &r->yRulerDensity})
         if (d->value != kRulerFine && d->value != kRulerCoarse) d->value = kRulerNormal;

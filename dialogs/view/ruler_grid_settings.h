@@ -1,7 +1,7 @@
 // The ruler and grid settings of a page or master: the Ruler & Grid row of
 // its sheet (section 1, row 18, cells 0 to 11 in the record's order), read
-// into a record with the page-properties densities in place of a missing
-// row, and written back (the row added when the sheet has none). The
+// into a record with the page-properties densities (and a page's own ruler
+// origins) in place of a missing row, and written back (the row added when the sheet has none). The
 // drawing window draws with them; copying pages reads and writes them.
 #pragma once
 
@@ -15,6 +15,13 @@
 struct SheetCursor;
 struct UndoLog;
 
+// What the settings ask of the documents: the pair of ruler origins that a
+// page's document keeps for a page whose sheet has no Ruler & Grid row;
+// false when it keeps none for the block (a master, say).
+struct RulerGridServices {
+    bool (*GetPageRulerOrigins)(BlockRef* page, double origins[2]);
+};
+void RegisterRulerGridServices(const RulerGridServices* services);
 
 #pragma pack(push, 1)
 struct RulerDensityField {

@@ -2,24 +2,14 @@
 // on the record of command 1352.
 #pragma once
 
-#include <cstddef>
-
 #include "core/base/errors.h"
+#include "dialogs/view/snap_glue_params.h"
 #include "platform/types.h"
 
 struct ActionContext;
 
 constexpr WORD kCmdSnapGlueDialog = 1084, kCmdApplySnapGlue = 1352;
 
-#pragma pack(push, 1)
-struct SnapGlueParams {
-    WORD size;        // 66
-    DWORD flags[14];  // snap, its seven targets, one the dialog leaves, glue, its four targets
-    WORD strengths[4];  // rulers, grid, guides, points, in pixels
-};
-#pragma pack(pop)
-static_assert(sizeof(SnapGlueParams) == 66);
-static_assert(offsetof(SnapGlueParams, strengths) == 58);
 
 constexpr int kLeastStrength = 1, kMostStrength = 30;
 

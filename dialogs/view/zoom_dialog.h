@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/base/errors.h"
+#include "dialogs/view/zoom_params.h"
 #include "platform/types.h"
 
 struct ActionContext;
@@ -12,15 +13,6 @@ constexpr WORD kCmdZoomDialog = 1038, kCmdApplyZoom = 1310;
 constexpr WORD kZoomLayout = 1038;
 constexpr double kZoomDialogWholePage = -1.0, kZoomDialogPageWidth = -2.0;
 
-#pragma pack(push, 1)
-struct ZoomParams {
-    WORD header;
-    double zoom;        // a factor, or -1 the whole page, -2 the page width
-    WORD textAutoZoom;  // zoom when editing text
-    WORD zoomMode;      // centre the selection
-};
-#pragma pack(pop)
-static_assert(sizeof(ZoomParams) == 14);
 
 // What the dialog asks of the drawing windows and of the in-place session.
 struct ViewDialogServices {

@@ -13,6 +13,7 @@
 #include "document/commands/command_records.h"
 #include "document/commands/page_navigation.h"
 #include "document/document_services.h"
+#include "document/document_table.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -41,6 +42,14 @@ constexpr int kBackgroundChainLimit = 1000;
 ErrorCode RollBack(UndoUnit* unit, int mark) {
     const DocumentShellServices* s = DocumentShell();
     return s && s->UndoToMark ? s->UndoToMark(unit, mark) : Fail(kErrNoSuchOperation, __LINE__);
+}
+
+// The same for changes that include the page's own cells, whose entries are
+// replayed on a cursor of the page.
+ErrorCode RollBackOnPage(UndoUnit* unit, int mark, BlockRef* page) {
+    const ObjectHandle object = page ? HandleOfObject(page) : 0;
+    if (!object) return RollBack(unit, mark);
+    return unit ? UndoToMark(unit, mark, object, nullptr) : 0;
 }
 
 void Release(BlockRef*& r) {
@@ -417,7 +426,7 @@ WORD ResizePageCommand(ActionContext* context, void* parameter) {
     auto* mark = reinterpret_cast<int32_t*>(CommandUndoRecord(context, sizeof(int32_t), true));
     if (context->phase == kPhaseUndo) {
         if (!mark) return Fail(kErrNullRef, __LINE__);
-        ErrorCode err = RollBack(context->undoUnit, *mark);
+        ErrorCode err = RollBackOnPage(context->undoUnit, *mark, w->sheet);
         NotifyPage(w->sheet);
         return err;
     }
@@ -462,7 +471,7 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
     if (!d || !w || !w->sheet) return Fail(kErrNullRef, __LINE__);
     BlockRef* sheet = w->sheet;
     if (context->phase == kPhaseUndo) {
-        ErrorCode err = RollBack(context->undoUnit, 0);
+        ErrorCode err = RollBackOnPage(context->undoUnit, 0, sheet);
         NotifyPage(sheet);
         return err;
     }
@@ -497,7 +506,7 @@ WORD PagePropertiesCommand(ActionContext* context, void* parameter) {
                                                 : Fail(kErrNoSuchOperation, __LINE__);
     }
     if (err) {
-        RollBack(context->undoUnit, mark);
+        RollBackOnPage(context->undoUnit, mark, sheet);
         NotifyPage(sheet);
         return err;
     }

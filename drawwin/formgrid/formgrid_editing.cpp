@@ -346,7 +346,7 @@ WORD FormgridPasteTextCommand(ActionContext* context, void* parameter) {
     const bool function = context->commandId == kCmdPasteFunction;
     switch (context->phase) {
         case kPhaseDescribe:
-            return DescribeFormgridCommand(parameter, function ? sizeof(PasteFunctionRecord) : sizeof(PasteNameRecord),
+            return DescribeFormgridCommand(parameter, function ? sizeof(InsertFunctionRecord) : sizeof(InsertNameRecord),
                                            0, 2);
         case kPhaseEnable: return AnswerFormgridState(parameter, FormulaBarHasFocus() ? kStateEnabled : 0);
         case kPhaseUndo: SendToBarControl(kFormulaBarItem, EM_UNDO, 0, 0); return 0;
@@ -358,15 +358,15 @@ WORD FormgridPasteTextCommand(ActionContext* context, void* parameter) {
     DWORD selection = static_cast<DWORD>(SendToBarControl(kFormulaBarItem, EM_GETSEL, 0, 0));
     const WORD caret = LOWORD(selection);
     if (function) {
-        const auto* r = static_cast<const PasteFunctionRecord*>(parameter);
+        const auto* r = static_cast<const InsertFunctionRecord*>(parameter);
         if (r->size < sizeof *r || !TextEndsWithin(r->text, sizeof r->text)) return Fail(kErrDamagedOperand, __LINE__);
         const size_t length = std::strlen(r->text);
-        if (r->start > length || r->end > length || r->start > r->end) return Fail(kErrDamagedOperand, __LINE__);
+        if (r->argumentStart > length || r->argumentEnd > length || r->argumentStart > r->argumentEnd) return Fail(kErrDamagedOperand, __LINE__);
         SendToBarControl(kFormulaBarItem, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(r->text));
         FocusBarControl(kFormulaBarItem);
-        SendToBarControl(kFormulaBarItem, EM_SETSEL, caret + r->start, caret + r->end);
+        SendToBarControl(kFormulaBarItem, EM_SETSEL, caret + r->argumentStart, caret + r->argumentEnd);
     } else {
-        const auto* r = static_cast<const PasteNameRecord*>(parameter);
+        const auto* r = static_cast<const InsertNameRecord*>(parameter);
         if (r->size < sizeof *r || !TextEndsWithin(r->name, sizeof r->name)) return Fail(kErrDamagedOperand, __LINE__);
         SendToBarControl(kFormulaBarItem, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(r->name));
         FocusBarControl(kFormulaBarItem);

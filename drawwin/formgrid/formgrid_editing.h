@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/base/errors.h"
+#include "dialogs/sheet/formgrid_records.h"
 #include "drawwin/formgrid/formgrid_records.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
@@ -32,20 +33,8 @@ struct FormgridFormulaRecord {
     WORD line;
     WORD cell;
 };
-struct PasteFunctionRecord {
-    WORD size;  // 158
-    char text[152];
-    WORD start;
-    WORD end;
-};
-struct PasteNameRecord {
-    WORD size;  // 34
-    char name[32];
-};
 #pragma pack(pop)
 static_assert(sizeof(FormgridFormulaRecord) == 268);
-static_assert(sizeof(PasteFunctionRecord) == 158);
-static_assert(sizeof(PasteNameRecord) == 34);
 
 // The formula bar's text of an item (at most size - 1 characters).
 void GetFormulaBarText(FormgridState* state, const FormgridCellItem& item, char* out, int size);

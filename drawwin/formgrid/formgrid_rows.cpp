@@ -126,26 +126,26 @@ WORD FormgridShowSectionsCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
     FormgridWindowRecord* w = FormgridOfContext(context);
     switch (context->phase) {
-        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ShowSectionsOperand), 1 | 8, 0);
+        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(SectionsRecord), 1 | 8, 0);
         case kPhaseEnable: return AnswerFormgridState(parameter, kStateEnabled);
         case kPhaseOperand: {
-            auto* r = static_cast<ShowSectionsOperand*>(parameter);
+            auto* r = static_cast<SectionsRecord*>(parameter);
             if (!r || !w || !w->state) return 0;
             r->size = sizeof *r;
             for (int k = 0; k < 29; ++k)
-                r->kinds[k] = static_cast<WORD>(((w->state->presentMask >> k) & 1 ? 0 : 2) |
+                r->flags[k] = static_cast<WORD>(((w->state->presentMask >> k) & 1 ? 0 : 2) |
                                                 ((w->state->shownMask >> k) & 1 ? 1 : 0));
             return 0;
         }
         case kPhaseDo: break;
         default: return 0;
     }
-    const auto* r = static_cast<const ShowSectionsOperand*>(parameter);
+    const auto* r = static_cast<const SectionsRecord*>(parameter);
     if (!w || !w->state || !r) return 0;
     if (r->size < sizeof *r) return Fail(kErrDamagedOperand, __LINE__);
     DWORD mask = w->state->shownMask;
     for (int k = 0; k < 29; ++k) {
-        if (r->kinds[k] & 1) mask |= 1u << k;
+        if (r->flags[k] & 1) mask |= 1u << k;
         else mask &= ~(1u << k);
     }
     w->state->shownMask = mask;
@@ -593,9 +593,9 @@ ErrorCode BuildConvertedGeometryRow(SheetCursor* c, BYTE section, WORD row, WORD
 WORD FormgridChangeRowTypeCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
     FormgridWindowRecord* w = FormgridOfContext(context);
-    auto* r = static_cast<ChangeRowTypeOperand*>(parameter);
+    auto* r = static_cast<ChangeRowTypeRecord*>(parameter);
     switch (context->phase) {
-        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ChangeRowTypeOperand), 0, 0);
+        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ChangeRowTypeRecord), 0, 0);
         case kPhaseEnable: {
             bool on = false;
             if (w && w->state) {
@@ -629,7 +629,7 @@ WORD FormgridChangeRowTypeCommand(ActionContext* context, void* parameter) {
     if (!w || !w->state || !r) return 0;
     if (r->size < sizeof *r) return Fail(kErrDamagedOperand, __LINE__);
     FormgridState* s = w->state;
-    if (!(context->phase == kPhaseDo && context->source == kSourceRepeat)) Reselect(w, r->section, r->line, r->cell);
+    if (!(context->phase == kPhaseDo && context->source == kSourceRepeat)) Reselect(w, r->section, r->row, r->column);
     const Position p = Find(s, s->currentSection, s->currentLine);
     if (!p.section || !p.line || p.line->row == kNoRowShown) return 0;
     const BYTE id = p.section->sectionId;
@@ -698,9 +698,9 @@ ErrorCode AddSectionOfKind(ActionContext* context, FormgridWindowRecord* w, WORD
 WORD FormgridAddSectionCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
     FormgridWindowRecord* w = FormgridOfContext(context);
-    auto* r = static_cast<AddSectionOperand*>(parameter);
+    auto* r = static_cast<InsertSectionRecord*>(parameter);
     switch (context->phase) {
-        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(AddSectionOperand), 8, 0);
+        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(InsertSectionRecord), 8, 0);
         case kPhaseEnable: return AnswerFormgridState(parameter, kStateEnabled);
         case kPhaseOperand: {
             if (!w || !w->state || !r) return 0;
@@ -709,7 +709,7 @@ WORD FormgridAddSectionCommand(ActionContext* context, void* parameter) {
                 const DWORD bit = 1u << kAddKinds[i];
                 const bool blocked = !(w->state->applicableMask & bit) ||
                                      (kAddKinds[i] != kKindGeometry && (w->state->presentMask & bit));
-                r->kinds[i] = blocked ? 2 : 0;
+                r->flags[i] = blocked ? 2 : 0;
             }
             return 0;
         }
@@ -724,7 +724,7 @@ WORD FormgridAddSectionCommand(ActionContext* context, void* parameter) {
     if (r->size < sizeof *r) return Fail(kErrDamagedOperand, __LINE__);
     DeselectFormgridCell(w, true);
     for (int i = 0; i < 12; ++i) {
-        if (r->kinds[i] != 1) continue;
+        if (r->flags[i] != 1) continue;
         if (ErrorCode e = AddSectionOfKind(context, w, kAddKinds[i])) {
             if (UndoLog* log = ActionUndoLog(context)) RollBackActionLog(log, 0);
             return Fail(e, __LINE__);
@@ -813,10 +813,10 @@ std::string ArgumentOf(const std::string& formula) {
     return inner;
 }
 
-WORD ReadActionRow(FormgridWindowRecord* w, ShapeActionRecord* r) {
+WORD ReadActionRow(FormgridWindowRecord* w, ActionRecord* r) {
     FormgridState* s = w->state;
     const Position p = Find(s, s->currentSection, s->currentLine);
-    *r = ShapeActionRecord{};
+    *r = ActionRecord{};
     r->size = sizeof *r;
     r->menuText = r->promptText = r->helpText = r->argumentText = kNoString;
     r->sheet = w->sheetId;
@@ -848,7 +848,7 @@ WORD ReadActionRow(FormgridWindowRecord* w, ShapeActionRecord* r) {
     return 0;
 }
 
-WORD WriteActionRow(ActionContext* context, FormgridWindowRecord* w, const ShapeActionRecord& r) {
+WORD WriteActionRow(ActionContext* context, FormgridWindowRecord* w, const ActionRecord& r) {
     UndoLog* log = ActionUndoLog(context);
     SheetCursor c;
     InitSheetCursor(&c, w->state->store, 0);
@@ -885,9 +885,9 @@ WORD WriteActionRow(ActionContext* context, FormgridWindowRecord* w, const Shape
 WORD FormgridShapeActionCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullRef, __LINE__);
     FormgridWindowRecord* w = FormgridOfContext(context);
-    auto* r = static_cast<ShapeActionRecord*>(parameter);
+    auto* r = static_cast<ActionRecord*>(parameter);
     switch (context->phase) {
-        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ShapeActionRecord), 8, 16);
+        case kPhaseDescribe: return DescribeFormgridCommand(parameter, sizeof(ActionRecord), 8, 16);
         case kPhaseEnable: {
             bool on = false;
             if (w && w->state) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/base/errors.h"
+#include "dialogs/sheet/action_record.h"
+#include "dialogs/sheet/formgrid_records.h"
 #include "drawwin/formgrid/formgrid_records.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
@@ -37,22 +39,6 @@ struct RowOperand {
     WORD line;
     WORD cell;
 };
-struct ChangeRowTypeOperand {
-    WORD size;  // 12
-    WORD currentType;
-    WORD newType;
-    WORD section;
-    WORD line;
-    WORD cell;
-};
-struct ShowSectionsOperand {
-    WORD size;  // 60
-    WORD kinds[29];
-};
-struct AddSectionOperand {
-    WORD size;  // 26
-    WORD kinds[12];
-};
 struct DeleteSectionOperand {
     WORD size;  // 12
     DWORD shownMask;
@@ -60,24 +46,9 @@ struct DeleteSectionOperand {
     WORD line;
     WORD cell;
 };
-struct ShapeActionRecord {
-    WORD size;  // 24
-    WORD sheet;
-    WORD row;
-    WORD kind;
-    WORD menuFlags, menuText;
-    WORD promptFlags, promptText;
-    WORD helpFlags, helpText;
-    WORD spare;
-    WORD argumentText;
-};
 #pragma pack(pop)
 static_assert(sizeof(RowOperand) == 8);
-static_assert(sizeof(ChangeRowTypeOperand) == 12);
-static_assert(sizeof(ShowSectionsOperand) == 60);
-static_assert(sizeof(AddSectionOperand) == 26);
 static_assert(sizeof(DeleteSectionOperand) == 12);
-static_assert(sizeof(ShapeActionRecord) == 24);
 
 // Registers the handler; for a command other windows share, the handler it
 // replaces keeps serving those windows.

@@ -31,7 +31,7 @@ namespace {
 
 const fuzz_page::CommandTarget kTargets[] = {
     {kCmdSetZoom, sizeof(SetZoomRecord), &ZoomCommand},
-    {kCmdCustomZoom, sizeof(CustomZoomRecord), &ZoomCommand},
+    {kCmdCustomZoom, sizeof(ZoomParams), &ZoomCommand},
     {kCmdChangeZoom, sizeof(ChangeZoomRecord), &ChangeZoomCommand},
     {kCmdAreaZoom, sizeof(AreaZoomRecord), &AreaZoomCommand},
     {kCmdScrollView, sizeof(ScrollRecord), &ScrollCommand},

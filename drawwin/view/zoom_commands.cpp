@@ -190,14 +190,14 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
     const WORD id = context->commandId;
     switch (context->phase) {
     case kPhaseDescribe:
-        return Describe(parameter, id == kCmdCustomZoom ? sizeof(CustomZoomRecord)
+        return Describe(parameter, id == kCmdCustomZoom ? sizeof(ZoomParams)
                                    : id == kCmdSetZoom  ? sizeof(SetZoomRecord)
                                                         : kParamNone);
     case kPhaseEnable: return AnswerState(context, parameter);
     case kPhaseOperand: {
         DrawingViewRecord* view = ViewOf(context);
         if (id == kCmdCustomZoom && parameter && view) {
-            auto* r = static_cast<CustomZoomRecord*>(parameter);
+            auto* r = static_cast<ZoomParams*>(parameter);
             r->size = sizeof *r;
             r->zoom = view->requestedZoom;
             r->textAutoZoom = rsvd_appcb.TextAutoZoom;
@@ -214,7 +214,7 @@ WORD ZoomCommand(ActionContext* context, void* parameter) {
     if (FixedZoomOf(id, &zoom)) return ChangeFromCommand(context, view, zoom);
     if (id == kCmdLastZoom) return ChangeFromCommand(context, view, view->previousZoom);
     if (id == kCmdCustomZoom) {
-        auto* r = static_cast<const CustomZoomRecord*>(parameter);
+        auto* r = static_cast<const ZoomParams*>(parameter);
         if (!r || r->size < sizeof *r) return ReportError(kErrNoDrawingView, nullptr, __LINE__);
         if (!std::isfinite(r->zoom)) return ReportError(kErrBadOperand, nullptr, __LINE__);
         rsvd_appcb.TextAutoZoom = r->textAutoZoom;

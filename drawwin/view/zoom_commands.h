@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "dialogs/view/zoom_params.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
 
@@ -24,13 +25,6 @@ constexpr WORD kCmdZoomPageWidth = 1496;
 constexpr WORD kCmdZoomSingleTile = 1512;
 
 #pragma pack(push, 1)
-// Custom Zoom (1310).
-struct CustomZoomRecord {
-    WORD size;
-    double zoom;
-    WORD textAutoZoom;
-    WORD zoomMode;
-};
 // Set Zoom (1126): the text of the toolbar's zoom box.
 struct SetZoomRecord {
     WORD size;
@@ -49,7 +43,6 @@ struct AreaZoomRecord {
     double left, top, right, bottom;
 };
 #pragma pack(pop)
-static_assert(sizeof(CustomZoomRecord) == 14);
 static_assert(sizeof(SetZoomRecord) == 80);
 static_assert(sizeof(ChangeZoomRecord) == 30);
 static_assert(offsetof(ChangeZoomRecord, keep) == 26);

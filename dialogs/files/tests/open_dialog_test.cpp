@@ -1,7 +1,7 @@
 // The Open dialog: the file types of the masks, what the description box
 // says of a file and how the open modes follow it, the refusals of a
-// choice, and the command run on the program's layout through the file
-// dialog to the open command's record.
+// choice, the command run on the program's layout through the file dialog
+// to the open command's record, and the preview of a file's picture.
 #include "dialogs/files/open_dialog.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,18 @@
 #include <filesystem>
 #include <string>
 
+#include "core/component/block_objects.h"
+#include "core/docinfo/picture_services.h"
 #include "dialogs/tests/file_dialog_fixture.h"
+#include "document/documents/summary_services.h"
+#include "document/open/document_roots.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/system/syscolors.h"
+#include "render/picture_gdi.h"
 
 namespace {
 
@@ -179,6 +190,111 @@ TEST_F(OpenDialogTest, OnWindows95TheLayoutIsTheExplorerDialogsChild) {
     EXPECT_EQ(description, std::to_string(kStateOpenable) + " " + std::to_string(kOpenModeReadOnly));
     ASSERT_EQ(g_openedCount, 1);
     EXPECT_EQ(g_opened.readOnly, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace file_dialog_test;
+
+// A picture of a red square in a 1000 x 1000 frame.
+HGLOBAL RedSquare() {
+    HDC recorder = CreateMetaFileA(nullptr);
+    SetWindowOrgEx(recorder, 0, 0, nullptr);
+    SetWindowExtEx(recorder, 1000, 1000, nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT all{0, 0, 1000, 1000};
+    FillRect(recorder, &all, red);
+    DeleteObject(red);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sizeof(MetafilePictRecord));
+    auto* record = static_cast<MetafilePictRecord*>(GlobalLock(h));
+    *record = {MM_ANISOTROPIC, 1000, 1000, CloseMetaFile(recorder)};
+    GlobalUnlock(h);
+    return h;
+}
+
+// Gives the file's summary the picture.
+void StorePicture(const std::string& path, HGLOBAL picture) {
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(path.c_str(), 0, &root), 0);
+    IVSummaryProperties* summary = nullptr;
+    ASSERT_EQ(GetBlockObject(root, IID_IVSummaryProperties, reinterpret_cast<void**>(&summary)), S_OK);
+    EXPECT_EQ(summary->SetThumbnail(picture), S_OK);
+    IVSummaryStorage* binding = nullptr;
+    ASSERT_EQ(summary->QueryInterface(IID_IVSummaryStorage, reinterpret_cast<void**>(&binding)), S_OK);
+    IStorage* storage = GetFileStorage(root->parent ? root->parent : root, 2);  // the store's own
+    ASSERT_NE(storage, nullptr);
+    binding->HandsOffStorage();
+    EXPECT_EQ(binding->BindStorage(storage, TRUE), S_OK);
+    EXPECT_EQ(summary->SaveSummary(), S_OK);
+    storage->Commit(0);
+    binding->Release();
+    summary->Release();
+    CloseFileRoot(&root);
+}
+
+class OpenPreview : public FileDialogTest {
+protected:
+    void SetUp() override {
+        FileDialogTest::SetUp();
+        InstallPictureGdiServices();
+        InstallDocumentSummaryServices();  // the summary reads the file's own storage
+    }
+    void TearDown() override {
+        RegisterDocumentSummaryServices(nullptr);
+        RegisterPictureGdiServices(nullptr);
+        FileDialogTest::TearDown();
+    }
+    // The preview box drawn on a 40 x 20 canvas: the colour at its centre
+    // and near its top left corner.
+    std::pair<COLORREF, COLORREF> Drawn(HGLOBAL picture) {
+        HDC dc = CreateCompatibleDC(0);
+        HBITMAP bitmap = CreateBitmap(40, 20, 1, 32, nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        PatBlt(dc, 0, 0, 40, 20, BLACKNESS);
+        DRAWITEMSTRUCT item{};
+        item.CtlID = kPreviewBox;
+        item.hDC = dc;
+        item.rcItem = {0, 0, 40, 20};
+        DrawFilePreview(&item, picture);
+        const std::pair<COLORREF, COLORREF> seen{GetPixel(dc, 20, 10), GetPixel(dc, 2, 2)};
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return seen;
+    }
+};
+
+// The picture a file's summary keeps is the preview, drawn square in the
+// middle of the box; a file without one, or the preview turned off, draws
+// none.
+TEST_F(OpenPreview, TheSummarysPictureIsDrawnInTheBox) {
+    const std::string plain = MakeFile("plain.pxd", "Plain");
+    const std::string pictured = MakeFile("pictured.pxd", "Pictured");
+    HGLOBAL made = RedSquare();
+    StorePicture(pictured, made);
+    FreePreviewPicture(&made);
+    EXPECT_EQ(made, 0u);
+
+    char text[kDescriptionBytes] = {};
+    HGLOBAL picture = 1;  // cleared when there is none
+    EXPECT_EQ(GetFileOpenInfo(plain.c_str(), 7810, true, text, sizeof text, &picture), kStateOpenable);
+    EXPECT_EQ(picture, 0u);
+    EXPECT_EQ(Drawn(0).second, GetSysColor(COLOR_BTNFACE)) << "the box that tells there is none";
+
+    EXPECT_EQ(GetFileOpenInfo(pictured.c_str(), 7810, true, text, sizeof text, &picture), kStateOpenable);
+    EXPECT_STREQ(text, "Pictured");
+    ASSERT_NE(picture, 0u);
+    const auto shown = Drawn(picture);
+    EXPECT_EQ(shown.first, RGB(255, 0, 0));
+    EXPECT_EQ(shown.second, GetSysColor(COLOR_WINDOW)) << "kept square, beside it the box";
+
+    SetFilePreviewOn(false);
+    EXPECT_EQ(Drawn(picture).first, RGB(0, 0, 0)) << "nothing drawn";
+    SetFilePreviewOn(true);
+    FreePreviewPicture(&picture);
+    EXPECT_EQ(picture, 0u);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ActionDialog, AnUnchangedOkCancelsAndAMenuTextAloneKeepsTheAction) {
     EXPECT_EQ(shown, "Open");
     ASSERT_EQ(g_applied.size(), 1u);
     const ActionRecord& a = g_applied[0];
-    EXPECT_EQ(a.action, kActFormgrid | kActUnchanged) << "the Action cell stays";
+    EXPECT_EQ(a.kind, kActFormgrid | kActUnchanged) << "the Action cell stays";
     EXPECT_EQ(a.menuFlags & kActTextEdited, kActTextEdited);
     EXPECT_EQ(a.promptFlags & kActTextEdited, 0);
     EXPECT_EQ(PoolText(a.menuText), "Open the sheet");
@@ -88,8 +88,8 @@ TEST_F(ActionDialog, TheKindShowsAsItsRadio) {
         bool newWindow;
     } cases[] = {{kActCustom, 13, false}, {kActOpenPage, 17, true}, {kActGotoPage, 17, false}, {kActHelp, 16, false}};
     for (const auto& k : cases) {
-        g_filled.action = k.action;
-        g_filled.argument = PoolString("Page-2");
+        g_filled.kind = k.action;
+        g_filled.argumentText = PoolString("Page-2");
         ActionContext c = context;
         int radio = 0;
         bool newWindow = false, customEnabled = true;
@@ -118,7 +118,7 @@ TEST_F(ActionDialog, RunAddonWithoutAnAddonLeavesTheActionCell) {
     });
     EXPECT_EQ(RunActionDialog(&c, nullptr), 0);
     ASSERT_EQ(g_applied.size(), 1u);
-    EXPECT_EQ(g_applied[0].action & kActAddon, 0);
+    EXPECT_EQ(g_applied[0].kind & kActAddon, 0);
 }
 
 TEST(ActionKinds, ASheetDisablesWhatItCannotHave) {

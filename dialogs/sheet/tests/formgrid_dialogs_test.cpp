@@ -11,6 +11,7 @@
 #include "core/names/name_tables.h"
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "model/structure/group_members.h"
+#include "shell/actions/action.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 
@@ -29,7 +30,12 @@ template <size_t Size>
 WORD FakeFormgridCommand(ActionContext* context, void* parameter) {
     auto* p = static_cast<BYTE*>(parameter);
     if (context->phase == kPhaseOperand && !g_filled.empty()) std::memcpy(p, g_filled.data(), Size);
-    if (context->phase == kPhaseDo) g_applied.push_back({context->commandId, std::vector<BYTE>(p, p + Size)});
+    if (context->phase != kPhaseDo) return 0;
+    // As the Formgrid's commands do, a record that does not give its size is refused.
+    WORD size = 0;
+    std::memcpy(&size, p, sizeof size);
+    if (size != Size) return kErrBadRecord;
+    g_applied.push_back({context->commandId, std::vector<BYTE>(p, p + Size)});
     return 0;
 }
 

@@ -1,5 +1,5 @@
-// Ruler and grid settings on a page sheet: the page-properties densities in
-// place of a missing row, the row added with all twelve cells on a write,
+// Ruler and grid settings on a page sheet: the page-properties densities
+// and the page's ruler origins in place of a missing row, the row added with all twelve cells on a write,
 // only marked cells written otherwise; and the dialog over a fake 1317.
 #include "dialogs/view/ruler_grid_dialog.h"
 
@@ -68,6 +68,31 @@ TEST_F(RulerGrid, AMissingRowTakesThePagePropertiesDensities) {
         EXPECT_EQ(r.yGridDensity.value, c.grids) << c.grid;
         EXPECT_EQ(r.xGridSpacing.tag, kUnitDefaultDrawing);
     }
+}
+
+// Without the row the page's sheet takes the ruler origins its document
+// keeps, with the row its own cells.
+TEST_F(RulerGrid, AMissingRowTakesThePagesRulerOrigins) {
+    static BlockRef* kept = nullptr;
+    kept = store;
+    static const RulerGridServices kOrigins = {[](BlockRef* p, double origins[2]) {
+        if (p != kept) return false;
+        origins[0] = 1.5, origins[1] = -2;
+        return true;
+    }};
+    RegisterRulerGridServices(&kOrigins);
+    RulerGridParams r{};
+    ASSERT_EQ(ReadRulerGridSettings(store, &r), 0);
+    EXPECT_EQ(double{r.xRulerOrigin.number}, 1.5);
+    EXPECT_EQ(double{r.yRulerOrigin.number}, -2);
+    EXPECT_EQ(double{r.xGridOrigin.number}, 0) << "the grid keeps its own";
+    MarkAllRulerGridFields(&r);
+    r.xRulerOrigin.number = r.yRulerOrigin.number = 0.25;
+    ASSERT_EQ(WriteRulerGridSettings(store, &r, nullptr), 0);
+    ASSERT_EQ(ReadRulerGridSettings(store, &r), 0);
+    EXPECT_EQ(double{r.xRulerOrigin.number}, 0.25);
+    EXPECT_EQ(double{r.yRulerOrigin.number}, 0.25);
+    RegisterRulerGridServices(nullptr);
 }
 
 TEST_F(RulerGrid, WritingAddsTheRowWithAllTwelveCellsThenOnlyMarkedOnes) {

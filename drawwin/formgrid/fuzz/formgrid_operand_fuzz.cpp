@@ -30,15 +30,15 @@ const fuzz_page::CommandTarget kTargets[] = {
     {kCmdCellDown, sizeof(KeyCommandRecord), &FormgridKeyCommand},
     {kCmdCellTab, sizeof(KeyCommandRecord), &FormgridTabCommand},
     {kCmdSetFormula, sizeof(FormgridFormulaRecord), &FormgridSetFormulaCommand},
-    {kCmdPasteName, sizeof(PasteNameRecord), &FormgridPasteTextCommand},
-    {kCmdPasteFunction, sizeof(PasteFunctionRecord), &FormgridPasteTextCommand},
-    {kCmdShowSections, sizeof(ShowSectionsOperand), &FormgridShowSectionsCommand},
-    {kCmdAddSection, sizeof(AddSectionOperand), &FormgridAddSectionCommand},
+    {kCmdPasteName, sizeof(InsertNameRecord), &FormgridPasteTextCommand},
+    {kCmdPasteFunction, sizeof(InsertFunctionRecord), &FormgridPasteTextCommand},
+    {kCmdShowSections, sizeof(SectionsRecord), &FormgridShowSectionsCommand},
+    {kCmdAddSection, sizeof(InsertSectionRecord), &FormgridAddSectionCommand},
     {kCmdDeleteSection, sizeof(DeleteSectionOperand), &FormgridDeleteSectionCommand},
     {kCmdInsertRow, sizeof(RowOperand), &FormgridInsertRowCommand},
     {kCmdDeleteRow, sizeof(RowOperand), &FormgridDeleteRowCommand},
-    {kCmdChangeRowType, sizeof(ChangeRowTypeOperand), &FormgridChangeRowTypeCommand},
-    {kCmdShapeAction, sizeof(ShapeActionRecord), &FormgridShapeActionCommand},
+    {kCmdChangeRowType, sizeof(ChangeRowTypeRecord), &FormgridChangeRowTypeCommand},
+    {kCmdShapeAction, sizeof(ActionRecord), &FormgridShapeActionCommand},
 };
 
 FormgridWindowRecord* MakeWindow() {
