@@ -19,6 +19,8 @@
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
 #include "document/store/file_store.h"
+#include "drawwin/view/view_help.h"
+#include "model/shapes/shape_help.h"
 #include "model/structure/change_notices.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
@@ -741,6 +743,33 @@ constexpr size_t kDragScratchBytes = 200;
 
 bool MastersChangeable(const StencilWindowRecord* w) { return StencilMastersChangeable(w); }
 
+// Context help: the master under the point becomes the selection (added to
+// it with Shift) and answers with the help reference of its last top-level
+// shape. No master, no reference or an error leaves the request to the chain.
+bool AnswerMasterHelp(StencilWindowRecord* w, HelpHitTestRecord* request) {
+    POINT at{request->x, request->y};
+    ScreenToClient(w->window, &at);
+    RECT p{at.x, at.y, at.x, at.y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return false;
+    if (!IsMasterSelected(&w->selection, id)) {
+        if (GetKeyState(VK_SHIFT) >= 0) DeselectAllMasters();
+        SelectMaster(w->window, id);
+    }
+    char reference[kShapeHelpReferenceChars + 1] = {};
+    BlockRef* m = nullptr;
+    WORD shape = 0;
+    bool found = false;
+    if (OpenBlockById(w->masterList, &m, id, 0) == 0) {
+        found = GetLastMasterMember(m, &shape) == 0 &&
+                GetShapeHelpReference(m, shape, reference, sizeof reference) == 0;
+        ReleaseBlock(&m, nullptr, 0);
+    }
+    ClearErrorTrace();
+    return found && AnswerHelpReference(reference, request);
+}
+
 bool Key(StencilWindowRecord* w, WPARAM key) {
     const HWND h = w->window;
     const bool ctrl = GetKeyState(VK_CONTROL) < 0;
@@ -919,6 +948,9 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case WM_VSCROLL: ScrollMessage(w, record->id, a); return 0;
         case 2046: InvalidateRect(w->window, nullptr, TRUE); return Pass(node, record, parameter);
         case kMsgUpdateScrollBars: UpdateStencilScrollBars(w->window, false); return 0;
+        case kMsgHelpHitTest:
+            if (parameter && AnswerMasterHelp(w, static_cast<HelpHitTestRecord*>(parameter))) return 1;
+            return Pass(node, record, parameter);
         case 2072: ButtonDown(w, static_cast<const TrackCopy*>(parameter)); return 0;
         case 2077:
         case 2078: ButtonUp(w, static_cast<const TrackCopy*>(parameter)); return 0;
@@ -1031,6 +1063,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(2154, 2155, &StencilWindowMessage),
         MapNode(2160, 2160, &StencilWindowMessage),
         MapNode(kMsgUpdateScrollBars, kMsgUpdateScrollBars, &StencilWindowMessage),
+        MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &StencilWindowMessage),
         MapNode(kMsgWindowFirst, kMsgWindowFirst, &StencilWindowMessage),
         MapNode(kMsgPreferredSize, kMsgPreferredSize, &StencilWindowMessage),
         MapEnd(),

@@ -22,6 +22,9 @@
 #include "model/structure/change_notices.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
+#include "formula/recalc/store_formula.h"
+#include "sheet/section_map.h"
+#include "platform/user/windows/coordinates.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "stencil/icon_image.h"
@@ -286,6 +289,64 @@ TEST_F(StencilWindowProgram, EditIconOpensTheIconEditorWhoseStrokesUndo) {
     EditIconRecord again{sizeof(EditIconRecord), 0};
     ASSERT_EQ(RunCommand(view, kCmdEditIcon, &again), 0);
     EXPECT_EQ(HWND(again.window), editorWindow);
+}
+
+}  // namespace
+
+namespace {
+
+// Context help over the stencil window: the master under the point is
+// selected and answers with the help reference of its last shape; a master
+// without one, or the background, leaves the request to the window's chain.
+TEST_F(StencilWindowProgram, ContextHelpAnswersTheReferenceOfTheMasterUnderThePoint) {
+    // Master 1 holds two shapes; the last one carries the reference.
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[1], 0), 0);
+    SheetCursor c;
+    InitSheetCursor(&c, m, 0);
+    ASSERT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);
+    const WORD page = c.sheet;
+    ASSERT_EQ(CreateShape(&c, page, 0.5, 0.5, 1, 1, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&c, page), 0);
+    ASSERT_EQ(CreateShape(&c, page, 1.5, 0.5, 1, 1, nullptr), 0);
+    const WORD last = c.sheet;
+    WORD position = 0, entry = 0;
+    const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, 16, &position, &entry);
+    ASSERT_EQ(InsertRows(&c, kSectionSingleRows, type, position, entry, nullptr, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&c, last), 0);
+    ASSERT_EQ(SetCellString(&c, kSectionSingleRows, 16, 0, "shapes.hlp!Boxes", nullptr), 0);
+    ReleaseSheetCursor(&c);
+    ReleaseBlock(&m, nullptr, 0);
+    ClearErrorTrace();
+
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    StencilWindowRecord* w = GetStencilWindow(view);
+    ASSERT_NE(w, nullptr);
+    UpdateWindow(view);
+    auto ask = [&](POINT client, HelpHitTestRecord* r) {
+        *r = HelpHitTestRecord{};
+        ClientToScreen(view, &client);
+        r->x = client.x;
+        r->y = client.y;
+        return RouteWindowMessage(view, kMsgHelpHitTest, 0, reinterpret_cast<LPARAM>(r));
+    };
+    auto iconPoint = [&](WORD id) {
+        RECT icon{};
+        EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        return POINT{icon.left + 2 + w->layout.viewportX - w->layout.windowOriginX,
+                     icon.top + 2 + w->layout.viewportY - w->layout.windowOriginY};
+    };
+    HelpHitTestRecord r;
+    EXPECT_EQ(ask(iconPoint(ids[1]), &r), 1);
+    EXPECT_EQ(r.answer, 2u) << "a keyword";
+    EXPECT_STREQ(r.helpKeyword, "Boxes");
+    EXPECT_TRUE(IsMasterSelected(&w->selection, ids[1])) << "the master asked about is selected";
+
+    ask(iconPoint(ids[0]), &r);
+    EXPECT_NE(r.answer, 2u) << "a master without a reference";
+    EXPECT_TRUE(IsMasterSelected(&w->selection, ids[0]));
+    EXPECT_FALSE(IsMasterSelected(&w->selection, ids[1])) << "the selection was cleared first";
 }
 
 }  // namespace
