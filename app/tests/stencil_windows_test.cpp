@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +82,18 @@ protected:
         ReleaseBlock(&m, nullptr, 0);
         return v;
     }
+    // Gives the master a page sheet holding boxes at the pins; the cursor
+    // stays on the last one (the caller releases it and the master).
+    WORD AddBoxes(BlockRef* m, SheetCursor* c, std::initializer_list<double> pinsX) {
+        InitSheetCursor(c, m, 0);
+        EXPECT_EQ(CreateSheet(c, kSheetPage, nullptr), 0);
+        const WORD page = c->sheet;
+        for (double x : pinsX) {
+            EXPECT_EQ(SeekSheet(c, page), 0);
+            EXPECT_EQ(CreateShape(c, page, x, 0.5, 1, 1, nullptr), 0);
+        }
+        return c->sheet;
+    }
     WORD ids[3] = {};
 };
 
@@ -136,9 +149,7 @@ TEST_F(StencilWindowProgram, IconsOnButtonsAreOpaqueWithAYellowFaceForOneShape) 
     BlockRef* m = nullptr;
     ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[0], 0), 0);
     SheetCursor c;
-    InitSheetCursor(&c, m, 0);
-    ASSERT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);
-    ASSERT_EQ(CreateShape(&c, 0, 0.5, 0.5, 1, 1, nullptr), 0);
+    AddBoxes(m, &c, {0.5});
     ReleaseSheetCursor(&c);
     reinterpret_cast<MasterRecord*>(m->address)->shapeKind = 5;  // one shape
     rsvd_appcb.StencilIconsAsButtons = 1;
@@ -303,13 +314,7 @@ TEST_F(StencilWindowProgram, ContextHelpAnswersTheReferenceOfTheMasterUnderThePo
     BlockRef* m = nullptr;
     ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[1], 0), 0);
     SheetCursor c;
-    InitSheetCursor(&c, m, 0);
-    ASSERT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);
-    const WORD page = c.sheet;
-    ASSERT_EQ(CreateShape(&c, page, 0.5, 0.5, 1, 1, nullptr), 0);
-    ASSERT_EQ(SeekSheet(&c, page), 0);
-    ASSERT_EQ(CreateShape(&c, page, 1.5, 0.5, 1, 1, nullptr), 0);
-    const WORD last = c.sheet;
+    const WORD last = AddBoxes(m, &c, {0.5, 1.5});
     WORD position = 0, entry = 0;
     const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, 16, &position, &entry);
     ASSERT_EQ(InsertRows(&c, kSectionSingleRows, type, position, entry, nullptr, nullptr), 0);
