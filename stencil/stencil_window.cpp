@@ -22,6 +22,7 @@
 #include "drawwin/view/view_help.h"
 #include "model/shapes/shape_help.h"
 #include "model/structure/change_notices.h"
+#include "platform/com/drag_drop.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/draw.h"
@@ -47,6 +48,7 @@
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
 #include "stencil/master_icons.h"
+#include "stencil/master_drag_drop.h"
 #include "stencil/master_stamps.h"
 #include "stencil/preferred_size.h"
 #include "stencil/stencil_paint.h"
@@ -686,7 +688,13 @@ void DragStart(StencilWindowRecord* w, const MouseTrackState* t) {
     RECT p{t->pressX, t->pressY, t->pressX, t->pressY};
     ToLayout(w, &p);
     WORD id = 0;
-    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return;
+    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) {
+        w->pendingClick = 0xFFFF;
+        if (!IsMasterSelected(&w->selection, id)) return;
+        StartMasterDrag(w, id, POINT{t->pressX, t->pressY});
+        ClearErrorTrace();
+        return;
+    }
     DragRecord record{};
     record.track.size = sizeof record;
     PushTrackingHandler(t, w->window, kRubberBandKind, kRubberBandStyle, kMsgRubberBandEnd, &record);
@@ -737,7 +745,6 @@ void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
 void SendScroll(HWND window, UINT message, WORD code) { SendMessageA(window, message, code, 0); }
 
 constexpr WORD kMkControl = 0x0008;
-constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties = 1103;
 constexpr DWORD kRootMasterShapesProtected = 31;
 constexpr size_t kDragScratchBytes = 200;
 
@@ -917,7 +924,7 @@ WORD DoubleClickCommand(HWND window, int x, int y, WORD keys) {
     WORD id = 0;
     if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id) || !IsMasterSelected(&w->selection, id))
         return 0;
-    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterProperties : kCmdEditMaster;
+    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterPropertiesDialog : kCmdEditMaster;
 }
 
 WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -979,6 +986,12 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             return 0;
         }
         case kMsgTakeBackDragRecord: std::free(parameter); return 0;
+        case kMsgDragEnter:
+        case kMsgDragShow:
+        case kMsgDragOver:
+        case kMsgDragNoTarget:
+        case kMsgDragLeave:
+        case kMsgDragDrop: return StencilDragMessage(w, record->id, static_cast<DragRecord*>(parameter));
         case 2057: return 0xFFFF;
         case 2154:
             if (a) {
@@ -999,7 +1012,10 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             }
             return 0;
         case kMsgGetOperand:
-            if (parameter) *static_cast<ObjectHandle*>(parameter) = ObjectHandle(uintptr_t(&w->selection));
+            // The master commands read the window's selection themselves; the
+            // action layer copies an operand as a shape selection, which the
+            // master selection is not.
+            if (parameter) *static_cast<ObjectHandle*>(parameter) = 0;
             return 0;
         case kMsgPreferredSize:
             if (parameter) {
@@ -1030,6 +1046,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             const HWND h = w->window;
             if (g_current.window == h) g_current = {};
             if (w->tipShown) CloseTipPopup();
+            RevokeDragDrop(h);  // the drop target the drag layer gave it, if any
             DetachWindowFromDocument(&w->doc);
             SetWindowObject(h, nullptr);
             DetachStencilRecord(h);
@@ -1048,7 +1065,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(WM_KEYDOWN, WM_KEYDOWN, &StencilWindowMessage),
         MapNode(WM_HSCROLL, WM_VSCROLL, &StencilWindowMessage),
         MapNode(2046, 2046, &StencilWindowMessage),
-        MapNode(2057, 2057, &StencilWindowMessage),
+        MapNode(kMsgDragEnter, kMsgDragDrop, &StencilWindowMessage),
         MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
         MapNode(kTrackDragFirst, kTrackDragFirst + 2, &StencilWindowMessage),

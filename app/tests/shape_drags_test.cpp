@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "core/store/object_store.h"
 #include "drawwin/select/outline_cache.h"
@@ -260,20 +261,8 @@ TEST_F(ShapeDrags, SizeObjectRecordsFromOutsideAreChecked) {
     }
 }
 
-struct Ran {
-    WORD id;
-    HWND window;
-    std::vector<BYTE> operand;
-};
-std::vector<Ran> g_ran;
-template <WORD Id, size_t Size>
-WORD Record(ActionContext* context, void* parameter) {
-    if (context->phase == kPhaseDo) {
-        const BYTE* p = static_cast<const BYTE*>(parameter);
-        g_ran.push_back({Id, context->commandWindow, p ? std::vector<BYTE>(p, p + Size) : std::vector<BYTE>{}});
-    }
-    return 0;
-}
+using started_drawing::g_ran;
+using started_drawing::Record;
 
 // A box dragged into a second window of the drawing: that window's drop
 // hands Drop On Page the drop, and the source takes the moved shapes out.

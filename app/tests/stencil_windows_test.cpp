@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
@@ -48,6 +49,12 @@
 #include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/messages.h"
+#include "shell/actions/action.h"
+#include "stencil/master_drag.h"
+#include "stencil/master_drag_drop.h"
 
 namespace {
 
@@ -355,3 +362,118 @@ TEST_F(StencilWindowProgram, ContextHelpAnswersTheReferenceOfTheMasterUnderThePo
 }
 
 }  // namespace
+
+// Masters dragged out of a stencil window with the mouse (input from the
+// desktop's entries): dropped on a drawing window they go to Drop On Page,
+// dropped back on their own stencil they move by the pointer's travel, and
+// with Control they are copied there as new masters.
+namespace master_drags {
+
+using started_drawing::Pump;
+
+using started_drawing::g_ran;
+using started_drawing::Record;
+
+// On the fixture's masters: the second one lies at the top left, with room
+// below it.
+class MasterDrags : public StencilWindowProgram {
+protected:
+    void SetUp() override {
+        StencilWindowProgram::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &stencil), 0);
+        ASSERT_NE(stencil, HWND{0});
+        SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled side by side
+        Pump();
+        UpdateWindow(stencil);
+        w = GetStencilWindow(stencil);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->layout.valid);
+        g_ran.clear();
+        saved = {SetCommandHandler(1246, &Record<1246, 158>), SetCommandHandler(1244, &Record<1244, 30>),
+                 SetCommandHandler(1487, &Record<1487, 0>)};
+        static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+        for (WORD id : {1246, 1244}) SetCommandPropertyRecord(id, &kRecorded);
+    }
+    void TearDown() override {
+        if (saved.size() == 3) {
+            SetCommandHandler(1246, saved[0]);
+            SetCommandHandler(1244, saved[1]);
+            SetCommandHandler(1487, saved[2]);
+        }
+        StencilWindowProgram::TearDown();
+    }
+    // The centre of a master's icon on the screen.
+    POINT IconOnScreen(WORD id) {
+        RECT icon{};
+        EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        POINT p{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+        ClientToScreen(stencil, &p);
+        return p;
+    }
+    // The press read first, then the rest of the gesture queued, as the
+    // drag loop reads the input that follows the drag's start itself.
+    void QueuedDrag(POINT from, POINT to, bool ctrl) {
+        InjectMouseMove(from.x, from.y);
+        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+        Pump();
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
+    HWND stencil = 0;
+    StencilWindowRecord* w = nullptr;
+    std::vector<CommandHandler> saved;
+};
+
+TEST_F(MasterDrags, AMasterDroppedOnADrawingWindowGoesToDropOnPageAsACopy) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &to);
+    ASSERT_EQ(WindowFromPoint(to), window) << "the drawing window lies beside the stencil";
+    QueuedDrag(IconOnScreen(ids[1]), to, false);
+    ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone: a copy deletes nothing";
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, window);
+    WORD length;
+    DWORD data, effect;
+    std::memcpy(&length, g_ran[0].operand.data(), 2);
+    std::memcpy(&data, g_ran[0].operand.data() + 2, 4);
+    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
+    EXPECT_EQ(length, 158);
+    EXPECT_NE(data, 0u) << "the drag's data object";
+    EXPECT_EQ(effect, 1u);
+}
+
+// Back on their own stencil: a plain drop moves the master (1240) by the
+// pointer's travel; with Control the drop makes new masters (1244) there.
+TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
+    const POINT from = IconOnScreen(ids[1]);
+    const POINT to{from.x, from.y + 60};
+    ASSERT_EQ(WindowFromPoint(to), stencil);
+    const int before = Position(ids[1], 1);
+    QueuedDrag(from, to, false);
+    EXPECT_TRUE(g_ran.empty()) << "a move runs neither 1244 nor 1487";
+    const int ppi = w->layout.pixelsPerInch;
+    EXPECT_NEAR(Position(ids[1], 1) - before, 60 * kGridUnitsPerInch / ppi, 2) << "moved by the travel in grid units";
+
+    g_ran.clear();
+    const POINT again = IconOnScreen(ids[1]);
+    QueuedDrag(again, POINT{again.x, again.y + 40}, true);
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].id, 1244);
+    EXPECT_EQ(g_ran[0].window, stencil);
+    WORD length;
+    DWORD effect;
+    std::memcpy(&length, g_ran[0].operand.data(), 2);
+    std::memcpy(&effect, g_ran[0].operand.data() + 6, 4);
+    EXPECT_EQ(length, 30);
+    EXPECT_EQ(effect, 1u) << "a copy";
+}
+
+}  // namespace master_drags

@@ -1,0 +1,39 @@
+// Masters dragged as data: a press dragged on a master starts the program's
+// data drag with the stencil's drag record, and a stencil window is a drop
+// target of the drag messages (2050 to 2058): its own masters dropped back
+// move (1240), anything else dropped becomes new masters (1244).
+#pragma once
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+#include "stencil/master_drag.h"
+
+struct DragRecord;
+struct DragInfo;
+struct StencilWindowRecord;
+
+constexpr WORD kCmdNewMastersFromDrop = 1244;
+
+// The data drag, registered at start-up by the drag-and-drop layer.
+struct MasterDragServices {
+    // Runs the drag of the record's masters from the window with the allowed
+    // effects; after a move into another window the delete command runs on
+    // the source window.
+    ErrorCode (*DoMasterDragDrop)(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand);
+    // The stencil record a data object of this process's own drags carries;
+    // null for any other handle.
+    const StencilDragRecord* (*OwnStencilRecord)(DWORD dataObject);
+};
+void RegisterMasterDragServices(const MasterDragServices* services);
+
+// The geometry part of the record as the drawing windows read it: the
+// pressed master's bounds about its origin (inches), its ends, and the
+// kind of what is dragged.
+void FillMasterDragGeometry(StencilWindowRecord* w, StencilDragRecord* record);
+const DragInfo* MasterDragGeometry(const StencilDragRecord* record);
+
+// A drag that began on the master under the client point.
+ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor);
+
+// The window's drag messages; the drag's record is the parameter.
+WORD StencilDragMessage(StencilWindowRecord* w, DWORD message, DragRecord* drag);
