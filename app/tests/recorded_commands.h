@@ -3,6 +3,7 @@
 // operand) in place of the real one.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "shell/actions/action.h"
@@ -13,6 +14,13 @@ struct Ran {
     WORD id;
     HWND window;
     std::vector<BYTE> operand;
+    // The operand's field at the offset (zero past its end).
+    template <class T>
+    T At(size_t offset) const {
+        T v{};
+        if (offset + sizeof v <= operand.size()) std::memcpy(&v, operand.data() + offset, sizeof v);
+        return v;
+    }
 };
 inline std::vector<Ran> g_ran;
 template <WORD Id, size_t Size>

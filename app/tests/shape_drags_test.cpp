@@ -302,12 +302,8 @@ TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
     ASSERT_EQ(g_ran.size(), 2u);
     EXPECT_EQ(g_ran[0].id, 1246);
     EXPECT_EQ(g_ran[0].window, second);
-    WORD length;
-    DWORD effect;
-    std::memcpy(&length, g_ran[0].operand.data(), 2);
-    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
-    EXPECT_EQ(length, 158);
-    EXPECT_EQ(effect, 2u);  // a move
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_EQ(g_ran[0].At<DWORD>(8), 2u);  // the effect: a move
     EXPECT_EQ(g_ran[1].id, 1486);
     EXPECT_EQ(g_ran[1].window, window);
     EXPECT_EQ(Cells(box), start) << "nothing moved in the source";

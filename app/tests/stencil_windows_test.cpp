@@ -440,14 +440,9 @@ TEST_F(MasterDrags, AMasterDroppedOnADrawingWindowGoesToDropOnPageAsACopy) {
     ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone: a copy deletes nothing";
     EXPECT_EQ(g_ran[0].id, 1246);
     EXPECT_EQ(g_ran[0].window, window);
-    WORD length;
-    DWORD data, effect;
-    std::memcpy(&length, g_ran[0].operand.data(), 2);
-    std::memcpy(&data, g_ran[0].operand.data() + 2, 4);
-    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
-    EXPECT_EQ(length, 158);
-    EXPECT_NE(data, 0u) << "the drag's data object";
-    EXPECT_EQ(effect, 1u);
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the drag's data object";
+    EXPECT_EQ(g_ran[0].At<DWORD>(8), 1u) << "the effect: a copy";
 }
 
 // Back on their own stencil: a plain drop moves the master (1240) by the
@@ -468,12 +463,8 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
     ASSERT_EQ(g_ran.size(), 1u);
     EXPECT_EQ(g_ran[0].id, 1244);
     EXPECT_EQ(g_ran[0].window, stencil);
-    WORD length;
-    DWORD effect;
-    std::memcpy(&length, g_ran[0].operand.data(), 2);
-    std::memcpy(&effect, g_ran[0].operand.data() + 6, 4);
-    EXPECT_EQ(length, 30);
-    EXPECT_EQ(effect, 1u) << "a copy";
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 30);
+    EXPECT_EQ(g_ran[0].At<DWORD>(6), 1u) << "the effect: a copy";
 }
 
 }  // namespace master_drags
