@@ -2,18 +2,68 @@
 
 #include "drawwin/tools/pointer_tool.h"
 #include "ole/shape_drag_drop.h"
+#include "platform/com/drag_drop.h"
 #include "stencil/master_drag_drop.h"
 
-ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
-    if (!record || record->size != kStencilDragRecordBytes) return ReportError(kErrNullRef, nullptr, __LINE__);
-    const DragInfo* info = MasterDragGeometry(record);
+namespace {
+
+constexpr SHORT kLine = 0;
+
+ShapeDragRequest RequestOf(const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
     ShapeDragRequest request{};
     request.selection = record->selection;
     request.effects = effects;
     request.dragKind = kDragMasters;
-    request.info = info;
+    request.info = MasterDragGeometry(record);
     request.deleteCommand = deleteCommand;
+    return request;
+}
+
+// A data object carrying the record (move not offered) for the caller.
+ErrorCode MasterDataObject(HWND window, const StencilDragRecord* record, IUnknown** out) {
+    const ShapeDragRequest request = RequestOf(record, DROPEFFECT_COPY, 0);
+    IDataObject* data = CreateDragDataObject(window, &request, record, sizeof *record);
+    if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    *out = data;
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
+    if (!record || record->size != kStencilDragRecordBytes) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    const ShapeDragRequest request = RequestOf(record, effects, deleteCommand);
     return DoDataDrag(window, &request, record, sizeof *record);
+}
+
+ErrorCode GetMasterDragDataObject(DWORD window, IUnknown** out, DWORD* cookie) {
+    if (!out || !cookie) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *out = nullptr;
+    *cookie = 0;
+    StencilDragRecord record;
+    if (ErrorCode e = PrepareCurrentMasterDrag(static_cast<HWND>(window), &record)) return e;
+    if (ErrorCode e = MasterDataObject(static_cast<HWND>(window), &record, out)) {
+        ReleaseDragRecord(&record);
+        return e;
+    }
+    *cookie = DragDataObjectHandle(static_cast<IDataObject*>(*out));
+    return 0;
+}
+
+ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, IUnknown** out) {
+    if (!out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *out = nullptr;
+    StencilDragRecord record;
+    if (ErrorCode e = PrepareDocumentMasterDrag(document, master, &record)) return e;
+    return MasterDataObject(0, &record, out);
+}
+
+void NotifyMasterDragSource(DWORD, IUnknown* object, DWORD cookie) {
+    if (const StencilDragRecord* r = OwnStencilRecord(cookie)) {
+        StencilDragRecord copy = *r;
+        ReleaseDragRecord(&copy);
+    }
+    if (object) object->Release();
 }
 
 const StencilDragRecord* OwnStencilRecord(DWORD dataObject) {

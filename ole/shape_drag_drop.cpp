@@ -241,6 +241,11 @@ const ShapeDragData* OwnDataOfHandle(DWORD handle) {
 
 bool IsOwnDragDataObject(DWORD handle) { return OwnDataOfHandle(handle) != nullptr; }
 
+DWORD DragDataObjectHandle(IDataObject* data) {
+    const ShapeDragData* d = OwnData(data);
+    return d ? d->handle() : 0;
+}
+
 const BYTE* OwnDragExtra(DWORD handle, size_t* size) {
     const ShapeDragData* d = OwnDataOfHandle(handle);
     if (size) *size = d ? d->extra().size() : 0;
@@ -275,9 +280,8 @@ ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request) {
     return DoDataDrag(window, request, nullptr, 0);
 }
 
-ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
-    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    RegisterViewDropTargets();
+IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
+    if (!request || !request->info) return nullptr;
     ShapeDragRecord record{};
     const MouseTrackState* track = CurrentMouseTrackState();
     InitDragRecord(&record.head, 0, request->dragKind, nullptr, window, track ? track->keys : 0, 0, 0);
@@ -290,7 +294,13 @@ ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* e
     }
     record.tail.info = *request->info;
     record.tail.scale = 1;
-    auto* data = new ShapeDragData(record, extra, size);
+    return new ShapeDragData(record, extra, size);
+}
+
+ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
+    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    RegisterViewDropTargets();
+    IDataObject* data = CreateDragDataObject(window, request, extra, size);
     auto* source = new ShapeDropSource();
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT hr = DoDragDrop(data, source, request->effects, &effect);

@@ -21,6 +21,10 @@ ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request);
 // The same with the bytes of the source's own record carried beside the
 // drag record (a drag of masters); the data object keeps a copy.
 ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
+// The data object such a drag carries, made from the window, with one
+// reference for the caller; null without a request.
+struct IDataObject;
+IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
 constexpr ErrorCode kNotDropped = 65535;
 
 // The drag's data object (a handle of the core's table, 0 for none) and its
@@ -32,6 +36,8 @@ bool IsOwnDragDataObject(DWORD handle);
 // The source's own record in a live data object of this program's drags;
 // null (size 0) for any other handle or a drag without one.
 const BYTE* OwnDragExtra(DWORD handle, size_t* size);
+// The handle of one of this program's data objects; 0 for any other.
+DWORD DragDataObjectHandle(IDataObject* data);
 
 // The drop target of a drawing view, made when a drag starts; revoked and
 // released when the window leaves its document.

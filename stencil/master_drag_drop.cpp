@@ -163,13 +163,13 @@ ErrorCode Drop(StencilWindowRecord* w, DragRecord* drag) {
 
 void RegisterMasterDragServices(const MasterDragServices* services) { g_drags = services; }
 
-void FillMasterDragGeometry(StencilWindowRecord* w, StencilDragRecord* record) {
+void FillMasterDragGeometry(BlockRef* masterList, StencilDragRecord* record) {
     DragInfo info{};
     MasterRect shapes{}, drawn{};
     MasterPoint begin{}, end{};
     WORD kind = 2;
     BlockRef* m = nullptr;
-    if (w && OpenBlockById(w->masterList, &m, record->pressed, 0) == 0) {
+    if (masterList && OpenBlockById(masterList, &m, record->pressed, 0) == 0) {
         ComputeMasterBounds(m, &shapes, &drawn, &begin, &end, &kind);
         ReleaseBlock(&m, nullptr, 0);
     } else {
@@ -193,12 +193,41 @@ const DragInfo* MasterDragGeometry(const StencilDragRecord* record) {
     return record ? reinterpret_cast<const DragInfo*>(record->geometry) : nullptr;
 }
 
+ErrorCode PrepareCurrentMasterDrag(HWND window, StencilDragRecord* record) {
+    constexpr ErrorCode kNotCurrent = 0xFFFF;
+    StencilWindowRecord* w = GetStencilWindow(window);
+    if (!w || !record || CurrentMasterWindow(nullptr) != window || w->selection.items.empty()) return kNotCurrent;
+    const WORD first = w->selection.items[0].masterId;
+    RECT icon{};
+    if (GetCellRect(&w->layout, first, &icon)) {
+        ClearErrorTrace();
+        return kNotCurrent;
+    }
+    // The icon's centre in client pixels stands in for the cursor.
+    const POINT centre{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                       (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+    if (ErrorCode e = PrepareMasterDrag(w, first, centre, record)) return e;
+    FillMasterDragGeometry(w->masterList, record);
+    return 0;
+}
+
+ErrorCode PrepareDocumentMasterDrag(DocumentRecord* document, WORD master, StencilDragRecord* record) {
+    if (!document || !document->masterList || !record) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
+    std::memset(record, 0, sizeof *record);
+    record->size = kStencilDragRecordBytes;
+    record->pressed = master;
+    record->count = 1;
+    record->snap582 = record->snap610 = record->snap638 = record->snap666 = kNoSnapPoint;
+    FillMasterDragGeometry(document->masterList, record);
+    return 0;
+}
+
 ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor) {
     if (!w) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
     if (!g_drags || !g_drags->DoMasterDragDrop) return 0;  // no data drag in this program
     StencilDragRecord record;
     if (ErrorCode e = PrepareMasterDrag(w, pressed, cursor, &record)) return e;
-    FillMasterDragGeometry(w, &record);
+    FillMasterDragGeometry(w->masterList, &record);
     const ErrorCode e = g_drags->DoMasterDragDrop(w->window, &record, AllowedDragEffects(w), kCmdDeleteMastersKey);
     ReleaseDragRecord(&record);
     return e;

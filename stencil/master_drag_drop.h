@@ -8,6 +8,8 @@
 #include "platform/types.h"
 #include "stencil/master_drag.h"
 
+struct BlockRef;
+struct DocumentRecord;
 struct DragRecord;
 struct DragInfo;
 struct StencilWindowRecord;
@@ -29,8 +31,16 @@ void RegisterMasterDragServices(const MasterDragServices* services);
 // The geometry part of the record as the drawing windows read it: the
 // pressed master's bounds about its origin (inches), its ends, and the
 // kind of what is dragged.
-void FillMasterDragGeometry(StencilWindowRecord* w, StencilDragRecord* record);
+void FillMasterDragGeometry(BlockRef* masterList, StencilDragRecord* record);
 const DragInfo* MasterDragGeometry(const StencilDragRecord* record);
+
+// The record of the current master selection, as a drag that began on the
+// centre of its first master's icon would have it: 0xFFFF when the window
+// is not the current master-selection window or has nothing selected.
+ErrorCode PrepareCurrentMasterDrag(HWND window, StencilDragRecord* record);
+// The record of one master of a document shown in no window: its id, the
+// document's master list and the geometry, nothing of a window.
+ErrorCode PrepareDocumentMasterDrag(DocumentRecord* document, WORD master, StencilDragRecord* record);
 
 // A drag that began on the master under the client point.
 ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor);

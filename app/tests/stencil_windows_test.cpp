@@ -49,6 +49,9 @@
 #include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
+#include "ole/master_drag_drop.h"
+#include "ole/shape_drag_drop.h"
+#include "platform/com/drag_drop.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/messages.h"
@@ -88,6 +91,15 @@ protected:
         const WORD v = axis ? r->gridY : r->gridX;
         ReleaseBlock(&m, nullptr, 0);
         return v;
+    }
+    // The document's masters in a stencil window of their own, painted once.
+    StencilWindowRecord* OpenStencil(HWND* out) {
+        *out = 0;
+        EXPECT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, out), 0);
+        StencilWindowRecord* w = GetStencilWindow(*out);
+        EXPECT_NE(w, nullptr) << "no stencil window was made";
+        if (w) UpdateWindow(*out);
+        return w;
     }
     // Gives the master a page sheet holding boxes at the pins; the cursor
     // stays on the last one (the caller releases it and the master).
@@ -332,10 +344,8 @@ TEST_F(StencilWindowProgram, ContextHelpAnswersTheReferenceOfTheMasterUnderThePo
     ClearErrorTrace();
 
     HWND view = 0;
-    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
-    StencilWindowRecord* w = GetStencilWindow(view);
+    StencilWindowRecord* w = OpenStencil(&view);
     ASSERT_NE(w, nullptr);
-    UpdateWindow(view);
     auto ask = [&](POINT client, HelpHitTestRecord* r) {
         *r = HelpHitTestRecord{};
         ClientToScreen(view, &client);
@@ -468,3 +478,40 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
 }
 
 }  // namespace master_drags
+
+namespace {
+
+// The drawing windows' master source hands out the current master
+// selection as a data object of the program's drags: copy only, its record
+// naming the selected master; with nothing selected there is none.
+TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfTheProgramsDrags) {
+    HWND stencil = 0;
+    StencilWindowRecord* w = OpenStencil(&stencil);
+    ASSERT_NE(w, nullptr);
+    SelectOnlyMaster(stencil, ids[2], true);
+    IMasterSource* source = nullptr;
+    ASSERT_EQ(NewSheetCOMObject(view->shownSheetRef, kMasterSourceCurrent, &source), 0);
+    ASSERT_NE(source, nullptr);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(source->GetMasterDataObject(&object), 0);
+    ASSERT_NE(object, nullptr);
+    void* data = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDataObject, &data), S_OK);
+    const DWORD handle = DragDataObjectHandle(static_cast<IDataObject*>(data));
+    static_cast<IDataObject*>(data)->Release();
+    const StencilDragRecord* record = OwnStencilRecord(handle);
+    ASSERT_NE(record, nullptr) << "the program's own data object carries the stencil's record";
+    EXPECT_EQ(record->size, kStencilDragRecordBytes);
+    EXPECT_EQ(record->pressed, ids[2]);
+    EXPECT_EQ(record->count, 1);
+    EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
+
+    ClearMasterSelection(stencil);
+    object = nullptr;
+    EXPECT_NE(source->GetMasterDataObject(&object), 0) << "nothing selected";
+    EXPECT_EQ(object, nullptr);
+    ClearErrorTrace();
+    source->Release();
+}
+
+}  // namespace
