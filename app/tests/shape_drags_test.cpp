@@ -30,6 +30,8 @@
 #include "shell/application_state.h"
 #include "shell/windows/program_windows.h"
 #include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
+#include "shell/windows/document_windows.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -307,6 +309,59 @@ TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
     EXPECT_EQ(g_ran[1].id, 1486);
     EXPECT_EQ(g_ran[1].window, window);
     EXPECT_EQ(Cells(box), start) << "nothing moved in the source";
+}
+
+}  // namespace
+
+namespace {
+
+// A box dragged onto a stencil window of the drawing's masters: the stencil
+// makes new masters of it (1244) and the drawing gives the moved box up; a
+// stencil whose master shapes are protected refuses the drag.
+TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(doc->masterList, nullptr);
+    HWND stencil = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &stencil), 0);
+    ASSERT_NE(stencil, HWND{0});
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled
+    Pump();
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    const CommandHandler newMasters = SetCommandHandler(1244, &Record<1244, 30>);
+    const CommandHandler deleteObject = SetCommandHandler(1486, &Record<1486, 0>);
+    SetCommandPropertyRecord(1244, &kRecorded);
+    SetCommandPropertyRecord(1486, &kRecorded);
+    RECT client{};
+    GetClientRect(stencil, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(stencil, &to);
+    ASSERT_EQ(WindowFromPoint(to), stencil) << "the stencil lies beside the drawing";
+    ScreenToClient(window, &to);
+    BYTE* root = doc->root->address;
+    constexpr DWORD kMasterShapesProtected = 31;
+    ASSERT_GT(doc->root->size, kMasterShapesProtected);
+    for (const bool protect : {true, false}) {
+        SCOPED_TRACE(protect);
+        g_ran.clear();
+        root[kMasterShapesProtected] = protect ? 1 : 0;
+        const std::vector<double> start = Cells(box);
+        QueuedDrag(Window(start[0], start[1]), to, false);
+        if (protect) {
+            EXPECT_TRUE(g_ran.empty()) << "refused: nothing dropped, nothing deleted";
+            continue;
+        }
+        ASSERT_EQ(g_ran.size(), 2u);
+        EXPECT_EQ(g_ran[0].id, 1244);
+        EXPECT_EQ(g_ran[0].window, stencil);
+        EXPECT_EQ(g_ran[0].At<WORD>(0), 30);
+        EXPECT_EQ(g_ran[0].At<DWORD>(6), 2u) << "the effect: a move";
+        EXPECT_EQ(g_ran[1].id, 1486) << "the source gives the moved box up";
+        EXPECT_EQ(g_ran[1].window, window);
+    }
+    SetCommandHandler(1244, newMasters);
+    SetCommandHandler(1486, deleteObject);
 }
 
 }  // namespace
