@@ -469,12 +469,16 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
 
     g_ran.clear();
     const POINT again = IconOnScreen(ids[1]);
+    const int x = Position(ids[1], 0), y = Position(ids[1], 1);
     QueuedDrag(again, POINT{again.x, again.y + 40}, true);
     ASSERT_EQ(g_ran.size(), 1u);
     EXPECT_EQ(g_ran[0].id, 1244);
     EXPECT_EQ(g_ran[0].window, stencil);
     EXPECT_EQ(g_ran[0].At<WORD>(0), 30);
     EXPECT_EQ(g_ran[0].At<DWORD>(6), 1u) << "the effect: a copy";
+    // The drop point in grid units: where the master's place went with the pointer.
+    EXPECT_NEAR(g_ran[0].At<LONG>(10), x, 2);
+    EXPECT_NEAR(g_ran[0].At<LONG>(14), y + 40 * kGridUnitsPerInch / ppi, 2);
 }
 
 }  // namespace master_drags
