@@ -3,6 +3,7 @@
 #include "drawwin/tools/pointer_tool.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
+#include "shell/actions/handler_chain.h"
 #include "stencil/master_drag_drop.h"
 
 namespace {
@@ -19,16 +20,16 @@ ShapeDragRequest RequestOf(const StencilDragRecord* record, DWORD effects, WORD 
     return request;
 }
 
-// A data object carrying the record (move not offered) for the caller.
-ErrorCode MasterDataObject(HWND window, const StencilDragRecord* record, IUnknown** out) {
+}  // namespace
+
+ErrorCode CreateMasterDataObject(HWND window, const StencilDragRecord* record, IUnknown** out) {
+    if (!record || !out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     const ShapeDragRequest request = RequestOf(record, DROPEFFECT_COPY, 0);
     IDataObject* data = CreateDragDataObject(window, &request, record, sizeof *record);
     if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
     *out = data;
     return 0;
 }
-
-}  // namespace
 
 ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
     if (!record || record->size != kStencilDragRecordBytes) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
@@ -40,12 +41,8 @@ ErrorCode GetMasterDragDataObject(DWORD window, IUnknown** out, DWORD* cookie) {
     if (!out || !cookie) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     *out = nullptr;
     *cookie = 0;
-    StencilDragRecord record;
-    if (ErrorCode e = PrepareCurrentMasterDrag(static_cast<HWND>(window), &record)) return e;
-    if (ErrorCode e = MasterDataObject(static_cast<HWND>(window), &record, out)) {
-        ReleaseDragRecord(&record);
-        return e;
-    }
+    if (const WORD answer = SendObjectMessage(static_cast<HWND>(window), kMsgProvideDragObject, out)) return answer;
+    if (!*out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     *cookie = DragDataObjectHandle(static_cast<IDataObject*>(*out));
     return 0;
 }
@@ -55,7 +52,7 @@ ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, 
     *out = nullptr;
     StencilDragRecord record;
     if (ErrorCode e = PrepareDocumentMasterDrag(document, master, &record)) return e;
-    return MasterDataObject(0, &record, out);
+    return CreateMasterDataObject(0, &record, out);
 }
 
 void NotifyMasterDragSource(DWORD, IUnknown* object, DWORD cookie) {

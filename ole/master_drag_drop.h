@@ -15,7 +15,10 @@ ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD e
 // for any other handle or a record of another size.
 const StencilDragRecord* OwnStencilRecord(DWORD dataObject);
 
-// The current master selection of a stencil window as a data object that
+// A data object carrying the record that offers copy only.
+ErrorCode CreateMasterDataObject(HWND window, const StencilDragRecord* record, IUnknown** out);
+// The current master selection of a stencil window (asked with 2212) as a
+// data object that
 // offers copy only; the cookie names it for NotifyMasterDragSource. 0xFFFF
 // when the window is not the current master-selection window.
 ErrorCode GetMasterDragDataObject(DWORD window, IUnknown** out, DWORD* cookie);

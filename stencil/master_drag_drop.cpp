@@ -222,6 +222,21 @@ ErrorCode PrepareDocumentMasterDrag(DocumentRecord* document, WORD master, Stenc
     return 0;
 }
 
+WORD ProvideStencilDragObject(StencilWindowRecord* w, IUnknown** out) {
+    constexpr WORD kNotCurrent = 0xFFFF;
+    if (!out) return kNotCurrent;
+    *out = nullptr;
+    StencilDragRecord record;
+    if (!w || PrepareCurrentMasterDrag(w->window, &record)) return kNotCurrent;
+    if (!g_drags || !g_drags->CreateMasterDataObject) {
+        ReleaseDragRecord(&record);
+        return kNotCurrent;
+    }
+    const ErrorCode e = g_drags->CreateMasterDataObject(w->window, &record, out);
+    if (e) ReleaseDragRecord(&record);  // else the object's record holds them
+    return e;
+}
+
 ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor) {
     if (!w) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
     if (!g_drags || !g_drags->DoMasterDragDrop) return 0;  // no data drag in this program

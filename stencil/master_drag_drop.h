@@ -11,10 +11,15 @@
 struct BlockRef;
 struct DocumentRecord;
 struct DragRecord;
+struct IUnknown;
 struct DragInfo;
 struct StencilWindowRecord;
 
 constexpr WORD kCmdNewMastersFromDrop = 1244;
+// To a stencil window: its current master selection as a data object
+// (parameter: IUnknown**); answered 0, or 0xFFFF by a window that is not
+// the current master-selection window or has nothing selected.
+constexpr DWORD kMsgProvideDragObject = 2212;
 
 // The data drag, registered at start-up by the drag-and-drop layer.
 struct MasterDragServices {
@@ -25,6 +30,9 @@ struct MasterDragServices {
     // The stencil record a data object of this process's own drags carries;
     // null for any other handle.
     const StencilDragRecord* (*OwnStencilRecord)(DWORD dataObject);
+    // A data object carrying the record that offers copy only, with one
+    // reference for the caller.
+    ErrorCode (*CreateMasterDataObject)(HWND window, const StencilDragRecord* record, IUnknown** out);
 };
 void RegisterMasterDragServices(const MasterDragServices* services);
 
@@ -41,6 +49,9 @@ ErrorCode PrepareCurrentMasterDrag(HWND window, StencilDragRecord* record);
 // The record of one master of a document shown in no window: its id, the
 // document's master list and the geometry, nothing of a window.
 ErrorCode PrepareDocumentMasterDrag(DocumentRecord* document, WORD master, StencilDragRecord* record);
+
+// The body of 2212.
+WORD ProvideStencilDragObject(StencilWindowRecord* w, IUnknown** out);
 
 // A drag that began on the master under the client point.
 ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor);

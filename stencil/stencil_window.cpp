@@ -992,6 +992,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case kMsgDragNoTarget:
         case kMsgDragLeave:
         case kMsgDragDrop: return StencilDragMessage(w, record->id, static_cast<DragRecord*>(parameter));
+        case kMsgProvideDragObject: return ProvideStencilDragObject(w, static_cast<IUnknown**>(parameter));
         case 2057: return 0xFFFF;
         case 2154:
             if (a) {
@@ -1066,6 +1067,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(WM_HSCROLL, WM_VSCROLL, &StencilWindowMessage),
         MapNode(2046, 2046, &StencilWindowMessage),
         MapNode(kMsgDragEnter, kMsgDragDrop, &StencilWindowMessage),
+        MapNode(kMsgProvideDragObject, kMsgProvideDragObject, &StencilWindowMessage),
         MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
         MapNode(kTrackDragFirst, kTrackDragFirst + 2, &StencilWindowMessage),

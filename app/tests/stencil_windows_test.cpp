@@ -509,6 +509,12 @@ TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfThePrograms
     EXPECT_EQ(record->pressed, ids[2]);
     EXPECT_EQ(record->count, 1);
     EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
+    // A second window, not the current one, has none to give.
+    HWND second = 0;
+    ASSERT_NE(OpenStencil(&second), nullptr);
+    IUnknown* none = nullptr;
+    EXPECT_EQ(SendObjectMessage(second, kMsgProvideDragObject, &none), 0xFFFF);
+    EXPECT_EQ(none, nullptr);
 
     ClearMasterSelection(stencil);
     object = nullptr;

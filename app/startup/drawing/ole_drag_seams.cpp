@@ -8,7 +8,7 @@
 namespace {
 
 const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect};
-const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord};
+const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord, &CreateMasterDataObject};
 
 }  // namespace
 
