@@ -6,7 +6,11 @@
 #include "core/store/object_store.h"
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
+#include "drawwin/glue/master_source.h"
+#include "drawwin/tools/drop_params.h"
 #include "drawwin/tools/pointer_tool.h"
+#include "drawwin/view/view_record.h"
+#include "platform/kernel/handles.h"
 #include "drawwin/view/shape_order.h"
 #include "platform/user/windows/window.h"
 #include "sheet/status_bar.h"
@@ -264,4 +268,24 @@ WORD StencilDragMessage(StencilWindowRecord* w, DWORD message, DragRecord* drag)
         case kMsgDragDrop: return Drop(w, drag);
         default: return 0;
     }
+}
+
+ErrorCode DropObjectBetweenPoints(HWND window, const SnapResult* first, const SnapResult* second) {
+    DrawingViewRecord* view = GetDrawingView(window);
+    if (!view) return ReportError(kErrShapeDragNoView, nullptr, SHORT(kLine + __LINE__));
+    if (!first || !second) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
+    IMasterSource* source = nullptr;
+    if (ErrorCode e = NewSheetCOMObject(view->shownSheetRef, kMasterSourceCurrent, &source)) return e;
+    DropParams p{};
+    p.length = sizeof p;
+    p.dataObject = AddressToHandle32(source);
+    p.shapeKind = 1;
+    p.beginGlue = *first;
+    p.endGlue = *second;
+    p.dropX = (first->part[0].coordinate + second->part[0].coordinate) / 2;
+    p.dropY = (first->part[1].coordinate + second->part[1].coordinate) / 2;
+    const ErrorCode e = RunCommand(window, kCmdDropOnPage, &p);
+    ReleaseHandle32(p.dataObject);
+    source->Release();
+    return e;
 }

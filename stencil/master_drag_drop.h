@@ -11,6 +11,7 @@
 struct BlockRef;
 struct DocumentRecord;
 struct DragRecord;
+struct SnapResult;
 struct IUnknown;
 struct DragInfo;
 struct StencilWindowRecord;
@@ -58,3 +59,9 @@ ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor);
 
 // The window's drag messages; the drag's record is the parameter.
 WORD StencilDragMessage(StencilWindowRecord* w, DWORD message, DragRecord* drag);
+
+// Drops the drawing window's current master between two snapped points:
+// Drop On Page (1246) with both points and their midpoint, the data object
+// a master source of the window's sheet. A window that is no drawing view
+// gives 8304.
+ErrorCode DropObjectBetweenPoints(HWND window, const SnapResult* first, const SnapResult* second);

@@ -49,6 +49,7 @@
 #include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
+#include "model/glue/shape_ends.h"
 #include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
@@ -479,6 +480,30 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
     // The drop point in grid units: where the master's place went with the pointer.
     EXPECT_NEAR(g_ran[0].At<LONG>(10), x, 2);
     EXPECT_NEAR(g_ran[0].At<LONG>(14), y + 40 * kGridUnitsPerInch / ppi, 2);
+}
+
+// The drawing windows' drop of the current master between two points: Drop
+// On Page with both points and their midpoint; only a drawing view drops.
+TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
+    SnapResult first{}, second{};
+    first.part[0].coordinate = 1;
+    first.part[1].coordinate = 2;
+    second.part[0].coordinate = 3;
+    second.part[1].coordinate = 6;
+    second.part[1].kind = 2;
+    ASSERT_EQ(DropObjectBetweenPoints(window, &first, &second), 0);
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, window);
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the master source";
+    EXPECT_EQ(g_ran[0].At<WORD>(6), 1);
+    EXPECT_EQ(g_ran[0].At<double>(12), 2.0);
+    EXPECT_EQ(g_ran[0].At<double>(20), 4.0);
+    EXPECT_EQ(g_ran[0].At<WORD>(84 + 28 + 8), 2) << "the second point whole";
+    EXPECT_NE(DropObjectBetweenPoints(stencil, &first, &second), 0) << "a stencil window is no drawing view";
+    ClearErrorTrace();
+    EXPECT_EQ(g_ran.size(), 1u);
 }
 
 }  // namespace master_drags
