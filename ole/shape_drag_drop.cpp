@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
@@ -15,6 +16,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "stencil/stencil_window.h"
 #include "ui/program_cursors.h"
 
 namespace {
@@ -39,11 +41,13 @@ private:
 };
 
 // The program's data object of a shape drag: the drag record it started
-// with. It offers no data formats yet; the program's windows read the
-// record itself.
+// with, and the bytes of the source's own record when it has one (a drag of
+// masters). It offers no data formats yet; the program's windows read the
+// records themselves.
 class ShapeDragData : public Counted<DataObjectBase> {
 public:
-    explicit ShapeDragData(const ShapeDragRecord& record) : record_(record) {
+    ShapeDragData(const ShapeDragRecord& record, const void* extra, size_t size)
+        : record_(record), extra_(static_cast<const BYTE*>(extra), static_cast<const BYTE*>(extra) + (extra ? size : 0)) {
         handle_ = AddressToHandle32(this);
         Live().insert(this);
     }
@@ -65,6 +69,7 @@ public:
     STDMETHODIMP QueryGetData(FORMATETC*) override { return DV_E_FORMATETC; }
 
     const ShapeDragRecord& record() const { return record_; }
+    const std::vector<BYTE>& extra() const { return extra_; }
     DWORD handle() const { return handle_; }
     static std::set<const void*>& Live() {
         static std::set<const void*> live;
@@ -73,6 +78,7 @@ public:
 
 private:
     ShapeDragRecord record_;
+    std::vector<BYTE> extra_;
     DWORD handle_ = 0;
 };
 
@@ -222,9 +228,28 @@ void SetDragEffect(DragRecord* drag, DWORD effect) {
     if (drag) drag->dropEffect = WithDropEffect(drag->dropEffect, effect);
 }
 
-bool IsOwnDragDataObject(DWORD handle) {
+namespace {
+
+const ShapeDragData* OwnDataOfHandle(DWORD handle) {
     const void* p = handle ? Handle32ToAddress(handle) : nullptr;
-    return p && ShapeDragData::Live().count(static_cast<const IDataObject*>(static_cast<const ShapeDragData*>(p)));
+    if (!p) return nullptr;
+    const auto* d = static_cast<const ShapeDragData*>(p);
+    return ShapeDragData::Live().count(static_cast<const IDataObject*>(d)) ? d : nullptr;
+}
+
+}  // namespace
+
+bool IsOwnDragDataObject(DWORD handle) { return OwnDataOfHandle(handle) != nullptr; }
+
+DWORD DragDataObjectHandle(IDataObject* data) {
+    const ShapeDragData* d = OwnData(data);
+    return d ? d->handle() : 0;
+}
+
+const BYTE* OwnDragExtra(DWORD handle, size_t* size) {
+    const ShapeDragData* d = OwnDataOfHandle(handle);
+    if (size) *size = d ? d->extra().size() : 0;
+    return d && !d->extra().empty() ? d->extra().data() : nullptr;
 }
 
 void RegisterViewDropTargets() {
@@ -236,6 +261,14 @@ void RegisterViewDropTargets() {
             if (SUCCEEDED(RegisterDragDrop(window, target))) Registered().insert(window);
             target->Release();
         }
+    // Stencil windows keep their target until they are destroyed; one that
+    // has one refuses a second.
+    for (HWND window : StencilWindows()) {
+        if (!window) continue;
+        auto* target = new ViewDropTarget();
+        RegisterDragDrop(window, target);
+        target->Release();
+    }
 }
 
 void RevokeViewDropTarget(HWND window) {
@@ -244,8 +277,11 @@ void RevokeViewDropTarget(HWND window) {
 }
 
 ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request) {
-    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    RegisterViewDropTargets();
+    return DoDataDrag(window, request, nullptr, 0);
+}
+
+IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
+    if (!request || !request->info) return nullptr;
     ShapeDragRecord record{};
     const MouseTrackState* track = CurrentMouseTrackState();
     InitDragRecord(&record.head, 0, request->dragKind, nullptr, window, track ? track->keys : 0, 0, 0);
@@ -258,7 +294,13 @@ ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request) {
     }
     record.tail.info = *request->info;
     record.tail.scale = 1;
-    auto* data = new ShapeDragData(record);
+    return new ShapeDragData(record, extra, size);
+}
+
+ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
+    if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    RegisterViewDropTargets();
+    IDataObject* data = CreateDragDataObject(window, request, extra, size);
     auto* source = new ShapeDropSource();
     DWORD effect = DROPEFFECT_NONE;
     const HRESULT hr = DoDragDrop(data, source, request->effects, &effect);

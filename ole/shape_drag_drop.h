@@ -6,6 +6,8 @@
 // pointer, and DoShapeDragDrop, which runs it from a shape drag's start.
 #pragma once
 
+#include <cstddef>
+
 #include "core/base/errors.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "platform/types.h"
@@ -16,6 +18,13 @@ struct DragRecord;
 // source window; after a move into another window the request's delete
 // command runs on the source window. 0 also when nothing was dropped.
 ErrorCode DoShapeDragDrop(HWND window, const ShapeDragRequest* request);
+// The same with the bytes of the source's own record carried beside the
+// drag record (a drag of masters); the data object keeps a copy.
+ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
+// The data object such a drag carries, made from the window, with one
+// reference for the caller; null without a request.
+struct IDataObject;
+IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
 constexpr ErrorCode kNotDropped = 65535;
 
 // The drag's data object (a handle of the core's table, 0 for none) and its
@@ -24,6 +33,11 @@ DWORD DragDataObject(const DragRecord* drag);
 void SetDragEffect(DragRecord* drag, DWORD effect);
 // Whether the handle names a live data object of this program's drags.
 bool IsOwnDragDataObject(DWORD handle);
+// The source's own record in a live data object of this program's drags;
+// null (size 0) for any other handle or a drag without one.
+const BYTE* OwnDragExtra(DWORD handle, size_t* size);
+// The handle of one of this program's data objects; 0 for any other.
+DWORD DragDataObjectHandle(IDataObject* data);
 
 // The drop target of a drawing view, made when a drag starts; revoked and
 // released when the window leaves its document.

@@ -9,6 +9,7 @@
 #include "core/base/errors.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/types.h"
+#include "stencil/master_commands.h"  // MoveMastersRecord, the record of command 1240
 
 constexpr WORD kStencilDragRecordBytes = 770;
 constexpr LONG kNoSnapPoint = 32768;
@@ -82,12 +83,6 @@ struct StencilDropRecord {
     BYTE zero[12];
 };
 static_assert(sizeof(StencilDropRecord) == 30);
-// The record of command 1240: {u16 10, i32 dx, i32 dy}.
-struct MoveMastersRecord {
-    WORD size;
-    LONG dx, dy;
-};
-static_assert(sizeof(MoveMastersRecord) == 10);
 #pragma pack(pop)
 
 // What the drop effect depends on besides the kind and the keys.

@@ -19,7 +19,10 @@
 #include "document/documents/document_record.h"
 #include "document/documents/masters.h"
 #include "document/store/file_store.h"
+#include "drawwin/view/view_help.h"
+#include "model/shapes/shape_help.h"
 #include "model/structure/change_notices.h"
+#include "platform/com/drag_drop.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/draw.h"
@@ -45,6 +48,7 @@
 #include "shell/windows/program_windows.h"
 #include "stencil/arrange.h"
 #include "stencil/master_icons.h"
+#include "stencil/master_drag_drop.h"
 #include "stencil/master_stamps.h"
 #include "stencil/preferred_size.h"
 #include "stencil/stencil_paint.h"
@@ -684,7 +688,13 @@ void DragStart(StencilWindowRecord* w, const MouseTrackState* t) {
     RECT p{t->pressX, t->pressY, t->pressX, t->pressY};
     ToLayout(w, &p);
     WORD id = 0;
-    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return;
+    if (HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) {
+        w->pendingClick = 0xFFFF;
+        if (!IsMasterSelected(&w->selection, id)) return;
+        StartMasterDrag(w, id, POINT{t->pressX, t->pressY});
+        ClearErrorTrace();
+        return;
+    }
     DragRecord record{};
     record.track.size = sizeof record;
     PushTrackingHandler(t, w->window, kRubberBandKind, kRubberBandStyle, kMsgRubberBandEnd, &record);
@@ -735,11 +745,37 @@ void ButtonUp(StencilWindowRecord* w, const TrackCopy* t) {
 void SendScroll(HWND window, UINT message, WORD code) { SendMessageA(window, message, code, 0); }
 
 constexpr WORD kMkControl = 0x0008;
-constexpr WORD kCmdEditIcon = 1101, kCmdEditMaster = 1102, kCmdMasterProperties = 1103;
 constexpr DWORD kRootMasterShapesProtected = 31;
 constexpr size_t kDragScratchBytes = 200;
 
 bool MastersChangeable(const StencilWindowRecord* w) { return StencilMastersChangeable(w); }
+
+// Context help: the master under the point becomes the selection (added to
+// it with Shift) and answers with the help reference of its last top-level
+// shape. No master, no reference or an error leaves the request to the chain.
+bool AnswerMasterHelp(StencilWindowRecord* w, HelpHitTestRecord* request) {
+    POINT at{request->x, request->y};
+    ScreenToClient(w->window, &at);
+    RECT p{at.x, at.y, at.x, at.y};
+    ToLayout(w, &p);
+    WORD id = 0;
+    if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id)) return false;
+    if (!IsMasterSelected(&w->selection, id)) {
+        if (GetKeyState(VK_SHIFT) >= 0) DeselectAllMasters();
+        SelectMaster(w->window, id);
+    }
+    char reference[kShapeHelpReferenceChars + 1] = {};
+    BlockRef* m = nullptr;
+    WORD shape = 0;
+    bool found = false;
+    if (OpenBlockById(w->masterList, &m, id, 0) == 0) {
+        found = GetLastMasterMember(m, &shape) == 0 &&
+                GetShapeHelpReference(m, shape, reference, sizeof reference) == 0;
+        ReleaseBlock(&m, nullptr, 0);
+    }
+    ClearErrorTrace();
+    return found && AnswerHelpReference(reference, request);
+}
 
 bool Key(StencilWindowRecord* w, WPARAM key) {
     const HWND h = w->window;
@@ -888,7 +924,7 @@ WORD DoubleClickCommand(HWND window, int x, int y, WORD keys) {
     WORD id = 0;
     if (!HitTestMasters(&w->layout, w->masterList, p.left, p.top, &id) || !IsMasterSelected(&w->selection, id))
         return 0;
-    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterProperties : kCmdEditMaster;
+    return (keys & kMkControl) ? kCmdEditIcon : (keys & kMkShift) ? kCmdMasterPropertiesDialog : kCmdEditMaster;
 }
 
 WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -919,6 +955,9 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
         case WM_VSCROLL: ScrollMessage(w, record->id, a); return 0;
         case 2046: InvalidateRect(w->window, nullptr, TRUE); return Pass(node, record, parameter);
         case kMsgUpdateScrollBars: UpdateStencilScrollBars(w->window, false); return 0;
+        case kMsgHelpHitTest:
+            if (parameter && AnswerMasterHelp(w, static_cast<HelpHitTestRecord*>(parameter))) return 1;
+            return Pass(node, record, parameter);
         case 2072: ButtonDown(w, static_cast<const TrackCopy*>(parameter)); return 0;
         case 2077:
         case 2078: ButtonUp(w, static_cast<const TrackCopy*>(parameter)); return 0;
@@ -947,6 +986,13 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             return 0;
         }
         case kMsgTakeBackDragRecord: std::free(parameter); return 0;
+        case kMsgDragEnter:
+        case kMsgDragShow:
+        case kMsgDragOver:
+        case kMsgDragNoTarget:
+        case kMsgDragLeave:
+        case kMsgDragDrop: return StencilDragMessage(w, record->id, static_cast<DragRecord*>(parameter));
+        case kMsgProvideDragObject: return ProvideStencilDragObject(w, static_cast<IUnknown**>(parameter));
         case 2057: return 0xFFFF;
         case 2154:
             if (a) {
@@ -967,7 +1013,10 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             }
             return 0;
         case kMsgGetOperand:
-            if (parameter) *static_cast<ObjectHandle*>(parameter) = ObjectHandle(uintptr_t(&w->selection));
+            // The master commands read the window's selection themselves; the
+            // action layer copies an operand as a shape selection, which the
+            // master selection is not.
+            if (parameter) *static_cast<ObjectHandle*>(parameter) = 0;
             return 0;
         case kMsgPreferredSize:
             if (parameter) {
@@ -998,6 +1047,7 @@ WORD StencilWindowMessage(HandlerNode* node, MessageRecord* record, void* parame
             const HWND h = w->window;
             if (g_current.window == h) g_current = {};
             if (w->tipShown) CloseTipPopup();
+            RevokeDragDrop(h);  // the drop target the drag layer gave it, if any
             DetachWindowFromDocument(&w->doc);
             SetWindowObject(h, nullptr);
             DetachStencilRecord(h);
@@ -1016,7 +1066,8 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(WM_KEYDOWN, WM_KEYDOWN, &StencilWindowMessage),
         MapNode(WM_HSCROLL, WM_VSCROLL, &StencilWindowMessage),
         MapNode(2046, 2046, &StencilWindowMessage),
-        MapNode(2057, 2057, &StencilWindowMessage),
+        MapNode(kMsgDragEnter, kMsgDragDrop, &StencilWindowMessage),
+        MapNode(kMsgProvideDragObject, kMsgProvideDragObject, &StencilWindowMessage),
         MapNode(2071, 2072, &StencilWindowMessage),
         MapNode(2077, 2079, &StencilWindowMessage),
         MapNode(kTrackDragFirst, kTrackDragFirst + 2, &StencilWindowMessage),
@@ -1031,6 +1082,7 @@ HandlerNode* CreateStencilHandlerNode() {
         MapNode(2154, 2155, &StencilWindowMessage),
         MapNode(2160, 2160, &StencilWindowMessage),
         MapNode(kMsgUpdateScrollBars, kMsgUpdateScrollBars, &StencilWindowMessage),
+        MapNode(kMsgHelpHitTest, kMsgHelpHitTest, &StencilWindowMessage),
         MapNode(kMsgWindowFirst, kMsgWindowFirst, &StencilWindowMessage),
         MapNode(kMsgPreferredSize, kMsgPreferredSize, &StencilWindowMessage),
         MapEnd(),

@@ -46,6 +46,7 @@ struct StencilWindowRecord {
     DWORD creating = 0;
     WORD pendingClick = 0xFFFF;
     HWND window = 0;
+    WORD dropKind = 0;  // the kind of the drag it accepted, 0 for none
 };
 
 // The scroll record of command 1175.

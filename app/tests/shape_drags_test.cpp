@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "core/store/object_store.h"
 #include "drawwin/select/outline_cache.h"
@@ -29,6 +30,8 @@
 #include "shell/application_state.h"
 #include "shell/windows/program_windows.h"
 #include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
+#include "shell/windows/document_windows.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
@@ -260,20 +263,8 @@ TEST_F(ShapeDrags, SizeObjectRecordsFromOutsideAreChecked) {
     }
 }
 
-struct Ran {
-    WORD id;
-    HWND window;
-    std::vector<BYTE> operand;
-};
-std::vector<Ran> g_ran;
-template <WORD Id, size_t Size>
-WORD Record(ActionContext* context, void* parameter) {
-    if (context->phase == kPhaseDo) {
-        const BYTE* p = static_cast<const BYTE*>(parameter);
-        g_ran.push_back({Id, context->commandWindow, p ? std::vector<BYTE>(p, p + Size) : std::vector<BYTE>{}});
-    }
-    return 0;
-}
+using started_drawing::g_ran;
+using started_drawing::Record;
 
 // A box dragged into a second window of the drawing: that window's drop
 // hands Drop On Page the drop, and the source takes the moved shapes out.
@@ -313,15 +304,64 @@ TEST_F(ShapeDrags, ABoxDraggedIntoAnotherWindowDropsOnItsPage) {
     ASSERT_EQ(g_ran.size(), 2u);
     EXPECT_EQ(g_ran[0].id, 1246);
     EXPECT_EQ(g_ran[0].window, second);
-    WORD length;
-    DWORD effect;
-    std::memcpy(&length, g_ran[0].operand.data(), 2);
-    std::memcpy(&effect, g_ran[0].operand.data() + 8, 4);
-    EXPECT_EQ(length, 158);
-    EXPECT_EQ(effect, 2u);  // a move
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_EQ(g_ran[0].At<DWORD>(8), 2u);  // the effect: a move
     EXPECT_EQ(g_ran[1].id, 1486);
     EXPECT_EQ(g_ran[1].window, window);
     EXPECT_EQ(Cells(box), start) << "nothing moved in the source";
+}
+
+}  // namespace
+
+namespace {
+
+// A box dragged onto a stencil window of the drawing's masters: the stencil
+// makes new masters of it (1244) and the drawing gives the moved box up; a
+// stencil whose master shapes are protected refuses the drag.
+TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(doc->masterList, nullptr);
+    HWND stencil = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &stencil), 0);
+    ASSERT_NE(stencil, HWND{0});
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled
+    Pump();
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    const CommandHandler newMasters = SetCommandHandler(1244, &Record<1244, 30>);
+    const CommandHandler deleteObject = SetCommandHandler(1486, &Record<1486, 0>);
+    SetCommandPropertyRecord(1244, &kRecorded);
+    SetCommandPropertyRecord(1486, &kRecorded);
+    RECT client{};
+    GetClientRect(stencil, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(stencil, &to);
+    ASSERT_EQ(WindowFromPoint(to), stencil) << "the stencil lies beside the drawing";
+    ScreenToClient(window, &to);
+    BYTE* root = doc->root->address;
+    constexpr DWORD kMasterShapesProtected = 31;
+    ASSERT_GT(doc->root->size, kMasterShapesProtected);
+    for (const bool protect : {true, false}) {
+        SCOPED_TRACE(protect);
+        g_ran.clear();
+        root[kMasterShapesProtected] = protect ? 1 : 0;
+        const std::vector<double> start = Cells(box);
+        QueuedDrag(Window(start[0], start[1]), to, false);
+        if (protect) {
+            EXPECT_TRUE(g_ran.empty()) << "refused: nothing dropped, nothing deleted";
+            continue;
+        }
+        ASSERT_EQ(g_ran.size(), 2u);
+        EXPECT_EQ(g_ran[0].id, 1244);
+        EXPECT_EQ(g_ran[0].window, stencil);
+        EXPECT_EQ(g_ran[0].At<WORD>(0), 30);
+        EXPECT_EQ(g_ran[0].At<DWORD>(6), 2u) << "the effect: a move";
+        EXPECT_EQ(g_ran[1].id, 1486) << "the source gives the moved box up";
+        EXPECT_EQ(g_ran[1].window, window);
+    }
+    SetCommandHandler(1244, newMasters);
+    SetCommandHandler(1486, deleteObject);
 }
 
 }  // namespace

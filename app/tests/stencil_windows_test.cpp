@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 
+#include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
@@ -22,6 +24,9 @@
 #include "model/structure/change_notices.h"
 #include "model/structure/sheet_names.h"
 #include "model/structure/sheet_structure.h"
+#include "formula/recalc/store_formula.h"
+#include "sheet/section_map.h"
+#include "platform/user/windows/coordinates.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "stencil/icon_image.h"
@@ -44,6 +49,16 @@
 #include "drawwin/glue/master_source.h"
 #include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
+#include "model/glue/shape_ends.h"
+#include "ole/master_drag_drop.h"
+#include "ole/shape_drag_drop.h"
+#include "platform/com/drag_drop.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/messages.h"
+#include "shell/actions/action.h"
+#include "stencil/master_drag.h"
+#include "stencil/master_drag_drop.h"
 
 namespace {
 
@@ -77,6 +92,27 @@ protected:
         const WORD v = axis ? r->gridY : r->gridX;
         ReleaseBlock(&m, nullptr, 0);
         return v;
+    }
+    // The document's masters in a stencil window of their own, painted once.
+    StencilWindowRecord* OpenStencil(HWND* out) {
+        *out = 0;
+        EXPECT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, out), 0);
+        StencilWindowRecord* w = GetStencilWindow(*out);
+        EXPECT_NE(w, nullptr) << "no stencil window was made";
+        if (w) UpdateWindow(*out);
+        return w;
+    }
+    // Gives the master a page sheet holding boxes at the pins; the cursor
+    // stays on the last one (the caller releases it and the master).
+    WORD AddBoxes(BlockRef* m, SheetCursor* c, std::initializer_list<double> pinsX) {
+        InitSheetCursor(c, m, 0);
+        EXPECT_EQ(CreateSheet(c, kSheetPage, nullptr), 0);
+        const WORD page = c->sheet;
+        for (double x : pinsX) {
+            EXPECT_EQ(SeekSheet(c, page), 0);
+            EXPECT_EQ(CreateShape(c, page, x, 0.5, 1, 1, nullptr), 0);
+        }
+        return c->sheet;
     }
     WORD ids[3] = {};
 };
@@ -133,9 +169,7 @@ TEST_F(StencilWindowProgram, IconsOnButtonsAreOpaqueWithAYellowFaceForOneShape) 
     BlockRef* m = nullptr;
     ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[0], 0), 0);
     SheetCursor c;
-    InitSheetCursor(&c, m, 0);
-    ASSERT_EQ(CreateSheet(&c, kSheetPage, nullptr), 0);
-    ASSERT_EQ(CreateShape(&c, 0, 0.5, 0.5, 1, 1, nullptr), 0);
+    AddBoxes(m, &c, {0.5});
     ReleaseSheetCursor(&c);
     reinterpret_cast<MasterRecord*>(m->address)->shapeKind = 5;  // one shape
     rsvd_appcb.StencilIconsAsButtons = 1;
@@ -286,6 +320,233 @@ TEST_F(StencilWindowProgram, EditIconOpensTheIconEditorWhoseStrokesUndo) {
     EditIconRecord again{sizeof(EditIconRecord), 0};
     ASSERT_EQ(RunCommand(view, kCmdEditIcon, &again), 0);
     EXPECT_EQ(HWND(again.window), editorWindow);
+}
+
+}  // namespace
+
+namespace {
+
+// Context help over the stencil window: the master under the point is
+// selected and answers with the help reference of its last shape; a master
+// without one, or the background, leaves the request to the window's chain.
+TEST_F(StencilWindowProgram, ContextHelpAnswersTheReferenceOfTheMasterUnderThePoint) {
+    // Master 1 holds two shapes; the last one carries the reference.
+    BlockRef* m = nullptr;
+    ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[1], 0), 0);
+    SheetCursor c;
+    const WORD last = AddBoxes(m, &c, {0.5, 1.5});
+    WORD position = 0, entry = 0;
+    const WORD type = LocateRowBlock(nullptr, kSectionSingleRows, 16, &position, &entry);
+    ASSERT_EQ(InsertRows(&c, kSectionSingleRows, type, position, entry, nullptr, nullptr), 0);
+    ASSERT_EQ(SeekSheet(&c, last), 0);
+    ASSERT_EQ(SetCellString(&c, kSectionSingleRows, 16, 0, "shapes.hlp!Boxes", nullptr), 0);
+    ReleaseSheetCursor(&c);
+    ReleaseBlock(&m, nullptr, 0);
+    ClearErrorTrace();
+
+    HWND view = 0;
+    StencilWindowRecord* w = OpenStencil(&view);
+    ASSERT_NE(w, nullptr);
+    auto ask = [&](POINT client, HelpHitTestRecord* r) {
+        *r = HelpHitTestRecord{};
+        ClientToScreen(view, &client);
+        r->x = client.x;
+        r->y = client.y;
+        return RouteWindowMessage(view, kMsgHelpHitTest, 0, reinterpret_cast<LPARAM>(r));
+    };
+    auto iconPoint = [&](WORD id) {
+        RECT icon{};
+        EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        return POINT{icon.left + 2 + w->layout.viewportX - w->layout.windowOriginX,
+                     icon.top + 2 + w->layout.viewportY - w->layout.windowOriginY};
+    };
+    HelpHitTestRecord r;
+    EXPECT_EQ(ask(iconPoint(ids[1]), &r), 1);
+    EXPECT_EQ(r.answer, 2u) << "a keyword";
+    EXPECT_STREQ(r.helpKeyword, "Boxes");
+    EXPECT_TRUE(IsMasterSelected(&w->selection, ids[1])) << "the master asked about is selected";
+
+    ask(iconPoint(ids[0]), &r);
+    EXPECT_NE(r.answer, 2u) << "a master without a reference";
+    EXPECT_TRUE(IsMasterSelected(&w->selection, ids[0]));
+    EXPECT_FALSE(IsMasterSelected(&w->selection, ids[1])) << "the selection was cleared first";
+}
+
+}  // namespace
+
+// Masters dragged out of a stencil window with the mouse (input from the
+// desktop's entries): dropped on a drawing window they go to Drop On Page,
+// dropped back on their own stencil they move by the pointer's travel, and
+// with Control they are copied there as new masters.
+namespace master_drags {
+
+using started_drawing::Pump;
+
+using started_drawing::g_ran;
+using started_drawing::Record;
+
+// On the fixture's masters: the second one lies at the top left, with room
+// below it.
+class MasterDrags : public StencilWindowProgram {
+protected:
+    void SetUp() override {
+        StencilWindowProgram::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &stencil), 0);
+        ASSERT_NE(stencil, HWND{0});
+        SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);  // tiled side by side
+        Pump();
+        UpdateWindow(stencil);
+        w = GetStencilWindow(stencil);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->layout.valid);
+        g_ran.clear();
+        saved = {SetCommandHandler(1246, &Record<1246, 158>), SetCommandHandler(1244, &Record<1244, 30>),
+                 SetCommandHandler(1487, &Record<1487, 0>)};
+        static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+        for (WORD id : {1246, 1244}) SetCommandPropertyRecord(id, &kRecorded);
+    }
+    void TearDown() override {
+        if (saved.size() == 3) {
+            SetCommandHandler(1246, saved[0]);
+            SetCommandHandler(1244, saved[1]);
+            SetCommandHandler(1487, saved[2]);
+        }
+        StencilWindowProgram::TearDown();
+    }
+    // The centre of a master's icon on the screen.
+    POINT IconOnScreen(WORD id) {
+        RECT icon{};
+        EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        POINT p{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+        ClientToScreen(stencil, &p);
+        return p;
+    }
+    // The press read first, then the rest of the gesture queued, as the
+    // drag loop reads the input that follows the drag's start itself.
+    void QueuedDrag(POINT from, POINT to, bool ctrl) {
+        InjectMouseMove(from.x, from.y);
+        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+        Pump();
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+        if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
+    HWND stencil = 0;
+    StencilWindowRecord* w = nullptr;
+    std::vector<CommandHandler> saved;
+};
+
+TEST_F(MasterDrags, AMasterDroppedOnADrawingWindowGoesToDropOnPageAsACopy) {
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT to{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &to);
+    ASSERT_EQ(WindowFromPoint(to), window) << "the drawing window lies beside the stencil";
+    QueuedDrag(IconOnScreen(ids[1]), to, false);
+    ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone: a copy deletes nothing";
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, window);
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the drag's data object";
+    EXPECT_EQ(g_ran[0].At<DWORD>(8), 1u) << "the effect: a copy";
+}
+
+// Back on their own stencil: a plain drop moves the master (1240) by the
+// pointer's travel; with Control the drop makes new masters (1244) there.
+TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
+    const POINT from = IconOnScreen(ids[1]);
+    const POINT to{from.x, from.y + 60};
+    ASSERT_EQ(WindowFromPoint(to), stencil);
+    const int before = Position(ids[1], 1);
+    QueuedDrag(from, to, false);
+    EXPECT_TRUE(g_ran.empty()) << "a move runs neither 1244 nor 1487";
+    const int ppi = w->layout.pixelsPerInch;
+    EXPECT_NEAR(Position(ids[1], 1) - before, 60 * kGridUnitsPerInch / ppi, 2) << "moved by the travel in grid units";
+
+    g_ran.clear();
+    const POINT again = IconOnScreen(ids[1]);
+    const int x = Position(ids[1], 0), y = Position(ids[1], 1);
+    QueuedDrag(again, POINT{again.x, again.y + 40}, true);
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].id, 1244);
+    EXPECT_EQ(g_ran[0].window, stencil);
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 30);
+    EXPECT_EQ(g_ran[0].At<DWORD>(6), 1u) << "the effect: a copy";
+    // The drop point in grid units: where the master's place went with the pointer.
+    EXPECT_NEAR(g_ran[0].At<LONG>(10), x, 2);
+    EXPECT_NEAR(g_ran[0].At<LONG>(14), y + 40 * kGridUnitsPerInch / ppi, 2);
+}
+
+// The drawing windows' drop of the current master between two points: Drop
+// On Page with both points and their midpoint; only a drawing view drops.
+TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
+    SnapResult first{}, second{};
+    first.part[0].coordinate = 1;
+    first.part[1].coordinate = 2;
+    second.part[0].coordinate = 3;
+    second.part[1].coordinate = 6;
+    second.part[1].kind = 2;
+    ASSERT_EQ(DropObjectBetweenPoints(window, &first, &second), 0);
+    ASSERT_EQ(g_ran.size(), 1u);
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, window);
+    EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
+    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the master source";
+    EXPECT_EQ(g_ran[0].At<WORD>(6), 1);
+    EXPECT_EQ(g_ran[0].At<double>(12), 2.0);
+    EXPECT_EQ(g_ran[0].At<double>(20), 4.0);
+    EXPECT_EQ(g_ran[0].At<WORD>(84 + 28 + 8), 2) << "the second point whole";
+    EXPECT_NE(DropObjectBetweenPoints(stencil, &first, &second), 0) << "a stencil window is no drawing view";
+    ClearErrorTrace();
+    EXPECT_EQ(g_ran.size(), 1u);
+}
+
+}  // namespace master_drags
+
+namespace {
+
+// The drawing windows' master source hands out the current master
+// selection as a data object of the program's drags: copy only, its record
+// naming the selected master; with nothing selected there is none.
+TEST_F(StencilWindowProgram, TheCurrentMasterSelectionIsADataObjectOfTheProgramsDrags) {
+    HWND stencil = 0;
+    StencilWindowRecord* w = OpenStencil(&stencil);
+    ASSERT_NE(w, nullptr);
+    SelectOnlyMaster(stencil, ids[2], true);
+    IMasterSource* source = nullptr;
+    ASSERT_EQ(NewSheetCOMObject(view->shownSheetRef, kMasterSourceCurrent, &source), 0);
+    ASSERT_NE(source, nullptr);
+    IUnknown* object = nullptr;
+    ASSERT_EQ(source->GetMasterDataObject(&object), 0);
+    ASSERT_NE(object, nullptr);
+    void* data = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IDataObject, &data), S_OK);
+    const DWORD handle = DragDataObjectHandle(static_cast<IDataObject*>(data));
+    static_cast<IDataObject*>(data)->Release();
+    const StencilDragRecord* record = OwnStencilRecord(handle);
+    ASSERT_NE(record, nullptr) << "the program's own data object carries the stencil's record";
+    EXPECT_EQ(record->size, kStencilDragRecordBytes);
+    EXPECT_EQ(record->pressed, ids[2]);
+    EXPECT_EQ(record->count, 1);
+    EXPECT_EQ(source->ReleaseMasterDataObject(object), 0);
+    // A second window, not the current one, has none to give.
+    HWND second = 0;
+    ASSERT_NE(OpenStencil(&second), nullptr);
+    IUnknown* none = nullptr;
+    EXPECT_EQ(SendObjectMessage(second, kMsgProvideDragObject, &none), 0xFFFF);
+    EXPECT_EQ(none, nullptr);
+
+    ClearMasterSelection(stencil);
+    object = nullptr;
+    EXPECT_NE(source->GetMasterDataObject(&object), 0) << "nothing selected";
+    EXPECT_EQ(object, nullptr);
+    ClearErrorTrace();
+    source->Release();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "core/names/name_tables.h"
 #include "core/store/array_block.h"
@@ -110,6 +111,27 @@ WORD GetMasterShapeKind(BlockRef* masterList, WORD masterId) {
     }
     Release(master);
     return kind;
+}
+
+ErrorCode GetLastMasterMember(BlockRef* master, WORD* shape) {
+    const DocumentSheetServices* s = DocumentSheets();
+    if (!shape || !master) return Fail(kErrNullRef, __LINE__);
+    if (!s || !s->GetMemberIds) return Fail(kErrNoSuchOperation, __LINE__);
+    BlockRef* sheet = nullptr;
+    ErrorCode err = OpenMasterSheet(master, &sheet);
+    if (err) return err;
+    DWORD count = 0;
+    std::vector<WORD> ids(16);
+    err = s->GetMemberIds(master, sheet->id, ids.data(), DWORD(ids.size()), &count);
+    if (!err && count > ids.size()) {
+        ids.resize(count);
+        err = s->GetMemberIds(master, sheet->id, ids.data(), count, &count);
+    }
+    Release(sheet);
+    if (err) return err;
+    if (!count || count > ids.size()) return 1;
+    *shape = ids[count - 1];
+    return 0;
 }
 
 int IsOneDShapeMaster(BlockRef* masterList, WORD masterId) { return GetMasterShapeKind(masterList, masterId) & 1; }

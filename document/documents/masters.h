@@ -48,6 +48,9 @@ WORD GetShapeKindWord(BlockRef* sheet);
 // word it then is (also 2 when the master cannot be read).
 WORD GetMasterShapeKind(BlockRef* masterList, WORD masterId);
 int IsOneDShapeMaster(BlockRef* masterList, WORD masterId);
+// The last top-level shape of the master's page sheet (its store is the
+// master); 1 when it has none.
+ErrorCode GetLastMasterMember(BlockRef* master, WORD* shape);
 
 void SetDefaultMasterBounds(MasterRect* shapes, MasterRect* drawn, MasterPoint* begin, MasterPoint* end);
 // The origin is the pin of a single top-level shape (its endpoints the

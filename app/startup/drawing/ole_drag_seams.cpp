@@ -1,12 +1,18 @@
 #include "app/startup/drawing/ole_drag_seams.h"
 
 #include "drawwin/tools/pointer_tool.h"
+#include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
+#include "stencil/master_drag_drop.h"
 
 namespace {
 
 const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect};
+const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord, &CreateMasterDataObject};
 
 }  // namespace
 
-void InstallOleDragSeams() { RegisterShapeDragServices(&kShapeDrags); }
+void InstallOleDragSeams() {
+    RegisterShapeDragServices(&kShapeDrags);
+    RegisterMasterDragServices(&kMasterDrags);
+}

@@ -6,6 +6,7 @@
 #include "stencil/icon_editor_window.h"
 #include "stencil/stencil_links.h"
 #include "drawwin/glue/master_source.h"
+#include "ole/master_drag_drop.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -14,12 +15,14 @@ BarViewServices g_barViews{};
 const IconSelectionServices kIconSelection = {&DeselectIconEditor};
 
 // The master source a drawing window takes its master from: a stencil
-// window of this copy with masters selected. Its data objects wait on OLE.
+// window of this copy with masters selected, its data objects those of the
+// program's drags.
 DWORD IsStencilMasterSource(DWORD window) {
     const StencilWindowRecord* w = GetStencilWindow(static_cast<HWND>(window));
     return w && !w->selection.items.empty() ? 1 : 0;
 }
-const MasterDataServices kMasterData = {&IsStencilMasterSource, nullptr, nullptr, nullptr};
+const MasterDataServices kMasterData = {&IsStencilMasterSource, &GetMasterDragDataObject, &CreateDocumentMasterDataObject,
+                                        &NotifyMasterDragSource};
 
 }  // namespace
 

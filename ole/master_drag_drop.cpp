@@ -1,0 +1,71 @@
+#include "ole/master_drag_drop.h"
+
+#include "drawwin/tools/pointer_tool.h"
+#include "ole/shape_drag_drop.h"
+#include "platform/com/drag_drop.h"
+#include "shell/actions/handler_chain.h"
+#include "stencil/master_drag_drop.h"
+
+namespace {
+
+constexpr SHORT kLine = 0;
+
+ShapeDragRequest RequestOf(const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
+    ShapeDragRequest request{};
+    request.selection = record->selection;
+    request.effects = effects;
+    request.dragKind = kDragMasters;
+    request.info = MasterDragGeometry(record);
+    request.deleteCommand = deleteCommand;
+    return request;
+}
+
+}  // namespace
+
+ErrorCode CreateMasterDataObject(HWND window, const StencilDragRecord* record, IUnknown** out) {
+    if (!record || !out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    const ShapeDragRequest request = RequestOf(record, DROPEFFECT_COPY, 0);
+    IDataObject* data = CreateDragDataObject(window, &request, record, sizeof *record);
+    if (!data) return ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__);
+    *out = data;
+    return 0;
+}
+
+ErrorCode DoMasterDragDrop(HWND window, const StencilDragRecord* record, DWORD effects, WORD deleteCommand) {
+    if (!record || record->size != kStencilDragRecordBytes) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    const ShapeDragRequest request = RequestOf(record, effects, deleteCommand);
+    return DoDataDrag(window, &request, record, sizeof *record);
+}
+
+ErrorCode GetMasterDragDataObject(DWORD window, IUnknown** out, DWORD* cookie) {
+    if (!out || !cookie) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *out = nullptr;
+    *cookie = 0;
+    if (const WORD answer = SendObjectMessage(static_cast<HWND>(window), kMsgProvideDragObject, out)) return answer;
+    if (!*out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *cookie = DragDataObjectHandle(static_cast<IDataObject*>(*out));
+    return 0;
+}
+
+ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, IUnknown** out) {
+    if (!out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *out = nullptr;
+    StencilDragRecord record;
+    if (ErrorCode e = PrepareDocumentMasterDrag(document, master, &record)) return e;
+    return CreateMasterDataObject(0, &record, out);
+}
+
+void NotifyMasterDragSource(DWORD, IUnknown* object, DWORD cookie) {
+    if (const StencilDragRecord* r = OwnStencilRecord(cookie)) {
+        StencilDragRecord copy = *r;
+        ReleaseDragRecord(&copy);
+    }
+    if (object) object->Release();
+}
+
+const StencilDragRecord* OwnStencilRecord(DWORD dataObject) {
+    size_t size = 0;
+    const BYTE* bytes = OwnDragExtra(dataObject, &size);
+    if (!bytes || size != sizeof(StencilDragRecord)) return nullptr;
+    return reinterpret_cast<const StencilDragRecord*>(bytes);
+}
