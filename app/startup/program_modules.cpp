@@ -222,6 +222,7 @@ const PointListCommandServices kPointListCommands = MakePointListCommands();
 SegmentCommandServices MakeSegmentCommands() {
     SegmentCommandServices s{};
     FillSegmentActions(&s);
+    s.RefitShapeGeometry = RefitOneDShapeGeometry;
     return s;
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
