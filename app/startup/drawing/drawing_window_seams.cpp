@@ -13,6 +13,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/commands/align_shapes.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/tools/move_objects.h"
@@ -221,6 +222,7 @@ void InstallDrawingWindowSeams() {
     JoinToolCommands();  // Move Objects
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
+    JoinAlignCommands();  // Align, Center Drawing, 1-D <--> 2-D
     JoinDrawingBarViews();
 }
 
