@@ -7,6 +7,7 @@
 
 #include "core/base/service_tables.h"
 #include "core/store/object_store.h"
+#include "drawwin/commands/action_page.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/tools/move_objects.h"
@@ -232,25 +233,6 @@ ErrorCode TakeTarget(Align& a, const SelectionTopItem& primary, DWORD glue, bool
     return 0;
 }
 
-DrawingViewRecord* ViewOf(const ActionContext* context) {
-    return IsDrawingViewWindow(context->commandWindow) ? GetDrawingView(context->commandWindow) : nullptr;
-}
-
-// The shown page of the action's drawing window, else its selection's page.
-bool PageOf(ActionContext* context, BlockRef** store, WORD* page) {
-    if (DrawingViewRecord* v = ViewOf(context); v && v->shownSheetRef) {
-        *store = v->shownSheetRef;
-        *page = v->shownSheetId;
-        return true;
-    }
-    BlockRef* selection = ActionSelection(context);
-    const SelectionHeader* h = SelectionHeaderOf(selection);
-    if (!h) return false;
-    *store = SelectionStore(selection);
-    *page = h->pageSheet;
-    return *store != nullptr;
-}
-
 // The page's top-level items, front to back, as the moves read them.
 std::vector<SelectionTopItem> PageItems(SheetCursor* c, WORD page) {
     std::vector<WORD> members;
@@ -274,7 +256,7 @@ std::vector<SelectionTopItem> PageItems(SheetCursor* c, WORD page) {
 bool PageHasShapes(ActionContext* context) {
     BlockRef* store = nullptr;
     WORD page = 0;
-    if (!PageOf(context, &store, &page)) return false;
+    if (!ActionPage(context, &store, &page)) return false;
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     const bool any = SeekSheetCell(&c, page, kSectionMembers, kNoRow, kNoCell) == 0 && StepRow(&c, kStepFirst) == 0;
@@ -283,7 +265,7 @@ bool PageHasShapes(ActionContext* context) {
 }
 
 bool CanAlign(ActionContext* context) {
-    if (!ViewOf(context)) return false;
+    if (!ActionDrawingView(context)) return false;
     const std::vector<SelectionTopItem> items = DirectItems(ActionSelection(context));
     if (items.size() < 2) return false;
     const WORD id = context->commandId, primary = items.front().kindCode;
@@ -356,7 +338,7 @@ ErrorCode AlignShapes(ActionContext* context, const AlignRequest& request) {
 ErrorCode CenterDrawing(ActionContext* context) {
     BlockRef* store = nullptr;
     WORD page = 0;
-    if (!PageOf(context, &store, &page)) return 0;
+    if (!ActionPage(context, &store, &page)) return 0;
     ExtentRect ext{};
     ErrorCode e = GetShapesExtents(store, page, true, nullptr, true, &ext);
     double width = 0, height = 0;
@@ -384,7 +366,7 @@ ErrorCode CenterDrawing(ActionContext* context) {
         return ReportError(e, nullptr, static_cast<SHORT>(__LINE__));
     }
     if (noted && context->phase == kPhaseDo) PostLockedShapesWarning();
-    if (DrawingViewRecord* v = ViewOf(context); v && v->textEditWindow && g_services && g_services->UpdateTextEditWindow)
+    if (DrawingViewRecord* v = ActionDrawingView(context); v && v->textEditWindow && g_services && g_services->UpdateTextEditWindow)
         g_services->UpdateTextEditWindow(v);
     return 0;
 }
@@ -411,7 +393,24 @@ ErrorCode ToggleOneDTwoD(ActionContext* context) {
     return 0;
 }
 
+void FillAlignDefaults(ActionContext* context, AlignRequest* out) {
+    AlignRequestForCommand(kCmdAlignShapes, out);
+    const std::vector<SelectionTopItem> items = DirectItems(ActionSelection(context));
+    const WORD primary = items.empty() ? 0 : items.front().kindCode;
+    out->upDownAllowed = primary != kGuideVertical;
+    out->leftRightAllowed = primary != kGuideHorizontal;
+    const DrawingViewRecord* v = ActionDrawingView(context);
+    out->guidesUnavailable = v && !v->guideDisplay;
+}
+
 WORD AlignShapesCommand(ActionContext* context, void* parameter) {
+    if (context && context->phase == kPhaseOperand && context->commandId == kCmdAlignShapes) {
+        if (!parameter) return 0;
+        AlignRequest r;
+        FillAlignDefaults(context, &r);
+        std::memcpy(parameter, &r, sizeof r);
+        return 0;
+    }
     return RunPhases(context, parameter, CanAlign, context && context->commandId == kCmdAlignShapes ? kAlignRequestSize : 0,
                      0, [](ActionContext* ctx, void* p) -> ErrorCode {
                          AlignRequest r;

@@ -36,6 +36,10 @@ bool ReadAlignRequest(const void* bytes, size_t size, AlignRequest* out);
 // 1196-1201 build their own request; anything else gets an empty one.
 void AlignRequestForCommand(WORD command, AlignRequest* out);
 
+// The Align Shapes dialog's starting record: no choices, the directions the
+// primary item allows, and the dialog flag when the view hides guides.
+void FillAlignDefaults(ActionContext* context, AlignRequest* out);
+
 // Lines the direct items of the action's selection up with its primary
 // item; locked shapes stay and are warned about once, on the first run.
 ErrorCode AlignShapes(ActionContext* context, const AlignRequest& request);

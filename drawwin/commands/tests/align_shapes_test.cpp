@@ -147,6 +147,15 @@ TEST_F(AlignTest, LeftToAVerticalGuideAndTopIsNotOffered) {
     // A top alignment against a vertical guide has no y to take.
     ASSERT_EQ(Run(kCmdAlignTop), 0);
     EXPECT_NEAR(Top(a), 1, 1e-12);
+    // The dialog starts with only the horizontal choices allowed.
+    AlignRequest r{};
+    context.commandId = kCmdAlignShapes;
+    context.phase = kPhaseOperand;
+    ASSERT_EQ(AlignShapesCommand(&context, &r), 0);
+    EXPECT_EQ(r.size, kAlignRequestSize);
+    EXPECT_EQ(r.upDownAllowed, 0u);
+    EXPECT_EQ(r.leftRightAllowed, 1u);
+    EXPECT_EQ(r.leftRight, 0u);
 }
 
 TEST_F(AlignTest, LockedShapesStayWithOneWarningAndNoneOnRedo) {
