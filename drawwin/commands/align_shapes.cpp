@@ -80,16 +80,17 @@ ErrorCode MeasureItem(SheetCursor* c, BlockRef* store, WORD page, const Selectio
     return measure->GetShapeExtents(store, page, item.sheet, &b->left, &b->bottom, &b->right, &b->top);
 }
 
-// What lines up with the target: for x 1 left, 2 centre, 3 right; for y 1
-// top, 2 middle, 3 bottom.
-double EdgeX(const Box& b, DWORD choice) {
-    return choice == 1 ? b.left : choice == 3 ? b.right : (b.left + b.right) / 2;
+// What lines up with the target along the axis (0 x, 1 y): for x 1 left,
+// 2 centre, 3 right; for y 1 top, 2 middle, 3 bottom.
+double Edge(const Box& b, int axis, DWORD choice) {
+    const double first = axis ? b.top : b.left, last = axis ? b.bottom : b.right;
+    return choice == 1 ? first : choice == 3 ? last : (first + last) / 2;
 }
-double EdgeY(const Box& b, DWORD choice) {
-    return choice == 1 ? b.top : choice == 3 ? b.bottom : (b.top + b.bottom) / 2;
+// The glue part of that edge.
+DWORD GlueEdge(int axis, DWORD choice) {
+    if (axis == 0) return choice == 1 ? kGlueLeft : choice == 3 ? kGlueRight : kGlueCenter;
+    return choice == 1 ? kGlueTop : choice == 3 ? kGlueBottom : kGlueMiddle;
 }
-DWORD GlueEdgeX(DWORD choice) { return choice == 1 ? kGlueLeft : choice == 3 ? kGlueRight : kGlueCenter; }
-DWORD GlueEdgeY(DWORD choice) { return choice == 1 ? kGlueTop : choice == 3 ? kGlueBottom : kGlueMiddle; }
 
 struct Align {
     ActionContext* context;
@@ -97,8 +98,8 @@ struct Align {
     WORD page;
     UndoLog* log;
     SheetCursor* cursor;
-    DWORD choiceX, choiceY;
-    double x = 0, y = 0;
+    DWORD choice[2];  // x, y
+    double target[2];
     WORD guide = kNoSheetId;
     bool warned = false;
 };
@@ -107,9 +108,10 @@ ErrorCode AlignGuide(Align& a, const SelectionTopItem& item, bool moveX, bool mo
     ErrorCode e = SeekSheet(a.cursor, item.sheet);
     if (e) return e;
     const WORD flags = static_cast<WORD>(ReadCellNumber(a.cursor, kS1, kGuideRow, kCellGuideFlags));
-    if (moveX && (flags & kGuideHasX)) e = SetHorizontalCell(a.cursor, kS1, kGuideRow, kCellGuidePosX, a.x, a.log);
+    if (moveX && (flags & kGuideHasX))
+        e = SetHorizontalCell(a.cursor, kS1, kGuideRow, kCellGuidePosX, a.target[0], a.log);
     if (!e && moveY && (flags & kGuideHasY) && (e = SeekSheet(a.cursor, item.sheet)) == 0)
-        e = SetVerticalCell(a.cursor, kS1, kGuideRow, kCellGuidePosY, a.y, a.log);
+        e = SetVerticalCell(a.cursor, kS1, kGuideRow, kCellGuidePosY, a.target[1], a.log);
     return e;
 }
 
@@ -120,24 +122,20 @@ ErrorCode AlignTwoDShape(Align& a, const SelectionTopItem& item, bool moveX, boo
     if (!e) e = GetSheetGlueFlags(a.store, item.sheet, &glue);
     if (!e) e = SeekSheet(a.cursor, item.sheet);
     if (e) return e;
-    const double pinX = ReadCellNumber(a.cursor, kS1, kTransformRow, kCellPinX);
-    const double pinY = ReadCellNumber(a.cursor, kS1, kTransformRow, kCellPinY);
     SnapPart part[2];
-    const bool guideX = a.guide != kNoSheetId && (a.choiceX != 0);
-    const bool guideY = a.guide != kNoSheetId && (a.choiceY != 0);
-    if (moveX) {
-        const double to = a.x - EdgeX(b, a.choiceX) + pinX;
-        part[0] = guideX ? GuidePart(a.guide, true, to, a.x, GlueEdgeX(a.choiceX)) : FreePart(to);
-    } else {
-        const GlueRecord* kept = FindGluePart(glue, kGlueLeft, kGlueRight);
-        part[0] = kept ? KeptPart(*kept, pinX, pinX - kept->offset) : FreePart(pinX);
-    }
-    if (moveY) {
-        const double to = a.y - EdgeY(b, a.choiceY) + pinY;
-        part[1] = guideY ? GuidePart(a.guide, false, to, a.y, GlueEdgeY(a.choiceY)) : FreePart(to);
-    } else {
-        const GlueRecord* kept = FindGluePart(glue, kGlueBottom, kGlueTop);
-        part[1] = kept ? KeptPart(*kept, pinY, pinY - kept->offset) : FreePart(pinY);
+    for (int axis = 0; axis < 2; ++axis) {
+        const double pin = ReadCellNumber(a.cursor, kS1, kTransformRow, axis ? kCellPinY : kCellPinX);
+        if (axis ? moveY : moveX) {
+            const double to = a.target[axis] - Edge(b, axis, a.choice[axis]) + pin;
+            part[axis] = a.guide != kNoSheetId
+                             ? GuidePart(a.guide, axis == 0, to, a.target[axis], GlueEdge(axis, a.choice[axis]))
+                             : FreePart(to);
+        } else {
+            // Glue in a direction that does not move is kept.
+            const GlueRecord* kept =
+                axis ? FindGluePart(glue, kGlueBottom, kGlueTop) : FindGluePart(glue, kGlueLeft, kGlueRight);
+            part[axis] = kept ? KeptPart(*kept, pin, pin - kept->offset) : FreePart(pin);
+        }
     }
     return MoveShapeBySnap(a.cursor, SnapResult{{part[0], part[1]}}, a.log);
 }
@@ -163,7 +161,8 @@ ErrorCode AlignOneDShape(Align& a, const SelectionTopItem& item, bool moveX, boo
     if ((moveX && EndGluedAlong(glue, true)) || (moveY && EndGluedAlong(glue, false))) return 0;
     Box b;
     if ((e = MeasureItem(a.cursor, a.store, a.page, item, &b))) return e;
-    const double dx = moveX ? a.x - EdgeX(b, a.choiceX) : 0, dy = moveY ? a.y - EdgeY(b, a.choiceY) : 0;
+    const double dx = moveX ? a.target[0] - Edge(b, 0, a.choice[0]) : 0;
+    const double dy = moveY ? a.target[1] - Edge(b, 1, a.choice[1]) : 0;
     for (int begin = 1; begin >= 0 && !e; --begin) {
         if ((e = SeekSheet(a.cursor, item.sheet))) break;
         const double x = ReadCellNumber(a.cursor, kS1, kEndpointsRow, begin ? kCellBeginX : kCellEndX);
@@ -172,9 +171,8 @@ ErrorCode AlignOneDShape(Align& a, const SelectionTopItem& item, bool moveX, boo
         for (int axis = 0; axis < 2; ++axis) {
             const bool alongX = axis == 0, move = alongX ? moveX : moveY;
             const double at = alongX ? x + dx : y + dy, d = alongX ? dx : dy;
-            const double target = alongX ? a.x : a.y;
             if (move && a.guide != kNoSheetId && std::fabs(d) > kGlueMove) {
-                part[axis] = GuidePart(a.guide, alongX, at, target, 0);
+                part[axis] = GuidePart(a.guide, alongX, at, a.target[axis], 0);
             } else if (move) {
                 part[axis] = FreePart(at);
             } else {
@@ -197,7 +195,7 @@ ErrorCode AlignItem(Align& a, SelectionTopItem item) {
         a.warned = true;
         return 0;
     }
-    bool moveX = a.choiceX != 0, moveY = a.choiceY != 0;
+    bool moveX = a.choice[0] != 0, moveY = a.choice[1] != 0;
     if ((moveX && lockX) || (moveY && lockY)) a.warned = true;
     moveX = moveX && !lockX;
     moveY = moveY && !lockY;
@@ -209,23 +207,22 @@ ErrorCode AlignItem(Align& a, SelectionTopItem item) {
 // The target from the primary item's box, and with the glue option the
 // guide: the primary guide itself, else a new one on the alignment line.
 ErrorCode TakeTarget(Align& a, const SelectionTopItem& primary, DWORD glue, bool* movePrimary) {
-    if (primary.kindCode == kGuideHorizontal) a.choiceX = 0;
-    if (primary.kindCode == kGuideVertical) a.choiceY = 0;
+    if (primary.kindCode == kGuideHorizontal) a.choice[0] = 0;
+    if (primary.kindCode == kGuideVertical) a.choice[1] = 0;
     Box b;
     if (ErrorCode e = MeasureItem(a.cursor, a.store, a.page, primary, &b)) return e;
-    a.x = EdgeX(b, a.choiceX);
-    a.y = EdgeY(b, a.choiceY);
+    for (int axis = 0; axis < 2; ++axis) a.target[axis] = Edge(b, axis, a.choice[axis]);
     *movePrimary = false;
-    if (!glue || (!a.choiceX && !a.choiceY)) return 0;
+    if (!glue || (!a.choice[0] && !a.choice[1])) return 0;
     if (IsGuide(primary.kindCode)) {
         a.guide = primary.sheet;
         return 0;
     }
     AddGuideParams p{};
     p.size = sizeof p;
-    p.kind = a.choiceX && a.choiceY ? kGuidePoint : a.choiceY ? kGuideHorizontal : kGuideVertical;
-    p.x = a.x;
-    p.y = a.y;
+    p.kind = a.choice[0] && a.choice[1] ? kGuidePoint : a.choice[1] ? kGuideHorizontal : kGuideVertical;
+    p.x = a.target[0];
+    p.y = a.target[1];
     p.newId = kNoSheetId;
     if (ErrorCode e = AddGuideToPage(a.context, &p, kNoticeGuideAdded)) return e;
     a.guide = p.newId;
@@ -321,7 +318,7 @@ ErrorCode AlignShapes(ActionContext* context, const AlignRequest& request) {
     const int mark = GetUndoMark(log);
     SheetCursor c;
     InitSheetCursor(&c, SelectionStore(selection), 0);
-    Align a{context, SelectionStore(selection), h->pageSheet, log, &c, request.leftRight, request.upDown, 0, 0,
+    Align a{context, SelectionStore(selection), h->pageSheet, log, &c, {request.leftRight, request.upDown}, {0, 0},
             kNoSheetId, false};
     bool movePrimary = false;
     ErrorCode e = TakeTarget(a, items.front(), request.guide, &movePrimary);

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "model/commands/distribute_shapes.h"
-#include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/placement_setters.h"
 #include "model/glue/shape_ends.h"
@@ -16,7 +16,7 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_cells.h"
 #include "model/shapes/shape_creation.h"
-#include "model/structure/section_row_ops.h"
+#include "model/tests/box_extents_fake.h"
 #include "model/tests/selection_command_fixture.h"
 
 namespace model_test {
@@ -25,29 +25,10 @@ namespace {
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kGuideRow = 7;
 
-std::set<WORD> g_lines, g_guides;
+std::set<WORD> g_lines;
+std::set<WORD>& g_guides = g_extentGuides;
 WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? kGuideVertical : g_lines.count(c->sheet) ? 4 : 5; }
 
-// Boxes measured from their pin and size, a vertical guide at its position.
-ErrorCode PageExtents(BlockRef* store, WORD, WORD sheet, double* left, double* bottom, double* right, double* top) {
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ErrorCode e = SeekSheet(&t, sheet);
-    if (!e && g_guides.count(sheet)) {
-        *left = *right = ReadCellNumber(&t, kS1, kGuideRow, 0);
-        *bottom = *top = 0;
-    } else if (!e) {
-        const double x = ReadCellNumber(&t, kS1, kTransformRow, kCellPinX), y = ReadCellNumber(&t, kS1, kTransformRow, kCellPinY);
-        const double w = ReadCellNumber(&t, kS1, kTransformRow, kCellWidth), h = ReadCellNumber(&t, kS1, kTransformRow, kCellHeight);
-        *left = x - w / 2;
-        *right = x + w / 2;
-        *bottom = y - h / 2;
-        *top = y + h / 2;
-    }
-    ReleaseSheetCursor(&t);
-    return e;
-}
-const DrawnExtentServices kExtents = {PageExtents};
 
 // Shapes on a page, selected in order (the first one primary), and the align
 // commands run on them as Automation runs them, without a window.
@@ -59,7 +40,7 @@ protected:
         g_guides.clear();
         editing.GetShapeKindCode = KindCode;
         RegisterShapeEditingServices(&editing);
-        RegisterDrawnExtentServices(&kExtents);
+        RegisterDrawnExtentServices(&kBoxExtents);
     }
     void TearDown() override {
         RegisterDrawnExtentServices(nullptr);
@@ -88,14 +69,8 @@ protected:
         return g;
     }
     WORD LineFrom(double bx, double by, double ex, double ey) {
-        const WORD s = Shape();
+        const WORD s = LineShape(bx, by, ex, ey);
         g_lines.insert(s);
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        EXPECT_EQ(SeekSheet(&t, s), 0);
-        EXPECT_EQ(AddEndpointsRow(&t, nullptr), 0);
-        EXPECT_EQ(SetShapeEndpoints(&t, bx, by, ex, ey, nullptr, nullptr), 0);
-        ReleaseSheetCursor(&t);
         Select(s);
         return s;
     }
@@ -152,10 +127,11 @@ TEST_F(AlignTest, LeftToAVerticalGuideAndTopIsNotOffered) {
     context.commandId = kCmdAlignShapes;
     context.phase = kPhaseOperand;
     ASSERT_EQ(AlignShapesCommand(&context, &r), 0);
-    EXPECT_EQ(r.size, kAlignRequestSize);
-    EXPECT_EQ(r.upDownAllowed, 0u);
-    EXPECT_EQ(r.leftRightAllowed, 1u);
-    EXPECT_EQ(r.leftRight, 0u);
+    const DWORD got[4] = {r.size, r.upDownAllowed, r.leftRightAllowed, r.leftRight};
+    EXPECT_EQ(got[0], kAlignRequestSize);
+    EXPECT_EQ(got[1], 0u);
+    EXPECT_EQ(got[2], 1u);
+    EXPECT_EQ(got[3], 0u);
 }
 
 TEST_F(AlignTest, LockedShapesStayWithOneWarningAndNoneOnRedo) {
@@ -261,31 +237,8 @@ TEST_F(AlignTest, CentringAnEmptyPageChangesNothing) {
     EXPECT_EQ(GetUndoMark(unit), before);
 }
 
-// The shape model's setters, as start-up gives them to the frame fits.
-FrameCellSetters MakeFrameSetters() {
-    FrameCellSetters s{};
-    s.SetShapeWidth = SetShapeWidth;
-    s.SetShapeHeight = SetShapeHeight;
-    s.SetHorizontalCell = SetHorizontalCell;
-    s.SetVerticalCell = SetVerticalCell;
-    s.SetCellLength = SetCellLength;
-    s.SetCellNumber = SetCellNumber;
-    s.SetCellToWidthRatio = SetCellToWidthRatio;
-    s.SetCellToHeightRatio = SetCellToHeightRatio;
-    s.SetOneDWidthFormula = SetOneDWidthFormula;
-    s.SetOneDAngleFormula = SetOneDAngleFormula;
-    s.SetOneDPinXFormula = SetOneDPinXFormula;
-    s.SetOneDPinYFormula = SetOneDPinYFormula;
-    s.ReplaceGeometryRow = ReplaceGeometryRow;
-    s.DeleteSingleRow = [](SheetCursor* c, WORD row, UndoLog* log) {
-        return DeleteRowsChecked(c, kSectionSingleRows, row, 1, log);
-    };
-    return s;
-}
-const FrameCellSetters kFrameSetters = MakeFrameSetters();
-
 TEST_F(AlignTest, ABoxBecomesALineAndBackInPlace) {
-    RegisterFrameCellSetters(&kFrameSetters);
+    RegisterFrameCellSetters(ShapeModelFrameSetters());
     constexpr double kAngle = 0.5235987755982988;  // 30 degrees
     const WORD box = Shape();
     AddRowTo(store, box, kS1, 5);
