@@ -4,6 +4,7 @@
 
 #include "core/component/class_catalogue.h"
 #include "drawwin/commands/action_page.h"
+#include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
@@ -15,6 +16,9 @@
 #include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/style_setting_record.h"
+#include "shell/tracking/mouse_tracking.h"
+#include "shell/windows/program_windows.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ constexpr DWORD kOffsetKeepOn = 14;
 // Hit kinds after which a release paints nothing: zoom and pan gestures,
 // the selection's handles, rotation and crop.
 constexpr WORD kNoPaintHits[] = {121, 122, 101, 102, 103, 104, 105};
-constexpr WORD kWindowKindTextEdit = 11;
+// The painter's cursors: over an empty place, over text being edited, over a shape.
+constexpr WORD kCursorPainter = 10044, kCursorOverText = 10045, kCursorOverShape = 10046;
 
 // Each map entry calls the slot of the node's painter.
 template <WORD (IFmtTool::*Slot)(HandlerNode*, MessageRecord*, void*)>
@@ -208,7 +213,25 @@ STDMETHODIMP_(WORD) CFmtTool::PainterRelease(HandlerNode* node, MessageRecord* r
 }
 
 STDMETHODIMP_(WORD) CFmtTool::PainterHover(HandlerNode* node, MessageRecord* record, void* parameter) {
-    return PassToNextHandler(node, record, parameter);
+    if (!record->windowObject) return PassToNextHandler(node, record, parameter);
+    if (GetWindowKind(record->target) == kWindowKindTextEdit) {
+        SetProgramCursor(kCursorOverText);
+        return 0;
+    }
+    // The tool below decides its hit (and shows its own cursor) first.
+    const WORD e = PassToNextHandler(node, record, parameter);
+    if (e) return e;
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    const auto* track = static_cast<const MouseTrackState*>(parameter);
+    if (!view || !track) return 0;
+    // The hit again without setting the cursor: over a shape, an empty place
+    // or text the painter's own cursor, over a handle the tool's.
+    const WORD kept = view->hitKind;
+    WORD cursor = UpdateToolHit(view, POINT{track->x, track->y}, false, kept, kCursorPainter, false, track->keys);
+    view->hitKind = kept;
+    if (cursor == kCursorArrow) cursor = kCursorOverShape;
+    if (cursor == kCursorPainter || cursor == kCursorOverText || cursor == kCursorOverShape) SetProgramCursor(cursor);
+    return 0;
 }
 
 STDMETHODIMP_(WORD) CFmtTool::PainterToolChange(HandlerNode*, MessageRecord* record, void*) {
