@@ -8,6 +8,7 @@
 
 #include "model/commands/distribute_shapes.h"
 #include "geometry/shapes/model_frame_setters.h"
+#include "model/commands/behavior_settings.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/placement_setters.h"
 #include "model/glue/shape_ends.h"
@@ -237,50 +238,77 @@ TEST_F(AlignTest, CentringAnEmptyPageChangesNothing) {
     EXPECT_EQ(GetUndoMark(unit), before);
 }
 
+// The line/box switch: 1195, or the Behavior dialog's setting (with the
+// conversions start-up gives it).
+WORD ToggleBy1195(ActionContext* context, bool) {
+    context->commandId = kCmdToggleOneDTwoD;
+    context->phase = kPhaseDo;
+    return ToggleOneDTwoDCommand(context, nullptr);
+}
+WORD ToggleByBehavior(ActionContext* context, bool toLine) {
+    BehaviorParams r{};
+    r.size = kBehaviorParamsSize;
+    r.interactionState = kBehaviorChanged;
+    r.interaction = toLine ? 1 : 0;
+    return ApplyBehaviorSettings(context, &r);
+}
+const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
+
 TEST_F(AlignTest, ABoxBecomesALineAndBackInPlace) {
     RegisterFrameCellSetters(ShapeModelFrameSetters());
+    RegisterBehaviorServices(&kBehavior);
     constexpr double kAngle = 0.5235987755982988;  // 30 degrees
-    const WORD box = Shape();
-    AddRowTo(store, box, kS1, 5);
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ASSERT_EQ(SetXFormCells(&t, box, 4, 3, 2, 1, 0.5, 0.25, kAngle), 0);
-    ReleaseSheetCursor(&t);
-    Select(box);
+    for (auto toggle : {&ToggleBy1195, &ToggleByBehavior}) {
+        SCOPED_TRACE(toggle == &ToggleBy1195 ? "1195" : "Behavior");
+        ASSERT_EQ(ClearSelectionLevel(sel), 0);
+        const WORD box = Shape();
+        AddRowTo(store, box, kS1, 5);
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        ASSERT_EQ(SetXFormCells(&t, box, 4, 3, 2, 1, 0.5, 0.25, kAngle), 0);
+        ReleaseSheetCursor(&t);
+        Select(box);
+        ASSERT_EQ(toggle(&context, true), 0);
+        // Its ends at the middles of its left and right sides.
+        ASSERT_TRUE(HasOwnRow(store, box, kS1, 4));
+        const double c = std::cos(kAngle), sn = std::sin(kAngle);
+        // Local (0, 0.5) is (-1, 0.25) from the local pin (1, 0.25).
+        EXPECT_NEAR(Value(box, kS1, 4, kCellBeginX), 4 - c - 0.25 * sn, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, 4, kCellBeginY), 3 - sn + 0.25 * c, 1e-9);
+        const double width = Value(box, kS1, kTransformRow, kCellWidth);
+        const double pinX = Value(box, kS1, kTransformRow, kCellPinX), pinY = Value(box, kS1, kTransformRow, kCellPinY);
+        const double locX = Value(box, kS1, kTransformRow, kCellLocPinX) / width;
+        // Back to a box: no endpoints row, size, pin, angle and the relative
+        // local pin as the line had them.
+        g_lines.insert(box);
+        ASSERT_EQ(ClearSelectionLevel(sel), 0);
+        Select(box);
+        ASSERT_EQ(toggle(&context, false), 0);
+        EXPECT_FALSE(HasOwnRow(store, box, kS1, 4));
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellWidth), width, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellWidth), 2, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellPinX), pinX, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellPinY), pinY, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellAngle), kAngle, 1e-9);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellLocPinX) / width, locX, 1e-9);
+        // The frame no longer follows the ends: a new width stays.
+        ASSERT_EQ(SetIn(store, box, kS1, kTransformRow, kCellWidth, F().Num(5, 65)), 0);
+        EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellLocPinX), 5 * locX, 1e-9);
+    }
+    RegisterBehaviorServices(nullptr);
+    RegisterFrameCellSetters(nullptr);
+}
+
+TEST_F(AlignTest, TheSwitchIsOfferedForShapesOnly) {
     context.commandId = kCmdToggleOneDTwoD;
     context.phase = kPhaseEnable;
     PhaseStateRecord state{};
+    GuideAt(1);
+    ASSERT_EQ(ToggleOneDTwoDCommand(&context, &state), 0);
+    EXPECT_EQ(state.state, 0);
+    BoxAt(0, 0, 1, 1);
     ASSERT_EQ(ToggleOneDTwoDCommand(&context, &state), 0);
     EXPECT_EQ(state.state, kStateEnabled);
-    context.phase = kPhaseDo;
-    ASSERT_EQ(ToggleOneDTwoDCommand(&context, nullptr), 0);
-    // Its ends at the middles of its left and right sides.
-    ASSERT_TRUE(HasOwnRow(store, box, kS1, 4));
-    const double c = std::cos(kAngle), sn = std::sin(kAngle);
-    // Local (0, 0.5) is (-1, 0.25) from the local pin (1, 0.25).
-    const double mx = 4 - c - 0.25 * sn, my = 3 - sn + 0.25 * c;
-    EXPECT_NEAR(Value(box, kS1, 4, kCellBeginX), mx, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, 4, kCellBeginY), my, 1e-9);
-    const double width = Value(box, kS1, kTransformRow, kCellWidth);
-    const double pinX = Value(box, kS1, kTransformRow, kCellPinX), pinY = Value(box, kS1, kTransformRow, kCellPinY);
-    const double locX = Value(box, kS1, kTransformRow, kCellLocPinX) / width;
-    // Back to a box: no endpoints row, size, pin, angle and the relative
-    // local pin as the line had them.
-    g_lines.insert(box);
-    ASSERT_EQ(ClearSelectionLevel(sel), 0);
-    Select(box);
-    ASSERT_EQ(ToggleOneDTwoDCommand(&context, nullptr), 0);
-    EXPECT_FALSE(HasOwnRow(store, box, kS1, 4));
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellWidth), width, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellWidth), 2, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellPinX), pinX, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellPinY), pinY, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellAngle), kAngle, 1e-9);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellLocPinX) / width, locX, 1e-9);
-    // The frame no longer follows the ends: a new width stays.
-    ASSERT_EQ(SetIn(store, box, kS1, kTransformRow, kCellWidth, F().Num(5, 65)), 0);
-    EXPECT_NEAR(Value(box, kS1, kTransformRow, kCellLocPinX), 5 * locX, 1e-9);
-    RegisterFrameCellSetters(nullptr);
 }
 
 }  // namespace
