@@ -150,6 +150,32 @@ TEST_F(PainterTest, AnotherToolOrAForeignChangeEndsIt) {
     EXPECT_EQ(LiveObjectCount, objects);
 }
 
+// A tool's drag start: its tracking node goes in front of the chain.
+HandlerNode* g_tracker = nullptr;
+WORD StartDrag(HandlerNode*, MessageRecord* record, void*) {
+    g_tracker = CreateHandlerNode(sizeof(HandlerNode), kRecordMap);
+    PushHandlerNode(record->target, g_tracker);
+    return 0;
+}
+const MessageMapEntry kDragToolMap[] = {MapNode(2085, 2087, &StartDrag), MapEnd()};
+
+TEST_F(PainterTest, ARubberBandPaintsWhatItSelectedWithThePainterStillFirst) {
+    HandlerNode* tool = CreateHandlerNode(sizeof(HandlerNode), kDragToolMap);
+    PushHandlerNode(window, tool);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    ASSERT_EQ(Painter(), 0);
+    SendObjectMessage(window, 2072, nullptr);
+    SendObjectMessage(window, 2086, nullptr);
+    ASSERT_NE(g_tracker, nullptr);
+    EXPECT_TRUE(On()) << "the painter stays ahead of the tracking node";
+    ASSERT_EQ(SelectShapeInView(view, 2, false), 0);
+    SendObjectMessage(window, 2077, nullptr);
+    ASSERT_EQ(g_pastes.size(), 2u);
+    EXPECT_EQ(g_pastes[1].phase, kPhaseDo);
+    ASSERT_EQ(Painter(), 0);
+    EXPECT_EQ(LiveObjectCount, objects);
+}
+
 TEST_F(PainterTest, DisabledWithNothingToFormat) {
     PhaseStateRecord state{};
     ASSERT_EQ(Painter(&state, kPhaseEnable), 0);
