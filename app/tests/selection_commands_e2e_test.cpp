@@ -41,21 +41,7 @@ protected:
         view->glueFlags = 0;
         Pump();
     }
-    // The page's boxes (kind code 5), with their pins.
-    std::vector<WORD> Boxes() {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        std::vector<WORD> out;
-        for (WORD id = 1; id < 200; ++id) {
-            WORD code = 0;
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
-                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == 5)
-                out.push_back(id);
-        }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    std::vector<WORD> Boxes() { return ShapesOfKind(5); }
     PagePoint Pin(WORD shape) {
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
