@@ -8,7 +8,6 @@ namespace {
 // reaches the slot but start-up has no filler for it yet (see each row).
 const WaitingSlot kWaiting[] = {
     {"AddonAutomationServices", 0, "MakeRequestContext", "Automation"},
-    {"AlignServices", 0, "UpdateTextEditWindow", "text editing"},
     {"AddonAutomationServices", 1, "ReleaseRequestContext", "Automation"},
     {"AddonAutomationServices", 2, "TestContextMask", "Automation"},
     {"AddonAutomationServices", 3, "CheckRequest", "Automation"},
