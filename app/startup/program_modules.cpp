@@ -89,6 +89,7 @@
 #include "geometry/segments/arc_segment.h"
 #include "geometry/shapes/drawing_scale.h"
 #include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/shapes/geometry_services.h"
 #include "geometry/shapes/geometry_rows.h"
@@ -188,30 +189,6 @@ ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* reco
 ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count) { return DeleteRows(cursor, row, count, nullptr); }
 const GeometryRowWriters kRowWriters = {AppendRowFromRecord, DeleteRowsOfSection};
 
-ErrorCode DeleteSingleRow(SheetCursor* cursor, WORD row, UndoLog* undoLog) {
-    return DeleteRowsChecked(cursor, kSectionSingleRows, row, 1, undoLog);
-}
-
-FrameCellSetters MakeFrameSetters() {
-    FrameCellSetters s{};
-    s.SetShapeWidth = SetShapeWidth;
-    s.SetShapeHeight = SetShapeHeight;
-    s.SetHorizontalCell = SetHorizontalCell;
-    s.SetVerticalCell = SetVerticalCell;
-    s.SetCellLength = SetCellLength;
-    s.SetCellNumber = SetCellNumber;
-    s.SetCellToWidthRatio = SetCellToWidthRatio;
-    s.SetCellToHeightRatio = SetCellToHeightRatio;
-    s.SetOneDWidthFormula = SetOneDWidthFormula;
-    s.SetOneDAngleFormula = SetOneDAngleFormula;
-    s.SetOneDPinXFormula = SetOneDPinXFormula;
-    s.SetOneDPinYFormula = SetOneDPinYFormula;
-    s.ReplaceGeometryRow = ReplaceGeometryRow;
-    s.DeleteSingleRow = DeleteSingleRow;
-    return s;
-}
-const FrameCellSetters kFrameSetters = MakeFrameSetters();
-
 // --- the geometry editing commands --------------------------------------------
 
 PointListCommandServices MakePointListCommands() {
@@ -225,6 +202,7 @@ const PointListCommandServices kPointListCommands = MakePointListCommands();
 SegmentCommandServices MakeSegmentCommands() {
     SegmentCommandServices s{};
     FillSegmentActions(&s);
+    s.RefitShapeGeometry = RefitOneDShapeGeometry;
     return s;
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
@@ -335,7 +313,7 @@ WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter
     InstallPictureGdiServices();
     RegisterDocumentOpenServices(&kShellOpens);
     RegisterGeometryRowWriters(&kRowWriters);
-    RegisterFrameCellSetters(&kFrameSetters);
+    RegisterFrameCellSetters(ShapeModelFrameSetters());
     RegisterShapeInfoServices(&kShapeInfo);
     RegisterGeometryRowCommandServices(&kGeometryRowCommands);
     RegisterRegisteredShapeServices(&kRegisteredShapes);

@@ -130,7 +130,6 @@ const WaitingSlot kWaiting[] = {
     {"RulerMarkServices", 1, "ClearDragMarks", "drawing windows"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"RecalcServices", 4, "LiftFocusSuppression", "windows"},
-    {"SegmentCommandServices", 4, "RefitShapeGeometry", "not joined"},
     {"SelectionCommandServices", 1, "DropConnector", "drawing windows"},
     {"ShapeEditServices", 0, "GetDefaultStyles", "drawing windows"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},

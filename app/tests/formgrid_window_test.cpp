@@ -74,20 +74,7 @@ protected:
         ASSERT_GE(boxes.size(), 2u);
     }
 
-    std::vector<WORD> Boxes() {
-        std::vector<WORD> out;
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        for (WORD id = 1; id < 200 && out.size() < 3; ++id) {
-            WORD code = 0;
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
-                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == 5)
-                out.push_back(id);
-        }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return out;
-    }
+    std::vector<WORD> Boxes() { return ShapesOfKind(5, 3); }
 
     void SelectOnly(WORD shape) {
         ClearSelectionLevel(view->selectionRef);

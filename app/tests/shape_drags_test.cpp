@@ -52,18 +52,8 @@ protected:
     }
     // The first shape of the page with the kind code (5 a box, 4 a line).
     WORD FindShape(WORD kind) {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD found = 0;
-        for (WORD id = 1; id < 200 && !found; ++id) {
-            WORD code = 0;
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
-                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
-                found = id;
-        }
-        ReleaseSheetCursor(&c);
-        ClearErrorTrace();
-        return found;
+        const std::vector<WORD> shapes = ShapesOfKind(kind, 1);
+        return shapes.empty() ? 0 : shapes.front();
     }
     // Cells of section 1's row: PinX, PinY, Width, Height ... (or the ends).
     std::vector<double> Cells(WORD shape, WORD row = 1) {

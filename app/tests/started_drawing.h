@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
@@ -15,11 +16,14 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_window.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/messages/message_queue.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 #include "tests/support/test_env.h"
 
 namespace started_drawing {
@@ -62,6 +66,22 @@ protected:
         FinishProgram();
         ResetApplicationState();
         unsetenv("PLEXA_BACKEND");
+    }
+
+    // The shown page's shapes with the kind code (5 a box, 4 a line), at most `most`.
+    std::vector<WORD> ShapesOfKind(WORD kind, size_t most = 200) {
+        std::vector<WORD> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        for (WORD id = 1; id < 200 && out.size() < most; ++id) {
+            WORD code = 0;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape &&
+                GetShapeKindCode(&c, id, c.sheetType, &code) == 0 && code == kind)
+                out.push_back(id);
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
     }
 
     DocumentRecord* doc = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "drawwin/commands/action_page.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
@@ -48,32 +49,12 @@ ErrorCode ReadGuideInfo(SheetCursor* c, GuideInfo* out) {
     return 0;
 }
 
-DrawingViewRecord* ViewOf(const ActionContext* context) {
-    return IsDrawingViewWindow(context->commandWindow) ? GetDrawingView(context->commandWindow) : nullptr;
-}
-
-// The page store and page sheet the action works on: the shown page of its
-// drawing window, else the page of its selection.
-bool PageOf(ActionContext* context, BlockRef** store, WORD* page) {
-    if (DrawingViewRecord* v = ViewOf(context); v && v->shownSheetRef) {
-        *store = v->shownSheetRef;
-        *page = v->shownSheetId;
-        return true;
-    }
-    BlockRef* selection = ActionSelection(context);
-    const SelectionHeader* h = SelectionHeaderOf(selection);
-    if (!h) return false;
-    *store = SelectionStore(selection);
-    *page = h->pageSheet;
-    return *store != nullptr;
-}
-
 void Describe(void* parameter, WORD size) { DescribeCommand(parameter, size, kPropRecorded); }
 
 void Enable(ActionContext* context, void* parameter) {
     BlockRef* store = nullptr;
     WORD page = 0;
-    SetCommandEnabled(parameter, PageOf(context, &store, &page));
+    SetCommandEnabled(parameter, ActionPage(context, &store, &page));
 }
 
 }  // namespace
@@ -97,7 +78,7 @@ bool IsMoveGuideParamsSound(const void* bytes, size_t size) {
 ErrorCode AddGuideToPage(ActionContext* context, AddGuideParams* params, DWORD noticeBits) {
     BlockRef* store = nullptr;
     WORD page = 0;
-    if (!PageOf(context, &store, &page)) return ReportError(kErrNullRef, nullptr, static_cast<SHORT>(__LINE__));
+    if (!ActionPage(context, &store, &page)) return ReportError(kErrNullRef, nullptr, static_cast<SHORT>(__LINE__));
     UndoLog* log = context->undoUnit;
     const int mark = GetUndoMark(log);
     SheetCursor c;
@@ -118,7 +99,7 @@ ErrorCode AddGuideToPage(ActionContext* context, AddGuideParams* params, DWORD n
 ErrorCode MoveGuide(ActionContext* context, const MoveGuideParams& params) {
     BlockRef* store = nullptr;
     WORD page = 0;
-    if (!PageOf(context, &store, &page)) return ReportError(kErrNullRef, nullptr, static_cast<SHORT>(__LINE__));
+    if (!ActionPage(context, &store, &page)) return ReportError(kErrNullRef, nullptr, static_cast<SHORT>(__LINE__));
     UndoLog* log = context->undoUnit;
     const int mark = GetUndoMark(log);
     SheetCursor c;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/commands/align_shapes.h"
+#include "drawwin/commands/format_painter.h"
 #include "drawwin/select/area_selection.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/view/drawing_module.h"
@@ -39,6 +41,8 @@ const fuzz_page::CommandTarget kTargets[] = {
     {kCmdAreaSelect, kSelectRequestSize, &AreaPointSelectCommand},
     {kCmdPointSelect, kSelectRequestSize, &AreaPointSelectCommand},
     {kCmdObjectSelect, sizeof(ObjectPath), &ObjectSelectCommand},
+    {kCmdAlignShapes, kAlignRequestSize, &AlignShapesCommand},
+    {kCmdFormatPainter, kPainterOperandSize, &FormatPainterCommand},
 };
 
 HWND MakeView() {

@@ -131,6 +131,14 @@ ErrorCode MoveObjects(ActionContext* context, const MoveObjectsRecord& r) {
 
 }  // namespace
 
+ErrorCode MoveTopItem(SheetCursor* cursor, const SelectionTopItem& item, double dx, double dy, UndoLog* undoLog,
+                      bool* lockedNoted) {
+    Move m{dx, dy, undoLog};
+    const ErrorCode e = MoveOne(cursor, item, &m);
+    if (m.lockedNoted && lockedNoted) *lockedNoted = true;
+    return e;
+}
+
 bool IsMoveObjectsRecordSound(const void* bytes, size_t size) {
     if (!bytes || size != sizeof(MoveObjectsRecord)) return false;
     MoveObjectsRecord r;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "core/base/errors.h"
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
 
@@ -22,6 +23,14 @@ static_assert(sizeof(MoveObjectsRecord) == 18);
 bool IsMoveObjectsRecordSound(const void* bytes, size_t size);
 
 WORD MoveObjectsCommand(ActionContext* context, void* parameter);
+
+struct SelectionTopItem;
+struct SheetCursor;
+struct UndoLog;
+// One top-level item moved by (dx, dy) as Move Objects moves it; *lockedNoted
+// is set when a lock or its layer holds it back.
+ErrorCode MoveTopItem(SheetCursor* cursor, const SelectionTopItem& item, double dx, double dy, UndoLog* undoLog,
+                      bool* lockedNoted);
 
 // Joins the tools' commands to the drawing window module's table.
 void JoinToolCommands();

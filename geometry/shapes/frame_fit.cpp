@@ -527,14 +527,76 @@ ErrorCode MakeShapeTwoDimensional(SheetCursor* cursor, UndoLog* undoLog) {
     return recalc.On();
 }
 
+namespace {
+
+// The rows of the sheet's first Geometry section, and whether it has a second.
+WORD FirstGeometryRows(SheetCursor* cursor, WORD sheet, bool* more) {
+    *more = SeekSheetCell(cursor, sheet, BYTE(kFirstGeometrySection + 1), kNoRow, kNoCell) == 0;
+    return SeekSheetCell(cursor, sheet, kFirstGeometrySection, kNoRow, kNoCell) == 0 ? CountRows(cursor) : 0;
+}
+
+}  // namespace
+
+ErrorCode FreezeShapeTransform(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + 100);
+    Endpoints ends;
+    ErrorCode e = ReadSingleRow(cursor, kFrameEndpointsRow, ends.bytes, sizeof ends.bytes);
+    if (e == kErrNoElement) return e;
+    if (e) return ReportError(e, nullptr, kLine + 101);
+    const WORD sheet = cursor->sheet;
+    RecalcOffScope recalc;
+    TransformRow x;
+    if ((e = GetShapeXForm(cursor, &x))) return e;
+    BYTE row[1];
+    if (ReadSingleRow(cursor, kFrameAlignmentRow, row, sizeof row) == 0)
+        e = Set(&FrameCellSetters::DeleteSingleRow, 102, cursor, kFrameAlignmentRow, undoLog);
+    const double w = x.Width.value, h = x.Height.value;
+    const double rx = std::fabs(w) <= kMinSize ? 0.5 : x.LocPinX.value / w;
+    const double ry = std::fabs(h) <= kMinSize ? 0.5 : x.LocPinY.value / h;
+    const BYTE s1 = kSectionSingleRows;
+    if (!e) e = SeekSheet(cursor, sheet);
+    if (!e) e = Set(&FrameCellSetters::SetShapeWidth, 103, cursor, w, undoLog);
+    if (!e) e = Set(&FrameCellSetters::SetShapeHeight, 104, cursor, h, undoLog);
+    if (!e)
+        e = Set(&FrameCellSetters::SetCellNumber, 105, cursor, s1, kFrameTransformRow, kCellAngle, x.Angle.value,
+                kUnitAngle, undoLog);
+    if (!e)
+        e = Set(&FrameCellSetters::SetHorizontalCell, 106, cursor, s1, kFrameTransformRow, kCellPinX, x.PinX.value,
+                undoLog);
+    if (!e)
+        e = Set(&FrameCellSetters::SetVerticalCell, 107, cursor, s1, kFrameTransformRow, kCellPinY, x.PinY.value,
+                undoLog);
+    if (!e) e = WriteLocPinRatios(cursor, rx, ry, undoLog);
+    if (!e) e = Set(&FrameCellSetters::DeleteSingleRow, 108, cursor, kFrameEndpointsRow, undoLog);
+    const ErrorCode back = SeekSheet(cursor, sheet);
+    if (e) return e;
+    if (back) return ReportError(back, nullptr, kLine + 109);
+    return recalc.On();
+}
+
+ErrorCode RefitOneDShapeGeometry(SheetCursor* cursor, UndoLog* undoLog) {
+    if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + 110);
+    const WORD sheet = cursor->sheet;
+    BYTE row[1];
+    if (ReadSingleRow(cursor, kFrameEndpointsRow, row, sizeof row) != 0) return 1;
+    bool more = false;
+    const WORD rows = FirstGeometryRows(cursor, sheet, &more);
+    ErrorCode e = SeekSheet(cursor, sheet);
+    if (e) return ReportError(e, nullptr, kLine + 111);
+    // The section's own row, its start and one segment: the ends stay on that line.
+    e = rows == 3 && !more ? PlaceOneDShapeOnLine(cursor, 0, undoLog) : FitOneDShapeToGeometry(cursor, 0, undoLog);
+    const ErrorCode back = SeekSheet(cursor, sheet);
+    return e ? e : back;
+}
+
 ErrorCode MakeShapeOneDimensional(SheetCursor* cursor, UndoLog* undoLog) {
     if (!cursor || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + 80);
     const WORD sheet = cursor->sheet;
     BYTE row[1];
     if (ReadSingleRow(cursor, kFrameEndpointsRow, row, sizeof row) == 0) return kErrNoElement;
     // The rows of the first Geometry section, and whether there is a second.
-    const bool more = SeekSheetCell(cursor, sheet, BYTE(kFirstGeometrySection + 1), kNoRow, kNoCell) == 0;
-    const WORD rows = SeekSheetCell(cursor, sheet, kFirstGeometrySection, kNoRow, kNoCell) == 0 ? CountRows(cursor) : 0;
+    bool more = false;
+    const WORD rows = FirstGeometryRows(cursor, sheet, &more);
     ErrorCode e = SeekSheet(cursor, sheet);
     RecalcOffScope recalc;
     TransformRow x;

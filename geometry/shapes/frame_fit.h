@@ -92,6 +92,16 @@ ErrorCode PlaceOneDShape(SheetCursor* cursor, double bx, double by, double ex, d
 ErrorCode PlaceOneDShapeOnLine(SheetCursor* cursor, INT reversed, UndoLog* undoLog);
 // 1 (nothing changed) for a shape without the endpoints row.
 ErrorCode MakeShapeTwoDimensional(SheetCursor* cursor, UndoLog* undoLog);
+// A line turned into a box where it stands: the transform's current values
+// written back as constants (Width and Height, the angle, the pin, and the
+// local pin as the same fractions of the size, one half of a zero size),
+// then the alignment and endpoints rows removed. 1 (nothing changed) for a
+// shape without the endpoints row.
+ErrorCode FreezeShapeTransform(SheetCursor* cursor, UndoLog* undoLog);
+// After a change of a one-dimensional shape's size or position cells: its
+// ends placed again on its only line, or fitted to its other geometry. 1
+// for a shape without the endpoints row.
+ErrorCode RefitOneDShapeGeometry(SheetCursor* cursor, UndoLog* undoLog);
 // The other way: the ends on the shape's only segment, across its
 // geometry's box, or without geometry at the middles of its left and right
 // sides, the transform then following them; 1 when it has the endpoints row.

@@ -383,6 +383,50 @@ TEST_F(FrameFit, MakeOneDimensionalPutsTheEndsOnASingleSegment) {
     EXPECT_NEAR(Find("V", 3, kFrameEndpointsRow)->value, 2, 1e-12);
 }
 
+TEST_F(FrameFit, FreezeKeepsTheLineWhereItStands) {
+    // Without the endpoints row nothing changes.
+    Frame({3, 2, 4, 1, 1, 0.25, kPi / 6});
+    EXPECT_EQ(FreezeShapeTransform(&shape, nullptr), kErrNoElement);
+    EXPECT_TRUE(g_writes.empty());
+    // Size, pin and angle written back as they are, the local pin as the
+    // same fractions of the size, then the endpoints row gone (last).
+    Endpoints(1, 1, 5, 3);
+    EXPECT_EQ(FreezeShapeTransform(&shape, nullptr), 0);
+    EXPECT_NEAR(Find("Width")->value, 4, 1e-12);
+    EXPECT_NEAR(Find("Height")->value, 1, 1e-12);
+    EXPECT_NEAR(Find("Number", 6)->value, kPi / 6, 1e-12);
+    EXPECT_NEAR(Find("H", 0, 1)->value, 3, 1e-12);
+    EXPECT_NEAR(Find("V", 1, 1)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("WidthTimes", 4, 1)->value, 0.25, 1e-12);
+    EXPECT_NEAR(Find("HeightTimes", 5, 1)->value, 0.25, 1e-12);
+    ASSERT_FALSE(g_writes.empty());
+    EXPECT_EQ(g_writes.back().what, "Delete");
+    EXPECT_EQ(g_writes.back().row, kFrameEndpointsRow);
+    EXPECT_EQ(IsRecalcOff(), 0);
+}
+
+TEST_F(FrameFit, FreezeOfAZeroSizeTakesTheMiddle) {
+    Frame({1, 1, 2, 0, 1, 0, 0});
+    Endpoints(0, 1, 2, 1);
+    EXPECT_EQ(FreezeShapeTransform(&shape, nullptr), 0);
+    EXPECT_NEAR(Find("WidthTimes", 4, 1)->value, 0.5, 1e-12);
+    EXPECT_NEAR(Find("HeightTimes", 5, 1)->value, 0.5, 1e-12);
+}
+
+TEST_F(FrameFit, RefitOfALineKeepsItsEndsOnTheLine) {
+    // A box is no business of this refit.
+    Frame({1, 1, 2, 2, 1, 1, 0});
+    Line({{0, 0}, {2, 2}});
+    EXPECT_EQ(RefitOneDShapeGeometry(&shape, nullptr), 1);
+    EXPECT_TRUE(g_writes.empty());
+    // A line whose ends lag behind its geometry: they go onto its segment.
+    Endpoints(0, 0, 1, 0);
+    EXPECT_EQ(RefitOneDShapeGeometry(&shape, nullptr), 0);
+    ASSERT_NE(Find("H", 2, kFrameEndpointsRow), nullptr);
+    EXPECT_NEAR(Find("H", 2, kFrameEndpointsRow)->value, 2, 1e-12);
+    EXPECT_NEAR(Find("V", 3, kFrameEndpointsRow)->value, 2, 1e-12);
+}
+
 TEST_F(FrameFit, FailuresSwitchRecalculationBackOn) {
     RegisterFrameCellSetters(nullptr);
     Frame({0.5, 0.5, 1, 1, 0.5, 0.5, 0});

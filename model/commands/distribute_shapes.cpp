@@ -179,18 +179,6 @@ ErrorCode BindGuides(Run& run, std::vector<Item>& items) {
     return e;
 }
 
-SnapPart FreePart(double at) { return SnapPart{at, kSnapFree, kNoSheetId, kNoRow, kNoSection, kNoCell, at, 0}; }
-SnapPart GuidePart(WORD guide, bool alongX, double at, double reference, DWORD extra) {
-    return SnapPart{at, kSnapGuide, guide, kGuideRow, kS1, alongX ? kCellGuidePosX : kCellGuidePosY, reference, extra};
-}
-// The glue a record holds, as a snap part at the coordinate.
-SnapPart KeptPart(const GlueRecord& r, double at, double reference) {
-    const WORD kind = r.kind == kGlueToGuideX || r.kind == kGlueToGuideY ? kSnapGuide
-                      : r.kind == kGlueToPoint                          ? kSnapConnection
-                                                                        : kSnapShape;
-    return SnapPart{at, kind, r.target.sheet, r.target.row, r.target.section, r.target.cell, reference, r.part};
-}
-
 ErrorCode MoveOneDShape(Run& run, const Item& it) {
     GlueList glue{};
     ErrorCode e = GetSheetGlueFlags(run.store, it.sheet, &glue);
@@ -266,6 +254,18 @@ ErrorCode MoveGuide(Run& run, const Item& it) {
 }
 
 }  // namespace
+
+SnapPart FreePart(double at) { return SnapPart{at, kSnapFree, kNoSheetId, kNoRow, kNoSection, kNoCell, at, 0}; }
+SnapPart GuidePart(WORD guide, bool alongX, double at, double reference, DWORD extra) {
+    return SnapPart{at, kSnapGuide, guide, kGuideRow, kS1, alongX ? kCellGuidePosX : kCellGuidePosY, reference, extra};
+}
+// The glue a record holds, as a snap part at the coordinate.
+SnapPart KeptPart(const GlueRecord& r, double at, double reference) {
+    const WORD kind = r.kind == kGlueToGuideX || r.kind == kGlueToGuideY ? kSnapGuide
+                      : r.kind == kGlueToPoint                          ? kSnapConnection
+                                                                        : kSnapShape;
+    return SnapPart{at, kind, r.target.sheet, r.target.row, r.target.section, r.target.cell, reference, r.part};
+}
 
 WORD CanDistribute(BlockRef* selection) {
     const SelectionHeader* h = SelectionHeaderOf(selection);

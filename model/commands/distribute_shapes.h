@@ -10,6 +10,9 @@
 #include "platform/types.h"
 #include "shell/commands/command_table.h"
 
+struct GlueRecord;
+struct SnapPart;
+
 struct SheetCursor;
 struct UndoLog;
 
@@ -55,6 +58,13 @@ constexpr ErrorCode kErrNoSuchGuideKind = 8308;
 constexpr DWORD kNoticeGuideAdded = 16384;
 ErrorCode CreateGuide(SheetCursor* cursor, WORD page, WORD kind, double x, double y, UndoLog* undoLog, WORD* out,
                       WORD position = 0, DWORD noticeBits = kNoticeGuideAdded);
+
+// Snap parts of a move: free at the coordinate; on the guide's position
+// cell (X or Y), the extra word naming the edge that meets it; the glue a
+// record already holds, kept at the coordinate.
+SnapPart FreePart(double at);
+SnapPart GuidePart(WORD guide, bool alongX, double at, double reference, DWORD extra);
+SnapPart KeptPart(const GlueRecord& r, double at, double reference);
 
 // 1229 with its record, 1231-1238 with their modes.
 WORD DistributeCommand(ActionContext* context, void* parameter);

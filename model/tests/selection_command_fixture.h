@@ -14,6 +14,8 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "model/commands/selection_commands.h"
+#include "model/glue/placement_setters.h"
+#include "model/shapes/shape_creation.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_protection.h"
 #include "model/structure/group_members.h"
@@ -57,6 +59,17 @@ protected:
         return s;
     }
     void Select(WORD s) { ASSERT_EQ(SelectShapeById(sel, s, nullptr), 0); }
+    // A new one-dimensional shape on the page from (bx, by) to (ex, ey).
+    WORD LineShape(double bx, double by, double ex, double ey) {
+        const WORD s = Shape();
+        SheetCursor t;
+        InitSheetCursor(&t, store, 0);
+        EXPECT_EQ(SeekSheet(&t, s), 0);
+        EXPECT_EQ(AddEndpointsRow(&t, nullptr), 0);
+        EXPECT_EQ(SetShapeEndpoints(&t, bx, by, ex, ey, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&t);
+        return s;
+    }
     // A shape on the page with the text, one Char row and one Para row.
     WORD TextShape(const std::string& text) {
         const WORD s = Shape();

@@ -27,6 +27,7 @@
 #include "model/shapes/shape_protection.h"
 #include "model/structure/model_undo.h"
 #include "model/services/shape_services.h"
+#include "model/tests/box_extents_fake.h"
 #include "model/tests/selection_command_fixture.h"
 #include "formula/eval/formula_sheet_services.h"
 #include "shell/actions/undo.h"
@@ -34,7 +35,8 @@
 namespace model_test {
 namespace {
 
-std::set<WORD> g_oneD, g_guides;
+std::set<WORD> g_oneD;
+std::set<WORD>& g_guides = g_extentGuides;
 WORD KindCode(SheetCursor* c) { return g_guides.count(c->sheet) ? 3 : g_oneD.count(c->sheet) ? 4 : 5; }
 
 std::vector<std::pair<WORD, WORD>> g_drops, g_glues;
@@ -283,14 +285,8 @@ class ShapeFlipTest : public SelectionCommandTest {
 protected:
     // A one-dimensional shape from (bx, by) to (ex, ey), selected.
     WORD Line(double bx, double by, double ex, double ey) {
-        const WORD s = Shape();
+        const WORD s = LineShape(bx, by, ex, ey);
         g_oneD.insert(s);
-        SheetCursor t;
-        InitSheetCursor(&t, store, 0);
-        EXPECT_EQ(SeekSheet(&t, s), 0);
-        EXPECT_EQ(AddEndpointsRow(&t, nullptr), 0);
-        EXPECT_EQ(SetShapeEndpoints(&t, bx, by, ex, ey, nullptr, nullptr), 0);
-        ReleaseSheetCursor(&t);
         Select(s);
         return s;
     }
@@ -444,35 +440,12 @@ namespace {
 
 constexpr WORD kGuideRow = 7;
 
-// Page rectangles from the cells: a box from its pin and size, a vertical
-// guide at its position.
-BlockRef* g_store = nullptr;
-ErrorCode PageExtents(BlockRef* store, WORD, WORD sheet, double* left, double* bottom, double* right, double* top) {
-    SheetCursor t;
-    InitSheetCursor(&t, store, 0);
-    ErrorCode e = SeekSheet(&t, sheet);
-    if (!e && g_guides.count(sheet)) {
-        *left = *right = ReadCellNumber(&t, kS1, kGuideRow, 0);
-        *bottom = *top = 0;
-    } else if (!e) {
-        const double x = ReadCellNumber(&t, kS1, kTransformRow, kCellPinX), y = ReadCellNumber(&t, kS1, kTransformRow, kCellPinY);
-        const double w = ReadCellNumber(&t, kS1, kTransformRow, kCellWidth), h = ReadCellNumber(&t, kS1, kTransformRow, kCellHeight);
-        *left = x - w / 2;
-        *right = x + w / 2;
-        *bottom = y - h / 2;
-        *top = y + h / 2;
-    }
-    ReleaseSheetCursor(&t);
-    return e;
-}
-const DrawnExtentServices kExtents = {PageExtents};
-
 class DistributeTest : public ShapeFlipTest {
 protected:
     void SetUp() override {
         ShapeFlipTest::SetUp();
         g_guides.clear();
-        RegisterDrawnExtentServices(&kExtents);
+        RegisterDrawnExtentServices(&kBoxExtents);
     }
     void TearDown() override {
         RegisterDrawnExtentServices(nullptr);

@@ -14,6 +14,8 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/commands/align_shapes.h"
+#include "drawwin/commands/format_painter.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/tools/move_objects.h"
@@ -223,6 +225,8 @@ void InstallDrawingWindowSeams() {
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides
+    JoinAlignCommands();  // Align, Center Drawing, 1-D <--> 2-D
+    JoinFormatPainter();  // Format Painter
     JoinDrawingBarViews();
 }
 

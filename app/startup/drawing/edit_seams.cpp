@@ -7,6 +7,7 @@
 #include "platform/user/dialogs/control_messages.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
+#include "drawwin/commands/format_painter.h"
 #include "drawwin/select/area_selection.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/select/selection_list.h"
@@ -89,7 +90,14 @@ WORD SelectPageShapes(ActionContext* context, const void* filter) {
     }
     r.left = r.bottom = -DBL_MAX;
     r.right = r.top = DBL_MAX;
-    return AreaSelect(view, r);
+    const WORD e = AreaSelect(view, r);
+    // Select All paints a format painter's formatting onto everything it selected.
+    if (!e && !filter)
+        if (IFmtTool* painter = FindFormatPainter(view->viewWindow)) {
+            painter->ApplyFormat();
+            painter->Release();
+        }
+    return e;
 }
 
 WORD FillSelectRequest(ActionContext* context, void* record) {

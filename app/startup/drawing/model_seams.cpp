@@ -31,7 +31,7 @@ MasterServices MakeMasterServices() {
 const MasterServices kMasterServices = MakeMasterServices();
 
 const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, UpdateGroupShapeAt};
-const BehaviorServices kBehavior = {MakeShapeOneDimensional, MakeShapeTwoDimensional};
+const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
 const DrawnExtentServices kShapeExtents = {GetShapeExtentsIn};
 
 // Windows, OLE and Automation come with their subsystems.

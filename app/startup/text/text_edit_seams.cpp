@@ -1,14 +1,17 @@
 #include "app/startup/text/text_edit_seams.h"
 
+#include "drawwin/commands/align_shapes.h"
 #include "drawwin/select/selection_list.h"
 #include "find/search_settings.h"
 #include "find/spell_options.h"
+#include "drawwin/view/view_record.h"
 #include "drawwin/view/view_text_edit.h"
 #include "model/commands/selection_commands.h"
 #include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
 #include "textedit/edit_caret.h"
 #include "textedit/drawing_tools.h"
+#include "textedit/edit_drawing.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
@@ -35,12 +38,20 @@ const ViewTextEditServices kViewTextEdit = {&ViewCharStartsTextEdit, &ViewTextCh
 // The selection ends an open edit before it changes.
 const SelectionTextServices kSelectionText = {&IsViewEditingText, &EndViewTextEdit, &RemoveTextCaret};
 
+// Center Drawing moved the edited shape: the edit window follows it.
+void FollowMovedShape(DrawingViewRecord* view) {
+    if (TextEditState* state = view ? TextEditOfView(view->viewWindow) : nullptr)
+        UpdateTextEditWindow(view, state, true);
+}
+const AlignServices kAlign = {&FollowMovedShape};
+
 }  // namespace
 
 void InstallTextEditSeams() {
     RegisterTextModuleServices(&kTextModule);
     RegisterViewTextEditServices(&kViewTextEdit);
     RegisterSelectionTextServices(&kSelectionText);
+    RegisterAlignServices(&kAlign);
     JoinDrawingToolCommands();  // tools, snap and glue, the display toggles
     InstallTextTool();          // the text tool's click, drag and caret
     JoinAddTextShapeCommand();  // the new text shapes it makes
