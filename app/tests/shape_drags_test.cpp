@@ -4,6 +4,7 @@
 // end follows the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -117,16 +118,17 @@ protected:
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
         Pump();
     }
-    WORD ShapeCount() {
+    std::vector<WORD> ShapeIds() {
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD n = 0;
+        std::vector<WORD> ids;
         for (WORD id = 1; id < 400; ++id)
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ++n;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ids.push_back(id);
         ReleaseSheetCursor(&c);
         ClearErrorTrace();
-        return n;
+        return ids;
     }
+    WORD ShapeCount() { return static_cast<WORD>(ShapeIds().size()); }
     void Click(POINT at) {
         Mouse(0, at);
         Mouse(1, at);
@@ -200,7 +202,7 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
     for (const Row& r : {Row{false, true}, Row{true, false}}) {
         SCOPED_TRACE(r.ctrl);
         const std::vector<double> start = Cells(box);
-        const WORD shapes = ShapeCount();
+        const std::vector<WORD> before = ShapeIds();
         const double perInch = Window(1, 0).x - Window(0, 0).x;
         const POINT from = Window(start[0], start[1]);
         const int dx = int(std::lround(0.5 * perInch)), dy = int(std::lround(0.25 * perInch));
@@ -208,7 +210,22 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
         const std::vector<double> after = Cells(box);
         EXPECT_NEAR(after[0], start[0] + (r.moves ? dx / perInch : 0), Pixel());
         EXPECT_NEAR(after[1], start[1] + (r.moves ? dy / perInch : 0), Pixel());
-        if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
+        std::vector<WORD> added;
+        for (WORD id : ShapeIds())
+            if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+        ASSERT_EQ(added.size(), r.moves ? 0u : 1u) << "a copy adds one shape";
+        if (!r.moves) {
+            // The copy lands where the pointer took the box, the same size.
+            const std::vector<double> copy = Cells(added[0]);
+            EXPECT_NEAR(copy[0], start[0] + dx / perInch, Pixel());
+            EXPECT_NEAR(copy[1], start[1] + dy / perInch, Pixel());
+            EXPECT_NEAR(copy[2], start[2], 1e-9);
+            EXPECT_NEAR(copy[3], start[3], 1e-9);
+            // and Undo takes it away again.
+            ASSERT_EQ(RunCommand(window, kCmdUndo, nullptr), 0);
+            Pump();
+            EXPECT_EQ(ShapeIds(), before);
+        }
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
     }
 }
