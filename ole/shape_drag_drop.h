@@ -10,6 +10,7 @@
 #include "drawwin/tools/pointer_tool.h"
 #include "platform/types.h"
 
+struct DragPictureRequest;
 struct DragRecord;
 
 // Starts the data drag of the selection described by the request on the
@@ -24,6 +25,9 @@ DWORD DragDataObject(const DragRecord* drag);
 void SetDragEffect(DragRecord* drag, DWORD effect);
 // Whether the handle names a live data object of this program's drags.
 bool IsOwnDragDataObject(DWORD handle);
+// The picture for a drag's target window: the data object's source view
+// draws the selection it carries (checked to be that view's selection).
+ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out);
 
 // The drop target of a drawing view, made when a drag starts; revoked and
 // released when the window leaves its document.

@@ -5,7 +5,7 @@
 
 namespace {
 
-const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect};
+const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect, &RequestDragPicture};
 
 }  // namespace
 
