@@ -13,7 +13,15 @@
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
+#include "core/base/app_control_block.h"
+#include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/move_size_object.h"
+#include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/view/shape_order.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/handles.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
@@ -228,6 +236,61 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
         }
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
     }
+}
+
+// The picture a view makes of its selected box for a drag: the page's
+// white turns black (the inverting copy leaves the window there as it is),
+// the box's stroke does not, and the frame box is dotted in the inverse of
+// the primary colour. Without DragBitmap, or past the size limits, none.
+TEST_F(ShapeDrags, TheSelectedBoxsPictureIsInvertedWithItsFrameDotted) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<double> c = Cells(box);
+    POINT at = Window(c[0], c[1]);
+    Click(at);
+    const WORD savedSetting = rsvd_appcb.DragBitmap;
+    rsvd_appcb.DragBitmap = 2;
+    ShapeDragTail tail{};
+    ASSERT_EQ(BuildSelectionDragInfo(view, &at, &tail.info), 0);
+    ReleaseHandle32(tail.info.selection);
+    DragPictureRequest r;
+    BuildDragPictureRequest(view, tail, &r);
+    HBITMAP picture = 0;
+    ASSERT_EQ(MakeShapePicture(view, view->selectionRef, r, &picture), 0);
+    ASSERT_NE(picture, HBITMAP{0});
+    HDC memory = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(memory, picture);
+    const int left = r.frameBox[0] - r.pictureBox[0], top = r.frameBox[1] - r.pictureBox[1];
+    const int right = r.frameBox[2] - r.pictureBox[0], bottom = r.frameBox[3] - r.pictureBox[1];
+    auto inverse = [](COLORREF v) { return RGB(255 - GetRValue(v), 255 - GetGValue(v), 255 - GetBValue(v)); };
+    // The box's middle as the window shows it, inverted.
+    POINT device{};
+    WindowToDevice(view, &at, &device);
+    HDC shown = GetDC(window);
+    const COLORREF middle = GetPixel(shown, at.x, at.y);
+    ReleaseDC(window, shown);
+    EXPECT_EQ(GetPixel(memory, device.x - r.pictureBox[0], device.y - r.pictureBox[1]), inverse(middle));
+    EXPECT_EQ(GetPixel(memory, (left + right) / 2, top - 2), RGB(0, 0, 0)) << "the page's white above the box";
+    int frame = 0, stroke = 0;
+    for (int x = left + 2; x < right - 2; ++x) {
+        const COLORREF v = GetPixel(memory, x, top);
+        frame += v == inverse(rsvd_appcb.ColorPrimary);
+        stroke += v == RGB(255, 255, 255);
+    }
+    EXPECT_GT(frame, 2) << "the frame's dots";
+    EXPECT_GT(stroke, 2) << "the box's black stroke between them";
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    // Past the limits, or with the setting off, no picture.
+    DragPictureRequest huge = r;
+    huge.width = huge.height = 4000;
+    EXPECT_EQ(MakeShapePicture(view, view->selectionRef, huge, &picture), kErrPictureTooLarge);
+    EXPECT_EQ(picture, HBITMAP{0});
+    rsvd_appcb.DragBitmap = 0;
+    EXPECT_EQ(MakeShapePicture(view, view->selectionRef, r, &picture), kErrNoPicture);
+    rsvd_appcb.DragBitmap = savedSetting;
+    ClearErrorTrace();
 }
 
 // Size Object as an add-on or Automation hands it over: a sound record
