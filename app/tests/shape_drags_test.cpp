@@ -10,6 +10,7 @@
 
 #include "app/tests/started_drawing.h"
 #include "core/store/object_store.h"
+#include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
@@ -26,9 +27,12 @@
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "formula/eval/cell_inheritance.h"
+#include "model/glue/glue_records.h"
+#include "model/glue/shape_ends.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/rectangles.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/messages/messages.h"
@@ -235,6 +239,59 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
             EXPECT_EQ(ShapeIds(), before);
         }
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
+    }
+}
+
+// A line's end dragged onto a connection point of the box: the point is
+// marked while the end is on it, and off the point nothing is; the mark
+// goes with the drag. Dropped off the point the end lands free, undone in
+// one step.
+TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarked) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(line, 0);
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 0.75, 0.75, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    view->glueFlags = kDefaultGlueState;  // guides and connection points
+    view->connectDisplay = 1;
+    for (bool onPoint : {false, true}) {
+        SCOPED_TRACE(onPoint);
+        const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
+        Click(Window(pin[0], pin[1]));  // selects the line
+        const POINT from = Window(ends[2], ends[3]);
+        const double left = b[0] - b[4], bottom = b[1] - b[5];
+        const double fx = onPoint ? 0.75 : 0.4;
+        const POINT to = Window(left + fx * b[2], bottom + fx * b[3]);
+        Mouse(0, from);
+        Mouse(1, from);
+        Mouse(0, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Mouse(0, to);
+        EXPECT_EQ(view->trackRectShown != 0, onPoint);
+        if (onPoint) {
+            POINT device{};
+            WindowToDevice(view, &to, &device);
+            const RECT mark = view->trackRect;
+            EXPECT_EQ(mark.left, device.x - 5);
+            EXPECT_EQ(mark.top, device.y - 5);
+            EXPECT_EQ(mark.right, device.x + 6);
+            EXPECT_EQ(mark.bottom, device.y + 6);
+        }
+        Mouse(2, to);
+        EXPECT_EQ(view->trackRectShown, 0u) << "the mark goes with the drag";
+        if (onPoint) continue;  // what the glue writes is the shape model's
+        const std::vector<double> moved = Cells(line, 4);
+        PagePoint page{};
+        WindowToPage(view, &to, &page);
+        EXPECT_NEAR(moved[2], page.x, Pixel());
+        EXPECT_NEAR(moved[3], page.y, Pixel());
+        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+        Pump();
+        EXPECT_EQ(Cells(line, 4), ends);
     }
 }
 
