@@ -7,11 +7,14 @@
 
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
+#include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/drop_effects.h"
 #include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/drag_drop.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/system.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
@@ -188,6 +191,7 @@ private:
         const HWND under = ProgramWindowFromPoint(0, point.x, point.y);
         const POINT at = MapPointBetweenWindows(0, under, point.x, point.y);
         const WORD k = static_cast<WORD>(keys);
+        const bool still = under && under == r.target && at.x == r.targetX && at.y == r.targetY && k == r.targetKeys;
         if (under && under == r.target) {
             SetDragTarget(&r, under, k, at.x, at.y);
             DragOverTarget(&r);
@@ -195,6 +199,15 @@ private:
             SetDragTarget(&r, under, k, at.x, at.y);
             DragLeavePreviousTarget(&r);
             DragEnterTarget(&r);
+        }
+        // A pointer that stood still past the pause time rests, once.
+        const DWORD now = GetTickCount();
+        if (!still) {
+            stillSince_ = now;
+            rested_ = false;
+        } else if (!rested_ && now - stillSince_ >= MousePauseTime()) {
+            rested_ = true;
+            DragRestOnTarget(&r);
         }
         if (!r.target || r.rejected) return DROPEFFECT_NONE;
         return r.dropEffect & allowed & 7;
@@ -213,6 +226,8 @@ private:
     ShapeDragRecord record_{};
     IDataObject* data_ = nullptr;
     bool inside_ = false;
+    DWORD stillSince_ = 0;
+    bool rested_ = false;
 };
 
 std::set<HWND>& Registered() {
@@ -250,6 +265,20 @@ const BYTE* OwnDragExtra(DWORD handle, size_t* size) {
     const ShapeDragData* d = OwnDataOfHandle(handle);
     if (size) *size = d ? d->extra().size() : 0;
     return d && !d->extra().empty() ? d->extra().data() : nullptr;
+}
+
+ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out) {
+    if (!out) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    *out = 0;
+    if (!IsOwnDragDataObject(dataObject) || !request || !IsDragPictureRequestSound(request, sizeof *request))
+        return ReportError(kErrNoPicture, nullptr, kLine + __LINE__);
+    const auto* data = static_cast<const ShapeDragData*>(static_cast<IDataObject*>(Handle32ToAddress(dataObject)));
+    const ShapeDragRecord& record = data->record();
+    DrawingViewRecord* view = IsWindow(record.head.source) ? GetDrawingView(record.head.source) : nullptr;
+    // The selection the drag carries must still be its source view's.
+    if (!view || !view->selectionRef || Handle32ToAddress(record.tail.info.selection) != view->selectionRef)
+        return ReportError(kErrNoPicture, nullptr, kLine + __LINE__);
+    return MakeShapePicture(view, view->selectionRef, *request, out);
 }
 
 void RegisterViewDropTargets() {

@@ -12,6 +12,7 @@
 #include "drawwin/tools/pointer_tool.h"
 #include "platform/types.h"
 
+struct DragPictureRequest;
 struct DragRecord;
 
 // Starts the data drag of the selection described by the request on the
@@ -38,6 +39,9 @@ bool IsOwnDragDataObject(DWORD handle);
 const BYTE* OwnDragExtra(DWORD handle, size_t* size);
 // The handle of one of this program's data objects; 0 for any other.
 DWORD DragDataObjectHandle(IDataObject* data);
+// The picture for a drag's target window: the data object's source view
+// draws the selection it carries (checked to be that view's selection).
+ErrorCode RequestDragPicture(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out);
 
 // The drop target of a drawing view, made when a drag starts; revoked and
 // released when the window leaves its document.

@@ -96,7 +96,6 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
     {"MergeServices", 18, "RunSubCommand", "not joined"},
     {"MergeServices", 19, "ScheduleBarRefresh", "control bars"},
-    {"MergeServices", 20, "GetActionTarget", "drawing windows"},
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
     {"NameUndoServices", 2, "AppendUndoEntry", "not joined"},

@@ -4,23 +4,36 @@
 // end follows the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "core/store/object_store.h"
+#include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/select/selection_list.h"
+#include "core/base/app_control_block.h"
+#include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/move_size_object.h"
+#include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/view/shape_order.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/handles.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "formula/eval/cell_inheritance.h"
+#include "model/glue/glue_records.h"
+#include "model/glue/shape_ends.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/rectangles.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/messages/messages.h"
@@ -110,16 +123,17 @@ protected:
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
         Pump();
     }
-    WORD ShapeCount() {
+    std::vector<WORD> ShapeIds() {
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD n = 0;
+        std::vector<WORD> ids;
         for (WORD id = 1; id < 400; ++id)
-            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ++n;
+            if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) ids.push_back(id);
         ReleaseSheetCursor(&c);
         ClearErrorTrace();
-        return n;
+        return ids;
     }
+    WORD ShapeCount() { return static_cast<WORD>(ShapeIds().size()); }
     void Click(POINT at) {
         Mouse(0, at);
         Mouse(1, at);
@@ -193,7 +207,7 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
     for (const Row& r : {Row{false, true}, Row{true, false}}) {
         SCOPED_TRACE(r.ctrl);
         const std::vector<double> start = Cells(box);
-        const WORD shapes = ShapeCount();
+        const std::vector<WORD> before = ShapeIds();
         const double perInch = Window(1, 0).x - Window(0, 0).x;
         const POINT from = Window(start[0], start[1]);
         const int dx = int(std::lround(0.5 * perInch)), dy = int(std::lround(0.25 * perInch));
@@ -201,9 +215,132 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
         const std::vector<double> after = Cells(box);
         EXPECT_NEAR(after[0], start[0] + (r.moves ? dx / perInch : 0), Pixel());
         EXPECT_NEAR(after[1], start[1] + (r.moves ? dy / perInch : 0), Pixel());
-        if (r.moves) EXPECT_EQ(ShapeCount(), shapes);
+        std::vector<WORD> added;
+        for (WORD id : ShapeIds())
+            if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+        ASSERT_EQ(added.size(), r.moves ? 0u : 1u) << "a copy adds one shape";
+        if (!r.moves) {
+            // The copy lands where the pointer took the box, the same size.
+            const std::vector<double> copy = Cells(added[0]);
+            EXPECT_NEAR(copy[0], start[0] + dx / perInch, Pixel());
+            EXPECT_NEAR(copy[1], start[1] + dy / perInch, Pixel());
+            EXPECT_NEAR(copy[2], start[2], 1e-9);
+            EXPECT_NEAR(copy[3], start[3], 1e-9);
+            // and Undo takes it away again.
+            ASSERT_EQ(RunCommand(window, kCmdUndo, nullptr), 0);
+            Pump();
+            EXPECT_EQ(ShapeIds(), before);
+        }
         EXPECT_EQ(GetCapture(), HWND{0}) << "the tracking is reset after the drag";
     }
+}
+
+// A line's end dragged onto a connection point of the box: the point is
+// marked while the end is on it, and off the point nothing is; the mark
+// goes with the drag. Dropped off the point the end lands free, undone in
+// one step.
+TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarked) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(line, 0);
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 0.75, 0.75, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    view->glueFlags = kDefaultGlueState;  // guides and connection points
+    view->connectDisplay = 1;
+    for (bool onPoint : {false, true}) {
+        SCOPED_TRACE(onPoint);
+        const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
+        Click(Window(pin[0], pin[1]));  // selects the line
+        const POINT from = Window(ends[2], ends[3]);
+        const double left = b[0] - b[4], bottom = b[1] - b[5];
+        const double fx = onPoint ? 0.75 : 0.4;
+        const POINT to = Window(left + fx * b[2], bottom + fx * b[3]);
+        Mouse(0, from);
+        Mouse(1, from);
+        Mouse(0, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Mouse(0, to);
+        EXPECT_EQ(view->trackRectShown != 0, onPoint);
+        if (onPoint) {
+            POINT device{};
+            WindowToDevice(view, &to, &device);
+            const RECT mark = view->trackRect;
+            EXPECT_EQ(mark.left, device.x - 5);
+            EXPECT_EQ(mark.top, device.y - 5);
+            EXPECT_EQ(mark.right, device.x + 6);
+            EXPECT_EQ(mark.bottom, device.y + 6);
+        }
+        Mouse(2, to);
+        EXPECT_EQ(view->trackRectShown, 0u) << "the mark goes with the drag";
+        if (onPoint) continue;  // what the glue writes is the shape model's
+        const std::vector<double> moved = Cells(line, 4);
+        PagePoint page{};
+        WindowToPage(view, &to, &page);
+        EXPECT_NEAR(moved[2], page.x, Pixel());
+        EXPECT_NEAR(moved[3], page.y, Pixel());
+        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+        Pump();
+        EXPECT_EQ(Cells(line, 4), ends);
+    }
+}
+
+// The picture a view makes of its selected box for a drag: the page's
+// white turns black (the inverting copy leaves the window there as it is),
+// the box's stroke does not, and the frame box is dotted in the inverse of
+// the primary colour. Without DragBitmap, or past the size limits, none.
+TEST_F(ShapeDrags, TheSelectedBoxsPictureIsInvertedWithItsFrameDotted) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<double> c = Cells(box);
+    POINT at = Window(c[0], c[1]);
+    Click(at);
+    const WORD savedSetting = rsvd_appcb.DragBitmap;
+    rsvd_appcb.DragBitmap = 2;
+    ShapeDragTail tail{};
+    ASSERT_EQ(BuildSelectionDragInfo(view, &at, &tail.info), 0);
+    ReleaseHandle32(tail.info.selection);
+    DragPictureRequest r;
+    BuildDragPictureRequest(view, tail, &r);
+    HBITMAP picture = 0;
+    ASSERT_EQ(MakeShapePicture(view, view->selectionRef, r, &picture), 0);
+    ASSERT_NE(picture, HBITMAP{0});
+    HDC memory = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(memory, picture);
+    const int left = r.frameBox[0] - r.pictureBox[0], top = r.frameBox[1] - r.pictureBox[1];
+    const int right = r.frameBox[2] - r.pictureBox[0], bottom = r.frameBox[3] - r.pictureBox[1];
+    auto inverse = [](COLORREF v) { return RGB(255 - GetRValue(v), 255 - GetGValue(v), 255 - GetBValue(v)); };
+    // The box's middle as the window shows it, inverted.
+    POINT device{};
+    WindowToDevice(view, &at, &device);
+    HDC shown = GetDC(window);
+    const COLORREF middle = GetPixel(shown, at.x, at.y);
+    ReleaseDC(window, shown);
+    EXPECT_EQ(GetPixel(memory, device.x - r.pictureBox[0], device.y - r.pictureBox[1]), inverse(middle));
+    EXPECT_EQ(GetPixel(memory, (left + right) / 2, top - 2), RGB(0, 0, 0)) << "the page's white above the box";
+    int frame = 0, stroke = 0;
+    for (int x = left + 2; x < right - 2; ++x) {
+        const COLORREF v = GetPixel(memory, x, top);
+        frame += v == inverse(rsvd_appcb.ColorPrimary);
+        stroke += v == RGB(255, 255, 255);
+    }
+    EXPECT_GT(frame, 2) << "the frame's dots";
+    EXPECT_GT(stroke, 2) << "the box's black stroke between them";
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(picture);
+    // Past the limits, or with the setting off, no picture.
+    DragPictureRequest huge = r;
+    huge.width = huge.height = 4000;
+    EXPECT_EQ(MakeShapePicture(view, view->selectionRef, huge, &picture), kErrPictureTooLarge);
+    EXPECT_EQ(picture, HBITMAP{0});
+    rsvd_appcb.DragBitmap = 0;
+    EXPECT_EQ(MakeShapePicture(view, view->selectionRef, r, &picture), kErrNoPicture);
+    rsvd_appcb.DragBitmap = savedSetting;
+    ClearErrorTrace();
 }
 
 // Size Object as an add-on or Automation hands it over: a sound record

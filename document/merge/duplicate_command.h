@@ -30,6 +30,7 @@ constexpr WORD kEndBySnap = 2;
 
 #pragma pack(push, 1)
 struct DuplicateParams {
+    WORD length;       // 168, as every command record begins
     WORD storageId;    // of the merge's tables (phase 1 writes, phases 2 and 3 read)
     WORD offsetGiven;  // 0: the paste offset
     double offset;     // s: positive right and down
@@ -37,13 +38,14 @@ struct DuplicateParams {
     WORD endMode;
     BYTE snap[56];
     BYTE secondSnap[56];
-    WORD reserved;
     double rect[4];    // xmin, xmax, ymin, ymax: replace the extents when any is non-zero
 };
 #pragma pack(pop)
 static_assert(sizeof(DuplicateParams) == 168);
-static_assert(offsetof(DuplicateParams, endMode) == 20);
-static_assert(offsetof(DuplicateParams, snap) == 22);
+static_assert(offsetof(DuplicateParams, storageId) == 2);
+static_assert(offsetof(DuplicateParams, endMode) == 22);
+static_assert(offsetof(DuplicateParams, snap) == 24);
+static_assert(offsetof(DuplicateParams, secondSnap) == 80);
 static_assert(offsetof(DuplicateParams, rect) == 136);
 
 // The position fields of a snap record that mode 2 writes (its two doubles

@@ -6,6 +6,8 @@
 #include <cstddef>
 
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/gdi/gdi_types.h"
 #include "platform/types.h"
 
 struct DrawingViewRecord;
@@ -35,3 +37,13 @@ enum class PictureBitmap : BYTE { Colour, Monochrome, None };
 // Colour while width x height x the display's bits per pixel stays below a
 // megabit, else monochrome while width x height does, else none (8309).
 PictureBitmap ChoosePictureBitmap(int width, int height);
+
+// The picture of the selection shown in the source view, for the request:
+// the shapes drawn on white through the view's render cache with the
+// request's mapping, the frame box dotted in the primary colour, and the
+// whole inverted, so that it inverts onto a window as the drag's feedback.
+// The caller deletes the bitmap. 2 without DragBitmap or a selection, 8305
+// without a memory context, 8309 past the size limits.
+constexpr ErrorCode kErrNoPicture = 2;
+ErrorCode MakeShapePicture(DrawingViewRecord* view, BlockRef* selection, const DragPictureRequest& request,
+                           HBITMAP* out);

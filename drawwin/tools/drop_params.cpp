@@ -62,6 +62,7 @@ InWindowDrop PlanInWindowDrop(const ShapeDragTail& tail, DWORD effect) {
 
 void BuildDuplicateDrop(const ShapeDragTail& tail, const InWindowDrop& plan, DuplicateParams* out) {
     std::memset(out, 0, sizeof *out);
+    out->length = sizeof *out;
     out->storageId = 0xFFFF;
     out->offsetGiven = 1;
     out->offset = plan.dx;

@@ -11,6 +11,7 @@
 #include "shell/tracking/mouse_tracking.h"
 
 struct DrawingViewRecord;
+struct DragPictureRequest;
 
 constexpr WORD kCmdDeleteObject = 1486;
 constexpr DWORD kMsgHandleDragEnd = 2161;
@@ -37,6 +38,9 @@ struct ShapeDragServices {
     // The drag's data object (a handle of the core's table) and its effect word.
     DWORD (*DragDataObject)(const DragRecord* drag);
     void (*SetDragEffect)(DragRecord* drag, DWORD effect);
+    // The picture of the dragged shapes from the drag's data object (its
+    // source draws it); the caller deletes the bitmap.
+    ErrorCode (*RequestDragPicture)(DWORD dataObject, const DragPictureRequest* request, HBITMAP* out);
 };
 void RegisterShapeDragServices(const ShapeDragServices* services);
 const ShapeDragServices* ShapeDragHooks();

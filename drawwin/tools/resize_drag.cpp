@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/glue/connector_route.h"
 #include "drawwin/glue/snap_search.h"
+#include "drawwin/select/selection_handles.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/tools/move_size_object.h"
@@ -27,6 +29,7 @@
 #include "core/store/object_store.h"
 #include "platform/kernel/handles.h"
 #include "render/render_context.h"
+#include "render/shape_extents.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/status_bar.h"
@@ -44,6 +47,9 @@ constexpr WORD kBoxSnapMask = 0x0138, kBoxGlueMask = 0x000E, kOneDSnapAdd = 0x08
 constexpr UINT kPromptWidth = 412, kPromptHeight = 413, kPromptLength = 414, kPromptAngle = 415, kPromptDx = 428,
                kPromptDy = 429;
 constexpr BYTE kAngleDigits = 2;
+constexpr BYTE kCellDynFeedback = 8;
+constexpr WORD kCtrlKey = 8;
+constexpr WORD kMarkedGlueKinds = kSnapFraction | kSnapCellPoint | kSnapConnection | kSnapShape;
 
 double Cell(const BYTE* row, int cell) {
     double v;
@@ -118,7 +124,119 @@ void AnglePane(WORD pane, double radians) {
     SetStatusPaneText(pane, text);
 }
 
-void DrawResizeFeedback(const DrawingViewRecord* view, const ResizeDragTail& t) {
+IConnectorRoute* RouteOf(const ResizeDragTail& t) {
+    return t.routeObject ? static_cast<IConnectorRoute*>(Handle32ToAddress(t.routeObject)) : nullptr;
+}
+
+void ReleaseRoute(ResizeDragTail* t) {
+    if (IConnectorRoute* route = RouteOf(*t)) {
+        ReleaseHandle32(t->routeObject);
+        route->Release();
+    }
+    t->routeObject = 0;
+}
+
+// The route's points, read back after an end changed, and their device points.
+ErrorCode ReadRoute(const DrawingViewRecord* view, ResizeDragTail* t) {
+    IConnectorRoute* route = RouteOf(*t);
+    if (!route) return 0;
+    RoutePath path{};
+    if (ErrorCode e = route->GetRoute(&path)) return e;
+    t->routePointCount = path.count > kMaxRoutePoints ? kMaxRoutePoints : path.count;
+    for (WORD i = 0; i < t->routePointCount; ++i) {
+        t->routePoints[i][0] = path.points[i][0], t->routePoints[i][1] = path.points[i][1];
+        POINT d{};
+        const PagePoint p{path.points[i][0], path.points[i][1]};
+        PageToDevicePoint(view, &p, &d);
+        t->routeDevice[i] = d;
+    }
+    return 0;
+}
+
+// The glue an end already has, as the halves of its snap record.
+void TakeEndGlue(const GlueList& glue, bool begin, SnapResult* snap) {
+    for (WORD i = 0; i < glue.count && i < kMaxGlueRecords; ++i) {
+        const GlueRecord& g = glue.records[i];
+        const bool ofBegin = g.part >= kGlueBeginX && g.part <= kGlueBegin;
+        const bool ofEnd = g.part >= kGlueEndX && g.part <= kGlueEnd;
+        if (begin ? !ofBegin : !ofEnd) continue;
+        const int axis = g.kind == kGlueToGuideY ? 1 : 0;
+        SnapPart& half = snap->part[axis];
+        half.kind = g.kind == kGlueToPoint   ? kSnapConnection
+                    : g.kind == kGlueToShape ? kSnapShape
+                                             : kSnapGuide;
+        half.sheet = g.target.sheet, half.row = g.target.row, half.section = g.target.section;
+        half.cell = g.target.cell;
+    }
+}
+
+// The live route of a connector whose end is dragged: a route object over
+// the page with the shape's route style, walk preference and both ends.
+// Without one the drag goes on with the straight line.
+void PrepareEndRoute(const DrawingViewRecord* view, ResizeDragTail* t) {
+    SheetCursor c;
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    SheetCursor* cursor = &c;
+    t->routePointCount = 0;
+    t->routeObject = 0;
+    t->walkingGlue = 0;
+    t->routeStyle = 0;
+    GlueList glue{};
+    WORD walk = 1;
+    if (SeekSheet(cursor, t->shapeId) == 0 && GetShapeGlueFlags(cursor, &glue) != 0) glue = GlueList{};
+    if (SeekSheetCell(cursor, t->shapeId, kSectionSingleRows, kGlueInfoRow, kNoCell) == 0) {
+        t->routeStyle = static_cast<BYTE>(ReadCellNumber(cursor, kSectionSingleRows, kGlueInfoRow, kCellDynFeedback));
+        const WORD type = static_cast<WORD>(ReadCellNumber(cursor, kSectionSingleRows, kGlueInfoRow, kCellGlueType));
+        t->walkingGlue = (type & kGlueTypeWalking) ? 1 : 0;
+        walk = static_cast<WORD>(ReadCellNumber(cursor, kSectionSingleRows, kGlueInfoRow, kCellWalkPreference));
+    }
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    TakeEndGlue(glue, true, &t->beginSnap);
+    TakeEndGlue(glue, false, &t->endSnap);
+    IConnectorRoute* route = nullptr;
+    if (NewListCOMObject(view->shownSheetRef, &route) != 0 || !route) {
+        ClearErrorTrace();
+        return;
+    }
+    t->routeObject = AddressToHandle32(route);
+    if (!t->routeObject || route->SetRouteStyle(t->routeStyle) || route->SetWalkPreference(walk) ||
+        route->SetRouteEnd(kEndBegin, &t->beginSnap) || route->SetRouteEnd(kEndEnd, &t->endSnap) ||
+        ReadRoute(view, t)) {
+        if (t->routeObject) ReleaseRoute(t);
+        else route->Release();
+        t->routePointCount = 0;
+        ClearErrorTrace();
+    }
+}
+
+// The mark around the glue target of the dragged end: the target's extent
+// for whole-shape glue, else a small square around the end. False when the
+// target's extent cannot be read.
+bool PlaceGlueMark(const DrawingViewRecord* view, ResizeDragTail* t) {
+    t->glueMarkShown = 0;
+    const bool begin = t->handle == kHandleBeginPoint;
+    const SnapPart& half = (begin ? t->beginSnap : t->endSnap).part[0];
+    if (!t->routeObject || !(half.kind & kMarkedGlueKinds)) return true;
+    POINT end;
+    std::memcpy(&end, begin ? &t->beginDevice : &t->endDevice, sizeof end);  // a packed record
+    RECT mark{end.x - 5, end.y - 5, end.x + 6, end.y + 6};
+    if (half.kind & kSnapShape) {
+        ExtentRect r{};
+        if (GetShapeExtents(view->shownSheetRef, view->shownSheetId, &r, half.sheet) != 0) {
+            ClearErrorTrace();
+            return false;
+        }
+        const PageRect box{r.xmin, r.ymax, r.xmax, r.ymin};
+        PageRectToDevice(view, &box, &mark);
+        mark.right += 1, mark.bottom += 1;
+    }
+    std::memcpy(&t->glueMark, &mark, sizeof mark);
+    t->glueMarkShown = 1;
+    return true;
+}
+
+void DrawResizeFeedback(DrawingViewRecord* view, const ResizeDragTail& t, bool drawing) {
     HDC dc = view->dragDC;
     if (!dc) return;
     if (t.isOneD && (t.isEndDrag || t.handle == kHandleBeginPoint || t.handle == kHandleEndPoint)) {
@@ -130,6 +248,11 @@ void DrawResizeFeedback(const DrawingViewRecord* view, const ResizeDragTail& t) 
             MoveToEx(dc, t.beginDevice.x, t.beginDevice.y, nullptr);
             LineTo(dc, t.endDevice.x, t.endDevice.y);
         }
+        if (!t.isEndDrag) return;
+        RECT mark;
+        std::memcpy(&mark, &t.glueMark, sizeof mark);
+        if (drawing && t.glueMarkShown) ShowGlueHighlight(view, mark);
+        else if (drawing) HideGlueHighlight(view);
         return;
     }
     POINT k[4];
@@ -196,7 +319,10 @@ ErrorCode DragOneDEnd(const Call& c) {
     SnapResult* snap = begin ? &t.beginSnap : &t.endSnap;
     const PagePoint m = MousePage(c);
     double point[2] = {m.x, m.y};
-    if (ErrorCode e = SnapPoint(c.view, t.snapFlags, shift ? 0 : t.glueFlags, 0, false, 0, point, snap)) return e;
+    WORD glueFlags = shift ? 0 : t.glueFlags;
+    if (!shift && t.routeObject && (c.drag->head.targetKeys & kCtrlKey)) glueFlags |= kGlueWholeShapes;
+    if (ErrorCode e = SnapPoint(c.view, t.snapFlags, glueFlags, 0, false, 0, point, snap)) return e;
+
     const double ox = begin ? t.endX : t.beginX, oy = begin ? t.endY : t.beginY;
     if (shift) {
         ConstrainToEighths(ox, oy, &point[0], &point[1]);
@@ -214,6 +340,14 @@ ErrorCode DragOneDEnd(const Call& c) {
     } else {
         t.endX = point[0], t.endY = point[1];
         t.endDevice = device;
+    }
+    if (IConnectorRoute* route = RouteOf(t)) {
+        if (route->SetRouteEnd(begin ? kEndBegin : kEndEnd, snap) || ReadRoute(c.view, &t)) {
+            // The route is lost: the straight line serves from here.
+            ReleaseRoute(&t);
+            t.routePointCount = 0;
+            ClearErrorTrace();
+        }
     }
     const double dx = t.endX - t.beginX, dy = t.endY - t.beginY;
     const double length = std::hypot(dx, dy);
@@ -270,6 +404,7 @@ ErrorCode Prepare(const Call& c) {
         t.endDevice = PageToDevice(view, PagePoint{t.endX, t.endY});
         if (t.handle == kHandleBeginPoint || t.handle == kHandleEndPoint) {
             t.isEndDrag = 1;
+            PrepareEndRoute(view, &t);
             HPEN pen = CreatePen(t.routeStyle == 1 || t.routeStyle == 2 ? PS_DOT : PS_SOLID, 1, RGB(0, 0, 0));
             t.feedbackPen = pen;
             if (pen && view->dragDC) SelectObject(view->dragDC, pen);
@@ -308,7 +443,7 @@ WORD BeginResizeDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     c.drag->tail.mouseBegin = mouse;
     c.drag->tail.mouseEnd = mouse;
     if (ErrorCode e = Prepare(c)) return e;
-    DrawResizeFeedback(c.view, c.drag->tail);
+    DrawResizeFeedback(c.view, c.drag->tail, true);
     ShowBeginStatus(c);
     return 0;
 }
@@ -331,8 +466,12 @@ WORD ResizeDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
         return 0;
     t.mouseEnd = mouse;
     if (ErrorCode e = Step(c)) return e;
-    DrawResizeFeedback(c.view, drawn);
-    DrawResizeFeedback(c.view, t);
+    if (t.isEndDrag && !PlaceGlueMark(c.view, &t)) {
+        t = drawn;  // the target's extent is not to be had: this move shows nothing new
+        return 0;
+    }
+    DrawResizeFeedback(c.view, drawn, false);
+    DrawResizeFeedback(c.view, t, true);
     return 0;
 }
 
@@ -346,7 +485,7 @@ WORD ResizeDragScrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     RECT kept = c.drag->head.visible;
     WindowRectToDevice(c.view, &kept, &kept);
     IntersectClipRect(dc, kept.left, kept.top, kept.right, kept.bottom);
-    DrawResizeFeedback(c.view, c.drag->tail);
+    DrawResizeFeedback(c.view, c.drag->tail, false);
     RestoreDC(dc, saved);
     return 0;
 }
@@ -357,7 +496,8 @@ WORD EndResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
     ErrorCode e = Take(record, parameter, &c);
     if (!e) {
         ResizeDragTail& t = c.drag->tail;
-        DrawResizeFeedback(c.view, t);
+        DrawResizeFeedback(c.view, t, false);
+        HideGlueHighlight(c.view);
         if (c.view->dragDC) SelectObject(c.view->dragDC, GetStockObject(BLACK_PEN));
         if (t.feedbackPen) DeleteObject(t.feedbackPen);
         t.feedbackPen = 0;
@@ -365,6 +505,14 @@ WORD EndResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
         if (t.isEndDrag && (t.snapFlags & kFinalSnapBit) && end.part[0].kind == kSnapFree &&
             end.part[1].kind == kSnapFree)
             e = DragOneDEnd(c);
+        // Walking glue to a whole shape keeps the side the route leaves it by.
+        if (IConnectorRoute* route = t.walkingGlue ? RouteOf(t) : nullptr) {
+            const WORD leaving = route->GetLeavingDirections();
+            SnapResult* ends[2] = {&t.beginSnap, &t.endSnap};
+            for (int i = 0; i < 2; ++i)
+                if (ends[i]->part[0].kind == kSnapShape) ends[i]->part[0].cell = static_cast<BYTE>((leaving >> i) & 1);
+        }
+        ReleaseRoute(&t);
         CloseDragDC(c.view);
     }
     RemoveDragTracker(window, node);

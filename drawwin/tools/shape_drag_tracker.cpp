@@ -5,6 +5,7 @@
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
+#include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/drop_effects.h"
 #include "drawwin/tools/pointer_tool.h"
@@ -14,8 +15,10 @@
 #include "drawwin/view/view_window.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/windows/rectangles.h"
 #include "sheet/status_bar.h"
+#include "ui/app_palette.h"
 #include "text/value_format.h"
 
 static_assert(sizeof(ShapeTrackerState) <= kShapeTrackerStateBytes, "the tracker's state fits its room");
@@ -88,6 +91,12 @@ void DrawOutline(const DrawingViewRecord* view, const ShapeTrackerState& s) {
     HDC dc = view->dragDC;
     if (!dc) return;
     const RECT& b = s.outline;
+    if (s.pictureDC) {
+        const POINT corner = s.oneD ? s.begin : POINT{b.left, b.top};
+        BitBlt(dc, corner.x + s.pictureOffset.x, corner.y + s.pictureOffset.y, s.pictureWidth, s.pictureHeight,
+               s.pictureDC, 0, 0, SRCINVERT);
+        return;
+    }
     switch (s.oneD ? OutlineForm::Line : OutlineFormOf(false, b)) {
     case OutlineForm::Line:
         MoveToEx(dc, s.begin.x, s.begin.y, nullptr);
@@ -116,6 +125,51 @@ void DrawOutline(const DrawingViewRecord* view, const ShapeTrackerState& s) {
 void Toggle(const DrawingViewRecord* view, ShapeTrackerState* s) {
     DrawOutline(view, *s);
     s->drawn = !s->drawn;
+}
+
+void FreePicture(ShapeTrackerState* s) {
+    if (s->pictureDC) DeleteMemoryDC(s->pictureDC);
+    if (s->picture) DeleteObject(s->picture);
+    s->pictureDC = 0;
+    s->picture = 0;
+}
+
+bool WantsPicture(const Call& c) {
+    const ShapeDragServices* hooks = ShapeDragHooks();
+    return rsvd_appcb.DragBitmap && c.drag->tail.info.pictureFlag &&
+           std::fabs(c.drag->tail.scale - 1) <= kScaleEpsilon && hooks && hooks->RequestDragPicture;
+}
+
+// Asks the drag's source for the picture of the shapes and keeps it in a
+// memory context of the view; without one the outline stays.
+void TakePicture(const Call& c) {
+    ShapeTrackerState& s = *c.state;
+    if (s.pictureDC || !WantsPicture(c)) return;
+    const ShapeDragTail& t = c.drag->tail;
+    DragPictureRequest request;
+    BuildDragPictureRequest(c.view, t, &request);
+    HBITMAP bitmap = 0;
+    if (ShapeDragHooks()->RequestDragPicture(c.drag->head.dataObject, &request, &bitmap) != 0 || !bitmap) {
+        if (bitmap) DeleteObject(bitmap);
+        ClearErrorTrace();  // the outline serves
+        return;
+    }
+    HDC memory = CreateMemoryDC(c.view->dragDC);
+    if (!memory) {
+        DeleteObject(bitmap);
+        return;
+    }
+    SelectObject(memory, bitmap);
+    s.picture = bitmap;
+    s.pictureDC = memory;
+    s.pictureWidth = request.width;
+    s.pictureHeight = request.height;
+    // The picture box's corner from the outline's anchor, at the start.
+    const PagePoint anchor = s.oneD ? PagePoint{t.info.lineBeginX, t.info.lineBeginY}
+                                    : PagePoint{t.info.startBox.left, t.info.startBox.top};
+    POINT from{};
+    PageToDevicePoint(c.view, &anchor, &from);
+    s.pictureOffset = POINT{request.pictureBox[0] - from.x, request.pictureBox[1] - from.y};
 }
 
 void ShowStatus(const Call& c, bool dropPossible) {
@@ -281,9 +335,23 @@ WORD Begin(HandlerNode* node, MessageRecord* record, void* parameter) {
     s.lastKeys = c.drag->head.targetKeys;
     if (ErrorCode e = OpenDragDC(c.view)) return e;
     if (ErrorCode e = Step(c, current)) return ReportError(e, nullptr, kLine + __LINE__);
+    TakePicture(c);
     s.effect = Effect(c);
     if (s.effect & kAllDropEffects) Toggle(c.view, &s);
     ShowStatus(c, (s.effect & kAllDropEffects) != 0);
+    return 0;
+}
+
+// A rest without a picture makes one and draws it in place of the outline.
+WORD Rest(HandlerNode* node, MessageRecord* record, void* parameter) {
+    Call c{};
+    if (ErrorCode e = Take(node, record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    ShapeTrackerState& s = *c.state;
+    if (s.pictureDC || !c.view->dragDC || !WantsPicture(c)) return 0;
+    const bool wasDrawn = s.drawn;
+    if (wasDrawn) Toggle(c.view, &s);
+    TakePicture(c);
+    if (wasDrawn) Toggle(c.view, &s);
     return 0;
 }
 
@@ -371,6 +439,7 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
         CloseDragDC(c.view);
         e = FinalPosition(c);
     }
+    FreePicture(static_cast<ShapeTrackerState*>(TrackerStateOf(node)));
     RemoveDragTracker(window, node);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }
@@ -393,6 +462,7 @@ namespace {
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),
     MapNode(kMsgDragOver, kMsgDragOver, &Move),
+    MapNode(kMsgDragRest, kMsgDragRest, &Rest),
     MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapEnd(),

@@ -48,6 +48,10 @@ struct ShapeTrackerState {
     WORD lastKeys;
     DWORD effect;
     BYTE statusShown;
+    HBITMAP picture;     // the drag picture, with its memory context
+    HDC pictureDC;
+    POINT pictureOffset; // from the outline's corner (1-D: its begin)
+    WORD pictureWidth, pictureHeight;
 };
 
 // The map the trackers answer with (2051, 2052, 2054, 2055, 2056).

@@ -5,6 +5,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
@@ -151,6 +152,8 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
     if (!GetCapture())
         if ((held = WindowFromPoint(at)) != 0) SetCapture(held);
     loop.Track(KeyStateNow(), at);
+    // Asks the target again while the pointer stands still.
+    const UINT_PTR poll = SetTimer(0, 0, kDragPollInterval, nullptr);
     bool escape = false;
     HRESULT result = DRAGDROP_S_CANCEL;
     for (;;) {
@@ -174,10 +177,13 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
         } else if (IsKeyMessage(m.message)) {
             if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) escape = true;
             else if (KeyStateNow() != loop.keys()) loop.Track(KeyStateNow(), loop.at());
+        } else if (m.message == WM_TIMER && !m.hwnd && poll && m.wParam == poll) {
+            loop.Track(KeyStateNow(), loop.at());
         } else {
             DispatchMessageA(&m);
         }
     }
+    if (poll) KillTimer(0, poll);
     if (held && GetCapture() == held) ReleaseCapture();
     g_dragging = false;
     return result;

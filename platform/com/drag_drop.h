@@ -103,9 +103,11 @@ IDropTarget* DropTargetOfWindow(HWND window);
 // Runs the drag on this thread until the source drops or cancels: mouse and
 // key input goes to the drag, every other message is dispatched. The target
 // is the registered one under the pointer (or its nearest registered
-// ancestor); it hears DragEnter, DragOver on every move or change of keys,
-// DragLeave when the pointer leaves it or the drag is cancelled, and Drop.
+// ancestor); it hears DragEnter, DragOver on every move or change of keys
+// and every kDragPollInterval milliseconds while the pointer stands still
+// (so that it can tell a pause), DragLeave when the pointer leaves it or the drag is cancelled, and Drop.
 // DRAGDROP_S_DROP with the effect the target chose, or DRAGDROP_S_CANCEL
 // (Escape, a quit message, or a release over no target or one that chose no
 // effect) with DROPEFFECT_NONE. E_UNEXPECTED while another drag runs.
+constexpr UINT kDragPollInterval = 50;
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect);

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/system.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/messages/timers.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
@@ -167,6 +169,30 @@ TEST_F(DragDropTest, EscapeOrAReleaseWhereNothingIsWantedCancels) {
     }
     EXPECT_EQ(DoDragDrop(nullptr, &source, DROPEFFECT_MOVE, nullptr), E_INVALIDARG);
     RevokeDragDrop(left);
+    RevokeDragDrop(right);
+}
+
+// A pointer standing still is asked about again at the poll interval; the
+// target here ends the drag after the third time.
+TEST_F(DragDropTest, APointerStandingStillIsAskedAgainAtTheInterval) {
+    struct Still : Target {
+        Still() : Target("b", DROPEFFECT_MOVE) {}
+        STDMETHODIMP DragOver(DWORD keys, POINTL p, DWORD* effect) override {
+            times.push_back(GetTickCount());
+            if (times.size() == 3) InjectMouseButton(MouseButton::Left, false, p.x, p.y);
+            return Target::DragOver(keys, p, effect);
+        }
+        std::vector<DWORD> times;
+    } b;
+    ASSERT_EQ(RegisterDragDrop(right, &b), S_OK);
+    Press(450, 150);
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(&data, &source, DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    EXPECT_EQ(effect, DROPEFFECT_MOVE);
+    ASSERT_GE(b.times.size(), 3u);
+    EXPECT_GE(b.times[1] - b.times[0], kDragPollInterval);
+    EXPECT_GE(b.times[2] - b.times[1], kDragPollInterval);
+    EXPECT_EQ(CountTimers(), 0u) << "the loop's timer goes with it";
     RevokeDragDrop(right);
 }
 

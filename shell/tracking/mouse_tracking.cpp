@@ -437,6 +437,8 @@ BYTE TrackingTransition(WORD state, int column) {
     return kTransitions[state - kTrackReset][column];
 }
 bool TrackingStateHoldsCapture(WORD state) { return Info(state).capture; }
+WORD MousePauseTime() { return PauseTime(); }
+
 int TrackingStateTiming(WORD state) { return Info(state).timing; }
 int TrackingStateThreshold(WORD state) { return Info(state).threshold; }
 

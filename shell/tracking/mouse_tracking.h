@@ -126,6 +126,7 @@ void FreeMouseTrackState();                  // shut-down step 2016
 BYTE TrackingTransition(WORD state, int column);
 bool TrackingStateHoldsCapture(WORD state);
 int TrackingStateTiming(WORD state);     // 0 none, 1 MousePauseTime, 2 double-click time
+WORD MousePauseTime();  // milliseconds the mouse stands still before a pause
 int TrackingStateThreshold(WORD state);  // 1: MouseDetectDrag
 
 // Called for every mouse message (512 to 521) of a program window; the raw

@@ -1,16 +1,19 @@
 // Fills the merge's table (MergeServices) with the extents of a selection
 // (render/shape_extents) and the shape model's drops, snap moves and styles
 // (document/merge/merge_shape_links), and the ruler and grid settings of a
-// copied page (dialogs/view/ruler_grid_settings). Stencils, OLE, data exchange,
-// Automation and the drawing windows' action targets come with their
-// subsystems.
+// copied page (dialogs/view/ruler_grid_settings), and the page and selection an
+// action works on (the action's target and operand). Stencils, OLE, data
+// exchange and Automation come with their subsystems.
 #include "app/startup/documents/merge_seams.h"
 
 #include <cstring>
 
 #include "dialogs/view/ruler_grid_settings.h"
+#include "core/store/object_store.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shape_links.h"
+#include "geometry/editing/action_links.h"
+#include "model/commands/selection_commands.h"
 #include "render/shape_extents.h"
 #include "stencil/stencil_links.h"
 
@@ -34,11 +37,23 @@ ErrorCode WritePageRulerGrid(BlockRef* page, const BYTE settings[102]) {
     return WriteRulerGridSettings(page, &r, nullptr);
 }
 
+// The page or master of the action, with a new reference, and its selection.
+// The view word names no view: nothing of the merge reads it.
+ErrorCode ActionTarget(ActionContext* context, BlockRef** object, BlockRef** selection, WORD* view) {
+    *object = *selection = nullptr;
+    *view = 0;
+    BlockRef* store = context ? ActionTargetStore(context) : nullptr;
+    if (!store) return ReportError(kErrNullRef, nullptr, __LINE__);
+    *selection = ActionSelection(context);
+    return DuplicateBlockRef(store, object);
+}
+
 const MergeServices kMerge = [] {
     MergeServices s{};
     s.GetSelectionExtents = SelectionExtents;
     s.ReadRulerGridSettings = ReadPageRulerGrid;
     s.WriteRulerGridSettings = WritePageRulerGrid;
+    s.GetActionTarget = ActionTarget;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
     return s;

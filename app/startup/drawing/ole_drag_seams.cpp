@@ -7,7 +7,7 @@
 
 namespace {
 
-const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect};
+const ShapeDragServices kShapeDrags = {&DoShapeDragDrop, &DragDataObject, &SetDragEffect, &RequestDragPicture};
 const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord, &CreateMasterDataObject};
 
 }  // namespace

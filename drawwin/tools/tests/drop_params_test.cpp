@@ -107,14 +107,14 @@ TEST(DropParams, DuplicateOperandGoldenBytes) {
     DuplicateParams d;
     std::memset(&d, 0xEE, sizeof d);
     BuildDuplicateDrop(t, PlanInWindowDrop(t, kDropCopy), &d);
-    EXPECT_EQ(At<WORD>(&d, 0), 0xFFFF);
-    EXPECT_EQ(At<WORD>(&d, 2), 1);
-    EXPECT_EQ(At<double>(&d, 4), 1);
-    EXPECT_EQ(At<double>(&d, 12), 0.5);
-    EXPECT_EQ(At<WORD>(&d, 20), kDragKindTwoD);
-    EXPECT_EQ(At<double>(&d, 22), 2);                // begin glue
-    EXPECT_EQ(At<DWORD>(&d, 78 + 52), 0xABCDu);      // end glue's y extra
-    EXPECT_EQ(At<WORD>(&d, 134), 0);
+    EXPECT_EQ(At<WORD>(&d, 0), 168);
+    EXPECT_EQ(At<WORD>(&d, 2), 0xFFFF);
+    EXPECT_EQ(At<WORD>(&d, 4), 1);
+    EXPECT_EQ(At<double>(&d, 6), 1);
+    EXPECT_EQ(At<double>(&d, 14), 0.5);
+    EXPECT_EQ(At<WORD>(&d, 22), kDragKindTwoD);
+    EXPECT_EQ(At<double>(&d, 24), 2);                // begin glue
+    EXPECT_EQ(At<DWORD>(&d, 80 + 52), 0xABCDu);      // end glue's y extra
     const double box[4] = {At<double>(&d, 136), At<double>(&d, 144), At<double>(&d, 152), At<double>(&d, 160)};
     EXPECT_EQ(box[0], 1);  // left, right, bottom, top
     EXPECT_EQ(box[1], 3);

@@ -3,7 +3,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/base/app_control_block.h"
+#include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/pointer_tool.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/user/windows/window.h"
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_record.h"
@@ -12,8 +19,33 @@ namespace {
 
 using tool_test::ToolTest;
 
+// The drag's source as the tracker asks it for a picture: a white bitmap
+// of the asked size, which inverts the window where it is drawn; or none.
+struct PictureSource {
+    int asked = 0;
+    bool fail = false;
+    DragPictureRequest request{};
+} g_source;
+
+ErrorCode FakePicture(DWORD, const DragPictureRequest* r, HBITMAP* out) {
+    ++g_source.asked;
+    g_source.request = *r;
+    if (g_source.fail) return kErrPictureTooLarge;
+    HDC screen = GetDC(0);
+    *out = CreateCompatibleBitmap(screen, r->width, r->height);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, *out);
+    PatBlt(memory, 0, 0, r->width, r->height, WHITENESS);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(0, screen);
+    return 0;
+}
+const ShapeDragServices kPictures = {nullptr, nullptr, nullptr, &FakePicture};
+
 class ShapeDragTest : public ToolTest {
 protected:
+    DWORD pictureFlag = 0;
     void SetUp() override {
         ToolTest::SetUp();
         view->snapFlags = 0;
@@ -33,6 +65,8 @@ protected:
         i.pressX = 2, i.pressY = 2.5;
         i.lineBeginX = 1, i.lineBeginY = 2, i.lineEndX = 3, i.lineEndY = 3;
         i.sourceScale = 1;
+        i.pictureBox = PageRect{0.5, 3.5, 3.5, 1.5};
+        i.pictureFlag = pictureFlag;
         const POINT press = Window(2, 2.5);
         d.head.targetX = press.x, d.head.targetY = press.y;
         MessageRecord r{window, kMsgDragEnter, nullptr};
@@ -119,6 +153,77 @@ TEST_F(ShapeDragTest, AOneDOutlineMovesBothEnds) {
     EXPECT_NEAR(l[3], 4, Pixel());
     EXPECT_DOUBLE_EQ(l[2] - l[0], 2);  // the length is kept exactly
     EXPECT_DOUBLE_EQ(l[3] - l[1], 1);
+}
+
+// With DragBitmap and the record's picture flag the source's picture is
+// inverted onto the window at the picture box; one that cannot be made
+// leaves the outline until the drag rests, which asks again.
+TEST_F(ShapeDragTest, ThePictureTakesTheOutlinesPlaceOrComesWithARest) {
+    RegisterShapeDragServices(&kPictures);
+    ShowWindow(window, SW_SHOWNA);  // a window on screen has pixels to invert
+    const WORD savedSetting = rsvd_appcb.DragBitmap;
+    struct Row {
+        WORD setting;
+        DWORD flag;
+        bool fail;
+        int askedAtShow, askedAtRest;
+        bool shownAtRest;
+    };
+    const Row rows[] = {
+        {2, 1, false, 1, 1, true},   // made at the start, not asked again
+        {2, 1, true, 1, 2, false},   // refused twice: the outline stays
+        {0, 1, false, 0, 0, false},  // the setting is off
+        {2, 0, false, 0, 0, false},  // the record asks for none
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.setting << " " << r.flag << " " << r.fail);
+        g_source = PictureSource{};
+        g_source.fail = r.fail;
+        rsvd_appcb.DragBitmap = r.setting;
+        pictureFlag = r.flag;
+        HDC dc = GetDC(window);
+        const POINT inside = Window(0.75, 2.5);  // in the picture box, off the outline
+        const COLORREF before = GetPixel(dc, inside.x, inside.y);
+        ShapeDragRecord d = Start(kDragMoveShapes, kDragKindTwoD);
+        EXPECT_EQ(g_source.asked, r.askedAtShow);
+        if (r.askedAtShow) {
+            const DragPictureRequest& q = g_source.request;
+            const int width = q.width, left = q.pictureBox[0], rightEdge = q.pictureBox[2];
+            EXPECT_EQ(width, rightEdge - left + 1);
+            EXPECT_TRUE(IsDragPictureRequestSound(&q, sizeof q));
+        }
+        const bool shownAtShow = r.askedAtShow && !r.fail;
+        EXPECT_EQ(GetPixel(dc, inside.x, inside.y) != before, shownAtShow);
+        EXPECT_EQ(SendObjectMessage(window, kMsgDragRest, &d), 0);
+        EXPECT_EQ(g_source.asked, r.askedAtRest);
+        EXPECT_EQ(GetPixel(dc, inside.x, inside.y) != before, r.shownAtRest || shownAtShow);
+        End(&d);
+        EXPECT_EQ(GetPixel(dc, inside.x, inside.y), before) << "drawn twice, the picture is gone";
+        ReleaseDC(window, dc);
+    }
+    // A rest brings the picture the start could not have, and it follows
+    // the pointer: half an inch right and down, it leaves (0.75, 2) and
+    // covers (1.5, 1.25).
+    g_source = PictureSource{};
+    g_source.fail = true;
+    rsvd_appcb.DragBitmap = 2;
+    pictureFlag = 1;
+    HDC dc = GetDC(window);
+    const POINT inside = Window(0.75, 2), right = Window(1.5, 1.25);
+    const COLORREF before = GetPixel(dc, inside.x, inside.y), beforeRight = GetPixel(dc, right.x, right.y);
+    ShapeDragRecord d = Start(kDragMoveShapes, kDragKindTwoD);
+    g_source.fail = false;
+    EXPECT_EQ(SendObjectMessage(window, kMsgDragRest, &d), 0);
+    EXPECT_EQ(g_source.asked, 2);
+    EXPECT_NE(GetPixel(dc, inside.x, inside.y), before);
+    EXPECT_EQ(GetPixel(dc, right.x, right.y), beforeRight);
+    MoveTo(&d, 2.5, 2);
+    EXPECT_EQ(GetPixel(dc, inside.x, inside.y), before);
+    EXPECT_NE(GetPixel(dc, right.x, right.y), beforeRight);
+    End(&d);
+    ReleaseDC(window, dc);
+    rsvd_appcb.DragBitmap = savedSetting;
+    RegisterShapeDragServices(nullptr);
 }
 
 TEST_F(ShapeDragTest, AShortRecordIsRefused) {

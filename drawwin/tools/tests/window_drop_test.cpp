@@ -124,8 +124,9 @@ TEST_F(WindowDropTest, BackHomeCtrlDuplicates) {
     EXPECT_EQ(Drop(&d), 0);
     ASSERT_EQ(g_commands.size(), 1u);
     EXPECT_EQ(g_commands[0].id, kCmdDuplicatePlaced);
-    EXPECT_EQ(g_commands[0].operand[0], 0xFF);  // storage id 0xFFFF
-    EXPECT_EQ(g_commands[0].operand[2], 1);     // offset given
+    EXPECT_EQ(g_commands[0].operand[0], 168);   // the record's length
+    EXPECT_EQ(g_commands[0].operand[2], 0xFF);  // storage id 0xFFFF
+    EXPECT_EQ(g_commands[0].operand[4], 1);     // offset given
 }
 
 TEST_F(WindowDropTest, FromElsewhereDropsOnThePage) {
