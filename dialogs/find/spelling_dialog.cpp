@@ -436,7 +436,10 @@ INT_PTR SpellingOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 int RunSpellingOptionsDialog(HWND owner) {
     const SpellingHostServices* host = SpellingHost();
     const TextSearchHostServices* search = TextSearchHost();
-    if (!host || !search || search->OpenSearchSettings() || host->LoadSpellOptions()) return 0;
+    if (!host || !search || search->OpenSearchSettings()) return 0;
+    // Options whose engine or dictionary could not be found still open:
+    // this dialog is where the user points them elsewhere.
+    if (host->LoadSpellOptions() != 0) ClearErrorTrace();
     SpellOptionsCopy* copy = host->CopySpellOptions();
     if (!copy) return 0;
     const int ok = RunOptionsOnCopy(owner, copy);
