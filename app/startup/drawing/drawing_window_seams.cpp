@@ -15,6 +15,7 @@
 #include "document/documents/document_record.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
+#include "drawwin/rulers/rulers_join.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
@@ -221,6 +222,7 @@ void InstallDrawingWindowSeams() {
     JoinToolCommands();  // Move Objects
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
+    JoinRulers();  // ruler and pan drags, the tile tool, the rulers' marks
     JoinDrawingBarViews();
 }
 
