@@ -12,13 +12,13 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "render/render_context.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
-#include "shell/windows/program_windows.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "sheet/status_bar.h"
 #include "shell/commands/command_table.h"
@@ -256,16 +256,15 @@ ErrorCode MoveRulerZero(DrawingViewRecord* view, bool x, bool y, double pageX, d
     if (!view) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
     if (!x && !y) return 0;
     if (view->shownSheetId != 0 || !view->shownSheetRef) {
-        POINT device{};
-        const PagePoint p{pageX, pageY};
-        PageToDevicePoint(view, &p, &device);
+        // Device values are the zero point's distances as device lengths.
+        const INT deviceX = PageToDeviceLength(view, pageX, false), deviceY = PageToDeviceLength(view, pageY, true);
         if (x) {
             view->rulerZeroX = view->gridOriginX = pageX;
-            view->rulerZeroDeviceX = view->gridOriginDeviceX = device.x;
+            view->rulerZeroDeviceX = view->gridOriginDeviceX = deviceX;
         }
         if (y) {
             view->rulerZeroY = view->gridOriginY = pageY;
-            view->rulerZeroDeviceY = view->gridOriginDeviceY = device.y;
+            view->rulerZeroDeviceY = view->gridOriginDeviceY = deviceY;
         }
         if (x && view->horzRulerWindow) InvalidateRect(view->horzRulerWindow, nullptr, FALSE);
         if (y && view->vertRulerWindow) InvalidateRect(view->vertRulerWindow, nullptr, FALSE);
@@ -289,6 +288,7 @@ ErrorCode MoveRulerZero(DrawingViewRecord* view, bool x, bool y, double pageX, d
 }
 
 ErrorCode FinishRulerDrag(DrawingViewRecord* view, WORD kind, double pageX, double pageY) {
+    if (!view) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
     if (ZeroKind(kind))
         return MoveRulerZero(view, kind != kDragZeroY, kind != kDragZeroX, pageX, pageY);
     if (kind < kDragGuidePoint || kind > kDragGuideVertical) return 0;
@@ -299,7 +299,16 @@ ErrorCode FinishRulerDrag(DrawingViewRecord* view, WORD kind, double pageX, doub
     guide.y = pageY;
     guide.position = kind == kDragGuidePoint ? -2 : 0;
     guide.newId = 0xFFFF;
-    return RunCommand(ActiveView(), kCmdAddGuide, &guide);
+    return RunCommand(view->viewWindow, kCmdAddGuide, &guide);  // the drag runs in the active view
+}
+
+INT PageToDeviceLength(DrawingViewRecord* view, double length, bool vertical) {
+    INT out = 0;
+    if (vertical)
+        PageLengthToDeviceY(&view->render, length, &out);
+    else
+        PageLengthToDeviceX(&view->render, length, &out);
+    return out;
 }
 
 const MessageMapEntry* RulerDragTrackerMap() { return kMap; }

@@ -49,5 +49,8 @@ ErrorCode MoveRulerZero(DrawingViewRecord* view, bool x, bool y, double pageX, d
 // What a finished drag does with its snapped point, by kind.
 ErrorCode FinishRulerDrag(DrawingViewRecord* view, WORD kind, double pageX, double pageY);
 
+// A page length as a device length on the view's axis.
+INT PageToDeviceLength(DrawingViewRecord* view, double length, bool vertical);
+
 // The tracker's map (2051, 2052, 2055, 2056), given to kinds 50 to 55.
 const MessageMapEntry* RulerDragTrackerMap();

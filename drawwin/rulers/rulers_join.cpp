@@ -1,6 +1,8 @@
 #include "drawwin/rulers/rulers_join.h"
 
 #include "drawwin/rulers/pan_drag.h"
+#include "drawwin/rulers/ruler_windows.h"
+#include "drawwin/view/drawing_module.h"
 #include "drawwin/rulers/ruler_drag.h"
 #include "drawwin/rulers/ruler_marks.h"
 #include "drawwin/rulers/tile_tool.h"
@@ -25,6 +27,7 @@ void JoinRulers() {
     SetDragTrackerMap(kDragPan, PanDragTrackerMap());
     SetToolHandler(ToolMap::Tile, ToolSlot::DragStart, &TileToolTrack);
     SetToolHandler(ToolMap::Tile, ToolSlot::Click, &TileToolClick);
+    JoinDrawingCommand(kCmdRulers, &RulersCommand);
     RegisterRulerMarkServices(&kMarks);
     RegisterReadoutServices(&kReadout);
 }

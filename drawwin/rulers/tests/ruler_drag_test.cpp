@@ -14,6 +14,9 @@
 
 namespace {
 
+// A packed field's number, copied out.
+double Number(const FormatField& f) { return f.number; }
+
 using tool_test::g_commands;
 
 class RulerDragTest : public tool_test::ToolTest {
@@ -129,11 +132,11 @@ TEST_F(RulerDragTest, ACtrlDragFromTheHorizontalRulerMovesOnlyY) {
     std::memcpy(&p, g_commands[0].operand.data(), sizeof p);
     EXPECT_EQ(p.size, sizeof p);
     EXPECT_TRUE(p.yRulerOrigin.state & kFieldTouched);
-    EXPECT_DOUBLE_EQ(p.yRulerOrigin.number, Page(150, 250).y);
+    EXPECT_DOUBLE_EQ(Number(p.yRulerOrigin), Page(150, 250).y);
     EXPECT_FALSE(p.xRulerOrigin.state & kFieldTouched);
     // The grid origin was the ruler's (both 0): it follows.
     EXPECT_TRUE(p.yGridOrigin.state & kFieldTouched);
-    EXPECT_DOUBLE_EQ(p.yGridOrigin.number, Page(150, 250).y);
+    EXPECT_DOUBLE_EQ(Number(p.yGridOrigin), Page(150, 250).y);
 }
 
 TEST_F(RulerDragTest, OnAShapesSheetTheViewFieldsMove) {
