@@ -14,6 +14,7 @@
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_scrolling.h"
+#include "drawwin/view/view_toggle_command.h"
 #include "drawwin/view/view_window.h"
 #include "drawwin/view/zoom.h"
 #include "platform/gdi/dc.h"
@@ -378,24 +379,10 @@ WORD RulerDragStart(HandlerNode* node, MessageRecord* record, void* parameter) {
 }
 
 WORD RulersCommand(ActionContext* context, void* parameter) {
-    HWND window = context ? context->commandWindow : 0;
-    DrawingViewRecord* view = IsDrawingViewWindow(window) ? GetDrawingView(window) : nullptr;
-    switch (context ? context->phase : 0) {
-    case kPhaseDo:
-    case kPhaseUndo:
-    case kPhaseRedo: {
-        if (ErrorCode e = SetRulersMode(window, kRulersToggle)) return e;
-        if (view) rsvd_appcb.RulerDisplay = view->horzRulerWindow != 0;
-        return 0;
-    }
-    case kPhaseDescribe:
-        if (parameter) static_cast<CommandProperties*>(parameter)->level = kLevelWindow;
-        return 0;
-    case kPhaseEnable:
-        if (parameter)
-            static_cast<PhaseStateRecord*>(parameter)->state =
-                !view ? 0 : view->horzRulerWindow ? (kStateEnabled | kStateChecked) : kStateEnabled;
-        return 0;
-    default: return 0;
-    }
+    static constexpr ViewToggle kRulers = {
+        [](HWND window) { return SetRulersMode(window, kRulersToggle); },
+        [](const DrawingViewRecord* view) { return view->horzRulerWindow != 0; },
+        [](const DrawingViewRecord* view) { rsvd_appcb.RulerDisplay = view->horzRulerWindow != 0; },
+    };
+    return RunViewToggleCommand(context, parameter, kRulers);
 }
