@@ -1,6 +1,7 @@
 #include "drawwin/rulers/rulers_join.h"
 
 #include "drawwin/rulers/pan_drag.h"
+#include "drawwin/rulers/print_preview.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/rulers/ruler_drag.h"
@@ -28,6 +29,8 @@ void JoinRulers() {
     SetToolHandler(ToolMap::Tile, ToolSlot::DragStart, &TileToolTrack);
     SetToolHandler(ToolMap::Tile, ToolSlot::Click, &TileToolClick);
     JoinDrawingCommand(kCmdRulers, &RulersCommand);
+    JoinDrawingCommand(kCmdPrintPreview, &PrintPreviewCommand);
+    for (WORD id : {kCmdPreviousTile, kCmdNextTile, kCmdFirstTile, kCmdLastTile}) JoinDrawingCommand(id, &TileCommand);
     RegisterRulerMarkServices(&kMarks);
     RegisterReadoutServices(&kReadout);
 }

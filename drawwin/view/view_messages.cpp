@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "document/documents/doc_windows.h"
+#include "drawwin/rulers/print_preview.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/select/cell_marker_notices.h"
 #include "drawwin/tools/pointer_tool.h"
@@ -95,7 +96,10 @@ WORD OnViewKeyDown(HandlerNode* node, MessageRecord* record, void* parameter) {
         case kKeyPreviousPage: ExecuteViewCommand(kCmdPreviousPage); break;
         case kKeyClear: ExecuteMenuCommand(w, kCmdClear); break;
         default:
-            if (action >= kKeyTileFirst) break;  // the tile navigation joins with print preview
+            if (action >= kKeyTileFirst) {
+                MoveTile(nullptr, nullptr, view, static_cast<TileMove>(action - kKeyTileFirst));
+                break;
+            }
             ScrollToPageEdge(view, static_cast<WORD>(action - kKeyEdgeFirst));
             break;
     }
