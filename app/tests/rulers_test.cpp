@@ -32,7 +32,9 @@ protected:
         view->snapFlags = 0;  // the pointer's own place, unsnapped
         view->guideDisplay = 1;
         Pump();
-        if (!view->horzRulerWindow) ASSERT_EQ(ExecuteMenuCommand(window, kCmdRulers), 0);
+        if (!view->horzRulerWindow) {
+            ASSERT_EQ(ExecuteMenuCommand(window, kCmdRulers), 0);
+        }
         Pump();
         ASSERT_NE(view->horzRulerWindow, 0u);
     }

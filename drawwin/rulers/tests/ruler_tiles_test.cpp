@@ -60,7 +60,9 @@ TEST_F(RulerTileTest, TheHorizontalTileDrawsTicksDownToTheBaseLine) {
     } rows[] = {{0, 0}, {48, 2}, {24, 3}, {6, 5}};
     for (const Row& r : rows) {
         const int start = RulerTickStart(h, r.level, 96 / 30);
-        if (start > 0) EXPECT_EQ(GetPixel(dc, r.x, start - 1), back) << r.x;
+        if (start > 0) {
+            EXPECT_EQ(GetPixel(dc, r.x, start - 1), back) << r.x;
+        }
         EXPECT_EQ(GetPixel(dc, r.x, start), black) << r.x;
     }
     SelectObject(dc, old);

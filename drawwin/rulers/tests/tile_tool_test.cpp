@@ -135,7 +135,9 @@ TEST_F(TileToolTest, Clicks) {
         EXPECT_EQ(Click(r.button), 0);
         EXPECT_EQ(g_beeps, r.beeps) << r.zoom;
         ASSERT_EQ(g_commands.size(), r.command ? 1u : 0u) << r.zoom << " " << r.hit;
-        if (r.command) EXPECT_EQ(g_commands[0].id, r.command);
+        if (r.command) {
+            EXPECT_EQ(g_commands[0].id, r.command);
+        }
     }
 }
 
