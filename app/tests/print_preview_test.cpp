@@ -5,9 +5,13 @@
 
 #include "app/tests/started_drawing.h"
 #include "drawwin/rulers/print_preview.h"
+#include "drawwin/rulers/tile_tool.h"
 #include "drawwin/tools/tool_install.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/messages/messages.h"
 #include "platform/user/windows/desktop.h"
 #include "shell/application_state.h"
@@ -76,6 +80,26 @@ TEST_F(PrintPreview, AnArrowAtTheLastTileOfTheLastPageBeeps) {
     EXPECT_EQ(view->tileIndex, 0);
     Run(kCmdUndo);
     EXPECT_EQ(view->tileIndex, last);
+}
+
+// The sample's page prints on one sheet: its whole page is its single tile.
+TEST_F(PrintPreview, TheTileToolFindsTheTileUnderThePointerAndAClickOnItZoomsToFullSize) {
+    Run(kCmdPrintPreview);
+    ASSERT_EQ(view->setZoom, -3.0);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT centre{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+    ClientToScreen(window, &centre);
+    InjectMouseMove(centre.x, centre.y);
+    Pump();
+    InjectMouseMove(centre.x + 1, centre.y);
+    Pump();
+    EXPECT_EQ(view->tileIndex, 0);
+    EXPECT_EQ(view->hitKind, kHitTile);
+    InjectMouseButton(MouseButton::Left, true, centre.x + 1, centre.y);
+    InjectMouseButton(MouseButton::Left, false, centre.x + 1, centre.y);
+    Pump();
+    EXPECT_EQ(view->setZoom, 1.0);
 }
 
 }  // namespace
