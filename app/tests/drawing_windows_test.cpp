@@ -447,10 +447,13 @@ TEST_F(DrawingWindow, GridNonPageDrawsLinesOutsideThePage) {
     view->gridTileOffPage = 0;
     const int cx = view->originDeviceX, cy = view->originDeviceY;
     const RECT p = view->pageRect;
+    RECT area{};  // the view's own pixels, beside the rulers
+    GetDrawingArea(view, &area, nullptr, nullptr);
     auto notOutside = [&] {
         int n = 0;
-        for (int x = 1; x < cx + p.left - 6; ++x)
-            for (int y = cy + p.top; y < cy + p.bottom; y += 7) n += PixelAt(x, y) != rsvd_appcb.ColorNonPage;
+        for (int x = area.left + 1; x < cx + p.left - 6; ++x)
+            for (int y = std::max<int>(cy + p.top, area.top); y < cy + p.bottom; y += 7)
+                n += PixelAt(x, y) != rsvd_appcb.ColorNonPage;
         return n;
     };
     const WORD saved = rsvd_appcb.GridNonPage;

@@ -137,10 +137,10 @@ TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsBarsAndTheDrawingsPage) {
     EXPECT_GT(text, 20);
     EXPECT_EQ(screen.At(600, 28), 0xC0C0C0u);
     // The drawing window shows the sample's page: a row across the middle
-    // of the screen has the window's surround at both ends and the white
-    // page between them.
+    // of the screen has the window's surround at both ends (right of the
+    // vertical ruler on the left) and the white page between them.
     const int row = 400;
-    const uint32_t surround = screen.At(10, row);
+    const uint32_t surround = screen.At(40, row);
     EXPECT_NE(surround, 0xFFFFFFu);
     EXPECT_EQ(screen.At(980, row), surround);
     int page = 0;

@@ -216,7 +216,7 @@ void MarkRulers(const Call& c) {
         marks->ShowDragMarks(c.view, x, 2, y, 2);
         return;
     }
-    const PageRect& b = t.currentBox;
+    const PageRect b = t.currentBox;  // a copy: the tail is packed
     const double x[3] = {b.left, b.right, (b.left + b.right) / 2}, y[3] = {b.top, b.bottom, (b.top + b.bottom) / 2};
     marks->ShowDragMarks(c.view, x, 3, y, 3);
 }

@@ -10,6 +10,7 @@
 #include "drawwin/view/unit_ladder.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
+#include "drawwin/view/view_toggle_command.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/gdi.h"
@@ -350,26 +351,14 @@ void PaintGridLines(DrawingViewRecord* view, HDC dc, const RECT* rect, COLORREF 
 }
 
 WORD GridCommand(ActionContext* context, void* parameter) {
-    HWND window = context ? context->commandWindow : 0;
-    const bool drawing = IsDrawingViewWindow(window);
-    DrawingViewRecord* view = drawing ? GetDrawingView(window) : nullptr;
-    switch (context ? context->phase : 0) {
-    case kPhaseDo:
-    case kPhaseUndo:
-    case kPhaseRedo: {
-        const ErrorCode e = SetGridMode(window, kGridToggle);
-        if (e && e != kErrGridTileTooLarge) return e;
-        if (view) rsvd_appcb.GridPage = view->gridShown;
-        return 0;
-    }
-    case kPhaseDescribe:
-        if (parameter) static_cast<CommandProperties*>(parameter)->level = kLevelWindow;
-        return 0;
-    case kPhaseEnable:
-        if (parameter)
-            static_cast<PhaseStateRecord*>(parameter)->state =
-                !view ? 0 : view->gridShown ? (kStateEnabled | kStateChecked) : kStateEnabled;
-        return 0;
-    default: return 0;
-    }
+    static constexpr ViewToggle kGrid = {
+        // A tile too large for a bitmap leaves the grid painted line by line.
+        [](HWND window) -> ErrorCode {
+            const ErrorCode e = SetGridMode(window, kGridToggle);
+            return e == kErrGridTileTooLarge ? 0 : e;
+        },
+        [](const DrawingViewRecord* view) { return view->gridShown != 0; },
+        [](const DrawingViewRecord* view) { rsvd_appcb.GridPage = view->gridShown; },
+    };
+    return RunViewToggleCommand(context, parameter, kGrid);
 }

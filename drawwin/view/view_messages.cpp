@@ -8,6 +8,8 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "document/documents/doc_windows.h"
+#include "drawwin/rulers/print_preview.h"
+#include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/select/cell_marker_notices.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
@@ -94,7 +96,10 @@ WORD OnViewKeyDown(HandlerNode* node, MessageRecord* record, void* parameter) {
         case kKeyPreviousPage: ExecuteViewCommand(kCmdPreviousPage); break;
         case kKeyClear: ExecuteMenuCommand(w, kCmdClear); break;
         default:
-            if (action >= kKeyTileFirst) break;  // the tile navigation joins with print preview
+            if (action >= kKeyTileFirst) {
+                MoveTile(nullptr, nullptr, view, static_cast<TileMove>(action - kKeyTileFirst));
+                break;
+            }
             ScrollToPageEdge(view, static_cast<WORD>(action - kKeyEdgeFirst));
             break;
     }
@@ -195,6 +200,7 @@ WORD OnViewActivate(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 WORD OnViewDestroy(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (DrawingViewRecord* view = GetDrawingView(record->target)) {
+        CloseRulerWindows(view);
         SetWindowObject(record->target, nullptr);
         DestroyViewRecord(view);
         ClearStatusPanes();
@@ -325,6 +331,8 @@ WORD OnSetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
     std::memcpy(&s, parameter, sizeof s);
     view->rulerZeroX = s.rulerZeroX;
     view->rulerZeroY = s.rulerZeroY;
+    SetRulersMode(record->target, s.rulers ? kRulersShow : kRulersHide);
+    rsvd_appcb.RulerDisplay = s.rulers;
     view->pageBreakDisplay = rsvd_appcb.PageBreakDisplay = s.pageBreaks;
     view->guideDisplay = rsvd_appcb.GuideDisplay = s.guides;
     view->connectDisplay = rsvd_appcb.ConnectDisplay = s.connections;

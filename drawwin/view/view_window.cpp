@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
+#include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/doc_windows.h"
@@ -170,6 +171,8 @@ ErrorCode LoadViewPage(HWND window, BlockRef* page, WORD sheetId) {
         UnloadView(view);
         return Fail(e, __LINE__);
     }
+    // A failure to show the rulers is reported and leaves the page shown.
+    SetRulersMode(window, rsvd_appcb.RulerDisplay ? kRulersShow : kRulersHide);
     RefreshBarsAtIdle();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
+#include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
@@ -107,6 +108,8 @@ ErrorCode SetViewZoomOn(DrawingViewRecord* view, double zoom, const PagePoint* c
         // A tile too large for a bitmap leaves the grid painted line by line.
         const ErrorCode e = SetGridMode(view->viewWindow, kGridRebuild);
         if (e && e != kErrGridTileTooLarge) return e;
+        if (view->rulerCornerWindow)
+            if (ErrorCode r = RebuildRulers(view->viewWindow)) return r;
     }
     view->editZoom = 0;
     UpdateSnapTolerances(view);

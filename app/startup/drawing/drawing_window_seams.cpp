@@ -18,6 +18,7 @@
 #include "drawwin/commands/format_painter.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
+#include "drawwin/rulers/rulers_join.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
@@ -227,6 +228,7 @@ void InstallDrawingWindowSeams() {
     JoinGuidesCommand();  // Guides
     JoinAlignCommands();  // Align, Center Drawing, 1-D <--> 2-D
     JoinFormatPainter();  // Format Painter
+    JoinRulers();  // ruler and pan drags, the tile tool, the rulers' marks
     JoinDrawingBarViews();
 }
 
