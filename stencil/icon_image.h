@@ -16,6 +16,7 @@
 enum IconForm : WORD { kIconPacked = 0, kIconStored = 1, kIconEditing = 2 };
 
 constexpr BYTE kIconTransparent = 255;
+constexpr BYTE kIconWhite = 15;  // of the 16 standard colours
 constexpr ErrorCode kErrDamagedIcon = 106;
 constexpr DWORD kIconHeaderBytes = 14;
 

@@ -62,7 +62,7 @@ ErrorCode ResizeMasterIcon(BlockRef* master, WORD width, WORD height) {
         IconHeader h;
         std::memcpy(&h, scratch->address, sizeof h);
         const DWORD pixels = DWORD(width) * height;
-        std::vector<BYTE> image(kIconHeaderBytes + pixels, kIconTransparent);
+        std::vector<BYTE> image(kIconHeaderBytes + pixels, kIconWhite);  // new room is white
         const IconHeader nh{kIconEditing, height, width, 0, WORD(std::min<DWORD>(pixels, 0xFFFF)), {}};
         std::memcpy(image.data(), &nh, sizeof nh);
         const BYTE* from = scratch->address + kIconHeaderBytes;

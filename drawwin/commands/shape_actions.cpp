@@ -8,6 +8,7 @@
 #include "formula/recalc/cell_text.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/events/event_cells.h"
+#include "formula/values/evaluation_source.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/user/menus/menus.h"
@@ -105,6 +106,8 @@ WORD ShapeActionCommand(ActionContext* context, void* parameter) {
     case kPhaseDo: {
         BlockRef* store = SelectionStore(ActionSelection(context));
         if (!store) return ReportError(kErrNoSelection, nullptr, static_cast<SHORT>(__LINE__));
+        // The row's formula acts with the standing of whoever chose it.
+        EvaluationSourceScope standing(StandingOfCommandSource(context->source));
         const ErrorCode e = TriggerSheetCell(store, PrimaryActionShape(context), kSectionActions, RowOf(context),
                                              kActionCell, true, nullptr);
         return e ? ReportError(e, nullptr, static_cast<SHORT>(__LINE__)) : 0;

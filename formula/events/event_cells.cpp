@@ -88,8 +88,10 @@ const EventCellServices* EventCells() { return g_services; }
 bool MayAct(EvaluationSource source) { return source == kEvalSourceUserEvent || source == kEvalSourceAutomation; }
 bool EvaluationMayAct() { return MayAct(CurrentEvaluationSource()); }
 
-EvaluationSource StandingOfRunningCommand() {
-    switch (RunningCommandSource()) {
+EvaluationSource StandingOfRunningCommand() { return StandingOfCommandSource(RunningCommandSource()); }
+
+EvaluationSource StandingOfCommandSource(WORD source) {
+    switch (source) {
     case kSourceMenu:
     case kSourceToolbar:
     case kSourceView:

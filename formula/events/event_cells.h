@@ -99,3 +99,5 @@ ErrorCode TriggerTextCells(BlockRef* store, bool flaggedOnly, UndoLog* undoLog);
 // (menu, toolbar, view and repeat are the user's; Automation its own);
 // everything else is recalculation.
 EvaluationSource StandingOfRunningCommand();
+// The same for a command of that source.
+EvaluationSource StandingOfCommandSource(WORD source);

@@ -127,7 +127,7 @@ TEST_F(MasterCommandsTest, NormalToWideKeepsTheLeftPixels) {
     ASSERT_EQ(wh.height, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(wide[kIconHeaderBytes + y * 64 + x], x < 32 ? BYTE((y * 32 + x) % 16) : kIconTransparent)
+            ASSERT_EQ(wide[kIconHeaderBytes + y * 64 + x], x < 32 ? BYTE((y * 32 + x) % 16) : kIconWhite)
                 << x << "," << y;
 
     ASSERT_EQ(Run(MasterPropertiesCommand, kPhaseUndo, nullptr), 0);
