@@ -112,6 +112,13 @@ ErrorCode StartShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, 
     if (ErrorCode e = SelectAtPoint(view, at.x, at.y, &shape)) return e;
     DragInfo info{};
     if (ErrorCode e = BuildSelectionDragInfo(view, &at, &info)) return e;
+    // The drag loop is modal: the selection's handle lives as long as this call.
+    struct HandleHold {
+        DWORD handle;
+        ~HandleHold() {
+            if (handle) ReleaseHandle32(handle);
+        }
+    } hold{info.selection};
     if (info.baseXLock && info.baseYLock) return 0;
     const WORD setting = rsvd_appcb.DragBitmap;
     if (setting == 1 || setting >= 3) info.pictureFlag = fromHold ? 1 : 0;
