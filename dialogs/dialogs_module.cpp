@@ -41,7 +41,7 @@
 #include "dialogs/sheet/formgrid_dialogs.h"
 #include "dialogs/view/custom_fit_dialog.h"
 #include "dialogs/view/ruler_grid_dialog.h"
-#include "dialogs/view/select_special_dialog.h"
+#include "dialogs/view/select_by_type_dialog.h"
 #include "dialogs/view/snap_glue_dialog.h"
 #include "dialogs/view/toolbars_dialog.h"
 #include "dialogs/view/zoom_dialog.h"

@@ -11,7 +11,7 @@
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "dialogs/view/custom_fit_dialog.h"
 #include "dialogs/view/run_addon_dialog.h"
-#include "dialogs/view/select_special_dialog.h"
+#include "dialogs/view/select_by_type_dialog.h"
 #include "dialogs/view/snap_glue_dialog.h"
 #include "dialogs/view/toolbars_dialog.h"
 #include "platform/user/scrolling/scroll_bars.h"

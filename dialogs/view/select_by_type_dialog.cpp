@@ -1,4 +1,4 @@
-#include "dialogs/view/select_special_dialog.h"
+#include "dialogs/view/select_by_type_dialog.h"
 
 #include "core/base/app_control_block.h"
 #include "core/store/string_block.h"
