@@ -76,12 +76,17 @@ std::map<const void*, MasterUndo>& Kept() {
     return kept;
 }
 
+// The records a run keeps under its undo unit, or nothing.
+MasterUndo* KeptUndo(const void* key) {
+    auto it = Kept().find(key);
+    return it != Kept().end() ? &it->second : nullptr;
+}
+
 // The masters a run works on: those kept by the run being redone, else the
 // window's selection.
 std::vector<MasterSelectionItem> ItemsToRun(const ActionContext* context, const StencilWindowRecord* w) {
     if (context->phase == kPhaseRedo) {
-        auto it = Kept().find(context->undoUnit);
-        if (it != Kept().end()) return it->second.items;
+        if (const MasterUndo* kept = KeptUndo(context->undoUnit)) return kept->items;
     }
     return w->selection.items;
 }
@@ -105,8 +110,8 @@ template <class Record>
 const Record* RecordOrKept(void* parameter, WORD size, const void* key, Record MasterUndo::*kept) {
     auto* r = static_cast<const Record*>(parameter);
     if (r && *reinterpret_cast<const WORD*>(r) >= size) return r;
-    auto it = Kept().find(key);
-    return it != Kept().end() ? &(it->second.*kept) : nullptr;
+    MasterUndo* undo = KeptUndo(key);
+    return undo ? &(undo->*kept) : nullptr;
 }
 
 // Deletes a master made or copied by a command: its notice, its name entry
@@ -259,8 +264,8 @@ WORD MasterPropertiesCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseUndo: {
-            auto it = Kept().find(key);
-            return it != Kept().end() && list ? UndoProperties(list, context->undoUnit, 0, &it->second) : 0;
+            MasterUndo* kept = KeptUndo(key);
+            return kept && list ? UndoProperties(list, context->undoUnit, 0, kept) : 0;
         }
         default: return OtherPhase(context);
     }
@@ -315,10 +320,10 @@ WORD NewMasterCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseUndo: {
-            auto it = Kept().find(key);
-            if (it == Kept().end() || !list) return 0;
-            DeleteMadeMaster(list, it->second.newMaster);
-            it->second.newMaster = 0xFFFF;
+            MasterUndo* kept = KeptUndo(key);
+            if (!kept || !list) return 0;
+            DeleteMadeMaster(list, kept->newMaster);
+            kept->newMaster = 0xFFFF;
             return 0;
         }
         default: return OtherPhase(context);
@@ -388,10 +393,10 @@ WORD DuplicateMastersCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseUndo: {
-            auto it = Kept().find(key);
-            if (it == Kept().end() || !list) return 0;
+            MasterUndo* kept = KeptUndo(key);
+            if (!kept || !list) return 0;
             ClearMasterSelection(w->window);
-            DeleteCopies(list, &it->second.items);
+            DeleteCopies(list, &kept->items);
             return 0;
         }
         default: return OtherPhase(context);
@@ -456,11 +461,11 @@ WORD MoveMastersCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseUndo: {
-            auto it = Kept().find(key);
-            if (it == Kept().end() || !list) return 0;
-            for (auto i = it->second.items.rbegin(); i != it->second.items.rend(); ++i) {
+            MasterUndo* kept = KeptUndo(key);
+            if (!kept || !list) return 0;
+            for (auto i = kept->items.rbegin(); i != kept->items.rend(); ++i) {
                 BlockRef* m = nullptr;
-                if (OpenBlockById(list, &m, i->masterId, 0) == 0) MoveOne(&it->second.move, m, &*i, 1);
+                if (OpenBlockById(list, &m, i->masterId, 0) == 0) MoveOne(&kept->move, m, &*i, 1);
                 Release(m);
             }
             ClearErrorTrace();
@@ -546,8 +551,8 @@ WORD DeleteMastersCommand(ActionContext* context, void* parameter) {
             return 0;
         }
         case kPhaseUndo: {
-            auto it = Kept().find(key);
-            return it != Kept().end() && list ? RestoreDeleted(list, &it->second) : 0;
+            MasterUndo* kept = KeptUndo(key);
+            return kept && list ? RestoreDeleted(list, kept) : 0;
         }
         default: return OtherPhase(context);
     }
