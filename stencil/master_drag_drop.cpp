@@ -18,6 +18,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/tracking/mouse_tracking.h"
 #include "shell/windows/program_windows.h"
+#include "stencil/drag_images.h"
 #include "stencil/master_commands.h"
 #include "stencil/stencil_window.h"
 #include "ui/program_cursors.h"
@@ -96,6 +97,28 @@ DWORD ChooseEffect(StencilWindowRecord* w, DragRecord* drag) {
     return effect;
 }
 
+// The dragged masters' image sits at the cursor by the offsets of the
+// rectangle of the target's view mode; nothing shows while no drop is allowed.
+POINT MasterImageSpot(const void* data, const DragRecord* drag) {
+    const StencilDragRecord* own = OwnRecord(drag);
+    if (!own || !(drag->dropEffect & 7)) return POINT{kDragImageHidden, 0};
+    WORD mode = 0;
+    std::memcpy(&mode, data, sizeof mode);
+    const DragRect& r = mode == kViewNamesOnly ? own->namesOnly : own->icons;
+    return POINT{drag->targetX + r.imageX, drag->targetY + r.imageY};
+}
+
+// Masters dragged over a stencil window show as they would look there; when
+// their images can't be had the drag goes on with the cursor alone.
+void ShowMasterImages(StencilWindowRecord* w, const StencilDragRecord* own) {
+    const WORD mode = EffectiveViewMode(w);
+    HBITMAP image = 0, mask = 0;
+    if (RenderDragImages(SourceList(own), mode, own, &image, &mask) == 0 &&
+        PushDragImage(w->window, image, mask, &MasterImageSpot, &DeleteDragImages, &mode, sizeof mode) != 0)
+        DeleteDragImages(image, mask);
+    ClearErrorTrace();
+}
+
 // 2050: the kinds the window takes, and whether this drag may come in.
 void Enter(StencilWindowRecord* w, DragRecord* drag) {
     w->dropKind = 0;
@@ -112,6 +135,7 @@ void Enter(StencilWindowRecord* w, DragRecord* drag) {
         SetStatusMode(kModeNewMaster, kStatusSourceStencil);
         return;
     }
+    ShowMasterImages(w, own);
     const StencilWindowRecord* source = GetStencilWindow(drag->source);
     const bool sameView = source && SameStencil(source->masterList, w->masterList) &&
                           IsOrdinaryStencilWindow(source) == IsOrdinaryStencilWindow(w);

@@ -16,12 +16,15 @@ HandlerNode* g_applicationChain = nullptr;
 void* g_applicationObject = nullptr;
 UINT g_helpHitTestMessage = 0;
 
-// The first record of the map that takes the id; the scan stops at the end record.
+// The first record of the map that takes the id; the scan stops at the end
+// record, which takes the chain's destruction when it names a handler (a
+// node that holds more than its memory frees it there).
 const MessageMapEntry* FindMapEntry(const MessageMapEntry* map, DWORD id) {
     if (!map) return nullptr;
-    for (const MessageMapEntry* e = map; e->firstId != kMsgDestroyChain; ++e)
+    const MessageMapEntry* e = map;
+    for (; e->firstId != kMsgDestroyChain; ++e)
         if (e->firstId <= id && id <= e->lastId) return e;
-    return nullptr;
+    return id == kMsgDestroyChain && e->nodeHandler ? e : nullptr;
 }
 
 bool IsWindowsKey(DWORD id) { return id == WM_KEYDOWN || id == WM_KEYUP || id == WM_SYSKEYDOWN || id == WM_SYSKEYUP; }
