@@ -428,7 +428,9 @@ ErrorCode MakeDocumentPreviewPicture(DocumentRecord* document, HGLOBAL* picture)
     BlockRef* page = nullptr;
     ErrorCode e = OpenBlockByIndex(document->pageList, &page, 0, 0);
     if (e) return e;
-    e = MakeMetafilePicture(page, 0, true, 0, picture, nullptr);
+    HDC screen = GetDC(0);
+    e = MakeMetafilePicture(page, 0, true, screen, picture, nullptr);
+    ReleaseDC(0, screen);
     ReleaseBlock(&page, nullptr, 0);
     return e;
 }

@@ -58,7 +58,6 @@ const WaitingSlot kWaiting[] = {
     {"FileSaveServices", 1, "SessionMaySave", "OLE"},
     {"FileSaveServices", 2, "SessionSave", "OLE"},
     {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
-    {"FileSaveServices", 17, "StorePreview", "not joined"},
     {"FileSaveServices", 21, "FireDocumentEvent", "Automation"},
     {"FloatingStencilServices", 0, "MarkStencilFloating", "stencils"},
     {"PictureExchangeServices", 0, "FindExportFilter", "data exchange"},

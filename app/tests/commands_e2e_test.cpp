@@ -9,7 +9,13 @@
 
 #include "app/tests/started_drawing.h"
 #include "dialogs/tests/scripted_owner.h"
+#include "core/docinfo/doc_info_stream.h"
+#include "core/docinfo/pictures.h"
+#include "core/docinfo/summary_info.h"
+#include "document/documents/document_block_types.h"
 #include "document/store/file_store.h"
+#include "document/store/save_versions.h"
+#include "platform/com/storage.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "shell/commands/file_commands.h"
@@ -98,6 +104,84 @@ TEST_F(SaveAsInTheProgram, GuidesHideAndShowOnTheDrawingView) {
     EXPECT_EQ(rsvd_appcb.GuideDisplay, view->guideDisplay);
     EXPECT_EQ(ExecuteMenuCommand(window, kCmdGuides), 0);
     EXPECT_EQ(view->guideDisplay, before);
+}
+
+// Saved under a new name through the body of Save As, in a format, with the
+// document's save-preview byte as given.
+class SavedFormats : public SaveAsInTheProgram {
+protected:
+    fs::path SaveAs(const char* name, DWORD version, BYTE preview) {
+        const fs::path path = fs::path(TestRootDir()) / name;
+        fs::remove(path);
+        doc->root->address[kRootSavePreview] = preview;
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::strncpy(p.path, path.string().c_str(), sizeof p.path - 1);
+        p.version = version;
+        EXPECT_EQ(RunCommandWithText(doc, kCmdSaveFileAsBody, &p), 0);
+        EXPECT_TRUE(fs::exists(path)) << name;
+        return path;
+    }
+    // Whether the file's storage holds the stream (read from a copy: the
+    // saved file stays locked in this process).
+    static bool HasStream(const fs::path& file, const OLECHAR* stream) {
+        const fs::path copy = fs::path(file).replace_extension(".look.pxd");
+        fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+        const std::string name = copy.string();
+        std::vector<OLECHAR> wide(name.begin(), name.end());
+        wide.push_back(0);
+        IStorage* storage = nullptr;
+        const HRESULT opened = StgOpenStorage(wide.data(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage);
+        EXPECT_EQ(opened, S_OK) << name;
+        if (opened != S_OK) return false;
+        IStream* s = nullptr;
+        const bool there = storage->OpenStream(stream, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &s) == S_OK;
+        if (s) s->Release();
+        storage->Release();
+        return there;
+    }
+    DocumentRecord* Reopen(const fs::path& saved) {
+        const fs::path again = fs::path(saved).replace_extension(".again.pxd");
+        fs::copy_file(saved, again, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(OpenFileByName(again.string().c_str(), false), 0);
+        for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+            if (d != doc && d != opened) opened = d;
+        return opened;
+    }
+    void TearDown() override {
+        if (opened) {
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            EXPECT_EQ(RunCommandWithText(opened, kCmdClose, &close), 0);
+        }
+        SaveAsInTheProgram::TearDown();
+    }
+    DocumentRecord* opened = nullptr;
+};
+
+TEST_F(SavedFormats, ADrawingKeepsItsPreviewPictureWhenItsSettingAsks) {
+    DocumentRecord* with = Reopen(SaveAs("with-preview.pxd", 0x40000, 1));
+    ASSERT_NE(with, nullptr);
+    HGLOBAL picture = GetDocumentThumbnail(with);
+    EXPECT_NE(picture, 0u) << "the saved file has its preview picture";
+    CMetafilePicture owner;  // frees the picture and its metafile
+    owner.TakePicture(picture);
+
+    CloseRequest close{sizeof(CloseRequest), 3, 0};
+    EXPECT_EQ(RunCommandWithText(with, kCmdClose, &close), 0);
+    opened = nullptr;
+    DocumentRecord* without = Reopen(SaveAs("without-preview.pxd", 0x40000, 0));
+    ASSERT_NE(without, nullptr);
+    EXPECT_EQ(GetDocumentThumbnail(without), 0u);
+}
+
+TEST_F(SavedFormats, APreviousFormatsFileCarriesNoPropertyStreams) {
+    const fs::path current = SaveAs("current.pxd", 0x40000, 1);
+    EXPECT_TRUE(HasStream(current, kSummaryStreamName));
+    EXPECT_TRUE(HasStream(current, kDocInfoStreamName));
+    const fs::path previous = SaveAs("previous.pxd", kFormatThree, 1);
+    EXPECT_FALSE(HasStream(previous, kSummaryStreamName));
+    EXPECT_FALSE(HasStream(previous, kDocInfoStreamName));
+    EXPECT_EQ(doc->saveFormat, 3u) << "the document records the format it was saved in";
 }
 
 }  // namespace

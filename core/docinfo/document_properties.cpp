@@ -336,6 +336,8 @@ ErrorCode RemoveDocInfoStreams(DocumentRecord* document) {
     if (!storage) return kErrNullRef;
     HRESULT hr = storage->DestroyElement(kSummaryStreamName);
     if (SUCCEEDED(hr) || hr == STG_E_FILENOTFOUND) hr = storage->DestroyElement(kDocInfoStreamName);
+    // The file loses them now, not when its storage goes.
+    if (SUCCEEDED(hr) || hr == STG_E_FILENOTFOUND) hr = storage->Commit(STGC_DEFAULT);
     storage->Release();
     if (FAILED(hr) && hr != STG_E_FILENOTFOUND) return Fail(HresultToError(hr), 60);
     return kErrNone;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/docinfo/summary_info.h"
 #include "core/store/block_ref.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
@@ -82,11 +83,19 @@ ErrorCode Save(DocumentRecord* d, const FileCommandParams* r, const char* path, 
     return SaveDocument(d, r->windowChoice, path && *path ? path : nullptr, mode, true, r->version, copy);
 }
 
+// The preview picture as the document's settings ask; a save goes on
+// without it when it cannot be made.
+void StorePreview(DocumentRecord* d) {
+    if (WriteDocumentThumbnail(d)) ClearErrorTrace();
+}
+
+// A previous format's file carries no property-set streams.
 ErrorCode WriteConvertedCopy(DocumentRecord* d, DocumentRecord* copy, const char* path, WORD mode, bool readOnly,
                              DWORD version) {
     char buffer[MAX_PATH] = {};
     std::strncpy(buffer, path ? path : "", sizeof buffer - 1);
     ErrorCode e = SaveStoreAs(nullptr, buffer, StoreOf(copy), StoreOf(d), mode, readOnly);
+    if (!e) e = RemoveDocInfoStreams(copy);
     if (!e) {
         SetLastSaveFormat(d, version);
         if (d->saveFormat == 0) e = kErrNullRef;
@@ -116,7 +125,7 @@ const FileSaveServices kSaves = {
     IsEmbedded, IsReadOnly, IsUntitled, GetDirty, SetDirty, ChooseVersion, GetFullFileName, PrepareWindowsForSave,
     nullptr,  // the save into a container: OLE
     IsNeverSaved, ClearPreviewMark, AskVersion, PromptChoseFormat, Save,
-    nullptr,  // the preview picture: not joined
+    StorePreview,
     WriteConvertedCopy, WriteFile, FinishSave,
     nullptr,  // document events: Automation
     CloseWindowObject,
