@@ -463,8 +463,10 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
     const POINT to{from.x, from.y + 60};
     ASSERT_EQ(WindowFromPoint(to), stencil);
     const int before = Position(ids[1], 1);
+    const WORD nodes = CountHandlerNodes(stencil);
     QueuedDrag(from, to, false);
     EXPECT_TRUE(g_ran.empty()) << "a move runs neither 1244 nor 1487";
+    EXPECT_EQ(CountHandlerNodes(stencil), nodes) << "the masters' drag image is gone with the drag";
     const int ppi = w->layout.pixelsPerInch;
     EXPECT_NEAR(Position(ids[1], 1) - before, 60 * kGridUnitsPerInch / ppi, 2) << "moved by the travel in grid units";
 
