@@ -93,7 +93,6 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 15, "SuspendEvents", "Automation"},
     {"MergeServices", 16, "ResumeEvents", "Automation"},
     {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
-    {"MergeServices", 18, "RunSubCommand", "not joined"},
     {"MergeServices", 19, "ScheduleBarRefresh", "control bars"},
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},

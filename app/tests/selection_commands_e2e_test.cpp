@@ -4,14 +4,17 @@
 // selects and ends itself through the command it posts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "app/tests/started_drawing.h"
+#include "document/merge/duplicate_command.h"
 #include "drawwin/commands/format_painter.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
+#include "geometry/shapes/shape_walk.h"
 #include "model/shapes/selection_blocks.h"
 #include "formula/eval/cell_inheritance.h"
 #include "platform/user/input/input.h"
@@ -104,6 +107,24 @@ TEST_F(SelectionCommandsE2E, ThePainterPaintsTheNextClickAndEndsItself) {
     EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->primary, boxes[1]);
     EXPECT_FALSE(view->toolMode & kToolFormatPainterBit);
     EXPECT_EQ(FindFormatPainter(window), nullptr);
+}
+
+// Duplicate deselects first (Deselect All as a sub-action), so the copy
+// alone is selected after it.
+TEST_F(SelectionCommandsE2E, DuplicateLeavesTheCopyAloneSelected) {
+    const std::vector<WORD> before = Boxes();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(SelectShapeInView(view, before[0], false), 0);
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdDuplicate), 0);
+    Pump();
+    const std::vector<WORD> after = Boxes();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    WORD copy = 0;
+    for (WORD id : after)
+        if (std::find(before.begin(), before.end(), id) == before.end()) copy = id;
+    ASSERT_NE(copy, 0);
+    EXPECT_EQ(FindSelectionItemById(view->selectionRef, before[0], kMemberShape), 0) << "the original is no longer selected";
+    EXPECT_NE(FindSelectionItemById(view->selectionRef, copy, kMemberShape), 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Fills the merge's table (MergeServices) with the extents of a selection
 // (render/shape_extents) and the shape model's drops, snap moves and styles
 // (document/merge/merge_shape_links), and the ruler and grid settings of a
-// copied page (dialogs/view/ruler_grid_settings), and the page and selection an
-// action works on (the action's target and operand). Stencils, OLE, data
+// copied page (dialogs/view/ruler_grid_settings), the page and selection an
+// action works on (the action's target and operand), and the commands a
+// merge runs inside its own action. Stencils, OLE, data
 // exchange and Automation come with their subsystems.
 #include "app/startup/documents/merge_seams.h"
 
@@ -10,11 +11,14 @@
 
 #include "dialogs/view/ruler_grid_settings.h"
 #include "core/store/object_store.h"
+#include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
 #include "document/merge/merge_shape_links.h"
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
 #include "render/shape_extents.h"
+#include "shell/actions/action.h"
+#include "shell/commands/command_table.h"
 #include "stencil/stencil_links.h"
 
 namespace {
@@ -48,12 +52,30 @@ ErrorCode ActionTarget(ActionContext* context, BlockRef** object, BlockRef** sel
     return DuplicateBlockRef(store, object);
 }
 
+// A command run on the action's window within the action's undo unit, as a
+// part of it (Deselect All before a Duplicate).
+ErrorCode RunSubCommand(ActionContext* context, WORD command) {
+    if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
+    CommandProperties props{};
+    ActionContext sub{};
+    const HWND window = context->commandWindow;
+    ErrorCode e = BeginAction(command, kSourceSubAction, 0, nullptr, context->document, window, window, nullptr, &props, &sub);
+    if (!e) {
+        sub.undoUnit = context->undoUnit;
+        e = CallCommandHandler(&sub, command, kPhaseDo, nullptr);
+        sub.undoUnit = nullptr;
+    }
+    EndAction(&sub);
+    return e;
+}
+
 const MergeServices kMerge = [] {
     MergeServices s{};
     s.GetSelectionExtents = SelectionExtents;
     s.ReadRulerGridSettings = ReadPageRulerGrid;
     s.WriteRulerGridSettings = WritePageRulerGrid;
     s.GetActionTarget = ActionTarget;
+    s.RunSubCommand = RunSubCommand;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
     return s;
