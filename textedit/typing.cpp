@@ -45,15 +45,7 @@ ErrorCode MergeTyping(HWND view, ActionContext* newest, TextWalkRecord* recorded
     const WORD length = recorded->length;
     std::memcpy(recorded->text + length, typed->text, typed->length + 1u);
     recorded->length = static_cast<WORD>(length + typed->length);
-    CommandProperties props{};
-    ActionContext ctx{};
-    ErrorCode e = BeginAction(kCmdSetText, kSourceProgram, 0, nullptr, newest->document, view, view, nullptr, &props, &ctx);
-    if (!e) {
-        ctx.undoUnit = newest->undoUnit;
-        e = CallCommandHandler(&ctx, kCmdSetText, kPhaseDo, typed);
-        ctx.undoUnit = nullptr;
-    }
-    EndAction(&ctx);
+    const ErrorCode e = RunCommandWithinUnit(kCmdSetText, kSourceProgram, newest->document, view, newest->undoUnit, typed);
     if (e) {
         // Undo, Redo and Repeat keep to what was typed.
         recorded->length = length;

@@ -309,3 +309,17 @@ bool IsCommandAvailable(WORD id) {
 }
 
 void ClearCommandAvailability() { AvailabilityCache().clear(); }
+
+WORD RunCommandWithinUnit(WORD id, WORD source, DocumentRecord* document, HWND window, UndoUnit* unit,
+                          void* parameter) {
+    CommandProperties props{};
+    ActionContext context{};
+    WORD e = BeginAction(id, source, 0, nullptr, document, window, window, nullptr, &props, &context);
+    if (!e) {
+        context.undoUnit = unit;
+        e = CallCommandHandler(&context, id, kPhaseDo, parameter);
+        context.undoUnit = nullptr;
+    }
+    EndAction(&context);
+    return e;
+}

@@ -70,6 +70,11 @@ WORD RunCommand(HWND window, WORD id, void* parameter);
 WORD RunCommandUnreported(HWND window, WORD id, void* parameter);
 WORD RunCommandOnTarget(HWND window, ObjectHandle operand, WORD id, void* parameter);
 WORD RunCommandWithText(DocumentRecord* document, WORD id, void* parameter);
+// Runs the command on the window as a part of an action that is running:
+// what it changes goes into that action's undo unit, and it makes no undo
+// record of its own.
+WORD RunCommandWithinUnit(WORD id, WORD source, DocumentRecord* document, HWND window, UndoUnit* unit,
+                          void* parameter);
 
 bool IsCommandAvailable(WORD id);
 // Forgets the availability answers (the settings they rest on changed).

@@ -17,7 +17,6 @@
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
 #include "render/shape_extents.h"
-#include "shell/actions/action.h"
 #include "shell/commands/command_table.h"
 #include "stencil/stencil_links.h"
 
@@ -56,17 +55,8 @@ ErrorCode ActionTarget(ActionContext* context, BlockRef** object, BlockRef** sel
 // part of it (Deselect All before a Duplicate).
 ErrorCode RunSubCommand(ActionContext* context, WORD command) {
     if (!context) return ReportError(kErrNullRef, nullptr, __LINE__);
-    CommandProperties props{};
-    ActionContext sub{};
-    const HWND window = context->commandWindow;
-    ErrorCode e = BeginAction(command, kSourceSubAction, 0, nullptr, context->document, window, window, nullptr, &props, &sub);
-    if (!e) {
-        sub.undoUnit = context->undoUnit;
-        e = CallCommandHandler(&sub, command, kPhaseDo, nullptr);
-        sub.undoUnit = nullptr;
-    }
-    EndAction(&sub);
-    return e;
+    return RunCommandWithinUnit(command, kSourceSubAction, context->document, context->commandWindow,
+                                context->undoUnit, nullptr);
 }
 
 const MergeServices kMerge = [] {
