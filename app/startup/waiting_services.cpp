@@ -116,7 +116,6 @@ const WaitingSlot kWaiting[] = {
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
     {"OpenDocumentServices", 6, "ReadWorkspaceInfo", "windows"},
     {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
-    {"OpenDocumentServices", 19, "ClearStoredPropertyTexts", "not joined"},
     {"OpenDocumentServices", 20, "FireDocumentEvents", "Automation"},
     {"PageEditingServices", 6, "FirePageEvent", "Automation"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},

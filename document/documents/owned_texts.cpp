@@ -5,6 +5,7 @@
 
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "core/docinfo/summary_info.h"
 #include "core/text/text_helpers.h"
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
@@ -94,6 +95,19 @@ ErrorCode WriteListString(BlockRef* owner, WORD type, const char* text, void* un
     }
     Release(child);
     return 0;
+}
+
+ErrorCode ClearStoredPropertyTexts(BlockRef* root) {
+    BlockRef* info = nullptr;
+    if (!root || OpenBlockByType(root, &info, kDocInfoBlockType, 0) != 0) {
+        ClearErrorTrace();
+        return 0;
+    }
+    ErrorCode e = 0;
+    for (WORD field = kInfoTitleField; field <= kInfoCommentsField && !e; ++field)
+        e = WriteListString(info, field, nullptr, nullptr);
+    ReleaseBlock(&info, nullptr, 0);
+    return e;
 }
 
 ErrorCode ResizePage(BlockRef* page, void* undoLog, const PageSizeRecord* size) {

@@ -30,6 +30,10 @@ ErrorCode ReadListString(BlockRef* owner, WORD type, char* buffer, DWORD size);
 // Replaces the owner's text of the type; a null or empty text removes it.
 // undoLog is the shell's undo log or null.
 ErrorCode WriteListString(BlockRef* owner, WORD type, const char* text, void* undoLog);
+// Removes the five property texts (title, subject, author, keywords,
+// comments) kept in the root's first document info block; a root without
+// one has nothing to remove.
+ErrorCode ClearStoredPropertyTexts(BlockRef* root);
 // Sets the page's size from the record (DrawingSizeType 3), shifting its
 // shapes by the record's shifts; a negative width or height does nothing.
 ErrorCode ResizePage(BlockRef* page, void* undoLog, const PageSizeRecord* size);

@@ -7,6 +7,7 @@
 
 #include "document/document_services.h"
 #include "document/documents/document_record.h"
+#include "document/documents/owned_texts.h"
 #include "document/open/document_roots.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
@@ -98,6 +99,7 @@ void FillDocumentOpens(OpenDocumentServices* s) {
     s->GetFileKindOfName = FileKindOrDefault;
     s->CheckFileOpenElsewhere = CheckOpenElsewhere;
     s->StartProgram = StartProgram;
+    s->ClearStoredPropertyTexts = ClearStoredPropertyTexts;
 }
 
 void FillDocumentList(DocumentOleServices* s) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/docinfo/summary_info.h"
 #include "document/document_services.h"
 #include "document/documents/document_record.h"
 #include "document/tests/document_fixture.h"
@@ -152,6 +153,21 @@ TEST_F(OwnedTextsTest, WritingReplacesRemovesAndLogsTheUndoEntry) {
     EXPECT_EQ(log.calls, std::vector<std::string>{"kept 37"});
     EXPECT_EQ(WriteListString(nullptr, kDescription, "x", undoLog), 0);
     EXPECT_EQ(WriteListString(sheet, 0xFFFF, "x", undoLog), 0);
+}
+
+// A document made from a template keeps none of the template's property
+// texts; a root without an info block has none to lose.
+TEST_F(OwnedTextsTest, TheStoredPropertyTextsOfTheRootGo) {
+    EXPECT_EQ(ClearStoredPropertyTexts(root), 0);
+    BlockRef* info = NewChild(root, kDocInfoBlockType);
+    for (WORD field : {kInfoTitleField, kInfoAuthorField, kInfoCommentsField})
+        ASSERT_EQ(WriteListString(info, field, "kept", nullptr), 0);
+    ASSERT_EQ(WriteListString(info, kDescription, "other", nullptr), 0);
+    EXPECT_EQ(ClearStoredPropertyTexts(root), 0);
+    for (WORD field = kInfoTitleField; field <= kInfoCommentsField; ++field)
+        EXPECT_EQ(Children(info, field), 0) << field;
+    EXPECT_EQ(Read(info, kDescription, 16), "other") << "texts of other types stay";
+    Release(info);
 }
 
 TEST_F(OwnedTextsTest, AFailedUndoEntryRemovesTheNewTextAndRollsBack) {
