@@ -17,12 +17,9 @@ struct DrawingViewRecord;
 struct EditFeedbackState;
 struct RenderContext;
 struct IScribble;
-struct StrokeRecord;  // the pencil stroke's record, kept by the stroke code
+struct StrokeRecord;
 class CGeomObjectList;
 class CRowSegment;
-
-// Block types of a geometry drag (the store registers them at start-up).
-constexpr WORD kStrokeRecordType = 318, kEditStateType = 319, kFeedbackPointsType = 320, kFeedbackCountsType = 321;
 
 // A point array and its figure counts: figure i is the next counts[i] points.
 struct FeedbackBuffer {

@@ -11,6 +11,7 @@
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/edit_feedback.h"
 #include "drawwin/tools/part_selection.h"
+#include "drawwin/tools/pencil_stroke.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
@@ -36,13 +37,9 @@ namespace {
 constexpr const char* kSource = "drawwin/tools/geometry_drag";
 constexpr WORD kCmdAddSegment = 1204, kCmdEditSegment = 1206, kCmdDrawShape = 1276;
 constexpr UINT kPromptX = 410, kPromptY = 411;
-constexpr WORD kStrokeModeQuarterEllipse = 3, kStrokeLockLine = 2;
 constexpr BYTE kFirstGeometry = 10, kLastGeometry = 239;
 constexpr BYTE kNewPathSection = 255;
 constexpr WORD kRowBeforeFirst = 1, kRowAfterLast = 65534;
-
-const PencilStrokeServices* g_stroke = nullptr;
-PLEXA_SERVICE_TABLE(PencilStrokeServices, g_stroke);
 
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, kSource, static_cast<SHORT>(line)); }
 
@@ -104,14 +101,66 @@ PagePoint WindowPage(const DrawingViewRecord* view, POINT w) {
 
 }  // namespace
 
-void RegisterPencilStrokeServices(const PencilStrokeServices* services) { g_stroke = services; }
+// --- what the stroke asks of the edit state -----------------------------------------------
+
+namespace {
+
+StrokeRecord* StrokeOf(DrawingViewRecord* view) {
+    EditFeedbackState* s = ViewEditState(view);
+    return s ? s->stroke : nullptr;
+}
+IScribble* InterpreterOf(DrawingViewRecord* view) {
+    EditFeedbackState* s = ViewEditState(view);
+    return s ? s->interpreter : nullptr;
+}
+void SetCurrent(DrawingViewRecord* view, double x, double y) {
+    if (EditFeedbackState* s = ViewEditState(view)) s->currentX = x, s->currentY = y;
+}
+CPointSink* BeginBack(DrawingViewRecord* view) {
+    EditFeedbackState* s = ViewEditState(view);
+    if (!s) return nullptr;
+    SwapFeedbackBuffers(s);
+    ResetFeedbackBuffer(s);
+    s->sink.state = s;
+    return &s->sink;
+}
+ErrorCode EndBack(DrawingViewRecord* view) {
+    EditFeedbackState* s = ViewEditState(view);
+    if (!s) return Fail(kErrNoEditState, __LINE__);
+    SwapFeedbackBuffers(s);
+    return 0;
+}
+const StrokeEditServices kStrokeEdit = {&StrokeOf, &InterpreterOf, &SetCurrent, &BeginBack, &EndBack, &FreeEditState};
+
+bool IsStrokeLocked(const EditFeedbackState* s) { return s->stroke && s->stroke->lock != kStrokeDeciding; }
+
+}  // namespace
+
+void RegisterGeometryDragServices() { RegisterStrokeEditServices(&kStrokeEdit); }
+
+ErrorCode GetPendingRowRecord(DrawingViewRecord* view, PendingRowRecord* out) {
+    EditFeedbackState* s = ViewEditState(view);
+    if (!s || !s->stroke || !out) return Fail(kErrNoEditState, __LINE__);
+    const StrokeRecord& k = *s->stroke;
+    *out = PendingRowRecord{};
+    out->rowType = k.rowType;
+    out->x.value = k.end.x, out->y.value = k.end.y;
+    if (k.rowType == kRowArcTo) {
+        out->a.value = k.bow;
+    } else if (k.rowType == kRowEllipticalArcTo) {
+        out->a.value = k.control.x, out->b.value = k.control.y;
+        out->c.value = k.axisAngle, out->d.value = k.axisRatio;
+    }
+    return 0;
+}
 
 // --- the state -------------------------------------------------------------------------
 
 void FreeEditState(DrawingViewRecord* view) {
     EditFeedbackState* s = ViewEditState(view);
     if (!s) return;
-    if (s->stroke && g_stroke && g_stroke->FreeStroke) g_stroke->FreeStroke(s);
+    delete s->stroke;
+    s->stroke = nullptr;
     DestroyEditState(view);
 }
 
@@ -138,12 +187,11 @@ ErrorCode BeginEditState(DrawingViewRecord* view) {
         e = SetSnapReferencePoint(view, s);
     }
     ReleaseSheetCursor(&c);
-    if (!e && IsStrokeKind(kind) && g_stroke && g_stroke->BeginStroke) {
+    if (!e && IsStrokeKind(kind)) {
         double tolerance = 0;
         DeviceLengthToPageX(&view->render, 4, &tolerance);
-        const WORD mode = (view->toolMode & kToolBitArc) ? kStrokeModeQuarterEllipse : 0;
-        const WORD lock = (view->toolMode & kToolBitLine) ? kStrokeLockLine : 0;
-        e = g_stroke->BeginStroke(s, mode, lock, std::fabs(tolerance), angle);
+        s->stroke = new StrokeRecord();
+        InitStroke(s->stroke, std::fabs(tolerance), view->toolMode, angle);
     }
     if (e) {
         FreeEditState(view);
@@ -249,15 +297,12 @@ WORD BeginGeometryDrag(HandlerNode*, MessageRecord* record, void* parameter) {
         const bool openEnd = (view->hitFlags & (32 | 64)) && !(view->hitFlags & 0x400) && (view->hitPart & 2);
         if (!selected && !openEnd && (e = SelectHitPart(view, false)) != 0) return Fail(e, __LINE__);
         if ((e = BuildEditFeedback(view, true)) != 0) return Fail(e, __LINE__);
-    } else if (EditFeedbackState* s = ViewEditState(view)) {
-        if (s->interpreter) {
-            s->interpreter->AddStrokePoint(view->anchorX, view->anchorY);
-            s->interpreter->AddStrokePoint(view->hitPageX, view->hitPageY);
-        } else if (g_stroke && g_stroke->AddStrokePoint) {
-            e = g_stroke->AddStrokePoint(view, view->anchorX, view->anchorY, c.drag->targetKeys);
-            if (!e) e = g_stroke->AddStrokePoint(view, view->hitPageX, view->hitPageY, c.drag->targetKeys);
-            if (e) return Fail(e, __LINE__);
-        }
+    } else {
+        double x = view->anchorX, y = view->anchorY;
+        e = AddStrokePoint(view, &x, &y, c.drag->targetKeys);
+        x = view->hitPageX, y = view->hitPageY;
+        if (!e) e = AddStrokePoint(view, &x, &y, c.drag->targetKeys);
+        if (e) return Fail(e, __LINE__);
     }
     if (ViewEditState(view)) DrawEditFeedback(view, true);
     ShowReadout(view, true);
@@ -272,7 +317,7 @@ WORD TrackGeometryDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     if (!s) return Fail(kErrNoEditState, __LINE__);
     if (!view->dragDC) return Fail(kErrNoFeedbackDC, __LINE__);
     const WORD kind = view->hitKind;
-    const bool locked = !s->interpreter && g_stroke && g_stroke->IsStrokeLocked && g_stroke->IsStrokeLocked(s);
+    const bool locked = !s->interpreter && IsStrokeLocked(s);
     const WORD flags = IsPartKind(kind) || locked ? static_cast<WORD>(view->snapFlags | kSnapFinal) : 0;
     const POINT point = RecordPoint(c.drag);
     POINT snapped{};
@@ -289,10 +334,9 @@ WORD TrackGeometryDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     ErrorCode e = 0;
     if (IsPartKind(kind)) {
         e = BuildEditFeedback(view, false);
-    } else if (s->interpreter) {
-        s->interpreter->AddStrokePoint(view->hitPageX, view->hitPageY);
-    } else if (g_stroke && g_stroke->AddStrokePoint) {
-        e = g_stroke->AddStrokePoint(view, view->hitPageX, view->hitPageY, c.drag->targetKeys);
+    } else {
+        double x = view->hitPageX, y = view->hitPageY;
+        e = AddStrokePoint(view, &x, &y, c.drag->targetKeys);
     }
     if (!e && ViewEditState(view) && !ViewEditState(view)->interpreter) DrawEditFeedback(view, false);
     ShowReadout(view, false);
@@ -352,8 +396,7 @@ ErrorCode CommitNewShape(DrawingViewRecord* view, const DragRecord* drag, WORD f
     } else {
         if (view->lastDevicePoint.x == view->hitPoint.x && view->lastDevicePoint.y == view->hitPoint.y) return 0;
         PendingRowRecord pending;
-        if (!g_stroke || !g_stroke->GetPendingRowRecord) return 0;
-        if (ErrorCode e = g_stroke->GetPendingRowRecord(view, &pending)) return e;
+        if (ErrorCode e = GetPendingRowRecord(view, &pending)) return e;
         params.size = kAddShapeParamsSize;
         params.rowType = pending.rowType;
         params.a = pending.a.value, params.b = pending.b.value, params.c = pending.c.value, params.d = pending.d.value;
@@ -362,10 +405,8 @@ ErrorCode CommitNewShape(DrawingViewRecord* view, const DragRecord* drag, WORD f
     const PagePoint press = WindowPage(view, view->hitPoint);
     ErrorCode e = GlueAt(view, flags, view->glueFlags, press.x, press.y, &params.begin);
     if (!e) {
-        if (!s->interpreter && (drag->previousKeys & kTrackKeyShift) && g_stroke && g_stroke->StrokeCurrentPoint) {
-            double x = 0, y = 0;
-            g_stroke->StrokeCurrentPoint(s, &x, &y);
-            e = GlueAt(view, 0, 0, x, y, &params.end);
+        if (!s->interpreter && (drag->previousKeys & kTrackKeyShift)) {
+            e = GlueAt(view, 0, 0, s->currentX, s->currentY, &params.end);
         } else {
             const PagePoint end = WindowPage(view, POINT{drag->previousX, drag->previousY});
             e = GlueAt(view, flags, view->glueFlags, end.x, end.y, &params.end);
@@ -411,8 +452,7 @@ ErrorCode CommitSegment(DrawingViewRecord* view, const DragRecord* drag, WORD fl
         const PagePoint p = WindowPage(view, POINT{drag->previousX, drag->previousY});
         e = GlueAt(view, flags, view->glueFlags, p.x, p.y, &end);
     } else {
-        if (!g_stroke || !g_stroke->GetPendingRowRecord) return 0;
-        if ((e = g_stroke->GetPendingRowRecord(view, &pending)) != 0) return e;
+        if ((e = GetPendingRowRecord(view, &pending)) != 0) return e;
         const WORD size = kAddSegmentParamsSize;
         std::memcpy(record, &size, 2);
         std::memcpy(record + 10, &pending.rowType, 2);

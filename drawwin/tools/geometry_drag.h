@@ -28,25 +28,10 @@ struct PendingRowRecord {
     PendingCell x, y, a, b, c, d;
 };
 
-// The pencil stroke of the kinds 200 to 203, kept by the stroke code, which
-// fills this at start-up. With nothing registered no stroke is made and
-// the drags of these kinds end without a command.
-struct PencilStrokeServices {
-    // Makes the state's stroke: mode 0, or 3 (a quarter ellipse) for the arc
-    // tool; lock 2 (always a line) for the line tool; the tolerance in page
-    // units; the angle of the shape the stroke is drawn in.
-    ErrorCode (*BeginStroke)(EditFeedbackState* state, WORD mode, WORD lock, double tolerance, double angle);
-    // One page point with the drag's key flags (4 Shift); the stroke's
-    // outline goes into the state's back buffer.
-    ErrorCode (*AddStrokePoint)(DrawingViewRecord* view, double x, double y, WORD keys);
-    // Whether the stroke's analysis has locked.
-    bool (*IsStrokeLocked)(const EditFeedbackState* state);
-    // The stroke's current point (the Shift-constrained one).
-    void (*StrokeCurrentPoint)(const EditFeedbackState* state, double* x, double* y);
-    ErrorCode (*GetPendingRowRecord)(DrawingViewRecord* view, PendingRowRecord* out);
-    void (*FreeStroke)(EditFeedbackState* state);
-};
-void RegisterPencilStrokeServices(const PencilStrokeServices* services);
+// What the pencil stroke asks of the drag's edit state (start-up).
+void RegisterGeometryDragServices();
+// The stroke's pending segment as a row record.
+ErrorCode GetPendingRowRecord(DrawingViewRecord* view, PendingRowRecord* out);
 
 // The tracker's message map (2051, 2052, 2055, 2056) for kinds 200 to 206.
 const MessageMapEntry* GeometryDragMap();

@@ -134,4 +134,5 @@ void JoinGeometryTools() {
     SetToolHandler(ToolMap::DrawingTool, ToolSlot::DragStart, &GeometryToolDragBegun);
     for (WORD kind = kHitGeometryDefault; kind <= kHitArcControl; ++kind) SetDragTrackerMap(kind, GeometryDragMap());
     RegisterEditFeedbackServices();
+    RegisterGeometryDragServices();
 }
