@@ -58,7 +58,7 @@ ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD
     while (SeekSheetCell(c, shape, section, rows, kNoCell) == 0) ++rows;
     const WORD last = static_cast<WORD>(rows - 1);
     RowFlags selected;
-    if (item) FindSelectionItem(item, kSubSelectionType, section, &selected.section);
+    if (item) FindSelectionItem(item, kGeometrySectionType, section, &selected.section);
     ClearErrorTrace();
     const auto cell = [&](WORD row, BYTE n) { return ReadCellNumber(c, section, row, n); };
     const auto typeOf = [&](WORD row) -> WORD {
