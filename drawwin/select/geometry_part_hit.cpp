@@ -139,7 +139,7 @@ ErrorCode HitTestGeometryRows(DrawingViewRecord* view, WORD shape, WORD parent, 
     return 0;
 }
 
-WORD RowItemRoles(BlockRef* sectionItem, WORD row) {
+WORD SectionRowRoles(BlockRef* sectionItem, WORD row) {
     if (!sectionItem) return 0;
     BlockRef* r = nullptr;
     WORD roles = 0;
@@ -165,8 +165,8 @@ bool IsHitRowSelected(BlockRef* level, const PointHit& hit) {
     }
     BlockRef* section = nullptr;
     WORD roles = 0;
-    if (FindSelectionItem(item, kSubSelectionType, hit.section, &section) == 0 && section) {
-        roles = RowItemRoles(section, hit.row);
+    if (FindSelectionItem(item, kGeometrySectionType, hit.section, &section) == 0 && section) {
+        roles = SectionRowRoles(section, hit.row);
         ReleaseBlock(&section, nullptr, 0);
     }
     ClearErrorTrace();

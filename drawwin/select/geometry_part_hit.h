@@ -50,7 +50,7 @@ ErrorCode HitTestGeometryRows(DrawingViewRecord* view, WORD shape, WORD parent, 
 // a role sharing a bit with the hit's part.
 bool IsHitRowSelected(BlockRef* level, const PointHit& hit);
 // The roles of the row item of the row under a section item; 0 without one.
-WORD RowItemRoles(BlockRef* sectionItem, WORD row);
+WORD SectionRowRoles(BlockRef* sectionItem, WORD row);
 
 // Part selection, kept by the geometry tools and filled at their start-up.
 // With nothing registered no part can be selected: clearing has nothing to

@@ -41,7 +41,7 @@ struct Frame {
 // The flags of the row items that select rows of the section, by row.
 struct RowFlags {
     BlockRef* section = nullptr;
-    WORD Of(WORD row) const { return RowItemRoles(section, row); }
+    WORD Of(WORD row) const { return SectionRowRoles(section, row); }
 };
 
 ErrorCode AddRecord(BlockRef* entry, WORD type, const void* bytes, size_t size) {

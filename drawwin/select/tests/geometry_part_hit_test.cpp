@@ -33,35 +33,17 @@ protected:
         SelectionTest::SetUp();
         SetKeyboardState(std::array<BYTE, 256>{}.data());
         Box(1, 1, 1, 6, 3);
-        BlockRef* sheet = nullptr;
-        ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
-        held.push_back(sheet);
-        BlockRef* g = AddSection(sheet, 10);
-        for (WORD t : {137, 138, 139, 140, 144}) AddRow(g, t);
-        BlockRef* spline = AddSection(sheet, 11);
-        for (WORD t : {137, 138, 165, 166, 166}) AddRow(spline, t);
-        ReleaseHeld();
-        Cells(10, 1, {0, 0});
-        Cells(10, 2, {2, 0});
-        Cells(10, 3, {2, 2, 0.5});
-        Cells(10, 4, {0, 2, 1, 2.5, 0, 2});
-        Cells(11, 1, {3, 0});
+        GeometrySection(1, 10, {137, 138, 139, 140, 144});
+        GeometrySection(1, 11, {137, 138, 165, 166, 166});
+        RowCells(1, 10, 1, {0, 0});
+        RowCells(1, 10, 2, {2, 0});
+        RowCells(1, 10, 3, {2, 2, 0.5});
+        RowCells(1, 10, 4, {0, 2, 1, 2.5, 0, 2});
+        RowCells(1, 11, 1, {3, 0});
         SplineRow(2, 4, 1, 0, 0, 1, 3);
         SplineRow(3, 5, 1, 0);
         SplineRow(4, 6, 0, 0);
         Cache();
-    }
-    // Numbers into the row's cells as stored: a unit byte before each.
-    void Cells(BYTE section, WORD row, std::vector<double> v) {
-        SheetCursor c;
-        InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(SeekSheetCell(&c, 1, section, row, kNoCell), 0);
-        for (size_t k = 0; k < v.size(); ++k) {
-            ASSERT_LE(9 * k + 9, c.rowRef->size);
-            c.rowRef->address[9 * k] = 65;
-            std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
-        }
-        ReleaseSheetCursor(&c);
     }
     // A spline row of section 11: X and Y as cells, then the plain knots and degree.
     void SplineRow(WORD row, double x, double y, double a, double b = 0, double k = 0, WORD degree = 0) {
