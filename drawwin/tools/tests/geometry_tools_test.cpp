@@ -70,7 +70,20 @@ protected:
         for (WORD row = 1; row <= rows.size(); ++row) {
             ASSERT_EQ(SeekSheetCell(&c, id, 10, row, kNoCell), 0);
             const auto& v = rows[row - 1].cells;
-            for (size_t k = 0; k < v.size() && 9 * k + 9 <= c.rowRef->size; ++k) {
+            const bool spline = rows[row - 1].type == 165 || rows[row - 1].type == 166;
+            for (size_t k = 0; k < v.size(); ++k) {
+                if (spline && k >= 2) {
+                    ASSERT_GE(c.rowRef->size, k == 5 ? 44u : 26u + 8 * (k - 2));
+                    // A spline row's knot cells follow X and Y as plain numbers, its degree a word.
+                    if (k == 5) {
+                        const WORD degree = static_cast<WORD>(v[k]);
+                        std::memcpy(c.rowRef->address + 42, &degree, 2);
+                    } else {
+                        std::memcpy(c.rowRef->address + 18 + 8 * (k - 2), &v[k], 8);
+                    }
+                    continue;
+                }
+                if (9 * k + 9 > c.rowRef->size) break;
                 c.rowRef->address[9 * k] = 65;
                 std::memcpy(c.rowRef->address + 9 * k + 1, &v[k], 8);
             }
@@ -411,6 +424,28 @@ TEST_F(GeometryToolsTest, CtrlClickWithTwoVerticesSelectedAddsNone) {
     Shift(false);
     click();
     EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A cubic spline of seven control points from row 1: a knot dragged draws
+// the curve around it through the spline's own preview.
+TEST_F(GeometryToolsTest, ASplineKnotDraggedDrawsItsPreview) {
+    const double knots[] = {0, 0, 0, 0, 1, 2, 3};
+    std::vector<Row> rows = {{kStart, {0, 0}}, {165, {1, 0.5, knots[1], knots[0], 4, 3}}};
+    for (int i = 2; i < 7; ++i) rows.push_back({166, {double(i) * 0.5, (i % 2) * 0.5, knots[i]}});
+    Path(rows, true);
+    Pick(5, 166, kPartVertex);
+    const auto figures = Outline(0, 0.5);
+    ASSERT_FALSE(figures.empty());
+    size_t points = 0;
+    for (const auto& f : figures) points += f.size();
+    EXPECT_GT(points, 8u);
+    // Later moves use the spline object made on the first.
+    EXPECT_FALSE(Outline(0.25, 0.5).empty());
+    FreeEditState(view);
 }
 
 }  // namespace
