@@ -81,6 +81,9 @@ ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD
             if (row > 1 && (selected.Of(static_cast<WORD>(row - 1)) & 2)) flags |= 1;
             if (row == last && (selected.Of(1) & 2)) flags |= 2;
         }
+        // The last row of a spline path: its run is drawn there.
+        if ((type == kRowSplineStart || type == kRowSplineKnot) && (row == last || typeOf(row + 1) != kRowSplineKnot))
+            flags |= kVertexLastOfSpline;
         const VertexPoint vertex = f.Point(view, x, y);
         switch (type) {
         case kRowStart: {

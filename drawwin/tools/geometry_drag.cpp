@@ -210,10 +210,14 @@ ErrorCode SetSnapReferencePoint(DrawingViewRecord* view, EditFeedbackState* s) {
     const WORD shape = view->hitShape, row = view->hitConnection, kind = view->hitKind;
     double x = 0, y = 0;
     WORD radius = 0;
+    if (SeekSheet(&c, shape) != 0) {
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return 0;
+    }
     if ((kind == kHitFirstVertex || kind == kHitLastVertex || kind == kHitVertex) && view->hitPart == kPartVertex) {
         BYTE header = 0;
-        const bool open = SeekSheet(&c, shape) == 0 &&
-                          GetRowWithInheritance(&c, section, 0, &header, 1, nullptr, nullptr) == 0 &&
+        const bool open = GetRowWithInheritance(&c, section, 0, &header, 1, nullptr, nullptr) == 0 &&
                           (header & kGeometryNoFill);
         ClearErrorTrace();
         const WORD last = open ? LastRow(&c, shape, section) : 0;
