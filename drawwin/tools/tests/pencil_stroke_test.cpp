@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "drawwin/select/tests/selection_fixture.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_record.h"
@@ -336,6 +338,51 @@ TEST_F(ViewStroke, AFailedOutlineFreesTheEditState) {
     EXPECT_FALSE(g_hasState);
     // Without an edit state the stroke takes no point.
     EXPECT_NE(AddStrokePoint(&view, &x, &y, 1), 0);
+}
+
+// Extending a shape's path (kind 203): the points go into the shape's own
+// frame, and the render context is the view's again afterwards.
+class ShapeStroke : public select_test::SelectionTest {
+protected:
+    void SetUp() override {
+        SelectionTest::SetUp();
+        RegisterStrokeEditServices(&kFakeEdit);
+        InitStroke(&g_stroke, kTolerance, kToolBitPencil, 0);
+        g_hasState = true;
+        g_sink = PointList{};
+        Box(1, 2, 2, 2, 2);
+        Cache();
+        view->hitKind = kHitLastVertex;
+        view->hitShape = 1;
+        view->toolMode = kToolBitPencil;
+    }
+    void TearDown() override {
+        RegisterStrokeEditServices(nullptr);
+        SelectionTest::TearDown();
+    }
+};
+
+TEST_F(ShapeStroke, PointsAreInTheShapesFrameAndTheContextIsRestored) {
+    const RenderContext before = view->render;
+    double x = 3, y = 3.5;
+    ASSERT_EQ(AddStrokePoint(view, &x, &y, 1), 0);
+    x = 4.5, y = 3.5;
+    ASSERT_EQ(AddStrokePoint(view, &x, &y, 1), 0);
+    ASSERT_EQ(g_stroke.count, 2);
+    EXPECT_NEAR(g_stroke.points[0].x, 1, 1e-12);
+    EXPECT_NEAR(g_stroke.points[0].y, 1.5, 1e-12);
+    EXPECT_NEAR(g_stroke.end.x, 2.5, 1e-12);
+    // The outline is where the page points are on the device.
+    ASSERT_EQ(g_sink.points.size(), 2u);
+    PagePoint page{4.5, 3.5};
+    POINT device{};
+    PageToDevicePoint(view, &page, &device);
+    EXPECT_NEAR(g_sink.points[1].x, device.x, 1);
+    EXPECT_NEAR(g_sink.points[1].y, device.y, 1);
+    EXPECT_EQ(std::memcmp(&view->render.current, &before.current, sizeof before.current), 0);
+    EXPECT_EQ(std::memcmp(&view->render.device, &before.device, sizeof before.device), 0);
+    EXPECT_EQ(view->render.dc, before.dc);
+    EXPECT_EQ(view->render.window, before.window);
 }
 
 }  // namespace
