@@ -5,6 +5,7 @@
 
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "drawwin/select/geometry_part_hit.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
@@ -40,22 +41,7 @@ struct Frame {
 // The flags of the row items that select rows of the section, by row.
 struct RowFlags {
     BlockRef* section = nullptr;
-    WORD Of(WORD row) const {
-        if (!section) return 0;
-        BlockRef* r = nullptr;
-        WORD flags = 0;
-        for (ErrorCode s = OpenBlockStep(section, &r, 0, kStepFirst); s == 0; s = StepBlockRef(r, kStepNext)) {
-            if (r->size < 6) continue;
-            WORD words[3];
-            std::memcpy(words, r->address, sizeof words);
-            if (words[1] == row) {
-                flags = words[2];
-                break;
-            }
-        }
-        if (r) ReleaseBlock(&r, nullptr, 0);
-        return flags;
-    }
+    WORD Of(WORD row) const { return SectionRowRoles(section, row); }
 };
 
 ErrorCode AddRecord(BlockRef* entry, WORD type, const void* bytes, size_t size) {
