@@ -409,10 +409,10 @@ TEST_F(GeometryDragTest, AMessageWithoutAnEditStateIsRefused) {
     ClearErrorTrace();
 }
 
-TEST_F(GeometryToolsTest, CtrlClickWithTwoVerticesSelectedAddsNone) {
+TEST_F(GeometryToolsTest, CtrlClickAddsAVertexOnlyWithOneRowSelected) {
     RecordCommandRuns<kCmdAddVertexAt, sizeof(AddVertexRecord)>();
     Path(kSquare, false);
-    const POINT at = Window(2, 1.2);
+    const POINT at = Window(2, 1);
     MouseTrackState track{};
     track.x = at.x, track.y = at.y, track.keys = kTrackKeyCtrl;
     const auto click = [&] {
@@ -427,6 +427,15 @@ TEST_F(GeometryToolsTest, CtrlClickWithTwoVerticesSelectedAddsNone) {
     Shift(false);
     click();
     EXPECT_TRUE(g_commands.empty());
+    EXPECT_NE(Flags(1), 0xFFFFFFFFu);  // the click selected: the shape stays
+    Pick(2, kLineRow, kPartVertex);
+    click();
+    ASSERT_EQ(g_commands.size(), 1u);
+    AddVertexRecord r{};
+    std::memcpy(&r, g_commands[0].operand.data(), sizeof r);
+    EXPECT_EQ(r.size, 18);
+    EXPECT_NEAR(r.x, 2, 0.02);
+    EXPECT_NEAR(r.y, 1, 0.02);
 }
 
 }  // namespace
