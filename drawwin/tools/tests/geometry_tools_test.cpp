@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/select/selection_list.h"
 #include "drawwin/select/vertex_records.h"
+#include "geometry/tests/transform_row_fixture.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/edit_feedback.h"
 #include "drawwin/tools/geometry_drag.h"
@@ -25,6 +27,7 @@ namespace {
 
 using namespace tool_test;
 
+constexpr WORD kRowAfterLastForTest = 65534, kCmdAddSegment = 1204;
 constexpr WORD kHeader = 137, kStart = 138, kLineRow = 139, kArcRow = 140, kEllipticalRow = 144;
 
 struct Row {
@@ -406,10 +409,10 @@ TEST_F(GeometryDragTest, AMessageWithoutAnEditStateIsRefused) {
     ClearErrorTrace();
 }
 
-TEST_F(GeometryToolsTest, CtrlClickWithTwoVerticesSelectedAddsNone) {
+TEST_F(GeometryToolsTest, CtrlClickAddsAVertexOnlyWithOneRowSelected) {
     RecordCommandRuns<kCmdAddVertexAt, sizeof(AddVertexRecord)>();
     Path(kSquare, false);
-    const POINT at = Window(2, 1.2);
+    const POINT at = Window(2, 1);
     MouseTrackState track{};
     track.x = at.x, track.y = at.y, track.keys = kTrackKeyCtrl;
     const auto click = [&] {
@@ -424,6 +427,15 @@ TEST_F(GeometryToolsTest, CtrlClickWithTwoVerticesSelectedAddsNone) {
     Shift(false);
     click();
     EXPECT_TRUE(g_commands.empty());
+    EXPECT_NE(Flags(1), 0xFFFFFFFFu);  // the click selected: the shape stays
+    Pick(2, kLineRow, kPartVertex);
+    click();
+    ASSERT_EQ(g_commands.size(), 1u);
+    AddVertexRecord r{};
+    std::memcpy(&r, g_commands[0].operand.data(), sizeof r);
+    EXPECT_EQ(r.size, 18);
+    EXPECT_NEAR(r.x, 2, 0.02);
+    EXPECT_NEAR(r.y, 1, 0.02);
 }
 
 }  // namespace
@@ -446,6 +458,124 @@ TEST_F(GeometryToolsTest, ASplineKnotDraggedDrawsItsPreview) {
     // Later moves use the spline object made on the first.
     EXPECT_FALSE(Outline(0.25, 0.5).empty());
     FreeEditState(view);
+}
+
+}  // namespace
+
+namespace {
+
+struct SegmentRecord {
+    WORD size, sheet, shape;
+    BYTE section, options;
+    WORD row, rowType;
+    CGeomPoint end, start;
+    double cells[4];
+};
+SegmentRecord ReadSegment(const std::vector<BYTE>& r) {
+    SegmentRecord s{};
+    std::memcpy(&s.size, &r[0], 2);
+    std::memcpy(&s.sheet, &r[2], 2);
+    std::memcpy(&s.shape, &r[4], 2);
+    s.section = r[6], s.options = r[7];
+    std::memcpy(&s.row, &r[8], 2);
+    std::memcpy(&s.rowType, &r[10], 2);
+    s.end = SnapRecordPoint(&r[12]);
+    s.start = SnapRecordPoint(&r[68]);
+    std::memcpy(s.cells, &r[124], sizeof s.cells);
+    return s;
+}
+
+// Segments added at the ends of an open path, and a new path with Ctrl and
+// Shift: the records of Add Segment, with the part selection cleared first.
+TEST_F(GeometryDragTest, SegmentsAtTheEndsOfAnOpenPath) {
+    RecordCommandRuns<kCmdAddSegment, kAddSegmentParamsSize>();
+    view->toolMode = kToolBitLine;
+    Path({{kStart, {0, 0}}, {kLineRow, {2, 0}}, {kLineRow, {2, 2}}}, true);
+    Pick(2, kLineRow, kPartVertex);
+    struct Case {
+        WORD kind, row;
+        double fromX, fromY, toX, toY;
+        BYTE section;
+        WORD where;
+    };
+    for (const Case& c : {Case{kHitLastVertex, 3, 3, 3, 4, 4, 10, kRowAfterLastForTest},
+                          Case{kHitFirstVertex, 1, 1, 1, 0.5, 0.5, 10, 1},
+                          Case{kHitGeometryPrimary, 0, 4, 1.5, 4.5, 2.5, 255, kRowAfterLastForTest}}) {
+        g_commands.clear();
+        Hit(c.kind, c.row, c.row == 1 ? kStart : kLineRow, kPartVertex);
+        DragRecord d = Start(c.kind, c.fromX, c.fromY);
+        for (int i = 1; i <= 8; ++i)
+            MoveTo(&d, c.fromX + (c.toX - c.fromX) * i / 8, c.fromY + (c.toY - c.fromY) * i / 8);
+        End(&d);
+        ASSERT_EQ(g_commands.size(), 1u) << c.kind;
+        const SegmentRecord s = ReadSegment(g_commands[0].operand);
+        EXPECT_EQ(s.size, kAddSegmentParamsSize);
+        EXPECT_EQ(s.shape, 1);
+        EXPECT_EQ(s.section, c.section) << c.kind;
+        EXPECT_EQ(s.row, c.where) << c.kind;
+        EXPECT_EQ(s.rowType, kLineRow);
+        EXPECT_NEAR(s.end.x, c.toX, Pixel()) << c.kind;
+        EXPECT_NEAR(s.end.y, c.toY, Pixel()) << c.kind;
+        if (c.kind == kHitGeometryPrimary) {
+            EXPECT_NEAR(s.start.x, c.fromX, Pixel());
+            EXPECT_NEAR(s.start.y, c.fromY, Pixel());
+        }
+        EXPECT_EQ(Header().geometryRows, 0) << c.kind;  // the parts went before the command
+        EXPECT_NE(Flags(1), 0xFFFFFFFFu) << c.kind;      // the shape stayed
+    }
+}
+
+// The arc tool extending a path of a turned shape: the elliptical arc's
+// control point is given on the page, and it lies on the arc drawn.
+TEST_F(GeometryDragTest, TheArcToolInATurnedShape) {
+    RecordCommandRuns<kCmdAddSegment, kAddSegmentParamsSize>();
+    view->toolMode = kToolBitArc;
+    // A 2 x 2 shape turned a quarter: its local (x, y) lies at page (3 - y, 1 + x).
+    TransformRow row = MakeTransformRow(2, 2, 1, 1, 1.5707963267948966);
+    row.Width.value = 2;
+    row.Height.value = 2;
+    AddShape(1, kSheetShape, page_test::kPage, row);
+    shapes[1] = {{1, 3, 1, 3}};
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockById(store, &sheet, 1, 0), 0);
+    held.push_back(sheet);
+    BlockRef* g = AddSection(sheet, 10);
+    for (WORD t : {kHeader, kStart, kLineRow}) AddRow(g, t);
+    ReleaseHeld();
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    const double cells[2][2] = {{0, 0}, {2, 0}};
+    for (WORD r = 1; r <= 2; ++r) {
+        ASSERT_EQ(SeekSheetCell(&c, 1, 10, r, kNoCell), 0);
+        for (int k = 0; k < 2; ++k) {
+            c.rowRef->address[9 * k] = 65;
+            std::memcpy(c.rowRef->address + 9 * k + 1, &cells[r - 1][k], 8);
+        }
+    }
+    ASSERT_EQ(SeekSheetCell(&c, 1, 10, 0, kNoCell), 0);
+    c.rowRef->address[0] = 1;
+    ReleaseSheetCursor(&c);
+    Cache();
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    Hit(kHitLastVertex, 2, kLineRow, kPartVertex);
+    // From the last vertex, local (2, 0) = page (3, 3), a quarter round to page (4, 2).
+    DragRecord d = Start(kHitLastVertex, 3, 3);
+    for (int i = 1; i <= 10; ++i) {
+        const double a = 1.5707963267948966 * i / 10;
+        MoveTo(&d, 3 + std::sin(a), 2 + std::cos(a));
+    }
+    End(&d);
+    ASSERT_EQ(g_commands.size(), 1u);
+    const SegmentRecord s = ReadSegment(g_commands[0].operand);
+    ASSERT_EQ(s.rowType, kEllipticalRow);
+    // The control point, on the page, lies between the chord's ends and off the chord.
+    const double cx = s.cells[0], cy = s.cells[1];
+    EXPECT_GT(cx, 3.0);
+    EXPECT_LT(cx, 4.0 + 1e-9);
+    EXPECT_GT(cy, 2.0 - 1e-9);
+    EXPECT_LT(cy, 3.0);
+    EXPECT_GT(cx + cy - 6, 0.05);  // beyond the chord x + y = 6, on the bulge's side
+    EXPECT_TRUE(std::isfinite(s.cells[2]) && std::isfinite(s.cells[3]));
 }
 
 }  // namespace
