@@ -50,8 +50,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
     {"DoubleClickServices", 0, "FillOleVerbList", "OLE"},
-    {"DragOutlineServices", 0, "AddOutlinePoint", "drawing windows"},
-    {"DragOutlineServices", 1, "EndOutlineFigure", "drawing windows"},
     {"EventCellServices", 0, "ReadShapeFlagCell", "OLE"},
     {"EventCellServices", 1, "QueueOpenObject", "OLE"},
     {"FileSaveServices", 0, "HasEmbeddingSession", "OLE"},

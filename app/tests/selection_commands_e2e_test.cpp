@@ -128,3 +128,45 @@ TEST_F(SelectionCommandsE2E, DuplicateLeavesTheCopyAloneSelected) {
 }
 
 }  // namespace
+
+#include "drawwin/select/area_selection.h"
+
+// Of the shape model's layers (its header and the render cache's both name
+// kLayerVisible, with other meanings).
+struct UndoLog;
+ErrorCode AddLayerToPage(BlockRef* store, const char* name, WORD* row, UndoLog* undoLog);
+ErrorCode ChangeLayerMembershipOfSheet(BlockRef* store, WORD sheet, const char* names, UndoLog* undoLog);
+
+namespace {
+
+bool IsSelected(DrawingViewRecord* view, WORD shape) {
+    BlockRef* item = nullptr;
+    const bool found = GetSelectionItem(view->selectionRef, &item, shape) == 0 && item;
+    if (item) ReleaseSelectionItem(&item);
+    ClearErrorTrace();
+    return found;
+}
+
+// Area selection in filter mode 1 takes only the shapes of the named layer
+// (by name without case), "{No Layer}" the shapes on none.
+TEST_F(SelectionCommandsE2E, AnAreaByLayerSelectsOnlyThatLayersShapes) {
+    const std::vector<WORD> boxes = ShapesOfKind(5, 3);
+    ASSERT_GE(boxes.size(), 2u);
+    WORD row = 0;
+    ASSERT_EQ(AddLayerToPage(view->shownSheetRef, "Walls", &row, nullptr), 0);
+    ASSERT_EQ(ChangeLayerMembershipOfSheet(view->shownSheetRef, boxes[0], "Walls", nullptr), 0);
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    SelectRequest r;
+    InitSelectRequest(view, &r);
+    r.filterMode = 1;
+    r.left = -100, r.top = 100, r.right = 100, r.bottom = -100;
+    ASSERT_EQ(AreaSelect(view, r, "walls"), 0);
+    EXPECT_TRUE(IsSelected(view, boxes[0]));
+    EXPECT_FALSE(IsSelected(view, boxes[1]));
+    ASSERT_EQ(ClearSelection(view, 0), 0);
+    ASSERT_EQ(AreaSelect(view, r, "{No Layer}"), 0);
+    EXPECT_FALSE(IsSelected(view, boxes[0]));
+    EXPECT_TRUE(IsSelected(view, boxes[1]));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/store/object_store.h"
+#include "drawwin/select/geometry_part_hit.h"
 #include "drawwin/select/selection_handles.h"
 #include "drawwin/select/layer_filter.h"
 #include "drawwin/select/selection_list.h"
@@ -29,17 +30,9 @@ namespace {
 constexpr const char* kSource = "drawwin/select/area_selection";
 constexpr WORD kGuideRow = 7;
 constexpr WORD kTextTools = 1024 | 2048;
-constexpr WORD kKeyShift = 4;
+constexpr WORD kKeyShift = 4, kKeyCtrl = 8;
 
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, kSource, static_cast<SHORT>(line)); }
-
-struct PointHit {
-    WORD kind = 0xFFFF;
-    WORD shape = 0xFFFF;
-    WORD part = 0;
-    WORD parent = 0xFFFF;
-    bool Empty() const { return shape == 0xFFFF; }
-};
 
 struct SelectionWalk {
     ShapeWalkRecord walk;
@@ -51,9 +44,16 @@ struct SelectionWalk {
     POINT window;
     double hit[4];    // left, top, right, bottom (page)
     double tolerance;
+    double best;  // distance of the nearest geometry row hit so far
     PointHit candidate, selected, unselected;
     bool selectedNewest;
 };
+
+PointHit WholeHit(WORD kind, WORD shape, WORD parent) {
+    PointHit h;
+    h.kind = kind, h.shape = shape, h.parent = parent;
+    return h;
+}
 
 SelectionWalk* WalkOf(void* p) { return static_cast<SelectionWalk*>(p); }
 
@@ -233,8 +233,17 @@ ErrorCode PointHitShape(SheetCursor*, WORD shape, ShapeWalkRecord* walk) {
                                    &kinds))
         return Fail(e, __LINE__);
     if (kinds == 0 || kinds == 1 || kinds == 4) return 0;
-    w->candidate = {kMemberShape, shape, 0, w->sheet};
+    w->candidate = PointHit{};
+    w->candidate.kind = kMemberShape, w->candidate.shape = shape, w->candidate.parent = w->sheet;
     RecordHit(w, state == 1);
+    // Part mode: the geometry row of a selected shape hit on its outline.
+    if (state == 1 && (kinds & 2) && (w->view->toolMode & kGeometryToolBits) && w->request->mode == kSelectPart) {
+        bool found = false;
+        if (ErrorCode e = HitTestGeometryRows(w->view, shape, w->sheet, w->x, w->y, w->tolerance, &w->best,
+                                              &w->candidate, &found))
+            return e;
+        if (found) RecordHit(w, IsHitRowSelected(w->level, w->candidate));
+    }
     return 0;
 }
 
@@ -263,7 +272,7 @@ ErrorCode PointHitGroup(SheetCursor*, WORD group, ShapeWalkRecord* walk) {
         if (hit) {
             w->unselected = unselected;
             w->selectedNewest = newest;
-            w->candidate = {kMemberGroup, group, 0, w->sheet};
+            w->candidate = WholeHit(kMemberGroup, group, w->sheet);
             RecordHit(w, false);
         } else {
             w->unselected = unselected;
@@ -291,7 +300,7 @@ ErrorCode PointHitGroup(SheetCursor*, WORD group, ShapeWalkRecord* walk) {
     ReleaseBlock(&item, nullptr, 0);
     if (e) return e;
     if (!hadSelected && !w->selected.Empty() && members == 1 && (w->unselected.Empty() || w->selectedNewest)) {
-        w->unselected = {kMemberGroup, group, 0, sheet};
+        w->unselected = WholeHit(kMemberGroup, group, sheet);
         w->selectedNewest = true;
     }
     return 0;
@@ -316,7 +325,7 @@ ErrorCode PointHitGuide(SheetCursor*, WORD guide, ShapeWalkRecord* walk) {
     std::memcpy(&flags, row + 18, 2);
     if ((flags & 0x400) && (flags & 0x800) && std::fabs(w->x - gx) > w->tolerance && std::fabs(w->y - gy) > w->tolerance)
         return 0;
-    w->candidate = {kMemberGuide, guide, 0, w->view->shownSheetId};
+    w->candidate = WholeHit(kMemberGuide, guide, w->view->shownSheetId);
     RecordHit(w, state == 1);
     return 0;
 }
@@ -325,7 +334,7 @@ ErrorCode PointHitForeign(SheetCursor*, WORD shape, ShapeWalkRecord* walk) {
     SelectionWalk* w = reinterpret_cast<SelectionWalk*>(walk);
     const int state = SelectionState(w, shape, kMemberForeign);
     if (state < 0 || !KindAllowed(*w->request, KindCode(w->view, shape, kMemberForeign))) return 0;
-    w->candidate = {kMemberForeign, shape, 0, w->sheet};
+    w->candidate = WholeHit(kMemberForeign, shape, w->sheet);
     RecordHit(w, state == 1);
     return 0;
 }
@@ -348,6 +357,7 @@ ErrorCode RunPointHitWalk(DrawingViewRecord* view, const SelectRequest& r, Selec
     const PagePoint p{w->x, w->y};
     PageToWindow(view, &p, &w->window);
     w->tolerance = Tolerance(view);
+    w->best = DBL_MAX;
     w->hit[0] = w->x - w->tolerance, w->hit[1] = w->y + w->tolerance;
     w->hit[2] = w->x + w->tolerance, w->hit[3] = w->y - w->tolerance;
     w->candidate = w->selected = w->unselected = PointHit{};
@@ -429,17 +439,27 @@ ErrorCode PointSelect(DrawingViewRecord* view, const SelectRequest& request) {
     if (e) return e;
     PointHit unselected = w.unselected;
     if (request.mode == kSelectReplace || request.mode == kSelectPart) {
-        // Parts of shapes wait on geometry part selection: a whole-shape hit replaces.
-        if ((e = ClearSelection(view, 0)) != 0) return e;
+        // A part hit starts a part selection on its shape; a whole-shape hit replaces.
+        const PointHit& h = unselected.Empty() ? w.selected : unselected;
+        e = IsPartHit(h.part) ? ClearPartSelectionInView(view, h.shape) : ClearSelection(view, 0);
+        if (e) return e;
     } else if (request.mode == kSelectExtend) {
         if (view->toolMode & kTextTools) {
             if ((e = ClearSelection(view, 0)) != 0) return e;
         } else if (!w.selected.Empty()) {
-            if ((e = DeselectShapeInView(view, w.selected.shape, true)) != 0) return e;
+            e = IsPartHit(w.selected.part) ? RemoveHitPart(view, w.selected)
+                                           : DeselectShapeInView(view, w.selected.shape, true);
+            if (e) return e;
             unselected = PointHit{};
         }
     }
-    if (!unselected.Empty()) e = SelectShapeInView(view, unselected.shape, true);
+    if (!unselected.Empty()) {
+        if (!IsPartHit(unselected.part)) {
+            e = SelectShapeInView(view, unselected.shape, true);
+        } else if ((e = AddHitPart(view, unselected)) == 1) {
+            e = 0;  // its shape is not selected: nothing to add to
+        }
+    }
     Finish(view);
     return e;
 }
@@ -448,7 +468,12 @@ ErrorCode ClickSelect(DrawingViewRecord* view, WORD keys, POINT point) {
     if (!HasView(view)) return Fail(kErrNoSelection, __LINE__);
     SelectRequest r;
     RequestAt(view, keys, point, &r);
-    const ErrorCode e = PointSelect(view, r);
+    ErrorCode e = 0;
+    if ((view->toolMode & kGeometryToolBits) && (keys & kKeyCtrl) && !(keys & kKeyShift)) {
+        r.mode = kSelectPart;
+        e = ClearPartSelectionInView(view, 0xFFFF);
+    }
+    if (!e) e = PointSelect(view, r);
     if (e) ResetSelection(view);
     return e;
 }

@@ -5,6 +5,7 @@
 
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
+#include "drawwin/select/geometry_part_hit.h"
 #include "drawwin/select/outline_entry.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
@@ -40,22 +41,7 @@ struct Frame {
 // The flags of the row items that select rows of the section, by row.
 struct RowFlags {
     BlockRef* section = nullptr;
-    WORD Of(WORD row) const {
-        if (!section) return 0;
-        BlockRef* r = nullptr;
-        WORD flags = 0;
-        for (ErrorCode s = OpenBlockStep(section, &r, 0, kStepFirst); s == 0; s = StepBlockRef(r, kStepNext)) {
-            if (r->size < 6) continue;
-            WORD words[3];
-            std::memcpy(words, r->address, sizeof words);
-            if (words[1] == row) {
-                flags = words[2];
-                break;
-            }
-        }
-        if (r) ReleaseBlock(&r, nullptr, 0);
-        return flags;
-    }
+    WORD Of(WORD row) const { return SectionRowRoles(section, row); }
 };
 
 ErrorCode AddRecord(BlockRef* entry, WORD type, const void* bytes, size_t size) {
@@ -72,7 +58,7 @@ ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD
     while (SeekSheetCell(c, shape, section, rows, kNoCell) == 0) ++rows;
     const WORD last = static_cast<WORD>(rows - 1);
     RowFlags selected;
-    if (item) FindSelectionItem(item, kSubSelectionType, section, &selected.section);
+    if (item) FindSelectionItem(item, kGeometrySectionType, section, &selected.section);
     ClearErrorTrace();
     const auto cell = [&](WORD row, BYTE n) { return ReadCellNumber(c, section, row, n); };
     const auto typeOf = [&](WORD row) -> WORD {
@@ -95,6 +81,9 @@ ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD
             if (row > 1 && (selected.Of(static_cast<WORD>(row - 1)) & 2)) flags |= 1;
             if (row == last && (selected.Of(1) & 2)) flags |= 2;
         }
+        // The last row of a spline path: its run is drawn there.
+        if ((type == kRowSplineStart || type == kRowSplineKnot) && (row == last || typeOf(row + 1) != kRowSplineKnot))
+            flags |= kVertexLastOfSpline;
         const VertexPoint vertex = f.Point(view, x, y);
         switch (type) {
         case kRowStart: {

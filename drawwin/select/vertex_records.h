@@ -14,6 +14,7 @@ struct DrawingViewRecord;
 constexpr WORD kVertexStartType = 248, kVertexLineType = 249, kVertexArcType = 250, kVertexKnotType = 252,
                kVertexSplineStartType = 253, kVertexEllipticalType = 251;
 constexpr WORD kVertexLocked = 0x8000;
+constexpr WORD kVertexLastOfSpline = 0x80;  // the last row of a spline path
 constexpr ErrorCode kErrBadGeometryRow = 8308;
 
 #pragma pack(push, 1)

@@ -514,7 +514,10 @@ ErrorCode AddSegmentBody(ActionContext* action, const BYTE* parameter, DWORD len
 
 ErrorCode AddVertexBody(ActionContext* action, const BYTE* parameter, DWORD length) {
     if (!parameter || length < kAddVertexRecordSize) return Report(kErrGeomArgument, 45);
-    return AddVertex(action, CGeomPoint(Load<double>(parameter + 2), Load<double>(parameter + 10)));
+    const CGeomPoint point(Load<double>(parameter + 2), Load<double>(parameter + 10));
+    // The record may come from an add-on or Automation: only a finite point is a place.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return Report(kErrGeomArgument, 46);
+    return AddVertex(action, point);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geometry/editing/row_segment.h"
 #include "geometry/shapes/geom_path.h"
 #include "geometry/tests/segment_edit_fixture.h"
@@ -340,6 +342,13 @@ TEST_F(AddSegmentTest, AddVertexSplitsTheRowsTheTreeFlagsAndFailsWithoutAMapping
     EXPECT_NEAR(PointOf(s, 3).y, 0.5, kNear);
     command.length = kAddVertexRecordSize - 1;
     EXPECT_EQ(AddVertexCommand(Action(), record.data()), kErrGeomArgument);
+    // A point that is no place is refused and nothing changes.
+    command.length = kAddVertexRecordSize;
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        std::memcpy(&record[10], &bad, 8);
+        EXPECT_EQ(AddVertexCommand(Action(), record.data()), kErrGeomArgument);
+        EXPECT_EQ(RowsOf(store, shape, s), 5);
+    }
 }
 
 TEST_F(AddSegmentTest, PhasesUndoAndDescribe) {

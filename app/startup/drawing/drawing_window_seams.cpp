@@ -19,6 +19,7 @@
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/rulers/rulers_join.h"
+#include "drawwin/tools/geometry_tool.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
@@ -229,6 +230,7 @@ void InstallDrawingWindowSeams() {
     JoinAlignCommands();  // Align, Center Drawing, 1-D <--> 2-D
     JoinFormatPainter();  // Format Painter
     JoinRulers();  // ruler and pan drags, the tile tool, the rulers' marks
+    JoinGeometryTools();  // pencil, line, arc and freeform: events, drags, drag outline
     JoinDrawingBarViews();
 }
 

@@ -2,8 +2,10 @@
 
 #include "drawwin/glue/connector_route.h"
 #include "drawwin/select/select_commands.h"
+#include "drawwin/tools/part_hit_selection.h"
 
 void JoinSelection() {
     JoinSelectionCommands();     // Object Select and Deselect All
     RegisterConnectorRouting();  // route objects answer the routing formulas in place of the model's boxes
+    JoinPartHitSelection();      // part mode of point selection reaches the geometry tools' part selection
 }

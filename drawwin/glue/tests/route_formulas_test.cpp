@@ -9,6 +9,9 @@
 #include "formula/functions/routing_functions.h"
 #include "formula/functions/tests/function_call_fixture.h"
 #include "formula/recalc/store_standard_formula.h"
+#include "geometry/editing/row_segment.h"
+#include "model/glue/shape_ends.h"
+#include "model/shapes/shape_cell_setters.h"
 #include "model/tests/shape_fixture.h"
 
 namespace {
@@ -67,6 +70,57 @@ TEST_F(RouteFormulasTest, AnEndGluedToAWholeShapeWalksToTheSideFacingTheOtherEnd
     // A two-dimensional target reports its glue: the box decides the direction.
     EXPECT_EQ(Eval("_UCON_ENDTYP(0, 0, 10, 2, EndTrigger)"), "u16 5");
     EXPECT_EQ(Eval("_UCON_ENDTYP(0, 0, 8.9, 0, EndTrigger)"), "u16 2");
+}
+
+// An end whose glue the route object has not looked at yet names its point
+// by the connection row its BeginX refers to: the run of lines under that
+// point tells the direction the end leaves by.
+TEST_F(RouteFormulasTest, AnUnexaminedEndFindsItsRunThroughItsBeginX) {
+    const WORD line = NewSheet(store);  // one-dimensional, its geometry right, then up
+    RecordOf(store, line)->parent = page;
+    AddRowTo(store, line, kSectionSingleRows, 5);  // its events, which the trigger names
+    AddRowTo(store, line, kSectionSingleRows, kEndpointsRow);
+    ASSERT_EQ(SetIn(store, line, kSectionSingleRows, kEndpointsRow, 0, F().Num(0, 65)), 0);
+    const double vertices[4][2] = {{0, 0}, {0, 0}, {2, 0}, {2, 1}};
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    for (WORD row = 0; row < 4; ++row) {
+        AddRowTo(store, line, 10, row);
+        if (row == 0) continue;
+        for (BYTE k = 0; k < 2; ++k) ASSERT_EQ(SetIn(store, line, 10, row, k, F().Num(vertices[row][k], 65)), 0);
+        ASSERT_EQ(SeekSheet(&c, line), 0);
+        ASSERT_EQ(EnsureRowType(&c, 10, row, row == 1 ? 138 : 139, nullptr), 0);
+    }
+    const double points[2][2] = {{1, 0}, {2, 0.5}};  // on the horizontal run, on the vertical one
+    for (WORD row = 0; row < 2; ++row) {
+        AddRowTo(store, line, kSectionConnections, row);
+        for (BYTE k = 0; k < 2; ++k)
+            ASSERT_EQ(SetIn(store, line, kSectionConnections, row, k, F().Num(points[row][k], 65)), 0);
+    }
+    AddRowTo(store, connector, kSectionSingleRows, kEndpointsRow);
+    struct Case {
+        WORD row, onH, onV;
+    };
+    for (const Case& k : {Case{0, 1, 0}, Case{1, 0, 1}}) {
+        ASSERT_EQ(SeekSheet(&c, connector), 0);
+        StandardFormula trigger = StandardFormulaOfKind(67);  // _XFTRIGGER(Sheet.N!EventXFMod)
+        trigger.sheet = line;
+        ASSERT_EQ(StoreStandardFormula(&c, kSectionSingleRows, 17, kCellBegTrigger, trigger, 0, false, nullptr), 0);
+        StandardFormula par = StandardFormulaOfKind(46);  // PAR(PNT(Sheet.N!Connections.Xk, ...Yk))
+        par.ref1 = CellRef{line, k.row, kSectionConnections, 0};
+        par.ref2 = CellRef{line, k.row, kSectionConnections, 1};
+        ASSERT_EQ(StoreStandardFormula(&c, kSectionSingleRows, kEndpointsRow, kCellBeginX, par, 0, false, nullptr), 0);
+        IConnectorRoute* route = nullptr;
+        ASSERT_EQ(NewListCOMObject(store, &route), 0);
+        ASSERT_EQ(route->SetConnector(connector), 0);
+        WORD twoD = 9, onH = 9, onV = 9;
+        EXPECT_EQ(route->GetEndGlueState(0, &twoD, &onH, &onV), 0);
+        EXPECT_EQ(twoD, 0);
+        EXPECT_EQ(onH, k.onH) << k.row;
+        EXPECT_EQ(onV, k.onV) << k.row;
+        route->Release();
+    }
+    ReleaseSheetCursor(&c);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "core/store/object_store.h"
@@ -100,6 +101,29 @@ protected:
         for (int i = 0; i < 4; ++i) {
             c.rowRef->address[9 * i] = 73;
             std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
+        }
+        ReleaseSheetCursor(&c);
+    }
+    // A geometry section of the shape with rows of the types.
+    void GeometrySection(WORD shape, BYTE section, std::initializer_list<WORD> rowTypes) {
+        BlockRef* sheet = nullptr;
+        ASSERT_EQ(OpenBlockById(store, &sheet, shape, 0), 0);
+        held.push_back(sheet);
+        BlockRef* g = AddSection(sheet, section);
+        for (WORD t : rowTypes) AddRow(g, t);
+        ReleaseHeld();
+    }
+    // Numbers into the row's first cells as stored: a unit byte before each.
+    void RowCells(WORD shape, BYTE section, WORD row, std::initializer_list<double> values) {
+        SheetCursor c;
+        InitSheetCursor(&c, store, 0);
+        ASSERT_EQ(SeekSheetCell(&c, shape, section, row, kNoCell), 0);
+        size_t k = 0;
+        for (double v : values) {
+            ASSERT_LE(9 * k + 9, c.rowRef->size);
+            c.rowRef->address[9 * k] = 65;
+            std::memcpy(c.rowRef->address + 9 * k + 1, &v, 8);
+            ++k;
         }
         ReleaseSheetCursor(&c);
     }
