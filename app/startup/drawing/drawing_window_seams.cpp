@@ -20,6 +20,7 @@
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/rulers/rulers_join.h"
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/text_block_drag.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
@@ -223,6 +224,7 @@ void InstallDrawingWindowSeams() {
     JoinSelection();
     JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
+    JoinTextBlockCommands();  // Modify Text Block, the text block drags
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides
