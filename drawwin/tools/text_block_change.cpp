@@ -35,7 +35,8 @@ ErrorCode SetRelative(SheetCursor* c, BYTE cell, double length, double size, boo
 }
 
 // The text transform row of the shape, local to it; added when it has none.
-ErrorCode LocalTextRow(SheetCursor* c, WORD shape, UndoLog* log) {
+ErrorCode LocalTextRow(SheetCursor* c, WORD shape, UndoLog* log, bool* added) {
+    *added = false;
     ErrorCode e = MakeRowLocal(c, kS1, kTextTransformRow, kNoCell, 0, log);
     if (e == 1) {  // no row to copy: it is added below
         e = 0;
@@ -46,20 +47,23 @@ ErrorCode LocalTextRow(SheetCursor* c, WORD shape, UndoLog* log) {
         ClearErrorTrace();
         e = SeekSheet(c, shape);
         if (!e) e = AddTextTransformRow(c, log);
+        *added = true;
     }
     if (!e) e = SeekSheet(c, shape);
     return e;
 }
 
 ErrorCode Change(SheetCursor* c, const TextBlockChange& r, UndoLog* log) {
-    ErrorCode e = LocalTextRow(c, r.shape, log);
+    bool added;
+    ErrorCode e = LocalTextRow(c, r.shape, log, &added);
     if (e) return e;
     ShapeXForm x{};
     if ((e = GetShapeXForm(c, &x)) != 0) return e;
     if ((r.flags & kTextBlockAngle) && !(std::isfinite(x.angle) && std::isfinite(x.flipX) && std::isfinite(x.flipY)))
         return kErrBadTextAngle;
-    const double pinX = ReadCellNumber(c, kS1, kTextTransformRow, kCellPinX);
-    const double pinY = ReadCellNumber(c, kS1, kTextTransformRow, kCellPinY);
+    // A new row's formulas have no values yet: its pin is the shape's.
+    const double pinX = added ? x.locPinX : ReadCellNumber(c, kS1, kTextTransformRow, kCellPinX);
+    const double pinY = added ? x.locPinY : ReadCellNumber(c, kS1, kTextTransformRow, kCellPinY);
     if (!e && (r.flags & kTextBlockWidth)) e = SetRelative(c, kCellWidth, r.width, x.width, true, log);
     if (!e && (r.flags & kTextBlockHeight)) e = SetRelative(c, kCellHeight, r.height, x.height, false, log);
     if (!e && (r.flags & kTextBlockOffset) && r.dx != 0) e = SetRelative(c, kCellPinX, pinX + r.dx, x.width, true, log);
