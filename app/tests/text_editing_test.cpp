@@ -36,6 +36,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/action.h"
+#include "shell/actions/action_error.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
@@ -722,6 +723,27 @@ TEST_F(EditedText, TheRightButtonOpensTheTextMenuOnThePressOrOnTheRelease) {
         EXPECT_EQ(Caret(), c.caret) << char(c.platform) << " " << c.message;
     }
     rsvd_appcb.PlatformKind = platform;
+}
+
+// The navigation commands as Automation runs them: the operand's first
+// Shift word extends the selection; their action names are the program's.
+TEST_F(EditedText, TheNavigationCommandsExtendByTheFirstShiftWord) {
+    ASSERT_EQ(Caret(), 9);
+    EditKeyRecord first{sizeof(EditKeyRecord), 0, 0, 1, 0}, second{sizeof(EditKeyRecord), 0, 0, 0, 1};
+    ASSERT_EQ(RunCommand(window, kCmdCaretLeft, &first), 0);
+    EXPECT_EQ(Range().start.source, 8);
+    EXPECT_EQ(Range().end.source, 9);
+    ASSERT_EQ(RunCommand(window, kCmdWordLeft, &second), 0);
+    EXPECT_EQ(Caret(), 4);
+    const struct {
+        WORD id;
+        const char* name;
+    } names[] = {{1390, "Key Up"}, {1398, "Tab"}, {1415, "Word Start"}, {1421, "All Text"}, {1194, "Modify Text Block"}};
+    for (const auto& n : names) {
+        char name[256] = {};
+        ActionName(nullptr, n.id, name);
+        EXPECT_STREQ(name, n.name) << n.id;
+    }
 }
 
 // The text block tool's drags end in Modify Text Block: a side handle's
