@@ -48,6 +48,9 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "sheet/section_map.h"
 #include "model/services/model_services.h"
+#include "model/structure/change_notices.h"
+#include "model/structure/group_members.h"
+#include "shell/actions/action_queue.h"
 #include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
 #include "textedit/text_caret.h"
@@ -744,6 +747,43 @@ TEST_F(EditedText, TheNavigationCommandsExtendByTheFirstShiftWord) {
         ActionName(nullptr, n.id, name);
         EXPECT_STREQ(name, n.name) << n.id;
     }
+}
+
+// Add Text Shape holds Automation's events back while it makes the shape and
+// then tells of the one new shape.
+std::vector<ChangeEventBlock> g_events;
+WORD DeliverEvent(DWORD, QueueEntry* entry) {
+    ChangeEventBlock b;
+    if (entry->params.size() == sizeof b) {
+        std::memcpy(&b, entry->params.data(), sizeof b);
+        g_events.push_back(b);
+    }
+    return 0;
+}
+
+TEST_F(TextEditing, AddTextShapeTellsAutomationOfItsOneNewShape) {
+    const SheetModelServices* program = SheetModel();
+    ASSERT_NE(program, nullptr);
+    SheetModelServices listening = *program;
+    listening.AreAutomationEventsRegistered = [] { return true; };
+    listening.DeliverAutomationEvent = &DeliverEvent;
+    ASSERT_EQ(ChooseTool(view, kToolText), 0);  // the tool that makes text shapes
+    RegisterSheetModelServices(&listening);
+    g_events.clear();
+    NewTextRecord r = MakeNewTextRecord({1, 2, 2, 1}, view->defaultTextStyle);
+    const WORD e = RunCommand(window, kCmdNewShapeFromRect, &r);
+    Pump();
+    RunDeferredActions();
+    RegisterSheetModelServices(program);
+    ASSERT_EQ(e, 0);
+    const SelectionHeader* h = SelectionHeaderOf(view->selectionRef);
+    ASSERT_TRUE(h && h->topItems == 1);
+    int added = 0;
+    WORD shape = 0xFFFF;
+    for (const ChangeEventBlock& b : g_events)
+        if (b.event == kShapeAddedEvent) ++added, shape = b.object.shapeId;
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, shape)) << shape;
 }
 
 // The text block tool's drags end in Modify Text Block: a side handle's
