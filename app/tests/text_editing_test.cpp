@@ -691,6 +691,7 @@ TEST_F(EditedText, ADragFromTheSelectedTextSelectsFromThePress) {
     EXPECT_EQ(r.start.source, 7);
     EXPECT_EQ(r.end.source, 9);
     EXPECT_EQ(edit->pressInSelection, 0u);
+    EXPECT_EQ(view->dragDC, 0u) << "the drag's context goes with it";
 }
 
 // The right button opens the text menu on the press, or where the platform
