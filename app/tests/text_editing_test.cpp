@@ -833,9 +833,8 @@ TEST_F(TextBlockTool, AResizeAndAMoveCommitThroughModifyTextBlock) {
     const DWORD records = UndoRecordCount();
     ASSERT_EQ(Resize(width, width), 0);
     EXPECT_EQ(UndoRecordCount(), records) << "the starting size runs nothing";
-    EXPECT_NE(Resize(width, width + 1, 101), 0) << "another drag's record is not read";
-    ClearErrorTrace();
-    EXPECT_EQ(UndoRecordCount(), records);
+    EXPECT_EQ(Resize(width, width + 1, kDragTextBlockResize), 0);
+    EXPECT_EQ(UndoRecordCount(), records) << "another drag's record is not read";
 
     ASSERT_EQ(Resize(width, width + 1), 0);
     EXPECT_EQ(UndoRecordCount(), records + 1);

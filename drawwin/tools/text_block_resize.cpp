@@ -103,9 +103,10 @@ ErrorCode FillTextBlockResize(DrawingViewRecord* view, const ResizeDragTail& dra
 WORD ApplyTextBlockResize(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = record ? GetDrawingView(record->target) : nullptr;
     if (!view) return kErrNoTextView;
+    // The tool's own resize (kind 106) ends with this message too: only a
+    // resize drag's record is read.
     const auto* head = static_cast<const DragRecord*>(parameter);
-    if (!head || head->kind != kDragTextBlockSize || head->track.size < sizeof(ResizeDragRecord))
-        return ReportError(kErrBadRecord, nullptr, kLine + __LINE__);
+    if (!head || head->kind != kDragTextBlockSize || head->track.size < sizeof(ResizeDragRecord)) return 0;
     const ResizeDragTail drag = reinterpret_cast<const ResizeDragRecord*>(head)->tail;
     TextBlockChange r;
     if (ErrorCode e = FillTextBlockResize(view, drag, &r)) return e;

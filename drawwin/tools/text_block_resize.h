@@ -30,5 +30,6 @@ ErrorCode ComputeTextBlockPinShift(DrawingViewRecord* view, const ResizeDragTail
 ErrorCode FillTextBlockResize(DrawingViewRecord* view, const ResizeDragTail& drag, TextBlockChange* out);
 
 // 2174: the parameter is the drag's record, read only when its head names
-// drag kind 109; 0x2070 when the message names no view.
+// drag kind 109 (any other does nothing); 0x2070 when the message names no
+// view.
 WORD ApplyTextBlockResize(HandlerNode* node, MessageRecord* record, void* parameter);

@@ -122,6 +122,11 @@ TEST_F(TextBlockDragTest, TheMovedOutlineFollowsThePointerAndItsEndIsOneModifyTe
     EXPECT_EQ(c.flags, kTextBlockOffset);
     EXPECT_NEAR(double(c.dx), 0.5, PixelLength());
     EXPECT_NEAR(double(c.dy), -0.25, PixelLength());
+    // A move that ends where it began changes nothing.
+    std::memcpy(r.tail.moved, r.tail.corners, sizeof r.tail.moved);
+    tool_test::g_commands.clear();
+    ASSERT_EQ(TextBlockMoveDone(nullptr, &m, &r), 0);
+    EXPECT_TRUE(tool_test::g_commands.empty());
     SetCommandHandler(kCmdModifyTextBlock, nullptr);
 }
 
