@@ -93,6 +93,28 @@ TEST_F(TextBlockDragTest, TheLeftEdgeDraggedPastTheRightStopsThereAndTheOutlineG
     EXPECT_EQ(Pixel(Window(3, 1.5)), before) << "and the last one at the end";
 }
 
+TEST_F(TextBlockDragTest, ASnapFlagTakesTheRectangleFromTheTextEditWindow) {
+    const POINT a = Window(1, 3), b = Window(2, 2);  // top left and bottom right
+    HWND edit = CreateWindowExA(0, "PLEXAG", "", WS_CHILD | WS_VISIBLE, a.x, a.y, b.x - a.x, b.y - a.y, window, 0, 0,
+                                nullptr);
+    ASSERT_NE(edit, 0u);
+    view->textEditWindow = edit;
+    TextBlockResizeRecord r{};
+    r.tail.snapFlag = 0;
+    r.tail.handle = 5;
+    Begin(kDragTextBlockResize, &r, b, Window(2.5, 2.5));
+    double rect[4], start[4];
+    std::memcpy(rect, r.tail.rect, sizeof rect);
+    std::memcpy(start, r.tail.start, sizeof start);
+    const double expected[4] = {1, 2, 2, 3};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(start[i], expected[i], PixelLength()) << i;
+    EXPECT_NEAR(rect[2], 2.5, PixelLength()) << "the right edge follows the pointer";
+    EXPECT_NEAR(rect[0], 1, PixelLength());
+    End(&r);
+    view->textEditWindow = 0;
+    DestroyWindow(edit);
+}
+
 TEST_F(TextBlockDragTest, TheMovedOutlineFollowsThePointerAndItsEndIsOneModifyTextBlock) {
     tool_test::RecordCommandRuns<kCmdModifyTextBlock, sizeof(TextBlockChange)>();
     TextBlockMoveRecord r{};
