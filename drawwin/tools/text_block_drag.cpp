@@ -94,7 +94,8 @@ WORD EndTracker(HandlerNode* node, MessageRecord* record, DrawingViewRecord* vie
 // --- resize (106) ---
 
 void DrawResize(DrawingViewRecord* view, const TextBlockResizeTail& t) {
-    const INT* w = t.window;
+    INT w[4];  // the record is packed
+    std::memcpy(w, t.window, sizeof w);
     const POINT k[4] = {{w[0], w[1]}, {w[2], w[1]}, {w[2], w[3]}, {w[0], w[3]}};
     const bool flat = w[0] == w[2] || w[1] == w[3];
     if (flat) {
