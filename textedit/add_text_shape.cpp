@@ -12,9 +12,11 @@
 #include "formula/recalc/store_formula.h"
 #include "formula/values/tokens.h"
 #include "model/commands/selection_commands.h"
+#include "model/masters/master_services.h"
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_creation.h"
 #include "model/shapes/shape_text.h"
+#include "model/structure/group_members.h"
 #include "sheet/sheet_cursor.h"
 #include "model/structure/model_undo.h"
 #include "shell/actions/action.h"
@@ -133,9 +135,14 @@ WORD AddTextShapeCommand(ActionContext* context, void* parameter) {
         UndoLog* log = context->undoUnit;
         const int mark = UndoMarkOf(log);
         WORD shape = kNoSheetId;
-        ErrorCode e = MakeTextShape(view, r, log, &shape);
-        if (!e) e = SelectShapeInView(view, shape, true);
-        if (e) RollBackSelectionAction(context, mark);
+        ErrorCode e;
+        {
+            AutomationEventsSuspended quiet;  // the new shape's own event comes after it is whole
+            e = MakeTextShape(view, r, log, &shape);
+            if (!e) e = SelectShapeInView(view, shape, true);
+            if (e) RollBackSelectionAction(context, mark);
+        }
+        if (!e) FireShapeAdded(view->shownSheetRef, shape);
         return e;
     }
     default: return 0;

@@ -1,7 +1,8 @@
 // Add Text Shape (1181): a new text-only rectangle shape on the view's page,
 // sized from a rectangle in page units, with the request's text, line and
-// fill styles and its text, in front of every other shape and left selected.
-// The text tool makes its new text shapes with it.
+// fill styles and its text, in front of every other shape and left selected;
+// Automation's events wait while it is made and then tell of the one new
+// shape. The text tool makes its new text shapes with it.
 #pragma once
 
 #include <cstddef>

@@ -148,7 +148,7 @@ WORD CaretCommand(ActionContext* context, void* parameter) {
         if (!state) return 0;
         EditKeyRecord key{};
         if (parameter) std::memcpy(&key, parameter, sizeof key);
-        return TextEditCommand(state, context->commandId, key.extend != 0);
+        return TextEditCommand(state, context->commandId, key.shift != 0);
     }
     default: return 0;
     }

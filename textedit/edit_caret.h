@@ -18,7 +18,7 @@ constexpr WORD kCmdTextStart = 1419, kCmdTextEnd = 1420, kCmdSelectAllText = 142
 
 ErrorCode TextEditCommand(TextEditState* state, WORD command, bool extend);
 
-// The view's handler of these commands: the 18-byte key record's Shift
+// The view's handler of these commands: the 18-byte key record's first Shift
 // state extends the selection.
 WORD CaretCommand(ActionContext* context, void* parameter);
 void JoinCaretCommands();

@@ -52,7 +52,9 @@ WORD SelectDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
     return SetCaretFromPoint(s, at.x, at.y, true, kUnitKeep);
 }
 
+// The drag's context, which the view opened for it, goes with the tracker.
 WORD SelectDragEnd(HandlerNode* node, MessageRecord* record, void*) {
+    if (DrawingViewRecord* view = GetDrawingView(record->target)) CloseDragDC(view);
     RemoveDragTracker(record->target, node);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "drawwin/select/selection_list.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/text_block_drag.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
@@ -124,6 +125,8 @@ ErrorCode StartNewTextDrag(DrawingViewRecord* view, const MouseTrackState* track
 
 WORD TextToolOther(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (record && record->id == kMsgNewTextDragEnd) return CreateTextFromRect(node, record, parameter);
+    WORD result = 0;
+    if (HandleTextBlockToolMessage(node, record, parameter, &result)) return result;  // the text block's drags end
     return PassToNextHandler(node, record, parameter);
 }
 

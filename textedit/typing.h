@@ -22,7 +22,7 @@ struct EditKeyRecord {
     DWORD alt;
     DWORD control;
     DWORD shift;
-    DWORD extend;  // the Shift state again: the caret commands extend the selection with it
+    DWORD extend;  // the Shift state again
 };
 #pragma pack(pop)
 static_assert(sizeof(EditKeyRecord) == 18);

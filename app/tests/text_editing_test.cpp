@@ -36,6 +36,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/action.h"
+#include "shell/actions/action_error.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
@@ -47,6 +48,9 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "sheet/section_map.h"
 #include "model/services/model_services.h"
+#include "model/structure/change_notices.h"
+#include "model/structure/group_members.h"
+#include "shell/actions/action_queue.h"
 #include "textedit/add_text_shape.h"
 #include "textedit/default_styles.h"
 #include "textedit/text_caret.h"
@@ -54,7 +58,13 @@
 #include "drawwin/view/view_coordinates.h"
 #include "textedit/drawing_tools.h"
 #include "textedit/edit_caret.h"
+#include "drawwin/tools/resize_drag.h"
+#include "drawwin/tools/text_block_drag.h"
+#include "drawwin/tools/text_block_resize.h"
 #include "drawwin/tools/tool_handlers.h"
+#include "drawwin/tools/tool_install.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/coordinates.h"
 #include "textedit/edit_pointer.h"
 #include "textedit/selection_marks.h"
 #include "platform/gdi/dc.h"
@@ -651,6 +661,206 @@ TEST_F(TextEditing, TheIncludesQuestionNamesTheOtherKinds) {
     EXPECT_NE(text.find("Text style '"), std::string::npos) << text;
     EXPECT_NE(text.find("' also includes line and fill formatting."), std::string::npos) << text;
     EXPECT_EQ(AskApplyIncludes(Styles(view), 0, kStyleKindText), kStyleKindText) << "style 0 asks nothing";
+}
+
+// A press that rests on the selected text and is dragged: the caret goes to
+// the press first and the new selection runs from there, not from the old
+// selection's anchor.
+TEST_F(EditedText, ADragFromTheSelectedTextSelectsFromThePress) {
+    Key(VK_LEFT);
+    Key(VK_LEFT);
+    const TextRangeItemRecord at7 = Range();
+    const INT y = at7.caretY + 2, x = at7.caretX + 1;  // in "defgh", between "f" and "g"
+    MouseTrackState t{};
+    t.x = t.pressX = x, t.y = t.pressY = y;
+    t.window = t.pressWindow = view->textEditWindow;
+    SendObjectMessage(view->textEditWindow, 2074, &t);  // the word "defgh"
+    ASSERT_EQ(Range().start.source, 4);
+    POINT from{x, y}, to{x + 400, y};
+    ClientToScreen(view->textEditWindow, &from);
+    ClientToScreen(view->textEditWindow, &to);
+    InjectMouseMove(from.x, from.y);
+    Pump();
+    ASSERT_EQ(edit->pressInSelection, 1u) << "the pointer rests on the selected text";
+    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+    Pump();
+    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
+    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    Pump();
+    const TextRangeItemRecord r = Range();
+    EXPECT_EQ(r.start.source, 7);
+    EXPECT_EQ(r.end.source, 9);
+    EXPECT_EQ(edit->pressInSelection, 0u);
+    EXPECT_EQ(view->dragDC, 0u) << "the drag's context goes with it";
+}
+
+// The right button opens the text menu on the press, or where the platform
+// letter is 'x' on the release after the press placed the caret. The menu
+// is seen by the Esc queued for it, which it takes.
+TEST_F(EditedText, TheRightButtonOpensTheTextMenuOnThePressOrOnTheRelease) {
+    const WORD platform = rsvd_appcb.PlatformKind;
+    const TextRangeItemRecord end = Range();
+    auto send = [&](DWORD id) {
+        MouseTrackState t{};
+        t.x = t.pressX = 2, t.y = t.pressY = end.caretY + 2;
+        t.button = kTrackButtonRight;
+        t.window = t.pressWindow = view->textEditWindow;
+        PostMessageA(view->textEditWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+        SendObjectMessage(view->textEditWindow, id, &t);
+        MSG m{};
+        return !PeekMessageA(&m, view->textEditWindow, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);  // the menu took it
+    };
+    struct Case {
+        WORD platform;
+        DWORD message;
+        bool menu;
+        WORD caret;
+    } cases[] = {
+        {'n', 2072, true, 9},   // the menu instead of the caret
+        {'n', 2077, false, 9},
+        {'x', 2072, false, 4},  // the caret at the start of the second line
+        {'x', 2077, true, 4},
+    };
+    for (const Case& c : cases) {
+        rsvd_appcb.PlatformKind = c.platform;
+        EXPECT_EQ(send(c.message), c.menu) << char(c.platform) << " " << c.message;
+        EXPECT_EQ(Caret(), c.caret) << char(c.platform) << " " << c.message;
+    }
+    rsvd_appcb.PlatformKind = platform;
+}
+
+// The navigation commands as Automation runs them: the operand's first
+// Shift word extends the selection; their action names are the program's.
+TEST_F(EditedText, TheNavigationCommandsExtendByTheFirstShiftWord) {
+    ASSERT_EQ(Caret(), 9);
+    EditKeyRecord first{sizeof(EditKeyRecord), 0, 0, 1, 0}, second{sizeof(EditKeyRecord), 0, 0, 0, 1};
+    ASSERT_EQ(RunCommand(window, kCmdCaretLeft, &first), 0);
+    EXPECT_EQ(Range().start.source, 8);
+    EXPECT_EQ(Range().end.source, 9);
+    ASSERT_EQ(RunCommand(window, kCmdWordLeft, &second), 0);
+    EXPECT_EQ(Caret(), 4);
+    const struct {
+        WORD id;
+        const char* name;
+    } names[] = {{1390, "Key Up"}, {1398, "Tab"}, {1415, "Word Start"}, {1421, "All Text"}, {1194, "Modify Text Block"}};
+    for (const auto& n : names) {
+        char name[256] = {};
+        ActionName(nullptr, n.id, name);
+        EXPECT_STREQ(name, n.name) << n.id;
+    }
+}
+
+// Add Text Shape holds Automation's events back while it makes the shape and
+// then tells of the one new shape.
+std::vector<ChangeEventBlock> g_events;
+WORD DeliverEvent(DWORD, QueueEntry* entry) {
+    ChangeEventBlock b;
+    if (entry->params.size() == sizeof b) {
+        std::memcpy(&b, entry->params.data(), sizeof b);
+        g_events.push_back(b);
+    }
+    return 0;
+}
+
+TEST_F(TextEditing, AddTextShapeTellsAutomationOfItsOneNewShape) {
+    const SheetModelServices* program = SheetModel();
+    ASSERT_NE(program, nullptr);
+    SheetModelServices listening = *program;
+    listening.AreAutomationEventsRegistered = [] { return true; };
+    listening.DeliverAutomationEvent = &DeliverEvent;
+    ASSERT_EQ(ChooseTool(view, kToolText), 0);  // the tool that makes text shapes
+    RegisterSheetModelServices(&listening);
+    g_events.clear();
+    NewTextRecord r = MakeNewTextRecord({1, 2, 2, 1}, view->defaultTextStyle);
+    const WORD e = RunCommand(window, kCmdNewShapeFromRect, &r);
+    Pump();
+    RunDeferredActions();
+    RegisterSheetModelServices(program);
+    ASSERT_EQ(e, 0);
+    const SelectionHeader* h = SelectionHeaderOf(view->selectionRef);
+    ASSERT_TRUE(h && h->topItems == 1);
+    int added = 0;
+    WORD shape = 0xFFFF;
+    for (const ChangeEventBlock& b : g_events)
+        if (b.event == kShapeAddedEvent) ++added, shape = b.object.shapeId;
+    EXPECT_EQ(added, 1);
+    EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, shape)) << shape;
+}
+
+// The text block tool's drags end in Modify Text Block: a side handle's
+// resize widens the text block with its pin shifted so that the opposite
+// side stays, a move shifts the pin; one Undo takes each back; a resize
+// that ends at its starting size changes nothing.
+class TextBlockTool : public TextEditing {
+protected:
+    void SetUp() override {
+        TextEditing::SetUp();
+        if (HasFatalFailure()) return;
+        SelectBox();
+        view->toolMode = kToolBitTextBlock;
+        ASSERT_EQ(InstallTool(view), 0);
+        Pump();
+    }
+    double Cell(WORD row, BYTE cell) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        double v = 0;
+        if (SeekSheet(&c, box) == 0) v = ReadCellNumber(&c, kSectionSingleRows, row, cell);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return v;
+    }
+    double TxtWidth() { return Cell(12, 2); }
+    double TxtPinX() { return Cell(12, 0); }
+    WORD Resize(double w0, double w1, WORD kind = 109) {
+        ResizeDragRecord r{};
+        r.head.track.size = sizeof r;
+        r.head.kind = kind;
+        r.tail.shapeId = box;
+        r.tail.handle = 5;  // the side x = width
+        r.tail.startWidth = w0, r.tail.newWidth = w1;
+        r.tail.startHeight = r.tail.newHeight = 1;
+        const WORD e = SendObjectMessage(window, kMsgTextBlockSizeEnd, &r);
+        Pump();
+        return e;
+    }
+};
+
+TEST_F(TextBlockTool, AResizeAndAMoveCommitThroughModifyTextBlock) {
+    const double width = Cell(1, 2);
+    ASSERT_GT(width, 0);
+    const double before = TxtWidth();
+    const DWORD records = UndoRecordCount();
+    ASSERT_EQ(Resize(width, width), 0);
+    EXPECT_EQ(UndoRecordCount(), records) << "the starting size runs nothing";
+    EXPECT_EQ(Resize(width, width + 1, kDragTextBlockResize), 0);
+    EXPECT_EQ(UndoRecordCount(), records) << "another drag's record is not read";
+
+    ASSERT_EQ(Resize(width, width + 1), 0);
+    EXPECT_EQ(UndoRecordCount(), records + 1);
+    EXPECT_NEAR(TxtWidth(), width + 1, 1e-9);
+    const double pin = TxtPinX();
+    EXPECT_NEAR(pin, width / 2 + 0.5, 1e-9) << "the left side stays";
+
+    TextBlockMoveRecord m{};
+    m.head.track.size = sizeof m;
+    m.head.kind = kDragTextBlockMove;
+    m.tail.shapeId = box;
+    m.tail.shown = 1;
+    const double px = Cell(1, 0), py = Cell(1, 1);
+    m.tail.corners[0][0] = px, m.tail.corners[0][1] = py;
+    m.tail.moved[0][0] = px + 0.25, m.tail.moved[0][1] = py;
+    ASSERT_EQ(SendObjectMessage(window, kMsgTextBlockMoveEnd, &m), 0);
+    Pump();
+    EXPECT_NEAR(TxtPinX(), pin + 0.25, 1e-9);
+    EXPECT_EQ(UndoRecordCount(), records + 2);
+
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_NEAR(TxtPinX(), pin, 1e-9);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_NEAR(TxtWidth(), before, 1e-9);
 }
 
 }  // namespace

@@ -123,19 +123,26 @@ WORD Run(ActionContext* context, void* parameter) {
         ReleaseSheetCursor(&c);
         return ReportError(kErrDamagedOperand, nullptr, kLine + __LINE__);
     }
+    if (oneD)
+        return RunShapeCellChange(context, &c, parameter, [](SheetCursor* cursor, const void* p, UndoLog* log) {
+            OneDMoveSizeRecord r;
+            std::memcpy(&r, p, sizeof r);
+            return MoveSizeOneD(cursor, r, log);
+        });
+    return RunShapeCellChange(context, &c, parameter, [](SheetCursor* cursor, const void* p, UndoLog* log) {
+        BoxMoveSizeRecord r;
+        std::memcpy(&r, p, sizeof r);
+        return MoveSizeBox(cursor, r, log);
+    });
+}
+
+}  // namespace
+
+WORD RunShapeCellChange(ActionContext* context, SheetCursor* cursor, const void* record, ShapeCellChange change) {
     const int wasOff = IsRecalcOff();
     if (!wasOff) SetRecalcOff(1);
-    ErrorCode e;
-    if (oneD) {
-        OneDMoveSizeRecord r;
-        std::memcpy(&r, parameter, sizeof r);
-        e = MoveSizeOneD(&c, r, context->undoUnit);
-    } else {
-        BoxMoveSizeRecord r;
-        std::memcpy(&r, parameter, sizeof r);
-        e = MoveSizeBox(&c, r, context->undoUnit);
-    }
-    ReleaseSheetCursor(&c);
+    const ErrorCode e = change(cursor, record, context->undoUnit);
+    ReleaseSheetCursor(cursor);
     if (!wasOff) SetRecalcOff(0);
     if (e) {
         RollBackSelectionAction(context, 0);
@@ -143,8 +150,6 @@ WORD Run(ActionContext* context, void* parameter) {
     }
     return 0;
 }
-
-}  // namespace
 
 bool IsOneDMoveSizeRecordSound(const void* bytes, size_t size) {
     if (!bytes || size != sizeof(OneDMoveSizeRecord)) return false;

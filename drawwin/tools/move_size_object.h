@@ -10,6 +10,9 @@
 #include "platform/types.h"
 #include "shell/actions/action_context.h"
 
+struct SheetCursor;
+struct UndoLog;
+
 constexpr WORD kCmdMoveObjectOneD = 1186, kCmdMoveObjectTwoD = 1187;
 constexpr WORD kCmdSizeObjectOneD = 1188, kCmdSizeObjectTwoD = 1189;
 
@@ -42,5 +45,12 @@ static_assert(offsetof(BoxMoveSizeRecord, pin) == 22);
 // finite.
 bool IsOneDMoveSizeRecordSound(const void* bytes, size_t size);
 bool IsBoxMoveSizeRecordSound(const void* bytes, size_t size);
+
+// The body of the commands that change one shape's cells from a checked
+// record: the change runs on the cursor (standing on the shape) with
+// recalculation held off; the cursor is released; a failure rolls the
+// action back and is reported.
+using ShapeCellChange = ErrorCode (*)(SheetCursor* cursor, const void* record, UndoLog* log);
+WORD RunShapeCellChange(ActionContext* context, SheetCursor* cursor, const void* record, ShapeCellChange change);
 
 WORD MoveSizeObjectCommand(ActionContext* context, void* parameter);  // 1186-1189

@@ -21,6 +21,7 @@
 #include "drawwin/rulers/rulers_join.h"
 #include "drawwin/tools/geometry_tool.h"
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/text_block_drag.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
@@ -224,6 +225,7 @@ void InstallDrawingWindowSeams() {
     JoinSelection();
     JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
+    JoinTextBlockCommands();  // Modify Text Block, the text block drags
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides
