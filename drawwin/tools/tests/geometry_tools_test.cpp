@@ -18,6 +18,7 @@
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
+#include "geometry/editing/scribble.h"
 #include "geometry/editing/segment_commands.h"
 #include "model/commands/draw_line_or_arc.h"
 #include "model/commands/geometry_row_commands.h"
@@ -576,6 +577,32 @@ TEST_F(GeometryDragTest, TheArcToolInATurnedShape) {
     EXPECT_LT(cy, 3.0);
     EXPECT_GT(cx + cy - 6, 0.05);  // beyond the chord x + y = 6, on the bulge's side
     EXPECT_TRUE(std::isfinite(s.cells[2]) && std::isfinite(s.cells[3]));
+}
+
+}  // namespace
+
+namespace {
+
+// The freeform tool hands its points to the stroke interpreter; Draw Shape
+// runs with the interpreter's record, its shape id and glue records filled.
+TEST_F(GeometryDragTest, AFreeformStrokeDrawsAShapeThroughTheInterpreter) {
+    RecordCommandRuns<kCmdDrawFreehandShape, kFreehandShapePathOffset>();
+    view->toolMode = kToolBitFreeform;
+    view->hitShape = 0xFFFF;
+    DragRecord d = Start(kHitGeometryDefault, 2, 2);
+    ASSERT_NE(ViewEditState(view), nullptr);
+    ASSERT_NE(ViewEditState(view)->interpreter, nullptr);
+    for (int i = 1; i <= 30; ++i) MoveTo(&d, 2 + 0.1 * i, 2 + 0.5 * std::sin(0.2 * i));
+    End(&d);
+    ASSERT_EQ(g_commands.size(), 1u);
+    const std::vector<BYTE>& r = g_commands[0].operand;
+    WORD shape = 0;
+    std::memcpy(&shape, &r[2], 2);
+    EXPECT_EQ(shape, 0xFFFF);
+    const CGeomPoint begin = SnapRecordPoint(&r[4]), end = SnapRecordPoint(&r[60]);
+    EXPECT_NEAR(begin.x, 2, Pixel());
+    EXPECT_NEAR(begin.y, 2, Pixel());
+    EXPECT_NEAR(end.x, 5, Pixel());  // where the pointer last was
 }
 
 }  // namespace
