@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/glue/snap_search.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/select/vertex_records.h"
 #include "geometry/tests/transform_row_fixture.h"
@@ -603,6 +604,28 @@ TEST_F(GeometryDragTest, AFreeformStrokeDrawsAShapeThroughTheInterpreter) {
     EXPECT_NEAR(begin.x, 2, Pixel());
     EXPECT_NEAR(begin.y, 2, Pixel());
     EXPECT_NEAR(end.x, 5, Pixel());  // where the pointer last was
+}
+
+}  // namespace
+
+namespace {
+
+// With the grid on, a press off the grid snaps when the drag begins; a
+// release that never moved still draws nothing.
+TEST_F(GeometryDragTest, AReleaseWithoutAMoveDrawsNothingWhenThePressSnapped) {
+    RecordCommandRuns<kCmdDrawLineOrArc, kAddShapeParamsSize>();
+    view->toolMode = kToolBitLine;
+    view->hitShape = 0xFFFF;
+    view->snapFlags = kSnapGrid;
+    view->gridSpacingX = view->gridSpacingY = 0.25;
+    view->gridOriginX = view->gridOriginY = 0;
+    view->gridShown = 1;
+    for (double& t : view->snapTolerances) t = 0.1;
+    DragRecord d = Start(kHitGeometryDefault, 2.03, 2.03);
+    const POINT press = Window(2.03, 2.03);
+    ASSERT_FALSE(view->lastDevicePoint.x == press.x && view->lastDevicePoint.y == press.y);  // it snapped
+    End(&d);
+    EXPECT_TRUE(g_commands.empty());
 }
 
 }  // namespace
