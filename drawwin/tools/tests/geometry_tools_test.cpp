@@ -629,3 +629,33 @@ TEST_F(GeometryDragTest, AReleaseWithoutAMoveDrawsNothingWhenThePressSnapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hovering snaps the readout's point on an empty place; over a vertex of the
+// selected shape the hit is the vertex.
+TEST_F(GeometryToolsTest, HoverSnapsOnEmptyPlacesAndFindsVertices) {
+    view->toolMode = kToolBitLine;
+    view->snapFlags = kSnapGrid;
+    view->gridSpacingX = view->gridSpacingY = 0.25;
+    view->gridShown = 1;
+    for (double& t : view->snapTolerances) t = 0.1;
+    Path(kSquare, false);
+    const auto hover = [&](double x, double y) {
+        const POINT at = Window(x, y);
+        MouseTrackState track{};
+        track.x = at.x, track.y = at.y;
+        MessageRecord r{window, 2071, nullptr};
+        EXPECT_EQ(GeometryToolHover(nullptr, &r, &track), 0);
+    };
+    hover(7.03, 6.97);
+    EXPECT_EQ(view->hitKind, kHitGeometryDefault);
+    EXPECT_DOUBLE_EQ(view->hitPageX, 7);
+    EXPECT_DOUBLE_EQ(view->hitPageY, 7);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    hover(3, 1);  // the vertex of row 2
+    EXPECT_EQ(view->hitKind, kHitVertex);
+    EXPECT_EQ(view->hitConnection, 2);
+}
+
+}  // namespace
