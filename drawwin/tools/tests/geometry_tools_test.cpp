@@ -23,6 +23,10 @@
 #include "geometry/editing/segment_commands.h"
 #include "model/commands/draw_line_or_arc.h"
 #include "model/commands/geometry_row_commands.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/input/keyboard.h"
 
 namespace {
@@ -656,6 +660,40 @@ TEST_F(GeometryToolsTest, HoverSnapsOnEmptyPlacesAndFindsVertices) {
     hover(3, 1);  // the vertex of row 2
     EXPECT_EQ(view->hitKind, kHitVertex);
     EXPECT_EQ(view->hitConnection, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline is drawn inverting on the feedback context: drawn, it shows;
+// drawn again, the picture is as it was.
+TEST_F(GeometryToolsTest, TheOutlineDrawnTwiceLeavesThePictureAsItWas) {
+    Path(kSquare, false);
+    Pick(2, kLineRow, kPartVertex);
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1000, 1000);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SetViewportOrgEx(dc, 500, 500, nullptr);  // centred device coordinates
+    SetROP2(dc, R2_NOTXORPEN);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    view->dragDC = dc;
+    const auto figures = Outline(1, 0.5);
+    ASSERT_EQ(figures.size(), 1u);
+    const POINT a = figures[0][0], b = figures[0][1];
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const COLORREF before = GetPixel(dc, mid.x, mid.y);
+    ASSERT_EQ(DrawEditFeedback(view, false), 0);  // the new outline appears
+    const COLORREF shown = GetPixel(dc, mid.x, mid.y);
+    EXPECT_NE(shown, before);
+    ASSERT_EQ(DrawEditFeedback(view, true), 0);  // and goes again
+    EXPECT_EQ(GetPixel(dc, mid.x, mid.y), before);
+    view->dragDC = 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 }  // namespace
