@@ -697,3 +697,25 @@ TEST_F(GeometryToolsTest, TheOutlineDrawnTwiceLeavesThePictureAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// An eccentricity point dragged reshapes its elliptical arc between the
+// same ends.
+TEST_F(GeometryToolsTest, AnEccentricityPointReshapesItsArc) {
+    Path({{kStart, {0, 0}}, {kEllipticalRow, {2, 0, 1, 0.5, 0, 1}}, {kLineRow, {2, 2}}}, true);
+    Pick(2, kEllipticalRow, kPartEccentricityFirst);
+    const auto still = Outline(0, 0);
+    const auto moved = Outline(0.3, 0.4);
+    ASSERT_EQ(still.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    for (const auto* f : {&still[0], &moved[0]}) {
+        EXPECT_TRUE(Same(f->front(), Device(1, 1)));
+        EXPECT_TRUE(Same(f->back(), Device(3, 1)));
+    }
+    bool differs = still[0].size() != moved[0].size();
+    for (size_t i = 0; !differs && i < still[0].size(); ++i) differs = !Same(still[0][i], moved[0][i]);
+    EXPECT_TRUE(differs);
+}
+
+}  // namespace
