@@ -63,6 +63,7 @@ struct EditFeedbackState {
     double originalPreviousX = 0, originalPreviousY = 0;  // the same before the move
     double referenceX = 0, referenceY = 0;  // page
     WORD snapRadius = 0;                    // pixels; 0 none
+    POINT beginPoint = {};  // the window point the drag's begin snapped to
     FeedbackBuffer buffers[2];  // A and B
     int current = 1;            // the buffer on the screen; the other is the back buffer
     StrokeRecord* stroke = nullptr;

@@ -295,6 +295,7 @@ WORD BeginGeometryDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     view->hitPoint = view->lastHitPoint;
     if ((e = SnapInto(view, RecordPoint(c.drag), static_cast<WORD>(view->snapFlags | kSnapFinal))) != 0)
         return Fail(e, __LINE__);
+    ViewEditState(view)->beginPoint = view->lastDevicePoint;
     const WORD kind = view->hitKind;
     if (IsPartKind(kind)) {
         const bool selected = view->hitFlags & view->hitPart;
@@ -377,7 +378,7 @@ ErrorCode CommitEdit(DrawingViewRecord* view, const DragRecord* drag, WORD flags
     SnapResult glue{};
     double point[2] = {p.x, p.y};
     EmptySnapResult(&glue);
-    if (ErrorCode e = SnapPoint(view, flags, view->glueFlags, 0, false, 1, point, &glue)) return e;
+    if (ErrorCode e = SnapPoint(view, flags, view->glueFlags, 0, true, 1, point, &glue)) return e;
     view->hitPageX = point[0], view->hitPageY = point[1];
     const double dx = view->hitPageX - view->anchorX, dy = view->hitPageY - view->anchorY;
     const DWORD one = 1;
@@ -398,7 +399,12 @@ ErrorCode CommitNewShape(DrawingViewRecord* view, const DragRecord* drag, WORD f
         command = kCmdDrawShape;
         if (s->interpreter->FinishStroke(kCmdDrawShape, &interpreted) < 0 || !interpreted) return 0;
     } else {
-        if (view->lastDevicePoint.x == view->hitPoint.x && view->lastDevicePoint.y == view->hitPoint.y) return 0;
+        // The pointer never moved: at the press, or where the begin snapped it
+        // (a press off the grid is not a line to the grid).
+        const POINT last = view->lastDevicePoint;
+        if ((last.x == view->hitPoint.x && last.y == view->hitPoint.y) ||
+            (last.x == s->beginPoint.x && last.y == s->beginPoint.y))
+            return 0;
         PendingRowRecord pending;
         if (ErrorCode e = GetPendingRowRecord(view, &pending)) return e;
         params.size = kAddShapeParamsSize;

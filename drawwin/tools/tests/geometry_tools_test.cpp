@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/glue/snap_search.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/select/vertex_records.h"
 #include "geometry/tests/transform_row_fixture.h"
@@ -18,9 +19,14 @@
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
+#include "geometry/editing/scribble.h"
 #include "geometry/editing/segment_commands.h"
 #include "model/commands/draw_line_or_arc.h"
 #include "model/commands/geometry_row_commands.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/input/keyboard.h"
 
 namespace {
@@ -576,6 +582,140 @@ TEST_F(GeometryDragTest, TheArcToolInATurnedShape) {
     EXPECT_LT(cy, 3.0);
     EXPECT_GT(cx + cy - 6, 0.05);  // beyond the chord x + y = 6, on the bulge's side
     EXPECT_TRUE(std::isfinite(s.cells[2]) && std::isfinite(s.cells[3]));
+}
+
+}  // namespace
+
+namespace {
+
+// The freeform tool hands its points to the stroke interpreter; Draw Shape
+// runs with the interpreter's record, its shape id and glue records filled.
+TEST_F(GeometryDragTest, AFreeformStrokeDrawsAShapeThroughTheInterpreter) {
+    RecordCommandRuns<kCmdDrawFreehandShape, kFreehandShapePathOffset>();
+    view->toolMode = kToolBitFreeform;
+    view->hitShape = 0xFFFF;
+    DragRecord d = Start(kHitGeometryDefault, 2, 2);
+    ASSERT_NE(ViewEditState(view), nullptr);
+    ASSERT_NE(ViewEditState(view)->interpreter, nullptr);
+    for (int i = 1; i <= 30; ++i) MoveTo(&d, 2 + 0.1 * i, 2 + 0.5 * std::sin(0.2 * i));
+    End(&d);
+    ASSERT_EQ(g_commands.size(), 1u);
+    const std::vector<BYTE>& r = g_commands[0].operand;
+    WORD shape = 0;
+    std::memcpy(&shape, &r[2], 2);
+    EXPECT_EQ(shape, 0xFFFF);
+    const CGeomPoint begin = SnapRecordPoint(&r[4]), end = SnapRecordPoint(&r[60]);
+    EXPECT_NEAR(begin.x, 2, Pixel());
+    EXPECT_NEAR(begin.y, 2, Pixel());
+    EXPECT_NEAR(end.x, 5, Pixel());  // where the pointer last was
+}
+
+}  // namespace
+
+namespace {
+
+// With the grid on, a press off the grid snaps when the drag begins; a
+// release that never moved still draws nothing.
+TEST_F(GeometryDragTest, AReleaseWithoutAMoveDrawsNothingWhenThePressSnapped) {
+    RecordCommandRuns<kCmdDrawLineOrArc, kAddShapeParamsSize>();
+    view->toolMode = kToolBitLine;
+    view->hitShape = 0xFFFF;
+    view->snapFlags = kSnapGrid;
+    view->gridSpacingX = view->gridSpacingY = 0.25;
+    view->gridOriginX = view->gridOriginY = 0;
+    view->gridShown = 1;
+    for (double& t : view->snapTolerances) t = 0.1;
+    DragRecord d = Start(kHitGeometryDefault, 2.03, 2.03);
+    const POINT press = Window(2.03, 2.03);
+    ASSERT_FALSE(view->lastDevicePoint.x == press.x && view->lastDevicePoint.y == press.y);  // it snapped
+    End(&d);
+    EXPECT_TRUE(g_commands.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Hovering snaps the readout's point on an empty place; over a vertex of the
+// selected shape the hit is the vertex.
+TEST_F(GeometryToolsTest, HoverSnapsOnEmptyPlacesAndFindsVertices) {
+    view->toolMode = kToolBitLine;
+    view->snapFlags = kSnapGrid;
+    view->gridSpacingX = view->gridSpacingY = 0.25;
+    view->gridShown = 1;
+    for (double& t : view->snapTolerances) t = 0.1;
+    Path(kSquare, false);
+    const auto hover = [&](double x, double y) {
+        const POINT at = Window(x, y);
+        MouseTrackState track{};
+        track.x = at.x, track.y = at.y;
+        MessageRecord r{window, 2071, nullptr};
+        EXPECT_EQ(GeometryToolHover(nullptr, &r, &track), 0);
+    };
+    hover(7.03, 6.97);
+    EXPECT_EQ(view->hitKind, kHitGeometryDefault);
+    EXPECT_DOUBLE_EQ(view->hitPageX, 7);
+    EXPECT_DOUBLE_EQ(view->hitPageY, 7);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    hover(3, 1);  // the vertex of row 2
+    EXPECT_EQ(view->hitKind, kHitVertex);
+    EXPECT_EQ(view->hitConnection, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The outline is drawn inverting on the feedback context: drawn, it shows;
+// drawn again, the picture is as it was.
+TEST_F(GeometryToolsTest, TheOutlineDrawnTwiceLeavesThePictureAsItWas) {
+    Path(kSquare, false);
+    Pick(2, kLineRow, kPartVertex);
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1000, 1000);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SetViewportOrgEx(dc, 500, 500, nullptr);  // centred device coordinates
+    SetROP2(dc, R2_NOTXORPEN);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    view->dragDC = dc;
+    const auto figures = Outline(1, 0.5);
+    ASSERT_EQ(figures.size(), 1u);
+    const POINT a = figures[0][0], b = figures[0][1];
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    const COLORREF before = GetPixel(dc, mid.x, mid.y);
+    ASSERT_EQ(DrawEditFeedback(view, false), 0);  // the new outline appears
+    const COLORREF shown = GetPixel(dc, mid.x, mid.y);
+    EXPECT_NE(shown, before);
+    ASSERT_EQ(DrawEditFeedback(view, true), 0);  // and goes again
+    EXPECT_EQ(GetPixel(dc, mid.x, mid.y), before);
+    view->dragDC = 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// An eccentricity point dragged reshapes its elliptical arc between the
+// same ends.
+TEST_F(GeometryToolsTest, AnEccentricityPointReshapesItsArc) {
+    Path({{kStart, {0, 0}}, {kEllipticalRow, {2, 0, 1, 0.5, 0, 1}}, {kLineRow, {2, 2}}}, true);
+    Pick(2, kEllipticalRow, kPartEccentricityFirst);
+    const auto still = Outline(0, 0);
+    const auto moved = Outline(0.3, 0.4);
+    ASSERT_EQ(still.size(), 1u);
+    ASSERT_EQ(moved.size(), 1u);
+    for (const auto* f : {&still[0], &moved[0]}) {
+        EXPECT_TRUE(Same(f->front(), Device(1, 1)));
+        EXPECT_TRUE(Same(f->back(), Device(3, 1)));
+    }
+    bool differs = still[0].size() != moved[0].size();
+    for (size_t i = 0; !differs && i < still[0].size(); ++i) differs = !Same(still[0][i], moved[0][i]);
+    EXPECT_TRUE(differs);
 }
 
 }  // namespace
