@@ -61,21 +61,54 @@ bool ReadText(const ObjectRef* ref, std::string* out) {
     return read;
 }
 
+// A shape's text with its characters indexed. A find or a check asks about
+// each word of a text several times over: while the search holds its texts
+// (the same generation of writes), the last shape read is kept rather than
+// read from the store again; any write of a text through the search makes
+// it stale, so a replacement is seen at once.
+struct ShapeText {
+    std::string bytes;
+    TextChars chars;
+};
+struct HeldShapeText {
+    DWORD generation = 0;
+    ObjectRef shape = {};
+    ShapeText text;
+};
+
+bool SameShape(const ObjectRef& a, const ObjectRef& b) {
+    return a.document == b.document && a.kind == b.kind && a.index == b.index && a.shapeId == b.shapeId;
+}
+
+// The shape's text, or null when the shape cannot be read.
+const ShapeText* TextOf(const ObjectRef* ref) {
+    static HeldShapeText held;
+    if (!ref) return nullptr;
+    const DWORD generation = HeldTextGeneration();
+    if (generation && held.generation == generation && SameShape(held.shape, *ref)) return &held.text;
+    held.generation = 0;
+    if (!ReadText(ref, &held.text.bytes)) return nullptr;
+    held.text.chars = TextChars(held.text.bytes);
+    held.shape = *ref;
+    held.generation = generation;
+    return &held.text;
+}
+
 LONG Length(const ObjectRef* shape) {
-    std::string text;
-    return ReadText(shape, &text) ? CountTextChars(text) : -1;
+    const ShapeText* t = TextOf(shape);
+    return t ? t->chars.Count() : -1;
 }
 
 ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, WORD* byteEnd, HGLOBAL* text) {
     if (text) *text = 0;
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    const LONG n = CountTextChars(bytes);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    const LONG n = t->chars.Count();
     if (*first < 0) *first = 0;
     if (*end > n) *end = n;
     if (*end < *first) return kErrBadSpan;
-    *byteStart = ByteOfTextChar(bytes, *first);
-    *byteEnd = ByteOfTextChar(bytes, *end);
+    *byteStart = t->chars.ByteOf(*first);
+    *byteEnd = t->chars.ByteOf(*end);
     if (!text) return 0;
     const size_t size = static_cast<size_t>(*byteEnd - *byteStart);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size + 1);
@@ -84,7 +117,7 @@ ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, W
         if (memory) GlobalFree(memory);
         return kErrOutOfMemory;
     }
-    std::memcpy(p, bytes.data() + *byteStart, size);
+    std::memcpy(p, t->bytes.data() + *byteStart, size);
     p[size] = 0;
     GlobalUnlock(memory);
     *text = memory;
@@ -92,16 +125,15 @@ ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, W
 }
 
 ErrorCode UnitStart(const ObjectRef* shape, LONG position, WORD unit, BOOL next, LONG* start) {
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    *start = TextUnitStart(bytes, position, unit, next != FALSE);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    *start = t->chars.UnitStart(position, unit, next != FALSE);
     return 0;
 }
 
 BOOL IsFieldAt(const ObjectRef* shape, WORD byteStart, WORD) {
-    std::string bytes;
-    return ReadText(shape, &bytes) && byteStart < bytes.size() &&
-           static_cast<BYTE>(bytes[byteStart]) == kTextFieldEscape;
+    const ShapeText* t = TextOf(shape);
+    return t && byteStart < t->bytes.size() && static_cast<BYTE>(t->bytes[byteStart]) == kTextFieldEscape;
 }
 
 // The texts are single-byte: every position has the default character set.
@@ -185,9 +217,9 @@ void ReleaseTarget(ObjectHandle target) {
 }
 
 ErrorCode PositionToIndex(const ObjectRef* shape, WORD position, LONG* index) {
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    *index = TextCharOfByte(bytes, position);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    *index = t->chars.CharOfByte(position);
     return 0;
 }
 

@@ -339,11 +339,13 @@ ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG
     DWORD size = 0;
     if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
     if (!heldChars_) {
-        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
+        // A byte gives at most one character: one pass into room for them all.
+        heldWide_.resize(size);
+        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size),
+                                                 heldWide_.data(), static_cast<int>(size))
+                           : 0;
         if (size && n <= 0) return 2;
-        heldWide_.assign(static_cast<size_t>(n), u'\0');
-        if (n && MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), heldWide_.data(), n) != n)
-            return 2;
+        heldWide_.resize(static_cast<size_t>(n));
         heldChars_ = true;
     }
     *chars = heldWide_.data();
@@ -542,6 +544,8 @@ HeldTextScope::HeldTextScope() {
 HeldTextScope::~HeldTextScope() {
     if (!--g_heldScopes) ++g_textWrites;
 }
+
+DWORD HeldTextGeneration() { return g_heldScopes ? g_textWrites : 0; }
 
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;

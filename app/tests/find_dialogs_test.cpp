@@ -9,7 +9,10 @@
 
 #include "app/tests/started_drawing.h"
 #include "core/base/errors.h"
+#include "core/component/class_table.h"
 #include "core/files/control_text_fields.h"
+#include "find/shape_text_ranges.h"
+#include "find/text_objects.h"
 #include "model/shapes/shape_text.h"
 #include "core/store/array_block.h"
 #include "sheet/sheet_cursor.h"
@@ -214,6 +217,53 @@ TEST_F(FindDialogs, OptionsSpellingButtonOpensSpellingOptions) {
     });
     EXPECT_EQ(RunCommand(window, kCmdOptionsDialog, nullptr), 0);
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+
+namespace {
+
+// The text-range services the program registers hold a shape's text while
+// a search holds its texts: a write through the search objects is seen at
+// once, and outside a search a change in the store is seen at the next call.
+TEST_F(FindDialogs, HeldTextFollowsEveryWrite) {
+    LabelFirstShape("one two");
+    const ShapeTextRangeServices* ranges = ShapeTextRanges();
+    ASSERT_NE(ranges, nullptr);
+    ObjectRef shape{};
+    ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
+    ISearchSheetInit* init = nullptr;
+    ASSERT_TRUE(SUCCEEDED(
+        CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit, reinterpret_cast<void**>(&init))));
+    ASSERT_TRUE(SUCCEEDED(init->Init(view->shownSheetRef, labelled)));
+    IText* text = nullptr;
+    ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_IText, reinterpret_cast<void**>(&text))));
+    auto wordAfter = [&](LONG at) {
+        LONG start = -1;
+        EXPECT_EQ(ranges->ShapeTextUnitStart(&shape, at, kUnitSpellWord, FALSE, &start), 0);
+        return start;
+    };
+    {
+        HeldTextScope held;
+        EXPECT_EQ(ranges->GetShapeTextLength(&shape), 7);
+        EXPECT_EQ(wordAfter(3), 4);
+        IText* longer = nullptr;
+        ASSERT_TRUE(SUCCEEDED(MakeTextString(u"three", &longer)));
+        LONG inserted = 0;
+        ASSERT_TRUE(SUCCEEDED(text->Paste(0, 3, longer, &inserted)));  // "three two"
+        longer->Release();
+        EXPECT_EQ(ranges->GetShapeTextLength(&shape), 9);
+        EXPECT_EQ(wordAfter(5), 6);
+        WORD from = 0, to = 0;
+        LONG first = 6, end = 9;
+        EXPECT_EQ(ranges->MapTextRange(&shape, &first, &end, &from, &to, nullptr), 0);
+        EXPECT_EQ(to, 9);
+    }
+    text->Release();
+    init->Release();
+    EXPECT_EQ(Label(), "three two");
+    LabelFirstShape("a");
+    EXPECT_EQ(ranges->GetShapeTextLength(&shape), 1);
 }
 
 }  // namespace
