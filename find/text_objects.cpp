@@ -126,12 +126,17 @@ STDMETHODIMP AVTextBase::GetText(LONG first, LONG end, WCHAR* buffer) {
     TextSpan span{first, end};
     LONG count = 0;
     if (room < 1 || ClampSpan(&span) || SpanCount(span, &count) || count < 0) return E_UNEXPECTED;
+    if (count < room) {
+        // It fits (a word): straight into the caller's buffer.
+        if (CopySpan(span, buffer, 0)) return E_UNEXPECTED;
+        std::memset(buffer + count, 0, static_cast<size_t>(room - count) * sizeof(WCHAR));
+        return S_OK;
+    }
     WideBuffer read(count + 1);
     if (!read.data) return E_OUTOFMEMORY;
     if (CopySpan(span, read.data, 0)) return E_UNEXPECTED;
-    const LONG copied = count < room ? count : room - 1;
-    std::memcpy(buffer, read.data, static_cast<size_t>(copied) * sizeof(WCHAR));
-    std::memset(buffer + copied, 0, static_cast<size_t>(room - copied) * sizeof(WCHAR));
+    std::memcpy(buffer, read.data, static_cast<size_t>(room - 1) * sizeof(WCHAR));
+    buffer[room - 1] = 0;
     return S_OK;
 }
 

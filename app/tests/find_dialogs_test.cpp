@@ -11,6 +11,9 @@
 #include "core/base/errors.h"
 #include "core/component/class_table.h"
 #include "core/files/control_text_fields.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/printers/font_table.h"
 #include "find/shape_text_ranges.h"
 #include "find/text_objects.h"
 #include "model/shapes/shape_text.h"
@@ -19,6 +22,8 @@
 #include "sheet/sheet_record.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/gdi/text.h"
+#include "platform/user/system/log_font.h"
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
 
@@ -264,6 +269,49 @@ TEST_F(FindDialogs, HeldTextFollowsEveryWrite) {
     EXPECT_EQ(Label(), "three two");
     LabelFirstShape("a");
     EXPECT_EQ(ranges->GetShapeTextLength(&shape), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A position has the character set of its Char run's font in the document's
+// font table; with no font to read, that of the reference device's font and
+// a failure. A Shift-JIS font makes half-width katakana double-byte, which
+// the spelling check passes over.
+TEST_F(FindDialogs, APositionHasTheCharacterSetOfItsRunsFont) {
+    LabelFirstShape("abc \xB1\xC2");
+    const ShapeTextRangeServices* ranges = ShapeTextRanges();
+    ObjectRef shape{};
+    ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
+    ASSERT_EQ(doc->fontTable, nullptr) << "the sample drawing keeps no font table";
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(doc->referenceDevice && GetTextMetricsA(doc->referenceDevice, &metrics));
+    BYTE set = 0xEE;
+    EXPECT_EQ(ranges->GetCharSetAt(&shape, 5, &set), kErrBadSpan);
+    EXPECT_EQ(set, metrics.tmCharSet);
+
+    ASSERT_EQ(CreateBlock(doc->root, &doc->fontTable, kFontTableType, kNoId, kNoIndex), 0);
+    LOGFONTA font{};
+    std::strcpy(font.lfFaceName, "MS Gothic");
+    font.lfCharSet = 128;
+    WORD id = 0xFFFF;
+    int mode = 1;
+    ASSERT_EQ(FindOrAddFont(doc->fontTable, &font, &id, false, &mode), 0);
+    EXPECT_EQ(ranges->GetCharSetAt(&shape, 5, &set), 0);
+    EXPECT_EQ(set, 128);
+    ISearchSheetInit* init = nullptr;
+    ASSERT_TRUE(SUCCEEDED(
+        CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit, reinterpret_cast<void**>(&init))));
+    ASSERT_TRUE(SUCCEEDED(init->Init(view->shownSheetRef, labelled)));
+    ISheetText* sheet = nullptr;
+    ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))));
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, 3}), 1);
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{4, 6}), 0);
+    sheet->Release();
+    init->Release();
+    DeleteBlock(doc->fontTable);
+    ReleaseBlock(&doc->fontTable, nullptr, 0);
 }
 
 }  // namespace
