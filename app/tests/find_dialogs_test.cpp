@@ -102,6 +102,16 @@ protected:
         ReleaseSheetCursor(&c);
         return out;
     }
+    // The search's text object of the labelled shape, or null.
+    ISearchSheetInit* SearchSheetOfLabel() {
+        ISearchSheetInit* init = nullptr;
+        if (FAILED(CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit,
+                                          reinterpret_cast<void**>(&init))))
+            return nullptr;
+        if (SUCCEEDED(init->Init(view->shownSheetRef, labelled))) return init;
+        init->Release();
+        return nullptr;
+    }
     WORD labelled = 0;
     HWND scripter = 0;
 };
@@ -237,10 +247,8 @@ TEST_F(FindDialogs, HeldTextFollowsEveryWrite) {
     ASSERT_NE(ranges, nullptr);
     ObjectRef shape{};
     ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
-    ISearchSheetInit* init = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit, reinterpret_cast<void**>(&init))));
-    ASSERT_TRUE(SUCCEEDED(init->Init(view->shownSheetRef, labelled)));
+    ISearchSheetInit* init = SearchSheetOfLabel();
+    ASSERT_NE(init, nullptr);
     IText* text = nullptr;
     ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_IText, reinterpret_cast<void**>(&text))));
     auto wordAfter = [&](LONG at) {
@@ -300,10 +308,8 @@ TEST_F(FindDialogs, APositionHasTheCharacterSetOfItsRunsFont) {
     ASSERT_EQ(FindOrAddFont(doc->fontTable, &font, &id, false, &mode), 0);
     EXPECT_EQ(ranges->GetCharSetAt(&shape, 5, &set), 0);
     EXPECT_EQ(set, 128);
-    ISearchSheetInit* init = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit, reinterpret_cast<void**>(&init))));
-    ASSERT_TRUE(SUCCEEDED(init->Init(view->shownSheetRef, labelled)));
+    ISearchSheetInit* init = SearchSheetOfLabel();
+    ASSERT_NE(init, nullptr);
     ISheetText* sheet = nullptr;
     ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))));
     EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, 3}), 1);
