@@ -5,6 +5,8 @@
 // Spelling: 100,000 correctly spelled words in 1,000 boxes on 10 pages,
 // checked word by word through the spelling library to the end of the
 // scope; against the dictionary library's own check of the same words.
+// Both read the texts through stand-in text-range services; the check
+// through the program's own services is app/bench/spelling_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
