@@ -13,12 +13,15 @@
 #include "find/text_objects.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 #include "sheet/sheet_cursor.h"
 #include "formula/eval/cell_inheritance.h"
 #include "sheet/sheet_record.h"
+#include "textlayout/font_cache.h"
 #include "textlayout/text_layout_blocks.h"
+#include "textlayout/text_source.h"
 
 namespace {
 
@@ -61,21 +64,66 @@ bool ReadText(const ObjectRef* ref, std::string* out) {
     return read;
 }
 
+// A shape's text with its characters indexed. A find or a check asks about
+// each word of a text several times over: while the search holds its texts
+// (the same generation of writes), the last shape read is kept rather than
+// read from the store again; any write of a text through the search makes
+// it stale, so a replacement is seen at once.
+// Where each run of the Char section starts (a byte of the text) and the
+// character set of its font; 0xFFFF when the document has no font for it.
+struct CharSetRun {
+    WORD start;
+    WORD charSet;
+};
+struct ShapeText {
+    std::string bytes;
+    TextChars chars;
+    bool runsRead = false;  // the runs are read when first asked for
+    bool runsFound = false;
+    BYTE referenceSet = 0;  // the reference device's, for a run without its font
+    std::vector<CharSetRun> runs;
+};
+struct HeldShapeText {
+    DWORD generation = 0;
+    ObjectRef shape = {};
+    ShapeText text;
+};
+
+bool SameShape(const ObjectRef& a, const ObjectRef& b) {
+    return a.document == b.document && a.kind == b.kind && a.index == b.index && a.shapeId == b.shapeId;
+}
+
+// The shape's text, or null when the shape cannot be read.
+ShapeText* TextOf(const ObjectRef* ref) {
+    static HeldShapeText held;
+    if (!ref) return nullptr;
+    const DWORD generation = HeldTextGeneration();
+    if (generation && held.generation == generation && SameShape(held.shape, *ref)) return &held.text;
+    held.generation = 0;
+    if (!ReadText(ref, &held.text.bytes)) return nullptr;
+    held.text.chars = TextChars(held.text.bytes);
+    held.text.runsRead = held.text.runsFound = false;
+    held.text.runs.clear();
+    held.shape = *ref;
+    held.generation = generation;
+    return &held.text;
+}
+
 LONG Length(const ObjectRef* shape) {
-    std::string text;
-    return ReadText(shape, &text) ? CountTextChars(text) : -1;
+    const ShapeText* t = TextOf(shape);
+    return t ? t->chars.Count() : -1;
 }
 
 ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, WORD* byteEnd, HGLOBAL* text) {
     if (text) *text = 0;
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    const LONG n = CountTextChars(bytes);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    const LONG n = t->chars.Count();
     if (*first < 0) *first = 0;
     if (*end > n) *end = n;
     if (*end < *first) return kErrBadSpan;
-    *byteStart = ByteOfTextChar(bytes, *first);
-    *byteEnd = ByteOfTextChar(bytes, *end);
+    *byteStart = t->chars.ByteOf(*first);
+    *byteEnd = t->chars.ByteOf(*end);
     if (!text) return 0;
     const size_t size = static_cast<size_t>(*byteEnd - *byteStart);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size + 1);
@@ -84,7 +132,7 @@ ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, W
         if (memory) GlobalFree(memory);
         return kErrOutOfMemory;
     }
-    std::memcpy(p, bytes.data() + *byteStart, size);
+    std::memcpy(p, t->bytes.data() + *byteStart, size);
     p[size] = 0;
     GlobalUnlock(memory);
     *text = memory;
@@ -92,22 +140,72 @@ ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, W
 }
 
 ErrorCode UnitStart(const ObjectRef* shape, LONG position, WORD unit, BOOL next, LONG* start) {
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    *start = TextUnitStart(bytes, position, unit, next != FALSE);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    *start = t->chars.UnitStart(position, unit, next != FALSE);
     return 0;
 }
 
 BOOL IsFieldAt(const ObjectRef* shape, WORD byteStart, WORD) {
-    std::string bytes;
-    return ReadText(shape, &bytes) && byteStart < bytes.size() &&
-           static_cast<BYTE>(bytes[byteStart]) == kTextFieldEscape;
+    const ShapeText* t = TextOf(shape);
+    return t && byteStart < t->bytes.size() && static_cast<BYTE>(t->bytes[byteStart]) == kTextFieldEscape;
 }
 
-// The texts are single-byte: every position has the default character set.
-ErrorCode CharSetAt(const ObjectRef* shape, WORD, BYTE* charSet) {
-    *charSet = 0;
-    return DocumentOf(shape) ? 0 : kErrBadSpan;
+// The Char runs of the shape with the character sets of their fonts, as
+// the layout finds them in the document's font table; false when the
+// shape's rows cannot be read.
+bool ReadCharSetRuns(const ObjectRef* ref, std::vector<CharSetRun>* runs) {
+    runs->clear();
+    DocumentRecord* document = DocumentOf(ref);
+    BlockRef* store = nullptr;
+    if (!document || OpenDocumentObject(document, StoreTypeOfKind(ref->kind), ref->index, &store)) return false;
+    TextSource source;
+    const bool read = ReadShapeTextRows(store, ref->shapeId, &source) == 0 && !source.chars.empty();
+    const FontCacheCursor fonts{document->fontTable};
+    DWORD start = 0;
+    for (size_t i = 0; read && i < source.chars.size() && start <= 0xFFFF; ++i) {
+        BYTE set = 0, pitch = 0;
+        char face[LF_FACESIZE];
+        const bool found = FontTableEntry(&fonts, source.chars[i].font, &set, &pitch, face);
+        runs->push_back(CharSetRun{static_cast<WORD>(start), found ? set : WORD{0xFFFF}});
+        start += source.chars[i].count;  // a lone row of count 0 covers the whole text
+    }
+    ReleaseBlock(&store, nullptr, 0);
+    ClearErrorTrace();
+    return read;
+}
+
+// The character set of the font selected into the document's reference
+// device: what a position has when its run's font cannot be read.
+BYTE ReferenceCharSet(const ObjectRef* shape) {
+    DocumentRecord* document = DocumentOf(shape);
+    TEXTMETRICA metrics{};
+    return document && document->referenceDevice && GetTextMetricsA(document->referenceDevice, &metrics)
+               ? metrics.tmCharSet
+               : 0;
+}
+
+// The character set of the font of the Char run that covers the character
+// position.
+ErrorCode CharSetAt(const ObjectRef* shape, WORD position, BYTE* charSet) {
+    ShapeText* t = TextOf(shape);
+    if (t && !t->runsRead) {
+        t->runsFound = ReadCharSetRuns(shape, &t->runs);
+        t->referenceSet = ReferenceCharSet(shape);
+        t->runsRead = true;
+    }
+    if (t && t->runsFound) {
+        const WORD at = t->chars.ByteOf(position);
+        const CharSetRun* run = &t->runs.front();
+        for (const CharSetRun& r : t->runs)
+            if (r.start <= at) run = &r;
+        if (run->charSet != 0xFFFF) {
+            *charSet = static_cast<BYTE>(run->charSet);
+            return 0;
+        }
+    }
+    *charSet = t ? t->referenceSet : ReferenceCharSet(shape);
+    return kErrBadSpan;
 }
 
 // A live text target: the selection the command sees, over the store a
@@ -185,9 +283,9 @@ void ReleaseTarget(ObjectHandle target) {
 }
 
 ErrorCode PositionToIndex(const ObjectRef* shape, WORD position, LONG* index) {
-    std::string bytes;
-    if (!ReadText(shape, &bytes)) return kErrBadSpan;
-    *index = TextCharOfByte(bytes, position);
+    const ShapeText* t = TextOf(shape);
+    if (!t) return kErrBadSpan;
+    *index = t->chars.CharOfByte(position);
     return 0;
 }
 

@@ -1,83 +1,77 @@
 #include "automation/text_units.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "platform/kernel/locale.h"
 #include "textlayout/text_layout_blocks.h"
 
 namespace {
 
-enum class CharClass : BYTE { Other, Letter, Field, Apostrophe };
-
-DWORD CharBytes(std::string_view text, size_t at) {
+size_t CharBytes(std::string_view text, size_t at) {
     if (static_cast<BYTE>(text[at]) != kTextFieldEscape) return 1;
     const size_t rest = text.size() - at;
-    return static_cast<DWORD>(rest < kTextFieldBytes ? rest : kTextFieldBytes);
-}
-
-CharClass ClassOf(std::string_view text, size_t at) {
-    const BYTE c = static_cast<BYTE>(text[at]);
-    if (c == kTextFieldEscape) return CharClass::Field;
-    if (c == kTextSoftHyphen || IsCharAlphaNumericA(static_cast<CHAR>(c))) return CharClass::Letter;
-    if (c == 39 || c == 146) return CharClass::Apostrophe;
-    return CharClass::Other;
+    return rest < kTextFieldBytes ? rest : kTextFieldBytes;
 }
 
 std::string_view Stored(std::string_view text) {
     const size_t nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
+    text = nul == std::string_view::npos ? text : text.substr(0, nul);
+    return text.size() > 0xFFFF ? text.substr(0, 0xFFFF) : text;  // offsets are 16-bit
 }
 
 }  // namespace
 
-LONG CountTextChars(std::string_view text) {
+TextChars::TextChars(std::string_view text) {
     text = Stored(text);
-    LONG n = 0;
-    for (size_t at = 0; at < text.size(); at += CharBytes(text, at)) ++n;
-    return n;
-}
-
-WORD ByteOfTextChar(std::string_view text, LONG index) {
-    text = Stored(text);
-    size_t at = 0;
-    for (LONG i = 0; i < index && at < text.size(); ++i) at += CharBytes(text, at);
-    return static_cast<WORD>(at);
-}
-
-LONG TextCharOfByte(std::string_view text, WORD offset) {
-    text = Stored(text);
-    LONG n = 0;
-    size_t at = 0;
-    while (at < text.size() && at + CharBytes(text, at) <= offset) {
-        at += CharBytes(text, at);
-        ++n;
+    starts_.clear();
+    starts_.reserve(text.size() + 1);
+    classes_.reserve(text.size());
+    for (size_t at = 0; at < text.size(); at += CharBytes(text, at)) {
+        starts_.push_back(static_cast<WORD>(at));
+        const BYTE c = static_cast<BYTE>(text[at]);
+        Class k = Class::Other;
+        if (c == kTextFieldEscape) k = Class::Field;
+        else if (c == kTextSoftHyphen || IsCharAlphaNumericA(static_cast<CHAR>(c))) k = Class::Letter;
+        else if (c == 39 || c == 146) k = Class::Apostrophe;
+        classes_.push_back(k);
     }
-    return n;
+    starts_.push_back(static_cast<WORD>(text.size()));
 }
 
-LONG TextUnitStart(std::string_view text, LONG position, WORD unit, bool next) {
-    text = Stored(text);
-    std::vector<CharClass> classes;
-    for (size_t at = 0; at < text.size(); at += CharBytes(text, at)) classes.push_back(ClassOf(text, at));
-    const LONG n = static_cast<LONG>(classes.size());
+WORD TextChars::ByteOf(LONG index) const { return starts_[static_cast<size_t>(std::clamp<LONG>(index, 0, Count()))]; }
+
+LONG TextChars::CharOfByte(WORD offset) const {
+    // The characters that end at or before the offset.
+    return static_cast<LONG>(std::upper_bound(starts_.begin() + 1, starts_.end(), offset) - (starts_.begin() + 1));
+}
+
+// A letter, or with spelling an apostrophe between letters.
+bool TextChars::InWord(LONG i, bool spelling) const {
+    return Is(i, Class::Letter) ||
+           (spelling && Is(i, Class::Apostrophe) && Is(i - 1, Class::Letter) && Is(i + 1, Class::Letter));
+}
+
+LONG TextChars::UnitStart(LONG position, WORD unit, bool next) const {
+    const LONG n = Count();
     const bool spelling = unit == kUnitSpellWordCode;
-    auto is = [&](LONG i, CharClass c) { return i >= 0 && i < n && classes[static_cast<size_t>(i)] == c; };
-    // A letter, or with spelling an apostrophe between letters.
-    auto inWord = [&](LONG i) {
-        return is(i, CharClass::Letter) ||
-               (spelling && is(i, CharClass::Apostrophe) && is(i - 1, CharClass::Letter) && is(i + 1, CharClass::Letter));
-    };
-    LONG p = position < 0 ? 0 : position > n ? n : position;
+    LONG p = std::clamp<LONG>(position, 0, n);
     if (next) {
-        if (is(p, CharClass::Field)) return p + 1;
-        while (inWord(p)) ++p;
+        if (Is(p, Class::Field)) return p + 1;
+        while (InWord(p, spelling)) ++p;
         return p;
     }
-    if (is(p, CharClass::Field)) return p;
-    if (inWord(p)) {
-        while (inWord(p - 1)) --p;
+    if (Is(p, Class::Field)) return p;
+    if (InWord(p, spelling)) {
+        while (InWord(p - 1, spelling)) --p;
         return p;
     }
-    while (p < n && !inWord(p) && !is(p, CharClass::Field)) ++p;
+    while (p < n && !InWord(p, spelling) && !Is(p, Class::Field)) ++p;
     return p;
+}
+
+LONG CountTextChars(std::string_view text) { return TextChars(text).Count(); }
+WORD ByteOfTextChar(std::string_view text, LONG index) { return TextChars(text).ByteOf(index); }
+LONG TextCharOfByte(std::string_view text, WORD offset) { return TextChars(text).CharOfByte(offset); }
+LONG TextUnitStart(std::string_view text, LONG position, WORD unit, bool next) {
+    return TextChars(text).UnitStart(position, unit, next);
 }

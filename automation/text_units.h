@@ -5,11 +5,32 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
 constexpr WORD kUnitFindWordCode = 12;
 constexpr WORD kUnitSpellWordCode = 13;
+
+// A text's characters indexed once (where each starts, and its class), so
+// that each question about it costs no more than the answer's own span.
+class TextChars {
+public:
+    TextChars() = default;
+    explicit TextChars(std::string_view text);
+
+    LONG Count() const { return static_cast<LONG>(classes_.size()); }
+    WORD ByteOf(LONG index) const;
+    LONG CharOfByte(WORD offset) const;
+    LONG UnitStart(LONG position, WORD unit, bool next) const;
+
+private:
+    enum class Class : BYTE { Other, Letter, Field, Apostrophe };
+    bool Is(LONG i, Class c) const { return i >= 0 && i < Count() && classes_[static_cast<size_t>(i)] == c; }
+    bool InWord(LONG i, bool spelling) const;
+    std::vector<WORD> starts_{0};  // one per character, then the end
+    std::vector<Class> classes_;
+};
 
 LONG CountTextChars(std::string_view text);
 // The byte offset of a character index (clamped to the text).

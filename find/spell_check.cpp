@@ -43,6 +43,8 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
     if (FAILED(state->current->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))))
         return TextEnd::Exhausted;
     TextEnd result = TextEnd::Exhausted;
+    // Whether this is the text the run began in is asked once, not at each word.
+    const bool startText = state->passedStart && SameText(state->current, state->start);
     for (;;) {
         const LONG from = state->end;
         TextSpan span{from, from};
@@ -50,7 +52,7 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
         if (span.first == span.end || span.end <= from) break;  // no word left
         state->first = span.first;
         state->end = span.end;
-        if (PassedStart(state)) {
+        if (startText && PastStartSpan(state)) {
             result = TextEnd::RunOver;
             break;
         }

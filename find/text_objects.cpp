@@ -126,12 +126,17 @@ STDMETHODIMP AVTextBase::GetText(LONG first, LONG end, WCHAR* buffer) {
     TextSpan span{first, end};
     LONG count = 0;
     if (room < 1 || ClampSpan(&span) || SpanCount(span, &count) || count < 0) return E_UNEXPECTED;
+    if (count < room) {
+        // It fits (a word): straight into the caller's buffer.
+        if (CopySpan(span, buffer, 0)) return E_UNEXPECTED;
+        std::memset(buffer + count, 0, static_cast<size_t>(room - count) * sizeof(WCHAR));
+        return S_OK;
+    }
     WideBuffer read(count + 1);
     if (!read.data) return E_OUTOFMEMORY;
     if (CopySpan(span, read.data, 0)) return E_UNEXPECTED;
-    const LONG copied = count < room ? count : room - 1;
-    std::memcpy(buffer, read.data, static_cast<size_t>(copied) * sizeof(WCHAR));
-    std::memset(buffer + copied, 0, static_cast<size_t>(room - copied) * sizeof(WCHAR));
+    std::memcpy(buffer, read.data, static_cast<size_t>(room - 1) * sizeof(WCHAR));
+    buffer[room - 1] = 0;
     return S_OK;
 }
 
@@ -339,11 +344,13 @@ ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG
     DWORD size = 0;
     if (ErrorCode e = FetchSpanBytes(span, &bytes, &size)) return e;
     if (!heldChars_) {
-        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), nullptr, 0) : 0;
+        // A byte gives at most one character: one pass into room for them all.
+        heldWide_.resize(size);
+        const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size),
+                                                 heldWide_.data(), static_cast<int>(size))
+                           : 0;
         if (size && n <= 0) return 2;
-        heldWide_.assign(static_cast<size_t>(n), u'\0');
-        if (n && MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), heldWide_.data(), n) != n)
-            return 2;
+        heldWide_.resize(static_cast<size_t>(n));
         heldChars_ = true;
     }
     *chars = heldWide_.data();
@@ -542,6 +549,8 @@ HeldTextScope::HeldTextScope() {
 HeldTextScope::~HeldTextScope() {
     if (!--g_heldScopes) ++g_textWrites;
 }
+
+DWORD HeldTextGeneration() { return g_heldScopes ? g_textWrites : 0; }
 
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;

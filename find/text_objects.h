@@ -252,6 +252,12 @@ public:
     HeldTextScope& operator=(const HeldTextScope&) = delete;
 };
 
+// While a scope is open, a number that changes with every write of a
+// shape's text through these objects: what the text-range services read
+// under one number they may hold until it changes. 0 outside a scope,
+// where nothing may be held.
+DWORD HeldTextGeneration();
+
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size);
 
 // The conversion of stored shape text into plain text (the option bits

@@ -77,7 +77,10 @@ bool SameText(IText* a, IText* b) {
 }
 
 bool PassedStart(const SearchState* state) {
-    if (!state->passedStart || !SameText(state->current, state->start)) return false;
+    return state->passedStart && SameText(state->current, state->start) && PastStartSpan(state);
+}
+
+bool PastStartSpan(const SearchState* state) {
     if (state->startFirst != state->startEnd) return state->end > state->startEnd;
     return state->first >= state->startEnd;
 }

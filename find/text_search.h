@@ -52,6 +52,8 @@ void ShowFound(SearchState* state);
 bool SameText(IText* a, IText* b);
 // The walk came back round to the start position of the start text.
 bool PassedStart(const SearchState* state);
+// The position part of it: the current span is at or past the start span.
+bool PastStartSpan(const SearchState* state);
 // Takes the next text of the walk that the settings do not pass over as the
 // current one, at its start, with its character set and language; false
 // when none is left.

@@ -3,6 +3,7 @@
 #include "core/base/app_control_block.h"
 #include "drawwin/select/selection_handles.h"
 #include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
@@ -88,7 +89,13 @@ WORD TextHover(HandlerNode* node, MessageRecord* record, void* parameter) {
         }
     }
     SetProgramCursor(cursor);
-    if (DrawingViewRecord* view = GetDrawingView(s->parent)) HideGlueHighlight(view);
+    ShowDragStatus(s->hitKind);
+    if (DrawingViewRecord* view = GetDrawingView(s->parent)) {
+        const RulerMarkServices* marks = RulerMarkHooks();
+        if ((view->horzMarkCount || view->vertMarkCount) && marks && marks->ClearDragMarks)
+            marks->ClearDragMarks(view);
+        HideGlueHighlight(view);
+    }
     return 0;
 }
 

@@ -38,7 +38,8 @@ BYTE* FontBytes(const FontCacheCursor* c, WORD index, DWORD* size) {
     return const_cast<BYTE*>(bytes);
 }
 
-// The font table entry of an id, else the first entry; false without entries.
+}  // namespace
+
 bool FontTableEntry(const FontCacheCursor* c, WORD id, BYTE* charSet, BYTE* pitch, char* face) {
     if (!IsBoundRef(c->fontTable)) return false;
     BlockRef* e = nullptr;
@@ -64,8 +65,6 @@ bool FontTableEntry(const FontCacheCursor* c, WORD id, BYTE* charSet, BYTE* pitc
     if (e) ReleaseBlock(&e, nullptr, 0);
     return found;
 }
-
-}  // namespace
 
 void RegisterTextMeasureServices(const TextMeasureServices* services) { g_measure = services; }
 PLEXA_SERVICE_TABLE(TextMeasureServices, g_measure);

@@ -93,6 +93,9 @@ WORD RealisedFontCount(const FontCacheCursor* cursor);
 
 ErrorCode FindOrCreateFont(FontCacheCursor* cursor, const FontKey& key, WORD* index);
 void MakeLogFont(const FontCacheCursor* cursor, const FontKey& key, LOGFONTA* out);
+// The character set, pitch and family, and face (LF_FACESIZE bytes) of the
+// font table entry of an id, else of the first entry; false without entries.
+bool FontTableEntry(const FontCacheCursor* cursor, WORD id, BYTE* charSet, BYTE* pitch, char* face);
 // 0, or the failure after which the system font was selected.
 ErrorCode SelectCachedFont(HDC dc, FontCacheCursor* cursor, WORD index);
 void PurgeFonts(FontCacheCursor* cursor, WORD keep1, WORD keep2, bool resetStamps);

@@ -12,14 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/startup/library_startup.h"
-#include "app/startup/program_start.h"
-#include "core/base/app_control_block.h"
+#include "app/bench/started_program.h"
 #include "core/store/array_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
@@ -27,16 +23,11 @@
 #include "drawwin/view/zoom.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_text.h"
-#include "platform/kernel/modules.h"
-#include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/action_queue.h"
-#include "shell/application_state.h"
-#include "shell/commands/command_table.h"
-#include "shell/documents/open_by_name.h"
 #include "textedit/text_edit_commands.h"
 #include "textedit/text_edit_state.h"
 #include "textedit/text_edit_window.h"
@@ -45,41 +36,22 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void Pump() {
-    MSG m{};
-    while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 // The program with the sample drawing open and the first box's text in the editor.
 struct Session {
+    StartedProgram program;
     DocumentRecord* doc = nullptr;
     HWND window = 0;
     DrawingViewRecord* view = nullptr;
     WORD box = 0xFFFF;
 
-    bool Start(const std::string& root) {
-        fs::create_directories(root + "/windir");
-        setenv("PLEXA_WINDIR", (root + "/windir").c_str(), 1);
-        setenv("PLEXA_BACKEND", "headless", 1);
-        setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path = fs::path(root) / "typing.pxd";
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        if (InitInstance(("\"" + path.string() + "\"").c_str(), 1) != 0) return false;
-        doc = FirstDocument();
+    bool Start() {
+        if (!program.Start("typing.pxd")) return false;
+        doc = program.doc;
         if (!doc || !doc->firstWindow) return false;
         window = doc->firstWindow->window;
         view = GetDrawingView(window);
         if (!view) return false;
-        Pump();
+        StartedProgram::Pump();
         ChangeViewZoom(view, 1.0, false, nullptr, 1);
         SheetCursor c{};
         InitSheetCursor(&c, view->shownSheetRef, 0);
@@ -113,7 +85,7 @@ struct Session {
         ClearSelectionLevel(view->selectionRef);
         SelectShapeById(view->selectionRef, box, nullptr);
         if (EditSelectedShapeText(view, nullptr) != 0 || !view->textEditWindow) return false;
-        Pump();
+        StartedProgram::Pump();
         return true;
     }
     void PlaceCaret(WORD at) {
@@ -142,24 +114,13 @@ struct Session {
     }
     void Stop() {
         if (view && view->textEditWindow) view->textEditWindow = EndTextEdit(view->textEditWindow, true, 0);
-        if (doc && IsOpenDocument(doc)) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            RunCommandWithText(doc, kCmdClose, &close);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
+        program.Stop();
     }
 };
 
 void TimeTyping(benchmark::State& state, bool middle) {
-    char tmpl[] = "/tmp/plexa-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
     Session s;
-    if (!s.Start(tmpl)) {
+    if (!s.Start()) {
         state.SkipWithError("the drawing did not open for editing");
         s.Stop();
         return;
@@ -171,7 +132,7 @@ void TimeTyping(benchmark::State& state, bool middle) {
         const char c = static_cast<char>('a' + n++ % 26);
         const auto t0 = std::chrono::steady_clock::now();
         PostMessageA(s.view->textEditWindow, WM_CHAR, static_cast<BYTE>(c), 0);
-        Pump();
+        StartedProgram::Pump();
         UpdateWindow(s.view->textEditWindow);
         RunIdleActions();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -183,8 +144,6 @@ void TimeTyping(benchmark::State& state, bool middle) {
     state.counters["p99_ms"] = ms.empty() ? 0 : ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["text_bytes"] = s.TextBytes();  // 2,000 and what was typed
     s.Stop();
-    std::error_code ec;
-    fs::remove_all(tmpl, ec);
 }
 
 void BM_TypingAtTheEnd(benchmark::State& state) { TimeTyping(state, false); }

@@ -9,13 +9,21 @@
 
 #include "app/tests/started_drawing.h"
 #include "core/base/errors.h"
+#include "core/component/class_table.h"
 #include "core/files/control_text_fields.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/printers/font_table.h"
+#include "find/shape_text_ranges.h"
+#include "find/text_objects.h"
 #include "model/shapes/shape_text.h"
 #include "core/store/array_block.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/gdi/text.h"
+#include "platform/user/system/log_font.h"
 #include "platform/user/windows/window.h"
 #include "shell/commands/command_table.h"
 
@@ -93,6 +101,16 @@ protected:
         }
         ReleaseSheetCursor(&c);
         return out;
+    }
+    // The search's text object of the labelled shape, or null.
+    ISearchSheetInit* SearchSheetOfLabel() {
+        ISearchSheetInit* init = nullptr;
+        if (FAILED(CreateRegisteredObject(CLSID_CVSearchSheet, nullptr, IID_ISearchSheetInit,
+                                          reinterpret_cast<void**>(&init))))
+            return nullptr;
+        if (SUCCEEDED(init->Init(view->shownSheetRef, labelled))) return init;
+        init->Release();
+        return nullptr;
     }
     WORD labelled = 0;
     HWND scripter = 0;
@@ -214,6 +232,92 @@ TEST_F(FindDialogs, OptionsSpellingButtonOpensSpellingOptions) {
     });
     EXPECT_EQ(RunCommand(window, kCmdOptionsDialog, nullptr), 0);
     EXPECT_TRUE(opened);
+}
+
+}  // namespace
+
+namespace {
+
+// The text-range services the program registers hold a shape's text while
+// a search holds its texts: a write through the search objects is seen at
+// once, and outside a search a change in the store is seen at the next call.
+TEST_F(FindDialogs, HeldTextFollowsEveryWrite) {
+    LabelFirstShape("one two");
+    const ShapeTextRangeServices* ranges = ShapeTextRanges();
+    ASSERT_NE(ranges, nullptr);
+    ObjectRef shape{};
+    ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
+    ISearchSheetInit* init = SearchSheetOfLabel();
+    ASSERT_NE(init, nullptr);
+    IText* text = nullptr;
+    ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_IText, reinterpret_cast<void**>(&text))));
+    auto wordAfter = [&](LONG at) {
+        LONG start = -1;
+        EXPECT_EQ(ranges->ShapeTextUnitStart(&shape, at, kUnitSpellWord, FALSE, &start), 0);
+        return start;
+    };
+    {
+        HeldTextScope held;
+        EXPECT_EQ(ranges->GetShapeTextLength(&shape), 7);
+        EXPECT_EQ(wordAfter(3), 4);
+        IText* longer = nullptr;
+        ASSERT_TRUE(SUCCEEDED(MakeTextString(u"three", &longer)));
+        LONG inserted = 0;
+        ASSERT_TRUE(SUCCEEDED(text->Paste(0, 3, longer, &inserted)));  // "three two"
+        longer->Release();
+        EXPECT_EQ(ranges->GetShapeTextLength(&shape), 9);
+        EXPECT_EQ(wordAfter(5), 6);
+        WORD from = 0, to = 0;
+        LONG first = 6, end = 9;
+        EXPECT_EQ(ranges->MapTextRange(&shape, &first, &end, &from, &to, nullptr), 0);
+        EXPECT_EQ(to, 9);
+    }
+    text->Release();
+    init->Release();
+    EXPECT_EQ(Label(), "three two");
+    LabelFirstShape("a");
+    EXPECT_EQ(ranges->GetShapeTextLength(&shape), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A position has the character set of its Char run's font in the document's
+// font table; with no font to read, that of the reference device's font and
+// a failure. A Shift-JIS font makes half-width katakana double-byte, which
+// the spelling check passes over.
+TEST_F(FindDialogs, APositionHasTheCharacterSetOfItsRunsFont) {
+    LabelFirstShape("abc \xB1\xC2");
+    const ShapeTextRangeServices* ranges = ShapeTextRanges();
+    ObjectRef shape{};
+    ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
+    ASSERT_EQ(doc->fontTable, nullptr) << "the sample drawing keeps no font table";
+    TEXTMETRICA metrics{};
+    ASSERT_TRUE(doc->referenceDevice && GetTextMetricsA(doc->referenceDevice, &metrics));
+    BYTE set = 0xEE;
+    EXPECT_EQ(ranges->GetCharSetAt(&shape, 5, &set), kErrBadSpan);
+    EXPECT_EQ(set, metrics.tmCharSet);
+
+    ASSERT_EQ(CreateBlock(doc->root, &doc->fontTable, kFontTableType, kNoId, kNoIndex), 0);
+    LOGFONTA font{};
+    std::strcpy(font.lfFaceName, "MS Gothic");
+    font.lfCharSet = 128;
+    WORD id = 0xFFFF;
+    int mode = 1;
+    ASSERT_EQ(FindOrAddFont(doc->fontTable, &font, &id, false, &mode), 0);
+    EXPECT_EQ(ranges->GetCharSetAt(&shape, 5, &set), 0);
+    EXPECT_EQ(set, 128);
+    ISearchSheetInit* init = SearchSheetOfLabel();
+    ASSERT_NE(init, nullptr);
+    ISheetText* sheet = nullptr;
+    ASSERT_TRUE(SUCCEEDED(init->QueryInterface(IID_ISheetText, reinterpret_cast<void**>(&sheet))));
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, 3}), 1);
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{4, 6}), 0);
+    sheet->Release();
+    init->Release();
+    DeleteBlock(doc->fontTable);
+    ReleaseBlock(&doc->fontTable, nullptr, 0);
 }
 
 }  // namespace

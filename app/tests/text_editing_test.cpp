@@ -22,6 +22,9 @@
 #include "core/store/array_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
+#include "controlbars/control_bar.h"
+#include "drawwin/rulers/ruler_marks.h"
+#include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/zoom.h"
 #include "model/commands/character_commands.h"
@@ -34,6 +37,7 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "sheet/sheet_cursor.h"
+#include "ui/program_cursors.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/action.h"
 #include "shell/actions/action_error.h"
@@ -471,6 +475,29 @@ TEST_F(EditedText, PressesSelectByTheirCountAndAReleaseOnTheSelectionPlacesTheCa
     send(kTrackClick, x, 0);
     EXPECT_EQ(Caret(), 7);
     EXPECT_EQ(edit->pressInSelection, 0u);
+}
+
+// Resting over the edited text tells the status bar what a drag would do
+// and takes the rulers' position marks of an earlier drag away.
+TEST_F(EditedText, HoverShowsTheTextModeAndClearsTheRulersMarks) {
+    if (!view->horzRulerWindow) {
+        ASSERT_EQ(ExecuteMenuCommand(window, kCmdRulers), 0);
+    }
+    Pump();
+    const double x[] = {1.0}, y[] = {2.0};
+    SetRulerMarks(view, 1, x, 1, y);
+    ASSERT_EQ(view->horzMarkCount, 1);
+    const ControlBar* bar = ControlBarOf(rsvd_appcb.StatusBarWindow);
+    ASSERT_NE(bar, nullptr);
+    RestoreProgramCursor();  // the wait of an earlier command is over, as at the loop's idle
+    const TextRangeItemRecord r = Range();
+    MouseTrackState t{};
+    t.x = t.pressX = r.caretX + 1, t.y = t.pressY = r.caretY + 2;
+    t.window = t.pressWindow = view->textEditWindow;
+    SendObjectMessage(view->textEditWindow, kTrackHover, &t);
+    EXPECT_EQ(view->horzMarkCount, 0);
+    EXPECT_EQ(view->vertMarkCount, 0);
+    EXPECT_EQ(bar->modeFields.messageId, 2324) << "the mode of a press on text";
 }
 
 TEST_F(EditedText, ExtendingInvertsTheTextAndCollapsingPutsItBack) {

@@ -5,6 +5,8 @@
 // Spelling: 100,000 correctly spelled words in 1,000 boxes on 10 pages,
 // checked word by word through the spelling library to the end of the
 // scope; against the dictionary library's own check of the same words.
+// Both read the texts through stand-in text-range services; the check
+// through the program's own services is app/bench/spelling_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
@@ -19,6 +21,7 @@
 #include "core/store/string_block.h"
 #include "document/document_sheet_services.h"
 #include "document/documents/document_block_types.h"
+#include "find/bench/spelling_words.h"
 #include "find/search_settings.h"
 #include "find/spell_check.h"
 #include "find/xic_spell.h"
@@ -248,40 +251,12 @@ BENCHMARK(BM_ReadAndScanEveryText)->Unit(benchmark::kMillisecond);
 
 // --- spelling -------------------------------------------------------------------
 
-constexpr int kSpellPages = 10, kSpellShapesPerPage = 100, kWordsPerShape = 100;
-constexpr const char* kWords[] = {"the",    "house",  "garden", "window", "paper",  "river",  "yellow", "little",
-                                  "orange", "bridge", "summer", "winter", "letter", "number", "people", "school",
-                                  "family", "market", "simple", "answer", "second", "circle", "friend", "animal"};
-constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
-
-std::string WordsOfShape(int page, int shape) {
-    std::string text;
-    for (int w = 0; w < kWordsPerShape; ++w) {
-        if (w) text += ' ';
-        text += kWords[(page * kSpellShapesPerPage + shape + w) % kWordCount];
-    }
-    return text;
-}
+std::string WordsOfShape(int page, int shape) { return spelling_words::LabelOf(page, shape); }
 
 Drawing& SpellDrawing() {
     static Drawing d;
-    if (!d.list) BuildPages(&d, kSpellPages, kSpellShapesPerPage, &WordsOfShape);
+    if (!d.list) BuildPages(&d, spelling_words::kPages, spelling_words::kBoxesPerPage, &WordsOfShape);
     return d;
-}
-
-// The program's spelling library and the system's American dictionary,
-// found by the library's own list beside it.
-SpellSetup SpellingSetup() {
-    SpellSetup setup{};
-    std::string w;
-    HostPathToWin(PLEXA_SPELLING_LIBRARY, &w);
-    std::snprintf(setup.enginePath, sizeof setup.enginePath, "%s", w.c_str());
-    HostPathToWin(PLEXA_SPELLING_DICTIONARY, &w);
-    std::snprintf(setup.dictionaryPath, sizeof setup.dictionaryPath, "%s", w.c_str());
-    setup.options.language = 1033;
-    const DWORD words[11] = {0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
-    std::memcpy(setup.options.words, words, sizeof words);
-    return setup;
 }
 
 void BM_CheckEveryWordOfTheScope(benchmark::State& state) {
@@ -289,15 +264,12 @@ void BM_CheckEveryWordOfTheScope(benchmark::State& state) {
     g_keepText = state.range(0) != 0;
     static const ClassInfoRecord* volatile keep = CXICSpell::ClassInfo();
     (void)keep;
-    rsvd_appcb.MaxSpellerWordLength = 50;
-    const SpellSetup setup = SpellingSetup();
     SpellCheckRecord record;
-    if (CreateSpeller(&record.engine, &setup)) {
+    SearchSettings settings;
+    if (!spelling_words::MakeSpeller(PLEXA_SPELLING_LIBRARY, PLEXA_SPELLING_DICTIONARY, &record, &settings)) {
         state.SkipWithError("the speller could not be made");
         return;
     }
-    SearchSettings settings{};
-    std::memcpy(&settings, setup.options.words, sizeof settings);
     int64_t checked = 0;
     for (auto _ : state) {
         SearchState run;
@@ -305,7 +277,7 @@ void BM_CheckEveryWordOfTheScope(benchmark::State& state) {
         const ErrorCode e = CheckNextWord(&run, &settings, &record);
         if (e != 1) state.SkipWithError("a correct word was flagged, or the check failed");
         EndTextSearch(&run);
-        checked += kSpellPages * kSpellShapesPerPage * kWordsPerShape;
+        checked += spelling_words::kPages * spelling_words::kBoxesPerPage * spelling_words::kWordsPerBox;
     }
     ReleaseSpeller(&record);
     state.counters["words"] = benchmark::Counter(static_cast<double>(checked), benchmark::Counter::kIsRate);
@@ -318,14 +290,8 @@ void BM_DictionaryLibraryOnTheSameWords(benchmark::State& state) {
     Hunspell dictionary("/usr/share/hunspell/en_US.aff", "/usr/share/hunspell/en_US.dic");
     std::vector<std::string> words;
     for (size_t p = 0; p < d.pages.size(); ++p)
-        for (WORD shape : d.shapes[p]) {
-            const std::string text = ShapeBytes(d.pages[p], shape);
-            for (size_t i = 0; i < text.size();) {
-                const size_t j = text.find(' ', i);
-                words.push_back(text.substr(i, j == std::string::npos ? std::string::npos : j - i));
-                i = j == std::string::npos ? text.size() : j + 1;
-            }
-        }
+        for (WORD shape : d.shapes[p])
+            spelling_words::AppendWords(ShapeBytes(d.pages[p], shape), &words);
     int64_t checked = 0;
     for (auto _ : state) {
         for (const std::string& w : words)
