@@ -364,6 +364,42 @@ TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
     }
 }
 
+// A whole line moved with whole-shape glue the only glue kind on: a line
+// without walking glue cannot hold it, so it lands where it is dropped,
+// unglued, and the move is one undoable step.
+TEST_F(ShapeDrags, ALineWithoutWalkingGlueMovedOntoABoxLandsUnglued) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(line, 0);
+    view->glueFlags = kGlueWholeShapes;
+    {
+        // Its ends free of the boxes' cells, so that the line moves.
+        const std::vector<double> at = Cells(line, 4);
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, line), 0);
+        for (BYTE cell = 0; cell < 4; ++cell)
+            ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 4, cell, at[cell], kUnitInches, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        Pump();
+    }
+    const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
+    Click(Window(pin[0], pin[1]));
+    const POINT from = Window(pin[0], pin[1]);
+    const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1]);
+    QueuedDrag(from, to, false);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    const std::vector<double> moved = Cells(line, 4);
+    for (int i = 0; i < 4; ++i) {
+        const double offset = i % 2 ? double(from.y - to.y) / perInch : double(to.x - from.x) / perInch;
+        EXPECT_NEAR(moved[i], ends[i] + offset, Pixel()) << "end cell " << i;
+    }
+    EXPECT_EQ(EndGlue(line).kind, 0u);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_EQ(Cells(line, 4), ends);
+}
+
 // The picture a view makes of its selected box for a drag: the page's
 // white turns black (the inverting copy leaves the window there as it is),
 // the box's stroke does not, and the frame box is dotted in the inverse of

@@ -10,6 +10,7 @@
 #include "core/store/object_store.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
@@ -186,6 +187,7 @@ ErrorCode UnloadViewPage(HWND window) {
 ErrorCode UnloadView(DrawingViewRecord* view) {
     // A text edit ends with its window (the text editing joins here).
     view->textEditWindow = 0;
+    ReleaseShapeGridIndex(view);
     ReleaseViewRender(view);
     if (view->renderCacheList) ClearRenderCacheList(CacheList(view), true);
     ErrorCode e = ReleaseViewBlocks(view);

@@ -84,6 +84,8 @@ void DropSelfTargets(SnapResult* s, WORD sheet) {
 
 }  // namespace
 
+bool HasWalkingGlue(SheetCursor* cursor) { return cursor && HasGlueType(cursor, kGlueTypeWalking); }
+
 ErrorCode GiveEventsRow(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
     constexpr WORD kEventsRow = 5;
     if (!cursor || !cursor->store) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
