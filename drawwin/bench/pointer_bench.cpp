@@ -7,9 +7,10 @@
 // and the pointer tool's hover hit test (UpdateToolHit) is timed over an
 // empty place between boxes and over the part of the lowest box that the
 // stack leaves uncovered, with the grid index of the cached rectangles and,
-// for comparison, the walk of every Members row that the index spares, and
-// the first hover after a change, which makes the index again. The 99th
-// percentile of the iterations is reported with the mean.
+// for comparison, the walk of every Members row that the index spares; the
+// first hover after a change, which walks plainly, and the idle action that
+// then makes the index again. The 99th percentile of the iterations is
+// reported with the mean.
 //
 // Run: build/rel/bench/drawwin_bench_pointer_bench
 #include <benchmark/benchmark.h>
@@ -48,6 +49,7 @@
 #include "sheet/render_cache_list.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "shell/actions/action_queue.h"
 #include "shell/windows/program_windows.h"
 #include "text/units.h"
 #include "tools/common/drawing_shapes.h"
@@ -116,6 +118,7 @@ void OpenView() {
     BlockRef* page = BuildPage(application);
     rsvd_appcb.ScreenLogPixelsX = rsvd_appcb.ScreenLogPixelsY = 96;
     g_view = drawwin_bench::OpenBenchView(page, kClientWidth, kClientHeight, &g_window);
+    ToolCheck(CreateActionQueue(), "action queue");
     const PagePoint corner{Centre(0), Centre(0)};
     ToolCheck(ChangeViewZoom(g_view, 1.0, false, &corner, 1), "zoom");
     InvalidateRect(g_window, nullptr, TRUE);
@@ -160,11 +163,18 @@ ErrorCode Met(SheetCursor*, WORD, ShapeWalkRecord* walk) {
     return 0;
 }
 
+// The program idle: its idle actions run (the index is made again).
+void Idle() {
+    RunIdleActions();
+    RunIdleActions();
+}
+
 template <typename F>
 void Time(benchmark::State& state, F run) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
-    run();  // the index made
+    run();
+    Idle();  // the index made
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         run();
@@ -204,15 +214,34 @@ void PlainWalkOfEveryMember(benchmark::State& state, PagePoint at) {
     state.counters["met"] = w.met;
 }
 
-// The first hover after a change: the index made again from the cache.
-void BM_HoverWithIndexRemade(benchmark::State& state) {
+// The first hover after a change, the index behind: the plain walk. Then
+// the idle action that makes the index again.
+void BM_HoverJustAfterAChange(benchmark::State& state) {
     OpenView();
-    const PagePoint at = EmptyPlace();
+    const PagePoint at = LowestShape();
     const POINT w = WindowPoint(at.x, at.y);
     Time(state, [&] {
         ReleaseShapeGridIndex(g_view);
         benchmark::DoNotOptimize(UpdateToolHit(g_view, w, false, 0, 0, false, 0));
     });
+    Idle();
+}
+
+void BM_IndexMadeAgainWhenIdle(benchmark::State& state) {
+    OpenView();
+    const PagePoint at = EmptyPlace();
+    const POINT w = WindowPoint(at.x, at.y);
+    std::vector<double> times;
+    for (auto _ : state) {
+        ReleaseShapeGridIndex(g_view);
+        UpdateToolHit(g_view, w, false, 0, 0, false, 0);
+        const auto start = std::chrono::steady_clock::now();
+        Idle();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    drawwin_bench::ReportTimes(state, times);
 }
 
 void BM_HoverOverEmptyPlace(benchmark::State& state) { Hover(state, EmptyPlace()); }
@@ -221,7 +250,8 @@ void BM_PlainWalkOverEmptyPlace(benchmark::State& state) { PlainWalkOfEveryMembe
 void BM_PlainWalkOverLowestShapeOfStack(benchmark::State& state) { PlainWalkOfEveryMember(state, LowestShape()); }
 BENCHMARK(BM_HoverOverEmptyPlace)->Unit(benchmark::kMillisecond)->Iterations(500)->UseManualTime();
 BENCHMARK(BM_HoverOverLowestShapeOfStack)->Unit(benchmark::kMillisecond)->Iterations(500)->UseManualTime();
-BENCHMARK(BM_HoverWithIndexRemade)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_HoverJustAfterAChange)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
+BENCHMARK(BM_IndexMadeAgainWhenIdle)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PlainWalkOverEmptyPlace)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 BENCHMARK(BM_PlainWalkOverLowestShapeOfStack)->Unit(benchmark::kMillisecond)->Iterations(20)->UseManualTime();
 

@@ -11,6 +11,7 @@
 #include "drawwin/view/view_invalidation.h"
 #include "render/render_cache.h"
 #include "sheet/section_map.h"
+#include "shell/actions/action_queue.h"
 
 namespace {
 
@@ -151,6 +152,35 @@ TEST_F(ShapeGridIndexTest, FollowsShapesThatMoveAppearAndVanish) {
     ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 20, kBoxStale), 0);
     Recache();
     ExpectSameAsPlainWalk();
+}
+
+// In the running program a change leaves the index behind until the
+// program is idle: the searches meanwhile walk plainly, with the same
+// result, and one idle action makes the index again.
+TEST_F(ShapeGridIndexTest, InTheRunningProgramTheIndexIsMadeAgainWhenIdle) {
+    ASSERT_FALSE(HasActionQueue());
+    ASSERT_EQ(CreateActionQueue(), 0);
+    Scatter();
+    auto idle = [] {
+        RunIdleActions();
+        RunIdleActions();  // finds nothing left and clears the flag
+    };
+    const PageRect square{1, 6, 4, 3};
+    EXPECT_EQ(Walk(true, square, true, kWalkBackward), Walk(false, square, true, kWalkBackward));
+    EXPECT_TRUE(IsIdleWorkPending()) << "the first index is made when idle";
+    idle();
+    EXPECT_FALSE(IsIdleWorkPending());
+    ExpectSameAsPlainWalk();
+    EXPECT_FALSE(IsIdleWorkPending()) << "a current index asks for nothing";
+    shapes[10] = {{3, 3.5, 4, 4.5}};
+    ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 10, kBoxStale), 0);
+    Recache();
+    EXPECT_EQ(Walk(true, square, true, kWalkBackward), Walk(false, square, true, kWalkBackward));
+    EXPECT_TRUE(IsIdleWorkPending());
+    idle();
+    ExpectSameAsPlainWalk();
+    EXPECT_FALSE(IsIdleWorkPending());
+    DestroyActionQueue();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
 #include "render/render_cache.h"
+#include "shell/actions/action_queue.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 
@@ -33,6 +34,7 @@ struct List {
 };
 
 struct GridIndex {
+    DWORD remake = 0;  // the idle action that makes the index again, 0 none
     BlockRef* sheetRef = nullptr;
     WORD sheetId = 0;
     DWORD boxes = 0;  // the box container's handle
@@ -96,7 +98,9 @@ CellRange RangeOf(const GridIndex& x, double left, double right, double bottom, 
 }
 
 bool Build(DrawingViewRecord* view, GridIndex* x) {
+    const DWORD remake = x->remake;
     *x = GridIndex{};
+    x->remake = remake;
     x->sheetRef = view->shownSheetRef;
     x->sheetId = view->shownSheetId;
     x->boxes = view->render.renderCache[kCacheBoxes];
@@ -163,17 +167,45 @@ bool Build(DrawingViewRecord* view, GridIndex* x) {
     return true;
 }
 
+bool Current(const DrawingViewRecord* view, const GridIndex& x) {
+    return x.sheetRef == view->shownSheetRef && x.sheetId == view->shownSheetId &&
+           x.boxes == view->render.renderCache[kCacheBoxes] && x.generation == RenderCacheBoxGeneration();
+}
+
+// Makes again, while the program is idle, the indexes that a change left
+// behind.
+WORD RemakeIndexes(DWORD, QueueEntry*) {
+    auto& indexes = Indexes();
+    for (auto i = indexes.begin(); i != indexes.end();) {
+        DrawingViewRecord* view = const_cast<DrawingViewRecord*>(i->first);
+        GridIndex& x = *i->second;
+        x.remake = 0;
+        if (view->shownSheetRef && !Current(view, x) && !Build(view, &x)) i = indexes.erase(i);
+        else ++i;
+    }
+    return 0;
+}
+
+// The view's index when it is current. A change of the cached rectangles
+// leaves the index behind: the searches walk plainly until the program is
+// idle and the index is made again, so that no search waits for the whole
+// page to be read. Without an action queue the index is made at once.
 GridIndex* CurrentIndex(DrawingViewRecord* view) {
     auto& indexes = Indexes();
     std::unique_ptr<GridIndex>& slot = indexes[view];
-    GridIndex* x = slot.get();
-    if (x && x->sheetRef == view->shownSheetRef && x->sheetId == view->shownSheetId &&
-        x->boxes == view->render.renderCache[kCacheBoxes] && x->generation == RenderCacheBoxGeneration())
-        return x;
-    if (!x) {
+    if (!slot) {
         slot.reset(new (std::nothrow) GridIndex);
-        x = slot.get();
-        if (!x) return nullptr;
+        if (!slot) {
+            indexes.erase(view);
+            return nullptr;
+        }
+    }
+    GridIndex* x = slot.get();
+    if (Current(view, *x)) return x;
+    if (HasActionQueue()) {
+        if (!x->remake || !IsActionQueued(x->remake))
+            if (QueueIdleAction(0, RemakeIndexes, nullptr, 0, &x->remake) != 0) x->remake = 0;
+        return nullptr;
     }
     if (!Build(view, x)) {
         indexes.erase(view);

@@ -4,8 +4,10 @@
 // order, only the members that may meet its square instead of every row of
 // the Members section. Guides, members without a valid cached rectangle and
 // members spanning many cells are visited by every search. The index is made
-// on first use and made again when the view shows another sheet or any
-// render cache's box entries changed (RenderCacheBoxGeneration).
+// again when the view shows another sheet or any render cache's box entries
+// changed (RenderCacheBoxGeneration): while the program runs, as an idle
+// action, the searches walking plainly meanwhile; without an action queue,
+// at once.
 #pragma once
 
 #include "core/base/errors.h"

@@ -263,6 +263,7 @@ int GetForegroundPage(HWND window, WORD* page) {
 void DestroyViewRecord(DrawingViewRecord* view) {
     if (!view) return;
     if (view->shownSheetRef) UnloadView(view);
+    ReleaseShapeGridIndex(view);
     if (view->doc.next) DetachWindowFromDocument(&view->doc);
     else if (view->doc.sheet) ReleaseBlock(&view->doc.sheet, nullptr, 0);
     if (auto* pane = static_cast<ScrollPaneView*>(view->scroller)) {
