@@ -22,6 +22,11 @@
 
 namespace {
 
+// Changed whenever a box entry's extent or state may have changed.
+DWORD g_boxGeneration = 1;
+void BoxesChanged() { ++g_boxGeneration; }
+
+
 constexpr SHORT kLine = 30400;  // trace lines of this file: kLine + n
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
@@ -76,6 +81,7 @@ constexpr int kReleaseOrder[] = {kCacheGeometryCursor, kCacheGeometry, kCacheBox
                                  kCacheMatrixCursor,   kCacheMatrices, kCacheTextCursor, kCacheTexts};
 
 ErrorCode ReleaseSlots(DWORD* cache) {
+    BoxesChanged();
     DropKeptShapeGeometry(cache);
     ErrorCode last = 0;
     for (int s : kReleaseOrder)
@@ -117,6 +123,7 @@ ErrorCode OpenParts(DWORD* cache, bool create) {
 }
 
 ErrorCode MakeCache(DWORD* cache) {
+    BoxesChanged();
     std::memset(cache, 0, kRenderCacheRecordSize);
     BlockRef* app = GetApplicationStoreRoot();
     if (!app) return Fail(kErrNoContext, __LINE__);
@@ -175,6 +182,7 @@ ErrorCode DeleteEntry(const DWORD* cache, int container, WORD id) {
     Entry e;
     ErrorCode r = e.Open(cache, container, id);
     if (r) return r;
+    BoxesChanged();
     return DeleteBlock(e.ref);
 }
 
@@ -187,6 +195,7 @@ void SetBoxEntryState(BlockRef* box, DWORD state) {
     } else if (b->state != kBoxNew) {
         return;
     }
+    if (b->state != state) BoxesChanged();
     b->state = state;
 }
 
@@ -380,8 +389,12 @@ ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scr
     Entry own;
     Entry& e = open && open->ref ? *open : own;
     ErrorCode r = e.ref ? 0 : absent ? 1 : e.Open(cache, kCacheBoxes, shape);
-    if (r == 1) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
+    const bool made = r == 1;
+    if (made) r = e.Create(cache, kCacheBoxes, kBoxEntryType, shape);
     if (r) return r;
+    if (made || e.Box()->state != kBoxValid ||
+        std::memcmp(&e.Box()->extent, &scratch.extent, sizeof scratch.extent) != 0)
+        BoxesChanged();
     // The saved extents stay, for the repaint of the old area.
     std::memcpy(e.Box(), &scratch, sizeof scratch);
     e.Box()->state = kBoxValid;
@@ -439,6 +452,8 @@ BlockRef* CacheRef(const DWORD* cache, int slot) {
 }
 
 ErrorCode CreateRenderCache(DWORD* cache) { return MakeCache(cache); }
+
+DWORD RenderCacheBoxGeneration() { return g_boxGeneration; }
 
 ErrorCode DestroyRenderCache(DWORD* cache) {
     if (!cache) return 0;
@@ -1074,6 +1089,7 @@ ErrorCode MarkShapeState(const DWORD* cache, BlockRef* store, WORD page, WORD sh
             ShapeBoxEntry* b = e.Box();
             ExtentRect x = b->extent;
             if (b->state != kBoxValid && InsertElements(e.ref, &x, SavedCount(e.ref), 1) == 0) {
+                if (e.Box()->state != kBoxDeleted) BoxesChanged();
                 e.Box()->state = kBoxDeleted;
             } else {
                 SetBoxEntryState(e.ref, kBoxDeleted);
@@ -1096,6 +1112,7 @@ ErrorCode MarkShapeState(const DWORD* cache, BlockRef* store, WORD page, WORD sh
         std::memset(b, 0, sizeof *b);
         b->extent = kEmptyExtent;
         b->state = kBoxNew;
+        BoxesChanged();
         b->layerColour = 255;
         PropagateBoxState(cache, store, page, shape, state);
     }
@@ -1193,6 +1210,7 @@ ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
     BoxesForNotice boxes(cache);
     if (!boxes.Open()) return 0;
     BlockRef* store = static_cast<BlockRef*>(Handle32ToAddress(entry->key));
+    BoxesChanged();  // the members may have changed their order
     ForEachBoxEntry(cache, [](BlockRef* b) {
         DropSaved(b);
         reinterpret_cast<ShapeBoxEntry*>(b->address)->state = kBoxValid;
@@ -1239,7 +1257,7 @@ ErrorCode RenderCacheNotice2099(RenderContext* ctx, BlockRef* store, WORD page) 
         if (!boxes.Open()) return 0;
         ForEachBoxEntry(ctx->renderCache, [&dirty](BlockRef* b) {
             auto* e = reinterpret_cast<ShapeBoxEntry*>(b->address);
-            if (e->state == kBoxRepaint) e->state = kBoxValid;
+            if (e->state == kBoxRepaint) e->state = kBoxValid, BoxesChanged();
             else if (e->state != kBoxValid) dirty = true;
             DropSaved(b);
         });

@@ -167,6 +167,12 @@ ErrorCode GetGuideExtents(SheetCursor* cursor, WORD guide, ExtentRect* out);
 // The reference in a slot of a cache record (null when closed).
 BlockRef* CacheRef(const DWORD* cache, int slot);
 
+// A count that changes whenever a box entry of any cache may have taken
+// another extent or state, entries were made or deleted, a cache was made
+// or cleared, or a document's changes reached a cache: what an index of the
+// cached extents compares to know it is still current.
+DWORD RenderCacheBoxGeneration();
+
 // Window caches.
 ErrorCode CreateRenderCache(DWORD* cache);
 ErrorCode DestroyRenderCache(DWORD* cache);

@@ -30,6 +30,9 @@
 #include "formula/eval/cell_inheritance.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/shape_ends.h"
+#include "model/masters/master_replay.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "text/units.h"
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
@@ -152,6 +155,14 @@ protected:
     }
     // One pixel in inches.
     double Pixel() { return 1.01 / (Window(1, 0).x - Window(0, 0).x); }
+    // The glue record of the line's end point; kind 0 when it is free.
+    GlueRecord EndGlue(WORD line) {
+        GlueList list{};
+        EXPECT_EQ(GetSheetGlueFlags(view->shownSheetRef, line, &list), 0);
+        for (WORD i = 0; i < list.count; ++i)
+            if (list.records[i].part == kGlueEnd) return list.records[i];
+        return GlueRecord{};
+    }
 };
 
 TEST_F(ShapeDrags, ACornerHandleResizesAroundTheOppositeCorner) {
@@ -237,9 +248,9 @@ TEST_F(ShapeDrags, ABoxDraggedInItsWindowMovesOrWithCtrlCopies) {
 
 // A line's end dragged onto a connection point of the box: the point is
 // marked while the end is on it, and off the point nothing is; the mark
-// goes with the drag. Dropped off the point the end lands free, undone in
-// one step.
-TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarked) {
+// goes with the drag. Dropped on the point the end is glued to it; dropped
+// off the point it lands free. Each drop is undone in one step.
+TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarkedAndGlued) {
     const WORD box = FindShape(5), line = FindShape(4);
     ASSERT_NE(box, 0);
     ASSERT_NE(line, 0);
@@ -276,16 +287,117 @@ TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarked) {
         }
         Mouse(2, to);
         EXPECT_EQ(view->trackRectShown, 0u) << "the mark goes with the drag";
-        if (onPoint) continue;  // what the glue writes is the shape model's
+        EXPECT_EQ(EndGlue(line).kind, onPoint ? kGlueToPoint : 0u);
         const std::vector<double> moved = Cells(line, 4);
+        const double x = onPoint ? left + 0.75 * b[2] : 0, y = onPoint ? bottom + 0.75 * b[3] : 0;
         PagePoint page{};
         WindowToPage(view, &to, &page);
-        EXPECT_NEAR(moved[2], page.x, Pixel());
-        EXPECT_NEAR(moved[3], page.y, Pixel());
+        EXPECT_NEAR(moved[2], onPoint ? x : page.x, Pixel());
+        EXPECT_NEAR(moved[3], onPoint ? y : page.y, Pixel());
+        if (onPoint) EXPECT_EQ(EndGlue(line).target.sheet, box);
         ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
         Pump();
         EXPECT_EQ(Cells(line, 4), ends);
     }
+}
+
+// Whole-shape glue: with Ctrl held, or with whole shapes the only glue
+// kind switched on, the end of a line with walking glue dropped inside the
+// box glues to the box itself. A line without walking glue, which cannot
+// hold such glue, is offered none: its end lands free where it is dropped.
+TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(line, 0);
+    struct Case {
+        const char* name;
+        WORD glueFlags;
+        bool ctrl;
+        bool walking;
+    };
+    const Case cases[] = {{"Ctrl, no walking glue", kDefaultGlueState, true, false},
+                          {"whole shapes alone, no walking glue", kGlueWholeShapes, false, false},
+                          {"Ctrl", kDefaultGlueState, true, true},
+                          {"whole shapes alone", kGlueWholeShapes, false, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.walking) {
+            SheetCursor c{};
+            InitSheetCursor(&c, view->shownSheetRef, 0);
+            ASSERT_EQ(SeekSheet(&c, line), 0);
+            if (SeekSheetCell(&c, line, kSectionSingleRows, kGlueInfoRow, kNoCell) != 0) {
+                ClearErrorTrace();
+                ASSERT_EQ(SeekSheet(&c, line), 0);
+                ASSERT_EQ(AddDefaultRow(&c, kSectionSingleRows, kGlueInfoRow, nullptr), 0);
+            }
+            ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, kGlueInfoRow, kCellGlueType, kGlueTypeWalking, kUnitNone,
+                                    nullptr), 0);
+            ReleaseSheetCursor(&c);
+        }
+        view->glueFlags = k.glueFlags;
+        const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
+        Click(Window(pin[0], pin[1]));
+        const POINT from = Window(ends[2], ends[3]);
+        const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1] - b[5] + 0.6 * b[3]);
+        Mouse(0, from);
+        Mouse(1, from);
+        if (k.ctrl) Key(VK_CONTROL, true);
+        Mouse(0, POINT{(from.x + to.x) / 2, (from.y + to.y) / 2});
+        Mouse(0, to);
+        EXPECT_EQ(view->trackRectShown != 0, k.walking) << "the box is marked";
+        Mouse(2, to);
+        if (k.ctrl) Key(VK_CONTROL, false);
+        const GlueRecord g = EndGlue(line);
+        EXPECT_EQ(g.kind, k.walking ? kGlueToShape : 0u);
+        EXPECT_EQ(g.target.sheet, k.walking ? box : 0);
+        if (!k.walking) {
+            PagePoint page{};
+            WindowToPage(view, &to, &page);
+            const std::vector<double> moved = Cells(line, 4);
+            EXPECT_NEAR(moved[2], page.x, Pixel());
+            EXPECT_NEAR(moved[3], page.y, Pixel());
+        }
+        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+        Pump();
+        EXPECT_EQ(Cells(line, 4), ends);
+        EXPECT_EQ(EndGlue(line).kind, 0u) << "undone";
+    }
+}
+
+// A whole line moved with whole-shape glue the only glue kind on: a line
+// without walking glue cannot hold it, so it lands where it is dropped,
+// unglued, and the move is one undoable step.
+TEST_F(ShapeDrags, ALineWithoutWalkingGlueMovedOntoABoxLandsUnglued) {
+    const WORD box = FindShape(5), line = FindShape(4);
+    ASSERT_NE(box, 0);
+    ASSERT_NE(line, 0);
+    view->glueFlags = kGlueWholeShapes;
+    {
+        // Its ends free of the boxes' cells, so that the line moves.
+        const std::vector<double> at = Cells(line, 4);
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, line), 0);
+        for (BYTE cell = 0; cell < 4; ++cell)
+            ASSERT_EQ(SetCellNumber(&c, kSectionSingleRows, 4, cell, at[cell], kUnitInches, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        Pump();
+    }
+    const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
+    Click(Window(pin[0], pin[1]));
+    const POINT from = Window(pin[0], pin[1]);
+    const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1]);
+    QueuedDrag(from, to, false);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    const std::vector<double> moved = Cells(line, 4);
+    for (int i = 0; i < 4; ++i) {
+        const double offset = i % 2 ? double(from.y - to.y) / perInch : double(to.x - from.x) / perInch;
+        EXPECT_NEAR(moved[i], ends[i] + offset, Pixel()) << "end cell " << i;
+    }
+    EXPECT_EQ(EndGlue(line).kind, 0u);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_EQ(Cells(line, 4), ends);
 }
 
 // The picture a view makes of its selected box for a drag: the page's

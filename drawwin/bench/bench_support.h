@@ -1,6 +1,5 @@
 // What the drawing window's benchmarks share: the tool engine started with
-// the application's own store, a window whose client area has a given
-// size, and the report of timed iterations (their 99th percentile and mean).
+// the application's own store, the drawing view of bench_view.h, and the report of timed iterations (their 99th percentile and mean).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -11,6 +10,7 @@
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
+#include "drawwin/bench/bench_view.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 #include "tools/common/tool_engine.h"
@@ -29,13 +29,6 @@ inline BlockRef* StartEngineWithApplicationStore() {
     ToolCheck(CreateBlock(nullptr, &application, kApplicationStoreType, kNoId, kNoIndex), "application store");
     SetApplicationStoreRoot(application);
     return application;
-}
-
-inline void SizeClientArea(HWND window, int width, int height) {
-    SetWindowPos(window, 0, 0, 0, width, height, SWP_NOZORDER);
-    RECT client{};
-    GetClientRect(window, &client);
-    SetWindowPos(window, 0, 0, 0, 2 * width - client.right, 2 * height - client.bottom, SWP_NOZORDER);
 }
 
 inline void ReportTimes(benchmark::State& state, std::vector<double>& times) {

@@ -54,14 +54,7 @@ DrawingViewRecord* g_view = nullptr;
 
 void BuildPage() {
     BlockRef* application = drawwin_bench::StartEngineWithApplicationStore();
-    DWORD n = 0;
-    const TypeDescriptor* types = RenderCacheBlockTypes(&n);
-    RegisterBlockTypes(types, static_cast<WORD>(n));
-    types = DrawingBlockTypes(&n);
-    RegisterBlockTypes(types, n);
-    RegisterSelectionBlockTypes();
-    RegisterRenderer();
-    RegisterRenderCacheServices(RenderCacheListServices(), DocumentRenderPages());
+    drawwin_bench::RegisterDrawingViewServices();
     boxes_page::StartText();
     // The page lies in a store as a document's pages do (a window holds
     // references of its own to it).
@@ -76,19 +69,7 @@ void OpenView() {
     rsvd_appcb.ScreenLogPixelsX = rsvd_appcb.ScreenLogPixelsY = 96;
     rsvd_appcb.GridPage = 1;
     rsvd_appcb.PageBorderDisplay = 1;
-    CreatePatternBrushes();
-    ComputeColourFlags();
-    RegisterProgramWindowClasses();
-    void* block = ::operator new(sizeof(DrawingViewRecord));
-    g_view = new (block) DrawingViewRecord{};
-    FillViewDefaults(g_view);
-    HandlerNode* node = CreateViewHandlerNode();
-    ToolCheck(CreateViewWindowOfClass(node, &g_view->doc, kWindowKindDrawingView, true, kMenuSetDrawing, "PLEXAG",
-                                      WS_POPUP | WS_VISIBLE, &g_window),
-              "view window");
-    g_view->viewWindow = g_window;
-    drawwin_bench::SizeClientArea(g_window, kClientWidth, kClientHeight);
-    ToolCheck(LoadViewPage(g_window, g_page, 0), "the page loaded");
+    g_view = drawwin_bench::OpenBenchView(g_page, kClientWidth, kClientHeight, &g_window);
 }
 
 // One repaint of the whole client area, in milliseconds.

@@ -6,11 +6,13 @@
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/shapes/shape_cell_setters.h"
+#include "platform/user/windows/rectangles.h"
 #include "render/render_context.h"
 #include "render/shape_extents.h"
 #include "sheet/section_map.h"
@@ -91,7 +93,13 @@ void InitGlueSearch(DrawingViewRecord* view, POINT cursor, bool wholeShape, bool
 
 ErrorCode RunGlueSearch(GlueSearchRecord* s) {
     if (!s || !s->view || !s->view->shownSheetRef) return Fail(kErrNullRef, __LINE__);
-    ErrorCode e = WalkSheetShapes(s->view->shownSheetRef, s->view->shownSheetId, 0, &s->walk);
+    // The shapes whose window rectangles may meet the search box: its page
+    // square, a pixel wider on each side for the rectangles' rounding.
+    RECT box = s->search;
+    InflateRect(&box, 2, 2);
+    PageRect square{};
+    WindowRectToPage(s->view, &box, &square);
+    ErrorCode e = WalkShapesMeeting(s->view, square, &s->walk);
     return e ? Fail(e, __LINE__) : 0;
 }
 

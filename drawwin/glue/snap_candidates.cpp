@@ -306,19 +306,21 @@ DWORD SnapShapeFilter(WORD shape, WORD rowType, WORD, void* context) {
         return 1;
     }
     if (shape == r->skipShape) return 1;
+    // Whole-shape snapping is a kind of its own: the shape's pin is offered
+    // with no other kind on.
     const WORD f = r->snapFlags;
     switch (rowType) {
     case kMemberGroup:
-        if (!(f & (kSnapHandles | kSnapVertexes | kSnapConnections))) return 1;
+        if (!(f & (kSnapHandles | kSnapVertexes | kSnapConnections | kSnapWholeShapes))) return 1;
         break;
     case kMemberShape:
-        if (!(f & (kSnapHandles | kSnapVertexes | kSnapConnections | kSnapGeometry))) return 1;
+        if (!(f & (kSnapHandles | kSnapVertexes | kSnapConnections | kSnapGeometry | kSnapWholeShapes))) return 1;
         break;
     case kMemberGuide:
         if (!(f & kSnapGuides)) return 1;
         break;
     case kMemberForeign:
-        if (!(f & (kSnapHandles | kSnapConnections))) return 1;
+        if (!(f & (kSnapHandles | kSnapConnections | kSnapWholeShapes))) return 1;
         break;
     default: break;
     }

@@ -6,6 +6,7 @@
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_candidates.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -159,7 +160,7 @@ ErrorCode RunSnapSearch(DrawingViewRecord* view, SnapRequest* r) {
     const bool hurry = !r->glue && HasMouseMoved();
     if (!hurry && (r->snapFlags & kShapeKinds) && view->shownSheetRef) {
         r->walk.stop = 0;
-        e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &r->walk);
+        e = WalkShapesMeeting(view, PageRect{r->left, r->top, r->right, r->bottom}, &r->walk);
         r->selectionChild = nullptr;
         if (e) return Fail(e, __LINE__);
     }
@@ -243,9 +244,15 @@ ErrorCode SnapRectangle(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags,
 ErrorCode SnapSegment(DrawingViewRecord* view, WORD snapFlags, bool noSelection, double first[2], double second[2],
                       SnapResult* firstGlue, SnapResult* secondGlue) {
     if (!view) return Fail(kErrNullRef, __LINE__);
+    return SnapSegmentGluing(view, snapFlags, view->glueFlags, noSelection, first, second, firstGlue, secondGlue);
+}
+
+ErrorCode SnapSegmentGluing(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags, bool noSelection,
+                            double first[2], double second[2], SnapResult* firstGlue, SnapResult* secondGlue) {
+    if (!view) return Fail(kErrNullRef, __LINE__);
     const double pts[2][2] = {{first[0], first[1]}, {second[0], second[1]}};
     SnapRequest r;
-    ErrorCode e = InitSnapRequest(view, snapFlags, view->glueFlags, firstGlue, 2, pts, noSelection, 0, &r);
+    ErrorCode e = InitSnapRequest(view, snapFlags, glueFlags, firstGlue, 2, pts, noSelection, 0, &r);
     if (!e) e = RunSnapSearch(view, &r);
     if (e) return e;
     const double snapped[2] = {r.snappedX, r.snappedY};

@@ -64,6 +64,9 @@ ErrorCode SnapRectangle(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags,
                         SnapResult* glue);
 ErrorCode SnapSegment(DrawingViewRecord* view, WORD snapFlags, bool noSelection, double first[2], double second[2],
                       SnapResult* firstGlue, SnapResult* secondGlue);
+// SnapSegment with the glue flags given in place of the view's.
+ErrorCode SnapSegmentGluing(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags, bool noSelection,
+                            double first[2], double second[2], SnapResult* firstGlue, SnapResult* secondGlue);
 ErrorCode SnapPoints(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags, bool noSelection, WORD count,
                      double (*points)[2], SnapResult* glue);
 void UpdateSnapTolerances(DrawingViewRecord* view);

@@ -10,6 +10,7 @@
 #include "drawwin/select/layer_filter.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/drawing_module.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
@@ -361,7 +362,7 @@ ErrorCode RunPointHitWalk(DrawingViewRecord* view, const SelectRequest& r, Selec
     w->hit[0] = w->x - w->tolerance, w->hit[1] = w->y + w->tolerance;
     w->hit[2] = w->x + w->tolerance, w->hit[3] = w->y - w->tolerance;
     w->candidate = w->selected = w->unselected = PointHit{};
-    const ErrorCode e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &w->walk);
+    const ErrorCode e = WalkShapesMeeting(view, PageRect{w->hit[0], w->hit[1], w->hit[2], w->hit[3]}, &w->walk);
     return e ? Fail(e, __LINE__) : 0;
 }
 

@@ -321,6 +321,9 @@ ErrorCode DragOneDEnd(const Call& c) {
     double point[2] = {m.x, m.y};
     WORD glueFlags = shift ? 0 : t.glueFlags;
     if (!shift && t.routeObject && (c.drag->head.targetKeys & kCtrlKey)) glueFlags |= kGlueWholeShapes;
+    // Only walking glue holds an end on a whole shape: a shape without it is
+    // offered none, rather than a glue its commit would refuse.
+    if (!t.walkingGlue) glueFlags &= ~kGlueWholeShapes;
     if (ErrorCode e = SnapPoint(c.view, t.snapFlags, glueFlags, 0, false, 0, point, snap)) return e;
 
     const double ox = begin ? t.endX : t.beginX, oy = begin ? t.endY : t.beginY;

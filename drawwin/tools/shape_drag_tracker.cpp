@@ -13,10 +13,13 @@
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
+#include "model/glue/shape_ends.h"
+#include "model/shapes/selection_blocks.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/windows/rectangles.h"
+#include "sheet/sheet_cursor.h"
 #include "sheet/status_bar.h"
 #include "ui/app_palette.h"
 #include "text/value_format.h"
@@ -245,7 +248,8 @@ ErrorCode Step(const Call& c, POINT current) {
         DeviceToPagePoint(c.view, &s.begin, &b);
         double first[2] = {b.x, b.y}, second[2] = {b.x + s.extentX, b.y + s.extentY};
         SnapResult endGlue{};
-        if (ErrorCode e = SnapSegment(c.view, s.snapFlags, false, first, second, &glue, &endGlue)) return e;
+        if (ErrorCode e = SnapSegmentGluing(c.view, s.snapFlags, s.glueFlags, false, first, second, &glue, &endGlue))
+            return e;
         if (locks.x) first[0] = t.info.lineBeginX, second[0] = t.info.lineEndX;
         if (locks.y) first[1] = t.info.lineBeginY, second[1] = t.info.lineEndY;
         t.currentLine[0] = first[0], t.currentLine[1] = first[1];
@@ -270,6 +274,20 @@ ErrorCode Step(const Call& c, POINT current) {
     return 0;
 }
 
+// Whether the line being moved, the selection's primary shape, has walking
+// glue: without it the line is offered no whole-shape glue, which its commit
+// would refuse.
+bool PrimaryShapeWalks(DrawingViewRecord* view) {
+    WORD sheet = 0, type = 0, kind = 0;
+    GetPrimarySelectionItem(view->selectionRef, &sheet, &type, &kind);
+    SheetCursor c;
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    const bool walks = SeekSheet(&c, sheet) == 0 && HasWalkingGlue(&c);
+    ReleaseSheetCursor(&c);
+    ClearErrorTrace();
+    return walks;
+}
+
 WORD Begin(HandlerNode* node, MessageRecord* record, void* parameter) {
     Call c{};
     if (ErrorCode e = Take(node, record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
@@ -282,6 +300,7 @@ WORD Begin(HandlerNode* node, MessageRecord* record, void* parameter) {
     s.oneD = t.info.shapeKind == kDragKindOneD && kind != kDragOtherSource;
     s.snapFlags = c.view->snapFlags;
     s.glueFlags = c.view->glueFlags;
+    if (s.oneD && !PrimaryShapeWalks(c.view)) s.glueFlags &= ~kGlueWholeShapes;
     const double ratio = c.view->drawingScale != 0 ? c.view->pageScale / c.view->drawingScale : 1;
     t.scale = ShapeDragScale(ratio, t.info.sourceScale, rsvd_appcb.AutoScaleConversionRatio);
 
@@ -399,7 +418,7 @@ ErrorCode FinalPosition(const Call& c) {
     ShapeDragTail& t = c.drag->tail;
     const DragLocks locks{t.xLock, t.yLock};
     const WORD snap = FinalSnapFlags(c.view->snapFlags, locks);
-    const WORD glue = FinalGlueFlags(c.view->glueFlags, t.info.shapeKind, locks);
+    const WORD glue = FinalGlueFlags(s.glueFlags, t.info.shapeKind, locks);
     EmptySnapResult(&t.beginGlue);
     EmptySnapResult(&t.endGlue);
     if (!s.oneD) {

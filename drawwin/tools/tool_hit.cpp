@@ -12,6 +12,7 @@
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_install.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
@@ -436,7 +437,7 @@ ErrorCode HitShapes(DrawingViewRecord* view, WORD keys, bool selectedOnly, POINT
     InitWalk(&w, view, keys, hitPoint, cursor);
     ErrorCode e = 0;
     if (!selectedOnly) {
-        e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &w.walk);
+        e = WalkShapesMeeting(view, w.square, &w.walk);
     } else if (view->selectionRef) {
         BlockRef* c = nullptr;
         for (ErrorCode s = OpenBlockStep(view->selectionRef, &c, 0, kStepFirst); s == 0 && !w.walk.stop;

@@ -10,6 +10,7 @@
 #include "core/store/object_store.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "platform/kernel/handles.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
@@ -186,6 +187,7 @@ ErrorCode UnloadViewPage(HWND window) {
 ErrorCode UnloadView(DrawingViewRecord* view) {
     // A text edit ends with its window (the text editing joins here).
     view->textEditWindow = 0;
+    ReleaseShapeGridIndex(view);
     ReleaseViewRender(view);
     if (view->renderCacheList) ClearRenderCacheList(CacheList(view), true);
     ErrorCode e = ReleaseViewBlocks(view);
@@ -261,6 +263,7 @@ int GetForegroundPage(HWND window, WORD* page) {
 void DestroyViewRecord(DrawingViewRecord* view) {
     if (!view) return;
     if (view->shownSheetRef) UnloadView(view);
+    ReleaseShapeGridIndex(view);
     if (view->doc.next) DetachWindowFromDocument(&view->doc);
     else if (view->doc.sheet) ReleaseBlock(&view->doc.sheet, nullptr, 0);
     if (auto* pane = static_cast<ScrollPaneView*>(view->scroller)) {

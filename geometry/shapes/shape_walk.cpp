@@ -37,16 +37,6 @@ bool OnChain(const BlockRef* store, WORD sheet) {
     return false;
 }
 
-ShapeWalkCallback CallbackOf(const ShapeWalkRecord* r, WORD kind) {
-    switch (kind) {
-        case kMemberGroup: return r->group;
-        case kMemberShape: return r->shape;
-        case kMemberGuide: return r->guide;
-        case kMemberForeign: return r->foreign;
-        default: return nullptr;
-    }
-}
-
 double CellValue(const BYTE* row, DWORD at) {
     double v;
     std::memcpy(&v, row + at + 1, sizeof v);
@@ -67,6 +57,24 @@ BYTE CheckedUnit(BYTE unit, BYTE fallback) {
 }
 
 }  // namespace
+
+ShapeWalkCallback ShapeWalkCallbackOf(const ShapeWalkRecord* r, WORD kind) {
+    switch (kind) {
+        case kMemberGroup: return r->group;
+        case kMemberShape: return r->shape;
+        case kMemberGuide: return r->guide;
+        case kMemberForeign: return r->foreign;
+        default: return nullptr;
+    }
+}
+
+bool ReadMemberRow(SheetCursor* cursor, WORD sheet, WORD row, WORD* member, WORD* kind) {
+    if (SeekSheetCell(cursor, sheet, kSectionMembers, row, kNoCell) != 0) return false;
+    if (!IsBoundRef(cursor->rowRef) || cursor->rowRef->size < 4) return false;
+    std::memcpy(member, cursor->rowRef->address, sizeof *member);
+    std::memcpy(kind, cursor->rowRef->address + 2, sizeof *kind);
+    return true;
+}
 
 ErrorCode WalkSheetShapes(BlockRef* store, WORD sheet, WORD, ShapeWalkRecord* record) {
     SheetCursor c;
@@ -93,18 +101,15 @@ ErrorCode WalkSectionRows(SheetCursor* cursor, WORD sheet, ShapeWalkRecord* reco
         bool back = record->direction == kWalkBackward;
         for (WORD i = 0; i < rows && record->stop == 0; ++i) {
             WORD row = back ? static_cast<WORD>(rows - 1 - i) : i;
-            if (SeekSheetCell(cursor, sheet, kSectionMembers, row, kNoCell) != 0) continue;
-            if (!IsBoundRef(cursor->rowRef) || cursor->rowRef->size < 4) continue;
             WORD member, kind;
-            std::memcpy(&member, cursor->rowRef->address, sizeof member);
-            std::memcpy(&kind, cursor->rowRef->address + 2, sizeof kind);
+            if (!ReadMemberRow(cursor, sheet, row, &member, &kind)) continue;
             if (kind == kMemberNestedList) {
                 // The filter may pass a whole list over (culled by its extent).
                 if (!record->filter || !record->filter(member, kind, sheet, record->filterContext))
                     note(WalkSectionRows(cursor, member, record));
                 continue;
             }
-            ShapeWalkCallback cb = CallbackOf(record, kind);
+            ShapeWalkCallback cb = ShapeWalkCallbackOf(record, kind);
             if (!cb) continue;
             if (record->filter && record->filter(member, kind, sheet, record->filterContext)) continue;
             if (OnChain(cursor->store, member)) {

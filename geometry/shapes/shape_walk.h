@@ -43,6 +43,11 @@ struct ShapeWalkRecord {
     void* filterContext;
 };
 
+// The member and kind of a Members row of the sheet, the cursor left on the
+// row; false when the row is missing or too short.
+bool ReadMemberRow(SheetCursor* cursor, WORD sheet, WORD row, WORD* member, WORD* kind);
+// The record's callback for a member of the kind; null for other kinds.
+ShapeWalkCallback ShapeWalkCallbackOf(const ShapeWalkRecord* record, WORD kind);
 // Walks the sheet's members on a cursor of its own; the first error.
 ErrorCode WalkSheetShapes(BlockRef* store, WORD sheet, WORD storeId, ShapeWalkRecord* record);
 // Walks the members of the sheet. A sheet without members is no error; a

@@ -185,6 +185,8 @@ ErrorCode WriteEnds(SheetCursor* c, int ends, const double point[4], const GlueL
         } else {
             CellRef y = r.target;
             y.cell = static_cast<BYTE>(y.cell + 1);
+            e = GiveEventsRow(c, c->sheet, log);
+            if (!e) e = GiveEventsRow(c, r.target.sheet, log);
             for (BYTE k = 0; k < 2 && !e; ++k) {
                 e = SeekSheetCell(c, c->sheet, kS1, kEndpointsRow, kNoCell);
                 if (!e) e = SetCurrentCellToPar(c, static_cast<BYTE>(xCell + k), r.target, y, log);

@@ -1,6 +1,7 @@
 #include "model/glue/shape_ends.h"
 
 #include "formula/compile/standard_formulas.h"
+#include "formula/eval/cell_inheritance.h"
 #include "formula/recalc/cell_values_read.h"
 #include "formula/recalc/standard_formula_read.h"
 #include "formula/recalc/store_standard_formula.h"
@@ -8,6 +9,7 @@
 #include "model/structure/cursor_spot.h"
 #include "model/glue/glue_records.h"
 #include "model/glue/placement_setters.h"
+#include "model/masters/master_replay.h"
 #include "model/structure/section_row_ops.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
@@ -81,6 +83,21 @@ void DropSelfTargets(SnapResult* s, WORD sheet) {
 }
 
 }  // namespace
+
+bool HasWalkingGlue(SheetCursor* cursor) { return cursor && HasGlueType(cursor, kGlueTypeWalking); }
+
+ErrorCode GiveEventsRow(SheetCursor* cursor, WORD sheet, UndoLog* undoLog) {
+    constexpr WORD kEventsRow = 5;
+    if (!cursor || !cursor->store) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    CursorSpot spot(cursor);
+    ErrorCode e = SeekSheet(cursor, sheet);
+    if (e) return ReportError(e, nullptr, kLine + __LINE__);
+    BYTE row[64];
+    if (GetRowWithInheritance(cursor, kS1, kEventsRow, row, sizeof row, nullptr, nullptr) == 0) return 0;
+    ClearErrorTrace();
+    e = AddDefaultRow(cursor, kS1, kEventsRow, undoLog);
+    return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
+}
 
 ErrorCode AddConnectionRow(SheetCursor* cursor, WORD* row, UndoLog* undoLog) {
     if (!cursor || !row || cursor->sheet == kNoSheetId) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
@@ -203,7 +220,8 @@ ErrorCode SetGlueTrigger(SheetCursor* cursor, WORD sheet, WORD end, WORD target,
     StandardFormula f = Formula(target == kNoSheetId ? kKindMarker : kKindXfTrigger);
     if (target == kNoSheetId) f.index = 0;
     else f.sheet = target;
-    ErrorCode e = SeekSheet(cursor, sheet);
+    ErrorCode e = target == kNoSheetId ? 0 : GiveEventsRow(cursor, target, undoLog);
+    if (!e) e = SeekSheet(cursor, sheet);
     if (!e) e = StoreCell(cursor, kS1, kGlueInfoRow, end <= 1 ? kCellBegTrigger : kCellEndTrigger, f, undoLog);
     return e ? ReportError(e, nullptr, kLine + __LINE__) : 0;
 }

@@ -86,6 +86,14 @@ ErrorCode MoveShapeBySnap(SheetCursor* cursor, const SnapResult& snap, UndoLog* 
 ErrorCode GlueNearerEndToShape(BlockRef* store, WORD connector, WORD shape, UndoLog* undoLog);
 
 // Triggers. end: 0 or 1 the begin, else the end; target 0xFFFF: no target.
+// Whether the shape's GlueType has walking glue, the only glue that holds an
+// end on a whole shape (the cursor on the shape's sheet).
+bool HasWalkingGlue(SheetCursor* cursor);
+// Glue formulas depend on the EventXFMod cells of both shapes (a trigger on
+// the target's, PAR and LOC on both): a sheet that neither holds nor
+// inherits the events row gets its own, with the row's defaults, so the
+// formula has its cells. The cursor stays where it was.
+ErrorCode GiveEventsRow(SheetCursor* cursor, WORD sheet, UndoLog* undoLog);
 ErrorCode SetGlueTrigger(SheetCursor* cursor, WORD sheet, WORD end, WORD target, UndoLog* undoLog);
 // Before a setter writes endpoint cell 0-3 of the cursor's sheet.
 ErrorCode UpdateEndTrigger(SheetCursor* cursor, BYTE cell, UndoLog* undoLog);

@@ -75,6 +75,17 @@ inline void StartText() {
     InstallDrawingModelServices();
 }
 
+// A page's store under the parent (null: a root of its own) with its page
+// sheet of the size in inches.
+inline BlockRef* NewPageStore(BlockRef* parent, double width, double height) {
+    BlockRef* store = nullptr;
+    ToolCheck(CreateBlock(parent, &store, kPageType, kNoId, kNoIndex), "page store");
+    const DocumentSheetServices* sheets = ModelDocumentSheetServices();
+    ToolCheck(sheets->CreatePageSheet(store), "page sheet");
+    ToolCheck(sheets->WritePageSize(store, width, height, kUnitInches, nullptr), "page size");
+    return store;
+}
+
 // The page's store, under the parent (null: a root of its own), with its
 // sheet and shapes. A Members section holds at most a few thousand rows:
 // each grid row is a nested member list of the page, as a large page is
@@ -83,11 +94,7 @@ inline BlockRef* BuildPage(BlockRef* parent) {
     constexpr WORD kAtEnd = 65534;
     constexpr BYTE kWhite = 1;
     constexpr double kLabelSize = 0.3;  // inches
-    BlockRef* store = nullptr;
-    ToolCheck(CreateBlock(parent, &store, kPageType, kNoId, kNoIndex), "page store");
-    const DocumentSheetServices* sheets = ModelDocumentSheetServices();
-    ToolCheck(sheets->CreatePageSheet(store), "page sheet");
-    ToolCheck(sheets->WritePageSize(store, kPageWidth, kPageHeight, kUnitInches, nullptr), "page size");
+    BlockRef* store = NewPageStore(parent, kPageWidth, kPageHeight);
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     for (int r = 0; r < kRows; ++r) {

@@ -17,6 +17,7 @@
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "document/store_target.h"
+#include "drawwin/bench/bench_view.h"
 #include "drawwin/view/drawing_module.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_creation.h"
@@ -45,14 +46,7 @@ inline void StartBenchStencilEngine() {
     ToolCheck(CreateBlock(nullptr, &application, kApplicationStoreType, kNoId, kNoIndex), "application store");
     SetApplicationStoreRoot(application);
     RegisterDocumentSheetServices(ModelDocumentSheetServices());
-    DWORD n = 0;
-    const TypeDescriptor* types = RenderCacheBlockTypes(&n);
-    RegisterBlockTypes(types, static_cast<WORD>(n));
-    types = DrawingBlockTypes(&n);
-    RegisterBlockTypes(types, n);
-    RegisterSelectionBlockTypes();
-    RegisterRenderer();
-    RegisterRenderCacheServices(RenderCacheListServices(), DocumentRenderPages());
+    drawwin_bench::RegisterDrawingViewServices();
     SetStencilSettingDefaults();
     rsvd_appcb.StencilIconsAsButtons = 0;
 }

@@ -147,17 +147,17 @@ TEST_F(SnapTest, AWholeShapeGlueTakesAFarPin) {
     Box(2, 0.5, 0.5, 1, 1);  // its box misses the search box: its nearer pin is not offered
     Cache();
     SnapResult glue;
-    double p[2] = {0.05, 3.95};
-    // Whole shapes alone visit no shape: the request needs a kind of point too.
-    ASSERT_EQ(SnapPoint(view, 0, kGlueWholeShapes, 0, true, 0, p, &glue), 0);
-    EXPECT_EQ(glue.part[0].kind, kSnapFree);
-    p[0] = 0.05, p[1] = 3.95;
-    ASSERT_EQ(SnapPoint(view, 0, kGlueWholeShapes | kGlueConnections, 0, true, 0, p, &glue), 0);
-    EXPECT_NEAR(p[0], 2.0, 1e-9);
-    EXPECT_NEAR(p[1], 2.0, 1e-9);
-    EXPECT_EQ(glue.part[0].kind, kSnapShape);
-    EXPECT_EQ(glue.part[0].sheet, 1);
-    EXPECT_EQ(glue.part[1].row, 1);
+    // Whole shapes alone, or with a kind of point beside them.
+    for (WORD flags : {kGlueWholeShapes, static_cast<WORD>(kGlueWholeShapes | kGlueConnections)}) {
+        SCOPED_TRACE(flags);
+        double p[2] = {0.05, 3.95};
+        ASSERT_EQ(SnapPoint(view, 0, flags, 0, true, 0, p, &glue), 0);
+        EXPECT_NEAR(p[0], 2.0, 1e-9);
+        EXPECT_NEAR(p[1], 2.0, 1e-9);
+        EXPECT_EQ(glue.part[0].kind, kSnapShape);
+        EXPECT_EQ(glue.part[0].sheet, 1);
+        EXPECT_EQ(glue.part[1].row, 1);
+    }
 }
 
 TEST_F(SnapTest, SelectedShapesWithoutPartsAreNoCandidates) {
