@@ -138,7 +138,7 @@ ErrorCode ReadForeignObjectInfo(BlockRef* store, WORD shape, ForeignObjectInfo* 
     // The layer state the render cache reads, so that both agree.
     const RenderCacheShapeServices* layers = RegisteredRenderCacheShapeServices();
     if (!e && layers && layers->GetShapeLayerState && layers->GetShapeLayerState(store, shape, &state, &colour) == 0 &&
-        (state & kLayerHasColour) && colour < 255) {
+        (state & kLayerStateHasColour) && colour < 255) {
         out->line.LineColor = colour;
         RenderContext rgb{};
         rgb.deviceFlags = kDeviceExplicitRgb;

@@ -320,7 +320,7 @@ DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
     } else {
         ShapeBoxEntry entry{};
         entry.extent = inner.unionExtent;
-        entry.layerState = kLayerVisible | kLayerPrintable;
+        entry.layerState = kLayerStateVisible | kLayerStatePrintable;
         entry.layerColour = 255;
         if (ErrorCode e = StoreBoxEntry(cache, list, entry)) {
             if (!w->first) w->first = Fail(e, __LINE__);
@@ -620,7 +620,7 @@ ErrorCode CacheShapeEntry(RenderContext* ctx, SheetCursor* cursor, WORD page, WO
             e = AddShapePointsToExtent(ctx, cursor, shape, &scratch->extent,
                                        kind == kMemberShape || kind == kMemberGroup);
         if (!e && !layersRead) {
-            scratch->layerState = kLayerVisible | kLayerPrintable;
+            scratch->layerState = kLayerStateVisible | kLayerStatePrintable;
             scratch->layerColour = 255;
             if (g_shapes && g_shapes->GetShapeLayerState)
                 e = g_shapes->GetShapeLayerState(cursor->store, shape, &scratch->layerState, &scratch->layerColour);

@@ -65,9 +65,9 @@ constexpr DWORD kBoxRepaint = 4;
 constexpr DWORD kBoxDeleted = 5;
 
 // Layer state bits.
-constexpr BYTE kLayerVisible = 0x01;
-constexpr BYTE kLayerPrintable = 0x02;
-constexpr BYTE kLayerHasColour = 0x40;
+constexpr BYTE kLayerStateVisible = 0x01;
+constexpr BYTE kLayerStatePrintable = 0x02;
+constexpr BYTE kLayerStateHasColour = 0x40;
 
 #pragma pack(push, 1)
 // The header of a box entry (type 223); its elements are saved former

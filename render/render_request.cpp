@@ -156,7 +156,7 @@ DWORD FilterShapeCallback(WORD shape, WORD kind, WORD parent, void* context) {
     const bool list = kind == kMemberNestedList;
     if (r->printing && !list && IsShapeNonPrinting(r->store, shape)) return 1;
     const DWORD* cache = r->context->renderCache;
-    const BYTE layers = kind == kMemberGroup || list ? 0 : r->printing ? kLayerPrintable : kLayerVisible;
+    const BYTE layers = kind == kMemberGroup || list ? 0 : r->printing ? kLayerStatePrintable : kLayerStateVisible;
     double box[4];  // xmin, xmax, ymin, ymax
     bool hidden = false;
     ShapeBoxEntry entry;
@@ -229,7 +229,7 @@ ErrorCode DrawGuide(RenderContext* ctx, BlockRef* store, WORD guide) {
     if (g_page->GetShapeLayerState) {
         BYTE state = 0, colour = 255;
         layer = g_page->GetShapeLayerState(store, guide, &state, &colour);
-        if (!layer && (state & kLayerHasColour) && colour < 255 && g_page->GetDocumentColorRef)
+        if (!layer && (state & kLayerStateHasColour) && colour < 255 && g_page->GetDocumentColorRef)
             fore = g_page->GetDocumentColorRef(store, colour);
         if (layer) fore = rsvd_appcb.ColorGuideForeground;
     }

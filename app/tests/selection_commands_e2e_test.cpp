@@ -11,10 +11,12 @@
 #include "app/tests/started_drawing.h"
 #include "document/merge/duplicate_command.h"
 #include "drawwin/commands/format_painter.h"
+#include "drawwin/select/area_selection.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
 #include "geometry/shapes/shape_walk.h"
+#include "model/shapes/layers.h"
 #include "model/shapes/selection_blocks.h"
 #include "formula/eval/cell_inheritance.h"
 #include "platform/user/input/input.h"
@@ -127,17 +129,6 @@ TEST_F(SelectionCommandsE2E, DuplicateLeavesTheCopyAloneSelected) {
     EXPECT_NE(FindSelectionItemById(view->selectionRef, copy, kMemberShape), 0);
 }
 
-}  // namespace
-
-#include "drawwin/select/area_selection.h"
-
-// Of the shape model's layers (its header and the render cache's both name
-// kLayerVisible, with other meanings).
-struct UndoLog;
-ErrorCode AddLayerToPage(BlockRef* store, const char* name, WORD* row, UndoLog* undoLog);
-ErrorCode ChangeLayerMembershipOfSheet(BlockRef* store, WORD sheet, const char* names, UndoLog* undoLog);
-
-namespace {
 
 bool IsSelected(DrawingViewRecord* view, WORD shape) {
     BlockRef* item = nullptr;

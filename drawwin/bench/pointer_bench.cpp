@@ -147,7 +147,7 @@ DWORD CullByCachedRect(WORD shape, WORD kind, WORD, void* context) {
     PlainWalk* w = static_cast<PlainWalk*>(context);
     bool hidden = false;
     double culled[4];
-    if (GetCachedShapeCulling(g_view->render.renderCache, shape, kLayerVisible, &hidden, culled) == 0 && hidden)
+    if (GetCachedShapeCulling(g_view->render.renderCache, shape, kLayerStateVisible, &hidden, culled) == 0 && hidden)
         return 1;
     PageRect r{};
     if (GetCachedShapeRect(g_view, shape, kind, &r) != 0) {

@@ -61,7 +61,7 @@ SelectionWalk* WalkOf(void* p) { return static_cast<SelectionWalk*>(p); }
 bool IsHidden(DrawingViewRecord* view, WORD shape) {
     bool hidden = false;
     double box[4];
-    if (GetCachedShapeCulling(view->render.renderCache, shape, kLayerVisible, &hidden, box) != 0) return false;
+    if (GetCachedShapeCulling(view->render.renderCache, shape, kLayerStateVisible, &hidden, box) != 0) return false;
     return hidden;
 }
 

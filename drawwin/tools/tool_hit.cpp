@@ -186,7 +186,7 @@ DWORD Filter(WORD shape, WORD rowType, WORD parent, void* context) {
     if (v->textEditWindow && shape == v->textEditShapeId) return 1;
     bool hidden = false;
     double culled[4];
-    if (GetCachedShapeCulling(v->render.renderCache, shape, kLayerVisible, &hidden, culled) == 0 && hidden) return 1;
+    if (GetCachedShapeCulling(v->render.renderCache, shape, kLayerStateVisible, &hidden, culled) == 0 && hidden) return 1;
     PageRect r{};
     if (GetCachedShapeRect(v, shape, rowType, &r) != 0) {
         ClearErrorTrace();

@@ -91,7 +91,7 @@ TEST_F(ForeignTest, ALayerColourTintsTheFrameLineAndThePicture) {
     static RenderCacheShapeServices layered;
     layered = *ShapeExtentServices();
     layered.GetShapeLayerState = [](BlockRef*, WORD, BYTE* state, BYTE* colour) -> ErrorCode {
-        *state = kLayerVisible | kLayerPrintable | kLayerHasColour;
+        *state = kLayerStateVisible | kLayerStatePrintable | kLayerStateHasColour;
         *colour = 4;  // blue
         return 0;
     };

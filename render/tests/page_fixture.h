@@ -35,7 +35,7 @@ constexpr WORD kMemberRow = 131;
 // What the fake extent service answers for a shape: its extent and layer state.
 struct FakeShape {
     ExtentRect extent;
-    BYTE layer = kLayerVisible | kLayerPrintable;
+    BYTE layer = kLayerStateVisible | kLayerStatePrintable;
     ErrorCode error = 0;
 };
 
@@ -183,7 +183,7 @@ protected:
     }
     static ErrorCode FakeLayer(BlockRef*, WORD shape, BYTE* state, BYTE* colour) {
         auto it = g_fake->shapes.find(shape);
-        *state = it == g_fake->shapes.end() ? (kLayerVisible | kLayerPrintable) : it->second.layer;
+        *state = it == g_fake->shapes.end() ? (kLayerStateVisible | kLayerStatePrintable) : it->second.layer;
         *colour = 255;
         return 0;
     }

@@ -136,8 +136,8 @@ protected:
 
 TEST_F(FilterTest, CullsByLayerPrintingAndBox) {
     // Box (1..2, 1..2) unless said otherwise.
-    shapes[1] = {{1, 2, 1, 2}, kLayerVisible};                  // visible, not printable
-    shapes[2] = {{1, 2, 1, 2}, kLayerPrintable};                // printable, hidden
+    shapes[1] = {{1, 2, 1, 2}, kLayerStateVisible};                  // visible, not printable
+    shapes[2] = {{1, 2, 1, 2}, kLayerStatePrintable};                // printable, hidden
     shapes[3] = {{1, 2, 1, 2}};
     shapes[5] = {{1, 2, 1, 2}, 0};                              // a hidden group's own layer
     for (WORD id : {1, 2, 3}) AddShape(id, kSheetShape, kPage);

@@ -137,7 +137,7 @@ TEST_F(CacheTest, ExtentsOfGroupsGuidesAndPoints) {
     EXPECT_EQ(b.extent.ymax, 5);
     BYTE flags = 0;
     ASSERT_EQ(GetCachedShapeFlags(ctx.renderCache, 6, &flags), 0);
-    EXPECT_EQ(flags, kLayerVisible | kLayerPrintable);
+    EXPECT_EQ(flags, kLayerStateVisible | kLayerStatePrintable);
     // A page member that fails stops the update with its error.
     shapes[8] = {{0, 1, 0, 1}, 3, 1234};
     AddShape(8, kSheetShape, kPage);

@@ -317,7 +317,7 @@ TEST_F(ShapeTest, AKeptRecordIsTheCachedOne) {
     static RenderCacheShapeServices tinted;
     tinted = *ShapeExtentServices();
     tinted.GetShapeLayerState = [](BlockRef*, WORD, BYTE* state, BYTE* colour) -> ErrorCode {
-        *state = kLayerVisible | kLayerPrintable | kLayerHasColour;
+        *state = kLayerStateVisible | kLayerStatePrintable | kLayerStateHasColour;
         *colour = 4;
         return 0;
     };
