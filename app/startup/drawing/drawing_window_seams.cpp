@@ -19,7 +19,9 @@
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/rulers/rulers_join.h"
+#include "drawwin/tools/box_shape.h"
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/rotate_commands.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
@@ -223,6 +225,8 @@ void InstallDrawingWindowSeams() {
     JoinSelection();
     JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
+    JoinRotateCommands();  // Rotate, Set Pin, Rotate Left and Right
+    JoinBoxShapeCommands();  // Add Rectangle, Add Oval
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides
