@@ -53,13 +53,6 @@ bool SeekLiveShape(SheetCursor* c, WORD shape) {
     return false;
 }
 
-SnapResult Unglued(double x, double y) {
-    SnapResult s;
-    EmptySnapResult(&s);
-    s.part[0].coordinate = x, s.part[1].coordinate = y;
-    return s;
-}
-
 ErrorCode TurnOneD(SheetCursor* c, WORD shape, double angle, const ShapeXForm& x, UndoLog* log) {
     const double bx = ReadCellNumber(c, kSectionSingleRows, kEndpointsRow, kCellBeginX);
     const double by = ReadCellNumber(c, kSectionSingleRows, kEndpointsRow, kCellBeginY);
@@ -69,10 +62,10 @@ ErrorCode TurnOneD(SheetCursor* c, WORD shape, double angle, const ShapeXForm& x
     const double nbx = x.pinX - std::cos(angle) * l1, nby = x.pinY - std::sin(angle) * l1;
     const double nex = x.pinX + std::cos(angle) * l2, ney = x.pinY + std::sin(angle) * l2;
     if (std::fabs(nbx - bx) > kTiny || std::fabs(nby - by) > kTiny)
-        if (ErrorCode e = MoveShapeEnd(c, 1, Unglued(nbx, nby), log)) return e;
+        if (ErrorCode e = MoveShapeEnd(c, 1, UngluedSnapResult(nbx, nby), log)) return e;
     if (std::fabs(nex - ex) > kTiny || std::fabs(ney - ey) > kTiny) {
         if (ErrorCode e = SeekSheet(c, shape)) return e;
-        if (ErrorCode e = MoveShapeEnd(c, 0, Unglued(nex, ney), log)) return e;
+        if (ErrorCode e = MoveShapeEnd(c, 0, UngluedSnapResult(nex, ney), log)) return e;
     }
     return 0;
 }
@@ -201,7 +194,7 @@ ErrorCode SetShapeAngle(SheetCursor* cursor, double angle, UndoLog* undoLog) {
     if (ErrorCode e = SeekSheet(cursor, shape)) return e;
     if (ErrorCode e = GetShapeXForm(cursor, &x)) return e;
     if (oneD) return a == x.angle ? 0 : TurnOneD(cursor, shape, a, x, undoLog);
-    if (ErrorCode e = MoveShapeBySnap(cursor, Unglued(x.pinX, x.pinY), undoLog)) return e;
+    if (ErrorCode e = MoveShapeBySnap(cursor, UngluedSnapResult(x.pinX, x.pinY), undoLog)) return e;
     if (a == x.angle) return 0;
     if (ErrorCode e = SeekSheet(cursor, shape)) return e;
     return SetShapeAngle(cursor, a, x.width, x.height, 0, undoLog);

@@ -20,8 +20,10 @@
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/rulers/rulers_join.h"
 #include "drawwin/tools/box_shape.h"
+#include "drawwin/tools/box_tools.h"
 #include "drawwin/tools/move_objects.h"
 #include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/rotation_tool.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
 #include "drawwin/view/drawing_module.h"
@@ -227,6 +229,8 @@ void InstallDrawingWindowSeams() {
     JoinToolCommands();  // Move Objects
     JoinRotateCommands();  // Rotate, Set Pin, Rotate Left and Right
     JoinBoxShapeCommands();  // Add Rectangle, Add Oval
+    JoinBoxTools();  // the rectangle, ellipse and stamp tools
+    JoinRotationTool();  // the rotation tool
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides
