@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/glue/master_source.h"
 #include "drawwin/tools/box_shape.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/drop_params.h"
@@ -49,7 +50,33 @@ ErrorCode FakeBetween(HWND, const SnapResult* a, const SnapResult* b) {
     g_stamp.between = {*a, *b};
     return 0;
 }
-const StampServices kStamp = {&FakeDrag, &FakeBetween, nullptr};
+ErrorCode FakeCorners(IUnknown*, double c[4]) {
+    c[0] = -1, c[1] = -0.5, c[2] = 1, c[3] = 0.5;  // a 2 by 1 master about its origin
+    return 0;
+}
+const StampServices kStamp = {&FakeDrag, &FakeBetween, &FakeCorners};
+
+// The current master's data object as its stencil window hands it out.
+struct DataObject final : IUnknown {
+    int refs = 1;
+    STDMETHODIMP QueryInterface(REFIID, void** out) override { return *out = nullptr, E_NOINTERFACE; }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+    STDMETHODIMP_(ULONG) Release() override { return --refs; }
+} g_data;
+WORD g_masterKind = 1;
+ErrorCode GiveData(DWORD, IUnknown** out, DWORD* cookie) {
+    g_data.AddRef();
+    *out = &g_data;
+    *cookie = 0;
+    return 0;
+}
+const MasterDataServices kMasterData = {nullptr, &GiveData, nullptr, nullptr};
+ShapeEditingServices MakeMasterSelection() {
+    ShapeEditingServices s{};
+    s.GetCurrentMasterSelection = [] { return CurrentMasterSelection{0x77, g_masterKind}; };
+    return s;
+}
+const ShapeEditingServices kMasterSelection = MakeMasterSelection();
 
 class BoxToolTest : public ToolTest {
 protected:
@@ -169,6 +196,66 @@ TEST_F(BoxToolTest, TheStampLineDropsTheMasterBetweenItsEnds) {
     EXPECT_NEAR(g_stamp.between[0].part[1].coordinate, a.y, 1e-9);
     EXPECT_NEAR(g_stamp.between[1].part[0].coordinate, b.x, 1e-9);
     EXPECT_NEAR(g_stamp.between[1].part[1].coordinate, b.y, 1e-9);
+}
+
+class StampClickTest : public BoxToolTest {
+protected:
+    void SetUp() override {
+        BoxToolTest::SetUp();
+        tool_test::RecordCommandRuns<kCmdDropOnPage, sizeof(DropParams)>();
+        RegisterShapeEditingServices(&kMasterSelection);
+        RegisterMasterDataServices(&kMasterData);
+        view->toolMode = kToolBitStamp;
+        g_data.refs = 1;
+    }
+    void TearDown() override {
+        RegisterMasterDataServices(nullptr);
+        RegisterShapeEditingServices(nullptr);
+        BoxToolTest::TearDown();
+    }
+    DropParams ClickAt(double x, double y) {
+        MouseTrackState track{};
+        const POINT at = Window(x, y);
+        track.x = track.pressX = at.x, track.y = track.pressY = at.y;
+        view->hitKind = ChooseRectToolMode(view, 0).kind;
+        MessageRecord r{window, 2077, nullptr};
+        EXPECT_EQ(RectToolClick(nullptr, &r, &track), 0);
+        EXPECT_EQ(g_data.refs, 1);  // the data object is given back
+        DropParams p{};
+        if (tool_test::g_commands.size() == 1) std::memcpy(&p, tool_test::g_commands[0].operand.data(), sizeof p);
+        return p;
+    }
+};
+
+TEST_F(StampClickTest, ASingleShapeMasterLandsWithItsOwnExtentCentredOnTheClick) {
+    g_masterKind = 1;
+    EXPECT_EQ(ChooseRectToolMode(view, 0).kind, kDragStampSingle);
+    const DropParams p = ClickAt(3, 2);
+    ASSERT_EQ(tool_test::g_commands.size(), 1u);
+    const PagePoint at = Landed(3, 2);
+    EXPECT_EQ(+p.length, sizeof p);
+    EXPECT_EQ(+p.shapeKind, 1);
+    EXPECT_NEAR(p.dropX, at.x, 1e-12);
+    EXPECT_NEAR(p.beginGlue.part[0].coordinate, at.x - 1, 1e-12);
+    EXPECT_NEAR(p.beginGlue.part[1].coordinate, at.y - 0.5, 1e-12);
+    EXPECT_NEAR(p.endGlue.part[0].coordinate, at.x + 1, 1e-12);
+    EXPECT_NEAR(p.endGlue.part[1].coordinate, at.y + 0.5, 1e-12);
+    EXPECT_EQ(+p.beginGlue.part[0].kind, kSnapFree);
+}
+
+TEST_F(StampClickTest, AnotherMasterIsDroppedAtTheSnappedPointAndADragTakesItOut) {
+    g_masterKind = 2;
+    EXPECT_EQ(ChooseRectToolMode(view, 0).kind, kDragStampOther);
+    const DropParams p = ClickAt(3, 2);
+    ASSERT_EQ(tool_test::g_commands.size(), 1u);
+    EXPECT_EQ(+p.shapeKind, 2);
+    EXPECT_NEAR(p.dropX, Landed(3, 2).x, 1e-12);
+    EXPECT_NEAR(p.beginGlue.part[0].coordinate, Landed(3, 2).x, 1e-12);
+    MouseTrackState track{};
+    view->hitKind = kDragStampOther;
+    MessageRecord r{window, 2085, nullptr};
+    EXPECT_EQ(RectToolDragBegun(nullptr, &r, &track), 0);
+    EXPECT_EQ(g_stamp.dragged, 1);
 }
 
 }  // namespace
