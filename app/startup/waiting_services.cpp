@@ -138,6 +138,7 @@ const WaitingSlot kWaiting[] = {
     {"StampServices", 0, "DragCurrentMaster", "stencils"},
     {"StampServices", 1, "DropMasterBetween", "stencils"},
     {"StampServices", 2, "ReadMasterCorners", "OLE"},
+    {"TextRotateServices", 0, "ModifyTextAngle", "drawing windows"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "windows"},

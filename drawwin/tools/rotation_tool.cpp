@@ -1,4 +1,5 @@
 #include "drawwin/tools/rotation_tool.h"
+#include "core/base/service_tables.h"
 
 #include <cmath>
 #include <cstring>
@@ -319,6 +320,9 @@ const MessageMapEntry kPinMap[] = {
     MapEnd(),
 };
 
+const TextRotateServices* g_text = nullptr;
+PLEXA_SERVICE_TABLE(TextRotateServices, g_text);
+
 template <typename Record>
 ErrorCode PushDrag(const MouseTrackState* track, DrawingViewRecord* view, WORD kind, DWORD end) {
     Record r{};
@@ -381,6 +385,16 @@ WORD RotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
     RotateRecord r{sizeof r, c.drag->tail.shapeId, c.drag->tail.angleDegrees * kCommitPi / 180};
     return RunCommand(c.view->viewWindow, kCmdRotate, &r);
+}
+
+void RegisterTextRotateServices(const TextRotateServices* services) { g_text = services; }
+
+WORD TextRotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
+    TrackerCall<RotateDragRecord> c{};
+    if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    if (!g_text || !g_text->ModifyTextAngle) return 0;
+    return g_text->ModifyTextAngle(c.view->viewWindow, c.drag->tail.shapeId,
+                                   c.drag->tail.angleDegrees * kCommitPi / 180);
 }
 
 WORD RotationToolEnd(HandlerNode* node, MessageRecord* record, void* parameter) {

@@ -48,10 +48,19 @@ double RotateSnapStep(int distance, int pixelsPerInch);
 // The angle rounded to the step (0: none) and brought into (-180, 180].
 double SnapShownAngle(double degrees, double step);
 
+// What ends a text block's turn: Modify Text Block (1194) on the window
+// with the shape and its new text angle, from the text block tool.
+struct TextRotateServices {
+    ErrorCode (*ModifyTextAngle)(HWND window, WORD shape, double radians);
+};
+void RegisterTextRotateServices(const TextRotateServices* services);
+
 WORD RotationToolHover(HandlerNode* node, MessageRecord* record, void* parameter);      // 2071
 WORD RotationToolDragBegun(HandlerNode* node, MessageRecord* record, void* parameter);  // 2085-2087
 WORD RotationToolEnd(HandlerNode* node, MessageRecord* record, void* parameter);        // 2163, 2164
 WORD RotateDragDone(HandlerNode* node, MessageRecord* record, void* parameter);         // 2163
+// The end of a text block's turn (2173), which the text block tool's map sends here.
+WORD TextRotateDragDone(HandlerNode* node, MessageRecord* record, void* parameter);
 
 // The tool's handlers and the trackers of drag kinds 102, 103 and 108.
 void JoinRotationTool();

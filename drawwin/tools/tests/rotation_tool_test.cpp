@@ -10,6 +10,7 @@
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
+#include "sheet/sheet_cursor.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ TEST(RotateSnap, AnglesAreShownInTheHalfOpenTurnUpTo180) {
                 {26.565, 15, 30}, {26.565, 5, 25}, {26.565, 1, 27}, {26.565, 0.1, 26.6}, {-7.4, 15, -0}};
     for (const auto& r : rows) EXPECT_NEAR(SnapShownAngle(r.in, r.step), r.out, 1e-9) << r.in << " by " << r.step;
 }
+
+struct TextTurn {
+    WORD shape = 0;
+    double radians = 0;
+    int runs = 0;
+} g_turn;
+ErrorCode FakeModify(HWND, WORD shape, double radians) {
+    g_turn = {shape, radians, g_turn.runs + 1};
+    return 0;
+}
+const TextRotateServices kTextTurns = {&FakeModify};
 
 class RotationToolTest : public ToolTest {
 protected:
@@ -142,6 +154,61 @@ TEST_F(RotationToolTest, APinDragRunsSetPinWithTheSnappedPoint) {
     EXPECT_EQ(+r.shape, 1);
     EXPECT_NEAR(r.x, pin.x + 0.5, 0.02);
     EXPECT_NEAR(r.y, pin.y + 0.25, 0.02);
+}
+
+TEST_F(RotationToolTest, ATextBlockTurnsAboutTheTextPinAndEndsInModifyTextBlock) {
+    // The text block: its pin at the shape's local (0.5, 0.5), 1 by 0.5 about
+    // its middle, turned 30 degrees.
+    SheetCursor c;
+    InitSheetCursor(&c, store, 0);
+    ASSERT_EQ(SeekSheet(&c, 1), 0);
+    ASSERT_EQ(SeekSection(&c, 1), 0);
+    AddRow(c.sectionRef, 156);
+    ASSERT_EQ(SeekSheetCell(&c, 1, 1, 12, kNoCell), 0);
+    const double v[7] = {0.5, 0.5, 1, 0.5, 0.5, 0.25, 3.141592653589793 / 6};
+    for (int i = 0; i < 7; ++i) {
+        c.rowRef->address[9 * i] = 73;
+        std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
+    }
+    ReleaseSheetCursor(&c);
+    view->snapFlags = 0;
+    g_turn = TextTurn{};
+    RegisterTextRotateServices(&kTextTurns);
+    RotateDragRecord d = Start<RotateDragRecord>(kDragRotateText, 2);
+    EXPECT_NEAR(d.tail.angleDegrees, 30, 1e-8);
+    EXPECT_NEAR(d.tail.pinX, pin.x - 0.5, 1e-9);
+    EXPECT_NEAR(d.tail.pinY, pin.y, 1e-9);
+    EXPECT_NEAR(d.tail.grabAngle, std::atan2(0.25, 0.5), 1e-12);
+    EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
+    MessageRecord r{window, 2173, nullptr};
+    EXPECT_EQ(TextRotateDragDone(nullptr, &r, &d), 0);
+    RegisterTextRotateServices(nullptr);
+    EXPECT_EQ(g_turn.runs, 1);
+    EXPECT_EQ(g_turn.shape, 1);
+    EXPECT_NEAR(g_turn.radians, 3.141592653589793 / 6, 1e-9);
+}
+
+TEST_F(RotationToolTest, ALineIsTurnedByItsEnds) {
+    Line(2, 1, 1, 3, 1);
+    Cache();
+    ASSERT_EQ(SelectShapeInView(view, 2, false), 0);
+    const struct {
+        WORD handle;
+        double grab;
+    } rows[] = {{4, 3.141592653589793}, {5, 0}};
+    for (const auto& r : rows) {
+        RotateDragRecord d{};
+        d.head.track.size = sizeof d;
+        d.head.kind = kDragRotateShape;
+        d.head.source = d.head.target = window;
+        d.tail.shapeId = 2;
+        d.tail.handle = r.handle;
+        MessageRecord enter{window, kMsgDragEnter, nullptr};
+        ASSERT_EQ(ViewDragEnter(nullptr, &enter, &d), 0);
+        ASSERT_EQ(SendObjectMessage(window, kMsgDragShow, &d), 0);
+        EXPECT_EQ(d.tail.grabAngle, r.grab) << r.handle;
+        EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
+    }
 }
 
 }  // namespace
