@@ -20,6 +20,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "shell/actions/undo.h"
+#include "shell/shell_services.h"
 
 namespace {
 
@@ -272,8 +273,12 @@ WORD RotateQuarterCommand(ActionContext* context, void* parameter) {
     case kPhaseRedo: return RotateShapes90(context);
     case kPhaseUndo: RollBackSelectionAction(context, 0); return 0;
     case kPhaseEnable: {
+        // A drawing view or a Formgrid window with top shapes or groups.
+        const WindowRecordServices* w = WindowRecords();
+        const WORD kind = w && w->GetWindowKind ? w->GetWindowKind(context->commandWindow) : 0;
         const SelectionHeader* h = SelectionHeaderOf(ActionSelection(context));
-        SetCommandEnabled(parameter, h && h->topShapes);
+        const bool top = h && (h->topShapes || h->topPlainGroups || h->topOpenedGroups);
+        SetCommandEnabled(parameter, top && (kind == kWindowKindDrawingView || kind == kWindowKindFormgrid));
         return 0;
     }
     case kPhaseDescribe: DescribeCommand(parameter, 0, kPropRepeatable); return 0;

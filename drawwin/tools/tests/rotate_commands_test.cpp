@@ -24,9 +24,9 @@ constexpr BYTE kS1 = kSectionSingleRows;
 
 class RotateCommandsTest : public SelectionCommandFixture {
 protected:
-    WORD Run(WORD id, void* operand) {
+    WORD Run(WORD id, void* operand, WORD phase = kPhaseDo) {
         context.commandId = id;
-        context.phase = kPhaseDo;
+        context.phase = phase;
         context.resultFlags = 0;
         switch (id) {
         case kCmdRotate: return RotateShapeCommand(&context, operand);
@@ -125,6 +125,45 @@ TEST_F(RotateCommandsTest, RotateLeftFourTimesComesBackAndRightTurnsTheOtherWay)
     EXPECT_NEAR(Angle(s), 0, 1e-9);
     ASSERT_EQ(Run(kCmdRotateRight, nullptr), 0);
     EXPECT_NEAR(Angle(s), -kPi / 2, 1e-9);
+}
+
+WORD g_windowKind = 0;
+WORD KindOfWindow(HWND) { return g_windowKind; }
+
+TEST_F(RotateCommandsTest, QuarterTurnsAreOfferedInDrawingAndFormgridWindowsWithShapes) {
+    windows.GetWindowKind = &KindOfWindow;
+    RegisterWindowRecordServices(&windows);
+    const struct {
+        WORD kind;
+        bool withShape;
+        WORD state;
+    } rows[] = {{kWindowKindDrawingView, true, kStateEnabled},
+                {kWindowKindFormgrid, true, kStateEnabled},
+                {kWindowKindDrawingView, false, 0},
+                {16, true, 0}};
+    for (const auto& r : rows) {
+        ClearSelectionLevel(sel);
+        if (r.withShape) Box(1, 1, 2, 1);
+        g_windowKind = r.kind;
+        PhaseStateRecord state{};
+        ASSERT_EQ(Run(kCmdRotateRight, &state, kPhaseEnable), 0);
+        EXPECT_EQ(state.state, r.state) << r.kind << " " << r.withShape;
+    }
+}
+
+TEST_F(RotateCommandsTest, AShapeLockedAgainstRotationStaysWithOneWarning) {
+    const WORD s = Box(1, 1, 2, 1);
+    const WORD other = Box(4, 1, 1, 1);
+    Lock(s, kLockRotate);
+    ASSERT_EQ(Run(kCmdRotateLeft, nullptr), 0);
+    EXPECT_EQ(Angle(s), 0);
+    EXPECT_NEAR(Angle(other), kPi / 2, 1e-9);
+    EXPECT_EQ(context.resultFlags & kResultNothingDone, 0u);
+    EXPECT_EQ(Warnings(), 1);
+    ASSERT_EQ(Rotate(s, 1), 0);
+    EXPECT_EQ(context.resultFlags & kResultNothingDone, kResultNothingDone);
+    EXPECT_EQ(Warnings(), 1);
+    EXPECT_EQ(Angle(s), 0);
 }
 
 TEST_F(RotateCommandsTest, AGuideAloneTurnsNothingAndTheActionIsNotDone) {
