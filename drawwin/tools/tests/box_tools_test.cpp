@@ -11,6 +11,7 @@
 #include "drawwin/tools/stamp_tool.h"
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/tools/tool_handlers.h"
+#include "drawwin/tools/tool_hit.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 
@@ -196,6 +197,27 @@ TEST_F(BoxToolTest, TheStampLineDropsTheMasterBetweenItsEnds) {
     EXPECT_NEAR(g_stamp.between[0].part[1].coordinate, a.y, 1e-9);
     EXPECT_NEAR(g_stamp.between[1].part[0].coordinate, b.x, 1e-9);
     EXPECT_NEAR(g_stamp.between[1].part[1].coordinate, b.y, 1e-9);
+}
+
+TEST_F(BoxToolTest, HoverDrawsOverShapesThatAreNotSelectedAndSnapsThePointer) {
+    Box(1, 1, 1, 2, 1);
+    Cache();
+    view->toolMode = kToolBitRectangle;
+    ASSERT_EQ(InstallTool(view), 0);
+    MouseTrackState t{};
+    const POINT over = Window(2, 1.5);
+    t.x = t.pressX = over.x, t.y = t.pressY = over.y;
+    t.window = t.pressWindow = window;
+    SendObjectMessage(window, kTrackHover, &t);
+    EXPECT_EQ(view->hitKind, kDragRectangle);
+    EXPECT_EQ(view->hitPageX, Landed(2, 1.5).x);
+    EXPECT_EQ(view->hitPageY, Landed(2, 1.5).y);
+    t.keys = kTrackKeyShift;
+    SendObjectMessage(window, kTrackHover, &t);
+    EXPECT_EQ(view->hitKind, kDragSquare);
+    t.keys = kTrackKeyShift | kTrackKeyCtrl;
+    SendObjectMessage(window, kTrackHover, &t);
+    EXPECT_EQ(view->hitKind, kHitZoom);
 }
 
 class StampClickTest : public BoxToolTest {
