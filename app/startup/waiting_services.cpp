@@ -136,8 +136,6 @@ const WaitingSlot kWaiting[] = {
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
     {"StampServices", 0, "DragCurrentMaster", "stencils"},
-    {"StampServices", 1, "DropMasterBetween", "stencils"},
-    {"StampServices", 2, "ReadMasterCorners", "OLE"},
     {"TextRotateServices", 0, "ModifyTextAngle", "drawing windows"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
