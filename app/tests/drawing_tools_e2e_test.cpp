@@ -1,7 +1,8 @@
 // The rectangle and rotation tools and the turning commands in the started
 // program (headless): Rotate Left from the menu turns the selected box a
-// quarter turn, four of them bring it back and undo takes one back; a drag
-// with the rectangle tool adds a rectangle between the press and the release.
+// quarter turn, four of them bring it back and undo takes one back; a corner
+// dragged with the rotation tool turns the box about its pin; a drag with the
+// rectangle tool adds a rectangle between the press and the release.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,6 +93,39 @@ TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {
     Pump();
     ASSERT_TRUE(ReduceAngle(start - kQuarter, &turned));
     EXPECT_NEAR(Cell(box, 6), turned, 1e-9);
+}
+
+TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_GE(boxes.size(), 1u);
+    const WORD box = boxes[0];
+    ASSERT_EQ(ExecuteMenuCommand(window, 1228), 0);  // Rotation Tool
+    Pump();
+    ASSERT_EQ(view->toolMode, kToolBitRotation);
+    // Selected with the rotation tool, the box shows its rotation handles.
+    const PagePoint pin{Cell(box, 0), Cell(box, 1)};
+    const POINT at = Screen(pin);
+    InjectMouseMove(at.x, at.y);
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Pump();
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    const double start = Cell(box, 6);
+    // The corner (W, H) of the box, carried a quarter turn about the pin.
+    const double cx = Cell(box, 2) - Cell(box, 4), cy = Cell(box, 3) - Cell(box, 5);
+    const double c = std::cos(start), s = std::sin(start);
+    const PagePoint corner{pin.x + c * cx - s * cy, pin.y + s * cx + c * cy};
+    const PagePoint turned{pin.x - (corner.y - pin.y), pin.y + (corner.x - pin.x)};
+    Drag(corner, turned);
+    double expected = 0;
+    ASSERT_TRUE(ReduceAngle(start + kQuarter, &expected));
+    EXPECT_NEAR(Cell(box, 6), expected, 0.03);
+    EXPECT_NEAR(Cell(box, 0), pin.x, 1e-9);
+    EXPECT_NEAR(Cell(box, 1), pin.y, 1e-9);
+    // One undo takes the turn back.
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_NEAR(Cell(box, 6), start, 1e-12);
 }
 
 TEST_F(DrawingToolsE2E, ARectangleToolDragAddsARectangle) {
