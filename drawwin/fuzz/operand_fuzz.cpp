@@ -1,7 +1,8 @@
 // Feeds one input as the operand record of one of the view's commands (the
-// zooms, scrolling, Paste Format and the selection commands), as
-// a recorded action or an Automation request hands it over: the first byte
-// picks the command, the rest fills a record of the command's declared size.
+// zooms, scrolling, Paste Format, the selection commands, Rotate, Set Pin,
+// Add Rectangle and Add Oval), as a recorded action or an Automation request
+// hands it over: the first byte picks the command, the rest fills a record
+// of the command's declared size.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,8 @@
 #include "drawwin/commands/format_painter.h"
 #include "drawwin/select/area_selection.h"
 #include "drawwin/select/select_commands.h"
+#include "drawwin/tools/box_shape.h"
+#include "drawwin/tools/rotate_commands.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/fuzz/fuzz_page.h"
 #include "drawwin/view/paste_format.h"
@@ -43,6 +46,10 @@ const fuzz_page::CommandTarget kTargets[] = {
     {kCmdObjectSelect, sizeof(ObjectPath), &ObjectSelectCommand},
     {kCmdAlignShapes, kAlignRequestSize, &AlignShapesCommand},
     {kCmdFormatPainter, kPainterOperandSize, &FormatPainterCommand},
+    {kCmdRotate, sizeof(RotateRecord), &RotateShapeCommand},
+    {kCmdSetPin, sizeof(SetPinRecord), &MovePinCommand},
+    {kCmdAddRectangle, sizeof(BoxShapeRecord), &AddBoxShapeCommand},
+    {kCmdAddOval, sizeof(BoxShapeRecord), &AddBoxShapeCommand},
 };
 
 HWND MakeView() {

@@ -81,6 +81,13 @@ void EmptySnapResult(SnapResult* record) {
     EmptyHalf(&record->part[1]);
 }
 
+SnapResult UngluedSnapResult(double x, double y) {
+    SnapResult s;
+    EmptySnapResult(&s);
+    s.part[0].coordinate = x, s.part[1].coordinate = y;
+    return s;
+}
+
 void UpdateSnapTolerances(DrawingViewRecord* view) {
     if (!view) return;
     const POINT a{0, 0}, b{1, 1};

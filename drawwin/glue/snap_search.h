@@ -50,6 +50,8 @@ struct SnapRequest {
 
 // The empty glue record: every field 0, the targets none.
 void EmptySnapResult(SnapResult* record);
+// The empty glue record of a free point.
+SnapResult UngluedSnapResult(double x, double y);
 
 ErrorCode InitSnapRequest(DrawingViewRecord* view, WORD snapFlags, WORD glueFlags, SnapResult* glue, WORD count,
                           const double (*points)[2], bool noSelection, DWORD callerValue, SnapRequest* out);

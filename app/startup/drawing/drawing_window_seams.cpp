@@ -19,8 +19,12 @@
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/commands/shape_actions.h"
 #include "drawwin/rulers/rulers_join.h"
+#include "drawwin/tools/box_shape.h"
+#include "drawwin/tools/box_tools.h"
 #include "drawwin/tools/geometry_tool.h"
 #include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/rotation_tool.h"
 #include "drawwin/tools/text_block_drag.h"
 #include "drawwin/glue/connector_master.h"
 #include "drawwin/glue/master_source.h"
@@ -226,6 +230,10 @@ void InstallDrawingWindowSeams() {
     JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
     JoinTextBlockCommands();  // Modify Text Block, the text block drags
+    JoinRotateCommands();  // Rotate, Set Pin, Rotate Left and Right
+    JoinBoxShapeCommands();  // Add Rectangle, Add Oval
+    JoinBoxTools();  // the rectangle, ellipse and stamp tools
+    JoinRotationTool();  // the rotation tool
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides

@@ -6,6 +6,10 @@
 #include "stencil/icon_editor_window.h"
 #include "stencil/stencil_links.h"
 #include "drawwin/glue/master_source.h"
+#include "drawwin/tools/stamp_tool.h"
+#include "drawwin/view/shape_order.h"
+#include "platform/kernel/handles.h"
+#include "stencil/master_drag_drop.h"
 #include "ole/master_drag_drop.h"
 #include "stencil/stencil_window.h"
 
@@ -24,6 +28,21 @@ DWORD IsStencilMasterSource(DWORD window) {
 const MasterDataServices kMasterData = {&IsStencilMasterSource, &GetMasterDragDataObject, &CreateDocumentMasterDataObject,
                                         &NotifyMasterDragSource};
 
+// The corners of the current master's box as its data object carries them:
+// the box of the masters about their origin.
+ErrorCode StampMasterCorners(IUnknown* data, double corners[4]) {
+    const DWORD handle = data ? AddressToHandle32(data) : 0;
+    const DragInfo* info = handle ? MasterDragGeometry(OwnStencilRecord(handle)) : nullptr;
+    if (info) {
+        const PageRect box = info->startBox;
+        corners[0] = box.left, corners[1] = box.bottom, corners[2] = box.right, corners[3] = box.top;
+    }
+    if (handle) ReleaseHandle32(handle);
+    return info ? 0 : kErrNoMasterSource;
+}
+// The stamp's line drops the current master between its ends.
+const StampServices kStamp = {nullptr, &DropObjectBetweenPoints, &StampMasterCorners};
+
 }  // namespace
 
 void InstallStencilSeams() {
@@ -37,4 +56,5 @@ void InstallStencilSeams() {
     // The icon editor's module: its commands at step 2009.
     RegisterModuleCreator(kModuleIconEditor, &CreateIconEditorModule);
     RegisterMasterDataServices(&kMasterData);
+    RegisterStampServices(&kStamp);
 }

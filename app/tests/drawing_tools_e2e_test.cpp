@@ -1,0 +1,147 @@
+// The rectangle and rotation tools and the turning commands in the started
+// program (headless): Rotate Left from the menu turns the selected box a
+// quarter turn, four of them bring it back and undo takes one back; a corner
+// dragged with the rotation tool turns the box about its pin; a drag with the
+// rectangle tool adds a rectangle between the press and the release.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/tests/started_drawing.h"
+#include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/tool_install.h"
+#include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_window.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/shapes/selection_blocks.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/coordinates.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/actions/action.h"
+
+namespace {
+
+using started_drawing::Pump;
+
+constexpr double kQuarter = 1.5707963267949;
+
+class DrawingToolsE2E : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        view->snapFlags = 0;
+        view->glueFlags = 0;
+        Pump();
+    }
+    double Cell(WORD shape, int cell) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        BYTE cells[128] = {};
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 1, cells, sizeof cells, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        double v;
+        std::memcpy(&v, cells + 9 * cell + 1, 8);
+        return v;
+    }
+    POINT Screen(PagePoint p) {
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        ClientToScreen(window, &w);
+        return w;
+    }
+    void Drag(PagePoint from, PagePoint to) {
+        const POINT a = Screen(from), b = Screen(to);
+        InjectMouseMove(a.x, a.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, true, a.x, a.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i) {
+            InjectMouseMove(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
+            Pump();
+        }
+        InjectMouseButton(MouseButton::Left, false, b.x, b.y);
+        Pump();
+    }
+};
+
+TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_GE(boxes.size(), 1u);
+    const WORD box = boxes[0];
+    const PagePoint pin{Cell(box, 0), Cell(box, 1)};
+    const POINT at = Screen(pin);
+    InjectMouseMove(at.x, at.y);
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Pump();
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    const double start = Cell(box, 6);
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
+    Pump();
+    double turned = 0;
+    ASSERT_TRUE(ReduceAngle(start + kQuarter, &turned));
+    EXPECT_NEAR(Cell(box, 6), turned, 1e-9);
+    EXPECT_NEAR(Cell(box, 0), pin.x, 1e-9);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
+    Pump();
+    EXPECT_NEAR(Cell(box, 6), start, 1e-9);
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    ASSERT_TRUE(ReduceAngle(start - kQuarter, &turned));
+    EXPECT_NEAR(Cell(box, 6), turned, 1e-9);
+}
+
+TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_GE(boxes.size(), 1u);
+    const WORD box = boxes[0];
+    ASSERT_EQ(ExecuteMenuCommand(window, 1228), 0);  // Rotation Tool
+    Pump();
+    ASSERT_EQ(view->toolMode, kToolBitRotation);
+    // Selected with the rotation tool, the box shows its rotation handles.
+    const PagePoint pin{Cell(box, 0), Cell(box, 1)};
+    const POINT at = Screen(pin);
+    InjectMouseMove(at.x, at.y);
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Pump();
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    const double start = Cell(box, 6);
+    // The corner (W, H) of the box, carried a quarter turn about the pin.
+    const double cx = Cell(box, 2) - Cell(box, 4), cy = Cell(box, 3) - Cell(box, 5);
+    const double c = std::cos(start), s = std::sin(start);
+    const PagePoint corner{pin.x + c * cx - s * cy, pin.y + s * cx + c * cy};
+    const PagePoint turned{pin.x - (corner.y - pin.y), pin.y + (corner.x - pin.x)};
+    Drag(corner, turned);
+    double expected = 0;
+    ASSERT_TRUE(ReduceAngle(start + kQuarter, &expected));
+    EXPECT_NEAR(Cell(box, 6), expected, 0.03);
+    EXPECT_NEAR(Cell(box, 0), pin.x, 1e-9);
+    EXPECT_NEAR(Cell(box, 1), pin.y, 1e-9);
+    // One undo takes the turn back.
+    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
+    Pump();
+    EXPECT_NEAR(Cell(box, 6), start, 1e-12);
+}
+
+TEST_F(DrawingToolsE2E, ARectangleToolDragAddsARectangle) {
+    const std::vector<WORD> before = ShapesOfKind(5);
+    view->toolMode = kToolBitRectangle;
+    ASSERT_EQ(InstallTool(view), 0);
+    // A stretch of the page away from the sample's shapes.
+    const PagePoint from{0.25, 0.75}, to{1.25, 0.25};
+    Drag(from, to);
+    const std::vector<WORD> after = ShapesOfKind(5);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const WORD made = after.back();
+    EXPECT_NEAR(Cell(made, 2), 1.0, 0.05);  // Width
+    EXPECT_NEAR(Cell(made, 3), 0.5, 0.05);  // Height
+    EXPECT_NEAR(Cell(made, 0), 0.75, 0.05);
+    EXPECT_NEAR(Cell(made, 1), 0.5, 0.05);
+}
+
+}  // namespace
