@@ -9,6 +9,7 @@
 #include "drawwin/select/selection_list.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/rotation_tool.h"
 #include "drawwin/tools/text_block_drag.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
@@ -125,6 +126,9 @@ ErrorCode StartNewTextDrag(DrawingViewRecord* view, const MouseTrackState* track
 
 WORD TextToolOther(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (record && record->id == kMsgNewTextDragEnd) return CreateTextFromRect(node, record, parameter);
+    // The text block's turns end here: the block's own (2173) and the shape's (2163).
+    if (record && record->id == kMsgTextRotateDragEnd) return TextRotateDragDone(node, record, parameter);
+    if (record && record->id == kMsgRotateDragEnd) return RotateDragDone(node, record, parameter);
     WORD result = 0;
     if (HandleTextBlockToolMessage(node, record, parameter, &result)) return result;  // the text block's drags end
     return PassToNextHandler(node, record, parameter);

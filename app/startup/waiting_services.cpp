@@ -131,7 +131,6 @@ const WaitingSlot kWaiting[] = {
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
     {"StampServices", 0, "DragCurrentMaster", "stencils"},
-    {"TextRotateServices", 0, "ModifyTextAngle", "drawing windows"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "windows"},

@@ -1,5 +1,4 @@
 #include "drawwin/tools/rotation_tool.h"
-#include "core/base/service_tables.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/text_block_change.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
@@ -320,9 +320,6 @@ const MessageMapEntry kPinMap[] = {
     MapEnd(),
 };
 
-const TextRotateServices* g_text = nullptr;
-PLEXA_SERVICE_TABLE(TextRotateServices, g_text);
-
 template <typename Record>
 ErrorCode PushDrag(const MouseTrackState* track, DrawingViewRecord* view, WORD kind, DWORD end) {
     Record r{};
@@ -387,14 +384,16 @@ WORD RotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     return RunCommand(c.view->viewWindow, kCmdRotate, &r);
 }
 
-void RegisterTextRotateServices(const TextRotateServices* services) { g_text = services; }
-
 WORD TextRotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<RotateDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
-    if (!g_text || !g_text->ModifyTextAngle) return 0;
-    return g_text->ModifyTextAngle(c.view->viewWindow, c.drag->tail.shapeId,
-                                   c.drag->tail.angleDegrees * kCommitPi / 180);
+    // The text block turns to the angle on the page through Modify Text Block.
+    TextBlockChange change{};
+    change.length = sizeof change;
+    change.shape = c.drag->tail.shapeId;
+    change.flags = kTextBlockAngle;
+    change.angle = c.drag->tail.angleDegrees * kCommitPi / 180;
+    return RunCommand(c.view->viewWindow, kCmdModifyTextBlock, &change);
 }
 
 WORD RotationToolEnd(HandlerNode* node, MessageRecord* record, void* parameter) {

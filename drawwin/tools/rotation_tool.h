@@ -12,7 +12,7 @@
 #include "shell/tracking/mouse_tracking.h"
 
 constexpr WORD kDragRotateShape = 102, kDragMovePin = 103, kDragRotateText = 108;
-constexpr DWORD kMsgRotateDragEnd = 2163, kMsgPinDragEnd = 2164;
+constexpr DWORD kMsgRotateDragEnd = 2163, kMsgPinDragEnd = 2164, kMsgTextRotateDragEnd = 2173;
 constexpr ErrorCode kErrNoOutlineForRotate = 8306;
 
 #pragma pack(push, 1)
@@ -47,13 +47,6 @@ struct PinDragRecord {
 double RotateSnapStep(int distance, int pixelsPerInch);
 // The angle rounded to the step (0: none) and brought into (-180, 180].
 double SnapShownAngle(double degrees, double step);
-
-// What ends a text block's turn: Modify Text Block (1194) on the window
-// with the shape and its new text angle, from the text block tool.
-struct TextRotateServices {
-    ErrorCode (*ModifyTextAngle)(HWND window, WORD shape, double radians);
-};
-void RegisterTextRotateServices(const TextRotateServices* services);
 
 WORD RotationToolHover(HandlerNode* node, MessageRecord* record, void* parameter);      // 2071
 WORD RotationToolDragBegun(HandlerNode* node, MessageRecord* record, void* parameter);  // 2085-2087

@@ -1,4 +1,5 @@
 #include "drawwin/tools/rotation_tool.h"
+#include "drawwin/tools/text_block_change.h"
 
 #include <cmath>
 #include <cstring>
@@ -34,16 +35,6 @@ TEST(RotateSnap, AnglesAreShownInTheHalfOpenTurnUpTo180) {
     for (const auto& r : rows) EXPECT_NEAR(SnapShownAngle(r.in, r.step), r.out, 1e-9) << r.in << " by " << r.step;
 }
 
-struct TextTurn {
-    WORD shape = 0;
-    double radians = 0;
-    int runs = 0;
-} g_turn;
-ErrorCode FakeModify(HWND, WORD shape, double radians) {
-    g_turn = {shape, radians, g_turn.runs + 1};
-    return 0;
-}
-const TextRotateServices kTextTurns = {&FakeModify};
 
 class RotationToolTest : public ToolTest {
 protected:
@@ -172,8 +163,8 @@ TEST_F(RotationToolTest, ATextBlockTurnsAboutTheTextPinAndEndsInModifyTextBlock)
     }
     ReleaseSheetCursor(&c);
     view->snapFlags = 0;
-    g_turn = TextTurn{};
-    RegisterTextRotateServices(&kTextTurns);
+    tool_test::g_commands.clear();
+    tool_test::RecordCommandRuns<kCmdModifyTextBlock, sizeof(TextBlockChange)>();
     RotateDragRecord d = Start<RotateDragRecord>(kDragRotateText, 2);
     EXPECT_NEAR(d.tail.angleDegrees, 30, 1e-8);
     EXPECT_NEAR(d.tail.pinX, pin.x - 0.5, 1e-9);
@@ -182,10 +173,14 @@ TEST_F(RotationToolTest, ATextBlockTurnsAboutTheTextPinAndEndsInModifyTextBlock)
     EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
     MessageRecord r{window, 2173, nullptr};
     EXPECT_EQ(TextRotateDragDone(nullptr, &r, &d), 0);
-    RegisterTextRotateServices(nullptr);
-    EXPECT_EQ(g_turn.runs, 1);
-    EXPECT_EQ(g_turn.shape, 1);
-    EXPECT_NEAR(g_turn.radians, 3.141592653589793 / 6, 1e-9);
+    SetCommandHandler(kCmdModifyTextBlock, nullptr);
+    ASSERT_EQ(tool_test::g_commands.size(), 1u) << "one Modify Text Block";
+    TextBlockChange change;
+    std::memcpy(&change, tool_test::g_commands[0].operand.data(), sizeof change);
+    EXPECT_EQ(change.length, 46);
+    EXPECT_EQ(change.shape, 1);
+    EXPECT_EQ(change.flags, kTextBlockAngle);
+    EXPECT_NEAR(double(change.angle), 3.141592653589793 / 6, 1e-9);
 }
 
 TEST_F(RotationToolTest, ALineIsTurnedByItsEnds) {
