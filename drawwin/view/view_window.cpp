@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
 #include "platform/kernel/handles.h"
@@ -260,6 +261,7 @@ int GetForegroundPage(HWND window, WORD* page) {
 
 void DestroyViewRecord(DrawingViewRecord* view) {
     if (!view) return;
+    ReleaseConnectorSource(view);
     if (view->shownSheetRef) UnloadView(view);
     if (view->doc.next) DetachWindowFromDocument(&view->doc);
     else if (view->doc.sheet) ReleaseBlock(&view->doc.sheet, nullptr, 0);

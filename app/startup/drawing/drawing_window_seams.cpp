@@ -14,6 +14,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/commands/align_shapes.h"
 #include "drawwin/commands/format_painter.h"
 #include "drawwin/commands/guide_commands.h"
@@ -213,7 +214,10 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetConnectorMaster = &GetConnectorMaster;
 }
 
-void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
+void FillDrawingSelectionCommands(SelectionCommandServices* s) {
+    FillTextEditSelectionCommands(s);
+    s->DropConnector = &DropConnectorBetweenShapes;  // Connect Shapes' built-in connector
+}
 
 void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
@@ -223,6 +227,7 @@ void InstallDrawingWindowSeams() {
     JoinSelection();
     JoinEditCommands();  // Clear, Select All, Select Special and the edit bodies
     JoinToolCommands();  // Move Objects
+    JoinConnectionTools();  // the connector, connection point and crop tools, control handle drags
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides

@@ -6,6 +6,8 @@
 #include "stencil/icon_editor_window.h"
 #include "stencil/stencil_links.h"
 #include "drawwin/glue/master_source.h"
+#include "drawwin/tools/connector_tool.h"
+#include "stencil/master_drag_drop.h"
 #include "ole/master_drag_drop.h"
 #include "stencil/stencil_window.h"
 
@@ -23,6 +25,8 @@ DWORD IsStencilMasterSource(DWORD window) {
 }
 const MasterDataServices kMasterData = {&IsStencilMasterSource, &GetMasterDragDataObject, &CreateDocumentMasterDataObject,
                                         &NotifyMasterDragSource};
+// A connector drawn without a master source drops the current master between its ends.
+const ConnectorDropServices kConnectorDrop = {&DropObjectBetweenPoints};
 
 }  // namespace
 
@@ -37,4 +41,5 @@ void InstallStencilSeams() {
     // The icon editor's module: its commands at step 2009.
     RegisterModuleCreator(kModuleIconEditor, &CreateIconEditorModule);
     RegisterMasterDataServices(&kMasterData);
+    RegisterConnectorDropServices(&kConnectorDrop);
 }
