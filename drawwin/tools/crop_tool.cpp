@@ -206,9 +206,20 @@ ErrorCode CropPlace(DrawingViewRecord* view, const CropDragTail& t, SnapResult g
     InitSheetCursor(&c, view->shownSheetRef, 0);
     double rx = 0.5, ry = 0.5;
     GlueList list{};
+    TransformRow row{};
     ErrorCode e = SeekSheet(&c, t.shape);
-    if (!e) e = GetCellWidthRatio(&c, t.shape, kSectionSingleRows, kTransformRow, 4, &rx);
-    if (!e) e = GetCellHeightRatio(&c, t.shape, kSectionSingleRows, kTransformRow, 5, &ry);
+    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, kTransformRow, reinterpret_cast<BYTE*>(&row), sizeof row, nullptr, nullptr);
+    // A local pin that is no multiple of the size (a plain number) keeps its
+    // place by the ratio of the values.
+    auto ratio = [&](bool width, double* out) {
+        const ErrorCode r = width ? GetCellWidthRatio(&c, t.shape, kSectionSingleRows, kTransformRow, kCellLocPinX, out)
+                                  : GetCellHeightRatio(&c, t.shape, kSectionSingleRows, kTransformRow, kCellLocPinY, out);
+        if (r == 0) return;
+        ClearErrorTrace();
+        const double size = width ? row.Width.value : row.Height.value, pin = width ? row.LocPinX.value : row.LocPinY.value;
+        *out = size != 0 && std::isfinite(pin / size) ? pin / size : 0.5;
+    };
+    if (!e) ratio(true, &rx), ratio(false, &ry);
     if (!e && GetShapeGlueFlags(&c, &list) != 0) {
         ClearErrorTrace();
         list.count = 0;
@@ -280,30 +291,33 @@ bool Finite(const CropPanParams& p) {
 
 }  // namespace
 
+// Both steps work on copies: the tail is a packed record.
 void PanImageStep(double pointerX, double pointerY, CropDragTail* t) {
-    CropBox& i = t->image;
-    const CropBox& f = t->frame;
+    CropBox i = t->image;
+    const CropBox f = t->frame;
+    const double mx = t->marginX, my = t->marginY;
     const double w = i.right - i.left, h = i.top - i.bottom;
     i.left = pointerX - t->grabX, i.bottom = pointerY - t->grabY;
-    auto shiftX = [&](double dx) { i.left += dx; };
-    auto shiftY = [&](double dy) { i.bottom += dy; };
-    if (i.left + w < f.right - t->marginX) shiftX(f.right - t->marginX - (i.left + w));
-    if (i.left > f.left + t->marginX) shiftX(f.left + t->marginX - i.left);
-    if (i.bottom + h < f.top - t->marginY) shiftY(f.top - t->marginY - (i.bottom + h));
-    if (i.bottom > f.bottom + t->marginY) shiftY(f.bottom + t->marginY - i.bottom);
+    if (i.left + w < f.right - mx) i.left = f.right - mx - w;
+    if (i.left > f.left + mx) i.left = f.left + mx;
+    if (i.bottom + h < f.top - my) i.bottom = f.top - my - h;
+    if (i.bottom > f.bottom + my) i.bottom = f.bottom + my;
     i.right = i.left + w, i.top = i.bottom + h;
+    t->image = i;
 }
 
 void CropFrameStep(double x, double y, CropDragTail* t) {
-    const CropBox& i = t->image;
-    CropBox& f = t->frame;
-    x = std::clamp(x, std::min(i.left, i.right) - t->marginX, std::max(i.left, i.right) + t->marginX);
-    y = std::clamp(y, std::min(i.bottom, i.top) - t->marginY, std::max(i.bottom, i.top) + t->marginY);
+    const CropBox i = t->image;
+    CropBox f = t->frame;
+    const double mx = t->marginX, my = t->marginY;
+    x = std::clamp(x, std::min(i.left, i.right) - mx, std::max(i.left, i.right) + mx);
+    y = std::clamp(y, std::min(i.bottom, i.top) - my, std::max(i.bottom, i.top) + my);
     const WORD h = t->handle;
     if (MovesLeft(h)) f.left = std::min(x, f.right - kMinCropSize);
     if (MovesRight(h)) f.right = std::max(x, f.left + kMinCropSize);
     if (MovesBottom(h)) f.bottom = std::min(y, f.top - kMinCropSize);
     if (MovesTop(h)) f.top = std::max(y, f.bottom + kMinCropSize);
+    t->frame = f;
 }
 
 const MessageMapEntry* CropTrackerMap() { return kTrackerMap; }

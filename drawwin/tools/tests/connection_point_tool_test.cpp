@@ -184,16 +184,8 @@ TEST_F(ConnectionPointToolTest, ADragEndsInModifyConnectOrMoveConnectionPoints) 
         ConnectionPointDragRecord d{};
         d.head.track.size = sizeof d;
         d.head.kind = kDragConnectionPoint;
-        d.head.source = d.head.target = window;
         const POINT press = Window(1.5, 1.5), over = Window(2.5, 2.0);
-        d.head.sourceX = press.x, d.head.sourceY = press.y;
-        d.head.targetX = press.x, d.head.targetY = press.y;
-        MessageRecord r{window, kMsgDragEnter, nullptr};
-        ASSERT_EQ(ViewDragEnter(nullptr, &r, &d), 0);
-        ASSERT_EQ(SendObjectMessage(window, kMsgDragShow, &d), 0);
-        d.head.targetX = over.x, d.head.targetY = over.y;
-        ASSERT_EQ(SendObjectMessage(window, kMsgDragOver, &d), 0);
-        ASSERT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
+        RunTrackerDrag(&d.head, press, over);
         MessageRecord end{window, kMsgConnectionPointEnd, nullptr};
         ASSERT_EQ(ConnectionPointDragEnd(nullptr, &end, &d), 0);
         ASSERT_EQ(g_commands.size(), 1u) << selected;
