@@ -27,6 +27,12 @@
 #include "model/structure/model_undo.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/region.h"
+#include "render/foreign_objects.h"
+#include "ui/app_palette.h"
+#include "ui/text_fitting.h"
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
 #include "sheet/section_map.h"
@@ -40,6 +46,7 @@ constexpr SHORT kLine = 0;
 constexpr WORD kCursorCropIdle = 10019, kCursorCropping = 10049;
 constexpr WORD kTransformRow = 1, kImageRow = 9;
 constexpr DWORD kPropResultFlag8 = 8;
+constexpr ErrorCode kErrNoPanPicture = 8309;
 
 const MouseTrackState* Track(void* parameter) { return static_cast<const MouseTrackState*>(parameter); }
 
@@ -75,6 +82,57 @@ void DrawOutline(DrawingViewRecord* view, const void* tail) {
     }
     const POINT k[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {r.left, r.top}};
     Polyline(dc, k, 5);
+}
+
+// Pan: the picture copied at the image's place, clipped to the frame; each
+// move overwrites it and the command repaints.
+void DrawPicture(DrawingViewRecord* view, const CropDragTail& t) {
+    HDC dc = view->dragDC;
+    const RECT frame = BoxToDevice(view, t.frame), image = t.device;
+    const POINT offset = t.pictureOffset;
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, frame.left, frame.top, frame.right, frame.bottom);
+    BitBlt(dc, image.left - offset.x, image.top - offset.y, image.right - image.left + 1 + 2 * offset.x,
+           image.bottom - image.top + 1 + 2 * offset.y, t.pictureDC, 0, 0, SRCCOPY);
+    RestoreDC(dc, saved);
+}
+
+void DrawFeedback(DrawingViewRecord* view, const CropDragTail& t) {
+    if (t.pictureDC) DrawPicture(view, t);
+    else DrawOutline(view, &t);
+}
+
+void FreePicture(CropDragTail* t) {
+    if (t->pictureDC) DeleteDC(t->pictureDC);
+    if (t->pictureBitmap) DeleteObject(t->pictureBitmap);
+    t->pictureDC = t->pictureBitmap = 0;
+}
+
+// The image drawn once into a bitmap of the image widened by the margins:
+// of the display's depth when that stays under the limit, else monochrome.
+// 8309 when neither can be made; the pan then draws outlines.
+ErrorCode MakePanPicture(DrawingViewRecord* view, CropDragTail* t) {
+    const CropBox wide{t->image.left - t->marginX, t->image.top + t->marginY, t->image.right + t->marginX,
+                       t->image.bottom - t->marginY};
+    const RECT r = BoxToDevice(view, wide), image = BoxToDevice(view, t->image);
+    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    HBITMAP bitmap = FitsBitmapLimit(w, h)    ? CreateCompatibleBitmap(view->dragDC, w, h)
+                     : IsAreaUnderLimit(w, h) ? CreateBitmap(w, h, 1, 1, nullptr)
+                                              : 0;
+    HDC dc = bitmap ? CreateMemoryDC(view->dragDC) : 0;
+    if (!bitmap || !dc) {
+        if (bitmap) DeleteObject(bitmap);
+        return ReportError(kErrNoPanPicture, nullptr, kLine + __LINE__);
+    }
+    t->pictureDC = dc, t->pictureBitmap = bitmap;
+    SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    const POINT at{image.left - r.left, image.top - r.top};
+    t->pictureOffset = at;
+    const int iw = image.right - image.left, ih = image.bottom - image.top;
+    const POINT polygon[5] = {{at.x, at.y + ih}, {at.x + iw, at.y + ih}, {at.x + iw, at.y}, {at.x, at.y}, {at.x, at.y + ih}};
+    if (PlayForeignPicture(dc, view->shownSheetRef, t->shape, polygon) != 0) ClearErrorTrace();
+    return 0;
 }
 
 // The pointer of the drag on the page: snapped for a crop.
@@ -152,7 +210,8 @@ WORD Begin(HandlerNode*, MessageRecord* record, void* parameter) {
     d->head.targetX = d->head.sourceX, d->head.targetY = d->head.sourceY;
     Step(view, d, nullptr);
     d->head.targetX = x, d->head.targetY = y;
-    DrawOutline(view, &t);
+    if (t.command == kCmdPanObject && MakePanPicture(view, &t) != 0) FreePicture(&t);
+    DrawFeedback(view, t);
     if (t.command == kCmdCropObject) {
         ShowStatusPrompt(2, kPromptWidth);
         ShowStatusPrompt(4, kPromptHeight);
@@ -167,14 +226,16 @@ WORD Move(HandlerNode*, MessageRecord* record, void* parameter) {
     if (!d) return 0;
     const CropDragTail drawn = d->tail;
     Step(view, d, nullptr);
-    DrawOutline(view, &drawn);
-    DrawOutline(view, &d->tail);
+    if (!drawn.pictureDC) DrawOutline(view, &drawn);
+    DrawFeedback(view, d->tail);
     return 0;
 }
 
 WORD Scrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = nullptr;
-    if (CropDragRecord* d = DragOf(record, parameter, &view)) DrawClippedToVisible(view, d->head, &DrawOutline, &d->tail);
+    CropDragRecord* d = DragOf(record, parameter, &view);
+    if (d && d->tail.pictureDC) DrawPicture(view, d->tail);
+    else if (d) DrawClippedToVisible(view, d->head, &DrawOutline, &d->tail);
     return 0;
 }
 
@@ -182,7 +243,8 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = nullptr;
     CropDragRecord* d = DragOf(record, parameter, &view);
     if (!view) return 0;
-    if (d) DrawOutline(view, &d->tail);
+    if (d && !d->tail.pictureDC) DrawOutline(view, &d->tail);
+    if (d) FreePicture(&d->tail);
     EndToolTracker(node, view);
     return 0;
 }

@@ -203,7 +203,9 @@ protected:
         d.tail.shape = 1;
         d.tail.handle = handle;
         d.tail.command = kind == kDragCrop ? kCmdCropObject : kCmdPanObject;
+        onShown = [&] { picture = d.tail.pictureDC != 0 && d.tail.pictureBitmap != 0; };
         RunTrackerDrag(&d.head, press, over);
+        EXPECT_EQ(+d.tail.pictureDC, 0u) << "the picture goes with the tracker";
         MessageRecord end{window, kind == kDragCrop ? kMsgCropEnd : kMsgPanImageEnd, nullptr};
         EXPECT_EQ(CropDragEnd(nullptr, &end, &d), 0);
         CropPanParams p{};
@@ -215,10 +217,12 @@ protected:
         g_commands.clear();
         return p;
     }
+    bool picture = false;
 };
 
 TEST_F(CropDragTest, ACropPastAQuarterStopsThereAndKeepsThePinAtItsRatio) {
     const CropPanParams p = Drag(kDragCrop, 5, {4, 1}, {10, 1});
+    EXPECT_FALSE(picture) << "a crop draws outlines";
     EXPECT_EQ(+p.length, 124);
     EXPECT_EQ(+p.shape, 1);
     EXPECT_DOUBLE_EQ(+p.frame.right, 5);  // the image's right edge plus a quarter of its width
@@ -231,6 +235,7 @@ TEST_F(CropDragTest, ACropPastAQuarterStopsThereAndKeepsThePinAtItsRatio) {
 
 TEST_F(CropDragTest, APanMovesTheImageNotTheFrame) {
     const CropPanParams p = Drag(kDragPanImage, 0, {2, 1}, {100, 1});
+    EXPECT_TRUE(picture) << "a pan shows the image drawn once into a bitmap";
     EXPECT_NEAR(+p.image.left, 1, 1e-9);  // a quarter of the frame uncovered, no more
     EXPECT_NEAR(+p.image.right, 5, 1e-9);
     EXPECT_DOUBLE_EQ(+p.frame.left, 0);
