@@ -19,6 +19,8 @@
 #include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/move_size_object.h"
 #include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/tools/tool_install.h"
+#include "shell/commands/edit_commands.h"
 #include "drawwin/view/shape_order.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -492,3 +494,61 @@ TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) 
 }
 
 }  // namespace
+
+// The connection point tool as the started program runs it: Ctrl+click on
+// the selected box adds a point there and selects it, a drag moves it, and
+// Clear deletes it.
+TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    view->toolMode = kToolBitConnectionPoint;
+    ASSERT_EQ(InstallTool(view), 0);
+    view->connectDisplay = 1;
+    Pump();
+    const std::vector<double> b = Cells(box);
+    const double left = b[0] - b[4], bottom = b[1] - b[5];
+    auto points = [&] {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::vector<std::pair<double, double>> out;
+        for (WORD row = 0; SeekSheetCell(&c, box, kSectionConnections, row, kNoCell) == 0; ++row) {
+            BYTE cells[18] = {};
+            EXPECT_EQ(GetRowWithInheritance(&c, kSectionConnections, row, cells, sizeof cells, nullptr, nullptr), 0);
+            double x, y;
+            std::memcpy(&x, cells + 1, 8);
+            std::memcpy(&y, cells + 10, 8);
+            out.push_back({x, y});
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    };
+    const size_t before = points().size();
+    Click(Window(b[0], b[1]));  // selects the box
+    const POINT at = Window(left + 0.25 * b[2], bottom + 0.25 * b[3]);
+    Key(VK_CONTROL, true);
+    Click(at);
+    Key(VK_CONTROL, false);
+    const auto added = points();
+    ASSERT_EQ(added.size(), before + 1);
+    PagePoint page{};
+    WindowToPage(view, &at, &page);
+    EXPECT_NEAR(added.back().first, page.x - left, 2 * Pixel());
+    EXPECT_NEAR(added.back().second, page.y - bottom, 2 * Pixel());
+    ASSERT_NE(SelectionHeaderOf(view->selectionRef), nullptr);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->connectionPoints, 1) << "the new point is selected";
+    // A drag of the point moves it to the pointer (Modify Connect).
+    const POINT to = Window(left + 0.5 * b[2], bottom + 0.4 * b[3]);
+    Drag(at, to);
+    PagePoint dropped{};
+    WindowToPage(view, &to, &dropped);
+    const auto moved = points();
+    ASSERT_EQ(moved.size(), before + 1);
+    EXPECT_NEAR(moved.back().first, dropped.x - left, 2 * Pixel());
+    EXPECT_NEAR(moved.back().second, dropped.y - bottom, 2 * Pixel());
+    // Clear deletes the selected point.
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->connectionPoints, 1);
+    EXPECT_EQ(RunCommand(window, kCmdViewClear, nullptr), 0);
+    Pump();
+    EXPECT_EQ(points().size(), before);
+}

@@ -15,6 +15,7 @@
 #include "formula/recalc/store_standard_formula.h"
 #include "formula/values/value_record.h"
 #include "formula/values/vocabulary.h"
+#include "model/commands/geometry_row_commands.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -240,7 +241,7 @@ struct ActionParts {
 ActionParts PartsOf(ActionContext* context, void* parameter) {
     ActionParts p;
     if (context->undoUnit) GetUndoLog(context->undoUnit, context->targetRecord[0], &p.log);
-    p.store = DocumentSheetStore(context->document);
+    p.store = GeometryCommandStore(context);  // the selection's page, else the document's sheets
     if (parameter) {
         p.record = static_cast<const BYTE*>(parameter);
         WORD size = 0;
