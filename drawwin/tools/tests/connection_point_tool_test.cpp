@@ -145,7 +145,9 @@ TEST_F(ConnectionPointToolTest, CtrlClickAddsAPointAtTheSnappedPlaceAndNamesIt) 
     const POINT at = Window(2.5, 1.5);
     track.x = track.pressX = at.x, track.y = track.pressY = at.y;
     track.keys = kTrackKeyCtrl;
-    ASSERT_TRUE(AddConnectionPointAtClick(view, &track));
+    track.button = 0;
+    MessageRecord click{window, 2077, nullptr};
+    ASSERT_EQ(ConnectionPointClick(nullptr, &click, &track), 0);
     ASSERT_EQ(g_commands.size(), 1u);
     ConnectionPointParams p;
     std::memcpy(&p, g_commands[0].operand.data(), sizeof p);
@@ -161,6 +163,11 @@ TEST_F(ConnectionPointToolTest, CtrlClickAddsAPointAtTheSnappedPlaceAndNamesIt) 
     ASSERT_EQ(Points(1).size(), 2u);
     EXPECT_EQ(view->hitConnection, 1);
     EXPECT_NEAR(Points(1)[1][0], page.x - 1, 1e-9);
+    EXPECT_EQ(Header().connectionPoints, 1) << "the new point is left selected";
+    int count = 0;
+    SelectedConnectionPoint selected{};
+    ASSERT_EQ(SelectedConnectionPoints(view->selectionRef, &selected, 1, &count), 0);
+    EXPECT_EQ(selected.row, 1);
     // Without Ctrl, or with the points hidden, the rule does not apply.
     track.keys = 0;
     EXPECT_FALSE(AddConnectionPointAtClick(view, &track));

@@ -207,6 +207,25 @@ TEST_F(ConnectorToolTest, EachRouteStyleShowsItsRoute) {
     }
 }
 
+// Hovering: over a connection point the connector starts there (marked);
+// elsewhere the hit is what lies under the pointer.
+TEST_F(ConnectorToolTest, HoverMarksAPointToBeginAt) {
+    struct Case {
+        double x, y;
+        WORD kind;
+        bool marked;
+    } cases[] = {{6, 2, kDragConnector, true}, {6.2, 2.5, kDragConnector, false}, {3.5, 7, kDragConnector, false}};
+    for (const Case& c : cases) {
+        MouseTrackState track{};
+        const POINT at = Window(c.x, c.y);
+        track.x = at.x, track.y = at.y;
+        MessageRecord r{window, 2071, nullptr};
+        ASSERT_EQ(ConnectorHover(nullptr, &r, &track), 0);
+        EXPECT_EQ(view->hitKind, c.kind) << c.x << " " << c.y;
+        EXPECT_EQ(view->trackRectShown != 0, c.marked) << c.x << " " << c.y;
+    }
+}
+
 TEST_F(ConnectorToolTest, WithoutAMasterSourceTheCurrentMasterGoesBetween) {
     view->connectorData = nullptr;
     RegisterConnectorDropServices(&kBetween);
