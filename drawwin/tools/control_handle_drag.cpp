@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "controlbars/popup_tip.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/selection_readout.h"
@@ -86,6 +87,10 @@ WORD Begin(HandlerNode*, MessageRecord* record, void* parameter) {
     if (!view) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
     if (!d) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     if (!view->dragDC) return ReportError(kErrNoFeedbackDC, nullptr, kLine + __LINE__);
+    if (view->tipShape != 0xFFFF || view->tipRow != 0xFFFF) {  // the control's hover tip
+        CloseTipPopup();
+        view->tipShape = view->tipRow = 0xFFFF;
+    }
     ControlDragTail& t = d->tail;
     t.operand.size = sizeof t.operand;
     t.operand.sheet = view->hitShape;
