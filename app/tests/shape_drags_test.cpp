@@ -552,3 +552,43 @@ TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
     Pump();
     EXPECT_EQ(points().size(), before);
 }
+
+// The connector tool as the started program runs it: a drag from a box's
+// connection point to an empty place drops the built-in connector (Drop On
+// Page, recorded here) glued to the point at its begin and free at its end.
+TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 1.0, 0.5, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    view->connectDisplay = 1;
+    view->toolMode = kToolBitConnector;
+    ASSERT_EQ(InstallTool(view), 0);
+    EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
+    Pump();
+    started_drawing::g_ran.clear();
+    const CommandHandler saved = SetCommandHandler(1246, &started_drawing::Record<1246, 158>);
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    SetCommandPropertyRecord(1246, &kRecorded);
+    const std::vector<double> b = Cells(box);
+    const POINT point = Window(b[0] - b[4] + b[2], b[1] - b[5] + 0.5 * b[3]);
+    const POINT empty = Window(b[0] - b[4] + b[2] + 1.5, b[1] - b[5] - 1.5);
+    Drag(point, empty);
+    SetCommandHandler(1246, saved);
+    ASSERT_EQ(started_drawing::g_ran.size(), 1u);
+    const started_drawing::Ran& r = started_drawing::g_ran[0];
+    EXPECT_EQ(r.At<WORD>(0), 158);
+    EXPECT_NE(r.At<DWORD>(2), 0u) << "the master's data object";
+    EXPECT_EQ(r.At<WORD>(6), 1) << "a connector";
+    EXPECT_EQ(r.At<WORD>(28 + 8), kSnapConnection) << "the begin glued to the point";
+    EXPECT_EQ(r.At<WORD>(28 + 10), box);
+    EXPECT_EQ(r.At<WORD>(84 + 8), kSnapFree) << "the end free";
+    view->toolMode = kToolBitPointer;
+    ASSERT_EQ(InstallTool(view), 0);
+    EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
+}

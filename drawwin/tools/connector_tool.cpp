@@ -428,8 +428,9 @@ void UpdateConnectorSource(DrawingViewRecord* view) {
     if (connector && view->connectorData) return;
     ReleaseConnectorSource(view);
     if (!connector || !view->shownSheetRef) return;
+    // The master selected in a stencil window when it is a single shape, else the built-in connector.
     IMasterSource* source = nullptr;
-    if (NewSheetCOMObject(view->shownSheetRef, kMasterSourceCurrent, &source) == 0) view->connectorData = source;
+    if (NewSheetCOMObject(view->shownSheetRef, kMasterSourceBuiltIn, &source) == 0) view->connectorData = source;
     else ClearErrorTrace();
 }
 
