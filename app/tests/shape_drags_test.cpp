@@ -152,6 +152,14 @@ protected:
         DeviceToWindow(view, &device, &w);
         return w;
     }
+    // A connection point at the fractions of the shape's size.
+    void AddPointAt(WORD shape, double fx, double fy) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&c, shape, &row, fx, fy, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
     // One pixel in inches.
     double Pixel() { return 1.01 / (Window(1, 0).x - Window(0, 0).x); }
 };
@@ -245,13 +253,7 @@ TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarked) {
     const WORD box = FindShape(5), line = FindShape(4);
     ASSERT_NE(box, 0);
     ASSERT_NE(line, 0);
-    {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD row = 0;
-        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 0.75, 0.75, nullptr), 0);
-        ReleaseSheetCursor(&c);
-    }
+    AddPointAt(box, 0.75, 0.75);
     view->glueFlags = kDefaultGlueState;  // guides and connection points
     view->connectDisplay = 1;
     for (bool onPoint : {false, true}) {
@@ -559,13 +561,7 @@ TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
 TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     const WORD box = FindShape(5);
     ASSERT_NE(box, 0);
-    {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD row = 0;
-        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 1.0, 0.5, nullptr), 0);
-        ReleaseSheetCursor(&c);
-    }
+    AddPointAt(box, 1.0, 0.5);
     view->connectDisplay = 1;
     view->toolMode = kToolBitConnector;
     ASSERT_EQ(InstallTool(view), 0);
