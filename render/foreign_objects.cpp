@@ -115,6 +115,13 @@ bool IsScreen(const RenderContext* ctx) { return !(ctx->deviceFlags & (kDeviceCo
 }  // namespace
 
 void RegisterForeignPictureServices(const ForeignPictureServices* services) { g_pictures = services; }
+
+ErrorCode PlayForeignPicture(HDC dc, BlockRef* store, WORD shape, const POINT image[5]) {
+    ForeignObjectInfo info{};
+    if (ErrorCode e = ReadForeignObjectInfo(store, shape, &info)) return e;
+    PlayPicture(dc, info, image);
+    return 0;
+}
 PLEXA_SERVICE_TABLE(ForeignPictureServices, g_pictures);
 
 XformRecord MakeXformRecordFromRow(const TransformRow& row) { return XformFromTransformRow(row); }

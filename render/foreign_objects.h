@@ -53,6 +53,9 @@ void RegisterForeignPictureServices(const ForeignPictureServices* services);
 
 // 2 when the sheet is not a foreign object.
 ErrorCode ReadForeignObjectInfo(BlockRef* store, WORD shape, ForeignObjectInfo* out);
+// Plays the object's picture into the closed image polygon (device units of
+// the context), its placeholder when it cannot be played.
+ErrorCode PlayForeignPicture(HDC dc, BlockRef* store, WORD shape, const POINT image[5]);
 ErrorCode DrawForeignObject(RenderContext* ctx, BlockRef* store, WORD shape, INT shadowX, INT shadowY,
                             bool outlineOnly);
 // The render walk's entry (flags bit 0: outline only).

@@ -19,6 +19,8 @@
 #include "drawwin/tools/drag_picture.h"
 #include "drawwin/tools/move_size_object.h"
 #include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/tools/tool_install.h"
+#include "shell/commands/edit_commands.h"
 #include "drawwin/view/shape_order.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -153,6 +155,14 @@ protected:
         DeviceToWindow(view, &device, &w);
         return w;
     }
+    // A connection point at the fractions of the shape's size.
+    void AddPointAt(WORD shape, double fx, double fy) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&c, shape, &row, fx, fy, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
     // One pixel in inches.
     double Pixel() { return 1.01 / (Window(1, 0).x - Window(0, 0).x); }
     // The glue record of the line's end point; kind 0 when it is free.
@@ -254,13 +264,7 @@ TEST_F(ShapeDrags, ALinesEndOverAConnectionPointIsMarkedAndGlued) {
     const WORD box = FindShape(5), line = FindShape(4);
     ASSERT_NE(box, 0);
     ASSERT_NE(line, 0);
-    {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        WORD row = 0;
-        ASSERT_EQ(AddConnectionPointAt(&c, box, &row, 0.75, 0.75, nullptr), 0);
-        ReleaseSheetCursor(&c);
-    }
+    AddPointAt(box, 0.75, 0.75);
     view->glueFlags = kDefaultGlueState;  // guides and connection points
     view->connectDisplay = 1;
     for (bool onPoint : {false, true}) {
@@ -604,3 +608,95 @@ TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) 
 }
 
 }  // namespace
+
+// The connection point tool as the started program runs it: Ctrl+click on
+// the selected box adds a point there and selects it, a drag moves it, and
+// Clear deletes it.
+TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    view->toolMode = kToolBitConnectionPoint;
+    ASSERT_EQ(InstallTool(view), 0);
+    view->connectDisplay = 1;
+    Pump();
+    const std::vector<double> b = Cells(box);
+    const double left = b[0] - b[4], bottom = b[1] - b[5];
+    auto points = [&] {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::vector<std::pair<double, double>> out;
+        for (WORD row = 0; SeekSheetCell(&c, box, kSectionConnections, row, kNoCell) == 0; ++row) {
+            BYTE cells[18] = {};
+            EXPECT_EQ(GetRowWithInheritance(&c, kSectionConnections, row, cells, sizeof cells, nullptr, nullptr), 0);
+            double x, y;
+            std::memcpy(&x, cells + 1, 8);
+            std::memcpy(&y, cells + 10, 8);
+            out.push_back({x, y});
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return out;
+    };
+    const size_t before = points().size();
+    Click(Window(b[0], b[1]));  // selects the box
+    const POINT at = Window(left + 0.25 * b[2], bottom + 0.25 * b[3]);
+    Key(VK_CONTROL, true);
+    Click(at);
+    Key(VK_CONTROL, false);
+    const auto added = points();
+    ASSERT_EQ(added.size(), before + 1);
+    PagePoint page{};
+    WindowToPage(view, &at, &page);
+    EXPECT_NEAR(added.back().first, page.x - left, 2 * Pixel());
+    EXPECT_NEAR(added.back().second, page.y - bottom, 2 * Pixel());
+    ASSERT_NE(SelectionHeaderOf(view->selectionRef), nullptr);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->connectionPoints, 1) << "the new point is selected";
+    // A drag of the point moves it to the pointer (Modify Connect).
+    const POINT to = Window(left + 0.5 * b[2], bottom + 0.4 * b[3]);
+    Drag(at, to);
+    PagePoint dropped{};
+    WindowToPage(view, &to, &dropped);
+    const auto moved = points();
+    ASSERT_EQ(moved.size(), before + 1);
+    EXPECT_NEAR(moved.back().first, dropped.x - left, 2 * Pixel());
+    EXPECT_NEAR(moved.back().second, dropped.y - bottom, 2 * Pixel());
+    // Clear deletes the selected point.
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->connectionPoints, 1);
+    EXPECT_EQ(RunCommand(window, kCmdViewClear, nullptr), 0);
+    Pump();
+    EXPECT_EQ(points().size(), before);
+}
+
+// The connector tool as the started program runs it: a drag from a box's
+// connection point to an empty place drops the built-in connector (Drop On
+// Page, recorded here) glued to the point at its begin and free at its end.
+TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    AddPointAt(box, 1.0, 0.5);
+    view->connectDisplay = 1;
+    view->toolMode = kToolBitConnector;
+    ASSERT_EQ(InstallTool(view), 0);
+    EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
+    Pump();
+    started_drawing::g_ran.clear();
+    const CommandHandler saved = SetCommandHandler(1246, &started_drawing::Record<1246, 158>);
+    static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
+    SetCommandPropertyRecord(1246, &kRecorded);
+    const std::vector<double> b = Cells(box);
+    const POINT point = Window(b[0] - b[4] + b[2], b[1] - b[5] + 0.5 * b[3]);
+    const POINT empty = Window(b[0] - b[4] + b[2] + 1.5, b[1] - b[5] - 1.5);
+    Drag(point, empty);
+    SetCommandHandler(1246, saved);
+    ASSERT_EQ(started_drawing::g_ran.size(), 1u);
+    const started_drawing::Ran& r = started_drawing::g_ran[0];
+    EXPECT_EQ(r.At<WORD>(0), 158);
+    EXPECT_NE(r.At<DWORD>(2), 0u) << "the master's data object";
+    EXPECT_EQ(r.At<WORD>(6), 1) << "a connector";
+    EXPECT_EQ(r.At<WORD>(28 + 8), kSnapConnection) << "the begin glued to the point";
+    EXPECT_EQ(r.At<WORD>(28 + 10), box);
+    EXPECT_EQ(r.At<WORD>(84 + 8), kSnapFree) << "the end free";
+    view->toolMode = kToolBitPointer;
+    ASSERT_EQ(InstallTool(view), 0);
+    EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
+}

@@ -1,8 +1,9 @@
 // Feeds one input as the operand record of one of the view's commands (the
 // zooms, scrolling, Paste Format, the selection commands, Rotate, Set Pin,
-// Add Rectangle and Add Oval), as a recorded action or an Automation request
-// hands it over: the first byte picks the command, the rest fills a record
-// of the command's declared size.
+// Add Rectangle and Add Oval, and those of the connection point and crop
+// tools), as a recorded action or an Automation request hands it over: the
+// first byte picks the command, the rest fills a record of the command's
+// declared size.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "drawwin/select/select_commands.h"
 #include "drawwin/tools/box_shape.h"
 #include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/connection_point_commands.h"
+#include "drawwin/tools/crop_tool.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/fuzz/fuzz_page.h"
 #include "drawwin/view/paste_format.h"
@@ -28,6 +31,7 @@
 #include "render/render_context.h"
 #include "shell/commands/command_table.h"
 #include "core/store/block_types.h"
+#include "model/glue/connection_points.h"
 #include "model/shapes/selection_blocks.h"
 #include "sheet/sheet_block_types.h"
 #include "shell/commands/startup_alerts.h"
@@ -50,6 +54,12 @@ const fuzz_page::CommandTarget kTargets[] = {
     {kCmdSetPin, sizeof(SetPinRecord), &MovePinCommand},
     {kCmdAddRectangle, sizeof(BoxShapeRecord), &AddBoxShapeCommand},
     {kCmdAddOval, sizeof(BoxShapeRecord), &AddBoxShapeCommand},
+    {kCmdMoveConnectionPoints, sizeof(MoveConnectionPointsParams), &MoveConnectionPointsCommand},
+    {kCmdCropObject, sizeof(CropPanParams), &CropPanCommand},
+    {kCmdPanObject, sizeof(CropPanParams), &CropPanCommand},
+    {kCmdAddConnect, sizeof(ConnectionPointParams), &AddConnectCommand},
+    {kCmdModifyConnect, sizeof(ConnectionPointParams), &ModifyConnectCommand},
+    {kCmdModifyControl, sizeof(ControlHandleParams), &ModifyControlCommand},
 };
 
 HWND MakeView() {

@@ -1,5 +1,7 @@
 #include "drawwin/glue/connector_route.h"
 
+#include "platform/kernel/handles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -669,3 +671,15 @@ ErrorCode NewListCOMObject(BlockRef* store, IConnectorRoute** out) {
 }
 
 void RegisterConnectorRouting() { RegisterRoutingServices(&kRouting); }
+
+IConnectorRoute* RouteOfHandle(DWORD handle) {
+    return handle ? static_cast<IConnectorRoute*>(Handle32ToAddress(handle)) : nullptr;
+}
+
+void ReleaseRouteHandle(DWORD* handle) {
+    if (IConnectorRoute* route = RouteOfHandle(*handle)) {
+        ReleaseHandle32(*handle);
+        route->Release();
+    }
+    *handle = 0;
+}

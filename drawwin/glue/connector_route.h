@@ -50,6 +50,11 @@ protected:
 // none (0xFFFF). A null out releases the object at once.
 ErrorCode NewListCOMObject(BlockRef* store, IConnectorRoute** out);
 
+// A drag record keeps its route object as a 32-bit handle: the object of a
+// handle (null for 0), and the handle released with the object (set to 0).
+IConnectorRoute* RouteOfHandle(DWORD handle);
+void ReleaseRouteHandle(DWORD* handle);
+
 // The routing formulas' connection geometry from route objects (start-up).
 void RegisterConnectorRouting();
 

@@ -124,15 +124,11 @@ void AnglePane(WORD pane, double radians) {
     SetStatusPaneText(pane, text);
 }
 
-IConnectorRoute* RouteOf(const ResizeDragTail& t) {
-    return t.routeObject ? static_cast<IConnectorRoute*>(Handle32ToAddress(t.routeObject)) : nullptr;
-}
+IConnectorRoute* RouteOf(const ResizeDragTail& t) { return RouteOfHandle(t.routeObject); }
 
 void ReleaseRoute(ResizeDragTail* t) {
-    if (IConnectorRoute* route = RouteOf(*t)) {
-        ReleaseHandle32(t->routeObject);
-        route->Release();
-    }
+    DWORD handle = t->routeObject;
+    ReleaseRouteHandle(&handle);
     t->routeObject = 0;
 }
 

@@ -1,5 +1,6 @@
 #include "drawwin/tools/tool_install.h"
 
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
@@ -144,6 +145,7 @@ ErrorCode InstallTool(DrawingViewRecord* view) {
         return ReportError(kErrNoToolNode, nullptr, kLine + __LINE__);
     }
     view->toolNode = node;
+    UpdateConnectorSource(view);  // the connector tool's master source, only while it is current
     SendObjectMessage(window, kMsgToolInstalled, nullptr);
     return 0;
 }

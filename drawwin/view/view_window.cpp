@@ -8,6 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/shape_grid_index.h"
@@ -262,6 +263,7 @@ int GetForegroundPage(HWND window, WORD* page) {
 
 void DestroyViewRecord(DrawingViewRecord* view) {
     if (!view) return;
+    ReleaseConnectorSource(view);
     if (view->shownSheetRef) UnloadView(view);
     ReleaseShapeGridIndex(view);
     if (view->doc.next) DetachWindowFromDocument(&view->doc);

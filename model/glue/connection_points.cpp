@@ -15,6 +15,7 @@
 #include "formula/recalc/store_standard_formula.h"
 #include "formula/values/value_record.h"
 #include "formula/values/vocabulary.h"
+#include "model/commands/geometry_row_commands.h"
 #include "model/structure/change_notices.h"
 #include "model/structure/section_row_ops.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -33,6 +34,7 @@
 namespace {
 
 constexpr SHORT kLine = 18500;  // trace lines of this file: kLine + line
+constexpr ErrorCode kErrDamagedData = 118;  // an operand whose numbers are not finite
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr BYTE kSecConnections = kSectionConnections;
 constexpr BYTE kSecControls = kSectionControls;
@@ -239,12 +241,15 @@ struct ActionParts {
 ActionParts PartsOf(ActionContext* context, void* parameter) {
     ActionParts p;
     if (context->undoUnit) GetUndoLog(context->undoUnit, context->targetRecord[0], &p.log);
-    p.store = DocumentSheetStore(context->document);
+    p.store = GeometryCommandStore(context);  // the selection's page, else the document's sheets
     if (parameter) {
         p.record = static_cast<const BYTE*>(parameter);
         WORD size = 0;
         std::memcpy(&size, p.record, sizeof size);
         p.size = size;
+        // A recorded operand is read within the bytes held, whatever its size word says.
+        if (context->parameterRecord && context->parameterRecord->data.data() == p.record)
+            p.size = std::min(p.size, context->parameterRecord->data.size());
     } else if (context->parameterRecord) {
         p.record = context->parameterRecord->data.data();
         p.size = context->parameterRecord->data.size();
@@ -293,6 +298,8 @@ WORD RunCommand(ActionContext* context, void* parameter, int kind) {
     if (!control) {
         ConnectionPointParams r{};
         if (kind != 2) std::memcpy(&r, p.record, sizeof r);
+        if (kind != 2 && (!std::isfinite(r.x) || !std::isfinite(r.y)))
+            return ReportError(kErrDamagedData, nullptr, kLine + __LINE__);
         switch (kind) {
         case 0: return AddConnectionPoint(p.store, sheet, row, r.x, r.y, p.log);
         case 1: return SetConnectionPoint(p.store, sheet, row, r.x, r.y, p.log);
@@ -302,6 +309,9 @@ WORD RunCommand(ActionContext* context, void* parameter, int kind) {
     if (kind == 5) return DeleteControlHandle(p.store, sheet, row, p.log);
     ControlHandleParams r{};
     std::memcpy(&r, p.record, sizeof r);
+    if (!std::isfinite(r.snap.part[0].coordinate) || !std::isfinite(r.snap.part[1].coordinate) ||
+        !std::isfinite(r.snap.part[0].reference) || !std::isfinite(r.snap.part[1].reference))
+        return ReportError(kErrDamagedData, nullptr, kLine + __LINE__);
     std::string prompt;
     const char* text = PromptOf(context, r.prompt, &prompt) ? prompt.c_str() : nullptr;
     return kind == 3 ? AddControlHandle(p.store, sheet, row, r.xCon, r.yCon, r.canGlue, r.type, text, r.snap, p.log)

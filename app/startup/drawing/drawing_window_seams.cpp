@@ -14,6 +14,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/commands/align_shapes.h"
 #include "drawwin/commands/format_painter.h"
 #include "drawwin/commands/guide_commands.h"
@@ -219,7 +220,10 @@ void FillDrawingShapeEditing(ShapeEditingServices* s) {
     s->GetConnectorMaster = &GetConnectorMaster;
 }
 
-void FillDrawingSelectionCommands(SelectionCommandServices* s) { FillTextEditSelectionCommands(s); }
+void FillDrawingSelectionCommands(SelectionCommandServices* s) {
+    FillTextEditSelectionCommands(s);
+    s->DropConnector = &DropConnectorBetweenShapes;  // Connect Shapes' built-in connector
+}
 
 void InstallDrawingWindowSeams() {
     RegisterModuleCreator(kModuleDrawingWindow, &CreateModule);
@@ -234,6 +238,7 @@ void InstallDrawingWindowSeams() {
     JoinBoxShapeCommands();  // Add Rectangle, Add Oval
     JoinBoxTools();  // the rectangle, ellipse and stamp tools
     JoinRotationTool();  // the rotation tool
+    JoinConnectionTools();  // the connector, connection point and crop tools, control handle drags
     JoinShapeCommands();  // Delete Object, the Actions entry
     JoinGuideCommands();  // Add Guide, Move Guide
     JoinGuidesCommand();  // Guides

@@ -11,10 +11,12 @@
 #include "drawwin/select/area_selection.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/select/selection_list.h"
+#include "drawwin/tools/connection_point_commands.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "model/commands/character_commands.h"
+#include "model/commands/geometry_row_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "shell/commands/edit_commands.h"
@@ -45,7 +47,7 @@ bool GetCounts(ActionContext* context, SelectionCounts* n) {
     n->groups = h->groups, n->topGroups = h->topPlainGroups;
     n->enteredTopGroups = h->topOpenedGroups, n->enteredGroups = h->openedGroups;
     n->topItems = h->topItems;
-    n->textItems = h->geometryRows;  // the text range items
+    n->textItems = h->geometryRows;  // the selected vertices and other geometry rows
     n->kind14Items = h->kind14;
     n->items153 = h->connectionPoints;
     return true;
@@ -111,8 +113,8 @@ const EditBodyServices kBodies = {
     &GetCounts,
     &TextEdited,
     &ClearEditedText,
-    nullptr,  // ClearTextItems
-    nullptr,  // ClearMarkedItems
+    &DeleteChosenRowsCommand,  // ClearTextItems: the selected geometry rows
+    &ClearConnectionPoints,    // ClearMarkedItems
     &CopyToClipboard,
     &FormatSet,
     nullptr,  // IsPageTarget

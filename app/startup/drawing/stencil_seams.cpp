@@ -1,16 +1,17 @@
 #include "app/startup/drawing/stencil_seams.h"
 
 #include "controlbars/bar_services.h"
-#include "drawwin/select/select_commands.h"
-#include "shell/module_table.h"
-#include "stencil/icon_editor_window.h"
-#include "stencil/stencil_links.h"
 #include "drawwin/glue/master_source.h"
+#include "drawwin/select/select_commands.h"
+#include "drawwin/tools/connector_tool.h"
 #include "drawwin/tools/stamp_tool.h"
 #include "drawwin/view/shape_order.h"
-#include "platform/kernel/handles.h"
-#include "stencil/master_drag_drop.h"
 #include "ole/master_drag_drop.h"
+#include "platform/kernel/handles.h"
+#include "shell/module_table.h"
+#include "stencil/icon_editor_window.h"
+#include "stencil/master_drag_drop.h"
+#include "stencil/stencil_links.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -27,6 +28,8 @@ DWORD IsStencilMasterSource(DWORD window) {
 }
 const MasterDataServices kMasterData = {&IsStencilMasterSource, &GetMasterDragDataObject, &CreateDocumentMasterDataObject,
                                         &NotifyMasterDragSource};
+// A connector drawn without a master source drops the current master between its ends.
+const ConnectorDropServices kConnectorDrop = {&DropObjectBetweenPoints};
 
 // The corners of the current master's box as its data object carries them:
 // the box of the masters about their origin.
@@ -57,4 +60,5 @@ void InstallStencilSeams() {
     RegisterModuleCreator(kModuleIconEditor, &CreateIconEditorModule);
     RegisterMasterDataServices(&kMasterData);
     RegisterStampServices(&kStamp);
+    RegisterConnectorDropServices(&kConnectorDrop);
 }

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "drawwin/select/tests/selection_fixture.h"
+#include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"
@@ -111,6 +113,27 @@ protected:
         for (const Seen& s : g_seen) out.push_back(s.id);
         return out;
     }
+    // A tool drag on the view from the record's press (its source and target
+    // points) to the window point: entered, shown, moved once and left, as
+    // the drag loop runs a tracker. The end message is the caller's.
+    void RunTrackerDrag(DragRecord* head, POINT press, POINT to, WORD keys = 0) {
+        head->source = head->target = window;
+        head->sourceX = head->targetX = press.x;
+        head->sourceY = head->targetY = press.y;
+        head->sourceKeys = head->targetKeys = keys;
+        MessageRecord r{window, kMsgDragEnter, nullptr};
+        EXPECT_EQ(ViewDragEnter(nullptr, &r, head), 0);
+        ClearErrorTrace();
+        const WORD shown = SendObjectMessage(window, kMsgDragShow, head);
+        char trace[256];
+        FormatErrorTrace(trace, sizeof trace);
+        EXPECT_EQ(shown, 0) << trace;
+        head->targetX = to.x, head->targetY = to.y;
+        EXPECT_EQ(SendObjectMessage(window, kMsgDragOver, head), 0);
+        if (onShown) onShown();
+        EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, head), 0);
+    }
+    std::function<void()> onShown;  // called before the drag leaves
     POINT Window(double x, double y) {
         PagePoint p{x, y};
         POINT w{};
