@@ -129,6 +129,12 @@ DocumentRecord::~DocumentRecord() {
 
 ULONG DocumentRecord::AddRef() { return ++refs_; }
 
+void DocumentRecord::DropListReference() {
+    if (!holdsListReference_) return;
+    holdsListReference_ = false;
+    Release();
+}
+
 ULONG DocumentRecord::Release() {
     ULONG n = --refs_;
     if (!n) Destroy();

@@ -52,6 +52,12 @@ struct DocumentRecord {
     virtual void Opened(bool finished);                           // slot 43
     virtual ErrorCode PrepareSave();                              // slot 53
 
+    // The reference the document list holds from the open on, dropped once
+    // when the document has no window left to keep it: a closed document
+    // leaves the list and is freed when no one else holds it.
+    void HoldListReference() { holdsListReference_ = true; }
+    void DropListReference();
+
     DWORD temporaryCopy = 0;
     DocWindowRecord* firstWindow = nullptr;
     BlockRef* root = nullptr;
@@ -85,6 +91,7 @@ protected:
 
 private:
     ULONG refs_ = 1;
+    bool holdsListReference_ = false;
     DWORD handle_ = 0;  // the 32-bit handle kept at offset 101 of the root
 };
 

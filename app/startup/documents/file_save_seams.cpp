@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/store/block_ref.h"
+#include "document/commands/close_commands.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -120,6 +121,7 @@ const FileSaveServices kSaves = {
     WriteConvertedCopy, WriteFile, FinishSave,
     nullptr,  // document events: Automation
     CloseWindowObject,
+    CloseDocument,
 };
 
 }  // namespace
