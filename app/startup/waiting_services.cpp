@@ -67,6 +67,7 @@ const WaitingSlot kWaiting[] = {
     {"PictureExchangeServices", 3, "ImportPicture", "data exchange"},
     {"PictureExchangeServices", 4, "RemoveImportedPicture", "data exchange"},
     {"PictureExchangeServices", 5, "RestoreImportedPicture", "data exchange"},
+    {"PictureExchangeServices", 6, "GetImportFilterEntry", "data exchange"},
     {"ForeignPictureServices", 0, "DrawPictureData", "data exchange"},
     {"ForeignPictureServices", 1, "CanCacheForeignImage", "data exchange"},
     {"ForeignPictureServices", 2, "DrawPictureOutline", "data exchange"},

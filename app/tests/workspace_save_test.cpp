@@ -24,14 +24,21 @@
 
 namespace {
 
-class WorkspaceSave : public started_drawing::StartedDrawing {};
+class WorkspaceSave : public started_drawing::StartedDrawing {
+protected:
+    // Save Workspace to a file of the test folder; its path.
+    std::string SaveWorkspace(const char* name) {
+        const std::string path = (std::filesystem::path(TestRootDir()) / name).string();
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
+        EXPECT_EQ(RunCommand(window, kCmdSaveWorkspace, &p), 0);
+        return path;
+    }
+};
 
 TEST_F(WorkspaceSave, TheWorkspaceListsTheDrawingsWindowWithItsPath) {
-    const std::string path = (std::filesystem::path(TestRootDir()) / "saved.pxw").string();
-    FileCommandParams p{};
-    p.size = sizeof p;
-    std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
-    ASSERT_EQ(RunCommand(window, kCmdSaveWorkspace, &p), 0);
+    const std::string path = SaveWorkspace("saved.pxw");
 
     BlockRef* root = nullptr;
     ASSERT_EQ(OpenFileRoot(path.c_str(), 1, &root), 0);
@@ -52,16 +59,12 @@ TEST_F(WorkspaceSave, TheWorkspaceListsTheDrawingsWindowWithItsPath) {
 }
 
 TEST_F(WorkspaceSave, OpeningTheWorkspacePutsTheDrawingsWindowBackWhereItStood) {
-    const std::string path = (std::filesystem::path(TestRootDir()) / "reopened.pxw").string();
     const HWND frame = GetParent(window);
     ShowWindow(frame, SW_SHOWNORMAL);
     MoveWindow(frame, 10, 20, 300, 200, TRUE);
     ViewWindowInfo before;
     ASSERT_EQ(GetViewWindowInfo(window, &before), 0);
-    FileCommandParams p{};
-    p.size = sizeof p;
-    std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
-    ASSERT_EQ(RunCommand(window, kCmdSaveWorkspace, &p), 0);
+    const std::string path = SaveWorkspace("reopened.pxw");
     MoveWindow(frame, 40, 50, 200, 150, TRUE);
 
     ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
@@ -83,11 +86,7 @@ TEST_F(WorkspaceSave, OpeningTheWorkspacePutsTheDrawingsWindowBackWhereItStood) 
 // A list whose entry names a file that is not there: the entry is skipped
 // with its message and the read still ends well.
 TEST_F(WorkspaceSave, AnEntryWhoseFileIsGoneIsSkipped) {
-    const std::string path = (std::filesystem::path(TestRootDir()) / "gone.pxw").string();
-    FileCommandParams p{};
-    p.size = sizeof p;
-    std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
-    ASSERT_EQ(RunCommand(window, kCmdSaveWorkspace, &p), 0);
+    const std::string path = SaveWorkspace("gone.pxw");
     const std::string drawing = StoreFileName(doc->root);
     CloseRequest close{sizeof(CloseRequest), 3, 0};
     ASSERT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);

@@ -160,9 +160,11 @@ UINT_PTR ExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Without the program's layout no hook has read the name: a name without
 // extension takes the chosen type's (the default one for a wildcard type),
-// and a template or workspace name keeps the windows with it.
+// the type gives the version, and a template or workspace name keeps the
+// windows with it.
 void CompleteNameWithoutHooks(FileDialogRecord* r) {
     const int type = ChosenType(r);
+    r->saveVersion = SaveVersionOfType(r->command, type);
     if (type < static_cast<int>(r->types.size())) {
         const std::string path = WithTypeExtension(r->open.lpstrFile, r->types[static_cast<size_t>(type)],
                                                    r->defaultExtension);

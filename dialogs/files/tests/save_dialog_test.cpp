@@ -171,18 +171,19 @@ TEST_F(SaveDialogTest, WithoutTheLayoutTheNameIsCompletedAndExportTypesAreExport
         int type;
         const char* typed;
         bool readOnlyBox;
-        const char* saved;     // through 1285, with the workspace flag as given
+        const char* saved;     // through 1285, with the workspace flag and version as given
         DWORD windows;
+        DWORD version;
         const char* exported;  // through 1008
         const char* converted;
     } cases[] = {
-        {2, "plan", false, "plan.pxt", 1, nullptr, nullptr},     // a template keeps its windows
-        {0, "room.PXW", false, "room.PXW", 1, nullptr, nullptr},
-        {0, "note", false, "note.pxd", 0, nullptr, nullptr},
-        {0, "odd.xyz", false, "odd.xyz", 0, nullptr, nullptr},   // no export type has it
-        {10, "pic", true, nullptr, 0, "pic.bmp", nullptr},       // the graphic type's extension
-        {0, "shot.TIF", false, nullptr, 0, "shot.TIF", nullptr},
-        {0, "site.dxf", true, nullptr, 0, nullptr, "site.dxf"},  // the converter's format
+        {2, "plan", false, "plan.pxt", 1, kSaveVersionCurrent, nullptr, nullptr},  // a template keeps its windows
+        {0, "room.PXW", false, "room.PXW", 1, kSaveVersionCurrent, nullptr, nullptr},
+        {3, "note", false, "note.pxd", 0, kSaveVersion2, nullptr, nullptr},
+        {0, "odd.xyz", false, "odd.xyz", 0, kSaveVersionCurrent, nullptr, nullptr},  // no export type has it
+        {10, "pic", true, nullptr, 0, 0, "pic.bmp", nullptr},  // the graphic type's extension
+        {0, "shot.TIF", false, nullptr, 0, 0, "shot.TIF", nullptr},
+        {0, "site.dxf", true, nullptr, 0, 0, nullptr, "site.dxf"},  // the converter's format
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -206,6 +207,7 @@ TEST_F(SaveDialogTest, WithoutTheLayoutTheNameIsCompletedAndExportTypesAreExport
             const std::string name = std::string("\\") + c.saved;
             EXPECT_EQ(path.substr(path.size() - name.size()), name);
             EXPECT_EQ(g_opened.windowChoice, c.windows);
+            EXPECT_EQ(g_opened.version, c.version);
             WORD offsets[2] = {};
             std::memcpy(offsets, g_opened.path + 530, sizeof offsets);
             EXPECT_EQ(path.substr(offsets[0]), c.saved);
