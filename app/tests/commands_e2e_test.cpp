@@ -156,14 +156,14 @@ TEST_F(SaveAsInTheProgram, TheFileMenuShowsARecentFileAndOpensIt) {
 }
 
 // Close from the menu and closing the last window: the document leaves
-// the list with its window, and a second close finds nothing to free.
+// the list with its window and lets its file go, so that it opens again.
 TEST_F(SaveAsInTheProgram, ClosingTheDocumentOrItsLastWindowLetsTheDocumentGo) {
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
     for (WORD command : {kCmdClose, kCmdCloseWindowCommand}) {
         SCOPED_TRACE(command);
         if (command == kCmdCloseWindowCommand) {
-            const fs::path again = fs::path(TestRootDir()) / "closed-again.pxd";
-            fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", again, fs::copy_options::overwrite_existing);
-            ASSERT_EQ(OpenFileByName(again.string().c_str(), false), 0);
+            ASSERT_EQ(OpenFileByName(file.string().c_str(), false), 0) << "the closed file does not open again";
             doc = FirstDocument();
             ASSERT_NE(doc, nullptr);
             ASSERT_NE(doc->firstWindow, nullptr);

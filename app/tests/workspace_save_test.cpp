@@ -87,10 +87,11 @@ TEST_F(WorkspaceSave, OpeningTheWorkspacePutsTheDrawingsWindowBackWhereItStood) 
 // with its message and the read still ends well.
 TEST_F(WorkspaceSave, AnEntryWhoseFileIsGoneIsSkipped) {
     const std::string path = SaveWorkspace("gone.pxw");
-    const std::string drawing = StoreFileName(doc->root);
     CloseRequest close{sizeof(CloseRequest), 3, 0};
     ASSERT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
-    std::filesystem::remove(drawing);
+    ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(TestRootDir()) /
+                                        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                         ".pxd")));
     doc = nullptr;
     BlockRef* root = nullptr;
     ASSERT_EQ(OpenFileRoot(path.c_str(), 1, &root), 0);
