@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "core/base/app_control_block.h"
+#include "dialogs/files/picture_dialog.h"
 #include "dialogs/engine/about_dialogs.h"
 #include "dialogs/shapes/align_distribute_dialogs.h"
 #include "dialogs/shapes/behavior_dialog.h"
@@ -63,7 +64,7 @@ CommandTableRecord g_table[] = {
     {1179, FindReplaceCommand}, {1270, SpellingCommand}, {kCmdLinksDialog, LinksDialogCommand}, {kCmdZoomDialog, RunZoomDialog},
     {kCmdToolbarsDialog, ToolbarsDialogCommand}, {kPagePropertiesLayout, PagePropertiesDialogCommand},
     {kCmdMasterPageProperties, PagePropertiesDialogCommand},
-    {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {1007, nullptr},
+    {kCmdSizeScale, SizeScaleCommand}, {kPageLayout, GoToPageDialogCommand}, {kNewPageLayout, NewPageDialogCommand}, {kDeletePagesLayout, DeletePagesDialogCommand}, {kReorderPagesLayout, ReorderPagesDialogCommand}, {kCmdInsertPicture, InsertPictureCommand},
     {kCmdInsertFieldDialog, InsertFieldDialogCommand}, {1031, nullptr}, {1063, StyleDialogCommand}, {kCmdDefineStylesDialog, DefineStylesCommand},
     {1065, LineFormatCommand}, {1334, CornersFormatCommand}, {1066, FillFormatCommand},
     {1333, ShadowFormatCommand}, {1067, FontFormatCommand}, {1068, ParagraphFormatCommand},

@@ -35,6 +35,9 @@ struct DocumentShellServices {
     // Windows of documents.
     WORD (*GetWindowKind)(HWND window);
     DWORD (*GetWindowThread)(HWND window);
+    // The window is the content of an MDI child: the child itself, or a
+    // view inside the child frame it goes with. A view elsewhere leaves its
+    // document to the window that holds it.
     bool (*IsMdiChild)(HWND window);
     void (*DestroyDocWindow)(HWND window);
     void (*SendWindowMessage)(HWND window, UINT message);

@@ -78,7 +78,13 @@ WORD WindowKind(HWND window) {
     return window && w && w->GetWindowKind ? w->GetWindowKind(window) : 0;
 }
 
-bool IsMdiChild(HWND window) { return window && App().mdiClientWindow && GetParent(window) == App().mdiClientWindow; }
+// A drawing view fills the MDI child frame made for it, which goes with it.
+bool IsMdiChild(HWND window) {
+    const HWND client = App().mdiClientWindow;
+    if (!window || !client) return false;
+    const HWND parent = GetParent(window);
+    return parent == client || (parent && GetParent(parent) == client);
+}
 
 void DestroyDocumentWindow(HWND window) {
     if (window) DestroyProgramWindow(window, false);

@@ -1,23 +1,28 @@
 // The file and window commands in the program as started: File > Save As
 // (the dialog names a new file, the save command writes it, the document
 // takes its name, and the file opens again with the drawing in it), Save,
-// and Guides on the drawing view.
+// Close and Close Window (the document goes with its windows, or stays
+// whole when the question is cancelled), and Guides on the drawing view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/tests/started_drawing.h"
+#include "core/files/control_text_fields.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "core/docinfo/doc_info_stream.h"
 #include "core/docinfo/pictures.h"
 #include "core/docinfo/summary_info.h"
 #include "document/documents/document_block_types.h"
+#include "document/open/recent_file_commands.h"
 #include "document/store/file_store.h"
 #include "document/store/save_versions.h"
 #include "platform/com/storage.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/user/menus/menus.h"
 #include "shell/commands/file_commands.h"
 #include "shell/commands/window_commands.h"
 
@@ -182,6 +187,91 @@ TEST_F(SavedFormats, APreviousFormatsFileCarriesNoPropertyStreams) {
     EXPECT_FALSE(HasStream(previous, kSummaryStreamName));
     EXPECT_FALSE(HasStream(previous, kDocInfoStreamName));
     EXPECT_EQ(doc->saveFormat, 3u) << "the document records the format it was saved in";
+}
+
+// Save As on the system's own dialog (the program's layout off): a name
+// typed without extension in the template type is saved as a template.
+TEST_F(SaveAsInTheProgram, WithoutTheProgramsLayoutATemplateNameGetsItsExtension) {
+    rsvd_appcb.CustomCommonDialog = 0;
+    const fs::path saved = fs::path(TestRootDir()) / "plain.pxt";
+    fs::remove(saved);
+    scripted_owner::QueueScript(script, "Save As", [](HWND dialog) {
+        ASSERT_NE(dialog, 0u) << "no Save As dialog";
+        SendDlgItemMessageA(dialog, kFileTypeCombo, CB_SETCURSEL, 2, 0);  // template
+        SendMessageA(dialog, WM_COMMAND, MAKELPARAM(kFileTypeCombo, CBN_SELCHANGE), 0);
+        SetDlgItemTextA(dialog, kFileNameEdit, "plain");
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdSaveAsDialogCommand), 0);
+    rsvd_appcb.CustomCommonDialog = 1;
+    ASSERT_TRUE(fs::exists(saved)) << "nothing written";
+    const std::string name = StoreFileName(doc->root->root);
+    EXPECT_EQ(name.substr(name.find_last_of("/\\") + 1), "plain.pxt") << name;
+}
+
+// The File menu's recent files: the first entry is shown relative to the
+// drawings folder and opens from the menu, staying first in the list.
+TEST_F(SaveAsInTheProgram, TheFileMenuShowsARecentFileAndOpensIt) {
+    const std::string folder = TestRootDir();
+    fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", fs::path(folder) / "Recent.PXD",
+                  fs::copy_options::overwrite_existing);
+    const std::string entry = folder + "\\Recent.PXD";
+    SetAppString(APPCB_OFFSET(DrawingsFolder), folder.c_str());
+    ASSERT_EQ(UpdateRecentFileList(entry.c_str()), 0);
+    const HMENU file = GetSubMenu(GetMenu(App().frameWindow), 0);
+    ASSERT_NE(file, 0u);
+    SendMessageA(App().frameWindow, WM_INITMENUPOPUP, static_cast<WPARAM>(file), 0);
+    int position = -1;
+    for (int i = 0; i < GetMenuItemCount(file); ++i)
+        if (GetMenuItemID(file, i) == kCmdRecentFile1) position = i;
+    ASSERT_GE(position, 0) << "no recent file in the File menu";
+    char text[MAX_PATH] = {};
+    GetMenuStringA(file, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&1 recent.pxd");
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdRecentFile1), 0);
+    DocumentRecord* opened = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc) opened = d;
+    ASSERT_NE(opened, nullptr) << "the recent file did not open";
+    ASSERT_NE(opened->firstWindow, nullptr);
+    EXPECT_STREQ(GetRecentFileName(0), entry.c_str());
+    CloseRequest close{sizeof(CloseRequest), 3, 0};
+    EXPECT_EQ(RunCommandWithText(opened, kCmdClose, &close), 0);
+}
+
+// Close from the menu and closing the last window: the document leaves
+// the list with its window and lets its file go, so that it opens again.
+TEST_F(SaveAsInTheProgram, ClosingTheDocumentOrItsLastWindowLetsTheDocumentGo) {
+    const fs::path file = fs::path(TestRootDir()) /
+                          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    for (WORD command : {kCmdClose, kCmdCloseWindowCommand}) {
+        SCOPED_TRACE(command);
+        if (command == kCmdCloseWindowCommand) {
+            ASSERT_EQ(OpenFileByName(file.string().c_str(), false), 0) << "the closed file does not open again";
+            doc = FirstDocument();
+            ASSERT_NE(doc, nullptr);
+            ASSERT_NE(doc->firstWindow, nullptr);
+            window = doc->firstWindow->window;
+        }
+        EXPECT_EQ(ExecuteMenuCommand(window, command), 0);
+        started_drawing::Pump();
+        EXPECT_FALSE(IsOpenDocument(doc));
+        EXPECT_EQ(FirstDocument(), nullptr) << "a document was left without windows";
+        EXPECT_FALSE(IsWindow(window));
+        doc = nullptr;
+    }
+}
+
+// Cancel at the question of a changed document: nothing closes.
+TEST_F(SaveAsInTheProgram, CancelAtClosingKeepsTheDocumentAndItsWindow) {
+    doc->dirty = 1;
+    SetAlertResponse(IDCANCEL);
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdClose), kErrCancel);
+    SetAlertResponse(0);
+    EXPECT_TRUE(IsOpenDocument(doc));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(doc->firstWindow->window, window);
+    doc->dirty = 0;
 }
 
 }  // namespace

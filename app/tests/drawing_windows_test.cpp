@@ -808,12 +808,14 @@ TEST_F(DrawingWindow, FocusHidesAndShowsTheTextCaret) {
     DestroyWindow(edit);
 }
 
-TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndLeavesTheRing) {
+// The document's only window: the document goes with it.
+TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndTheDocumentAlong) {
     DestroyWindow(GetParent(window));  // the MDI child frame, and the view in it
     Pump();
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(FirstWindowOfDocument(doc), nullptr);
     EXPECT_EQ(GetDrawingView(window), nullptr);
+    EXPECT_FALSE(IsOpenDocument(doc));
+    doc = nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "sheet/status_bar.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/picture_commands.h"
 
 namespace {
 
@@ -127,4 +129,41 @@ UINT_PTR ExplorerPictureHook(HWND child, UINT message, WPARAM wParam, LPARAM lPa
         return 1;
     }
     return shared;
+}
+
+WORD InsertPictureCommand(ActionContext* c, void* parameter) {
+    if (!c) return 0;
+    if ((c->phase == kPhaseDo && c->source == kSourceRepeat) || (c->phase != kPhaseDo && c->phase != kPhaseEditOnly))
+        return CallCommandHandler(c, kCmdImport, c->phase, parameter);
+    PictureDialogRecord r;
+    if (!InitPictureFileDialog(c, true, &r)) {
+        FreePictureFileDialog(&r);
+        return ReportError(kErrNoImportFilters, nullptr, 1);
+    }
+    WORD err = 0;
+    DWORD outcome = 0;
+    if (RunCommonDialog(kCommonOpen, &outcome, &r.file.open, true)) {
+        RememberOpenFolder(r.file.open.lpstrFile, r.file.open.nFileOffset);
+        ExportRequest local{};
+        auto* request = IsExportRequestSound(parameter, sizeof(ExportRequest)) ? static_cast<ExportRequest*>(parameter)
+                                                                                 : &local;
+        int filter = 0;
+        err = GetChosenPictureFilter(&r, &filter);
+        const PictureExchangeServices* x = PictureExchange();
+        if (!err) err = x && x->GetImportFilterEntry ? x->GetImportFilterEntry(filter, request->filter) : kErrNoSuchOperation;
+        if (!err) {
+            request->size = sizeof *request;
+            CopyText(request->path, sizeof request->path, r.file.open.lpstrFile);
+            request->findFilter = 0;
+            if (c->phase == kPhaseDo) err = CallCommandHandler(c, kCmdImport, kPhaseDo, request);
+        } else {
+            err = ReportError(err, nullptr, 2);
+        }
+    } else if (outcome) {
+        ReportError(GetCommonDialogError(outcome), nullptr, 3);  // traced; the command ends without an error
+    } else {
+        c->resultFlags |= kResultNothingDone;
+    }
+    FreePictureFileDialog(&r);
+    return err;
 }

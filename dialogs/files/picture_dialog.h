@@ -30,5 +30,10 @@ void FreePictureFileDialog(PictureDialogRecord* record);
 
 UINT_PTR PictureDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 UINT_PTR ExplorerPictureHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam);
+// Insert Picture (1007): the picture dialog, then Import (1287) with the
+// chosen file and its filter; a repeat and the phases other than 1 and 8
+// go to 1287 as they are.
+WORD InsertPictureCommand(ActionContext* context, void* parameter);
+
 // Whether the path names the document's own file (no case).
 bool IsDocumentsOwnFile(DocumentRecord* document, const char* path);

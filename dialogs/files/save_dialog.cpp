@@ -13,20 +13,24 @@
 #include "dialogs/engine/message_boxes.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/open/foreign_files.h"
 #include "document/store/file_store.h"
+#include "platform/kernel/files.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/picture_commands.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/windows/file_kinds.h"
 
 namespace {
 
 constexpr UINT kStrSaveAs = 7803, kStrSaveCopyAs = 7804, kStrSaveExtension = 7806, kStrSaveWorkspace = 7807,
-               kStrWorkspaceExtension = 7809;
+               kStrWorkspaceExtension = 7809, kStrTemplateExtension = 5042;
+constexpr size_t kSaveRequestPathChars = 530;
 constexpr UINT kMsgOddExtension = 25708, kMsgCannotWrite = 7874, kMsgReadOnlyName = 4054, kMsgReplace = 4055;
 constexpr UINT kStrOpenElsewhere = 4057, kStrReadOnlyElsewhere = 4058, kStrReadOnlyBoth = 4059, kStrOpenHere = 4060;
 
@@ -154,10 +158,71 @@ UINT_PTR ExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// Without the program's layout no hook has read the name: a name without
+// extension takes the chosen type's (the default one for a wildcard type),
+// the type gives the version, and a template or workspace name keeps the
+// windows with it.
+void CompleteNameWithoutHooks(FileDialogRecord* r) {
+    const int type = ChosenType(r);
+    r->saveVersion = SaveVersionOfType(r->command, type);
+    if (type < static_cast<int>(r->types.size())) {
+        const std::string path = WithTypeExtension(r->open.lpstrFile, r->types[static_cast<size_t>(type)],
+                                                   r->defaultExtension);
+        CopyText(r->open.lpstrFile, kFileBufferChars, path);
+        r->open.nFileOffset = static_cast<WORD>(NameOffset(path));
+        const size_t dot = path.find_last_of('.');
+        r->open.nFileExtension = static_cast<WORD>(dot != std::string::npos && dot >= r->open.nFileOffset ? dot + 1
+                                                                                                     : path.size());
+    }
+    if (r->command != kCmdSaveAsDialog) return;
+    const std::string path = r->open.lpstrFile;
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < NameOffset(path)) return;
+    for (UINT id : {kStrTemplateExtension, kStrWorkspaceExtension})
+        if (strcasecmp(path.c_str() + dot + 1, Str(id).c_str()) == 0) r->workspaceCheck = 1;
+}
+
+// The save request's name and extension offsets after the path's field.
+void SetNameOffsets(FileCommandParams* params, const OPENFILENAMEA& open) {
+    std::memcpy(params->path + kSaveRequestPathChars, &open.nFileOffset, sizeof open.nFileOffset);
+    std::memcpy(params->path + kSaveRequestPathChars + 2, &open.nFileExtension, sizeof open.nFileExtension);
+}
+
+// A file of an export type: the add-on that writes its format, or the
+// picture export with the filter looked up from the extension. A checked
+// read-only box makes the exported file read-only.
+WORD ExportChosenFile(ActionContext* context, FileDialogRecord* r, bool toAddon, bool readOnly) {
+    const char* path = r->open.lpstrFile;
+    WORD err = 0;
+    if (toAddon) {
+        const int ran = OpenForeignFile(kForeignSaveDialog, path);
+        err = ran < 0 ? 0xFFFF : static_cast<WORD>(ran);
+    } else {
+        ExportRequest request{};
+        request.size = sizeof request;
+        CopyText(request.path, sizeof request.path, path);
+        request.findFilter = 1;
+        err = CallCommandHandler(context, kCmdExport, 1, &request);
+    }
+    if (!err && readOnly) SetFileAttributesA(path, FILE_ATTRIBUTE_READONLY);
+    return err;
+}
+
 WORD SaveChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter) {
-    r->params.readOnly = r->readOnlyCheck;
+    if (!rsvd_appcb.CustomCommonDialog) CompleteNameWithoutHooks(r);
+    // The layout's box, or the dialog's own when the layout is not used.
+    const bool readOnly = r->readOnlyCheck || (r->layout.cacheIndex < 0 && (r->open.Flags & OFN_READONLY));
+    // A native kind, or an extension no export type lists, is saved; the
+    // export types' files go to their add-on or to the picture export.
+    if (r->command == kCmdSaveAsDialog && GetFileKindOfName(r->open.lpstrFile, false) == 0) {
+        const int exportKind = MatchForeignFileFilter(r->open.lpstrFile, r->filter.data(),
+                                                      static_cast<DWORD>(r->filter.size()));
+        if (exportKind) return ExportChosenFile(context, r, exportKind == 2, readOnly);
+    }
+    r->params.readOnly = readOnly;
     r->params.windowChoice = r->workspaceCheck;
     r->params.version = r->saveVersion;
+    SetNameOffsets(&r->params, r->open);
     const WORD err = CallCommandHandler(context, r->command == kCmdSaveAsDialog ? kCmdSaveFileAsCommand
                                                                                : kCmdSaveWorkspaceCommand,
                                         1, &r->params);
@@ -179,7 +244,13 @@ WORD RunSaveDialog(ActionContext* context, void* parameter, WORD command, WORD s
     else
         UseFileDialogLayout(&r, kLayoutSaveWorkspace, kLayoutSaveWorkspaceExplorer, SaveWorkspaceDialogHook,
                             ExplorerSaveWorkspaceHook);
-    return RunFileDialog(context, &r, kCommonSave, SaveChosenFile, parameter);
+    const bool wasDone = !(context->resultFlags & kResultNothingDone);
+    const WORD err = RunFileDialog(context, &r, kCommonSave, SaveChosenFile, parameter);
+    // Save As cancelled is a cancel for whoever asked for it (a save at
+    // closing stops the close); Save Workspace only marks nothing done.
+    if (!err && wasDone && (context->resultFlags & kResultNothingDone) && command == kCmdSaveAsDialog)
+        return kErrCancel;
+    return err;
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ ErrorCode CloseDocument(DocumentRecord* document, WORD mode) {
     ErrorCode err = 0;
     if (windows.empty()) {
         err = document->LastWindowClosed();
+        document->DropListReference();
     } else {
         const DocumentShellServices* s = DocumentShell();
         if (!s || !s->DestroyDocWindow) err = Fail(kErrNoSuchOperation, __LINE__);
@@ -234,8 +235,8 @@ ErrorCode DSPCleanDocument(const char* path) {
         MarkDocumentDirty(document);
         document->cleaned = 1;
     }
+    // The close lets the document go with the list's reference.
     ErrorCode closed = CloseDocument(document, err ? kCloseDiscard : kCloseSave);
-    document->Release();
     // A clean that failed is a failure even when the discard went well.
     return err || closed ? Fail(kErrCleanFailed, __LINE__) : 0;
 }

@@ -259,7 +259,14 @@ ErrorCode DetachWindowFromDocument(DocWindowRecord* record) {
         const DocumentShellServices* s = DocumentShell();
         const bool keepsDocumentWindow = WindowKind(record->window) == kDrawingViewKind && s && s->IsMdiChild &&
                                          !s->IsMdiChild(record->window);
-        if (!keepsDocumentWindow) err = doc->LastWindowClosed();
+        if (!keepsDocumentWindow) {
+            record->next = nullptr;
+            doc->AddRef();
+            err = doc->LastWindowClosed();
+            doc->DropListReference();
+            doc->Release();
+            return err;
+        }
     } else {
         before->next = record->next;
         if (doc->firstWindow == record) doc->firstWindow = record->next;

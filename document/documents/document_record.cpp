@@ -8,6 +8,7 @@
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/printers/reference_device.h"
+#include "document/store/file_store.h"
 #include "platform/kernel/handles.h"
 
 namespace {
@@ -129,6 +130,18 @@ DocumentRecord::~DocumentRecord() {
 
 ULONG DocumentRecord::AddRef() { return ++refs_; }
 
+void DocumentRecord::DropListReference() {
+    if (!holdsListReference_) return;
+    holdsListReference_ = false;
+    BlockRef* store = listedStore_;
+    listedStore_ = nullptr;
+    Release();
+    if (store) {
+        CloseStoreFile(store, kCloseDeleteUntitled);
+        ReleaseBlock(&store, nullptr, 0);
+    }
+}
+
 ULONG DocumentRecord::Release() {
     ULONG n = --refs_;
     if (!n) Destroy();
@@ -153,6 +166,7 @@ void DocumentRecord::ReleaseParts() {
     // The root's attached object goes with the document (it comes back when
     // the root is opened again).
     if (root) ReleaseBlockObject(root);
+    if (holdsListReference_ && root && !listedStore_) listedStore_ = root->root;
     ReleaseRef(root);
 }
 

@@ -52,6 +52,14 @@ struct DocumentRecord {
     virtual void Opened(bool finished);                           // slot 43
     virtual ErrorCode PrepareSave();                              // slot 53
 
+    // The reference the document list holds from the open on, dropped once
+    // when the document has no window left to keep it: a closed document
+    // leaves the list and is freed when no one else holds it, and the store
+    // it was opened on is closed (an untitled store's file deleted), so that
+    // its file opens again.
+    void HoldListReference() { holdsListReference_ = true; }
+    void DropListReference();
+
     DWORD temporaryCopy = 0;
     DocWindowRecord* firstWindow = nullptr;
     BlockRef* root = nullptr;
@@ -85,6 +93,8 @@ protected:
 
 private:
     ULONG refs_ = 1;
+    bool holdsListReference_ = false;
+    BlockRef* listedStore_ = nullptr;  // the store of a listed document, kept from its parts' release
     DWORD handle_ = 0;  // the 32-bit handle kept at offset 101 of the root
 };
 

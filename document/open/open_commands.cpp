@@ -14,6 +14,7 @@
 #include "document/open/document_roots.h"
 #include "document/open/foreign_files.h"
 #include "document/open/open_services.h"
+#include "document/open/recent_file_commands.h"
 #include "document/open/search_paths.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/modules.h"
@@ -212,6 +213,7 @@ ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly
             // A workspace only carries windows: its own record goes once they are back.
             if (kind == kWorkspaceKind && !alreadyOpen) {
                 document->LastWindowClosed();
+                document->DropListReference();
                 closed = true;
             }
         } else if (!alreadyOpen) {
@@ -220,6 +222,7 @@ ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly
                 err = OpenDocumentWindows(document, kind, &window);
             } else if (kind == kWorkspaceKind) {
                 document->LastWindowClosed();
+                document->DropListReference();
                 closed = true;
             } else {
                 err = Fail(kErrKindNotShown, __LINE__);
@@ -236,6 +239,7 @@ ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly
     }
     if (err && !alreadyOpen && !closed) {
         document->LastWindowClosed();
+        document->DropListReference();
         closed = true;
     }
     if (!err && !closed) {
@@ -364,8 +368,12 @@ void RegisterOpenCommands() {
         {kCmdOpenFile, &OpenFileCommand},
         {kCmdOpenFileHidden, &OpenFileCommand},
         {kCmdOpenFileNoop, [](ActionContext* c, void* p) -> WORD { return OpenFileNoopCommand(c, p); }},
+        {kCmdRecentFile1, &OpenRecentFileCommand},
+        {kCmdRecentFile1 + 1, &OpenRecentFileCommand},
+        {kCmdRecentFile1 + 2, &OpenRecentFileCommand},
+        {kCmdRecentFile4, &OpenRecentFileCommand},
     };
-    RegisterCommandTable(kRecords, 4);
+    RegisterCommandTable(kRecords, 8);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "core/base/errors.h"
+#include "document/open/recent_file_commands.h"
 #include "platform/types.h"
 #include "shell/documents/open_file_request.h"
 
@@ -22,15 +23,12 @@ constexpr ErrorCode kErrNewFromWorkspace = 520;
 constexpr ErrorCode kErrNoDockingHost = 2508;
 constexpr UINT kIdsNoLogoSwitch = 5103;
 constexpr WORD kDockStencilRequest = 5;
-constexpr int kRecentFileCount = 4;
 
 // The open and New commands take FileCommandParams and NewDocumentParams
 // (shell/documents/open_file_request.h). Pointers in them are 32-bit handles
 // (AddressToHandle32); a document handed back is the caller's to release
 // (ReleaseHandle32).
 
-const char* GetRecentFileName(int n);
-ErrorCode UpdateRecentFileList(const char* path);
 // Starts the program again for the file: {program, "/nologo", "--", path}.
 void StartSeparateInstance(const char* path);
 ErrorCode OpenDockedStencil(HWND drawingWindow, const char* path, bool readOnly);
@@ -41,7 +39,8 @@ ErrorCode OpenDocumentWindows(DocumentRecord* document, int fileKind, HWND* outW
 
 WORD OpenFileCommand(ActionContext* context, void* parameter);
 WORD NewCommand(ActionContext* context, void* parameter);
-// Registers 1281, 1283, 1293 and 1559 in the command table.
+// Registers 1281, 1283, 1293, 1559 and the recent files 1012 to 1015 in the
+// command table.
 void RegisterOpenCommands();
 // The module of opening documents on the application chain: it registers
 // those commands at start-up step 2009 and passes the step on.

@@ -80,6 +80,8 @@ ErrorCode CreateListedDocument(DWORD temporaryCopy, DocumentRecord** out) {
     auto* document = new (std::nothrow) ListedDocument;
     if (!document) return kErrOutOfMemory;
     document->temporaryCopy = temporaryCopy;
+    // The record goes when its last window does (or its close finds none).
+    document->HoldListReference();
     g_documents.push_back(document);
     *out = document;
     return 0;

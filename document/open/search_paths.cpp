@@ -1,10 +1,13 @@
 #include "document/open/search_paths.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/files/file_services.h"
 #include "core/files/folder_lists.h"
 #include "core/settings/settings.h"
 #include "core/text/path_helpers.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr DWORD kUserMapSize = 8192;
+constexpr int kStencilFileKind = 2;
 
 int KindOfName(const char* path) {
     const OpenDocumentServices* s = OpenServices();
@@ -125,4 +129,34 @@ int FindFileOnSearchPath(char* path, int size) {
     if (!FindFileOnFolderList(list, nullptr, mapped.data(), found.data(), size)) return 0;
     lstrcpynA(path, found.data(), size);
     return 1;
+}
+
+int ResolveWorkspaceDocPath(const char* workspacePath, char* path, int size) {
+    if (!path || size <= 0) return 0;
+    std::string stored(path, strnlen(path, static_cast<size_t>(size)));
+    const bool rooted = !stored.empty() && (stored[0] == '\\' || stored[0] == '/' ||
+                                            (stored.size() > 1 && stored[1] == ':'));
+    const char* part = rooted ? FileNamePart(stored.c_str()) : nullptr;
+    const std::string name = part ? part : stored;
+    // Only a regular file opens: a folder of the name is passed over.
+    auto isFile = [](const char* p) { return FileExists(p) == 0 && !IsDirectory(p); };
+    auto take = [&](const std::string& found) {
+        if (found.size() >= static_cast<size_t>(size)) return false;
+        std::memcpy(path, found.c_str(), found.size() + 1);
+        return true;
+    };
+    if (workspacePath && *workspacePath) {
+        char beside[MAX_PATH] = {};
+        std::snprintf(beside, sizeof beside, "%s", workspacePath);
+        if (SetFileNamePart(beside, sizeof beside, name.c_str()) == 0 && isFile(beside) && take(beside))
+            return 1;
+    }
+    const bool stencil = KindOfName(name.c_str()) == kStencilFileKind;
+    if (!stencil && !stored.empty() && isFile(stored.c_str()) && take(stored)) return 1;
+    char onPath[MAX_PATH] = {};
+    std::snprintf(onPath, sizeof onPath, "%s", name.c_str());
+    if (FindFileOnSearchPath(onPath, sizeof onPath) && isFile(onPath) && take(onPath)) return 1;
+    if (stencil && !stored.empty() && isFile(stored.c_str()) && take(stored)) return 1;
+    take(name);
+    return 0;
 }

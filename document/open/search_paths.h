@@ -27,3 +27,9 @@ bool MapNameInList(const char* map, size_t length, const char* name, bool shortT
 // The name's other name from the user's map, then the built-in one; the
 // buffer, or null when neither maps it.
 char* MapFileName(const char* name, bool shortToLong, char* out, int size);
+
+// Where a document named by a workspace entry is now, first hit wins: its
+// name beside the workspace file; for a name that is no stencil, the stored
+// path; the search path of its kind; for a stencil, the stored path. 1 and
+// the found path in the buffer; else 0 and the bare name.
+int ResolveWorkspaceDocPath(const char* workspacePath, char* path, int size);

@@ -10,11 +10,14 @@
 #include "core/files/file_services.h"
 #include "platform/user/input/beep.h"
 #include "platform/user/menus/menus.h"
+#include "platform/user/windows/window.h"
 #include "shell/actions/action.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
 #include "shell/menus/menu_services.h"
 #include "shell/shell_services.h"
 #include "shell/windows/file_kinds.h"
+#include "shell/windows/program_windows.h"
 
 namespace {
 
@@ -253,11 +256,28 @@ WORD CloseWindowCommand(ActionContext* c, void* parameter) {
     return Closed(c, S().CloseWindowObject ? S().CloseWindowObject(c, CloseMode(parameter)) : 0);
 }
 
+WORD CloseCommand(ActionContext* c, void* parameter) {
+    if (!c) return Fail(kErrNullRef, __LINE__);
+    if (c->phase == kPhaseDescribe) {
+        Describe(parameter, kLevelDocument, 8);
+        return 0;
+    }
+    if (c->phase != kPhaseDo) return 0;
+    // A stencil window in the docked column closes as its column does.
+    if (c->commandWindow && IsInDockedStencilColumn(c->commandWindow)) {
+        RouteWindowMessage(GetParent(c->commandWindow), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    }
+    if (!c->document) return 0;
+    return Closed(c, S().CloseDocument ? S().CloseDocument(c->document, CloseMode(parameter)) : kErrNoSuchOperation);
+}
+
 void RegisterFileCommands() {
     static const CommandTableRecord kRecords[] = {
         {kCmdSave, &SaveCommand},
         {kCmdSaveFileAsBody, &SaveCommand},
         {kCmdCloseWindowCommand, &CloseWindowCommand},
+        {kCmdCloseCommand, &CloseCommand},
     };
-    RegisterCommandTable(kRecords, 3);
+    RegisterCommandTable(kRecords, 4);
 }

@@ -3,7 +3,7 @@
 // and fixes the order of the file save's steps. The
 // steps themselves belong to the documents, the OLE side and Automation;
 // they come through FileSaveServices, filled at start-up. Close Window
-// (1361) closes one window with a close mode.
+// (1361) closes one window with a close mode, Close (1003) the document.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,7 @@ constexpr WORD kCmdSaveAsDialogCommand = 1005;
 constexpr WORD kCmdSaveFileAsBody = 1285;
 constexpr WORD kCmdFileProperties = 1009;
 constexpr WORD kCmdCloseWindowCommand = 1361;
+constexpr WORD kCmdCloseCommand = 1003;
 
 constexpr UINT kStrSaveItem = 5050;        // "&Save\b  Ctrl+S"
 constexpr UINT kStrUpdateItem = 5051;      // "&Update\b  Ctrl+S"
@@ -76,6 +77,9 @@ struct FileSaveServices {
     void (*FireDocumentEvent)(DocumentRecord* document, WORD code);
     // Closes the context's window object with the close mode.
     ErrorCode (*CloseWindowObject)(ActionContext* context, WORD mode);
+    // The document closed with the close mode: its questions, then its
+    // windows; 13 when the user cancels.
+    ErrorCode (*CloseDocument)(DocumentRecord* document, WORD mode);
 };
 void RegisterFileSaveServices(const FileSaveServices* services);
 const FileSaveServices* FileSaves();
@@ -85,4 +89,5 @@ bool IsSaveRequestSound(const void* bytes, size_t size);
 
 WORD SaveCommand(ActionContext* context, void* parameter);         // 1004, 1285
 WORD CloseWindowCommand(ActionContext* context, void* parameter);  // 1361
+WORD CloseCommand(ActionContext* context, void* parameter);        // 1003
 void RegisterFileCommands();

@@ -46,6 +46,7 @@ WORD RunStep(ActionContext* c, void* parameter, Step step) {
 }  // namespace
 
 void RegisterPictureExchangeServices(const PictureExchangeServices* services) { g_exchange = services; }
+const PictureExchangeServices* PictureExchange() { return g_exchange; }
 
 bool IsExportRequestSound(const void* bytes, size_t size) {
     if (!bytes || size < sizeof(ExportRequest)) return false;

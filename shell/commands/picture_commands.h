@@ -10,6 +10,7 @@
 #include "shell/commands/command_table.h"
 
 constexpr WORD kCmdExport = 1008, kCmdImport = 1287, kCmdExportBody = 1288;
+constexpr ErrorCode kErrNoImportFilters = 910;
 constexpr size_t kPicturePathChars = 265;
 constexpr BYTE kFilterKindGraphics = 2, kFilterKindOther = 4;
 constexpr size_t kFilterEntryBytes = 340;
@@ -38,8 +39,11 @@ struct PictureExchangeServices {
     ErrorCode (*ImportPicture)(ActionContext* context, ExportRequest* request);
     ErrorCode (*RemoveImportedPicture)(ActionContext* context, ExportRequest* request);
     ErrorCode (*RestoreImportedPicture)(ActionContext* context, ExportRequest* request);
+    // The entry of the import filter at the position of the filter list.
+    ErrorCode (*GetImportFilterEntry)(int index, BYTE* entry);
 };
 void RegisterPictureExchangeServices(const PictureExchangeServices* services);
+const PictureExchangeServices* PictureExchange();
 
 // A request from outside: its stated size, and its path ended inside its field.
 bool IsExportRequestSound(const void* bytes, size_t size);

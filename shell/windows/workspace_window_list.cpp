@@ -1,5 +1,6 @@
 #include "shell/windows/workspace_window_list.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "shell/application_state.h"
 #include "shell/windows/file_kinds.h"
 #include "shell/windows/mdi_arrange.h"
+#include "shell/windows/mdi_child_window.h"
 #include "shell/windows/program_windows.h"
 
 namespace {
@@ -212,4 +214,137 @@ ErrorCode SaveWindowList(DocumentRecord* document, DWORD saveFlag, const char* t
     }
     ReleaseBlock(&list, nullptr, 0);
     return err && err != kErrWorkspaceCancelled ? ReportError(err, nullptr, kLine + 7) : err;
+}
+
+namespace {
+
+constexpr WORD kBorderKindDocked = 2, kBorderKindFloating = 3;
+
+bool IsBorderStencil(const WindowListEntryView& e) {
+    return e.borderKind == kBorderKindDocked || e.borderKind == kBorderKindFloating;
+}
+
+// What the reading keeps per entry: the entry, its document and its window.
+struct ReadEntry {
+    bool readable = false;
+    WindowListEntryView view;
+    DocumentRecord* document = nullptr;
+    HWND window = 0;
+};
+
+// A window of the document showing what the entry names, not yet taken by
+// an earlier entry and not in the docked stencil column.
+HWND FindEntryWindow(DocumentRecord* document, const WorkspaceWindowRecord& f, const std::vector<ReadEntry>& read,
+                     size_t i) {
+    for (HWND child = LastMdiChild(); child; child = PreviousMdiChild(child)) {
+        const HWND view = GetViewOfWindow(child);
+        if (!view || IsInDockedStencilColumn(view)) continue;
+        ViewWindowInfo info;
+        if (GetViewWindowInfo(view, &info) || info.document != document) continue;
+        if (info.viewType != f.viewKind || info.sheetType != f.shownType || info.sheetId != f.shownId ||
+            info.shapeId != f.windowWord)
+            continue;
+        bool taken = false;
+        for (size_t j = 0; j < i && !taken; ++j) taken = read[j].window == view;
+        if (!taken) return view;
+    }
+    return 0;
+}
+
+// The entry's window: re-used, restored into its drawing window (13: a
+// stencil with nothing of its own to place), or opened hidden.
+ErrorCode FindOrOpenEntryWindow(std::vector<ReadEntry>& read, size_t i) {
+    ReadEntry& r = read[i];
+    const WorkspaceWindowRecord& f = r.view.fixed;
+    if (const HWND found = FindEntryWindow(r.document, f, read, i)) {
+        ActivateViewWindow(found);
+        r.window = found;
+        return 0;
+    }
+    if (IsBorderStencil(r.view)) {
+        const WORD owner = f.ownerRecord;
+        if (owner >= read.size() || !read[owner].window) return ReportError(kErrWindowListEntry, nullptr, kLine + 8);
+        const ErrorCode err = g_services && g_services->RestoreStencilEntry
+                                  ? g_services->RestoreStencilEntry(read[owner].window, &f, r.view.path.c_str())
+                                  : kErrNoSuchOperation;
+        return err ? ReportError(err, nullptr, kLine + 9) : kErrWorkspaceCancelled;
+    }
+    HWND view = 0;
+    const ErrorCode err = OpenViewWindow(r.document, f.viewKind, App().inPlace, f.shownType, f.shownId,
+                                         f.windowWord, nullptr, kShowHidden, &view);
+    if (err) return err == kErrWorkspaceCancelled ? err : ReportError(err, nullptr, kLine + 10);
+    if (view && r.view.borderKind == kBorderKindDrawing) SetFloatingShown(view, false);
+    r.window = view;
+    return 0;
+}
+
+void PlaceEntryWindow(const std::vector<ReadEntry>& read, size_t i, const WindowListHeader& old, SIZE now,
+                      int columnRight) {
+    const WORD target = read[i].view.borderKind != kBorderKindPlain ? read[i].view.fixed.ownerRecord
+                                                                     : static_cast<WORD>(i);
+    if (target >= read.size() || !read[target].window || !read[target].readable) return;
+    const RECT rect = DecodeEntryRect(read[target].view.fixed, old, now.cx, now.cy, columnRight);
+    ShowDocWindow(read[target].window, true, &rect, read[target].view.fixed.showState);
+}
+
+}  // namespace
+
+ErrorCode ReadWorkspaceInfo(const char* workspacePath, BlockRef* root, int* ownWindow) {
+    if (ownWindow) *ownWindow = 0;
+    BlockRef* list = nullptr;
+    if (!root || OpenBlockById(root, &list, kWindowListChild, 0) || !list) return 1;
+    if (list->type != kWindowListType) {
+        ReleaseBlock(&list, nullptr, 0);
+        return 1;
+    }
+    const WORD count = CountEntries(list);
+    WindowListHeader old{};
+    if (list->address && list->size >= sizeof old) std::memcpy(&old, list->address, sizeof old);
+    std::vector<ReadEntry> read(count);
+    for (WORD i = 0; i < count; ++i) {
+        BlockRef* e = nullptr;
+        if (OpenBlockByIndex(list, &e, i, 0) == 0 && e->type == kWindowRecordType)
+            read[i].readable = ReadWindowListEntry(e->address, sizeof(WorkspaceWindowRecord) + GetElementCount(e), i,
+                                                   count, &read[i].view) == 0;
+        if (e) ReleaseBlock(&e, nullptr, 0);
+        if (!read[i].readable) ReportError(kErrWindowListEntry, nullptr, kLine + 11);
+    }
+    ReleaseBlock(&list, nullptr, 0);
+    RECT client{};
+    GetClientRect(App().mdiClientWindow, &client);
+    RECT whole{}, other{}, column{};
+    GetMdiArrangeRect(&whole, &other, &column);
+    const SIZE now{client.right, client.bottom};
+    DocumentRecord* own = g_services && g_services->DocumentOfRoot ? g_services->DocumentOfRoot(root) : nullptr;
+    for (size_t i = 0; i < read.size(); ++i) {
+        ReadEntry& r = read[i];
+        if (!r.readable) continue;
+        const WORD index = r.view.fixed.fileRecord;
+        bool openedHere = false;
+        if (index == kOwnDocumentIndex) {
+            r.document = own;
+        } else if (index != i && read[index].window) {
+            r.document = read[index].document;
+        } else if (read[index].readable && g_services && g_services->OpenEntryDocument) {
+            char path[kStencilPathLimit] = {};
+            std::snprintf(path, sizeof path, "%s", read[index].view.path.c_str());
+            bool already = false;
+            if (g_services->OpenEntryDocument(workspacePath, path, sizeof path, read[index].view.fixed.openMode,
+                                              &r.document, &already) == 0)
+                openedHere = index == i && !already;
+        }
+        if (!r.document) continue;
+        const ErrorCode err = FindOrOpenEntryWindow(read, i);
+        if (err && err != kErrWorkspaceCancelled && openedHere && g_services->CloseUnwindowedDocument) {
+            g_services->CloseUnwindowedDocument(r.document);
+            r.document = nullptr;
+        }
+        const bool groupEnd = IsBorderStencil(r.view) && r.view.groupEnd;
+        if ((!err || err == kErrWorkspaceCancelled) ? (r.view.borderKind == kBorderKindPlain || groupEnd) : groupEnd)
+            PlaceEntryWindow(read, i, old, now, column.right);
+        if (!err && r.document && r.document == own && ownWindow) *ownWindow = 1;
+    }
+    for (const ReadEntry& r : read)
+        if (r.window && r.view.borderKind == kBorderKindDrawing) SetFloatingShown(r.window, true);
+    return 0;
 }

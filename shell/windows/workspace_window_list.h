@@ -11,6 +11,7 @@
 #include "core/base/errors.h"
 #include "core/store/block_ref.h"
 #include "platform/types.h"
+#include "sheet/stencil_records.h"
 #include "shell/windows/document_windows.h"
 
 struct DocumentRecord;
@@ -34,6 +35,17 @@ struct WindowListServices {
     // The entries of the stencils docked at or floating beside a drawing
     // window, appended to the list; *added tells how many.
     ErrorCode (*WriteBorderStencilEntries)(HWND window, WORD drawingIndex, BlockRef* list, WORD* added);
+    // Reading a list: the document of the root it hangs under.
+    DocumentRecord* (*DocumentOfRoot)(BlockRef* root);
+    // The document of an entry's path (found beside the workspace file,
+    // where it was, or on the search paths; the path found comes back),
+    // opened with its post-open step; a failure is shown with the path.
+    ErrorCode (*OpenEntryDocument)(const char* workspacePath, char* path, int size, WORD readOnly,
+                                   DocumentRecord** out, bool* alreadyOpen);
+    // A document opened for an entry that gave no window, closed again.
+    void (*CloseUnwindowedDocument)(DocumentRecord* document);
+    // A border stencil entry restored into its drawing window.
+    ErrorCode (*RestoreStencilEntry)(HWND drawing, const WorkspaceWindowRecord* entry, const char* path);
 };
 void RegisterWindowListServices(const WindowListServices* services);
 
@@ -61,3 +73,10 @@ ErrorCode SaveWindowList(DocumentRecord* document, DWORD saveFlag, const char* t
 ErrorCode ClearWindowList(BlockRef* list);
 // The list exists and holds at least one entry.
 bool HasWindowList(DocumentRecord* document);
+
+// After a document that carries a list is opened: each entry's document is
+// found or opened and its window re-used or opened, then placed on the MDI
+// client as it stood (scaled to the client's size now). An entry that fails
+// is skipped; the others are still read. 1 when the root has no list;
+// *ownWindow tells whether a window of the root's own document came back.
+ErrorCode ReadWorkspaceInfo(const char* workspacePath, BlockRef* root, int* ownWindow);

@@ -4,6 +4,7 @@
 
 #include "core/docinfo/summary_info.h"
 #include "core/store/block_ref.h"
+#include "document/commands/close_commands.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
@@ -129,6 +130,7 @@ const FileSaveServices kSaves = {
     WriteConvertedCopy, WriteFile, FinishSave,
     nullptr,  // document events: Automation
     CloseWindowObject,
+    CloseDocument,
 };
 
 }  // namespace

@@ -39,30 +39,9 @@ WORD PrintDocumentHandler(ActionContext* context, void* parameter) {
     return RunCommandWithText(document, kCmdPrintRequest, &request);
 }
 
-WORD CloseDocumentHandler(ActionContext* context, void* parameter) {
-    if (context->phase == kPhaseDescribe) {
-        auto* p = static_cast<CommandProperties*>(parameter);
-        *p = CommandProperties{kLevelDocument, sizeof(CloseRequest), {}, kPropNoUndo};
-        return 0;
-    }
-    if (context->phase != kPhaseDo) return 0;
-    DocumentRecord* document = context->document;
-    if (!document || !IsOpenDocument(document)) return 0;
-    // Its windows go first: each takes its view apart and leaves the ring.
-    while (DocWindowRecord* w = FirstWindowOfDocument(document)) {
-        if (w->window) DestroyProgramWindow(w->window, false);
-        if (FirstWindowOfDocument(document) == w) DetachWindowFromDocument(w);
-        if (FirstWindowOfDocument(document) == w) break;
-    }
-    document->LastWindowClosed();
-    document->Release();
-    return 0;
-}
-
 void RegisterPrintAndQuitCommands() {
     static const CommandTableRecord kCommands[] = {
         {kCmdPrint, &PrintDocumentHandler},
-        {kCmdClose, &CloseDocumentHandler},
     };
-    RegisterCommandTable(kCommands, 2);
+    RegisterCommandTable(kCommands, 1);
 }

@@ -1,6 +1,6 @@
-// Commands 1010 (print every page of the document, one copy, no dialog:
-// what the print dialog's first choices give) and 1003 (close the
-// document), as print and quit uses them; the print itself is command 1290.
+// Command 1010 as print and quit uses it: every page of the document, one
+// copy, no dialog (what the print dialog's first choices give); the print
+// itself is command 1290.
 #pragma once
 
 #include "core/base/errors.h"
@@ -11,5 +11,4 @@ constexpr ErrorCode kErrNoPagesToPrint = 615;  // a drawing without a page
 struct ActionContext;
 
 WORD PrintDocumentHandler(ActionContext* context, void* parameter);
-WORD CloseDocumentHandler(ActionContext* context, void* parameter);
 void RegisterPrintAndQuitCommands();

@@ -1,15 +1,20 @@
 #include "app/startup/windows/window_list_seams.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/component/hresult_map.h"
+#include "core/files/file_services.h"
 #include "dialogs/engine/message_boxes.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
+#include "document/open/search_paths.h"
 #include "document/store/file_store.h"
 #include "sheet/stencil_records.h"
+#include "shell/documents/document_open.h"
 #include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
 
@@ -33,8 +38,39 @@ WORD ReadOnlyWord(DocumentRecord* document) {
 }
 bool AskOkCancel(UINT stringId) { return MessageBoxByStringId(MB_OKCANCEL | MB_ICONQUESTION, stringId) == IDOK; }
 
+DocumentRecord* DocumentOfRoot(BlockRef* root) { return root ? DocumentOfObject(root) : nullptr; }
+
+ErrorCode OpenEntryDocument(const char* workspacePath, char* path, int size, WORD readOnly, DocumentRecord** out,
+                            bool* alreadyOpen) {
+    *out = nullptr;
+    *alreadyOpen = false;
+    ResolveWorkspaceDocPath(workspacePath, path, size);
+    // The full form, as open documents are named, so that one open already is found.
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (n > 0 && n < sizeof full && n < static_cast<DWORD>(size)) std::memcpy(path, full, n + 1);
+    if (!readOnly && CheckFileWritable(path) != 0) readOnly = 1;
+    ClearErrorTrace();
+    const ErrorCode err = CheckFileOpenElsewhere(nullptr, path, readOnly, kOpenFile, out, alreadyOpen);
+    if (err || !*out) {
+        AskDocumentQuestion(25000u + (err ? err : kErrFileNotFound), path, false);
+        return err ? err : kErrFileNotFound;
+    }
+    if (!*alreadyOpen) (*out)->Opened(true);
+    return 0;
+}
+
+void CloseUnwindowedDocument(DocumentRecord* document) {
+    if (!document || document->firstWindow) return;
+    document->LastWindowClosed();
+    document->DropListReference();
+}
+
 // The border stencils of drawing windows wait on the stencil windows.
-const WindowListServices kWindowList = {RootOf, FileNameOf, IsEmbedded, ReadOnlyWord, AskOkCancel, nullptr};
+const WindowListServices kWindowList = {RootOf,      FileNameOf,        IsEmbedded,
+                                        ReadOnlyWord, AskOkCancel,      nullptr,
+                                        DocumentOfRoot, OpenEntryDocument, CloseUnwindowedDocument,
+                                        nullptr};
 
 }  // namespace
 

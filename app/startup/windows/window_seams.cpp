@@ -26,6 +26,7 @@
 #include "shell/windows/mdi_arrange.h"
 #include "shell/menus/menuless_mode.h"
 #include "shell/windows/program_windows.h"
+#include "shell/windows/workspace_window_list.h"
 #include "shell/shell_services.h"
 #include "stencil/stencil_links.h"
 
@@ -161,7 +162,17 @@ WORD SendToWindowObject(void* windowObject, UINT message, BlockRef* parameter) {
     return record && record->window ? SendObjectMessage(record->window, message, parameter) : 0;
 }
 
+namespace {
+
+// A document that carries a window list gets its windows back.
+ErrorCode ReadListedWindows(const char* path, BlockRef* root, int* reopened, int) {
+    return ReadWorkspaceInfo(path, root, reopened);
+}
+
+}  // namespace
+
 void FillWindowOpens(OpenDocumentServices* s) {
+    s->ReadWorkspaceInfo = &ReadListedWindows;
     s->OpenViewWindow = &OpenView;
     s->ActivateViewWindow = &Activate;
     s->FirstWindowOfDocument = &FirstWindow;

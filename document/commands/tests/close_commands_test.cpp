@@ -281,7 +281,6 @@ TEST_F(CloseTest, ContainerNamesAndTheCloseAllItem) {
 Record* g_cleaned = nullptr;
 ErrorCode OpenForClean(IStorage*, const char*, int, int, DocumentRecord** out, int* alreadyOpen, DWORD*) {
     if (!g_cleaned) return 1502;
-    g_cleaned->AddRef();
     *out = g_cleaned;
     *alreadyOpen = 0;
     return 0;

@@ -226,3 +226,38 @@ TEST_F(SearchPaths, DialogFiltersOfAvailableRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A workspace entry's document: beside the workspace file first, then (for
+// a drawing) where it was, then on the search path; a stencil takes the
+// search path before where it was; only regular files count.
+TEST_F(SearchPaths, AWorkspaceEntrysFileIsLookedForBesideTheWorkspaceFirst) {
+    Make("ws");
+    Make("old");
+    Make("ws/folder.pxd");  // a folder, never opened
+    for (const char* f : {"ws/moved.pxs", "old/moved.pxs", "old/kept.pxd", "stencils/kept.pxs", "old/kept.pxs",
+                          "drawings/found.pxd", "old/folder.pxd"})
+        Touch(f);
+    struct {
+        const char* stored;
+        int result;
+        const char* found;
+    } cases[] = {
+        {"c:\\old\\moved.pxs", 1, "c:\\ws\\moved.pxs"},
+        {"c:\\old\\kept.pxd", 1, "c:\\old\\kept.pxd"},
+        {"c:\\old\\kept.pxs", 1, "c:\\stencils\\kept.pxs"},
+        {"c:\\elsewhere\\found.pxd", 1, "c:\\drawings\\found.pxd"},
+        {"c:\\old\\folder.pxd", 1, "c:\\old\\folder.pxd"},
+        {"c:\\gone\\none.pxd", 0, "none.pxd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        char path[MAX_PATH];
+        std::strcpy(path, c.stored);
+        EXPECT_EQ(ResolveWorkspaceDocPath("c:\\ws\\set.pxw", path, sizeof path), c.result);
+        EXPECT_EQ(Lower(path), c.found);
+    }
+}
+
+}  // namespace

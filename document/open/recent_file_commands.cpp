@@ -1,0 +1,106 @@
+#include "document/open/recent_file_commands.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "core/base/errors.h"
+#include "core/files/control_text_fields.h"
+#include "core/files/file_services.h"
+#include "core/text/path_helpers.h"
+#include "core/text/text_helpers.h"
+#include "document/open/open_commands.h"
+#include "platform/user/menus/menus.h"
+#include "shell/actions/action_context.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/copy_protocol.h"
+#include "shell/documents/document_open.h"
+#include "shell/menus/menu_services.h"
+
+namespace {
+
+int Lower(unsigned char c) { return std::tolower(c); }
+
+// The length of the folder when the path begins with it (no case), else 0.
+size_t FolderPrefix(const char* path, const char* folder) {
+    const char* p = path;
+    const char* f = folder;
+    while (*f) {
+        const char* nextF = NextChar(f);
+        const char* nextP = NextChar(p);
+        if (nextF - f != nextP - p) return 0;
+        for (const char* a = f; a < nextF; ++a, ++p)
+            if (!*p || Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*p))) return 0;
+        f = nextF;
+    }
+    return static_cast<size_t>(p - path);
+}
+
+WORD MenuState(ActionContext* c, PhaseStateRecord* state) {
+    if (!state) return 0;
+    state->state = kStateEnabled;
+    if (!state->menu) return 0;
+    if (!rsvd_appcb.DrawingsFolder || !*rsvd_appcb.DrawingsFolder) ResolveFolderListSetting();
+    const char* entry = GetRecentFileName(c->commandId - kCmdRecentFile1);
+    char item[MAX_PATH + 16] = {};
+    GetMenuStringA(state->menu, state->position, item, sizeof item, MF_BYPOSITION);
+    std::string text = item;
+    const size_t blank = text.find(' ');
+    text = (blank == std::string::npos ? text + " " : text.substr(0, blank + 1)) +
+           RecentFileItemText(entry, rsvd_appcb.DrawingsFolder ? rsvd_appcb.DrawingsFolder : "");
+    ModifyMenuItem(state->menu, state->position, MF_BYPOSITION | MF_STRING, NormalizeCommandId(c->commandId),
+                   text.c_str());
+    state->state |= kStateMenuSet;
+    return 0;
+}
+
+}  // namespace
+
+std::string RecentFileItemText(const char* entry, const char* folder) {
+    if (!entry) return {};
+    size_t from = folder && *folder ? FolderPrefix(entry, folder) : 0;
+    // Only a whole folder: C:\Drawings is no part of C:\Drawings Old\a.pxd.
+    if (from && entry[from] == '\\') ++from;
+    else if (from && entry[from - 1] != '\\') from = 0;
+    char path[MAX_PATH] = {};
+    std::strncpy(path, entry + from, sizeof path - 1);
+    MakeDisplayFileName(path);
+    if (rsvd_appcb.PlatformKind == 'x') {
+        NormalizePathCase(path, false, false);
+    } else {
+        for (char* c = path; *c; ++c) *c = static_cast<char>(Lower(static_cast<unsigned char>(*c)));
+    }
+    return path;
+}
+
+WORD OpenRecentFileCommand(ActionContext* c, void* parameter) {
+    if (!c) return ReportError(kErrNullPointer, nullptr, __LINE__);
+    switch (c->phase) {
+    case kPhaseDescribe:
+        if (auto* p = static_cast<CommandProperties*>(parameter)) {
+            p->level = kLevelNone;  // opening needs no document open
+            p->flags |= kPropNoUndo | kPropWaitCursor;
+        }
+        return 0;
+    case kPhaseEnable: return MenuState(c, static_cast<PhaseStateRecord*>(parameter));
+    case kPhaseDo: break;
+    default: return 0;
+    }
+    if (c->commandId < kCmdRecentFile1 || c->commandId > kCmdRecentFile4) return 0;
+    char path[MAX_PATH] = {};
+    std::strncpy(path, GetRecentFileName(c->commandId - kCmdRecentFile1), sizeof path - 1);
+    if (!*path) return 0;
+    DWORD frame = 0, value = 0;
+    DocumentRecord* here = nullptr;
+    bool readOnly = false;
+    if (FindInstanceWithFile(path, &frame, &value, &here) > 0) {
+        if (!value && !here) return ReportError(kErrOpenElsewhere, nullptr, __LINE__);
+    } else if (const ErrorCode e = CheckFileWritable(path)) {
+        if (e != kErrReadOnly) return ReportError(e, nullptr, __LINE__);
+        readOnly = true;
+    }
+    if (const ErrorCode e = OpenDocumentAndShow(nullptr, path, readOnly, 2, nullptr, nullptr))
+        return ReportError(e, nullptr, __LINE__);
+    UpdateRecentFileList(path);
+    return 0;
+}
