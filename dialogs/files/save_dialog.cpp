@@ -59,20 +59,27 @@ int ChosenType(const FileDialogRecord* r) {
     return r->open.nFilterIndex >= 1 ? static_cast<int>(r->open.nFilterIndex) - 1 : 0;
 }
 
+// The chosen type gives the record its version, and its path the type's
+// extension (the default one for a wildcard type); the path is answered,
+// empty for a type out of the list.
+std::string TakeChosenType(FileDialogRecord* r) {
+    const int type = ChosenType(r);
+    r->saveVersion = SaveVersionOfType(r->command, type);
+    if (type >= static_cast<int>(r->types.size())) return {};
+    const std::string path =
+        WithTypeExtension(r->open.lpstrFile, r->types[static_cast<size_t>(type)], r->defaultExtension);
+    CopyText(r->open.lpstrFile, kFileBufferChars, path);
+    r->open.nFileOffset = static_cast<WORD>(NameOffset(path));
+    return path;
+}
+
 // The record's path read from the file name box, its version and its
 // extension as the type says.
 void ReadChosenName(HWND system, FileDialogRecord* r) {
     char box[kFileBufferChars] = {};
     GetDlgItemTextA(system, kFileNameBox, box, sizeof box);
-    const int type = ChosenType(r);
-    r->saveVersion = SaveVersionOfType(r->command, type);
-    if (type < static_cast<int>(r->types.size())) {
-        const std::string path = WithTypeExtension(r->open.lpstrFile, r->types[static_cast<size_t>(type)],
-                                                   r->defaultExtension);
-        CopyText(r->open.lpstrFile, kFileBufferChars, path);
-        r->open.nFileOffset = static_cast<WORD>(NameOffset(path));
-        CopyText(r->fileTitle, sizeof r->fileTitle, path.substr(r->open.nFileOffset));
-    }
+    const std::string path = TakeChosenType(r);
+    if (!path.empty()) CopyText(r->fileTitle, sizeof r->fileTitle, path.substr(r->open.nFileOffset));
     (void)box;
 }
 
@@ -163,13 +170,7 @@ UINT_PTR ExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
 // the type gives the version, and a template or workspace name keeps the
 // windows with it.
 void CompleteNameWithoutHooks(FileDialogRecord* r) {
-    const int type = ChosenType(r);
-    r->saveVersion = SaveVersionOfType(r->command, type);
-    if (type < static_cast<int>(r->types.size())) {
-        const std::string path = WithTypeExtension(r->open.lpstrFile, r->types[static_cast<size_t>(type)],
-                                                   r->defaultExtension);
-        CopyText(r->open.lpstrFile, kFileBufferChars, path);
-        r->open.nFileOffset = static_cast<WORD>(NameOffset(path));
+    if (const std::string path = TakeChosenType(r); !path.empty()) {
         const size_t dot = path.find_last_of('.');
         r->open.nFileExtension = static_cast<WORD>(dot != std::string::npos && dot >= r->open.nFileOffset ? dot + 1
                                                                                                      : path.size());
