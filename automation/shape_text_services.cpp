@@ -167,7 +167,7 @@ bool ReadCharSetRuns(const ObjectRef* ref, std::vector<CharSetRun>* runs) {
         BYTE set = 0, pitch = 0;
         char face[LF_FACESIZE];
         const bool found = FontTableEntry(&fonts, source.chars[i].font, &set, &pitch, face);
-        runs->push_back(CharSetRun{static_cast<WORD>(start), found ? set : WORD{0xFFFF}});
+        runs->push_back(CharSetRun{static_cast<WORD>(start), static_cast<WORD>(found ? set : 0xFFFF)});
         start += source.chars[i].count;  // a lone row of count 0 covers the whole text
     }
     ReleaseBlock(&store, nullptr, 0);
