@@ -5,6 +5,7 @@
 #include "platform/com/drag_drop.h"
 #include "shell/actions/handler_chain.h"
 #include "stencil/master_drag_drop.h"
+#include "stencil/stencil_window.h"
 
 namespace {
 
@@ -68,4 +69,16 @@ const StencilDragRecord* OwnStencilRecord(DWORD dataObject) {
     const BYTE* bytes = OwnDragExtra(dataObject, &size);
     if (!bytes || size != sizeof(StencilDragRecord)) return nullptr;
     return reinterpret_cast<const StencilDragRecord*>(bytes);
+}
+
+ErrorCode DragCurrentMaster(HWND) {
+    const HWND source = CurrentMasterWindow(nullptr);
+    if (!source) return 0;
+    IUnknown* object = nullptr;
+    DWORD cookie = 0;
+    if (const ErrorCode e = GetMasterDragDataObject(source, &object, &cookie)) return e == 0xFFFF ? 0 : e;
+    DWORD effect = DROPEFFECT_NONE;
+    const ErrorCode e = RunDragDrop(static_cast<IDataObject*>(object), DROPEFFECT_COPY, &effect);
+    NotifyMasterDragSource(source, object, cookie);
+    return e == kNotDropped ? 0 : e;
 }

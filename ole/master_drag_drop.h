@@ -27,3 +27,7 @@ ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, 
 // The object given out by GetMasterDragDataObject comes back: the record's
 // handles and the reference are given up.
 void NotifyMasterDragSource(DWORD window, IUnknown* object, DWORD cookie);
+// Drags the current master selection of the stencil windows out with the
+// program's drag, offering copy; the source window is told when it ends.
+// Nothing happens without a current master-selection window.
+ErrorCode DragCurrentMaster(HWND viewWindow);

@@ -326,23 +326,28 @@ IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, 
     return new ShapeDragData(record, extra, size);
 }
 
+ErrorCode RunDragDrop(IDataObject* data, DWORD effects, DWORD* effect) {
+    if (!data || !effect) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    RegisterViewDropTargets();
+    auto* source = new ShapeDropSource();
+    *effect = DROPEFFECT_NONE;
+    const HRESULT hr = DoDragDrop(data, source, effects, effect);
+    source->Release();
+    ResetMouseTracking();
+    if (hr == DRAGDROP_S_DROP) return 0;
+    return FAILED(hr) ? ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__) : kNotDropped;
+}
+
 ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* extra, size_t size) {
     if (!window || !request || !request->info) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
-    RegisterViewDropTargets();
     IDataObject* data = CreateDragDataObject(window, request, extra, size);
-    auto* source = new ShapeDropSource();
     DWORD effect = DROPEFFECT_NONE;
-    const HRESULT hr = DoDragDrop(data, source, request->effects, &effect);
-    ErrorCode e = 0;
-    if (hr != DRAGDROP_S_DROP) {
-        e = FAILED(hr) ? ReportError(kErrOutOfMemory, nullptr, kLine + __LINE__) : kNotDropped;
-    } else if ((effect & DROPEFFECT_MOVE) && (request->effects & DROPEFFECT_MOVE) && IsWindow(window) &&
-               request->deleteCommand) {
+    ErrorCode e = RunDragDrop(data, request->effects, &effect);
+    if (!e && (effect & DROPEFFECT_MOVE) && (request->effects & DROPEFFECT_MOVE) && IsWindow(window) &&
+        request->deleteCommand) {
         // Moved into another window: the shapes leave their own.
         e = RunCommand(window, request->deleteCommand, nullptr);
     }
-    source->Release();
     data->Release();
-    ResetMouseTracking();
     return e == kNotDropped ? 0 : e;
 }

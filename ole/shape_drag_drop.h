@@ -27,6 +27,10 @@ ErrorCode DoDataDrag(HWND window, const ShapeDragRequest* request, const void* e
 struct IDataObject;
 IDataObject* CreateDragDataObject(HWND window, const ShapeDragRequest* request, const void* extra, size_t size);
 constexpr ErrorCode kNotDropped = 65535;
+// Runs the program's drag of a data object made already, within the allowed
+// effects; the effect of the drop comes back. kNotDropped when the drag
+// ended with no drop.
+ErrorCode RunDragDrop(IDataObject* data, DWORD effects, DWORD* effect);
 
 // The drag's data object (a handle of the core's table, 0 for none) and its
 // effect word, kept in the drag record's head.

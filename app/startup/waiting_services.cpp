@@ -128,7 +128,6 @@ const WaitingSlot kWaiting[] = {
     {"WindowListServices", 9, "RestoreStencilEntry", "stencils"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
-    {"StampServices", 0, "DragCurrentMaster", "stencils"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "windows"},

@@ -508,6 +508,36 @@ TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
     EXPECT_EQ(g_ran.size(), 1u);
 }
 
+// The stamp's drag of a master of several shapes: the current master leaves
+// its stencil on the program's drag, offering a copy, and drops on the
+// drawing window through Drop On Page.
+TEST_F(MasterDrags, TheCurrentMasterIsDraggedOutAsACopy) {
+    SelectOnlyMaster(stencil, ids[1], true);
+    ASSERT_EQ(CurrentMasterWindow(nullptr), stencil);
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT from{client.right / 3, client.bottom / 2}, to{client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &from);
+    ClientToScreen(window, &to);
+    InjectMouseMove(from.x, from.y);
+    InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+    Pump();  // the button is down as the drag begins
+    for (int i = 1; i <= 4; ++i) InjectMouseMove(from.x + (to.x - from.x) * i / 4, to.y);
+    InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+    g_ran.clear();
+    EXPECT_EQ(DragCurrentMaster(window), 0);
+    ASSERT_EQ(g_ran.size(), 1u) << "Drop On Page alone";
+    EXPECT_EQ(g_ran[0].id, 1246);
+    EXPECT_EQ(g_ran[0].window, window);
+    EXPECT_EQ(g_ran[0].At<DWORD>(8), 1u) << "a copy";
+    EXPECT_EQ(CountMasters(w->masterList), int(std::size(ids))) << "the stencil keeps its masters";
+
+    ClearMasterSelection(stencil);
+    g_ran.clear();
+    EXPECT_EQ(DragCurrentMaster(window), 0) << "no current master: nothing to drag";
+    EXPECT_TRUE(g_ran.empty());
+}
+
 }  // namespace master_drags
 
 namespace {

@@ -43,8 +43,8 @@ ErrorCode StampMasterCorners(IUnknown* data, double corners[4]) {
     if (handle) ReleaseHandle32(handle);
     return info ? 0 : kErrNoMasterSource;
 }
-// The stamp's line drops the current master between its ends.
-const StampServices kStamp = {nullptr, &DropObjectBetweenPoints, &StampMasterCorners};
+// The stamp drags the current master out, and its line drops it between its ends.
+const StampServices kStamp = {&DragCurrentMaster, &DropObjectBetweenPoints, &StampMasterCorners};
 
 }  // namespace
 
