@@ -1,5 +1,7 @@
 #include "drawwin/tools/tool_install.h"
 
+#include "drawwin/select/outline_cache.h"
+#include "drawwin/select/selection_handles.h"
 #include "drawwin/tools/connector_tool.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer_tool.h"
@@ -146,6 +148,12 @@ ErrorCode InstallTool(DrawingViewRecord* view) {
     }
     view->toolNode = node;
     UpdateConnectorSource(view);  // the connector tool's master source, only while it is current
+    // The selection's handles are the new tool's.
+    if (view->selectionRef && view->outlineCacheRef) {
+        EraseSelectionHandles(view);
+        if (RefreshOutlineCache(view)) ClearErrorTrace();
+        DrawSelectionHandles(view);
+    }
     SendObjectMessage(window, kMsgToolInstalled, nullptr);
     return 0;
 }

@@ -1,4 +1,6 @@
 #include "drawwin/tools/rotation_tool.h"
+#include "drawwin/tools/tool_hit.h"
+#include "drawwin/tools/tool_install.h"
 #include "drawwin/tools/text_block_change.h"
 
 #include <cmath>
@@ -119,6 +121,22 @@ TEST_F(RotationToolTest, WithoutSnappingTheAngleFollowsThePointer) {
     MoveTo(&d, pin.x - 2, pin.y);
     EXPECT_NEAR(d.tail.angleDegrees, 180 - std::atan2(0.5, 1) * 180 / M_PI, 1e-6);
     End(&d, kMsgRotateDragEnd);
+}
+
+// The handles follow the tool: a shape selected under the pointer shows the
+// rotation tool's handles as soon as that tool is installed.
+TEST_F(RotationToolTest, ASelectedShapeTakesTheNewToolsHandles) {
+    view->toolMode = kToolBitPointer;
+    ASSERT_EQ(InstallTool(view), 0);
+    ClearSelection(view, 0);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    const POINT corner = Window(pin.x + 1, pin.y - 0.5);
+    UpdateToolHit(view, corner, true, kDragAreaSelect, 0, false, 0);
+    EXPECT_NE(view->hitKind, kDragRotateShape) << "a corner of the pointer's handles resizes";
+    view->toolMode = kToolBitRotation;
+    ASSERT_EQ(InstallTool(view), 0);
+    UpdateToolHit(view, corner, true, kDragAreaSelect, 0, false, 0);
+    EXPECT_EQ(view->hitKind, kDragRotateShape);
 }
 
 TEST_F(RotationToolTest, AShapeWithoutAnOutlineEntryCannotBeTurned) {
