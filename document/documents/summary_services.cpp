@@ -88,7 +88,3 @@ DocumentSummaryServices MakeDocumentSummaryServices() {
     return s;
 }
 
-void InstallDocumentSummaryServices() {
-    static const DocumentSummaryServices kServices = MakeDocumentSummaryServices();
-    RegisterDocumentSummaryServices(&kServices);
-}

@@ -8,8 +8,6 @@
 // The table with the documents' entries; events, notices, OLE containers
 // and previews are left empty for the subsystems that have them.
 DocumentSummaryServices MakeDocumentSummaryServices();
-// Registers that table alone (the documents' own tests).
-void InstallDocumentSummaryServices();
 // The program's additions: the events of the texts that show the
 // properties, the root's notices and whether the program started embedded.
 void FillDocumentSummaryEvents(DocumentSummaryServices* services);

@@ -14,7 +14,7 @@
 #include "core/docinfo/summary_info.h"
 #include "core/files/file_services.h"
 #include "core/text/text_helpers.h"
-#include "document/documents/summary_services.h"
+#include "document/tests/summary_services_fixture.h"
 #include "document/store/save_faults.h"
 #include "document/store/store_writer.h"
 #include "document/store_target.h"

@@ -14,7 +14,7 @@
 #include "core/component/block_objects.h"
 #include "core/docinfo/picture_services.h"
 #include "dialogs/tests/file_dialog_fixture.h"
-#include "document/documents/summary_services.h"
+#include "document/tests/summary_services_fixture.h"
 #include "document/open/document_roots.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
