@@ -1,6 +1,6 @@
 #include "ole/master_drag_drop.h"
 
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "ole/shape_drag_drop.h"
 #include "platform/com/drag_drop.h"
 #include "shell/actions/handler_chain.h"

@@ -7,9 +7,9 @@
 
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
-#include "drawwin/tools/drag_picture.h"
-#include "drawwin/tools/drop_effects.h"
-#include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/tools/pointer/drag_picture.h"
+#include "drawwin/tools/pointer/drop_effects.h"
+#include "drawwin/tools/pointer/shape_drag_tracker.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "platform/com/drag_drop.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 
 #include "core/base/errors.h"
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "platform/types.h"
 
 struct DragPictureRequest;

@@ -3,7 +3,7 @@
 #include "core/base/app_control_block.h"
 #include "drawwin/select/selection_handles.h"
 #include "drawwin/tools/drag_trackers.h"
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

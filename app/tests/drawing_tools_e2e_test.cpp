@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/tests/started_drawing.h"
-#include "drawwin/tools/rotate_commands.h"
+#include "drawwin/tools/shapes/rotate_commands.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_window.h"

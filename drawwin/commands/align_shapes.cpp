@@ -10,7 +10,7 @@
 #include "drawwin/commands/action_page.h"
 #include "drawwin/commands/guide_commands.h"
 #include "drawwin/select/select_commands.h"
-#include "drawwin/tools/move_objects.h"
+#include "drawwin/tools/pointer/move_objects.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_mapping.h"
 #include "drawwin/view/view_record.h"

@@ -8,8 +8,8 @@
 #include "drawwin/rulers/ruler_marks.h"
 #include "drawwin/rulers/tile_tool.h"
 #include "drawwin/tools/drag_trackers.h"
-#include "drawwin/tools/pointer_tool.h"
-#include "drawwin/tools/selection_readout.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
+#include "drawwin/tools/pointer/selection_readout.h"
 #include "drawwin/tools/tool_install.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "drawwin/tools/rubber_band_tracker.h"
-#include "drawwin/tools/selection_readout.h"
-#include "drawwin/tools/shape_drag_tracker.h"
+#include "drawwin/tools/pointer/rubber_band_tracker.h"
+#include "drawwin/tools/pointer/selection_readout.h"
+#include "drawwin/tools/pointer/shape_drag_tracker.h"
 #include "drawwin/view/rubber_band.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

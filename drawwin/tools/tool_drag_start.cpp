@@ -1,8 +1,8 @@
 #include "drawwin/tools/tool_drag_start.h"
 
-#include "drawwin/tools/control_handle_drag.h"
+#include "drawwin/tools/connectors/control_handle_drag.h"
 #include "drawwin/tools/drag_trackers.h"
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

@@ -8,7 +8,7 @@
 #include "drawwin/select/selection_handles.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/tools/drag_trackers.h"
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_coordinates.h"

@@ -2,9 +2,9 @@
 
 #include "drawwin/select/outline_cache.h"
 #include "drawwin/select/selection_handles.h"
-#include "drawwin/tools/connector_tool.h"
+#include "drawwin/tools/connectors/connector_tool.h"
 #include "drawwin/tools/drag_trackers.h"
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

@@ -8,7 +8,7 @@
 #include "core/base/errors.h"
 #include "core/base/heap.h"
 #include "core/store/object_store.h"
-#include "drawwin/tools/connector_tool.h"
+#include "drawwin/tools/connectors/connector_tool.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/shape_grid_index.h"

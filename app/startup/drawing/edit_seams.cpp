@@ -11,7 +11,7 @@
 #include "drawwin/select/area_selection.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/select/selection_list.h"
-#include "drawwin/tools/connection_point_commands.h"
+#include "drawwin/tools/connectors/connection_point_commands.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"

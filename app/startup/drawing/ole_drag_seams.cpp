@@ -1,6 +1,6 @@
 #include "app/startup/drawing/ole_drag_seams.h"
 
-#include "drawwin/tools/pointer_tool.h"
+#include "drawwin/tools/pointer/pointer_tool.h"
 #include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
 #include "stencil/master_drag_drop.h"

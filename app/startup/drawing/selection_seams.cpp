@@ -2,7 +2,7 @@
 
 #include "drawwin/glue/connector_route.h"
 #include "drawwin/select/select_commands.h"
-#include "drawwin/tools/part_hit_selection.h"
+#include "drawwin/tools/geometry/part_hit_selection.h"
 
 void JoinSelection() {
     JoinSelectionCommands();     // Object Select and Deselect All

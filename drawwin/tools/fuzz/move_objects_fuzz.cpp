@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "drawwin/tools/move_objects.h"
-#include "drawwin/tools/move_size_object.h"
+#include "drawwin/tools/pointer/move_objects.h"
+#include "drawwin/tools/pointer/move_size_object.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "drawwin/tools/drag_picture.h"
-#include "drawwin/tools/drop_params.h"
+#include "drawwin/tools/pointer/drag_picture.h"
+#include "drawwin/tools/pointer/drop_params.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);

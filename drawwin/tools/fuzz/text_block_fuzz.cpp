@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "drawwin/tools/text_block_change.h"
+#include "drawwin/tools/text/text_block_change.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> copy(data, data + size);
