@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/tests/started_drawing.h"
+#include "app/tests/scripted_drawing.h"
 #include "core/files/control_text_fields.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/tests/scripted_owner.h"
@@ -30,23 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveAsInTheProgram : public started_drawing::StartedDrawing {
-protected:
-    void SetUp() override {
-        StartedDrawing::SetUp();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = scripted_owner::OwnerProc;
-        wc.lpszClassName = "SaveAsScript";
-        RegisterClassA(&wc);
-        script = CreateWindowExA(0, "SaveAsScript", "Script", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
-    }
-    void TearDown() override {
-        scripted_owner::Current() = {};
-        DestroyWindow(script);
-        StartedDrawing::TearDown();
-    }
-    HWND script = 0;
-};
+// The started drawing with a window that scripts the dialogs it opens.
+class SaveAsInTheProgram : public started_drawing::ScriptedDrawing {};
 
 TEST_F(SaveAsInTheProgram, TheChosenFileIsWrittenNamedAndOpensAgain) {
     const fs::path saved = fs::path(TestRootDir()) / "resaved.pxd";
