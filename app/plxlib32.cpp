@@ -15,6 +15,8 @@
 #include "platform/types.h"
 #include "shell/documents/copy_protocol.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/help/class_object_exports.h"
+#include "shell/help/help_mode.h"
 #include "shell/commands/startup_alerts.h"
 #include "ui/program_cursors.h"
 
@@ -25,6 +27,9 @@ namespace {
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.
 const PlexaExport kExports[] = {
+    // The class objects served in process, asked for by name too.
+    PLEXA_EXPORT(1, DllCanUnloadNow),
+    PLEXA_EXPORT(2, DllGetClassObject),
     PLEXA_EXPORT(3, PreviewDialogMarkup),
     PLEXA_EXPORT(4, SendObjectMessage),
     PLEXA_EXPORT(5, SetTraceLocation),
@@ -44,6 +49,7 @@ const PlexaExport kExports[] = {
     PLEXA_EXPORT(21, RunIdleStep),
     // Data: the address of the variable that holds the debug stream.
     PlexaExport{22, "g_debugStreamExport", reinterpret_cast<FARPROC>(&g_debugStreamExport)},
+    PLEXA_EXPORT(23, TranslateHelpModeMessage),
     PLEXA_EXPORT(25, HandOffToRunningInstance),
     PLEXA_EXPORT(26, NextChar),
     PLEXA_EXPORT(27, RoundToInt),

@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include <cstring>
+
+#include "platform/com/com_base.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
+#include "platform/registry/registry.h"
 
 TEST(MainLibrary, ExportsByOrdinal) {
     PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
@@ -27,9 +31,36 @@ TEST(MainLibrary, ExportsByOrdinal) {
     auto raise = reinterpret_cast<RaiseFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(14))));
     ASSERT_NE(raise, nullptr);
     EXPECT_EQ(raise(6), 6);
-    for (WORD ordinal : {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21, 22, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    for (WORD ordinal : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21, 22, 23, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
     EXPECT_NE(GetProcAddress(lib, "DSPCleanDocument"), nullptr) << "exported by name";
     EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    FreeLibrary(lib);
+}
+
+// The class-object exports answer by name as the layer's in-process server
+// look-up asks for them; with nothing serving a class, none is handed out.
+TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
+    PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
+    HMODULE lib = LoadLibraryA("PLXLIB32.DLL");
+    ASSERT_NE(lib, 0u) << GetLastError();
+    EXPECT_EQ(GetProcAddress(lib, "DllGetClassObject"), GetProcAddress(lib, MAKEINTRESOURCEA(2)));
+    EXPECT_EQ(GetProcAddress(lib, "DllCanUnloadNow"), GetProcAddress(lib, MAKEINTRESOURCEA(1)));
+    auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(
+        reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllCanUnloadNow")));
+    ASSERT_NE(canUnload, nullptr);
+    EXPECT_EQ(canUnload(), S_OK);
+
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    const CLSID served = {0x5EC0A003, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    char key[80] = "CLSID\\";
+    GuidToStringA(served, key + 6, sizeof(key) - 6);
+    std::strcat(key, "\\InprocServer32");
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, "PLXLIB32.DLL", 0), ERROR_SUCCESS);
+    void* object = &object;
+    EXPECT_EQ(CoGetClassObject(served, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    CoUninitialize();
     FreeLibrary(lib);
 }

@@ -38,6 +38,7 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_text.h"
 #include "model/masters/sheet_styles.h"
+#include "shell/help/class_object_exports.h"
 #include "text/units.h"
 #include "model/structure/section_row_ops.h"
 #include "platform/kernel/handles.h"
@@ -62,6 +63,7 @@
 #include "shell/actions/undo.h"
 #include "tests/support/command_output.h"
 #include "tests/support/test_env.h"
+#include "ui/app_palette.h"
 
 namespace {
 
@@ -452,6 +454,20 @@ TEST_F(StartedProgram, ATipPaintsAndTheShellHidesIt) {
     CloseTipPopup();
     EXPECT_FALSE(ShellUi()->IsTipPopupOpen());
     DestroyWindow(owner);
+}
+
+// The utilities module builds the program palette at start-up and deletes it
+// at the end; while Automation is not there the library serves no class and
+// holds nothing that keeps it loaded.
+TEST_F(StartedProgram, HasItsPaletteFromTheStartAndServesNoClassYet) {
+    EXPECT_NE(AppPalette(), 0u);
+    const CLSID someClass = {0x5EC0A004, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    void* object = &object;
+    EXPECT_EQ(DllGetClassObject(someClass, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+    ExitInstance();
+    EXPECT_EQ(AppPalette(), 0u);
 }
 
 }  // namespace

@@ -313,7 +313,8 @@ ErrorCode CreateDrawingWindow(DocumentRecord* document, bool noFrame, BlockRef* 
     e = DuplicateBlockRef(page, &sheet);
     if (!e) e = AttachWindowToDocument(&holder, &view->doc, &sheet, viewKind);
     if (sheet) ReleaseBlock(&sheet, nullptr, 0);
-    if (!e && !AppPalette()) CreateAppPalette();
+    // Start-up built the palette; each document that gets a view adds its colours.
+    if (!e) EnsureDocumentInPalette(document);
     if (!e) e = LoadViewPage(window, page, sheetId);
     if (!e) e = InstallTool(view);
     if (e) {

@@ -10,12 +10,14 @@
 #include "shell/menus/menu_help.h"
 #include "shell/module_table.h"
 #include "shell/shell_services.h"
+#include "ui/app_palette.h"
 #include "ui/program_cursors.h"
 
 namespace {
 
 const HelpModeServices kHelpMode = {[] { SetProgramCursor(kHelpCursor); }, RestoreProgramCursor, nullptr};
 const TourServices kTour = {ShowWelcomeDialog};
+const ProgramPaletteServices kPalette = {CreateAppPalette, DeleteAppPalette};
 const MenuHelpServices kMenuHelp = {ShapeActionMenuText, ShowMenuHelp};
 const ShapeHelpServices kShapeHelp = {SelectionHasShapeHelp,
                                      [](ActionContext* c) -> WORD { return ShowSelectionHelp(c); }};
@@ -25,6 +27,7 @@ const ShapeHelpServices kShapeHelp = {SelectionHasShapeHelp,
 void InstallHelpSeams() {
     RegisterModuleCreator(kModuleUtilities, &CreateUtilitiesModule);
     RegisterHelpModeServices(&kHelpMode);
+    RegisterProgramPaletteServices(&kPalette);
     RegisterTourServices(&kTour);
     RegisterMenuHelpServices(&kMenuHelp);
     RegisterShapeHelpServices(&kShapeHelp);
