@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/tests/started_drawing.h"
@@ -21,6 +22,7 @@
 #include "sheet/sheet_cursor.h"
 #include "shell/actions/action.h"
 #include "textedit/drawing_tools.h"
+#include "textedit/text_edit_window.h"
 
 namespace {
 
@@ -152,6 +154,30 @@ TEST_F(TextBlockToolE2E, ACornerTurnsTheBlockAboutItsPin) {
     const PagePoint turned{pin.x - (corner.y - pin.y), pin.y + (corner.x - pin.x)};
     Drag(corner, turned);
     EXPECT_NEAR(Text().angle, start.angle + 1.5707963267949, 0.03);
+    ExpectUndoneToStart();
+}
+
+// Over its text the text block tool moves the block, where the text tool
+// would edit the text.
+TEST_F(TextBlockToolE2E, OverTheTextTheBlockMoves) {
+    for (char ch : std::string("WWWW")) {
+        SendMessageA(view->textEditWindow ? view->textEditWindow : window, WM_CHAR, static_cast<BYTE>(ch), 0);
+        Pump();
+    }
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opened the text";
+    EndTextEdit(view->textEditWindow, false, 0);
+    Pump();
+    ASSERT_EQ(view->textEditWindow, 0u);
+    const PagePoint middle = OnPage(start, start.width / 2, start.height / 2);
+    const POINT at = Screen(middle);
+    InjectMouseMove(at.x, at.y);
+    Pump();
+    EXPECT_EQ(view->hitKind, 110);
+    Drag(middle, PagePoint{middle.x - 0.5, middle.y + 0.5});
+    EXPECT_EQ(view->textEditWindow, 0u) << "no text was opened";
+    const Frame t = Text();
+    EXPECT_NEAR(t.pinX, start.pinX - 0.5, 2 * Pixel());
+    EXPECT_NEAR(t.pinY, start.pinY + 0.5, 2 * Pixel());
     ExpectUndoneToStart();
 }
 
