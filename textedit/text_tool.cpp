@@ -90,7 +90,7 @@ struct ShapeDragRow {
 };
 constexpr ShapeDragRow kShapeDrags[] = {
     {kDragSizeHandle, 2161, 661}, {102, 2163, 356}, {kHitTextRotate, 2173, 356},
-    {kHitTextHandle, 2174, 661},  {kHitOverTextBlock, 2175, 376},
+    {kHitTextHandle, 2174, 661},  {kHitOverTextBlock, 2175, sizeof(TextBlockMoveRecord)},
 };
 
 ErrorCode PushShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, const ShapeDragRow& row) {

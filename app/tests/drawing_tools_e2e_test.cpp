@@ -47,25 +47,6 @@ protected:
         std::memcpy(&v, cells + 9 * cell + 1, 8);
         return v;
     }
-    POINT Screen(PagePoint p) {
-        POINT w{};
-        PageToWindow(view, &p, &w);
-        ClientToScreen(window, &w);
-        return w;
-    }
-    void Drag(PagePoint from, PagePoint to) {
-        const POINT a = Screen(from), b = Screen(to);
-        InjectMouseMove(a.x, a.y);
-        Pump();
-        InjectMouseButton(MouseButton::Left, true, a.x, a.y);
-        Pump();
-        for (int i = 1; i <= 4; ++i) {
-            InjectMouseMove(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
-            Pump();
-        }
-        InjectMouseButton(MouseButton::Left, false, b.x, b.y);
-        Pump();
-    }
 };
 
 TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {

@@ -15,10 +15,13 @@
 #include "core/base/app_control_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
+#include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
 #include "platform/kernel/modules.h"
+#include "platform/user/input/input.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/coordinates.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
@@ -82,6 +85,28 @@ protected:
         ReleaseSheetCursor(&c);
         ClearErrorTrace();
         return out;
+    }
+
+    // A page point on the screen, and a left-button drag between two of them
+    // by the scripted mouse: a press, four moves and the release.
+    POINT Screen(PagePoint p) {
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        ClientToScreen(window, &w);
+        return w;
+    }
+    void Drag(PagePoint from, PagePoint to) {
+        const POINT a = Screen(from), b = Screen(to);
+        InjectMouseMove(a.x, a.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, true, a.x, a.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i) {
+            InjectMouseMove(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
+            Pump();
+        }
+        InjectMouseButton(MouseButton::Left, false, b.x, b.y);
+        Pump();
     }
 
     DocumentRecord* doc = nullptr;

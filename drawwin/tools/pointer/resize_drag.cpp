@@ -12,6 +12,8 @@
 #include "drawwin/tools/pointer/move_size_object.h"
 #include "drawwin/tools/pointer/pin_alignment.h"
 #include "drawwin/tools/pointer/resize_geometry.h"
+#include "drawwin/tools/text/text_block_frame.h"
+#include "drawwin/tools/text/text_block_resize.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_coordinates.h"
@@ -87,6 +89,17 @@ struct Frame {
 
 bool FrameOf(const DrawingViewRecord* view, WORD shape, Frame* f) {
     return GetShapeToAncestorMatrix(&f->m, view->shownSheetRef, shape, view->shownSheetId) == 0;
+}
+
+bool IsTextBlockDrag(const Call& c) { return c.drag->head.kind == kDragTextBlockSize; }
+
+// The frame a box drag works in: a text block's own for a text block drag.
+bool DragFrameOf(const Call& c, Frame* f) {
+    if (!IsTextBlockDrag(c)) return FrameOf(c.view, c.drag->tail.shapeId, f);
+    if (TextBlockToSheetMatrix(c.view->shownSheetRef, c.drag->tail.shapeId, c.view->shownSheetId, &f->m) == 0)
+        return true;
+    ClearErrorTrace();
+    return false;
 }
 
 POINT PageToDevice(const DrawingViewRecord* view, PagePoint p) {
@@ -268,9 +281,9 @@ void LocalCornersToDevice(const Call& c, const Frame& f, double ox, double oy, d
 ErrorCode ResizeBox(const Call& c) {
     ResizeDragTail& t = c.drag->tail;
     Frame f;
-    if (!FrameOf(c.view, t.shapeId, &f)) return 0;
+    if (!DragFrameOf(c, &f)) return 0;
     const double w = t.startWidth, h = t.startHeight;
-    const bool keep = KeepsProportions(t.handle, t.lockBits, Shift(c), w, h, false);
+    const bool keep = KeepsProportions(t.handle, t.lockBits, Shift(c), w, h, IsTextBlockDrag(c));
     double lx, ly;
     if (!f.ToLocal(MousePage(c), &lx, &ly)) return 0;
     ClampResizePoint(t.handle, w, h, keep, &lx, &ly);
@@ -431,20 +444,51 @@ void ShowBeginStatus(const Call& c) {
     }
     ShowStatusPrompt(2, t.isOneD ? kPromptLength : kPromptWidth);
     ShowStatusPrompt(4, kPromptHeight);
-    ShowLengthReadout(c.view->drawingUnit, true, true, t.startWidth, t.startHeight);
+    ShowLengthReadout(c.view->drawingUnit, true, true, t.newWidth, t.newHeight);
 }
 
-WORD BeginResizeDrag(HandlerNode*, MessageRecord* record, void* parameter) {
+// A text block's drag: its sizes, the view's flags unchanged, no locks, and
+// its corners from the block itself.
+ErrorCode PrepareTextBlock(const Call& c) {
+    ResizeDragTail& t = c.drag->tail;
+    DrawingViewRecord* view = c.view;
+    TextBlockFrame text{};
+    ErrorCode e = ReadTextBlockFrame(view->shownSheetRef, t.shapeId, &text);
+    if (e) return e;
+    t.startWidth = t.newWidth = text.width;
+    t.startHeight = t.newHeight = text.height;
+    t.startAngle = text.shapeAngle;
+    t.locPinX = text.locPinX, t.locPinY = text.locPinY;
+    t.handle = MapHandleForFlips(t.handle, text.shapeFlipX, text.shapeFlipY);
+    t.lockBits = 0;
+    t.snapFlags = view->snapFlags;
+    t.glueFlags = view->glueFlags;
+    CornerPoints k{};
+    if ((e = GetShapeCornerPoints(t.shapeId, view->shownSheetId, view->shownSheetRef, &k)) != 0) return e;
+    for (int i = 0; i < 4; ++i) t.corners[i] = PageToDevice(view, PagePoint{k.x[i], k.y[i]});
+    return 0;
+}
+
+// The begin of a shape's resize, or of its text block's: a text block's box
+// is proposed for the press point at once.
+WORD BeginDrag(MessageRecord* record, void* parameter, bool textBlock) {
     Call c{};
     if (ErrorCode e = Take(record, parameter, &c)) return e;
     if (!c.view->dragDC) return kErrNoFeedbackDC;
     const POINT mouse = MouseDevice(c);
     c.drag->tail.mouseBegin = mouse;
     c.drag->tail.mouseEnd = mouse;
-    if (ErrorCode e = Prepare(c)) return e;
+    ErrorCode e = textBlock ? PrepareTextBlock(c) : Prepare(c);
+    if (!e && textBlock) e = ResizeBox(c);
+    if (e) return e;
     DrawResizeFeedback(c.view, c.drag->tail, true);
     ShowBeginStatus(c);
     return 0;
+}
+
+WORD BeginResizeDrag(HandlerNode*, MessageRecord* record, void* parameter) { return BeginDrag(record, parameter, false); }
+WORD BeginTextBlockResize(HandlerNode*, MessageRecord* record, void* parameter) {
+    return BeginDrag(record, parameter, true);
 }
 
 ErrorCode Step(const Call& c) {
@@ -622,10 +666,18 @@ const MessageMapEntry kMap[] = {
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndResizeDrag),
     MapEnd(),
 };
+const MessageMapEntry kTextBlockMap[] = {
+    MapNode(kMsgDragShow, kMsgDragShow, &BeginTextBlockResize),
+    MapNode(kMsgDragOver, kMsgDragOver, &ResizeDragMove),
+    MapNode(kMsgDragScrolled, kMsgDragScrolled, &ResizeDragScrolled),
+    MapNode(kMsgDragLeave, kMsgDragLeave, &EndResizeDrag),
+    MapEnd(),
+};
 
 }  // namespace
 
 const MessageMapEntry* ResizeDragTrackerMap() { return kMap; }
+const MessageMapEntry* TextBlockResizeDragMap() { return kTextBlockMap; }
 
 WORD CommitResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (!record || !IsActiveDrawingWindow(record->target)) return PassToNextHandler(node, record, parameter);
@@ -638,6 +690,7 @@ WORD CommitResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter)
 
 void JoinResizeDrags() {
     SetDragTrackerMap(kDragSizeHandle, ResizeDragTrackerMap());
+    SetDragTrackerMap(kDragTextBlockSize, TextBlockResizeDragMap());
     for (ToolMap map : {ToolMap::Pointer, ToolMap::DrawingTool, ToolMap::ShapeTool, ToolMap::Connector, ToolMap::Text,
                         ToolMap::Rotation})
         SetToolHandler(map, ToolSlot::ResizeEnd, &CommitResizeDrag);

@@ -50,6 +50,9 @@ static_assert(offsetof(ResizeDragTail, beginSnap) == 202);
 // The tracker's map (2051, 2052, 2055, 2056) and the tools' end of a handle
 // drag (2161), which runs Size Object.
 const MessageMapEntry* ResizeDragTrackerMap();
+// The same drag on a shape's text block (drag kind 109), in the block's own
+// frame and never kept in proportion; the text block tool commits it (2174).
+const MessageMapEntry* TextBlockResizeDragMap();
 WORD CommitResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter);
-// Joins the tracker to its drag kind and the commit to every tool map.
+// Joins the trackers to their drag kinds and the commit to every tool map.
 void JoinResizeDrags();

@@ -12,6 +12,7 @@
 #include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/shapes/rotate_commands.h"
 #include "drawwin/tools/text/text_block_change.h"
+#include "drawwin/tools/text/text_block_frame.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
@@ -167,18 +168,19 @@ WORD BeginTextRotateDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return e;
     if (!c.view->dragDC) return kErrNoFeedbackDC;
     RotateDragTail& t = c.drag->tail;
-    RowCells x, text;
+    RowCells x;
     ErrorCode e = ReadRow(c.view, t.shapeId, kTransformRow, &x);
-    if (!e) e = ReadRow(c.view, t.shapeId, kTextTransformRow, &text);
+    // A shape without a text transform row turns the block that row would give it.
+    TextBlockFrame text{};
+    if (!e) e = ReadTextBlockFrame(c.view->shownSheetRef, t.shapeId, &text);
     if (e) return ReportError(e, nullptr, kLine + __LINE__);
-    // TxtPinX, TxtPinY, TxtWidth, TxtHeight, TxtLocPinX, TxtLocPinY, TxtAngle.
     AffineMatrix m{1, 0, 0, 1, 0, 0};
     if (GetShapeToAncestorMatrix(&m, c.view->shownSheetRef, t.shapeId, c.view->shownSheetId) != 0) ClearErrorTrace();
-    t.pinX = m.m00 * text[0] + m.m01 * text[1] + m.tx;
-    t.pinY = m.m10 * text[0] + m.m11 * text[1] + m.ty;
+    t.pinX = m.m00 * text.pinX + m.m01 * text.pinY + m.tx;
+    t.pinY = m.m10 * text.pinX + m.m11 * text.pinY + m.ty;
     t.snapping = (c.view->snapFlags & kRotateSnapBit) ? 1 : 0;
-    t.angleDegrees = (x[kCellAngle] + text[6]) * kDegreesPerRadian;
-    SetBox(&t, text[2], text[3], text[4], text[5], false, false);
+    t.angleDegrees = (x[kCellAngle] + text.angle) * kDegreesPerRadian;
+    SetBox(&t, text.width, text.height, text.locPinX, text.locPinY, text.flipX, text.flipY);
     if (ErrorCode e2 = TakeOutline(c.view, &t)) return e2;
     FinishBegin(c);
     return 0;

@@ -168,18 +168,7 @@ TEST_F(RotationToolTest, APinDragRunsSetPinWithTheSnappedPoint) {
 TEST_F(RotationToolTest, ATextBlockTurnsAboutTheTextPinAndEndsInModifyTextBlock) {
     // The text block: its pin at the shape's local (0.5, 0.5), 1 by 0.5 about
     // its middle, turned 30 degrees.
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    ASSERT_EQ(SeekSheet(&c, 1), 0);
-    ASSERT_EQ(SeekSection(&c, 1), 0);
-    AddRow(c.sectionRef, 156);
-    ASSERT_EQ(SeekSheetCell(&c, 1, 1, 12, kNoCell), 0);
-    const double v[7] = {0.5, 0.5, 1, 0.5, 0.5, 0.25, 3.141592653589793 / 6};
-    for (int i = 0; i < 7; ++i) {
-        c.rowRef->address[9 * i] = 73;
-        std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
-    }
-    ReleaseSheetCursor(&c);
+    GiveTextTransform(1, {0.5, 0.5, 1, 0.5, 0.5, 0.25, 3.141592653589793 / 6});
     view->snapFlags = 0;
     tool_test::g_commands.clear();
     tool_test::RecordCommandRuns<kCmdModifyTextBlock, sizeof(TextBlockChange)>();
@@ -199,6 +188,17 @@ TEST_F(RotationToolTest, ATextBlockTurnsAboutTheTextPinAndEndsInModifyTextBlock)
     EXPECT_EQ(change.shape, 1);
     EXPECT_EQ(change.flags, kTextBlockAngle);
     EXPECT_NEAR(double(change.angle), 3.141592653589793 / 6, 1e-9);
+}
+
+// A shape without a text transform row turns the block such a row would
+// give it: its own box about its pin.
+TEST_F(RotationToolTest, ATextBlockWithoutItsOwnRowTurnsAboutTheShapesPin) {
+    RotateDragRecord d = Start<RotateDragRecord>(kDragRotateText, 2);
+    EXPECT_NEAR(d.tail.pinX, pin.x, 1e-9);
+    EXPECT_NEAR(d.tail.pinY, pin.y, 1e-9);
+    EXPECT_NEAR(d.tail.angleDegrees, 0, 1e-12);
+    EXPECT_NEAR(d.tail.grabAngle, std::atan2(0.5, 1), 1e-12);
+    EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
 }
 
 TEST_F(RotationToolTest, ALineIsTurnedByItsEnds) {

@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/pointer/resize_drag.h"
 #include "drawwin/tools/tests/tool_fixture.h"
 #include "drawwin/tools/text/text_block_change.h"
+#include "drawwin/tools/text/text_block_resize.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -163,6 +165,37 @@ TEST_F(TextBlockDragTest, AMoveEndReadsOnlyAMoveRecordAndNeedsAView) {
     MessageRecord none{0, kMsgTextBlockMoveEnd, nullptr};
     r.head.kind = kDragTextBlockMove;
     EXPECT_EQ(TextBlockMoveDone(nullptr, &none, &r), 0x2070);
+}
+
+// A side handle of a text block turned a quarter against its shape: the
+// resize works in the block's own frame, so the block's width follows the
+// pointer up the page, and its end is one Modify Text Block.
+TEST_F(TextBlockDragTest, ATurnedBlocksSideDragsItsWidthInItsOwnFrame) {
+    GiveTextTransform(1, {1, 0.5, 1, 0.5, 0.5, 0.25, 3.141592653589793 / 2});
+    JoinResizeDrags();
+    tool_test::RecordCommandRuns<kCmdModifyTextBlock, sizeof(TextBlockChange)>();
+    ResizeDragRecord d{};
+    d.head.track.size = sizeof d;
+    d.head.kind = kDragTextBlockSize;
+    d.tail.shapeId = 1;
+    d.tail.handle = 5;  // the side x = width, at the page's (2, 2)
+    RunTrackerDrag(&d.head, Window(2, 2), Window(2, 2.5));
+    EXPECT_NEAR(d.tail.startWidth, 1, 1e-12);
+    EXPECT_NEAR(d.tail.startHeight, 0.5, 1e-12);
+    EXPECT_NEAR(d.tail.newWidth, 1.5, PixelLength());
+    EXPECT_NEAR(d.tail.newHeight, 0.5, 1e-9) << "a side never keeps proportions";
+    EXPECT_EQ(view->dragDC, 0u);
+    MessageRecord m{window, kMsgTextBlockSizeEnd, nullptr};
+    ASSERT_EQ(ApplyTextBlockResize(nullptr, &m, &d), 0);
+    SetCommandHandler(kCmdModifyTextBlock, nullptr);
+    ASSERT_EQ(tool_test::g_commands.size(), 1u);
+    TextBlockChange change;
+    std::memcpy(&change, tool_test::g_commands[0].operand.data(), sizeof change);
+    EXPECT_EQ(change.flags, kTextBlockWidth | kTextBlockOffset);
+    EXPECT_NEAR(double(change.width), 1.5, PixelLength());
+    // Half the growth, turned with the block: up the shape.
+    EXPECT_NEAR(double(change.dx), 0, 1e-9);
+    EXPECT_NEAR(double(change.dy), 0.25, PixelLength());
 }
 
 }  // namespace
