@@ -144,6 +144,7 @@ void FinishBegin(const TrackerCall<RotateDragRecord>& c) {
     ShowStatusPrompt(4, kPromptSnap);
     ShowAngle(3, t.angleDegrees);
     SetProgramCursor(kCursorRotate);
+    t.began = 1;
 }
 
 WORD BeginRotateDrag(HandlerNode*, MessageRecord* record, void* parameter) {
@@ -268,6 +269,7 @@ WORD BeginPinDrag(HandlerNode*, MessageRecord* record, void* parameter) {
     ShowStatusPrompt(4, kPromptY);
     ShowPin(c);
     SetProgramCursor(kCursorPin);
+    c.drag->tail.began = 1;
     return 0;
 }
 
@@ -296,6 +298,8 @@ WORD EndPinDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD PinDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<PinDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    // The tracker's end comes even when its begin failed: nothing was shown, nothing is set.
+    if (!c.drag->tail.began) return 0;
     SetPinRecord r{sizeof r, c.drag->tail.shapeId, c.drag->tail.pinX, c.drag->tail.pinY};
     return RunCommand(c.view->viewWindow, kCmdSetPin, &r);
 }
@@ -382,6 +386,7 @@ WORD RotationToolDragBegun(HandlerNode* node, MessageRecord* record, void* param
 WORD RotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<RotateDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    if (!c.drag->tail.began) return 0;  // the turn never began
     RotateRecord r{sizeof r, c.drag->tail.shapeId, c.drag->tail.angleDegrees * kCommitPi / 180};
     return RunCommand(c.view->viewWindow, kCmdRotate, &r);
 }
@@ -389,6 +394,7 @@ WORD RotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD TextRotateDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<RotateDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    if (!c.drag->tail.began) return 0;  // the turn never began
     // The text block turns to the angle on the page through Modify Text Block.
     TextBlockChange change{};
     change.length = sizeof change;

@@ -27,6 +27,7 @@ struct RotateDragTail {
     DWORD degenerate;
     POINT pinDevice, pointerDevice;
     POINT boxDevice[4];
+    DWORD began;  // set once the feedback is shown; a drag that never began commits nothing
 };
 struct RotateDragRecord {
     DragRecord head;
@@ -35,6 +36,7 @@ struct RotateDragRecord {
 struct PinDragTail {
     WORD shapeId;
     double pinX, pinY;
+    DWORD began;
 };
 struct PinDragRecord {
     DragRecord head;

@@ -150,6 +150,12 @@ TEST_F(RotationToolTest, AShapeWithoutAnOutlineEntryCannotBeTurned) {
     ASSERT_EQ(ViewDragEnter(nullptr, &r, &d), 0);
     EXPECT_EQ(SendObjectMessage(window, kMsgDragShow, &d), kErrNoOutlineForRotate);
     EXPECT_EQ(SendObjectMessage(window, kMsgDragLeave, &d), 0);
+    // The end still reaches the tool; a turn that never began sets no angle.
+    tool_test::g_commands.clear();
+    MessageRecord end{window, kMsgRotateDragEnd, nullptr};
+    EXPECT_EQ(RotationToolEnd(nullptr, &end, &d), 0);
+    EXPECT_EQ(TextRotateDragDone(nullptr, &end, &d), 0);
+    EXPECT_TRUE(tool_test::g_commands.empty());
 }
 
 TEST_F(RotationToolTest, APinDragRunsSetPinWithTheSnappedPoint) {
