@@ -318,8 +318,6 @@ void CVBDRStencilWindow::ShowActiveView() {
         return;
     }
     view_ = view;
-    viewDocument_ = document;
-    viewDocumentNew_ = newly;
     RECT client{};
     GetClientRect(window_, &client);
     RECT area = StencilAreaRect(client, side_, Count(), metrics_);
@@ -331,10 +329,9 @@ void CVBDRStencilWindow::DestroyView() {
     if (!view_) return;
     HWND view = view_;
     view_ = 0;
+    // The view is a window of its document: one opened for it closes as
+    // its last window goes.
     DestroyWindow(view);
-    if (viewDocumentNew_ && viewDocument_ && g_access && g_access->Close) g_access->Close(viewDocument_);
-    viewDocument_ = nullptr;
-    viewDocumentNew_ = false;
 }
 
 ErrorCode CVBDRStencilWindow::FloatEntry(LONG operand) {

@@ -201,8 +201,6 @@ private:
     BarMetrics metrics_;
     HWND window_ = 0;
     HWND view_ = 0;
-    DocumentRecord* viewDocument_ = nullptr;
-    bool viewDocumentNew_ = false;
 };
 
 // The floating stencil windows of a frame, in insertion order.
