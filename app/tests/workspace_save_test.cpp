@@ -17,6 +17,7 @@
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/commands/save_commands.h"
+#include "document/store/save_versions.h"
 #include "document/open/document_roots.h"
 #include "document/store/file_store.h"
 #include "sheet/stencil_records.h"
@@ -24,6 +25,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/user/windows/window.h"
 #include "shell/documents/open_by_name.h"
+#include "shell/commands/file_commands.h"
 #include "shell/documents/open_file_request.h"
 #include "shell/windows/document_windows.h"
 #include "shell/tracking/border_manager.h"
@@ -282,6 +284,52 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     EXPECT_NEAR(again.right - again.left, floatingRect.right - floatingRect.left, 4);
     EXPECT_NEAR(again.bottom - again.top, floatingRect.bottom - floatingRect.top, 4);
     EXPECT_EQ(Documents(), open) << "a stencil document was left open, or one of the sets lost its own";
+}
+
+// A drawing that carries a window list saved with it in a previous format:
+// the formats of then know no border stencils, so its stencils are plain
+// stencil windows in the stencil column.
+TEST_F(WorkspaceStencils, APreviousFormatsSaveKeepsThemAsPlainStencilWindows) {
+    const std::string a = Stencil("a.pxs"), b = Stencil("b.pxs");
+    OpenDocked(a);
+    OpenDocked(b);
+    ASSERT_NE(Site(), nullptr);
+    BlockRef* own = nullptr;  // the list a drawing saved with its workspace carries
+    ASSERT_EQ(CreateBlock(doc->root, &own, kWindowListType, 12, kNoIndex), 0);
+    ReleaseBlock(&own, nullptr, 0);
+    const std::filesystem::path saved = std::filesystem::path(TestRootDir()) / "previous.pxd";
+    FileCommandParams p{};
+    p.size = sizeof p;
+    std::snprintf(p.path, sizeof p.path, "%s", saved.string().c_str());
+    p.version = kFormatThree;
+    p.windowChoice = 1;  // with its workspace
+    ASSERT_EQ(RunCommandWithText(doc, kCmdSaveFileAsBody, &p), 0);
+
+    const std::filesystem::path copy = std::filesystem::path(TestRootDir()) / "previous.look.pxd";
+    std::filesystem::copy_file(saved, copy, std::filesystem::copy_options::overwrite_existing);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(copy.string().c_str(), 1, &root), 0);
+    BlockRef* list = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &list, 12, 0), 0);
+    ASSERT_EQ(CountBlockElements(list), 3u) << "the drawing and its two stencils";
+    WindowListHeader header{};
+    std::memcpy(&header, list->address, sizeof header);
+    WorkspaceWindowRecord f{};
+    std::memcpy(&f, Entry(list, 0).data(), sizeof f);
+    EXPECT_EQ(f.viewKind, 1);
+    EXPECT_EQ(f.recordKind, 0) << "a plain window";
+    for (WORD i = 1; i < 3; ++i) {
+        const std::vector<BYTE> bytes = Entry(list, i);
+        ASSERT_GE(bytes.size(), sizeof f);
+        std::memcpy(&f, bytes.data(), sizeof f);
+        EXPECT_EQ(f.viewKind, 2);
+        EXPECT_EQ(f.recordKind, 0) << i;
+        const WORD rect[4] = {0, 0, static_cast<WORD>(kStencilColumnEdgeCode), header.clientHeight};
+        EXPECT_EQ(std::memcmp(f.rect, rect, sizeof rect), 0) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + sizeof f), i == 1 ? a : b);
+    }
+    ReleaseBlock(&list, nullptr, 0);
+    CloseFileRoot(&root);
 }
 
 }  // namespace
