@@ -191,7 +191,10 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     ASSERT_NE(left->Window(), 0);
     RECT dockedRect{}, floatingRect{};
     GetWindowRect(left->Window(), &dockedRect);
-    GetWindowRect(floating->Window(), &floatingRect);
+    GetWindowRect(GetParent(floating->Window()), &floatingRect);
+    AdjustFloatingRect(false, true, false, &floatingRect);  // what its frame is made around
+    RECT floatingContent{};
+    GetWindowRect(floating->Window(), &floatingContent);
     EXPECT_GT(dockedRect.right - dockedRect.left, 0) << "the docked set takes no room";
     const int open = Documents();
 
@@ -278,11 +281,10 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     ASSERT_NE(floating->Window(), 0);
     RECT again{};
     GetWindowRect(floating->Window(), &again);
-    // Where it stood; its frame's insets may round its size by a pixel or two.
-    EXPECT_EQ(again.left, floatingRect.left);
-    EXPECT_EQ(again.top, floatingRect.top);
-    EXPECT_NEAR(again.right - again.left, floatingRect.right - floatingRect.left, 4);
-    EXPECT_NEAR(again.bottom - again.top, floatingRect.bottom - floatingRect.top, 4);
+    EXPECT_EQ(again.left, floatingContent.left);
+    EXPECT_EQ(again.top, floatingContent.top);
+    EXPECT_EQ(again.right, floatingContent.right);
+    EXPECT_EQ(again.bottom, floatingContent.bottom);
     EXPECT_EQ(Documents(), open) << "a stencil document was left open, or one of the sets lost its own";
 }
 

@@ -160,4 +160,43 @@ TEST_F(WorkspaceStencilsTest, EntriesThatNameNoSetOrCannotOpenLeaveNothingBehind
     EXPECT_EQ(WriteBorderStencilEntries(0, 0, list_, &added), kErrNoBorderItem);
 }
 
+// A floating window is written as the rectangle its frame is made around,
+// rolled up with the height it unrolls to, so that it comes back where it
+// stood, rolled up, and unrolls as before.
+TEST_F(WorkspaceStencilsTest, AFloatingWindowComesBackWhereItStoodEvenRolledUp) {
+    StencilDockingSite* site = Site();
+    ASSERT_NE(site, nullptr);
+    const RECT at{100, 120, 260, 420};
+    ASSERT_EQ(site->OpenFloatingStencil("/st/f.pxs", 0, &at), 0);
+    CVBDRStencilWindow* set = site->Floating().Item(0);
+    ASSERT_NE(set->Window(), 0u);
+    RECT open{};
+    GetWindowRect(set->Window(), &open);
+    set->SetCollapsed(true);
+    ASSERT_TRUE(set->IsCollapsed());
+    WORD added = 0;
+    ASSERT_EQ(WriteBorderStencilEntries(frame_, 0, list_, &added), 0);
+    const std::vector<Written> written = Entries();
+    ASSERT_EQ(written.size(), 1u);
+    const WORD* r = written[0].fixed.rect;
+    EXPECT_EQ(r[0], at.left);
+    EXPECT_EQ(r[1], at.top);
+    EXPECT_EQ(r[2], at.right);
+    EXPECT_EQ(r[3], at.bottom) << "the height it unrolls to";
+    EXPECT_EQ(written[0].fixed.showState, 3);
+
+    CloseBorderWindows(frame_);
+    ASSERT_EQ(RestoreStencilEntry(frame_, &written[0].fixed, written[0].path.c_str()), 0);
+    set = Site()->Floating().Item(0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->IsCollapsed());
+    set->SetCollapsed(false);
+    RECT again{};
+    GetWindowRect(set->Window(), &again);
+    EXPECT_EQ(again.left, open.left);
+    EXPECT_EQ(again.top, open.top);
+    EXPECT_EQ(again.right, open.right);
+    EXPECT_EQ(again.bottom, open.bottom);
+}
+
 }  // namespace
