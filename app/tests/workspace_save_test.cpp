@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/tests/started_drawing.h"
@@ -281,10 +282,7 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     ASSERT_NE(floating->Window(), 0);
     RECT again{};
     GetWindowRect(floating->Window(), &again);
-    EXPECT_EQ(again.left, floatingContent.left);
-    EXPECT_EQ(again.top, floatingContent.top);
-    EXPECT_EQ(again.right, floatingContent.right);
-    EXPECT_EQ(again.bottom, floatingContent.bottom);
+    EXPECT_EQ(std::tie(again.left, again.top, again.right, again.bottom), std::tie(floatingContent.left, floatingContent.top, floatingContent.right, floatingContent.bottom));
     EXPECT_EQ(Documents(), open) << "a stencil document was left open, or one of the sets lost its own";
 }
 

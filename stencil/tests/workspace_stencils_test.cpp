@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/store/array_block.h"
@@ -193,10 +194,7 @@ TEST_F(WorkspaceStencilsTest, AFloatingWindowComesBackWhereItStoodEvenRolledUp) 
     set->SetCollapsed(false);
     RECT again{};
     GetWindowRect(set->Window(), &again);
-    EXPECT_EQ(again.left, open.left);
-    EXPECT_EQ(again.top, open.top);
-    EXPECT_EQ(again.right, open.right);
-    EXPECT_EQ(again.bottom, open.bottom);
+    EXPECT_EQ(std::tie(again.left, again.top, again.right, again.bottom), std::tie(open.left, open.top, open.right, open.bottom));
 }
 
 }  // namespace
