@@ -332,4 +332,26 @@ TEST_F(WorkspaceStencils, APreviousFormatsSaveKeepsThemAsPlainStencilWindows) {
     CloseFileRoot(&root);
 }
 
+// A stencil moved beside the workspace file after the save is found there
+// and docked from there.
+TEST_F(WorkspaceStencils, AStencilMovedBesideTheWorkspaceIsDockedFromThere) {
+    const std::string stencil = Stencil("moved.pxs");
+    OpenDocked(stencil);
+    const std::filesystem::path folder = std::filesystem::path(TestRootDir()) / "beside";
+    std::filesystem::create_directories(folder);
+    const std::string path = SaveWorkspace("beside/moved.pxw");
+    CloseBorderWindows(window);
+    const std::filesystem::path moved = folder / "moved.pxs";
+    std::filesystem::rename(stencil, moved);
+
+    ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
+    started_drawing::Pump();
+    StencilDockingSite* site = Site();
+    ASSERT_NE(site, nullptr);
+    CVBDRStencilWindow* left = site->DockedWindow(kDockLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->Count(), 1);
+    EXPECT_EQ(left->Item(0)->Path(), FullName(moved.string()));
+}
+
 }  // namespace
