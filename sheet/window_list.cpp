@@ -59,6 +59,26 @@ ErrorCode ReadWindowListEntry(const BYTE* bytes, size_t size, WORD index, WORD c
     return kErrNone;
 }
 
+constexpr WORD kShowStateCollapsed = 3;  // the show state of a minimised window
+
+ErrorCode ReadBorderStencilEntry(const WorkspaceWindowRecord& f, BorderStencilPlacement* out) {
+    const WORD kind = f.recordKind & kBorderKindMask;
+    if (kind != kStencilRecordDocked && kind != kStencilRecordFloating) return kErrNoBorderItem;
+    if (kind == kStencilRecordDocked && f.border >= kStencilBorderFloating) return kErrNoBorderItem;
+    out->kind = kind;
+    out->side = kind == kStencilRecordFloating ? kStencilBorderFloating : f.border;
+    out->viewMode = f.viewMode;
+    out->collapsed = f.showState == kShowStateCollapsed;
+    out->current = f.active == 1;
+    auto s = [&](int i) { return static_cast<LONG>(static_cast<SHORT>(f.rect[i])); };
+    out->rect = RECT{s(0), s(1), s(2), s(3)};
+    out->dockedSize[0] = f.dockedWidth;
+    out->dockedSize[1] = f.dockedHeight;
+    out->values[0] = f.nameBarWord1;
+    out->values[1] = f.nameBarWord2;
+    return kErrNone;
+}
+
 RECT DecodeEntryRect(const WorkspaceWindowRecord& entry, const WindowListHeader& old, int newWidth, int newHeight,
                      int columnRight) {
     auto s = [&](int i) { return static_cast<SHORT>(entry.rect[i]); };

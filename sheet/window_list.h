@@ -45,6 +45,24 @@ struct WindowListEntryView {
 // above 3.
 ErrorCode ReadWindowListEntry(const BYTE* bytes, size_t size, WORD index, WORD count, WindowListEntryView* out);
 
+constexpr ErrorCode kErrNoBorderItem = 2532;     // no border manager, or no docked set or floating window
+
+// What a border stencil entry gives back to its docked set or floating
+// window: the set's side, view mode, collapsed state, rectangle (as the set
+// had it, not encoded) and docked extents, and the stencil's two values.
+struct BorderStencilPlacement {
+    WORD kind;            // 2 docked, 3 floating
+    WORD side;            // 0 to 3, or 4 floating
+    WORD viewMode;
+    bool collapsed;
+    bool current;         // the stencil shown in front in its set
+    RECT rect;
+    WORD dockedSize[2];
+    WORD values[2];
+};
+// 2532 for an entry that is no border stencil, or a docked one at no side.
+ErrorCode ReadBorderStencilEntry(const WorkspaceWindowRecord& entry, BorderStencilPlacement* out);
+
 // The rectangle to place an entry's window at: left and right decoded as x,
 // top and bottom as y, the right edge at least 20 pixels right of the left.
 RECT DecodeEntryRect(const WorkspaceWindowRecord& entry, const WindowListHeader& old, int newWidth, int newHeight,

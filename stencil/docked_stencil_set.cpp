@@ -12,6 +12,7 @@
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window_pos.h"
+#include "shell/tracking/border_manager.h"
 #include "shell/tracking/floating_frame.h"
 #include "stencil/stencil_window.h"
 
@@ -72,7 +73,18 @@ CVBDRStencilWindow::CVBDRStencilWindow() = default;
 
 RECT CVBDRStencilWindow::WindowEdges() const {
     RECT r{};
-    if (window_) GetWindowRect(window_, &r);
+    if (!window_) return r;
+    const HWND frame = side_ >= kSideFloating ? GetParent(window_) : 0;
+    const FloatingFrame* f = frame ? FloatingFrameOf(frame) : nullptr;
+    if (!f) {
+        GetWindowRect(window_, &r);
+        return r;
+    }
+    // A floating set answers the rectangle its frame is made around (the
+    // frame less its insets); rolled up, as high as it unrolls to.
+    GetWindowRect(frame, &r);
+    if (f->collapsed && storedSize_.cy > 0) r.bottom = r.top + storedSize_.cy;
+    AdjustFloatingRect(false, true, false, &r);
     return r;
 }
 
@@ -318,8 +330,6 @@ void CVBDRStencilWindow::ShowActiveView() {
         return;
     }
     view_ = view;
-    viewDocument_ = document;
-    viewDocumentNew_ = newly;
     RECT client{};
     GetClientRect(window_, &client);
     RECT area = StencilAreaRect(client, side_, Count(), metrics_);
@@ -331,10 +341,9 @@ void CVBDRStencilWindow::DestroyView() {
     if (!view_) return;
     HWND view = view_;
     view_ = 0;
+    // The view is a window of its document: one opened for it closes as
+    // its last window goes.
     DestroyWindow(view);
-    if (viewDocumentNew_ && viewDocument_ && g_access && g_access->Close) g_access->Close(viewDocument_);
-    viewDocument_ = nullptr;
-    viewDocumentNew_ = false;
 }
 
 ErrorCode CVBDRStencilWindow::FloatEntry(LONG operand) {

@@ -169,8 +169,9 @@ public:
     void SetClosing() { closing_ = 1; }
     bool Closing() const { return closing_ != 0; }
 
-    // The window's edges on the screen (0 without a window) and the docked
-    // extents, for the workspace records.
+    // The window's edges on the screen (0 without a window; a floating
+    // set's the rectangle its frame is made around, as high as it unrolls
+    // to) and the docked extents, for the workspace records.
     HRESULT GetStencilWindowLeft(DWORD* out) override;
     HRESULT GetStencilWindowTop(DWORD* out) override;
     HRESULT GetStencilWindowRight(DWORD* out) override;
@@ -201,8 +202,6 @@ private:
     BarMetrics metrics_;
     HWND window_ = 0;
     HWND view_ = 0;
-    DocumentRecord* viewDocument_ = nullptr;
-    bool viewDocumentNew_ = false;
 };
 
 // The floating stencil windows of a frame, in insertion order.

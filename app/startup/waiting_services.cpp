@@ -128,8 +128,6 @@ const WaitingSlot kWaiting[] = {
     {"RecalcServices", 4, "LiftFocusSuppression", "windows"},
     {"ShapeEditServices", 0, "GetDefaultStyles", "drawing windows"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
-    {"WindowListServices", 5, "WriteBorderStencilEntries", "stencils"},
-    {"WindowListServices", 9, "RestoreStencilEntry", "stencils"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},

@@ -2,25 +2,37 @@
 // workspace file carries a window list whose one entry is the drawing's
 // window, named by the drawing's path; opening the workspace file puts the
 // drawing's window back where it stood, and the workspace's own record does
-// not stay open.
+// not stay open. The stencils docked at the drawing window's frame and
+// floating beside it follow its entry and come back where they were.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/tests/started_drawing.h"
+#include "core/base/app_control_block.h"
+#include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/commands/save_commands.h"
+#include "document/store/save_versions.h"
 #include "document/open/document_roots.h"
 #include "document/store/file_store.h"
 #include "sheet/stencil_records.h"
 #include "sheet/window_list.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/windows/window.h"
 #include "shell/documents/open_by_name.h"
+#include "shell/commands/file_commands.h"
 #include "shell/documents/open_file_request.h"
 #include "shell/windows/document_windows.h"
+#include "shell/tracking/border_manager.h"
+#include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
+#include "stencil/docking_site.h"
 
 namespace {
 
@@ -102,6 +114,244 @@ TEST_F(WorkspaceSave, AnEntryWhoseFileIsGoneIsSkipped) {
     EXPECT_EQ(own, 0);
     EXPECT_EQ(FirstDocument(), nullptr);
     CloseFileRoot(&root);
+}
+
+// Stencils opened docked as the Open command docks them, one of them floated
+// by its set's command.
+class WorkspaceStencils : public WorkspaceSave {
+protected:
+    void SetUp() override {
+        WorkspaceSave::SetUp();
+        if (HasFatalFailure()) return;
+        docked_ = rsvd_appcb.OpenStencilsDocked;
+        rsvd_appcb.OpenStencilsDocked = 1;
+    }
+    void TearDown() override {
+        rsvd_appcb.OpenStencilsDocked = docked_;
+        WorkspaceSave::TearDown();
+    }
+    // A stencil file of the test folder (the sample drawing's masters).
+    std::string Stencil(const char* name) {
+        const std::filesystem::path path = std::filesystem::path(TestRootDir()) / name;
+        std::filesystem::copy_file(std::filesystem::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return path.string();
+    }
+    void OpenDocked(const std::string& path) {
+        FileCommandParams p{};
+        p.size = sizeof p;
+        std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
+        p.readOnly = 1;
+        p.dock = 1;
+        EXPECT_EQ(RunCommand(window, kCmdOpenFile, &p), 0) << path;
+    }
+    StencilDockingSite* Site() {
+        BorderManager* manager = GetBorderManagerOfWindow(window);
+        return manager && manager->stencils ? DockingSiteOf(manager) : nullptr;
+    }
+    static std::vector<BYTE> Entry(BlockRef* list, WORD i) {
+        BlockRef* e = nullptr;
+        EXPECT_EQ(OpenBlockByIndex(list, &e, i, 0), 0);
+        if (!e) return {};
+        std::vector<BYTE> b(e->address, e->address + sizeof(WorkspaceWindowRecord) + GetElementCount(e));
+        ReleaseBlock(&e, nullptr, 0);
+        return b;
+    }
+    static std::string FullName(const std::string& path) {
+        char full[MAX_PATH] = {};
+        GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+        return full;
+    }
+    static int Documents() {
+        int n = 0;
+        for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) ++n;
+        return n;
+    }
+    DWORD docked_ = 0;
+};
+
+TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndComeBack) {
+    const std::string a = Stencil("a.pxs"), b = Stencil("b.pxs"), c = Stencil("c.pxs");
+    for (const std::string& path : {a, b, c}) OpenDocked(path);
+    StencilDockingSite* site = Site();
+    ASSERT_NE(site, nullptr) << "nothing docked";
+    CVBDRStencilWindow* left = site->DockedWindow(kDockLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->Count(), 3);
+    ASSERT_EQ(left->OnCommand(kCmdDockedFloat, false, nullptr, 2), 0);  // c floats
+    ASSERT_EQ(left->Count(), 2);
+    ASSERT_EQ(site->Floating().Count(), 1);
+    CVBDRStencilWindow* floating = site->Floating().Item(0);
+    ASSERT_NE(floating->Window(), 0) << "the floating stencil has no window";
+    left->Activate(0);
+    left->SetViewMode(1);
+    left->SetDockedWidth(150);
+    left->Item(0)->SetValue1(0x11);
+    left->Item(1)->SetValue2(0x22);
+    floating->Item(0)->SetValue1(0x31);
+    ASSERT_NE(left->Window(), 0);
+    RECT dockedRect{}, floatingRect{};
+    GetWindowRect(left->Window(), &dockedRect);
+    GetWindowRect(GetParent(floating->Window()), &floatingRect);
+    AdjustFloatingRect(false, true, false, &floatingRect);  // what its frame is made around
+    RECT floatingContent{};
+    GetWindowRect(floating->Window(), &floatingContent);
+    EXPECT_GT(dockedRect.right - dockedRect.left, 0) << "the docked set takes no room";
+    const int open = Documents();
+
+    const std::string path = SaveWorkspace("stencils.pxw");
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(path.c_str(), 1, &root), 0);
+    BlockRef* list = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &list, 12, 0), 0);
+    ASSERT_EQ(CountBlockElements(list), 4u) << "the drawing and its three stencils";
+    const std::vector<BYTE> drawing = Entry(list, 0);
+    WorkspaceWindowRecord head{};
+    std::memcpy(&head, drawing.data(), sizeof head);
+    EXPECT_EQ(head.viewKind, 1);
+    EXPECT_EQ(head.recordKind, 1) << "a drawing window whose stencils follow";
+    EXPECT_EQ(head.ownerRecord, 0);
+    // Each stencil entry to the byte: view 2 of sheet 29/8, read-only, its
+    // own index as document, the set's rectangle, mode and extents.
+    struct Want {
+        const std::string* path;
+        WORD index, kind, side, current, word1, word2;
+        RECT rect;
+        WORD mode, width;
+    };
+    const Want wants[] = {{&a, 1, 2, 0, 1, 0x11, 0, dockedRect, 1, 150},
+                          {&b, 2, 2, 0, 0, 0, 0x22, dockedRect, 1, 150},
+                          {&c, 3, 3 | 0x8000, 4, 1, 0x31, 0, floatingRect, floating->GetViewMode(),
+                           static_cast<WORD>(floating->DockedWidth())}};
+    for (const Want& w : wants) {
+        std::vector<BYTE> golden(sizeof(WorkspaceWindowRecord), 0);
+        const WORD fields[][2] = {{0, 2},
+                                  {2, 29},
+                                  {4, 8},
+                                  {8, static_cast<WORD>(w.rect.left)},
+                                  {10, static_cast<WORD>(w.rect.top)},
+                                  {12, static_cast<WORD>(w.rect.right)},
+                                  {14, static_cast<WORD>(w.rect.bottom)},
+                                  {16, 2},
+                                  {18, w.index},
+                                  {20, 1},
+                                  {78, w.word1},
+                                  {80, w.word2},
+                                  {102, w.kind},
+                                  {104, 0},
+                                  {106, w.side},
+                                  {108, w.mode},
+                                  {110, w.current},
+                                  {112, w.width},
+                                  {114, 0}};
+        for (auto& f : fields) {
+            golden[f[0]] = static_cast<BYTE>(f[1]);
+            golden[f[0] + 1] = static_cast<BYTE>(f[1] >> 8);
+        }
+        golden.insert(golden.end(), w.path->begin(), w.path->end());
+        golden.push_back(0);
+        EXPECT_EQ(Entry(list, w.index), golden) << *w.path;
+    }
+    ReleaseBlock(&list, nullptr, 0);
+    CloseFileRoot(&root);
+
+    // Reopened: the drawing's window is re-used, its stencils closed and
+    // opened again from the entries.
+    MoveWindow(GetParent(window), 40, 50, 200, 150, TRUE);
+    ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
+    started_drawing::Pump();
+    ASSERT_EQ(doc->firstWindow->window, window);
+    site = Site();
+    ASSERT_NE(site, nullptr) << "no stencils came back";
+    left = site->DockedWindow(kDockLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->Count(), 2);
+    // Found again by the reader, they carry the full names open documents have.
+    EXPECT_EQ(left->Item(0)->Path(), FullName(a));
+    EXPECT_EQ(left->Item(1)->Path(), FullName(b));
+    EXPECT_EQ(left->GetActiveStencil(), 0);
+    EXPECT_EQ(left->GetViewMode(), 1);
+    EXPECT_EQ(left->DockedWidth(), 150);
+    EXPECT_EQ(left->Item(0)->GetValue1(), 0x11u);
+    EXPECT_EQ(left->Item(1)->GetValue2(), 0x22u);
+    ASSERT_EQ(site->Floating().Count(), 1);
+    floating = site->Floating().Item(0);
+    ASSERT_EQ(floating->Count(), 1);
+    EXPECT_EQ(floating->Item(0)->Path(), FullName(c));
+    EXPECT_EQ(floating->Item(0)->GetValue1(), 0x31u);
+    ASSERT_NE(floating->Window(), 0);
+    RECT again{};
+    GetWindowRect(floating->Window(), &again);
+    EXPECT_EQ(std::tie(again.left, again.top, again.right, again.bottom), std::tie(floatingContent.left, floatingContent.top, floatingContent.right, floatingContent.bottom));
+    EXPECT_EQ(Documents(), open) << "a stencil document was left open, or one of the sets lost its own";
+}
+
+// A drawing that carries a window list saved with it in a previous format:
+// the formats of then know no border stencils, so its stencils are plain
+// stencil windows in the stencil column.
+TEST_F(WorkspaceStencils, APreviousFormatsSaveKeepsThemAsPlainStencilWindows) {
+    const std::string a = Stencil("a.pxs"), b = Stencil("b.pxs");
+    OpenDocked(a);
+    OpenDocked(b);
+    ASSERT_NE(Site(), nullptr);
+    BlockRef* own = nullptr;  // the list a drawing saved with its workspace carries
+    ASSERT_EQ(CreateBlock(doc->root, &own, kWindowListType, 12, kNoIndex), 0);
+    ReleaseBlock(&own, nullptr, 0);
+    const std::filesystem::path saved = std::filesystem::path(TestRootDir()) / "previous.pxd";
+    FileCommandParams p{};
+    p.size = sizeof p;
+    std::snprintf(p.path, sizeof p.path, "%s", saved.string().c_str());
+    p.version = kFormatThree;
+    p.windowChoice = 1;  // with its workspace
+    ASSERT_EQ(RunCommandWithText(doc, kCmdSaveFileAsBody, &p), 0);
+
+    const std::filesystem::path copy = std::filesystem::path(TestRootDir()) / "previous.look.pxd";
+    std::filesystem::copy_file(saved, copy, std::filesystem::copy_options::overwrite_existing);
+    BlockRef* root = nullptr;
+    ASSERT_EQ(OpenFileRoot(copy.string().c_str(), 1, &root), 0);
+    BlockRef* list = nullptr;
+    ASSERT_EQ(OpenBlockById(root, &list, 12, 0), 0);
+    ASSERT_EQ(CountBlockElements(list), 3u) << "the drawing and its two stencils";
+    WindowListHeader header{};
+    std::memcpy(&header, list->address, sizeof header);
+    WorkspaceWindowRecord f{};
+    std::memcpy(&f, Entry(list, 0).data(), sizeof f);
+    EXPECT_EQ(f.viewKind, 1);
+    EXPECT_EQ(f.recordKind, 0) << "a plain window";
+    for (WORD i = 1; i < 3; ++i) {
+        const std::vector<BYTE> bytes = Entry(list, i);
+        ASSERT_GE(bytes.size(), sizeof f);
+        std::memcpy(&f, bytes.data(), sizeof f);
+        EXPECT_EQ(f.viewKind, 2);
+        EXPECT_EQ(f.recordKind, 0) << i;
+        const WORD rect[4] = {0, 0, static_cast<WORD>(kStencilColumnEdgeCode), header.clientHeight};
+        EXPECT_EQ(std::memcmp(f.rect, rect, sizeof rect), 0) << i;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()) + sizeof f), i == 1 ? a : b);
+    }
+    ReleaseBlock(&list, nullptr, 0);
+    CloseFileRoot(&root);
+}
+
+// A stencil moved beside the workspace file after the save is found there
+// and docked from there.
+TEST_F(WorkspaceStencils, AStencilMovedBesideTheWorkspaceIsDockedFromThere) {
+    const std::string stencil = Stencil("moved.pxs");
+    OpenDocked(stencil);
+    const std::filesystem::path folder = std::filesystem::path(TestRootDir()) / "beside";
+    std::filesystem::create_directories(folder);
+    const std::string path = SaveWorkspace("beside/moved.pxw");
+    CloseBorderWindows(window);
+    const std::filesystem::path moved = folder / "moved.pxs";
+    std::filesystem::rename(stencil, moved);
+
+    ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
+    started_drawing::Pump();
+    StencilDockingSite* site = Site();
+    ASSERT_NE(site, nullptr);
+    CVBDRStencilWindow* left = site->DockedWindow(kDockLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->Count(), 1);
+    EXPECT_EQ(left->Item(0)->Path(), FullName(moved.string()));
 }
 
 }  // namespace

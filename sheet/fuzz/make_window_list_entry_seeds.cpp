@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
             r.viewKind = kind ? 2 : 1;
             r.recordKind = kind;
             r.ownerRecord = 0;
+            // Stencils docked at each side in turn, some rolled up; floating ones beside.
+            r.border = (kind & 0x7FFF) == kStencilRecordFloating ? kStencilBorderFloating : static_cast<WORD>(n % 4);
+            r.showState = n % 2 ? 3 : 2;
             r.fileRecord = path ? 1 : 65535;
             const SHORT rect[4] = {-32762, 0, 400, 300};
             std::memcpy(r.rect, rect, sizeof rect);

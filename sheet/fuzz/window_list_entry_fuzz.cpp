@@ -1,6 +1,7 @@
 // Feeds one window list entry to its reader: two bytes of the list's entry
 // count, two of the entry's index, then the entry's bytes (fixed part and
-// path). What the reader accepts must keep within the list and its block.
+// path). What the reader accepts must keep within the list and its block,
+// and a border stencil entry gives its set a side it has.
 #include <cstring>
 
 #include "platform/fuzz/fuzz_support.h"
@@ -26,6 +27,17 @@ bool Check(const uint8_t* data, size_t size) {
     if (v.borderKind && f.ownerRecord >= count) return FuzzCheckFailed("drawing entry index");
     const RECT r = DecodeEntryRect(f, WindowListHeader{f.rect[2], f.rect[3]}, 1024, 768, 200);
     if (r.right < r.left + kMinPlacedWidth) return FuzzCheckFailed("placed width");
+    BorderStencilPlacement placement{};
+    const bool border = v.borderKind == kStencilRecordDocked || v.borderKind == kStencilRecordFloating;
+    if (ReadBorderStencilEntry(f, &placement) == kErrNone) {
+        if (!border) return FuzzCheckFailed("a border stencil's placement from its entry only");
+        if (placement.side > kStencilBorderFloating) return FuzzCheckFailed("a side of the frame or floating");
+        if ((placement.side == kStencilBorderFloating) != (v.borderKind == kStencilRecordFloating))
+            return FuzzCheckFailed("docked at a side, floating beside");
+        if (placement.rect.left < -32768 || placement.rect.left > 32767) return FuzzCheckFailed("signed words");
+    } else if (border && (v.borderKind == kStencilRecordFloating || f.border < kStencilBorderFloating)) {
+        return FuzzCheckFailed("a border stencil refused");
+    }
     WorkspaceWindowRecord portable = f;
     std::string path = v.path;
     MakeEntryPortable(&portable, &path, 600, PortableNameServices{nullptr, nullptr});

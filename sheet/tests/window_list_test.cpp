@@ -84,6 +84,57 @@ TEST(WindowListEntries, AreReadWithinTheirBlocks) {
     EXPECT_TRUE(v.groupEnd);
 }
 
+// What a border stencil entry gives back to its set: a docked one needs a
+// side, a floating one always floats, the rectangle's words are signed.
+TEST(WindowListEntries, BorderStencilsGiveTheirSetsWhatTheyHad) {
+    struct Case {
+        WORD kind, side;
+        ErrorCode result;
+        WORD sideOut;
+    };
+    const Case cases[] = {
+        {2, 0, kErrNone, 0},           {0x8002, 3, kErrNone, 3}, {2, 4, kErrNoBorderItem, 0},
+        {3, 4, kErrNone, 4},           {0x8003, 1, kErrNone, 4}, {1, 0, kErrNoBorderItem, 0},
+        {0, 0, kErrNoBorderItem, 0},
+    };
+    for (const Case& c : cases) {
+        WorkspaceWindowRecord f{};
+        f.recordKind = c.kind;
+        f.border = c.side;
+        BorderStencilPlacement p{};
+        ASSERT_EQ(ReadBorderStencilEntry(f, &p), c.result) << c.kind << " " << c.side;
+        if (c.result == kErrNone) EXPECT_EQ(p.side, c.sideOut) << c.kind << " " << c.side;
+    }
+    WorkspaceWindowRecord f{};
+    f.recordKind = 0x8002;
+    f.border = 2;
+    const WORD rect[4] = {static_cast<WORD>(-12), 20, 300, 65535};
+    std::memcpy(f.rect, rect, sizeof rect);
+    f.showState = 3;
+    f.viewMode = 2;
+    f.active = 1;
+    f.dockedWidth = 150;
+    f.dockedHeight = 40;
+    f.nameBarWord1 = 7;
+    f.nameBarWord2 = 8;
+    BorderStencilPlacement p{};
+    ASSERT_EQ(ReadBorderStencilEntry(f, &p), kErrNone);
+    EXPECT_EQ(p.rect.left, -12);
+    EXPECT_EQ(p.rect.bottom, -1);
+    EXPECT_TRUE(p.collapsed);
+    EXPECT_TRUE(p.current);
+    EXPECT_EQ(p.viewMode, 2);
+    EXPECT_EQ(p.dockedSize[0], 150);
+    EXPECT_EQ(p.dockedSize[1], 40);
+    EXPECT_EQ(p.values[0], 7);
+    EXPECT_EQ(p.values[1], 8);
+    f.showState = 2;
+    f.active = 2;  // only 1 makes it the current one
+    ASSERT_EQ(ReadBorderStencilEntry(f, &p), kErrNone);
+    EXPECT_FALSE(p.collapsed);
+    EXPECT_FALSE(p.current);
+}
+
 bool ShortOf(const std::string& path, std::string* out) {
     if (path.find("nos") != std::string::npos) return false;
     *out = "C:\\PROGRA~1\\LONGNA~1.PXS";

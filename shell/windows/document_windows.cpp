@@ -9,6 +9,7 @@
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/tracking/floating_stencils.h"
+#include "shell/windows/mdi_child_window.h"
 #include "shell/windows/program_windows.h"
 #include "shell/shell_services.h"
 
@@ -170,6 +171,7 @@ void ShowDocWindow(HWND view, bool haveRect, const RECT* rect, int showMode) {
     const HWND frame = GetMdiFrameOfView(view);
     if (!frame) return;
     HideFrame(frame);
+    if (showMode != kShowHidden) SetDockedShown(view, true);
     if (haveRect && rect && rect->right > rect->left && rect->bottom > rect->top && showMode != kShowMaximised)
         PlaceFrame(frame, *rect);
     int command = SW_SHOW;

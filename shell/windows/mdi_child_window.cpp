@@ -49,15 +49,17 @@ WORD BorderManagerEntry(IUnknown* o, HandlerNode* n, MessageRecord* r, void* p) 
 
 constexpr UINT kWmWindowPosChanging = 0x0046;
 
-// The map's end record is not the chain's: the node stays while the frame's
-// own records follow.
+// Every other message goes on to the frame's own records; the end record
+// frees the node (and lets go of the object) when the frame's chain goes.
 const MessageMapEntry kMdiChildObjectMap[] = {
     MapObject(WM_SIZE, WM_SIZE, &SizeEntry),
     MapObject(WM_DESTROY, WM_DESTROY, &DestroyEntry),
     MapObject(WM_MDIACTIVATE, WM_MDIACTIVATE, &ActivateEntry),
     MapObject(kWmWindowPosChanging, kWmWindowPosChanging, &PosChangingEntry),
     MapObject(kMsgForwardToParent, kMsgForwardToParent, &BorderManagerEntry),
-    MapNode(0, 0xFFFFFFFFu, &PassToNextHandler),
+    MapNode(0, kMsgDestroyChain - 1, &PassToNextHandler),
+    MapNode(kMsgDestroyChain + 1, 0xFFFFFFFFu, &PassToNextHandler),
+    MapEnd(),
 };
 
 }  // namespace
@@ -193,7 +195,10 @@ BorderManager* GetBorderManagerOfWindow(HWND window) {
 }
 
 void SetDockedShown(HWND window, bool shown) {
-    if (BorderManager* m = GetBorderManagerOfWindow(window)) SetShowDocked(*m, shown);
+    BorderManager* m = GetBorderManagerOfWindow(window);
+    if (!m || (m->showDocked != 0) == shown) return;
+    SetShowDocked(*m, shown);
+    Relayout(*m);  // the docked areas take their room, or give it back
 }
 
 void SetFloatingShown(HWND window, bool shown) {

@@ -333,9 +333,12 @@ WORD OnViewRepaint(HandlerNode*, MessageRecord* record, void*) {
     return 0;
 }
 WORD ForwardToParent(HandlerNode*, MessageRecord* record, void* parameter) {
-    WindowMessageArgs* args = ArgsOf(record, parameter);
     HWND parent = GetParent(record->target);
-    if (args && parent) args->result = SendMessageA(parent, record->id, args->wParam, args->lParam);
+    if (!parent) return 0;
+    if (WindowMessageArgs* args = ArgsOf(record, parameter))
+        args->result = SendMessageA(parent, record->id, args->wParam, args->lParam);
+    else  // an object message (the border manager's query) goes on with its parameter
+        SendObjectMessage(parent, record->id, parameter);
     return 0;
 }
 WORD OnViewMouseActivateMessage(HandlerNode*, MessageRecord* record, void* parameter) {

@@ -257,6 +257,7 @@ ErrorCode FindOrOpenEntryWindow(std::vector<ReadEntry>& read, size_t i) {
     ReadEntry& r = read[i];
     const WorkspaceWindowRecord& f = r.view.fixed;
     if (const HWND found = FindEntryWindow(r.document, f, read, i)) {
+        CloseBorderWindows(found);  // its stencils come back from the entries after it
         ActivateViewWindow(found);
         r.window = found;
         return 0;
@@ -330,12 +331,17 @@ ErrorCode ReadWorkspaceInfo(const char* workspacePath, BlockRef* root, int* ownW
             std::snprintf(path, sizeof path, "%s", read[index].view.path.c_str());
             bool already = false;
             if (g_services->OpenEntryDocument(workspacePath, path, sizeof path, read[index].view.fixed.openMode,
-                                              &r.document, &already) == 0)
+                                              &r.document, &already) == 0) {
                 openedHere = index == i && !already;
+                read[index].view.path = path;  // where the file was found
+            }
         }
         if (!r.document) continue;
         const ErrorCode err = FindOrOpenEntryWindow(read, i);
-        if (err && err != kErrWorkspaceCancelled && openedHere && g_services->CloseUnwindowedDocument) {
+        // A stencil restored into its drawing window is held by its docked
+        // set or floating window, which open it themselves.
+        const bool unwindowed = err && (err != kErrWorkspaceCancelled || IsBorderStencil(r.view));
+        if (unwindowed && openedHere && g_services->CloseUnwindowedDocument) {
             g_services->CloseUnwindowedDocument(r.document);
             r.document = nullptr;
         }

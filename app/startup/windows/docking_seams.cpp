@@ -1,5 +1,6 @@
 #include "app/startup/windows/docking_seams.h"
 
+#include "app/startup/windows/window_list_seams.h"
 #include "core/docinfo/summary_info.h"
 #include "document/documents/document_record.h"
 #include "document/open/open_commands.h"
@@ -25,10 +26,6 @@ ErrorCode OpenStencil(const char* path, DocumentRecord** document, bool* newly, 
     return err;
 }
 
-void CloseStencil(DocumentRecord* document) {
-    if (document && !document->firstWindow) document->LastWindowClosed();
-}
-
 void StencilTitle(DocumentRecord* document, char* buffer, int size) {
     if (GetDocumentPropertyText(document, 1, buffer, size) != kErrNone) buffer[0] = 0;
 }
@@ -45,7 +42,7 @@ HWND CreateHostedView(DocumentRecord* document, HWND parent, WORD mode) {
     return view;
 }
 
-const StencilDocumentAccess kAccess = {OpenStencil, CloseStencil, StencilTitle, CreateHostedView};
+const StencilDocumentAccess kAccess = {OpenStencil, CloseUnwindowedDocument, StencilTitle, CreateHostedView};
 
 bool DockingRequest(HWND window, WORD request, const char* path, bool, ErrorCode* result) {
     if (request != kDockStencilRequest) return false;

@@ -17,6 +17,7 @@
 #include "shell/documents/document_open.h"
 #include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
+#include "stencil/workspace_stencils.h"
 
 namespace {
 
@@ -60,19 +61,18 @@ ErrorCode OpenEntryDocument(const char* workspacePath, char* path, int size, WOR
     return 0;
 }
 
+const WindowListServices kWindowList = {RootOf,         FileNameOf,        IsEmbedded,
+                                        ReadOnlyWord,   AskOkCancel,       WriteBorderStencilEntries,
+                                        DocumentOfRoot, OpenEntryDocument, CloseUnwindowedDocument,
+                                        RestoreStencilEntry};
+
+}  // namespace
+
 void CloseUnwindowedDocument(DocumentRecord* document) {
     if (!document || document->firstWindow) return;
     document->LastWindowClosed();
     document->DropListReference();
 }
-
-// The border stencils of drawing windows wait on the stencil windows.
-const WindowListServices kWindowList = {RootOf,      FileNameOf,        IsEmbedded,
-                                        ReadOnlyWord, AskOkCancel,      nullptr,
-                                        DocumentOfRoot, OpenEntryDocument, CloseUnwindowedDocument,
-                                        nullptr};
-
-}  // namespace
 
 void InstallWindowListSeams() {
     RegisterStencilRecordServices(&kStencilRecords);

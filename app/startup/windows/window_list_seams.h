@@ -4,4 +4,9 @@
 // question asked before unnamed documents are left out.
 #pragma once
 
+struct DocumentRecord;
+
 void InstallWindowListSeams();
+// A document open without a window closed again: its parts released and
+// the document list's reference dropped. Nothing for one with a window.
+void CloseUnwindowedDocument(DocumentRecord* document);
