@@ -286,17 +286,15 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     EXPECT_EQ(Documents(), open) << "a stencil document was left open, or one of the sets lost its own";
 }
 
-// A drawing that carries a window list saved with it in a previous format:
-// the formats of then know no border stencils, so its stencils are plain
-// stencil windows in the stencil column.
+// A drawing saved with its workspace in a previous format (every new
+// drawing carries an empty window list for it): the formats of then know no
+// border stencils, so its stencils are plain stencil windows in the stencil
+// column.
 TEST_F(WorkspaceStencils, APreviousFormatsSaveKeepsThemAsPlainStencilWindows) {
     const std::string a = Stencil("a.pxs"), b = Stencil("b.pxs");
     OpenDocked(a);
     OpenDocked(b);
     ASSERT_NE(Site(), nullptr);
-    BlockRef* own = nullptr;  // the list a drawing saved with its workspace carries
-    ASSERT_EQ(CreateBlock(doc->root, &own, kWindowListType, 12, kNoIndex), 0);
-    ReleaseBlock(&own, nullptr, 0);
     const std::filesystem::path saved = std::filesystem::path(TestRootDir()) / "previous.pxd";
     FileCommandParams p{};
     p.size = sizeof p;

@@ -58,6 +58,7 @@
 #include "sheet/sheet_block_types.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "sheet/window_list.h"
 #include "text/number_settings.h"
 #include "text/units.h"
 #include "tools/common/tool_engine.h"
@@ -69,6 +70,7 @@ constexpr WORD kPrintSetupChild = 4;
 constexpr WORD kColourChild = 0;
 constexpr WORD kStyleListChild = 5;
 constexpr WORD kMasterListChild = 8;
+constexpr WORD kWindowListChild = 12;
 constexpr DWORD kRootGlue = 20;
 constexpr DWORD kRootSnap = 22;
 constexpr DWORD kPrintSetupSize = 84;
@@ -338,6 +340,12 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
         Release(master);
     }
     Release(masters);
+
+    // An empty window list: saving with the workspace option fills it, and a
+    // document keeps it from then on.
+    BlockRef* windows = Child(root, kWindowListType, kWindowListChild);
+    std::memset(windows->address, 0, sizeof(WindowListHeader));
+    Release(windows);
 
     if (!d.pages.empty()) {
         BlockRef* list = nullptr;

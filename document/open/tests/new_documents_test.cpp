@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/store/array_block.h"
 #include "core/text/text_helpers.h"
 #include "document/document_services.h"
 #include "document/documents/pages.h"
@@ -94,6 +95,12 @@ TEST_F(NewDocuments, ReallyEmptyDocChoosesTheBuiltinAndThePreviewByte) {
         EXPECT_EQ(root->address[kRootSizeChanged], 0);
         EXPECT_EQ(root->address[kRootSavePreview], c.preview);
         EXPECT_EQ(CountStyles(root), c.styles);
+        // An empty window list, which a save with the workspace option fills.
+        BlockRef* windows = nullptr;
+        ASSERT_EQ(OpenBlockById(root, &windows, 12, 0), 0) << c.kind;
+        EXPECT_EQ(windows->type, 41);
+        EXPECT_EQ(CountBlockElements(windows), 0u);
+        Release(windows);
         CloseFileRoot(&root);
     }
     // The workspace root: 2021 under a store of its own, with the setting's byte.
