@@ -89,8 +89,11 @@ struct ShapeDragRow {
     WORD bytes;
 };
 constexpr ShapeDragRow kShapeDrags[] = {
-    {kDragSizeHandle, 2161, 661}, {102, 2163, 356}, {kHitTextRotate, 2173, 356},
-    {kHitTextHandle, 2174, 661},  {kHitOverTextBlock, 2175, sizeof(TextBlockMoveRecord)},
+    {kDragSizeHandle, 2161, kHandleDragBytes},
+    {kDragRotateShape, kMsgRotateDragEnd, sizeof(RotateDragRecord)},
+    {kHitTextRotate, kMsgTextRotateDragEnd, sizeof(RotateDragRecord)},
+    {kHitTextHandle, 2174, kHandleDragBytes},
+    {kHitOverTextBlock, 2175, sizeof(TextBlockMoveRecord)},
 };
 
 ErrorCode PushShapeDrag(DrawingViewRecord* view, const MouseTrackState* track, const ShapeDragRow& row) {
