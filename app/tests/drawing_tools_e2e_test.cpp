@@ -53,6 +53,12 @@ protected:
         ClientToScreen(window, &w);
         return w;
     }
+    void Click(POINT at) {
+        InjectMouseMove(at.x, at.y);
+        InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+        InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+        Pump();
+    }
     void Drag(PagePoint from, PagePoint to) {
         const POINT a = Screen(from), b = Screen(to);
         InjectMouseMove(a.x, a.y);
@@ -74,10 +80,7 @@ TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {
     const WORD box = boxes[0];
     const PagePoint pin{Cell(box, 0), Cell(box, 1)};
     const POINT at = Screen(pin);
-    InjectMouseMove(at.x, at.y);
-    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
-    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
-    Pump();
+    Click(at);
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
     const double start = Cell(box, 6);
     ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
@@ -105,11 +108,19 @@ TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
     // Selected with the rotation tool, the box shows its rotation handles.
     const PagePoint pin{Cell(box, 0), Cell(box, 1)};
     const POINT at = Screen(pin);
-    InjectMouseMove(at.x, at.y);
-    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
-    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
-    Pump();
+    Click(at);
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    // The pin is its own handle, though it stands on the box's middle: right
+    // after the click, the pointer not moved, the next press would take it.
+    EXPECT_EQ(view->hitKind, 103);
+    EXPECT_EQ(view->hitShape, box);
+    EXPECT_EQ(view->hitPart, 8);
+    InjectMouseMove(at.x + 30, at.y);  // away and back again
+    Pump();
+    InjectMouseMove(at.x, at.y);
+    Pump();
+    EXPECT_EQ(view->hitKind, 103);
+    EXPECT_EQ(view->hitPart, 8);
     const double start = Cell(box, 6);
     // The corner (W, H) of the box, carried a quarter turn about the pin.
     const double cx = Cell(box, 2) - Cell(box, 4), cy = Cell(box, 3) - Cell(box, 5);
