@@ -538,6 +538,7 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     const SelectionItem* item = SelectionItemOf(itemRef);
     if (!view || !e || !item) return Fail(kErrNoOutlineEntry, __LINE__);
     std::memset(reinterpret_cast<BYTE*>(e) + 4, 0, sizeof *e - 4);
+    const std::vector<DrawnEccentricity> drawn = DrawnEccentricityRows(entryRef);
     ReleaseSplineObjects(entryRef);
     if (ErrorCode x = DeleteEntryChildren(entryRef)) return Fail(x, __LINE__);
     double angle = 0;
@@ -594,7 +595,7 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     if (!result && controls) result = ControlHandles(f, entryRef, &c, t);
     if (!result && (tools & kToolConnectionPoint)) result = SelectedConnections(f, entryRef, &c, t);
     if (!result && (tools & kGeometryTools) && item->sheetType == kMemberShape && !f.member)
-        result = BuildVertexRecords(view, entryRef, itemRef);
+        result = BuildVertexRecords(view, entryRef, itemRef, drawn);
     ReleaseSheetCursor(&c);
     return result == 1 ? 0 : result;
 }
