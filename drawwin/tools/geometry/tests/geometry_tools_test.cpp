@@ -759,7 +759,19 @@ TEST_F(GeometryToolsTest, TheEccentricityLineShowsWhileTheArcIsSelected) {
     const RECT all{0, 0, 2000, 2000};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     view->render.dc = dc;  // the handles draw here, as while painting
+    // Hidden, an eccentricity point is not under the pointer; shown, it is.
+    const auto hoverAt = [&](double x, double y) {
+        const POINT at = Window(x, y);
+        MouseTrackState track{};
+        track.x = at.x, track.y = at.y;
+        MessageRecord m{window, 2071, nullptr};
+        EXPECT_EQ(GeometryToolHover(nullptr, &m, &track), 0);
+        return view->hitPart;
+    };
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    EXPECT_NE(hoverAt(3, 1.5), kPartEccentricityFirst);
     Pick(2, kEllipticalRow, kPartControl);
+    EXPECT_EQ(hoverAt(3, 1.5), kPartEccentricityFirst);
     const VertexEllipticalRecord r = EllipticalRecord(view);
     EXPECT_TRUE(r.flags & kVertexEccentricityShown);
     // The ends (2, 0.5) and (0, 0.5) of the shape; pixels of the line between
