@@ -774,6 +774,14 @@ TEST_F(GeometryToolsTest, TheEccentricityLineShowsWhileTheArcIsSelected) {
     EXPECT_EQ(hoverAt(3, 1.5), kPartEccentricityFirst);
     const VertexEllipticalRecord r = EllipticalRecord(view);
     EXPECT_TRUE(r.flags & kVertexEccentricityShown);
+    {
+        // Rebuilt, the record keeps the mark of what is on the screen.
+        BlockRef* item = nullptr;
+        ASSERT_EQ(GetSelectionItem(view->selectionRef, &item, 1), 0);
+        EXPECT_EQ(RefreshOutlineEntry(view, item), 0);
+        ReleaseSelectionItem(&item);
+        EXPECT_TRUE(EllipticalRecord(view).flags & kVertexEccentricityShown);
+    }
     // The ends (2, 0.5) and (0, 0.5) of the shape; pixels of the line between
     // the two glyphs.
     const POINT a = Device(3, 1.5), b = Device(1, 1.5);
