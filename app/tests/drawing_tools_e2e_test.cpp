@@ -53,12 +53,6 @@ protected:
         ClientToScreen(window, &w);
         return w;
     }
-    void Click(POINT at) {
-        InjectMouseMove(at.x, at.y);
-        InjectMouseButton(MouseButton::Left, true, at.x, at.y);
-        InjectMouseButton(MouseButton::Left, false, at.x, at.y);
-        Pump();
-    }
     void Drag(PagePoint from, PagePoint to) {
         const POINT a = Screen(from), b = Screen(to);
         InjectMouseMove(a.x, a.y);
@@ -80,7 +74,10 @@ TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {
     const WORD box = boxes[0];
     const PagePoint pin{Cell(box, 0), Cell(box, 1)};
     const POINT at = Screen(pin);
-    Click(at);
+    InjectMouseMove(at.x, at.y);
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Pump();
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
     const double start = Cell(box, 6);
     ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
@@ -108,7 +105,10 @@ TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
     // Selected with the rotation tool, the box shows its rotation handles.
     const PagePoint pin{Cell(box, 0), Cell(box, 1)};
     const POINT at = Screen(pin);
-    Click(at);
+    InjectMouseMove(at.x, at.y);
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Pump();
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
     // The pin is its own handle, though it stands on the box's middle: right
     // after the click, the pointer not moved, the next press would take it.
