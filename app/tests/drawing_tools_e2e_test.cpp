@@ -91,6 +91,17 @@ TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
     InjectMouseButton(MouseButton::Left, false, at.x, at.y);
     Pump();
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    // The pin is its own handle, though it stands on the box's middle: right
+    // after the click, the pointer not moved, the next press would take it.
+    EXPECT_EQ(view->hitKind, 103);
+    EXPECT_EQ(view->hitShape, box);
+    EXPECT_EQ(view->hitPart, 8);
+    InjectMouseMove(at.x + 30, at.y);  // away and back again
+    Pump();
+    InjectMouseMove(at.x, at.y);
+    Pump();
+    EXPECT_EQ(view->hitKind, 103);
+    EXPECT_EQ(view->hitPart, 8);
     const double start = Cell(box, 6);
     // The corner (W, H) of the box, carried a quarter turn about the pin.
     const double cx = Cell(box, 2) - Cell(box, 4), cy = Cell(box, 3) - Cell(box, 5);

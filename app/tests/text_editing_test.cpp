@@ -20,11 +20,14 @@
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
 #include "core/store/array_block.h"
+#include "core/store/object_store.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
 #include "controlbars/control_bar.h"
 #include "drawwin/rulers/ruler_marks.h"
 #include "drawwin/rulers/ruler_windows.h"
+#include "drawwin/select/outline_cache.h"
+#include "drawwin/select/outline_entry.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/zoom.h"
 #include "model/commands/character_commands.h"
@@ -812,6 +815,32 @@ TEST_F(TextEditing, AddTextShapeTellsAutomationOfItsOneNewShape) {
         if (b.event == kShapeAddedEvent) ++added, shape = b.object.shapeId;
     EXPECT_EQ(added, 1);
     EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, shape)) << shape;
+}
+
+// Add Text Shape run from outside selects its new shape whatever the tool:
+// under the pointer the shape is not drawn yet when it is selected, so its
+// handles wait for its first drawing instead of failing the command.
+TEST_F(TextEditing, AddTextShapeSelectsItsShapeUnderAnyTool) {
+    for (WORD tool : {kToolPointer, kToolText}) {
+        ASSERT_EQ(ChooseTool(view, tool), 0);
+        NewTextRecord r = MakeNewTextRecord({1, 2, 2, 1}, view->defaultTextStyle);
+        ASSERT_EQ(RunCommand(window, kCmdNewShapeFromRect, &r), 0) << tool;
+        Pump();
+        const SelectionHeader* h = SelectionHeaderOf(view->selectionRef);
+        ASSERT_TRUE(h && h->topItems == 1) << tool;
+        const WORD made = h->primary;
+        EXPECT_TRUE(IsPlainTextShape(view->shownSheetRef, made)) << tool;
+        // Once drawn, the shape's handles stand on its box.
+        UpdateWindow(window);
+        Pump();
+        BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, made);
+        ASSERT_NE(OutlineEntryOf(entry), nullptr) << tool;
+        OutlineCacheEntry e;
+        std::memcpy(&e, entry->address, sizeof e);
+        const INT x0 = e.handles[0].x, x2 = e.handles[2].x;
+        EXPECT_NE(x0, x2) << tool;
+        ReleaseBlock(&entry, nullptr, 0);
+    }
 }
 
 // The text block tool's drags end in Modify Text Block: a side handle's

@@ -1,10 +1,12 @@
 // Geometry drags at 100 % in a 1920 x 1080 headless drawing view: one
-// selected polygon of 2,000 rows with one vertex dragged, one selected
-// spline of 200 knots with one knot dragged, and a pencil stroke drawn on
-// the empty page. Each iteration is one mouse move of the drag: the point
-// snapped, the outline rebuilt, the old outline erased and the new one
-// drawn on the inverting feedback context. The 99th percentile of the
-// moves is reported with the mean, against one 60 Hz frame (16 ms).
+// selected polygon of 2,000 rows (in two geometry sections of 1,000, more
+// than one section holds) and one of a single section as full as it holds,
+// each with one vertex dragged; one selected spline of 200 knots with one
+// knot dragged; and a pencil stroke drawn on the empty page. Each iteration
+// is one mouse move of the drag: the point snapped, the outline rebuilt, the
+// old outline erased and the new one drawn on the inverting feedback
+// context. The 99th percentile of the moves is reported with the mean,
+// against one 60 Hz frame (16 ms).
 //
 // Run: build/rel/bench/drawwin_bench_edit_bench
 #include <benchmark/benchmark.h>
@@ -52,16 +54,17 @@
 namespace {
 
 constexpr int kClientWidth = 1920, kClientHeight = 1080;
-constexpr int kPolygonRows = 2000, kPolygonParts = 3, kSplineKnots = 200;
+constexpr int kPolygonRows = 2000, kPolygonSections = 2, kSplineKnots = 200;
 
 BlockRef* g_page = nullptr;
 HWND g_window = 0;
 DrawingViewRecord* g_view = nullptr;
-WORD g_polygons[kPolygonParts] = {}, g_spline = 0;
+WORD g_polygon = 0, g_fullSection = 0, g_spline = 0;
+int g_fullSectionRows = 0;
 
 StandardFormula Number(double v) {
     StandardFormula f{};
-    f.kind = kFormulaNumber;  // plain numbers keep 2,000 rows within one section's list
+    f.kind = kFormulaNumber;  // plain numbers keep the rows small
     f.n = v;
     f.sheet = kNoSheetId;
     return f;
@@ -114,19 +117,30 @@ void BuildPage() {
     ToolCheck(sheets->WritePageSize(store, 17, 11, kUnitInches, nullptr), "page size");
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
-    // 2,000 polygon rows around an 8 x 8 inch circle, as three open
-    // polygons of a third of the circle each: an outline entry's vertex
-    // records (a block each, in one list of 64 KB) hold some 950 rows, so
-    // no one shape of 2,000 rows can be selected for editing.
-    for (int part = 0; part < kPolygonParts; ++part) {
-        std::vector<GeometryRowRecord> rows;
-        const int first = part * kPolygonRows / kPolygonParts, end = (part + 1) * kPolygonRows / kPolygonParts;
-        for (int i = first; i < end; ++i) {
-            const double a = 6.283185307179586 * i / kPolygonRows;
-            rows.push_back(PointRow(rows.empty() ? kRowStart : kRowLineTo, 4 + 4 * std::cos(a), 4 + 4 * std::sin(a)));
-        }
-        g_polygons[part] = AddShape(&c, 1, 1, 8, 8, {rows});
+    // 2,000 polygon rows around an 8 x 8 inch circle, as two open halves:
+    // one geometry section holds fewer rows than that.
+    std::vector<std::vector<GeometryRowRecord>> halves(kPolygonSections);
+    for (int i = 0; i < kPolygonRows; ++i) {
+        auto& rows = halves[i * kPolygonSections / kPolygonRows];
+        const double a = 6.283185307179586 * i / kPolygonRows;
+        rows.push_back(PointRow(rows.empty() ? kRowStart : kRowLineTo, 4 + 4 * std::cos(a), 4 + 4 * std::sin(a)));
     }
+    g_polygon = AddShape(&c, 1, 1, 8, 8, halves);
+    // One section filled with rows of a zigzag until it holds no more.
+    ToolCheck(CreateShape(&c, boxes_page::kPage, 13, 7, 6, 2, nullptr), "shape");
+    g_fullSection = c.sheet;
+    ToolCheck(AddSheetToGroup(c.store, boxes_page::kPage, g_fullSection, 65534, nullptr), "shape on the page");
+    ToolCheck(SeekSheet(&c, g_fullSection), "shape");
+    ToolCheck(AppendGeometry(&c, true, nullptr), "geometry");
+    const BYTE section = c.section;
+    for (WORD row = 1; row < 4000; ++row) {
+        const GeometryRowRecord r = PointRow(row == 1 ? kRowStart : kRowLineTo, 6.0 * row / 4000, (row % 2) ? 1.5 : 0.5);
+        if (AppendGeometryRow(&c, r, row, nullptr) != 0) break;
+        g_fullSectionRows = row;
+        ToolCheck(SeekSheetCell(&c, g_fullSection, section, kNoRow, kNoCell), "geometry section");
+    }
+    ClearErrorTrace();
+    ToolCheck(SeekSheet(&c, g_fullSection), "shape");
     std::vector<GeometryRowRecord> rows;
     // An open cubic spline of 201 control points (200 knot rows after its start).
     const int points = kSplineKnots + 1;
@@ -198,15 +212,15 @@ POINT WindowOf(double x, double y) {
 
 // A part drag: the part selected and its outline shown, then each move
 // snapped, rebuilt and redrawn.
-void RunPartDrag(benchmark::State& state, const std::vector<WORD>& selected, WORD row, WORD rowType, double x,
-                 double y) {
+void RunPartDrag(benchmark::State& state, const std::vector<WORD>& selected, BYTE section, WORD row, WORD rowType,
+                 double x, double y) {
     OpenView();
     ToolCheck(ClearSelection(g_view, 0), "selection cleared");
     for (WORD shape : selected) ToolCheck(SelectShapeInView(g_view, shape, false), "shape selected");
     const WORD shape = selected.back();
     g_view->hitKind = kHitVertex;
     g_view->hitShape = shape;
-    g_view->hitSection = 10;
+    g_view->hitSection = section;
     g_view->hitRowClass = 108;
     g_view->hitConnection = row;
     g_view->hitRowType = rowType;
@@ -246,11 +260,16 @@ void RunPartDrag(benchmark::State& state, const std::vector<WORD>& selected, WOR
 
 void BM_PolygonVertexDrag(benchmark::State& state) {
     OpenView();
-    RunPartDrag(state, {g_polygons[1], g_polygons[2], g_polygons[0]}, 300, kRowLineTo, 9, 5);
+    RunPartDrag(state, {g_polygon}, 11, 300, kRowLineTo, 9, 5);
+}
+void BM_FullSectionVertexDrag(benchmark::State& state) {
+    OpenView();
+    RunPartDrag(state, {g_fullSection}, 10, static_cast<WORD>(g_fullSectionRows / 2), kRowLineTo, 13, 7);
+    state.counters["section_rows"] = g_fullSectionRows;
 }
 void BM_SplineKnotDrag(benchmark::State& state) {
     OpenView();
-    RunPartDrag(state, {g_spline}, kSplineKnots / 2, kRowSplineKnot, 13, 3);
+    RunPartDrag(state, {g_spline}, 10, kSplineKnots / 2, kRowSplineKnot, 13, 3);
 }
 
 // A pencil stroke on the empty page: each move snapped (once locked) and
@@ -287,6 +306,7 @@ void BM_PencilStrokeMove(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PolygonVertexDrag)->Unit(benchmark::kMillisecond)->Iterations(500)->UseManualTime();
+BENCHMARK(BM_FullSectionVertexDrag)->Unit(benchmark::kMillisecond)->Iterations(500)->UseManualTime();
 BENCHMARK(BM_SplineKnotDrag)->Unit(benchmark::kMillisecond)->Iterations(500)->UseManualTime();
 BENCHMARK(BM_PencilStrokeMove)->Unit(benchmark::kMillisecond)->Iterations(2000)->UseManualTime();
 

@@ -170,6 +170,7 @@ void HeightHandles(FillContext& f, BYTE base) {
     const HandleRecord& pin = e->handles[kHandlePin];
     const double vx = top.x - bottom.x, vy = top.y - bottom.y;
     const double length2 = vx * vx + vy * vy;
+    if (length2 <= 0) return;  // no height: both would stand on the pin, over the line's middle
     for (int r : {kHandleTop, kHandleBottom}) {
         const HandleRecord& h = e->handles[r];
         const double along = (pin.x - h.x) * vx + (pin.y - h.y) * vy;
@@ -421,15 +422,17 @@ ErrorCode ComputeHandlePositions(DrawingViewRecord* view, BlockRef* entryRef, do
     ErrorCode result = SeekSheet(&c, e->shape);
     if (result) {
         ReleaseSheetCursor(&c);
-        return result;
+        return result == 1 ? Fail(kErrNoOutlineEntry, __LINE__) : result;  // the shape is gone
     }
     const WORD tools = ToolMode(view);
     ErrorCode inner = 0;
     const UINT faults = FpGuard([&] {
         if (e->rowType == kMemberGuide) {
             BYTE row[24] = {};
-            if ((inner = GetRowWithInheritance(&c, kSectionSingleRows, kGuideRow, row, sizeof row, nullptr, nullptr)))
+            if ((inner = GetRowWithInheritance(&c, kSectionSingleRows, kGuideRow, row, sizeof row, nullptr, nullptr))) {
+                if (inner == 1) inner = kErrNoOutlineEntry;
                 return;
+            }
             double x, y;
             WORD flags;
             std::memcpy(&x, row + 1, 8);
@@ -446,7 +449,7 @@ ErrorCode ComputeHandlePositions(DrawingViewRecord* view, BlockRef* entryRef, do
         }
         TransformRow t{};
         if (!ReadTransform(&c, &t)) {
-            inner = 1;
+            inner = kErrNoOutlineEntry;
             return;
         }
         double corners[10];
@@ -535,11 +538,14 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     const SelectionItem* item = SelectionItemOf(itemRef);
     if (!view || !e || !item) return Fail(kErrNoOutlineEntry, __LINE__);
     std::memset(reinterpret_cast<BYTE*>(e) + 4, 0, sizeof *e - 4);
+    const std::vector<DrawnEccentricity> drawn = DrawnEccentricityRows(entryRef);
     ReleaseSplineObjects(entryRef);
     if (ErrorCode x = DeleteEntryChildren(entryRef)) return Fail(x, __LINE__);
     double angle = 0;
     bool noObjectHandles = false;
-    if (ErrorCode x = ComputeHandlePositions(view, entryRef, &angle, &noObjectHandles)) return x;
+    // A shape not drawn yet (1) has no positions: its entry shows nothing
+    // until the shape's change notice refreshes it.
+    if (ErrorCode x = ComputeHandlePositions(view, entryRef, &angle, &noObjectHandles)) return x == 1 ? 0 : x;
     if (CountOutlineEntries(view->outlineCacheRef) >= kOutlineDetailLimit) return 0;
     if (item->sheetType == kMemberGuide) return 0;
     if (item->sheetType == kMemberGroup && (item->flags & kItemOpenedGroup)) return 0;
@@ -589,7 +595,7 @@ ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* itemRef, BlockRef*
     if (!result && controls) result = ControlHandles(f, entryRef, &c, t);
     if (!result && (tools & kToolConnectionPoint)) result = SelectedConnections(f, entryRef, &c, t);
     if (!result && (tools & kGeometryTools) && item->sheetType == kMemberShape && !f.member)
-        result = BuildVertexRecords(view, entryRef, itemRef);
+        result = BuildVertexRecords(view, entryRef, itemRef, drawn);
     ReleaseSheetCursor(&c);
     return result == 1 ? 0 : result;
 }

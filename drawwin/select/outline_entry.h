@@ -74,7 +74,8 @@ ErrorCode AddOutlineEntry(DrawingViewRecord* view, BlockRef* item);
 // Recomputes the entry of the item (refresh: records kept and updated).
 ErrorCode FillOutlineEntry(DrawingViewRecord* view, BlockRef* item, BlockRef* entry, bool refresh);
 // Positions, fractions, outline flag and one-dimensional kind; the angle of
-// the shape's bottom edge on the page and its NoObjHandles cell.
+// the shape's bottom edge on the page and its NoObjHandles cell. 1 when the
+// shape has not been drawn yet: no positions.
 ErrorCode ComputeHandlePositions(DrawingViewRecord* view, BlockRef* entry, double* angle, bool* noObjectHandles);
 // The sector (0 to 15) of an angle, sector k covering (k pi/8, (k+1) pi/8];
 // 0 for an angle that is not finite.

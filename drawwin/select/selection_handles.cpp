@@ -117,6 +117,25 @@ void DrawGuideSelection(DrawingViewRecord* view, HDC dc, const SelectionItem* i,
     }
 }
 
+void InvalidateDevice(DrawingViewRecord* view, RECT r) {
+    r = {r.left + view->originDeviceX, r.top + view->originDeviceY, r.right + view->originDeviceX,
+         r.bottom + view->originDeviceY};
+    InvalidateAccumulated(view, &r);
+}
+
+RECT Around(INT x0, INT y0, INT x1, INT y1, INT margin) {
+    return {std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin + 1,
+            std::max(y0, y1) + margin + 1};
+}
+
+void SetRecordFlags(BlockRef* record, WORD flags) { std::memcpy(record->address, &flags, sizeof flags); }
+
+// An elliptical arc shows its eccentricity points under the pencil while its
+// control point or one of them is selected.
+bool EccentricityShown(const DrawingViewRecord* view, WORD flags) {
+    return (view->toolMode & 0x7FFF) == kToolPencil && !(flags & kVertexLocked) && (flags & (4 | 8 | 16));
+}
+
 // The vertices of the geometry records; with the pencil also the line
 // midpoints, arc control points and eccentricity points.
 void DrawVertexGlyphs(DrawingViewRecord* view, HDC dc, HDC memory, BlockRef* entryRef, const OutlineCacheEntry& e,
@@ -146,8 +165,36 @@ void DrawVertexGlyphs(DrawingViewRecord* view, HDC dc, HDC memory, BlockRef* ent
             VertexEllipticalRecord r;
             std::memcpy(&r, child->address, sizeof r);
             DrawGlyph(dc, memory, false, 80, (flags & 4) ? 80 : plain, r.control.x, r.control.y);
+            if (!EccentricityShown(view, flags)) continue;
             DrawGlyph(dc, memory, false, 80, (flags & 8) ? 80 : plain, r.eccentricity[0].x, r.eccentricity[0].y);
             DrawGlyph(dc, memory, false, 80, (flags & 16) ? 80 : plain, r.eccentricity[1].x, r.eccentricity[1].y);
+        }
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+}
+
+// The dotted line through the eccentricity points of each elliptical arc
+// that shows them, its record marked drawn; an arc that showed them and
+// shows them no more has their place repainted and its mark cleared.
+void DrawEccentricityLines(DrawingViewRecord* view, HDC dc, BlockRef* entryRef, bool primary) {
+    BlockRef* child = nullptr;
+    for (ErrorCode s = OpenBlockStep(entryRef, &child, 0, kStepFirst); s == 0; s = StepBlockRef(child, kStepNext)) {
+        if (child->type != kVertexEllipticalType) continue;
+        VertexEllipticalRecord r;
+        std::memcpy(&r, child->address, sizeof r);
+        const auto& a = r.eccentricity[0];
+        const auto& b = r.eccentricity[1];
+        if (EccentricityShown(view, r.flags)) {
+            const int oldMode = SetBkMode(dc, TRANSPARENT);
+            {
+                Pen pen(dc, PS_DOT, primary ? rsvd_appcb.ColorPrimary : rsvd_appcb.ColorSecondary);
+                Line(dc, a.x, a.y, b.x, b.y);
+            }
+            SetBkMode(dc, oldMode);
+            SetRecordFlags(child, static_cast<WORD>(r.flags | kVertexEccentricityShown));
+        } else if (r.flags & kVertexEccentricityShown) {
+            InvalidateDevice(view, Around(a.x, a.y, b.x, b.y, kMargin));
+            SetRecordFlags(child, static_cast<WORD>(r.flags & ~kVertexEccentricityShown));
         }
     }
     if (child) ReleaseBlock(&child, nullptr, 0);
@@ -198,8 +245,11 @@ ErrorCode DrawMarks(DrawingViewRecord* view, HDC dc, BlockRef* item) {
         DrawGuideSelection(view, dc, i, e);
     } else {
         if (e.outline) DrawOutline(dc, e, ItemColour(view, i));
-        if (!IsTextEditOpenIn(view) && CountOutlineEntries(view->outlineCacheRef) < kOutlineDetailLimit)
+        if (!IsTextEditOpenIn(view) && CountOutlineEntries(view->outlineCacheRef) < kOutlineDetailLimit) {
+            if ((view->toolMode & kGeometryTools) && i->sheetType == kMemberShape)
+                DrawEccentricityLines(view, dc, entryRef, i->flags & kItemPrimary);
             DrawGlyphs(view, dc, entryRef, e, i);
+        }
     }
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
     ReleaseBlock(&entryRef, nullptr, 0);
@@ -221,17 +271,6 @@ struct ViewDC {
         if (own) ReleaseWindowDC(view->viewWindow, dc);
     }
 };
-
-void InvalidateDevice(DrawingViewRecord* view, RECT r) {
-    r = {r.left + view->originDeviceX, r.top + view->originDeviceY, r.right + view->originDeviceX,
-         r.bottom + view->originDeviceY};
-    InvalidateAccumulated(view, &r);
-}
-
-RECT Around(INT x0, INT y0, INT x1, INT y1, INT margin) {
-    return {std::min(x0, x1) - margin, std::min(y0, y1) - margin, std::max(x0, x1) + margin + 1,
-            std::max(y0, y1) + margin + 1};
-}
 
 bool IsOneDKind(WORD code) { return code == 4 || code == 6 || code == 8 || code == 10 || code == 12 || code == 14; }
 

@@ -52,8 +52,14 @@ ErrorCode AddRecord(BlockRef* entry, WORD type, const void* bytes, size_t size) 
     return 0;
 }
 
+bool Drawn(const std::vector<DrawnEccentricity>& drawn, BYTE section, WORD row) {
+    for (const DrawnEccentricity& d : drawn)
+        if (d.section == section && d.row == row) return true;
+    return false;
+}
+
 ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD shape, BYTE section,
-                  const Frame& f, bool locked, BlockRef* item) {
+                  const Frame& f, bool locked, BlockRef* item, const std::vector<DrawnEccentricity>& drawn) {
     WORD rows = 1;
     while (SeekSheetCell(c, shape, section, rows, kNoCell) == 0) ++rows;
     const WORD last = static_cast<WORD>(rows - 1);
@@ -108,6 +114,7 @@ ErrorCode Section(DrawingViewRecord* view, BlockRef* entry, SheetCursor* c, WORD
             const double angle = cell(row, 4), ratio = cell(row, 5);
             CGeomPoint ecc[3];
             EccentricityHandlePoints(CGeomPoint{px, py}, CGeomPoint{x, y}, control, angle, ratio, ecc);
+            if (Drawn(drawn, section, row)) flags |= kVertexEccentricityShown;
             VertexEllipticalRecord r{flags, vertex, f.Point(view, control.x, control.y), {}, angle, ratio};
             for (int i = 0; i < 3; ++i) r.eccentricity[i] = f.Point(view, ecc[i].x, ecc[i].y);
             e = AddRecord(entry, kVertexEllipticalType, &r, sizeof r);
@@ -150,7 +157,29 @@ void ReleaseSplineObjects(BlockRef* entry) {
     if (child) ReleaseBlock(&child, nullptr, 0);
 }
 
-ErrorCode BuildVertexRecords(DrawingViewRecord* view, BlockRef* entry, BlockRef* item) {
+std::vector<DrawnEccentricity> DrawnEccentricityRows(BlockRef* entry) {
+    std::vector<DrawnEccentricity> out;
+    BYTE section = 0;
+    WORD row = 0;
+    BlockRef* child = nullptr;
+    for (ErrorCode s = OpenBlockStep(entry, &child, 0, kStepFirst); s == 0; s = StepBlockRef(child, kStepNext)) {
+        if (child->type == kGeometrySectionRecordType) {
+            section = child->address[0];
+            row = 0;
+            continue;
+        }
+        if (child->type < kVertexStartType || child->type > kVertexSplineStartType) continue;
+        ++row;
+        WORD flags = 0;
+        std::memcpy(&flags, child->address, sizeof flags);
+        if (child->type == kVertexEllipticalType && (flags & kVertexEccentricityShown)) out.push_back({section, row});
+    }
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    return out;
+}
+
+ErrorCode BuildVertexRecords(DrawingViewRecord* view, BlockRef* entry, BlockRef* item,
+                             const std::vector<DrawnEccentricity>& drawn) {
     const SelectionItem* i = SelectionItemOf(item);
     if (!view || !entry || !i) return Fail(kErrNullRef, __LINE__);
     Frame f;
@@ -163,7 +192,7 @@ ErrorCode BuildVertexRecords(DrawingViewRecord* view, BlockRef* entry, BlockRef*
     const bool locked = !e && (GetShapeLockBits(&c) & kLockVtxEdit);
     for (BYTE section = kFirstGeometrySection; !e && section <= kLastGeometrySection; ++section) {
         if (SeekSheetCell(&c, i->sheet, section, kNoRow, kNoCell) != 0) continue;
-        e = Section(view, entry, &c, i->sheet, section, f, locked, item);
+        e = Section(view, entry, &c, i->sheet, section, f, locked, item, drawn);
     }
     ReleaseSheetCursor(&c);
     ClearErrorTrace();

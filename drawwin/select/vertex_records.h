@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "platform/types.h"
@@ -15,6 +16,7 @@ constexpr WORD kVertexStartType = 248, kVertexLineType = 249, kVertexArcType = 2
                kVertexSplineStartType = 253, kVertexEllipticalType = 251;
 constexpr WORD kVertexLocked = 0x8000;
 constexpr WORD kVertexLastOfSpline = 0x80;  // the last row of a spline path
+constexpr WORD kVertexEccentricityShown = 0x1000;  // an elliptical arc's eccentricity points are drawn
 constexpr ErrorCode kErrBadGeometryRow = 8308;
 
 #pragma pack(push, 1)
@@ -76,8 +78,17 @@ static_assert(sizeof(VertexEllipticalRecord) == 138);
 static_assert(sizeof(VertexKnotRecord) == 42 && sizeof(VertexSplineStartRecord) == 44);
 static_assert(offsetof(VertexKnotRecord, splineObject) == 34 && offsetof(VertexSplineStartRecord, splineObject) == 34);
 
+// The rows (section, row) of the entry's elliptical arcs whose eccentricity
+// points are drawn: a rebuild of the records keeps that mark.
+struct DrawnEccentricity {
+    BYTE section;
+    WORD row;
+};
+std::vector<DrawnEccentricity> DrawnEccentricityRows(BlockRef* entry);
+
 // Rebuilds the entry's vertex records from the shape's geometry.
-ErrorCode BuildVertexRecords(DrawingViewRecord* view, BlockRef* entry, BlockRef* item);
+ErrorCode BuildVertexRecords(DrawingViewRecord* view, BlockRef* entry, BlockRef* item,
+                             const std::vector<DrawnEccentricity>& drawn = {});
 // Releases the spline objects left in the entry's records and empties
 // their slots (before the records are rebuilt or the entry deleted).
 void ReleaseSplineObjects(BlockRef* entry);

@@ -78,6 +78,11 @@ WORD ToolClick(HandlerNode* node, MessageRecord* record, void* parameter) {
     ErrorCode e = 0;
     if (!ShowToolMenu(view, track, false)) e = ClickSelect(view, track->keys, press);
     RestoreEditZoom(view);
+    // The click changed what is selected under a pointer that may not move
+    // again before the next press: the tool decides its hit there anew, so
+    // that a handle shown by the click (a centred pin) is what that press takes.
+    if (!e && GetDrawingView(record->target) == view)
+        SendObjectMessage(record->target, kTrackHover, const_cast<MouseTrackState*>(track));
     return e;
 }
 

@@ -381,7 +381,7 @@ void WalkVertexRecords(DrawingViewRecord* view, BlockRef* parent, WORD shape, bo
             Consider(best, p, POINT{second.x, second.y}, (flags & 4) != 0, shape, kRowClassGeometry, code, index,
                      flags, 4);
         }
-        if (c->type == kVertexEllipticalType) {
+        if (c->type == kVertexEllipticalType && (flags & kVertexEccentricityShown)) {  // only where shown
             VertexEllipticalRecord e;
             std::memcpy(&e, c->address, sizeof e);
             for (int k = 0; k < 2; ++k) {

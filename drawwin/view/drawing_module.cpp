@@ -68,7 +68,8 @@ const TypeDescriptor kFirstTypes[] = {
     {kViewStoreType, 0, 0, 4, 2, "view store", nullptr},
     {243, 0, 0, 8, 0, nullptr, nullptr},
     {kOutlineCacheType, 0, 1024, 2, 0, "outline cache", nullptr},
-    {kOutlineEntryType, 262, 0, 7, 0, "outline cache entry", nullptr},
+    // A container: one block per geometry row, more than a list's 64 KB holds.
+    {kOutlineEntryType, 262, 64, 4, 0, "outline cache entry", nullptr},
     {254, 8, 0, 8, 0, nullptr, nullptr},
     {239, 12, 0, 8, 0, nullptr, nullptr},
     {247, 7, 0, 7, 0, nullptr, nullptr},

@@ -186,6 +186,25 @@ TEST_F(OutlineEntryTest, NoObjectHandlesUnderThePointerButEndsUnderTheLine) {
     EXPECT_EQ(Pos(e, kHandleLeft).y - Pos(e, kHandleRight).y, 96);
 }
 
+// A line's height handles show only where they stand apart from its pin: a
+// line without height would have both on its middle, where it is grabbed.
+TEST_F(OutlineEntryTest, ALinesHeightHandlesNeedAHeight) {
+    struct Case {
+        double height;
+        int shown;
+    } cases[] = {{0, (1 << kHandleLeft) | (1 << kHandleRight)},
+                 {0.5, (1 << kHandleLeft) | (1 << kHandleRight) | (1 << kHandleTop) | (1 << kHandleBottom)}};
+    view->toolMode = kPointer;
+    WORD id = 1;
+    for (const Case& c : cases) {
+        Line(id, 1, 1 + 2 * id, 3, 1 + 2 * id + c.height);
+        shapes[id] = {{1, 3, 1.0 + 2 * id, 1 + 2 * id + c.height}};
+        Cache();
+        EXPECT_EQ(Shown(Select(id)), c.shown) << c.height;
+        ++id;
+    }
+}
+
 TEST_F(OutlineEntryTest, AGuidesRecordsAllLieOnItsPoint) {
     view->guideDisplay = 1;
     AddGuide(5, page_test::kPage, 0, 3.0, 0x800);

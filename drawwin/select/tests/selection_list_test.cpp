@@ -132,15 +132,17 @@ TEST_F(SelectionListTest, NoticeOfDeletedRowsOnAGroupDropsItsMembers) {
     ClearErrorTrace();
 }
 
-TEST_F(SelectionListTest, AShapeWhoseEntryCannotBeMadeIsNotLeftSelected) {
+// A shape not drawn yet (just made) is selected with an entry that shows no
+// handles until its drawing refreshes it.
+TEST_F(SelectionListTest, AShapeNotDrawnYetIsSelectedWithoutHandles) {
     AddShape(5, kSheetShape, page_test::kPage);  // never drawn: no cached corners
     Shape(1, {1, 2, 1, 2});
     ASSERT_EQ(UpdateRenderCache(&view->render, store, page_test::kPage), 1);
-    EXPECT_NE(SelectShapeInView(view, 5, true), 0);
-    ClearErrorTrace();
-    EXPECT_EQ(Flags(5), 0xFFFFFFFFu);
+    ASSERT_EQ(SelectShapeInView(view, 5, true), 0);
+    EXPECT_NE(Flags(5), 0xFFFFFFFFu);
+    for (const HandleRecord& h : Entry(5).handles) EXPECT_FALSE(h.flags & kHandleShown);
     EXPECT_EQ(SelectShapeInView(view, 1, true), 0);
-    EXPECT_EQ(Entries(), (std::vector<WORD>{1}));
+    EXPECT_EQ(Entries(), (std::vector<WORD>{5, 1}));
 }
 
 TEST_F(SelectionListTest, ConnectionPointsByPressAndClick) {

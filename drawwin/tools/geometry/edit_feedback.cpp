@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kSource = "drawwin/tools/edit_feedback";
 constexpr ErrorCode kErrNoEditState = 8304;
 constexpr WORD kTouchedBits = 1 | 2 | 4 | 8 | 16;
-constexpr WORD kLastOfSpline = kVertexLastOfSpline, kShowEccentricity = 0x1000;
+constexpr WORD kLastOfSpline = kVertexLastOfSpline, kShowEccentricity = kVertexEccentricityShown;
 
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, kSource, static_cast<SHORT>(line)); }
 

@@ -8,6 +8,7 @@
 
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
+#include "drawwin/select/outline_cache.h"
 #include "drawwin/select/selection_list.h"
 #include "drawwin/select/vertex_records.h"
 #include "geometry/tests/transform_row_fixture.h"
@@ -63,21 +64,29 @@ protected:
         if (down) keys[VK_SHIFT] = 0x80;
         SetKeyboardState(keys.data());
     }
-    void Path(const std::vector<Row>& rows, bool open, WORD id = 1) {
+    void Path(const std::vector<Row>& rows, bool open, WORD id = 1) { Paths({rows}, open, id); }
+    // A path per list of rows, in sections 10, 11 and on.
+    void Paths(const std::vector<std::vector<Row>>& paths, bool open, WORD id = 1) {
         Box(id, 1, 1, 4, 4);
         BlockRef* sheet = nullptr;
         ASSERT_EQ(OpenBlockById(store, &sheet, id, 0), 0);
         held.push_back(sheet);
-        BlockRef* g = AddSection(sheet, 10);
-        AddRow(g, kHeader);
-        for (const Row& r : rows) AddRow(g, r.type);
+        for (size_t k = 0; k < paths.size(); ++k) {
+            BlockRef* g = AddSection(sheet, static_cast<BYTE>(10 + k));
+            AddRow(g, kHeader);
+            for (const Row& r : paths[k]) AddRow(g, r.type);
+        }
         ReleaseHeld();
+        for (size_t k = 0; k < paths.size(); ++k) WriteRows(id, static_cast<BYTE>(10 + k), paths[k], open);
+        Cache();
+    }
+    void WriteRows(WORD id, BYTE section, const std::vector<Row>& rows, bool open) {
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(SeekSheetCell(&c, id, 10, 0, kNoCell), 0);
+        ASSERT_EQ(SeekSheetCell(&c, id, section, 0, kNoCell), 0);
         if (open) c.rowRef->address[0] = 1;  // NoFill
         for (WORD row = 1; row <= rows.size(); ++row) {
-            ASSERT_EQ(SeekSheetCell(&c, id, 10, row, kNoCell), 0);
+            ASSERT_EQ(SeekSheetCell(&c, id, section, row, kNoCell), 0);
             const auto& v = rows[row - 1].cells;
             const bool spline = rows[row - 1].type == 165 || rows[row - 1].type == 166;
             for (size_t k = 0; k < v.size(); ++k) {
@@ -98,7 +107,6 @@ protected:
             }
         }
         ReleaseSheetCursor(&c);
-        Cache();
     }
     WORD Rows(WORD id = 1) {
         SheetCursor c;
@@ -707,15 +715,136 @@ TEST_F(GeometryToolsTest, AnEccentricityPointReshapesItsArc) {
     Pick(2, kEllipticalRow, kPartEccentricityFirst);
     const auto still = Outline(0, 0);
     const auto moved = Outline(0.3, 0.4);
-    ASSERT_EQ(still.size(), 1u);
-    ASSERT_EQ(moved.size(), 1u);
-    for (const auto* f : {&still[0], &moved[0]}) {
+    // The line through the eccentricity points, then the arc.
+    ASSERT_EQ(still.size(), 2u);
+    ASSERT_EQ(moved.size(), 2u);
+    for (const auto* f : {&still[1], &moved[1]}) {
         EXPECT_TRUE(Same(f->front(), Device(1, 1)));
         EXPECT_TRUE(Same(f->back(), Device(3, 1)));
     }
-    bool differs = still[0].size() != moved[0].size();
-    for (size_t i = 0; !differs && i < still[0].size(); ++i) differs = !Same(still[0][i], moved[0][i]);
+    bool differs = still[1].size() != moved[1].size();
+    for (size_t i = 0; !differs && i < still[1].size(); ++i) differs = !Same(still[1][i], moved[1][i]);
     EXPECT_TRUE(differs);
+}
+
+}  // namespace
+
+namespace {
+
+// The elliptical arc row's record in shape 1's outline entry.
+VertexEllipticalRecord EllipticalRecord(DrawingViewRecord* view) {
+    VertexEllipticalRecord r{};
+    BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    EXPECT_NE(entry, nullptr);
+    if (!entry) return r;
+    BlockRef* child = nullptr;
+    for (ErrorCode s = OpenBlockStep(entry, &child, 0, kStepFirst); s == 0; s = StepBlockRef(child, kStepNext))
+        if (child->type == kVertexEllipticalType) std::memcpy(&r, child->address, sizeof r);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+    return r;
+}
+
+// Under the pencil, an elliptical arc whose control point is selected shows
+// the dotted line through its eccentricity points and marks its record; the
+// drag of the control point draws that line anew; once nothing of the row is
+// selected, the mark goes and the line's place is repainted.
+TEST_F(GeometryToolsTest, TheEccentricityLineShowsWhileTheArcIsSelected) {
+    Path({{kStart, {0, 0}}, {kEllipticalRow, {2, 0, 1, 0.5, 0, 3}}, {kLineRow, {2, 2}}}, true);
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 2000, 2000);
+    ReleaseDC(0, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, 2000, 2000};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    view->render.dc = dc;  // the handles draw here, as while painting
+    // Hidden, an eccentricity point is not under the pointer; shown, it is.
+    const auto hoverAt = [&](double x, double y) {
+        const POINT at = Window(x, y);
+        MouseTrackState track{};
+        track.x = at.x, track.y = at.y;
+        MessageRecord m{window, 2071, nullptr};
+        EXPECT_EQ(GeometryToolHover(nullptr, &m, &track), 0);
+        return view->hitPart;
+    };
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    EXPECT_NE(hoverAt(3, 1.5), kPartEccentricityFirst);
+    Pick(2, kEllipticalRow, kPartControl);
+    EXPECT_EQ(hoverAt(3, 1.5), kPartEccentricityFirst);
+    const VertexEllipticalRecord r = EllipticalRecord(view);
+    EXPECT_TRUE(r.flags & kVertexEccentricityShown);
+    {
+        // Rebuilt, the record keeps the mark of what is on the screen.
+        BlockRef* item = nullptr;
+        ASSERT_EQ(GetSelectionItem(view->selectionRef, &item, 1), 0);
+        EXPECT_EQ(RefreshOutlineEntry(view, item), 0);
+        ReleaseSelectionItem(&item);
+        EXPECT_TRUE(EllipticalRecord(view).flags & kVertexEccentricityShown);
+    }
+    // The ends (2, 0.5) and (0, 0.5) of the shape; pixels of the line between
+    // the two glyphs.
+    const POINT a = Device(3, 1.5), b = Device(1, 1.5);
+    EXPECT_TRUE(Same(POINT{r.eccentricity[0].x, r.eccentricity[0].y}, a));
+    EXPECT_TRUE(Same(POINT{r.eccentricity[1].x, r.eccentricity[1].y}, b));
+    ASSERT_GT(a.x - b.x, 40);
+    int inked = 0;
+    for (INT x = b.x + 12; x < a.x - 12; ++x)
+        inked += GetPixel(dc, x + view->originDeviceX, a.y + view->originDeviceY) != RGB(255, 255, 255);
+    EXPECT_GT(inked, (a.x - b.x - 24) / 4) << "a dotted line";
+    // Dragged by its control point, the line is a figure of its own.
+    const auto figures = Outline(0, 0.25);
+    ASSERT_EQ(figures.size(), 2u);
+    ASSERT_EQ(figures[0].size(), 3u);
+    EXPECT_EQ(figures[0][1].x, figures[0][2].x);  // the third point is the second
+    EXPECT_LT(figures[0][0].y, a.y) << "moved up with the control point";
+    FreeEditState(view);
+    // Another part selected: the row's mark is cleared.
+    view->invalidCount = 0;
+    Pick(1, kStart, kPartVertex);
+    EXPECT_FALSE(EllipticalRecord(view).flags & kVertexEccentricityShown);
+    EXPECT_GT(view->invalidCount, 0);
+    view->render.dc = 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+}  // namespace
+
+namespace {
+
+// A shape of 2,000 rows (more than one geometry section holds, so in two)
+// takes its part selection and draws the dragged vertex's two segments.
+TEST_F(GeometryToolsTest, AShapeOfTwoThousandRowsIsPartSelected) {
+    std::vector<std::vector<Row>> paths(2);
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 1000; ++i)
+            paths[k].push_back({i ? kLineRow : kStart, {0.002 * i, 2.0 * k + 0.5 * (i % 2)}});
+    Paths(paths, true);
+    ASSERT_EQ(SelectShapeInView(view, 1, false), 0);
+    view->hitShape = 1;
+    view->hitSection = 11;
+    view->hitRowClass = 108;
+    view->hitConnection = 999;
+    view->hitRowType = kLineRow;
+    view->hitPart = kPartVertex;
+    view->hitFlags = 0;
+    ASSERT_EQ(SelectHitPart(view, false), 0);
+    BlockRef* entry = FindOutlineEntry(view->outlineCacheRef, 1);
+    ASSERT_NE(entry, nullptr);
+    DWORD records = 0;
+    BlockRef* child = nullptr;
+    for (ErrorCode s = OpenBlockStep(entry, &child, 0, kStepFirst); s == 0; s = StepBlockRef(child, kStepNext))
+        records += child->type >= kVertexStartType && child->type <= kVertexSplineStartType;
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ReleaseBlock(&entry, nullptr, 0);
+    EXPECT_EQ(records, 2000u);
+    const auto figures = Outline(0, 1);
+    ASSERT_EQ(figures.size(), 1u);
+    ASSERT_EQ(figures[0].size(), 3u);
+    EXPECT_TRUE(Same(figures[0][1], Device(1 + 0.002 * 998, 1 + 2.0 + 1)));  // row 999 moved up an inch
+    EXPECT_TRUE(Same(figures[0][2], Device(1 + 0.002 * 999, 1 + 2.5)));
 }
 
 }  // namespace
