@@ -215,10 +215,9 @@ RECT HeldDcBounds(HWND top) {
 }
 
 HDC GetDC(HWND hwnd) {
-    if (!hwnd) {
-        ComposeScreen(nullptr, nullptr, nullptr);
-        return AddDc(NewDisplayDc(DcKind::Display));
-    }
+    // The screen is composed when its pixels are first drawn or read, not
+    // here: a screen DC is often taken only to measure.
+    if (!hwnd) return AddDc(NewDisplayDc(DcKind::Display));
     return WindowDcOf(hwnd, false);
 }
 

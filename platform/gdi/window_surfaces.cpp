@@ -33,6 +33,7 @@ struct BufferTable {
     bool stale = true;               // something changed since
     RECT overlay{0, 0, 0, 0};        // where the screen differs from the composition
     uint32_t desktop = 0;            // the colour it was composed over
+    uint64_t compositions = 0;
 };
 
 BufferTable& Buffers() {
@@ -192,6 +193,7 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
         }
         t.overlay = overlay;
         t.composed = std::move(base);
+        ++t.compositions;
     }
     if (pixels) {
         pixels->resize(n);
@@ -201,6 +203,16 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
     if (width) *width = w;
     if (height) *height = h;
     return true;
+}
+
+uint64_t ScreenCompositions() {
+    BufferTable& t = Buffers();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    return t.compositions;
+}
+
+void ScreenPixelsNeeded(const GdiDc& dc) {
+    if (dc.screen) ComposeScreen(nullptr, nullptr, nullptr);
 }
 
 bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels) {

@@ -208,6 +208,78 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     EXPECT_FALSE(ScreenOverlay(nullptr));
 }
 
+// The screen is composed when a screen DC's pixels are read or drawn, not
+// when one is taken: a DC held while a window paints reads the new pixels,
+// and one taken only to measure composes nothing.
+TEST_F(WindowDcTest, TheScreenIsComposedWhenItsPixelsAreReadOrDrawn) {
+    HWND top = Make(kVisible, 300, 200, 80, 60);
+    Fill(top, RGB(255, 0, 0));
+    ComposeScreen(nullptr, nullptr, nullptr);
+    Fill(top, RGB(0, 0, 255));  // painted since: the screen is stale
+    const uint64_t before = ScreenCompositions();
+    HDC measure = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(measure, LOGPIXELSY), 96);
+    TEXTMETRICA tm{};
+    EXPECT_TRUE(GetTextMetricsA(measure, &tm));
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(measure, "Wg", 2, &extent));
+    RECT box{};
+    EXPECT_NE(GetClipBox(measure, &box), ERROR);
+    ReleaseDC(0, measure);
+    EXPECT_EQ(ScreenCompositions(), before);
+
+    struct Reader {
+        const char* name;
+        uint32_t (*read)(HDC screen, int x, int y);
+    };
+    const Reader readers[] = {
+        {"GetPixel", [](HDC screen, int x, int y) { return static_cast<uint32_t>(GetPixel(screen, x, y)); }},
+        {"BitBlt from the screen", [](HDC screen, int x, int y) {
+             HDC mem = CreateCompatibleDC(screen);
+             HBITMAP bm = CreateCompatibleBitmap(screen, 1, 1);
+             HGDIOBJ old = SelectObject(mem, bm);
+             BitBlt(mem, 0, 0, 1, 1, screen, x, y, SRCCOPY);
+             const uint32_t c = GetPixel(mem, 0, 0);
+             SelectObject(mem, old);
+             DeleteObject(bm);
+             DeleteDC(mem);
+             return c;
+         }},
+    };
+    const COLORREF colours[] = {RGB(0, 255, 0), RGB(255, 255, 0)};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(readers[i].name);
+        HDC screen = GetDC(0);  // held while the window paints
+        Fill(top, colours[i]);
+        const uint64_t was = ScreenCompositions();
+        EXPECT_EQ(readers[i].read(screen, 310, 210), colours[i]);
+        EXPECT_EQ(ScreenCompositions(), was + 1);
+        EXPECT_EQ(readers[i].read(screen, 311, 210), colours[i]);
+        EXPECT_EQ(ScreenCompositions(), was + 1);  // nothing changed since
+        ReleaseDC(0, screen);
+    }
+
+    // Drawn on after the window painted: the drawing lands on the new pixels.
+    Fill(top, RGB(255, 0, 0));
+    HDC screen = GetDC(0);
+    SetROP2(screen, R2_NOT);
+    MoveToEx(screen, 305, 205, nullptr);
+    LineTo(screen, 306, 205);
+    ReleaseDC(0, screen);
+    std::vector<uint32_t> s;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ComposeScreen(&s, &w, &h));
+    EXPECT_EQ(s[205 * w + 305], ~kRed & 0xFFFFFF);
+    EXPECT_EQ(s[206 * w + 305], kRed);
+    screen = GetDC(0);
+    SetROP2(screen, R2_NOT);
+    MoveToEx(screen, 305, 205, nullptr);
+    LineTo(screen, 306, 205);
+    ReleaseDC(0, screen);
+    ASSERT_TRUE(ComposeScreen(&s, &w, &h));
+    EXPECT_EQ(s[205 * w + 305], kRed);
+}
+
 TEST_F(WindowDcTest, AParentDcDrawsWithinTheParent) {
     HWND top = Make(kVisible, 0, 0, 100, 100);
     HWND child = Make(WS_CHILD | kVisible, 10, 10, 20, 20, top, "PixParentDc");
