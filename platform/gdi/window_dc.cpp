@@ -18,6 +18,14 @@ struct HeldDc {
     bool whole = false;
     bool own = false;
     std::optional<RECT> paint;  // client coordinates
+    // As of the last refresh (every window change refreshes the DCs held),
+    // so that the paint cut is made and undone without placing the window
+    // again: the visible part before the cut (buffer coordinates), the
+    // client area's corner and the DC's origin in the buffer.
+    bool placed = false;
+    RectList uncut;
+    POINT client{0, 0};
+    POINT origin{0, 0};
 };
 
 struct DcTable {
@@ -95,24 +103,41 @@ void Detach(GdiDc* dc) {
     dc->surface = std::make_shared<Surface>();
 }
 
+// The DC's visible part: the window's, cut to the paint's update rectangle.
+void CutToPaint(GdiDc* dc, const HeldDc& held) {
+    RectList vis = held.uncut;
+    if (held.paint) vis = Cut(vis, Offset(*held.paint, held.client.x, held.client.y), RGN_AND);
+    for (RECT& r : vis) r = Offset(r, -held.origin.x, -held.origin.y);
+    dc->vis = std::move(vis);
+}
+
 // Points the DC at its window's buffer as the window stands now.
-void Refresh(HDC hdc, const HeldDc& held) {
+void Refresh(HDC hdc, HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
     if (!dc) return;
+    held.placed = false;
     WindowPlace place;
     std::shared_ptr<Surface> buffer;
     if (!PlaceOf(held.hwnd, &place) || !(buffer = TopBufferOf(place.top))) {
         Detach(dc);
         return;
     }
-    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    dc->surface = ViewOf(buffer, origin);
-    RectList vis = VisibleRegion(held.hwnd, held.whole, true);
-    if (held.paint) vis = Cut(vis, Offset(*held.paint, place.client.left, place.client.top), RGN_AND);
-    for (RECT& r : vis) r = Offset(r, -origin.x, -origin.y);
-    dc->vis = std::move(vis);
+    held.origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
+    held.client = POINT{place.client.left, place.client.top};
+    held.uncut = VisibleRegion(held.hwnd, held.whole, true);
+    held.placed = true;
+    dc->surface = ViewOf(buffer, held.origin);
+    CutToPaint(dc, held);
     dc->hwnd = held.hwnd;
     dc->wholeWindow = held.whole;
+}
+
+// The paint cut made or undone on a DC placed since the window last changed.
+void Recut(HDC hdc, HeldDc& held) {
+    GdiDc* dc = FindDc(hdc);
+    if (!dc) return;
+    if (held.placed) CutToPaint(dc, held);
+    else Refresh(hdc, held);
 }
 
 // The bounds of where the DC can draw (its visible part cut by its clip
@@ -155,8 +180,7 @@ HDC WindowDcOf(HWND hwnd, bool whole) {
     record.kind = DcKind::Display;
     HDC hdc = AddDc(std::move(record));
     if (!hdc) return 0;
-    HeldDc held{hwnd, whole, own, std::nullopt};
-    t.held[hdc] = held;
+    HeldDc& held = t.held[hdc] = HeldDc{hwnd, whole, own, std::nullopt};
     if (own) t.own[{hwnd, whole}] = hdc;
     Refresh(hdc, held);
     return hdc;
@@ -168,7 +192,7 @@ void CutDcToPaint(HDC hdc, const RECT& update) {
     auto it = t.held.find(hdc);
     if (it == t.held.end()) return;
     it->second.paint = update;
-    Refresh(hdc, it->second);
+    Recut(hdc, it->second);
 }
 
 void EndDcPaint(HDC hdc) {
@@ -177,7 +201,7 @@ void EndDcPaint(HDC hdc) {
     auto it = t.held.find(hdc);
     if (it == t.held.end() || !it->second.paint) return;
     it->second.paint.reset();
-    Refresh(hdc, it->second);
+    Recut(hdc, it->second);
 }
 
 void RefreshWindowDcs() {

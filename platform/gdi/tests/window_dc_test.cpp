@@ -13,6 +13,7 @@
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
+#include "platform/user/windows/window_pos.h"
 
 namespace {
 
@@ -142,6 +143,37 @@ TEST_F(WindowDcTest, BeginPaintDrawsOnlyInTheUpdateRectangle) {
     EXPECT_EQ(changed.left, 0);  // the fill of the whole window came first
     changed = TakeChangedRect(top);
     EXPECT_EQ(changed.right, 0);  // nothing since
+}
+
+// A window moved while it paints: its DC draws at the new place, still cut
+// to the update; once the paint ends its own DC reaches all of it there.
+TEST_F(WindowDcTest, APaintFollowsAWindowMovedMeanwhile) {
+    HWND top = Make(kVisible, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | kVisible, 10, 10, 40, 40, top, "PixOwn");
+    Fill(top, RGB(255, 255, 255));
+    ValidateRect(child, nullptr);
+    RECT update{0, 0, 10, 10};
+    InvalidateRect(child, &update, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(child, &ps);
+    ASSERT_NE(dc, HDC{0});
+    SetWindowPos(child, 0, 50, 50, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RECT all{0, 0, 40, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    EndPaint(child, &ps);
+    EXPECT_EQ(Pixel(top, 55, 55), kRed);
+    EXPECT_EQ(Pixel(top, 65, 65), kWhite);  // outside the update
+    EXPECT_EQ(Pixel(top, 15, 15), kWhite);  // the old place
+    HDC own = GetDC(child);
+    EXPECT_EQ(own, dc);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(own, &all, blue);
+    DeleteObject(blue);
+    ReleaseDC(child, own);
+    EXPECT_EQ(Pixel(top, 89, 89), kBlue);
+    EXPECT_EQ(Pixel(top, 49, 49), kWhite);
 }
 
 TEST_F(WindowDcTest, AResizeKeepsWhatStillFits) {
