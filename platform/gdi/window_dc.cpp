@@ -41,6 +41,15 @@ DcTable& Dcs() {
 
 RectList Cut(const RectList& a, const RECT& r, int mode) {
     if (r.left >= r.right || r.top >= r.bottom) return mode == RGN_AND ? RectList{} : a;
+    const RECT* one = a.size() == 1 ? &a.front() : nullptr;
+    if (one && one->left < one->right && one->top < one->bottom) {  // the common case, without the general combination
+        const RECT& o = *one;
+        const RECT in{std::max(o.left, r.left), std::max(o.top, r.top), std::min(o.right, r.right),
+                      std::min(o.bottom, r.bottom)};
+        const bool meet = in.left < in.right && in.top < in.bottom;
+        if (mode == RGN_AND) return meet ? RectList{in} : RectList{};
+        if (mode == RGN_DIFF && !meet) return a;
+    }
     return CombineRects(a, RectList{r}, mode);
 }
 
@@ -67,33 +76,26 @@ std::shared_ptr<Surface> ViewOf(const std::shared_ptr<Surface>& buffer, POINT at
 
 RectList VisibleRegion(HWND hwnd, bool whole, bool clipChildren) {
     if (!IsShownWindow(hwnd)) return {};
-    WindowPlace place;
-    if (!PlaceOf(hwnd, &place)) return {};
     const DWORD style = StyleOf(hwnd);
     if (!whole && (style & WS_CHILD) && (ClassStyle(hwnd) & CS_PARENTDC))
         if (HWND parent = GetParent(hwnd)) return VisibleRegion(parent, false, false);
-    WindowPlace top;
-    PlaceOf(place.top, &top);
-    RectList vis = Cut(RectList{whole ? place.window : place.client}, top.window, RGN_AND);
-    HWND w = hwnd;
-    for (int depth = 0; depth < 1000 && !vis.empty() && (StyleOf(w) & WS_CHILD); ++depth) {
-        HWND parent = GetParent(w);
-        if (!parent) break;
-        WindowPlace pp;
-        PlaceOf(parent, &pp);
-        vis = Cut(vis, pp.client, RGN_AND);
+    // The window and its parents placed in one walk up; siblings and
+    // children are placed from their parent's place.
+    thread_local std::vector<PlacedWindow> up;
+    if (!PlacesUpFrom(hwnd, &up)) return {};
+    const WindowPlace place = up.front().place;
+    RectList vis = Cut(RectList{whole ? place.window : place.client}, up.back().place.window, RGN_AND);
+    for (size_t i = 0; i + 1 < up.size() && !vis.empty(); ++i) {
+        const HWND w = up[i].hwnd;
+        const WindowPlace& parent = up[i + 1].place;
+        vis = Cut(vis, parent.client, RGN_AND);
         if (StyleOf(w) & WS_CLIPSIBLINGS)
-            for (HWND s : SiblingsAbove(w)) {
-                WindowPlace sp;
-                if (IsShownWindow(s) && PlaceOf(s, &sp)) vis = Cut(vis, sp.window, RGN_DIFF);
-            }
-        w = parent;
+            for (HWND s : SiblingsAbove(w))
+                if (IsShownWindow(s)) vis = Cut(vis, ChildRectIn(s, parent), RGN_DIFF);
     }
     if (clipChildren && (style & WS_CLIPCHILDREN))
-        for (HWND c : ChildrenTopFirst(hwnd)) {
-            WindowPlace cp;
-            if (IsShownWindow(c) && PlaceOf(c, &cp)) vis = Cut(vis, cp.window, RGN_DIFF);
-        }
+        for (HWND c : ChildrenTopFirst(hwnd))
+            if (IsShownWindow(c)) vis = Cut(vis, ChildRectIn(c, place), RGN_DIFF);
     return vis;
 }
 

@@ -99,6 +99,23 @@ TEST_F(WindowDcTest, ClipChildrenAndClipSiblingsCutWhatIsDrawn) {
     }
 }
 
+// A parent's siblings cut what its child draws, at their places within
+// the grandparent, however deep the windows sit.
+TEST_F(WindowDcTest, AParentsSiblingsCutWhatItsChildDraws) {
+    HWND top = Make(kVisible, 0, 0, 120, 120);
+    HWND holder = Make(WS_CHILD | kVisible, 10, 10, 100, 100, top);
+    Make(WS_CHILD | kVisible, 10, 10, 40, 40, holder);  // a sibling made first: above
+    HWND lower = Make(WS_CHILD | kVisible | WS_CLIPSIBLINGS, 30, 30, 40, 40, holder);
+    HWND inner = Make(WS_CHILD | kVisible, 0, 0, 40, 40, lower);
+    Fill(top, RGB(255, 255, 255));
+    Fill(inner, RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(top, 45, 45), kWhite);  // under upper (buffer 20-60)
+    EXPECT_EQ(Pixel(top, 59, 59), kWhite);
+    EXPECT_EQ(Pixel(top, 60, 60), kRed);
+    EXPECT_EQ(Pixel(top, 79, 79), kRed);
+    EXPECT_EQ(Pixel(top, 45, 75), kRed);
+}
+
 TEST_F(WindowDcTest, HiddenWindowsDrawNowhere) {
     HWND top = Make(kVisible, 0, 0, 100, 100);
     HWND shown = Make(WS_CHILD | kVisible, 0, 0, 50, 50, top);
