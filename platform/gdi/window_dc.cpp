@@ -146,12 +146,10 @@ void Recut(HDC hdc, HeldDc& held) {
 // region) in its top-level window's buffer.
 RECT BufferBounds(HDC hdc, const HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
-    WindowPlace place;
-    if (!dc || !dc->vis || !PlaceOf(held.hwnd, &place)) return RECT{0, 0, 0, 0};
-    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    const RectList reach = DeviceClip(*dc);
+    if (!dc || !dc->vis || !held.placed || !IsWindow(held.hwnd)) return RECT{0, 0, 0, 0};
+    const RectList& reach = DeviceClip(*dc);
     if (reach.empty()) return RECT{0, 0, 0, 0};
-    return Offset(BoundsOf(reach), origin.x, origin.y);
+    return Offset(BoundsOf(reach), held.origin.x, held.origin.y);
 }
 
 void Forget(DcTable& t, HDC hdc) {
