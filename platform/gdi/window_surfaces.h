@@ -36,6 +36,10 @@ uint64_t ScreenCompositions();
 // overlay is what a pixel of the windows is XORed with there (0: unchanged),
 // bounds' rows top-down, for a backend that shows each window on its own.
 bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels = nullptr);
+// Makes ScreenOverlay current: composes the screen only when a screen DC's
+// pixels were drawn or read since it last was (the windows' own changes
+// leave the overlay as it is). False when the screen has no pixels.
+bool ComposeScreenForOverlay();
 // Installs the window drawing services (non-client areas, backgrounds,
 // scrolling, buffer sizes) into the window manager; the program's start-up
 // and the fixtures that draw windows call it once.
