@@ -594,6 +594,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
     if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
     GdiDc* src = Dc(source);
     if (!src || !src->surface) return FALSE;
+    ScreenPixelsNeeded(*src);
+    ScreenPixelsNeeded(*dc);
     POINT s0 = ToDevicePoint(src->st, xs, ys), s1 = ToDevicePoint(src->st, xs + sw, ys + sh);
     RECT sr = Covered(s0, s1);
     if (sr.right == sr.left || sr.bottom == sr.top) return TRUE;

@@ -200,6 +200,15 @@ struct GdiDc {
     bool screen = false;
     bool wholeWindow = false;
     std::optional<RectList> vis;
+    // The device clip as last worked out and what it was worked out from:
+    // each drawing call asks for it, and it changes far less often.
+    struct ClipMemo {
+        bool valid = false;
+        RECT all{};
+        std::optional<RectList> vis, clip;
+        RectList rects;
+    };
+    mutable ClipMemo clipMemo;
 };
 
 // A DC of the display (96 dpi, 24-bit colour, the screen's size) of that kind,
@@ -261,10 +270,17 @@ PixelSource BrushSource(const GdiDc& dc, HBRUSH brush);
 uint32_t Rop2Pixel(int rop2, uint32_t pen, uint32_t dest);
 uint32_t Rop3Pixel(BYTE code, uint32_t pattern, uint32_t source, uint32_t dest);
 
+// A screen DC's pixels are about to be drawn or read: the windows are
+// composed into the screen first if anything changed since they last were.
+// Every drawing call reaches it through ClipRects; the blits' sources call it.
+void ScreenPixelsNeeded(const GdiDc& dc);
 // The device clip of a raster DC: the surface, cut by the clip region.
-RectList DeviceClip(const GdiDc& dc);
+// The reference stays good until the DC's surface, visible part or clip
+// region changes.
+const RectList& DeviceClip(const GdiDc& dc);
 // The same rectangles for one drawing call, held in place when there is no
-// clip region or a one-rectangle one.
+// clip region or a one-rectangle one (else DeviceClip's, which the call must
+// not outlive).
 class ClipRects {
 public:
     explicit ClipRects(const GdiDc& dc);
@@ -275,7 +291,6 @@ public:
 
 private:
     RECT one_{};
-    RectList many_;
     const RECT* data_ = nullptr;
     size_t n_ = 0;
 };

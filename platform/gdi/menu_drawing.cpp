@@ -1,6 +1,8 @@
 #include "platform/gdi/menu_drawing.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
@@ -145,12 +147,25 @@ void PaintPopupItems(HWND popup, HDC dc, HMENU menu, int highlighted) {
 
 int MenuTextWidth(LPCSTR text, int length) {
     if (!text || length <= 0) return 0;
-    const std::string label = SplitMenuItemText(std::string(text, static_cast<size_t>(length)).c_str()).label;
+    // The menu font never changes, so a text is measured once: the menus
+    // lay their bar out whenever a window under it is placed.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, int> widths;
+    std::string key(text, static_cast<size_t>(length));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = widths.find(key);
+        if (it != widths.end()) return it->second;
+    }
+    const std::string label = SplitMenuItemText(key.c_str()).label;
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, MenuFont());
     const int width = TextWidth(dc, label);
     SelectObject(dc, old);
     DeleteDC(dc);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (widths.size() >= 4096) widths.clear();  // texts come and go (recent files); keep it bounded
+    widths.emplace(std::move(key), width);
     return width;
 }
 

@@ -249,13 +249,36 @@ bool PixelSource::At(int x, int y, uint32_t* out) const {
     return true;
 }
 
-RectList DeviceClip(const GdiDc& dc) {
-    RectList all;
-    if (!dc.surface) return all;
-    all.push_back(RECT{dc.surface->minX, dc.surface->minY, dc.surface->width, dc.surface->height});
-    if (dc.vis) all = CombineRects(all, *dc.vis, RGN_AND);
-    if (dc.st.clip) return CombineRects(all, *dc.st.clip, RGN_AND);
-    return all;
+namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameRects(const std::optional<RectList>& a, const std::optional<RectList>& b) {
+    if (!a || !b) return !a && !b;
+    return a->size() == b->size() && std::equal(a->begin(), a->end(), b->begin(), SameRect);
+}
+
+}  // namespace
+
+const RectList& DeviceClip(const GdiDc& dc) {
+    GdiDc::ClipMemo& m = dc.clipMemo;
+    const RECT all = dc.surface ? RECT{dc.surface->minX, dc.surface->minY, dc.surface->width, dc.surface->height}
+                                : RECT{0, 0, 0, 0};
+    if (m.valid && SameRect(m.all, all) && SameRects(m.vis, dc.vis) && SameRects(m.clip, dc.st.clip)) return m.rects;
+    RectList rects;
+    if (dc.surface) {
+        rects.push_back(all);
+        if (dc.vis) rects = CombineRects(rects, *dc.vis, RGN_AND);
+        if (dc.st.clip) rects = CombineRects(rects, *dc.st.clip, RGN_AND);
+    }
+    m.all = all;
+    m.vis = dc.vis;
+    m.clip = dc.st.clip;
+    m.rects = std::move(rects);
+    m.valid = true;
+    return m.rects;
 }
 
 namespace {
@@ -267,11 +290,12 @@ void SetRasterFastPaths(bool on) { gFastPaths = on; }
 
 ClipRects::ClipRects(const GdiDc& dc) {
     if (!dc.surface) return;
+    ScreenPixelsNeeded(dc);
     RECT all{dc.surface->minX, dc.surface->minY, dc.surface->width, dc.surface->height};
     if (dc.vis && (dc.vis->size() != 1 || dc.st.clip)) {
-        many_ = DeviceClip(dc);
-        data_ = many_.data();
-        n_ = many_.size();
+        const RectList& rects = DeviceClip(dc);
+        data_ = rects.data();
+        n_ = rects.size();
         return;
     }
     if (dc.vis) all = RECT{std::max(all.left, dc.vis->front().left), std::max(all.top, dc.vis->front().top),
@@ -291,9 +315,9 @@ ClipRects::ClipRects(const GdiDc& dc) {
         n_ = one_.left < one_.right && one_.top < one_.bottom ? 1 : 0;
         return;
     }
-    many_ = CombineRects(RectList{all}, *dc.st.clip, RGN_AND);
-    data_ = many_.data();
-    n_ = many_.size();
+    const RectList& rects = DeviceClip(dc);
+    data_ = rects.data();
+    n_ = rects.size();
 }
 
 namespace {

@@ -553,6 +553,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR t
         MetaRecordText(*dc, x, y, options, rect, text, count, dx);
         return TRUE;
     }
+    ScreenPixelsNeeded(*dc);  // before the font lock: the composition takes the windows' locks
     std::lock_guard<std::recursive_mutex> lock(FontMutex());
     const RealFont* f = RealiseFont(*dc);
     if (!f) return SetLastError(ERROR_INVALID_PARAMETER), FALSE;

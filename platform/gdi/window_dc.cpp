@@ -18,6 +18,14 @@ struct HeldDc {
     bool whole = false;
     bool own = false;
     std::optional<RECT> paint;  // client coordinates
+    // As of the last refresh (every window change refreshes the DCs held),
+    // so that the paint cut is made and undone without placing the window
+    // again: the visible part before the cut (buffer coordinates), the
+    // client area's corner and the DC's origin in the buffer.
+    bool placed = false;
+    RectList uncut;
+    POINT client{0, 0};
+    POINT origin{0, 0};
 };
 
 struct DcTable {
@@ -33,6 +41,15 @@ DcTable& Dcs() {
 
 RectList Cut(const RectList& a, const RECT& r, int mode) {
     if (r.left >= r.right || r.top >= r.bottom) return mode == RGN_AND ? RectList{} : a;
+    const RECT* one = a.size() == 1 ? &a.front() : nullptr;
+    if (one && one->left < one->right && one->top < one->bottom) {  // the common case, without the general combination
+        const RECT& o = *one;
+        const RECT in{std::max(o.left, r.left), std::max(o.top, r.top), std::min(o.right, r.right),
+                      std::min(o.bottom, r.bottom)};
+        const bool meet = in.left < in.right && in.top < in.bottom;
+        if (mode == RGN_AND) return meet ? RectList{in} : RectList{};
+        if (mode == RGN_DIFF && !meet) return a;
+    }
     return CombineRects(a, RectList{r}, mode);
 }
 
@@ -59,33 +76,26 @@ std::shared_ptr<Surface> ViewOf(const std::shared_ptr<Surface>& buffer, POINT at
 
 RectList VisibleRegion(HWND hwnd, bool whole, bool clipChildren) {
     if (!IsShownWindow(hwnd)) return {};
-    WindowPlace place;
-    if (!PlaceOf(hwnd, &place)) return {};
     const DWORD style = StyleOf(hwnd);
     if (!whole && (style & WS_CHILD) && (ClassStyle(hwnd) & CS_PARENTDC))
         if (HWND parent = GetParent(hwnd)) return VisibleRegion(parent, false, false);
-    WindowPlace top;
-    PlaceOf(place.top, &top);
-    RectList vis = Cut(RectList{whole ? place.window : place.client}, top.window, RGN_AND);
-    HWND w = hwnd;
-    for (int depth = 0; depth < 1000 && !vis.empty() && (StyleOf(w) & WS_CHILD); ++depth) {
-        HWND parent = GetParent(w);
-        if (!parent) break;
-        WindowPlace pp;
-        PlaceOf(parent, &pp);
-        vis = Cut(vis, pp.client, RGN_AND);
+    // The window and its parents placed in one walk up; siblings and
+    // children are placed from their parent's place.
+    thread_local std::vector<PlacedWindow> up;
+    if (!PlacesUpFrom(hwnd, &up)) return {};
+    const WindowPlace place = up.front().place;
+    RectList vis = Cut(RectList{whole ? place.window : place.client}, up.back().place.window, RGN_AND);
+    for (size_t i = 0; i + 1 < up.size() && !vis.empty(); ++i) {
+        const HWND w = up[i].hwnd;
+        const WindowPlace& parent = up[i + 1].place;
+        vis = Cut(vis, parent.client, RGN_AND);
         if (StyleOf(w) & WS_CLIPSIBLINGS)
-            for (HWND s : SiblingsAbove(w)) {
-                WindowPlace sp;
-                if (IsShownWindow(s) && PlaceOf(s, &sp)) vis = Cut(vis, sp.window, RGN_DIFF);
-            }
-        w = parent;
+            for (HWND s : SiblingsAbove(w))
+                if (IsShownWindow(s)) vis = Cut(vis, ChildRectIn(s, parent), RGN_DIFF);
     }
     if (clipChildren && (style & WS_CLIPCHILDREN))
-        for (HWND c : ChildrenTopFirst(hwnd)) {
-            WindowPlace cp;
-            if (IsShownWindow(c) && PlaceOf(c, &cp)) vis = Cut(vis, cp.window, RGN_DIFF);
-        }
+        for (HWND c : ChildrenTopFirst(hwnd))
+            if (IsShownWindow(c)) vis = Cut(vis, ChildRectIn(c, place), RGN_DIFF);
     return vis;
 }
 
@@ -95,36 +105,51 @@ void Detach(GdiDc* dc) {
     dc->surface = std::make_shared<Surface>();
 }
 
+// The DC's visible part: the window's, cut to the paint's update rectangle.
+void CutToPaint(GdiDc* dc, const HeldDc& held) {
+    RectList vis = held.uncut;
+    if (held.paint) vis = Cut(vis, Offset(*held.paint, held.client.x, held.client.y), RGN_AND);
+    for (RECT& r : vis) r = Offset(r, -held.origin.x, -held.origin.y);
+    dc->vis = std::move(vis);
+}
+
 // Points the DC at its window's buffer as the window stands now.
-void Refresh(HDC hdc, const HeldDc& held) {
+void Refresh(HDC hdc, HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
     if (!dc) return;
+    held.placed = false;
     WindowPlace place;
     std::shared_ptr<Surface> buffer;
     if (!PlaceOf(held.hwnd, &place) || !(buffer = TopBufferOf(place.top))) {
         Detach(dc);
         return;
     }
-    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    dc->surface = ViewOf(buffer, origin);
-    RectList vis = VisibleRegion(held.hwnd, held.whole, true);
-    if (held.paint) vis = Cut(vis, Offset(*held.paint, place.client.left, place.client.top), RGN_AND);
-    for (RECT& r : vis) r = Offset(r, -origin.x, -origin.y);
-    dc->vis = std::move(vis);
+    held.origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
+    held.client = POINT{place.client.left, place.client.top};
+    held.uncut = VisibleRegion(held.hwnd, held.whole, true);
+    held.placed = true;
+    dc->surface = ViewOf(buffer, held.origin);
+    CutToPaint(dc, held);
     dc->hwnd = held.hwnd;
     dc->wholeWindow = held.whole;
+}
+
+// The paint cut made or undone on a DC placed since the window last changed.
+void Recut(HDC hdc, HeldDc& held) {
+    GdiDc* dc = FindDc(hdc);
+    if (!dc) return;
+    if (held.placed) CutToPaint(dc, held);
+    else Refresh(hdc, held);
 }
 
 // The bounds of where the DC can draw (its visible part cut by its clip
 // region) in its top-level window's buffer.
 RECT BufferBounds(HDC hdc, const HeldDc& held) {
     GdiDc* dc = FindDc(hdc);
-    WindowPlace place;
-    if (!dc || !dc->vis || !PlaceOf(held.hwnd, &place)) return RECT{0, 0, 0, 0};
-    const POINT origin = held.whole ? POINT{place.window.left, place.window.top} : POINT{place.client.left, place.client.top};
-    const RectList reach = DeviceClip(*dc);
+    if (!dc || !dc->vis || !held.placed || !IsWindow(held.hwnd)) return RECT{0, 0, 0, 0};
+    const RectList& reach = DeviceClip(*dc);
     if (reach.empty()) return RECT{0, 0, 0, 0};
-    return Offset(BoundsOf(reach), origin.x, origin.y);
+    return Offset(BoundsOf(reach), held.origin.x, held.origin.y);
 }
 
 void Forget(DcTable& t, HDC hdc) {
@@ -155,8 +180,7 @@ HDC WindowDcOf(HWND hwnd, bool whole) {
     record.kind = DcKind::Display;
     HDC hdc = AddDc(std::move(record));
     if (!hdc) return 0;
-    HeldDc held{hwnd, whole, own, std::nullopt};
-    t.held[hdc] = held;
+    HeldDc& held = t.held[hdc] = HeldDc{hwnd, whole, own, std::nullopt};
     if (own) t.own[{hwnd, whole}] = hdc;
     Refresh(hdc, held);
     return hdc;
@@ -168,7 +192,7 @@ void CutDcToPaint(HDC hdc, const RECT& update) {
     auto it = t.held.find(hdc);
     if (it == t.held.end()) return;
     it->second.paint = update;
-    Refresh(hdc, it->second);
+    Recut(hdc, it->second);
 }
 
 void EndDcPaint(HDC hdc) {
@@ -177,7 +201,7 @@ void EndDcPaint(HDC hdc) {
     auto it = t.held.find(hdc);
     if (it == t.held.end() || !it->second.paint) return;
     it->second.paint.reset();
-    Refresh(hdc, it->second);
+    Recut(hdc, it->second);
 }
 
 void RefreshWindowDcs() {
@@ -215,10 +239,9 @@ RECT HeldDcBounds(HWND top) {
 }
 
 HDC GetDC(HWND hwnd) {
-    if (!hwnd) {
-        ComposeScreen(nullptr, nullptr, nullptr);
-        return AddDc(NewDisplayDc(DcKind::Display));
-    }
+    // The screen is composed when its pixels are first drawn or read, not
+    // here: a screen DC is often taken only to measure.
+    if (!hwnd) return AddDc(NewDisplayDc(DcKind::Display));
     return WindowDcOf(hwnd, false);
 }
 

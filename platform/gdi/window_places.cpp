@@ -65,31 +65,44 @@ HWND TopLevelOf(HWND hwnd) {
 
 RECT ScreenRectOf(HWND top) { return RectInParent(top); }
 
-bool PlaceOf(HWND hwnd, WindowPlace* out) {
+bool PlacesUpFrom(HWND hwnd, std::vector<PlacedWindow>* out) {
     if (!IsWindow(hwnd) || !out) return false;
     // The chain from the window up to its top-level window.
-    std::vector<HWND> chain{hwnd};
-    while (IsChildWindow(chain.back()) && chain.size() < 1000) {
-        HWND parent = GetParent(chain.back());
+    out->assign(1, PlacedWindow{hwnd, {}});
+    while (IsChildWindow(out->back().hwnd) && out->size() < 1000) {
+        HWND parent = GetParent(out->back().hwnd);
         if (!parent) break;
-        chain.push_back(parent);
+        out->push_back(PlacedWindow{parent, {}});
     }
-    WindowPlace p;
-    p.top = chain.back();
+    const HWND top = out->back().hwnd;
     POINT clientOrigin{0, 0};  // of the window above, in the buffer
-    for (size_t i = chain.size(); i-- > 0;) {
-        const HWND w = chain[i];
-        RECT r = RectInParent(w);
+    for (size_t i = out->size(); i-- > 0;) {
+        PlacedWindow& w = (*out)[i];
+        RECT r = RectInParent(w.hwnd);
         const LONG width = r.right - r.left, height = r.bottom - r.top;
-        if (i + 1 == chain.size()) r = RECT{0, 0, width, height};
+        if (i + 1 == out->size()) r = RECT{0, 0, width, height};
         else r = RECT{clientOrigin.x + r.left, clientOrigin.y + r.top, clientOrigin.x + r.right, clientOrigin.y + r.bottom};
-        p.window = r;
-        const RECT c = ClientArea(w);
-        p.client = RECT{r.left + c.left, r.top + c.top, r.left + c.right, r.top + c.bottom};
-        clientOrigin = POINT{p.client.left, p.client.top};
+        w.place.top = top;
+        w.place.window = r;
+        const RECT c = ClientArea(w.hwnd);
+        w.place.client = RECT{r.left + c.left, r.top + c.top, r.left + c.right, r.top + c.bottom};
+        clientOrigin = POINT{w.place.client.left, w.place.client.top};
     }
-    *out = p;
     return true;
+}
+
+bool PlaceOf(HWND hwnd, WindowPlace* out) {
+    if (!out) return false;
+    thread_local std::vector<PlacedWindow> chain;
+    if (!PlacesUpFrom(hwnd, &chain)) return false;
+    *out = chain.front().place;
+    return true;
+}
+
+RECT ChildRectIn(HWND child, const WindowPlace& parent) {
+    const RECT r = RectInParent(child);
+    const LONG x = parent.client.left, y = parent.client.top;
+    return RECT{r.left + x, r.top + y, r.right + x, r.bottom + y};
 }
 
 bool IsShownWindow(HWND hwnd) {

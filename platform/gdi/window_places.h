@@ -23,6 +23,15 @@ struct WindowPlace {
     RECT client{};
 };
 bool PlaceOf(HWND hwnd, WindowPlace* out);
+// The places of the window and of each parent above it up to its top-level
+// window (the window's first), worked out in one walk up.
+struct PlacedWindow {
+    HWND hwnd = 0;
+    WindowPlace place;
+};
+bool PlacesUpFrom(HWND hwnd, std::vector<PlacedWindow>* out);
+// The rectangle of a child window in the buffer, from its parent's place.
+RECT ChildRectIn(HWND child, const WindowPlace& parent);
 // The top-level window a window is in (itself for a top-level one); 0 for a
 // window that is not live.
 HWND TopLevelOf(HWND hwnd);

@@ -33,6 +33,8 @@ struct BufferTable {
     bool stale = true;               // something changed since
     RECT overlay{0, 0, 0, 0};        // where the screen differs from the composition
     uint32_t desktop = 0;            // the colour it was composed over
+    uint64_t compositions = 0;
+    bool screenReached = false;  // a screen DC's pixels were drawn or read since the last composition
 };
 
 BufferTable& Buffers() {
@@ -192,6 +194,8 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
         }
         t.overlay = overlay;
         t.composed = std::move(base);
+        ++t.compositions;
+        t.screenReached = false;
     }
     if (pixels) {
         pixels->resize(n);
@@ -201,6 +205,33 @@ bool ComposeScreen(std::vector<uint32_t>* pixels, int* width, int* height) {
     if (width) *width = w;
     if (height) *height = h;
     return true;
+}
+
+uint64_t ScreenCompositions() {
+    BufferTable& t = Buffers();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    return t.compositions;
+}
+
+void ScreenPixelsNeeded(const GdiDc& dc) {
+    if (!dc.screen) return;
+    ComposeScreen(nullptr, nullptr, nullptr);
+    BufferTable& t = Buffers();
+    std::lock_guard<std::recursive_mutex> lock(t.mutex);
+    t.screenReached = true;
+}
+
+bool ComposeScreenForOverlay() {
+    std::shared_ptr<Surface> screen = ScreenSurface();
+    if (!screen) return false;
+    {
+        BufferTable& t = Buffers();
+        std::lock_guard<std::recursive_mutex> lock(t.mutex);
+        // Composed again, what was drawn over the windows stays as it was:
+        // without a drawing since, the overlay is the same.
+        if (!t.screenReached && t.composed.size() == static_cast<size_t>(screen->width) * screen->height) return true;
+    }
+    return ComposeScreen(nullptr, nullptr, nullptr);
 }
 
 bool ScreenOverlay(RECT* bounds, std::vector<uint32_t>* xorPixels) {

@@ -1,5 +1,6 @@
 #include "platform/kernel/system.h"
 
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <time.h>
@@ -43,7 +44,24 @@ DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 void SetTickCountSource(ULONGLONG (*source)()) { g_tickSource.store(source); }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+namespace {
+
+// The process id, asked of the system once: the window manager asks for it
+// on every window look-up. A forked child asks again.
+std::atomic<DWORD> g_processId{0};
+void ForgetProcessId() { g_processId.store(0, std::memory_order_relaxed); }
+
+}  // namespace
+
+DWORD GetCurrentProcessId() {
+    DWORD id = g_processId.load(std::memory_order_relaxed);
+    if (id) return id;
+    static const int forkHook = pthread_atfork(nullptr, nullptr, &ForgetProcessId);
+    (void)forkHook;
+    id = static_cast<DWORD>(getpid());
+    g_processId.store(id, std::memory_order_relaxed);
+    return id;
+}
 
 void Sleep(DWORD milliseconds) {
     timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};

@@ -248,8 +248,7 @@ void PresentDesktopWindows() {
         noted = g_noted;
     }
     Overlay overlay;
-    ComposeScreen(nullptr, nullptr, nullptr);
-    if (!ScreenOverlay(&overlay.bounds, &overlay.xorPixels)) overlay.bounds = RECT{0, 0, 0, 0};
+    if (!ComposeScreenForOverlay() || !ScreenOverlay(&overlay.bounds, &overlay.xorPixels)) overlay.bounds = RECT{0, 0, 0, 0};
     for (HWND top : noted) {
         if (IsWindow(top)) {
             Sync(top, g_windows[top], overlay);

@@ -1,6 +1,8 @@
 #include "platform/kernel/system.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,19 @@ TEST(FileTime, Compare) {
         FILETIME a = MakeFileTime(c.a), b = MakeFileTime(c.b);
         EXPECT_EQ(CompareFileTime(&a, &b), c.expected) << c.a << " vs " << c.b;
     }
+}
+
+// The process id is the system's, also in a child forked after it was asked.
+TEST(System, ProcessIdIsTheProcessOwnAlsoAfterAFork) {
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(GetCurrentProcessId() == static_cast<DWORD>(getpid()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
 }
 
 TEST(System, ErrorModeReturnsThePrevious) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/tests/gdi_test_util.h"
 
@@ -351,6 +353,45 @@ TEST(Raster, ClippingAfterAWindowOrigin) {
     EXPECT_EQ(m.At(5, 5), 0u);
     EXPECT_EQ(m.At(12, 5), RGB(128, 128, 128));
     DeleteObject(r);
+}
+
+// Each drawing goes through the clip as it stands, however often it
+// changes between calls to another of as many rectangles.
+TEST(Raster, DrawingFollowsEachChangeOfAManyRectangleClip) {
+    MemDc m(8, 4);
+    auto fill = [&](COLORREF c) {
+        RECT all{0, 0, 8, 4};
+        HBRUSH b = CreateSolidBrush(c);
+        FillRect(m.dc, &all, b);
+        DeleteObject(b);
+    };
+    auto picture = [&] {  // read off the bitmap, past the clip
+        std::vector<uint32_t> px(8 * 4);
+        GetBitmapBits(m.bitmap, static_cast<LONG>(px.size() * 4), px.data());
+        std::string s;
+        for (size_t i = 0; i < px.size(); ++i) {
+            const uint32_t p = px[i] & 0xFFFFFF;
+            s += p == 0xFFFFFF ? '.' : p == 0xFF0000 ? 'r' : p == 0x0000FF ? 'b' : p == 0x00FF00 ? 'g' : '?';
+            if (i % 8 == 7 && i + 1 < px.size()) s += '/';
+        }
+        return s;
+    };
+    ExcludeClipRect(m.dc, 2, 1, 5, 3);  // a ring of rectangles
+    fill(RGB(255, 0, 0));
+    EXPECT_EQ(picture(), "rrrrrrrr/rr...rrr/rr...rrr/rrrrrrrr");
+    OffsetClipRgn(m.dc, 1, 0);  // as many rectangles, elsewhere: column 0 is out
+    fill(RGB(0, 0, 255));
+    EXPECT_EQ(picture(), "rbbbbbbb/rbb..rbb/rbb..rbb/rbbbbbbb");
+    SaveDC(m.dc);
+    ExcludeClipRect(m.dc, 0, 0, 8, 1);
+    fill(RGB(0, 255, 0));
+    EXPECT_EQ(picture(), "rbbbbbbb/rgg..rgg/rgg..rgg/rggggggg");
+    RestoreDC(m.dc, -1);
+    fill(RGB(255, 0, 0));
+    EXPECT_EQ(picture(), "rrrrrrrr/rrr..rrr/rrr..rrr/rrrrrrrr");
+    SelectClipRgn(m.dc, 0);
+    fill(RGB(0, 0, 255));
+    EXPECT_EQ(picture(), "bbbbbbbb/bbbbbbbb/bbbbbbbb/bbbbbbbb");
 }
 
 TEST(Raster, MonochromeBlitsUseTextAndBackgroundColours) {

@@ -13,6 +13,7 @@
 #include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_drawing.h"
+#include "platform/user/windows/window_pos.h"
 
 namespace {
 
@@ -98,6 +99,23 @@ TEST_F(WindowDcTest, ClipChildrenAndClipSiblingsCutWhatIsDrawn) {
     }
 }
 
+// A parent's siblings cut what its child draws, at their places within
+// the grandparent, however deep the windows sit.
+TEST_F(WindowDcTest, AParentsSiblingsCutWhatItsChildDraws) {
+    HWND top = Make(kVisible, 0, 0, 120, 120);
+    HWND holder = Make(WS_CHILD | kVisible, 10, 10, 100, 100, top);
+    Make(WS_CHILD | kVisible, 10, 10, 40, 40, holder);  // a sibling made first: above
+    HWND lower = Make(WS_CHILD | kVisible | WS_CLIPSIBLINGS, 30, 30, 40, 40, holder);
+    HWND inner = Make(WS_CHILD | kVisible, 0, 0, 40, 40, lower);
+    Fill(top, RGB(255, 255, 255));
+    Fill(inner, RGB(255, 0, 0));
+    EXPECT_EQ(Pixel(top, 45, 45), kWhite);  // under upper (buffer 20-60)
+    EXPECT_EQ(Pixel(top, 59, 59), kWhite);
+    EXPECT_EQ(Pixel(top, 60, 60), kRed);
+    EXPECT_EQ(Pixel(top, 79, 79), kRed);
+    EXPECT_EQ(Pixel(top, 45, 75), kRed);
+}
+
 TEST_F(WindowDcTest, HiddenWindowsDrawNowhere) {
     HWND top = Make(kVisible, 0, 0, 100, 100);
     HWND shown = Make(WS_CHILD | kVisible, 0, 0, 50, 50, top);
@@ -142,6 +160,37 @@ TEST_F(WindowDcTest, BeginPaintDrawsOnlyInTheUpdateRectangle) {
     EXPECT_EQ(changed.left, 0);  // the fill of the whole window came first
     changed = TakeChangedRect(top);
     EXPECT_EQ(changed.right, 0);  // nothing since
+}
+
+// A window moved while it paints: its DC draws at the new place, still cut
+// to the update; once the paint ends its own DC reaches all of it there.
+TEST_F(WindowDcTest, APaintFollowsAWindowMovedMeanwhile) {
+    HWND top = Make(kVisible, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | kVisible, 10, 10, 40, 40, top, "PixOwn");
+    Fill(top, RGB(255, 255, 255));
+    ValidateRect(child, nullptr);
+    RECT update{0, 0, 10, 10};
+    InvalidateRect(child, &update, FALSE);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(child, &ps);
+    ASSERT_NE(dc, HDC{0});
+    SetWindowPos(child, 0, 50, 50, 40, 40, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    RECT all{0, 0, 40, 40};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    EndPaint(child, &ps);
+    EXPECT_EQ(Pixel(top, 55, 55), kRed);
+    EXPECT_EQ(Pixel(top, 65, 65), kWhite);  // outside the update
+    EXPECT_EQ(Pixel(top, 15, 15), kWhite);  // the old place
+    HDC own = GetDC(child);
+    EXPECT_EQ(own, dc);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(own, &all, blue);
+    DeleteObject(blue);
+    ReleaseDC(child, own);
+    EXPECT_EQ(Pixel(top, 89, 89), kBlue);
+    EXPECT_EQ(Pixel(top, 49, 49), kWhite);
 }
 
 TEST_F(WindowDcTest, AResizeKeepsWhatStillFits) {
@@ -206,6 +255,78 @@ TEST_F(WindowDcTest, TheScreenStacksTheWindowsAndKeepsWhatIsDrawnOverThem) {
     EXPECT_EQ(s[110 * w + 110], kGreen);
     EXPECT_EQ(s[169 * w + 160], kBlue);
     EXPECT_FALSE(ScreenOverlay(nullptr));
+}
+
+// The screen is composed when a screen DC's pixels are read or drawn, not
+// when one is taken: a DC held while a window paints reads the new pixels,
+// and one taken only to measure composes nothing.
+TEST_F(WindowDcTest, TheScreenIsComposedWhenItsPixelsAreReadOrDrawn) {
+    HWND top = Make(kVisible, 300, 200, 80, 60);
+    Fill(top, RGB(255, 0, 0));
+    ComposeScreen(nullptr, nullptr, nullptr);
+    Fill(top, RGB(0, 0, 255));  // painted since: the screen is stale
+    const uint64_t before = ScreenCompositions();
+    HDC measure = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(measure, LOGPIXELSY), 96);
+    TEXTMETRICA tm{};
+    EXPECT_TRUE(GetTextMetricsA(measure, &tm));
+    SIZE extent{};
+    EXPECT_TRUE(GetTextExtentPoint32A(measure, "Wg", 2, &extent));
+    RECT box{};
+    EXPECT_NE(GetClipBox(measure, &box), ERROR);
+    ReleaseDC(0, measure);
+    EXPECT_EQ(ScreenCompositions(), before);
+
+    struct Reader {
+        const char* name;
+        uint32_t (*read)(HDC screen, int x, int y);
+    };
+    const Reader readers[] = {
+        {"GetPixel", [](HDC screen, int x, int y) { return static_cast<uint32_t>(GetPixel(screen, x, y)); }},
+        {"BitBlt from the screen", [](HDC screen, int x, int y) {
+             HDC mem = CreateCompatibleDC(screen);
+             HBITMAP bm = CreateCompatibleBitmap(screen, 1, 1);
+             HGDIOBJ old = SelectObject(mem, bm);
+             BitBlt(mem, 0, 0, 1, 1, screen, x, y, SRCCOPY);
+             const uint32_t c = GetPixel(mem, 0, 0);
+             SelectObject(mem, old);
+             DeleteObject(bm);
+             DeleteDC(mem);
+             return c;
+         }},
+    };
+    const COLORREF colours[] = {RGB(0, 255, 0), RGB(255, 255, 0)};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(readers[i].name);
+        HDC screen = GetDC(0);  // held while the window paints
+        Fill(top, colours[i]);
+        const uint64_t was = ScreenCompositions();
+        EXPECT_EQ(readers[i].read(screen, 310, 210), colours[i]);
+        EXPECT_EQ(ScreenCompositions(), was + 1);
+        EXPECT_EQ(readers[i].read(screen, 311, 210), colours[i]);
+        EXPECT_EQ(ScreenCompositions(), was + 1);  // nothing changed since
+        ReleaseDC(0, screen);
+    }
+
+    // Drawn on after the window painted: the drawing lands on the new pixels.
+    Fill(top, RGB(255, 0, 0));
+    HDC screen = GetDC(0);
+    SetROP2(screen, R2_NOT);
+    MoveToEx(screen, 305, 205, nullptr);
+    LineTo(screen, 306, 205);
+    ReleaseDC(0, screen);
+    std::vector<uint32_t> s;
+    int w = 0, h = 0;
+    ASSERT_TRUE(ComposeScreen(&s, &w, &h));
+    EXPECT_EQ(s[205 * w + 305], ~kRed & 0xFFFFFF);
+    EXPECT_EQ(s[206 * w + 305], kRed);
+    screen = GetDC(0);
+    SetROP2(screen, R2_NOT);
+    MoveToEx(screen, 305, 205, nullptr);
+    LineTo(screen, 306, 205);
+    ReleaseDC(0, screen);
+    ASSERT_TRUE(ComposeScreen(&s, &w, &h));
+    EXPECT_EQ(s[205 * w + 305], kRed);
 }
 
 TEST_F(WindowDcTest, AParentDcDrawsWithinTheParent) {

@@ -21,6 +21,7 @@
 #include "platform/sdl/tests/window_on_screen.h"
 #include "platform/sdl/tests/x_server.h"
 #include "platform/user/windows/activation.h"
+#include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/menus/menus.h"
@@ -246,6 +247,43 @@ TEST_F(SdlDesktopTest, WhatIsDrawnOnTheScreenShowsOverTheWindows) {
     invert();
     ASSERT_TRUE(x_.CaptureScreen(&screen));
     EXPECT_EQ(PixelsNotTheWindows(screen, top_), 0);
+}
+
+// A window's paint shows at the next present without the screen composed;
+// a drawing on the screen DC has it composed there.
+TEST_F(SdlDesktopTest, APresentComposesTheScreenOnlyWhenItWasDrawnOn) {
+    ShowFrame();
+    WindowPixels px;
+    if (!GetWindowPixels(top_, &px)) GTEST_SKIP() << "windows have no pixels yet";
+    POINT o{0, 0};
+    ClientToScreen(right_, &o);
+    const uint64_t before = ScreenCompositions();
+    HDC dc = GetDC(right_);
+    const RECT part{0, 0, 50, 50};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(dc, &part, green);
+    DeleteObject(green);
+    ReleaseDC(right_, dc);
+    Desktop().Present();
+    EXPECT_EQ(ScreenCompositions(), before);
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(screen.At(o.x + 10, o.y + 10), 0x00FF00u);
+
+    HDC screenDc = GetDC(0);
+    const RECT dot{o.x + 20, o.y + 20, o.x + 30, o.y + 30};
+    InvertRect(screenDc, &dot);
+    ReleaseDC(0, screenDc);
+    const uint64_t drawn = ScreenCompositions();
+    Desktop().Present();
+    EXPECT_EQ(ScreenCompositions(), drawn + 1);
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_EQ(screen.At(o.x + 25, o.y + 25), 0xFF00FFu);
+    EXPECT_EQ(screen.At(o.x + 10, o.y + 10), 0x00FF00u);
+    screenDc = GetDC(0);  // the screen is the process's: the dot goes again
+    InvertRect(screenDc, &dot);
+    ReleaseDC(0, screenDc);
+    Desktop().Present();
 }
 
 // A window manager of the desktop's that moves or sizes a desktop window
