@@ -257,10 +257,11 @@ TEST_F(PreviousVersionSave, FormatThreeHasArcRowsAndOldPageTypesTheDocumentKeeps
 }
 
 TEST_F(PreviousVersionSave, FormatTwoDropsTheUsageListsInTheFileOnly) {
-    // A stored window list (root child 12) goes into the file in its older form.
+    // The stored window list (root child 12, which every new drawing has)
+    // goes into the file in its older form.
     BlockRef* windows = nullptr;
-    ASSERT_EQ(CreateBlock(doc->root, &windows, kWindowListType, kWindowListId, kNoIndex), 0);
-    ASSERT_EQ(windows->id, kWindowListId);
+    ASSERT_EQ(OpenBlockById(doc->root, &windows, kWindowListId, 0), 0);
+    ASSERT_EQ(windows->type, kWindowListType);
     Release(windows);
     BlockRef* root = SaveAndReopen(kFormatTwo, "two.pxd");
     ASSERT_NE(root, nullptr);
