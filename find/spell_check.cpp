@@ -13,22 +13,28 @@ constexpr ErrorCode kErrNoSpeller = 0xFFFF;
 
 enum class TextEnd { Exhausted, StoppedOnWord, RunOver, Failed };
 
-// A word to check, made once per check and given each word's characters in turn.
+// A word to check, made once per check and given each word in turn.
 struct WordHolder {
     IText* text = nullptr;
     ITextString* string = nullptr;
+    CVTextString* object = nullptr;
     std::vector<WCHAR> chars;
     ~WordHolder() {
         if (string) string->Release();
         if (text) text->Release();
     }
-    // The span's characters as the word; false when they cannot be had.
+    // The span of the source as the word; false when it cannot be had.
     bool Take(IText* source, TextSpan span) {
         if (!text) {
             if (FAILED(MakeTextString(u"", &text)) ||
                 FAILED(text->QueryInterface(IID_ITextString, reinterpret_cast<void**>(&string))))
                 return false;
+            object = static_cast<CVTextString*>(string->OwnerObject());
         }
+        // Single-byte text goes over as the bytes it is stored in.
+        const char* bytes = nullptr;
+        DWORD size = 0;
+        if (GetSpanBytes(source, span, &bytes, &size)) return SUCCEEDED(object->SetBytes(bytes, size));
         LONG count = 0;
         if (FAILED(source->SpanLength(span.first, span.end, &count)) || count < 0) return false;
         chars.assign(static_cast<size_t>(count) + 1, 0);

@@ -42,6 +42,13 @@ struct WideBuffer {
     WCHAR small[128];
 };
 
+// Whether every byte of the active code page is one character that
+// converts back to itself, so that single-byte text needs no characters made.
+bool BytesAreCharacters() {
+    const UINT page = GetACP();
+    return page == 1252 || page == 437;
+}
+
 LONG WideLength(LPCWSTR text) {
     LONG n = 0;
     while (text && text[n]) ++n;
@@ -76,6 +83,17 @@ ErrorCode AVTextBase::ValidateSpan(TextSpan span) {
     LONG length = 0;
     if (ErrorCode e = GetTextLength(&length)) return e;
     return (span.first >= 0 && span.first <= span.end && span.end <= length) ? 0 : kErrBadSpan;
+}
+
+bool AVTextBase::SpanBytes(TextSpan, const char**, DWORD*) { return false; }
+
+bool GetSpanBytes(IText* text, TextSpan span, const char** bytes, DWORD* size) {
+    *bytes = nullptr;
+    *size = 0;
+    CVCOMObject* owner = text ? text->OwnerObject() : nullptr;
+    for (const ClassInfoRecord* c = owner ? owner->GetClassInfo() : nullptr; c; c = c->base)
+        if (c == &AVTextBase::s_classInfo) return static_cast<AVTextBase*>(owner)->SpanBytes(span, bytes, size);
+    return false;
 }
 
 STDMETHODIMP AVTextBase::GetLength(LONG* length) {
@@ -161,8 +179,51 @@ CVTextString::~CVTextString() {
 }
 
 ErrorCode CVTextString::GetTextLength(LONG* length) {
-    *length = text_ ? length_ : 0;
-    return text_ ? 0 : kErrBadSpan;
+    *length = HasText() ? length_ : 0;
+    return HasText() ? 0 : kErrBadSpan;
+}
+
+ErrorCode CVTextString::MakeChars() {
+    if (!charsPending_) return 0;
+    if (length_ >= capacity_) {
+        auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(length_ + 1) * sizeof(WCHAR)));
+        if (!fresh) return kErrBadSpan;
+        if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
+        text_ = fresh;
+        capacity_ = length_ + 1;
+    }
+    const int n = length_ ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes_.data(), length_, text_, length_) : 0;
+    if (n != length_) return kErrBadSpan;
+    text_[n] = 0;
+    charsPending_ = false;
+    return 0;
+}
+
+bool CVTextString::SpanBytes(TextSpan span, const char** bytes, DWORD* size) {
+    if (!bytesHeld_ || span.first < 0 || span.first > span.end || span.end > length_) return false;
+    *bytes = bytes_.data() + span.first;
+    *size = static_cast<DWORD>(span.end - span.first);
+    return true;
+}
+
+HRESULT CVTextString::SetBytes(const char* bytes, DWORD size) {
+    if (!bytes && size) return E_INVALIDARG;
+    if (size > 0x7FFFFFFE) return E_OUTOFMEMORY;
+    if (BytesAreCharacters()) {
+        bytes_.assign(bytes ? bytes : "", size);
+        length_ = static_cast<LONG>(size);
+        bytesHeld_ = charsPending_ = true;
+        return S_OK;
+    }
+    // A byte gives at most one character.
+    WideBuffer wide(static_cast<LONG>(size) + 1);
+    if (!wide.data) return E_OUTOFMEMORY;
+    const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), wide.data,
+                                             static_cast<int>(size))
+                       : 0;
+    if (size && n <= 0) return E_FAIL;
+    wide.data[n] = 0;
+    return SetText(wide.data);
 }
 
 ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt) {
@@ -178,22 +239,26 @@ ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLeng
     text_ = fresh;
     length_ = total;
     capacity_ = total + 1;
+    bytesHeld_ = false;
     return 0;
 }
 
 ErrorCode CVTextString::DeleteSpan(TextSpan span, WCHAR* buffer, DWORD reserved) {
     if (ErrorCode e = buffer ? CopySpan(span, buffer, reserved) : ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     return Rebuild(span.first, nullptr, 0, span.end);
 }
 
 ErrorCode CVTextString::CopySpan(TextSpan span, WCHAR* buffer, DWORD) {
     if (ErrorCode e = ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     std::memcpy(buffer, text_ + span.first, static_cast<size_t>(span.end - span.first) * sizeof(WCHAR));
     return 0;
 }
 
 ErrorCode CVTextString::ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD) {
     if (ErrorCode e = ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     const LONG n = WideLength(text);
     if (ErrorCode e = Rebuild(span.first, text, n, span.end)) return e;
     if (inserted) *inserted = n;
@@ -202,13 +267,14 @@ ErrorCode CVTextString::ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted,
 
 ErrorCode CVTextString::SpanCount(TextSpan span, LONG* count) {
     *count = span.end - span.first;
-    return text_ ? 0 : kErrBadSpan;
+    return HasText() ? 0 : kErrBadSpan;
 }
 
 // A text that fits takes the room of the one before (a word checked after another).
 STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     const LONG n = WideLength(text);
     if (text_ && n < capacity_) {
+        bytesHeld_ = charsPending_ = false;
         if (n) std::memmove(text_, text, static_cast<size_t>(n) * sizeof(WCHAR));
         text_[n] = 0;
         length_ = n;
@@ -216,6 +282,7 @@ STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     }
     auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(n + 1) * sizeof(WCHAR)));
     if (!fresh) return E_OUTOFMEMORY;
+    bytesHeld_ = charsPending_ = false;
     if (n) std::memcpy(fresh, text, static_cast<size_t>(n) * sizeof(WCHAR));
     fresh[n] = 0;
     if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
@@ -356,6 +423,11 @@ ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG
     *chars = heldWide_.data();
     *count = static_cast<LONG>(heldWide_.size());
     return 0;
+}
+
+bool CVSearchSheet::SpanBytes(TextSpan span, const char** bytes, DWORD* size) {
+    if (!BytesAreCharacters() || ValidateSpan(span)) return false;
+    return FetchSpanBytes(span, bytes, size) == 0;
 }
 
 ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
@@ -555,13 +627,25 @@ DWORD HeldTextGeneration() { return g_heldScopes ? g_textWrites : 0; }
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;
     buffer[0] = 0;
-    LONG count = 0;
-    if (FAILED(text->SpanLength(span.first, span.end, &count)) || count < 0) return -1;
-    if (count == 0) return 1;
-    WideBuffer wide(count + 1);
-    if (!wide.data || FAILED(text->GetText(span.first, span.end, wide.data))) return -1;
+    // At most the bytes of one text record, as single-byte text.
     char stored[kWalkTextBytes + 1];
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data, count, stored, kWalkTextBytes, nullptr, nullptr);
+    int n = 0;
+    const char* bytes = nullptr;
+    DWORD held = 0;
+    if (GetSpanBytes(text, span, &bytes, &held)) {
+        // The text's own bytes: nothing to convert.
+        if (held == 0) return 1;
+        if (held > kWalkTextBytes) return -1;
+        std::memcpy(stored, bytes, held);
+        n = static_cast<int>(held);
+    } else {
+        LONG count = 0;
+        if (FAILED(text->SpanLength(span.first, span.end, &count)) || count < 0) return -1;
+        if (count == 0) return 1;
+        WideBuffer wide(count + 1);
+        if (!wide.data || FAILED(text->GetText(span.first, span.end, wide.data))) return -1;
+        n = WideCharToMultiByte(CP_ACP, 0, wide.data, count, stored, kWalkTextBytes, nullptr, nullptr);
+    }
     if (n <= 0 || !g_plainText || !g_plainText->ConvertToPlainText) return -1;
     stored[n] = 0;
     DWORD length = 0;

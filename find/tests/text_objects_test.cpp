@@ -7,6 +7,7 @@
 
 #include "core/component/class_table.h"
 #include "find/search_settings.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "find/tests/text_helpers.h"
 #include "textedit/text_edit_commands.h"
@@ -328,6 +329,48 @@ TEST(SpanAnsiText, ConvertsOrRefuses) {
     EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 9}, buffer, 9), -1);  // no room for the NUL
     RegisterPlainTextServices(nullptr);
     EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 3}, buffer, sizeof buffer), -1);
+}
+
+// A word given as its stored bytes reads as the same characters, hands the
+// speller those bytes, and after any write is read from its characters.
+TEST(SpanAnsiText, ATextOfBytesKeepsThemUntilItIsWritten) {
+    RegisterPlainTextServices(&kPlain);
+    TextRef text{Make("")};
+    ITextString* s = nullptr;
+    ASSERT_EQ(text.p->QueryInterface(IID_ITextString, reinterpret_cast<void**>(&s)), S_OK);
+    auto* object = static_cast<CVTextString*>(s->OwnerObject());
+    const char* bytes = nullptr;
+    DWORD size = 0;
+    char buffer[16];
+
+    ASSERT_EQ(object->SetBytes("caf\xe9\x80\nx", 7), S_OK);
+    EXPECT_EQ(All(text.p), u"caf\u00e9\u20ac\nx");
+    ASSERT_TRUE(GetSpanBytes(text.p, TextSpan{1, 4}, &bytes, &size));
+    EXPECT_EQ(std::string(bytes, size), "af\xe9");
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{4, 8}, &bytes, &size));  // past the end
+    EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 7}, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "caf\xe9\x80 x");
+
+    // A write replaces the bytes: what is read next is the new text.
+    LONG inserted = 0;
+    TextRef piece{Make("ZZ")};
+    ASSERT_EQ(text.p->Paste(0, 3, piece.p, &inserted), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 2}, &bytes, &size));
+    EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 6}, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "ZZ\xe9\x80 x");
+    ASSERT_EQ(object->SetBytes("again", 5), S_OK);
+    ASSERT_EQ(s->SetText(u"wide"), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 4}, &bytes, &size));
+    EXPECT_EQ(All(text.p), u"wide");
+
+    // In a double-byte code page the bytes are converted at once.
+    const UINT was = SetActiveCodePageForTesting(932);
+    ASSERT_EQ(object->SetBytes("abc", 3), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 3}, &bytes, &size));
+    EXPECT_EQ(All(text.p), u"abc");
+    SetActiveCodePageForTesting(was);
+    s->Release();
+    RegisterPlainTextServices(nullptr);
 }
 
 }  // namespace
