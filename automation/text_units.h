@@ -26,6 +26,8 @@ public:
 
 private:
     enum class Class : BYTE { Other, Letter, Field, Apostrophe };
+    // The class of every byte as a character of the active code page.
+    static const Class* ByteClasses();
     bool Is(LONG i, Class c) const { return i >= 0 && i < Count() && classes_[static_cast<size_t>(i)] == c; }
     bool InWord(LONG i, bool spelling) const;
     std::vector<WORD> starts_{0};  // one per character, then the end

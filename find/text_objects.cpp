@@ -563,14 +563,17 @@ STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
     const char* bytes = nullptr;
     DWORD size = 0;
     if (FetchSpanBytes(span, &bytes, &size)) return 1;
+    // The character set matters only for a byte that could be half-width katakana.
+    bool katakanaByte = false;
+    for (DWORD i = 0; i < size; ++i) {
+        const BYTE b = static_cast<BYTE>(bytes[i]);
+        if (!BytesAreCharacters() && IsDBCSLeadByte(b)) return 0;
+        katakanaByte = katakanaByte || (b >= 161 && b <= 223);
+    }
+    if (!katakanaByte) return 1;
     BYTE charSet = 0;
     GetCharSet(static_cast<WORD>(span.first), &charSet);
-    LONG single = 1;
-    for (DWORD i = 0; i < size && single; ++i) {
-        BYTE b = static_cast<BYTE>(bytes[i]);
-        if (IsDBCSLeadByte(b) || (charSet == 128 && b >= 161 && b <= 223)) single = 0;
-    }
-    return single;
+    return charSet == 128 ? 0 : 1;
 }
 
 STDMETHODIMP CVSearchSheet::ShowFoundSpan(TextSpan span, DWORD* pageChanged) {

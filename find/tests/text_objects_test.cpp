@@ -293,6 +293,12 @@ TEST_F(SearchSheetTest, SingleByteAndMasters) {
         g_shape.charSet = c.charSet;
         EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), c.single) << c.bytes;
     }
+    // A lead byte of a double-byte code page.
+    g_shape.bytes = "a\x82\xa0";
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), 1);
+    const UINT was = SetActiveCodePageForTesting(932);
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), 0);
+    SetActiveCodePageForTesting(was);
     g_shape.charSet = 0;
     // A master's shape (kind 2) is passed over while all pages are searched.
     SearchSettings settings = kDefaultSearchSettings;
