@@ -87,13 +87,18 @@ ErrorCode AVTextBase::ValidateSpan(TextSpan span) {
 
 bool AVTextBase::SpanBytes(TextSpan, const char**, DWORD*) { return false; }
 
+AVTextBase* TextBaseOf(IText* text) {
+    CVCOMObject* owner = text ? text->OwnerObject() : nullptr;
+    for (const ClassInfoRecord* c = owner ? owner->GetClassInfo() : nullptr; c; c = c->base)
+        if (c == &AVTextBase::s_classInfo) return static_cast<AVTextBase*>(owner);
+    return nullptr;
+}
+
 bool GetSpanBytes(IText* text, TextSpan span, const char** bytes, DWORD* size) {
     *bytes = nullptr;
     *size = 0;
-    CVCOMObject* owner = text ? text->OwnerObject() : nullptr;
-    for (const ClassInfoRecord* c = owner ? owner->GetClassInfo() : nullptr; c; c = c->base)
-        if (c == &AVTextBase::s_classInfo) return static_cast<AVTextBase*>(owner)->SpanBytes(span, bytes, size);
-    return false;
+    AVTextBase* base = TextBaseOf(text);
+    return base && base->SpanBytes(span, bytes, size);
 }
 
 STDMETHODIMP AVTextBase::GetLength(LONG* length) {
@@ -210,7 +215,9 @@ HRESULT CVTextString::SetBytes(const char* bytes, DWORD size) {
     if (!bytes && size) return E_INVALIDARG;
     if (size > 0x7FFFFFFE) return E_OUTOFMEMORY;
     if (BytesAreCharacters()) {
-        bytes_.assign(bytes ? bytes : "", size);
+        // A word fits the room of the one before.
+        bytes_.resize(size);
+        if (size) std::memcpy(bytes_.data(), bytes, size);
         length_ = static_cast<LONG>(size);
         bytesHeld_ = charsPending_ = true;
         return S_OK;
@@ -565,9 +572,10 @@ STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
     if (FetchSpanBytes(span, &bytes, &size)) return 1;
     // The character set matters only for a byte that could be half-width katakana.
     bool katakanaByte = false;
+    const bool leadBytes = !BytesAreCharacters();
     for (DWORD i = 0; i < size; ++i) {
         const BYTE b = static_cast<BYTE>(bytes[i]);
-        if (!BytesAreCharacters() && IsDBCSLeadByte(b)) return 0;
+        if (leadBytes && IsDBCSLeadByte(b)) return 0;
         katakanaByte = katakanaByte || (b >= 161 && b <= 223);
     }
     if (!katakanaByte) return 1;

@@ -257,6 +257,8 @@ void BuildSpanWriteRecord(LPCWSTR text, TextWalkRecord* record, LONG* count);
 // A new CVTextString holding a copy of the text, as IText.
 HRESULT MakeTextString(LPCWSTR text, IText** out);
 
+// The text object behind the interface when it is one of these kinds, else null.
+AVTextBase* TextBaseOf(IText* text);
 // The span's bytes straight from a text object of these kinds when it holds
 // them as single-byte text (AVTextBase::SpanBytes); false otherwise.
 bool GetSpanBytes(IText* text, TextSpan span, const char** bytes, DWORD* size);
