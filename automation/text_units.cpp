@@ -84,6 +84,22 @@ LONG TextChars::UnitStart(LONG position, WORD unit, bool next) const {
     return p;
 }
 
+LONG TextChars::Units(WORD unit, LONG* bounds, LONG room) const {
+    LONG count = 0;
+    for (LONG at = 0;;) {
+        const LONG first = UnitStart(at, unit, false);
+        if (first >= Count()) return count;
+        const LONG end = UnitStart(first, unit, true);
+        if (end <= first) return count;  // no unit starts there after all
+        if (count < room) {
+            bounds[2 * count] = first;
+            bounds[2 * count + 1] = end;
+        }
+        ++count;
+        at = end;
+    }
+}
+
 LONG CountTextChars(std::string_view text) { return TextChars(text).Count(); }
 WORD ByteOfTextChar(std::string_view text, LONG index) { return TextChars(text).ByteOf(index); }
 LONG TextCharOfByte(std::string_view text, WORD offset) { return TextChars(text).CharOfByte(offset); }

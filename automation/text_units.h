@@ -23,6 +23,9 @@ public:
     WORD ByteOf(LONG index) const;
     LONG CharOfByte(WORD offset) const;
     LONG UnitStart(LONG position, WORD unit, bool next) const;
+    // Every unit of the text in order, as first and end character pairs,
+    // at most room of them: the count there are, whatever fitted.
+    LONG Units(WORD unit, LONG* bounds, LONG room) const;
 
 private:
     enum class Class : BYTE { Other, Letter, Field, Apostrophe };

@@ -536,6 +536,45 @@ STDMETHODIMP CVSearchSheet::GetCharSet(WORD position, BYTE* charSet) {
     return E_FAIL;
 }
 
+bool CVSearchSheet::HeldUnitAt(LONG position, WORD unit, LONG* start, LONG* end) {
+    const ShapeTextRangeServices* s = ShapeTextRanges();
+    if (!g_heldScopes || !s || !s->ShapeTextUnits) return false;
+    if (unitsGeneration_ != g_textWrites || unitsKind_ != unit) {
+        unitsGeneration_ = 0;
+        LONG length = 0;
+        if (GetTextLength(&length) || length < 0) return false;
+        // A unit takes at least one character.
+        units_.resize(2 * static_cast<size_t>(length));
+        const LONG n = s->ShapeTextUnits(&reference_.object, unit, units_.data(), length);
+        if (n < 0 || n > length) return false;
+        units_.resize(2 * static_cast<size_t>(n));
+        unitsLength_ = length;
+        unitsKind_ = unit;
+        unitsGeneration_ = g_textWrites;
+    }
+    // The first unit that ends behind the position: in a walk over the
+    // text's words, the one after the unit last answered.
+    const size_t count = units_.size() / 2;
+    size_t low = unitsNext_, high = count;
+    if (low > count || (low > 0 && units_[2 * low - 1] > position) || (low < count && units_[2 * low + 1] <= position))
+        low = 0;
+    else
+        high = low;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (units_[2 * mid + 1] > position) high = mid;
+        else low = mid + 1;
+    }
+    if (low == count) {
+        *start = *end = unitsLength_;
+    } else {
+        *start = units_[2 * low];
+        *end = units_[2 * low + 1];
+    }
+    unitsNext_ = low + 1;
+    return true;
+}
+
 STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD unit) {
     if (!span) return E_INVALIDARG;
     const ShapeTextRangeServices* s = ShapeTextRanges();
@@ -543,11 +582,16 @@ STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD un
     LONG at = position;
     for (;;) {
         LONG start = 0, end = 0;
-        if (s->ShapeTextUnitStart(&reference_.object, at, unit, FALSE, &start)) return S_OK;
-        span->first = start;
-        span->end = start;
-        if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
-        span->end = end;
+        if (HeldUnitAt(at, unit, &start, &end)) {
+            span->first = start;
+            span->end = end;
+        } else {
+            if (s->ShapeTextUnitStart(&reference_.object, at, unit, FALSE, &start)) return S_OK;
+            span->first = start;
+            span->end = start;
+            if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
+            span->end = end;
+        }
         // A text field at the start is stepped over: its bytes outnumber its one character.
         if (end <= start || !s->IsTextFieldAt) return S_OK;
         const char* bytes = nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/component/class_catalogue.h"
@@ -234,6 +235,10 @@ private:
     ErrorCode FetchSpanBytes(TextSpan span, const char** text, DWORD* size);
     // The span's characters, as FetchSpanBytes holds them.
     ErrorCode FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count);
+    // The unit that holds the position, else the next one (the end of the
+    // text when none follows), from the text's units read once while the
+    // text is held; false when they cannot be had that way.
+    bool HeldUnitAt(LONG position, WORD unit, LONG* start, LONG* end);
     SheetTextReference reference_ = {};
     // The whole text's bytes, read once for all the spans asked while no
     // text is written (the writes' generation they were read in), and the
@@ -246,6 +251,12 @@ private:
     std::u16string heldWide_;
     DWORD lengthGeneration_ = 0;
     LONG heldLength_ = 0;
+    // The text's units of one kind (first and end pairs), read in that generation.
+    DWORD unitsGeneration_ = 0;
+    WORD unitsKind_ = 0;
+    LONG unitsLength_ = 0;
+    size_t unitsNext_ = 0;  // the unit after the one last answered
+    std::vector<LONG> units_;
 };
 
 // The parameter record of the replace-text command for a new text: at most

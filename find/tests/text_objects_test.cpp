@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/component/class_table.h"
 #include "find/search_settings.h"
@@ -238,6 +239,51 @@ protected:
     IText* text = nullptr;
     ISheetText* sheet = nullptr;
 };
+
+// The text's units as the unit starts give them, counting the reads.
+int g_unitReads = 0;
+LONG FakeUnits(const ObjectRef* ref, WORD unit, LONG* bounds, LONG room) {
+    ++g_unitReads;
+    LONG count = 0;
+    for (LONG at = 0, n = g_shape.Length(); at < n; ++count) {
+        LONG first = 0, end = 0;
+        FakeUnitStart(ref, at, unit, FALSE, &first);
+        FakeUnitStart(ref, first, unit, TRUE, &end);
+        if (count < room) {
+            bounds[2 * count] = first;
+            bounds[2 * count + 1] = end;
+        }
+        at = end;
+    }
+    return count;
+}
+
+// While the text is held its units are read once, and every position gets
+// the span the unit starts give it.
+TEST_F(SearchSheetTest, HeldUnitsAnswerAsTheUnitStarts) {
+    g_shape.bytes = "one \x1e" "abc two, three";
+    const LONG n = g_shape.Length();
+    std::vector<TextSpan> asked;
+    for (LONG p = 0; p <= n; ++p) {
+        TextSpan span{-1, -1};
+        ASSERT_EQ(sheet->GetUnitBounds(p, &span, kUnitSpellWord), S_OK);
+        asked.push_back(span);
+    }
+    ShapeTextRangeServices withUnits = kFake;
+    withUnits.ShapeTextUnits = &FakeUnits;
+    RegisterShapeTextRanges(&withUnits);
+    g_unitReads = 0;
+    for (int scope = 1; scope <= 2; ++scope) {
+        HeldTextScope held;
+        for (LONG p = 0; p <= n; ++p) {
+            TextSpan span{-1, -1};
+            ASSERT_EQ(sheet->GetUnitBounds(p, &span, kUnitSpellWord), S_OK);
+            EXPECT_EQ(span.first, asked[static_cast<size_t>(p)].first) << p;
+            EXPECT_EQ(span.end, asked[static_cast<size_t>(p)].end) << p;
+        }
+        EXPECT_EQ(g_unitReads, scope);  // a new scope reads them again
+    }
+}
 
 TEST_F(SearchSheetTest, ReadsSpansThroughTheRangeServices) {
     g_shape.bytes = "one \x1e" "abc two";  // a field after "one "
