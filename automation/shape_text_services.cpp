@@ -139,6 +139,11 @@ ErrorCode Map(const ObjectRef* shape, LONG* first, LONG* end, WORD* byteStart, W
     return 0;
 }
 
+LONG Units(const ObjectRef* shape, WORD unit, LONG* bounds, LONG room) {
+    const ShapeText* t = TextOf(shape);
+    return t ? t->chars.Units(unit, bounds, room) : -1;
+}
+
 ErrorCode UnitStart(const ObjectRef* shape, LONG position, WORD unit, BOOL next, LONG* start) {
     const ShapeText* t = TextOf(shape);
     if (!t) return kErrBadSpan;
@@ -305,7 +310,7 @@ ErrorCode InitRef(BlockRef* container, WORD shape, ObjectRef* out) {
 
 const ShapeTextRangeServices kServices = {&Length,     &Map,           &UnitStart,       &IsFieldAt, &CharSetAt,
                                           &MakeTarget, &ReleaseTarget, &DocumentOf,      &PositionToIndex,
-                                          &InitRef};
+                                          &InitRef,    &Units};
 
 }  // namespace
 

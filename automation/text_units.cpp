@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/locale.h"
 #include "textlayout/text_layout_blocks.h"
 
@@ -21,19 +22,33 @@ std::string_view Stored(std::string_view text) {
 
 }  // namespace
 
+const TextChars::Class* TextChars::ByteClasses() {
+    // Made once for each code page a thread reads texts in.
+    thread_local Class table[256];
+    thread_local UINT page = 0;
+    if (page != GetACP()) {
+        for (int i = 0; i < 256; ++i) {
+            const BYTE c = static_cast<BYTE>(i);
+            Class k = Class::Other;
+            if (c == kTextFieldEscape) k = Class::Field;
+            else if (c == kTextSoftHyphen || IsCharAlphaNumericA(static_cast<CHAR>(c))) k = Class::Letter;
+            else if (c == 39 || c == 146) k = Class::Apostrophe;
+            table[i] = k;
+        }
+        page = GetACP();
+    }
+    return table;
+}
+
 TextChars::TextChars(std::string_view text) {
     text = Stored(text);
     starts_.clear();
     starts_.reserve(text.size() + 1);
     classes_.reserve(text.size());
+    const Class* classes = ByteClasses();
     for (size_t at = 0; at < text.size(); at += CharBytes(text, at)) {
         starts_.push_back(static_cast<WORD>(at));
-        const BYTE c = static_cast<BYTE>(text[at]);
-        Class k = Class::Other;
-        if (c == kTextFieldEscape) k = Class::Field;
-        else if (c == kTextSoftHyphen || IsCharAlphaNumericA(static_cast<CHAR>(c))) k = Class::Letter;
-        else if (c == 39 || c == 146) k = Class::Apostrophe;
-        classes_.push_back(k);
+        classes_.push_back(classes[static_cast<BYTE>(text[at])]);
     }
     starts_.push_back(static_cast<WORD>(text.size()));
 }
@@ -67,6 +82,22 @@ LONG TextChars::UnitStart(LONG position, WORD unit, bool next) const {
     }
     while (p < n && !InWord(p, spelling) && !Is(p, Class::Field)) ++p;
     return p;
+}
+
+LONG TextChars::Units(WORD unit, LONG* bounds, LONG room) const {
+    LONG count = 0;
+    for (LONG at = 0;;) {
+        const LONG first = UnitStart(at, unit, false);
+        if (first >= Count()) return count;
+        const LONG end = UnitStart(first, unit, true);
+        if (end <= first) return count;  // no unit starts there after all
+        if (count < room) {
+            bounds[2 * count] = first;
+            bounds[2 * count + 1] = end;
+        }
+        ++count;
+        at = end;
+    }
 }
 
 LONG CountTextChars(std::string_view text) { return TextChars(text).Count(); }

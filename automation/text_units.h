@@ -23,9 +23,14 @@ public:
     WORD ByteOf(LONG index) const;
     LONG CharOfByte(WORD offset) const;
     LONG UnitStart(LONG position, WORD unit, bool next) const;
+    // Every unit of the text in order, as first and end character pairs,
+    // at most room of them: the count there are, whatever fitted.
+    LONG Units(WORD unit, LONG* bounds, LONG room) const;
 
 private:
     enum class Class : BYTE { Other, Letter, Field, Apostrophe };
+    // The class of every byte as a character of the active code page.
+    static const Class* ByteClasses();
     bool Is(LONG i, Class c) const { return i >= 0 && i < Count() && classes_[static_cast<size_t>(i)] == c; }
     bool InWord(LONG i, bool spelling) const;
     std::vector<WORD> starts_{0};  // one per character, then the end

@@ -41,6 +41,10 @@ struct ShapeTextRangeServices {
     // The object reference of a shape of the container (a page, master or
     // the document's own sheet).
     ErrorCode (*InitShapeRef)(BlockRef* container, WORD shape, ObjectRef* out);
+    // Every unit of the shape's text in order, as the unit starts above give
+    // them: first and end character pairs, at most room of them. The count
+    // there are, or -1 when the text cannot be read.
+    LONG (*ShapeTextUnits)(const ObjectRef* shape, WORD unit, LONG* bounds, LONG room);
 };
 
 void RegisterShapeTextRanges(const ShapeTextRangeServices* services);

@@ -13,22 +13,29 @@ constexpr ErrorCode kErrNoSpeller = 0xFFFF;
 
 enum class TextEnd { Exhausted, StoppedOnWord, RunOver, Failed };
 
-// A word to check, made once per check and given each word's characters in turn.
+// A word to check, made once per check and given each word in turn.
 struct WordHolder {
     IText* text = nullptr;
     ITextString* string = nullptr;
+    CVTextString* object = nullptr;
     std::vector<WCHAR> chars;
     ~WordHolder() {
         if (string) string->Release();
         if (text) text->Release();
     }
-    // The span's characters as the word; false when they cannot be had.
-    bool Take(IText* source, TextSpan span) {
+    // The span of the source (base: its object, when of the text kinds) as
+    // the word; false when it cannot be had.
+    bool Take(IText* source, AVTextBase* base, TextSpan span) {
         if (!text) {
             if (FAILED(MakeTextString(u"", &text)) ||
                 FAILED(text->QueryInterface(IID_ITextString, reinterpret_cast<void**>(&string))))
                 return false;
+            object = static_cast<CVTextString*>(string->OwnerObject());
         }
+        // Single-byte text goes over as the bytes it is stored in.
+        const char* bytes = nullptr;
+        DWORD size = 0;
+        if (base && base->SpanBytes(span, &bytes, &size)) return SUCCEEDED(object->SetBytes(bytes, size));
         LONG count = 0;
         if (FAILED(source->SpanLength(span.first, span.end, &count)) || count < 0) return false;
         chars.assign(static_cast<size_t>(count) + 1, 0);
@@ -45,6 +52,7 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
     TextEnd result = TextEnd::Exhausted;
     // Whether this is the text the run began in is asked once, not at each word.
     const bool startText = state->passedStart && SameText(state->current, state->start);
+    AVTextBase* source = TextBaseOf(state->current);
     for (;;) {
         const LONG from = state->end;
         TextSpan span{from, from};
@@ -60,7 +68,7 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
         DWORD language = 0;
         sheet->GetLanguage(static_cast<WORD>(span.first), &language);
         if (EnsureSpellLanguage(record, language)) continue;  // a language that cannot be checked
-        if (!word->Take(state->current, span)) {
+        if (!word->Take(state->current, source, span)) {
             result = TextEnd::Failed;
             break;
         }

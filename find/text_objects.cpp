@@ -42,6 +42,13 @@ struct WideBuffer {
     WCHAR small[128];
 };
 
+// Whether every byte of the active code page is one character that
+// converts back to itself, so that single-byte text needs no characters made.
+bool BytesAreCharacters() {
+    const UINT page = GetACP();
+    return page == 1252 || page == 437;
+}
+
 LONG WideLength(LPCWSTR text) {
     LONG n = 0;
     while (text && text[n]) ++n;
@@ -76,6 +83,22 @@ ErrorCode AVTextBase::ValidateSpan(TextSpan span) {
     LONG length = 0;
     if (ErrorCode e = GetTextLength(&length)) return e;
     return (span.first >= 0 && span.first <= span.end && span.end <= length) ? 0 : kErrBadSpan;
+}
+
+bool AVTextBase::SpanBytes(TextSpan, const char**, DWORD*) { return false; }
+
+AVTextBase* TextBaseOf(IText* text) {
+    CVCOMObject* owner = text ? text->OwnerObject() : nullptr;
+    for (const ClassInfoRecord* c = owner ? owner->GetClassInfo() : nullptr; c; c = c->base)
+        if (c == &AVTextBase::s_classInfo) return static_cast<AVTextBase*>(owner);
+    return nullptr;
+}
+
+bool GetSpanBytes(IText* text, TextSpan span, const char** bytes, DWORD* size) {
+    *bytes = nullptr;
+    *size = 0;
+    AVTextBase* base = TextBaseOf(text);
+    return base && base->SpanBytes(span, bytes, size);
 }
 
 STDMETHODIMP AVTextBase::GetLength(LONG* length) {
@@ -161,8 +184,53 @@ CVTextString::~CVTextString() {
 }
 
 ErrorCode CVTextString::GetTextLength(LONG* length) {
-    *length = text_ ? length_ : 0;
-    return text_ ? 0 : kErrBadSpan;
+    *length = HasText() ? length_ : 0;
+    return HasText() ? 0 : kErrBadSpan;
+}
+
+ErrorCode CVTextString::MakeChars() {
+    if (!charsPending_) return 0;
+    if (length_ >= capacity_) {
+        auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(length_ + 1) * sizeof(WCHAR)));
+        if (!fresh) return kErrBadSpan;
+        if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
+        text_ = fresh;
+        capacity_ = length_ + 1;
+    }
+    const int n = length_ ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes_.data(), length_, text_, length_) : 0;
+    if (n != length_) return kErrBadSpan;
+    text_[n] = 0;
+    charsPending_ = false;
+    return 0;
+}
+
+bool CVTextString::SpanBytes(TextSpan span, const char** bytes, DWORD* size) {
+    if (!bytesHeld_ || span.first < 0 || span.first > span.end || span.end > length_) return false;
+    *bytes = bytes_.data() + span.first;
+    *size = static_cast<DWORD>(span.end - span.first);
+    return true;
+}
+
+HRESULT CVTextString::SetBytes(const char* bytes, DWORD size) {
+    if (!bytes && size) return E_INVALIDARG;
+    if (size > 0x7FFFFFFE) return E_OUTOFMEMORY;
+    if (BytesAreCharacters()) {
+        // A word fits the room of the one before.
+        bytes_.resize(size);
+        if (size) std::memcpy(bytes_.data(), bytes, size);
+        length_ = static_cast<LONG>(size);
+        bytesHeld_ = charsPending_ = true;
+        return S_OK;
+    }
+    // A byte gives at most one character.
+    WideBuffer wide(static_cast<LONG>(size) + 1);
+    if (!wide.data) return E_OUTOFMEMORY;
+    const int n = size ? MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, bytes, static_cast<int>(size), wide.data,
+                                             static_cast<int>(size))
+                       : 0;
+    if (size && n <= 0) return E_FAIL;
+    wide.data[n] = 0;
+    return SetText(wide.data);
 }
 
 ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt) {
@@ -178,22 +246,26 @@ ErrorCode CVTextString::Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLeng
     text_ = fresh;
     length_ = total;
     capacity_ = total + 1;
+    bytesHeld_ = false;
     return 0;
 }
 
 ErrorCode CVTextString::DeleteSpan(TextSpan span, WCHAR* buffer, DWORD reserved) {
     if (ErrorCode e = buffer ? CopySpan(span, buffer, reserved) : ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     return Rebuild(span.first, nullptr, 0, span.end);
 }
 
 ErrorCode CVTextString::CopySpan(TextSpan span, WCHAR* buffer, DWORD) {
     if (ErrorCode e = ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     std::memcpy(buffer, text_ + span.first, static_cast<size_t>(span.end - span.first) * sizeof(WCHAR));
     return 0;
 }
 
 ErrorCode CVTextString::ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD) {
     if (ErrorCode e = ValidateSpan(span)) return e;
+    if (ErrorCode e = MakeChars()) return e;
     const LONG n = WideLength(text);
     if (ErrorCode e = Rebuild(span.first, text, n, span.end)) return e;
     if (inserted) *inserted = n;
@@ -202,13 +274,14 @@ ErrorCode CVTextString::ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted,
 
 ErrorCode CVTextString::SpanCount(TextSpan span, LONG* count) {
     *count = span.end - span.first;
-    return text_ ? 0 : kErrBadSpan;
+    return HasText() ? 0 : kErrBadSpan;
 }
 
 // A text that fits takes the room of the one before (a word checked after another).
 STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     const LONG n = WideLength(text);
     if (text_ && n < capacity_) {
+        bytesHeld_ = charsPending_ = false;
         if (n) std::memmove(text_, text, static_cast<size_t>(n) * sizeof(WCHAR));
         text_[n] = 0;
         length_ = n;
@@ -216,6 +289,7 @@ STDMETHODIMP CVTextString::SetText(LPCWSTR text) {
     }
     auto* fresh = static_cast<WCHAR*>(MemAlloc(static_cast<size_t>(n + 1) * sizeof(WCHAR)));
     if (!fresh) return E_OUTOFMEMORY;
+    bytesHeld_ = charsPending_ = false;
     if (n) std::memcpy(fresh, text, static_cast<size_t>(n) * sizeof(WCHAR));
     fresh[n] = 0;
     if (text_) MemFree(text_, static_cast<size_t>(capacity_) * sizeof(WCHAR));
@@ -358,6 +432,11 @@ ErrorCode CVSearchSheet::FetchSpanChars(TextSpan span, const WCHAR** chars, LONG
     return 0;
 }
 
+bool CVSearchSheet::SpanBytes(TextSpan span, const char** bytes, DWORD* size) {
+    if (!BytesAreCharacters() || ValidateSpan(span)) return false;
+    return FetchSpanBytes(span, bytes, size) == 0;
+}
+
 ErrorCode CVSearchSheet::SpanCount(TextSpan span, LONG* count) {
     *count = 0;
     if (span.first == span.end) return 0;
@@ -457,6 +536,45 @@ STDMETHODIMP CVSearchSheet::GetCharSet(WORD position, BYTE* charSet) {
     return E_FAIL;
 }
 
+bool CVSearchSheet::HeldUnitAt(LONG position, WORD unit, LONG* start, LONG* end) {
+    const ShapeTextRangeServices* s = ShapeTextRanges();
+    if (!g_heldScopes || !s || !s->ShapeTextUnits) return false;
+    if (unitsGeneration_ != g_textWrites || unitsKind_ != unit) {
+        unitsGeneration_ = 0;
+        LONG length = 0;
+        if (GetTextLength(&length) || length < 0) return false;
+        // A unit takes at least one character.
+        units_.resize(2 * static_cast<size_t>(length));
+        const LONG n = s->ShapeTextUnits(&reference_.object, unit, units_.data(), length);
+        if (n < 0 || n > length) return false;
+        units_.resize(2 * static_cast<size_t>(n));
+        unitsLength_ = length;
+        unitsKind_ = unit;
+        unitsGeneration_ = g_textWrites;
+    }
+    // The first unit that ends behind the position: in a walk over the
+    // text's words, the one after the unit last answered.
+    const size_t count = units_.size() / 2;
+    size_t low = unitsNext_, high = count;
+    if (low > count || (low > 0 && units_[2 * low - 1] > position) || (low < count && units_[2 * low + 1] <= position))
+        low = 0;
+    else
+        high = low;
+    while (low < high) {
+        const size_t mid = (low + high) / 2;
+        if (units_[2 * mid + 1] > position) high = mid;
+        else low = mid + 1;
+    }
+    if (low == count) {
+        *start = *end = unitsLength_;
+    } else {
+        *start = units_[2 * low];
+        *end = units_[2 * low + 1];
+    }
+    unitsNext_ = low + 1;
+    return true;
+}
+
 STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD unit) {
     if (!span) return E_INVALIDARG;
     const ShapeTextRangeServices* s = ShapeTextRanges();
@@ -464,11 +582,16 @@ STDMETHODIMP CVSearchSheet::GetUnitBounds(LONG position, TextSpan* span, WORD un
     LONG at = position;
     for (;;) {
         LONG start = 0, end = 0;
-        if (s->ShapeTextUnitStart(&reference_.object, at, unit, FALSE, &start)) return S_OK;
-        span->first = start;
-        span->end = start;
-        if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
-        span->end = end;
+        if (HeldUnitAt(at, unit, &start, &end)) {
+            span->first = start;
+            span->end = end;
+        } else {
+            if (s->ShapeTextUnitStart(&reference_.object, at, unit, FALSE, &start)) return S_OK;
+            span->first = start;
+            span->end = start;
+            if (s->ShapeTextUnitStart(&reference_.object, start, unit, TRUE, &end)) return S_OK;
+            span->end = end;
+        }
         // A text field at the start is stepped over: its bytes outnumber its one character.
         if (end <= start || !s->IsTextFieldAt) return S_OK;
         const char* bytes = nullptr;
@@ -491,14 +614,18 @@ STDMETHODIMP_(LONG) CVSearchSheet::IsSingleByte(TextSpan span) {
     const char* bytes = nullptr;
     DWORD size = 0;
     if (FetchSpanBytes(span, &bytes, &size)) return 1;
+    // The character set matters only for a byte that could be half-width katakana.
+    bool katakanaByte = false;
+    const bool leadBytes = !BytesAreCharacters();
+    for (DWORD i = 0; i < size; ++i) {
+        const BYTE b = static_cast<BYTE>(bytes[i]);
+        if (leadBytes && IsDBCSLeadByte(b)) return 0;
+        katakanaByte = katakanaByte || (b >= 161 && b <= 223);
+    }
+    if (!katakanaByte) return 1;
     BYTE charSet = 0;
     GetCharSet(static_cast<WORD>(span.first), &charSet);
-    LONG single = 1;
-    for (DWORD i = 0; i < size && single; ++i) {
-        BYTE b = static_cast<BYTE>(bytes[i]);
-        if (IsDBCSLeadByte(b) || (charSet == 128 && b >= 161 && b <= 223)) single = 0;
-    }
-    return single;
+    return charSet == 128 ? 0 : 1;
 }
 
 STDMETHODIMP CVSearchSheet::ShowFoundSpan(TextSpan span, DWORD* pageChanged) {
@@ -555,13 +682,25 @@ DWORD HeldTextGeneration() { return g_heldScopes ? g_textWrites : 0; }
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     if (!text || !buffer || !size) return -1;
     buffer[0] = 0;
-    LONG count = 0;
-    if (FAILED(text->SpanLength(span.first, span.end, &count)) || count < 0) return -1;
-    if (count == 0) return 1;
-    WideBuffer wide(count + 1);
-    if (!wide.data || FAILED(text->GetText(span.first, span.end, wide.data))) return -1;
+    // At most the bytes of one text record, as single-byte text.
     char stored[kWalkTextBytes + 1];
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data, count, stored, kWalkTextBytes, nullptr, nullptr);
+    int n = 0;
+    const char* bytes = nullptr;
+    DWORD held = 0;
+    if (GetSpanBytes(text, span, &bytes, &held)) {
+        // The text's own bytes: nothing to convert.
+        if (held == 0) return 1;
+        if (held > kWalkTextBytes) return -1;
+        std::memcpy(stored, bytes, held);
+        n = static_cast<int>(held);
+    } else {
+        LONG count = 0;
+        if (FAILED(text->SpanLength(span.first, span.end, &count)) || count < 0) return -1;
+        if (count == 0) return 1;
+        WideBuffer wide(count + 1);
+        if (!wide.data || FAILED(text->GetText(span.first, span.end, wide.data))) return -1;
+        n = WideCharToMultiByte(CP_ACP, 0, wide.data, count, stored, kWalkTextBytes, nullptr, nullptr);
+    }
     if (n <= 0 || !g_plainText || !g_plainText->ConvertToPlainText) return -1;
     stored[n] = 0;
     DWORD length = 0;

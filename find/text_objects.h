@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/base/errors.h"
 #include "core/component/class_catalogue.h"
@@ -111,6 +112,13 @@ public:
     // 0 <= first <= end <= length, else 0xFFFF.
     ErrorCode ValidateSpan(TextSpan span);
 
+    // The span's bytes as the text holds them, where every byte of the
+    // active code page is one character that converts back to itself: a
+    // reader of single-byte text takes them without the characters being
+    // made. Valid until the object's next read or write; false when the
+    // object holds no such bytes for the span (read its characters).
+    virtual bool SpanBytes(TextSpan span, const char** bytes, DWORD* size);
+
     // IText and ITextMisc.
     STDMETHODIMP GetLength(LONG* length) override;
     STDMETHODIMP Cut(LONG first, LONG end, IText** removed) override;
@@ -149,15 +157,27 @@ public:
     ErrorCode ReplaceSpan(TextSpan span, LPCWSTR text, LONG* inserted, DWORD reserved) override;
     ErrorCode SpanCount(TextSpan span, LONG* count) override;
 
+    bool SpanBytes(TextSpan span, const char** bytes, DWORD* size) override;
+
     STDMETHODIMP SetText(LPCWSTR text) override;
     STDMETHODIMP SetFromText(IText* text) override;
+    // The text from bytes of the active code page. Where each byte is one
+    // character they are kept as they are and the characters made only when
+    // asked for; else they are converted at once.
+    HRESULT SetBytes(const char* bytes, DWORD size);
 
 private:
     // Puts before + middle + after in place of the held text.
     ErrorCode Rebuild(LONG keepBefore, LPCWSTR middle, LONG middleLength, LONG resumeAt);
+    // The characters of the bytes SetBytes kept, when not made yet.
+    ErrorCode MakeChars();
+    bool HasText() const { return text_ || charsPending_; }
     WCHAR* text_ = nullptr;
     LONG length_ = 0;
     LONG capacity_ = 0;  // characters the text's room holds, its NUL counted
+    std::string bytes_;         // the text's bytes while bytesHeld_
+    bool bytesHeld_ = false;    // bytes_ is the text (no write since SetBytes)
+    bool charsPending_ = false;  // text_ does not hold bytes_'s characters yet
 };
 
 // A text whose editing comes down to reading and writing spans.
@@ -193,6 +213,7 @@ public:
     ErrorCode SpanCount(TextSpan span, LONG* count) override;
     ErrorCode ReadSpan(TextSpan span, WCHAR* buffer) override;
     ErrorCode WriteSpan(TextSpan span, LPCWSTR text, LONG* inserted) override;
+    bool SpanBytes(TextSpan span, const char** bytes, DWORD* size) override;
 
     STDMETHODIMP Init(BlockRef* container, WORD shape) override;
     STDMETHODIMP_(LONG) SkipForSettings(const SearchSettings* settings) override;
@@ -214,6 +235,10 @@ private:
     ErrorCode FetchSpanBytes(TextSpan span, const char** text, DWORD* size);
     // The span's characters, as FetchSpanBytes holds them.
     ErrorCode FetchSpanChars(TextSpan span, const WCHAR** chars, LONG* count);
+    // The unit that holds the position, else the next one (the end of the
+    // text when none follows), from the text's units read once while the
+    // text is held; false when they cannot be had that way.
+    bool HeldUnitAt(LONG position, WORD unit, LONG* start, LONG* end);
     SheetTextReference reference_ = {};
     // The whole text's bytes, read once for all the spans asked while no
     // text is written (the writes' generation they were read in), and the
@@ -226,6 +251,12 @@ private:
     std::u16string heldWide_;
     DWORD lengthGeneration_ = 0;
     LONG heldLength_ = 0;
+    // The text's units of one kind (first and end pairs), read in that generation.
+    DWORD unitsGeneration_ = 0;
+    WORD unitsKind_ = 0;
+    LONG unitsLength_ = 0;
+    size_t unitsNext_ = 0;  // the unit after the one last answered
+    std::vector<LONG> units_;
 };
 
 // The parameter record of the replace-text command for a new text: at most
@@ -237,9 +268,12 @@ void BuildSpanWriteRecord(LPCWSTR text, TextWalkRecord* record, LONG* count);
 // A new CVTextString holding a copy of the text, as IText.
 HRESULT MakeTextString(LPCWSTR text, IText** out);
 
-// The span as plain text for the speller (stored control characters dropped
-// or replaced), at most size - 1 bytes and a NUL. 0; 1 for an empty span;
-// -1 when the text does not fit or cannot be read or converted.
+// The text object behind the interface when it is one of these kinds, else null.
+AVTextBase* TextBaseOf(IText* text);
+// The span's bytes straight from a text object of these kinds when it holds
+// them as single-byte text (AVTextBase::SpanBytes); false otherwise.
+bool GetSpanBytes(IText* text, TextSpan span, const char** bytes, DWORD* size);
+
 // While one is open, the shapes' texts that the search objects read are
 // held from one call to the next: a find or a check reads each text once.
 // Only the objects' own writes change texts meanwhile (they let go of what
@@ -258,6 +292,9 @@ public:
 // where nothing may be held.
 DWORD HeldTextGeneration();
 
+// The span as plain text for the speller (stored control characters dropped
+// or replaced), at most size - 1 bytes and a NUL. 0; 1 for an empty span;
+// -1 when the text does not fit or cannot be read or converted.
 int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size);
 
 // The conversion of stored shape text into plain text (the option bits

@@ -57,15 +57,17 @@ bool DictionaryEncoding::Open(const char* dictionaryEncoding) {
 }
 
 namespace {
-bool IsAscii(const std::string& text) {
+bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 }  // namespace
 
+bool DictionaryEncoding::KeepsAsItIs(std::string_view text) const { return asciiKept_ && IsAscii(text); }
+
 std::optional<std::string> DictionaryEncoding::ToDictionary(const std::string& text) const {
-    if (asciiKept_ && IsAscii(text)) return text;
+    if (KeepsAsItIs(text)) return text;
     return Convert(to_, text);
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class DictionaryEncoding {
 public:
@@ -14,6 +15,9 @@ public:
 
     // False when the encoding is not known here.
     bool Open(const char* dictionaryEncoding);
+    // Whether the text is the same in the dictionary's encoding (ASCII in an
+    // encoding that keeps it), so that it needs no conversion.
+    bool KeepsAsItIs(std::string_view text) const;
     // Nothing when a character has no form on the other side.
     std::optional<std::string> ToDictionary(const std::string& text) const;
     std::optional<std::string> FromDictionary(const std::string& text) const;

@@ -2,6 +2,7 @@
 
 #include <hunspell/hunspell.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -85,16 +86,20 @@ void CloseSpellSession(DWORD handle, HGLOBAL block) {
 
 bool IsSpellSession(DWORD handle) { return Sessions().Find(handle) != nullptr; }
 
-WordCheck CheckSessionWord(DWORD session, const std::string& word) {
+WordCheck CheckSessionWord(DWORD session, const char* word) {
     SpellSession* s = Sessions().Find(session);
     if (!s) return WordCheck::Failed;
-    if (word.empty()) return WordCheck::Accepted;
-    if (word.size() > kLongestWord) return WordCheck::NotFound;
+    const size_t size = strnlen(word, kLongestWord + 1);
+    if (size == 0) return WordCheck::Accepted;
+    if (size > kLongestWord) return WordCheck::NotFound;
     if (Lists().Any([&](const PersonalList& l) { return l.session == session && !l.lowered.empty(); })) {
         const std::string lower = LowerCase1252(word);
         if (Lists().Any([&](const PersonalList& l) { return l.session == session && l.lowered.count(lower); }))
             return WordCheck::Accepted;
     }
+    // Most words need no conversion: they go to the engine as they came.
+    if (s->encoding.KeepsAsItIs(std::string_view(word, size)))
+        return Hunspell_spell(s->hun, word) ? WordCheck::Accepted : WordCheck::NotFound;
     std::optional<std::string> w = s->encoding.ToDictionary(word);
     if (!w) return WordCheck::NotFound;  // a character the dictionary cannot hold
     return Hunspell_spell(s->hun, w->c_str()) ? WordCheck::Accepted : WordCheck::NotFound;

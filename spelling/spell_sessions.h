@@ -17,8 +17,8 @@ void CloseSpellSession(DWORD handle, HGLOBAL block);
 bool IsSpellSession(DWORD handle);
 
 enum class WordCheck { Accepted, NotFound, Failed };
-// word in code page 1252.
-WordCheck CheckSessionWord(DWORD session, const std::string& word);
+// word in code page 1252, ended by a NUL.
+WordCheck CheckSessionWord(DWORD session, const char* word);
 
 // Suggestions for a word, packed as whole NUL-ended words into at most
 // limit - 1 bytes (so the last byte stays 0); the rest are kept for

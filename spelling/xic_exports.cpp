@@ -153,7 +153,6 @@ PLEXA_MODULE_EXPORT WORD XICSpell(HGLOBAL mainBlock, LPSTR word, DWORD mode, LPS
     }
     DWORD session = main.Dword(kMainSession);
     if (!IsSpellSession(session)) return kXicFailed;
-    std::string text = word ? word : "";
     std::string packed;
     WORD found = 0;
     bool more = false;
@@ -162,14 +161,15 @@ PLEXA_MODULE_EXPORT WORD XICSpell(HGLOBAL mainBlock, LPSTR word, DWORD mode, LPS
             CloseBlockSession(main, mainBlock);
             return kXicOk;
         case 3:
-            switch (CheckSessionWord(session, text)) {
+            switch (CheckSessionWord(session, word ? word : "")) {
                 case WordCheck::Accepted: return kXicOk;
                 case WordCheck::NotFound: return kXicNotFound;
                 case WordCheck::Failed: return kXicFailed;
             }
             return kXicFailed;
         case 100:
-            if (!FirstSuggestions(session, text, kXicAlternativesSize, &packed, &found, &more)) return kXicFailed;
+            if (!FirstSuggestions(session, word ? word : "", kXicAlternativesSize, &packed, &found, &more))
+                return kXicFailed;
             break;
         case 101:
             if (!NextSuggestions(session, kXicAlternativesSize, &packed, &found, &more)) return kXicFailed;

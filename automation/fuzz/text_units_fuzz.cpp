@@ -26,6 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (start < 0 || start > n) std::abort();
             }
     }
+    // The list of units answers every position as the unit starts do.
+    const TextChars chars(text);
+    std::vector<LONG> bounds(2 * static_cast<size_t>(n) + 2);
+    for (WORD unit : {kUnitFindWordCode, kUnitSpellWordCode}) {
+        const LONG count = chars.Units(unit, bounds.data(), n);
+        if (count < 0 || count > n) std::abort();
+        LONG u = 0;
+        for (LONG p = 0; p <= n; ++p) {
+            while (u < count && bounds[2 * u + 1] <= p) ++u;
+            const LONG start = chars.UnitStart(p, unit, false);
+            if (start != (u < count ? bounds[2 * u] : n) ||
+                chars.UnitStart(start, unit, true) != (u < count ? bounds[2 * u + 1] : n))
+                std::abort();
+        }
+    }
     std::vector<char> plain(size + 1);
     DWORD length = 0;
     if (ConvertStoredToPlainText(text.data(), static_cast<DWORD>(size), 116, plain.data(),

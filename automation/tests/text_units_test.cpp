@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "automation/text_units.h"
 
@@ -47,6 +48,28 @@ TEST(TextUnits, WordStartsForFindAndSpelling) {
     };
     for (const auto& c : kCases)
         EXPECT_EQ(TextUnitStart(kText, c.position, c.unit, c.next), c.start) << c.position << " " << c.unit << c.next;
+}
+
+// Every position lies in a listed unit or before the next one, as the unit
+// starts find them; past the last unit there is only the end.
+TEST(TextUnits, TheListOfUnitsIsWhatTheStartsGive) {
+    const std::string kTexts[] = {kText, "", "  ", "it's a 'quoted' word", "a\x1e!\"#\x1e!\"#b", "don''t x"};
+    for (const std::string& text : kTexts)
+        for (WORD unit : {kUnitFindWordCode, kUnitSpellWordCode}) {
+            const TextChars chars(text);
+            const LONG n = chars.Count();
+            std::vector<LONG> bounds(2 * static_cast<size_t>(n) + 2);
+            const LONG count = chars.Units(unit, bounds.data(), n);
+            ASSERT_LE(count, n) << text;
+            EXPECT_EQ(chars.Units(unit, nullptr, 0), count);  // counted without room
+            for (LONG p = -1; p <= n + 1; ++p) {
+                const LONG start = chars.UnitStart(p, unit, false), end = chars.UnitStart(start, unit, true);
+                LONG i = 0;
+                while (i < count && bounds[2 * i + 1] <= p) ++i;
+                EXPECT_EQ(start, i < count ? bounds[2 * i] : n) << text << " at " << p << " unit " << unit;
+                EXPECT_EQ(end, i < count ? bounds[2 * i + 1] : n) << text << " at " << p << " unit " << unit;
+            }
+        }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/component/class_table.h"
 #include "find/search_settings.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "find/tests/text_helpers.h"
 #include "textedit/text_edit_commands.h"
@@ -238,6 +240,51 @@ protected:
     ISheetText* sheet = nullptr;
 };
 
+// The text's units as the unit starts give them, counting the reads.
+int g_unitReads = 0;
+LONG FakeUnits(const ObjectRef* ref, WORD unit, LONG* bounds, LONG room) {
+    ++g_unitReads;
+    LONG count = 0;
+    for (LONG at = 0, n = g_shape.Length(); at < n; ++count) {
+        LONG first = 0, end = 0;
+        FakeUnitStart(ref, at, unit, FALSE, &first);
+        FakeUnitStart(ref, first, unit, TRUE, &end);
+        if (count < room) {
+            bounds[2 * count] = first;
+            bounds[2 * count + 1] = end;
+        }
+        at = end;
+    }
+    return count;
+}
+
+// While the text is held its units are read once, and every position gets
+// the span the unit starts give it.
+TEST_F(SearchSheetTest, HeldUnitsAnswerAsTheUnitStarts) {
+    g_shape.bytes = "one \x1e" "abc two, three";
+    const LONG n = g_shape.Length();
+    std::vector<TextSpan> asked;
+    for (LONG p = 0; p <= n; ++p) {
+        TextSpan span{-1, -1};
+        ASSERT_EQ(sheet->GetUnitBounds(p, &span, kUnitSpellWord), S_OK);
+        asked.push_back(span);
+    }
+    ShapeTextRangeServices withUnits = kFake;
+    withUnits.ShapeTextUnits = &FakeUnits;
+    RegisterShapeTextRanges(&withUnits);
+    g_unitReads = 0;
+    for (int scope = 1; scope <= 2; ++scope) {
+        HeldTextScope held;
+        for (LONG p = 0; p <= n; ++p) {
+            TextSpan span{-1, -1};
+            ASSERT_EQ(sheet->GetUnitBounds(p, &span, kUnitSpellWord), S_OK);
+            EXPECT_EQ(span.first, asked[static_cast<size_t>(p)].first) << p;
+            EXPECT_EQ(span.end, asked[static_cast<size_t>(p)].end) << p;
+        }
+        EXPECT_EQ(g_unitReads, scope);  // a new scope reads them again
+    }
+}
+
 TEST_F(SearchSheetTest, ReadsSpansThroughTheRangeServices) {
     g_shape.bytes = "one \x1e" "abc two";  // a field after "one "
     LONG n = 0;
@@ -292,6 +339,12 @@ TEST_F(SearchSheetTest, SingleByteAndMasters) {
         g_shape.charSet = c.charSet;
         EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), c.single) << c.bytes;
     }
+    // A lead byte of a double-byte code page.
+    g_shape.bytes = "a\x82\xa0";
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), 1);
+    const UINT was = SetActiveCodePageForTesting(932);
+    EXPECT_EQ(sheet->IsSingleByte(TextSpan{0, g_shape.Length()}), 0);
+    SetActiveCodePageForTesting(was);
     g_shape.charSet = 0;
     // A master's shape (kind 2) is passed over while all pages are searched.
     SearchSettings settings = kDefaultSearchSettings;
@@ -328,6 +381,48 @@ TEST(SpanAnsiText, ConvertsOrRefuses) {
     EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 9}, buffer, 9), -1);  // no room for the NUL
     RegisterPlainTextServices(nullptr);
     EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 3}, buffer, sizeof buffer), -1);
+}
+
+// A word given as its stored bytes reads as the same characters, hands the
+// speller those bytes, and after any write is read from its characters.
+TEST(SpanAnsiText, ATextOfBytesKeepsThemUntilItIsWritten) {
+    RegisterPlainTextServices(&kPlain);
+    TextRef text{Make("")};
+    ITextString* s = nullptr;
+    ASSERT_EQ(text.p->QueryInterface(IID_ITextString, reinterpret_cast<void**>(&s)), S_OK);
+    auto* object = static_cast<CVTextString*>(s->OwnerObject());
+    const char* bytes = nullptr;
+    DWORD size = 0;
+    char buffer[16];
+
+    ASSERT_EQ(object->SetBytes("caf\xe9\x80\nx", 7), S_OK);
+    EXPECT_EQ(All(text.p), u"caf\u00e9\u20ac\nx");
+    ASSERT_TRUE(GetSpanBytes(text.p, TextSpan{1, 4}, &bytes, &size));
+    EXPECT_EQ(std::string(bytes, size), "af\xe9");
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{4, 8}, &bytes, &size));  // past the end
+    EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 7}, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "caf\xe9\x80 x");
+
+    // A write replaces the bytes: what is read next is the new text.
+    LONG inserted = 0;
+    TextRef piece{Make("ZZ")};
+    ASSERT_EQ(text.p->Paste(0, 3, piece.p, &inserted), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 2}, &bytes, &size));
+    EXPECT_EQ(GetSpanAnsiText(text.p, TextSpan{0, 6}, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "ZZ\xe9\x80 x");
+    ASSERT_EQ(object->SetBytes("again", 5), S_OK);
+    ASSERT_EQ(s->SetText(u"wide"), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 4}, &bytes, &size));
+    EXPECT_EQ(All(text.p), u"wide");
+
+    // In a double-byte code page the bytes are converted at once.
+    const UINT was = SetActiveCodePageForTesting(932);
+    ASSERT_EQ(object->SetBytes("abc", 3), S_OK);
+    EXPECT_FALSE(GetSpanBytes(text.p, TextSpan{0, 3}, &bytes, &size));
+    EXPECT_EQ(All(text.p), u"abc");
+    SetActiveCodePageForTesting(was);
+    s->Release();
+    RegisterPlainTextServices(nullptr);
 }
 
 }  // namespace
