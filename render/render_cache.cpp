@@ -304,6 +304,18 @@ CacheWalk MakeCacheWalk(RenderContext* ctx, WORD page, const double shadow[2], b
 DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
     if (kind != kMemberNestedList) return 0;
     auto* w = static_cast<CacheWalk*>(context);
+    const DWORD* cache = w->ctx->renderCache;
+    {
+        // A change to a member marks each of its ancestors stale, the list
+        // too: a list still valid holds only valid members, so its entry is
+        // their union as it stands and they need no visit.
+        Entry kept;
+        if (kept.Open(cache, kCacheBoxes, list) == 0 && kept.Box()->state == kBoxValid &&
+            IsProperExtent(kept.Box()->extent)) {
+            UnionExtent(&w->unionExtent, kept.Box()->extent);
+            return 1;
+        }
+    }
     CacheWalk inner = MakeCacheWalk(w->ctx, w->page, w->shadow, w->nested);
     inner.cursor = w->cursor;
     inner.shapeCursor = w->shapeCursor;
@@ -314,7 +326,6 @@ DWORD CacheNestedList(WORD list, WORD kind, WORD, void* context) {
     w->uncached |= inner.uncached;
     w->guides |= inner.guides;
     UnionExtent(&w->unionExtent, inner.unionExtent);
-    const DWORD* cache = w->ctx->renderCache;
     if (inner.first || inner.uncached || inner.guides || !IsProperExtent(inner.unionExtent)) {
         DeleteEntry(cache, kCacheBoxes, list);
     } else {

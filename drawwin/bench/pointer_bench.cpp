@@ -25,6 +25,7 @@
 #include "document/document_sheet_services.h"
 #include "document/documents/document_block_types.h"
 #include "drawwin/bench/bench_support.h"
+#include "drawwin/bench/large_page.h"
 #include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/drawing_module.h"
@@ -58,55 +59,18 @@
 namespace {
 
 constexpr int kClientWidth = 1920, kClientHeight = 1080;
-constexpr int kSide = 250;
-constexpr double kPitch = 0.4, kBox = 0.25, kPageSide = kSide * kPitch;
-constexpr int kGroupEvery = 125;
-constexpr int kStack = 10;
-constexpr WORD kAtEnd = 65534;
+
+using large_page::Centre;
+using large_page::kBox;
+using large_page::kPitch;
 
 HWND g_window = 0;
 DrawingViewRecord* g_view = nullptr;
 int g_shapes = 0;
 
-double Centre(int i) { return kPitch / 2 + kPitch * i; }
-
-WORD Box(SheetCursor* c, WORD parent, double x, double y, double side) {
-    return AddLabelledBox(c, parent, x, y, side, side, "", 0.1, 1);
-}
-
-// A group of two boxes side by side in the grid's cell.
-void Group(SheetCursor* c, WORD list, double x, double y) {
-    ToolCheck(CreateSheet(c, kSheetGroup, nullptr), "group");
-    const WORD group = c->sheet;
-    ToolCheck(AddSheetToGroup(c->store, list, group, kAtEnd, nullptr), "group on its row");
-    ToolCheck(SetXFormCells(c, group, x, y, kBox, kBox, 0.5, 0.5, 0), "group transform");
-    Box(c, group, kBox * 0.25, kBox * 0.5, kBox * 0.4);
-    Box(c, group, kBox * 0.75, kBox * 0.5, kBox * 0.4);
-}
-
 BlockRef* BuildPage(BlockRef* parent) {
-    BlockRef* store = boxes_page::NewPageStore(parent, kPageSide, kPageSide);
-    SheetCursor c;
-    InitSheetCursor(&c, store, 0);
-    for (int r = 0; r < kSide; ++r) {
-        ToolCheck(CreateSheet(&c, kSheetPage, nullptr), "member list");
-        const WORD list = c.sheet;
-        ToolCheck(AddSheetToGroup(store, boxes_page::kPage, list, kAtEnd, nullptr), "member list of the page");
-        for (int col = 0; col < kSide; ++col) {
-            if ((r * kSide + col) % kGroupEvery == kGroupEvery - 1) Group(&c, list, Centre(col), Centre(r));
-            else Box(&c, list, Centre(col), Centre(r), kBox);
-            ++g_shapes;
-        }
-    }
-    // The stack over the first box covers its upper right part.
-    for (int i = 0; i < kStack; ++i) Box(&c, boxes_page::kPage, Centre(0) + 0.05, Centre(0) + 0.05, kBox);
-    for (int i = 0; i < 10; ++i) {
-        WORD guide = 0;
-        ToolCheck(CreateGuide(&c, boxes_page::kPage, i % 2 ? kGuideHorizontal : kGuideVertical, 7.3 + 8.1 * i,
-                              5.7 + 9.3 * i, nullptr, &guide),
-                  "guide");
-    }
-    ReleaseSheetCursor(&c);
+    BlockRef* store = boxes_page::NewPageStore(parent, large_page::kPageSide, large_page::kPageSide);
+    g_shapes = large_page::AddLargePage(store, boxes_page::kPage);
     return store;
 }
 

@@ -326,4 +326,17 @@ TEST_F(FilterTest, NestedListsAreCulledWholeByTheirMembersExtent) {
     InitSelectionRenderRequest(&s, &ctx, 0, store);
     ASSERT_EQ(RenderPage(&s.request, store, kPage, 0, band), 0);
     EXPECT_EQ(Drawn::shapes, (std::vector<WORD>{3}));
+
+    // A member that changes marks its list stale, so the next update walks
+    // the list again and its entry follows the member; a list whose members
+    // did not change keeps its entry.
+    shapes[2] = {{2, 7, 0, 1}};
+    ASSERT_EQ(InvalidateShapeCache(&ctx, store, kPage, 2, 0), 0);
+    EXPECT_EQ(UpdateRenderCache(&ctx, store, kPage), 1);  // 4 is still drawn uncached
+    EXPECT_EQ(Box(ctx, 2).extent.xmax, 7);
+    b = Box(ctx, 20);
+    EXPECT_EQ(b.state, kBoxValid);
+    EXPECT_EQ(b.extent.xmin, 0);
+    EXPECT_EQ(b.extent.xmax, 7);
+    EXPECT_EQ(GetCachedShapeBox(ctx.renderCache, 21, box, false), 1);
 }

@@ -240,12 +240,12 @@ ErrorCode Step(const Call& c, POINT current) {
     t.yLock = locks.y;
     SnapResult glue{};
     if (s.oneD) {
-        s.begin.x += dx;
-        s.begin.y += dy;
-        s.end.x += dx;
-        s.end.y += dy;
+        s.pointerBegin.x += dx;
+        s.pointerBegin.y += dy;
+        s.pointerEnd.x += dx;
+        s.pointerEnd.y += dy;
         PagePoint b{};
-        DeviceToPagePoint(c.view, &s.begin, &b);
+        DeviceToPagePoint(c.view, &s.pointerBegin, &b);
         double first[2] = {b.x, b.y}, second[2] = {b.x + s.extentX, b.y + s.extentY};
         SnapResult endGlue{};
         if (ErrorCode e = SnapSegmentGluing(c.view, s.snapFlags, s.glueFlags, false, first, second, &glue, &endGlue))
@@ -258,9 +258,9 @@ ErrorCode Step(const Call& c, POINT current) {
         PageToDevicePoint(c.view, &pb, &s.begin);
         PageToDevicePoint(c.view, &pe, &s.end);
     } else {
-        OffsetRect(&s.outline, dx, dy);
+        OffsetRect(&s.pointerOutline, dx, dy);
         PagePoint corner{};
-        const POINT topLeft{s.outline.left, s.outline.top};
+        const POINT topLeft{s.pointerOutline.left, s.pointerOutline.top};
         DeviceToPagePoint(c.view, &topLeft, &corner);
         double rect[4] = {corner.x, corner.y, corner.x + s.extentX, corner.y - s.extentY};
         if (ErrorCode e = SnapRectangle(c.view, s.snapFlags, s.glueFlags, false, rect, &glue)) return e;
@@ -350,6 +350,7 @@ WORD Begin(HandlerNode* node, MessageRecord* record, void* parameter) {
     }
     OffsetRect(&s.outline, shift.x, shift.y);
     s.begin.x += shift.x, s.begin.y += shift.y, s.end.x += shift.x, s.end.y += shift.y;
+    s.pointerOutline = s.outline, s.pointerBegin = s.begin, s.pointerEnd = s.end;
     s.last = current;
     s.lastKeys = c.drag->head.targetKeys;
     if (ErrorCode e = OpenDragDC(c.view)) return e;
@@ -423,7 +424,7 @@ ErrorCode FinalPosition(const Call& c) {
     EmptySnapResult(&t.endGlue);
     if (!s.oneD) {
         PagePoint corner{};
-        const POINT topLeft{s.outline.left, s.outline.top};
+        const POINT topLeft{s.pointerOutline.left, s.pointerOutline.top};
         DeviceToPagePoint(c.view, &topLeft, &corner);
         double rect[4] = {corner.x, corner.y, corner.x + s.extentX, corner.y - s.extentY};
         if (locks.x) rect[0] = t.info.startBox.left, rect[2] = t.info.startBox.right;
@@ -433,7 +434,7 @@ ErrorCode FinalPosition(const Call& c) {
         return 0;
     }
     PagePoint b{}, e{};
-    DeviceToPagePoint(c.view, &s.begin, &b);
+    DeviceToPagePoint(c.view, &s.pointerBegin, &b);
     e = PagePoint{b.x + s.extentX, b.y + s.extentY};
     if (locks.x) b.x = t.info.lineBeginX, e.x = t.info.lineEndX;
     if (locks.y) b.y = t.info.lineBeginY, e.y = t.info.lineEndY;

@@ -43,6 +43,10 @@ struct ShapeTrackerState {
     WORD snapFlags, glueFlags;
     RECT outline;       // device coordinates
     POINT begin, end;   // 1-D, device coordinates
+    // Where the pointer alone puts the outline and the ends, before snapping:
+    // each step moves these, so that a snap never adds to the next step.
+    RECT pointerOutline;
+    POINT pointerBegin, pointerEnd;
     double extentX, extentY;  // page units times the scale
     POINT last;         // the pointer at the last step (device)
     WORD lastKeys;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/glue/snap_search.h"
 #include "drawwin/tools/pointer/drag_picture.h"
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/pointer/pointer_tool.h"
@@ -105,6 +107,44 @@ TEST_F(ShapeDragTest, TheBoxFollowsThePointer) {
     EXPECT_NEAR(b.right, 4, Pixel());
     EXPECT_NEAR(b.top, 2.5, Pixel());
     EXPECT_NEAR(b.bottom, 1.5, Pixel());
+}
+
+// With snapping on, a drag in many small steps ends where one step to the
+// same place ends: a step's snap never adds to the steps after it.
+TEST_F(ShapeDragTest, SmallStepsSnapLikeOneStep) {
+    struct Row {
+        const char* what;
+        WORD snap, kind;
+    };
+    const Row rows[] = {{"ruler, 2-D", kSnapRuler, kDragKindTwoD},
+                        {"grid, 2-D", kSnapGrid, kDragKindTwoD},
+                        {"ruler, 1-D", kSnapRuler, kDragKindOneD},
+                        {"grid, 1-D", kSnapGrid, kDragKindOneD}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        view->snapFlags = r.snap;
+        // Lines every quarter inch, drawn to from a tenth of an inch.
+        view->gridShown = 1;
+        view->rulerCornerWindow = window;
+        view->gridSpacingX = view->gridSpacingY = view->rulerTickX = view->rulerTickY = 0.25;
+        view->gridOriginX = view->gridOriginY = view->rulerZeroX = view->rulerZeroY = 0;
+        for (double& t : view->snapTolerances) t = 0.1;
+        auto ends = [&](int steps) {
+            ShapeDragRecord d = Start(kDragMoveShapes, r.kind);
+            for (int i = 1; i <= steps; ++i) MoveTo(&d, 2 + 0.75 * i / steps, 2.5 - 0.3 * i / steps);
+            End(&d);
+            const PageRect b = d.tail.currentBox;
+            double l[4];
+            std::memcpy(l, d.tail.currentLine, sizeof l);
+            return r.kind == kDragKindTwoD ? std::vector<double>{b.left, b.top, b.right, b.bottom}
+                                           : std::vector<double>(l, l + 4);
+        };
+        const std::vector<double> once = ends(1), stepped = ends(60);
+        view->rulerCornerWindow = 0;  // the view's own window stood for the rulers
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(stepped[i], once[i], 1e-9) << i;
+        // and that place is near the pointer's travel.
+        EXPECT_NEAR(once[0], 1.75, 0.26);
+    }
 }
 
 TEST_F(ShapeDragTest, ShiftKeepsTheAxisMovedLess) {
