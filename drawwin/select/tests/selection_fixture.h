@@ -91,16 +91,21 @@ protected:
     // A line from (x0, y0) to (x1, y1): a box with an end-point row.
     void Line(WORD id, double x0, double y0, double x1, double y1) {
         Box(id, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::max(std::fabs(y1 - y0), 0.01));
+        const double v[4] = {x0, y0, x1, y1};
+        SingleRowOfNumbers(id, 157, 4, v, 4);
+    }
+    // Adds the row of the type to the shape's section 1 and writes plain
+    // numbers into its first cells.
+    void SingleRowOfNumbers(WORD shape, WORD rowType, WORD row, const double* values, int count) {
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(SeekSheet(&c, id), 0);
+        ASSERT_EQ(SeekSheet(&c, shape), 0);
         ASSERT_EQ(SeekSection(&c, 1), 0);
-        AddRow(c.sectionRef, 157);
-        ASSERT_EQ(SeekSheetCell(&c, id, 1, 4, kNoCell), 0);
-        const double v[4] = {x0, y0, x1, y1};
-        for (int i = 0; i < 4; ++i) {
+        AddRow(c.sectionRef, rowType);
+        ASSERT_EQ(SeekSheetCell(&c, shape, 1, row, kNoCell), 0);
+        for (int i = 0; i < count; ++i) {
             c.rowRef->address[9 * i] = 73;
-            std::memcpy(c.rowRef->address + 9 * i + 1, &v[i], 8);
+            std::memcpy(c.rowRef->address + 9 * i + 1, &values[i], 8);
         }
         ReleaseSheetCursor(&c);
     }

@@ -136,19 +136,7 @@ protected:
     }
     // Gives the shape a text transform row of plain numbers: TxtPinX,
     // TxtPinY, TxtWidth, TxtHeight, TxtLocPinX, TxtLocPinY, TxtAngle.
-    void GiveTextTransform(WORD shape, const double (&cells)[7]) {
-        SheetCursor c;
-        InitSheetCursor(&c, store, 0);
-        ASSERT_EQ(SeekSheet(&c, shape), 0);
-        ASSERT_EQ(SeekSection(&c, 1), 0);
-        AddRow(c.sectionRef, 156);
-        ASSERT_EQ(SeekSheetCell(&c, shape, 1, 12, kNoCell), 0);
-        for (int i = 0; i < 7; ++i) {
-            c.rowRef->address[9 * i] = 73;
-            std::memcpy(c.rowRef->address + 9 * i + 1, &cells[i], 8);
-        }
-        ReleaseSheetCursor(&c);
-    }
+    void GiveTextTransform(WORD shape, const double (&cells)[7]) { SingleRowOfNumbers(shape, 156, 12, cells, 7); }
     std::function<void()> onShown;  // called before the drag leaves
     POINT Window(double x, double y) {
         PagePoint p{x, y};
