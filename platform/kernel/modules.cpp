@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/handles.h"
@@ -20,6 +22,11 @@
 #include "platform/kernel/resources.h"
 
 namespace {
+
+struct ProcNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct Module {
     std::string name;      // lower-case file name without extension
@@ -31,6 +38,10 @@ struct Module {
     bool pinned = false;  // present from the start: never unloaded
     std::vector<const PlexaModuleRecord*> records;
     std::vector<const PlexaResourceDirectory*> resources;
+    // What GetProcAddress found by name: a library's entries are asked for at
+    // every call, and dlsym with its image check is the costly part. The
+    // answers go with the module, so a module loaded again starts afresh.
+    std::unordered_map<std::string, FARPROC, ProcNameHash, std::equal_to<>> procs;
 };
 
 struct Registry {
@@ -379,6 +390,19 @@ BOOL FreeLibrary(HMODULE module) {
     return TRUE;
 }
 
+namespace {
+// An export of the module by name, from its records, else its own symbol. Caller holds the lock.
+FARPROC FindNamedExport(const Module& m, LPCSTR procName) {
+    for (const PlexaModuleRecord* rec : m.records)
+        for (DWORD i = 0; i < rec->exportCount; ++i)
+            if (rec->exports[i].name && std::strcmp(rec->exports[i].name, procName) == 0 && rec->exports[i].proc)
+                return rec->exports[i].proc;
+    if (m.dl)
+        if (void* sym = OwnSymbol(m, procName)) return reinterpret_cast<FARPROC>(sym);
+    return nullptr;
+}
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     Registry& r = Modules();
     std::lock_guard<std::mutex> lock(r.mutex);
@@ -396,12 +420,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    for (const PlexaModuleRecord* rec : m->records)
-        for (DWORD i = 0; i < rec->exportCount; ++i)
-            if (rec->exports[i].name && std::strcmp(rec->exports[i].name, procName) == 0 && rec->exports[i].proc)
-                return rec->exports[i].proc;
-    if (m->dl)
-        if (void* sym = OwnSymbol(*m, procName)) return reinterpret_cast<FARPROC>(sym);
+    const std::string_view name(procName);
+    if (auto it = m->procs.find(name); it != m->procs.end()) return it->second;
+    // Only what was found is kept: a later registered record may add a name.
+    if (FARPROC proc = FindNamedExport(*m, procName)) {
+        m->procs.emplace(name, proc);
+        return proc;
+    }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }
