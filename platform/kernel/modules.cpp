@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,8 @@ struct Module {
 
 struct Registry {
     std::mutex mutex;  // guards the modules' fields and the lookups below
+    // Counts the modules removed: a thread's recent answers hold only while it stands.
+    std::atomic<uint64_t> removals{0};
     HandleTable<Module> table{HandleKind::Module};
     HMODULE executable = 0;
     std::string programFolder;  // override; empty for the executable's folder
@@ -354,6 +357,7 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             if (Module* m = r.table.Find(h)) dl = m->dl;
+            r.removals.fetch_add(1, std::memory_order_release);
             r.table.Remove(h);
         }
         ReleaseModuleResourceHandles(h);
@@ -383,6 +387,7 @@ BOOL FreeLibrary(HMODULE module) {
     if (detach) detach(module, DLL_PROCESS_DETACH, nullptr);
     {
         std::lock_guard<std::mutex> lock(r.mutex);
+        r.removals.fetch_add(1, std::memory_order_release);
         r.table.Remove(module);
     }
     ReleaseModuleResourceHandles(module);
@@ -403,8 +408,44 @@ FARPROC FindNamedExport(const Module& m, LPCSTR procName) {
 }
 }  // namespace
 
+namespace {
+// A thread's last few answers by name, asked without the registry's lock:
+// a library's entry is looked up at each of its calls.
+struct RecentProc {
+    HMODULE module = 0;
+    uint64_t removals = 0;
+    FARPROC proc = nullptr;
+    char name[32] = {};
+};
+constexpr size_t kRecentProcs = 4;
+thread_local RecentProc t_recentProcs[kRecentProcs];
+thread_local size_t t_nextRecentProc = 0;
+
+FARPROC RecentProcOf(HMODULE module, uint64_t removals, LPCSTR procName) {
+    for (const RecentProc& e : t_recentProcs)
+        if (e.proc && e.module == module && e.removals == removals && std::strcmp(e.name, procName) == 0)
+            return e.proc;
+    return nullptr;
+}
+
+void KeepRecentProc(HMODULE module, uint64_t removals, LPCSTR procName, FARPROC proc) {
+    const size_t n = std::strlen(procName);
+    if (n >= sizeof RecentProc::name) return;
+    RecentProc& e = t_recentProcs[t_nextRecentProc];
+    t_nextRecentProc = (t_nextRecentProc + 1) % kRecentProcs;
+    e.module = module;
+    e.removals = removals;
+    e.proc = proc;
+    std::memcpy(e.name, procName, n + 1);
+}
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     Registry& r = Modules();
+    // Read before the look-up: a module removed meanwhile leaves the answer unkept.
+    const uint64_t removals = r.removals.load(std::memory_order_acquire);
+    if (!IS_INTRESOURCE(procName))
+        if (FARPROC proc = RecentProcOf(module, removals, procName)) return proc;
     std::lock_guard<std::mutex> lock(r.mutex);
     Module* m = FindModule(r, module);
     if (!m) {
@@ -421,10 +462,14 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
         return nullptr;
     }
     const std::string_view name(procName);
-    if (auto it = m->procs.find(name); it != m->procs.end()) return it->second;
+    if (auto it = m->procs.find(name); it != m->procs.end()) {
+        KeepRecentProc(module, removals, procName, it->second);
+        return it->second;
+    }
     // Only what was found is kept: a later registered record may add a name.
     if (FARPROC proc = FindNamedExport(*m, procName)) {
         m->procs.emplace(name, proc);
+        KeepRecentProc(module, removals, procName, proc);
         return proc;
     }
     SetLastError(ERROR_PROC_NOT_FOUND);

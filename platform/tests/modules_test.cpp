@@ -124,6 +124,9 @@ TEST_F(Modules, NamesAskedAgainAnswerForTheLoadedImage) {
     std::strcpy(name, "TestModuleHidde");
     EXPECT_EQ(GetProcAddress(h, name), nullptr);
     EXPECT_TRUE(FreeLibrary(h));
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(h, "TestModuleHidden"), nullptr);  // the handle went with the module
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 
     // Another image under the same file name: its own names only.
     fs::copy_file(PLEXA_TEST_SERVER, prog_ + "/PlxTMod32.so", fs::copy_options::overwrite_existing);
