@@ -101,7 +101,7 @@ ShapeText* TextOf(const ObjectRef* ref) {
     if (generation && held.generation == generation && SameShape(held.shape, *ref)) return &held.text;
     held.generation = 0;
     if (!ReadText(ref, &held.text.bytes)) return nullptr;
-    held.text.chars = TextChars(held.text.bytes);
+    held.text.chars.Assign(held.text.bytes);
     held.text.runsRead = held.text.runsFound = false;
     held.text.runs.clear();
     held.shape = *ref;

@@ -1,6 +1,7 @@
 #include "automation/text_units.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/locale.h"
@@ -40,17 +41,33 @@ const TextChars::Class* TextChars::ByteClasses() {
     return table;
 }
 
-TextChars::TextChars(std::string_view text) {
+TextChars::TextChars(std::string_view text) { Assign(text); }
+
+void TextChars::Assign(std::string_view text) {
     text = Stored(text);
-    starts_.clear();
-    starts_.reserve(text.size() + 1);
-    classes_.reserve(text.size());
+    // A character takes at least a byte: room for them all, cut to the count.
+    starts_.resize(text.size() + 1);
+    classes_.resize(text.size());
     const Class* classes = ByteClasses();
-    for (size_t at = 0; at < text.size(); at += CharBytes(text, at)) {
-        starts_.push_back(static_cast<WORD>(at));
-        classes_.push_back(classes[static_cast<BYTE>(text[at])]);
+    const char* bytes = text.data();
+    size_t at = 0, n = 0;
+    while (at < text.size()) {
+        // Between fields every byte is a character of its own.
+        const void* field = std::memchr(bytes + at, static_cast<char>(kTextFieldEscape), text.size() - at);
+        const size_t runEnd = field ? static_cast<size_t>(static_cast<const char*>(field) - bytes) : text.size();
+        for (; at < runEnd; ++at, ++n) {
+            starts_[n] = static_cast<WORD>(at);
+            classes_[n] = classes[static_cast<BYTE>(bytes[at])];
+        }
+        if (at == text.size()) break;
+        starts_[n] = static_cast<WORD>(at);
+        classes_[n] = Class::Field;
+        ++n;
+        at += CharBytes(text, at);
     }
-    starts_.push_back(static_cast<WORD>(text.size()));
+    starts_[n] = static_cast<WORD>(text.size());
+    starts_.resize(n + 1);
+    classes_.resize(n);
 }
 
 WORD TextChars::ByteOf(LONG index) const { return starts_[static_cast<size_t>(std::clamp<LONG>(index, 0, Count()))]; }
@@ -85,18 +102,24 @@ LONG TextChars::UnitStart(LONG position, WORD unit, bool next) const {
 }
 
 LONG TextChars::Units(WORD unit, LONG* bounds, LONG room) const {
+    // One pass: each unit starts where UnitStart finds it from the end of the
+    // one before (nothing before that end is in a word) and ends where it
+    // finds the end from there.
+    const bool spelling = unit == kUnitSpellWordCode;
+    const LONG n = Count();
     LONG count = 0;
     for (LONG at = 0;;) {
-        const LONG first = UnitStart(at, unit, false);
-        if (first >= Count()) return count;
-        const LONG end = UnitStart(first, unit, true);
-        if (end <= first) return count;  // no unit starts there after all
+        while (at < n && !InWord(at, spelling) && classes_[static_cast<size_t>(at)] != Class::Field) ++at;
+        if (at >= n) return count;
+        const LONG first = at;
+        if (classes_[static_cast<size_t>(at)] == Class::Field) ++at;
+        else
+            while (InWord(at, spelling)) ++at;
         if (count < room) {
             bounds[2 * count] = first;
-            bounds[2 * count + 1] = end;
+            bounds[2 * count + 1] = at;
         }
         ++count;
-        at = end;
     }
 }
 

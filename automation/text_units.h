@@ -18,6 +18,8 @@ class TextChars {
 public:
     TextChars() = default;
     explicit TextChars(std::string_view text);
+    // Indexes another text in the room of this one's.
+    void Assign(std::string_view text);
 
     LONG Count() const { return static_cast<LONG>(classes_.size()); }
     WORD ByteOf(LONG index) const;

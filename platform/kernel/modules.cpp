@@ -7,11 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/kernel/handles.h"
@@ -20,6 +23,11 @@
 #include "platform/kernel/resources.h"
 
 namespace {
+
+struct ProcNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct Module {
     std::string name;      // lower-case file name without extension
@@ -31,10 +39,16 @@ struct Module {
     bool pinned = false;  // present from the start: never unloaded
     std::vector<const PlexaModuleRecord*> records;
     std::vector<const PlexaResourceDirectory*> resources;
+    // What GetProcAddress found by name: a library's entries are asked for at
+    // every call, and dlsym with its image check is the costly part. The
+    // answers go with the module, so a module loaded again starts afresh.
+    std::unordered_map<std::string, FARPROC, ProcNameHash, std::equal_to<>> procs;
 };
 
 struct Registry {
     std::mutex mutex;  // guards the modules' fields and the lookups below
+    // Counts the modules removed: a thread's recent answers hold only while it stands.
+    std::atomic<uint64_t> removals{0};
     HandleTable<Module> table{HandleKind::Module};
     HMODULE executable = 0;
     std::string programFolder;  // override; empty for the executable's folder
@@ -343,6 +357,7 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags) {
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             if (Module* m = r.table.Find(h)) dl = m->dl;
+            r.removals.fetch_add(1, std::memory_order_release);
             r.table.Remove(h);
         }
         ReleaseModuleResourceHandles(h);
@@ -372,6 +387,7 @@ BOOL FreeLibrary(HMODULE module) {
     if (detach) detach(module, DLL_PROCESS_DETACH, nullptr);
     {
         std::lock_guard<std::mutex> lock(r.mutex);
+        r.removals.fetch_add(1, std::memory_order_release);
         r.table.Remove(module);
     }
     ReleaseModuleResourceHandles(module);
@@ -379,8 +395,57 @@ BOOL FreeLibrary(HMODULE module) {
     return TRUE;
 }
 
+namespace {
+// An export of the module by name, from its records, else its own symbol. Caller holds the lock.
+FARPROC FindNamedExport(const Module& m, LPCSTR procName) {
+    for (const PlexaModuleRecord* rec : m.records)
+        for (DWORD i = 0; i < rec->exportCount; ++i)
+            if (rec->exports[i].name && std::strcmp(rec->exports[i].name, procName) == 0 && rec->exports[i].proc)
+                return rec->exports[i].proc;
+    if (m.dl)
+        if (void* sym = OwnSymbol(m, procName)) return reinterpret_cast<FARPROC>(sym);
+    return nullptr;
+}
+}  // namespace
+
+namespace {
+// A thread's last few answers by name, asked without the registry's lock:
+// a library's entry is looked up at each of its calls.
+struct RecentProc {
+    HMODULE module = 0;
+    uint64_t removals = 0;
+    FARPROC proc = nullptr;
+    char name[32] = {};
+};
+constexpr size_t kRecentProcs = 4;
+thread_local RecentProc t_recentProcs[kRecentProcs];
+thread_local size_t t_nextRecentProc = 0;
+
+FARPROC RecentProcOf(HMODULE module, uint64_t removals, LPCSTR procName) {
+    for (const RecentProc& e : t_recentProcs)
+        if (e.proc && e.module == module && e.removals == removals && std::strcmp(e.name, procName) == 0)
+            return e.proc;
+    return nullptr;
+}
+
+void KeepRecentProc(HMODULE module, uint64_t removals, LPCSTR procName, FARPROC proc) {
+    const size_t n = std::strlen(procName);
+    if (n >= sizeof RecentProc::name) return;
+    RecentProc& e = t_recentProcs[t_nextRecentProc];
+    t_nextRecentProc = (t_nextRecentProc + 1) % kRecentProcs;
+    e.module = module;
+    e.removals = removals;
+    e.proc = proc;
+    std::memcpy(e.name, procName, n + 1);
+}
+}  // namespace
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     Registry& r = Modules();
+    // Read before the look-up: a module removed meanwhile leaves the answer unkept.
+    const uint64_t removals = r.removals.load(std::memory_order_acquire);
+    if (!IS_INTRESOURCE(procName))
+        if (FARPROC proc = RecentProcOf(module, removals, procName)) return proc;
     std::lock_guard<std::mutex> lock(r.mutex);
     Module* m = FindModule(r, module);
     if (!m) {
@@ -396,12 +461,17 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
-    for (const PlexaModuleRecord* rec : m->records)
-        for (DWORD i = 0; i < rec->exportCount; ++i)
-            if (rec->exports[i].name && std::strcmp(rec->exports[i].name, procName) == 0 && rec->exports[i].proc)
-                return rec->exports[i].proc;
-    if (m->dl)
-        if (void* sym = OwnSymbol(*m, procName)) return reinterpret_cast<FARPROC>(sym);
+    const std::string_view name(procName);
+    if (auto it = m->procs.find(name); it != m->procs.end()) {
+        KeepRecentProc(module, removals, procName, it->second);
+        return it->second;
+    }
+    // Only what was found is kept: a later registered record may add a name.
+    if (FARPROC proc = FindNamedExport(*m, procName)) {
+        m->procs.emplace(name, proc);
+        KeepRecentProc(module, removals, procName, proc);
+        return proc;
+    }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
 }

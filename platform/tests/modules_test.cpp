@@ -110,6 +110,42 @@ TEST_F(Modules, NameFormsFindOneModuleAndCountIt) {
     EXPECT_TRUE(FreeLibrary(again));
 }
 
+// Names asked again are answered from what the module found before: by the
+// name's text, not its address, and never after the module is gone.
+TEST_F(Modules, NamesAskedAgainAnswerForTheLoadedImage) {
+    HMODULE h = LoadLibraryA("PLXTMOD32.DLL");
+    ASSERT_NE(h, 0u);
+    char name[32];
+    std::strcpy(name, "TestModuleHidden");
+    EXPECT_EQ(Call(GetProcAddress(h, name)), 7);
+    EXPECT_EQ(Call(GetProcAddress(h, name)), 7);
+    std::strcpy(name, "TestModuleTwice");  // the same buffer, another name
+    EXPECT_EQ(Call(GetProcAddress(h, name)), 84);
+    std::strcpy(name, "TestModuleHidde");
+    EXPECT_EQ(GetProcAddress(h, name), nullptr);
+    EXPECT_TRUE(FreeLibrary(h));
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(h, "TestModuleHidden"), nullptr);  // the handle went with the module
+    EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+
+    // Another image under the same file name: its own names only.
+    fs::copy_file(PLEXA_TEST_SERVER, prog_ + "/PlxTMod32.so", fs::copy_options::overwrite_existing);
+    h = LoadLibraryA("PLXTMOD32.DLL");
+    ASSERT_NE(h, 0u);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(h, "TestModuleHidden"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_NE(GetProcAddress(h, "DllCanUnloadNow"), nullptr);
+    EXPECT_TRUE(FreeLibrary(h));
+
+    fs::copy_file(PLEXA_TEST_MODULE, prog_ + "/PlxTMod32.so", fs::copy_options::overwrite_existing);
+    h = LoadLibraryA("PLXTMOD32.DLL");
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(GetProcAddress(h, "DllCanUnloadNow"), nullptr);
+    EXPECT_EQ(Call(GetProcAddress(h, "TestModuleHidden")), 7);
+    EXPECT_TRUE(FreeLibrary(h));
+}
+
 TEST_F(Modules, ProgramFolderComesBeforeTheCurrentFolder) {
     std::string other = TestRootDir() + "/other";
     fs::create_directories(other);
