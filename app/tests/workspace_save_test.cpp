@@ -205,6 +205,9 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
                     frame.bottom <= screen.bottom && frame.top < frame.bottom)
             << "the floating frame is off the screen: {" << frame.left << ", " << frame.top << ", " << frame.right
             << ", " << frame.bottom << "}";
+        EXPECT_TRUE(floatingContent.left >= frame.left && floatingContent.top > frame.top &&
+                    floatingContent.right <= frame.right && floatingContent.bottom <= frame.bottom)
+            << "the stencil is not inside its frame";
     }
     EXPECT_GT(dockedRect.right - dockedRect.left, 0) << "the docked set takes no room";
     const int open = Documents();
