@@ -24,6 +24,7 @@
 #include "sheet/stencil_records.h"
 #include "sheet/window_list.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
 #include "shell/documents/open_by_name.h"
 #include "shell/commands/file_commands.h"
@@ -196,6 +197,18 @@ TEST_F(WorkspaceStencils, TwoDockedAndOneFloatingAreWrittenAfterTheirDrawingAndC
     AdjustFloatingRect(false, true, false, &floatingRect);  // what its frame is made around
     RECT floatingContent{};
     GetWindowRect(floating->Window(), &floatingContent);
+    {
+        RECT frame{};
+        GetWindowRect(GetParent(floating->Window()), &frame);
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        EXPECT_TRUE(frame.left >= screen.left && frame.top >= screen.top && frame.right <= screen.right &&
+                    frame.bottom <= screen.bottom && frame.top < frame.bottom)
+            << "the floating frame is off the screen: {" << frame.left << ", " << frame.top << ", " << frame.right
+            << ", " << frame.bottom << "}";
+        EXPECT_TRUE(floatingContent.left >= frame.left && floatingContent.top > frame.top &&
+                    floatingContent.right <= frame.right && floatingContent.bottom <= frame.bottom)
+            << "the stencil is not inside its frame";
+    }
     EXPECT_GT(dockedRect.right - dockedRect.left, 0) << "the docked set takes no room";
     const int open = Documents();
 

@@ -287,6 +287,7 @@ struct AppControlBlock {
     WORD EffFontSizeTip;
     WORD EffFontSizePIPCaption;
     WORD EffBiDiMode;
+    WORD EffHeightPIPCaption;  // the system's small caption height for 0xFFFF
 
     // Other values read at start-up.
     WORD DragScrollInset;       // WIN.INI [windows] DragScrollInset

@@ -17,6 +17,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/settings_folder.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/system/metrics.h"
 
 namespace {
 
@@ -469,6 +470,7 @@ void ResolveFontSettings(BYTE charset) {
     cb.EffIMEDefaultFontCharset = ResolveWord(cb.IMEDefaultFontCharset, charset);
     cb.EffUIDefaultFontCharset = ResolveWord(cb.UIDefaultFontCharset, charset);
     cb.EffBiDiMode = ResolveWord(cb.BiDiMode, IsRightToLeftDefault() ? 1 : 0);
+    cb.EffHeightPIPCaption = ResolveWord(cb.HeightPIPCaption, static_cast<WORD>(GetSystemMetrics(SM_CYSMCAPTION)));
 }
 
 bool ReadWindowPlacement(const char* key, DWORD numbers[4]) {

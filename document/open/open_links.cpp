@@ -50,7 +50,9 @@ ErrorCode CheckOpenElsewhere(IStorage*, const char* path, int readOnly, int asIt
                              int* alreadyOpen, DWORD* value) {
     if (value) *value = 0;
     bool open = false;
-    ErrorCode e = CheckFileOpenElsewhere(nullptr, path, readOnly ? 1 : 0, asItself ? kOpenFile : kOpenCopy, out, &open);
+    // 2 (a copy for a template, else the file) is the shell's kOpenByKind.
+    const WORD mode = asItself == 2 ? kOpenByKind : asItself ? kOpenFile : kOpenCopy;
+    ErrorCode e = CheckFileOpenElsewhere(nullptr, path, readOnly ? 1 : 0, mode, out, &open);
     if (alreadyOpen) *alreadyOpen = open ? 1 : 0;
     return e;
 }

@@ -95,6 +95,9 @@ WORD OpenRecentFileCommand(ActionContext* c, void* parameter) {
     bool readOnly = false;
     if (FindInstanceWithFile(path, &frame, &value, &here) > 0) {
         if (!value && !here) return ReportError(kErrOpenElsewhere, nullptr, __LINE__);
+        // Held read-only where it is open: opened, or found here, read-only,
+        // as an open by name does; asked for modification it would be refused.
+        readOnly = value != 0;
     } else if (const ErrorCode e = CheckFileWritable(path)) {
         if (e != kErrReadOnly) return ReportError(e, nullptr, __LINE__);
         readOnly = true;

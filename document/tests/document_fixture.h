@@ -62,6 +62,14 @@ void ReleaseAll(R*&... refs) {
     (Release(refs), ...);
 }
 
+// Drops a test's document record, then its root and the store under it.
+inline void ReleaseDocumentAndStore(DocumentRecord* document, BlockRef*& store) {
+    BlockRef* root = document->root;
+    document->root = nullptr;
+    document->Release();
+    ReleaseAll(root, store);
+}
+
 inline DWORD ReadAt(const BlockRef* r, DWORD offset) {
     DWORD v;
     std::memcpy(&v, r->address + offset, 4);

@@ -511,7 +511,8 @@ void DrawDragFrame(HDC dc, const RECT* newRect, const RECT* oldRect, UINT flags)
 }
 
 int FloatingCaptionHeight() {
-    return IsWindows95Looks() ? SystemSmallCaptionHeight() : rsvd_appcb.HeightPIPCaption;
+    if (IsWindows95Looks()) return SystemSmallCaptionHeight();
+    return rsvd_appcb.EffHeightPIPCaption ? rsvd_appcb.EffHeightPIPCaption : rsvd_appcb.HeightPIPCaption;
 }
 
 void AdjustFloatingFrameRect(RECT* r) {

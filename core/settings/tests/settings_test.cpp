@@ -15,6 +15,7 @@
 #include "core/text/text_helpers.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/system/metrics.h"
 #include "tests/support/test_env.h"
 
 namespace fs = std::filesystem;
@@ -244,12 +245,16 @@ TEST_F(Settings, FontDefaultsByCharacterSet) {
         EXPECT_EQ(cb.EffDefaultFontFamily, c.family);
         EXPECT_EQ(cb.EffUIDefaultFontCharset, c.charset);
         EXPECT_STREQ(cb.FaceTip, "???");  // the setting itself is kept
+        EXPECT_EQ(cb.EffHeightPIPCaption, GetSystemMetrics(SM_CYSMCAPTION));
+        EXPECT_EQ(cb.HeightPIPCaption, 0xFFFF);
     }
     // Settings that name a value are used as they are.
     SetAppString(APPCB_OFFSET(FaceToolbar), "Tahoma");
     rsvd_appcb.FontSizeTip = 11;
     rsvd_appcb.DefaultFontFamily = 0x10;
+    rsvd_appcb.HeightPIPCaption = 20;
     ResolveFontSettings(128);
+    EXPECT_EQ(rsvd_appcb.EffHeightPIPCaption, 20);
     EXPECT_STREQ(rsvd_appcb.EffFaceToolbar, "Tahoma");
     EXPECT_EQ(rsvd_appcb.EffFontSizeTip, 11);
     EXPECT_EQ(rsvd_appcb.EffDefaultFontFamily, 0x10);

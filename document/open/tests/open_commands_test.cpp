@@ -119,10 +119,7 @@ protected:
         world_.document->root->address[107] = 0;
     }
     void TearDown() override {
-        BlockRef* root = world_.document->root;
-        world_.document->root = nullptr;
-        world_.document->Release();
-        ReleaseAll(root, store_);
+        ReleaseDocumentAndStore(world_.document, store_);
         RegisterOpenDocumentServices(nullptr);
         FreeAppStrings();
         DocumentTest::TearDown();
