@@ -1246,12 +1246,12 @@ ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
             default: continue;
         }
         if (!store) continue;
-        DWORD state = kBoxStale;
-        if (rec.code == kChangeCell && (rec.flags & 1)) state = kBoxValid;
-        else if (rec.code == kChangeText) state = kBoxRepaint;
+        // A cell change may move or grow what the shape draws; one of its
+        // transform (kChangeTransform) moves the sheets inside it as well.
+        const DWORD state = rec.code == kChangeText ? kBoxRepaint : kBoxStale;
         ErrorCode e = MarkShapeState(cache, store, 0, rec.sheetId, state);
         if (!e && state == kBoxStale) InvalidateTextEntry(cache, rec.sheetId);
-        if (!e && rec.code == kChangeCell && (rec.flags & 2)) {
+        if (!e && rec.code == kChangeCell && (rec.flags & kChangeTransform)) {
             TreeStale t{cache, rec.sheetId};
             e = ForEachSheetInTreeOf(store, rec.sheetId, StaleInTree, nullptr, &t);
         }

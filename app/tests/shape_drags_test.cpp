@@ -19,6 +19,8 @@
 #include "drawwin/tools/pointer/drag_picture.h"
 #include "drawwin/tools/pointer/move_size_object.h"
 #include "drawwin/tools/pointer/shape_drag_tracker.h"
+#include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
 #include "shell/commands/edit_commands.h"
 #include "drawwin/view/shape_order.h"
@@ -699,4 +701,42 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     view->toolMode = kToolBitPointer;
     ASSERT_EQ(InstallTool(view), 0);
     EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
+}
+
+// After a drop the box is found where it landed, and nothing is found where
+// it was: hover and a click at each place; then the box is dragged back
+// from its new place and the same holds.
+TEST_F(ShapeDrags, ADroppedBoxIsHitWhereItLandedAndNotWhereItWas) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    auto selected = [&] {
+        return view->selectionRef && FindSelectionItemById(view->selectionRef, box, kSheetShape) != 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<double> start = Cells(box);
+        const int sign = round == 0 ? 1 : -1;  // past the box's size, then back
+        const int dx = sign * int(std::lround((start[2] + 0.25) * perInch));
+        const int dy = sign * int(std::lround((start[3] + 0.25) * perInch));
+        const POINT from = Window(start[0], start[1]), to{from.x + dx, from.y - dy};
+        QueuedDrag(from, to, false);
+        const std::vector<double> moved = Cells(box);
+        ASSERT_NEAR(moved[0], start[0] + dx / perInch, Pixel());
+        ASSERT_NEAR(moved[1], start[1] + dy / perInch, Pixel());
+
+        // Over nothing the pointer's hit is the area selection's, whatever
+        // shape an earlier hit left named.
+        auto hovered = [&] {
+            return view->hitKind != kHitNothing && view->hitKind != kDragAreaSelect && view->hitShape == box;
+        };
+        Mouse(0, from);
+        EXPECT_FALSE(hovered()) << "hover at the old place";
+        Click(from);
+        EXPECT_FALSE(selected()) << "a click at the old place finds nothing";
+        Mouse(0, to);
+        EXPECT_TRUE(hovered()) << "hover at the new place";
+        Click(to);
+        EXPECT_TRUE(selected()) << "a click at the new place selects the box";
+    }
 }

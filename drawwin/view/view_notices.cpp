@@ -287,6 +287,22 @@ WORD OnShapeChanged(HandlerNode* node, MessageRecord* record, void* parameter) {
     return Finish(node, record, parameter, n, e ? e : t);
 }
 
+WORD OnNotice2097(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    auto* batch = static_cast<BlockRef*>(parameter);
+    if (view && view->shownSheetRef && batch && batch->address) {
+        for (DWORD i = 0; i < CacheCount(view); ++i) {
+            auto* entry = reinterpret_cast<RenderCacheEntry*>(CacheList(view)->address + 2 + i * sizeof(RenderCacheEntry));
+            if (ErrorCode e = RenderCacheNotice2097(entry, batch)) {
+                ReportError(e, "drawwin/view", __LINE__);
+                break;
+            }
+        }
+        ClearErrorTrace();
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
 WORD OnNoticesEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);

@@ -320,23 +320,33 @@ protected:
     BlockRef* changes = nullptr;
 };
 
-TEST_F(NoticeTest, CellChangesKeepOrStaleTheExtentAndTheTree) {
-    Change(kChangeCell, 1, kSheetShape, 1);  // flag bit 0: only repainted
-    Change(kChangeCell, 3, kSheetGroup, 2);  // flag bit 1: the sheet's tree too
-    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
-    EXPECT_EQ(CacheRef(Cache(), kCacheBoxes), nullptr) << "the notice closes what it opened";
-    WORD saved = 0;
-    ShapeBoxEntry b = Entry(1, &saved);
-    EXPECT_EQ(b.state, kBoxValid);
-    EXPECT_EQ(saved, 1);  // the old area is repainted though nothing is recomputed
-    b = Entry(3, &saved);
-    EXPECT_EQ(b.state, kBoxStale);
-    EXPECT_EQ(Entry(2, &saved).state, kBoxStale);  // ancestors follow
-    EXPECT_EQ(Entry(4, &saved).state, kBoxStale);
+// A cell change stales the shape's extent and its ancestors', saving the old
+// extent for the repaint; a change of its transform moves the sheets inside
+// it too. A moved shape must not keep its old extent.
+TEST_F(NoticeTest, CellChangesStaleTheExtentAndATransformTheTree) {
+    struct Row {
+        WORD flags;
+        bool treeStale;
+    };
+    for (const Row& r : {Row{0, false}, Row{kChangeTransform, true}, Row{kChangeForeignSize, false}}) {
+        SCOPED_TRACE(r.flags);
+        DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+        Change(kChangeCell, 1, kSheetShape, r.flags);
+        Change(kChangeCell, 3, kSheetGroup, r.flags);
+        ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+        EXPECT_EQ(CacheRef(Cache(), kCacheBoxes), nullptr) << "the notice closes what it opened";
+        WORD saved = 0;
+        EXPECT_EQ(Entry(1, &saved).state, kBoxStale);
+        EXPECT_EQ(saved, 1) << "the old area is kept for its repaint";
+        EXPECT_EQ(Entry(3, &saved).state, kBoxStale);
+        EXPECT_EQ(Entry(2, &saved).state, kBoxStale);  // ancestors follow
+        EXPECT_EQ(Entry(4, &saved).state, r.treeStale ? kBoxStale : kBoxValid);
+    }
     // Records of another store or of other codes are passed over.
     DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
     Change(kChangeSetf, 1, kSheetShape);
     ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    WORD saved = 0;
     EXPECT_EQ(Entry(1, &saved).state, kBoxValid);
     EXPECT_EQ(saved, 0);  // the batch starts with every saved extent dropped
 }
