@@ -10,6 +10,8 @@
 // them and bring the cache up to date.
 #pragma once
 
+#include <vector>
+
 #include <cstddef>
 
 #include "core/base/errors.h"
@@ -172,6 +174,11 @@ BlockRef* CacheRef(const DWORD* cache, int slot);
 // or cleared, or a document's changes reached a cache: what an index of the
 // cached extents compares to know it is still current.
 DWORD RenderCacheBoxGeneration();
+// The shapes whose box entries (of any cache) changed after the generation
+// `since`, appended in order, repeats kept; false when the layout changed
+// since then (caches made or cleared, members perhaps reordered) or the
+// changes are too old to be listed: an index must then be made again.
+bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes);
 
 // Window caches.
 ErrorCode CreateRenderCache(DWORD* cache);

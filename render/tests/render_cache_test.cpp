@@ -351,6 +351,31 @@ TEST_F(NoticeTest, CellChangesStaleTheExtentAndATransformTheTree) {
     EXPECT_EQ(saved, 0);  // the batch starts with every saved extent dropped
 }
 
+// The notices sweep only the entries changed since the cache was last all
+// valid; an entry made stale between batches, outside any notice, is still
+// found by the closing notice and recomputed, over several rounds.
+TEST_F(NoticeTest, EntriesChangedBetweenBatchesAreSweptAndRecomputed) {
+    for (double at : {5.0, 6.0, 7.0}) {
+        SCOPED_TRACE(at);
+        DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+        ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+        ReopenRenderCache(Cache());
+        LoadRenderCacheIntoContext(&ctx, Cache());
+        ASSERT_EQ(RenderCacheNotice2099(&ctx, store, kPage), 0);
+        shapes[1].extent = {at, at + 1, at, at + 1};
+        ASSERT_EQ(MarkShapeState(ctx.renderCache, store, kPage, 1, kBoxStale), 0);
+        ASSERT_EQ(RenderCacheNotice2099(&ctx, store, kPage), 0);
+        WORD saved = 9;
+        const ShapeBoxEntry b = Box(ctx, 1, &saved);
+        EXPECT_EQ(b.state, kBoxValid);
+        EXPECT_EQ(b.extent.xmin, at) << "recomputed";
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Box(ctx, 2, &saved).state, kBoxValid) << "the ancestors too";
+        ClearContextRenderCache(&ctx);
+        ClearRenderCache(Cache());
+    }
+}
+
 TEST_F(NoticeTest, TextRepaintsUntilTheClosingNotice) {
     Change(kChangeText, 1, kSheetShape);
     ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
