@@ -292,8 +292,11 @@ WORD OnNotice2097(HandlerNode* node, MessageRecord* record, void* parameter) {
     auto* batch = static_cast<BlockRef*>(parameter);
     if (view && view->shownSheetRef && batch && batch->address) {
         for (DWORD i = 0; i < CacheCount(view); ++i) {
-            auto* entry = reinterpret_cast<RenderCacheEntry*>(CacheList(view)->address + 2 + i * sizeof(RenderCacheEntry));
-            if (ErrorCode e = RenderCacheNotice2097(entry, batch)) {
+            // A copy: the list's block may move while the cache's blocks grow,
+            // and what the notice opens in the record it closes again.
+            RenderCacheEntry entry;
+            std::memcpy(&entry, CacheList(view)->address + 2 + i * sizeof entry, sizeof entry);
+            if (ErrorCode e = RenderCacheNotice2097(&entry, batch)) {
                 ReportError(e, "drawwin/view", __LINE__);
                 break;
             }
