@@ -57,6 +57,7 @@
 #include "sheet/sheet_record.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/user/windows/activation.h"
+#include "platform/user/windows/painting.h"
 
 namespace {
 
@@ -739,4 +740,36 @@ TEST_F(ShapeDrags, ADroppedBoxIsHitWhereItLandedAndNotWhereItWas) {
         Click(to);
         EXPECT_TRUE(selected()) << "a click at the new place selects the box";
     }
+}
+
+// The connection points are drawn where a dropped box landed and not where
+// it was: the 16-pixel square about the point's place shows the glyph only
+// at the new place (the pixels with the points shown against without).
+TEST_F(ShapeDrags, ADroppedBoxsConnectionPointIsDrawnWhereItLanded) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    AddPointAt(box, 0.25, 0.25);
+    Pump();
+    const std::vector<double> start = Cells(box);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    const int dx = int(std::lround((start[2] + 0.25) * perInch)), dy = int(std::lround((start[3] + 0.25) * perInch));
+    const POINT from = Window(start[0], start[1]), to{from.x + dx, from.y - dy};
+    const POINT point = Window(start[0] - start[4] + 0.25 * start[2], start[1] - start[5] + 0.25 * start[3]);
+    QueuedDrag(from, to, false);
+    ASSERT_NEAR(Cells(box)[0], start[0] + dx / perInch, Pixel());
+    auto square = [&](POINT at, DWORD shown) {
+        view->connectDisplay = shown;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        HDC dc = GetDC(window);
+        std::vector<COLORREF> pixels;
+        for (int y = at.y - 8; y < at.y + 8; ++y)
+            for (int x = at.x - 8; x < at.x + 8; ++x) pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(window, dc);
+        return pixels;
+    };
+    const POINT landed{point.x + dx, point.y - dy};
+    EXPECT_NE(square(landed, 1), square(landed, 0)) << "the point where the box landed";
+    EXPECT_EQ(square(point, 1), square(point, 0)) << "nothing where it was";
+    view->connectDisplay = 0;
 }
