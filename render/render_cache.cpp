@@ -1,6 +1,8 @@
 #include "render/render_cache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "core/base/service_tables.h"
@@ -22,9 +24,25 @@
 
 namespace {
 
-// Changed whenever a box entry's extent or state may have changed.
+// Changed whenever a box entry's extent or state may have changed. The
+// changes of single entries are logged by shape id, so that an index of the
+// extents can follow them; any other change (a cache made or cleared, the
+// members of a page perhaps reordered) is a change of the layout, after
+// which the log tells nothing of what came before.
 DWORD g_boxGeneration = 1;
-void BoxesChanged() { ++g_boxGeneration; }
+DWORD g_layoutGeneration = 1;  // the generation of the last change of the layout
+constexpr DWORD kBoxLogSize = 4096;
+WORD g_boxLog[kBoxLogSize];  // the shape id of generation g at g % kBoxLogSize
+void BoxesChanged() { g_layoutGeneration = ++g_boxGeneration; }
+void BoxChanged(WORD shape) { g_boxLog[++g_boxGeneration % kBoxLogSize] = shape; }
+
+// The generation at which every box entry of a cache (by its root's handle)
+// was valid and held no saved extent. Every entry that left that since is
+// in the log of changes.
+std::map<DWORD, DWORD>& CleanCaches() {
+    static std::map<DWORD, DWORD> clean;
+    return clean;
+}
 
 
 constexpr SHORT kLine = 30400;  // trace lines of this file: kLine + n
@@ -141,6 +159,7 @@ ErrorCode MakeCache(DWORD* cache) {
 
 ErrorCode DeleteRoot(DWORD* cache) {
     DropKeptShapeGeometry(cache);
+    CleanCaches().erase(SlotOf(cache, kCacheRoot));
     BlockRef* root = CacheRef(cache, kCacheRoot);
     if (!root) return 0;
     ErrorCode e = DeleteBlock(root);
@@ -182,7 +201,7 @@ ErrorCode DeleteEntry(const DWORD* cache, int container, WORD id) {
     Entry e;
     ErrorCode r = e.Open(cache, container, id);
     if (r) return r;
-    BoxesChanged();
+    BoxChanged(id);
     return DeleteBlock(e.ref);
 }
 
@@ -195,7 +214,7 @@ void SetBoxEntryState(BlockRef* box, DWORD state) {
     } else if (b->state != kBoxNew) {
         return;
     }
-    if (b->state != state) BoxesChanged();
+    BoxChanged(box->id);  // a new state, or an extent saved
     b->state = state;
 }
 
@@ -405,7 +424,7 @@ ErrorCode StoreBoxEntry(const DWORD* cache, WORD shape, const ShapeBoxEntry& scr
     if (r) return r;
     if (made || e.Box()->state != kBoxValid ||
         std::memcmp(&e.Box()->extent, &scratch.extent, sizeof scratch.extent) != 0)
-        BoxesChanged();
+        BoxChanged(shape);
     // The saved extents stay, for the repaint of the old area.
     std::memcpy(e.Box(), &scratch, sizeof scratch);
     e.Box()->state = kBoxValid;
@@ -465,6 +484,12 @@ BlockRef* CacheRef(const DWORD* cache, int slot) {
 ErrorCode CreateRenderCache(DWORD* cache) { return MakeCache(cache); }
 
 DWORD RenderCacheBoxGeneration() { return g_boxGeneration; }
+
+bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes) {
+    if (since < g_layoutGeneration || since > g_boxGeneration || g_boxGeneration - since >= kBoxLogSize) return false;
+    for (DWORD g = since + 1; g <= g_boxGeneration; ++g) shapes->push_back(g_boxLog[g % kBoxLogSize]);
+    return true;
+}
 
 ErrorCode DestroyRenderCache(DWORD* cache) {
     if (!cache) return 0;
@@ -1100,7 +1125,7 @@ ErrorCode MarkShapeState(const DWORD* cache, BlockRef* store, WORD page, WORD sh
             ShapeBoxEntry* b = e.Box();
             ExtentRect x = b->extent;
             if (b->state != kBoxValid && InsertElements(e.ref, &x, SavedCount(e.ref), 1) == 0) {
-                if (e.Box()->state != kBoxDeleted) BoxesChanged();
+                BoxChanged(shape);
                 e.Box()->state = kBoxDeleted;
             } else {
                 SetBoxEntryState(e.ref, kBoxDeleted);
@@ -1123,7 +1148,7 @@ ErrorCode MarkShapeState(const DWORD* cache, BlockRef* store, WORD page, WORD sh
         std::memset(b, 0, sizeof *b);
         b->extent = kEmptyExtent;
         b->state = kBoxNew;
-        BoxesChanged();
+        BoxChanged(shape);
         b->layerColour = 255;
         PropagateBoxState(cache, store, page, shape, state);
     }
@@ -1196,6 +1221,28 @@ void ForEachBoxEntry(const DWORD* cache, F f) {
     if (r) ReleaseBlock(&r, nullptr, 0);
 }
 
+void MarkCacheClean(const DWORD* cache) { CleanCaches()[SlotOf(cache, kCacheRoot)] = g_boxGeneration; }
+
+// Every box entry of the cache that may not be valid or may hold a saved
+// extent (every one, unless the cache was clean at a generation the log
+// still covers), with its reference.
+template <typename F>
+void ForEachTouchedBoxEntry(const DWORD* cache, F f) {
+    const auto at = CleanCaches().find(SlotOf(cache, kCacheRoot));
+    std::vector<WORD> touched;
+    if (at == CleanCaches().end() || !RenderCacheBoxChangesSince(at->second, &touched)) {
+        ForEachBoxEntry(cache, f);
+        return;
+    }
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    for (WORD shape : touched) {
+        Entry e;
+        if (e.Open(cache, kCacheBoxes, shape) == 0 && e.ref->size >= sizeof(ShapeBoxEntry)) f(e.ref);
+    }
+    ClearErrorTrace();
+}
+
 void DropSaved(BlockRef* box) {
     if (SavedCount(box)) SetElementCount(box, 0);
 }
@@ -1213,6 +1260,26 @@ ErrorCode StaleInTree(SheetCursor* cursor, void* context) {
     return 0;
 }
 
+// A batch may have changed the order or the set of a page's members unless
+// every record of the page is a text change or a change of cells outside a
+// Members section: of a shape, guide or foreign object, or of a sheet that
+// names its cells.
+bool MayReorderMembers(const RenderCacheEntry* entry, const BlockRef* store, BlockRef* changes) {
+    const DWORD n = changes ? GetElementCount(changes) : 0;
+    for (DWORD i = 0; i < n; ++i) {
+        ChangeRecord rec;
+        if (ReadElements(changes, &rec, static_cast<WORD>(i), 1) != 0) return true;
+        if (rec.storeId != entry->pageId || (store && IsBoundRef(store) && rec.storeType != store->type)) continue;
+        if (rec.code == kChangeText) continue;
+        if (rec.code != kChangeCell) return true;
+        if (rec.sheetType == kMemberShape || rec.sheetType == kMemberGuide || rec.sheetType == kMemberForeign) continue;
+        if (rec.addressCount == 0 || rec.addressCount > kMaxChangeAddresses) return true;
+        for (WORD a = 0; a < rec.addressCount; ++a)
+            if (rec.addresses[a].section == kSectionMembers) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
@@ -1221,11 +1288,12 @@ ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
     BoxesForNotice boxes(cache);
     if (!boxes.Open()) return 0;
     BlockRef* store = static_cast<BlockRef*>(Handle32ToAddress(entry->key));
-    BoxesChanged();  // the members may have changed their order
-    ForEachBoxEntry(cache, [](BlockRef* b) {
+    if (MayReorderMembers(entry, store, changes)) BoxesChanged();
+    ForEachTouchedBoxEntry(cache, [](BlockRef* b) {
         DropSaved(b);
         reinterpret_cast<ShapeBoxEntry*>(b->address)->state = kBoxValid;
     });
+    MarkCacheClean(cache);
     DWORD n = changes ? GetElementCount(changes) : 0;
     for (DWORD i = 0; i < n; ++i) {
         ChangeRecord rec;
@@ -1246,12 +1314,12 @@ ErrorCode RenderCacheNotice2097(RenderCacheEntry* entry, BlockRef* changes) {
             default: continue;
         }
         if (!store) continue;
-        DWORD state = kBoxStale;
-        if (rec.code == kChangeCell && (rec.flags & 1)) state = kBoxValid;
-        else if (rec.code == kChangeText) state = kBoxRepaint;
+        // A cell change may move or grow what the shape draws; one of its
+        // transform (kChangeTransform) moves the sheets inside it as well.
+        const DWORD state = rec.code == kChangeText ? kBoxRepaint : kBoxStale;
         ErrorCode e = MarkShapeState(cache, store, 0, rec.sheetId, state);
         if (!e && state == kBoxStale) InvalidateTextEntry(cache, rec.sheetId);
-        if (!e && rec.code == kChangeCell && (rec.flags & 2)) {
+        if (!e && rec.code == kChangeCell && (rec.flags & kChangeTransform)) {
             TreeStale t{cache, rec.sheetId};
             e = ForEachSheetInTreeOf(store, rec.sheetId, StaleInTree, nullptr, &t);
         }
@@ -1266,12 +1334,13 @@ ErrorCode RenderCacheNotice2099(RenderContext* ctx, BlockRef* store, WORD page) 
     {
         BoxesForNotice boxes(ctx->renderCache);
         if (!boxes.Open()) return 0;
-        ForEachBoxEntry(ctx->renderCache, [&dirty](BlockRef* b) {
+        ForEachTouchedBoxEntry(ctx->renderCache, [&dirty](BlockRef* b) {
             auto* e = reinterpret_cast<ShapeBoxEntry*>(b->address);
-            if (e->state == kBoxRepaint) e->state = kBoxValid, BoxesChanged();
+            if (e->state == kBoxRepaint) e->state = kBoxValid, BoxChanged(b->id);
             else if (e->state != kBoxValid) dirty = true;
             DropSaved(b);
         });
+        if (!dirty) MarkCacheClean(ctx->renderCache);
     }
     if (!dirty) return 0;
     ErrorCode e = UpdateRenderCache(ctx, store, page);

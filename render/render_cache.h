@@ -10,6 +10,8 @@
 // them and bring the cache up to date.
 #pragma once
 
+#include <vector>
+
 #include <cstddef>
 
 #include "core/base/errors.h"
@@ -169,9 +171,14 @@ BlockRef* CacheRef(const DWORD* cache, int slot);
 
 // A count that changes whenever a box entry of any cache may have taken
 // another extent or state, entries were made or deleted, a cache was made
-// or cleared, or a document's changes reached a cache: what an index of the
-// cached extents compares to know it is still current.
+// or cleared, or a document's changes may have reordered a page's members:
+// what an index of the cached extents compares to know it is still current.
 DWORD RenderCacheBoxGeneration();
+// The shapes whose box entries (of any cache) changed after the generation
+// `since`, appended in order, repeats kept; false when the layout changed
+// since then (caches made or cleared, members perhaps reordered) or the
+// changes are too old to be listed: an index must then be made again.
+bool RenderCacheBoxChangesSince(DWORD since, std::vector<WORD>* shapes);
 
 // Window caches.
 ErrorCode CreateRenderCache(DWORD* cache);

@@ -19,6 +19,8 @@
 #include "drawwin/tools/pointer/drag_picture.h"
 #include "drawwin/tools/pointer/move_size_object.h"
 #include "drawwin/tools/pointer/shape_drag_tracker.h"
+#include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/tool_hit.h"
 #include "drawwin/tools/tool_install.h"
 #include "shell/commands/edit_commands.h"
 #include "drawwin/view/shape_order.h"
@@ -55,6 +57,7 @@
 #include "sheet/sheet_record.h"
 #include "model/shapes/selection_blocks.h"
 #include "platform/user/windows/activation.h"
+#include "platform/user/windows/painting.h"
 
 namespace {
 
@@ -699,4 +702,74 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     view->toolMode = kToolBitPointer;
     ASSERT_EQ(InstallTool(view), 0);
     EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
+}
+
+// After a drop the box is found where it landed, and nothing is found where
+// it was: hover and a click at each place; then the box is dragged back
+// from its new place and the same holds.
+TEST_F(ShapeDrags, ADroppedBoxIsHitWhereItLandedAndNotWhereItWas) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    auto selected = [&] {
+        return view->selectionRef && FindSelectionItemById(view->selectionRef, box, kSheetShape) != 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::vector<double> start = Cells(box);
+        const int sign = round == 0 ? 1 : -1;  // past the box's size, then back
+        const int dx = sign * int(std::lround((start[2] + 0.25) * perInch));
+        const int dy = sign * int(std::lround((start[3] + 0.25) * perInch));
+        const POINT from = Window(start[0], start[1]), to{from.x + dx, from.y - dy};
+        QueuedDrag(from, to, false);
+        const std::vector<double> moved = Cells(box);
+        ASSERT_NEAR(moved[0], start[0] + dx / perInch, Pixel());
+        ASSERT_NEAR(moved[1], start[1] + dy / perInch, Pixel());
+
+        // Over nothing the pointer's hit is the area selection's, whatever
+        // shape an earlier hit left named.
+        auto hovered = [&] {
+            return view->hitKind != kHitNothing && view->hitKind != kDragAreaSelect && view->hitShape == box;
+        };
+        Mouse(0, from);
+        EXPECT_FALSE(hovered()) << "hover at the old place";
+        Click(from);
+        EXPECT_FALSE(selected()) << "a click at the old place finds nothing";
+        Mouse(0, to);
+        EXPECT_TRUE(hovered()) << "hover at the new place";
+        Click(to);
+        EXPECT_TRUE(selected()) << "a click at the new place selects the box";
+    }
+}
+
+// The connection points are drawn where a dropped box landed and not where
+// it was: the 16-pixel square about the point's place shows the glyph only
+// at the new place (the pixels with the points shown against without).
+TEST_F(ShapeDrags, ADroppedBoxsConnectionPointIsDrawnWhereItLanded) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    AddPointAt(box, 0.25, 0.25);
+    Pump();
+    const std::vector<double> start = Cells(box);
+    const double perInch = Window(1, 0).x - Window(0, 0).x;
+    const int dx = int(std::lround((start[2] + 0.25) * perInch)), dy = int(std::lround((start[3] + 0.25) * perInch));
+    const POINT from = Window(start[0], start[1]), to{from.x + dx, from.y - dy};
+    const POINT point = Window(start[0] - start[4] + 0.25 * start[2], start[1] - start[5] + 0.25 * start[3]);
+    QueuedDrag(from, to, false);
+    ASSERT_NEAR(Cells(box)[0], start[0] + dx / perInch, Pixel());
+    auto square = [&](POINT at, DWORD shown) {
+        view->connectDisplay = shown;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        HDC dc = GetDC(window);
+        std::vector<COLORREF> pixels;
+        for (int y = at.y - 8; y < at.y + 8; ++y)
+            for (int x = at.x - 8; x < at.x + 8; ++x) pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(window, dc);
+        return pixels;
+    };
+    const POINT landed{point.x + dx, point.y - dy};
+    EXPECT_NE(square(landed, 1), square(landed, 0)) << "the point where the box landed";
+    EXPECT_EQ(square(point, 1), square(point, 0)) << "nothing where it was";
+    view->connectDisplay = 0;
 }

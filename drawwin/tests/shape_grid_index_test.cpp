@@ -142,8 +142,18 @@ TEST_F(ShapeGridIndexTest, VisitsWhatThePlainWalkVisitsInItsOrder) {
 TEST_F(ShapeGridIndexTest, FollowsShapesThatMoveAppearAndVanish) {
     Scatter();
     ExpectSameAsPlainWalk();
-    // One box moves across the page, one more is drawn, one is deleted.
+    // Boxes move across the page, one of them in a nested list; one loses
+    // its extent.
     shapes[10] = {{7, 7.5, 0.5, 1}};
+    ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 10, kBoxStale), 0);
+    shapes[3] = {{0.2, 0.4, 10.5, 10.9}};
+    ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 3, kBoxStale), 0);
+    shapes.erase(40);
+    ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 40, kBoxStale), 0);
+    Recache();
+    ExpectSameAsPlainWalk();
+    // One box moves back, one more is drawn, one is deleted.
+    shapes[10] = {{1, 1.5, 9, 9.5}};
     ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 10, kBoxStale), 0);
     AddShape(400, kSheetShape, page_test::kPage);
     shapes[400] = {{0.1, 0.3, 11, 11.5}};
@@ -154,9 +164,10 @@ TEST_F(ShapeGridIndexTest, FollowsShapesThatMoveAppearAndVanish) {
     ExpectSameAsPlainWalk();
 }
 
-// In the running program a change leaves the index behind until the
-// program is idle: the searches meanwhile walk plainly, with the same
-// result, and one idle action makes the index again.
+// In the running program the index follows moved shapes at once; a shape
+// it does not hold leaves it behind until the program is idle: the
+// searches meanwhile walk plainly, with the same result, and one idle
+// action makes the index again.
 TEST_F(ShapeGridIndexTest, InTheRunningProgramTheIndexIsMadeAgainWhenIdle) {
     ASSERT_FALSE(HasActionQueue());
     ASSERT_EQ(CreateActionQueue(), 0);
@@ -174,6 +185,12 @@ TEST_F(ShapeGridIndexTest, InTheRunningProgramTheIndexIsMadeAgainWhenIdle) {
     EXPECT_FALSE(IsIdleWorkPending()) << "a current index asks for nothing";
     shapes[10] = {{3, 3.5, 4, 4.5}};
     ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 10, kBoxStale), 0);
+    Recache();
+    EXPECT_EQ(Walk(true, square, true, kWalkBackward), Walk(false, square, true, kWalkBackward));
+    EXPECT_FALSE(IsIdleWorkPending()) << "a moved shape is followed at once";
+    AddShape(400, kSheetShape, page_test::kPage);
+    shapes[400] = {{2, 2.5, 4, 4.5}};
+    ASSERT_EQ(MarkShapeState(cache, store, page_test::kPage, 400, kBoxStale), 0);
     Recache();
     EXPECT_EQ(Walk(true, square, true, kWalkBackward), Walk(false, square, true, kWalkBackward));
     EXPECT_TRUE(IsIdleWorkPending());

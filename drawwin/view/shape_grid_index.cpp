@@ -46,7 +46,15 @@ struct GridIndex {
     int columns = 0, rows = 0;
     std::vector<DWORD> cellStart;  // columns * rows + 1 offsets into cellMembers
     std::vector<DWORD> cellMembers;
+    // Members whose rectangles changed since the index was made: every
+    // search visits them, until there are so many that it is made again.
+    std::vector<DWORD> moved;
+    std::vector<bool> isMoved;
+    std::vector<std::pair<WORD, DWORD>> byId;  // (shape id, member), by id
+    std::vector<WORD> listIds;                  // sorted
 };
+
+constexpr size_t kMaxMoved = 1024;
 
 std::map<const DrawingViewRecord*, std::unique_ptr<GridIndex>>& Indexes() {
     static std::map<const DrawingViewRecord*, std::unique_ptr<GridIndex>> indexes;
@@ -112,6 +120,12 @@ bool Build(DrawingViewRecord* view, GridIndex* x) {
     if (!collected) return false;
 
     const DWORD n = static_cast<DWORD>(x->members.size());
+    x->isMoved.assign(n, false);
+    x->byId.reserve(n);
+    for (DWORD i = 0; i < n; ++i) x->byId.emplace_back(x->members[i].id, i);
+    std::sort(x->byId.begin(), x->byId.end());
+    for (const List& l : x->lists) x->listIds.push_back(l.id);
+    std::sort(x->listIds.begin(), x->listIds.end());
     std::vector<PageRect> rects(n);
     std::vector<bool> placed(n, false);
     double left = INFINITY, right = -INFINITY, bottom = INFINITY, top = -INFINITY;
@@ -167,9 +181,32 @@ bool Build(DrawingViewRecord* view, GridIndex* x) {
     return true;
 }
 
-bool Current(const DrawingViewRecord* view, const GridIndex& x) {
-    return x.sheetRef == view->shownSheetRef && x.sheetId == view->shownSheetId &&
-           x.boxes == view->render.renderCache[kCacheBoxes] && x.generation == RenderCacheBoxGeneration();
+// The member of each shape id in the index, kNoList for none.
+DWORD MemberOf(const GridIndex& x, WORD shape) {
+    const auto at = std::lower_bound(x.byId.begin(), x.byId.end(), std::make_pair(shape, DWORD{0}));
+    return at != x.byId.end() && at->first == shape ? at->second : kNoList;
+}
+
+// Current, or brought up to date: the members whose box entries changed
+// since are visited by every search. A change of the layout, a shape the
+// index does not hold, or too many changes leave it behind.
+bool Current(const DrawingViewRecord* view, GridIndex& x) {
+    if (x.sheetRef != view->shownSheetRef || x.sheetId != view->shownSheetId ||
+        x.boxes != view->render.renderCache[kCacheBoxes])
+        return false;
+    const DWORD now = RenderCacheBoxGeneration();
+    if (x.generation == now) return true;
+    std::vector<WORD> changed;
+    if (!RenderCacheBoxChangesSince(x.generation, &changed)) return false;
+    for (WORD shape : changed) {
+        if (std::binary_search(x.listIds.begin(), x.listIds.end(), shape)) continue;  // a nested list's own entry
+        const DWORD m = MemberOf(x, shape);
+        if (m == kNoList) return false;
+        if (!x.isMoved[m]) x.isMoved[m] = true, x.moved.push_back(m);
+    }
+    if (x.moved.size() > kMaxMoved) return false;
+    x.generation = now;
+    return true;
 }
 
 // Makes again, while the program is idle, the indexes that a change left
@@ -218,6 +255,7 @@ GridIndex* CurrentIndex(DrawingViewRecord* view) {
 // in walk order.
 void Candidates(const GridIndex& x, const PageRect& square, std::vector<DWORD>* out) {
     out->assign(x.everywhere.begin(), x.everywhere.end());
+    out->insert(out->end(), x.moved.begin(), x.moved.end());
     const double left = std::min(square.left, square.right), right = std::max(square.left, square.right);
     const double bottom = std::min(square.top, square.bottom), top = std::max(square.top, square.bottom);
     const double gridRight = x.left + x.cellWidth * x.columns, gridTop = x.bottom + x.cellHeight * x.rows;

@@ -3,9 +3,11 @@
 // rectangle meets it, so that a search around a point visits, in stacking
 // order, only the members that may meet its square instead of every row of
 // the Members section. Guides, members without a valid cached rectangle and
-// members spanning many cells are visited by every search. The index is made
-// again when the view shows another sheet or any render cache's box entries
-// changed (RenderCacheBoxGeneration): while the program runs, as an idle
+// members spanning many cells are visited by every search, and so are the
+// members whose box entries changed since the index was made. The index is
+// made again when the view shows another sheet, the layout of the caches
+// changed (RenderCacheBoxChangesSince), a shape it does not hold got an
+// entry, or many members changed: while the program runs, as an idle
 // action, the searches walking plainly meanwhile; without an action queue,
 // at once.
 #pragma once

@@ -429,6 +429,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(2105, 2105, &OnViewTextChanged),
     MapNode(2106, 2106, &OnShapeChanged),
     MapNode(2108, 2109, &OnShapeChanged),
+    MapNode(kMsgChangeNotices, kMsgChangeNotices, &OnNotice2097),
     MapNode(kMsgChangeNoticesEnd, kMsgChangeNoticesEnd, &OnNoticesEnd),
     MapNode(2118, 2118, &OnPageRebuilt),
     MapNode(2128, 2128, &OnRowUnmarked),

@@ -287,6 +287,25 @@ WORD OnShapeChanged(HandlerNode* node, MessageRecord* record, void* parameter) {
     return Finish(node, record, parameter, n, e ? e : t);
 }
 
+WORD OnNotice2097(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    auto* batch = static_cast<BlockRef*>(parameter);
+    if (view && view->shownSheetRef && batch && batch->address) {
+        for (DWORD i = 0; i < CacheCount(view); ++i) {
+            // A copy: the list's block may move while the cache's blocks grow,
+            // and what the notice opens in the record it closes again.
+            RenderCacheEntry entry;
+            std::memcpy(&entry, CacheList(view)->address + 2 + i * sizeof entry, sizeof entry);
+            if (ErrorCode e = RenderCacheNotice2097(&entry, batch)) {
+                ReportError(e, "drawwin/view", __LINE__);
+                break;
+            }
+        }
+        ClearErrorTrace();
+    }
+    return PassToNextHandler(node, record, parameter);
+}
+
 WORD OnNoticesEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);

@@ -10,6 +10,7 @@
 #include "drawwin/select/selection_handles.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/page_grid.h"
+#include "drawwin/view/shape_grid_index.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_coordinates.h"
 #include "drawwin/view/view_invalidation.h"
@@ -121,7 +122,7 @@ WORD DrawConnectionPoints(DrawingViewRecord* view, const RECT* paint) {
     else GetClientRect(view->viewWindow, &r);
     WindowRectToPage(view, &r, &w.area);
     g_glyphs = memory;
-    const ErrorCode e = WalkSheetShapes(view->shownSheetRef, view->shownSheetId, 0, &w.walk);
+    const ErrorCode e = WalkShapesMeeting(view, w.area, &w.walk);
     g_glyphs = 0;
     DeleteDC(memory);
     if (own) {

@@ -320,25 +320,60 @@ protected:
     BlockRef* changes = nullptr;
 };
 
-TEST_F(NoticeTest, CellChangesKeepOrStaleTheExtentAndTheTree) {
-    Change(kChangeCell, 1, kSheetShape, 1);  // flag bit 0: only repainted
-    Change(kChangeCell, 3, kSheetGroup, 2);  // flag bit 1: the sheet's tree too
-    ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
-    EXPECT_EQ(CacheRef(Cache(), kCacheBoxes), nullptr) << "the notice closes what it opened";
-    WORD saved = 0;
-    ShapeBoxEntry b = Entry(1, &saved);
-    EXPECT_EQ(b.state, kBoxValid);
-    EXPECT_EQ(saved, 1);  // the old area is repainted though nothing is recomputed
-    b = Entry(3, &saved);
-    EXPECT_EQ(b.state, kBoxStale);
-    EXPECT_EQ(Entry(2, &saved).state, kBoxStale);  // ancestors follow
-    EXPECT_EQ(Entry(4, &saved).state, kBoxStale);
+// A cell change stales the shape's extent and its ancestors', saving the old
+// extent for the repaint; a change of its transform moves the sheets inside
+// it too. A moved shape must not keep its old extent.
+TEST_F(NoticeTest, CellChangesStaleTheExtentAndATransformTheTree) {
+    struct Row {
+        WORD flags;
+        bool treeStale;
+    };
+    for (const Row& r : {Row{0, false}, Row{kChangeTransform, true}, Row{kChangeForeignSize, false}}) {
+        SCOPED_TRACE(r.flags);
+        DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+        Change(kChangeCell, 1, kSheetShape, r.flags);
+        Change(kChangeCell, 3, kSheetGroup, r.flags);
+        ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+        EXPECT_EQ(CacheRef(Cache(), kCacheBoxes), nullptr) << "the notice closes what it opened";
+        WORD saved = 0;
+        EXPECT_EQ(Entry(1, &saved).state, kBoxStale);
+        EXPECT_EQ(saved, 1) << "the old area is kept for its repaint";
+        EXPECT_EQ(Entry(3, &saved).state, kBoxStale);
+        EXPECT_EQ(Entry(2, &saved).state, kBoxStale);  // ancestors follow
+        EXPECT_EQ(Entry(4, &saved).state, r.treeStale ? kBoxStale : kBoxValid);
+    }
     // Records of another store or of other codes are passed over.
     DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
     Change(kChangeSetf, 1, kSheetShape);
     ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+    WORD saved = 0;
     EXPECT_EQ(Entry(1, &saved).state, kBoxValid);
     EXPECT_EQ(saved, 0);  // the batch starts with every saved extent dropped
+}
+
+// The notices sweep only the entries changed since the cache was last all
+// valid; an entry made stale between batches, outside any notice, is still
+// found by the closing notice and recomputed, over several rounds.
+TEST_F(NoticeTest, EntriesChangedBetweenBatchesAreSweptAndRecomputed) {
+    for (double at : {5.0, 6.0, 7.0}) {
+        SCOPED_TRACE(at);
+        DeleteElements(changes, 0, static_cast<WORD>(GetElementCount(changes)));
+        ASSERT_EQ(RenderCacheNotice2097(&entry, changes), 0);
+        ReopenRenderCache(Cache());
+        LoadRenderCacheIntoContext(&ctx, Cache());
+        ASSERT_EQ(RenderCacheNotice2099(&ctx, store, kPage), 0);
+        shapes[1].extent = {at, at + 1, at, at + 1};
+        ASSERT_EQ(MarkShapeState(ctx.renderCache, store, kPage, 1, kBoxStale), 0);
+        ASSERT_EQ(RenderCacheNotice2099(&ctx, store, kPage), 0);
+        WORD saved = 9;
+        const ShapeBoxEntry b = Box(ctx, 1, &saved);
+        EXPECT_EQ(b.state, kBoxValid);
+        EXPECT_EQ(b.extent.xmin, at) << "recomputed";
+        EXPECT_EQ(saved, 0);
+        EXPECT_EQ(Box(ctx, 2, &saved).state, kBoxValid) << "the ancestors too";
+        ClearContextRenderCache(&ctx);
+        ClearRenderCache(Cache());
+    }
 }
 
 TEST_F(NoticeTest, TextRepaintsUntilTheClosingNotice) {
