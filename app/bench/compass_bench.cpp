@@ -164,10 +164,13 @@ struct Session {
     }
 };
 
+Session* g_session = nullptr;
+
 Session& TheSession() {
     static Session s;
     static bool started = s.Start();
     (void)started;
+    g_session = &s;
     return s;
 }
 
@@ -281,4 +284,12 @@ BENCHMARK(BM_DragRectangleWithHundredGluedConnectors)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The program is shut down before exit, so that its threads end with it.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_session) g_session->program.Stop();
+    benchmark::Shutdown();
+    return 0;
+}
