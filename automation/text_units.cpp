@@ -50,22 +50,25 @@ void TextChars::Assign(std::string_view text) {
     classes_.resize(text.size());
     const Class* classes = ByteClasses();
     const char* bytes = text.data();
+    // Local pointers: a store of a byte-sized class could alias the vectors' own.
+    WORD* starts = starts_.data();
+    Class* out = classes_.data();
     size_t at = 0, n = 0;
     while (at < text.size()) {
         // Between fields every byte is a character of its own.
         const void* field = std::memchr(bytes + at, static_cast<char>(kTextFieldEscape), text.size() - at);
         const size_t runEnd = field ? static_cast<size_t>(static_cast<const char*>(field) - bytes) : text.size();
         for (; at < runEnd; ++at, ++n) {
-            starts_[n] = static_cast<WORD>(at);
-            classes_[n] = classes[static_cast<BYTE>(bytes[at])];
+            starts[n] = static_cast<WORD>(at);
+            out[n] = classes[static_cast<BYTE>(bytes[at])];
         }
         if (at == text.size()) break;
-        starts_[n] = static_cast<WORD>(at);
-        classes_[n] = Class::Field;
+        starts[n] = static_cast<WORD>(at);
+        out[n] = Class::Field;
         ++n;
         at += CharBytes(text, at);
     }
-    starts_[n] = static_cast<WORD>(text.size());
+    starts[n] = static_cast<WORD>(text.size());
     starts_.resize(n + 1);
     classes_.resize(n);
 }

@@ -688,10 +688,9 @@ int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
     const char* bytes = nullptr;
     DWORD held = 0;
     if (GetSpanBytes(text, span, &bytes, &held)) {
-        // The text's own bytes: nothing to convert.
+        // The text's own bytes: nothing to convert, and read where they are held.
         if (held == 0) return 1;
         if (held > kWalkTextBytes) return -1;
-        std::memcpy(stored, bytes, held);
         n = static_cast<int>(held);
     } else {
         LONG count = 0;
@@ -700,11 +699,12 @@ int GetSpanAnsiText(IText* text, TextSpan span, char* buffer, DWORD size) {
         WideBuffer wide(count + 1);
         if (!wide.data || FAILED(text->GetText(span.first, span.end, wide.data))) return -1;
         n = WideCharToMultiByte(CP_ACP, 0, wide.data, count, stored, kWalkTextBytes, nullptr, nullptr);
+        if (n > 0) stored[n] = 0;
+        bytes = stored;
     }
     if (n <= 0 || !g_plainText || !g_plainText->ConvertToPlainText) return -1;
-    stored[n] = 0;
     DWORD length = 0;
-    if (g_plainText->ConvertToPlainText(stored, static_cast<DWORD>(n), kPlainTextForSpelling, buffer, size, &length) || length >= size)
+    if (g_plainText->ConvertToPlainText(bytes, static_cast<DWORD>(n), kPlainTextForSpelling, buffer, size, &length) || length >= size)
         return -1;
     buffer[length] = 0;
     return 0;

@@ -52,7 +52,7 @@ static_assert(kMainAlternatives + kXicAlternativesSize <= kMainCallerValue);
 class Locked {
 public:
     Locked(HGLOBAL h, size_t size) : h_(h) {
-        if (h && GlobalSize(h) >= size) p_ = static_cast<BYTE*>(GlobalLock(h));
+        if (h) p_ = static_cast<BYTE*>(GlobalLockAtLeast(h, size));
     }
     ~Locked() {
         if (p_) GlobalUnlock(h_);

@@ -322,11 +322,13 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
     return 0;
 }
 
-LPVOID GlobalLock(HGLOBAL mem) {
+LPVOID GlobalLock(HGLOBAL mem) { return GlobalLockAtLeast(mem, 0); }
+
+LPVOID GlobalLockAtLeast(HGLOBAL mem, SIZE_T minimum) {
     GlobalHeap& g = Globals();
     std::lock_guard<HandleLock> lock(g.lock);
     GlobalBlock* b = FindBlock(g, mem);
-    if (!b) return nullptr;
+    if (!b || b->size < minimum) return nullptr;
     if (!b->data) {
         SetLastError(ERROR_DISCARDED);
         return nullptr;

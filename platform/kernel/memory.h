@@ -58,6 +58,9 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags);
 HGLOBAL GlobalFree(HGLOBAL mem);            // 0 on success, the handle on failure
 LPVOID GlobalLock(HGLOBAL mem);
+// GlobalLock of a block that holds at least minimum bytes, in one look-up;
+// null, with nothing locked and the last error as it was, for a smaller one.
+LPVOID GlobalLockAtLeast(HGLOBAL mem, SIZE_T minimum);
 BOOL GlobalUnlock(HGLOBAL mem);             // FALSE once the lock count reaches 0 (last error 0; ERROR_NOT_LOCKED when it was 0)
 SIZE_T GlobalSize(HGLOBAL mem);
 UINT GlobalFlags(HGLOBAL mem);              // lock count in the low byte, GMEM_DISCARDABLE, GMEM_DISCARDED; GMEM_INVALID_HANDLE

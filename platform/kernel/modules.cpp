@@ -420,11 +420,20 @@ struct RecentProc {
 constexpr size_t kRecentProcs = 4;
 thread_local RecentProc t_recentProcs[kRecentProcs];
 thread_local size_t t_nextRecentProc = 0;
+thread_local size_t t_lastRecentProc = 0;  // the entry last answered: a call in a loop asks it again
+
+bool IsRecentProc(const RecentProc& e, HMODULE module, uint64_t removals, LPCSTR procName) {
+    return e.proc && e.module == module && e.removals == removals && std::strcmp(e.name, procName) == 0;
+}
 
 FARPROC RecentProcOf(HMODULE module, uint64_t removals, LPCSTR procName) {
-    for (const RecentProc& e : t_recentProcs)
-        if (e.proc && e.module == module && e.removals == removals && std::strcmp(e.name, procName) == 0)
-            return e.proc;
+    if (IsRecentProc(t_recentProcs[t_lastRecentProc], module, removals, procName))
+        return t_recentProcs[t_lastRecentProc].proc;
+    for (size_t i = 0; i < kRecentProcs; ++i)
+        if (IsRecentProc(t_recentProcs[i], module, removals, procName)) {
+            t_lastRecentProc = i;
+            return t_recentProcs[i].proc;
+        }
     return nullptr;
 }
 

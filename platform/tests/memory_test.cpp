@@ -230,6 +230,28 @@ TEST(GlobalMemory, LockCountsAndFlags) {
     GlobalFree(h);
 }
 
+TEST(GlobalMemory, LockAtLeastLocksOnlyABlockOfTheSize) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 32);
+    ASSERT_NE(h, 0u);
+    void* p = GlobalLockAtLeast(h, 32);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(GlobalLockAtLeast(h, 0), p);
+    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+    // A block too small is refused whole: not locked, the last error untouched.
+    SetLastError(99);
+    EXPECT_EQ(GlobalLockAtLeast(h, 33), nullptr);
+    EXPECT_EQ(GetLastError(), 99u);
+    EXPECT_EQ(GlobalFlags(h) & GMEM_LOCKCOUNT, 2u);
+    GlobalUnlock(h);
+    GlobalUnlock(h);
+    // A discarded block holds no bytes; a stale handle fails as GlobalLock does.
+    ASSERT_EQ(GlobalDiscard(h), h);
+    EXPECT_EQ(GlobalLockAtLeast(h, 1), nullptr);
+    GlobalFree(h);
+    EXPECT_EQ(GlobalLockAtLeast(h, 0), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
 TEST(GlobalMemory, LockedOrFixedBlocksResizeOnlyInPlaceUnlessMovableIsAsked) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 100);
     BYTE* p = static_cast<BYTE*>(GlobalLock(h));

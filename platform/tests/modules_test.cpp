@@ -121,6 +121,11 @@ TEST_F(Modules, NamesAskedAgainAnswerForTheLoadedImage) {
     EXPECT_EQ(Call(GetProcAddress(h, name)), 7);
     std::strcpy(name, "TestModuleTwice");  // the same buffer, another name
     EXPECT_EQ(Call(GetProcAddress(h, name)), 84);
+    // Names asked in turns each answer their own, whichever was answered last.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Call(GetProcAddress(h, "TestModuleHidden")), 7);
+        EXPECT_EQ(Call(GetProcAddress(h, "TestModuleTwice")), 84);
+    }
     std::strcpy(name, "TestModuleHidde");
     EXPECT_EQ(GetProcAddress(h, name), nullptr);
     EXPECT_TRUE(FreeLibrary(h));
