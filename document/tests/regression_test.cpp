@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+// The target's entry under a name of its own: a folder's tests share one program.
+#define LLVMFuzzerTestOneInput FileReaderFuzzInput
 #include "document/fuzz/file_reader_fuzz.cpp"
 
 namespace {

@@ -2,6 +2,8 @@
 // mended), fed to the fuzz target as an ordinary test.
 #include <gtest/gtest.h>
 
+// The target's entry under a name of its own: a folder's tests share one program.
+#define LLVMFuzzerTestOneInput ShapeOpsFuzzInput
 #include "geometry/fuzz/shape_ops_fuzz.cpp"
 #include "tests/support/fuzz_inputs.h"
 

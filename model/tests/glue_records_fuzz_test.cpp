@@ -2,6 +2,8 @@
 // fed to the fuzz target as an ordinary test: each must run without harm.
 #include <gtest/gtest.h>
 
+// The target's entry under a name of its own: a folder's tests share one program.
+#define LLVMFuzzerTestOneInput GlueRecordsFuzzInput
 #include "model/fuzz/glue_records_fuzz.cpp"
 #include "tests/support/fuzz_inputs.h"
 

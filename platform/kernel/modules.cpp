@@ -258,13 +258,13 @@ BOOL PlexaRegisterModule(const PlexaModuleRecord* record) {
 PlexaModuleRegistration::PlexaModuleRegistration(const PlexaModuleRecord* record) { PlexaRegisterModule(record); }
 
 BOOL PlexaRegisterModuleResources(const char* moduleName, const PlexaResourceDirectory* directory) {
-    if (!moduleName || !directory) {
+    if (!directory) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Registry& r = Modules();
     std::lock_guard<std::mutex> lock(r.mutex);
-    Module* m = RegisteredModule(r, moduleName, directory);
+    Module* m = moduleName ? RegisteredModule(r, moduleName, directory) : r.table.Find(r.executable);
     if (!m) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;

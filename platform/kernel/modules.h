@@ -95,5 +95,6 @@ struct PlexaResourceDirectory;
 // count of directories, copying at most max of them into out.
 DWORD ModuleResourceDirectories(HMODULE module, const PlexaResourceDirectory** out, DWORD max);
 BOOL IsModuleHandle(HMODULE module);
-// Attaches a directory to the module whose name it carries (static initialisation).
+// Attaches a directory to the module whose name it carries (static
+// initialisation); a null name attaches it to the executable.
 BOOL PlexaRegisterModuleResources(const char* moduleName, const PlexaResourceDirectory* directory);

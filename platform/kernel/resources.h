@@ -60,7 +60,7 @@ struct PlexaResource {
 };
 
 struct PlexaResourceDirectory {
-    const char* module;  // the module's name without extension
+    const char* module;  // the module's name without extension; null: the executable
     const PlexaResource* entries;
     DWORD count;
 };

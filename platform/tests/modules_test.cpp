@@ -20,7 +20,7 @@ namespace {
 
 INT_PTR ExecutableExport() { return 1234; }
 const PlexaExport kExeExports[] = {{3, "ExecutableExport", reinterpret_cast<FARPROC>(&ExecutableExport)}};
-const PlexaModuleRecord kExe = {"platform_modules_test", kExeExports, 1};
+const PlexaModuleRecord kExe = {PLEXA_TEST_PROGRAM, kExeExports, 1};
 const PlexaModuleRegistration kExeReg(&kExe);
 
 INT_PTR BuiltinExport() { return 55; }
@@ -236,13 +236,13 @@ TEST_F(Modules, FailuresGiveTheirErrors) {
 TEST_F(Modules, ExecutableAndRegisteredModules) {
     HMODULE exe = GetModuleHandleA(nullptr);
     ASSERT_NE(exe, 0u);
-    EXPECT_EQ(GetModuleHandleA("platform_modules_test"), exe);
+    EXPECT_EQ(GetModuleHandleA(PLEXA_TEST_PROGRAM), exe);
     EXPECT_EQ(Call(GetProcAddress(0, MAKEINTRESOURCEA(3))), 1234);
     EXPECT_EQ(Call(GetProcAddress(exe, "ExecutableExport")), 1234);
 
     std::string path = FileName(0);
     EXPECT_EQ(path.find('/'), std::string::npos) << path;
-    const std::string tail = "\\platform_modules_test";
+    const std::string tail = "\\" PLEXA_TEST_PROGRAM;
     ASSERT_GT(path.size(), tail.size());
     EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
 

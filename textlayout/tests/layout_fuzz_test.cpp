@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/fuzz_inputs.h"
+// The target's entry under a name of its own: a folder's tests share one program.
+#define LLVMFuzzerTestOneInput LayoutFuzzInput
 #include "textlayout/fuzz/layout_fuzz.cpp"
 
 namespace {

@@ -1,6 +1,9 @@
 // plexa_rc: compiles a resource script into a C++ source that links the
 // resources into a module.
 //   plexa_rc --module NAME [--export] [-I folder]... -o out.cpp [--depfile out.d] script.rc
+//   plexa_rc --executable [-I folder]... -o out.cpp [--depfile out.d] script.rc
+// With --executable the resources belong to whichever executable links them,
+// so one compiled script serves every test program that reads them.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,7 +15,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: plexa_rc --module NAME [--export] [-I folder]... -o out.cpp [--depfile out.d] script.rc\n");
+                 "usage: plexa_rc (--module NAME [--export] | --executable) [-I folder]... -o out.cpp "
+                 "[--depfile out.d] script.rc\n");
     return 2;
 }
 
@@ -50,7 +54,7 @@ std::string DepPath(const std::string& p) {
 
 int main(int argc, char** argv) {
     std::string module, output, depfile, script;
-    bool exportDirectory = false;
+    bool exportDirectory = false, executable = false;
     rc::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
             if (!value(output)) return Usage();
         } else if (a == "--depfile") {
             if (!value(depfile)) return Usage();
+        } else if (a == "--executable") {
+            executable = true;
         } else if (a == "--export") {
             exportDirectory = true;
         } else if (a == "-I") {
@@ -79,7 +85,8 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (script.empty() || output.empty() || !ValidModuleName(module)) return Usage();
+    if (script.empty() || output.empty()) return Usage();
+    if (executable ? !module.empty() || exportDirectory : !ValidModuleName(module)) return Usage();
 
     rc::Result result;
     if (!rc::CompileFile(script, options, result)) {

@@ -1341,7 +1341,8 @@ bool CompileFile(const std::string& path, const Options& options, Result& result
 std::string WriteSource(const Result& result, const std::string& module, bool exportDirectory,
                         const std::string& scriptName) {
     std::ostringstream o;
-    o << "// Resources of " << module << ", compiled by plexa_rc from " << scriptName << ". Do not edit.\n";
+    o << "// Resources of " << (module.empty() ? "the executable" : module) << ", compiled by plexa_rc from "
+      << scriptName << ". Do not edit.\n";
     o << "#include \"platform/kernel/modules.h\"\n#include \"platform/kernel/resources.h\"\n\nnamespace {\n\n";
     for (size_t i = 0; i < result.resources.size(); ++i) {
         const Resource& r = result.resources[i];
@@ -1361,7 +1362,8 @@ std::string WriteSource(const Result& result, const std::string& module, bool ex
           << ", " << r.data.size() << "},\n";
     }
     if (result.resources.empty()) o << "    {nullptr, 0, nullptr, 0, 0, nullptr, 0},\n";
-    o << "};\n\nconst PlexaResourceDirectory kDirectory = {" << CString(module) << ", kEntries, "
+    o << "};\n\nconst PlexaResourceDirectory kDirectory = {" << (module.empty() ? "nullptr" : CString(module))
+      << ", kEntries, "
       << result.resources.size() << "};\n\n";
     if (exportDirectory) {
         o << "}  // namespace\n\nPLEXA_MODULE_EXPORT const PlexaResourceDirectory* PlexaModuleResources() { "

@@ -68,7 +68,8 @@ bool CompileText(std::string_view text, const std::string& fileName, const Optio
 
 // The C++ source that holds the resources and attaches them to the module:
 // a registration at static initialisation, or with exportDirectory the
-// PlexaModuleResources function of a shared object.
+// PlexaModuleResources function of a shared object. An empty module name
+// attaches them to whichever executable links them.
 std::string WriteSource(const Result& result, const std::string& module, bool exportDirectory,
                         const std::string& scriptName);
 

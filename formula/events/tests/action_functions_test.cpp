@@ -30,7 +30,6 @@ const PlexaExport kSoundExports[] = {PLEXA_EXPORT(2, FakePlaySound)};
 // Exported under the name the program asks for.
 const PlexaExport kNamedSoundExports[] = {{2, "PlaySoundA", kSoundExports[0].proc}};
 const PlexaModuleRecord kSoundModule = {"winmm", kNamedSoundExports, 1};
-const PlexaModuleRegistration kSoundRegistration(&kSoundModule);
 
 int g_beeps = 0;
 void CountBeep() { ++g_beeps; }
@@ -39,6 +38,10 @@ class ActionFunctionsTest : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
+        // Registered by these tests only: each runs in a process of its own,
+        // beside tests of the same program that have no sound library.
+        static const bool registered = PlexaRegisterModule(&kSoundModule);
+        ASSERT_TRUE(registered);
         MakeEventSheet(5);
         ui.Beep = &CountBeep;
         RegisterShellUiServices(&ui);

@@ -3,6 +3,8 @@
 // engine's sheet as it was.
 #include <gtest/gtest.h>
 
+// The target's entry under a name of its own: a folder's tests share one program.
+#define LLVMFuzzerTestOneInput StoredFormulaFuzzInput
 #include "formula/recalc/fuzz/stored_formula_fuzz.cpp"
 #include "tests/support/fuzz_inputs.h"
 

@@ -237,6 +237,9 @@ TEST(ResourceCompiler, SourceRegistersOrExports) {
     std::string exp = rc::WriteSource(r, "plxtk32", true, "t.rc");
     EXPECT_NE(exp.find("PLEXA_MODULE_EXPORT const PlexaResourceDirectory* PlexaModuleResources()"), std::string::npos);
     EXPECT_NE(exp.find("\"plxtk32\""), std::string::npos);
+    // No module name: the directory belongs to the executable that links it.
+    std::string own = rc::WriteSource(r, "", false, "t.rc");
+    EXPECT_NE(own.find("kDirectory = {nullptr, kEntries"), std::string::npos);
 }
 
 }  // namespace
