@@ -15,7 +15,9 @@
 //     style <name>                                          a style sheet
 //     master <string id> <name>                             a 1-D connector master, named by the string
 //     row <section> <row type> <row>                        a row of the last style or master shape
-//     cell <section> <row> <cell> <unit> <value>            a cell of the last style or master shape
+//     cell <section> <row> <cell> <formula>                 a cell of the last style or master shape: a
+//                                                           constant with its unit ("1 pt", "0.5 in",
+//                                                           "1[in,du]"), compiled by the formula compiler
 //     page <name>                                           a foreground page
 //   end
 #include <cstdio>
@@ -44,6 +46,8 @@
 #include "document/file_layer.h"
 #include "document/memory_image.h"
 #include "document/store/file_store.h"
+#include "formula/compile/compiler.h"
+#include "formula/values/tokens.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/arithmetic_functions.h"
 #include "formula/recalc/recalc_loop.h"
@@ -81,8 +85,8 @@ struct Cell {
     BYTE section;
     WORD row;
     BYTE cell;
-    BYTE unit;
-    double value;
+    std::string formula;
+    std::string where;  // the source line, for messages
 };
 struct Row {
     BYTE section;
@@ -211,11 +215,11 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
             if (!last || !(in >> s >> t >> r)) Die(where + ": a row needs a style or master before it");
             last->rows.push_back({static_cast<BYTE>(s), static_cast<WORD>(t), static_cast<WORD>(r)});
         } else if (word == "cell") {
-            int s, r, c, u;
-            double v;
-            if (!last || !(in >> s >> r >> c >> u >> v)) Die(where + ": a cell needs a style or master before it");
-            last->cells.push_back({static_cast<BYTE>(s), static_cast<WORD>(r), static_cast<BYTE>(c),
-                                   static_cast<BYTE>(u), v});
+            int s, r, c;
+            if (!last || !(in >> s >> r >> c)) Die(where + ": a cell needs a style or master before it");
+            std::string formula = RestOf(in);
+            if (formula.empty()) Die(where + ": a cell needs its formula");
+            last->cells.push_back({static_cast<BYTE>(s), static_cast<WORD>(r), static_cast<BYTE>(c), formula, where});
         } else if (word == "page") {
             doc->pages.push_back(RestOf(in));
         } else {
@@ -230,8 +234,13 @@ void WriteCells(SheetCursor* cursor, const Sheet& sheet, const std::string& what
     for (const Row& r : sheet.rows)
         Check(InsertRows(cursor, r.section, r.type, r.row, kNoId, nullptr, nullptr),
               what + " row " + std::to_string(r.type));
-    for (const Cell& c : sheet.cells)
-        Check(SetCellValue(cursor, c.section, c.row, c.cell, c.unit, c.value, nullptr), what + " cell");
+    for (const Cell& c : sheet.cells) {
+        BYTE compiled[kMaxFormulaLength];
+        WORD at = 0, at2 = 0;
+        Check(CompileFormula(c.formula.c_str(), compiled, sizeof compiled, cursor->store, cursor->sheet, &at, &at2),
+              c.where + ": " + what + " formula " + c.formula);
+        Check(SetCellFormula(cursor, c.section, c.row, c.cell, compiled, nullptr), c.where + ": " + what + " cell");
+    }
 }
 
 // The new sheet's id, the cursor standing on it.
