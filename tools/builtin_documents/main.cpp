@@ -249,13 +249,6 @@ WORD NewSheet(SheetCursor* cursor, WORD type, const std::string& what) {
     return cursor->sheet;
 }
 
-// The document being built, for the names: user names live under its root.
-struct BuiltDocument : DocumentRecord {};
-BuiltDocument g_document;
-BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
-DocumentRecord* DocumentOf(BlockRef*) { return g_document.root ? &g_document : nullptr; }
-const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
-
 // The shape model's new page sheets and names; nothing else (no notices are
 // queued while a built-in document is made).
 const DocumentSheetServices kSheets = [] {
@@ -295,7 +288,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     BlockRef* root = nullptr;
     Check(CreateBlock(store, &root, kDocumentRootType, kNoId, kNoIndex), "root");
     std::memset(root->address, 0, kDocumentRootFixedBytes);
-    g_document.root = root;
+    SetToolDocument(root);
     PutWord(root, kRootShownPage, 0xFFFF);
     PutWord(root, kRootFileKind, d.kind);
     PutWord(root, kRootGlue, d.glue);
@@ -377,7 +370,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     GlobalUnlock(image);
     GlobalFree(image);
     if (!f) Die("cannot write " + out);
-    g_document.root = nullptr;
+    SetToolDocument(nullptr);
     Release(root);
     Release(store);
 }
@@ -385,7 +378,6 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
 void StartEngine() {
     StartToolEngine();
     RegisterDocumentSheetServices(&kSheets);
-    RegisterNameDocumentServices(&kNames);
 }
 
 }  // namespace
