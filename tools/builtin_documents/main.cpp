@@ -10,6 +10,7 @@
 //   colours <name>  then "r g b flags" lines, then "end"   a colour table
 //   document <id>                                           starts a document
 //     kind <n> | glue <n> | snap <n>                        root words
+//     defaults <text> <line> <fill>                         the default style ids of new shapes
 //     colours <name>                                        root child 0
 //     printsetup <unit:value> x4 <unit:value> x2 <n> <n> <n> root child 4
 //     style <name>                                          a style sheet
@@ -77,6 +78,7 @@ constexpr WORD kMasterListChild = 8;
 constexpr WORD kWindowListChild = 12;
 constexpr DWORD kRootGlue = 20;
 constexpr DWORD kRootSnap = 22;
+constexpr DWORD kRootDefaultStyles = 14;  // words 7, 8 and 9: text, line, fill
 constexpr DWORD kPrintSetupSize = 84;
 constexpr BYTE kEndpointsRow = 4;
 constexpr WORD kEndpointsRowType = 157;
@@ -102,6 +104,7 @@ struct Sheet {
 struct Document {
     WORD id = 0;
     WORD kind = 1, glue = 0, snap = 0;
+    WORD defaults[3] = {0, 0, 0};  // text, line, fill
     std::string colours;
     bool printSetup = false;
     BYTE setup[kPrintSetupSize] = {};
@@ -182,6 +185,12 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
             int v = 0;
             in >> v;
             (word == "kind" ? doc->kind : word == "glue" ? doc->glue : doc->snap) = static_cast<WORD>(v);
+        } else if (word == "defaults") {
+            for (WORD& id : doc->defaults) {
+                int v = 0;
+                if (!(in >> v)) Die(where + ": defaults are the text, line and fill style ids");
+                id = static_cast<WORD>(v);
+            }
         } else if (word == "colours") {
             in >> doc->colours;
             if (!colourSets->count(doc->colours)) Die(where + ": no colours " + doc->colours);
@@ -293,6 +302,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     PutWord(root, kRootFileKind, d.kind);
     PutWord(root, kRootGlue, d.glue);
     PutWord(root, kRootSnap, d.snap);
+    for (int i = 0; i < 3; ++i) PutWord(root, kRootDefaultStyles + 2 * i, d.defaults[i]);
 
     if (!d.colours.empty()) {
         const Colours& set = colourSets.at(d.colours);

@@ -20,6 +20,7 @@
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
 #include "geometry/editing/shape_edit_links.h"
+#include "model/services/model_services.h"
 #include "model/services/shape_edit_services.h"
 #include "sheet/sheet_block_types.h"
 #include "text/number_settings.h"
@@ -46,6 +47,16 @@ ShapeEditServices MakeShapeEditing() {
     return s;
 }
 const ShapeEditServices kShapeEditing = MakeShapeEditing();
+
+// A shape finds its styles in its document's style list and its master in
+// the document's master list, as in the program.
+SheetModelServices MakeSheetModel() {
+    SheetModelServices s{};
+    s.MasterListOfStore = MasterListOfObject;
+    s.StyleStoreOfStore = GetDocumentSheetStore;
+    return s;
+}
+const SheetModelServices kSheetModel = MakeSheetModel();
 
 // The document being written, for the names: user names live under its root.
 // (Never destroyed: a tool that dies half way leaves it holding a root.)
@@ -104,4 +115,5 @@ void StartToolEngine() {
     InstallFileLayer();
     RegisterShapeEditServices(&kShapeEditing);
     RegisterNameDocumentServices(&kNames);
+    RegisterSheetModelServices(&kSheetModel);
 }

@@ -2,7 +2,7 @@
 // block and its texts, the object store with the sheet and document types,
 // units and number texts, the formula vocabulary, names, interpreter and
 // recalculation, the file layer, and shape editing as the program has it
-// (new shapes in a document's default styles). Exits with a message naming the tool
+// (new shapes in a document's default styles, which they inherit from). Exits with a message naming the tool
 // when a step fails.
 #pragma once
 

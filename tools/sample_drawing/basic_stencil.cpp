@@ -1,8 +1,8 @@
 // A stencil a new user can open and drag masters out of: a new stencil
 // document whose masters are each one shape made as the drawing tools make
 // them (in the document's default styles, outlines in the shape's Width and
-// Height), named, with their bounds and icons, saved with the program's own
-// save.
+// Height), named, with its prompt and bounds and a new master's icon, saved
+// with the program's own save.
 #include "tools/sample_drawing/basic_stencil.h"
 
 #include "core/base/app_control_block.h"
@@ -14,15 +14,10 @@
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "model/shapes/box_geometry.h"
-#include "model/shapes/selection_blocks.h"
+#include "model/structure/sheet_names.h"
 #include "model/shapes/shape_creation.h"
-#include "render/render_cache.h"
-#include "render/render_links.h"
-#include "render/render_start.h"
 #include "sheet/sheet_cursor.h"
 #include "stencil/master_blocks.h"
-#include "stencil/master_icons.h"
-#include "textlayout/text_layout_blocks.h"
 #include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"
 
@@ -76,16 +71,6 @@ void BuildBasicStencil(const std::string& path) {
     rsvd_appcb.NewMasterAlign = 2;
     rsvd_appcb.NewMasterIconSize = 1;
     rsvd_appcb.NewMasterAutoUpdate = 1;
-    rsvd_appcb.StencilIconsAsButtons = 0;
-    // The icons are drawn by the renderer, which walks selections and lays
-    // out text in blocks of its own.
-    RegisterSelectionBlockTypes();
-    ToolCheck(RegisterTextBlockTypes(), "text layout types");
-    DWORD cacheTypes = 0;
-    const TypeDescriptor* caches = RenderCacheBlockTypes(&cacheTypes);
-    ToolCheck(RegisterBlockTypes(caches, static_cast<WORD>(cacheTypes)), "render cache types");
-    RegisterRenderer();
-    InstallRenderLinks();
     BlockRef* root = nullptr;
     ToolCheck(NewDocumentRoot(nullptr, kStencilKind, &root), "new stencil");
     SetToolDocument(root);
@@ -95,10 +80,9 @@ void BuildBasicStencil(const std::string& path) {
         BlockRef* master = nullptr;
         ToolCheck(CreateNewMaster(list, &master), std::string("master ") + m.name);
         AddMasterShape(master, m);
-        ToolCheck(SetMasterName(master, m.name, false, nullptr), std::string("name of ") + m.name);
+        ToolCheck(StoreSheetName(list, master->id, m.name, nullptr), std::string("name of ") + m.name);
         ToolCheck(SetMasterPrompt(master, m.prompt), std::string("prompt of ") + m.name);
         ToolCheck(UpdateMasterBounds(master, false), std::string("bounds of ") + m.name);
-        ToolCheck(UpdateMasterIcon(master), std::string("icon of ") + m.name);
         ReleaseBlock(&master, nullptr, 0);
     }
     ReleaseBlock(&list, nullptr, 0);

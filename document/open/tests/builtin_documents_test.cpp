@@ -161,6 +161,9 @@ TEST_P(BuiltinDocuments, HoldsTheParts) {
     BlockRef* root = nullptr;
     ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
     EXPECT_EQ(WordIn(root, kRootFileKind), x.kind);
+    // The new drawing's shapes and text are drawn in "Normal".
+    const WORD defaults = x.id == kNewDrawingDocument ? 3 : 0;
+    for (DWORD word = 7; word <= 9; ++word) EXPECT_EQ(WordIn(root, 2 * word), defaults) << "default style word " << word;
     EXPECT_EQ(WordIn(root, kRootLoadedFromFile), 0);
 
     BlockRef* colours = nullptr;
