@@ -116,6 +116,7 @@
 #include "model/shapes/group_refit.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/services/shape_edit_services.h"
+#include "drawwin/view/view_window.h"
 #include "model/shapes/shape_creation.h"
 #include "model/glue/shape_ends.h"
 #include "model/services/shape_services.h"
@@ -207,8 +208,24 @@ SegmentCommandServices MakeSegmentCommands() {
 }
 const SegmentCommandServices kSegmentCommands = MakeSegmentCommands();
 
+// New shapes take the default styles of the document that owns their store
+// (words 7 to 9 of its root, which the drawing windows keep); with no
+// document 65535, none.
+ErrorCode NewShapeStyles(BlockRef* store, WORD* line, WORD* fill, WORD* text) {
+    *line = *fill = *text = 0xFFFF;
+    if (DocumentRecord* document = DocumentOfObject(store)) GetDefaultStyles(document, text, line, fill);
+    return 0;
+}
+
+ShapeEditServices MakeShapeEditing() {
+    ShapeEditServices s = *GeometryShapeEditServices();
+    s.GetDefaultStyles = NewShapeStyles;
+    return s;
+}
+const ShapeEditServices kShapeEditing = MakeShapeEditing();
+
 void InstallGeometryEditing() {
-    RegisterShapeEditServices(GeometryShapeEditServices());
+    RegisterShapeEditServices(&kShapeEditing);
     RegisterGeometryModelServices(ShapeModelGeometryServices());
     RegisterPointListCommands(&kPointListCommands);
     RegisterSegmentCommands(&kSegmentCommands);

@@ -126,7 +126,6 @@ const WaitingSlot kWaiting[] = {
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"RecalcServices", 4, "LiftFocusSuppression", "windows"},
-    {"ShapeEditServices", 0, "GetDefaultStyles", "drawing windows"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/printed_drawing.h"
 #include "app/tests/program_fixture.h"
 #include "controlbars/popup_tip.h"
 #include "core/store/array_block.h"
@@ -76,38 +77,8 @@ constexpr WORD kFieldRowType = 161;
 constexpr WORD kAppendRow = 65534;
 constexpr WORD kEventsRowType = 132;
 
-struct Word {
-    std::string text;
-    double x, y;  // the middle of the word, in inches from the page's bottom left
-};
-
-// `plexa32 /p` of the file in a process of its own (its own settings
-// folder), and the words of the PDF beside it.
-std::vector<Word> PrintAndRead(const fs::path& drawing) {
-    const fs::path pdf = fs::path(drawing).replace_extension(".pdf");
-    fs::remove(pdf);
-    const std::string settings = TestRootDir() + "/print-settings";
-    fs::create_directories(settings);
-    // A run folder of its own: the copy started in this process is no copy
-    // the printing one could hand its file to.
-    const std::string run = TestRootDir() + "/print-run";
-    fs::create_directories(run);
-    const std::string command = "XDG_RUNTIME_DIR='" + run + "' PLEXA_WINDIR='" + settings +
-                                "' PLEXA_BACKEND=headless '" PLEXA_PROGRAM_DIR
-                                "/plexa32' /p '" + drawing.string() + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << drawing;
-    EXPECT_TRUE(fs::exists(pdf)) << pdf;
-    const std::string words = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
-    const std::regex word(R"re(xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)<)re");
-    std::vector<Word> out;
-    for (auto it = std::sregex_iterator(words.begin(), words.end(), word); it != std::sregex_iterator(); ++it) {
-        const auto& m = *it;
-        const double x = (std::stod(m[1]) + std::stod(m[3])) / 2 / 72;
-        const double y = 11 - (std::stod(m[2]) + std::stod(m[4])) / 2 / 72;
-        out.push_back({m[5], x, y});
-    }
-    return out;
-}
+using printed_drawing::PrintAndRead;
+using printed_drawing::Word;
 
 const Word* Find(const std::vector<Word>& words, const std::string& text) {
     for (const Word& w : words)

@@ -482,9 +482,13 @@ ErrorCode FindNearestConnection(DrawingViewRecord* view, WORD shape, POINT hitPo
 }
 
 ErrorCode HitVertices(DrawingViewRecord* view, WORD keys, WORD* cursor) {
-    if (!view || !view->outlineCacheRef) return 0;
-    const bool ctrl = keys & kKeyCtrl;
+    if (!view) return 0;
+    // The press point, in window coordinates: where a drag begun here starts
+    // its line or arc, whatever the walk below moves the hit point onto.
     const POINT press = view->hitPoint;
+    DeviceToWindow(view, &press, &view->lastHitPoint);
+    if (!view->outlineCacheRef) return 0;
+    const bool ctrl = keys & kKeyCtrl;
     view->hitShape = 0xFFFF;
     view->hitSection = 0xFF;
     view->hitConnection = kNoConnection;

@@ -10,12 +10,15 @@
 //   colours <name>  then "r g b flags" lines, then "end"   a colour table
 //   document <id>                                           starts a document
 //     kind <n> | glue <n> | snap <n>                        root words
+//     defaults <text> <line> <fill>                         the default style ids of new shapes
 //     colours <name>                                        root child 0
 //     printsetup <unit:value> x4 <unit:value> x2 <n> <n> <n> root child 4
 //     style <name>                                          a style sheet
 //     master <string id> <name>                             a 1-D connector master, named by the string
 //     row <section> <row type> <row>                        a row of the last style or master shape
-//     cell <section> <row> <cell> <unit> <value>            a cell of the last style or master shape
+//     cell <section> <row> <cell> <formula>                 a cell of the last style or master shape: a
+//                                                           constant with its unit ("1 pt", "0.5 in",
+//                                                           "1[in,du]"), compiled by the formula compiler
 //     page <name>                                           a foreground page
 //   end
 #include <cstdio>
@@ -44,6 +47,8 @@
 #include "document/file_layer.h"
 #include "document/memory_image.h"
 #include "document/store/file_store.h"
+#include "formula/compile/compiler.h"
+#include "formula/values/tokens.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/arithmetic_functions.h"
 #include "formula/recalc/recalc_loop.h"
@@ -73,6 +78,7 @@ constexpr WORD kMasterListChild = 8;
 constexpr WORD kWindowListChild = 12;
 constexpr DWORD kRootGlue = 20;
 constexpr DWORD kRootSnap = 22;
+constexpr DWORD kRootDefaultStyles = 14;  // words 7, 8 and 9: text, line, fill
 constexpr DWORD kPrintSetupSize = 84;
 constexpr BYTE kEndpointsRow = 4;
 constexpr WORD kEndpointsRowType = 157;
@@ -81,8 +87,8 @@ struct Cell {
     BYTE section;
     WORD row;
     BYTE cell;
-    BYTE unit;
-    double value;
+    std::string formula;
+    std::string where;  // the source line, for messages
 };
 struct Row {
     BYTE section;
@@ -98,6 +104,7 @@ struct Sheet {
 struct Document {
     WORD id = 0;
     WORD kind = 1, glue = 0, snap = 0;
+    WORD defaults[3] = {0, 0, 0};  // text, line, fill
     std::string colours;
     bool printSetup = false;
     BYTE setup[kPrintSetupSize] = {};
@@ -178,6 +185,12 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
             int v = 0;
             in >> v;
             (word == "kind" ? doc->kind : word == "glue" ? doc->glue : doc->snap) = static_cast<WORD>(v);
+        } else if (word == "defaults") {
+            for (WORD& id : doc->defaults) {
+                int v = 0;
+                if (!(in >> v)) Die(where + ": defaults are the text, line and fill style ids");
+                id = static_cast<WORD>(v);
+            }
         } else if (word == "colours") {
             in >> doc->colours;
             if (!colourSets->count(doc->colours)) Die(where + ": no colours " + doc->colours);
@@ -211,11 +224,11 @@ void Parse(const std::string& path, std::map<std::string, Colours>* colourSets, 
             if (!last || !(in >> s >> t >> r)) Die(where + ": a row needs a style or master before it");
             last->rows.push_back({static_cast<BYTE>(s), static_cast<WORD>(t), static_cast<WORD>(r)});
         } else if (word == "cell") {
-            int s, r, c, u;
-            double v;
-            if (!last || !(in >> s >> r >> c >> u >> v)) Die(where + ": a cell needs a style or master before it");
-            last->cells.push_back({static_cast<BYTE>(s), static_cast<WORD>(r), static_cast<BYTE>(c),
-                                   static_cast<BYTE>(u), v});
+            int s, r, c;
+            if (!last || !(in >> s >> r >> c)) Die(where + ": a cell needs a style or master before it");
+            std::string formula = RestOf(in);
+            if (formula.empty()) Die(where + ": a cell needs its formula");
+            last->cells.push_back({static_cast<BYTE>(s), static_cast<WORD>(r), static_cast<BYTE>(c), formula, where});
         } else if (word == "page") {
             doc->pages.push_back(RestOf(in));
         } else {
@@ -230,8 +243,13 @@ void WriteCells(SheetCursor* cursor, const Sheet& sheet, const std::string& what
     for (const Row& r : sheet.rows)
         Check(InsertRows(cursor, r.section, r.type, r.row, kNoId, nullptr, nullptr),
               what + " row " + std::to_string(r.type));
-    for (const Cell& c : sheet.cells)
-        Check(SetCellValue(cursor, c.section, c.row, c.cell, c.unit, c.value, nullptr), what + " cell");
+    for (const Cell& c : sheet.cells) {
+        BYTE compiled[kMaxFormulaLength];
+        WORD at = 0, at2 = 0;
+        Check(CompileFormula(c.formula.c_str(), compiled, sizeof compiled, cursor->store, cursor->sheet, &at, &at2),
+              c.where + ": " + what + " formula " + c.formula);
+        Check(SetCellFormula(cursor, c.section, c.row, c.cell, compiled, nullptr), c.where + ": " + what + " cell");
+    }
 }
 
 // The new sheet's id, the cursor standing on it.
@@ -239,13 +257,6 @@ WORD NewSheet(SheetCursor* cursor, WORD type, const std::string& what) {
     Check(CreateSheet(cursor, type, nullptr), what);
     return cursor->sheet;
 }
-
-// The document being built, for the names: user names live under its root.
-struct BuiltDocument : DocumentRecord {};
-BuiltDocument g_document;
-BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
-DocumentRecord* DocumentOf(BlockRef*) { return g_document.root ? &g_document : nullptr; }
-const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
 
 // The shape model's new page sheets and names; nothing else (no notices are
 // queued while a built-in document is made).
@@ -286,11 +297,12 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     BlockRef* root = nullptr;
     Check(CreateBlock(store, &root, kDocumentRootType, kNoId, kNoIndex), "root");
     std::memset(root->address, 0, kDocumentRootFixedBytes);
-    g_document.root = root;
+    SetToolDocument(root);
     PutWord(root, kRootShownPage, 0xFFFF);
     PutWord(root, kRootFileKind, d.kind);
     PutWord(root, kRootGlue, d.glue);
     PutWord(root, kRootSnap, d.snap);
+    for (int i = 0; i < 3; ++i) PutWord(root, kRootDefaultStyles + 2 * i, d.defaults[i]);
 
     if (!d.colours.empty()) {
         const Colours& set = colourSets.at(d.colours);
@@ -368,7 +380,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
     GlobalUnlock(image);
     GlobalFree(image);
     if (!f) Die("cannot write " + out);
-    g_document.root = nullptr;
+    SetToolDocument(nullptr);
     Release(root);
     Release(store);
 }
@@ -376,7 +388,6 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
 void StartEngine() {
     StartToolEngine();
     RegisterDocumentSheetServices(&kSheets);
-    RegisterNameDocumentServices(&kNames);
 }
 
 }  // namespace

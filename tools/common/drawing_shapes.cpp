@@ -5,6 +5,7 @@
 
 #include "formula/compile/compiler.h"
 #include "formula/recalc/store_formula.h"
+#include "model/shapes/box_geometry.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/shapes/shape_text.h"
@@ -112,33 +113,44 @@ WORD AddLabelledBox(SheetCursor* c, WORD parent, double pinX, double pinY, doubl
                     const char* label, double textSize, BYTE fillColour) {
     ToolCheck(CreateShape(c, parent, pinX, pinY, width, height, nullptr), label);
     const WORD sheet = c->sheet;
-    AddPath(c, true, {{0, 0}, {width, 0}, {width, height}, {0, height}, {0, 0}});
+    ToolCheck(AddBoxGeometry(c, kBoxRectangle, nullptr), std::string("outline of ") + label);
     SetLook(c, fillColour);
     SetLabel(c, label, textSize);
     return sheet;
 }
 
-WORD AddConnector(SheetCursor* c, WORD parent, WORD from, WORD to, ConnectorSides sides) {
+namespace {
+
+// A one-dimensional shape whose ends are the formulas: a straight line from
+// its begin to its end, with an arrowhead at the end when asked.
+WORD AddLineShape(SheetCursor* c, WORD parent, const std::string ends[4], BYTE endArrow, const char* what) {
     WORD sheet = kNoSheetId;
-    ToolCheck(CreateOneDShape(c, 0, parent, &sheet, nullptr), "connector");
-    const std::string a = "Sheet." + std::to_string(from) + "!", b = "Sheet." + std::to_string(to) + "!";
-    if (sides == kBottomToTop) {
-        Formula(c, kS1, kEndpointsRow, 0, a + "PinX");
-        Formula(c, kS1, kEndpointsRow, 1, a + "PinY-" + a + "Height*0.5");
-        Formula(c, kS1, kEndpointsRow, 2, b + "PinX");
-        Formula(c, kS1, kEndpointsRow, 3, b + "PinY+" + b + "Height*0.5");
-    } else {
-        Formula(c, kS1, kEndpointsRow, 0, a + "PinX+" + a + "Width*0.5");
-        Formula(c, kS1, kEndpointsRow, 1, a + "PinY");
-        Formula(c, kS1, kEndpointsRow, 2, b + "PinX-" + b + "Width*0.5");
-        Formula(c, kS1, kEndpointsRow, 3, b + "PinY");
-    }
+    ToolCheck(CreateOneDShape(c, 0, parent, &sheet, nullptr), what);
+    for (BYTE cell = 0; cell < 4; ++cell) Formula(c, kS1, kEndpointsRow, cell, ends[cell]);
     const BYTE section = AddPath(c, false, {{0, 0}, {1, 0}});
     Formula(c, section, 1, 1, "Height*0.5");
     Formula(c, section, 2, 0, "Width");
     Formula(c, section, 2, 1, "Height*0.5");
-    SetLook(c, 0, 4);
-    ToolCheck(SeekSheet(c, sheet), "connector");
+    SetLook(c, 0, endArrow);
+    ToolCheck(SeekSheet(c, sheet), what);
     return sheet;
 }
 
+std::string Inches(double v) { return std::to_string(v) + " in"; }
+
+}  // namespace
+
+WORD AddConnector(SheetCursor* c, WORD parent, WORD from, WORD to, ConnectorSides sides) {
+    const std::string a = "Sheet." + std::to_string(from) + "!", b = "Sheet." + std::to_string(to) + "!";
+    if (sides == kBottomToTop) {
+        const std::string ends[4] = {a + "PinX", a + "PinY-" + a + "Height*0.5", b + "PinX", b + "PinY+" + b + "Height*0.5"};
+        return AddLineShape(c, parent, ends, 4, "connector");
+    }
+    const std::string ends[4] = {a + "PinX+" + a + "Width*0.5", a + "PinY", b + "PinX-" + b + "Width*0.5", b + "PinY"};
+    return AddLineShape(c, parent, ends, 4, "connector");
+}
+
+WORD AddLine(SheetCursor* c, WORD parent, double beginX, double beginY, double endX, double endY) {
+    const std::string ends[4] = {Inches(beginX), Inches(beginY), Inches(endX), Inches(endY)};
+    return AddLineShape(c, parent, ends, 0, "line");
+}

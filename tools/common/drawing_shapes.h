@@ -1,6 +1,7 @@
 // Shapes made as the program makes them, for the tools and benchmarks that
-// build drawings: a box (a rectangle of a filled geometry section) with a
-// centred label in its text block, and a connector (a one-dimensional shape
+// build drawings: a box (the rectangle tool's outline, in the shape's Width
+// and Height, so that it follows a resize) with a centred label in its text
+// block, and a connector (a one-dimensional shape
 // with an arrowhead) whose ends are formulas on two boxes' cells, so that it
 // follows them. Made with the shape model's creation and setters; a failure
 // ends the program with a message (ToolCheck).
@@ -19,3 +20,5 @@ WORD AddLabelledBox(SheetCursor* cursor, WORD parent, double pinX, double pinY, 
 // From the bottom middle of `from` to the top middle of `to`, or from the
 // middle of its right side to the middle of the left side of `to`.
 WORD AddConnector(SheetCursor* cursor, WORD parent, WORD from, WORD to, ConnectorSides sides);
+// A plain line of 1 pt between two points of the parent (inches).
+WORD AddLine(SheetCursor* cursor, WORD parent, double beginX, double beginY, double endX, double endY);

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/base/app_control_block.h"
 #include "core/files/control_text_fields.h"
 #include "core/names/name_tables.h"
+#include "core/names/user_names.h"
 #include "core/store/object_store.h"
 #include "core/store/string_block.h"
 #include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
 #include "document/file_layer.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/builtin_functions.h"
@@ -16,13 +19,58 @@
 #include "formula/recalc/store_formula.h"
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
+#include "geometry/editing/shape_edit_links.h"
+#include "model/services/model_services.h"
+#include "model/services/shape_edit_services.h"
 #include "sheet/sheet_block_types.h"
 #include "text/number_settings.h"
 #include "text/units.h"
 
 namespace {
 const char* g_tool = "tool";
+
+// New shapes take the default styles of their document (words 7, 8 and 9 of
+// its root: text, line, fill), as in the program; 65535 (none) outside one.
+ErrorCode RootDefaultStyles(BlockRef* store, WORD* line, WORD* fill, WORD* text) {
+    *line = *fill = *text = 0xFFFF;
+    const BlockRef* root = DocumentRootOfRef(store);
+    if (!root || !root->address || root->size < 20) return 0;
+    std::memcpy(text, root->address + 14, 2);
+    std::memcpy(line, root->address + 16, 2);
+    std::memcpy(fill, root->address + 18, 2);
+    return 0;
 }
+
+ShapeEditServices MakeShapeEditing() {
+    ShapeEditServices s = *GeometryShapeEditServices();
+    s.GetDefaultStyles = RootDefaultStyles;
+    return s;
+}
+const ShapeEditServices kShapeEditing = MakeShapeEditing();
+
+// A shape finds its styles in its document's style list and its master in
+// the document's master list, as in the program.
+SheetModelServices MakeSheetModel() {
+    SheetModelServices s{};
+    s.MasterListOfStore = MasterListOfObject;
+    s.StyleStoreOfStore = GetDocumentSheetStore;
+    return s;
+}
+const SheetModelServices kSheetModel = MakeSheetModel();
+
+// The document being written, for the names: user names live under its root.
+// (Never destroyed: a tool that dies half way leaves it holding a root.)
+struct WrittenDocument : DocumentRecord {};
+WrittenDocument& Written() {
+    static WrittenDocument* document = new WrittenDocument;
+    return *document;
+}
+BlockRef* DocumentRootOf(DocumentRecord* d) { return d ? d->root : nullptr; }
+DocumentRecord* DocumentOf(BlockRef*) { return Written().root ? &Written() : nullptr; }
+const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
+}
+
+void SetToolDocument(BlockRef* root) { Written().root = root; }
 
 void SetToolName(const char* name) { g_tool = name; }
 
@@ -32,7 +80,10 @@ void ToolDie(const std::string& what) {
 }
 
 void ToolCheck(ErrorCode e, const std::string& what) {
-    if (e) ToolDie(what + ": error " + std::to_string(e));
+    if (!e) return;
+    char trace[2000] = {};
+    FormatErrorTrace(trace, sizeof trace);
+    ToolDie(what + ": error " + std::to_string(e) + (trace[0] ? std::string(" (") + trace + ")" : ""));
 }
 
 void StartToolEngine() {
@@ -43,8 +94,15 @@ void StartToolEngine() {
     ToolCheck(RegisterSheetBlockTypes(), "sheet types");
     ToolCheck(RegisterDocumentBlockTypes(), "document types");
     ClearErrorTrace();
+    // The application's own store as the program has it: a container without
+    // a parent (type 279), which holds any number of passing blocks (the
+    // renderer's caches among them).
+    constexpr WORD kApplicationStoreType = 279;
+    static const TypeDescriptor kApplicationStore[] = {
+        {kApplicationStoreType, 0, 0, kKindContainer, 0, "application store", nullptr}};
+    ToolCheck(RegisterBlockTypes(kApplicationStore, 1), "application store type");
     static BlockRef* application = nullptr;
-    ToolCheck(CreateBlock(nullptr, &application, kSpareBlockType, kNoId, kNoIndex), "application store");
+    ToolCheck(CreateBlock(nullptr, &application, kApplicationStoreType, kNoId, kNoIndex), "application store");
     SetApplicationStoreRoot(application);
     SetDefaultUnits(DefaultUnits{});
     SetNumberTextSettings(NumberTextSettings{});
@@ -55,4 +113,7 @@ void StartToolEngine() {
     StartFormulaInterpreter();
     ToolCheck(StartRecalculation(), "recalculation");
     InstallFileLayer();
+    RegisterShapeEditServices(&kShapeEditing);
+    RegisterNameDocumentServices(&kNames);
+    RegisterSheetModelServices(&kSheetModel);
 }

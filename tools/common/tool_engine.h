@@ -1,15 +1,20 @@
 // The engine the build-time tools that write documents start: the control
 // block and its texts, the object store with the sheet and document types,
 // units and number texts, the formula vocabulary, names, interpreter and
-// recalculation, and the file layer. Exits with a message naming the tool
+// recalculation, the file layer, and shape editing as the program has it
+// (new shapes in a document's default styles, which they inherit from). Exits with a message naming the tool
 // when a step fails.
 #pragma once
 
 #include <string>
 
 #include "core/base/errors.h"
+#include "core/store/block_ref.h"
 
 [[noreturn]] void ToolDie(const std::string& what);
 void ToolCheck(ErrorCode e, const std::string& what);
 void SetToolName(const char* name);
 void StartToolEngine();
+// The document the tool writes (its root; null when done): the names of its
+// styles, pages and masters are kept under it.
+void SetToolDocument(BlockRef* root);

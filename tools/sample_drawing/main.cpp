@@ -2,9 +2,9 @@
 // document 2020) whose page holds four labelled boxes, one below the other,
 // joined by connectors whose ends are formulas on the boxes' cells, made
 // with the shape model's creation and setters and saved with the program's
-// own save.
+// own save; and beside it the stencil of basic masters.
 //
-//   plexa_sample_drawing <output.pxd>
+//   plexa_sample_drawing <output.pxd> <stencil.pxs>
 #include <string>
 
 #include "core/base/errors.h"
@@ -18,6 +18,7 @@
 #include "sheet/sheet_cursor.h"
 #include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"
+#include "tools/sample_drawing/basic_stencil.h"
 
 namespace {
 
@@ -59,9 +60,10 @@ void Build(const std::string& path) {
 
 int main(int argc, char** argv) {
     SetToolName("plexa_sample_drawing");
-    if (argc != 2) ToolDie("usage: plexa_sample_drawing <output.pxd>");
+    if (argc != 3) ToolDie("usage: plexa_sample_drawing <output.pxd> <stencil.pxs>");
     StartToolEngine();
     InstallDocumentSheetServices();
     Build(argv[1]);
+    BuildBasicStencil(argv[2]);
     return 0;
 }

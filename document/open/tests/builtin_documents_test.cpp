@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "document/memory_image.h"
 #include "document/open/document_roots.h"
 #include "document/tests/document_fixture.h"
+#include "formula/recalc/cell_values_read.h"
+#include "formula/values/value_record.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "sheet/sheet_block_types.h"
@@ -24,6 +28,7 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "text/units.h"
 
 namespace {
 
@@ -156,6 +161,9 @@ TEST_P(BuiltinDocuments, HoldsTheParts) {
     BlockRef* root = nullptr;
     ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
     EXPECT_EQ(WordIn(root, kRootFileKind), x.kind);
+    // The new drawing's shapes and text are drawn in "Normal".
+    const WORD defaults = x.id == kNewDrawingDocument ? 3 : 0;
+    for (DWORD word = 7; word <= 9; ++word) EXPECT_EQ(WordIn(root, 2 * word), defaults) << "default style word " << word;
     EXPECT_EQ(WordIn(root, kRootLoadedFromFile), 0);
 
     BlockRef* colours = nullptr;
@@ -197,84 +205,151 @@ TEST_P(BuiltinDocuments, HoldsTheParts) {
     FreeResource(h);
 }
 
-// The number a cell's formula stands for (a constant with its unit), or -1
-// when the sheet lacks the row or the cell has no such formula.
-double CellConstant(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
-    constexpr BYTE kFormulaPart = 2;
-    const BYTE* data = nullptr;
-    DWORD length = 0;
-    if (SeekSheetCell(c, sheet, section, row, 0) || !c->rowRef ||
-        !FindCellPartInBytes(c->rowRef->address, c->rowRef->size, c->rowRef->type, cell, kFormulaPart, &data, &length) ||
-        !data || length < 9) {
-        ClearErrorTrace();
-        return -1;
+// A cell's value and the unit it is shown in, NaN when the sheet lacks the row.
+struct Stored {
+    double value;
+    BYTE unit;
+};
+Stored StoredCell(SheetCursor* c, WORD sheet, BYTE section, WORD row, BYTE cell) {
+    ValueRecord v;
+    InitValue(&v);
+    Stored s{std::nan(""), 0};
+    if (SeekSheet(c, sheet) == 0 && ReadCellValue(c, section, row, cell, &v) == 0) {
+        const BYTE unit = v.tag >= kUnitNone && v.tag <= kUnitSeconds ? v.tag : kUnitNone;  // 98 on is no unit
+        if (ValueToNumber(&v, false)) s = {v.number, unit};
     }
-    double v;
-    std::memcpy(&v, data + 1, 8);
-    return v;
+    FreeValue(&v);
+    ClearErrorTrace();
+    return s;
 }
 
 constexpr BYTE kSingle = 1;
 constexpr WORD kLineRow = 2, kFillRow = 3, kTextBlockRow = 11, kGlueRow = 17;
-constexpr BYTE kWeight = 0, kPattern = 2, kMargin = 0, kCharSize = 7, kDynFeedback = 8, kGlueType = 9;
+constexpr BYTE kDynFeedback = 8, kGlueType = 9;
 
-// The new drawing's styles carry the rows shapes inherit, "Text Only" and
-// "None" without line or fill; the connector masters carry the glue row the
-// connector tools read.
-TEST_F(BuiltinDocuments, StylesAndConnectorMastersHoldTheirCells) {
-    BlockRef* store = nullptr;
-    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
-    HGLOBAL h = 0;
-    ASSERT_EQ(FindDocumentResource(&h, kNewDrawingDocument), 0);
-    BlockRef* root = nullptr;
-    ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
-    BlockRef* styles = nullptr;
-    ASSERT_EQ(OpenBlockByType(root, &styles, kStyleListType, 0), 0);
-    SheetCursor c;
-    InitSheetCursor(&c, styles, 0);
-    struct Style {
-        WORD id;
-        double linePattern, fillPattern;
-        bool text;
-    } kStyles[] = {{0, 1, 1, true}, {1, 0, 0, true}, {2, 0, 0, false}, {3, 1, 1, true}};
-    for (const Style& x : kStyles) {
-        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kLineRow, kWeight), 1) << "style " << x.id;  // 1 pt
-        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kLineRow, kPattern), x.linePattern) << "style " << x.id;
-        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kFillRow, kPattern), x.fillPattern) << "style " << x.id;
-        EXPECT_EQ(CellConstant(&c, x.id, kSingle, kTextBlockRow, kMargin), x.text ? 4 : -1) << "style " << x.id;
-        EXPECT_EQ(CellConstant(&c, x.id, kSectionChar, 0, kCharSize), x.text ? 12 : -1) << "style " << x.id;
-        EXPECT_EQ(SeekSheetCell(&c, x.id, kSectionPara, 0, 0) == 0, x.text) << "style " << x.id;
+// A cell of a style as the row type's defaults give it: the value in the
+// program's internal unit (inches for lengths) and the unit it is shown in
+// (a text or page unit for lengths, as "1[pt,tu]" and "4[pt,pu]" say).
+struct DefaultCell {
+    const char* name;
+    BYTE section;
+    WORD row;
+    BYTE cell;
+    double value;
+    BYTE unit;
+};
+const DefaultCell kLineDefaults[] = {
+    {"LineWeight 1 pt", kSingle, kLineRow, 0, 1.0 / 72, kUnitDefaultText},
+    {"LineColor", kSingle, kLineRow, 1, 0, kUnitNone},
+};
+const DefaultCell kFillDefaults[] = {
+    {"FillForegnd", kSingle, kFillRow, 0, 1, kUnitNone},
+    {"FillBkgnd", kSingle, kFillRow, 1, 0, kUnitNone},
+};
+const DefaultCell kTextDefaults[] = {
+    {"LeftMargin 4 pt", kSingle, kTextBlockRow, 0, 4.0 / 72, kUnitDefaultPage},
+    {"RightMargin 4 pt", kSingle, kTextBlockRow, 1, 4.0 / 72, kUnitDefaultPage},
+    {"TopMargin 4 pt", kSingle, kTextBlockRow, 2, 4.0 / 72, kUnitDefaultPage},
+    {"BottomMargin 4 pt", kSingle, kTextBlockRow, 3, 4.0 / 72, kUnitDefaultPage},
+    {"VerticalAlign middle", kSingle, kTextBlockRow, 4, 1, kUnitNone},
+    {"Char.Size 12 pt", kSectionChar, 0, 7, 1.0 / 6, kUnitDefaultText},
+    {"Char.Font", kSectionChar, 0, 0, 0, kUnitNone},
+    {"Para.HorzAlign centred", kSectionPara, 0, 6, 1, kUnitNone},
+};
+
+struct StyleLook {
+    WORD document, style;
+    double linePattern, fillPattern;  // 0: draws none
+    bool text;                        // has its own text rows
+};
+const StyleLook kStyleLooks[] = {
+    {kNewDrawingDocument, 0, 1, 1, true},    // No Style
+    {kNewDrawingDocument, 1, 0, 0, true},    // Text Only
+    {kNewDrawingDocument, 2, 0, 0, false},   // None
+    {kNewDrawingDocument, 3, 1, 1, true},    // Normal
+    {kReallyEmptyDocument, 0, 1, 1, true},   // No Style
+    {kConnectorMastersDocument, 0, 1, 1, true},
+};
+
+// The built-in document's root in a store of its own.
+struct OpenedBuiltin {
+    explicit OpenedBuiltin(WORD id) {
+        EXPECT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
+        EXPECT_EQ(FindDocumentResource(&resource, id), 0);
+        EXPECT_EQ(OpenMemoryAsStore(store, &root, resource, kNoId, kNoIndex), 0);
+    }
+    ~OpenedBuiltin() {
+        ReleaseAll(root, store);
+        FreeResource(resource);
         ClearErrorTrace();
     }
-    ReleaseSheetCursor(&c);
-    ReleaseAll(styles, root, store);
-    FreeResource(h);
+    BlockRef* store = nullptr;
+    BlockRef* root = nullptr;
+    HGLOBAL resource = 0;
+};
 
-    ASSERT_EQ(CreateFileStore(nullptr, nullptr, &store), 0);
-    ASSERT_EQ(FindDocumentResource(&h, kConnectorMastersDocument), 0);
-    ASSERT_EQ(OpenMemoryAsStore(store, &root, h, kNoId, kNoIndex), 0);
+void ExpectDefaults(SheetCursor* c, WORD sheet, const DefaultCell* cells, size_t n, const std::string& what) {
+    for (size_t i = 0; i < n; ++i) {
+        const Stored s = StoredCell(c, sheet, cells[i].section, cells[i].row, cells[i].cell);
+        EXPECT_NEAR(s.value, cells[i].value, 1e-12) << what << ": " << cells[i].name;
+        EXPECT_EQ(s.unit, cells[i].unit) << what << ": " << cells[i].name;
+    }
+}
+
+// Every style of every built-in document holds the row types' defaults in
+// their own units (a line of 1 pt, margins of 4 pt, characters of 12 pt, not
+// 1, 4 and 12 inches); "Text Only" and "None" draw no line and no fill, and
+// "None" leaves the text to its base style.
+TEST_F(BuiltinDocuments, EveryStyleHoldsTheDefaultsInTheirUnits) {
+    for (const StyleLook& x : kStyleLooks) {
+        OpenedBuiltin doc(x.document);
+        BlockRef* styles = nullptr;
+        ASSERT_EQ(OpenBlockByType(doc.root, &styles, kStyleListType, 0), 0);
+        SheetCursor c;
+        InitSheetCursor(&c, styles, 0);
+        const std::string what = "document " + std::to_string(x.document) + " style " + std::to_string(x.style);
+        ExpectDefaults(&c, x.style, kLineDefaults, std::size(kLineDefaults), what);
+        ExpectDefaults(&c, x.style, kFillDefaults, std::size(kFillDefaults), what);
+        EXPECT_EQ(StoredCell(&c, x.style, kSingle, kLineRow, 2).value, x.linePattern) << what;
+        EXPECT_EQ(StoredCell(&c, x.style, kSingle, kFillRow, 2).value, x.fillPattern) << what;
+        if (x.text) {
+            ExpectDefaults(&c, x.style, kTextDefaults, std::size(kTextDefaults), what);
+        } else {
+            EXPECT_NE(SeekSheetCell(&c, x.style, kSingle, kTextBlockRow, 0), 0) << what;
+            EXPECT_NE(SeekSheetCell(&c, x.style, kSectionChar, 0, 0), 0) << what;
+        }
+        ClearErrorTrace();
+        ReleaseSheetCursor(&c);
+        Release(styles);
+    }
+}
+
+// The connector masters carry the glue row the connector tools read, a line
+// of 1 pt, and run one inch along x.
+TEST_F(BuiltinDocuments, ConnectorMastersHoldTheirCells) {
+    OpenedBuiltin doc(kConnectorMastersDocument);
     BlockRef* masters = nullptr;
-    ASSERT_EQ(OpenBlockByType(root, &masters, kMasterListType, 0), 0);
+    ASSERT_EQ(OpenBlockByType(doc.root, &masters, kMasterListType, 0), 0);
     const double kLegs[] = {1, 2};  // three legs, five legs
     for (WORD i = 0; i < 2; ++i) {
         BlockRef* master = nullptr;
         ASSERT_EQ(OpenBlockByIndex(masters, &master, i, 0), 0);
+        SheetCursor c;
         InitSheetCursor(&c, master, 0);
         WORD shape = 0xFFFF;
         for (WORD id = 0; id < 4 && shape == 0xFFFF; ++id)
             if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) shape = id;
         ClearErrorTrace();
         ASSERT_NE(shape, 0xFFFF) << "master " << i;
-        EXPECT_EQ(CellConstant(&c, shape, kSingle, kGlueRow, kDynFeedback), kLegs[i]) << "master " << i;
-        EXPECT_EQ(CellConstant(&c, shape, kSingle, kGlueRow, kGlueType), 2) << "master " << i;
-        EXPECT_EQ(CellConstant(&c, shape, kSingle, kLineRow, kPattern), 1) << "master " << i;
-        EXPECT_EQ(SeekSheetCell(&c, shape, kSingle, 4, 0), 0) << "master " << i << " is one-dimensional";
+        EXPECT_EQ(StoredCell(&c, shape, kSingle, kGlueRow, kDynFeedback).value, kLegs[i]) << "master " << i;
+        EXPECT_EQ(StoredCell(&c, shape, kSingle, kGlueRow, kGlueType).value, 2) << "master " << i;
+        EXPECT_EQ(StoredCell(&c, shape, kSingle, kLineRow, 2).value, 1) << "master " << i;
+        EXPECT_NEAR(StoredCell(&c, shape, kSingle, kLineRow, 0).value, 1.0 / 72, 1e-12) << "master " << i;
+        EXPECT_EQ(StoredCell(&c, shape, kSingle, 4, 2).value, 1) << "master " << i << " ends one inch along";
         ReleaseSheetCursor(&c);
         Release(master);
     }
-    ReleaseAll(masters, root, store);
-    FreeResource(h);
-    ClearErrorTrace();
+    Release(masters);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BuiltinDocuments, testing::ValuesIn(kDocuments));

@@ -15,6 +15,7 @@
 #include "geometry/shapes/geometry_services.h"
 #include "model/commands/selection_commands.h"
 #include "model/glue/glue_records.h"
+#include "model/shapes/box_geometry.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/group_members.h"
@@ -25,78 +26,8 @@
 namespace {
 
 constexpr SHORT kLine = 0;
-constexpr WORD kVariableWidth = 5, kVariableHeight = 6, kWidthOverHeight = 7, kNumber = 1, kCellRefFormula = 3;
 constexpr WORD kOpenTextWindowFormula = 58;
-constexpr WORD kRowStart = 138, kRowLine = 139;
 constexpr WORD kPageBlock = 21, kMasterBlock = 30;
-constexpr BYTE kX = 0, kY = 1, kA = 2, kB = 3, kC = 4, kD = 5;
-
-StandardFormula Formula(WORD kind, double k) {
-    StandardFormula f{};
-    f.kind = kind;
-    f.sheet = kNoSheetId;
-    f.k = k;
-    f.n = k;
-    return f;
-}
-
-StandardFormula RefToFirstRow(BYTE section, BYTE cell) {
-    StandardFormula f{};
-    f.kind = kCellRefFormula;
-    f.sheet = kNoSheetId;
-    f.ref1 = CellRef{kNoSheetId, 1, section, cell};
-    return f;
-}
-
-GeometryRowRecord Row(WORD type, double fx, double fy) {
-    GeometryRowRecord r{};
-    r.rowType = type;
-    r.cells[kX] = Formula(kVariableWidth, fx);
-    r.cells[kY] = Formula(kVariableHeight, fy);
-    return r;
-}
-
-// The last row closes the figure on the first row's point.
-GeometryRowRecord Closing(WORD type, BYTE section) {
-    GeometryRowRecord r{};
-    r.rowType = type;
-    r.cells[kX] = RefToFirstRow(section, kX);
-    r.cells[kY] = RefToFirstRow(section, kY);
-    return r;
-}
-
-void SetArcCells(GeometryRowRecord* r, double heightFactor) {
-    r->cells[kA] = Formula(kVariableWidth, 0.5);
-    r->cells[kB] = Formula(kVariableHeight, heightFactor);
-    r->cells[kC] = Formula(kNumber, 0);
-    r->cells[kD] = Formula(kWidthOverHeight, 1);
-}
-
-ErrorCode AddRows(SheetCursor* c, bool rectangle, UndoLog* log) {
-    const WORD sheet = c->sheet;
-    if (ErrorCode e = AppendGeometry(c, false, log)) return e;
-    const BYTE section = c->section;
-    GeometryRowRecord rows[5];
-    WORD n = 0;
-    if (rectangle) {
-        rows[n++] = Row(kRowStart, 0, 0);
-        rows[n++] = Row(kRowLine, 1, 0);
-        rows[n++] = Row(kRowLine, 1, 1);
-        rows[n++] = Row(kRowLine, 0, 1);
-        rows[n++] = Closing(kRowLine, section);
-    } else {
-        rows[n++] = Row(kRowStart, 0, 0.5);
-        rows[n] = Row(kRowEllipticalArcTo, 1, 0.5);
-        SetArcCells(&rows[n++], 1);
-        rows[n] = Closing(kRowEllipticalArcTo, section);
-        SetArcCells(&rows[n++], 0);
-    }
-    for (WORD i = 0; i < n; ++i) {
-        if (ErrorCode e = AppendGeometryRow(c, rows[i], WORD(i + 1), log)) return e;
-        if (ErrorCode e = SeekSheetCell(c, sheet, section, kNoRow, kNoCell)) return e;
-    }
-    return SeekSheet(c, sheet);
-}
 
 // The halves of the corners that met guides, each with the edge that met it.
 bool GuideGlue(const BoxShapeRecord& r, double pinX, double pinY, SnapResult* out) {
@@ -127,7 +58,7 @@ ErrorCode SetOpenTextOnDoubleClick(SheetCursor* c, UndoLog* log) {
         return SeekSheet(c, sheet);
     }
     BYTE formula[kMaxFormulaLength];
-    ErrorCode e = BuildStandardFormula(formula, sizeof formula, Formula(kOpenTextWindowFormula, 0));
+    ErrorCode e = BuildStandardFormula(formula, sizeof formula, StandardFormulaOfKind(kOpenTextWindowFormula));
     if (!e) e = StoreCellFormula(c, formula, log);
     if (!e) e = SeekSheet(c, sheet);
     return e;
@@ -142,7 +73,7 @@ ErrorCode MakeBoxShape(BlockRef* store, WORD parent, bool rectangle, BoxShapeRec
     ErrorCode e = CreateShape(&c, parent, pinX, pinY, x2 - x1, y1 - y2, log);
     const WORD sheet = e ? kNoSheetId : c.sheet;
     r->newShapeId = sheet;
-    if (!e) e = AddRows(&c, rectangle, log);
+    if (!e) e = AddBoxGeometry(&c, rectangle ? kBoxRectangle : kBoxEllipse, log);
     SnapResult glue;
     if (!e && GuideGlue(*r, pinX, pinY, &glue)) {
         e = MoveShapeBySnap(&c, glue, log);

@@ -1,0 +1,377 @@
+// The drawing tools as a user reaches them, in the started program
+// (headless): the tool's button on the toolbar where the bar laid it out, a
+// drag with the mouse on an empty stretch of the page (or a click and typing
+// for the text tool), Ctrl+S, and the saved drawing printed with
+// `plexa32 /p`. Each new shape shows on the screen and in the PDF, drawn in
+// the document's default styles (a black line of 1 pt, letters of 12 pt); a
+// line, an arc and a stroke start where the button went down. A box of the
+// sample resized by a corner handle: its outline follows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/message_loop.h"
+#include "app/tests/printed_drawing.h"
+#include "app/tests/started_drawing.h"
+#include "controlbars/control_bar.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/open/document_roots.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's own message loop until all is idle: each message through the
+// loop's filters (the frame's accelerators among them) to its window, and
+// the idle work (the toolbars' refresh among it) while the queue is empty.
+void Pump() {
+    MSG m{};
+    DWORD idle = 0;
+    for (int round = 0; round < 1000; ++round) {
+        if (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            idle = 0;
+            if (!FilterMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        } else if (!RunIdleRound(&idle)) {
+            return;
+        }
+    }
+}
+
+constexpr WORD kCmdPointerTool = 1219, kCmdPencilTool = 1220, kCmdLineTool = 1221, kCmdArcTool = 1222;
+constexpr WORD kCmdRectangleTool = 1223, kCmdEllipseTool = 1224, kCmdTextTool = 1227, kCmdFreeformTool = 1311;
+constexpr WORD kKind1D = 4, kKind2D = 5;
+constexpr BYTE kS1 = kSectionSingleRows;
+constexpr WORD kTransformRow = 1, kLineRow = 2, kEndpointsRow = 4;
+constexpr BYTE kFirstGeometry = 10;
+constexpr int kDark = 100;  // a grey at most this dark is printed ink
+constexpr int kInk = 160;   // on the screen: a line of 1 pt is one pixel, smoothed, darker than the grid
+
+struct ToolCase {
+    const char* name;
+    WORD command;
+    WORD kind;
+    std::vector<PagePoint> stroke;  // the drag, press first
+    std::vector<PagePoint> ink;     // points the drawn outline passes through
+    std::vector<PagePoint> clear;   // points inside it the line does not touch
+    bool beginsAtPress;             // a one-dimensional shape whose begin is the press
+};
+
+// Empty stretches of the sample's page, left of its column of boxes.
+const ToolCase kTools[] = {
+    {"Rectangle", kCmdRectangleTool, kKind2D, {{0.5, 10.5}, {1.0, 10.2}, {1.5, 9.8}, {2.0, 9.5}},
+     {{0.5, 10.0}, {2.0, 10.0}, {1.25, 10.5}, {1.25, 9.5}}, {{1.25, 10.0}}, false},
+    {"Ellipse", kCmdEllipseTool, kKind2D, {{0.5, 8.5}, {1.0, 8.2}, {1.5, 7.8}, {2.0, 7.5}},
+     {{0.5, 8.0}, {2.0, 8.0}, {1.25, 8.5}, {1.25, 7.5}}, {{1.25, 8.0}}, false},
+    {"Line", kCmdLineTool, kKind1D, {{0.5, 6.5}, {1.0, 6.5}, {1.5, 6.5}, {2.0, 6.5}},
+     {{0.6, 6.5}, {1.25, 6.5}, {1.9, 6.5}}, {{1.25, 6.8}}, true},
+    {"Arc", kCmdArcTool, kKind1D, {{0.5, 5.0}, {1.0, 5.2}, {1.5, 5.4}, {2.0, 5.5}}, {{0.5, 5.0}, {2.0, 5.5}}, {}, true},
+    {"Freeform", kCmdFreeformTool, kKind1D, {{0.5, 4.0}, {1.0, 4.2}, {1.5, 4.1}, {2.0, 4.3}}, {{0.5, 4.0}, {2.0, 4.3}},
+     {}, true},
+    {"Pencil", kCmdPencilTool, kKind1D, {{0.5, 3.0}, {1.0, 3.0}, {1.5, 3.0}, {2.0, 3.0}},
+     {{0.6, 3.0}, {1.25, 3.0}, {1.9, 3.0}}, {{1.25, 3.3}}, true},
+};
+
+class ToolScenario : public started_drawing::StartedDrawing {
+protected:
+    // The screen point of the middle of the top bar's button that runs the
+    // command, as the bar laid it out; false when no button runs it.
+    bool ButtonPoint(WORD command, POINT* at) {
+        const HWND barWindow = TopBarWindow();
+        ControlBar* bar = ControlBarOf(barWindow);
+        if (!bar) return false;
+        bool found = false;
+        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
+            if (i->command != command || bar->currentRow < 0) continue;
+            const int row = bar->currentRow;
+            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
+            found = true;
+            break;
+        }
+        EndBarWalk(bar);
+        if (found) ClientToScreen(barWindow, at);
+        return found;
+    }
+    void ClickScreen(POINT at) {
+        InjectMouseMove(at.x, at.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+        InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+        Pump();
+    }
+    // The tool chosen with its toolbar button; false when no button runs it.
+    bool ChooseTool(WORD command) {
+        Pump();  // the bars show the drawing's buttons once the program is idle
+        POINT at{};
+        if (!ButtonPoint(command, &at)) return false;
+        ClickScreen(at);
+        return true;
+    }
+    // A drag through the points, a move for each.
+    void Stroke(const std::vector<PagePoint>& points) {
+        const POINT a = Screen(points.front());
+        InjectMouseMove(a.x, a.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, true, a.x, a.y);
+        Pump();
+        POINT last = a;
+        for (size_t i = 1; i < points.size(); ++i) {
+            last = Screen(points[i]);
+            InjectMouseMove(last.x, last.y);
+            Pump();
+        }
+        InjectMouseButton(MouseButton::Left, false, last.x, last.y);
+        Pump();
+    }
+    void CtrlKey(UINT key) {
+        InjectKey(VK_CONTROL, 0x1D, true, false, 1);
+        InjectKey(key, 0, true, false, 1);
+        InjectKey(key, 0, false, false, 1);
+        InjectKey(VK_CONTROL, 0x1D, false, false, 1);
+        Pump();
+    }
+    // Ctrl+S saves the drawing where it was opened; the PDF `plexa32 /p` makes of it.
+    fs::path SaveAndPrint() {
+        const fs::path path = fs::path(TestRootDir()) /
+                              (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+        CtrlKey('S');
+        return printed_drawing::Print(path);
+    }
+
+    // The darkest pixel of the screen within `reach` pixels of a page point.
+    int DarkestOnScreen(PagePoint p, int reach = 2) {
+        HWND top = window;
+        while (GetParent(top)) top = GetParent(top);
+        WindowPixels pixels{};
+        if (!GetWindowPixels(top, &pixels)) return 255;
+        RECT frame{};
+        GetWindowRect(top, &frame);
+        const POINT s = Screen(p);
+        int darkest = 255;
+        for (int y = s.y - reach; y <= s.y + reach; ++y)
+            for (int x = s.x - reach; x <= s.x + reach; ++x) {
+                const int px = x - frame.left, py = y - frame.top;
+                if (px < 0 || py < 0 || px >= pixels.width || py >= pixels.height) continue;
+                const uint32_t v = pixels.pixels[py * pixels.stride + px];
+                darkest = std::min<int>(darkest, std::max({(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF}));
+            }
+        return darkest;
+    }
+
+    // A cell's value, read with inheritance (lengths in inches).
+    double Cell(WORD shape, BYTE section, WORD row, int cell) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        bool found = false;
+        double v = SeekSheet(&c, shape) == 0 ? ReadCellNumber(&c, section, row, static_cast<BYTE>(cell), &found) : 0;
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return found ? v : std::nan("");
+    }
+    // The shape's line, fill and text style ids.
+    std::vector<WORD> Styles(WORD shape) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        std::vector<WORD> out;
+        if (SeekSheet(&c, shape) == 0)
+            if (const SheetRecord* r = CursorSheetRecord(&c)) out = {r->lineStyle, r->fillStyle, r->textStyle};
+        ReleaseSheetCursor(&c);
+        return out;
+    }
+    std::vector<WORD> DefaultStyles() {
+        WORD text = 0, line = 0, fill = 0;
+        GetDefaultStyles(doc, &text, &line, &fill);
+        return {line, fill, text};
+    }
+    // The shape made since `before` (of the kind), or 0xFFFF.
+    WORD NewShape(const std::vector<WORD>& before, WORD kind) {
+        const std::vector<WORD> after = ShapesOfKind(kind);
+        EXPECT_EQ(after.size(), before.size() + 1) << "one new shape of kind " << kind;
+        return after.size() == before.size() + 1 ? after.back() : 0xFFFF;
+    }
+    // The new shape is drawn in the document's default styles: a line of 1 pt.
+    void ExpectDefaultLook(WORD shape) {
+        EXPECT_EQ(Styles(shape), DefaultStyles());
+        EXPECT_NEAR(Cell(shape, kS1, kLineRow, 0), 1.0 / 72, 1e-9) << "LineWeight";
+    }
+    void Draws(const ToolCase& t);
+};
+
+// Each tool chosen by its button draws its shape.
+void ToolScenario::Draws(const ToolCase& t) {
+    if (!ChooseTool(t.command)) GTEST_SKIP() << "no toolbar button runs the " << t.name << " tool (" << t.command << ")";
+    ASSERT_NE(view->toolMode, 1) << "the button left the pointer tool on";
+    for (const PagePoint& p : t.ink) ASSERT_GT(DarkestOnScreen(p), kInk) << "ink before the drag at " << p.x << ", " << p.y;
+    const std::vector<WORD> before = ShapesOfKind(t.kind);
+    Stroke(t.stroke);
+    const WORD made = NewShape(before, t.kind);
+    ASSERT_NE(made, 0xFFFF);
+    ExpectDefaultLook(made);
+    if (t.beginsAtPress) {
+        EXPECT_NEAR(Cell(made, kS1, kEndpointsRow, 0), t.stroke.front().x, 0.05) << "BeginX: the line starts at the press";
+        EXPECT_NEAR(Cell(made, kS1, kEndpointsRow, 1), t.stroke.front().y, 0.05) << "BeginY";
+    }
+    // The pointer tool, and a click on empty page: nothing selected, no handles.
+    ASSERT_TRUE(ChooseTool(kCmdPointerTool));
+    ClickScreen(Screen(PagePoint{0.3, 0.3}));
+    for (const PagePoint& p : t.ink) EXPECT_LE(DarkestOnScreen(p), kInk) << "on screen at " << p.x << ", " << p.y;
+    for (const PagePoint& p : t.clear) EXPECT_GT(DarkestOnScreen(p), kInk) << "on screen at " << p.x << ", " << p.y;
+
+    const printed_drawing::PrintedPage printed = printed_drawing::ReadPixels(SaveAndPrint());
+    ASSERT_GT(printed.width, 0);
+    for (const PagePoint& p : t.ink) EXPECT_LE(printed.DarkestNear(p.x, p.y), kDark) << "printed at " << p.x << ", " << p.y;
+    for (const PagePoint& p : t.clear) EXPECT_GT(printed.DarkestNear(p.x, p.y), kDark) << "printed at " << p.x << ", " << p.y;
+}
+
+TEST_F(ToolScenario, TheRectangleToolDrawsARectangle) { Draws(kTools[0]); }
+TEST_F(ToolScenario, TheEllipseToolDrawsAnEllipse) { Draws(kTools[1]); }
+TEST_F(ToolScenario, TheLineToolDrawsALineFromThePress) { Draws(kTools[2]); }
+TEST_F(ToolScenario, TheArcToolDrawsAnArcFromThePress) { Draws(kTools[3]); }
+TEST_F(ToolScenario, TheFreeformToolDrawsAStrokeFromThePress) { Draws(kTools[4]); }
+TEST_F(ToolScenario, ThePencilToolDrawsALineFromThePress) { Draws(kTools[5]); }
+
+// The text tool: a click on empty page puts the caret there, typing makes a
+// text shape in the default text style, and its letters print at 12 pt.
+TEST_F(ToolScenario, TheTextToolTypesNewTextAtTheDefaultSize) {
+    if (!ChooseTool(kCmdTextTool)) GTEST_SKIP() << "no toolbar button runs the text tool";
+    const std::vector<WORD> before = ShapesOfKind(kKind2D);
+    const PagePoint at{1.0, 1.5};
+    const POINT s = Screen(at);
+    ClickScreen(s);
+    InjectText("Hello");
+    Pump();
+    ClickScreen(Screen(PagePoint{0.5, 0.5}));  // elsewhere on the page: the text's editing ends
+    const WORD made = NewShape(before, kKind2D);
+    ASSERT_NE(made, 0xFFFF);
+    // Text in the default text style ("Text Only" draws no line and no fill).
+    ASSERT_EQ(Styles(made).size(), 3u);
+    EXPECT_EQ(Styles(made)[2], DefaultStyles()[2]);
+    EXPECT_NEAR(Cell(made, kSectionChar, 0, 7), 1.0 / 6, 1e-9) << "Char.Size: 12 pt";
+    const PagePoint pin{Cell(made, kS1, kTransformRow, 0), Cell(made, kS1, kTransformRow, 1)};
+    EXPECT_LE(DarkestOnScreen(pin, 6), kInk) << "the letters show on the screen";
+
+    const std::vector<printed_drawing::Word> words = printed_drawing::ReadWords(SaveAndPrint());
+    const printed_drawing::Word* hello = nullptr;
+    for (const auto& w : words)
+        if (w.text == "Hello") hello = &w;
+    ASSERT_NE(hello, nullptr) << "the typed text is not in the print";
+    EXPECT_NEAR(hello->y, Cell(made, kS1, kTransformRow, 1), 0.25) << "printed where it was typed";
+    EXPECT_GT(hello->height, 8.0) << "points";
+    EXPECT_LT(hello->height, 18.0) << "points: letters of 12 pt";
+}
+
+// A box of the sample, selected with a click and resized by its top right
+// handle: Width and Height change and the outline follows, on the screen and
+// in the print.
+TEST_F(ToolScenario, ASampleBoxResizedByACornerHandleHasItsOutlineFollow) {
+    const std::vector<WORD> boxes = ShapesOfKind(kKind2D);
+    ASSERT_FALSE(boxes.empty());
+    const WORD box = boxes.front();
+    const double pinX = Cell(box, kS1, kTransformRow, 0), pinY = Cell(box, kS1, kTransformRow, 1);
+    const double width = Cell(box, kS1, kTransformRow, 2), height = Cell(box, kS1, kTransformRow, 3);
+    ClickScreen(Screen(PagePoint{pinX, pinY}));
+    ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
+    // The bottom left corner stays; the top right one goes an inch right and
+    // half an inch up (on the grid, where the drag snaps).
+    const double left = pinX - width / 2, bottom = pinY - height / 2;
+    const PagePoint corner{left + width, bottom + height}, to{corner.x + 1.0, corner.y + 0.5};
+    Stroke({corner, {corner.x + 0.5, corner.y + 0.25}, to});
+    EXPECT_NEAR(Cell(box, kS1, kTransformRow, 2), width + 1.0, 0.05) << "Width";
+    EXPECT_NEAR(Cell(box, kS1, kTransformRow, 3), height + 0.5, 0.05) << "Height";
+    // The outline's far corner is the new size, in the shape's own coordinates.
+    EXPECT_NEAR(Cell(box, kFirstGeometry, 3, 0), Cell(box, kS1, kTransformRow, 2), 1e-9) << "the corner's X";
+    EXPECT_NEAR(Cell(box, kFirstGeometry, 3, 1), Cell(box, kS1, kTransformRow, 3), 1e-9) << "the corner's Y";
+    const PagePoint newRight{to.x, bottom + (height + 0.5) / 4}, newTop{left + (width + 1.0) / 4, to.y};
+    const PagePoint oldRight{corner.x, bottom + (height + 0.5) / 4};
+    ClickScreen(Screen(PagePoint{0.3, 0.3}));  // nothing selected: no handles in the way
+    EXPECT_LE(DarkestOnScreen(newRight), kInk) << "the right side moved out";
+    EXPECT_LE(DarkestOnScreen(newTop), kInk) << "the top moved up";
+    EXPECT_GT(DarkestOnScreen(oldRight), kInk) << "no outline where the right side was";
+
+    const printed_drawing::PrintedPage printed = printed_drawing::ReadPixels(SaveAndPrint());
+    ASSERT_GT(printed.width, 0);
+    EXPECT_LE(printed.DarkestNear(newRight.x, newRight.y), kDark);
+    EXPECT_LE(printed.DarkestNear(newTop.x, newTop.y), kDark);
+    EXPECT_GT(printed.DarkestNear(oldRight.x, oldRight.y), kDark);
+}
+
+}  // namespace
+
+namespace {
+
+// The stencil the build writes beside the sample, opened as a user opens a
+// file: a stencil of basic masters, each named, with its icon and one shape
+// whose outline is in its Width and Height.
+TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
+    const fs::path path = fs::path(TestRootDir()) / "basic.pxs";
+    fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", path, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
+    Pump();
+    DocumentRecord* stencil = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc) stencil = d;
+    ASSERT_NE(stencil, nullptr) << "the stencil did not open";
+    WORD kind = 0;
+    std::memcpy(&kind, stencil->root->address + kRootFileKind, 2);
+    EXPECT_EQ(kind, 2) << "a stencil";
+    BlockRef* list = nullptr;
+    ASSERT_EQ(OpenBlockByType(stencil->root, &list, kMasterListType, 0), 0);
+    std::vector<std::string> names;
+    std::vector<std::vector<BYTE>> icons;
+    for (WORD i = 0;; ++i) {
+        BlockRef* master = nullptr;
+        if (OpenBlockByIndex(list, &master, i, 0) != 0) break;
+        char name[64] = {};
+        EXPECT_EQ(GetMasterDisplayName(master, name, sizeof name), 0);
+        names.push_back(name);
+        BlockRef* icon = nullptr;
+        if (OpenBlockById(master, &icon, 1, 0) == 0) {
+            icons.emplace_back(icon->address, icon->address + icon->size);
+            ReleaseBlock(&icon, nullptr, 0);
+        }
+        // One shape, its outline a formula of its size where it is two-dimensional.
+        SheetCursor c{};
+        InitSheetCursor(&c, master, 0);
+        WORD shapes = 0, formulas = 0;
+        for (WORD id = 1; id < 8; ++id) {
+            if (SeekSheet(&c, id) != 0 || c.sheetType != kSheetShape) continue;
+            ++shapes;
+            BYTE formula[64];
+            if (SeekSheetCell(&c, id, kFirstGeometry, 2, 0) == 0 &&
+                GetCellFormula(&c, kFirstGeometry, 2, 0, formula, sizeof formula, nullptr, nullptr) == 0)
+                ++formulas;
+        }
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        EXPECT_EQ(shapes, 1) << name;
+        EXPECT_EQ(formulas, 1) << name << ": the outline's second point is a formula";
+        ReleaseBlock(&master, nullptr, 0);
+    }
+    ClearErrorTrace();
+    ReleaseBlock(&list, nullptr, 0);
+    const std::vector<std::string> expected = {"Rectangle", "Square", "Ellipse", "Circle", "Triangle", "Diamond", "Line"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(icons.size(), expected.size()) << "every master has its icon";
+}
+
+}  // namespace
