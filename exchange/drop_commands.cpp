@@ -1,6 +1,7 @@
 #include "exchange/drop_commands.h"
 
 #include <cstring>
+#include <cstdio>
 
 #include "core/names/name_lists.h"
 #include "document/documents/document_record.h"
@@ -109,7 +110,7 @@ ErrorCode DropData(ActionContext* context, DropParams* p) {
     out.secondId = r.second;
     out.mergeFlag = r.merged;
     SetDropResults(p, out);
-    if (e) return e;
+    if (e) { char b[3000]; FormatErrorTrace(b, sizeof b); fprintf(stderr, "DBG %s\n", b); return e; }
     if (target.formatSet != kTargetDrawing) return 0;
     bool placed = false;
     e = FinishDrop(context, target, *p, r.shape, r.merged, &placed);

@@ -17,13 +17,21 @@ namespace {
 constexpr SHORT kLine = 31000;
 ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
 
-// The open document whose masters list the record names: a handle that no
-// longer names one names nothing.
+// The open document whose masters list the reference designates (any
+// reference to the same block).
+DocumentRecord* DocumentOfList(const BlockRef* list) {
+    if (!list) return nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d->masterList && (d->masterList == list || d->masterList->address == list->address)) return d;
+    return nullptr;
+}
+
+// The same for a handle, which names nothing once it names no such list.
 DocumentRecord* DocumentOfMasterList(DWORD handle) {
     const void* list = handle ? Handle32ToAddress(handle) : nullptr;
     if (!list) return nullptr;
     for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
-        if (d->masterList == list) return d;
+        if (d->masterList == list) return DocumentOfList(d->masterList);
     return nullptr;
 }
 
@@ -33,8 +41,7 @@ ErrorCode ResolveMasters(const StencilDragRecord* record, NativeSource* out) {
     StencilLayout* layout = nullptr;
     if (ReadOwnDragRecord(record, true, &list, &selection, &layout)) {
         for (const MasterSelectionItem& item : selection->items) out->masters.push_back(item.masterId);
-        for (DocumentRecord* d = FirstDocument(); d && !out->document; d = NextDocument(d))
-            if (d->masterList == list) out->document = d;
+        out->document = DocumentOfList(list);
     } else {
         // One master of a document shown in no window.
         out->document = DocumentOfMasterList(record->masterList);
