@@ -1,7 +1,6 @@
 #include "exchange/drop_commands.h"
 
 #include <cstring>
-#include <cstdio>
 
 #include "core/names/name_lists.h"
 #include "document/documents/document_record.h"
@@ -110,7 +109,7 @@ ErrorCode DropData(ActionContext* context, DropParams* p) {
     out.secondId = r.second;
     out.mergeFlag = r.merged;
     SetDropResults(p, out);
-    if (e) { char b[3000]; FormatErrorTrace(b, sizeof b); fprintf(stderr, "DBG %s\n", b); return e; }
+    if (e) return e;
     if (target.formatSet != kTargetDrawing) return 0;
     bool placed = false;
     e = FinishDrop(context, target, *p, r.shape, r.merged, &placed);
@@ -267,4 +266,8 @@ void RegisterDropCommands() {
         {kCmdDropOnPage, DropDataCommand},
     };
     RegisterCommandTable(kCommands, 3);
+    // A drop on a stencil or into a text needs their window, not an operand.
+    static const CommandProperties kWindowDrop = {kLevelWindow, sizeof(TextDropParams), {0, 0, 0, 0, 0}, kPropRecorded};
+    SetCommandPropertyRecord(kCmdDropOnText, &kWindowDrop);
+    SetCommandPropertyRecord(kCmdDropOnStencil, &kWindowDrop);
 }

@@ -160,7 +160,9 @@ ErrorCode ImportNativeData(DWORD dataObject, WORD format, WORD mode, const Trans
     if (ErrorCode e = MergeFragment(from, to, row, unit, x, y, false, &result, nullptr, false, false, true)) return e;
     *storageId = result.storageId;
     out->shape = result.primaryId;
-    out->merged = result.multiple ? 1 : 0;
+    // Several shapes came when several masters did, or copies of several
+    // shapes (an instance's members are its own).
+    out->merged = (format == kFormatMasters ? source.masters.size() > 1 : result.multiple) ? 1 : 0;
     return 0;
 }
 
