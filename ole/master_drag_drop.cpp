@@ -53,7 +53,15 @@ ErrorCode CreateDocumentMasterDataObject(DocumentRecord* document, WORD master, 
     *out = nullptr;
     StencilDragRecord record;
     if (ErrorCode e = PrepareDocumentMasterDrag(document, master, &record)) return e;
-    return CreateMasterDataObject(0, &record, out);
+    if (ErrorCode e = CreateMasterDataObject(0, &record, out)) {
+        ReleaseDragRecord(&record);
+        return e;
+    }
+    // The object's copy of the record holds the master list's handle until it goes.
+    SetOwnDragExtraRelease(static_cast<IDataObject*>(*out), [](BYTE* extra, size_t size) {
+        if (size == sizeof(StencilDragRecord)) ReleaseDragRecord(reinterpret_cast<StencilDragRecord*>(extra));
+    });
+    return 0;
 }
 
 void NotifyMasterDragSource(DWORD, IUnknown* object, DWORD cookie) {

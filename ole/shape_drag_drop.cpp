@@ -55,6 +55,7 @@ public:
         Live().insert(this);
     }
     ~ShapeDragData() override {
+        if (releaseExtra_ && !extra_.empty()) releaseExtra_(extra_.data(), extra_.size());
         Live().erase(this);
         ReleaseHandle32(handle_);
     }
@@ -74,6 +75,7 @@ public:
     const ShapeDragRecord& record() const { return record_; }
     const std::vector<BYTE>& extra() const { return extra_; }
     DWORD handle() const { return handle_; }
+    void SetExtraRelease(void (*release)(BYTE*, size_t)) { releaseExtra_ = release; }
     static std::set<const void*>& Live() {
         static std::set<const void*> live;
         return live;
@@ -83,6 +85,7 @@ private:
     ShapeDragRecord record_;
     std::vector<BYTE> extra_;
     DWORD handle_ = 0;
+    void (*releaseExtra_)(BYTE*, size_t) = nullptr;
 };
 
 ShapeDragData* OwnData(IDataObject* data) {
@@ -255,6 +258,15 @@ const ShapeDragData* OwnDataOfHandle(DWORD handle) {
 }  // namespace
 
 bool IsOwnDragDataObject(DWORD handle) { return OwnDataOfHandle(handle) != nullptr; }
+
+const ShapeDragRecord* OwnDragRecord(DWORD handle) {
+    const ShapeDragData* d = OwnDataOfHandle(handle);
+    return d ? &d->record() : nullptr;
+}
+
+void SetOwnDragExtraRelease(IDataObject* data, void (*release)(BYTE* extra, size_t size)) {
+    if (ShapeDragData* d = OwnData(data)) d->SetExtraRelease(release);
+}
 
 DWORD DragDataObjectHandle(IDataObject* data) {
     const ShapeDragData* d = OwnData(data);

@@ -14,6 +14,8 @@
 
 struct DragPictureRequest;
 struct DragRecord;
+struct IDataObject;
+struct ShapeDragRecord;
 
 // Starts the data drag of the selection described by the request on the
 // source window; after a move into another window the request's delete
@@ -41,6 +43,12 @@ bool IsOwnDragDataObject(DWORD handle);
 // The source's own record in a live data object of this program's drags;
 // null (size 0) for any other handle or a drag without one.
 const BYTE* OwnDragExtra(DWORD handle, size_t* size);
+// The drag record a live data object of this program's drags carries; null
+// for any other handle.
+const ShapeDragRecord* OwnDragRecord(DWORD handle);
+// Gives the data object a function that gives back what the handles of its
+// source's own record hold, run once when the object goes.
+void SetOwnDragExtraRelease(IDataObject* data, void (*release)(BYTE* extra, size_t size));
 // The handle of one of this program's data objects; 0 for any other.
 DWORD DragDataObjectHandle(IDataObject* data);
 // The picture for a drag's target window: the data object's source view

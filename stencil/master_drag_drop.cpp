@@ -243,6 +243,7 @@ ErrorCode PrepareDocumentMasterDrag(DocumentRecord* document, WORD master, Stenc
     if (!document || !document->masterList || !record) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
     std::memset(record, 0, sizeof *record);
     record->size = kStencilDragRecordBytes;
+    record->masterList = AddressToHandle32(document->masterList);
     record->pressed = master;
     record->count = 1;
     record->snap582 = record->snap610 = record->snap638 = record->snap666 = kNoSnapPoint;
@@ -300,16 +301,24 @@ ErrorCode DropObjectBetweenPoints(HWND window, const SnapResult* first, const Sn
     if (!first || !second) return ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
     IMasterSource* source = nullptr;
     if (ErrorCode e = NewSheetCOMObject(view->shownSheetRef, kMasterSourceCurrent, &source)) return e;
-    DropParams p{};
-    p.length = sizeof p;
-    p.dataObject = AddressToHandle32(source);
-    p.shapeKind = 1;
-    p.beginGlue = *first;
-    p.endGlue = *second;
-    p.dropX = (first->part[0].coordinate + second->part[0].coordinate) / 2;
-    p.dropY = (first->part[1].coordinate + second->part[1].coordinate) / 2;
-    const ErrorCode e = RunCommand(window, kCmdDropOnPage, &p);
-    ReleaseHandle32(p.dataObject);
+    // The drop takes the data object that carries the master, as the
+    // connector tool hands it.
+    IUnknown* data = nullptr;
+    ErrorCode e = source->GetMasterDataObject(&data);
+    if (!e && !data) e = ReportError(kErrNullRef, nullptr, SHORT(kLine + __LINE__));
+    if (!e) {
+        DropParams p{};
+        p.length = sizeof p;
+        p.dataObject = AddressToHandle32(data);
+        p.shapeKind = 1;
+        p.beginGlue = *first;
+        p.endGlue = *second;
+        p.dropX = (first->part[0].coordinate + second->part[0].coordinate) / 2;
+        p.dropY = (first->part[1].coordinate + second->part[1].coordinate) / 2;
+        e = RunCommand(window, kCmdDropOnPage, &p);
+        if (p.dataObject) ReleaseHandle32(p.dataObject);
+    }
+    if (data) source->ReleaseMasterDataObject(data);
     source->Release();
     return e;
 }

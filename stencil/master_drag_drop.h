@@ -61,7 +61,8 @@ ErrorCode StartMasterDrag(StencilWindowRecord* w, WORD pressed, POINT cursor);
 WORD StencilDragMessage(StencilWindowRecord* w, DWORD message, DragRecord* drag);
 
 // Drops the drawing window's current master between two snapped points:
-// Drop On Page (1246) with both points and their midpoint, the data object
-// a master source of the window's sheet. A window that is no drawing view
-// gives 8304.
+// Drop On Page (1246) with both points and their midpoint, and the data
+// object that the current master source of the window's sheet hands out
+// (given back after the drop). A window that is no drawing view gives 8304;
+// no current master, 65535.
 ErrorCode DropObjectBetweenPoints(HWND window, const SnapResult* first, const SnapResult* second);

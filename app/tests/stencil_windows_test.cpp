@@ -485,8 +485,11 @@ TEST_F(MasterDrags, OnItsOwnStencilAMasterMovesOrWithControlIsCopied) {
 }
 
 // The drawing windows' drop of the current master between two points: Drop
-// On Page with both points and their midpoint; only a drawing view drops.
+// On Page with both points, their midpoint and the data object carrying the
+// master; only a drawing view drops, and only a current master.
 TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
+    SelectOnlyMaster(stencil, ids[1], true);
+    ASSERT_EQ(CurrentMasterWindow(nullptr), stencil);
     SnapResult first{}, second{};
     first.part[0].coordinate = 1;
     first.part[1].coordinate = 2;
@@ -498,12 +501,14 @@ TEST_F(MasterDrags, TheCurrentMasterDropsBetweenTwoPoints) {
     EXPECT_EQ(g_ran[0].id, 1246);
     EXPECT_EQ(g_ran[0].window, window);
     EXPECT_EQ(g_ran[0].At<WORD>(0), 158);
-    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the master source";
+    EXPECT_NE(g_ran[0].At<DWORD>(2), 0u) << "the master's data object";
     EXPECT_EQ(g_ran[0].At<WORD>(6), 1);
     EXPECT_EQ(g_ran[0].At<double>(12), 2.0);
     EXPECT_EQ(g_ran[0].At<double>(20), 4.0);
     EXPECT_EQ(g_ran[0].At<WORD>(84 + 28 + 8), 2) << "the second point whole";
     EXPECT_NE(DropObjectBetweenPoints(stencil, &first, &second), 0) << "a stencil window is no drawing view";
+    ClearMasterSelection(stencil);
+    EXPECT_NE(DropObjectBetweenPoints(window, &first, &second), 0) << "no current master";
     ClearErrorTrace();
     EXPECT_EQ(g_ran.size(), 1u);
 }

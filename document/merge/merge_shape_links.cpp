@@ -24,7 +24,7 @@ ErrorCode CreateInstance(BlockRef* page, WORD masterId, double x, double y, Undo
     DocumentRecord* document = DocumentOfObject(page);
     if (!page || !document || !document->masterList) return kErrNullRef;
     BlockRef* master = nullptr;
-    ErrorCode e = OpenBlockByIndex(document->masterList, &master, masterId, 0);
+    ErrorCode e = OpenBlockById(document->masterList, &master, masterId, 0);
     SheetCursor from, to;
     InitSheetCursor(&from, master, 0);
     InitSheetCursor(&to, page, 0);

@@ -1,8 +1,10 @@
 #include "app/startup/drawing/ole_drag_seams.h"
 
 #include "drawwin/tools/pointer/pointer_tool.h"
+#include "exchange/exchange_module.h"
 #include "ole/master_drag_drop.h"
 #include "ole/shape_drag_drop.h"
+#include "shell/module_table.h"
 #include "stencil/master_drag_drop.h"
 
 namespace {
@@ -15,4 +17,5 @@ const MasterDragServices kMasterDrags = {&DoMasterDragDrop, &OwnStencilRecord, &
 void InstallOleDragSeams() {
     RegisterShapeDragServices(&kShapeDrags);
     RegisterMasterDragServices(&kMasterDrags);
+    RegisterModuleCreator(kModuleExchange, &CreateExchangeModule);  // what a drop does
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/glue/master_source.h"
 #include "drawwin/select/selection_list.h"
+#include "drawwin/tools/shapes/stamp_tool.h"
 #include "formula/eval/cell_inheritance.h"
 #include "model/commands/selection_commands.h"
 #include "model/glue/glue_records.h"
@@ -169,6 +171,22 @@ ErrorCode DropBackHome(DrawingViewRecord* view, ShapeDragRecord* drag, DWORD eff
     return e;
 }
 
+constexpr WORD kFirstConnectingTool = 128;
+
+// With the connector tool (or a later one), a current master of several
+// shapes, and a 2-D shape the primary item of the selection, the drop
+// connects that shape to what is dropped; 0xFFFF when it looked for one and
+// the selection has none.
+DropTarget ConnectTarget(const DrawingViewRecord* view) {
+    if (view->toolMode < kFirstConnectingTool || !HasCurrentMaster() || CurrentMasterIsSingle()) return {false, 0};
+    for (const SelectionTopItem& item : SelectionTopItems(view->selectionRef, false))
+        if (item.flags & kItemPrimary) {
+            const bool twoD = item.kindCode >= 5 && item.kindCode <= 15 && (item.kindCode & 1);
+            return {true, twoD ? item.sheet : kNoTargetShape};
+        }
+    return {true, kNoTargetShape};
+}
+
 }  // namespace
 
 WORD DrawingWindowDrop(HandlerNode*, MessageRecord* record, void* parameter) {
@@ -191,7 +209,7 @@ WORD DrawingWindowDrop(HandlerNode*, MessageRecord* record, void* parameter) {
     ShapeDragTail tail;
     std::memcpy(&tail, &shapes->tail, sizeof tail);
     DropParams p;
-    BuildDropParams(tail, drag->kind, DataObjectOf(drag), effect, DropTarget{false, 0}, &p);
+    BuildDropParams(tail, drag->kind, DataObjectOf(drag), effect, ConnectTarget(view), &p);
     if (ErrorCode e = ClearSelection(view, 0)) return e;
     ActivateViewWindow(record->target);
     return RunCommand(drag->target ? drag->target : record->target, kCmdDropOnPage, &p);

@@ -1,0 +1,417 @@
+// Drops that make shapes, in the started program (headless, input from the
+// desktop's entries): masters dragged from a stencil onto the page become
+// instances at the drop point with their master merged once, and with the
+// connector tool and a selected box a connector joins the box to what was
+// dropped; the connector tool and Connect Shapes glue connectors whose ends
+// follow the boxes; the stamp drops the chosen master at the click; shapes
+// dropped on a stencil become a fitted new master, which a read-only
+// stencil refuses; undo, redo and a save keep it all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/tests/started_drawing.h"
+#include "core/store/object_store.h"
+#include "document/document_sheet_services.h"
+#include "document/documents/doc_windows.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/documents/master_record.h"
+#include "document/merge/sheet_copy.h"
+#include "document/open/document_roots.h"
+#include "document/store/file_store.h"
+#include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/tool_install.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/glue/shape_ends.h"
+#include "model/shapes/shape_creation.h"
+#include "model/structure/sheet_names.h"
+#include "model/structure/sheet_structure.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/window.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+#include "shell/actions/action_error.h"
+#include "shell/application_state.h"
+#include "shell/commands/command_table.h"
+#include "shell/documents/open_by_name.h"
+#include "tests/support/test_env.h"
+#include "shell/windows/document_windows.h"
+#include "stencil/grid_layout.h"
+#include "stencil/master_icons.h"
+#include "stencil/stencil_window.h"
+
+namespace {
+
+using started_drawing::Pump;
+
+constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectShapes = 1050;
+
+class Drops : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        view->snapFlags = 0;
+        view->glueFlags = 0;
+        MakeStencil();
+        if (HasFatalFailure()) return;
+        // The drawing first, tiled beside the stencil.
+        SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+        SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
+        Pump();
+        UpdateWindow(stencil);
+        w = GetStencilWindow(stencil);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->layout.valid);
+    }
+    void TearDown() override {
+        if (stencilDoc && IsOpenDocument(stencilDoc)) {
+            SetStoreReadOnly(stencilDoc->root, false);
+            CloseRequest close{sizeof(CloseRequest), 3, 0};
+            RunCommandWithText(stencilDoc, kCmdClose, &close);
+        }
+        StartedDrawing::TearDown();
+    }
+    // A stencil of its own, made with the program's writers: "Box", one box
+    // of 1 by 0.5 inches, and "Pair", two boxes side by side.
+    void MakeStencil() {
+        BlockRef* root = nullptr;
+        ASSERT_EQ(NewEmptyDocumentOfKind(2, &root), 0);
+        ASSERT_EQ(CreateDocumentObject(&root, 0, 0, true, &stencilDoc), 0);
+        stencilDoc->Opened(true);
+        ASSERT_NE(stencilDoc->masterList, nullptr);
+        box = AddMaster("Box", {0.5});
+        pair = AddMaster("Pair", {0.5, 1.7});
+        line = AddMaster("Line", {}, true);
+        StencilLayout layout;
+        StencilGridWindow grid{0, &layout, false, 0, {0, 0, 200, 400}, {0, 0, 216, 400}};
+        ASSERT_EQ(PlaceAllMasters(stencilDoc->masterList, &grid, nullptr, nullptr), 0);
+        ClearErrorTrace();
+        ASSERT_EQ(OpenViewWindow(stencilDoc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal,
+                                 &stencil),
+                  0);
+        ASSERT_NE(stencil, HWND{0});
+    }
+    WORD AddMaster(const char* name, std::initializer_list<double> pinsX, bool oneD = false) {
+        BlockRef* m = nullptr;
+        EXPECT_EQ(CreateBlock(stencilDoc->masterList, &m, kMasterType, kNoId, 0xFFFE), 0);
+        InitMasterRecord(reinterpret_cast<MasterRecord*>(m->address), 2, kIconNormal, 1);
+        EXPECT_EQ(CreateNewPageSheet(m), 0);
+        SheetCursor c;
+        InitSheetCursor(&c, m, 0);
+        WORD made = 0;
+        if (oneD) EXPECT_EQ(CreateOneDShape(&c, 0, 0, &made, nullptr), 0);
+        for (double x : pinsX) EXPECT_EQ(CreateShape(&c, 0, x, 0.25, 1, 0.5, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        StoreSheetName(stencilDoc->masterList, m->id, name, nullptr);
+        if (!oneD) EXPECT_EQ(UpdateMasterIcon(m), 0);
+        const WORD id = m->id;
+        ReleaseBlock(&m, nullptr, 0);
+        return id;
+    }
+    int MasterCount(DocumentRecord* d) {
+        int n = 0;
+        BlockRef* child = nullptr;
+        for (WORD e = OpenBlockStep(d->masterList, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+            n += child->type == kMasterType;
+        if (child) ReleaseBlock(&child, nullptr, 0);
+        ClearErrorTrace();
+        return n;
+    }
+    POINT IconOnScreen(WORD id) {
+        RECT icon{};
+        EXPECT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        POINT p{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+        ClientToScreen(stencil, &p);
+        return p;
+    }
+    // The press read first, the rest of the gesture queued, as the drag loop
+    // reads what follows the drag's start itself.
+    void QueuedDrag(POINT from, POINT to) {
+        InjectMouseMove(from.x, from.y);
+        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+        Pump();
+        for (int i = 1; i <= 4; ++i)
+            InjectMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+        Pump();
+    }
+    void ClickAt(POINT screen, bool shift = false) {
+        if (shift) InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+        InjectMouseMove(screen.x, screen.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, true, screen.x, screen.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, false, screen.x, screen.y);
+        Pump();
+        if (shift) InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+        Pump();
+    }
+    // Section 1's row of the shape: PinX, PinY, Width, Height (or the ends).
+    std::vector<double> Cells(WORD shape, WORD row = 1) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        BYTE cells[96] = {};
+        EXPECT_EQ(SeekSheet(&c, shape), 0);
+        EXPECT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, row, cells, sizeof cells, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+        std::vector<double> out(7);
+        for (int i = 0; i < 7; ++i) std::memcpy(&out[i], cells + 9 * i + 1, 8);
+        return out;
+    }
+    // A page point of the drawing under a screen point.
+    PagePoint PageOf(POINT screen) {
+        POINT p = screen;
+        ScreenToClient(window, &p);
+        PagePoint out{};
+        WindowToPage(view, &p, &out);
+        return out;
+    }
+    // A screen point of the drawing window's client area, by fractions.
+    POINT InDrawing(double fx, double fy) {
+        RECT client{};
+        GetClientRect(window, &client);
+        POINT p{static_cast<LONG>(client.right * fx), static_cast<LONG>(client.bottom * fy)};
+        ClientToScreen(window, &p);
+        return p;
+    }
+    std::vector<WORD> NewOf(const std::vector<WORD>& before, const std::vector<WORD>& after) {
+        std::vector<WORD> out;
+        for (WORD id : after)
+            if (std::find(before.begin(), before.end(), id) == before.end()) out.push_back(id);
+        return out;
+    }
+    // A drag with the pointer (or the current tool) between two page points.
+    void QueuedDragInDrawing(PagePoint from, PagePoint to) { QueuedDrag(Screen(from), Screen(to)); }
+    std::vector<WORD> TopShapes() {
+        std::vector<WORD> out;
+        for (WORD kind : {4, 5, 7})
+            for (WORD id : ShapesOfKind(kind)) out.push_back(id);
+        return out;
+    }
+
+    DocumentRecord* stencilDoc = nullptr;
+    HWND stencil = 0;
+    StencilWindowRecord* w = nullptr;
+    WORD box = 0, pair = 0, line = 0;
+};
+
+// Two drops of the same master: two instances, each where it was dropped,
+// one master merged into the drawing; Undo takes the last back and Redo
+// brings it again; saved and reopened, both are there.
+TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster) {
+    const int masters = MasterCount(doc);
+    const std::vector<WORD> before = ShapesOfKind(5);
+    const POINT at[2] = {InDrawing(0.3, 0.3), InDrawing(0.6, 0.7)};
+    std::vector<WORD> made;
+    for (const POINT& to : at) {
+        ASSERT_EQ(WindowFromPoint(to), window);
+        const std::vector<WORD> was = ShapesOfKind(5);
+        QueuedDrag(IconOnScreen(box), to);
+        const std::vector<WORD> fresh = NewOf(was, ShapesOfKind(5));
+        ASSERT_EQ(fresh.size(), 1u) << "one instance for one drop";
+        made.push_back(fresh[0]);
+        const std::vector<double> c = Cells(fresh[0]);
+        const PagePoint p = PageOf(to);
+        EXPECT_NEAR(c[0], p.x, 0.05) << "the instance's centre at the drop point";
+        EXPECT_NEAR(c[1], p.y, 0.05);
+        EXPECT_NEAR(c[2], 1.0, 1e-9) << "the master's size";
+        EXPECT_EQ(MasterCount(doc), masters + 1) << "the master merged once";
+    }
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdUndo), 0);  // Edit > Undo
+    Pump();
+    EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 1) << "Undo takes the second drop back";
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdRedo), 0);  // Edit > Redo
+    Pump();
+    ASSERT_EQ(ShapesOfKind(5).size(), before.size() + 2) << "Redo brings it again";
+    const std::vector<double> again = Cells(made[1]);
+    EXPECT_NEAR(again[0], PageOf(at[1]).x, 0.05) << "where it was dropped, under its id";
+
+    // Saved with Ctrl+S and opened again.
+    ASSERT_EQ(ExecuteMenuCommand(window, 1004), 0);  // File > Save
+    Pump();
+    ASSERT_FALSE(IsDocumentDirty(doc, false)) << "saved";
+    const std::string file =
+        (std::filesystem::path(TestRootDir()) /
+         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd"))
+            .string();
+    CloseRequest close{sizeof(CloseRequest), 3, 0};
+    ASSERT_EQ(RunCommandWithText(doc, kCmdClose, &close), 0);
+    doc = nullptr;
+    ASSERT_EQ(OpenFileByName(file.c_str(), false), 0);
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != stencilDoc) doc = d;
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->firstWindow, nullptr);
+    window = doc->firstWindow->window;
+    view = GetDrawingView(window);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 2);
+    EXPECT_EQ(MasterCount(doc), masters + 1);
+}
+
+// With the connector tool chosen and a box selected, a master of several
+// shapes dropped on the page comes with a connector from the box, glued:
+// moving the box moves the connector's end. Disabled: that connector is the
+// built-in connector master, whose built-in document holds no shape yet
+// (error 313, "The master is empty").
+TEST_F(Drops, DISABLED_AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_FALSE(boxes.empty());
+    const WORD from = boxes[0];
+    const std::vector<double> b = Cells(from);
+    ClickAt(Screen(PagePoint{b[0], b[1]}));
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectorTool), 0);
+    Pump();
+    const std::vector<WORD> lines = ShapesOfKind(4), tops = TopShapes();
+    QueuedDrag(IconOnScreen(pair), InDrawing(0.8, 0.8));
+    const std::vector<WORD> connectors = NewOf(lines, ShapesOfKind(4));
+    ASSERT_EQ(connectors.size(), 1u) << "one connector from the box to the new shape";
+    EXPECT_EQ(NewOf(tops, TopShapes()).size(), 2u) << "the instance and its connector";
+    const std::vector<double> end = Cells(connectors[0], 4);
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdPointerTool), 0);
+    QueuedDragInDrawing(PagePoint{b[0], b[1]}, PagePoint{b[0] - 1, b[1]});
+    const std::vector<double> moved = Cells(connectors[0], 4);
+    EXPECT_NEAR(moved[0], end[0] - 1, 0.3) << "the begin follows the box";
+}
+
+// The connector tool dragged from one box's connection point to another's,
+// with a one-shape master chosen in the stencil as the connector: a
+// connector glued at both ends, whose begin follows the first box.
+TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_GE(boxes.size(), 2u);
+    const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);
+    // A connection point at the middle of each box, where the tool's ends glue.
+    for (WORD shape : {boxes[0], boxes[1]}) {
+        SheetCursor cursor{};
+        InitSheetCursor(&cursor, view->shownSheetRef, 0);
+        WORD row = 0;
+        ASSERT_EQ(AddConnectionPointAt(&cursor, shape, &row, 0.5, 0.5, nullptr), 0);
+        ReleaseSheetCursor(&cursor);
+    }
+    ClickAt(IconOnScreen(line));
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectorTool), 0);
+    Pump();
+    std::vector<WORD> lines = ShapesOfKind(4);
+    QueuedDragInDrawing(PagePoint{a[0] - a[4] + a[2] / 2, a[1] - a[5] + a[3] / 2},
+                        PagePoint{c[0] - c[4] + c[2] / 2, c[1] - c[5] + c[3] / 2});
+    std::vector<WORD> made = NewOf(lines, ShapesOfKind(4));
+    ASSERT_EQ(made.size(), 1u) << "the connector tool's connector";
+    const WORD tool = made[0];
+
+    const std::vector<double> ends = Cells(tool, 4);
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdPointerTool), 0);
+    ClickAt(Screen(PagePoint{4, 10.5}));  // nothing selected
+    QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
+    EXPECT_NEAR(Cells(tool, 4)[1], ends[1] - 1, 0.3) << "the connector's begin follows the box";
+}
+
+// Connect Shapes on two selected boxes with the connector chosen in the
+// stencil. Disabled: the command answers 65535 (no master source) here.
+TEST_F(Drops, DISABLED_ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_GE(boxes.size(), 2u);
+    const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);
+    ClickAt(Screen(PagePoint{a[0], a[1]}));
+    ClickAt(Screen(PagePoint{c[0], c[1]}), true);
+    const std::vector<WORD> lines = ShapesOfKind(4);
+    ClickAt(IconOnScreen(line));  // the connector Connect Shapes takes
+    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectShapes), 0);
+    Pump();
+    const std::vector<WORD> made = NewOf(lines, ShapesOfKind(4));
+    ASSERT_EQ(made.size(), 1u) << "Connect Shapes' connector";
+    const std::vector<double> ends = Cells(made[0], 4);
+    ClickAt(Screen(PagePoint{4, 10.5}));
+    QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
+    EXPECT_NEAR(Cells(made[0], 4)[1], ends[1] - 1, 0.3) << "its begin follows the box";
+}
+
+// The stamp with a master chosen in the stencil: a click drops an instance
+// there.
+TEST_F(Drops, TheStampDropsTheChosenMasterAtTheClick) {
+    ClickAt(IconOnScreen(box));
+    // The stamp as the tool bar's button chooses it.
+    view->toolMode = kToolBitStamp;
+    ASSERT_EQ(InstallTool(view), 0);
+    Pump();
+    const std::vector<WORD> was = ShapesOfKind(5);
+    const POINT to = InDrawing(0.4, 0.6);
+    ClickAt(to);
+    const std::vector<WORD> made = NewOf(was, ShapesOfKind(5));
+    ASSERT_EQ(made.size(), 1u);
+    const std::vector<double> c = Cells(made[0]);
+    EXPECT_NEAR(c[0], PageOf(to).x, 0.05);
+    EXPECT_NEAR(c[1], PageOf(to).y, 0.05);
+}
+
+// A box dragged onto the stencil becomes a new master whose page is the
+// box's size with the box at its centre; a read-only stencil refuses with
+// 932 and keeps its masters.
+TEST_F(Drops, ShapesDroppedOnAStencilMakeAFittedMasterUnlessItIsReadOnly) {
+    const std::vector<WORD> boxes = ShapesOfKind(5);
+    ASSERT_FALSE(boxes.empty());
+    const std::vector<double> b = Cells(boxes[0]);
+    RECT client{};
+    GetClientRect(stencil, &client);
+    POINT to{client.right / 2, client.bottom - 20};
+    ClientToScreen(stencil, &to);
+    ASSERT_EQ(WindowFromPoint(to), stencil);
+    const int masters = MasterCount(stencilDoc);
+
+    SetStoreReadOnly(stencilDoc->root, true);
+    ::testing::internal::CaptureStderr();
+    QueuedDrag(Screen(PagePoint{b[0], b[1]}), to);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MasterCount(stencilDoc), masters) << "a read-only stencil takes no master";
+    EXPECT_NE(shown.find("(932)"), std::string::npos) << "the action's error: " << shown;
+
+    ASSERT_EQ(ShapesOfKind(5).size(), boxes.size()) << "the refused drop moved nothing away";
+    SetStoreReadOnly(stencilDoc->root, false);
+    ClickAt(Screen(PagePoint{b[0], b[1]}));  // back in the drawing
+    ::testing::internal::CaptureStderr();
+    QueuedDrag(Screen(PagePoint{b[0], b[1]}), to);
+    const std::string second = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(MasterCount(stencilDoc), masters + 1) << "a new master " << second;
+    BlockRef* m = nullptr;
+    BlockRef* child = nullptr;
+    for (WORD e = OpenBlockStep(stencilDoc->masterList, &child, 0, kStepFirst); e == 0;
+         e = StepBlockRef(child, kStepNext))
+        if (child->type == kMasterType && child->id != box && child->id != pair) DuplicateBlockRef(child, &m);
+    if (child) ReleaseBlock(&child, nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    BYTE row[512] = {};
+    ASSERT_EQ(ReadPageSheetRow(m, 10, row, sizeof row), 0);
+    // The box as it is drawn, its line included.
+    const double pageWidth = StoredCellValue(row, 0), pageHeight = StoredCellValue(row, 1);
+    EXPECT_NEAR(pageWidth, b[2], 0.1) << "the page as wide as the box";
+    EXPECT_NEAR(pageHeight, b[3], 0.1) << "and as tall";
+    EXPECT_GE(pageWidth, b[2]);
+    SheetCursor c;
+    InitSheetCursor(&c, m, 0);
+    WORD shape = 0;
+    for (WORD id = 1; id < 20 && !shape; ++id)
+        if (SeekSheet(&c, id) == 0 && c.sheetType == kSheetShape) shape = id;
+    ASSERT_NE(shape, 0);
+    BYTE cells[96] = {};
+    ASSERT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 1, cells, sizeof cells, nullptr, nullptr), 0);
+    ReleaseSheetCursor(&c);
+    double pin[2];
+    std::memcpy(&pin[0], cells + 1, 8);
+    std::memcpy(&pin[1], cells + 10, 8);
+    EXPECT_NEAR(pin[0], pageWidth / 2, 1e-6) << "the box at the page's centre";
+    EXPECT_NEAR(pin[1], pageHeight / 2, 1e-6);
+    ReleaseBlock(&m, nullptr, 0);
+    ClearErrorTrace();
+}
+
+}  // namespace

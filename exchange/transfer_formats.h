@@ -1,0 +1,63 @@
+// The transfer formats the importers dispatch on, the transfer format set of
+// a command's target, and the choice of the format in which a drop takes a
+// data object (ChooseDropFormat) with its import mode (GetImportMode).
+//
+// Until this process's data objects carry their native transfer record, a
+// data object of the program's own drags names its format itself: a drag of
+// masters (its stencil record) is masters, any other drag of shapes is
+// shapes. Anything else offers nothing acceptable.
+#pragma once
+
+#include "core/base/errors.h"
+#include "core/store/block_ref.h"
+#include "platform/types.h"
+
+struct ActionContext;
+struct DocumentRecord;
+
+// Format indexes of the transfer format block.
+constexpr WORD kFormatShapes = 0;
+constexpr WORD kFormatStyles = 1;
+constexpr WORD kFormatMasters = 2;
+constexpr WORD kFormatText = 3;
+constexpr WORD kFormatIcon = 4;
+constexpr WORD kFormatFigures = 5;
+constexpr WORD kFormatOldStencil = 6;
+constexpr WORD kFormatLinkSource = 11;
+constexpr WORD kFormatAnsiText = 20;
+constexpr WORD kLastTransferFormat = 24;
+
+// Transfer format sets of a target.
+constexpr WORD kTargetDrawing = 0;
+constexpr WORD kTargetStyles = 1;
+constexpr WORD kTargetStencil = 2;
+constexpr WORD kTargetText = 3;
+constexpr WORD kTargetIntoText = 20;  // forced for drops into a text being edited
+
+// Import modes.
+constexpr WORD kImportPlain = 0;
+constexpr WORD kImportIcon = 1;
+constexpr WORD kImportLink = 2;
+constexpr WORD kImportMastersOnStencil = 4;
+constexpr WORD kImportNative = 0xFFFF;
+
+constexpr ErrorCode kErrFormatNotImportable = 2905;
+constexpr ErrorCode kErrNoAcceptableFormat = 926;
+
+// What an import goes into, made from the running command.
+struct TransferTarget {
+    DocumentRecord* document = nullptr;
+    WORD formatSet = kTargetDrawing;
+    BlockRef* object = nullptr;  // page, group, master or masters list (not referenced)
+    WORD pageSheet = 0;          // the sheet that receives new shapes
+    BlockRef* selection = nullptr;
+};
+
+// The set of the command's target: a stencil window's masters 2, a text
+// being edited 3, any drawing view (and any Automation request) 0.
+WORD GetTransferFormatSet(const ActionContext* context);
+
+// The format and mode in which the data object is taken, and the target
+// made from the context. 926 when nothing acceptable is offered.
+ErrorCode ChooseDropFormat(ActionContext* context, DWORD dataObject, WORD* format, WORD* mode, TransferTarget* target);
+WORD GetImportMode(WORD format);
