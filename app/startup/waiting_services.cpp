@@ -153,9 +153,27 @@ const WaitingSlot kWaiting[] = {
     {"WindowRecordServices", 10, "RefreshOperand", "drawing windows"},
 };
 
+// By id.
+const WaitingCommand kWaitingCommands[] = {
+    {1031, "Insert Object", "OLE"},
+    {1247, "Lotus Notes Fields (add a link)", "Notes fields"},
+    {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
+    {1302, "Edit Links", "OLE"},
+    {1303, "Insert Object", "OLE"},
+    {1313, "Custom Properties", "data exchange"},
+    {1336, "Shape Report", "data exchange"},
+    {1440, "Convert", "OLE"},
+    {1491, "Open in PLEXA", "OLE"},
+};
+
 }  // namespace
 
 const WaitingSlot* WaitingSlots(size_t* count) {
     *count = std::size(kWaiting);
     return kWaiting;
+}
+
+const WaitingCommand* WaitingCommands(size_t* count) {
+    *count = std::size(kWaitingCommands);
+    return kWaitingCommands;
 }
