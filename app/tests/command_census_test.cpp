@@ -17,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup/message_loop.h"
 #include "app/startup/waiting_services.h"
 #include "app/tests/started_drawing.h"
 #include "controlbars/bar_records.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/menus/accelerators.h"
 #include "platform/user/menus/menus.h"
 #include "shell/actions/action_error.h"
@@ -233,8 +236,10 @@ TEST_F(CommandCensus, EveryItemRunsTheCommandItsCaptionNames) {
         return std::any_of(menus.begin(), menus.end(), [id](const Item& i) { return i.id == id; });
     };
     // Run Add-on's dialog closes the add-on list that 1090's item becomes.
+    // A dialog whose body waits on a subsystem to come joins the menus with it.
     for (const DialogCommand& d : kDialogCommands)
-        if (d.dialog != 1484) EXPECT_TRUE(inMenus(d.dialog)) << d.dialog << " " << Name(d.dialog);
+        if (d.dialog != 1484 && !(d.body && Waiting(d.body)))
+            EXPECT_TRUE(inMenus(d.dialog)) << d.dialog << " " << Name(d.dialog);
     for (WORD id : kLookedFor) EXPECT_TRUE(inMenus(id)) << id << " " << Name(id);
     for (WORD tool : kTools)
         EXPECT_TRUE(std::any_of(bars.begin(), bars.end(), [tool](const Item& i) { return i.set == 2 && i.id == tool; }))
@@ -330,6 +335,175 @@ TEST_F(CommandCensus, EveryIssuedCommandIsRegisteredOrWaitsOnASubsystemToCome) {
         EXPECT_TRUE(toCome.count(w[k].waitsOn)) << w[k].id << " waits on " << w[k].waitsOn;
         EXPECT_FALSE(IsCommandRegistered(w[k].id)) << w[k].id << " " << w[k].name << " is registered: remove its row";
     }
+}
+
+// Every menu of the frame opened by its keys and every item chosen once by
+// its mnemonics, the dialogs left to the Cancel of the headless desktop
+// (nobody answers them): no item is blank, none ends in an internal error,
+// and the program lives on. The print preview's menus are walked the same
+// way from inside the preview.
+class MenusByKeys : public started_drawing::StartedDrawing {
+protected:
+    // The program's own loop: its filters, then the window. A dialog's
+    // item gets its Escape once the menu has handed on its command, so that
+    // the key waits for the dialog the command opens.
+    static inline bool escapeOnCommand = false;
+    static void PumpAsTheProgram() {
+        MSG m{};
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (escapeOnCommand && m.message == WM_COMMAND && m.hwnd == App().frameWindow) {
+                escapeOnCommand = false;
+                Press(VK_ESCAPE, 0x01);
+            }
+            if (!FilterMessage(&m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        escapeOnCommand = false;
+    }
+    static void Press(UINT vk, UINT scan) {
+        InjectKey(vk, scan, true, false, 1);
+        InjectKey(vk, scan, false, false, 1);
+    }
+    // F10 enters the menu bar, then the letters (and Enter, kEnter) pick
+    // menu, sub-menu and item.
+    static constexpr char kEnter = '\r', kEscape = '\x1b';
+    static void Keys(const std::string& letters, bool escape = false) {
+        Press(VK_F10, 0x44);
+        for (char c : letters) {
+            if (c == kEnter) Press(VK_RETURN, 0x1C);
+            else if (c == kEscape) Press(VK_ESCAPE, 0x01);
+            else InjectText(std::string(1, c).c_str());
+        }
+        if (escape) Press(VK_ESCAPE, 0x01), Press(VK_ESCAPE, 0x01);
+        PumpAsTheProgram();
+    }
+    static char Mnemonic(HMENU menu, int position) {
+        char text[128] = {};
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        for (const char* p = text; *p && p[1]; ++p) {
+            if (*p != '&') continue;
+            if (p[1] != '&') return static_cast<char>(std::tolower(static_cast<unsigned char>(p[1])));
+            ++p;
+        }
+        return 0;
+    }
+    static bool Separator(HMENU menu, int i) {
+        const UINT id = GetMenuItemID(menu, i);
+        return !GetSubMenu(menu, i) && (id == 0 || id == 0xFFFFFFFFu);
+    }
+    // The keys that reach item i of an open popup: its letter, or, when
+    // other items share it, the letter until the selection (which starts on
+    // the first item) comes to it, then Enter. Empty when it has none.
+    static std::string KeysTo(HMENU menu, int i) {
+        const char c = Mnemonic(menu, i);
+        if (!c) return "";
+        std::vector<int> matches;
+        int current = -1;
+        for (int j = 0; j < GetMenuItemCount(menu); ++j) {
+            if (Separator(menu, j)) continue;
+            if (current < 0) current = j;
+            if (Mnemonic(menu, j) == c) matches.push_back(j);
+        }
+        if (matches.size() == 1) return std::string(1, c);
+        std::string keys;
+        do {
+            const auto next = std::find_if(matches.begin(), matches.end(), [&](int m) { return m > current; });
+            current = next == matches.end() ? matches.front() : *next;
+            keys += c;
+        } while (current != i && keys.size() <= matches.size());
+        return keys + kEnter;
+    }
+    struct Path {
+        std::string letters;
+        WORD id;
+        std::string caption;
+    };
+    // The items of the shown menu bar's popup m, opened once (and left by
+    // Escape) so that their handlers have set them.
+    std::vector<Path> ItemsOf(int m) {
+        const HMENU bar = GetMenu(App().frameWindow);
+        std::vector<Path> out;
+        char title[64] = {};
+        // A maximised child's system menu stands first, as a picture.
+        if (GetMenuStringA(bar, static_cast<UINT>(m), title, sizeof title, MF_BYPOSITION) <= 0) return out;
+        const std::string open = KeysTo(bar, m);
+        EXPECT_FALSE(open.empty()) << "menu \"" << title << "\" has no mnemonic";
+        if (open.empty()) return out;
+        Keys(open, true);
+        auto add = [&](HMENU menu, const std::string& prefix, auto&& self) -> void {
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                if (Separator(menu, i)) continue;
+                char text[128] = {};
+                GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+                EXPECT_FALSE(Words(text).empty()) << "a blank item in menu " << prefix;
+                const std::string keys = KeysTo(menu, i);
+                const bool grayed = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0;
+                EXPECT_TRUE(!keys.empty() || grayed) << "\"" << text << "\": no mnemonic";
+                if (keys.empty()) continue;
+                if (const HMENU sub = GetSubMenu(menu, i)) self(sub, prefix + keys, self);
+                else out.push_back({prefix + keys, static_cast<WORD>(GetMenuItemID(menu, i)), text});
+            }
+        };
+        if (const HMENU popup = GetSubMenu(bar, m)) {
+            UpdateMenuStates(window, popup);
+            add(popup, open, add);
+        }
+        return out;
+    }
+    // Back to the drawing window's menus, or the preview's, by the keys.
+    void Restore(WORD set) {
+        for (int k = 0; k < 4 && App().menuSet != set; ++k) {
+            if (App().menuSet == 7) Keys("fc");            // File > Close Preview
+            else if (set == 7 && App().menuSet == 2) Keys("fv");  // File > Print Preview
+            else {
+                InjectKey(VK_CONTROL, 0x1D, true, false, 1);  // Ctrl+F4 closes the child shown
+                Press(VK_F4, 0x3E);
+                InjectKey(VK_CONTROL, 0x1D, false, false, 1);
+                PumpAsTheProgram();
+            }
+        }
+        ASSERT_EQ(App().menuSet, set) << "the frame did not come back to its menus";
+    }
+    // Every item of every menu of the set, each chosen once.
+    void WalkSet(WORD set, const std::set<WORD>& skip) {
+        ASSERT_EQ(App().menuSet, set);
+        const int menus = GetMenuItemCount(GetMenu(App().frameWindow));
+        for (int m = 0; m < menus; ++m) {
+            for (const Path& p : ItemsOf(m)) {
+                if (skip.count(p.id) || (p.id >= 1363 && p.id <= 1376) || (p.id >= 1012 && p.id <= 1015)) continue;
+                SCOPED_TRACE("set " + std::to_string(set) + ": \"" + p.caption + "\" (" + p.letters + ", " +
+                             std::to_string(p.id) + ")");
+                // A dialog's item: Escape cancels the dialog.
+                const std::string caption = p.caption.substr(0, p.caption.find('\b'));
+                escapeOnCommand = caption.size() > 3 && caption.compare(caption.size() - 3, 3, "...") == 0;
+                ::testing::internal::CaptureStderr();
+                Keys(p.letters);
+                const std::string shown = ::testing::internal::GetCapturedStderr();
+                EXPECT_EQ(shown.find("internal error"), std::string::npos) << shown;
+                EXPECT_EQ(shown.find("(65535)"), std::string::npos) << shown;
+                if (!shown.empty()) std::printf("%s: %s\n", p.caption.c_str(), shown.c_str());
+                ASSERT_TRUE(IsWindow(App().frameWindow));
+                Restore(set);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+};
+
+TEST_F(MenusByKeys, EveryMenuOpensAndEveryItemIsChosenWithoutAnInternalError) {
+    // Exit and Close end what the walk works in; Print Preview changes the
+    // menus (walked below).
+    WalkSet(2, {1016, 1003, 1490});
+    if (HasFatalFailure()) return;
+    Keys("fv");
+    ASSERT_EQ(App().menuSet, 7) << "File > Print Preview showed no preview";
+    WalkSet(7, {1016, 1490});
+    if (HasFatalFailure()) return;
+    Keys("fc");
+    EXPECT_EQ(App().menuSet, 2) << "Close Preview left the preview on";
+    EXPECT_TRUE(IsWindow(window));
 }
 
 }  // namespace
