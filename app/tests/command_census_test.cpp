@@ -236,9 +236,10 @@ TEST_F(CommandCensus, EveryItemRunsTheCommandItsCaptionNames) {
         return std::any_of(menus.begin(), menus.end(), [id](const Item& i) { return i.id == id; });
     };
     // Run Add-on's dialog closes the add-on list that 1090's item becomes.
-    // A dialog whose body waits on a subsystem to come joins the menus with it.
+    // A dialog whose body waits on a subsystem to come joins the menus with
+    // it; Unprotect Document is the Protect item of a protected document.
     for (const DialogCommand& d : kDialogCommands)
-        if (d.dialog != 1484 && !(d.body && Waiting(d.body)))
+        if (d.dialog != 1484 && d.dialog != 1351 && !(d.body && Waiting(d.body)))
             EXPECT_TRUE(inMenus(d.dialog)) << d.dialog << " " << Name(d.dialog);
     for (WORD id : kLookedFor) EXPECT_TRUE(inMenus(id)) << id << " " << Name(id);
     for (WORD tool : kTools)
