@@ -260,7 +260,6 @@ struct IssuedId {
 };
 std::vector<IssuedId> IssuedIds() {
     const std::regex constant(R"(\b(k[A-Z][A-Za-z0-9_]*)\s*=\s*(1[0-9]{3})\b)");
-    const std::regex call(R"(\b(CallCommandHandler|RunCommand|RunCommandUnreported|RunCommandOnTarget|RunCommandWithText|RunCommandWithinUnit|ExecuteMenuCommand|ExecuteToolbarCommand|ExecuteViewCommand|SelectCurrentCommand)\s*\()");
     const std::regex token(R"(\b(k[A-Z][A-Za-z0-9_]*|1[0-9]{3})\b)");
     const std::map<std::string, size_t> argument = {
         {"CallCommandHandler", 1}, {"RunCommand", 1},           {"RunCommandUnreported", 1},
@@ -281,15 +280,20 @@ std::vector<IssuedId> IssuedIds() {
         std::stringstream text;
         text << in.rdbuf();
         files.emplace_back(relative, text.str());
-        const std::string& s = files.back().second;
-        for (auto m = std::sregex_iterator(s.begin(), s.end(), constant); m != std::sregex_iterator(); ++m)
-            values.emplace((*m)[1], static_cast<WORD>(std::stoi((*m)[2])));
+        // The definitions, line by line (the expression is slow on a whole file).
+        std::istringstream lines(files.back().second);
+        for (std::string l; std::getline(lines, l);)
+            if (l.find("constexpr") != std::string::npos)
+                for (auto m = std::sregex_iterator(l.begin(), l.end(), constant); m != std::sregex_iterator(); ++m)
+                    values.emplace((*m)[1], static_cast<WORD>(std::stoi((*m)[2])));
     }
     std::vector<IssuedId> out;
     for (const auto& [relative, s] : files) {
-        for (auto m = std::sregex_iterator(s.begin(), s.end(), call); m != std::sregex_iterator(); ++m) {
+        for (const auto& [function, n] : argument)
+        for (size_t found = s.find(function + "("); found != std::string::npos; found = s.find(function + "(", found + 1)) {
+            if (found > 0 && (std::isalnum(static_cast<unsigned char>(s[found - 1])) || s[found - 1] == '_')) continue;
             // The arguments up to the closing parenthesis, split at the top level.
-            size_t at = static_cast<size_t>(m->position() + m->length());
+            size_t at = found + function.size() + 1;
             const size_t line = static_cast<size_t>(std::count(s.begin(), s.begin() + static_cast<long>(at), '\n')) + 1;
             std::vector<std::string> args(1);
             for (int depth = 0; at < s.size(); ++at) {
@@ -302,7 +306,6 @@ std::vector<IssuedId> IssuedIds() {
                 if (c == ',' && depth == 0) args.emplace_back();
                 else args.back() += c;
             }
-            const size_t n = argument.at((*m)[1]);
             if (n >= args.size()) continue;  // a declaration
             const std::string& a = args[n];
             for (auto t = std::sregex_iterator(a.begin(), a.end(), token); t != std::sregex_iterator(); ++t) {
