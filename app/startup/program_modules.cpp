@@ -290,7 +290,7 @@ const RegisteredShapeServices kRegisteredShapes = {BuildShapeFromPathObject};
 
 // The settings commands read a shape's lock bits; an item's command is
 // changed by the UI objects.
-const DocumentSettingsServices kDocumentSettings = {ShapeLockBitsOfSheet, nullptr};
+const DocumentSettingsServices kDocumentSettings = {ShapeLockBitsOfSheet, SetItemCommandOfState};
 
 // What shape editing asks of the documents; the windows, OLE objects,
 // selection kinds and the masters of stencils come with their subsystems.

@@ -47,7 +47,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSaveServices", 7, "DocumentRenamed", "windows"},
-    {"DocumentSettingsServices", 1, "SetItemCommand", "UI objects"},
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
@@ -59,7 +58,6 @@ const WaitingSlot kWaiting[] = {
     {"FileSaveServices", 2, "SessionSave", "OLE"},
     {"FileSaveServices", 11, "SaveIntoContainer", "OLE"},
     {"FileSaveServices", 21, "FireDocumentEvent", "Automation"},
-    {"FloatingStencilServices", 0, "MarkStencilFloating", "stencils"},
     {"PictureExchangeServices", 0, "FindExportFilter", "data exchange"},
     {"PictureExchangeServices", 1, "ExportOtherKind", "data exchange"},
     {"PictureExchangeServices", 2, "ExportThroughMetafile", "data exchange"},
@@ -94,7 +92,6 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 15, "SuspendEvents", "Automation"},
     {"MergeServices", 16, "ResumeEvents", "Automation"},
     {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
-    {"MergeServices", 19, "ScheduleBarRefresh", "control bars"},
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
     {"NameUndoServices", 2, "AppendUndoEntry", "not joined"},
@@ -152,9 +149,27 @@ const WaitingSlot kWaiting[] = {
     {"WindowRecordServices", 10, "RefreshOperand", "drawing windows"},
 };
 
+// By id.
+const WaitingCommand kWaitingCommands[] = {
+    {1031, "Insert Object", "OLE"},
+    {1247, "Lotus Notes Fields (add a link)", "Notes fields"},
+    {1249, "Lotus Notes Fields (change a link)", "Notes fields"},
+    {1302, "Edit Links", "OLE"},
+    {1303, "Insert Object", "OLE"},
+    {1313, "Custom Properties", "data exchange"},
+    {1336, "Shape Report", "data exchange"},
+    {1440, "Convert", "OLE"},
+    {1491, "Open in PLEXA", "OLE"},
+};
+
 }  // namespace
 
 const WaitingSlot* WaitingSlots(size_t* count) {
     *count = std::size(kWaiting);
     return kWaiting;
+}
+
+const WaitingCommand* WaitingCommands(size_t* count) {
+    *count = std::size(kWaitingCommands);
+    return kWaitingCommands;
 }

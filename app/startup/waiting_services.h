@@ -16,6 +16,17 @@ struct WaitingSlot {
 
 const WaitingSlot* WaitingSlots(size_t* count);
 
+// The commands the program issues (or a built-in menu names) whose handler
+// comes with a subsystem still to come; the census of the commands holds
+// the code and the menus to it.
+struct WaitingCommand {
+    unsigned short id;
+    const char* name;     // its action name, for the reader
+    const char* waitsOn;  // the subsystem that registers it
+};
+
+const WaitingCommand* WaitingCommands(size_t* count);
+
 // The subsystems a slot may wait on: those still to come, and "not joined"
 // for a slot whose filler is built but not yet connected.
 inline const char* const kWaitedSubsystems[] = {

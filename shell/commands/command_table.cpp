@@ -176,6 +176,12 @@ CommandHandler SetCommandHandler(WORD id, CommandHandler handler) {
     return old;
 }
 
+CommandHandler GetCommandHandler(WORD id) {
+    EnsureTable();
+    const WORD n = InTable(id) ? id : NormalizeCommandId(id);
+    return InTable(n) ? g_table.handlers[n - kFirstCommandId] : nullptr;
+}
+
 void SetCommandPropertyRecord(WORD id, const CommandProperties* properties) {
     EnsureTable();
     if (InTable(id)) g_table.properties[id - kFirstCommandId] = properties;

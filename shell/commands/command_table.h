@@ -40,6 +40,8 @@ void RegisterCommandTable(const CommandTableRecord* records, int count);
 // The previous handler; 0 (table unchanged) for an id outside 1000 to 1600.
 // A null handler puts DefaultCommandHandler back.
 CommandHandler SetCommandHandler(WORD id, CommandHandler handler);
+// The handler the id runs (normalised); null outside the table.
+CommandHandler GetCommandHandler(WORD id);
 // Binds a property record to a command (for modules whose rows are data of their own).
 void SetCommandPropertyRecord(WORD id, const CommandProperties* properties);
 WORD FindFreeCommandId();

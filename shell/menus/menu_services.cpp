@@ -140,6 +140,15 @@ void SetItemTextOfState(void* stateRecord, const char* text) {
     ModifyMenuItem(state->menu, state->position, MF_BYPOSITION | MF_STRING, id, text);
 }
 
+void SetItemCommandOfState(void* stateRecord, WORD command) {
+    const auto* state = static_cast<const PhaseStateRecord*>(stateRecord);
+    if (!state || !state->menu || GetMenuItemID(state->menu, state->position) == command) return;
+    char text[256] = {};
+    GetMenuStringA(state->menu, state->position, text, sizeof text, MF_BYPOSITION);
+    const UINT flags = GetMenuState(state->menu, state->position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    ModifyMenuA(state->menu, state->position, MF_BYPOSITION | MF_STRING | flags, command, text);
+}
+
 HMENU BuildPopupMenuOfSet(WORD menuSet, HWND window) {
     const MenuSetServices* sets = MenuSets();
     if (!sets || !sets->BuildMenuFromUIObject) return 0;

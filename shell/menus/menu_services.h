@@ -45,6 +45,9 @@ void SetMenuItemState(HMENU menu, WORD position, bool enabled, bool checked);
 BOOL ModifyMenuItem(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
 // Replaces the text of the item a phase-9 state record names.
 void SetItemTextOfState(void* stateRecord, const char* text);
+// Gives that item another command, its text and state kept (an item that
+// turns into its opposite, such as Protect and Unprotect Document).
+void SetItemCommandOfState(void* stateRecord, WORD command);
 // In place: '&' removed ("&&" becomes "&"), the text ends at a backspace.
 void StripMenuAccelText(char* text);
 

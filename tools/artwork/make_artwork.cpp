@@ -544,6 +544,13 @@ const GlyphDesign kBarGlyphs[] = {
     [](Picture& p, uint8_t a) { p.Fill(2, 3, 12, 15, a), p.Frame(2, 3, 12, 15, Black), p.Fill(7, 7, 15, 15, White), p.Frame(7, 7, 15, 15, Black); },  // 51 paste
     [](Picture& p, uint8_t a) { p.Circle(8, 8, 5, a, kClear), p.Fill(1, 3, 5, 5, a), p.Fill(3, 1, 5, 5, a); },  // 52 undo
     [](Picture& p, uint8_t a) { p.Circle(6, 6, 4, Black, kClear), p.Line(9, 9, 14, 14, a), p.Line(10, 9, 14, 13, a); },  // 53 zoom
+    [](Picture& p, uint8_t a) { for (int y = -5; y <= 5; ++y) for (int x = -7; x <= 7; ++x) if (std::abs(x * x * 25 + y * y * 49 - 1225) < 180) p.Set(8 + x, 8 + y, a); },  // 54 ellipse tool
+    [](Picture& p, uint8_t a) { p.Line(1, 12, 4, 5, a), p.Line(4, 5, 8, 10, a), p.Line(8, 10, 12, 3, a), p.Line(12, 3, 15, 8, a); },  // 55 freeform tool
+    [](Picture& p, uint8_t a) { p.Frame(2, 2, 14, 14, Black); for (int i = -2; i <= 2; ++i) p.Set(8 + i, 2 + i, a), p.Set(8 - i, 2 + i, a); p.Fill(7, 7, 9, 9, a); },  // 56 connection point tool
+    [](Picture& p, uint8_t a) { p.Circle(8, 8, 6, a, kClear), p.Fill(10, 1, 15, 4, White), p.Fill(11, 2, 15, 6, Black), p.Fill(7, 7, 9, 9, Black); },  // 57 rotation tool
+    [](Picture& p, uint8_t a) { p.Fill(2, 2, 14, 7, a), p.Frame(2, 2, 14, 7, Black), p.Fill(7, 7, 9, 15, Black); },  // 58 format painter
+    [](Picture& p, uint8_t a) { p.Frame(1, 3, 15, 13, a), p.Fill(4, 5, 12, 6, Black), p.Fill(7, 6, 9, 11, Black); },  // 59 text block tool
+    [](Picture& p, uint8_t a) { p.Fill(4, 1, 5, 12, Black), p.Fill(4, 11, 15, 12, Black), p.Fill(1, 4, 12, 5, a), p.Fill(11, 4, 12, 15, a); },  // 60 crop tool
 };
 constexpr int kBarGlyphCount = sizeof kBarGlyphs / sizeof kBarGlyphs[0];
 constexpr int kBarGlyphsAcross = 10;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "controlbars/bar_refresh.h"
 #include "dialogs/view/ruler_grid_settings.h"
 #include "core/store/object_store.h"
 #include "document/merge/duplicate_command.h"
@@ -59,8 +60,12 @@ ErrorCode RunSubCommand(ActionContext* context, WORD command) {
                                 context->undoUnit, nullptr);
 }
 
+// The bars show the merged masters, styles and pages.
+void RefreshBarsAfterMerge() { ScheduleBarRefresh(0); }
+
 const MergeServices kMerge = [] {
     MergeServices s{};
+    s.ScheduleBarRefresh = RefreshBarsAfterMerge;
     s.GetSelectionExtents = SelectionExtents;
     s.ReadRulerGridSettings = ReadPageRulerGrid;
     s.WriteRulerGridSettings = WritePageRulerGrid;

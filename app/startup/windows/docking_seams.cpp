@@ -13,6 +13,7 @@
 #include "stencil/docked_stencil_set.h"
 #include "stencil/docking_site.h"
 #include "stencil/docking_trackers.h"
+#include "stencil/stencil_links.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -52,7 +53,8 @@ bool DockingRequest(HWND window, WORD request, const char* path, bool, ErrorCode
 // A press on a floating frame's caption drags the set it shows.
 bool RunDockingDrag(HWND child, const MouseTrackState* press) { return StartStencilDrag(child, press); }
 
-const FloatingStencilServices kFloating = {nullptr, RunDockingDrag};
+// A stencil in a frame of its own is hosted, as one that works alone.
+const FloatingStencilServices kFloating = {StencilStandsAlone, RunDockingDrag};
 
 }  // namespace
 
