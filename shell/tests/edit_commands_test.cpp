@@ -252,7 +252,7 @@ const EditBodyServices kFakeBodies = {
     [](ActionContext*) { return g_b.refused; },
     [](ActionContext* c) { Note("prepare", c); },
     [](ActionContext* c, void*) { return Note("dialog", c), g_b.dialogOk; },
-    [](ActionContext* c) { Note("roll back", c); },
+    [](ActionContext* c, void*) -> WORD { return Note("roll back", c), 0; },
     [](ActionContext*) { return false; },
     [](ActionContext* c, const void* filter) -> WORD { return Note(filter ? "select filtered" : "select all", c), 0; },
     [](ActionContext* c, void*) -> WORD { return Note("fill filter", c), 0; },
