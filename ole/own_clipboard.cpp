@@ -35,8 +35,11 @@ struct Held {
     double left = 0, bottom = 0;
     DocumentRecord* source = nullptr;
     WORD sourceKind = 0xFFFF, sourceIndex = 0xFFFF;
-    DWORD stamp = 0;  // the clipboard data's own mark of this copy
+    bool cut = false;  // the shapes left their page
+    DWORD stamp = 0;   // the clipboard data's own mark of this copy
 } g_held;
+
+constexpr DWORD kCmdViewCut = 1150, kCmdStencilCut = 1151;
 
 UINT ShapesFormat() {
     const TransferFormatBlock* f = GetTransferFormats();
@@ -87,7 +90,7 @@ ErrorCode OfferOnClipboard(DWORD stamp) {
 
 }  // namespace
 
-ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD) {
+ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) {
     if (!context || !context->document) return Fail(kErrNullRef, __LINE__);
     const MergeServices* s = MergeSvc();
     if (!s->GetActionTarget || !s->GetSelectionExtents) return Fail(kErrMergeServiceMissing, __LINE__);
@@ -123,6 +126,7 @@ ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD) {
     g_held.bottom = std::fabs(r[2]) == DBL_MAX ? 0 : r[2];
     g_held.source = context->document;
     g_held.sourceKind = from.objectKind, g_held.sourceIndex = from.objectIndex;
+    g_held.cut = command == kCmdViewCut || command == kCmdStencilCut;
     g_held.stamp = stamp;
     return 0;
 }
@@ -168,9 +172,11 @@ ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase) {
     to.object = object;
     to.view = view;
     // Back where the shapes were copied from; onto the page that still
-    // holds them, one paste offset to the right and down, as a duplicate.
+    // holds them (a copy, not a cut), one paste offset to the right and
+    // down, as a duplicate.
     double offset = 0;
-    if (context->document == g_held.source && object->type == g_held.sourceKind && object->id == g_held.sourceIndex)
+    if (!g_held.cut && context->document == g_held.source && object->type == g_held.sourceKind &&
+        object->id == g_held.sourceIndex)
         GetPasteOffset(object, &offset);
     ClearErrorTrace();
     MergeResult result;

@@ -3,8 +3,8 @@
 // drawing of its own, which this process keeps while its format ("PLEXA 4.0
 // Shapes") stays on the clipboard under the frame; a paste within the
 // program merges that drawing's shapes into the target page where they were
-// copied from (one paste offset further on the page they came from), and is
-// undone and redone as the merge it made.
+// copied from (after a copy, one paste offset further on the page they came
+// from), and is undone and redone as the merge it made.
 #pragma once
 
 #include <cstddef>

@@ -435,7 +435,19 @@ WORD OnViewWheel(HandlerNode* node, MessageRecord* record, void* parameter) {
         double cx = 0, cy = 0;
         DrawingAreaCentre(view, &cx, &cy);
         const double keep = zoom / next;
-        const ErrorCode e = RunChangeZoom(record->target, next, p.x + (cx - p.x) * keep, p.y + (cy - p.y) * keep);
+        ErrorCode e = RunChangeZoom(record->target, next, p.x + (cx - p.x) * keep, p.y + (cy - p.y) * keep);
+        if (!e) {
+            // The zoom the view took may differ a little from the one asked:
+            // the point goes back under the pointer by a scroll.
+            POINT now{};
+            PageToWindow(view, &p, &now);
+            ScrollRecord s{};
+            s.size = sizeof s;
+            s.horizontal = now.x - at.x;
+            s.vertical = now.y - at.y;
+            s.update = 1;
+            if (s.horizontal || s.vertical) e = ScrollView(view, &s);
+        }
         ClearErrorTrace();
         return e;
     }
