@@ -19,6 +19,7 @@
 #include "shell/actions/action.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
+#include "shell/commands/edit_commands.h"
 #include "shell/documents/transfer_formats.h"
 
 namespace {
@@ -39,7 +40,6 @@ struct Held {
     DWORD stamp = 0;   // the clipboard data's own mark of this copy
 } g_held;
 
-constexpr DWORD kCmdViewCut = 1150, kCmdStencilCut = 1151;
 
 UINT ShapesFormat() {
     const TransferFormatBlock* f = GetTransferFormats();
