@@ -27,6 +27,7 @@
 #include "sheet/sheet_record.h"
 #include "shell/actions/action.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/application_state.h"
 #include "shell/commands/command_table.h"
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
@@ -102,6 +103,12 @@ WORD EditWindowOnKeyDown(HandlerNode* node, MessageRecord* record, void* paramet
     WindowMessageArgs* a = Args(parameter);
     if (!s || !a) return PassToNextHandler(node, record, parameter);
     const UINT key = static_cast<UINT>(a->wParam);
+    if (key == VK_ESCAPE) {
+        // Escape leaves the text as Edit Text run again does; the edit
+        // window goes after this message, not inside it.
+        PostMessageA(App().frameWindow, WM_COMMAND, kCmdEditText, 0);
+        return 0;
+    }
     if (key == VK_DELETE) {
         const BYTE del[2] = {kDeleteCode, 0};
         return TypeText(s->parent, s, del);
@@ -374,7 +381,9 @@ WORD ViewCharStartsTextEdit(HandlerNode* node, MessageRecord* record, void* para
     if (!view) return ReportError(kErrNoEditState, nullptr, kLine + __LINE__);
     if (!a || view->textEditWindow) return PassToNextHandler(node, record, parameter);
     const WPARAM c = a->wParam;
-    if (c == 8 || c == 9 || c == 13) return 0;
+    // Only a printable character opens the text: Backspace, Tab, Enter,
+    // Escape and the control characters of keys no command took do nothing.
+    if (c < 32 || c == 127) return 0;
     if (ErrorCode e = view->caretShown ? NewTextAtCaret(view) : EditSelectedShapeText(view, nullptr)) return e;
     if (view->textEditWindow) SendMessageA(view->textEditWindow, WM_CHAR, c, a->lParam);
     return 0;

@@ -34,6 +34,7 @@
 #include "shell/documents/open_by_name.h"
 #include "shell/windows/status_bar_window.h"
 #include "shell/documents/transfer_formats.h"
+#include "ole/own_clipboard.h"
 #include "sheet/status_bar.h"
 
 namespace {
@@ -127,7 +128,9 @@ WORD QueueGoes(HandlerNode* node, MessageRecord* record, void* parameter) {
     return PassToNextHandler(node, record, parameter);
 }
 
-WORD PassOn(HandlerNode* node, MessageRecord* record, void* parameter) {
+// Step 2011: the program's data on the clipboard is given up.
+WORD ClipboardGoes(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ReleaseOwnClipboardData();
     return PassToNextHandler(node, record, parameter);
 }
 
@@ -137,7 +140,7 @@ const MessageMapEntry kApplicationMap[] = {
     MapNode(kMsgStartupFrame, kMsgStartupFrame, &Frame),
     MapNode(kMsgStartupFormats, kMsgStartupFormats, &Formats),
     MapNode(kMsgStartupCommandTables, kMsgStartupCommandTables, &Commands),
-    MapNode(kMsgShutdownFirst, kMsgShutdownFirst, &PassOn),
+    MapNode(kMsgShutdownFirst, kMsgShutdownFirst, &ClipboardGoes),
     MapNode(kMsgShutdownUndoStack, kMsgShutdownUndoStack, &UndoStack),
     MapNode(2014, 2014, &FrameGoes),
     MapNode(kMsgShutdownQueue, kMsgShutdownQueue, &QueueGoes),

@@ -80,6 +80,14 @@ WORD AboutCommand(ActionContext* context, void* record) {
         if (auto* state = static_cast<PhaseStateRecord*>(record)) state->state |= kStateEnabled;
         return 0;
     }
+    if (context->phase == kPhaseDescribe) {
+        // A look at the program: no document needed, nothing to undo.
+        if (auto* p = static_cast<CommandProperties*>(record)) {
+            p->level = kLevelNone;
+            p->flags = (p->flags | kPropNoUndo) & ~(kPropRecorded | kPropRepeatable);
+        }
+        return 0;
+    }
     if (context->phase != 1 && context->phase != 8) return 0;
     RemoveSplashForDialogs();
     // The edition library's layout when it has one, else the program's.

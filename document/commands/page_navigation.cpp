@@ -204,7 +204,11 @@ WORD ShowMastersCommand(ActionContext* context, void* parameter) {
 WORD NewWindowCommand(ActionContext* context, void* parameter) {
     if (!context) return Fail(kErrNullPointer, __LINE__);
     if (context->phase == kPhaseDescribe) {
-        if (parameter) static_cast<CommandProperties*>(parameter)->parameterSize = sizeof(GoToPageParams);
+        // Another window on the document changes nothing in it: no undo step.
+        if (auto* p = static_cast<CommandProperties*>(parameter)) {
+            p->parameterSize = sizeof(GoToPageParams);
+            p->flags = (p->flags | kPropNoUndo) & ~(kPropRecorded | kPropRepeatable);
+        }
         return 0;
     }
     if (context->phase == kPhaseEnable) {

@@ -47,6 +47,8 @@
 #include "shell/shell_services.h"
 #include "shell/windows/program_windows.h"
 #include "platform/user/input/caret.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/coordinates.h"
 #include "ui/app_palette.h"
 #include "ui/focus_and_keys.h"
 
@@ -407,6 +409,59 @@ WORD OnFreeDragInfo(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+// The wheel: a notch scrolls three lines of 32 pixels down or up, across
+// with Shift; with Ctrl it zooms by a quarter in or out, keeping the page
+// point under the pointer where it is.
+WORD OnViewWheel(HandlerNode* node, MessageRecord* record, void* parameter) {
+    DrawingViewRecord* view = GetDrawingView(record->target);
+    WindowMessageArgs* a = Args(parameter);
+    if (!view || !a || !view->shownSheetRef) return PassToNextHandler(node, record, parameter);
+    const int delta = static_cast<SHORT>(HIWORD(static_cast<DWORD>(a->wParam)));
+    const WPARAM keys = a->wParam & 0xFFFF;
+    a->result = 0;
+    if (delta == 0) return 0;
+    if (keys & MK_CONTROL) {
+        double zoom = view->requestedZoom;
+        if (zoom < 0) zoom = view->achievedZoomX;
+        if (zoom <= 0) return 0;
+        const double next =
+            std::clamp(zoom * std::pow(1.25, static_cast<double>(delta) / WHEEL_DELTA), kMinZoom, MaxViewZoom(view, 0, 0));
+        if (std::fabs(next - zoom) <= 1e-9) return 0;
+        POINT at{static_cast<SHORT>(LOWORD(static_cast<DWORD>(a->lParam))),
+                 static_cast<SHORT>(HIWORD(static_cast<DWORD>(a->lParam)))};
+        ScreenToClient(record->target, &at);
+        PagePoint p{};
+        WindowToPage(view, &at, &p);
+        double cx = 0, cy = 0;
+        DrawingAreaCentre(view, &cx, &cy);
+        const double keep = zoom / next;
+        ErrorCode e = RunChangeZoom(record->target, next, p.x + (cx - p.x) * keep, p.y + (cy - p.y) * keep);
+        if (!e) {
+            // The zoom the view took may differ a little from the one asked:
+            // the point goes back under the pointer by a scroll.
+            POINT now{};
+            PageToWindow(view, &p, &now);
+            ScrollRecord s{};
+            s.size = sizeof s;
+            s.horizontal = now.x - at.x;
+            s.vertical = now.y - at.y;
+            s.update = 1;
+            if (s.horizontal || s.vertical) e = ScrollView(view, &s);
+        }
+        ClearErrorTrace();
+        return e;
+    }
+    constexpr INT kLine = 32, kLinesPerNotch = 3;
+    ScrollRecord s{};
+    s.size = sizeof s;
+    const INT by = -delta * kLinesPerNotch * kLine / WHEEL_DELTA;
+    ((keys & MK_SHIFT) ? s.horizontal : s.vertical) = by;
+    s.update = 1;
+    ScrollView(view, &s);
+    ClearErrorTrace();
+    return 0;
+}
+
 const MessageMapEntry kViewMap[] = {
     MapNode(WM_PAINT, WM_PAINT, &PaintDrawingWindow),
     MapNode(WM_ERASEBKGND, WM_ERASEBKGND, &EraseDrawingWindow),
@@ -414,6 +469,7 @@ const MessageMapEntry kViewMap[] = {
     MapNode(WM_KEYDOWN, WM_KEYDOWN, &OnViewKeyDown),
     MapNode(WM_CHAR, WM_CHAR, &OnViewChar),
     MapNode(WM_HSCROLL, WM_VSCROLL, &OnViewScroll),
+    MapNode(WM_MOUSEWHEEL, WM_MOUSEWHEEL, &OnViewWheel),
     MapNode(WM_SETFOCUS, WM_SETFOCUS, &OnViewSetFocus),
     MapNode(WM_KILLFOCUS, WM_KILLFOCUS, &OnViewKillFocus),
     MapNode(kWmMdiActivate, kWmMdiActivate, &OnViewActivate),

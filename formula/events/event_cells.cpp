@@ -141,8 +141,14 @@ ErrorCode TriggerSheetCell(BlockRef* store, WORD sheet, BYTE section, WORD row, 
     SheetCursor c;
     InitSheetCursor(&c, store, 0);
     ErrorCode e = SeekSheetCell(&c, sheet, section, row, cell);
-    if (!e) e = TriggerCell(&c, section, row, cell, runDependents, undoLog);
-    else if (IsMissing(e)) e = 0;
+    if (!e) {
+        e = TriggerCell(&c, section, row, cell, runDependents, undoLog);
+    } else if (IsMissing(e)) {
+        // A sheet without the cell acts as one whose cell is empty.
+        ClearErrorTrace();
+        e = SeekSheet(&c, sheet) == 0 ? DefaultEventAction(&c, section, row, cell, undoLog) : 0;
+        if (IsMissing(e)) e = 0;
+    }
     ReleaseSheetCursor(&c);
     return e;
 }

@@ -21,6 +21,7 @@
 #include "model/shapes/selection_blocks.h"
 #include "model/structure/sheet_structure.h"
 #include "sheet/sheet_cursor.h"
+#include "sheet/sheet_record.h"
 
 namespace {
 
@@ -217,8 +218,32 @@ ErrorCode UndoShapeOperation(ActionContext* action) {
     return Report(model->UndoToMark(log, 0), 12);
 }
 
+namespace {
+
+// The operations take a selection whose primary item is a shape, with at
+// least one shape at its top level.
+bool OperationApplies(const ActionContext* action) {
+    auto* selection = static_cast<BlockRef*>(Handle32ToAddress(action->operand));
+    const SelectionHeader* h = SelectionHeaderOf(selection);
+    if (!h || h->topShapes == 0) return false;
+    WORD sheet = 0, sheetType = 0, kind = 0;
+    GetPrimarySelectionItem(selection, &sheet, &sheetType, &kind);
+    return sheetType == kSheetShape;
+}
+
+}  // namespace
+
 WORD ShapeOperationCommand(ActionContext* action, void* parameter) {
     switch (action->phase) {
+        case kPhaseEnable:
+            if (parameter) static_cast<PhaseStateRecord*>(parameter)->state = OperationApplies(action) ? kStateEnabled : 0;
+            return 0;
+        case kPhaseDescribe:
+            if (auto* p = static_cast<CommandProperties*>(parameter)) {
+                p->parameterSize = 0;
+                p->flags |= kPropWaitCursor;
+            }
+            return 0;
         case kPhaseDo:
         case kPhaseRedo:
             return RunShapeOperation(static_cast<BlockRef*>(Handle32ToAddress(action->operand)), action);

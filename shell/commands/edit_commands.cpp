@@ -56,8 +56,10 @@ void CopyItemState(ActionContext* context, PhaseStateRecord* state) {
     }
     char text[128];
     LoadShellString(drawing ? kStrCopyDrawing : kStrCopy, text, sizeof text);
+    // The item keeps the command it runs (Edit > Copy runs 1021, which
+    // chose this window's copy).
     ModifyMenuItem(state->menu, state->position, MF_BYPOSITION | MF_STRING | (on ? 0u : MF_GRAYED),
-                   NormalizeCommandId(context->commandId), text);
+                   GetMenuItemID(state->menu, static_cast<int>(state->position)), text);
     state->state = static_cast<WORD>((on ? kStateEnabled : 0) | kStateMenuSet);
 }
 
@@ -112,8 +114,7 @@ WORD PasteCommandHandler(ActionContext* context, void* parameter) {
         if (!b.Paste) return ReportError(kErrNoSuchOperation, nullptr, __LINE__);
         return b.Paste(context, parameter, kPhaseDo);
     case kPhaseUndo:
-        if (b.RollBack) b.RollBack(context);
-        return 0;
+        return b.RollBack ? b.RollBack(context, parameter) : 0;
     case kPhaseRedo:
         if (!b.Paste) return ReportError(kErrNoSuchOperation, nullptr, __LINE__);
         if (b.PrepareRepaste) b.PrepareRepaste(context);

@@ -74,8 +74,8 @@ struct EditBodyServices {
     // The Paste Special dialog over the context's format set; false when
     // cancelled. The record receives the chosen entry.
     bool (*RunPasteSpecialDialog)(ActionContext* context, void* record);
-    // Rolls the context's undo unit back to mark 0 on its target.
-    void (*RollBack)(ActionContext* context);
+    // Takes back the paste that filled the record.
+    WORD (*RollBack)(ActionContext* context, void* record);
     // The view is in one of its busy states.
     bool (*IsViewBusy)(ActionContext* context);
     // Selects every shape of the view's page that passes the filter record

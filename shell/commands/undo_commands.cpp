@@ -24,9 +24,12 @@ void SetEditItem(PhaseStateRecord* state, WORD id, UINT format, UINT grayed, con
     state->state = static_cast<WORD>((name ? kStateEnabled : 0) | kStateMenuSet);
 }
 
-// A menu is being set for this context and may trade Redo and Repeat.
-bool MaySwap(const ActionContext* context, const PhaseStateRecord* state) {
-    return state && state->menu && context->source != kSourceAutomation;
+// A menu is being set for this context and may show the other of Redo and
+// Repeat in this item: only a menu without an item of its own for it, so
+// that two items never read the same.
+bool MaySwap(const ActionContext* context, const PhaseStateRecord* state, WORD other) {
+    return state && state->menu && context->source != kSourceAutomation &&
+           GetMenuState(state->menu, other, MF_BYCOMMAND) == static_cast<UINT>(-1);
 }
 
 // Undo or redo of the newest record that allows it: enabled with its name.
@@ -44,7 +47,7 @@ void UndoRedoState(WORD phase, ActionContext* context, PhaseStateRecord* state) 
     if (!state) return;
     char name[kActionNameSize];
     const bool can = UndoableName(phase, name);
-    if (phase == kPhaseRedo && !can && MaySwap(context, state)) return RepeatState(context, state);
+    if (phase == kPhaseRedo && !can && MaySwap(context, state, kCmdRepeat)) return RepeatState(context, state);
     if (!state->menu) {
         state->state = can ? kStateEnabled : 0;
         return;
@@ -58,12 +61,15 @@ void UndoRedoState(WORD phase, ActionContext* context, PhaseStateRecord* state) 
 void RepeatState(ActionContext* context, PhaseStateRecord* state) {
     if (!state) return;
     char name[kActionNameSize];
-    if (MaySwap(context, state) && UndoableName(kPhaseRedo, name))
+    if (MaySwap(context, state, kCmdRedo) && UndoableName(kPhaseRedo, name))
         return SetEditItem(state, kCmdRedo, kStrRedoAction, kStrCantRedo, name);
     CommandProperties properties{};
     ActionContext repeat{};
     if (ReplayUndoUnit(context, &properties, &repeat, false) != 0) {
-        // Nothing to repeat here: the item is only disabled.
+        // Nothing to repeat here: the item is disabled, and no longer names
+        // an action it repeated before.
+        ClearErrorTrace();
+        if (state->menu) return SetEditItem(state, kCmdRepeat, kStrRepeatAction, kStrCantRepeat, nullptr);
         state->state = 0;
         return;
     }

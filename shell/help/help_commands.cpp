@@ -7,6 +7,7 @@
 #include "platform/kernel/process_start.h"
 #include "shell/application_state.h"
 #include "shell/actions/action.h"
+#include "shell/actions/action_error.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/commands/command_table.h"
 #include "shell/help/help_calls.h"
@@ -46,11 +47,14 @@ bool RunsNow(ActionContext* context, void* parameter, WORD size, DWORD set) {
     return context->phase == kPhaseDo;
 }
 
-// The file of the name in the help folders; the error of a missing file.
+// The file of the name in the help folders. A missing one says which file
+// was looked for and in which folders.
 WORD FindOnHelpPath(const char* name, char* path) {
     if (FindHelpFileOnHelpPath(name, path, kHelpPathChars)) return 0;
-    const ErrorCode e = FileExists(name);
-    return ReportError(e ? e : kErrFileNotFound, nullptr, __LINE__);
+    char folders[kHelpPathChars];
+    DescribeHelpFolders(folders, sizeof folders);
+    SetActionErrorText(kErrFileLookedFor, name, folders);
+    return ReportError(kErrFileLookedFor, nullptr, __LINE__);
 }
 
 }  // namespace
@@ -61,7 +65,11 @@ PLEXA_SERVICE_TABLE(ShapeHelpServices, g_shapeHelp);
 WORD HelpContentsCommand(ActionContext* context, void* parameter) {
     if (!RunsNow(context, parameter, 0, kPropNoUndo)) return 0;
     char path[kHelpPathChars];
-    if (!FindHelpFile(path, sizeof path)) return FindOnHelpPath("PLEXA.HLP", path);
+    if (!FindHelpFile(path, sizeof path)) {
+        char name[64];
+        if (LoadShellString(kStrProgramHelpFile, name, sizeof name) <= 0) std::strcpy(name, "PLEXA.HLP");
+        return FindOnHelpPath(name, path);
+    }
     const WORD id = NormalizeCommandId(context->commandId);
     if (id > kFirstCommandId && id < kLastCommandId && id != kCmdHelpContents)
         ShowHelpTopic(path, id, false);
@@ -90,6 +98,10 @@ WORD HelpByTopicCommand(ActionContext* context, void* parameter) {
     if (!std::memchr(r.file, 0, sizeof r.file) || !std::memchr(r.topic, 0, sizeof r.topic))
         return ReportError(kErrBadRecord, nullptr, __LINE__);
     char path[kHelpPathChars];
+    // No file named: the program's own help file.
+    if (!r.file[0]) {
+        if (LoadShellString(kStrProgramHelpFile, r.file, sizeof r.file) <= 0) std::strcpy(r.file, "PLEXA.HLP");
+    }
     if (WORD e = FindOnHelpPath(r.file, path)) return e;
     ShowHelpKeyword(path, r.topic);
     return 0;
@@ -159,5 +171,15 @@ WORD TourCommand(ActionContext* context, void* parameter) {
     const std::string path = QuickTourProgramPath(ExecutableFolder(), rsvd_appcb.QuickTourPath);
     if (record && record->size == sizeof(QuickTourRequest) && path.size() < sizeof record->path)
         std::strcpy(record->path, path.c_str());
+    if (path.empty() || FileExists(path.c_str()) != 0) {
+        // No tour program where the setting puts it: say which and where.
+        ClearErrorTrace();
+        const std::string setting = rsvd_appcb.QuickTourPath ? rsvd_appcb.QuickTourPath : "";
+        const size_t cut = path.find_last_of('/');
+        const std::string name = path.empty() ? (setting.empty() ? "(none)" : setting) : path.substr(cut + 1);
+        const std::string folder = path.empty() ? ExecutableFolder() : path.substr(0, cut + 1);
+        SetActionErrorText(kErrFileLookedFor, name.c_str(), folder.c_str());
+        return ReportError(kErrFileLookedFor, nullptr, __LINE__);
+    }
     return LaunchProgram(path);
 }

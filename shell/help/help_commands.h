@@ -19,6 +19,9 @@ constexpr WORD kCmdCompatibleHelp = 1242;
 constexpr WORD kCmdShapeHelp = 1428;
 constexpr WORD kCmdHelpByTopic = 1429;
 constexpr UINT kStrCompatibleHelpFile = 5175;
+// A file a help command needs is not where it was looked for (the action's
+// text names the file and the places).
+constexpr ErrorCode kErrFileLookedFor = 1313;
 
 // The help of the selected shapes, from the shape model. Filled at start-up.
 struct ShapeHelpServices {

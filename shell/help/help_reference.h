@@ -13,3 +13,6 @@ void SplitHelpReference(const char* text, char* file, int fileSize, char* keywor
 // folder separator or drive) found in a folder of the HelpPath setting.
 // False, with an empty buffer, when it is not found there.
 bool FindHelpFileOnHelpPath(const char* name, char* buffer, int size);
+// The folders of the HelpPath setting as the lookup takes them (relative
+// ones under the program folder), separated by "; "; "(none)" without any.
+void DescribeHelpFolders(char* buffer, int size);

@@ -183,13 +183,14 @@ TEST_F(EditCommandsTest, RedoAndRepeatTradeTheirItem) {
 
 TEST_F(EditCommandsTest, RepeatRunsTheLastCommandAgainWithItsRecord) {
     {
-        // Nothing to repeat: the item is only disabled.
+        // Nothing to repeat: the item is disabled and names no action.
         ActionContext ctx{};
         ctx.source = kSourceMenu;
         ctx.commandWindow = window;
         PhaseStateRecord state{menu, 0, kStateEnabled};
         EXPECT_EQ(CallCommandHandler(&ctx, kCmdRepeat, kPhaseEnable, &state), 0);
-        EXPECT_EQ(state.state, 0);
+        EXPECT_EQ(state.state & kStateEnabled, 0);
+        EXPECT_EQ(Item(kCmdRepeat).first, "Can't Repeat\b  F4");
     }
     bool grayed = false;
     RunNudge(9);
@@ -252,7 +253,7 @@ const EditBodyServices kFakeBodies = {
     [](ActionContext*) { return g_b.refused; },
     [](ActionContext* c) { Note("prepare", c); },
     [](ActionContext* c, void*) { return Note("dialog", c), g_b.dialogOk; },
-    [](ActionContext* c) { Note("roll back", c); },
+    [](ActionContext* c, void*) -> WORD { return Note("roll back", c), 0; },
     [](ActionContext*) { return false; },
     [](ActionContext* c, const void* filter) -> WORD { return Note(filter ? "select filtered" : "select all", c), 0; },
     [](ActionContext* c, void*) -> WORD { return Note("fill filter", c), 0; },

@@ -17,6 +17,7 @@
 #include "document/merge/merge_shape_links.h"
 #include "geometry/editing/action_links.h"
 #include "model/commands/selection_commands.h"
+#include "ole/own_clipboard.h"
 #include "render/shape_extents.h"
 #include "shell/commands/command_table.h"
 #include "stencil/stencil_links.h"
@@ -71,6 +72,7 @@ const MergeServices kMerge = [] {
     s.WriteRulerGridSettings = WritePageRulerGrid;
     s.GetActionTarget = ActionTarget;
     s.RunSubCommand = RunSubCommand;
+    s.PutOnOleClipboard = PutShapesOnOwnClipboard;
     FillMergeShapeServices(&s);
     FillStencilMergeServices(&s);
     return s;

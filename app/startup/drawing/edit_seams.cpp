@@ -19,6 +19,9 @@
 #include "model/commands/geometry_row_commands.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
+#include "document/documents/document_block_types.h"
+#include "geometry/editing/action_links.h"
+#include "ole/own_clipboard.h"
 #include "shell/commands/edit_commands.h"
 #include "textedit/text_edit_window.h"
 
@@ -76,7 +79,19 @@ void EmptyViewSelection(ActionContext* context) {
     if (DrawingViewRecord* view = ViewOf(context)) ClearSelection(view, 0);
 }
 
-void RollBackOnSelection(ActionContext* context) { RollBackSelectionAction(context, 0); }
+bool IsPageTarget(ActionContext* context) {
+    const BlockRef* store = context ? ActionTargetStore(context) : nullptr;
+    return store && store->type == kPageType;
+}
+
+// A paste of the program's own shapes replaces the view's selection; the
+// pasted shapes come in selected.
+WORD PasteShapes(ActionContext* context, void* record, WORD phase) {
+    if (phase == kPhaseDo) EmptyViewSelection(context);
+    return PasteOwnShapes(context, record, phase);
+}
+
+WORD UndoPaste(ActionContext* context, void* record) { return UndoOwnPaste(context, record); }
 
 // Select All and Select Special: an area select over the whole page with the
 // filter of the record (Select All: every kind, the selection replaced).
@@ -117,14 +132,14 @@ const EditBodyServices kBodies = {
     &ClearConnectionPoints,    // ClearMarkedItems
     &CopyToClipboard,
     &FormatSet,
-    nullptr,  // IsPageTarget
+    &IsPageTarget,
     nullptr,  // IsSelectionUncopyable
-    nullptr,  // Paste
-    nullptr,  // CanPaste
+    &PasteShapes,
+    &CanPasteOwnShapes,
     &InPreview,
     &EmptyViewSelection,
     nullptr,  // RunPasteSpecialDialog
-    &RollBackOnSelection,
+    &UndoPaste,
     nullptr,  // IsViewBusy
     &SelectPageShapes,
     &FillSelectRequest,

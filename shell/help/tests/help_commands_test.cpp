@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/base/app_control_block.h"
+#include "shell/actions/action_error.h"
 #include "shell/actions/formula_actions.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
@@ -64,15 +65,20 @@ TEST(HelpCommands, FirstRunShowsTheWelcomeAndRemembersIt) {
     EXPECT_EQ(g_welcomes, 1);
     EXPECT_EQ(rsvd_appcb.AlreadyRanQuickTour, 1u);
 
-    // Any other run starts the tour program; none there gives 1307.
+    // Any other run starts the tour program; none there, or a setting that
+    // points outside the program folder, names the file and the place.
     char setting[] = "help\\no_such_tutor";
     rsvd_appcb.QuickTourPath = setting;
     r.one = 0;
-    EXPECT_EQ(TourCommand(&c, &r), kErrProgramNotStarted);
+    EXPECT_EQ(TourCommand(&c, &r), kErrFileLookedFor);
+    WORD code = 0;
+    PendingActionErrorText(&code);
+    EXPECT_EQ(code, kErrFileLookedFor);  // its text comes with the program's strings
     EXPECT_EQ(g_welcomes, 1);
     char outside[] = "..\\tutor";
     rsvd_appcb.QuickTourPath = outside;
-    EXPECT_EQ(TourCommand(&c, &r), kErrProgramNotStarted);
+    EXPECT_EQ(TourCommand(&c, &r), kErrFileLookedFor);
+    ClearActionErrorText();
     rsvd_appcb.QuickTourPath = nullptr;
 
     CommandProperties p{};
@@ -135,24 +141,25 @@ protected:
 };
 
 // A file named by the record opens only from the help folders, whatever
-// folder the record names; a field without its end is refused.
+// folder the record names; no file named is the program's help file; a
+// field without its end is refused.
 TEST_F(HelpByCommand, TheRecordsFileOpensOnlyFromTheHelpFolders) {
     const struct {
         const char* file;
         const char* topic;
-        bool shown;
+        const char* opened;  // null: nothing shown
     } cases[] = {
-        {"other.hlp", "Shapes", true},
-        {"/elsewhere/sub/other.hlp", "Shapes", true},
-        {"missing.hlp", "Shapes", false},
-        {"", "Shapes", false},
+        {"other.hlp", "Shapes", "other.hlp"},
+        {"/elsewhere/sub/other.hlp", "Shapes", "other.hlp"},
+        {"missing.hlp", "Shapes", nullptr},
+        {"", "Shapes", "PLEXA.HLP"},
     };
     for (const auto& c : cases) {
         helptest::Shown().clear();
         const WORD e = Topic(c.file, c.topic);
-        EXPECT_EQ(e == 0, c.shown) << c.file;
-        ASSERT_EQ(helptest::Shown().size(), c.shown ? 1u : 0u) << c.file;
-        if (c.shown) EXPECT_EQ(helptest::Shown()[0].rfind(Url("other.hlp"), 0), 0u) << helptest::Shown()[0];
+        EXPECT_EQ(e == 0, c.opened != nullptr) << c.file;
+        ASSERT_EQ(helptest::Shown().size(), c.opened ? 1u : 0u) << c.file;
+        if (c.opened) EXPECT_EQ(helptest::Shown()[0].rfind(Url(c.opened), 0), 0u) << helptest::Shown()[0];
     }
     helptest::Shown().clear();
     HelpParameterRecord r{};

@@ -1,0 +1,403 @@
+// The edit commands in the started program (headless), driven only by
+// input: keys through the program's own message loop (its accelerators),
+// menus opened by Alt and their mnemonics, clicks, double-clicks and wheel
+// turns at screen points, toolbar buttons at the places the bar laid out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "app/startup/message_loop.h"
+#include "app/tests/started_drawing.h"
+#include "controlbars/bar_records.h"
+#include "core/store/array_block.h"
+#include "controlbars/control_bar.h"
+#include "model/shapes/selection_blocks.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "model/shapes/shape_text.h"
+#include "shell/commands/window_kind_commands.h"
+#include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/menus/menus.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/coordinates.h"
+#include "sheet/section_map.h"
+#include "shell/application_state.h"
+#include "tests/support/command_output.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program's own loop for what waits: each message through its filters
+// (the accelerators among them) before its window, then the idle work.
+void Pump() {
+    MSG m{};
+    for (;;) {
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (FilterMessage(&m)) continue;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        DWORD idle = 0;
+        while (RunIdleRound(&idle) && !PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) {
+        }
+        if (!PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return;
+    }
+}
+
+// Keys typed one stroke at a time, each when the program has taken in what
+// the one before gave (a timer's tick comes only when no other message
+// waits), so that a menu opened by one stroke reads the next in its loop.
+struct Stroke {
+    UINT vk;
+    bool ctrl = false, shift = false, alt = false;
+};
+std::deque<Stroke> g_typed;
+
+void TypeNext(HWND, UINT, UINT_PTR id, DWORD) {
+    if (g_typed.empty()) return (void)KillTimer(0, id);
+    const Stroke s = g_typed.front();
+    g_typed.pop_front();
+    if (s.ctrl) InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+    if (s.shift) InjectKey(VK_SHIFT, 0x2A, true, false, 0);
+    if (s.alt) InjectKey(VK_MENU, 0x38, true, false, 0);
+    InjectKey(s.vk, 0, true, false, 0);
+    InjectKey(s.vk, 0, false, false, 0);
+    if (s.alt) InjectKey(VK_MENU, 0x38, false, false, 0);
+    if (s.shift) InjectKey(VK_SHIFT, 0x2A, false, false, 0);
+    if (s.ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+}
+
+void Type(std::initializer_list<Stroke> strokes) {
+    g_typed.insert(g_typed.end(), strokes.begin(), strokes.end());
+    const UINT_PTR timer = SetTimer(0, 0, 1, &TypeNext);
+    MSG m{};
+    while (!g_typed.empty() && GetMessageA(&m, 0, 0, 0)) {
+        if (FilterMessage(&m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    KillTimer(0, timer);
+    Pump();
+}
+Stroke Ctrl(UINT vk) { return {vk, true}; }
+Stroke Alt(char menu) { return {UINT(menu), false, false, true}; }
+const Stroke kEscape{VK_ESCAPE};
+const Stroke kEnter{VK_RETURN};
+
+// `plexa32 /p` of a copy of the file in a process of its own, and the text
+// of the PDF it writes.
+std::string PrintedText(const fs::path& drawing) {
+    const fs::path copy = fs::path(drawing).replace_extension(".printed.pxd");
+    fs::copy_file(drawing, copy, fs::copy_options::overwrite_existing);
+    const fs::path pdf = fs::path(copy).replace_extension(".pdf");
+    const std::string settings = TestRootDir() + "/print-settings", run = TestRootDir() + "/print-run";
+    fs::create_directories(settings);
+    fs::create_directories(run);
+    const std::string command = "XDG_RUNTIME_DIR='" + run + "' PLEXA_WINDIR='" + settings +
+                                "' PLEXA_BACKEND=headless '" PLEXA_PROGRAM_DIR "/plexa32' /p '" + copy.string() +
+                                "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return CommandOutput("pdftotext '" + pdf.string() + "' -");
+}
+
+int Count(const std::string& text, const std::string& word) {
+    int n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+class EditCommandsE2E : public started_drawing::StartedDrawing {
+protected:
+    void SetUp() override {
+        StartedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        view->snapFlags = 0;
+        view->glueFlags = 0;
+        Pump();
+        boxes = ShapesOfKind(5);
+        ASSERT_GE(boxes.size(), 2u);
+    }
+    void TearDown() override {
+        g_typed.clear();
+        StartedDrawing::TearDown();
+    }
+    void Click(PagePoint p, int times = 1) {
+        const POINT s = Screen(p);
+        InjectMouseMove(s.x, s.y);
+        for (int i = 0; i < times; ++i) {
+            InjectMouseButton(MouseButton::Left, true, s.x, s.y);
+            InjectMouseButton(MouseButton::Left, false, s.x, s.y);
+        }
+        Pump();
+    }
+    double Cell(WORD shape, BYTE section, WORD row, BYTE cell) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        double v = -1;
+        if (SeekSheet(&c, shape) == 0) v = ReadCellNumber(&c, section, row, cell);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return v;
+    }
+    // The one box that is not among those.
+    WORD Added(const std::vector<WORD>& before) {
+        WORD added = 0;
+        for (WORD id : ShapesOfKind(5))
+            if (std::find(before.begin(), before.end(), id) == before.end()) {
+                EXPECT_EQ(added, 0) << "more than one box added";
+                added = id;
+            }
+        EXPECT_NE(added, 0) << "no box added";
+        return added;
+    }
+    PagePoint Pin(WORD shape) { return {Cell(shape, kSectionSingleRows, 1, 0), Cell(shape, kSectionSingleRows, 1, 1)}; }
+    // The frame menu's popup whose title starts with the text, looked at
+    // after it was opened (its items as the program set them then).
+    HMENU Popup(const char* title) {
+        const HMENU bar = GetMenu(App().frameWindow);
+        for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+            char text[64] = {};
+            GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (std::strncmp(text, title, std::strlen(title)) == 0) return GetSubMenu(bar, i);
+        }
+        return 0;
+    }
+    std::string Item(HMENU menu, int position) {
+        char text[128] = {};
+        GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        return text;
+    }
+    // The Edit menu's first three items (Undo, Redo, Repeat) as shown.
+    std::vector<std::string> UndoItems() {
+        Type({Alt('E'), kEscape, kEscape});
+        const HMENU edit = Popup("&Edit");
+        return {Item(edit, 0), Item(edit, 1), Item(edit, 2)};
+    }
+    // What the program tells the user in the boxes of the steps.
+    std::string Told(std::initializer_list<Stroke> strokes) {
+        ::testing::internal::CaptureStderr();
+        Type(strokes);
+        return ::testing::internal::GetCapturedStderr();
+    }
+    std::vector<WORD> boxes;
+};
+
+// Delete and Edit > Clear take the selected box away, Ctrl+D adds a copy.
+TEST_F(EditCommandsE2E, DeleteClearAndDuplicateGiveOneFewerAndOneMore) {
+    const size_t n = boxes.size();
+    Click(Pin(boxes[0]));
+    Type({{VK_DELETE}});
+    EXPECT_EQ(ShapesOfKind(5).size(), n - 1) << "Delete";
+    Click(Pin(boxes[1]));
+    Type({Alt('E'), {'E'}, kEnter});  // Cl&ear, then R&eplace: the first taken
+    EXPECT_EQ(ShapesOfKind(5).size(), n - 2) << "Edit > Clear";
+    const std::vector<WORD> left = ShapesOfKind(5);
+    ASSERT_FALSE(left.empty());
+    Click(Pin(left[0]));
+    Type({Ctrl('D')});
+    EXPECT_EQ(ShapesOfKind(5).size(), n - 1) << "Ctrl+D";
+}
+
+// Ctrl+X takes the box away, Ctrl+V brings it back where it stood, with
+// its text; Ctrl+Z takes the paste back.
+TEST_F(EditCommandsE2E, CutThenPastePutsTheBoxBackWhereItStood) {
+    const size_t n = boxes.size();
+    const PagePoint at = Pin(boxes[0]);
+    Click(at);
+    EXPECT_EQ(Told({Ctrl('X')}), "");
+    const std::vector<WORD> left = ShapesOfKind(5);
+    ASSERT_EQ(left.size(), n - 1);
+    EXPECT_EQ(Told({Ctrl('V')}), "");
+    const WORD pasted = Added(left);
+    EXPECT_NEAR(Pin(pasted).x, at.x, 1e-6);
+    EXPECT_NEAR(Pin(pasted).y, at.y, 1e-6);
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->primary, pasted) << "the pasted box is selected";
+    Type({Ctrl('Z')});
+    EXPECT_EQ(ShapesOfKind(5).size(), n - 1);
+}
+
+// Ctrl+C and Ctrl+V: a copy one offset further on, selected; Undo removes
+// it, Redo brings it back, and the saved drawing prints both labels.
+TEST_F(EditCommandsE2E, CopyThenPasteAddsACopyThatUndoRemoves) {
+    const size_t n = boxes.size();
+    const PagePoint at = Pin(boxes[0]);
+    Click(at);
+    Type({Alt('E'), kEscape, kEscape});
+    EXPECT_EQ(GetMenuState(Popup("&Edit"), kCmdEditPaste, MF_BYCOMMAND) & MF_GRAYED, 0u + MF_GRAYED)
+        << "nothing to paste yet";
+    EXPECT_EQ(Told({Ctrl('C')}), "");
+    EXPECT_EQ(ShapesOfKind(5).size(), n) << "a copy changes nothing";
+    EXPECT_EQ(Told({Alt('E'), {'P'}}), "");
+    ASSERT_EQ(ShapesOfKind(5).size(), n + 1);
+    const WORD copy = Added(boxes);
+    EXPECT_GT(Pin(copy).x, at.x) << "to the right";
+    EXPECT_LT(Pin(copy).y, at.y) << "and down";
+    EXPECT_EQ(SelectionHeaderOf(view->selectionRef)->primary, copy);
+    Type({Ctrl('Z')});
+    EXPECT_EQ(ShapesOfKind(5).size(), n);
+    Type({Ctrl('Y')});
+    EXPECT_EQ(ShapesOfKind(5).size(), n + 1);
+    // Saved and printed: the label of the box twice.
+    SheetText text{};
+    std::string label;
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, boxes[0]), 0);
+        if (GetSheetText(&c, &text, false, false) == 0 && text.text) {
+            label.resize(TextByteCount(text.text));
+            if (ReadElements(text.text, label.data(), 0, static_cast<WORD>(label.size())) != 0) label.clear();
+        }
+        ReleaseSheetText(&text);
+        ReleaseSheetCursor(&c);
+    }
+    label = label.substr(0, label.find_first_of(std::string("\0\n ", 3)));
+    ASSERT_FALSE(label.empty());
+    const std::string before = PrintedText(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd");
+    Type({Ctrl('S')});
+    const std::string printed = PrintedText(fs::path(TestRootDir()) / "CopyThenPasteAddsACopyThatUndoRemoves.pxd");
+    EXPECT_EQ(Count(printed, label), Count(before, label) + 1) << label;
+}
+
+// The Bold button of the format bar on a selected box: its text turns
+// bold, and a second press turns it back.
+TEST_F(EditCommandsE2E, BoldOnASelectedBox) {
+    Click(Pin(boxes[0]));
+    ControlBar* bar = ControlBarOf(TopBarWindow());
+    ASSERT_NE(bar, nullptr);
+    int row = 0;
+    const BarItem* bold = FindBarItemById(bar, kMaskButtons, 50, &row);
+    ASSERT_NE(bold, nullptr) << "no Bold button";
+    POINT p{(bold->left + bold->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
+    ClientToScreen(TopBarWindow(), &p);
+    const auto press = [&] {
+        ::testing::internal::CaptureStderr();
+        InjectMouseMove(p.x, p.y);
+        InjectMouseButton(MouseButton::Left, true, p.x, p.y);
+        InjectMouseButton(MouseButton::Left, false, p.x, p.y);
+        Pump();
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const int style = static_cast<int>(Cell(boxes[0], kSectionChar, 0, 2));
+    EXPECT_EQ(press(), "");
+    EXPECT_EQ(static_cast<int>(Cell(boxes[0], kSectionChar, 0, 2)) & 1, (style & 1) ^ 1);
+    EXPECT_EQ(press(), "");
+    EXPECT_EQ(static_cast<int>(Cell(boxes[0], kSectionChar, 0, 2)) & 1, style & 1);
+}
+
+// Escape and Ctrl+C on a selected box open no text; typed text opens it and
+// Escape ends the edit with the text kept; a double-click opens it too.
+TEST_F(EditCommandsE2E, EscapeEndsATextEditAndADoubleClickStartsOne) {
+    Click(Pin(boxes[0]));
+    Type({kEscape});
+    EXPECT_EQ(view->textEditWindow, 0u) << "Escape opened the text";
+    Type({Ctrl('C')});
+    EXPECT_EQ(view->textEditWindow, 0u) << "Ctrl+C opened the text";
+    Type({{'Q'}});
+    ASSERT_NE(view->textEditWindow, 0u) << "typing opens the text";
+    Type({kEscape});
+    EXPECT_EQ(view->textEditWindow, 0u) << "Escape leaves the text";
+    SheetCursor c{};
+    InitSheetCursor(&c, view->shownSheetRef, 0);
+    ASSERT_EQ(SeekSheet(&c, boxes[0]), 0);
+    SheetText text{};
+    std::string typed;
+    if (GetSheetText(&c, &text, false, false) == 0 && text.text) {
+        typed.resize(TextByteCount(text.text));
+        if (ReadElements(text.text, typed.data(), 0, static_cast<WORD>(typed.size())) != 0) typed.clear();
+    }
+    ReleaseSheetText(&text);
+    ReleaseSheetCursor(&c);
+    EXPECT_EQ(typed.substr(0, 1), "q");
+    Click(Pin(boxes[1]), 2);
+    EXPECT_NE(view->textEditWindow, 0u) << "a double-click opens the box's text";
+    Type({kEscape});
+    EXPECT_EQ(view->textEditWindow, 0u);
+}
+
+// The wheel scrolls the page under the view; with Ctrl it zooms in about
+// the pointer, which keeps its page point.
+TEST_F(EditCommandsE2E, TheWheelScrollsAndWithCtrlZooms) {
+    const PagePoint at = Pin(boxes[0]);
+    Click(at);
+    const POINT s = Screen(at);
+    const INT top = view->scrollPosY;
+    InjectMouseWheel(-WHEEL_DELTA, s.x, s.y);
+    Pump();
+    EXPECT_GT(view->scrollPosY, top) << "a turn toward the user scrolls down";
+    InjectMouseWheel(WHEEL_DELTA, s.x, s.y);
+    Pump();
+    EXPECT_EQ(view->scrollPosY, top);
+    const double zoom = view->achievedZoomX;
+    const POINT pointer = Screen(at);
+    InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+    InjectMouseWheel(WHEEL_DELTA, pointer.x, pointer.y);
+    InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+    Pump();
+    EXPECT_GT(view->achievedZoomX, zoom * 1.1);
+    const POINT now = Screen(at);
+    EXPECT_NEAR(now.x, pointer.x, 2);
+    EXPECT_NEAR(now.y, pointer.y, 2);
+}
+
+// About and a new window change no document: Undo is not offered after
+// them. Undo, Redo and Repeat each name what they would do.
+TEST_F(EditCommandsE2E, OnlyChangesAreUndoneAndTheItemsNameTheirActions) {
+    Type({Alt('H'), {'A'}});  // About (no display: answered as it opens)
+    Type({Alt('W'), {'N'}});  // New Window
+    std::vector<std::string> items = UndoItems();
+    EXPECT_EQ(items[0], "Can't Undo\b  Ctrl+Z");
+    Click(Pin(boxes[0]));
+    Type({Ctrl('D')});
+    items = UndoItems();
+    EXPECT_EQ(items[0], "&Undo Duplicate\b  Ctrl+Z");
+    EXPECT_EQ(items[1], "Can't Redo\b  Ctrl+Y");
+    EXPECT_EQ(items[2], "&Repeat Duplicate\b  F4");
+    Type({Ctrl('Z')});
+    items = UndoItems();
+    EXPECT_EQ(items[0], "Can't Undo\b  Ctrl+Z");
+    EXPECT_EQ(items[1], "&Redo Duplicate\b  Ctrl+Y");
+    EXPECT_EQ(items[2], "Can't Repeat\b  F4");
+}
+
+// With nothing selected the shape operations are grayed; with a box
+// selected they are offered.
+TEST_F(EditCommandsE2E, ShapeOperationsAreGrayedWithNothingSelected) {
+    Click({-1, -1});  // off the shapes
+    Type({Alt('S'), {'P'}, kEscape, kEscape, kEscape});
+    HMENU shape = Popup("S&hape");
+    if (!shape) shape = Popup("&Shape");
+    ASSERT_NE(shape, 0u);
+    HMENU operations = 0;
+    for (int i = 0; i < GetMenuItemCount(shape); ++i)
+        if (Item(shape, i) == "O&perations") operations = GetSubMenu(shape, i);
+    ASSERT_NE(operations, 0u);
+    for (UINT id : {1060u, 1061u, 1062u, 1453u, 1454u})
+        EXPECT_TRUE(GetMenuState(operations, id, MF_BYCOMMAND) & MF_GRAYED) << id;
+    Click(Pin(boxes[0]));
+    Type({Alt('S'), {'P'}, kEscape, kEscape, kEscape});
+    EXPECT_FALSE(GetMenuState(operations, 1060, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// Help Topics and Quick Tour without their files say which file they
+// looked for and where.
+TEST_F(EditCommandsE2E, HelpWithoutItsFileNamesTheFileAndThePlaces) {
+    const std::string topics = Told({{VK_F1}});
+    EXPECT_NE(topics.find("PLEXA.HLP"), std::string::npos) << topics;
+    EXPECT_NE(topics.find("looked for in"), std::string::npos) << topics;
+    EXPECT_EQ(topics.find("#65535"), std::string::npos) << topics;
+    const std::string tour = Told({Alt('H'), {'Q'}});
+    EXPECT_NE(tour.find("looked for in"), std::string::npos) << tour;
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+#include "ole/own_clipboard.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "core/base/app_control_block.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "document/documents/document_record.h"
+#include "document/merge/duplicate_command.h"
+#include "document/merge/merge_fragment.h"
+#include "document/merge/merge_policy.h"
+#include "document/merge/merge_services.h"
+#include "document/merge/merge_shapes.h"
+#include "document/merge/merge_undo.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/input/clipboard.h"
+#include "shell/actions/action.h"
+#include "shell/actions/action_context.h"
+#include "shell/application_state.h"
+#include "shell/commands/edit_commands.h"
+#include "shell/documents/transfer_formats.h"
+
+namespace {
+
+constexpr SHORT kLine = 31200;
+ErrorCode Fail(ErrorCode e, int line) { return ReportError(e, nullptr, static_cast<SHORT>(kLine + line)); }
+
+// What the last copy left: its transfer drawing, the page in it that holds
+// the shapes (they start at its origin), where they stood, and the page
+// they came from.
+struct Held {
+    DocumentRecord* transfer = nullptr;
+    WORD kind = 0, index = 0;
+    double left = 0, bottom = 0;
+    DocumentRecord* source = nullptr;
+    WORD sourceKind = 0xFFFF, sourceIndex = 0xFFFF;
+    bool cut = false;  // the shapes left their page
+    DWORD stamp = 0;   // the clipboard data's own mark of this copy
+} g_held;
+
+
+UINT ShapesFormat() {
+    const TransferFormatBlock* f = GetTransferFormats();
+    return f ? f->slots[kSlotShapes] : 0;
+}
+
+// The clipboard still holds what this process put there.
+bool OwnDataOnClipboard() {
+    const UINT format = ShapesFormat();
+    if (!g_held.transfer || !format || !IsClipboardFormatAvailable(format)) return false;
+    if (GetClipboardOwner() != App().frameWindow || !OpenClipboard(App().frameWindow)) return false;
+    bool ours = false;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const void* p = GlobalLock(data)) {
+            DWORD stamp = 0;
+            std::memcpy(&stamp, p, sizeof stamp);
+            ours = stamp == g_held.stamp;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return ours;
+}
+
+// The shapes' format with this copy's mark, the clipboard emptied first.
+ErrorCode OfferOnClipboard(DWORD stamp) {
+    const UINT format = ShapesFormat();
+    if (!format) return Fail(kErrMergeServiceMissing, __LINE__);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, sizeof stamp);
+    if (!data) return Fail(kErrOutOfMemory, __LINE__);
+    if (void* p = GlobalLock(data)) {
+        std::memcpy(p, &stamp, sizeof stamp);
+        GlobalUnlock(data);
+    }
+    if (!OpenClipboard(App().frameWindow)) {
+        GlobalFree(data);
+        return Fail(kErrOutOfMemory, __LINE__);
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(format, data) != 0;
+    CloseClipboard();
+    if (!set) {
+        GlobalFree(data);
+        return Fail(kErrOutOfMemory, __LINE__);
+    }
+    return 0;
+}
+
+}  // namespace
+
+ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void*, DWORD command) {
+    if (!context || !context->document) return Fail(kErrNullRef, __LINE__);
+    const MergeServices* s = MergeSvc();
+    if (!s->GetActionTarget || !s->GetSelectionExtents) return Fail(kErrMergeServiceMissing, __LINE__);
+    BlockRef* object = nullptr;
+    BlockRef* selection = nullptr;
+    WORD view = 0;
+    if (ErrorCode e = s->GetActionTarget(context, &object, &selection, &view)) return Fail(e, __LINE__);
+    MergeEndpoint from;
+    from.document = context->document;
+    from.formatSet = s->GetTransferFormatSet ? s->GetTransferFormatSet(context) : kSetShapes;
+    from.objectKind = object->type;
+    from.objectIndex = object->id;
+    from.view = view;
+    from.selection = selection;
+    // Where the shapes stand: the transfer page holds them from its origin.
+    double r[4] = {-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX};
+    ErrorCode e = s->GetSelectionExtents(object, selection, view, rsvd_appcb.OLESizeIncludeBlackBits != 0, r);
+    ReleaseBlock(&object, nullptr, 0);
+    if (e) return Fail(e, __LINE__);
+    DocumentRecord* transfer = nullptr;
+    WORD kind = 0, index = 0;
+    if ((e = BuildTransferDocument(from, &transfer, &kind, &index)) != 0) return Fail(e, __LINE__);
+    const DWORD stamp = g_held.stamp + 1;
+    if ((e = OfferOnClipboard(stamp)) != 0) {
+        transfer->LastWindowClosed();
+        transfer->Release();
+        return Fail(e, __LINE__);
+    }
+    ReleaseOwnClipboardData();
+    g_held.transfer = transfer;
+    g_held.kind = kind, g_held.index = index;
+    g_held.left = std::fabs(r[0]) == DBL_MAX ? 0 : r[0];
+    g_held.bottom = std::fabs(r[2]) == DBL_MAX ? 0 : r[2];
+    g_held.source = context->document;
+    g_held.sourceKind = from.objectKind, g_held.sourceIndex = from.objectIndex;
+    g_held.cut = command == kCmdViewCut || command == kCmdStencilCut;
+    g_held.stamp = stamp;
+    return 0;
+}
+
+bool CanPasteOwnShapes(ActionContext* context) {
+    if (!context || !context->document || !OwnDataOnClipboard()) return false;
+    const MergeServices* s = MergeSvc();
+    if (s->GetTransferFormatSet && s->GetTransferFormatSet(context) != kSetShapes) return false;
+    BlockRef* object = nullptr;
+    BlockRef* selection = nullptr;
+    WORD view = 0;
+    if (!s->GetActionTarget || s->GetActionTarget(context, &object, &selection, &view) != 0) {
+        ClearErrorTrace();
+        return false;
+    }
+    const bool page = object->type == kPageType || object->type == kMasterType;
+    ReleaseBlock(&object, nullptr, 0);
+    return page;
+}
+
+ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase) {
+    if (!context || !record) return Fail(kErrNullRef, __LINE__);
+    auto* p = static_cast<PasteRecord*>(record);
+    if (p->size != sizeof(PasteRecord)) return Fail(kErrBadRecord, __LINE__);
+    if (phase == kPhaseRedo) {
+        if (ErrorCode e = RedoMergeCommand(&p->storageId, context->document, context->undoUnit)) return Fail(e, __LINE__);
+        return 0;
+    }
+    if (!OwnDataOnClipboard()) return Fail(kErrNothingToPaste, __LINE__);
+    const MergeServices* s = MergeSvc();
+    BlockRef* object = nullptr;
+    BlockRef* selection = nullptr;
+    WORD view = 0;
+    if (!s->GetActionTarget) return Fail(kErrMergeServiceMissing, __LINE__);
+    if (ErrorCode e = s->GetActionTarget(context, &object, &selection, &view)) return Fail(e, __LINE__);
+    MergeEndpoint from, to;
+    from.document = g_held.transfer;
+    from.formatSet = kSetShapes;
+    from.objectKind = g_held.kind;
+    from.objectIndex = g_held.index;
+    to.document = context->document;
+    to.formatSet = from.formatSet;
+    to.object = object;
+    to.view = view;
+    // Back where the shapes were copied from; onto the page that still
+    // holds them (a copy, not a cut), one paste offset to the right and
+    // down, as a duplicate.
+    double offset = 0;
+    if (!g_held.cut && context->document == g_held.source && object->type == g_held.sourceKind &&
+        object->id == g_held.sourceIndex)
+        GetPasteOffset(object, &offset);
+    ClearErrorTrace();
+    MergeResult result;
+    ErrorCode e = MergeFragment(from, to, kNoPolicyRow, context->undoUnit, -(g_held.left + offset),
+                                -(g_held.bottom - offset), true, &result, nullptr, false, false);
+    if (!e) {
+        p->format = kSlotShapes;
+        p->storageId = result.storageId;
+        p->newId = result.primaryId;
+        p->secondId = 0xFFFF;
+    }
+    ReleaseBlock(&object, nullptr, 0);
+    return e ? Fail(e, __LINE__) : 0;
+}
+
+ErrorCode UndoOwnPaste(ActionContext* context, void* record) {
+    if (!context || !record) return Fail(kErrNullRef, __LINE__);
+    auto* p = static_cast<PasteRecord*>(record);
+    if (p->size != sizeof(PasteRecord)) return Fail(kErrBadRecord, __LINE__);
+    if (ErrorCode e = UndoMergeCommand(&p->storageId, context->document, context->undoUnit)) return Fail(e, __LINE__);
+    return 0;
+}
+
+void ReleaseOwnClipboardData() {
+    if (g_held.transfer) {
+        g_held.transfer->LastWindowClosed();
+        g_held.transfer->Release();
+    }
+    const DWORD stamp = g_held.stamp;
+    g_held = Held{};
+    g_held.stamp = stamp;
+}

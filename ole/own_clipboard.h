@@ -1,0 +1,49 @@
+// The program's own shapes on the clipboard: a copy or cut puts the
+// selection (or, with nothing selected, the whole page) into a transfer
+// drawing of its own, which this process keeps while its format ("PLEXA 4.0
+// Shapes") stays on the clipboard under the frame; a paste within the
+// program merges that drawing's shapes into the target page where they were
+// copied from (after a copy, one paste offset further on the page they came
+// from), and is undone and redone as the merge it made.
+#pragma once
+
+#include <cstddef>
+
+#include "core/base/errors.h"
+#include "platform/types.h"
+
+struct ActionContext;
+
+// Nothing on the clipboard that the program can paste here.
+constexpr ErrorCode kErrNothingToPaste = 926;
+
+// The paste commands' parameter record (24 bytes, as they declare it).
+#pragma pack(push, 1)
+struct PasteRecord {
+    WORD size;       // 24
+    WORD format;     // the transfer format index taken (0: shapes)
+    WORD storageId;  // of the merge's tables: what undo and redo work from
+    WORD newId;      // the first pasted shape (0xFFFF none)
+    WORD secondId;
+    WORD reserved;
+    DWORD iconPicture;
+    DWORD mergeFlag;
+    DWORD spare;
+};
+#pragma pack(pop)
+static_assert(sizeof(PasteRecord) == 24);
+static_assert(offsetof(PasteRecord, storageId) == 4);
+
+// Puts the context's selection on the clipboard (commands 1150, 1151,
+// 1154, 1155); what was there before is replaced.
+ErrorCode PutShapesOnOwnClipboard(ActionContext* context, void* data, DWORD command);
+// The clipboard holds this program's shapes and the context's target is a
+// page or master that takes them.
+bool CanPasteOwnShapes(ActionContext* context);
+// Phase 1 pastes what the clipboard holds; phase 3 brings back the paste
+// that phase 2 took away.
+ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase);
+ErrorCode UndoOwnPaste(ActionContext* context, void* record);
+// The kept transfer drawing given up (the clipboard's format then names
+// nothing this process can paste).
+void ReleaseOwnClipboardData();
