@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/startup/message_loop.h"
 #include "app/tests/started_drawing.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "platform/gdi/window_surfaces.h"
@@ -23,15 +25,23 @@
 
 namespace user_input {
 
-// The queue pumped as the program's loop pumps it, until it would wait: the
-// messages, then the deferred and idle work (the bars' refresh among it).
+// The queue pumped as the program's own loop pumps it, until it would wait:
+// each message through the loop's filters (the accelerators among them),
+// then the idle work (the bars' refresh among it).
 inline void Idle() {
-    for (int i = 0; i < 4; ++i) {
-        started_drawing::Pump();
+    for (int round = 0; round < 8; ++round) {
+        MSG m{};
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (FilterMessage(&m)) continue;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        DWORD count = 0;
+        bool more = false;
+        for (int i = 0; i < 16 && RunIdleRound(&count); ++i) more = true;
         RunDeferredActions();
-        RunIdleActions();
+        if (!more && !PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) break;
     }
-    started_drawing::Pump();
 }
 
 inline void KeyDown(UINT vk) { InjectKey(vk, 0, true, false, 1); }
@@ -99,6 +109,19 @@ inline void WhenOpen(HWND script, const std::string& title, std::function<void(H
             ADD_FAILURE() << "\"" << title << "\" did not open";
         }
     });
+}
+
+// A menu of the bar by its mnemonic, then keys given in it once it shows
+// (arrows, Home, End, Enter reach the menu only while it is open); `then`
+// queues what waits for the window the item opens (one script at a time).
+inline void MenuKeys(HWND script, char menu, std::vector<UINT> keys, std::function<void()> then = {}) {
+    WhenOpen(script, "#32768", [keys, then](HWND) {
+        for (UINT k : keys) Press(k);
+        if (then) then();
+    });
+    KeyDown(VK_MENU);
+    Press(static_cast<UINT>(menu));
+    KeyUp(VK_MENU);
 }
 
 }  // namespace user_input
