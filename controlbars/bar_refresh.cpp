@@ -212,10 +212,15 @@ void RefreshControlBars(DWORD force) {
         b->refreshQueued = 0;
         const bool changed = RefreshRows(b, mode);
         // The top bar's last row shows the formula line only while the
-        // Formgrid window shows its own.
+        // Formgrid window shows its own: from the moment a cell becomes
+        // current, not only when the rows were built.
         const BarViewServices* v = BarViews();
-        if (changed && b->kind == kTopBarKind && kind == kWindowKindFormgrid && v && v->ShowsFormulaLine)
-            ShowBarItems(b->window, kMaskFormulaLine, v->ShowsFormulaLine(view), 65534);
+        if (b->kind == kTopBarKind && kind == kWindowKindFormgrid && v && v->ShowsFormulaLine) {
+            const bool show = v->ShowsFormulaLine(view);
+            const BarItem* line = FindBarItemById(b, kMaskControls, kFormulaLineItem, nullptr);
+            if (changed || (line && ((line->state & kItemHidden) != 0) == show))
+                ShowBarItems(b->window, kMaskFormulaLine, show, 65534);
+        }
         if (changed) {
             const int height = b->height;
             ApplyBarLook(b, b->look, rsvd_appcb.ToolbarColorButtons != 0, rsvd_appcb.ToolbarLargeButtons != 0);
@@ -233,4 +238,7 @@ void RefreshControlBars(DWORD force) {
     }
     for (HWND window : {TopBarWindow(), BottomBarWindow()})
         if (ControlBar* b = ControlBarOf(window)) SetItems(b, view, kind, force != 0);
+    // The status bar shows the selection as it now is, however it changed.
+    const BarViewServices* v = BarViews();
+    if (kind == kWindowKindDrawingView && v && v->RefreshSelectionReadout) v->RefreshSelectionReadout(view);
 }

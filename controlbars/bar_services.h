@@ -42,6 +42,9 @@ struct BarViewServices {
     bool (*DrawingFormatState)(HWND view, BarFormatState* out);
     // Puts the Formgrid window's current cell into the formula line.
     void (*UpdateFormulaLine)(HWND view);
+    // Shows the drawing view's selected shape in the status bar's readout
+    // (nothing while a drag writes its own).
+    void (*RefreshSelectionReadout)(HWND view);
 };
 
 // The drawer of a font list's entries, which the font dialogs own.

@@ -79,7 +79,7 @@ struct DocumentSheetServices {
     // Creates the sheet of a new page (block type 70) with its initial cells.
     ErrorCode (*CreatePageSheet)(BlockRef* page);
     ErrorCode (*GetSheetName)(BlockRef* sheet, char* buffer, DWORD size);
-    // Stores a sheet's name; 1303 when another sheet has it.
+    // Stores a sheet's name (null or empty: none, the default name stands); 1303 when another sheet has it.
     ErrorCode (*StoreSheetName)(BlockRef* sheet, const char* name);
     void (*NotifyChange)(WORD code, BlockRef* store, WORD kind, WORD id, DWORD flags);
     // The member sheet ids of a sheet's Members section, in order; *count

@@ -46,13 +46,15 @@ ErrorCode GetName(BlockRef* sheet, char* buffer, DWORD size) {
     if (!sheet || !sheet->parent) return ReportError(kErrNullRef, nullptr, kLine + 1);
     return GetSheetName(sheet->parent, sheet->id, 0xFFFF, buffer, static_cast<int>(size), true, kNameStyleByStore);
 }
+// No name (the documents' renumbering asks for it) drops the stored one: the
+// sheet goes by its default name.
 ErrorCode StoreName(BlockRef* sheet, const char* name) {
     if (!sheet || !sheet->parent) return ReportError(kErrNullRef, nullptr, kLine + 2);
-    return StoreSheetName(sheet->parent, sheet->id, name, nullptr);
+    return StoreSheetName(sheet->parent, sheet->id, name ? name : "", nullptr);
 }
 ErrorCode StoreNameWithUndo(BlockRef* sheet, const char* name, void* undoLog) {
     if (!sheet || !sheet->parent) return ReportError(kErrNullRef, nullptr, kLine + 3);
-    return StoreSheetName(sheet->parent, sheet->id, name, static_cast<UndoLog*>(undoLog));
+    return StoreSheetName(sheet->parent, sheet->id, name ? name : "", static_cast<UndoLog*>(undoLog));
 }
 ErrorCode SetName(BlockRef* sheet, const char* name, void* undoLog) {
     if (!sheet || !sheet->parent) return ReportError(kErrNullRef, nullptr, kLine + 4);

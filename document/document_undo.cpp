@@ -29,11 +29,6 @@ struct DeletedDocumentBlock {
 #pragma pack(pop)
 static_assert(sizeof(DeletedDocumentBlock) == 12);
 
-BlockRef* RootOf(BlockRef* block) {
-    while (block && block->parent) block = block->parent;
-    return block;
-}
-
 DocumentRecord* DocumentOfHandle(DWORD handle) {
     for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
         if (d->root && AddressToHandle32(d) == handle) return d;
@@ -104,7 +99,8 @@ ErrorCode DeleteDocumentBlockWithUndo(BlockRef** block, void* undoLog) {
         e = DeleteBlock(b);
     } else {
         DocumentRecord* document = DocumentOfObject(b);
-        BlockRef* root = RootOf(b);
+        // The document's root, which may itself stand under its file store's top.
+        BlockRef* root = document ? document->root : nullptr;
         if (!document || !b->parent || (b->parent != root && b->parent->parent != root)) e = Fail(kErrNullRef, __LINE__);
         DeletedDocumentBlock d{0, b->id, b->index, b->parent ? b->parent->type : WORD(0), 0};
         if (!e) d.document = AddressToHandle32(document);

@@ -46,7 +46,9 @@ ErrorCode SetProgramCursor(WORD id) {
     ApplicationState& a = App();
     if (id == kCursorWait) {
         if (!g_waitUp) {
+            // Remembered even when no cursor was set yet, so the wait ends.
             a.savedCursor = SetCursor(ProgramCursor(kCursorWait));
+            if (!a.savedCursor) a.savedCursor = ProgramCursor(kCursorArrow);
             g_waitUp = true;
         }
         SetStatusMode(kModeWait, 0);

@@ -20,6 +20,7 @@
 #include "shell/commands/startup_alerts.h"
 #include "shell/help/help_mode.h"
 #include "shell/shell_services.h"
+#include "ui/program_cursors.h"
 #include "core/base/app_control_block.h"
 
 namespace {
@@ -30,7 +31,12 @@ bool HelpModeFilter(MSG* msg) { return TranslateHelpModeMessage(msg); }
 bool MdiSystemKeys(HWND client, MSG* msg) { return client && TranslateMDISysAccel(client, msg); }
 bool Accelerators(HWND frame, HACCEL table, MSG* msg) { return frame && table && TranslateAcceleratorA(frame, table, msg); }
 bool NoInPlaceAccelerator(MSG*) { return false; }
-void RestoreSavedCursor() { App().savedCursor = 0; }
+// Once all is idle the wait is over: the cursor remembered under the wait
+// cursor comes back and the status bar reads "Ready".
+void RestoreSavedCursor() {
+    RestoreProgramCursor();
+    App().savedCursor = 0;
+}
 
 const MessageLoopFilters kProgramFilters = {&HelpModeFilter, &MdiSystemKeys, &Accelerators, &NoInPlaceAccelerator,
                                             &RunIdleStep,    &RestoreSavedCursor, &RemoveSplashNow};

@@ -969,3 +969,204 @@ TEST_F(FormgridRows, GeometrySectionsAreNumberedByTheirIds) {
 }
 
 }  // namespace
+
+// The Formgrid as a user drives it: a box clicked on the page, Window > Show
+// Formgrid by its keys, cells clicked, formulas typed into the formula bar
+// and stored with Enter, F2 and Escape, and the shortcut menu by the right
+// button; and the status bar's readout of a clicked shape.
+#include "app/tests/scripted_drawing.h"
+#include "app/tests/user_input.h"
+#include "model/shapes/shape_cell_setters.h"
+#include "shell/windows/frame_window.h"
+#include "sheet/status_bar.h"
+
+namespace {
+
+using namespace user_input;
+
+class FormgridByInput : public started_drawing::ScriptedDrawing {
+protected:
+    void SetUp() override {
+        ScriptedDrawing::SetUp();
+        if (HasFatalFailure()) return;
+        box = ShapesOfKind(5, 1).at(0);
+        pinX = Cell(kCellPinX), pinY = Cell(kCellPinY), width = Cell(kCellWidth), height = Cell(kCellHeight);
+        // The Formgrid as it first opens for a new user: values, every section
+        // expanded (earlier tests of this program leave their choice behind).
+        FormgridState first{};
+        first.showFormulas = 0;
+        first.shownMask = GetFormgridDefaults().shownMask;
+        SetFormgridDefaults(first);
+        Idle();
+    }
+    double Cell(BYTE cell) {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        double v = 0;
+        if (SeekSheet(&c, box) == 0) v = ReadCellNumber(&c, kSectionSingleRows, kTransformRow, cell);
+        ReleaseSheetCursor(&c);
+        ClearErrorTrace();
+        return v;
+    }
+    // The box clicked on the page, then Window > Show Formgrid.
+    void OpenFormgridOfTheBox() {
+        ClickAt(Screen({pinX, pinY}));
+        Menu('W', 'F');
+        Idle();
+        grid = GetFormgridWindow(ActiveView());
+        ASSERT_NE(grid, nullptr) << "Show Formgrid opened no Formgrid window";
+        ASSERT_EQ(grid->sheetId, box);
+    }
+    // The value cell of the transform section: line 1 to 5, item 1 or 3.
+    const FormgridCellItem& TransformItem(size_t line, size_t item) {
+        for (const FormgridSectionBlock& s : grid->state->sections)
+            if (s.kind == kKindObjectTransform) return s.lines.at(line).items.at(item);
+        ADD_FAILURE() << "no transform section";
+        static FormgridCellItem none{};
+        return none;
+    }
+    POINT ScreenOfItem(const FormgridCellItem& item) {
+        return ScreenOf(grid->viewWindow, POINT{(item.box.left + item.box.right) / 2 + grid->scrollX,
+                                                (item.box.top + item.box.bottom) / 2 + grid->scrollY});
+    }
+    void ClickItem(size_t line, size_t item) {
+        ClickAt(ScreenOfItem(TransformItem(line, item)));
+        Idle();
+    }
+    static std::string Bar() {
+        char text[512] = {};
+        SendToBarControl(kFormulaBarItem, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    static HWND BarEdit() {
+        // The edit control of item 110 in the top bar.
+        for (HWND w = GetWindow(FrameRecordOf(App().frameWindow)->topBar, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgCtrlID(w) == kFormulaBarItem) return w;
+        return 0;
+    }
+    WORD box = 0;
+    double pinX = 0, pinY = 0, width = 0, height = 0;
+    FormgridWindowRecord* grid = nullptr;
+};
+
+// LocPinX typed into its cell moves the box on the page, and Width*0.5
+// typed back puts it where it was: the value shows in the cell each time.
+TEST_F(FormgridByInput, AFormulaTypedIntoLocPinXAndEnterMovesTheShape) {
+    // Just inside the box's left side, and just outside its right side.
+    const POINT left = Screen({pinX - width / 2 + 0.1, pinY + height / 4});
+    const POINT right = Screen({pinX + width / 2 + 0.4, pinY + height / 4});
+    const COLORREF inside = ScreenPixel(left), outside = ScreenPixel(right);
+    ASSERT_NE(inside, outside);
+    OpenFormgridOfTheBox();
+    ClickItem(3, 3);  // LocPinX
+    EXPECT_TRUE(IsWindowVisible(BarEdit())) << "a current cell shows the formula bar";
+    EXPECT_EQ(Bar(), "=Width*0.5");
+    Type("0");
+    Press(VK_RETURN);
+    Idle();
+    EXPECT_EQ(std::string(TransformItem(3, 3).text), "0\"");
+    EXPECT_FALSE(FormulaBarHasFocus()) << "Enter gives the focus back to the grid";
+    // The drawing window in front again: the box starts at its pin now.
+    Menu('W', '1');
+    Idle();
+    EXPECT_EQ(ScreenPixel(left), outside);
+    EXPECT_EQ(ScreenPixel(right), inside);
+    Menu('W', '2');
+    Idle();
+    ClickItem(3, 3);
+    Type("Width*0.5");
+    Press(VK_RETURN);
+    Idle();
+    EXPECT_EQ(std::string(TransformItem(3, 3).text), "1\"");
+    Menu('W', '1');
+    Idle();
+    EXPECT_EQ(ScreenPixel(left), inside);
+    EXPECT_EQ(ScreenPixel(right), outside);
+}
+
+// A click and typing replace the cell's text; F2 edits it from its end;
+// Escape leaves the edit and the cell as they were.
+TEST_F(FormgridByInput, TypingF2EnterAndEscapeInTheFormulaBar) {
+    OpenFormgridOfTheBox();
+    ClickItem(1, 1);  // Width
+    Type("3 in");
+    Idle();
+    EXPECT_TRUE(FormulaBarHasFocus());
+    EXPECT_EQ(Bar(), "3 in");
+    Press(VK_RETURN);
+    Idle();
+    EXPECT_EQ(std::string(TransformItem(1, 1).text), "3\"");
+    Press(VK_F2);
+    Idle();
+    EXPECT_TRUE(FormulaBarHasFocus()) << "F2 edits the current cell";
+    Type("*2");
+    Press(VK_RETURN);
+    Idle();
+    EXPECT_EQ(std::string(TransformItem(1, 1).text), "6\"");
+    // A formula started with "=", then left with Escape.
+    Type("=Height*");
+    Idle();
+    EXPECT_EQ(Bar(), "=Height*");
+    Press(VK_ESCAPE);
+    Idle();
+    EXPECT_FALSE(FormulaBarHasFocus());
+    EXPECT_EQ(std::string(TransformItem(1, 1).text), "6\"");
+    EXPECT_NE(Bar(), "=Height*") << "the bar shows the cell's own formula again";
+    EXPECT_EQ(Cell(kCellWidth), 6);
+}
+
+// Each value in its own unit: an angle in degrees, a length in inches, a
+// flag as TRUE or FALSE.
+TEST_F(FormgridByInput, ValuesShowInTheirOwnUnits) {
+    OpenFormgridOfTheBox();
+    EXPECT_EQ(std::string(TransformItem(1, 1).text), "2\"");  // Width
+    EXPECT_EQ(std::string(TransformItem(3, 1).text), "0\xB0");  // Angle
+    EXPECT_EQ(std::string(TransformItem(4, 1).text), "FALSE");  // FlipX
+    for (const FormgridSectionBlock& s : grid->state->sections)
+        if (s.kind == kKindGeometry) {
+            EXPECT_EQ(std::string(s.lines.at(1).items.at(4).text), "FALSE");  // NoFill
+            EXPECT_EQ(std::string(s.lines.at(1).items.at(5).text), "FALSE");  // NoShow
+        }
+}
+
+// The right button on a cell opens the shortcut menu at the pointer.
+TEST_F(FormgridByInput, TheShortcutMenuOpensAtThePointer) {
+    OpenFormgridOfTheBox();
+    const POINT at = ScreenOfItem(TransformItem(2, 3));
+    RECT shown{};
+    WhenOpen(script, "#32768", [&](HWND popup) {
+        GetWindowRect(popup, &shown);
+        Press(VK_ESCAPE);
+    });
+    ClickAt(at, MouseButton::Right);
+    Idle();
+    EXPECT_NEAR(shown.left, at.x, 8);
+    EXPECT_NEAR(shown.top, at.y, 8);
+}
+
+// A click on a box shows its size in the status bar, with no drag; a click
+// on the empty page clears it.
+TEST_F(FormgridByInput, TheReadoutFollowsAClickedShape) {
+    auto pane = [](WORD n) {
+        const StatusBarServices* s = RegisteredStatusBarServices();
+        if (!s || !rsvd_appcb.StatusBarWindow) return std::string("(no status bar)");
+        for (void* item = s->FindFirstBarItem(rsvd_appcb.StatusBarWindow, kPaneItemMask); item;
+             item = s->FindNextBarItem(rsvd_appcb.StatusBarWindow, kPaneItemMask, item))
+            if (s->ItemControlId(item) == kFirstPaneId + n) {
+                int room = 0;
+                const char* text = s->ItemText(item, &room);
+                return std::string(text ? text : "");
+            }
+        return std::string("(no pane)");
+    };
+    ClickAt(Screen({pinX, pinY}));
+    Idle();
+    EXPECT_EQ(pane(2), "Width = ");
+    EXPECT_EQ(pane(3), "2 in.");
+    EXPECT_EQ(pane(4), "Height = ");  // its value's pane is beyond the screen's width
+    ClickAt(Screen({0.5, 0.5}));
+    Idle();
+    EXPECT_EQ(pane(3), "");
+}
+
+}  // namespace

@@ -94,3 +94,172 @@ TEST_F(PageDialogs, OkChangesThePageThrough1340) {
 }
 
 }  // namespace
+
+// The page commands as a user reaches them, by the menus' keys and clicks
+// on the dialogs' controls: Page Setup turns the page and its printout,
+// also from the Print dialog's Setup...; Insert > Page... adds a page that
+// Reorder Pages moves and Delete Pages removes (Undo brings it back); Save
+// Workspace opens its dialog. No step ends in an error box.
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/tests/user_input.h"
+#include "core/store/object_store.h"
+#include "document/documents/document_block_types.h"
+#include "tests/support/command_output.h"
+
+namespace {
+
+using namespace user_input;
+namespace fs = std::filesystem;
+
+constexpr int kLandscape = 0x421, kSetupButton = 0x400, kMoveUp = 11;
+
+class PageCommandsByInput : public PageDialogs {
+protected:
+    void SetUp() override {
+        PageDialogs::SetUp();
+        if (HasFatalFailure()) return;
+        Idle();
+        testing::internal::CaptureStderr();
+    }
+    void TearDown() override {
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors.find("internal error"), std::string::npos) << errors;
+        PageDialogs::TearDown();
+    }
+    // The document's pages by their ids, in their order.
+    std::vector<WORD> PageIds() {
+        std::vector<WORD> ids;
+        BlockRef* list = nullptr;
+        if (OpenBlockByType(doc->root, &list, kPageListType, 0) != 0) return ids;
+        for (WORD i = 0; i < 64; ++i) {
+            BlockRef* p = nullptr;
+            if (OpenBlockByIndex(list, &p, i, 0) != 0) break;
+            ids.push_back(p->id);
+            ReleaseBlock(&p, nullptr, 0);
+        }
+        ReleaseBlock(&list, nullptr, 0);
+        ClearErrorTrace();
+        return ids;
+    }
+    // The drawing the program was started on (a copy of the sample).
+    static fs::path Drawing() {
+        return fs::path(TestRootDir()) /
+               (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+    }
+    // Ctrl+S, then `plexa32 /p` of the saved drawing in a process of its own:
+    // pdfinfo of its printout.
+    std::string SaveAndPrint() {
+        Ctrl('S');
+        Idle();
+        const fs::path pdf = fs::path(Drawing()).replace_extension(".pdf");
+        fs::remove(pdf);
+        const std::string settings = TestRootDir() + "/print-settings", run = TestRootDir() + "/print-run";
+        fs::create_directories(settings);
+        fs::create_directories(run);
+        const std::string command = "XDG_RUNTIME_DIR='" + run + "' PLEXA_WINDIR='" + settings +
+                                    "' PLEXA_BACKEND=headless '" PLEXA_PROGRAM_DIR "/plexa32' /p '" +
+                                    Drawing().string() + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        return CommandOutput("pdfinfo '" + pdf.string() + "'");
+    }
+    // Clicks the list box's item.
+    static void ClickListItem(HWND dialog, int list, int item) {
+        const HWND box = GetDlgItem(dialog, list);
+        RECT r{};
+        SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+        ClickAt(ScreenOf(box, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    }
+};
+
+TEST_F(PageCommandsByInput, PageSetupTurnsThePageAndItsPrintout) {
+    bool opened = false;
+    WhenOpen(script, "Page Setup", [&](HWND d) {
+        opened = true;
+        ClickControl(d, kLandscape);
+        ClickControl(d, IDOK);
+    });
+    Menu('F', 'U');
+    Idle();
+    ASSERT_TRUE(opened) << "File > Page Setup... opened no Page Setup dialog";
+    const PageSizeCells page = Page();
+    EXPECT_NEAR(page.pageWidth, 11, 1e-9);
+    EXPECT_NEAR(page.pageHeight, 8.5, 1e-9);
+    const std::string printed = SaveAndPrint();
+    EXPECT_NE(printed.find("792 x 612 pts"), std::string::npos) << printed;
+}
+
+// Print... > Setup... opens Page Setup on the Print dialog's printer; the
+// Print dialog's OK prints on the paper chosen there.
+TEST_F(PageCommandsByInput, ThePrintDialogsSetupOpensPageSetup) {
+    bool setup = false;
+    WhenOpen(script, "Print", [&](HWND print) {
+        WhenOpen(script, "Page Setup", [&, print](HWND d) {
+            setup = true;
+            ClickControl(d, kLandscape);
+            ClickControl(d, IDOK);
+            // Back in the Print dialog once Page Setup has gone.
+            WhenOpen(script, "Print", [&, print](HWND) {
+                if (FindWindowA(nullptr, "Page Setup")) return;
+                ClickControl(print, IDOK);
+            });
+        });
+        ClickControl(print, kSetupButton);
+    });
+    const fs::path pdf = fs::path(Drawing()).replace_extension(".pdf");
+    fs::remove(pdf);
+    Menu('F', 'P');
+    Idle();
+    EXPECT_TRUE(setup) << "Setup... opened no Page Setup dialog";
+    EXPECT_NEAR(Page().pageWidth, 11, 1e-9);
+    ASSERT_TRUE(fs::exists(pdf)) << "the Print dialog's OK printed nothing";
+    const std::string printed = CommandOutput("pdfinfo '" + pdf.string() + "'");
+    EXPECT_NE(printed.find("792 x 612 pts"), std::string::npos) << printed;
+}
+
+TEST_F(PageCommandsByInput, InsertReorderAndDeletePages) {
+    const std::vector<WORD> first = PageIds();
+    ASSERT_EQ(first.size(), 1u);
+    WhenOpen(script, "Page", [](HWND d) { ClickControl(d, IDOK); });
+    Menu('I', 'P');
+    Idle();
+    const std::vector<WORD> two = PageIds();
+    ASSERT_EQ(two.size(), 2u) << "Insert > Page... added no page";
+
+    // Alt+E, then the menu's last item (G is also Go To's letter).
+    MenuKeys(script, 'E', {VK_END, VK_RETURN}, [this] {
+        WhenOpen(script, "Reorder Pages", [](HWND d) {
+            ClickListItem(d, 10, 1);
+            ClickControl(d, kMoveUp);
+            ClickControl(d, IDOK);
+        });
+    });
+    Idle();
+    EXPECT_EQ(PageIds(), (std::vector<WORD>{two[1], two[0]})) << "Reorder Pages moved nothing";
+
+    WhenOpen(script, "Delete Pages", [](HWND d) {
+        ClickListItem(d, 10, 0);
+        ClickControl(d, IDOK);
+    });
+    Menu('E', 'D');
+    Idle();
+    EXPECT_EQ(PageIds(), (std::vector<WORD>{two[0]})) << "Delete Pages deleted the chosen page";
+    Ctrl('Z');
+    Idle();
+    EXPECT_EQ(PageIds().size(), 2u) << "Undo brings the page back";
+    EXPECT_NE(SaveAndPrint().find("Pages:           2"), std::string::npos);
+}
+
+TEST_F(PageCommandsByInput, SaveWorkspaceOpensItsDialog) {
+    bool opened = false;
+    WhenOpen(script, "Save Workspace", [&](HWND d) {
+        opened = true;
+        ClickControl(d, IDCANCEL);
+    });
+    Menu('F', 'W');
+    Idle();
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace

@@ -86,6 +86,10 @@ TEST_F(DocumentSheetServicesTest, MembersNamesMastersAndRowsOfRealSheets) {
     char name[32] = {};
     ASSERT_EQ(sheets->GetSheetName(box, name, sizeof name), 0);
     EXPECT_STREQ(name, "Check");
+    // No name drops the stored one, as the page renumbering asks.
+    ASSERT_EQ(sheets->StoreSheetName(box, nullptr), 0);
+    ASSERT_EQ(sheets->GetSheetName(box, name, sizeof name), 0);
+    EXPECT_STRNE(name, "Check");
     EXPECT_EQ(sheets->GetShapeMaster(box), 0xFFFF);
     EXPECT_EQ(sheets->GetShapeMaster(OpenSheet(store, Instance(1))), kMasterId);
 

@@ -274,6 +274,16 @@ WORD FormgridOnKeyDown(HandlerNode* node, MessageRecord* record, void* parameter
         case VK_RIGHT: id = kCmdCellRight; break;
         case VK_DOWN: id = kCmdCellDown; break;
         case VK_DELETE: RunCommand(record->target, kCmdClear, nullptr); return 0;
+        case VK_F2:
+            // Edits the current cell's formula in the formula bar, the caret after it.
+            if (FormgridHasCurrentCell(record->target)) {
+                UpdateFormulaBar(record->target);
+                FocusBarControl(kFormulaBarItem);
+                SendToBarControl(kFormulaBarItem, EM_SETSEL, 32767, 32767);
+            } else {
+                MessageBeep(0);
+            }
+            return 0;
         default: return PassToNextHandler(node, record, parameter);
     }
     const DWORD shift = GetKeyState(VK_SHIFT) < 0;
@@ -307,11 +317,9 @@ WORD FormgridOnPress(HandlerNode* node, MessageRecord* record, void* parameter) 
     if (!FormulaBarHasFocus() || t->button != 0) {
         SetFocus(record->target);
         ClickFormgridItem(w, x, y, false);
-        if (rsvd_appcb.PlatformKind != 'x' && t->button == 2 && !(t->keys & MK_CONTROL)) {
-            POINT at{t->x, t->y};
-            ClientToScreen(record->target, &at);
-            ShowMenuSetAsPopup(record->target, at, kFormgridContextMenuSet, false);
-        }
+        // The menu takes the point in the window's client coordinates.
+        if (rsvd_appcb.PlatformKind != 'x' && t->button == 2 && !(t->keys & MK_CONTROL))
+            ShowMenuSetAsPopup(record->target, POINT{t->x, t->y}, kFormgridContextMenuSet, false);
     } else if (w->state) {
         InsertReferenceAtPoint(w->state, x, y);
     }
@@ -322,11 +330,8 @@ WORD FormgridOnRelease(HandlerNode* node, MessageRecord* record, void* parameter
     FormgridWindowRecord* w = GetFormgridWindow(record->target);
     const auto* t = static_cast<const MouseTrackState*>(parameter);
     if (!w || !t || !IsActive(w)) return PassToNextHandler(node, record, parameter);
-    if (rsvd_appcb.PlatformKind == 'x' && t->button == 2 && !(t->keys & MK_CONTROL)) {
-        POINT at{t->x, t->y};
-        ClientToScreen(record->target, &at);
-        ShowMenuSetAsPopup(record->target, at, kFormgridContextMenuSet, false);
-    }
+    if (rsvd_appcb.PlatformKind == 'x' && t->button == 2 && !(t->keys & MK_CONTROL))
+        ShowMenuSetAsPopup(record->target, POINT{t->x, t->y}, kFormgridContextMenuSet, false);
     ResetMouseTracking();
     RefreshFormgridBars();
     return 0;

@@ -179,6 +179,7 @@ ErrorCode GetCellTextBuffer(SheetCursor* cursor, BYTE section, WORD row, BYTE ce
         FreeValue(&v);
         return 0;
     }
+    if (IsBitCell(typeWord) && v.tag == kTagUInt8) v.tag = kTagBoolean;  // a flag reads TRUE or FALSE
     if ((textFlags & kDisplayInUnit) && unit != kUnitNone && (typeWord & kSlotTakesUnit) && IsNumberTag(v.tag))
         v.tag = unit;
     TokenToText(&v, output, size, numberFormat, unit, static_cast<WORD>(textFlags & ~kDisplayInUnit), true);

@@ -171,6 +171,21 @@ bool ConfirmPrint(HWND dialog, PrintRun* run) {
     return true;
 }
 
+// Setup...: the page setup dialog on the printer the Print dialog shows;
+// its paper and orientation are the printer's from then on.
+void SetUpPrinter(HWND dialog, Printer* printer) {
+    PAGESETUPDLGA setup{};
+    setup.lStructSize = sizeof setup;
+    setup.hwndOwner = dialog;
+    WritePrinter(*printer, &setup.hDevNames, &setup.hDevMode);
+    if (PageSetupDlgA(&setup)) {
+        Printer chosen;
+        if (ReadPrinter(setup.hDevNames, setup.hDevMode, &chosen)) *printer = chosen;
+    }
+    if (setup.hDevNames) GlobalFree(setup.hDevNames);
+    if (setup.hDevMode) GlobalFree(setup.hDevMode);
+}
+
 INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     static PrintRun* current = nullptr;
     if (message == WM_INITDIALOG) {
@@ -194,6 +209,14 @@ INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case kToEdit:
         if (HIWORD(wParam) == EN_CHANGE && GetFocus() == GetDlgItem(dialog, LOWORD(wParam)))
             CheckRadioButton(dialog, kRangeAll, kRangePages, kRangePages);
+        return TRUE;
+    case kRangeAll:
+    case kRangeSelection:
+    case kRangePages:
+        if (HIWORD(wParam) == BN_CLICKED) CheckRadioButton(dialog, kRangeAll, kRangePages, LOWORD(wParam));
+        return TRUE;
+    case kSetupButton:
+        if (HIWORD(wParam) == BN_CLICKED) SetUpPrinter(dialog, &run->printer);
         return TRUE;
     case kFileHelpButton:
         if (run->record->hwndOwner)
@@ -361,8 +384,11 @@ bool ConfirmPage(HWND dialog, PageRun* run) {
     return true;
 }
 
+// The page setup run whose dialog is open (none between runs).
+PageRun* g_pageRun = nullptr;
+
 INT_PTR PageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    static PageRun* current = nullptr;
+    PageRun*& current = g_pageRun;
     if (message == WM_INITDIALOG) {
         current = reinterpret_cast<PageRun*>(lParam);
         InitPage(dialog, current);
@@ -380,6 +406,11 @@ INT_PTR PageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (ConfirmPage(dialog, run)) EndDialog(dialog, IDOK);
         return TRUE;
     case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    case kPortrait:
+    case kLandscape:
+        // A layout of the caller's may give plain radio buttons: the dialog checks its own.
+        if (HIWORD(wParam) == BN_CLICKED) CheckRadioButton(dialog, kPortrait, kLandscape, LOWORD(wParam));
+        return TRUE;
     case kFileHelpButton:
         if (run->record->hwndOwner)
             SendMessageA(run->record->hwndOwner, RegisterWindowMessageA(HELPMSGSTRINGA), static_cast<WPARAM>(dialog), 0);
@@ -428,6 +459,7 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* r) {
     const INT_PTR result = RunTemplate(r->Flags, PSD_ENABLEPAGESETUPTEMPLATEHANDLE, PSD_ENABLEPAGESETUPTEMPLATE,
                                        r->hPageSetupTemplate, r->hInstance, r->lpPageSetupTemplateName, r->hwndOwner,
                                        PageProc, reinterpret_cast<LPARAM>(&run), own, &noTemplate);
+    g_pageRun = nullptr;
     if (result != IDOK) {
         SetCommDlgExtendedError(noTemplate ? CDERR_NOTEMPLATE : result == -1 ? CDERR_DIALOGFAILURE : 0);
         return FALSE;

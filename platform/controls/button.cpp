@@ -14,6 +14,7 @@
 #include "platform/gdi/text.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/system/syscolors.h"
 
@@ -284,6 +285,10 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((StyleOf(hwnd) & ~0xFFFFu) | (wParam & 0xFFFF)));
             if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
+        case WM_NCHITTEST:
+            // A group box lets the pointer through to the controls it frames.
+            if (type == BS_GROUPBOX) return HTTRANSPARENT;
+            break;
         case BM_CLICK:
             if (!IsWindowEnabled(hwnd)) return 0;
             Click(hwnd, s);

@@ -24,6 +24,7 @@
 #include "drawwin/tools/shapes/box_tools.h"
 #include "drawwin/tools/geometry/geometry_tool.h"
 #include "drawwin/tools/pointer/move_objects.h"
+#include "drawwin/tools/pointer/selection_readout.h"
 #include "drawwin/tools/shapes/rotate_commands.h"
 #include "drawwin/tools/shapes/rotation_tool.h"
 #include "drawwin/tools/text/text_block_drag.h"
@@ -37,6 +38,7 @@
 #include "model/commands/selection_commands.h"
 #include "model/services/shape_services.h"
 #include "model/shapes/selection_blocks.h"
+#include "platform/user/windows/capture.h"
 #include "platform/user/windows/coordinates.h"
 #include "platform/user/windows/window.h"
 #include "render/page_tiling.h"
@@ -173,6 +175,12 @@ bool ViewFormatState(HWND view, BarFormatState* out) {
     return true;
 }
 
+// The readout of the selection, unless a drag (which holds the capture) writes its own.
+void ViewSelectionReadout(HWND view) {
+    const DrawingViewRecord* v = ShownView(view);
+    if (v && GetCapture() != view) UpdateSelectionReadout(view, v->toolMode);
+}
+
 BarViewServices g_barViews{};
 
 ErrorCode SwapForEditingCopy(BlockRef** master) {
@@ -257,6 +265,7 @@ void JoinDrawingBarViews() {
     g_barViews.IsEditingText = &ViewEditsText;
     g_barViews.DrawingUnits = &ViewUnits;
     g_barViews.DrawingFormatState = &ViewFormatState;
+    g_barViews.RefreshSelectionReadout = &ViewSelectionReadout;
     RegisterBarViewServices(&g_barViews);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/user/windows/window.h"
 #include "shell/actions/action_queue.h"
 #include "shell/application_state.h"
+#include "ui/program_cursors.h"
 
 namespace {
 
@@ -267,6 +268,24 @@ TEST_F(Splash, NologoAndEmbeddingSuppressItByName) {
         EXPECT_EQ(App().splashWindow, 0u) << line;
     }
     EXPECT_TRUE(HasNoSplashSwitch("/u"));
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own loop: once all is idle the wait cursor goes and the
+// cursor it stood for comes back, though none was set before the wait.
+TEST_F(MessageLoop, TheWaitEndsOnceAllIsIdle) {
+    SetMessageLoopFilters(nullptr);
+    App().instanceStarted = true;
+    ASSERT_EQ(SetProgramCursor(kCursorWait), 0);
+    ASSERT_TRUE(IsWaitCursorUp());
+    DWORD count = 0;
+    while (RunIdleRound(&count) && count < 100) {
+    }
+    EXPECT_FALSE(IsWaitCursorUp());
+    EXPECT_EQ(App().savedCursor, HCURSOR{0});
 }
 
 }  // namespace

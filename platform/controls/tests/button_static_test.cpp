@@ -5,6 +5,7 @@
 
 #include "platform/controls/tests/control_fixture.h"
 #include "platform/gdi/icons.h"
+#include "platform/user/windows/coordinates.h"
 
 namespace {
 
@@ -99,6 +100,17 @@ TEST_F(ButtonTest, TheMouseSpaceAndDoubleClicks) {
         EXPECT_EQ(SendMessageA(k, WM_GETDLGCODE, 0, 0), c.code) << c.style;
         DestroyWindow(k);
     }
+}
+
+// A group box made after the option buttons it frames lies over them, yet
+// the pointer finds the buttons through it.
+TEST_F(ButtonTest, AGroupBoxLetsThePointerThroughToWhatItFrames) {
+    HWND option = Make("Button", BS_RADIOBUTTON, 7, 20, 30, 60, 12, "Landscape");
+    HWND group = Make("Button", BS_GROUPBOX, 8, 10, 10, 100, 60, "Orientation");
+    ASSERT_NE(group, 0u);
+    POINT at{30, 35};
+    ClientToScreen(GetParent(option), &at);
+    EXPECT_EQ(WindowFromPoint(at), option);
 }
 
 using StaticTest = ControlTest;

@@ -29,6 +29,7 @@ constexpr UINT VK_ADD = 0x6B;
 constexpr UINT VK_DECIMAL = 0x6E;
 constexpr UINT VK_DIVIDE = 0x6F;
 constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
 constexpr UINT VK_NUMLOCK = 0x90;
 constexpr UINT VK_OEM_1 = 0xBA;  // ; :
 constexpr UINT VK_OEM_PLUS = 0xBB;
