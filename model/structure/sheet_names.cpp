@@ -208,7 +208,10 @@ WORD ReplaySheetNameStored(UndoLog* log, ObjectCursorPair* pair, void*) {
 ErrorCode StoreSheetName(BlockRef* store, WORD sheet, const char* name, UndoLog* undoLog) {
     if (!store || sheet == kNoSheetId || !name) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
     DocumentRecord* document = DocumentOfBlock(store);
+    // The sheet's stored name; a built-in name of its id (the first styles')
+    // is not in the store's list, so there is nothing of it to remove.
     NameId current = NameIdOfValue(store, sheet, kNoId);
+    if (!IsUserNameId(current)) current = kNoName;
     // The name the sheet had, for the undo of this store.
     SheetNameStored before{sheet, {}};
     if (current != kNoName) ReadStoredSheetName(store, sheet, false, before.name, sizeof before.name);
@@ -227,9 +230,12 @@ ErrorCode StoreSheetName(BlockRef* store, WORD sheet, const char* name, UndoLog*
         if (FindUserName(document, name, &wanted) != 0) {
             wanted = kNoName;
             ErrorCode e = DefineUserName(document, name, &wanted, nullptr);
-            if (e == kErrNameReserved && ParseDefaultSheetName(store, name) == sheet) {
-                // The sheet's own default name: it goes by that without a stored name.
+            const bool builtIn = resolved != kNoName && !IsUserNameId(resolved) && value == sheet;
+            if (e == kErrNameReserved && (builtIn || ParseDefaultSheetName(store, name) == sheet)) {
+                // The sheet's own default or built-in name ("Normal" of style
+                // 3): it goes by that without a stored name.
                 wanted = kNoName;
+                ClearErrorTrace();
             } else if (e) {
                 return e;
             }

@@ -269,19 +269,10 @@ const DocumentSheetServices kSheets = [] {
     return s;
 }();
 
-// Names a sheet; a name the program reserves for the sheet (the default
-// names of the first styles) is the sheet's already and is not stored.
+// Names a sheet; the built-in name of its id (the first styles') is stored
+// as no name of its own.
 void NameSheet(BlockRef* store, WORD id, const std::string& name, const char* what) {
-    ErrorCode e = StoreSheetName(store, id, name.c_str(), nullptr);
-    if (e == kErrNameReserved) {
-        char shown[64] = {};
-        if (!GetSheetName(store, id, 0xFFFF, shown, sizeof shown, true, kNameStyleByStore) && name == shown) {
-            ClearErrorTrace();
-            return;
-        }
-        Die(std::string(what) + " " + name + ": a reserved name that is not its own (" + shown + ")");
-    }
-    Check(e, std::string(what) + " name " + name);
+    Check(StoreSheetName(store, id, name.c_str(), nullptr), std::string(what) + " name " + name);
 }
 
 BlockRef* Child(BlockRef* parent, WORD type, WORD id) {

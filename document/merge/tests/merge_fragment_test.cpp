@@ -291,6 +291,40 @@ TEST_F(MergeFragmentTest, StylesComeWithTheirBasesOnceAndANamedStyleIsReused) {
     CloseTranslationTables(&tables, &r.storageId);
 }
 
+// A document with "No Style" alone: the copies of "Text Only" and "Normal"
+// take its first free ids, whose built-in names are no stored names to
+// remove; a copy on its own built-in id keeps that name.
+TEST_F(MergeFragmentTest, BuiltInStylesCopiedIntoADocumentWithoutThemKeepTheirNames) {
+    for (WORD id = 1; id < 4; ++id) {
+        BlockRef* b = nullptr;
+        ASSERT_EQ(OpenBlockById(dst.record->styleList, &b, id, 0), 0);
+        DeleteBlock(b);
+        ReleaseBlock(&b, nullptr, 0);
+    }
+    WORD a = Box(src, 1, 1, 1, 1), b = Box(src, 2, 2, 1, 1);
+    SetStyles(src.page, a, 1, 1, 1);
+    SetStyles(src.page, b, 3, 3, 3);
+    MergeResult r;
+    ASSERT_EQ(Paste(0, 0, true, &r), 0);
+    BlockRef* tables = Reopen(r.storageId);
+    WORD normal = 0xFFFF, textOnly = 0xFFFF;
+    FindTargetId(3, &normal, KindTable(tables, kStylesTable));
+    FindTargetId(1, &textOnly, KindTable(tables, kStylesTable));
+    CloseTranslationTables(&tables, &r.storageId);
+    char name[64];
+    StoredSheetName(dst.record->styleList, normal, name, sizeof name);
+    EXPECT_EQ(std::string(name), "Normal." + std::to_string(normal));
+    // Text Only comes first, to id 1: its own built-in name, stored as none.
+    EXPECT_EQ(textOnly, 1);
+    StoredSheetName(dst.record->styleList, textOnly, name, sizeof name);
+    EXPECT_STREQ(name, "Text Only");
+    EXPECT_EQ(NameIdOfValue(dst.record->styleList, textOnly, kNoId), MakeNameId(kDefaultNameTable, 1));
+    std::vector<WORD> copies = Members(dst.page, 0);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(+Record(dst.page, copies[0])->textStyle, textOnly);
+    EXPECT_EQ(+Record(dst.page, copies[1])->lineStyle, normal);
+}
+
 TEST_F(MergeFragmentTest, BasesThreeAndFiveAllTakeTheTargetOfThree) {
     WORD three = Style(src, "Sty6"), five = Style(src, "Sty7");
     WORD s = Style(src, "Sty8", three, five, 0xFFFF);

@@ -5,6 +5,7 @@
 
 #include "drawwin/select/select_commands.h"
 #include "drawwin/tools/pointer/move_size_object.h"
+#include "formula/eval/cell_inheritance.h"
 #include "model/commands/selection_commands.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
@@ -34,9 +35,21 @@ ErrorCode SetRelative(SheetCursor* c, BYTE cell, double length, double size, boo
                       : SetCellToHeightRatio(c, kS1, kTextTransformRow, cell, length / size, kNoSheetId, log);
 }
 
-// The text transform row of the shape, local to it; added when it has none.
+// Whether any sheet the shape inherits from, or the shape itself, holds its
+// text transform row. Without one the text block is the shape's box.
+bool ShowsTextRow(SheetCursor* c) {
+    SheetCursor supplier;
+    const bool has = SeekRowSupplier(c, &supplier, kS1, kTextTransformRow, kNoCell, c->access, nullptr) == 0;
+    ReleaseSheetCursor(&supplier);
+    if (!has) ClearErrorTrace();
+    return has;
+}
+
+// The text transform row of the shape, local to it. Added: no sheet held it,
+// so it is new here, made local with its default formulas (a shape with a
+// style) or added below, and its values come with the next recalculation.
 ErrorCode LocalTextRow(SheetCursor* c, WORD shape, UndoLog* log, bool* added) {
-    *added = false;
+    *added = !ShowsTextRow(c);
     ErrorCode e = MakeRowLocal(c, kS1, kTextTransformRow, kNoCell, 0, log);
     if (e == 1) {  // no row to copy: it is added below
         e = 0;
@@ -47,7 +60,6 @@ ErrorCode LocalTextRow(SheetCursor* c, WORD shape, UndoLog* log, bool* added) {
         ClearErrorTrace();
         e = SeekSheet(c, shape);
         if (!e) e = AddTextTransformRow(c, log);
-        *added = true;
     }
     if (!e) e = SeekSheet(c, shape);
     return e;
