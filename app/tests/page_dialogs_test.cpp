@@ -227,8 +227,8 @@ TEST_F(PageCommandsByInput, InsertReorderAndDeletePages) {
     const std::vector<WORD> two = PageIds();
     ASSERT_EQ(two.size(), 2u) << "Insert > Page... added no page";
 
-    // Alt+E, then the menu's last item (G is also Go To's letter).
-    MenuKeys(script, 'E', {VK_END, VK_RETURN}, [this] {
+    // Alt+E, then the item above the menu's last, Links... (G is also Go To's letter).
+    MenuKeys(script, 'E', {VK_END, VK_UP, VK_RETURN}, [this] {
         WhenOpen(script, "Reorder Pages", [](HWND d) {
             ClickListItem(d, 10, 1);
             ClickControl(d, kMoveUp);
