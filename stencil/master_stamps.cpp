@@ -50,7 +50,9 @@ ErrorCode FindMatchingMaster(BlockRef* masters, BlockRef* sourceMaster, bool byN
                 return 0;
             }
         }
-        if (stampMatch == 0xFFFF && r->stampId == source->stampId && r->stampTime == source->stampTime) {
+        // A master never stamped is known for no other.
+        if (stampMatch == 0xFFFF && source->stampTime != 0 && r->stampId == source->stampId &&
+            r->stampTime == source->stampTime) {
             stampMatch = m->id;
             if (!wanted[0]) break;
         }

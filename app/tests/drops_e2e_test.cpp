@@ -46,6 +46,7 @@
 #include "shell/windows/document_windows.h"
 #include "stencil/grid_layout.h"
 #include "stencil/master_icons.h"
+#include "stencil/master_stamps.h"
 #include "stencil/stencil_window.h"
 
 namespace {
@@ -104,6 +105,7 @@ protected:
         BlockRef* m = nullptr;
         EXPECT_EQ(CreateBlock(stencilDoc->masterList, &m, kMasterType, kNoId, 0xFFFE), 0);
         InitMasterRecord(reinterpret_cast<MasterRecord*>(m->address), 2, kIconNormal, 1);
+        EXPECT_EQ(StampMaster(m), 0);  // as a new master is
         EXPECT_EQ(CreateNewPageSheet(m), 0);
         SheetCursor c;
         InitSheetCursor(&c, m, 0);
@@ -259,24 +261,23 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     EXPECT_EQ(MasterCount(doc), masters + 1);
 }
 
-// With the connector tool chosen and a box selected, a master of several
-// shapes dropped on the page comes with a connector from the box, glued:
-// moving the box moves the connector's end. Disabled: that connector is the
-// built-in connector master, whose built-in document holds no shape yet
-// (error 313, "The master is empty").
-TEST_F(Drops, DISABLED_AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
+// With the connector tool chosen and a box then selected with it (choosing
+// a tool empties the selection), a master of several shapes dropped on the
+// page comes with the built-in connector from the box, glued: moving the box
+// moves the connector's end.
+TEST_F(Drops, AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_FALSE(boxes.empty());
     const WORD from = boxes[0];
     const std::vector<double> b = Cells(from);
-    ClickAt(Screen(PagePoint{b[0], b[1]}));
     ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectorTool), 0);
     Pump();
+    ClickAt(Screen(PagePoint{b[0], b[1]}));
     const std::vector<WORD> lines = ShapesOfKind(4), tops = TopShapes();
     QueuedDrag(IconOnScreen(pair), InDrawing(0.8, 0.8));
     const std::vector<WORD> connectors = NewOf(lines, ShapesOfKind(4));
     ASSERT_EQ(connectors.size(), 1u) << "one connector from the box to the new shape";
-    EXPECT_EQ(NewOf(tops, TopShapes()).size(), 2u) << "the instance and its connector";
+    EXPECT_EQ(NewOf(tops, TopShapes()).size(), 3u) << "the instance's two boxes and its connector";
     const std::vector<double> end = Cells(connectors[0], 4);
     ASSERT_EQ(ExecuteMenuCommand(window, kCmdPointerTool), 0);
     QueuedDragInDrawing(PagePoint{b[0], b[1]}, PagePoint{b[0] - 1, b[1]});
@@ -316,9 +317,10 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     EXPECT_NEAR(Cells(tool, 4)[1], ends[1] - 1, 0.3) << "the connector's begin follows the box";
 }
 
-// Connect Shapes on two selected boxes with the connector chosen in the
-// stencil. Disabled: the command answers 65535 (no master source) here.
-TEST_F(Drops, DISABLED_ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
+// Connect Shapes on two selected boxes with a connector chosen in the
+// stencil whose ends do not walk: each end glued to the side of its box that
+// faces the other box, so the begin follows the first box.
+TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_GE(boxes.size(), 2u);
     const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);

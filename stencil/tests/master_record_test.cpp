@@ -111,6 +111,14 @@ TEST_F(MasterRecordTest, StampsAreStrictlyIncreasingAndMatchAcrossLists) {
     SetMatchByName(ids[1], 1);
     EXPECT_EQ(FindMatchingMaster(list, copy, true, &found), 0);
     EXPECT_EQ(found, ids[1]);
+    // Never stamped, the incoming master is no master of the list, even of
+    // one never stamped either.
+    const WORD unstamped = AddMaster();
+    SetMatchByName(ids[1], 0);
+    MasterRecordOf(copy)->stampId = unstamped;
+    MasterRecordOf(copy)->stampTime = 0;
+    EXPECT_EQ(DWORD{Record(unstamped).stampTime}, 0u);
+    EXPECT_EQ(FindMatchingMaster(list, copy, false, &found), 1);
     Release(copy);
     Release(other);
 }

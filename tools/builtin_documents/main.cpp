@@ -14,13 +14,15 @@
 //     colours <name>                                        root child 0
 //     printsetup <unit:value> x4 <unit:value> x2 <n> <n> <n> root child 4
 //     style <name>                                          a style sheet
-//     master <string id> <name>                             a 1-D connector master, named by the string
+//     master <string id> <name>                             a 1-D connector master, named by the string:
+//                                                           one line of an inch, from (0, 0) to (1 in, 0)
 //     row <section> <row type> <row>                        a row of the last style or master shape
 //     cell <section> <row> <cell> <formula>                 a cell of the last style or master shape: a
 //                                                           constant with its unit ("1 pt", "0.5 in",
 //                                                           "1[in,du]"), compiled by the formula compiler
 //     page <name>                                           a foreground page
 //   end
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +58,7 @@
 #include "formula/values/value_context.h"
 #include "formula/values/vocabulary.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/system.h"
 #include "document/document_sheet_services.h"
 #include "model/services/sheet_model_start.h"
 #include "model/structure/sheet_names.h"
@@ -66,6 +69,7 @@
 #include "sheet/window_list.h"
 #include "text/number_settings.h"
 #include "text/units.h"
+#include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"
 
 namespace {
@@ -80,8 +84,6 @@ constexpr DWORD kRootGlue = 20;
 constexpr DWORD kRootSnap = 22;
 constexpr DWORD kRootDefaultStyles = 14;  // words 7, 8 and 9: text, line, fill
 constexpr DWORD kPrintSetupSize = 84;
-constexpr BYTE kEndpointsRow = 4;
-constexpr WORD kEndpointsRowType = 157;
 
 struct Cell {
     BYTE section;
@@ -327,13 +329,19 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
         Check(CreateBlock(masters, &master, kMasterType, kNoId, 0xFFFE), "master " + m.name);
         // A master of its own (no editing copy), with the settings' defaults
         // for a new master: centred name, normal icon, automatic update.
-        InitMasterRecord(reinterpret_cast<MasterRecord*>(master->address), 2, kIconNormal, 1);
+        auto* record = reinterpret_cast<MasterRecord*>(master->address);
+        InitMasterRecord(record, 2, kIconNormal, 1);
+        // Stamped as a new master is, so that a drawing's copy of it is known
+        // for it by the merge and no other master is.
+        record->stampId = master->id;
+        record->stampTime = std::max<DWORD>(GetTickCount(), 1);
         SheetCursor mc;
         InitSheetCursor(&mc, master, 0);
-        NewSheet(&mc, kSheetPage, "master page " + m.name);
-        NewSheet(&mc, kSheetShape, "master shape " + m.name);
-        Check(InsertRows(&mc, kSectionSingleRows, kEndpointsRowType, kEndpointsRow, kNoId, nullptr, nullptr),
-              "endpoints of " + m.name);
+        const WORD page = NewSheet(&mc, kSheetPage, "master page " + m.name);
+        // The page's one member: a line of an inch as the line tool makes
+        // it, with the master's own rows and cells on it.
+        const WORD shape = AddLine(&mc, page, 0, 0, 1, 0);
+        Check(SeekSheet(&mc, shape), "master shape " + m.name);
         WriteCells(&mc, m, m.name);
         ReleaseSheetCursor(&mc);
         // The master's name is the program's string when it has one.

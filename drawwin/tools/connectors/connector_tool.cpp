@@ -218,30 +218,71 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 const MessageMapEntry kTrackerMap[] = TOOL_TRACKER_MAP(&Begin, &Move, &Scrolled, &End);
 
-// A whole shape as a glue target: its pin on the page.
-ErrorCode WholeShapeGlue(DrawingViewRecord* view, WORD shape, SnapResult* out) {
-    AffineMatrix m{1, 0, 0, 1, 0, 0};
+// A shape's transform row and the matrix from its parent to the shown page.
+ErrorCode ShapeOnPage(DrawingViewRecord* view, WORD shape, TransformRow* row, AffineMatrix* m) {
+    *m = AffineMatrix{1, 0, 0, 1, 0, 0};
     SheetCursor c;
     InitSheetCursor(&c, view->shownSheetRef, 0);
     ErrorCode e = SeekSheet(&c, shape);
     const SheetRecord* record = e ? nullptr : CursorSheetRecord(&c);
     const WORD parent = record ? record->parent : view->shownSheetId;
-    TransformRow row{};
-    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(&row), sizeof row, nullptr, nullptr);
+    if (!e) e = GetRowWithInheritance(&c, kSectionSingleRows, 1, reinterpret_cast<BYTE*>(row), sizeof *row, nullptr, nullptr);
     ReleaseSheetCursor(&c);
-    if (!e && parent != view->shownSheetId) e = GetShapeToAncestorMatrix(&m, view->shownSheetRef, parent, view->shownSheetId);
-    if (e) return e;
+    if (!e && parent != view->shownSheetId) e = GetShapeToAncestorMatrix(m, view->shownSheetRef, parent, view->shownSheetId);
+    return e;
+}
+
+PagePoint OnPage(const AffineMatrix& m, double x, double y) {
+    return {m.m00 * x + m.m01 * y + m.tx, m.m10 * x + m.m11 * y + m.ty};
+}
+
+// A whole shape as a glue target: its pin on the page.
+ErrorCode WholeShapeGlue(DrawingViewRecord* view, WORD shape, SnapResult* out) {
+    TransformRow row{};
+    AffineMatrix m{};
+    if (ErrorCode e = ShapeOnPage(view, shape, &row, &m)) return e;
     EmptySnapResult(out);
-    const double x = m.m00 * row.PinX.value + m.m01 * row.PinY.value + m.tx;
-    const double y = m.m10 * row.PinX.value + m.m11 * row.PinY.value + m.ty;
+    const PagePoint pin = OnPage(m, row.PinX.value, row.PinY.value);
     for (int a = 0; a < 2; ++a) {
         SnapPart& p = out->part[a];
-        p.coordinate = a == 0 ? x : y;
+        p.coordinate = a == 0 ? pin.x : pin.y;
         p.kind = kSnapShape;
         p.sheet = shape;
         p.row = 1;
         p.section = 1;
         p.cell = 0xFF;
+    }
+    return 0;
+}
+
+// Only a connector whose ends walk can be glued to a whole shape; any other
+// end meant for one is glued to the middle of the shape's side that faces
+// the point, as a point of the shape (fractions of its width and height).
+ErrorCode GlueToFacingSide(DrawingViewRecord* view, PagePoint toward, SnapResult* end) {
+    const WORD shape = end->part[0].sheet;
+    TransformRow row{};
+    AffineMatrix m{};
+    if (ErrorCode e = ShapeOnPage(view, shape, &row, &m)) return e;
+    const double w = row.Width.value, h = row.Height.value, a = row.Angle.value;
+    const PagePoint pin = OnPage(m, row.PinX.value, row.PinY.value);
+    // The point in the shape's own frame, its box from (0, 0) to (w, h).
+    const double dx = toward.x - pin.x, dy = toward.y - pin.y;
+    const double lx = std::cos(a) * dx + std::sin(a) * dy, ly = -std::sin(a) * dx + std::cos(a) * dy;
+    double fx = 0.5, fy = 0.5;
+    if (std::fabs(lx) * h >= std::fabs(ly) * w) fx = lx < 0 ? 0 : 1;
+    else fy = ly < 0 ? 0 : 1;
+    // A flipped shape's own frame is mirrored about its pin.
+    if (row.FlipX) fx = 1 - fx;
+    if (row.FlipY) fy = 1 - fy;
+    const double ox = (fx * w - row.LocPinX.value) * (row.FlipX ? -1 : 1);
+    const double oy = (fy * h - row.LocPinY.value) * (row.FlipY ? -1 : 1);
+    const PagePoint at = OnPage(m, row.PinX.value + std::cos(a) * ox - std::sin(a) * oy,
+                                row.PinY.value + std::sin(a) * ox + std::cos(a) * oy);
+    for (int i = 0; i < 2; ++i) {
+        SnapPart& p = end->part[i];
+        p.kind = kSnapFraction;
+        p.coordinate = i == 0 ? at.x : at.y;
+        p.reference = i == 0 ? fx : fy;
     }
     return 0;
 }
@@ -300,6 +341,15 @@ ErrorCode DropConnectorBetween(DrawingViewRecord* view, ActionContext* context, 
                                SnapResult begin, SnapResult end) {
     if (!view) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
     if (!source) return ReportError(kErrNullRef, nullptr, kLine + __LINE__);
+    if (!source->MasterSourceIsWalking()) {
+        const SnapResult b = begin, e = end;
+        const PagePoint towardEnd{e.part[0].coordinate, e.part[1].coordinate};
+        const PagePoint towardBegin{b.part[0].coordinate, b.part[1].coordinate};
+        if (b.part[0].kind == kSnapShape)
+            if (ErrorCode err = GlueToFacingSide(view, towardEnd, &begin)) return ReportError(err, nullptr, kLine + __LINE__);
+        if (e.part[0].kind == kSnapShape)
+            if (ErrorCode err = GlueToFacingSide(view, towardBegin, &end)) return ReportError(err, nullptr, kLine + __LINE__);
+    }
     if (begin.part[0].kind == kSnapShape || end.part[0].kind == kSnapShape) {
         IConnectorRoute* route = nullptr;
         if (NewListCOMObject(view->shownSheetRef, &route) == 0 && route) {

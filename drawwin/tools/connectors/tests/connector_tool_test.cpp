@@ -240,6 +240,7 @@ TEST_F(ConnectorToolTest, ConnectShapesDropsAConnectorBetweenTheTwoBoxes) {
     ActionContext context{};
     context.commandWindow = window;
     context.phase = kPhaseDo;
+    source.walking = 1;  // a connector that walks glues to the whole boxes
     ASSERT_EQ(DropSourceBetweenShapes(&context, &source, 1, 2), 0);
     const DropParams p = Dropped();
     EXPECT_EQ(+p.shapeKind, 1);
@@ -254,6 +255,31 @@ TEST_F(ConnectorToolTest, ConnectShapesDropsAConnectorBetweenTheTwoBoxes) {
     // The leaving sides: the begin leaves by its right, the end by its left.
     EXPECT_LE(+p.beginGlue.part[0].cell, 1);
     EXPECT_LE(+p.endGlue.part[0].cell, 1);
+}
+
+// A connector whose ends do not walk cannot hold a whole shape: each end is
+// glued to the middle of its box's side that faces the other box.
+TEST_F(ConnectorToolTest, ConnectShapesGluesANonWalkingConnectorToTheFacingSides) {
+    ActionContext context{};
+    context.commandWindow = window;
+    context.phase = kPhaseDo;
+    ASSERT_EQ(DropSourceBetweenShapes(&context, &source, 1, 2), 0);
+    const DropParams p = Dropped();
+    struct Expected {
+        const SnapResult& glue;
+        WORD sheet;
+        double x, y, fx, fy;
+    };
+    for (const Expected& e : {Expected{p.beginGlue, 1, 3, 2, 1, 0.5}, Expected{p.endGlue, 2, 5, 2, 0, 0.5}}) {
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_EQ(+e.glue.part[axis].kind, kSnapFraction);
+            EXPECT_EQ(+e.glue.part[axis].sheet, e.sheet);
+        }
+        EXPECT_NEAR(e.glue.part[0].coordinate, e.x, 1e-9) << "the middle of the facing side";
+        EXPECT_NEAR(e.glue.part[1].coordinate, e.y, 1e-9);
+        EXPECT_NEAR(e.glue.part[0].reference, e.fx, 1e-9) << "as fractions of the box";
+        EXPECT_NEAR(e.glue.part[1].reference, e.fy, 1e-9);
+    }
 }
 
 }  // namespace
