@@ -446,8 +446,9 @@ protected:
                 const bool grayed = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0;
                 EXPECT_TRUE(!keys.empty() || grayed) << "\"" << text << "\": no mnemonic";
                 if (keys.empty()) continue;
+                // A grayed item cannot be chosen: its letter leaves the menu open.
                 if (const HMENU sub = GetSubMenu(menu, i)) self(sub, prefix + keys, self);
-                else out.push_back({prefix + keys, static_cast<WORD>(GetMenuItemID(menu, i)), text});
+                else if (!grayed) out.push_back({prefix + keys, static_cast<WORD>(GetMenuItemID(menu, i)), text});
             }
         };
         if (const HMENU popup = GetSubMenu(bar, m)) {
