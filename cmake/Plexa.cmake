@@ -44,7 +44,17 @@ endfunction()
 function(plexa_subsystem name)
   cmake_parse_arguments(PS "" "" "DEPS;LIBS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
-  list(FILTER srcs EXCLUDE REGEX "/(tests|bench|fuzz)/")
+  # Matched below the folder only, so that a checkout under a folder named
+  # like one of them keeps its sources.
+  string(LENGTH "${CMAKE_CURRENT_SOURCE_DIR}/" prefix)
+  set(kept)
+  foreach(s ${srcs})
+    string(SUBSTRING "${s}" ${prefix} -1 rel)
+    if(NOT rel MATCHES "(^|/)(tests|bench|fuzz)/")
+      list(APPEND kept ${s})
+    endif()
+  endforeach()
+  set(srcs ${kept})
   # A subfolder with a CMakeLists.txt of its own is a library of its own.
   file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   set(subfolders)
