@@ -47,35 +47,7 @@ struct Releaser {
 };
 
 // The units that keep a new master taken back by an undo, by slot.
-std::vector<UndoUnit*>& KeptMasters() {
-    static std::vector<UndoUnit*> units;
-    return units;
-}
-
-WORD KeepUnit(UndoUnit* unit) {
-    auto& all = KeptMasters();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (!all[i]) {
-            all[i] = unit;
-            return static_cast<WORD>(i);
-        }
-    all.push_back(unit);
-    return static_cast<WORD>(all.size() - 1);
-}
-
-UndoUnit* TakeUnit(WORD slot) {
-    auto& all = KeptMasters();
-    if (slot >= all.size()) return nullptr;
-    UndoUnit* u = all[slot];
-    all[slot] = nullptr;
-    return u;
-}
-
-void DropUnit(UndoUnit* unit) {
-    if (!unit) return;
-    MarkUndoUnitUsed(unit);
-    FreeUndoUnit(&unit);
-}
+KeptUndoUnits g_keptMasters;
 
 bool MasterShapesProtected(const DocumentRecord* d) {
     return d && d->root && d->root->size > kRootMasterShapesProtected && d->root->address[kRootMasterShapesProtected];
@@ -202,24 +174,24 @@ ErrorCode TakeBackNewMaster(DocumentRecord* d, WORD id, WORD* slot) {
     if (m) ReleaseBlock(&m, nullptr, 0);
     if (e) {
         if (log) RollBackMergeLog(d, log, 0);
-        DropUnit(redo);
+        DiscardUndoUnit(redo);
         return Fail(e, __LINE__);
     }
     NotifyChange(kChangeMasterDeleted, d->masterList, kMasterType, id, 0);
-    *slot = KeepUnit(redo);
+    *slot = g_keptMasters.Keep(redo);
     return 0;
 }
 
 ErrorCode BringBackNewMaster(DocumentRecord* d, WORD id, WORD slot) {
-    UndoUnit* redo = TakeUnit(slot);
+    UndoUnit* redo = g_keptMasters.Take(slot);
     UndoLog* log = nullptr;
     if (!redo || GetDocumentUndoLog(redo, d, &log) != 0) {
-        DropUnit(redo);
+        DiscardUndoUnit(redo);
         ClearErrorTrace();
         return 0;
     }
     ErrorCode e = RollBackMergeLog(d, log, 0);
-    DropUnit(redo);
+    DiscardUndoUnit(redo);
     if (e) return Fail(e, __LINE__);
     BlockRef* m = nullptr;
     if (OpenBlockById(d->masterList, &m, id, 0) == 0) NotifyChange(kNoticeMasterAdded, m, kMasterType, id, kAddAndReveal);

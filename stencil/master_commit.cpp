@@ -194,8 +194,7 @@ ErrorCode ReplayOnDocument(BlockRef* changes, DocumentRecord* document, BlockRef
             return 0;
         },
         &ctx);
-    MarkUndoUnitUsed(unit);
-    FreeUndoUnit(&unit);
+    DiscardUndoUnit(unit);
     return e;
 }
 

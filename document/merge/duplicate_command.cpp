@@ -344,8 +344,7 @@ ErrorCode BuildTransferDocument(const MergeEndpoint& source, DocumentRecord** ou
     }
     if (object) ReleaseBlock(&object, nullptr, 0);
     if (unit) {
-        MarkUndoUnitUsed(unit);
-        FreeUndoUnit(&unit);
+        DiscardUndoUnit(unit);
     }
     if (e) {
         DropDocumentUndoLogs(document);

@@ -27,36 +27,8 @@ constexpr DWORD kEventBeforeDelete = 0x4008;
 constexpr WORD kChangeMasterDeleted = 2114;
 
 // The redo units made by whole-merge undos, by the number kept in the
-// tables' storage; a slot is freed when its redo runs.
-std::vector<UndoUnit*>& RedoUnits() {
-    static std::vector<UndoUnit*> units;
-    return units;
-}
-
-WORD KeepRedoUnit(UndoUnit* unit) {
-    auto& all = RedoUnits();
-    for (size_t i = 0; i < all.size(); ++i)
-        if (!all[i]) {
-            all[i] = unit;
-            return static_cast<WORD>(i);
-        }
-    all.push_back(unit);
-    return static_cast<WORD>(all.size() - 1);
-}
-
-UndoUnit* TakeRedoUnit(WORD slot) {
-    auto& all = RedoUnits();
-    if (slot >= all.size()) return nullptr;
-    UndoUnit* u = all[slot];
-    all[slot] = nullptr;
-    return IsUndoUnit(u) ? u : nullptr;
-}
-
-void DropRedoUnit(UndoUnit* unit) {
-    if (!unit) return;
-    MarkUndoUnitUsed(unit);
-    FreeUndoUnit(&unit);
-}
+// tables' storage.
+KeptUndoUnits g_redoUnits;
 
 ErrorCode UndoMergedShapes(DocumentRecord* target, BlockRef* tables, UndoLog* redo) {
     const MergeServices* s = MergeSvc();
@@ -205,7 +177,7 @@ ErrorCode UndoMerge(DocumentRecord* target, UndoUnit* unit, BlockRef* tables) {
     if (ErrorCode e = CreateUndoUnit(&redo)) return Fail(e, __LINE__);
     UndoLog* redoLog = RedoLogOf(redo, target);
     if (!redoLog) {
-        DropRedoUnit(redo);
+        DiscardUndoUnit(redo);
         return Fail(kErrNoUndoDocument, __LINE__);
     }
     ErrorCode e = 0;
@@ -216,22 +188,22 @@ ErrorCode UndoMerge(DocumentRecord* target, UndoUnit* unit, BlockRef* tables) {
     if (e) {
         RollBackMergeLog(target, redoLog, 0);
         RedoMergedFonts(target, tables, redoLog);
-        DropRedoUnit(redo);
+        DiscardUndoUnit(redo);
         return e;
     }
-    if (UndoUnit* old = TakeRedoUnit(TablesHeader(tables)->redoUnit)) DropRedoUnit(old);
-    TablesHeader(tables)->redoUnit = KeepRedoUnit(redo);
+    if (UndoUnit* old = g_redoUnits.Take(TablesHeader(tables)->redoUnit)) DiscardUndoUnit(old);
+    TablesHeader(tables)->redoUnit = g_redoUnits.Keep(redo);
     return 0;
 }
 
 ErrorCode RedoMerge(DocumentRecord* target, UndoUnit*, BlockRef* tables) {
     if (!target || !tables) return Fail(kErrNullRef, __LINE__);
     if (TablesHeader(tables)->redoUnit == 0xFFFF) return 0;  // nothing undone yet
-    UndoUnit* redo = TakeRedoUnit(TablesHeader(tables)->redoUnit);
+    UndoUnit* redo = g_redoUnits.Take(TablesHeader(tables)->redoUnit);
     TablesHeader(tables)->redoUnit = 0xFFFF;
     UndoLog* redoLog = redo ? RedoLogOf(redo, target) : nullptr;
     if (!redoLog) {
-        DropRedoUnit(redo);
+        DiscardUndoUnit(redo);
         return 0;
     }
     ErrorCode e = 0;
@@ -242,7 +214,7 @@ ErrorCode RedoMerge(DocumentRecord* target, UndoUnit*, BlockRef* tables) {
     for (WORD i = 0; styles && i < TableHeader(styles)->count; ++i)
         styleMade |= TableEntries(styles)[i].state == kEntryCreated;
     if (styleMade && MergeSvc()->ScheduleBarRefresh) MergeSvc()->ScheduleBarRefresh();
-    DropRedoUnit(redo);
+    DiscardUndoUnit(redo);
     return e;
 }
 

@@ -90,6 +90,29 @@ UndoEntryHandler GetUndoEntryHandler(WORD kind) {
 
 bool IsUndoUnit(const UndoLog* log) { return log && log->type == kUndoUnitType; }
 
+void DiscardUndoUnit(UndoUnit* unit) {
+    if (!unit) return;
+    MarkUndoUnitUsed(unit);
+    FreeUndoUnit(&unit);
+}
+
+WORD KeptUndoUnits::Keep(UndoUnit* unit) {
+    for (size_t i = 0; i < units_.size(); ++i)
+        if (!units_[i]) {
+            units_[i] = unit;
+            return static_cast<WORD>(i);
+        }
+    units_.push_back(unit);
+    return static_cast<WORD>(units_.size() - 1);
+}
+
+UndoUnit* KeptUndoUnits::Take(WORD slot) {
+    if (slot >= units_.size()) return nullptr;
+    UndoUnit* u = units_[slot];
+    units_[slot] = nullptr;
+    return IsUndoUnit(u) ? u : nullptr;
+}
+
 WORD CreateUndoUnit(UndoUnit** out) { return CreateUndoUnitFrom(out, nullptr, 0); }
 
 WORD CreateUndoUnitFrom(UndoUnit** out, UndoUnit* source, ObjectHandle object) {

@@ -98,6 +98,20 @@ void DeleteUndoUnit(UndoUnit* unit);
 // Reopens the logs of a kept unit (run time references).
 void ReopenUndoUnitLogs(UndoUnit* unit);
 bool IsUndoUnit(const UndoLog* log);
+// Marks a unit used and frees it with its logs.
+void DiscardUndoUnit(UndoUnit* unit);
+
+// Units kept by a 16-bit slot, for records in a store that name a unit by
+// number (a redo made by an undo); a slot is free again once taken.
+class KeptUndoUnits {
+public:
+    WORD Keep(UndoUnit* unit);
+    // The unit of the slot (null for a free slot or no live unit); the slot is freed.
+    UndoUnit* Take(WORD slot);
+
+private:
+    std::vector<UndoUnit*> units_;
+};
 // Frees every unit still alive (the end of the undo stack).
 void DeleteAllUndoUnits();
 
