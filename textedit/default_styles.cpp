@@ -1,4 +1,5 @@
 #include "textedit/default_styles.h"
+#include "document/documents/document_root.h"
 
 #include <cctype>
 #include <cstring>

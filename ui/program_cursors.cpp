@@ -3,6 +3,7 @@
 #include "platform/gdi/icons.h"
 #include "sheet/status_bar.h"
 #include "shell/application_state.h"
+#include "shell/menus/menu_help.h"
 #include "ui/program_art.h"
 
 namespace {
@@ -73,6 +74,13 @@ void RestoreProgramCursor() {
 }
 
 bool IsWaitCursorUp() { return g_waitUp; }
+
+void ShowWaitCursor() { SetProgramCursor(kCursorWait); }
+
+void ShowStatusReady() {
+    EndMenuHelp();
+    RestoreProgramCursor();
+}
 
 void DestroyProgramCursors() {
     for (HCURSOR& c : g_own)

@@ -28,5 +28,9 @@ ErrorCode SetProgramCursor(WORD id);
 void SetProgramCursorHold(bool (*held)());
 // Puts the saved cursor back, forgets it and shows "Ready".
 void RestoreProgramCursor();
+// The wait cursor up (SetProgramCursor of 10052).
+void ShowWaitCursor();
+// The end of a command: the menu help ended and the saved cursor back.
+void ShowStatusReady();
 bool IsWaitCursorUp();
 void DestroyProgramCursors();

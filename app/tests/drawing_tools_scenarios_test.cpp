@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/startup/message_loop.h"
+#include "document/documents/document_root.h"
 #include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
 #include "controlbars/control_bar.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/startup/library_startup.h"
+#include "document/documents/document_root.h"
 #include "app/startup/program_start.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"

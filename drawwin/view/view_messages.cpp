@@ -1,4 +1,5 @@
 #include "drawwin/view/view_messages.h"
+#include "document/documents/document_root.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,6 +16,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_messages.h"
 #include "drawwin/view/view_record.h"
@@ -46,38 +47,18 @@
 
 namespace {
 
-constexpr WORD kRootDefaultText = 7 * 2, kRootDefaultLine = 8 * 2, kRootDefaultFill = 9 * 2;
-constexpr WORD kRootGlueFlags = 10 * 2, kRootSnapFlags = 11 * 2;
 constexpr BYTE kPagePropsRow = 10;
 constexpr WORD kPaletteIndexPage = 26;
-
-WORD RootWord(DocumentRecord* document, DWORD offset) {
-    WORD w = 0;
-    if (document && document->root && document->root->address && document->root->size >= offset + 2)
-        std::memcpy(&w, document->root->address + offset, 2);
-    return w;
-}
-
-// True when the word changed.
-bool SetRootWord(DocumentRecord* document, DWORD offset, WORD value) {
-    if (!document || !document->root || !document->root->address || document->root->size < offset + 2) return false;
-    BYTE* at = document->root->address + offset;
-    WORD old = 0;
-    std::memcpy(&old, at, 2);
-    if (old == value) return false;
-    std::memcpy(at, &value, 2);
-    return true;
-}
 
 ErrorCode Fail(ErrorCode e, SHORT line) { return ReportError(e, "drawwin/view", line); }
 
 void ReadDefaults(DrawingViewRecord* view) {
     DocumentRecord* d = view->doc.document;
-    view->defaultTextStyle = RootWord(d, kRootDefaultText);
-    view->defaultLineStyle = RootWord(d, kRootDefaultLine);
-    view->defaultFillStyle = RootWord(d, kRootDefaultFill);
-    view->glueFlags = RootWord(d, kRootGlueFlags);
-    view->snapFlags = RootWord(d, kRootSnapFlags);
+    view->defaultTextStyle = DocumentRootWord(d, kRootDefaultText);
+    view->defaultLineStyle = DocumentRootWord(d, kRootDefaultLine);
+    view->defaultFillStyle = DocumentRootWord(d, kRootDefaultFill);
+    view->glueFlags = DocumentRootWord(d, kRootGlueFlags);
+    view->snapFlags = DocumentRootWord(d, kRootSnapFlags);
 }
 
 }  // namespace
@@ -226,24 +207,9 @@ void RefreshViewDefaults(HWND window) {
     if (DrawingViewRecord* view = GetDrawingView(window)) ReadDefaults(view);
 }
 
-void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill) {
-    constexpr WORD kLeave = 65535;
-    bool changed = false;
-    if (text != kLeave) changed |= SetRootWord(document, kRootDefaultText, text);
-    if (line != kLeave) changed |= SetRootWord(document, kRootDefaultLine, line);
-    if (fill != kLeave) changed |= SetRootWord(document, kRootDefaultFill, fill);
-    if (changed) MarkDocumentDirty(document);
-}
-
-void GetDefaultStyles(DocumentRecord* document, WORD* text, WORD* line, WORD* fill) {
-    *text = RootWord(document, kRootDefaultText);
-    *line = RootWord(document, kRootDefaultLine);
-    *fill = RootWord(document, kRootDefaultFill);
-}
-
 void SetSnapGlueFlags(DocumentRecord* document, WORD glue, WORD snap) {
-    bool changed = SetRootWord(document, kRootGlueFlags, glue);
-    changed |= SetRootWord(document, kRootSnapFlags, snap);
+    bool changed = SetDocumentRootWord(document, kRootGlueFlags, glue);
+    changed |= SetDocumentRootWord(document, kRootSnapFlags, snap);
     if (changed) MarkDocumentDirty(document);
 }
 

@@ -29,11 +29,9 @@ ErrorCode UnloadView(DrawingViewRecord* view);
 // Shows another sheet (page 0: none); the old one again when it fails.
 ErrorCode SwitchViewSheet(HWND window, BlockRef* page, WORD sheetId);
 void RefreshViewDefaults(HWND window);
-// The document's three default styles given to new shapes (words 7-9 of its
-// root) and its glue and snap flags (words 10 and 11); 65535 leaves a style
-// as it is. A change marks the document dirty; no document, nothing happens.
-void SetDefaultStyles(DocumentRecord* document, WORD text, WORD line, WORD fill);
-void GetDefaultStyles(DocumentRecord* document, WORD* text, WORD* line, WORD* fill);
+// The document's glue and snap flags (words 10 and 11 of its root; its
+// default styles are the document's own). A change marks the document dirty;
+// no document, nothing happens.
 void SetSnapGlueFlags(DocumentRecord* document, WORD glue, WORD snap);
 int SetForegroundPage(HWND window, WORD page);
 int GetForegroundPage(HWND window, WORD* page);

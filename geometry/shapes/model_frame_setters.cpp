@@ -3,6 +3,7 @@
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/section_row_ops.h"
+#include "model/structure/sheet_structure.h"
 #include "sheet/section_map.h"
 
 namespace {
@@ -30,9 +31,19 @@ FrameCellSetters MakeFrameSetters() {
     return s;
 }
 
+ErrorCode AppendRowFromRecord(SheetCursor* cursor, const GeometryRowRecord* record, WORD row, UndoLog* undoLog) {
+    return record ? AppendGeometryRow(cursor, *record, row, undoLog) : kErrNullPointer;
+}
+ErrorCode DeleteRowsOfSection(SheetCursor* cursor, WORD row, WORD count) { return DeleteRows(cursor, row, count, nullptr); }
+
 }  // namespace
 
 const FrameCellSetters* ShapeModelFrameSetters() {
     static const FrameCellSetters kSetters = MakeFrameSetters();
     return &kSetters;
+}
+
+const GeometryRowWriters* ShapeModelRowWriters() {
+    static const GeometryRowWriters kWriters = {AppendRowFromRecord, DeleteRowsOfSection};
+    return &kWriters;
 }

@@ -17,6 +17,7 @@
 #include "geometry/shapes/frame_fit.h"
 #include "geometry/shapes/geometry_rows.h"
 #include "geometry/shapes/geometry_services.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_structure.h"
@@ -68,24 +69,6 @@ inline const SegmentCommandServices kCommands = {
     nullptr,
 };
 
-// The shape model's setters, as the program registers them.
-inline ErrorCode DeleteSingle(SheetCursor* c, WORD row, UndoLog* log) {
-    return DeleteRowsChecked(c, kSectionSingleRows, row, 1, log);
-}
-inline const FrameCellSetters kSetters = {
-    SetShapeWidth,        SetShapeHeight,       SetHorizontalCell,   SetVerticalCell,    SetCellLength,
-    SetCellNumber,        SetCellToWidthRatio,  SetCellToHeightRatio, SetOneDWidthFormula, SetOneDAngleFormula,
-    SetOneDPinXFormula,   SetOneDPinYFormula,   ReplaceGeometryRow,  DeleteSingle,
-};
-
-// The row writers the paths write through, as the program registers them.
-inline const GeometryRowWriters kRowWriters = {
-    [](SheetCursor* c, const GeometryRowRecord* r, WORD row, UndoLog* log) -> ErrorCode {
-        return r ? AppendGeometryRow(c, *r, row, log) : kErrNullPointer;
-    },
-    [](SheetCursor* c, WORD row, WORD count) { return DeleteRows(c, row, count, nullptr); },
-};
-
 inline const PointMappingServices kIdentityMapping = {
     [](double* x, double* y, double px, double py, WORD, WORD, BlockRef*) -> ErrorCode {
         *x = px;
@@ -123,9 +106,9 @@ protected:
         g_command = &command;
         RegisterGeometryModelServices(&kModel);
         RegisterSegmentCommands(&kCommands);
-        RegisterFrameCellSetters(&kSetters);
+        RegisterFrameCellSetters(ShapeModelFrameSetters());
         RegisterPointMappingServices(&kIdentityMapping);
-        RegisterGeometryRowWriters(&kRowWriters);
+        RegisterGeometryRowWriters(ShapeModelRowWriters());
         shape = NewSheet(store);
         ASSERT_EQ(SetXFormCells(&c, shape, 0.5, 0.5, 1, 1, 0.5, 0.5, 0), 0);
     }

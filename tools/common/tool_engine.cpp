@@ -12,6 +12,7 @@
 #include "core/store/string_block.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "document/file_layer.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/builtin_functions.h"
@@ -29,21 +30,10 @@
 namespace {
 const char* g_tool = "tool";
 
-// New shapes take the default styles of their document (words 7, 8 and 9 of
-// its root: text, line, fill), as in the program; 65535 (none) outside one.
-ErrorCode RootDefaultStyles(BlockRef* store, WORD* line, WORD* fill, WORD* text) {
-    *line = *fill = *text = 0xFFFF;
-    const BlockRef* root = DocumentRootOfRef(store);
-    if (!root || !root->address || root->size < 20) return 0;
-    std::memcpy(text, root->address + 14, 2);
-    std::memcpy(line, root->address + 16, 2);
-    std::memcpy(fill, root->address + 18, 2);
-    return 0;
-}
-
+// New shapes take the default styles of their document, as in the program.
 ShapeEditServices MakeShapeEditing() {
     ShapeEditServices s = *GeometryShapeEditServices();
-    s.GetDefaultStyles = RootDefaultStyles;
+    s.GetDefaultStyles = DefaultStylesOfStore;
     return s;
 }
 const ShapeEditServices kShapeEditing = MakeShapeEditing();

@@ -1,4 +1,5 @@
 #include "app/startup/drawing/style_seams.h"
+#include "document/documents/document_root.h"
 
 #include "document/commands/document_settings.h"
 #include "document/documents/document_record.h"
@@ -8,8 +9,7 @@
 namespace {
 
 bool AreStylesProtected(DocumentRecord* document) {
-    const BlockRef* root = document ? document->root : nullptr;
-    return root && root->address && root->size > kRootProtectStyles && root->address[kRootProtectStyles] != 0;
+    return DocumentRootByte(document, kRootProtectStyles) != 0;
 }
 
 // Events of style sheets wait on Automation.

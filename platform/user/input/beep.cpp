@@ -6,3 +6,5 @@ BOOL MessageBeep(UINT type) {
     if (auto beep = Desktop().Beep) beep(type);
     return TRUE;
 }
+
+void SimpleBeep() { MessageBeep(0xFFFFFFFFu); }

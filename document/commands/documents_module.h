@@ -1,0 +1,13 @@
+// The documents module's own part of the program's start-up: at the
+// register step its block types, the file layer, the application's store and
+// the tables of the layers below that the documents fill (the shell's opens
+// and sheet services, recalculation's switch, the geometry's row writers and
+// frame setters, the shape information and the geometry row commands); at
+// the command tables step its commands. What the windows above add to these
+// tables is joined by the program's start-up.
+#pragma once
+
+#include "core/base/errors.h"
+
+ErrorCode InstallDocumentsModule();
+ErrorCode InstallDocumentsCommands();
