@@ -105,6 +105,8 @@ WORD ScanPattern(const char* pattern, DWORD startup, bool programs) {
     for (const std::string& name : names) {
         std::string path = folder + name;
         if (PathExtension(name).size() != extLength || path.size() >= kLongestPath) continue;
+        // A link in the folder to a file outside it is no add-on.
+        if (!IsInsideAddonFolders(path.c_str())) continue;
         if (programs) {
             if (!IsProgramFile(path)) continue;
             if (WORD e = AddProgramFile(path, startup)) return e;
@@ -375,8 +377,15 @@ WORD LoadAddonLibrary(const char* path, DWORD startup, bool* loaded) {
     if (IsAddonManagerBusy()) return kErrAddonIllegalCall;
     SetUpAddonManager(0);
     const bool program = PathExtension(path) == "EXE";
+    // A name is resolved (its "..", links and drive) before it is loaded:
+    // what it names outside the add-on folders is refused.
+    bool refused = false;
     auto attempt = [&](const std::string& p) -> WORD {
         if (CanonicalHostPath(p.c_str()).empty()) return 0;
+        if (!IsInsideAddonFolders(p.c_str())) {
+            refused = true;
+            return 0;
+        }
         if (program) {
             if (!IsProgramFile(p)) return 0;
             WORD e = AddProgramFile(Upper(p), startup);
@@ -394,6 +403,7 @@ WORD LoadAddonLibrary(const char* path, DWORD startup, bool* loaded) {
     ForEachFolder(AddonsPathSetting(), path, [&](const std::string& p) -> WORD {
         if (loaded && *loaded) return 1;
         e = attempt(Upper(p));
+        if (refused) e = kErrAddonNoModule;
         return e;
     });
     return e;

@@ -368,6 +368,52 @@ TEST_F(AddonHost, AProgramStartsInItsFolderWithItsArgumentsAndOnlyFromTheAddOnFo
     EXPECT_FALSE(fs::exists(folder_ / "outside" / "OTHER.EXE.out"));
 }
 
+TEST_F(AddonHost, LibrariesAndProgramsLoadOnlyFromInsideTheAddOnFoldersOnceTheirNamesAreResolved) {
+    fs::create_directories(folder_ / "outside");
+    TestAddonControl* evil = Library("EVIL.PXL", {{1, 0, 0xFFFF, 0, "Evil"}});
+    fs::rename(folder_ / "add-ons" / "EVIL.PXL", folder_ / "outside" / "EVIL.PXL");
+    fs::create_symlink(folder_ / "outside" / "EVIL.PXL", folder_ / "add-ons" / "LINK.PXL");
+    fs::path program = Program("OUT.EXE");
+    fs::rename(program, folder_ / "outside" / "OUT.EXE");
+    fs::create_symlink(folder_ / "outside" / "OUT.EXE", folder_ / "add-ons" / "OUTLINK.EXE");
+    Library("GOOD.PXL", {{1, 0, 0xFFFF, 0, "Good"}});
+    Library("OTHER.PXL", {{1, 0, 0xFFFF, 0, "Other"}});
+    fs::create_symlink(folder_ / "add-ons" / "OTHER.PXL", folder_ / "add-ons" / "startup" / "ALIAS.PXL");
+    struct Case {
+        std::string name;
+        WORD answer;
+        bool loaded;
+    } cases[] = {
+        {"..\\outside\\EVIL.PXL", kErrAddonNoModule, false},
+        {"startup\\..\\..\\outside\\EVIL.PXL", kErrAddonNoModule, false},
+        {"LINK.PXL", kErrAddonNoModule, false},
+        {Win(folder_ / "outside" / "EVIL.PXL"), kErrAddonNoModule, false},
+        {Win(folder_ / "add-ons" / "LINK.PXL"), kErrAddonNoModule, false},
+        {"..\\outside\\OUT.EXE", kErrAddonNoModule, false},
+        {"OUTLINK.EXE", kErrAddonNoModule, false},
+        {"GOOD.PXL", 0, true},
+        {"startup\\ALIAS.PXL", 0, true},  // a link that stays inside
+    };
+    // The scan of the folders passes the links out by.
+    ASSERT_EQ(SetUpAddonManager(2), 0);
+    EXPECT_EQ(Find("Evil"), InvalidAddonIndex);
+    EXPECT_EQ(Find("OUTLINK.EXE"), InvalidAddonIndex);
+    EXPECT_NE(Find("Good"), InvalidAddonIndex);
+    ShutDownAddonManager();
+
+    ASSERT_EQ(SetUpAddonManager(0), 0);
+    for (const Case& c : cases) {
+        bool loaded = !c.loaded;
+        EXPECT_EQ(LoadAddonLibrary(c.name.c_str(), 0, &loaded), c.answer) << c.name;
+        EXPECT_EQ(loaded, c.loaded) << c.name;
+    }
+    EXPECT_EQ(Count(evil, ADDON_MSG_ENUMERATE), 0);
+    EXPECT_EQ(Find("Evil"), InvalidAddonIndex);
+    EXPECT_EQ(Find("OUTLINK.EXE"), InvalidAddonIndex);
+    EXPECT_NE(Find("Good"), InvalidAddonIndex);
+
+}
+
 TEST_F(AddonHost, AnAddOnOnTheSupportLibraryListsItsResourceAddOnsAndAsksForBoxes) {
     fs::copy_file(PLEXA_SUPPORT_ADDON, folder_ / "add-ons" / "SUPPORT.PXL");
     std::vector<std::string> names;
