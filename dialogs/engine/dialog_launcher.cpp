@@ -11,9 +11,10 @@
 #include "shell/commands/command_table.h"
 
 bool DialogAccepted(ActionContext* context, INT_PTR result, WORD* error) {
-    *error = result == -1 ? kErrDialogNotShown : 0;
-    if (result == 0) context->resultFlags |= kResultNothingDone;
-    return result != -1 && result != 0;
+    const DialogAnswer answer = AnswerOfDialog(result);
+    *error = answer == DialogAnswer::Failed ? kErrDialogNotShown : 0;
+    if (answer == DialogAnswer::Cancel) context->resultFlags |= kResultNothingDone;
+    return answer == DialogAnswer::Ok;
 }
 
 WORD LaunchDialogCommand(ActionContext* context, void* parameter, const DialogLauncher& launcher) {

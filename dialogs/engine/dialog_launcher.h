@@ -5,18 +5,15 @@
 #pragma once
 
 #include "core/base/errors.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "platform/types.h"
 #include "platform/user/dialogs/dialogs.h"
 
 struct ActionContext;
 
-// A dialog that could not be shown ends its command failed, applying
-// nothing (the runner showed why).
-constexpr ErrorCode kErrDialogNotShown = 2701;
-
-// What a launcher makes of the runner's result: -1 fails the command (error
-// kErrDialogNotShown), 0 marks the action nothing-done (error 0); true when
-// the dialog ended with OK.
+// A command's answer from the runner's result (AnswerOfDialog): a failure
+// fails the command (error kErrDialogNotShown), a cancel marks the action
+// nothing-done (error 0); true when the dialog was accepted.
 bool DialogAccepted(ActionContext* context, INT_PTR result, WORD* error);
 
 struct DialogLauncher {

@@ -497,6 +497,10 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+DialogAnswer AnswerOfDialog(INT_PTR result) {
+    return result == -1 ? DialogAnswer::Failed : result == 0 ? DialogAnswer::Cancel : DialogAnswer::Ok;
+}
+
 INT_PTR RunDialog(HMODULE module, LPCSTR dialog, HWND owner, DLGPROC proc, LPARAM data) {
     if (g_alertResponse) return g_alertResponse;
     if (!dialog) return -1;

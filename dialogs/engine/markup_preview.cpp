@@ -76,7 +76,7 @@ void PreviewDialogMarkup(HWND edit, BOOL selectionOnly) {
         // Markup ends with a line end.
         if (block.empty() || block.back() != '\n') block += "\r\n";
         const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, block.c_str(), edit, PreviewProc, 0);
-        if (r <= 0) break;
+        if (AnswerOfDialog(r) != DialogAnswer::Ok) break;
     }
 }
 

@@ -407,8 +407,8 @@ WORD InsertFieldDialogCommand(ActionContext* context, void* parameter) {
         }
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kFieldLayout), App().frameWindow,
                                 FieldDialogProc, reinterpret_cast<LPARAM>(&state));
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

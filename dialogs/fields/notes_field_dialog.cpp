@@ -342,8 +342,8 @@ WORD RunNotesFieldDialog(ActionContext* context, NotesFieldLinkParams* record) {
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kNotesFieldLayout), App().frameWindow,
                                 NotesFieldDialogProc, reinterpret_cast<LPARAM>(&s));
     if (notes->ReleaseLinks) notes->ReleaseLinks(s.links);
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

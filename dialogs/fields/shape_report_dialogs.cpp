@@ -417,7 +417,8 @@ WORD RunShapeReportDialog(ActionContext*, ShapeReportContext* c) {
     if (!result) {
         const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kShapeReportLayout), App().frameWindow,
                                     ShapeReportDialogProc, reinterpret_cast<LPARAM>(c));
-        result = r == -1 ? kErrDialogNotShown : r == 0 ? kReportCancelled : 0;
+        const DialogAnswer answer = AnswerOfDialog(r);
+        result = answer == DialogAnswer::Failed ? kErrDialogNotShown : answer == DialogAnswer::Cancel ? kReportCancelled : 0;
     }
     if (!result && g_services && g_services->WriteReportOptions)
         if ((e = g_services->WriteReportOptions(c->store, c->record, c->chosen)) != 0) result = ReportError(e, nullptr, __LINE__);

@@ -129,7 +129,12 @@ ErrorCode RunCustomPropertiesDialog(CustomPropertiesRecord* record) {
     HWND owner = App().activeView ? App().activeView : App().frameWindow;
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, markup.c_str(), owner, CustomPropertiesDialogProc,
                                 reinterpret_cast<LPARAM>(&run));
-    return r == 0 || r == -1 ? kErrUserCancelled : 0;
+    switch (AnswerOfDialog(r)) {
+    case DialogAnswer::Ok: return 0;
+    case DialogAnswer::Cancel: return kErrUserCancelled;
+    case DialogAnswer::Failed: break;
+    }
+    return kErrDialogNotShown;
 }
 
 INT_PTR CustomPropertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -220,6 +225,7 @@ WORD CustomPropertiesCommand(ActionContext* context, void* parameter) {
     ErrorCode e = g_services && g_services->CollectItems ? g_services->CollectItems(context, parameter, mode, &items)
                                                          : kErrNoCustomProperties;
     if (!e) e = RunCustomPropertiesDialog(&items);
+    if (e == kErrDialogNotShown) return e;  // nothing applied; the runner said why
     if (e) {
         context->resultFlags |= kResultNothingDone;
         if (e == kErrNoCustomProperties && context->commandId == kCmdCustomProperties) {

@@ -302,8 +302,8 @@ WORD NewDialogCommand(ActionContext* context, void* parameter) {
     NewStencilsState s;
     s.which = 1;
     const INT_PTR r = RunNewStencilsDialog(&s, kCmdNewDialog);
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 1) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Ok) {
         CopyText(p->templateName, sizeof p->templateName, s.path);
         p->fileKind = s.radio == kNewFirstRadio ? kFileKindDrawing : kFileKindStencil;
         return CallCommandHandler(context, kCmdNewDocument, kPhaseDo, p);
@@ -327,10 +327,10 @@ WORD StencilsCommand(ActionContext* context, void* parameter) {
     NewStencilsState s;
     s.which = 2;
     const INT_PTR r = RunNewStencilsDialog(&s, kCmdStencilsDialog);
-    if (r == -1) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
     FileCommandParams open{};
     open.size = sizeof open;
-    if (r == 1 && s.path[0]) {
+    if (AnswerOfDialog(r) == DialogAnswer::Ok && s.path[0]) {
         CopyText(open.path, sizeof open.path, s.path);
         open.readOnly = s.radio == kNewSecondRadio;
         return CallCommandHandler(context, kCmdOpenFile, kPhaseDo, &open);

@@ -157,8 +157,8 @@ WORD RunDocumentPropertiesDialog(ActionContext* context, WORD applyWith, Documen
                                 DocumentPropertiesDialogProc, reinterpret_cast<LPARAM>(&s));
     if (s.font) DeleteObject(s.font);
     // A dialog that could not be shown did nothing (the runner showed why).
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

@@ -136,12 +136,13 @@ WORD RunProtectDocumentDialog(ActionContext* context, WORD command, void* parame
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(layout), App().frameWindow,
                                 ProtectDocumentDialogProc, reinterpret_cast<LPARAM>(&run));
     WORD e = 0;
-    if (r == -1) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) {
         e = kErrDialogNotShown;
-    } else if (r == 1 && std::memcmp(&copy, record, sizeof copy) != 0) {
+    } else if (AnswerOfDialog(r) == DialogAnswer::Ok && std::memcmp(&copy, record, sizeof copy) != 0) {
         *record = copy;
         if (phase == 1) e = CallCommandHandler(context, command, 0, record);
-    } else if (r == 0 || !(context->source == kSourceAutomation && phase == kPhaseEditOnly)) {
+    } else if (AnswerOfDialog(r) == DialogAnswer::Cancel ||
+               !(context->source == kSourceAutomation && phase == kPhaseEditOnly)) {
         context->resultFlags |= kResultNothingDone;
     }
     std::memset(&copy, 0, sizeof copy);

@@ -386,5 +386,5 @@ WORD FindReplaceCommand(ActionContext* context, void* parameter) {
                                 FindReplaceDialogProc, reinterpret_cast<LPARAM>(&state));
     if (state.specialMenu) DestroyMenu(state.specialMenu);
     host->FreeSearchRun(state.run);
-    return r == -1 ? kErrDialogNotShown : state.error;
+    return AnswerOfDialog(r) == DialogAnswer::Failed ? kErrDialogNotShown : state.error;
 }

@@ -233,7 +233,7 @@ int RunOptionsOnCopy(HWND owner, SpellOptionsCopy* copy) {
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kSpellingOptionsLayout), owner,
                                 SpellingOptionsDialogProc, reinterpret_cast<LPARAM>(copy));
     SetCursor(LoadCursorA(0, IDC_ARROW));
-    return r == 1 ? 1 : 0;
+    return AnswerOfDialog(r) == DialogAnswer::Ok ? 1 : 0;
 }
 
 void LocateForKind(WORD kind) {
@@ -477,5 +477,5 @@ WORD SpellingCommand(ActionContext* context, void* parameter) {
                                 SpellingDialogProc, reinterpret_cast<LPARAM>(&state));
     if (state.speller) host->ReleaseSpeller(state.speller);
     search->FreeSearchRun(state.run);
-    return r == -1 ? kErrDialogNotShown : 0;
+    return AnswerOfDialog(r) == DialogAnswer::Failed ? kErrDialogNotShown : 0;
 }

@@ -274,7 +274,7 @@ WORD ColorPaletteDialogCommand(ActionContext* context, void* parameter) {
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kColorPaletteLayout), owner,
                                 ColorPaletteDialogProc, reinterpret_cast<LPARAM>(&state));
     WORD e = 0;
-    if (r == -1) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) {
         e = kErrDialogNotShown;
     } else if (r != 0) {
         if (parameter) std::memcpy(parameter, &record, sizeof record);

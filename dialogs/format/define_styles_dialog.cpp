@@ -379,7 +379,7 @@ void RenameStyle(HWND dialog, DefineStylesState* s) {
     StyleRecord* r = s->record;
     ComboText(dialog, r->name);
     const StyleRecord saved = *r;
-    if (RunRenameStyleDialog(dialog, r->name) != 1) {
+    if (AnswerOfDialog(RunRenameStyleDialog(dialog, r->name)) != DialogAnswer::Ok) {
         *r = saved;
         return;
     }
@@ -667,7 +667,7 @@ WORD DefineStylesCommand(ActionContext* context, void* parameter) {
                                      App().frameWindow, DefineStylesDialogProc, reinterpret_cast<LPARAM>(&state));
     for (FormatParamRecord* p : state.parts) std::free(p);
     DeleteFieldStateBrushes(&state.colours);
-    if (result == -1) return kErrDialogNotShown;
-    if (result != 1 && !record->committed) context->resultFlags |= kResultNothingDone;
+    if (AnswerOfDialog(result) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(result) != DialogAnswer::Ok && !record->committed) context->resultFlags |= kResultNothingDone;
     return 0;
 }

@@ -69,8 +69,8 @@ WORD RunFormatCommand(ActionContext* context, void* parameter, const FormatComma
         if (!record || record->size < spec.blockSize) return 0;
         context->nextCommand = 0;
         const INT_PTR r = RunFormatDialog(context, record, spec);
-        if (r == -1) return kErrDialogNotShown;
-        if (r == 0) context->resultFlags |= kResultNothingDone;
+        if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+        if (AnswerOfDialog(r) == DialogAnswer::Cancel) context->resultFlags |= kResultNothingDone;
         return 0;
     }
     if (phase != 1 || context->source == kSourceRepeat)
@@ -82,8 +82,8 @@ WORD RunFormatCommand(ActionContext* context, void* parameter, const FormatComma
     context->phase = phase;
     if (!e) {
         const INT_PTR r = RunFormatDialog(context, record, spec);
-        if (r == -1) e = kErrDialogNotShown;
-        else if (r == 0) context->resultFlags |= kResultNothingDone;
+        if (AnswerOfDialog(r) == DialogAnswer::Failed) e = kErrDialogNotShown;
+        else if (AnswerOfDialog(r) == DialogAnswer::Cancel) context->resultFlags |= kResultNothingDone;
         else if (AnyField(record, IsFieldTouched)) e = CallCommandHandler(context, spec.propertyCommand, 1, record);
     }
     std::free(record);

@@ -237,14 +237,15 @@ WORD StyleDialogCommand(ActionContext* context, void* parameter) {
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kStyleLayout), App().frameWindow,
                                 StyleDialogProc, reinterpret_cast<LPARAM>(&run));
     DeleteFieldStateBrushes(&run.colours);
-    if (r == -1) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
     *record = copy;
     const bool changed = AnyChanged(&copy);
     WORD e = 0;
-    if (phase == 1 && r == 1 && changed) e = CallCommandHandler(context, kCmdApplyStyles, 1, record);
+    if (phase == 1 && AnswerOfDialog(r) == DialogAnswer::Ok && changed)
+        e = CallCommandHandler(context, kCmdApplyStyles, 1, record);
     const bool cancelled = phase == kPhaseEditOnly && context->source == kSourceAutomation
-                               ? r == 0
-                               : !run.applied && (r == 0 || !changed);
+                               ? AnswerOfDialog(r) == DialogAnswer::Cancel
+                               : !run.applied && (AnswerOfDialog(r) == DialogAnswer::Cancel || !changed);
     if (cancelled) context->resultFlags |= kResultNothingDone;
     return e;
 }

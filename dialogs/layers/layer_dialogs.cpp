@@ -258,7 +258,7 @@ INT_PTR LayerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             NameLayerContext name{};
             name.list = list;
             LoadResString(0, kStrNewLayer, name.title, sizeof name.title);
-            if (RunNameLayerDialog(dialog, &name) == 1)
+            if (AnswerOfDialog(RunNameLayerDialog(dialog, &name)) == DialogAnswer::Ok)
                 for (const std::string& n : Names(name.name)) {
                     const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
                     if (at < 0) continue;
@@ -293,8 +293,8 @@ WORD LayerDialogCommand(ActionContext* context, void* parameter) {
                                 LayerDialogProc, reinterpret_cast<LPARAM>(&data));
     if (hasPage) ReleaseSheetCursor(&page);
     WORD e = 0;
-    if (r == -1) e = kErrDialogNotShown;
-    else if (r == 0) context->resultFlags |= kResultNothingDone;
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) e = kErrDialogNotShown;
+    else if (AnswerOfDialog(r) == DialogAnswer::Cancel) context->resultFlags |= kResultNothingDone;
     else e = CallCommandHandler(context, kCmdAssignLayers, 1, record);
     if (record == &own && own.names != kNoString) DeleteStringById(AppStoreOwner(), own.names);
     return e;

@@ -97,7 +97,7 @@ void RunNewLayers(HWND dialog, LayerPropertiesState* s) {
     NameLayerContext name{};
     name.list = GetDlgItem(dialog, kList);
     LoadStringA(rsvd_appcb.ResourceModule, kStrNewLayer, name.title, sizeof name.title);
-    if (RunNameLayerDialog(dialog, &name) != 1) return;
+    if (AnswerOfDialog(RunNameLayerDialog(dialog, &name)) != DialogAnswer::Ok) return;
     char item[32];
     for (const char* rest = name.name; rest;) {
         rest = NextListItem(rest, item);
@@ -120,7 +120,7 @@ void RunRename(HWND dialog, LayerPropertiesState* s) {
     name.renamedIndex = ItemOfRow(name.list, s->current);
     LoadStringA(rsvd_appcb.ResourceModule, kStrRenameLayer, name.title, sizeof name.title);
     std::strncpy(name.name, NameOf(*r).c_str(), sizeof name.name - 1);
-    if (RunNameLayerDialog(dialog, &name) != 1) return;
+    if (AnswerOfDialog(RunNameLayerDialog(dialog, &name)) != DialogAnswer::Ok) return;
     char item[32];
     NextListItem(name.name, item);
     std::memset(r->name, 0, sizeof r->name);
@@ -370,8 +370,8 @@ WORD LayerPropertiesDialogCommand(ActionContext* context, void* parameter) {
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kLayerPropertiesLayout), App().frameWindow,
                                 LayerPropertiesDialogProc, reinterpret_cast<LPARAM>(&s));
     delete s.table;  // left only when the dialog did not run
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 1 && s.changedAtEnd) return ApplyLayerRecord(context, record);
-    if (r == 0 && !s.applied) context->resultFlags |= kResultNothingDone;
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Ok && s.changedAtEnd) return ApplyLayerRecord(context, record);
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel && !s.applied) context->resultFlags |= kResultNothingDone;
     return 0;
 }

@@ -265,9 +265,9 @@ WORD RunOptionsDialog(ActionContext* context, WORD apply, OptionsRecord* record)
     context->phase = phase;
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(context->commandId), App().frameWindow,
                                 OptionsDialogProc, reinterpret_cast<LPARAM>(&local));
-    if (r != 1) {
+    if (AnswerOfDialog(r) != DialogAnswer::Ok) {
         FreeFolderBlocks(&local);
-        if (r == -1) return kErrDialogNotShown;
+        if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

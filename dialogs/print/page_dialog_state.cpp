@@ -64,8 +64,8 @@ WORD RunPageDialog(ActionContext* action, WORD command, PagePropertiesRecord* re
     HWND owner = GetActiveWindow();
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(layout), owner ? owner : App().frameWindow,
                                 proc, reinterpret_cast<LPARAM>(&s));
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         action->resultFlags |= kResultNothingDone;
         return 0;
     }

@@ -153,8 +153,8 @@ ErrorCode TableInUndoBlock(ActionContext* context, bool withUsers, std::vector<B
 }
 
 WORD Ended(ActionContext* context, INT_PTR r, WORD command, void* record) {
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }
@@ -363,7 +363,7 @@ WORD RunGoToPageDialog(ActionContext* context, GoToPageParams* record) {
     PageListState s{context, &table, context->commandId == kPageLayout ? kPageLayout : kShowDrawingPageLayout,
                     ShownPage(context), ProtectsBackgrounds(context), GoToPageParams{}};
     const INT_PTR r = RunList(context, s.layout, GoToPageDialogProc, &s);
-    if (r == 1) {
+    if (AnswerOfDialog(r) == DialogAnswer::Ok) {
         const WORD size = record->size;
         *record = s.record;
         record->size = size;

@@ -170,7 +170,7 @@ void RunSizeScaleFromButton(HWND dialog, PageDialogState* s) {
     App().helpContext = kSizeScaleLayout;
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kSizeScaleLayout), dialog,
                                 SizeScaleDialogProc, reinterpret_cast<LPARAM>(s));
-    if (r == 1) {
+    if (AnswerOfDialog(r) == DialogAnswer::Ok) {
         ShowPageSizeAndScale(dialog, s);
         FillUnits(dialog, s);
     } else {

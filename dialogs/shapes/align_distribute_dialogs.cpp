@@ -190,8 +190,8 @@ WORD RunPictureDialog(ActionContext* context, void* parameter, WORD layout, DLGP
     }
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(layout), App().frameWindow, proc,
                                 reinterpret_cast<LPARAM>(record));
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 0) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

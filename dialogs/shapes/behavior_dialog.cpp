@@ -136,8 +136,9 @@ WORD RunBehaviorDialog(ActionContext* context, WORD command, BehaviorParams* rec
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kBehaviorLayout), App().frameWindow,
                                 BehaviorDialogProc, reinterpret_cast<LPARAM>(&run));
     DeleteFieldStateBrushes(&run.colours);
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 1 && (AnyChanged(&copy) || (phase == kPhaseEditOnly && context->source == kSourceAutomation))) {
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Ok &&
+        (AnyChanged(&copy) || (phase == kPhaseEditOnly && context->source == kSourceAutomation))) {
         *record = copy;
         return phase == 1 ? CallCommandHandler(context, command, 0, record) : 0;
     }

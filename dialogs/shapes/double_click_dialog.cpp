@@ -399,8 +399,8 @@ WORD DoubleClickDialogCommand(ActionContext* context, void* parameter) {
     auto* record = parameter ? static_cast<DoubleClickRecord*>(parameter) : &own;
     if (phase == kPhaseEditOnly) {
         const INT_PTR r = RunDoubleClickDialog(context, record);
-        if (r == -1) return kErrDialogNotShown;
-        if (r == 0) context->resultFlags |= kResultNothingDone;
+        if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+        if (AnswerOfDialog(r) == DialogAnswer::Cancel) context->resultFlags |= kResultNothingDone;
         return 0;
     }
     if (phase != kPhaseDo) return CallCommandHandler(context, kCmdDoubleClick, 0, parameter);
@@ -408,8 +408,8 @@ WORD DoubleClickDialogCommand(ActionContext* context, void* parameter) {
         if (WORD e = CallCommandHandler(context, kCmdDoubleClick, kPhaseOperand, record)) return e;
         context->phase = phase;
         const INT_PTR r = RunDoubleClickDialog(context, record);
-        if (r == -1) return kErrDialogNotShown;
-        if (r == 0) {
+        if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+        if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
             context->resultFlags |= kResultNothingDone;
             return 0;
         }

@@ -176,8 +176,9 @@ WORD RunMasterPropertiesDialog(ActionContext* context, WORD masterCommand, Maste
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kMasterPropertiesLayout),
                                 App().frameWindow, MasterPropertiesDialogProc, reinterpret_cast<LPARAM>(&s));
     DeleteFieldStateBrushes(&s.colours);
-    if (r == -1) return kErrDialogNotShown;  // the runner showed why; nothing is applied
-    if (r == 0) {
+    // The runner showed why the dialog was not shown; nothing is applied.
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

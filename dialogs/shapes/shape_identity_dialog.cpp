@@ -162,8 +162,9 @@ WORD RunSpecialDialog(ActionContext* context, WORD command, ShapeInfo* record) {
     SpecialRun run{record, false};
     const INT_PTR r = RunDialog(rsvd_appcb.ResourceModule, MAKEINTRESOURCEA(kSpecialLayout), App().frameWindow,
                                 SpecialDialogProc, reinterpret_cast<LPARAM>(&run));
-    if (r == -1) return kErrDialogNotShown;
-    if (r == 1 && run.edited) return phase == 1 ? CallCommandHandler(context, command, 0, record) : 0;
+    if (AnswerOfDialog(r) == DialogAnswer::Failed) return kErrDialogNotShown;
+    if (AnswerOfDialog(r) == DialogAnswer::Ok && run.edited)
+        return phase == 1 ? CallCommandHandler(context, command, 0, record) : 0;
     context->resultFlags |= kResultNothingDone;
     return 0;
 }

@@ -390,10 +390,10 @@ WORD RunOneD(ActionContext* context, EndpointParams* r) {
         context, kEndpointLayout, EndpointDialogProc, &dialog.colours, reinterpret_cast<LPARAM>(&dialog),
         [&] { return CallCommandHandler(context, kCmdSizePosition1D, kPhaseOperand, r); }, &e);
     if (e) return e;
-    if (result == -1) return kErrDialogNotShown;
+    if (AnswerOfDialog(result) == DialogAnswer::Failed) return kErrDialogNotShown;
     bool applied = false;
     for (int i = 0; i < kEndpointFieldCount; ++i) applied = applied || (EndpointField(r, i)->state & kFieldApplied);
-    if (result == 0 && !applied) {
+    if (AnswerOfDialog(result) == DialogAnswer::Cancel && !applied) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }
@@ -436,13 +436,13 @@ WORD RunTwoD(ActionContext* context, void* parameter, TwoDOperand* op) {
         },
         &e);
     if (e) return e;
-    if (result == -1) return kErrDialogNotShown;
+    if (AnswerOfDialog(result) == DialogAnswer::Failed) return kErrDialogNotShown;
     int retouched = 0;
     for (int i = 0; i < 5; ++i) retouched += RetouchAppliedField(&(&op->size.width)[i]);
     bool pinApplied = false;
     for (const FormatField* f : {&op->pin.factorX, &op->pin.factorY, &op->pin.pinX, &op->pin.pinY})
         pinApplied = pinApplied || (f->state & kFieldApplied);
-    if (!retouched && !pinApplied && result == 0) {
+    if (!retouched && !pinApplied && AnswerOfDialog(result) == DialogAnswer::Cancel) {
         context->resultFlags |= kResultNothingDone;
         return 0;
     }

@@ -1,4 +1,5 @@
 #include "app/startup/windows/window_command_seams.h"
+#include "dialogs/engine/dialog_runner.h"
 
 #include <cstring>
 
@@ -35,7 +36,7 @@ ErrorCode DropGuides(ActionContext* c) { return DropGuidesFromSelection(ViewOf(c
 ErrorCode RedrawGuides(ActionContext* c) { return InvalidateGuides(ViewOf(c)); }
 void RefreshBars() { ScheduleBarRefresh(0); }
 
-bool ChooseAddon(WORD* index) { return RunAddonDialog(index) == 1; }
+bool ChooseAddon(WORD* index) { return AnswerOfDialog(RunAddonDialog(index)) == DialogAnswer::Ok; }
 void Run(WORD index, const char* arguments) { RunAddon(index, kAddonModeRun, arguments, 0, nullptr); }
 WORD AddonOf(WORD id) {
     const WORD index = GetAddonOfCommand(id);

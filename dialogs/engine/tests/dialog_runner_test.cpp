@@ -166,6 +166,15 @@ TEST_F(Runner, FaultyAndMissingLayoutsFail) {
     EXPECT_FALSE(IsModalDialogRunning());
 }
 
+TEST(DialogAnswer, ZeroCancelsMinusOneFailsAndEveryOtherEndAccepts) {
+    const struct {
+        INT_PTR result;
+        DialogAnswer answer;
+    } cases[] = {{-1, DialogAnswer::Failed}, {0, DialogAnswer::Cancel}, {1, DialogAnswer::Ok},
+                 {7, DialogAnswer::Ok},     {105, DialogAnswer::Ok}};
+    for (const auto& c : cases) EXPECT_EQ(AnswerOfDialog(c.result), c.answer) << c.result;
+}
+
 TEST_F(Runner, AMissingStringAnswersCancel) {
     EXPECT_EQ(MessageBoxByStringId(MB_OK, 65001), 2);
     EXPECT_EQ(AskDocumentOkCancel(65001), 2);

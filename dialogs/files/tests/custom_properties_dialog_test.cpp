@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "core/base/app_control_block.h"
+#include "dialogs/engine/dialog_runner.h"
 #include "dialogs/tests/format_dialog_fixture.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "shell/commands/command_table.h"
@@ -156,6 +158,18 @@ TEST_F(CustomProperties, TheCommandRunsTheDialogOnTheSelectionsRows) {
     });
     EXPECT_EQ(CustomPropertiesCommand(&c, nullptr), 0);
     EXPECT_EQ(g_stored, "15");
+    EXPECT_EQ(g_actionRuns, 1);
+
+    // A dialog that cannot be shown (every template of the runner's cache in
+    // use) fails the command and stores nothing: no cancel, no OK.
+    DialogTemplateInfo held[kDialogCacheSize];
+    for (DialogTemplateInfo& h : held) ASSERT_EQ(GetDialogTemplate(rsvd_appcb.ResourceModule, "\\DHeld\\#1BOK\n", &h), 0);
+    g_stored.clear();
+    c = context;
+    c.commandId = kCmdCustomProperties;
+    EXPECT_EQ(CustomPropertiesCommand(&c, nullptr), kErrDialogNotShown);
+    for (DialogTemplateInfo& h : held) ReleaseDialogTemplate(h.cacheIndex);
+    EXPECT_EQ(g_stored, "");
     EXPECT_EQ(g_actionRuns, 1);
     RegisterCustomPropertyServices(nullptr);
 }
