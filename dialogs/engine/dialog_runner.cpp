@@ -498,7 +498,8 @@ INT_PTR FormatterDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 DialogAnswer AnswerOfDialog(INT_PTR result) {
-    return result == -1 ? DialogAnswer::Failed : result == 0 ? DialogAnswer::Cancel : DialogAnswer::Ok;
+    if (result == -1) return DialogAnswer::Failed;
+    return result == 0 || result == IDCANCEL ? DialogAnswer::Cancel : DialogAnswer::Ok;
 }
 
 INT_PTR RunDialog(HMODULE module, LPCSTR dialog, HWND owner, DLGPROC proc, LPARAM data) {

@@ -40,9 +40,10 @@ INT_PTR RunDialog(HMODULE module, LPCSTR dialog, HWND owner, DLGPROC proc, LPARA
 constexpr WORD kErrDialogNotShown = 2701;
 
 // What a launcher makes of RunDialog's result: 0 is a cancel (Cancel,
-// Escape, the close box, or nobody there to answer); -1 a failure, the
-// dialog not shown, so that nothing is applied from values nobody saw; any
-// other value is the button (or AlertResponse) that accepted it.
+// Escape, the close box, or nobody there to answer), and so is an
+// AlertResponse of IDCANCEL; -1 a failure, the dialog not shown, so that
+// nothing is applied from values nobody saw; any other value is the button
+// (or AlertResponse) that accepted it.
 enum class DialogAnswer { Ok, Cancel, Failed };
 DialogAnswer AnswerOfDialog(INT_PTR result);
 

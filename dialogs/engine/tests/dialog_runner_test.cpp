@@ -166,12 +166,12 @@ TEST_F(Runner, FaultyAndMissingLayoutsFail) {
     EXPECT_FALSE(IsModalDialogRunning());
 }
 
-TEST(DialogAnswer, ZeroCancelsMinusOneFailsAndEveryOtherEndAccepts) {
+TEST(DialogAnswer, ZeroAndIdCancelCancelMinusOneFailsAndEveryOtherEndAccepts) {
     const struct {
         INT_PTR result;
         DialogAnswer answer;
-    } cases[] = {{-1, DialogAnswer::Failed}, {0, DialogAnswer::Cancel}, {1, DialogAnswer::Ok},
-                 {7, DialogAnswer::Ok},     {105, DialogAnswer::Ok}};
+    } cases[] = {{-1, DialogAnswer::Failed}, {0, DialogAnswer::Cancel}, {IDCANCEL, DialogAnswer::Cancel},
+                 {IDOK, DialogAnswer::Ok},   {7, DialogAnswer::Ok},     {105, DialogAnswer::Ok}};
     for (const auto& c : cases) EXPECT_EQ(AnswerOfDialog(c.result), c.answer) << c.result;
 }
 
