@@ -16,7 +16,7 @@
 
 
 #include "app/startup/documents/docinfo_seams.h"
-#include "app/startup/documents/file_save_seams.h"
+#include "document/commands/file_save_links.h"
 #include "app/startup/windows/window_command_seams.h"
 #include "app/startup/drawing/drawing_seams.h"
 #include "app/startup/drawing/drawing_window_seams.h"
@@ -207,7 +207,7 @@ WORD DocumentsCommands(HandlerNode* node, MessageRecord* record, void* parameter
     RegisterDocumentSettingsServices(&kDocumentSettings);
     RegisterShapeEditingServices(&kShapeEditingServices);
     InstallSaveSeams();  // after the save commands' own entries, which it keeps
-    InstallFileSaveSeams();  // Save, Save File As and Close Window
+    InstallFileSaveLinks();  // Save, Save File As and Close Window
     InstallWindowCommandSeams();  // the docked stencil commands and Run Add-on
     InstallPageSeams();
     RegisterConnectionCommands();

@@ -19,6 +19,7 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "document/open/open_commands.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/paths.h"
@@ -124,12 +125,6 @@ const MailSender kComposer = {
 
 // --- the command --------------------------------------------------------------------
 
-WORD RootWord(DocumentRecord* d, DWORD offset) {
-    WORD w = 0;
-    if (d->root && d->root->address && d->root->size >= offset + 2) std::memcpy(&w, d->root->address + offset, 2);
-    return w;
-}
-
 // The document's file name, with the default extension of its kind when it has none.
 ErrorCode AttachmentName(DocumentRecord* document, std::string* name) {
     char title[MAX_PATH] = {};
@@ -142,7 +137,7 @@ ErrorCode AttachmentName(DocumentRecord* document, std::string* name) {
         if (*c == '\\' || *c == '/') part = c + 1;
     *name = *part && std::strcmp(part, ".") && std::strcmp(part, "..") ? part : "Drawing";
     if (name->find('.') != std::string::npos) return 0;
-    WORD kind = RootWord(document, kRootFileKind);
+    WORD kind = DocumentRootWord(document, kRootFileKind);
     char extension[16] = {};
     if (kind < 1 || kind > 4 || LoadResString(0, kIdsFirstExtension + kind - 1, extension, sizeof extension) <= 0)
         return Fail(kErrNoDefaultExtension, __LINE__);
@@ -193,7 +188,7 @@ WORD SendMailCommand(ActionContext* context, void* parameter) {
     FileCommandParams record{};
     record.size = sizeof record;
     std::snprintf(record.path, sizeof record.path, "%s", path.c_str());
-    if (RootWord(document, kRootLoadedFromFile) == 0)
+    if (DocumentRootWord(document, kRootLoadedFromFile) == 0)
         record.version = rsvd_appcb.FormatToDisk == 2 ? kFormatPrevious : kFormatCurrent;
     else
         record.version = GetSaveVersion(document->root->root);

@@ -10,6 +10,7 @@
 #include "core/text/resource_loaders.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "document/documents/pages.h"
 #include "document/open/document_roots.h"
 #include "document/open/foreign_files.h"
@@ -46,15 +47,6 @@ bool SeparateFrames() { return S() && S()->IsSeparateFrameMode && S()->IsSeparat
 bool EditingInPlace() { return S() && S()->IsEditingInPlace && S()->IsEditingInPlace(); }
 int KindOf(const char* path, int useDefault) {
     return S() && S()->GetFileKindOfName ? S()->GetFileKindOfName(path, useDefault) : (useDefault ? 1 : 0);
-}
-
-WORD RootWord(DocumentRecord* d, DWORD offset) {
-    WORD w = 0;
-    if (d && d->root && d->root->address && d->root->size >= offset + 2) std::memcpy(&w, d->root->address + offset, 2);
-    return w;
-}
-BYTE RootByte(DocumentRecord* d, DWORD offset) {
-    return d && d->root && d->root->address && d->root->size > offset ? d->root->address[offset] : 0;
 }
 
 const WORD kRecentOffsets[kRecentFileCount] = {APPCB_OFFSET(LastFile1), APPCB_OFFSET(LastFile2),
@@ -165,7 +157,7 @@ ErrorCode OpenDocumentWindows(DocumentRecord* document, int fileKind, HWND* outW
     HWND window = 0;
     bool stencilView = fileKind == kStencilKind;
     if (fileKind == 1 || fileKind == 3) {
-        WORD id = RootWord(document, kRootShownPage);
+        WORD id = DocumentRootWord(document, kRootShownPage);
         if (!PageExists(document->root, id) && (GetInitialPageId(document->root, &id) || id == kNoId)) {
             ClearErrorTrace();
             stencilView = true;
@@ -201,7 +193,7 @@ ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly
     HWND window = 0;
     bool closed = false;
     if (!storage) {
-        const int kind = RootWord(document, kRootFileKind);
+        const int kind = DocumentRootWord(document, kRootFileKind);
         int reopened = 0;
         if (!SeparateFrames() && S()->ReadWorkspaceInfo) {
             err = S()->ReadWorkspaceInfo(path, document->root, &reopened, 0);
@@ -231,7 +223,7 @@ ErrorCode OpenDocumentAndShow(IStorage* storage, const char* path, bool readOnly
             window = FirstWindow(document);
             if (window && S()->ActivateViewWindow) S()->ActivateViewWindow(window);
         }
-        if (!err && !closed && RootByte(document, kRootRunAfterOpen) && !EditingInPlace()) {
+        if (!err && !closed && DocumentRootByte(document, kRootRunAfterOpen) && !EditingInPlace()) {
             HWND first = FirstWindow(document);
             if (first && S()->RunWindowCommand) S()->RunWindowCommand(first, kCmdAfterOpen);
         }

@@ -1,4 +1,4 @@
-#include "app/startup/documents/file_save_seams.h"
+#include "document/commands/file_save_links.h"
 
 #include <cstring>
 
@@ -8,6 +8,7 @@
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "document/documents/document_root.h"
 #include "document/document_services.h"
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
@@ -44,16 +45,8 @@ void PrepareWindowsForSave(DocumentRecord* d, bool warnMasters) {
     if (warnMasters) WarnUnsavedMasterEdits(d);
 }
 
-bool IsNeverSaved(DocumentRecord* d) {
-    WORD loaded = 0;
-    if (d->root && d->root->address && d->root->size >= kRootLoadedFromFile + 2)
-        std::memcpy(&loaded, d->root->address + kRootLoadedFromFile, 2);
-    return loaded == 0;
-}
-
-void ClearPreviewMark(DocumentRecord* d) {
-    if (d->root && d->root->address && d->root->size > kRootSavePreview) d->root->address[kRootSavePreview] = 0;
-}
+bool IsNeverSaved(DocumentRecord* d) { return DocumentRootWord(d, kRootLoadedFromFile) == 0; }
+void ClearPreviewMark(DocumentRecord* d) { SetDocumentRootByte(d, kRootSavePreview, 0); }
 
 // The prompts of a store read from an older format, or of a document saved
 // in one before.
@@ -135,7 +128,7 @@ const FileSaveServices kSaves = {
 
 }  // namespace
 
-void InstallFileSaveSeams() {
+void InstallFileSaveLinks() {
     RegisterFileSaveServices(&kSaves);
     RegisterFileCommands();
 }
