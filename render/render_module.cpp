@@ -62,11 +62,15 @@ ErrorCode InstallRenderModule() {
     return 0;
 }
 
+void InstallShapeEditing() {
+    RegisterShapeEditServices(&kShapeEditing);
+    RegisterGeometryModelServices(ShapeModelGeometryServices());
+    RegisterSegmentCommands(&kSegmentCommands);
+}
+
 void InstallRenderCommands() {
     RegisterPrintCommands();
     RegisterShapeOperationCommands();
     ResetFitCurveOptions();
-    RegisterShapeEditServices(&kShapeEditing);
-    RegisterGeometryModelServices(ShapeModelGeometryServices());
-    RegisterSegmentCommands(&kSegmentCommands);
+    InstallShapeEditing();
 }

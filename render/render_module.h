@@ -12,3 +12,6 @@
 
 ErrorCode InstallRenderModule();
 void InstallRenderCommands();
+// The geometry editing part of the command step (also for the tests of the
+// tools that edit shapes as the program does).
+void InstallShapeEditing();

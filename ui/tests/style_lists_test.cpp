@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "document/document_links.h"
 #include "core/base/app_control_block.h"
 #include "geometry/shapes/shape_draw_record.h"
 #include "platform/gdi/dc.h"
@@ -31,26 +32,21 @@ constexpr WORD kIncludesRow = 8;
 constexpr WORD kLineRow = 2;
 constexpr WORD kFillRow = 3;
 
-BlockRef* g_styles = nullptr;
-BlockRef* StylesOf(DocumentRecord*) { return g_styles; }
-const SheetStoreServices kStyleStores = {StylesOf};
 
 class StyleListsTest : public model_test::ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
-        g_styles = store;
         doc->styleList = store;
-        RegisterSheetStoreServices(&kStyleStores);
+        InstallDocumentLinks();  // the sheets find a document's style store as the program's do
         hwnd = MakeFakeList(&list);
         rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
     }
     void TearDown() override {
         rsvd_appcb.ResourceModule = 0;
         DestroyWindow(hwnd);
-        RegisterSheetStoreServices(nullptr);
+        RemoveDocumentLinks();
         doc->styleList = nullptr;
-        g_styles = nullptr;
         ShapeTest::TearDown();
     }
     // A named style; parts 0: no includes row (it defines every part).

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/document_links.h"
 #include "document/documents/document_record.h"
 #include "model/commands/selection_commands.h"
 #include "model/structure/sheet_names.h"
@@ -18,21 +19,18 @@ namespace {
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr WORD kIncludesRow = 8;
 
-BlockRef* g_styles = nullptr;
-BlockRef* StylesOf(DocumentRecord*) { return g_styles; }
-const SheetStoreServices kStyleStores = {StylesOf};
 
 class StyleSheets : public model_test::ShapeTest {
 protected:
     void SetUp() override {
         ShapeTest::SetUp();
         doc = &later.docs[0];
-        doc->styleList = g_styles = store;
-        RegisterSheetStoreServices(&kStyleStores);
+        doc->styleList = store;
+        InstallDocumentLinks();  // the sheets find a document's style store as the program's do
     }
     void TearDown() override {
-        RegisterSheetStoreServices(nullptr);
-        doc->styleList = g_styles = nullptr;
+        RemoveDocumentLinks();
+        doc->styleList = nullptr;
         ShapeTest::TearDown();
     }
     DocumentRecord* doc = nullptr;

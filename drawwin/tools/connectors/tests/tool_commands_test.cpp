@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "drawwin/tools/connectors/connection_point_commands.h"
+#include "document/document_links.h"
 #include "drawwin/tools/connectors/crop_tool.h"
 #include "model/glue/connection_points.h"
 #include "model/services/shape_services.h"
@@ -24,20 +25,15 @@ constexpr BYTE kS1 = kSectionSingleRows, kConn = kSectionConnections;
 constexpr WORD kTransform = 1;
 const double kNan = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
 
-BlockRef* g_store = nullptr;
-BlockRef* TheStore(DocumentRecord*) { return g_store; }
-const SheetStoreServices kStores = {TheStore};
 
 class ToolCommandsTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        g_store = store;
-        RegisterSheetStoreServices(&kStores);
+        InstallDocumentLinks();
     }
     void TearDown() override {
-        RegisterSheetStoreServices(nullptr);
-        g_store = nullptr;
+        RemoveDocumentLinks();
         SelectionCommandFixture::TearDown();
     }
     // A box of w by h with its pin at (px, py), turned by the angle.

@@ -8,10 +8,13 @@
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/select_commands.h"
 #include "formula/events/event_cells.h"
+#include "geometry/editing/segment_commands.h"
+#include "geometry/shapes/geometry_services.h"
 #include "model/services/shape_edit_services.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "model/shapes/shape_creation.h"
 #include "model/tests/selection_command_fixture.h"
+#include "render/render_module.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 
@@ -21,27 +24,16 @@ namespace {
 constexpr BYTE kS1 = kSectionSingleRows;
 constexpr BYTE kGeometry = kFirstGeometrySection;
 
-ErrorCode DefaultStyles(BlockRef*, WORD* line, WORD* fill, WORD* text) {
-    *line = *fill = *text = 0;
-    return 0;
-}
-ErrorCode SetStyles(SheetCursor*, WORD, WORD, WORD, UndoLog*) { return 0; }
-ShapeEditServices MakeStyles() {
-    ShapeEditServices s{};
-    s.GetDefaultStyles = &DefaultStyles;
-    s.SetSheetStyles = &SetStyles;
-    return s;
-}
-const ShapeEditServices kStyles = MakeStyles();
-
 class BoxShapeTest : public SelectionCommandFixture {
 protected:
     void SetUp() override {
         SelectionCommandFixture::SetUp();
-        RegisterShapeEditServices(&kStyles);
+        InstallShapeEditing();  // as the program's start-up installs it
     }
     void TearDown() override {
         RegisterShapeEditServices(nullptr);
+        RegisterGeometryModelServices(nullptr);
+        RegisterSegmentCommands(nullptr);
         SelectionCommandFixture::TearDown();
     }
     static BoxShapeRecord Record(double left, double top, double right, double bottom) {
