@@ -152,3 +152,8 @@ WORD ActionsMenuCommand(ActionContext* context, void* parameter) {
     InsertMenuA(s->menu, s->position, MF_BYPOSITION | MF_STRING, kCmdActionsMenu, text);
     return 0;
 }
+
+void InstallActionRowTexts() {
+    static const MenuTextServices kActionRowTexts = {ReadActionRowText};
+    RegisterMenuTextServices(&kActionRowTexts);
+}

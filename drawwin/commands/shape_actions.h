@@ -22,6 +22,8 @@ WORD PrimaryActionShape(ActionContext* context);
 // The Menu cell's text of the shape's Actions row; kErrNoElement past the
 // last row.
 ErrorCode ReadActionRowText(BlockRef* store, WORD sheetId, WORD row, char* buffer, int size);
+// The menus' texts of Actions rows (MenuTextServices) read as above.
+void InstallActionRowTexts();
 // Menu help of 1460-1469: the text of the row of the primary shape of the
 // drawing view's selection; 0 when there is none.
 int ShapeActionMenuText(HWND view, WORD row, char* buffer, int size);

@@ -47,3 +47,8 @@ const GeometryRowWriters* ShapeModelRowWriters() {
     static const GeometryRowWriters kWriters = {AppendRowFromRecord, DeleteRowsOfSection};
     return &kWriters;
 }
+
+const BehaviorServices* GeometryBehaviorServices() {
+    static const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
+    return &kBehavior;
+}

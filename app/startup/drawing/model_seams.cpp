@@ -11,6 +11,7 @@
 #include "document/documents/document_record.h"
 #include "formula/events/event_cells.h"
 #include "geometry/shapes/frame_fit.h"
+#include "geometry/shapes/model_frame_setters.h"
 #include "render/shape_extents.h"
 #include "model/commands/behavior_settings.h"
 #include "model/glue/connection_points.h"
@@ -31,7 +32,6 @@ MasterServices MakeMasterServices() {
 const MasterServices kMasterServices = MakeMasterServices();
 
 const ControlPlacementServices kControlPlacement = {UpdateShapeBounds, UpdateGroupShapeAt};
-const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
 const DrawnExtentServices kShapeExtents = {GetShapeExtentsIn};
 
 // Windows, OLE and Automation come with their subsystems.
@@ -59,6 +59,6 @@ void InstallModelSeams() {
     RegisterSheetModelServices(&kSheetModel);
     RegisterMasterServices(&kMasterServices);
     RegisterControlPlacementServices(&kControlPlacement);
-    RegisterBehaviorServices(&kBehavior);
+    RegisterBehaviorServices(GeometryBehaviorServices());
     RegisterDrawnExtentServices(&kShapeExtents);
 }

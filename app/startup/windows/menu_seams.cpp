@@ -18,8 +18,6 @@ namespace {
 constexpr WORD kFirstPageItem = 4000;
 constexpr WORD kLastPageItem = 4299;
 
-const MenuTextServices kActionRowTexts = {ReadActionRowText};
-
 void ReplacePageItems(HMENU menu, WORD position, const PageMenuItem* items, int count) {
     GeneratedMenuItem generated[kLastPageItem - kFirstPageItem + 1];
     if (count < 0) count = 0;
@@ -48,5 +46,5 @@ const PageViewServices kPageViewMenus = MakePageViewMenus();
 void InstallMenuSeams() {
     RegisterDocumentCommandServices(&kDocumentCommandMenus);
     RegisterPageViewServices(&kPageViewMenus);
-    RegisterMenuTextServices(&kActionRowTexts);
+    InstallActionRowTexts();
 }

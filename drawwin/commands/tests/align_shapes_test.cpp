@@ -252,11 +252,10 @@ WORD ToggleByBehavior(ActionContext* context, bool toLine) {
     r.interaction = toLine ? 1 : 0;
     return ApplyBehaviorSettings(context, &r);
 }
-const BehaviorServices kBehavior = {MakeShapeOneDimensional, FreezeShapeTransform};
 
 TEST_F(AlignTest, ABoxBecomesALineAndBackInPlace) {
     RegisterFrameCellSetters(ShapeModelFrameSetters());
-    RegisterBehaviorServices(&kBehavior);
+    RegisterBehaviorServices(GeometryBehaviorServices());
     constexpr double kAngle = 0.5235987755982988;  // 30 degrees
     for (auto toggle : {&ToggleBy1195, &ToggleByBehavior}) {
         SCOPED_TRACE(toggle == &ToggleBy1195 ? "1195" : "Behavior");

@@ -25,8 +25,6 @@ namespace {
 
 constexpr BYTE kMenu = 0, kAction = 3, kChecked = 4, kDisabled = 5;
 
-const MenuTextServices kTexts = {ReadActionRowText};
-
 // A shape on the page whose Actions rows the test writes, selected as the
 // primary item of the action's selection.
 class ShapeActionsTest : public ShapeTest {
@@ -35,7 +33,7 @@ protected:
         ShapeTest::SetUp();
         RegisterFormulaSheetLinks();
         RegisterBuiltinFunctions();
-        RegisterMenuTextServices(&kTexts);
+        InstallActionRowTexts();  // as the program's start-up installs it
         shape = NewSheet(store);
         ASSERT_EQ(AddSheetToGroup(store, page, shape, kAtEnd, nullptr), 0);
         ASSERT_EQ(CreateSelection(nullptr, &sel, store, page), 0);
