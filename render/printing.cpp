@@ -258,6 +258,9 @@ ErrorCode PrintDocumentPages(HDC dc, DocumentRecord* document, PrintRequest* req
         return Fail(kErrPrintOverDrawing, __LINE__);
     }
     if (g_docs && g_docs->StampDocumentDates) g_docs->StampDocumentDates(document, kPrintDateFlag);
+    // A new printout is as private as the drawing it shows.
+    struct stat drawn {};
+    if (!drawing.empty() && stat(HostName(drawing).c_str(), &drawn) == 0) SetPrintOutputMode(dc, drawn.st_mode & 0666);
     if (StartDocA(dc, &info) < 0) return Fail(OutputFailure(output), __LINE__);
     JobState job{dc, document, request};
     ErrorCode e = 0;

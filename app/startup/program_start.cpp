@@ -41,12 +41,11 @@ WORD g_floatFaults = 0;
 // Arguments taken as switches that are also names of files here.
 std::vector<std::string> g_switchFiles;
 
-// With no display found, windows would open on nobody's screen: a start
-// that would do nothing else ends. (An explicit PLEXA_BACKEND=headless is a
-// scripted run and goes on; printing, embedding, Automation and the silent
-// switches need no window.)
+// Without a screen (none found, or PLEXA_BACKEND=headless), windows would
+// open on nobody's screen: a start that would do nothing else ends.
+// Printing, embedding, Automation and the silent switches need no window.
 bool OnlyWindowsWithoutDisplay(const char* commandLine) {
-    if (!HeadlessForWantOfDisplay()) return false;
+    if (!HeadlessForWantOfDisplay() && CurrentBackend() != Backend::Headless) return false;
     const StartupSwitches s = ScanStartupSwitchWords(commandLine);
     if (s.embedding || s.automation || (s.bits & (kSwitchSilent | kSwitchUnattended))) return false;
     return !ParseCommandLine(commandLine).printAndQuit;
@@ -175,6 +174,12 @@ void FinishProgram() {
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
     PrepareProgram(instance, previous);
+    if (AsksForUsage(commandLine)) {
+        char usage[1024];
+        if (LoadProgramString(kStrUsage, usage, sizeof usage) > 0) std::fputs(usage, stdout);
+        FinishProgram();
+        return 0;
+    }
     for (const std::string& name : g_switchFiles) AlertByStringId(kStrSwitchIsFile, name.c_str(), name.c_str());
     int code = 1;
     const DWORD packed = GetPlatformVersion();
@@ -183,6 +188,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
         if (OfferFileToRunningInstance(commandLine)) {
             code = 0;  // the running copy has the file: done
         } else if (OnlyWindowsWithoutDisplay(commandLine)) {
+            const std::string unknown = FirstUnknownSwitch(commandLine);
+            if (!unknown.empty()) AlertByStringId(kStrUnknownSwitch, unknown.c_str());
             AlertByStringId(kStrNeedsDisplay);
         } else {
             const bool desktop = StartDesktop();

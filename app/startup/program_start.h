@@ -12,6 +12,8 @@
 constexpr UINT kStrPlatformRefused = 4040;
 constexpr UINT kStrFloatFault = 4043;
 constexpr UINT kStrNeedsDisplay = 4045;
+constexpr UINT kStrUsage = 4038;
+constexpr UINT kStrUnknownSwitch = 4039;
 constexpr UINT kStrSwitchIsFile = 4048;
 constexpr UINT kStrNoLogo = 5103;
 constexpr UINT kSplashBitmap = 2000;

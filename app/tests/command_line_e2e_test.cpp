@@ -46,11 +46,13 @@ std::string ReadAll(const fs::path& p) {
 struct Outcome {
     int exitCode = -1;  // -1: killed (it did not end within the bound)
     std::string says;   // what it wrote to standard error
+    std::string prints;  // what it wrote to standard output
 };
 
 struct Options {
     std::map<std::string, std::string> env;  // "" removes the variable
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    int mask = -1;  // the umask of the run, -1 for the test's own
     fs::path program = kProgram;
 };
 
@@ -60,17 +62,19 @@ struct Options {
 class Session {
 public:
     pid_t Start(const std::vector<std::string>& args, const fs::path& dir, const Options& o = {}) {
+        output_ = dir / ("stdout-" + std::to_string(counter_) + ".txt");
         errors_ = dir / ("stderr-" + std::to_string(counter_++) + ".txt");
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(dir.c_str()) != 0) _exit(126);
             for (const auto& [k, v] : o.env) v.empty() ? unsetenv(k.c_str()) : setenv(k.c_str(), v.c_str(), 1);
+            if (o.mask >= 0) umask(static_cast<mode_t>(o.mask));
             if (o.fileSizeLimit != RLIM_INFINITY) {
                 signal(SIGXFSZ, SIG_IGN);
                 rlimit r{o.fileSizeLimit, o.fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &r);
             }
-            if (!freopen(errors_.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+            if (!freopen(errors_.c_str(), "w", stderr) || !freopen(output_.c_str(), "w", stdout)) _exit(126);
             std::vector<char*> argv{const_cast<char*>(o.program.c_str())};
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -94,12 +98,13 @@ public:
         }
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.says = ReadAll(errors_);
+        r.prints = ReadAll(output_);
         return r;
     }
 
 private:
     pid_t pid_ = -1;
-    fs::path errors_;
+    fs::path errors_, output_;
     int counter_ = 0;
 };
 
@@ -114,6 +119,9 @@ protected:
         options_.env = {{"PLEXA_WINDIR", (dir_ / "settings").string()},
                         {"XDG_RUNTIME_DIR", (dir_ / "run").string()},
                         {"PLEXA_BACKEND", "headless"},
+                        // No display: the copies' channel is the one of no display.
+                        {"DISPLAY", ""},
+                        {"WAYLAND_DISPLAY", ""},
                         // The leak checker's note of its suppressions is no message of the program.
                         {"LSAN_OPTIONS", "print_suppressions=0"}};
     }
@@ -132,6 +140,8 @@ protected:
         for (const auto& e : fs::directory_iterator(folder))
             EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
     }
+    // The channel folder of this user's copies without a display.
+    fs::path Channel() const { return dir_ / "run" / ("plexa-" + std::to_string(getuid()) + "-none"); }
     fs::path dir_;
     Options options_;
 };
@@ -189,6 +199,40 @@ TEST_F(CommandLine, ThePrintoutTakesOnlyItsOwnExactName) {
             for (const auto& e : fs::directory_iterator(folder))
                 EXPECT_TRUE(e.path() == drawing || e.path() == beside) << "no printout: " << e.path();
         ExpectNoTemporaries(folder);
+    }
+}
+
+// A new printout is as private as its drawing, narrowed by the umask; a
+// printout that is replaced keeps its own permissions.
+TEST_F(CommandLine, APrintoutTakesTheDrawingsPermissions) {
+    const struct Case {
+        fs::perms drawing;
+        int mask;
+        bool replaced;  // a 0640 printout is there before
+        fs::perms printout;
+    } cases[] = {
+        {fs::perms(0600), 077, false, fs::perms(0600)},
+        {fs::perms(0600), 022, false, fs::perms(0600)},
+        {fs::perms(0644), 077, false, fs::perms(0600)},
+        {fs::perms(0664), 022, false, fs::perms(0644)},
+        {fs::perms(0600), 022, true, fs::perms(0640)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path folder = dir_ / ("case" + std::to_string(n++));
+        const fs::path drawing = Sample(folder / "plan.pxd");
+        fs::permissions(drawing, c.drawing);
+        const fs::path pdf = folder / "plan.pdf";
+        if (c.replaced) {
+            std::ofstream(pdf) << "old";
+            fs::permissions(pdf, fs::perms(0640));
+        }
+        options_.mask = c.mask;
+        const Outcome run = Program({"/p", drawing.string()});
+        EXPECT_EQ(run.exitCode, 0) << run.says;
+        ASSERT_TRUE(IsPdf(pdf));
+        EXPECT_EQ(fs::status(pdf).permissions() & fs::perms::all, c.printout);
     }
 }
 
@@ -253,7 +297,7 @@ TEST_F(CommandLine, EightCopiesPrintingAtOnceNeitherWaitNorOfferThemselves) {
     std::thread watch([&] {
         for (int i = 0; i < 200; ++i) {
             std::error_code ec;
-            for (const auto& e : fs::directory_iterator(dir_ / "run/plexa", ec)) offered += e.path().extension() == ".sock";
+            for (const auto& e : fs::directory_iterator(Channel(), ec)) offered += e.path().extension() == ".sock";
             usleep(5000);
         }
     });
@@ -275,12 +319,12 @@ TEST_F(CommandLine, AFifoIsRefusedWithoutBeingRead) {
 
 TEST_F(CommandLine, SigtermEndsACopyWaitingForAnother) {
     // Another copy that takes the connection and never answers.
-    fs::create_directories(dir_ / "run/plexa");
-    fs::permissions(dir_ / "run/plexa", fs::perms::owner_all);
+    fs::create_directories(Channel());
+    fs::permissions(Channel(), fs::perms::owner_all);
     const int peer = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string name = (dir_ / "run/plexa/999999.sock").string();
+    const std::string name = (Channel() / "999999.sock").string();
     ASSERT_LT(name.size(), sizeof addr.sun_path);
     std::strcpy(addr.sun_path, name.c_str());
     ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
@@ -355,20 +399,41 @@ TEST_F(CommandLine, EachFailureSaysWhatFailed) {
 
 TEST_F(CommandLine, WithNoDisplayAStartThatOnlyOpensWindowsSaysSo) {
     Sample(dir_ / "a.pxd");
-    options_.env["PLEXA_BACKEND"] = "";
-    options_.env["DISPLAY"] = "";
-    options_.env["WAYLAND_DISPLAY"] = "";
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"a.pxd"}, {"--help"}, {"/?"}, {}}) {
-        SCOPED_TRACE(args.empty() ? "(nothing)" : args[0]);
-        const Outcome run = Program(args);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.says.find("PLEXA needs a display to open its windows, and there is none."), std::string::npos)
-            << run.says;
+    // No display found, and a headless run asked for: the same answer.
+    for (const char* backend : {"", "headless"}) {
+        options_.env["PLEXA_BACKEND"] = backend;
+        options_.env["DISPLAY"] = "";
+        options_.env["WAYLAND_DISPLAY"] = "";
+        const struct Case {
+            std::vector<std::string> args;
+            const char* named;  // the unknown switch the message names, "" for none
+        } cases[] = {{{}, ""}, {{"a.pxd"}, ""}, {{"/x", "a.pxd"}, "/x is not a switch of PLEXA"}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(*backend ? backend : "no display") + ": " + (c.args.empty() ? "(nothing)" : c.args[0]));
+            const auto started = std::chrono::steady_clock::now();
+            const Outcome run = Program(c.args);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "it waited";
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.says.find("PLEXA needs a display to open its windows, and there is none."), std::string::npos)
+                << run.says;
+            EXPECT_NE(run.says.find("plexa32 /p FILE"), std::string::npos) << "what it can do";
+            EXPECT_NE(run.says.find(c.named), std::string::npos) << run.says;
+        }
+        // The usage asked for is shown, with or without a display.
+        for (const char* ask : {"--help", "/?"}) {
+            SCOPED_TRACE(ask);
+            const Outcome run = Program({ask});
+            EXPECT_EQ(run.exitCode, 0) << run.says;
+            EXPECT_EQ(run.prints.rfind("Usage: plexa32", 0), 0u) << run.prints;
+            EXPECT_NE(run.prints.find("/p FILE"), std::string::npos) << run.prints;
+            EXPECT_EQ(run.says, "");
+        }
+        // Printing needs none.
+        fs::remove(dir_ / "a.pdf");
+        const Outcome run = Program({"/p", "a.pxd"});
+        EXPECT_EQ(run.exitCode, 0) << run.says;
+        EXPECT_TRUE(IsPdf(dir_ / "a.pdf"));
     }
-    // Printing needs none.
-    const Outcome run = Program({"/p", "a.pxd"});
-    EXPECT_EQ(run.exitCode, 0) << run.says;
-    EXPECT_TRUE(IsPdf(dir_ / "a.pdf"));
 }
 
 // The program folder as installed: read-only, its binaries finding each

@@ -49,17 +49,15 @@ TEST_F(SaveAsInTheProgram, TheChosenFileIsWrittenNamedAndOpensAgain) {
     EXPECT_EQ(doc->dirty, 0u);
     const std::string name = StoreFileName(doc->root->root);
     EXPECT_EQ(name.substr(name.find_last_of("/\\") + 1), "resaved.pxd") << name;
-    // Opened again from a copy (the saved file stays locked in this process).
-    const fs::path again = fs::path(TestRootDir()) / "resaved-again.pxd";
-    fs::copy_file(saved, again, fs::copy_options::overwrite_existing);
-    ASSERT_EQ(OpenFileByName(again.string().c_str(), false), 0);
-    DocumentRecord* reopened = nullptr;
-    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
-        if (d != doc) reopened = d;
-    ASSERT_NE(reopened, nullptr);
-    EXPECT_EQ(CountForegroundPages(reopened), pages);
-    CloseRequest close{sizeof(CloseRequest), 3, 0};
-    EXPECT_EQ(RunCommandWithText(reopened, kCmdClose, &close), 0);
+    // Closed, the saved file opens again at once.
+    EXPECT_EQ(ExecuteMenuCommand(window, kCmdClose), 0);
+    started_drawing::Pump();
+    EXPECT_FALSE(IsOpenDocument(doc));
+    doc = nullptr;
+    ASSERT_EQ(OpenFileByName(saved.string().c_str(), false), 0);
+    doc = FirstDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(CountForegroundPages(doc), pages);
 }
 
 TEST_F(SaveAsInTheProgram, SaveWritesTheDocumentsOwnFile) {

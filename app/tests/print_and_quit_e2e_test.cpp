@@ -118,32 +118,56 @@ TEST(PrintAndQuitRun, AMissingFileEndsTheRunWithAMessage) {
 
 namespace {
 
-// A running copy: waits in its message loop (started with a switch only, so
-// nothing needs a document command) until its channel socket is there.
+// A running copy: waits in its message loop (started as an Automation
+// server, which needs no window) until its channel socket is there, on a
+// display of its own name with the channel's folder in `base`.
 struct RunningCopy {
     pid_t pid = -1;
-    std::string runtime;
+    std::string base;     // XDG_RUNTIME_DIR, or TMPDIR when that is unset
+    bool runtime = true;  // whether base is XDG_RUNTIME_DIR
 };
 
-RunningCopy StartCopy(const std::string& name) {
+// The copy's environment: its channel's place and its display.
+void SetCopyEnvironment(const RunningCopy& c, const char* display) {
+    if (c.runtime) {
+        setenv("XDG_RUNTIME_DIR", c.base.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", c.base.c_str(), 1);
+    }
+    setenv("DISPLAY", display, 1);
+    unsetenv("WAYLAND_DISPLAY");
+}
+
+// The sockets of the channel folders of `base` (one per user and display).
+int Sockets(const std::string& base) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& folder : fs::directory_iterator(base, ec))
+        if (folder.path().filename().string().rfind("plexa-", 0) == 0)
+            for (const auto& e : fs::directory_iterator(folder.path(), ec)) n += e.path().extension() == ".sock";
+    return n;
+}
+
+RunningCopy StartCopy(const std::string& name, const char* display, bool runtime = true) {
     RunningCopy c;
-    c.runtime = TestRootDir() + "/" + name + "-run";
-    fs::create_directories(c.runtime);
+    c.base = TestRootDir() + "/" + name + "-run";
+    c.runtime = runtime;
+    fs::create_directories(c.base);
+    fs::permissions(c.base, fs::perms::owner_all);
     const std::string settings = TestRootDir() + "/" + name + "-settings";
     fs::create_directories(settings);
     c.pid = fork();
     if (c.pid == 0) {
-        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        SetCopyEnvironment(c, display);
         setenv("PLEXA_WINDIR", settings.c_str(), 1);
-        if (!freopen((c.runtime + "/stderr.txt").c_str(), "w", stderr)) _exit(126);
-        execl(PLEXA_PROGRAM_DIR "/plexa32", "plexa32", "/nologo", static_cast<char*>(nullptr));
+        if (!freopen((c.base + "/stderr.txt").c_str(), "w", stderr)) _exit(126);
+        execl(PLEXA_PROGRAM_DIR "/plexa32", "plexa32", "/nologo", "/automation", static_cast<char*>(nullptr));
         _exit(127);
     }
     // Its socket appears once its frame exists (bounded: about 60 s).
     for (int i = 0; i < 6000; ++i) {
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(c.runtime + "/plexa", ec))
-            if (e.path().extension() == ".sock") return c;
+        if (Sockets(c.base) > 0) return c;
         int status = 0;
         if (waitpid(c.pid, &status, WNOHANG) == c.pid) return c.pid = -1, c;
         usleep(10000);
@@ -157,29 +181,57 @@ int ExitOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A second copy started with one file, in the environment of a running
+// copy but on `display`: its exit code and what it said.
+ProgramRun SecondCopy(const RunningCopy& first, const char* display, const std::string& file) {
+    const std::string errors = TestRootDir() + "/second-stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        SetCopyEnvironment(first, display);
+        if (!freopen(errors.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+        // (Bounded: a copy that did not hand the file over could run on.)
+        execl("/usr/bin/timeout", "timeout", "60", PLEXA_PROGRAM_DIR "/plexa32", file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const int code = ExitOf(pid);
+    std::ifstream in(errors);
+    std::stringstream text;
+    text << in.rdbuf();
+    return {code, text.str()};
+}
+
 TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
-    RunningCopy first = StartCopy("first");
+    RunningCopy first = StartCopy("first", ":71");
     ASSERT_GT(first.pid, 0);
 
     // A second copy with one file offers it to the first and ends: done (exit 0).
+    // The screen number does not make another display.
     const std::string file = TestRootDir() + "/handed.pxd";
     std::ofstream(file) << "drawing";
-    const std::string secondErrors = TestRootDir() + "/second-stderr.txt";
-    // (Bounded: a copy that did not hand the file over would open it and run on.)
-    const std::string command = "XDG_RUNTIME_DIR='" + first.runtime + "' timeout 60 '" PLEXA_PROGRAM_DIR "/plexa32' '" + file +
-                                "' 2>'" + secondErrors + "'";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-    EXPECT_EQ(fs::file_size(secondErrors), 0u);  // it did not start, nor try to open the file itself
+    const ProgramRun second = SecondCopy(first, ":71.0", file);
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(second.errors, "");  // it did not start, nor try to open the file itself
 
     kill(first.pid, SIGTERM);
     EXPECT_EQ(ExitOf(first.pid), 0);
 
     // The session ended cleanly: the copy's socket is gone.
-    std::error_code ec;
-    int sockets = 0;
-    for (const auto& e : fs::directory_iterator(first.runtime + "/plexa", ec)) sockets += e.path().extension() == ".sock";
-    EXPECT_EQ(sockets, 0);
+    EXPECT_EQ(Sockets(first.base), 0);
+}
+
+// Copies meet only on one display: a copy started on another display (with
+// XDG_RUNTIME_DIR unset, so the channel lies in the temporary folder) keeps
+// its file and goes on by itself (here: no screen, so it says so and ends).
+TEST(RunningCopies, ACopyOnAnotherDisplayKeepsItsFile) {
+    RunningCopy first = StartCopy("other-display", ":73", /*runtime=*/false);
+    ASSERT_GT(first.pid, 0);
+    const std::string file = TestRootDir() + "/kept.pxd";
+    fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", file, fs::copy_options::overwrite_existing);
+    const ProgramRun second = SecondCopy(first, ":74", file);
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_NE(second.errors.find("needs a display"), std::string::npos) << second.errors;
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(ExitOf(first.pid), 0);
 }
 
 }  // namespace

@@ -362,12 +362,8 @@ TEST_F(Scenario, SavedUnderANewNameAndOpenedAgain) {
     const fs::path path = fs::path(TestRootDir()) / "renamed.pxd";
     ASSERT_EQ(WriteDocumentFile(nullptr, path.c_str(), doc->root->root, kSaveAs, false), 0);
     Close();
-    // Opened again in this process from a copy: the file a document was
-    // saved under stays locked in the process after its close (1430 when it
-    // is opened again), which this scenario does not mend.
-    const fs::path again = fs::path(TestRootDir()) / "renamed-again.pxd";
-    fs::copy_file(path, again, fs::copy_options::overwrite_existing);
-    Open(again, /*copy=*/false);
+    // Opened again in this process: the close let the file go.
+    Open(path, /*copy=*/false);
     EXPECT_DOUBLE_EQ(Value(check, kSectionSingleRows, kTransformRow, kCellPinX), 5.75);
     Close();
     const std::vector<Word> words = PrintAndRead(path);

@@ -39,6 +39,14 @@ inline void Pump() {
     }
 }
 
+// The running test's own file name (a parameterised test's "/" made "_").
+inline std::string TestFileStem() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name)
+        if (c == '/') c = '_';
+    return name;
+}
+
 class StartedDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,8 +56,7 @@ protected:
         PrepareProgram(0, 0);
         SetStartupModuleTable(nullptr);  // the real table
         if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        const fs::path path =
-            fs::path(TestRootDir()) / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd");
+        const fs::path path = fs::path(TestRootDir()) / (TestFileStem() + ".pxd");
         fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
         const std::string line = "\"" + path.string() + "\"";
         ASSERT_EQ(InitInstance(line.c_str(), 1), 0);

@@ -28,10 +28,19 @@ namespace user_input {
 // The queue pumped as the program's own loop pumps it, until it would wait:
 // each message through the loop's filters (the accelerators among them),
 // then the idle work (the bars' refresh among it).
+// The quit the loop would have ended with (its exit code), once one came.
+inline int& QuitCode() {
+    static int code = -1;
+    return code;
+}
 inline void Idle() {
     for (int round = 0; round < 8; ++round) {
         MSG m{};
         while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                QuitCode() = static_cast<int>(m.wParam);
+                continue;
+            }
             if (FilterMessage(&m)) continue;
             TranslateMessage(&m);
             DispatchMessageA(&m);

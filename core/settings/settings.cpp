@@ -169,6 +169,13 @@ DWORD ReadNumberExpr(const char* text, bool sixteenBits, const char** end) {
     DWORD mask = sixteenBits ? 0xFFFF : 0xFFFFFFFF;
     DWORD acc = 0;
     char op = '+';
+    // A leading minus makes a negative number (window positions left of or
+    // above the screen), kept in two's complement.
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '-' && p[1] >= '0' && p[1] <= '9') {
+        op = '-';
+        ++p;
+    }
     for (;;) {
         while (*p == ' ' || *p == '\t') ++p;
         DWORD n = 0;
@@ -195,7 +202,9 @@ DWORD ReadNumberExpr(const char* text, bool sixteenBits, const char** end) {
         acc &= mask;
         const char* q = p;
         while (*q == ' ' || *q == '\t') ++q;
-        if (*q == '|' || *q == '&' || *q == '+' || *q == '-') {
+        // "-4 -4": a minus after a blank and before a digit begins the next number.
+        const bool nextNegative = q > p && *q == '-' && q[1] >= '0' && q[1] <= '9';
+        if (!nextNegative && (*q == '|' || *q == '&' || *q == '+' || *q == '-')) {
             op = *q;
             p = q + 1;
             continue;
@@ -232,7 +241,8 @@ void FormatSettingValue(const SettingRecord& record, char* out, int size) {
         break;
     case kSettingWord: wsprintfA(text, "%u", w); break;
     case kSettingTwoLongs: wsprintfA(text, "%u %u", d[0], d[1]); break;
-    case kSettingFourLongs: wsprintfA(text, "%u %u %u %u", d[1], d[0], d[3], d[2]); break;
+    // Positions and sizes are signed: a frame at -4, -4 is written so.
+    case kSettingFourLongs: wsprintfA(text, "%d %d %d %d", d[1], d[0], d[3], d[2]); break;
     case kSettingHexWord: wsprintfA(text, "0x%x", w); break;
     case kSettingLong: wsprintfA(text, "%lu", static_cast<unsigned long>(d[0])); break;
     case kSettingHexLong: wsprintfA(text, "0x%lx", static_cast<unsigned long>(d[0])); break;
@@ -488,7 +498,7 @@ ErrorCode WriteWindowPlacement(const char* key, const DWORD numbers[4]) {
     std::string section = LoadString(kIdsSectionStencilServer);
     if (section.empty() || !key || !key[0]) return ReportError(kErrBadArgument, nullptr, 405);
     char text[kWsprintfMax];
-    wsprintfA(text, "%u %u %u %u", numbers[1], numbers[0], numbers[3], numbers[2]);
+    wsprintfA(text, "%d %d %d %d", numbers[1], numbers[0], numbers[3], numbers[2]);
     if (!WritePrivateProfileStringA(section.c_str(), key, text, IniPath().c_str())) {
         DWORD err = GetLastError();
         return ReportError(static_cast<ErrorCode>(kErrFileBase + (err ? err : ERROR_WRITE_FAULT)), nullptr, 406);

@@ -109,8 +109,10 @@ WORD CloseAllCommand(ActionContext* context, void* parameter) {
     if (context->phase == kPhaseDescribe) {
         if (parameter) {
             auto* p = static_cast<CommandProperties*>(parameter);
+            // Closed documents are not undone, and no record may keep them.
+            p->level = kLevelNone;
             p->parameterSize = sizeof(CloseAllParams);
-            p->flags |= kDescribeFlagCloseAll;
+            p->flags |= kDescribeFlagCloseAll | kPropNoUndo;
         }
         return 0;
     }
@@ -140,10 +142,11 @@ WORD CloseAllCommand(ActionContext* context, void* parameter) {
 
     ErrorCode err = 0;
     if (!plainOnly) {
-        // Each run closes the active window; the shell answers an error when none is left.
-        HWND frame = WindowRecords() && WindowRecords()->GetFrameWindow ? WindowRecords()->GetFrameWindow() : 0;
+        // Each run closes the active window's document (no window named: the
+        // command takes the active one, where the frame has no document); the
+        // shell answers an error when none is left.
         for (DWORD open = OpenWindowCount(); !err && open; ) {
-            err = RunCommand(frame, kCmdCloseActiveWindow, nullptr);
+            err = RunCommand(0, kCmdCloseActiveWindow, nullptr);
             DWORD left = OpenWindowCount();
             if (left >= open) break;  // nothing was closed: nothing more will be
             open = left;

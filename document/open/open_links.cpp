@@ -1,7 +1,10 @@
 #include "document/open/open_links.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 #include <strings.h>
 
@@ -11,6 +14,7 @@
 #include "document/open/document_roots.h"
 #include "document/open/open_services.h"
 #include "document/store/file_store.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "shell/documents/document_open.h"
 #include "shell/windows/file_kinds.h"
@@ -21,11 +25,27 @@ namespace {
 // private clipboard file, 6 help.
 WORD KindOfName(const char* name) { return GetFileKindOfName(name, false); }
 
+// The file a name reaches on the host (the program's own form or a host
+// path), by device and inode; false when there is none.
+bool FileIdentity(const char* name, struct stat* st) {
+    std::string host;
+    if (!name || !*name || WinPathToHost(name, &host) != 0) return false;
+    return stat(host.c_str(), st) == 0;
+}
+
 DocumentRecord* FindDocumentOpenAt(const char* path, bool* readOnly) {
     if (readOnly) *readOnly = false;
+    // A document is found by the file it holds: its name may be kept in
+    // the program's form while the path asked for is a host path.
+    struct stat wanted {};
+    const bool known = FileIdentity(path, &wanted);
     for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d)) {
         const char* name = d->root ? StoreFileName(d->root) : nullptr;
-        if (!name || strcasecmp(name, path) != 0) continue;
+        if (!name) continue;
+        struct stat held {};
+        const bool same = strcasecmp(name, path) == 0 ||
+                          (known && FileIdentity(name, &held) && held.st_dev == wanted.st_dev && held.st_ino == wanted.st_ino);
+        if (!same) continue;
         if (readOnly) *readOnly = IsStoreReadOnly(d->root);
         return d;
     }

@@ -203,6 +203,13 @@ void AbortPrintJob(GdiDc& dc) {
 
 // Jobs.
 
+BOOL SetPrintOutputMode(HDC hdc, unsigned mode) {
+    GdiDc* dc = PrinterDc(hdc);
+    if (!dc) return FALSE;
+    dc->job->file.SetNewFileMode(mode);
+    return TRUE;
+}
+
 int StartDocA(HDC hdc, const DOCINFOA* info) {
     GdiDc* dc = PrinterDc(hdc);
     if (!dc) return SP_ERROR;

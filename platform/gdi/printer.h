@@ -161,6 +161,11 @@ constexpr int GETSCALINGFACTOR = 14;
 // StartDocA: a job id above 0, SP_ERROR when the output cannot be made (no
 // output name, or a folder that does not exist).
 int StartDocA(HDC dc, const DOCINFOA* info);
+// The permission bits that a new output file of the DC's next job takes (of
+// a file it prints, so that a private drawing gives a private printout),
+// narrowed by the umask; a file replaced keeps its own. FALSE for a DC that
+// is no printer's.
+BOOL SetPrintOutputMode(HDC dc, unsigned mode);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
 int EndDoc(HDC dc);  // the file is in place when this answers above 0

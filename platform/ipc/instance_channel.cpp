@@ -126,14 +126,33 @@ bool IsPrivateIpcFolder(const char* path, uid_t owner) {
     return S_ISDIR(st.st_mode) && st.st_uid == owner && (st.st_mode & 077) == 0;
 }
 
+std::string IpcDisplayTag() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::string name = x && *x ? x : wayland && *wayland ? std::string("wayland-") + wayland : "";
+    if (name.empty()) return "none";
+    // ":0" and ":0.0" are one display: the screen number goes.
+    const size_t colon = name.rfind(':');
+    if (x && *x && colon != std::string::npos) {
+        const size_t dot = name.find('.', colon);
+        if (dot != std::string::npos) name.erase(dot);
+    }
+    for (char& c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')) c = '_';
+    return name;
+}
+
 WORD GetIpcFolder(std::string* out) {
+    // Copies meet only within one user and one display: the folder's name
+    // carries both, wherever it lies.
+    const std::string leaf = "plexa-" + std::to_string(getuid()) + "-" + IpcDisplayTag();
     std::string folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
-        folder = std::string(runtime) + "/plexa";
+        folder = std::string(runtime) + "/" + leaf;
     } else {
         const char* tmp = std::getenv("TMPDIR");
-        folder = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/plexa-" + std::to_string(getuid());
+        folder = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/" + leaf;
     }
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return kErrIpcChannel;
     if (!IsPrivateIpcFolder(folder.c_str(), getuid())) return kErrIpcChannel;

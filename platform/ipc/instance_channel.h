@@ -1,7 +1,8 @@
 // The channel between running copies of the program: each copy listens on a
-// Unix-domain socket named for its process in a per-user folder
-// ($XDG_RUNTIME_DIR/plexa, else plexa-<uid> in the temporary folder), which
-// must be a real folder of this user with no access for anyone else. Both
+// Unix-domain socket named for its process in a folder of one user and one
+// display (plexa-<uid>-<display> in $XDG_RUNTIME_DIR, else in the temporary
+// folder), which must be a real folder of this user with no access for
+// anyone else, so that a copy on another display is never reached. Both
 // ends check that the peer runs as this user. A message is written whole,
 // the writing side shut, and read like a file of at most 264 bytes; the
 // answer is one u32.
@@ -14,6 +15,10 @@
 #include "platform/ipc/ipc_message.h"
 #include "platform/types.h"
 
+// The display part of the folder's name: DISPLAY without its screen number
+// (else the Wayland display, else "none"), other characters than letters,
+// digits, dots and dashes made "_".
+std::string IpcDisplayTag();
 // The folder, made with mode 0700 when missing; kErrIpcChannel when it
 // cannot be made or is a link, another user's, or open to others.
 WORD GetIpcFolder(std::string* out);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -43,6 +45,24 @@ bool FollowLinks(std::string* host) {
 
 }  // namespace
 
+unsigned CurrentUmask() {
+    // umask() can only be read by setting it, which would race with other
+    // threads creating files: the kernel tells it instead.
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+        if (found) return mask & 0777;
+    }
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    const mode_t mask = umask(077);
+    umask(mask);
+    return static_cast<unsigned>(mask) & 0777;
+}
+
 bool ReplacingFile::Open(LPCSTR target, Name how) {
     Abandon();
     if (!target || !*target) return SetLastError(ERROR_INVALID_NAME), false;
@@ -50,7 +70,7 @@ bool ReplacingFile::Open(LPCSTR target, Name how) {
     if (DWORD err = how == Name::Exact ? WinPathToHostExact(target, &host) : WinPathToHost(target, &host))
         return SetLastError(err), false;
     if (!FollowLinks(&host)) return SetLastError(ERROR_BAD_FILE_TYPE), false;
-    mode_ = 0644;
+    mode_ = newMode_ & ~CurrentUmask();
     struct stat st {};
     if (stat(host.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) return SetLastError(ERROR_BAD_FILE_TYPE), false;

@@ -4,7 +4,7 @@
 // abandoned write removes it, leaving any old file whole. An existing target
 // is replaced only when it is a regular file that may be written (a link is
 // followed: the file it names is replaced and the link stays), and keeps its
-// permissions.
+// permissions; a new one gets the new-file mode narrowed by the umask.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +30,12 @@ public:
     // ERROR_BAD_FILE_TYPE for a target that is no regular file,
     // ERROR_ACCESS_DENIED for one that may not be written.
     bool Open(LPCSTR target, Name name = Name::Lookup);
+    // The permission bits a new target gets (before Open), narrowed by the
+    // umask as the system narrows them; 0666 unless given.
+    void SetNewFileMode(unsigned mode) { newMode_ = mode & 0777; }
     bool Write(const void* data, size_t size);
-    // Syncs, gives the file the old target's mode (0644 for a new one) and
-    // renames it over the target.
+    // Syncs, gives the file the old target's mode (the new-file mode less
+    // the umask for a new one) and renames it over the target.
     bool Commit();
     void Abandon();
     bool IsOpen() const { return fd_ >= 0; }
@@ -43,4 +46,8 @@ private:
     std::string temp_;
     std::string target_;
     unsigned mode_ = 0644;
+    unsigned newMode_ = 0666;
 };
+
+// The process's umask, read without changing it.
+unsigned CurrentUmask();

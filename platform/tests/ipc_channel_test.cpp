@@ -77,7 +77,7 @@ protected:
         if (saved_.empty()) unsetenv("XDG_RUNTIME_DIR");
         else setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
     }
-    std::string folder() const { return runtime_ + "/plexa"; }
+    std::string folder() const { return runtime_ + "/plexa-" + std::to_string(getuid()) + "-" + IpcDisplayTag(); }
     std::string runtime_, saved_;
 };
 
@@ -107,6 +107,39 @@ TEST_F(IpcChannel, FolderIsMadePrivateAndRefusedOtherwise) {
         ASSERT_EQ(chown(folder().c_str(), 65534, 65534), 0);
         EXPECT_EQ(GetIpcFolder(&got), kErrIpcChannel);
     }
+}
+
+// The folder's name carries the user and the display; the screen number
+// of one display makes no other folder.
+TEST_F(IpcChannel, EachDisplayHasAFolderOfItsOwn) {
+    const char* wasDisplay = std::getenv("DISPLAY");
+    const std::string savedDisplay = wasDisplay ? wasDisplay : "";
+    const struct Case {
+        const char* display;
+        const char* tag;
+    } cases[] = {{":0", "_0"}, {":0.1", "_0"}, {"host:10.0", "host_10"}, {"", "none"}, {"a/../b:1", "a_.._b_1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        setenv("DISPLAY", c.display, 1);
+        EXPECT_EQ(IpcDisplayTag(), c.tag);
+        std::string got;
+        ASSERT_EQ(GetIpcFolder(&got), 0);
+        EXPECT_EQ(got, runtime_ + "/plexa-" + std::to_string(getuid()) + "-" + c.tag);
+    }
+    // Without XDG_RUNTIME_DIR, in the temporary folder, with the user and display all the same.
+    unsetenv("XDG_RUNTIME_DIR");
+    const char* wasTmp = std::getenv("TMPDIR");
+    const std::string savedTmp = wasTmp ? wasTmp : "";
+    setenv("TMPDIR", runtime_.c_str(), 1);
+    setenv("DISPLAY", ":7", 1);
+    std::string got;
+    ASSERT_EQ(GetIpcFolder(&got), 0);
+    EXPECT_EQ(got, runtime_ + "/plexa-" + std::to_string(getuid()) + "-_7");
+    if (savedTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", savedTmp.c_str(), 1);
+    if (savedDisplay.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", savedDisplay.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
 }
 
 // A second process that serves n messages on socket id, answering each

@@ -171,6 +171,33 @@ CommandLineRequest ParseCommandLine(const char* line) {
     return r;
 }
 
+bool AsksForUsage(const char* line) {
+    for (const CommandLineToken& t : SplitCommandLine(line)) {
+        if (t.kind != CommandLineToken::Switch) continue;
+        const char* w = t.text.c_str();
+        if (std::strcmp(w, "?") == 0 || strcasecmp(w, "-help") == 0 || strcasecmp(w, "help") == 0 ||
+            strcasecmp(w, "h") == 0)
+            return true;
+    }
+    return false;
+}
+
+std::string FirstUnknownSwitch(const char* line) {
+    static const char* const kKnown[] = {"p",    "d",         "v",          "r", "s", "noreg", "u",
+                                         "nologo", "nonew", "embedding", "automation", "1", "2", "3", "4"};
+    const char* text = line ? line : "";
+    for (const CommandLineToken& t : SplitCommandLine(line)) {
+        if (t.kind != CommandLineToken::Switch) continue;
+        bool known = false;
+        for (const char* k : kKnown) known = known || strcasecmp(t.text.c_str(), k) == 0;
+        if (known) continue;
+        // The switch as written: its "/" or "-" and its word.
+        const size_t start = t.end >= t.text.size() + 1 ? t.end - t.text.size() - 1 : 0;
+        return std::string(text + start, t.end - start);
+    }
+    return {};
+}
+
 bool ScanHandOffName(const char* line, std::string* name) {
     const auto tokens = SplitCommandLine(line);
     if (tokens.size() != 1 || tokens[0].kind == CommandLineToken::Switch) return false;

@@ -62,6 +62,12 @@ struct CommandLineRequest {
 };
 CommandLineRequest ParseCommandLine(const char* line);
 
+// Whether the line asks for the usage ("--help", "-h", "/?" or "/help").
+bool AsksForUsage(const char* line);
+// The first switch of the line that the program does not know, as written
+// ("/x"); empty when every switch is known.
+std::string FirstUnknownSwitch(const char* line);
+
 // The one name a command line consisting of a single name (quoted or not)
 // hands to a running copy; false for anything else, or a name longer than
 // 264 characters.

@@ -188,6 +188,26 @@ TEST_F(Settings, FourNumberSettingRoundTrip) {
     EXPECT_EQ(IniValue("application", "FramePosition"), "1 20 3 4");
 }
 
+// A frame left of and above the screen: written signed, read back there;
+// a value an earlier version wrote unsigned reads as the same position.
+TEST_F(Settings, APositionLeftOfTheScreenComesBackThere) {
+    rsvd_appcb.FramePosition[0] = static_cast<DWORD>(-4);
+    rsvd_appcb.FramePosition[1] = static_cast<DWORD>(-4);
+    rsvd_appcb.FramePosition[2] = 1288;
+    rsvd_appcb.FramePosition[3] = 1032;
+    ASSERT_EQ(SaveIniSettings(), kErrNone);
+    EXPECT_EQ(IniValue("application", "FramePosition"), "-4 -4 1032 1288");
+    for (const char* stored : {"-4 -4 1032 1288", "4294967292 4294967292 1032 1288"}) {
+        SCOPED_TRACE(stored);
+        WriteIni(std::string("[application]\nFramePosition=") + stored + "\n");
+        ASSERT_EQ(ReadProgramSettings(), kErrNone);
+        EXPECT_EQ(static_cast<LONG>(rsvd_appcb.FramePosition[0]), -4);
+        EXPECT_EQ(static_cast<LONG>(rsvd_appcb.FramePosition[1]), -4);
+        EXPECT_EQ(rsvd_appcb.FramePosition[2], 1288u);
+        EXPECT_EQ(rsvd_appcb.FramePosition[3], 1032u);
+    }
+}
+
 TEST_F(Settings, NumberExpressions) {
     struct Case {
         const char* text;

@@ -568,6 +568,12 @@ bool MenuLoopDefaultProcessing(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_SYSKEYDOWN:
     case WM_KEYDOWN:
         t_lonelyKey = (wParam == VK_MENU || wParam == VK_F10) ? static_cast<UINT>(wParam) : 0;
+        // Alt+F4 closes the top-level window (not an MDI child) as its close button does.
+        if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & (1 << 29))) {
+            if (HWND top = GetAncestor(hwnd, GA_ROOT)) PostMessageA(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+            *result = 0;
+            return true;
+        }
         return false;
     case WM_SYSKEYUP:
     case WM_KEYUP:
