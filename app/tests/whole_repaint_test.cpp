@@ -129,4 +129,25 @@ TEST_F(WholeRepaint, EachStepLeavesTheScreenAsAFullRepaintShowsIt) {
     EXPECT_EQ(view->textEditWindow, 0u) << "the edit ended";
 }
 
+// Windows opened and closed by the Window menu and Ctrl+F4: a closed
+// second window leaves nothing of its frame, bars and buttons painted, and
+// the last one closed leaves no drawing behind.
+TEST_F(WholeRepaint, WindowsOpenedAndClosedLeaveNothingOfThemPainted) {
+    Idle();
+    ASSERT_TRUE(whole_repaint::ScreenIsWholeRepaint("the start"));
+    const Step steps[] = {
+        {"a new window from the Window menu", [] { Menu('W', 'N'); }},
+        {"the windows tiled", [] { Menu('W', 'T'); }},
+        {"the second window closed by Ctrl+F4", [] { Ctrl(VK_F4); }},
+        {"the last window closed by Ctrl+F4", [] { Ctrl(VK_F4); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        Idle();
+        EXPECT_TRUE(whole_repaint::ScreenIsWholeRepaint(s.name));
+    }
+    EXPECT_FALSE(IsOpenDocument(doc)) << "the last window took the document along";
+}
+
 }  // namespace
