@@ -273,6 +273,14 @@ protected:
         (void)frame;
         x_.Run(argv, nullptr);
     }
+    // Keys to the window that has the focus, one stroke at a time.
+    void Typed(const std::string& strokes) const {
+        std::istringstream each(strokes);
+        for (std::string k; each >> k;) {
+            x_.Run({"xdotool", "key", k}, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
     void ClickAt(const std::string& frame, int x, int y) const {
         Mouse(frame, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
     }
@@ -287,10 +295,11 @@ protected:
     }
 };
 
-// The sample's "Start" box selected, moved by a drag, deselected by a click
-// off the page, selected again and deleted: after each step the page shows
-// what the repaint shows.
-TEST_F(RepaintOnScreen, ABoxSelectedMovedDeselectedAndDeletedLeavesNothingBehind) {
+// The sample's "Start" box selected, moved by a drag, its text typed and
+// the edit ended, rotated, a dialog opened over it and closed, deselected
+// by a click off the page, selected again and deleted: after each step the
+// page shows what the repaint shows.
+TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
     const std::string frame = frames[0];
@@ -306,10 +315,19 @@ TEST_F(RepaintOnScreen, ABoxSelectedMovedDeselectedAndDeletedLeavesNothingBehind
     struct Step {
         const char* name;
         std::function<void()> act;
+        bool check = true;  // Ctrl+W in an open text edit zooms it: no repaint to compare with
     };
     const Step steps[] = {
         {"a click that selects the box", [&] { ClickAt(frame, bx, by); }},
         {"a drag that moves it", [&] { DragTo(frame, bx, by, bx + dx, by + dy); }},
+        {"typing into the selected box", [&] { Typed("H i"); }, false},
+        {"the end of the text's edit by Escape", [&] { Typed("Escape"); }},
+        {"a rotation from the Shape menu", [&] { Typed("alt+s l"); }},
+        {"a dialog opened over the page and closed", [&] {
+             Typed("alt+o l");
+             EXPECT_EQ(ShownWindows("Line", 10000).size(), 1u) << "the Line dialog did not open";
+             Typed("Escape");
+         }},
         {"a click off the page that deselects it", [&] { ClickAt(frame, 40, 400); }},
         {"the box selected again and deleted",
          [&] {
@@ -321,11 +339,17 @@ TEST_F(RepaintOnScreen, ABoxSelectedMovedDeselectedAndDeletedLeavesNothingBehind
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        EXPECT_TRUE(ScreenIsWholeRepaint(frame, s.name));
+        if (s.check) EXPECT_TRUE(ScreenIsWholeRepaint(frame, s.name));
         ASSERT_TRUE(Settled(&screen, 15000));
-        if (&s == &steps[1]) EXPECT_EQ(screen.At(bx + dx + 30, by + dy + 15), fill) << "the box moved there";
+        const int cx = bx + dx, cy = by + dy;  // the moved box's middle
+        if (&s == &steps[1]) EXPECT_EQ(screen.At(cx + 30, cy + 15), fill) << "the box moved there";
+        if (&s == &steps[4]) {
+            // Turned a quarter: taller than wide now.
+            EXPECT_EQ(screen.At(cx + 5, cy + 45), fill) << "rotated";
+            EXPECT_NE(screen.At(cx + 45, cy + 5), fill) << "rotated";
+        }
     }
-    EXPECT_NE(screen.At(bx + dx + 30, by + dy + 15), fill) << "the box was deleted";
+    EXPECT_NE(screen.At(bx + dx + 5, by + dy + 45), fill) << "the box was deleted";
 }
 
 }  // namespace
