@@ -14,6 +14,8 @@
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
+#include "controlbars/control_bar.h"
+#include "core/base/app_control_block.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "sheet/section_map.h"
@@ -53,6 +55,12 @@ protected:
         for (int i = 1; i <= 4; ++i) InjectMouseMove(a.x + (b.x - a.x) * i / 4, a.y + (b.y - a.y) * i / 4);
         InjectMouseButton(MouseButton::Left, false, b.x, b.y);
         Idle();
+    }
+    // The text of a status pane (500 + N), or "(none)" when the bar has no such pane.
+    static std::string Pane(WORD id) {
+        ControlBar* bar = ControlBarOf(rsvd_appcb.StatusBarWindow);
+        const BarItem* item = bar ? FindBarItemById(bar, kMaskAllItems, id, nullptr) : nullptr;
+        return item ? std::string(item->text) : "(none)";
     }
     void ClickPage(PagePoint p) {
         ClickAt(Screen(p));
@@ -119,6 +127,14 @@ TEST_F(WholeRepaint, EachStepLeavesTheScreenAsAFullRepaintShowsIt) {
         SCOPED_TRACE(s.name);
         s.act();
         EXPECT_TRUE(whole_repaint::ScreenIsWholeRepaint(s.name));
+        EXPECT_NE(Pane(500), "Wait") << "the work is done";
+        if (&s == &steps[2]) {
+            // The resized box's readout: each prompt with its value after it.
+            EXPECT_EQ(Pane(502), "Width = ");
+            EXPECT_EQ(Pane(504), "Height = ");
+            EXPECT_EQ(Pane(506), "Angle = ");
+            for (WORD value : {503, 505, 507}) EXPECT_NE(Pane(value).find_first_of("0123456789"), std::string::npos) << value;
+        }
     }
     // The steps did what they say.
     EXPECT_GT(std::fabs(Pin(box).x - pin.x), 0.25) << "moved";
