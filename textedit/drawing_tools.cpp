@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/base/app_control_block.h"
+#include "drawwin/select/selection_list.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_record.h"
@@ -133,7 +134,7 @@ ErrorCode ChooseTool(DrawingViewRecord* view, WORD code) {
     // text tool keeps them to open the selected shape's text.
     RemoveTextCaret(view);
     const bool keep = (IsLineTool(view->toolMode) && IsLineTool(bit)) || code == kToolText;
-    if (!keep) ClearSelectionLevel(view->selectionRef);
+    if (!keep) ClearSelectionLevel(view, view->selectionRef);  // the handles erased with it
     view->toolMode = bit;
     ErrorCode e = InstallTool(view);
     if (!e && code == kToolText) e = EditSelectedShapeText(view, nullptr);

@@ -19,6 +19,7 @@
 #include "document/documents/document_root.h"
 #include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/whole_repaint.h"
 #include "controlbars/control_bar.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -119,6 +120,7 @@ protected:
         InjectMouseButton(MouseButton::Left, true, at.x, at.y);
         InjectMouseButton(MouseButton::Left, false, at.x, at.y);
         Pump();
+        EXPECT_WHOLE_REPAINT("a click at " + std::to_string(at.x) + ", " + std::to_string(at.y));
     }
     // The tool chosen with its toolbar button; false when no button runs it.
     bool ChooseTool(WORD command) {
@@ -143,6 +145,7 @@ protected:
         }
         InjectMouseButton(MouseButton::Left, false, last.x, last.y);
         Pump();
+        EXPECT_WHOLE_REPAINT("a drag to " + std::to_string(last.x) + ", " + std::to_string(last.y));
     }
     void CtrlKey(UINT key) {
         InjectKey(VK_CONTROL, 0x1D, true, false, 1);
@@ -150,6 +153,7 @@ protected:
         InjectKey(key, 0, false, false, 1);
         InjectKey(VK_CONTROL, 0x1D, false, false, 1);
         Pump();
+        EXPECT_WHOLE_REPAINT(std::string("Ctrl+") + static_cast<char>(key));
     }
     // Ctrl+S saves the drawing where it was opened; the PDF `plexa32 /p` makes of it.
     fs::path SaveAndPrint() {

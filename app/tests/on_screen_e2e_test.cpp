@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -220,6 +221,135 @@ TEST_F(ProgramOnScreen, NewWindowAndTileShowTwoChildrenThatTakeTheClickAndTheMen
         10000, &screen))
         << "Alt+F opened no menu";
     Keys(frame, "Escape");
+}
+
+// What the screen shows after a step, against the same once Ctrl+W (the
+// whole page again: the drawing window drawn from scratch) has repainted
+// it, within the drawing window's page area (under the rulers, left of and
+// above the scroll bars). Differences are counted with their bounds.
+class RepaintOnScreen : public ProgramOnScreen {
+protected:
+    struct Area {
+        int left, top, right, bottom;
+    };
+    static constexpr Area kViewArea{25, 125, 1000, 725};
+
+    // Two captures 300 ms apart that agree, within ms.
+    bool Settled(XwdImage* screen, int ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        XwdImage last;
+        if (!x_.CaptureScreen(&last)) return false;
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (!x_.CaptureScreen(screen)) return false;
+            if (screen->pixels == last.pixels) return true;
+            last = *screen;
+        } while (std::chrono::steady_clock::now() < end);
+        return false;
+    }
+    ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& frame, const std::string& step) const {
+        XwdImage shown, whole;
+        if (!Settled(&shown, 15000)) return ::testing::AssertionFailure() << "the screen never settled after " << step;
+        Keys(frame, "ctrl+w");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (!Settled(&whole, 15000)) return ::testing::AssertionFailure() << "the screen never settled after Ctrl+W";
+        int differ = 0;
+        Area box{kViewArea.right, kViewArea.bottom, kViewArea.left, kViewArea.top};
+        for (int y = kViewArea.top; y < kViewArea.bottom; ++y)
+            for (int x = kViewArea.left; x < kViewArea.right; ++x) {
+                if (shown.At(x, y) == whole.At(x, y)) continue;
+                ++differ;
+                box = Area{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+            }
+        if (!differ) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "after " << step << ": " << differ
+                                             << " pixels differ from the repaint, within (" << box.left << ", "
+                                             << box.top << ") - (" << box.right << ", " << box.bottom << ")";
+    }
+    void Mouse(const std::string& frame, std::vector<std::string> args) const {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        (void)frame;
+        x_.Run(argv, nullptr);
+    }
+    // Keys to the window that has the focus, one stroke at a time.
+    void Typed(const std::string& strokes) const {
+        std::istringstream each(strokes);
+        for (std::string k; each >> k;) {
+            x_.Run({"xdotool", "key", k}, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    }
+    void ClickAt(const std::string& frame, int x, int y) const {
+        Mouse(frame, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    }
+    void DragTo(const std::string& frame, int x0, int y0, int x1, int y1) const {
+        Mouse(frame, {"mousemove", std::to_string(x0), std::to_string(y0), "mousedown", "1"});
+        for (int i = 1; i <= 4; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            Mouse(frame, {"mousemove", std::to_string(x0 + (x1 - x0) * i / 4), std::to_string(y0 + (y1 - y0) * i / 4)});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        Mouse(frame, {"mouseup", "1"});
+    }
+};
+
+// The sample's "Start" box selected, moved by a drag, its text typed and
+// the edit ended, rotated, a dialog opened over it and closed, deselected
+// by a click off the page, selected again and deleted: after each step the
+// page shows what the repaint shows.
+TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
+    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
+    ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
+    const std::string frame = frames[0];
+    XwdImage screen;
+    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 1; }, 20000, &screen))
+        << "the drawing window did not show its page";
+    // The box's middle where the sample puts it on this screen: its grey fill.
+    const int bx = 512, by = 242;
+    ASSERT_TRUE(Settled(&screen, 15000));
+    const uint32_t fill = screen.At(bx + 30, by + 15);
+    ASSERT_NE(fill, 0xFFFFFFu) << "no box at the sample's first box";
+    const int dx = -100, dy = -40;
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool check = true;  // Ctrl+W in an open text edit zooms it: no repaint to compare with
+    };
+    const Step steps[] = {
+        {"a click that selects the box", [&] { ClickAt(frame, bx, by); }},
+        {"a drag that moves it", [&] { DragTo(frame, bx, by, bx + dx, by + dy); }},
+        {"typing into the selected box", [&] { Typed("H i"); }, false},
+        {"the end of the text's edit by Escape", [&] { Typed("Escape"); }},
+        {"a rotation from the Shape menu", [&] { Typed("alt+s l"); }},
+        {"a dialog opened over the page and closed", [&] {
+             Typed("alt+o l");
+             EXPECT_EQ(ShownWindows("Line", 10000).size(), 1u) << "the Line dialog did not open";
+             Typed("Escape");
+         }},
+        {"a click off the page that deselects it", [&] { ClickAt(frame, 40, 400); }},
+        {"the box selected again and deleted",
+         [&] {
+             ClickAt(frame, bx + dx, by + dy);
+             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             Keys(frame, "Delete");
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        if (s.check) EXPECT_TRUE(ScreenIsWholeRepaint(frame, s.name));
+        ASSERT_TRUE(Settled(&screen, 15000));
+        const int cx = bx + dx, cy = by + dy;  // the moved box's middle
+        if (&s == &steps[1]) EXPECT_EQ(screen.At(cx + 30, cy + 15), fill) << "the box moved there";
+        if (&s == &steps[4]) {
+            // Turned a quarter: taller than wide now.
+            EXPECT_EQ(screen.At(cx + 5, cy + 45), fill) << "rotated";
+            EXPECT_NE(screen.At(cx + 45, cy + 5), fill) << "rotated";
+        }
+    }
+    EXPECT_NE(screen.At(bx + dx + 5, by + dy + 45), fill) << "the box was deleted";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/whole_repaint.h"
 #include "core/store/object_store.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
@@ -106,13 +107,15 @@ protected:
         InjectKey(vk, vk == VK_SHIFT ? 0x2A : 0x1D, down, false, 0);
         Pump();
     }
-    // Press, a few moves and a release.
-    void Drag(POINT from, POINT to) {
+    // Press, a few moves and a release; then the screen against a full
+    // repaint, unless the drag is known to leave a fault there.
+    void Drag(POINT from, POINT to, bool checkScreen = true) {
         Mouse(0, from);
         Mouse(1, from);
         for (int i = 1; i <= 4; ++i)
             Mouse(0, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4});
         Mouse(2, to);
+        if (checkScreen) EXPECT_WHOLE_REPAINT("a drag");
     }
     // The gesture after the press queued before any of it is read, as the
     // drag loop reads the input that follows the drag's start itself.
@@ -130,6 +133,7 @@ protected:
         InjectMouseButton(MouseButton::Left, false, t.x, t.y);
         if (ctrl) InjectKey(VK_CONTROL, 0x1D, false, false, 0);
         Pump();
+        EXPECT_WHOLE_REPAINT(ctrl ? "a drag with Ctrl" : "a drag");
     }
     std::vector<WORD> ShapeIds() {
         SheetCursor c{};
@@ -146,6 +150,7 @@ protected:
         Mouse(0, at);
         Mouse(1, at);
         Mouse(2, at);
+        EXPECT_WHOLE_REPAINT("a click");
     }
     // A handle's window point from the outline cache of the selected shape.
     POINT Handle(WORD shape, int index) {
@@ -689,7 +694,9 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     const std::vector<double> b = Cells(box);
     const POINT point = Window(b[0] - b[4] + b[2], b[1] - b[5] + 0.5 * b[3]);
     const POINT empty = Window(b[0] - b[4] + b[2] + 1.5, b[1] - b[5] - 1.5);
-    Drag(point, empty);
+    // Known fault, to mend: the view repaints itself while the connector's
+    // feedback is shown, and the feedback's next erase draws it back there.
+    Drag(point, empty, /*checkScreen=*/false);
     SetCommandHandler(1246, saved);
     ASSERT_EQ(started_drawing::g_ran.size(), 1u);
     const started_drawing::Ran& r = started_drawing::g_ran[0];

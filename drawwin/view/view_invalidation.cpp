@@ -26,9 +26,11 @@ LONG Dpi(bool vertical) {
     return std::max<LONG>(vertical ? rsvd_appcb.ScreenLogPixelsY : rsvd_appcb.ScreenLogPixelsX, 1);
 }
 
-bool CachedBox(DrawingViewRecord* view, WORD shape, PageRect* out) {
+// The shape's box as the cache has it now, or (saved) the box it had before
+// a change made the entry stale: the area it covered until it is drawn again.
+bool CachedBox(DrawingViewRecord* view, WORD shape, PageRect* out, bool saved = false) {
     double box[4];  // xmin, xmax, ymin, ymax
-    if (GetCachedShapeBox(view->render.renderCache, shape, box, false) != 0) return false;
+    if (GetCachedShapeBox(view->render.renderCache, shape, box, saved) != 0) return false;
     *out = {box[0], box[3], box[1], box[2]};
     return true;
 }
@@ -64,10 +66,11 @@ ErrorCode GetCachedShapeRect(DrawingViewRecord* view, WORD shape, WORD rowType, 
     return 0;
 }
 
-ErrorCode GetShapeWindowRect(DrawingViewRecord* view, WORD shape, WORD rowType, RECT* out, bool cache) {
-    (void)cache;
-    PageRect page;
-    if (!CachedBox(view, shape, &page)) return 1;
+namespace {
+
+// A box of the page on the window, with what is drawn around it: the
+// connection points' marks, a guide's width, a point guide's cross.
+void BoxWindowRect(DrawingViewRecord* view, PageRect page, WORD rowType, RECT* out) {
     const bool guide = rowType == kMemberGuide;
     if (guide) {
         // A guide spans the window along its unbounded sides.
@@ -91,6 +94,15 @@ ErrorCode GetShapeWindowRect(DrawingViewRecord* view, WORD shape, WORD rowType, 
         Inflate(&r, h, v, h, v);
     }
     DeviceRectToWindow(view, &r, out);
+}
+
+}  // namespace
+
+ErrorCode GetShapeWindowRect(DrawingViewRecord* view, WORD shape, WORD rowType, RECT* out, bool cache) {
+    (void)cache;
+    PageRect page;
+    if (!CachedBox(view, shape, &page)) return 1;
+    BoxWindowRect(view, page, rowType, out);
     return 0;
 }
 
@@ -111,8 +123,19 @@ void InvalidateTextEditArea(DrawingViewRecord* view) {
 
 ErrorCode InvalidateShape(DrawingViewRecord* view, WORD shape, WORD rowType, INT margin, bool repaintTextEditor,
                           bool cache) {
+    // Where the shape is now and, while its entry keeps it, where it was
+    // before the change: a moved or resized shape leaves nothing behind.
     RECT r;
-    if (GetShapeWindowRect(view, shape, rowType, &r, cache) != 0) return 0;
+    PageRect was;
+    const bool now = GetShapeWindowRect(view, shape, rowType, &r, cache) == 0;
+    const bool before = CachedBox(view, shape, &was, true);
+    if (!now && !before) return 0;
+    if (before) {
+        RECT old;
+        BoxWindowRect(view, was, rowType, &old);
+        if (now) Unite(&r, old);
+        else r = old;
+    }
     RECT client = {};
     if (view->viewWindow) GetClientRect(view->viewWindow, &client);
     if (r.right < r.left) {

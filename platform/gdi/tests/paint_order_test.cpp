@@ -91,4 +91,26 @@ TEST(PaintOrder, AnInvalidatedParentThatDoesNotClipRepaintsTheChildrenUnderTheUp
     }
 }
 
+// The update is one rectangle: two invalidations on either side of a child
+// the parent does not clip make the parent paint the span between them, so
+// the child under that span paints again too.
+TEST(PaintOrder, AChildBetweenTwoInvalidatedPlacesOfItsParentPaintsAfterIt) {
+    InstallWindowDrawing();
+    Register("OrderParent", COLOR_WINDOW);
+    Register("OrderChild", COLOR_HIGHLIGHT);
+    MadeWindows windows;
+    HWND parent = windows.Make(0, "OrderParent", "", WS_POPUP, 0, 0, 120, 80, 0);
+    HWND between = windows.Make(kExClientEdge, "OrderChild", "", WS_CHILD | WS_VISIBLE, 40, 10, 40, 30, parent);
+    ShowWindow(parent, SW_SHOWNA);
+    for (MSG msg; PeekMessageA(&msg, 0, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+    g_painted.clear();
+    const RECT left{0, 0, 20, 60}, right{100, 0, 120, 60};
+    InvalidateRect(parent, &left, TRUE);
+    InvalidateRect(parent, &right, TRUE);
+    for (MSG msg; PeekMessageA(&msg, 0, 0, 0, PM_REMOVE);) DispatchMessageA(&msg);
+    EXPECT_EQ(g_painted, (std::vector<HWND>{parent, between}));
+    EXPECT_EQ(BufferPixel(parent, 40, 10), Sys(COLOR_BTNSHADOW));
+    EXPECT_EQ(BufferPixel(parent, 60, 25), Sys(COLOR_HIGHLIGHT));
+}
+
 }  // namespace

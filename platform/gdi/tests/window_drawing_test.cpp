@@ -209,6 +209,28 @@ TEST_F(WindowDrawingTest, ScrollBarsShowArrowsShaftThumbAndTheSizeBox) {
     EXPECT_EQ(Count(w, RECT{barLeft, barBottom, barLeft + 16, barBottom + 16}, Sys(COLOR_BTNFACE)), 256);
 }
 
+// A shown bar set with redraw shows its new thumb at once; without redraw,
+// or with nothing changed, the frame is left as it was.
+TEST_F(WindowDrawingTest, AScrollBarSetWithRedrawShowsItsThumbWhereItNowIs) {
+    HWND w = Make(WS_POPUP | kBorder | WS_VSCROLL, 0, 60, 150);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    SetScrollInfo(w, SB_VERT, &si, FALSE);
+    WindowDrawing().PaintNonClient(w);
+    const int barLeft = 60 - 1 - 16, shaftTop = 1 + 16;
+    auto thumbAt = [&](int y) { return Pixel(w, barLeft + 8, y) == Sys(COLOR_BTNFACE); };
+    ASSERT_TRUE(thumbAt(shaftTop + 4));
+    si.fMask = SIF_POS;
+    si.nPos = 90;  // the end of the shaft
+    SetScrollInfo(w, SB_VERT, &si, FALSE);
+    EXPECT_TRUE(thumbAt(shaftTop + 4)) << "drawn without being asked";
+    const int shaftEnd = 150 - 1 - 16;
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 91, TRUE), 90);  // kept at 90: nothing to draw
+    EXPECT_TRUE(thumbAt(shaftTop + 4));
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 89, TRUE), 90);
+    EXPECT_FALSE(thumbAt(shaftTop + 4));
+    EXPECT_TRUE(thumbAt(shaftEnd - 6));
+}
+
 TEST_F(WindowDrawingTest, APopupMenuShowsItsItems) {
     HMENU sub = CreatePopupMenu();
     HMENU menu = CreatePopupMenu();

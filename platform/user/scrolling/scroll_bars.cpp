@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "platform/kernel/last_error.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/user_internal.h"
+#include "platform/user/windows/window.h"
+#include "platform/user/windows/window_record.h"
 
 namespace {
 
@@ -18,8 +22,22 @@ void Settle(ScrollBarState* b) {
     b->pos = static_cast<int>(pos);
 }
 
-void Redraw(ScrollBarState* b, BOOL redraw) {
-    if (redraw) ++b->redraws;
+struct BarValues {
+    int min, max;
+    UINT page;
+    int pos;
+    bool operator==(const BarValues&) const = default;
+};
+BarValues ValuesOf(const ScrollBarState* b) { return {b->min, b->max, b->page, b->pos}; }
+
+// A bar asked to be redrawn is drawn again in the window's frame when what
+// it shows changed and the window shows it.
+void Redraw(HWND hwnd, int bar, ScrollBarState* b, const BarValues& was, BOOL redraw) {
+    if (!redraw) return;
+    ++b->redraws;
+    if (ValuesOf(b) == was || !IsShownOnScreen(hwnd)) return;
+    if (!(GetWindowLongA(hwnd, GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL))) return;
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
 }
 
 }  // namespace
@@ -45,6 +63,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (!info || info->cbSize != sizeof(SCROLLINFO)) return 0;
     ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
     if (!b) return 0;
+    const BarValues was = ValuesOf(b);
     if (info->fMask & SIF_RANGE) {
         b->min = info->nMin;
         b->max = info->nMax;
@@ -52,7 +71,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
     if (info->fMask & SIF_PAGE) b->page = info->nPage;
     if (info->fMask & SIF_POS) b->pos = info->nPos;
     Settle(b);
-    Redraw(b, redraw);
+    Redraw(hwnd, bar, b, was, redraw);
     return b->pos;
 }
 
@@ -70,10 +89,11 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minimum, int* maximum) {
 BOOL SetScrollRange(HWND hwnd, int bar, int minimum, int maximum, BOOL redraw) {
     ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
     if (!b) return FALSE;
+    const BarValues was = ValuesOf(b);
     b->min = minimum;
     b->max = maximum;
     Settle(b);
-    Redraw(b, redraw);
+    Redraw(hwnd, bar, b, was, redraw);
     return TRUE;
 }
 
@@ -85,10 +105,11 @@ int GetScrollPos(HWND hwnd, int bar) {
 int SetScrollPos(HWND hwnd, int bar, int position, BOOL redraw) {
     ScrollBarState* b = ScrollBarStateOf(hwnd, bar, true);
     if (!b) return 0;
+    const BarValues was = ValuesOf(b);
     int old = b->pos;
     b->pos = position;
     Settle(b);
-    Redraw(b, redraw);
+    Redraw(hwnd, bar, b, was, redraw);
     return old;
 }
 

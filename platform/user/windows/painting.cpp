@@ -54,6 +54,10 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
          std::min(r.bottom, client.bottom)};
     if (IsEmpty(r)) return TRUE;
+    // The update is one rectangle: what the window paints is the union with
+    // what was pending, and the unclipped children under all of it paint after.
+    RECT update = r;
+    BOOL erased = erase;
     {
         std::lock_guard<std::mutex> lock(q->mutex);
         if (PendingPaint* p = Find(*q, hwnd)) {
@@ -61,12 +65,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
             p->rect = {std::min(p->rect.left, r.left), std::min(p->rect.top, r.top), std::max(p->rect.right, r.right),
                        std::max(p->rect.bottom, r.bottom)};
             p->erase = p->erase || erase;
+            update = p->rect;
+            erased = p->erase ? TRUE : FALSE;
         } else {
             q->painting.push_back({hwnd, r, erase != FALSE});
         }
         q->posted_cv.notify_all();
     }
-    InvalidateUnclippedChildren(hwnd, r, erase);
+    InvalidateUnclippedChildren(hwnd, update, erased);
     return TRUE;
 }
 

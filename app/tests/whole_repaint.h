@@ -1,0 +1,142 @@
+// The check the scenarios make after each step: what the screen shows (the
+// headless backend's composed buffer) equals what it shows once every
+// window has been painted again from scratch, frames and backgrounds too.
+// A difference is a repaint the step left out: the places are reported and
+// both screens are written beside the test's files (or in PLEXA_REPAINT_DIR)
+// as PPM images.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/startup/message_loop.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "shell/actions/action_queue.h"
+#include "tests/support/test_env.h"
+
+namespace whole_repaint {
+
+inline std::vector<HWND> ChildrenBottomFirst(HWND parent) {
+    std::vector<HWND> out;
+    for (HWND c = parent ? GetWindow(parent, GW_CHILD) : GetTopWindow(0); c; c = GetWindow(c, GW_HWNDNEXT))
+        out.push_back(c);
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// Every shown window of the tree marked to be painted whole, frame and
+// background; then painted, each parent before its children, the bottom
+// sibling first.
+inline void InvalidateTree(HWND w) {
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return;
+    InvalidateFrame(w);
+    InvalidateRect(w, nullptr, TRUE);
+    for (HWND c : ChildrenBottomFirst(w)) InvalidateTree(c);
+}
+inline void PaintTree(HWND w) {
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return;
+    UpdateWindow(w);
+    for (HWND c : ChildrenBottomFirst(w)) PaintTree(c);
+}
+inline void RepaintEveryWindow() {
+    const std::vector<HWND> tops = ChildrenBottomFirst(0);
+    for (HWND top : tops) InvalidateTree(top);
+    for (HWND top : tops)
+        if (IsWindow(top)) PaintTree(top);
+}
+
+// The shown windows that lie over a part of the screen, deepest last: the
+// report's pointer to whose paint fell short.
+inline void WindowsOver(HWND w, const RECT& box, std::string* out) {
+    if (!(GetWindowLongA(w, GWL_STYLE) & WS_VISIBLE)) return;
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (r.left >= box.right || box.left >= r.right || r.top >= box.bottom || box.top >= r.bottom) return;
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    RECT pending{};
+    const bool owes = GetUpdateRect(w, &pending, FALSE);
+    *out += std::string("\n  ") + name + " (" + std::to_string(r.left) + ", " + std::to_string(r.top) + ") - (" +
+            std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")" + (owes ? " with a paint pending" : "");
+    for (HWND c : ChildrenBottomFirst(w)) WindowsOver(c, box, out);
+}
+
+inline void WritePpm(const std::filesystem::path& path, const std::vector<uint32_t>& px, int w, int h) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (uint32_t v : px) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 8),
+                                      static_cast<unsigned char>(v)};
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+// The program's own loop until it would wait, as after any input: each
+// message through the loop's filters, the idle work, the deferred actions.
+inline void RunUntilWaiting() {
+    for (int round = 0; round < 64; ++round) {
+        MSG m{};
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (FilterMessage(&m)) continue;
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        DWORD count = 0;
+        bool more = false;
+        for (int i = 0; i < 16 && RunIdleRound(&count); ++i) more = true;
+        RunDeferredActions();
+        if (!more && !PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return;
+    }
+}
+
+// The screen, once the program waits, against the full repaint; `step`
+// names what was just done. The screen is left repainted for the next step.
+inline ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& step) {
+    RunUntilWaiting();
+    std::vector<uint32_t> before, after;
+    int w = 0, h = 0;
+    if (!ComposeScreen(&before, &w, &h)) return ::testing::AssertionFailure() << "the screen has no pixels";
+    const std::vector<HWND> tops = ChildrenBottomFirst(0);
+    RepaintEveryWindow();
+    ComposeScreen(&after, &w, &h);
+    size_t differ = 0;
+    RECT box{w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (before[i] == after[i]) continue;
+            ++differ;
+            box = RECT{std::min<LONG>(box.left, x), std::min<LONG>(box.top, y), std::max<LONG>(box.right, x + 1),
+                       std::max<LONG>(box.bottom, y + 1)};
+        }
+    if (!differ) return ::testing::AssertionSuccess();
+    std::string over;
+    for (HWND top : tops)
+        if (IsWindow(top)) WindowsOver(top, box, &over);
+    static int written = 0;
+    // PLEXA_REPAINT_DIR keeps them past the test's own folder.
+    const char* keep = std::getenv("PLEXA_REPAINT_DIR");
+    const std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::path(TestRootDir());
+    const std::string stem = "repaint-" + std::to_string(++written);
+    WritePpm(dir / (stem + "-shown.ppm"), before, w, h);
+    WritePpm(dir / (stem + "-whole.ppm"), after, w, h);
+    return ::testing::AssertionFailure() << "after " << step << ": " << differ << " pixels differ from a full repaint, within ("
+                                         << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom
+                                         << "); screens in " << (dir / stem).string() << "-*.ppm; the windows there:" << over;
+}
+
+}  // namespace whole_repaint
+
+#define EXPECT_WHOLE_REPAINT(step) EXPECT_TRUE(::whole_repaint::ScreenIsWholeRepaint(step))
