@@ -177,10 +177,22 @@ void InjectText(const char* text) {
         PostKeyMessage(target, WM_CHAR, static_cast<unsigned char>(*p), 1, pt);
 }
 
-void InjectActivate(HWND top, bool active) {
+namespace {
+
+bool TakesNoActivation(HWND top) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(top, GWL_STYLE));
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetWindow(top, GW_OWNER);
+}
+
+}  // namespace
+
+void InjectActivate(HWND top, bool active, HWND to) {
     if (!IsWindow(top)) return;
-    if (active) ActivateWindow(top, WA_ACTIVE);
-    else if (GetForegroundWindow() == RootOf(top)) ActivateWindow(0, WA_INACTIVE);
+    if (active) {
+        if (!TakesNoActivation(top)) ActivateWindow(top, WA_ACTIVE);
+    } else if (GetForegroundWindow() == RootOf(top) && !(to && IsWindow(to))) {
+        ActivateWindow(0, WA_INACTIVE);
+    }
 }
 
 void InjectClose(HWND top) {
