@@ -156,7 +156,7 @@ TEST_F(BarCombos, AListClosesOnEscapeAndOnAPressElsewhere) {
     Idle();
     EXPECT_FALSE(Dropped(box));
     EXPECT_EQ(Text(box), before);
-    EXPECT_FALSE(IsWindowVisible(ShownList() ? ShownList() : box) && ShownList());
+    EXPECT_EQ(ShownList(), 0u);
     ClickAt(Middle(box));
     Idle();
     ASSERT_TRUE(Dropped(box));

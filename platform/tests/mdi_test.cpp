@@ -187,6 +187,17 @@ TEST_F(MdiTest, AChildShownNormalWhileMaximisedIsRestoredInFront) {
     EXPECT_EQ(Title(), "Plexa");
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     EXPECT_EQ(GetWindow(g_client, GW_CHILD), b);
+    // Shown maximised (the program's own placement): the maximised child,
+    // its buttons and its title at once; Cascade restores it and the title.
+    ShowWindow(b, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(Active(&maximised), b);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(Title(), "Plexa - [B]");
+    EXPECT_EQ(GetMenuItemCount(bar), 6);
+    SendMessageA(g_client, WM_MDICASCADE, 0, 0);
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(Title(), "Plexa");
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
 }
 
 TEST_F(MdiTest, TheWindowMenuListsTheChildrenAndItsCommandsActivateThem) {
