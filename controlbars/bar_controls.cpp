@@ -115,6 +115,10 @@ void ControlMouse(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
 // Enter commits, Escape puts the shown value back, arrows commit and go to
 // the view, Tab goes to the view. True when the key was taken.
 bool BarKey(HWND control, UINT message, WPARAM key, LPARAM lParam) {
+    // While its list is dropped, a combo box's keys move in the list, and
+    // Enter and Escape close it (the WM_CHAR of Enter commits after).
+    if (message == WM_KEYDOWN && (key == kKeyUp || key == kKeyDown || key == kKeyEnter || key == kKeyEscape))
+        if (const HWND combo = ComboOf(control); combo && SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
     if (message == WM_CHAR && key == kKeyEnter) {
         Commit(control);
         return true;
@@ -215,13 +219,14 @@ void HookDroppedList(HWND combo) {
 LRESULT ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT taken = 0;
     if (HelpFilterTakes(combo, message, wParam, lParam, &taken)) return taken;
+    const bool dropped = message == WM_KEYDOWN && CallWindowProcA(g_comboProc, combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
     const LRESULT result = CallWindowProcA(g_comboProc, combo, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN) HookDroppedList(combo);
     ControlMouse(combo, message, wParam, lParam);
     if (message == WM_DESTROY && g_hook.combo == combo) Unhook();
     if (message == WM_CHAR && wParam == kKeyEnter) {
         if (const HWND bar = BarOf(combo)) SendMessageA(bar, kMsgBarControlCommit, kBarCombo, static_cast<LPARAM>(combo));
-    } else if (message == WM_KEYDOWN && wParam == kKeyEscape) {
+    } else if (message == WM_KEYDOWN && wParam == kKeyEscape && !dropped) {  // Escape closed the list first
         GiveFocusToView();
         ScheduleBarRefresh(0);
     }

@@ -12,6 +12,7 @@
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
+#include "text/format_flags.h"
 #include "text/units.h"
 #include "text/value_format.h"
 #include "ui/list_helpers.h"
@@ -132,7 +133,7 @@ void SetBarFormatLists(ControlBar* b, const BarFormatState& s, bool force) {
         if (FindBarItemById(b, kMaskControls, id, nullptr)) FillBarFontList(b, id, s.document, s.fontId, force);
     const double inches = s.sizeInches > 0 ? s.sizeInches : 10.0 / 72;
     char text[kValueTextMax] = {};
-    FormatValueWithUnits(inches, kUnitPoints, text, 2, 0);
+    FormatValueWithUnits(inches, kUnitPoints, text, 2, kFmtLowerCase | 1);  // "10pt.", as its list has it
     for (WORD id : kSizeItems) {
         BarItem* item = FindBarItemById(b, kMaskControls, id, nullptr);
         if (!item) continue;

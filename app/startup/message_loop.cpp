@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "document/idle_ring.h"
+#include "platform/kernel/locale.h"
 #include "platform/kernel/replacing_file.h"
+#include "platform/user/dialogs/control_messages.h"
 #include "platform/user/menus/accelerators.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/menus/mdi.h"
@@ -31,6 +33,26 @@ bool HelpModeFilter(MSG* msg) { return TranslateHelpModeMessage(msg); }
 bool MdiSystemKeys(HWND client, MSG* msg) { return client && TranslateMDISysAccel(client, msg); }
 bool Accelerators(HWND frame, HACCEL table, MSG* msg) { return frame && table && TranslateAcceleratorA(frame, table, msg); }
 bool NoInPlaceAccelerator(MSG*) { return false; }
+
+bool IsComboBox(HWND hwnd) {
+    char name[16] = {};
+    return hwnd && GetClassNameA(hwnd, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0;
+}
+
+// A combo box's own keys reach it before the accelerators: F4 and Alt+Up
+// or Alt+Down drop its list, and every key works the list while it is
+// dropped (F4 is otherwise Repeat). Ctrl+F4 and Alt+F4 still close.
+bool ComboBoxKey(const MSG* msg) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
+    HWND combo = msg->hwnd;
+    if (!IsComboBox(combo)) combo = GetParent(combo);
+    if (!IsComboBox(combo)) return false;
+    const UINT vk = static_cast<UINT>(msg->wParam);
+    const bool alt = (msg->lParam & (1 << 29)) != 0, control = GetKeyState(VK_CONTROL) < 0;
+    if (vk == VK_F4 && (alt || control)) return false;
+    if (SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0)) return true;
+    return (vk == VK_F4 && !alt) || (alt && !control && (vk == VK_UP || vk == VK_DOWN));
+}
 // Once all is idle the wait is over: the cursor remembered under the wait
 // cursor comes back and the status bar reads "Ready".
 void RestoreSavedCursor() {
@@ -97,6 +119,7 @@ bool FilterMessage(MSG* msg) {
         if (MapControlKeyToChar(msg)) return true;
         return MayOfferToInPlaceObject(msg) && g_filters->inPlaceAccelerator && g_filters->inPlaceAccelerator(msg);
     }
+    if (ComboBoxKey(msg)) return false;
     if (g_filters->mdiSystemKeys && g_filters->mdiSystemKeys(a.mdiClientWindow, msg)) return true;
     if (g_filters->accelerators && g_filters->accelerators(a.frameWindow, a.accelerators, msg)) return true;
     return MapControlKeyToChar(msg) != 0;

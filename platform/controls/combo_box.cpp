@@ -16,7 +16,10 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/capture.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/painting.h"
@@ -38,6 +41,7 @@ struct ComboState : ControlState {
     int fieldHeight = 0;       // the field's item height
     int listHeight = 0;        // the dropped list's height
     int shownBeforeDrop = -1;  // the selection when the list dropped
+    bool scrolling = false;    // the dropped list's scroll bar has the mouse for a while
     WNDPROC listProc = nullptr, editProc = nullptr;
 };
 
@@ -152,18 +156,34 @@ void Drop(HWND hwnd, ComboState* s, bool down) {
         s->shownBeforeDrop = Selection(s);
         // Below the field on the screen, as wide as the box; shown without
         // taking the activation, so that the keyboard stays with the box.
+        // The list holds the mouse while it shows: a press anywhere else
+        // closes it.
         RECT r{};
         GetWindowRect(hwnd, &r);
         MoveWindow(s->list, r.left, r.bottom, r.right - r.left, std::max(s->listHeight, s->fieldHeight + 2), FALSE);
         s->dropped = true;
         SetWindowPos(s->list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         ShowWindow(s->list, SW_SHOWNA);
+        SetCapture(s->list);
     } else {
         s->dropped = false;
+        if (GetCapture() == s->list) ReleaseCapture();
         ShowWindow(s->list, SW_HIDE);
         NotifyParent(hwnd, CBN_CLOSEUP);
     }
     InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The dropped list closes: with the choice made in it (Enter, a click on
+// it), or with the choice taken back (Escape, a press elsewhere).
+void CloseUp(HWND hwnd, ComboState* s, bool take) {
+    if (!s->dropped) return;
+    if (!take && s->shownBeforeDrop != Selection(s)) {
+        ToList(s, LB_SETCURSEL, static_cast<WPARAM>(s->shownBeforeDrop), 0);
+        ShowSelection(hwnd, s);
+    }
+    NotifyParent(hwnd, take ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    Drop(hwnd, s, false);
 }
 
 // The user's move of the selection by a step, in the closed box.
@@ -178,21 +198,17 @@ void Step(HWND hwnd, ComboState* s, int by) {
     NotifyParent(hwnd, CBN_SELCHANGE);
 }
 
-bool OnKey(HWND hwnd, ComboState* s, WPARAM key) {
+// F4 and Alt+Down or Alt+Up (a system key) drop the list and close it.
+bool OnKey(HWND hwnd, ComboState* s, WPARAM key, bool system = false) {
     constexpr WPARAM kF4 = 0x73;
-    if (key == kF4 || ((key == VK_DOWN || key == VK_UP) && GetKeyState(VK_MENU) < 0)) {
-        Drop(hwnd, s, !s->dropped);
+    if (key == kF4 || ((key == VK_DOWN || key == VK_UP) && (system || GetKeyState(VK_MENU) < 0))) {
+        if (s->dropped) CloseUp(hwnd, s, true);
+        else Drop(hwnd, s, true);
         return true;
     }
+    if (system) return false;
     if (s->dropped && (key == VK_RETURN || key == VK_ESCAPE)) {
-        if (key == VK_ESCAPE && s->shownBeforeDrop != Selection(s)) {
-            ToList(s, LB_SETCURSEL, static_cast<WPARAM>(s->shownBeforeDrop), 0);
-            ShowSelection(hwnd, s);
-            NotifyParent(hwnd, CBN_SELENDCANCEL);
-        } else {
-            NotifyParent(hwnd, CBN_SELENDOK);
-        }
-        Drop(hwnd, s, false);
+        CloseUp(hwnd, s, key == VK_RETURN);
         return true;
     }
     if (key == VK_UP || key == VK_DOWN) {
@@ -206,12 +222,47 @@ bool OnKey(HWND hwnd, ComboState* s, WPARAM key) {
     return false;
 }
 
-// The dropped list closes when the user lets go on it.
+// The dropped list takes no activation, so that the focus stays with the
+// box. While it holds the mouse, a press on it chooses (the list closes
+// when the button goes up on it), a press on its scroll bar scrolls, and a
+// press anywhere else closes it and is not passed on.
 LRESULT DroppedListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND combo = GetParent(list);
     ComboState* s = StateOf<ComboState>(combo);
-    const LRESULT result = s && s->listProc ? CallWindowProcA(s->listProc, list, message, wParam, lParam) : 0;
-    if (message == WM_LBUTTONUP && s && s->dropped) PostMessageA(combo, kCloseList, 0, 0);
+    if (!s || !s->listProc) return DefWindowProcA(list, message, wParam, lParam);
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
+                       message == WM_MBUTTONDOWN;
+    if (s->dropped && (press || message == WM_LBUTTONUP)) {
+        const POINT p = MousePoint(lParam);
+        RECT client{};
+        GetClientRect(list, &client);
+        if (!Contains(client, p)) {
+            if (!press) return 0;  // the release of the press that dropped it
+            POINT screen = p;
+            ClientToScreen(list, &screen);
+            RECT frame{};
+            GetWindowRect(list, &frame);
+            if (message == WM_LBUTTONDOWN && Contains(frame, screen)) {
+                const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+                const LRESULT hit = SendMessageA(list, WM_NCHITTEST, 0, at);
+                s->scrolling = true;
+                ReleaseCapture();
+                CallWindowProcA(s->listProc, list, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), at);
+                s->scrolling = false;
+                if (s->dropped) SetCapture(list);
+                return 0;
+            }
+            CloseUp(combo, s, false);
+            return 0;
+        }
+    }
+    if (message == WM_CAPTURECHANGED && s->dropped && !s->scrolling && static_cast<HWND>(lParam) != list) {
+        CloseUp(combo, s, false);  // another window took the mouse (a menu, a drag)
+        return 0;
+    }
+    const LRESULT result = CallWindowProcA(s->listProc, list, message, wParam, lParam);
+    if (message == WM_LBUTTONUP && s->dropped) PostMessageA(combo, kCloseList, 0, 0);
     return result;
 }
 
@@ -221,6 +272,7 @@ LRESULT FieldProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     ComboState* s = StateOf<ComboState>(combo);
     if (!s || !s->editProc) return 0;
     if (message == WM_KEYDOWN && OnKey(combo, s, wParam)) return 0;
+    if (message == WM_SYSKEYDOWN && OnKey(combo, s, wParam, true)) return 0;
     if (message == WM_GETDLGCODE) {
         LRESULT code = CallWindowProcA(s->editProc, edit, message, wParam, lParam);
         return s->dropped ? code | DLGC_WANTALLKEYS : code;
@@ -382,12 +434,7 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return SendMessageA(parent, WM_DELETEITEM, d.CtlID, reinterpret_cast<LPARAM>(&d));
         }
         case WM_COMMAND: OnChildCommand(hwnd, s, wParam); return 0;
-        case kCloseList:
-            if (s->dropped) {
-                NotifyParent(hwnd, CBN_SELENDOK);
-                Drop(hwnd, s, false);
-            }
-            return 0;
+        case kCloseList: CloseUp(hwnd, s, true); return 0;
         case CB_ADDSTRING: return ToList(s, LB_ADDSTRING, 0, lParam);
         case CB_INSERTSTRING: return ToList(s, LB_INSERTSTRING, wParam, lParam);
         case CB_DELETESTRING: return ToList(s, LB_DELETESTRING, wParam, 0);
@@ -480,6 +527,9 @@ LRESULT ComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             NotifyParent(hwnd, CBN_KILLFOCUS);
             return 0;
         case WM_KEYDOWN: OnKey(hwnd, s, wParam); return 0;
+        case WM_SYSKEYDOWN:
+            if (OnKey(hwnd, s, wParam, true)) return 0;
+            break;
         case WM_CHAR:
             if (!s->edit && wParam >= 0x20 && HasStrings(hwnd)) {
                 const char prefix[2] = {static_cast<char>(wParam), 0};

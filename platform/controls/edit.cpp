@@ -357,7 +357,14 @@ void OnKey(HWND hwnd, EditState* s, UINT key) {
             const int column = std::min(s->caret - lineStart, LineLength(s->text, starts, target));
             return MoveCaret(hwnd, s, starts[static_cast<size_t>(target)] + column, shift);
         }
+        case VK_INSERT:  // Ctrl+Insert copies, Shift+Insert pastes
+            if (control || shift) SendMessageA(hwnd, control ? WM_COPY : WM_PASTE, 0, 0);
+            return;
         case VK_DELETE:
+            if (shift) {  // Shift+Delete cuts
+                SendMessageA(hwnd, WM_CUT, 0, 0);
+                return;
+            }
             if (StyleOf(hwnd) & ES_READONLY) return;
             if (SelStart(s) == SelEnd(s)) {
                 if (s->caret >= n) return;
@@ -373,6 +380,16 @@ void OnKey(HWND hwnd, EditState* s, UINT key) {
 
 void OnChar(HWND hwnd, EditState* s, WPARAM ch) {
     const DWORD style = StyleOf(hwnd);
+    // The control characters of Ctrl+A (all), Ctrl+C, Ctrl+X, Ctrl+V and
+    // Ctrl+Z: the clipboard's and the undo's messages.
+    switch (ch) {
+        case 0x01: SetSelection(hwnd, s, 0, static_cast<int>(s->text.size())); return;
+        case 0x03: SendMessageA(hwnd, WM_COPY, 0, 0); return;
+        case 0x18: SendMessageA(hwnd, WM_CUT, 0, 0); return;
+        case 0x16: SendMessageA(hwnd, WM_PASTE, 0, 0); return;
+        case 0x1A: SendMessageA(hwnd, EM_UNDO, 0, 0); return;
+        default: break;
+    }
     if (style & ES_READONLY) return;
     if (ch == VK_BACK) {
         if (SelStart(s) == SelEnd(s)) {

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/draw.h"
+#include "platform/gdi/icons.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/paint.h"
 #include "platform/gdi/text.h"
@@ -143,6 +144,41 @@ void PaintPopupItems(HWND popup, HDC dc, HMENU menu, int highlighted) {
     SelectObject(dc, oldFont);
 }
 
+// A bitmap item of the bar: a maximised child's system-menu icon (lit
+// while its menu is open) or one of its caption buttons (pressed while
+// highlighted), as its caption would show them.
+void PaintBarBitmap(HDC dc, const RECT& r, ULONG_PTR bitmap, HWND child, bool lit) {
+    if (bitmap == HBMMENU_SYSTEM) {
+        FillSys(dc, r, lit ? COLOR_HIGHLIGHT : COLOR_MENU);
+        const int size = 16;
+        const int x = r.left + (r.right - r.left - size) / 2, y = r.top + (r.bottom - r.top - size) / 2;
+        if (const HICON icon = child ? ClassIconOf(child) : 0) {
+            DrawIconEx(dc, x, y, icon, size, size, 0, 0, DI_NORMAL);
+        } else {
+            // No icon of its own: the system menu's bar, as a small window's.
+            const RECT box{x + 2, y + 6, x + size - 2, y + 10};
+            FillSys(dc, box, COLOR_BTNTEXT);
+            FillSys(dc, Inset(box, 1), COLOR_BTNHIGHLIGHT);
+        }
+        return;
+    }
+    FillSys(dc, r, COLOR_MENU);
+    CaptionGlyph glyph;
+    switch (bitmap) {
+        case HBMMENU_MBAR_MINIMIZE: glyph = CaptionGlyph::Minimize; break;
+        case HBMMENU_MBAR_RESTORE: glyph = CaptionGlyph::Restore; break;
+        case HBMMENU_MBAR_CLOSE: glyph = CaptionGlyph::Close; break;
+        default: return;  // a bitmap of the program's: nothing to show here
+    }
+    // A caption button's size (16 x 14), centred in the item.
+    const int x = r.left + (r.right - r.left - 16) / 2, y = r.top + (r.bottom - r.top - 14) / 2;
+    const RECT button{x, y, x + 16, y + 14};
+    ButtonFace(dc, button, lit);
+    RECT shown = button;
+    if (lit) shown = RECT{shown.left + 1, shown.top + 1, shown.right + 1, shown.bottom + 1};
+    PaintCaptionGlyph(dc, shown, glyph);
+}
+
 }  // namespace
 
 int MenuTextWidth(LPCSTR text, int length) {
@@ -183,6 +219,12 @@ void PaintMenuBar(HWND hwnd, HDC dc, const RECT& bar) {
         if (!GetMenuItemRect(hwnd, menu, static_cast<UINT>(i), &r) || !ReadItem(menu, i, &item)) continue;
         r = FromScreen(r, origin);
         const bool lit = i == highlighted || (item.state & MF_HILITE);
+        ULONG_PTR bitmap = 0;
+        HWND child = 0;
+        if (GetMenuItemBitmap(menu, static_cast<UINT>(i), &bitmap, &child)) {
+            PaintBarBitmap(dc, r, bitmap, child, lit);
+            continue;
+        }
         FillSys(dc, r, lit ? COLOR_HIGHLIGHT : COLOR_MENU);
         const int x = r.left + (r.right - r.left - TextWidth(dc, item.text.label)) / 2;
         ItemText(dc, x, r.top + (r.bottom - r.top - th) / 2, item.text.label, item.text.underline, item.state, lit);

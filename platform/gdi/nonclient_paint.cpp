@@ -40,41 +40,6 @@ void PaintFrame(HDC dc, const RECT& window, const NonClientLayout& parts, DWORD 
     for (int i = 2; i < parts.border; ++i) Ring(dc, Inset(window, i), fill, fill);
 }
 
-enum class Glyph { Close, Minimize, Maximize, Restore };
-
-void PaintGlyph(HDC dc, const RECT& button, Glyph glyph) {
-    HBRUSH b = GetSysColorBrush(COLOR_BTNTEXT);
-    const int w = button.right - button.left, h = button.bottom - button.top;
-    const int x = button.left + (w - 9) / 2, y = button.top + (h - 8) / 2;  // a 9 x 8 cell, centred
-    switch (glyph) {
-    case Glyph::Close:
-        for (int i = 0; i < 7; ++i) {
-            Pixels(dc, b, x + 1 + i, y + i, 2, 1);
-            Pixels(dc, b, x + 6 - i, y + i, 2, 1);
-        }
-        break;
-    case Glyph::Minimize: Pixels(dc, b, x + 1, y + 6, 6, 2); break;
-    case Glyph::Maximize: {
-        Pixels(dc, b, x, y, 9, 2);
-        Pixels(dc, b, x, y, 1, 8);
-        Pixels(dc, b, x + 8, y, 1, 8);
-        Pixels(dc, b, x, y + 7, 9, 1);
-        break;
-    }
-    case Glyph::Restore:
-        // The window behind, then the one in front.
-        Pixels(dc, b, x + 3, y - 1, 6, 2);
-        Pixels(dc, b, x + 8, y - 1, 1, 5);
-        Pixels(dc, b, x + 7, y + 3, 2, 1);
-        Pixels(dc, b, x + 3, y + 1, 1, 1);
-        Pixels(dc, b, x, y + 2, 6, 2);
-        Pixels(dc, b, x, y + 2, 1, 6);
-        Pixels(dc, b, x + 5, y + 2, 1, 6);
-        Pixels(dc, b, x, y + 7, 6, 1);
-        break;
-    }
-}
-
 void PaintCaption(HWND hwnd, HDC dc, const NonClientLayout& parts, DWORD style, bool active) {
     const RECT& cap = parts.caption;
     if (IsEmptyRect(cap)) return;
@@ -82,12 +47,10 @@ void PaintCaption(HWND hwnd, HDC dc, const NonClientLayout& parts, DWORD style, 
     FillSys(dc, RECT{cap.left, cap.bottom, cap.right, cap.bottom + 1}, COLOR_BTNFACE);  // the line under it
     int textLeft = cap.left + 2;
     if (!IsEmptyRect(parts.sysMenu)) {
-        char name[256] = {};
-        WNDCLASSA wc{};
-        if (GetClassNameA(hwnd, name, sizeof name) && GetClassInfoA(0, name, &wc) && wc.hIcon) {
+        if (const HICON icon = ClassIconOf(hwnd)) {
             const int size = std::min<int>(16, cap.bottom - cap.top);
-            DrawIconEx(dc, parts.sysMenu.left + 1, cap.top + (cap.bottom - cap.top - size) / 2, wc.hIcon, size, size, 0,
-                       0, DI_NORMAL);
+            DrawIconEx(dc, parts.sysMenu.left + 1, cap.top + (cap.bottom - cap.top - size) / 2, icon, size, size, 0, 0,
+                       DI_NORMAL);
         }
         textLeft = parts.sysMenu.right + 2;
     }
@@ -110,15 +73,15 @@ void PaintCaption(HWND hwnd, HDC dc, const NonClientLayout& parts, DWORD style, 
     }
     if (!IsEmptyRect(parts.closeButton)) {
         ButtonFace(dc, parts.closeButton);
-        PaintGlyph(dc, parts.closeButton, Glyph::Close);
+        PaintCaptionGlyph(dc, parts.closeButton, CaptionGlyph::Close);
     }
     if (!IsEmptyRect(parts.maxButton)) {
         ButtonFace(dc, parts.maxButton);
-        PaintGlyph(dc, parts.maxButton, (style & WS_MAXIMIZE) ? Glyph::Restore : Glyph::Maximize);
+        PaintCaptionGlyph(dc, parts.maxButton, (style & WS_MAXIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Maximize);
     }
     if (!IsEmptyRect(parts.minButton)) {
         ButtonFace(dc, parts.minButton);
-        PaintGlyph(dc, parts.minButton, (style & WS_MINIMIZE) ? Glyph::Restore : Glyph::Minimize);
+        PaintCaptionGlyph(dc, parts.minButton, (style & WS_MINIMIZE) ? CaptionGlyph::Restore : CaptionGlyph::Minimize);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/gdi/draw.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/system/syscolors.h"
 
 void FillSys(HDC dc, const RECT& r, int colorIndex) {
@@ -35,6 +36,54 @@ void ButtonFace(HDC dc, const RECT& r, bool pressed) {
         Ring(dc, Inset(r, 1), COLOR_3DLIGHT, COLOR_BTNSHADOW);
     }
     FillSys(dc, Inset(r, 2), COLOR_BTNFACE);
+}
+
+namespace {
+
+void Pixels(HDC dc, HBRUSH b, int x, int y, int w, int h) {
+    RECT r{x, y, x + w, y + h};
+    FillRect(dc, &r, b);
+}
+
+}  // namespace
+
+void PaintCaptionGlyph(HDC dc, const RECT& button, CaptionGlyph glyph) {
+    HBRUSH b = GetSysColorBrush(COLOR_BTNTEXT);
+    const int w = button.right - button.left, h = button.bottom - button.top;
+    const int x = button.left + (w - 9) / 2, y = button.top + (h - 8) / 2;  // a 9 x 8 cell, centred
+    switch (glyph) {
+    case CaptionGlyph::Close:
+        for (int i = 0; i < 7; ++i) {
+            Pixels(dc, b, x + 1 + i, y + i, 2, 1);
+            Pixels(dc, b, x + 6 - i, y + i, 2, 1);
+        }
+        break;
+    case CaptionGlyph::Minimize: Pixels(dc, b, x + 1, y + 6, 6, 2); break;
+    case CaptionGlyph::Maximize: {
+        Pixels(dc, b, x, y, 9, 2);
+        Pixels(dc, b, x, y, 1, 8);
+        Pixels(dc, b, x + 8, y, 1, 8);
+        Pixels(dc, b, x, y + 7, 9, 1);
+        break;
+    }
+    case CaptionGlyph::Restore:
+        // The window behind, then the one in front.
+        Pixels(dc, b, x + 3, y - 1, 6, 2);
+        Pixels(dc, b, x + 8, y - 1, 1, 5);
+        Pixels(dc, b, x + 7, y + 3, 2, 1);
+        Pixels(dc, b, x + 3, y + 1, 1, 1);
+        Pixels(dc, b, x, y + 2, 6, 2);
+        Pixels(dc, b, x, y + 2, 1, 6);
+        Pixels(dc, b, x + 5, y + 2, 1, 6);
+        Pixels(dc, b, x, y + 7, 6, 1);
+        break;
+    }
+}
+
+HICON ClassIconOf(HWND hwnd) {
+    char name[256] = {};
+    WNDCLASSA wc{};
+    return GetClassNameA(hwnd, name, sizeof name) && GetClassInfoA(0, name, &wc) ? wc.hIcon : 0;
 }
 
 namespace {

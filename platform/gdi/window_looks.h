@@ -20,6 +20,13 @@ bool IsEmptyRect(const RECT& r);
 // pressed one sunk.
 void ButtonFace(HDC dc, const RECT& r, bool pressed = false);
 
+// The glyph of a caption button (in the menu bar too, for a maximised
+// child), a 9 x 8 cell centred in the button.
+enum class CaptionGlyph { Close, Minimize, Maximize, Restore };
+void PaintCaptionGlyph(HDC dc, const RECT& button, CaptionGlyph glyph);
+// The icon of the window's class (its caption's and its system menu's), 0: none.
+HICON ClassIconOf(HWND hwnd);
+
 // Liberation Sans 8 pt at 96 dpi: the menus' font, and the caption's (bold).
 HFONT MenuFont();
 HFONT CaptionFont();

@@ -128,6 +128,10 @@ void TranslateSdlEvent(const SDL_Event& e, const SdlWindowLookup& lookup, SdlInp
             in.kind = what == SDL_WINDOWEVENT_CLOSE ? DesktopInput::Close : DesktopInput::Activate;
             in.top = top;
             in.down = what == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (what == SDL_WINDOWEVENT_FOCUS_LOST && lookup.keyboardTop) {
+                in.to = lookup.keyboardTop();
+                if (in.to == top) in.to = 0;
+            }
             out->push_back(in);
             return;
         }
@@ -172,7 +176,7 @@ void DeliverDesktopInput(const DesktopInput& in) {
             return;
         case DesktopInput::KeyState: NoteDesktopKey(in.key.virtualKey & 0xFF, in.down); return;
         case DesktopInput::Text: InjectText(in.text.c_str()); return;
-        case DesktopInput::Activate: InjectActivate(in.top, in.down); return;
+        case DesktopInput::Activate: InjectActivate(in.top, in.down, in.to); return;
         case DesktopInput::Close: InjectClose(in.top); return;
         case DesktopInput::DropFiles: DeliverDrop(in); return;
     }

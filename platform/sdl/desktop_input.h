@@ -19,6 +19,7 @@ struct DesktopInput {
     int x = 0, y = 0;      // the pointer on the screen (mouse events, drops)
     MouseButton button = MouseButton::Left;
     bool down = false;     // a button or key going down; Activate: gaining focus
+    HWND to = 0;           // Activate, losing focus: the window of ours that has the keyboard now
     int wheel = 0;         // WHEEL_DELTA units, positive away from the user
     KeyCode key;
     int repeat = 0;        // auto-repeats of a key held down
@@ -32,6 +33,8 @@ struct DesktopInput {
 struct SdlWindowLookup {
     bool (*windowOf)(Uint32 sdlWindowId, HWND* top, POINT* origin) = nullptr;
     POINT (*pointer)() = nullptr;
+    // The top-level window whose desktop window has the keyboard now (0: none of ours).
+    HWND (*keyboardTop)() = nullptr;
 };
 
 // What translation remembers between events.

@@ -40,7 +40,14 @@ POINT PointerOnScreen() {
     return POINT{x, y};
 }
 
-const SdlWindowLookup kLookup = {&TopOfSdlWindow, &PointerOnScreen};
+HWND KeyboardTop() {
+    SDL_Window* w = SDL_GetKeyboardFocus();
+    HWND top = 0;
+    POINT origin{0, 0};
+    return w && TopOfSdlWindow(SDL_GetWindowID(w), &top, &origin) ? top : 0;
+}
+
+const SdlWindowLookup kLookup = {&TopOfSdlWindow, &PointerOnScreen, &KeyboardTop};
 
 void OnWindowChanged(HWND hwnd) {
     NoteWindowChanged(hwnd);

@@ -16,6 +16,7 @@
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/window.h"
+#include "platform/user/windows/window_pos.h"
 #include "platform/tests/window_names.h"
 
 namespace {
@@ -244,6 +245,30 @@ TEST_F(InputTest, TypedAheadKeysGoToTheFocusWhenRead) {
     ASSERT_TRUE(PeekMessageA(&m, 0, WM_CHAR, WM_CHAR, PM_REMOVE));
     EXPECT_EQ(m.hwnd, other);
     DestroyWindow(other);
+}
+
+// A modal box owned by a: a above the box only ever brings the box up with
+// it, and a press on the disabled a reaches it not (no menu opens, nothing
+// is clicked) but activates the box.
+TEST_F(InputTest, AModalBoxStaysAboveItsDisabledOwnerAndTakesItsClicks) {
+    HWND box = Make("m", "InputPlain", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 80, a);
+    EnableWindow(a, FALSE);
+    EXPECT_EQ(GetTopWindow(0), box);
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(GetTopWindow(0), box) << "the owner went above its box";
+    EXPECT_EQ(GetWindow(box, GW_HWNDNEXT), a);
+    ActivateWindow(b, WA_ACTIVE);
+    EXPECT_EQ(GetTopWindow(0), b);
+    Drain();
+    g_log.clear();
+    InjectMouseButton(MouseButton::Left, true, 20, 20);  // on a's child, away from the box
+    InjectMouseButton(MouseButton::Left, false, 20, 20);
+    EXPECT_TRUE(Drain().empty()) << "the disabled owner took the click";
+    EXPECT_EQ(GetActiveWindow(), box);
+    EXPECT_EQ(GetTopWindow(0), box);
+    EXPECT_EQ(GetWindow(box, GW_HWNDNEXT), a);
+    EnableWindow(a, TRUE);
+    DestroyWindow(box);
 }
 
 TEST_F(InputTest, TheDesktopClosesAndActivatesWindows) {

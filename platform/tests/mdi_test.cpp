@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/menus/menu_bar.h"
 #include "platform/user/menus/menu_internal.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/messages/message_queue.h"
@@ -184,6 +187,17 @@ TEST_F(MdiTest, AChildShownNormalWhileMaximisedIsRestoredInFront) {
     EXPECT_EQ(Title(), "Plexa");
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     EXPECT_EQ(GetWindow(g_client, GW_CHILD), b);
+    // Shown maximised (the program's own placement): the maximised child,
+    // its buttons and its title at once; Cascade restores it and the title.
+    ShowWindow(b, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(Active(&maximised), b);
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(Title(), "Plexa - [B]");
+    EXPECT_EQ(GetMenuItemCount(bar), 6);
+    SendMessageA(g_client, WM_MDICASCADE, 0, 0);
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(Title(), "Plexa");
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
 }
 
 TEST_F(MdiTest, TheWindowMenuListsTheChildrenAndItsCommandsActivateThem) {
@@ -293,6 +307,73 @@ TEST_F(MdiTest, TileAndCascadeArrangeTheChildren) {
     GetWindowRect(children[3], &top);
     MapWindowPoints(0, g_client, reinterpret_cast<POINT*>(&top), 2);
     EXPECT_EQ(top.left, 3 * 23);
+}
+
+// The maximised child's buttons at the right of the frame's bar run their
+// commands when clicked and when chosen by keys; the frame's title follows.
+TEST_F(MdiTest, TheMaximisedChildsButtonsInTheBarRunByTheMouseAndByKeys) {
+    ShowWindow(frame, SW_SHOW);
+    ActivateWindow(frame, WA_ACTIVE);
+    HWND a = Child("A"), b = Child("B");
+    auto pump = [] {
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    };
+    auto click = [&](int position) {
+        RECT r{};
+        EXPECT_TRUE(GetMenuItemRect(frame, bar, static_cast<UINT>(position), &r));
+        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        InjectMouseMove(x, y);
+        InjectMouseButton(MouseButton::Left, true, x, y);
+        InjectMouseButton(MouseButton::Left, false, x, y);
+        pump();
+    };
+    auto key = [&](UINT vk) {
+        InjectKey(vk, 0, true, false, 1);
+        InjectKey(vk, 0, false, false, 1);
+    };
+    SendMessageA(g_client, WM_MDIMAXIMIZE, b, 0);
+    ASSERT_EQ(GetMenuItemCount(bar), 6);  // the system menu, File, Window and the three buttons
+    ULONG_PTR bitmap = 0;
+    HWND of = 0;
+    ASSERT_TRUE(GetMenuItemBitmap(bar, 0, &bitmap, &of));
+    EXPECT_EQ(bitmap, HBMMENU_SYSTEM);
+    EXPECT_EQ(of, b);
+    ASSERT_TRUE(GetMenuItemBitmap(bar, 4, &bitmap, &of));
+    EXPECT_EQ(bitmap, HBMMENU_MBAR_RESTORE);
+    EXPECT_FALSE(GetMenuItemBitmap(bar, 1, &bitmap, &of)) << "File is text";
+    RECT restore{}, close{};
+    GetMenuItemRect(frame, bar, 4, &restore);
+    GetMenuItemRect(frame, bar, 5, &close);
+    RECT window{};
+    GetWindowRect(frame, &window);
+    EXPECT_EQ(close.right, window.right - 4) << "the buttons end at the bar's right";
+    EXPECT_EQ(Title(), "Plexa - [B]");
+    click(4);  // restore
+    EXPECT_FALSE(IsZoomed(b));
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(Title(), "Plexa");
+    SendMessageA(g_client, WM_MDIMAXIMIZE, b, 0);
+    click(5);  // close
+    EXPECT_FALSE(IsWindow(b));
+    EXPECT_EQ(Active(), a);
+    EXPECT_TRUE(IsZoomed(a)) << "the next child takes the maximised state";
+    EXPECT_EQ(Title(), "Plexa - [A]");
+    ASSERT_TRUE(GetMenuItemBitmap(bar, 0, &bitmap, &of));
+    EXPECT_EQ(of, a);
+    // By keys: Alt opens the bar on the system menu's icon, Left goes round
+    // to the close button, Enter runs it.
+    SetFocus(a);
+    key(VK_MENU);
+    key(VK_LEFT);
+    key(VK_RETURN);
+    pump();
+    EXPECT_FALSE(IsWindow(a));
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    EXPECT_EQ(Title(), "Plexa");
 }
 
 }  // namespace

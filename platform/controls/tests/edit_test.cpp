@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "platform/controls/tests/control_fixture.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/activation.h"
 
 namespace {
 
@@ -180,6 +182,59 @@ TEST_F(EditTest, ClipboardMessagesAndUndo) {
     SendMessageA(e, EM_EMPTYUNDOBUFFER, 0, 0);
     EXPECT_EQ(SendMessageA(e, EM_UNDO, 0, 0), FALSE);
     EXPECT_EQ(Text(e), "Width");
+}
+
+// The keys a user edits with, through the desktop's input and the
+// translation to characters: Ctrl+A, Home and End with Shift, and the
+// clipboard's and the undo's keys.
+TEST_F(EditTest, TheUsersEditingKeys) {
+    HWND e = Make("Edit", WS_BORDER | ES_AUTOHSCROLL, 7, 10, 10, 150, 20, "plan one");
+    ASSERT_NE(e, 0u);
+    ActivateWindow(parent, WA_ACTIVE);
+    SetFocus(e);
+    SendMessageA(e, EM_SETSEL, 3, 3);
+    auto keys = [](std::initializer_list<UINT> held, UINT key) {
+        for (UINT k : held) InjectKey(k, 0, true, false, 1);
+        InjectKey(key, 0, true, false, 1);
+        InjectKey(key, 0, false, false, 1);
+        for (UINT k : held) InjectKey(k, 0, false, false, 1);
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    };
+    constexpr UINT kHome = 0x24, kEnd = 0x23;
+    const struct {
+        std::initializer_list<UINT> held;
+        UINT key;
+        const char* text;
+        std::pair<DWORD, DWORD> selection;
+    } steps[] = {
+        {{VK_CONTROL}, 'A', "plan one", {0, 8}},
+        {{VK_CONTROL}, 'C', "plan one", {0, 8}},
+        {{}, kEnd, "plan one", {8, 8}},
+        {{VK_CONTROL}, 'V', "plan oneplan one", {16, 16}},
+        {{VK_SHIFT}, kHome, "plan oneplan one", {0, 16}},
+        {{}, VK_RIGHT, "plan oneplan one", {16, 16}},
+        {{VK_SHIFT}, VK_LEFT, "plan oneplan one", {15, 16}},
+        {{VK_CONTROL}, 'X', "plan oneplan on", {15, 15}},
+        {{VK_SHIFT}, VK_INSERT, "plan oneplan one", {16, 16}},
+        {{VK_CONTROL}, 'Z', "plan oneplan on", {15, 15}},
+        {{VK_SHIFT}, kHome, "plan oneplan on", {0, 15}},
+        {{VK_SHIFT}, VK_DELETE, "", {0, 0}},
+        {{VK_CONTROL}, VK_INSERT, "", {0, 0}},
+        {{VK_SHIFT}, VK_INSERT, "plan oneplan on", {15, 15}},
+    };
+    int step = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(step++);
+        keys(s.held, s.key);
+        EXPECT_EQ(Text(e), s.text);
+        const auto [start, end] = Selection(e);
+        EXPECT_EQ(std::min(start, end), s.selection.first);
+        EXPECT_EQ(std::max(start, end), s.selection.second);
+    }
 }
 
 }  // namespace

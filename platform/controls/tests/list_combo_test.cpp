@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/controls/tests/control_fixture.h"
+#include "platform/user/input/input.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/windows/capture.h"
 
 namespace {
 
@@ -249,6 +252,119 @@ TEST_F(ComboTest, OwnerDrawnHeightsAskTheParent) {
     drawn.clear();
     SendMessageA(combo, WM_PRINTCLIENT, 0, 0);
     EXPECT_EQ(drawn, (std::vector<Drawn>{{ODT_COMBOBOX, 300, 0, ODA_DRAWENTIRE, ODS_COMBOBOXEDIT}}));
+}
+
+// The user's road through the desktop's input: the mouse and keys as the
+// desktop gives them, and the activation it reports when the dropped list's
+// own window is mapped (the keyboard goes to it and comes back), which must
+// leave the list dropped and the focus on the box.
+class DroppedListTest : public ComboTest {
+protected:
+    static void Pump() {
+        MSG m;
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    static void ClickAt(POINT at) {
+        InjectMouseMove(at.x, at.y);
+        InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+        Pump();
+        InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+        Pump();
+    }
+    static void Key(UINT vk, bool down) {
+        InjectKey(vk, 0, down, false, 1);
+        Pump();
+    }
+    static void Press(UINT vk) {
+        Key(vk, true);
+        Key(vk, false);
+    }
+    bool Dropped(HWND combo) { return SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+    int Chosen(HWND combo) { return static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0)); }
+};
+
+TEST_F(DroppedListTest, TheListDropsAndTakesAChoiceByTheMouseAndByKeys) {
+    HWND combo = Make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 30, 20, 20, 120, 120);
+    ASSERT_NE(combo, 0u);
+    for (const char* i : {"Normal", "Text Only", "Line Only", "Fill Only", "None"})
+        SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(i));
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    InjectActivate(parent, true);
+    RECT box{};
+    GetWindowRect(combo, &box);
+    ClickAt(POINT{box.right - 8, (box.top + box.bottom) / 2});  // the drop button
+    ASSERT_TRUE(Dropped(combo));
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_NE(list, 0u);
+    EXPECT_EQ(GetFocus(), combo);
+    // Mapped, the list's desktop window takes the keyboard and gives it back.
+    InjectActivate(parent, false, list);
+    InjectActivate(list, true);
+    InjectActivate(list, false, parent);
+    InjectActivate(parent, true);
+    Pump();
+    EXPECT_TRUE(Dropped(combo)) << "the list's own mapping closed it";
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetActiveWindow(), parent);
+    EXPECT_EQ(GetFocus(), combo);
+    Take();
+    // A click on its third item chooses it and closes the list.
+    const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT dropped{};
+    GetWindowRect(list, &dropped);
+    ClickAt(POINT{dropped.left + 10, dropped.top + 1 + 2 * h + h / 2});
+    EXPECT_FALSE(Dropped(combo));
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(Text(combo), "Line Only");
+    EXPECT_EQ(GetActiveWindow(), parent) << "the click on the list took the activation";
+    EXPECT_EQ(GetFocus(), combo);
+    EXPECT_EQ(Take(), (std::vector<Notice>{Command(30, CBN_SELCHANGE), Command(30, CBN_SELENDOK),
+                                           Command(30, CBN_CLOSEUP)}));
+    // Keys: F4 drops, Down moves, Enter takes; Alt+Down drops, Escape takes back.
+    struct Road {
+        std::vector<UINT> drop;
+        UINT close;
+        int chosen;
+    } roads[] = {
+        {{0x73}, VK_RETURN, 3},           // F4
+        {{VK_MENU, VK_DOWN}, VK_ESCAPE, 3},  // Alt+Down, the move taken back
+        {{VK_MENU, VK_UP}, VK_RETURN, 4},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.close);
+        for (UINT k : r.drop) Key(k, true);
+        for (auto k = r.drop.rbegin(); k != r.drop.rend(); ++k) Key(*k, false);
+        ASSERT_TRUE(Dropped(combo));
+        Press(VK_DOWN);
+        EXPECT_TRUE(Dropped(combo));
+        Press(r.close);
+        EXPECT_FALSE(Dropped(combo));
+        EXPECT_EQ(Chosen(combo), r.chosen);
+        EXPECT_EQ(GetFocus(), combo);
+    }
+    // A press elsewhere closes the list, the move in it taken back, and
+    // reaches nothing else; a press on the box's button while it shows
+    // closes it too.
+    HWND button = Make("Button", BS_PUSHBUTTON, 31, 250, 20, 80, 24, "Other");
+    Press(0x73);
+    Press(VK_UP);
+    ASSERT_TRUE(Dropped(combo));
+    EXPECT_EQ(GetCapture(), list);
+    Take();
+    ClickAt(POINT{box.left + 280, box.top + 12});
+    EXPECT_FALSE(Dropped(combo));
+    EXPECT_EQ(Chosen(combo), 4);
+    EXPECT_EQ(GetCapture(), 0u);
+    EXPECT_EQ(GetFocus(), combo) << "the press went on to the button";
+    EXPECT_EQ(Take(), (std::vector<Notice>{Command(30, CBN_SELENDCANCEL), Command(30, CBN_CLOSEUP)}));
+    ClickAt(POINT{box.right - 8, (box.top + box.bottom) / 2});
+    ASSERT_TRUE(Dropped(combo));
+    ClickAt(POINT{box.right - 8, (box.top + box.bottom) / 2});
+    EXPECT_FALSE(Dropped(combo));
+    DestroyWindow(button);
 }
 
 }  // namespace

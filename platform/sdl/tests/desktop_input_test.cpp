@@ -19,7 +19,9 @@ bool WindowOf(Uint32 id, HWND* top, POINT* origin) {
     return true;
 }
 POINT Pointer() { return POINT{321, 123}; }
-const SdlWindowLookup kLookup = {&WindowOf, &Pointer};
+HWND g_keyboardTop = 0;
+HWND KeyboardTop() { return g_keyboardTop; }
+const SdlWindowLookup kLookup = {&WindowOf, &Pointer, &KeyboardTop};
 
 SDL_Event Key(Uint32 type, SDL_Scancode code, Uint16 mod = 0, bool repeat = false) {
     SDL_Event e{};
@@ -185,7 +187,15 @@ TEST(DesktopInputTest, MouseEventsAreOnTheScreenAndWindowEventsNameTheirWindow) 
     EXPECT_EQ(in[3].top, HWND(0x1234));
     EXPECT_EQ(in[4].kind, DesktopInput::Activate);
     EXPECT_FALSE(in[4].down);
+    EXPECT_EQ(in[4].to, 0u) << "the keyboard went to no window of ours";
     EXPECT_EQ(in[5].kind, DesktopInput::Close);
+    // The focus lost to another window of ours (a dropped list being
+    // mapped) names it, so that the activation stays.
+    g_keyboardTop = 0x5678;
+    const std::vector<DesktopInput> lost = Translate({events[5]});
+    g_keyboardTop = 0;
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_EQ(lost[0].to, HWND(0x5678));
 }
 
 LRESULT PlainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include "platform/user/windows/activation.h"
 #include "platform/user/windows/capture.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/input/beep.h"
 #include "platform/user/input/cursor_position.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
@@ -85,6 +86,13 @@ bool IsDoubleClick(HWND target, UINT down, POINT pt, DWORD now) {
     return dbl;
 }
 
+// The shown, enabled top-level window that the window owns, the front one.
+HWND EnabledOwnedWindow(HWND owner) {
+    for (HWND h = GetTopWindow(0); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (h != owner && GetWindow(h, GW_OWNER) == owner && IsWindowVisible(h) && IsWindowEnabled(h)) return h;
+    return 0;
+}
+
 HWND KeyTarget() {
     if (HWND focus = GetFocus()) return focus;
     return GetForegroundWindow();
@@ -110,6 +118,15 @@ void InjectMouseButton(MouseButton button, bool down, int x, int y) {
     HWND target = MouseTarget(pt, &hit);
     if (!target) return;
     const UINT downMessage = DownMessage(button);
+    // A disabled window (the owner of a modal box) takes no clicks: a press
+    // on it activates the box it waits on instead.
+    if (!CaptureForInput() && !IsWindowEnabled(target)) {
+        if (down) {
+            if (const HWND box = EnabledOwnedWindow(RootOf(target))) ActivateWindow(box, WA_CLICKACTIVE);
+            MessageBeep(0);
+        }
+        return;
+    }
     if (down && !CaptureForInput()) {
         const HWND top = RootOf(target);
         bool eat = false;
@@ -177,10 +194,22 @@ void InjectText(const char* text) {
         PostKeyMessage(target, WM_CHAR, static_cast<unsigned char>(*p), 1, pt);
 }
 
-void InjectActivate(HWND top, bool active) {
+namespace {
+
+bool TakesNoActivation(HWND top) {
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(top, GWL_STYLE));
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && GetWindow(top, GW_OWNER);
+}
+
+}  // namespace
+
+void InjectActivate(HWND top, bool active, HWND to) {
     if (!IsWindow(top)) return;
-    if (active) ActivateWindow(top, WA_ACTIVE);
-    else if (GetForegroundWindow() == RootOf(top)) ActivateWindow(0, WA_INACTIVE);
+    if (active) {
+        if (!TakesNoActivation(top)) ActivateWindow(top, WA_ACTIVE);
+    } else if (GetForegroundWindow() == RootOf(top) && !(to && IsWindow(to))) {
+        ActivateWindow(0, WA_INACTIVE);
+    }
 }
 
 void InjectClose(HWND top) {

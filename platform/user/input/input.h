@@ -24,7 +24,12 @@ void InjectMouseWheel(int delta, int x, int y);
 void InjectKey(UINT virtualKey, UINT scanCode, bool down, bool extended, int repeat);
 // Text typed, in code page 1252: WM_CHAR to the focus window, one per byte.
 void InjectText(const char* text);
-// The desktop activated or deactivated a top-level window.
-void InjectActivate(HWND top, bool active);
+// The desktop activated or deactivated a top-level window. A window that
+// takes no activation (a popup without a caption that another window owns:
+// a dropped list, a menu, a tip) is not activated when the desktop gives it
+// the keyboard; nor is the active window deactivated when the keyboard
+// went to another window of the program (`to`): that one's own activation
+// follows, or the activation stays where it is.
+void InjectActivate(HWND top, bool active, HWND to = 0);
 // The desktop asked to close a top-level window (its close box).
 void InjectClose(HWND top);

@@ -199,10 +199,10 @@ void Restore(MdiClientState& s, HWND child, bool refresh);
 void Maximise(MdiClientState& s, HWND child, bool refresh) {
     if (s.maximised == child) return;
     if (s.maximised) Restore(s, s.maximised, false);
-    if (!IsIconic(child)) s.normal[child] = PlaceOf(child);
+    if (!IsIconic(child) && !IsZoomed(child)) s.normal[child] = PlaceOf(child);
+    s.maximised = child;  // before it is shown so: its WM_SIZE finds it maximised already
     ShowWindow(child, SW_SHOWMAXIMIZED);
     Place(child, MaximisedRect(s, child));
-    s.maximised = child;
     AddButtons(s, child);
     if (refresh) RefreshTitle(s);
 }
@@ -612,11 +612,16 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_SIZE:
         // Shown normal (ShowWindow, SetWindowPlacement) while it was the
-        // maximised child: no child is maximised from then on.
-        if (wParam == 0 /* SIZE_RESTORED */ && s->maximised == hwnd) {
+        // maximised child: no child is maximised from then on (a size told
+        // while it still is maximised is no restore). Shown
+        // maximised so: it is the maximised child, with its buttons in the
+        // frame's bar and its title in the frame's.
+        if (wParam == 0 /* SIZE_RESTORED */ && s->maximised == hwnd && !IsZoomed(hwnd)) {
             s->maximised = 0;
             RemoveButtons(*s);
             RefreshTitle(*s);
+        } else if (wParam == 2 /* SIZE_MAXIMIZED */ && s->maximised != hwnd && Live(*s, hwnd)) {
+            Maximise(*s, hwnd, true);
         }
         break;
     case WM_NCDESTROY: Forget(*s, hwnd); break;

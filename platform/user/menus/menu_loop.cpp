@@ -325,7 +325,9 @@ void OnKey(Loop& loop, MSG& msg) {
     }
     case VK_RETURN: {
         if (!top) {
-            if (loop.bar) SelectBarItem(loop, loop.barItem, true, true, false);
+            const MenuItemRecord* it = loop.bar ? ItemAt(loop.bar, loop.barItem) : nullptr;
+            if (it && !(it->flags & MF_POPUP)) Choose(loop, loop.bar, loop.barItem);
+            else if (loop.bar) SelectBarItem(loop, loop.barItem, true, true, false);
             return;
         }
         const MenuItemRecord* it = ItemAt(top->menu, top->selected);
@@ -400,6 +402,10 @@ void OnMouse(Loop& loop, const MSG& msg, POINT p) {
             return;
         }
         if (down || (move && !loop.popups.empty() && index != loop.barItem)) SelectBarItem(loop, index, true, false, true);
+        // A bar item without a menu (a maximised child's button) runs when
+        // the button goes up on it.
+        const MenuItemRecord* it = ItemAt(loop.bar, index);
+        if (up && index == loop.barItem && it && !(it->flags & MF_POPUP)) Choose(loop, loop.bar, index);
         return;
     }
     const size_t l = static_cast<size_t>(level);

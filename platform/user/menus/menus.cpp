@@ -287,6 +287,17 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     return it->flags;
 }
 
+bool GetMenuItemBitmap(HMENU menu, UINT position, ULONG_PTR* bitmap, HWND* window) {
+    MenuItemRecord* it = FindMenuRecord(menu) ? FindMenuItem(menu, position, MF_BYPOSITION, nullptr, nullptr) : nullptr;
+    if (!it || !(it->flags & MF_BITMAP)) return false;
+    if (bitmap) *bitmap = it->data;
+    if (window) {
+        const MenuRecord* sub = (it->flags & MF_POPUP) ? Menus().Find(it->sub) : nullptr;
+        *window = it->commandWindow ? it->commandWindow : sub ? sub->systemOf : 0;
+    }
+    return true;
+}
+
 int GetMenuItemCount(HMENU menu) {
     MenuRecord* m = FindMenuRecord(menu);
     return m ? static_cast<int>(m->items.size()) : -1;

@@ -39,6 +39,11 @@ constexpr ULONG_PTR HBMMENU_MBAR_RESTORE = 2;
 constexpr ULONG_PTR HBMMENU_MBAR_MINIMIZE = 3;
 constexpr ULONG_PTR HBMMENU_MBAR_CLOSE = 5;
 
+// The bitmap of a bitmap item at a position and the window it stands for
+// (the maximised MDI child whose buttons or system menu it is); false for
+// any other item.
+bool GetMenuItemBitmap(HMENU menu, UINT position, ULONG_PTR* bitmap, HWND* window);
+
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 // Destroys the menu and its sub-menus; a menu that is a window's bar stops

@@ -779,12 +779,45 @@ void Unlink(HWND hwnd) {
     if (std::vector<HWND>* v = SiblingList(w->parent)) v->erase(std::remove(v->begin(), v->end(), hwnd), v->end());
 }
 
+namespace {
+
+// The top-level windows a window owns, and theirs, stay in front of it (a
+// modal box above its owner whatever brings the owner up): those behind it
+// move to just in front of it, in their order. Topmost ones are in front
+// already.
+void KeepOwnedAbove(std::vector<HWND>& v, HWND owner) {
+    auto ownedBy = [](HWND h, HWND o) {
+        for (WindowRecord* r = WindowTable().Find(h); r && r->owner; r = WindowTable().Find(r->owner))
+            if (r->owner == o) return true;
+        return false;
+    };
+    const auto at = std::find(v.begin(), v.end(), owner);
+    if (at == v.end()) return;
+    std::vector<HWND> behind;
+    for (auto it = at + 1; it != v.end(); ++it)
+        if (ownedBy(*it, owner) && !IsTopmost(*it)) behind.push_back(*it);
+    if (behind.empty()) return;
+    for (HWND h : behind) v.erase(std::remove(v.begin(), v.end(), h), v.end());
+    v.insert(std::find(v.begin(), v.end(), owner), behind.begin(), behind.end());
+}
+
+}  // namespace
+
 void Restack(HWND hwnd, HWND insertAfter) {
     WindowRecord* w = WindowTable().Find(hwnd);
     if (!w || hwnd == insertAfter) return;
     std::lock_guard<std::recursive_mutex> lock(ZOrderMutex());
     std::vector<HWND>* v = SiblingList(w->parent);
     if (!v) return;
+    // An owned window brought to the top brings its owners with it, just
+    // behind it.
+    if (!w->parent && w->owner && insertAfter == HWND_TOP) {
+        HWND root = w->owner;
+        for (WindowRecord* r = WindowTable().Find(root); r && r->owner && !r->parent; r = WindowTable().Find(root))
+            root = r->owner;
+        if (root != hwnd && WindowTable().Find(root) && !WindowTable().Find(root)->parent) Restack(root, HWND_TOP);
+        if (!(w = WindowTable().Find(hwnd))) return;
+    }
     v->erase(std::remove(v->begin(), v->end(), hwnd), v->end());
     const bool topLevel = w->parent == 0;
     if (topLevel && insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
@@ -805,6 +838,7 @@ void Restack(HWND hwnd, HWND insertAfter) {
         at = topmost ? std::min(at, firstPlain) : std::max(at, firstPlain);
     }
     v->insert(v->begin() + static_cast<std::ptrdiff_t>(at), hwnd);
+    if (topLevel) KeepOwnedAbove(*v, hwnd);
 }
 
 HWND RootOf(HWND hwnd) {
