@@ -10,6 +10,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/engine/markup_formatter.h"
+#include "platform/controls/standard_controls.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/messages/message_queue.h"
@@ -23,6 +24,8 @@ const char* const kLayout = "FGDEBUG";
 void Prepare() {
     static const bool ready = [] {
         setenv("PLEXA_BACKEND", "headless", 1);
+        // The controls and the dialog class the program registers at start-up.
+        InstallStandardControls();
         rsvd_appcb.ResourceModule = GetModuleHandleA(nullptr);
         InitDialogFormatterWith(rsvd_appcb.ResourceModule, MeasureDialogFont());
         return true;

@@ -20,6 +20,7 @@
 #include "platform/kernel/resources.h"
 #include "platform/user/windows/backend.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/nonclient.h"
 #include "platform/user/windows/window.h"
 #include "sheet/status_bar.h"
 #include "shell/application_state.h"
@@ -308,13 +309,24 @@ void PositionFormatterDialog(HWND dialog) {
     DialogRunRecord* run = GetDialogRunRecord(dialog);
     if (!run) return;
     HWND window = run->childTemplate ? GetParent(dialog) : dialog;
-    RECT outer{}, inner{};
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &inner);
-    const int frameWidth = (outer.right - outer.left) - (inner.right - inner.left);
-    const int frameHeight = (outer.bottom - outer.top) - (inner.bottom - inner.top);
-    const int width = run->clientWidth + frameWidth;
-    const int height = run->clientHeight + frameHeight;
+    int width = run->clientWidth, height = run->clientHeight;
+    if (run->childTemplate) {
+        // The host common dialog has its size: its frame is what it has
+        // beyond its client area.
+        RECT outer{}, inner{};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &inner);
+        width += (outer.right - outer.left) - (inner.right - inner.left);
+        height += (outer.bottom - outer.top) - (inner.bottom - inner.top);
+    } else {
+        // The dialog is made 0 x 0, which leaves no client area to tell its
+        // frame by: the frame its styles give it.
+        RECT frame{0, 0, run->clientWidth, run->clientHeight};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongA(window, GWL_EXSTYLE)));
+        width = frame.right - frame.left;
+        height = frame.bottom - frame.top;
+    }
     short tx = 0, ty = 0;
     TemplateOrigin(run, &tx, &ty, false);
     HWND owner = GetParent(window);
@@ -347,13 +359,29 @@ void PlaceDialogControls(HWND dialog) {
     const BYTE* bytes = run && run->templateBlock ? static_cast<const BYTE*>(GlobalLock(run->templateBlock)) : nullptr;
     if (!bytes) return;
     const SIZE_T size = GlobalSize(run->templateBlock);
+    // The controls made from the template, in its order: each placement
+    // but a parent's belongs to the next of them (ids may repeat: the About
+    // box's icon and its OK button are both 1).
+    std::vector<HWND> made;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) made.push_back(c);
+    size_t next = 0;
     for (SIZE_T at = run->placementOffset; at + sizeof(ControlPlacement) <= size; at += sizeof(ControlPlacement)) {
         ControlPlacement p;
         std::memcpy(&p, bytes + at, sizeof p);
         if (!p.id && !p.x && !p.y && !p.width && !p.height && !p.font) break;
-        if (p.id & kIdNotPlaced) continue;
         const int id = static_cast<int>(p.id & kIdMask);
         HWND control = 0;
+        if (!(p.id & kIdOfParent)) {
+            // The next control of the placement's id (a control the dialog
+            // made of its own is passed over).
+            const int want = id ? id : 0xFFFF;
+            size_t k = next;
+            while (k < made.size() && (GetDlgCtrlID(made[k]) & 0xFFFF) != want) ++k;
+            if (k == made.size()) continue;
+            control = made[k];
+            next = k + 1;
+        }
+        if (p.id & kIdNotPlaced) continue;
         if (p.id & kIdOfParent) {
             HWND parent = GetParent(dialog);
             if (id == 0x440) {
@@ -364,8 +392,6 @@ void PlaceDialogControls(HWND dialog) {
             } else {
                 control = GetDlgItem(parent, id);
             }
-        } else {
-            control = GetDlgItem(dialog, id);
         }
         if (!control) continue;
         MoveWindow(control, p.x, p.y, p.width, p.height, FALSE);

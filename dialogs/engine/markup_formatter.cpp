@@ -192,6 +192,7 @@ private:
     void AddGap(int width);
     void Reflow();
     int LayoutBottomOf(const Node& n) const;
+    void FitGroupBoxes();
     WORD ParseItem(const char* text, size_t length, size_t* at);
     WORD Finish(BuiltDialog* out);
     void AppendText(char c);
@@ -409,6 +410,21 @@ void Formatter::Reflow() {
         // The current line's position moves with its nodes.
         if (line == line_) x_ += shift;
         if (!moved) break;
+    }
+}
+
+// A group box reaches past what it holds once the columns and the
+// stretched controls are settled: a column stop that a later line moved
+// right took the box's controls with it, but not the box.
+void Formatter::FitGroupBoxes() {
+    for (size_t b = 0; b < nodes_.size(); ++b) {
+        Node& box = nodes_[b];
+        if (box.kind != kGroupBoxBegin) continue;
+        int right = 0;
+        size_t k = b + 1;
+        for (; k < nodes_.size() && nodes_[k].kind != kGroupBoxEnd; ++k)
+            if (IsVisible(nodes_[k])) right = std::max(right, nodes_[k].x + nodes_[k].width);
+        if (k < nodes_.size() && right > 0) box.width = std::max(box.width, right + applied_[kGroupBoxRightMargin] - box.x);
     }
 }
 
@@ -759,6 +775,8 @@ WORD Formatter::Finish(BuiltDialog* out) {
         }
         if (!moved) break;
     }
+
+    FitGroupBoxes();
 
     // The button stack.
     const int gap = applied_[kButtonStackLeftMargin];

@@ -92,9 +92,11 @@ void ReadPreviewPicture(BlockRef* root, HGLOBAL* out) {
     summary->Release();
 }
 
+// The full path of what the file name box shows (typed text: "~" for the
+// home folder, the controls' code page).
 std::string FullPath(const char* text) {
     char full[kFileBufferChars] = {};
-    const DWORD n = GetFullPathNameA(text, sizeof full, full, nullptr);
+    const DWORD n = GetFullPathNameA(TypedPath(text).c_str(), sizeof full, full, nullptr);
     return n && n < sizeof full ? full : "";
 }
 

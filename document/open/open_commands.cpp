@@ -19,6 +19,7 @@
 #include "document/open/search_paths.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/process.h"
 #include "shell/commands/command_table.h"
 #include "shell/actions/handler_chain.h"
@@ -53,12 +54,6 @@ const WORD kRecentOffsets[kRecentFileCount] = {APPCB_OFFSET(LastFile1), APPCB_OF
                                                 APPCB_OFFSET(LastFile3), APPCB_OFFSET(LastFile4)};
 // The last workspace opened or saved.
 const WORD kLastWorkspaceOffset = APPCB_OFFSET(TextField64);
-
-bool SameNoCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
 
 // Whether the page the root recorded exists.
 bool PageExists(BlockRef* root, WORD id) {
@@ -111,21 +106,30 @@ const char* GetRecentFileName(int n) {
     return text ? text : "";
 }
 
+std::string RecentFileForm(const char* path) {
+    if (!path || !*path) return {};
+    // The file's host path, its names in their own case.
+    std::string host;
+    if (WinPathToHost(path, &host) != 0) return path;
+    return host;
+}
+
 ErrorCode UpdateRecentFileList(const char* path) {
     if (!path) return Fail(kErrNullPointer, __LINE__);
-    // Copies first: storing a text moves the others.
+    // Copies first: storing a text moves the others. Every entry is named
+    // one way, whatever form named it when it was added.
     std::string entries[kRecentFileCount];
-    for (int i = 0; i < kRecentFileCount; ++i) entries[i] = GetRecentFileName(i);
-    std::string added = path;
+    for (int i = 0; i < kRecentFileCount; ++i) entries[i] = RecentFileForm(GetRecentFileName(i));
+    std::string added = RecentFileForm(path);
     int slot = kRecentFileCount - 1;
     for (int i = 0; i < kRecentFileCount; ++i)
-        if (SameNoCase(entries[i].c_str(), added.c_str())) {
+        if (entries[i] == added) {
             slot = i;
             break;
         }
     for (int i = slot; i > 0; --i) entries[i] = entries[i - 1];
     entries[0] = added;
-    for (int i = 0; i <= slot; ++i)
+    for (int i = 0; i < kRecentFileCount; ++i)
         if (ErrorCode err = SetAppString(kRecentOffsets[i], entries[i].c_str())) return err;
     return kErrNone;
 }

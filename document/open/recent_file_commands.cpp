@@ -8,6 +8,7 @@
 #include "core/files/control_text_fields.h"
 #include "core/files/file_services.h"
 #include "core/text/path_helpers.h"
+#include "platform/kernel/paths.h"
 #include "core/text/text_helpers.h"
 #include "document/open/open_commands.h"
 #include "platform/user/menus/menus.h"
@@ -18,23 +19,6 @@
 #include "shell/menus/menu_services.h"
 
 namespace {
-
-int Lower(unsigned char c) { return std::tolower(c); }
-
-// The length of the folder when the path begins with it (no case), else 0.
-size_t FolderPrefix(const char* path, const char* folder) {
-    const char* p = path;
-    const char* f = folder;
-    while (*f) {
-        const char* nextF = NextChar(f);
-        const char* nextP = NextChar(p);
-        if (nextF - f != nextP - p) return 0;
-        for (const char* a = f; a < nextF; ++a, ++p)
-            if (!*p || Lower(static_cast<unsigned char>(*a)) != Lower(static_cast<unsigned char>(*p))) return 0;
-        f = nextF;
-    }
-    return static_cast<size_t>(p - path);
-}
 
 WORD MenuState(ActionContext* c, PhaseStateRecord* state) {
     if (!state) return 0;
@@ -57,20 +41,17 @@ WORD MenuState(ActionContext* c, PhaseStateRecord* state) {
 }  // namespace
 
 std::string RecentFileItemText(const char* entry, const char* folder) {
-    if (!entry) return {};
-    size_t from = folder && *folder ? FolderPrefix(entry, folder) : 0;
-    // Only a whole folder: C:\Drawings is no part of C:\Drawings Old\a.pxd.
-    if (from && entry[from] == '\\') ++from;
-    else if (from && entry[from - 1] != '\\') from = 0;
-    char path[MAX_PATH] = {};
-    std::strncpy(path, entry + from, sizeof path - 1);
-    MakeDisplayFileName(path);
-    if (rsvd_appcb.PlatformKind == 'x') {
-        NormalizePathCase(path, false, false);
-    } else {
-        for (char* c = path; *c; ++c) *c = static_cast<char>(Lower(static_cast<unsigned char>(*c)));
-    }
-    return path;
+    if (!entry || !*entry) return {};
+    // As the host writes it, in the case the file has: a name in the drawings
+    // folder alone (a whole folder: /d/Drawings is no part of /d/Drawings
+    // Old/a.pxd), any other file by its whole path.
+    const std::string shown = ShownPath(entry);
+    std::string inside = folder && *folder ? ShownPath(folder) : std::string();
+    while (inside.size() > 1 && inside.back() == '/') inside.pop_back();
+    if (!inside.empty() && inside != "/" && shown.size() > inside.size() + 1 &&
+        shown.compare(0, inside.size(), inside) == 0 && shown[inside.size()] == '/')
+        return shown.substr(inside.size() + 1);
+    return shown;
 }
 
 WORD OpenRecentFileCommand(ActionContext* c, void* parameter) {

@@ -15,8 +15,10 @@ constexpr int kRecentFileCount = 4;
 // The list's entry n (0 to 3, the most recent first); "" when empty.
 const char* GetRecentFileName(int n);
 // The path first in the list, the others moved down (an entry of the same
-// path, without regard to case, leaves its place).
+// file, in whatever form it was named, leaves its place). Entries are kept
+// one way: the file's host path with its names in their own case.
 ErrorCode UpdateRecentFileList(const char* path);
+std::string RecentFileForm(const char* path);
 
 // The text after the item's number for an entry: the path without the
 // drawings folder it lies in, lower-cased (Windows 95 cases it by its own

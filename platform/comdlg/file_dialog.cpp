@@ -12,7 +12,9 @@
 #include "platform/comdlg/own_layout.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/settings_folder.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
@@ -36,7 +38,14 @@ struct FileDialog {
     std::string startFolder;
     UINT selChanged = 0, fileOk = 0, help = 0;
     DWORD failure = 0;
+    // The names the lists show (the active code page) and the host's names
+    // they stand for (UTF-8, which may hold characters the page lacks).
+    std::map<std::string, std::string> listed;
 };
+
+// The drive list's places: the host's root and the user's home folder.
+constexpr const char* kRootPlace = "/";
+constexpr const char* kHomePlace = "~";
 
 // The layer's layout, in dialog units: one for both forms; the Explorer
 // form's folder label is its toolbar.
@@ -119,10 +128,29 @@ std::string ItemText(HWND control, UINT getLength, UINT getText, WPARAM index) {
     return s;
 }
 
+// The host's name a list item shows.
+std::string ListedName(const FileDialog* d, const std::string& shown) {
+    auto it = d->listed.find(shown);
+    return it == d->listed.end() ? TypedPath(shown) : it->second;
+}
+
+// The path the file name box names: what the user typed, in UTF-8 with "~"
+// for the home folder, or the name of the list item it shows.
 std::string BoxText(HWND dialog) {
     char text[kPathChars] = {};
     GetDlgItemTextA(dialog, kFileNameEdit, text, sizeof text);
-    return text;
+    const FileDialog* d = Find(dialog);
+    return d ? ListedName(d, text) : TypedPath(text);
+}
+
+// Shows a host name in a list, remembering what it stands for.
+void AddListed(FileDialog* d, HWND list, const std::string& name) {
+    std::string shown;
+    Utf8ToAnsi(name, &shown);
+    d->listed[shown] = name;
+    if (SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(shown.c_str())) ==
+        LB_ERR)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 // The Explorer form's notification to its child; the child's answer.
@@ -143,8 +171,9 @@ void FillLists(FileDialog* d) {
     HWND files = GetDlgItem(d->dialog, kFileListBox), folders = GetDlgItem(d->dialog, kFolderListBox);
     SendMessageA(files, LB_RESETCONTENT, 0, 0);
     SendMessageA(folders, LB_RESETCONTENT, 0, 0);
+    d->listed.clear();
     const std::string folder = CurrentFolder();
-    SetDlgItemTextA(d->dialog, kFolderLabel, folder.c_str());
+    SetDlgItemTextA(d->dialog, kFolderLabel, ShownPath(folder).c_str());
     std::string patterns = d->pattern.empty() ? "*.*" : d->pattern;
     for (size_t start = 0; start <= patterns.size();) {
         size_t end = patterns.find(';', start);
@@ -157,9 +186,7 @@ void FillLists(FileDialog* d) {
         if (find == INVALID_HANDLE_VALUE) continue;
         do {
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            if (SendMessageA(files, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                             reinterpret_cast<LPARAM>(data.cFileName)) == LB_ERR)
-                SendMessageA(files, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(data.cFileName));
+            AddListed(d, files, data.cFileName);
         } while (FindNextFileA(find, &data));
         FindClose(find);
     }
@@ -178,24 +205,34 @@ void FillLists(FileDialog* d) {
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return strcasecmp(a.c_str(), b.c_str()) < 0;
     });
-    for (const std::string& n : names) SendMessageA(folders, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    for (const std::string& n : names) AddListed(d, folders, n);
 }
+
+void FillDrives(HWND dialog);
 
 void ChangeFolder(FileDialog* d, const std::string& folder) {
     if (!SetCurrentDirectoryA(folder.c_str())) return;
     FillLists(d);
+    FillDrives(d->dialog);
     Notify(d, CDN_FOLDERCHANGE);
 }
 
+// The folder of a place of the drive list.
+std::string PlaceFolder(const std::string& place) { return place == kHomePlace ? HomeFolderHostPath() : "/"; }
+
+// The places: the root and the home folder, the one holding the folder shown
+// chosen.
 void FillDrives(HWND dialog) {
     HWND drives = GetDlgItem(dialog, kDriveCombo);
-    const std::string folder = CurrentFolder();
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        if (DriveMapping(letter).empty()) continue;
-        const char name[] = {static_cast<char>(letter + 'a' - 'A'), ':', 0};
-        const LRESULT at = SendMessageA(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        if (!folder.empty() && (folder[0] | 0x20) == (letter | 0x20))
-            SendMessageA(drives, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessageA(drives, CB_RESETCONTENT, 0, 0);
+    std::string folder;
+    WinPathToHost(CurrentFolder().c_str(), &folder);
+    const std::string home = HomeFolderHostPath();
+    const bool inHome = home != "/" && folder.compare(0, home.size(), home) == 0 &&
+                        (folder.size() == home.size() || folder[home.size()] == '/');
+    for (const char* place : {kRootPlace, kHomePlace}) {
+        const LRESULT at = SendMessageA(drives, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(place));
+        if ((place == kHomePlace) == inHome) SendMessageA(drives, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
     }
 }
 
@@ -216,7 +253,7 @@ void Init(FileDialog* d) {
     const int type = r->nFilterIndex >= 1 && r->nFilterIndex <= d->types.size() ? static_cast<int>(r->nFilterIndex) - 1 : 0;
     SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(type), 0);
     FillDrives(d->dialog);
-    if (r->lpstrFile && *r->lpstrFile) SetDlgItemTextA(d->dialog, kFileNameEdit, r->lpstrFile);
+    if (r->lpstrFile && *r->lpstrFile) SetDlgItemTextA(d->dialog, kFileNameEdit, ShownPath(r->lpstrFile).c_str());
     if (r->lpstrTitle) SetWindowTextA(d->dialog, r->lpstrTitle);
     if (!(r->Flags & OFN_SHOWHELP)) ShowWindow(GetDlgItem(d->dialog, kFileHelpButton), SW_HIDE);
     if (r->Flags & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(d->dialog, kReadOnlyBox), SW_HIDE);
@@ -255,8 +292,10 @@ bool FillRecord(FileDialog* d, const std::string& path) {
     return true;
 }
 
-void Warn(FileDialog* d, const std::string& text) {
-    MessageBoxA(d->dialog, text.c_str(), d->save ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
+// A message that begins with the path it is about, shown as the user
+// writes paths.
+void Warn(FileDialog* d, const std::string& path, const std::string& text) {
+    MessageBoxA(d->dialog, (ShownPath(path) + text).c_str(), d->save ? "Save As" : "Open", MB_OK | MB_ICONEXCLAMATION);
     HWND box = GetDlgItem(d->dialog, kFileNameEdit);
     SetFocus(box);
     SendMessageA(box, EM_SETSEL, 0, -1);
@@ -278,7 +317,7 @@ void Confirm(FileDialog* d) {
     char full[kPathChars] = {};
     const DWORD n = GetFullPathNameA(text.c_str(), sizeof full, full, nullptr);
     if (n == 0 || n >= sizeof full) {
-        Warn(d, text + "\nThe file name is not valid.");
+        Warn(d, text, "\nThe file name is not valid.");
         return;
     }
     std::string path = full;
@@ -294,15 +333,15 @@ void Confirm(FileDialog* d) {
     if (!(r->Flags & OFN_NOVALIDATE)) {
         const std::string folder = path.substr(0, name);
         if ((r->Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !folder.empty() && !IsFolder(folder)) {
-            Warn(d, path + "\nThe path does not exist.\nCheck the path and try again.");
+            Warn(d, path, "\nThe path does not exist.\nCheck the path and try again.");
             return;
         }
         if ((r->Flags & OFN_FILEMUSTEXIST) && !Exists(path)) {
-            Warn(d, path + "\nFile not found.\nCheck the file name and try again.");
+            Warn(d, path, "\nFile not found.\nCheck the file name and try again.");
             return;
         }
         if (d->save && (r->Flags & OFN_OVERWRITEPROMPT) && Exists(path) &&
-            MessageBoxA(d->dialog, (path + " already exists.\nDo you want to replace it?").c_str(), "Save As",
+            MessageBoxA(d->dialog, (ShownPath(path) + " already exists.\nDo you want to replace it?").c_str(), "Save As",
                         MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
             return;
     }
@@ -339,7 +378,8 @@ void OnCommand(FileDialog* d, int id, int code) {
         if (code == LBN_DBLCLK) {
             HWND list = GetDlgItem(d->dialog, kFolderListBox);
             const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-            if (at >= 0) ChangeFolder(d, Joined(CurrentFolder(), ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, at)));
+            if (at >= 0)
+                ChangeFolder(d, Joined(CurrentFolder(), ListedName(d, ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, at))));
         }
         break;
     case kFileTypeCombo:
@@ -352,7 +392,7 @@ void OnCommand(FileDialog* d, int id, int code) {
         if (code == CBN_SELCHANGE) {
             HWND combo = GetDlgItem(d->dialog, kDriveCombo);
             const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-            if (at >= 0) ChangeFolder(d, ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, at) + "\\");
+            if (at >= 0) ChangeFolder(d, PlaceFolder(ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, at)));
         }
         break;
     default: break;

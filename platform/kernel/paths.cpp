@@ -695,3 +695,27 @@ UINT GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFil
     SetLastError(ERROR_FILE_EXISTS);
     return 0;
 }
+
+std::string TypedPath(const std::string& typed) {
+    std::string path;
+    AnsiToUtf8(typed, &path);
+    if (!path.empty() && path[0] == '~' && (path.size() == 1 || path[1] == '/' || path[1] == '\\'))
+        path = HomeFolderHostPath() + (path.size() == 1 ? std::string("/") : path.substr(1));
+    return path;
+}
+
+std::string ShownPath(const std::string& path) {
+    const bool absolute = !path.empty() && (path[0] == '\\' || path[0] == '/' ||
+                                            (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))));
+    std::string host = path;
+    if (absolute && !(path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))) {
+        std::string full;
+        if (WinFullPath(path.c_str(), &full) == ERROR_SUCCESS) {
+            std::string resolved;
+            if (WinPathToHost(full.c_str(), &resolved) == ERROR_SUCCESS) host = resolved;
+        }
+    }
+    std::string shown;
+    Utf8ToAnsi(host, &shown);
+    return shown;
+}

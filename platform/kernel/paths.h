@@ -55,6 +55,16 @@ DWORD WinPathToHostExact(LPCSTR winPath, std::string* hostPath);
 // Always fills winPath and returns ERROR_SUCCESS.
 DWORD HostPathToWin(const char* hostPath, std::string* winPath);
 
+// Paths as the user reads and writes them. What a user types in a control
+// is text of the active code page; the path it names is UTF-8, with a
+// leading "~" (alone or before a separator) standing for the home folder.
+std::string TypedPath(const std::string& typed);
+// A path as a control shows it: an absolute one in its host form
+// (Z:\tmp\plan.pxd as /tmp/plan.pxd), its names in the active code page
+// (a character it lacks as '?'). A relative path or a bare name keeps its
+// form.
+std::string ShownPath(const std::string& path);
+
 // The Windows error number for an errno value of a file operation.
 DWORD WinErrorFromErrno(int err);
 

@@ -17,20 +17,23 @@ std::string EnvValue(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string HomeFolder() {
-    std::string home = EnvValue("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* pw = getpwuid(getuid())) {
-        if (pw->pw_dir) return pw->pw_dir;
-    }
-    return "/";
-}
-
 void StripTrailingSlashes(std::string& path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
 }
 
 }  // namespace
+
+std::string HomeFolderHostPath() {
+    std::string home = EnvValue("HOME");
+    if (home.empty() || home[0] != '/') {
+        home.clear();
+        if (const passwd* pw = getpwuid(getuid()))
+            if (pw->pw_dir) home = pw->pw_dir;
+    }
+    if (home.empty()) return "/";
+    StripTrailingSlashes(home);
+    return home;
+}
 
 std::string SettingsFolderHostPath() {
     std::string path = EnvValue("PLEXA_WINDIR");
@@ -41,7 +44,7 @@ std::string SettingsFolderHostPath() {
         if (!xdg.empty() && xdg[0] == '/') {
             path = xdg + "/plexa";
         } else {
-            path = HomeFolder();
+            path = HomeFolderHostPath();
             StripTrailingSlashes(path);
             path += (path == "/") ? ".config/plexa" : "/.config/plexa";
         }

@@ -7,6 +7,10 @@
 
 #include "platform/types.h"
 
+// The user's home folder as a host path without a trailing slash: $HOME
+// when it is absolute, else the user's entry, else "/".
+std::string HomeFolderHostPath();
+
 // Host path (UTF-8) of the settings folder, without a trailing slash:
 // $PLEXA_WINDIR, else $XDG_CONFIG_HOME/plexa, else ~/.config/plexa. Read anew
 // on every call so that a changed environment takes effect at once.

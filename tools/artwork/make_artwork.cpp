@@ -1,7 +1,7 @@
 // Writes the program's small artwork, drawn from the descriptions below:
 // cursors 10000 to 10048 (32 x 32, one bit a pixel, with their hot spots),
-// icons 12000 to 12036 (32 x 32 in 16 colours with a mask) and the glyph
-// strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16), and the
+// the program's icon 1 and icons 12000 to 12036 (32 x 32 in 16 colours with
+// a mask) and the glyph strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16), and the
 // toolbar's button strips 2004 to 2010.
 //   plexa_make_artwork out-folder
 // Each file is written beside its final name and renamed into place.
@@ -301,6 +301,17 @@ void DrawPinPlace(Picture& p, int k) {
     p.Fill(6, 6, 27, 27, White), p.Frame(6, 6, 27, 27, Black);
     const int x = 6 + 10 * (k % 3), y = 6 + 10 * (k / 3);
     p.Circle(x, y, 3, Black, Red);
+}
+
+// The program's own icon (1): a drawing page with a box and a circle joined
+// by a connector.
+Picture DrawProgramIcon() {
+    Picture p(32, 32);
+    p.Fill(3, 3, 29, 29, White), p.Frame(3, 3, 29, 29, Navy);
+    p.Fill(6, 7, 15, 15, Blue), p.Frame(6, 7, 15, 15, Black);
+    p.Circle(21, 21, 5, Black, Yellow);
+    p.Line(15, 11, 21, 11, Black), p.Line(21, 11, 21, 16, Black);
+    return p;
 }
 
 Picture DrawIcon(int id) {
@@ -604,6 +615,7 @@ int main(int argc, char** argv) {
         DrawBadge(p, c.badge);
         if (!WriteFile(dir + "cursor_" + std::to_string(c.id) + ".cur", CursorFile(p, hx, hy))) return 1;
     }
+    if (!WriteFile(dir + "icon_1.ico", IconFile(DrawProgramIcon()))) return 1;
     for (int id = 12000; id <= 12036; ++id)
         if (!WriteFile(dir + "icon_" + std::to_string(id) + ".ico", IconFile(DrawIcon(id)))) return 1;
     const Picture strip = DrawStrip();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,12 +152,17 @@ std::vector<std::string> RecentList() {
     return v;
 }
 
+// Entries are the files' host paths; a file named again in another case
+// leaves its place.
 TEST_F(OpenCommands, RecentFilesMoveToTheTop) {
-    for (const char* p : {"A", "B", "C", "D", "E"}) ASSERT_EQ(UpdateRecentFileList(p), kErrNone);
-    EXPECT_EQ(RecentList(), (std::vector<std::string>{"E", "D", "C", "B"}));
-    ASSERT_EQ(UpdateRecentFileList("c"), kErrNone);
-    EXPECT_EQ(RecentList(), (std::vector<std::string>{"c", "E", "D", "B"}));
-    EXPECT_EQ(std::string(GetRecentFileName(9)), "B");
+    for (const char* p : {"A", "B", "C", "D", "E"}) {
+        std::ofstream(Path(p)) << "x";
+        ASSERT_EQ(UpdateRecentFileList(Path(p).c_str()), kErrNone);
+    }
+    EXPECT_EQ(RecentList(), (std::vector<std::string>{Path("E"), Path("D"), Path("C"), Path("B")}));
+    ASSERT_EQ(UpdateRecentFileList(Path("c").c_str()), kErrNone);
+    EXPECT_EQ(RecentList(), (std::vector<std::string>{Path("C"), Path("E"), Path("D"), Path("B")}));
+    EXPECT_EQ(std::string(GetRecentFileName(9)), Path("B"));
 }
 
 TEST_F(OpenCommands, SameFileTwiceBringsItsWindowForward) {
@@ -165,7 +172,7 @@ TEST_F(OpenCommands, SameFileTwiceBringsItsWindowForward) {
     EXPECT_NE(params_.document, 0u);
     EXPECT_EQ(Handle32ToAddress(params_.document), world_.document);
     ReleaseHandle32(params_.document);
-    EXPECT_EQ(std::string(GetRecentFileName(0)), "c:\\plan.pxd");
+    EXPECT_EQ(std::string(GetRecentFileName(0)), RecentFileForm("c:\\plan.pxd"));
 
     ASSERT_EQ(Open("c:\\plan.pxd"), 0);
     EXPECT_EQ(world_.loads, 1);

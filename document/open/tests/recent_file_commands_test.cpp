@@ -1,5 +1,6 @@
 // The recent files' item texts: an entry inside the drawings folder is
-// shown relative to it, any other entry whole, lower-cased. Opening an
+// shown relative to it, any other entry whole, as the host writes it in
+// its own case; each file takes one entry, named one way. Opening an
 // entry that this or another running copy already has open.
 #include "document/open/recent_file_commands.h"
 
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -31,25 +33,48 @@ namespace {
 
 using namespace doc_test;
 
-TEST(RecentFileItemText, EntriesInsideTheDrawingsFolderLoseItAndAllAreLowerCased) {
+TEST(RecentFileItemText, EntriesInsideTheDrawingsFolderLoseItAndAllShowAsTheHostWritesThem) {
     rsvd_appcb.PlatformKind = 'n';
     struct {
         const char* entry;
         const char* folder;
         const char* shown;
     } cases[] = {
-        {"C:\\Drawings\\Plan.PXD", "c:\\drawings", "plan.pxd"},
-        {"C:\\Drawings\\Sub\\Plan.pxd", "C:\\Drawings\\", "sub\\plan.pxd"},
-        {"D:\\Other\\Plan.pxd", "C:\\Drawings", "d:\\other\\plan.pxd"},
-        {"C:\\Drawings Old\\A.pxd", "C:\\Drawings", "c:\\drawings old\\a.pxd"},  // another folder
-        {"C:\\Draw", "C:\\Drawings", "c:\\draw"},
-        {"C:\\Drawings\\A.pxd", "", "c:\\drawings\\a.pxd"},
-        {"", "C:\\Drawings", ""},
+        {"Z:\\home\\ann\\Drawings\\Plan.PXD", "Z:\\home\\ann\\Drawings", "Plan.PXD"},
+        {"/home/ann/Drawings/Plan.pxd", "Z:\\home\\ann\\Drawings", "Plan.pxd"},
+        {"Z:\\home\\ann\\Drawings\\Sub\\Plan.pxd", "Z:\\home\\ann\\Drawings\\", "Sub/Plan.pxd"},
+        {"Z:\\Other\\Plan.pxd", "Z:\\home\\ann\\Drawings", "/Other/Plan.pxd"},
+        {"Z:\\home\\ann\\Drawings Old\\A.pxd", "Z:\\home\\ann\\Drawings", "/home/ann/Drawings Old/A.pxd"},
+        {"Z:\\home\\ann\\Draw", "Z:\\home\\ann\\Drawings", "/home/ann/Draw"},
+        {"Z:\\home\\ann\\Drawings\\A.pxd", "", "/home/ann/Drawings/A.pxd"},
+        // A UTF-8 name, shown in the code page of the menus.
+        {"Z:\\home\\ann\\Plan \xC3\xA9.pxd", "", "/home/ann/Plan \xE9.pxd"},
+        {"", "Z:\\home\\ann\\Drawings", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
         EXPECT_EQ(RecentFileItemText(c.entry, c.folder), c.shown);
     }
+}
+
+// A file named by a host path, by its Windows form in another case, or by
+// a path through "..", takes one entry, named one way.
+TEST(RecentFileList, NamesEachFileOneWay) {
+    const std::string dir = "/tmp/plexa-recent-" + std::to_string(getpid());
+    ASSERT_EQ(system(("mkdir -p '" + dir + "/sub'").c_str()), 0);
+    std::ofstream(dir + "/Plan \xC3\xA9.pxd") << "x";
+    for (WORD field : {APPCB_OFFSET(LastFile1), APPCB_OFFSET(LastFile2), APPCB_OFFSET(LastFile3), APPCB_OFFSET(LastFile4)})
+        SetAppString(field, "");
+    const std::string windows = "z:" + dir + "/plan \xC3\xA9.PXD";
+    std::string backslashed = windows;
+    for (char& c : backslashed)
+        if (c == '/') c = '\\';
+    for (const std::string& name : {dir + "/Plan \xC3\xA9.pxd", backslashed, dir + "/sub/../Plan \xC3\xA9.pxd"})
+        ASSERT_EQ(UpdateRecentFileList(name.c_str()), 0);
+    EXPECT_EQ(std::string(GetRecentFileName(0)), dir + "/Plan \xC3\xA9.pxd");
+    EXPECT_EQ(std::string(GetRecentFileName(1)), "");
+    EXPECT_EQ(RecentFileItemText(GetRecentFileName(0), ""), dir + "/Plan \xE9.pxd");
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 struct FakeDocument : DocumentRecord {

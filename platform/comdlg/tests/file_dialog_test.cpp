@@ -4,6 +4,7 @@
 // what the record receives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,71 @@ TEST_F(FileDialogTest, AMissingFileKeepsAnOpenDialogThatAsksForOne) {
     ASSERT_TRUE(GetOpenFileNameA(&record));
     EXPECT_EQ(afterMissing, "open");
     EXPECT_EQ(std::string(file), start + "\\a.pxd");
+}
+
+std::string HostForm(const char* path) {
+    std::string host;
+    WinPathToHost(path, &host);
+    return host;
+}
+
+// The folder shown and the places offered are the host's; what the user
+// types (in the code page of the controls, "~" for the home folder) and
+// what the lists show name the host's UTF-8 names.
+TEST_F(FileDialogTest, HostPathsAreShownAndTakenTypedOrChosen) {
+    const std::string home = dir;
+    setenv("HOME", home.c_str(), 1);
+    std::ofstream(dir + "/sub/Plan \xC3\xA9t\xC3\xA9.pxd") << "x";       // "Plan été.pxd"
+    std::ofstream(dir + "/sub/\xD0\x96ur.pxd") << "x";                   // a name of another script
+    std::string label, places, atRoot, subLists, chosen;
+    std::vector<std::string> saved;
+    auto text = [](HWND d, int id) {
+        char t[300] = {};
+        GetDlgItemTextA(d, id, t, sizeof t);
+        return std::string(t);
+    };
+    g_steps = {[&](HWND d) {
+        label = text(d, kFolderLabel);
+        places = ListText(d, kDriveCombo, CB_GETCOUNT, CB_GETLBTEXT) + " " + text(d, kDriveCombo);
+        Choose(d, kDriveCombo, 0);
+        atRoot = text(d, kFolderLabel) + " " + text(d, kDriveCombo);
+        Choose(d, kDriveCombo, 1);
+        // The folder chosen from the list.
+        const LRESULT sub = SendDlgItemMessageA(d, kFolderListBox, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                reinterpret_cast<LPARAM>("sub"));
+        SendDlgItemMessageA(d, kFolderListBox, LB_SETCURSEL, static_cast<WPARAM>(sub), 0);
+        Press(d, kFolderListBox, LBN_DBLCLK);
+        subLists = text(d, kFolderLabel) + " | " + Files(d);
+        // The file of the other script chosen from the list.
+        SendDlgItemMessageA(d, kFileListBox, LB_SETCURSEL, 0, 0);
+        Press(d, kFileListBox, LBN_SELCHANGE);
+        chosen = Spec(d);
+        Type(d, "~/Plan \xE9 2.pxd");  // typed: "é" is one byte of the controls' code page
+        Press(d, IDOK);
+    }};
+    ASSERT_TRUE(GetSaveFileNameA(&record));
+    EXPECT_EQ(label, home);
+    EXPECT_EQ(places, "/,~ ~");
+    EXPECT_EQ(atRoot, "/ /");
+    EXPECT_EQ(subLists, home + "/sub | ?ur.pxd,c.pxd,Plan \xE9t\xE9.pxd");
+    EXPECT_EQ(chosen, "\xD0\x96ur.pxd");
+    EXPECT_EQ(HostForm(file), home + "/Plan \xC3\xA9 2.pxd");
+    EXPECT_EQ(std::string(title), "Plan \xC3\xA9 2.pxd");
+
+    // A host path typed whole, and a name the record brings shown as the host writes it.
+    g_next = 0;
+    const std::string typed = dir + "/sub/c.pxd";
+    std::snprintf(file, sizeof file, "%s", (start + "\\sub\\c.pxd").c_str());
+    std::string shownAtStart;
+    g_steps = {[&](HWND d) {
+        shownAtStart = text(d, kFileNameEdit);
+        Type(d, typed.c_str());
+        Press(d, IDOK);
+    }};
+    ASSERT_TRUE(GetOpenFileNameA(&record));
+    EXPECT_EQ(shownAtStart, typed);
+    EXPECT_EQ(HostForm(file), typed);
+    unsetenv("HOME");
 }
 
 TEST_F(FileDialogTest, TheExplorerFormHostsTheCallersTemplateAndTellsItWhatHappens) {
