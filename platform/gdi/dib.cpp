@@ -129,12 +129,27 @@ void DibRows::Read(int x, int y, int n, uint32_t* out) const {
     const BYTE* row = v_.bits + v_.stride * stored;
     const int end = x + n;
     switch (v_.header.biBitCount) {
-        case 1:
-            for (int i = x; i < end; ++i) *out++ = table_[(row[i >> 3] >> (7 - (i & 7))) & 1];
+        case 1: {
+            int i = x;
+            for (; i < end && (i & 7); ++i) *out++ = table_[(row[i >> 3] >> (7 - (i & 7))) & 1];
+            for (; i + 8 <= end; i += 8, out += 8) {
+                const unsigned b = row[i >> 3];
+                for (int k = 0; k < 8; ++k) out[k] = table_[(b >> (7 - k)) & 1];
+            }
+            for (; i < end; ++i) *out++ = table_[(row[i >> 3] >> (7 - (i & 7))) & 1];
             return;
-        case 4:
-            for (int i = x; i < end; ++i) *out++ = table_[(row[i >> 1] >> ((i & 1) ? 0 : 4)) & 15];
+        }
+        case 4: {
+            int i = x;
+            if (i < end && (i & 1)) *out++ = table_[row[i >> 1] & 15], ++i;
+            for (; i + 2 <= end; i += 2, out += 2) {
+                const unsigned b = row[i >> 1];
+                out[0] = table_[b >> 4];
+                out[1] = table_[b & 15];
+            }
+            if (i < end) *out++ = table_[row[i >> 1] >> 4];
             return;
+        }
         case 8:
             for (int i = x; i < end; ++i) *out++ = table_[row[i]];
             return;

@@ -290,4 +290,34 @@ TEST(BlitRows, RowOperationMatchesThePixelOneForEveryCode) {
         }
 }
 
+// A run of a palette DIB's row read from any pixel, of any length, gives the
+// colours its indexes name, whole bytes and their parts alike.
+TEST(BlitRows, DibRunsFromEveryPixelReadTheirIndexes) {
+    std::mt19937 random(11);
+    for (WORD bits : {1, 4, 8}) {
+        const RandomDib dib(random, bits, false);
+        DibView v;
+        ASSERT_TRUE(DibFromInfo(dib.Info(), dib.bits.data(), DIB_RGB_COLORS, &v));
+        const DibRows rows(v, nullptr);
+        const BYTE* table = dib.info.data() + sizeof(BITMAPINFOHEADER);
+        const size_t stride = DibStride(kSourceWidth, bits);
+        for (int y = 0; y < kSourceHeight; ++y) {
+            const BYTE* row = dib.bits.data() + stride * (kSourceHeight - 1 - y);
+            for (int x = 0; x < kSourceWidth; ++x)
+                for (int n = 0; x + n <= kSourceWidth; ++n) {
+                    std::vector<uint32_t> out(static_cast<size_t>(n) + 1, 0xDEADBEEF);
+                    rows.Read(x, y, n, out.data());
+                    for (int i = 0; i < n; ++i) {
+                        const int at = (x + i) * bits;
+                        const unsigned index = (row[at / 8] >> (8 - bits - at % 8)) & ((1u << bits) - 1);
+                        const BYTE* q = table + 4 * index;
+                        ASSERT_EQ(out[i], (uint32_t{q[2]} << 16) | (q[1] << 8) | q[0])
+                            << bits << " bits, row " << y << ", run " << x << "+" << n << ", pixel " << i;
+                    }
+                    EXPECT_EQ(out[n], 0xDEADBEEFu) << "written past the run";
+                }
+        }
+    }
+}
+
 }  // namespace
