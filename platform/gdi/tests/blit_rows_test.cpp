@@ -35,23 +35,12 @@ const Rop kRops[] = {
     {"DSPDxax", 0x00E20746},      {"D", 0x00AA0029},          {"PDSxnan", 0x006A01E9},
 };
 
-BITMAPINFOHEADER Header(int width, int height, WORD bits, DWORD compression = BI_RGB) {
-    BITMAPINFOHEADER h{};
-    h.biSize = sizeof h;
-    h.biWidth = width;
-    h.biHeight = height;
-    h.biPlanes = 1;
-    h.biBitCount = bits;
-    h.biCompression = compression;
-    return h;
-}
-
 // A packed DIB of random bits and colour table.
 struct RandomDib {
     std::vector<BYTE> info;  // header, masks or colour table
     std::vector<BYTE> bits;
     RandomDib(std::mt19937& random, WORD bitCount, bool topDown, DWORD compression = BI_RGB) {
-        BITMAPINFOHEADER h = Header(kSourceWidth, topDown ? -kSourceHeight : kSourceHeight, bitCount, compression);
+        BITMAPINFOHEADER h = DibHeader(kSourceWidth, topDown ? -kSourceHeight : kSourceHeight, bitCount, compression);
         info.resize(sizeof h);
         std::memcpy(info.data(), &h, sizeof h);
         if (compression == BI_BITFIELDS) {
@@ -147,7 +136,7 @@ struct Destination {
             for (WORD& w : rows) w = static_cast<WORD>(random());
             bitmap = CreateBitmap(kWidth, kHeight, 1, 1, rows.data());
         } else {
-            BITMAPINFOHEADER h = Header(kWidth, -kHeight, 32);
+            BITMAPINFOHEADER h = DibHeader(kWidth, -kHeight, 32);
             void* p = nullptr;
             bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&h), DIB_RGB_COLORS, &p, 0, 0);
             bits = static_cast<uint32_t*>(p);
@@ -181,7 +170,7 @@ struct Source {
             for (WORD& w : rows) w = static_cast<WORD>(random());
             bitmap = CreateBitmap(kSourceWidth, kSourceHeight, 1, 1, rows.data());
         } else {
-            BITMAPINFOHEADER h = Header(kSourceWidth, kSourceHeight, 32);
+            BITMAPINFOHEADER h = DibHeader(kSourceWidth, kSourceHeight, 32);
             void* p = nullptr;
             bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&h), DIB_RGB_COLORS, &p, 0, 0);
             for (int i = 0; i < kSourceWidth * kSourceHeight; ++i)
