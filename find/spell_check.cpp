@@ -53,6 +53,8 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
     // Whether this is the text the run began in is asked once, not at each word.
     const bool startText = state->passedStart && SameText(state->current, state->start);
     AVTextBase* source = TextBaseOf(state->current);
+    bool languageSet = false;
+    DWORD setLanguage = 0;
     for (;;) {
         const LONG from = state->end;
         TextSpan span{from, from};
@@ -67,7 +69,12 @@ TextEnd CheckWordsOfText(SearchState* state, SpellCheckRecord* record, WordHolde
         if (!sheet->IsSingleByte(span)) continue;
         DWORD language = 0;
         sheet->GetLanguage(static_cast<WORD>(span.first), &language);
-        if (EnsureSpellLanguage(record, language)) continue;  // a language that cannot be checked
+        // The engine is set to a language once for the run of words in it.
+        if (!languageSet || language != setLanguage) {
+            if (EnsureSpellLanguage(record, language)) continue;  // a language that cannot be checked
+            languageSet = true;
+            setLanguage = language;
+        }
         if (!word->Take(state->current, source, span)) {
             result = TextEnd::Failed;
             break;

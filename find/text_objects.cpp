@@ -544,17 +544,20 @@ bool CVSearchSheet::HeldUnitAt(LONG position, WORD unit, LONG* start, LONG* end)
         LONG length = 0;
         if (GetTextLength(&length) || length < 0) return false;
         // A unit takes at least one character.
-        units_.resize(2 * static_cast<size_t>(length));
-        const LONG n = s->ShapeTextUnits(&reference_.object, unit, units_.data(), length);
+        if (unitsRoom_ < static_cast<size_t>(length) || !units_) {
+            units_.reset(new LONG[2 * static_cast<size_t>(length) + 2]);
+            unitsRoom_ = static_cast<size_t>(length);
+        }
+        const LONG n = s->ShapeTextUnits(&reference_.object, unit, units_.get(), length);
         if (n < 0 || n > length) return false;
-        units_.resize(2 * static_cast<size_t>(n));
+        unitsCount_ = static_cast<size_t>(n);
         unitsLength_ = length;
         unitsKind_ = unit;
         unitsGeneration_ = g_textWrites;
     }
     // The first unit that ends behind the position: in a walk over the
     // text's words, the one after the unit last answered.
-    const size_t count = units_.size() / 2;
+    const size_t count = unitsCount_;
     size_t low = unitsNext_, high = count;
     if (low > count || (low > 0 && units_[2 * low - 1] > position) || (low < count && units_[2 * low + 1] <= position))
         low = 0;

@@ -6,6 +6,7 @@
 // the replace-text command, so that each change is one undoable action.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,7 +257,9 @@ private:
     WORD unitsKind_ = 0;
     LONG unitsLength_ = 0;
     size_t unitsNext_ = 0;  // the unit after the one last answered
-    std::vector<LONG> units_;
+    size_t unitsCount_ = 0;
+    std::unique_ptr<LONG[]> units_;  // room for a unit a character, left unset past the count
+    size_t unitsRoom_ = 0;
 };
 
 // The parameter record of the replace-text command for a new text: at most

@@ -39,8 +39,8 @@ HICON CreateIconFromDib(const BYTE* header, const BYTE* colourBits, const BYTE* 
     if (!DibFromInfo(reinterpret_cast<const BITMAPINFO*>(header), colourBits, DIB_RGB_COLORS, &view)) return 0;
     if (view.width != size || view.height != size) return 0;
     std::vector<DWORD> colours(static_cast<size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) colours[static_cast<size_t>(y) * size + x] = DibPixel(view, nullptr, x, y);
+    const DibRows rows(view, nullptr);
+    for (int y = 0; y < size; ++y) rows.Read(0, y, size, &colours[static_cast<size_t>(y) * size]);
     return CreateIcon(0, size, size, 1, 32, maskBits, reinterpret_cast<const BYTE*>(colours.data()));
 }
 

@@ -1,6 +1,6 @@
 #include "spelling/spell_sessions.h"
 
-#include <hunspell/hunspell.h>
+#include <hunspell/hunspell.hxx>
 
 #include <cstring>
 #include <fstream>
@@ -18,14 +18,12 @@ namespace {
 constexpr size_t kLongestWord = 255;
 
 struct SpellSession {
-    Hunhandle* hun = nullptr;
+    std::unique_ptr<Hunspell> hun;
     HGLOBAL block = 0;
     DictionaryEncoding encoding;
+    std::string word;  // the word checked last: its room serves the next
     std::vector<std::string> pending;  // suggestions not handed out yet
     size_t next = 0;
-    ~SpellSession() {
-        if (hun) Hunspell_destroy(hun);
-    }
 };
 
 struct PersonalList {
@@ -69,9 +67,8 @@ bool Pack(SpellSession& s, size_t limit, std::string* packed, WORD* count, bool*
 SessionOpen OpenSpellSession(const DictionaryPair& pair, HGLOBAL block, DWORD* handle) {
     *handle = 0;
     auto s = std::make_unique<SpellSession>();
-    s->hun = Hunspell_create(pair.aff.c_str(), pair.dic.c_str());
-    if (!s->hun) return SessionOpen::Unreadable;
-    if (!s->encoding.Open(Hunspell_get_dic_encoding(s->hun))) return SessionOpen::Unreadable;
+    s->hun = std::make_unique<Hunspell>(pair.aff.c_str(), pair.dic.c_str());
+    if (!s->encoding.Open(s->hun->get_dict_encoding().c_str())) return SessionOpen::Unreadable;
     s->block = block;
     *handle = Sessions().Add(std::move(s));
     return *handle ? SessionOpen::Opened : SessionOpen::Unreadable;
@@ -98,11 +95,13 @@ WordCheck CheckSessionWord(DWORD session, const char* word) {
             return WordCheck::Accepted;
     }
     // Most words need no conversion: they go to the engine as they came.
-    if (s->encoding.KeepsAsItIs(std::string_view(word, size)))
-        return Hunspell_spell(s->hun, word) ? WordCheck::Accepted : WordCheck::NotFound;
+    if (s->encoding.KeepsAsItIs(std::string_view(word, size))) {
+        s->word.assign(word, size);
+        return s->hun->spell(s->word) ? WordCheck::Accepted : WordCheck::NotFound;
+    }
     std::optional<std::string> w = s->encoding.ToDictionary(word);
     if (!w) return WordCheck::NotFound;  // a character the dictionary cannot hold
-    return Hunspell_spell(s->hun, w->c_str()) ? WordCheck::Accepted : WordCheck::NotFound;
+    return s->hun->spell(*w) ? WordCheck::Accepted : WordCheck::NotFound;
 }
 
 bool FirstSuggestions(DWORD session, const std::string& word, size_t limit, std::string* packed, WORD* count,
@@ -112,14 +111,10 @@ bool FirstSuggestions(DWORD session, const std::string& word, size_t limit, std:
     s->pending.clear();
     s->next = 0;
     std::optional<std::string> w = word.size() <= kLongestWord ? s->encoding.ToDictionary(word) : std::nullopt;
-    if (w && !w->empty()) {
-        char** list = nullptr;
-        int n = Hunspell_suggest(s->hun, &list, w->c_str());
-        for (int i = 0; i < n; ++i)
-            if (std::optional<std::string> back = s->encoding.FromDictionary(list[i]); back && !back->empty())
+    if (w && !w->empty())
+        for (const std::string& suggested : s->hun->suggest(*w))
+            if (std::optional<std::string> back = s->encoding.FromDictionary(suggested); back && !back->empty())
                 s->pending.push_back(std::move(*back));
-        if (list) Hunspell_free_list(s->hun, &list, n);
-    }
     return Pack(*s, limit, packed, count, more);
 }
 

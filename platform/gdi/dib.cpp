@@ -1,6 +1,7 @@
 // Reading DIB headers, colour tables and rows within their known lengths.
 #include "platform/gdi/dib.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -104,51 +105,87 @@ uint32_t TableColor(const DibView& v, const GdiPalette* palette, DWORD index) {
     return (static_cast<uint32_t>(q[2]) << 16) | (q[1] << 8) | q[0];
 }
 
-uint32_t Field(uint32_t value, uint32_t mask) {
-    if (!mask) return 0;
-    int shift = __builtin_ctz(mask);
-    uint32_t max = mask >> shift;
-    return ((value & mask) >> shift) * 255 / max;
-}
-
 }  // namespace
 
-uint32_t DibPixel(const DibView& v, const GdiPalette* palette, int x, int y) {
-    int stored = v.bottomUp ? v.height - 1 - y : y;
-    const BYTE* row = v.bits + v.stride * stored;
-    switch (v.header.biBitCount) {
-        case 1: return TableColor(v, palette, (row[x >> 3] >> (7 - (x & 7))) & 1);
-        case 4: return TableColor(v, palette, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-        case 8: return TableColor(v, palette, row[x]);
-        case 16: {
-            uint32_t w = row[2 * x] | (row[2 * x + 1] << 8);
-            uint32_t rm = 0x7C00, gm = 0x03E0, bm = 0x001F;
-            if (v.header.biCompression == BI_BITFIELDS) rm = v.masks[0], gm = v.masks[1], bm = v.masks[2];
-            return (Field(w, rm) << 16) | (Field(w, gm) << 8) | Field(w, bm);
-        }
-        case 24: return (static_cast<uint32_t>(row[3 * x + 2]) << 16) | (row[3 * x + 1] << 8) | row[3 * x];
-        case 32: {
-            uint32_t w;
-            std::memcpy(&w, row + 4 * x, 4);
-            if (v.header.biCompression == BI_BITFIELDS)
-                return (Field(w, v.masks[0]) << 16) | (Field(w, v.masks[1]) << 8) | Field(w, v.masks[2]);
-            return w & 0xFFFFFF;
-        }
+DibRows::DibRows(const DibView& v, const GdiPalette* palette) : v_(v) {
+    const WORD bits = v.header.biBitCount;
+    if (bits <= 8) {
+        for (DWORD i = 0; i < (1u << bits); ++i) table_[i] = TableColor(v, palette, i);
+        return;
     }
-    return 0;
+    DWORD masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (v.header.biCompression == BI_BITFIELDS) std::memcpy(masks, v.masks, sizeof masks);
+    masked_ = bits == 32 && v.header.biCompression == BI_BITFIELDS;
+    for (int i = 0; i < 3; ++i) {
+        fields_[i].mask = masks[i];
+        if (!masks[i]) continue;
+        fields_[i].shift = __builtin_ctz(masks[i]);
+        fields_[i].max = masks[i] >> fields_[i].shift;
+    }
+}
+
+void DibRows::Read(int x, int y, int n, uint32_t* out) const {
+    const int stored = v_.bottomUp ? v_.height - 1 - y : y;
+    const BYTE* row = v_.bits + v_.stride * stored;
+    const int end = x + n;
+    switch (v_.header.biBitCount) {
+        case 1: {
+            int i = x;
+            for (; i < end && (i & 7); ++i) *out++ = table_[(row[i >> 3] >> (7 - (i & 7))) & 1];
+            for (; i + 8 <= end; i += 8, out += 8) {
+                const unsigned b = row[i >> 3];
+                for (int k = 0; k < 8; ++k) out[k] = table_[(b >> (7 - k)) & 1];
+            }
+            for (; i < end; ++i) *out++ = table_[(row[i >> 3] >> (7 - (i & 7))) & 1];
+            return;
+        }
+        case 4: {
+            int i = x;
+            if (i < end && (i & 1)) *out++ = table_[row[i >> 1] & 15], ++i;
+            for (; i + 2 <= end; i += 2, out += 2) {
+                const unsigned b = row[i >> 1];
+                out[0] = table_[b >> 4];
+                out[1] = table_[b & 15];
+            }
+            if (i < end) *out++ = table_[row[i >> 1] >> 4];
+            return;
+        }
+        case 8:
+            for (int i = x; i < end; ++i) *out++ = table_[row[i]];
+            return;
+        case 16:
+            for (int i = x; i < end; ++i) {
+                const uint32_t w = row[2 * i] | (row[2 * i + 1] << 8);
+                *out++ = (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w);
+            }
+            return;
+        case 24:
+            for (int i = x; i < end; ++i)
+                *out++ = (static_cast<uint32_t>(row[3 * i + 2]) << 16) | (row[3 * i + 1] << 8) | row[3 * i];
+            return;
+        case 32:
+            for (int i = x; i < end; ++i) {
+                uint32_t w;
+                std::memcpy(&w, row + 4 * i, 4);
+                *out++ = masked_ ? (fields_[0].Of(w) << 16) | (fields_[1].Of(w) << 8) | fields_[2].Of(w)
+                                 : w & 0xFFFFFF;
+            }
+            return;
+    }
+    std::fill(out, out + n, 0u);
 }
 
 bool DecodeDibRows(const DibView& v, const GdiPalette* palette, int start, int lines, Surface& out) {
     if (start < 0 || lines < 0 || start + lines > v.height) return false;
+    const DibRows rows(v, palette);
     for (int stored = start; stored < start + lines; ++stored) {
         int y = v.bottomUp ? v.height - 1 - stored : stored;
         if (y >= out.height) continue;
         uint32_t* row = out.Row(y);
         int w = std::min(v.width, out.width);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = DibPixel(v, palette, x, y);
-            row[x] = out.mono ? MonoPixel(p) : p;
-        }
+        rows.Read(0, y, w, row);
+        if (out.mono)
+            for (int x = 0; x < w; ++x) row[x] = MonoPixel(row[x]);
     }
     return true;
 }

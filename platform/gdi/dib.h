@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -37,5 +38,23 @@ size_t DibInfoSize(const BITMAPINFOHEADER& h, UINT usage);
 // null: black). False when the rows are not all there.
 struct GdiPalette;
 bool DecodeDibRows(const DibView& v, const GdiPalette* palette, int start, int lines, Surface& out);
-// The DIB's pixel at (x, y), y from the top.
-uint32_t DibPixel(const DibView& v, const GdiPalette* palette, int x, int y);
+// A DIB's pixels read a run at a time, its colour table (palette indexes
+// through palette, which may be null: black) and its masks worked out once.
+class DibRows {
+public:
+    DibRows(const DibView& v, const GdiPalette* palette);
+    // The pixels [x, x + n) of row y (from the top), all within the DIB.
+    void Read(int x, int y, int n, uint32_t* out) const;
+
+private:
+    struct Field {
+        DWORD mask = 0;
+        int shift = 0;
+        uint32_t max = 0;
+        uint32_t Of(uint32_t value) const { return max ? ((value & mask) >> shift) * 255 / max : 0; }
+    };
+    const DibView& v_;
+    uint32_t table_[256] = {};
+    Field fields_[3];
+    bool masked_ = false;  // 32 bits a pixel through masks
+};

@@ -90,7 +90,10 @@ inline LONG CeilDevice(double v) {
 constexpr uint32_t PixelOf(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 constexpr COLORREF ColorOfPixel(uint32_t p) { return ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
 // Monochrome: pixels at least as light as mid-grey are white.
-uint32_t MonoPixel(uint32_t pixel);
+inline uint32_t MonoPixel(uint32_t p) {
+    unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFFu : 0u;
+}
 
 struct GdiPen {
     int style = PS_SOLID;
@@ -269,6 +272,10 @@ PixelSource PenSource(const GdiDc& dc);
 PixelSource BrushSource(const GdiDc& dc, HBRUSH brush);
 uint32_t Rop2Pixel(int rop2, uint32_t pen, uint32_t dest);
 uint32_t Rop3Pixel(BYTE code, uint32_t pattern, uint32_t source, uint32_t dest);
+// The ROP3 over the n pixels of dest, as Rop3Pixel gives each: the source and
+// the pattern a pixel each, or (null) one value for all of them.
+void Rop3Row(BYTE code, const uint32_t* source, uint32_t sourceValue, const uint32_t* pattern, uint32_t patternValue,
+             uint32_t* dest, size_t n);
 
 // A screen DC's pixels are about to be drawn or read: the windows are
 // composed into the screen first if anything changed since they last were.

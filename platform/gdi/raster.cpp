@@ -174,11 +174,6 @@ std::shared_ptr<Surface> MakeSurface(int width, int height, bool mono, std::opti
     return s;
 }
 
-uint32_t MonoPixel(uint32_t p) {
-    unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return (r * 30 + g * 59 + b * 11) >= 128 * 100 ? 0xFFFFFFu : 0u;
-}
-
 // A ROP2 is a truth table of pen and destination bits: bit (P << 1 | D) of
 // code - 1 gives the result bit.
 uint32_t Rop2Pixel(int rop2, uint32_t p, uint32_t d) {
@@ -206,6 +201,81 @@ uint32_t Rop3Pixel(BYTE code, uint32_t p, uint32_t s, uint32_t d) {
         r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
     }
     return r & 0xFFFFFF;
+}
+
+namespace {
+
+// One value for every pixel of a row, or one per pixel.
+struct OneValue {
+    uint32_t v;
+    uint32_t operator[](size_t) const { return v; }
+};
+struct Values {
+    const uint32_t* p;
+    uint32_t operator[](size_t i) const { return p[i]; }
+};
+
+// a where c's bits are set, b where they are clear.
+inline uint32_t Choose(uint32_t c, uint32_t a, uint32_t b) { return b ^ ((a ^ b) & c); }
+
+template <class Source, class Pattern>
+void Rop3Run(BYTE code, Source s, Pattern p, uint32_t* d, size_t n) {
+    constexpr uint32_t kRgb = 0xFFFFFF;
+    switch (code) {
+        case 0xCC:  // SRCCOPY
+            for (size_t i = 0; i < n; ++i) d[i] = s[i];
+            return;
+        case 0xF0:  // PATCOPY
+            for (size_t i = 0; i < n; ++i) d[i] = p[i];
+            return;
+        case 0x00:  // BLACKNESS
+            FillPixels(d, n, 0);
+            return;
+        case 0xFF:  // WHITENESS
+            FillPixels(d, n, kRgb);
+            return;
+        case 0x88:  // SRCAND
+            for (size_t i = 0; i < n; ++i) d[i] = s[i] & d[i] & kRgb;
+            return;
+        case 0xEE:  // SRCPAINT
+            for (size_t i = 0; i < n; ++i) d[i] = (s[i] | d[i]) & kRgb;
+            return;
+        case 0x66:  // SRCINVERT
+            for (size_t i = 0; i < n; ++i) d[i] = (s[i] ^ d[i]) & kRgb;
+            return;
+        case 0x99:  // the inverse of SRCINVERT, an icon's image over its mask
+            for (size_t i = 0; i < n; ++i) d[i] = ~(s[i] ^ d[i]) & kRgb;
+            return;
+        case 0x55:  // DSTINVERT
+            for (size_t i = 0; i < n; ++i) d[i] = ~d[i] & kRgb;
+            return;
+        case 0x5A:  // PATINVERT
+            for (size_t i = 0; i < n; ++i) d[i] = (p[i] ^ d[i]) & kRgb;
+            return;
+        case 0x33:  // NOTSRCCOPY
+            for (size_t i = 0; i < n; ++i) d[i] = ~s[i] & kRgb;
+            return;
+    }
+    // Any other code: each result bit read from the truth table, chosen by
+    // the destination's bit, then the source's, then the pattern's.
+    uint32_t m[8];
+    for (int i = 0; i < 8; ++i) m[i] = (code >> i) & 1 ? ~0u : 0u;
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t dd = d[i], ss = s[i];
+        const uint32_t low = Choose(ss, Choose(dd, m[3], m[2]), Choose(dd, m[1], m[0]));
+        const uint32_t high = Choose(ss, Choose(dd, m[7], m[6]), Choose(dd, m[5], m[4]));
+        d[i] = Choose(p[i], high, low) & kRgb;
+    }
+}
+
+}  // namespace
+
+void Rop3Row(BYTE code, const uint32_t* source, uint32_t sourceValue, const uint32_t* pattern, uint32_t patternValue,
+             uint32_t* dest, size_t n) {
+    if (source && pattern) return Rop3Run(code, Values{source}, Values{pattern}, dest, n);
+    if (source) return Rop3Run(code, Values{source}, OneValue{patternValue}, dest, n);
+    if (pattern) return Rop3Run(code, OneValue{sourceValue}, Values{pattern}, dest, n);
+    Rop3Run(code, OneValue{sourceValue}, OneValue{patternValue}, dest, n);
 }
 
 namespace {

@@ -13,13 +13,9 @@
 
 namespace {
 
-BITMAPINFOHEADER Header(int w, int h, int bpp) {
-    return BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, h, 1, static_cast<WORD>(bpp), BI_RGB, 0, 0, 0, 0, 0};
-}
-
 TEST(Bitmaps, DibRowsBothWays) {
     // A 2 x 2 24-bit DIB stored bottom-up: the first stored row is the bottom one.
-    BITMAPINFO info{Header(2, 2, 24), {}};
+    BITMAPINFO info{DibHeader(2, 2, 24), {}};
     BYTE bits[16] = {0, 0, 255, 0, 255, 0, 0, 0,    // bottom: red, green
                      255, 0, 0, 255, 255, 255, 0, 0};  // top: blue, white
     MemDc m(2, 2);
@@ -29,7 +25,7 @@ TEST(Bitmaps, DibRowsBothWays) {
     EXPECT_EQ(m.At(0, 0), RGB(0, 0, 255));
     EXPECT_EQ(m.At(1, 0), RGB(255, 255, 255));
     // Read back top-down at 32 bits.
-    BITMAPINFO out{Header(2, -2, 32), {}};
+    BITMAPINFO out{DibHeader(2, -2, 32), {}};
     uint32_t px[4];
     ASSERT_EQ(GetDIBits(m.dc, m.bitmap, 0, 2, px, &out, DIB_RGB_COLORS), 2);
     EXPECT_EQ(px[0], 0x0000FFu);
@@ -47,7 +43,7 @@ TEST(Bitmaps, PaletteDibsDrawThroughTheirColourTable) {
     struct {
         BITMAPINFOHEADER h;
         RGBQUAD colors[2];
-    } info{Header(8, 1, 1), {{0, 0, 255, 0}, {255, 0, 0, 0}}};  // 0 red, 1 blue
+    } info{DibHeader(8, 1, 1), {{0, 0, 255, 0}, {255, 0, 0, 0}}};  // 0 red, 1 blue
     BYTE bits[4] = {0x0F, 0, 0, 0};
     MemDc m(8, 1);
     ASSERT_EQ(StretchDIBits(m.dc, 0, 0, 8, 1, 0, 0, 8, 1, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
@@ -64,7 +60,7 @@ TEST(Bitmaps, PaletteDibsDrawThroughTheirColourTable) {
 }
 
 TEST(Bitmaps, DibSectionBitsAreThePixels) {
-    BITMAPINFO info{Header(3, 2, 32), {}};
+    BITMAPINFO info{DibHeader(3, 2, 32), {}};
     void* bits = nullptr;
     HBITMAP bm = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
     ASSERT_NE(bm, 0u);
@@ -102,7 +98,7 @@ TEST(Bitmaps, LargeBitmapsStartCleanWhenTheirMemoryComesAgain) {
     for (const auto& size : kSizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         const size_t n = static_cast<size_t>(size.width) * std::abs(size.height);
-        BITMAPINFO info{Header(size.width, size.height, 32), {}};
+        BITMAPINFO info{DibHeader(size.width, size.height, 32), {}};
         for (int round = 0; round < 3; ++round) {
             void* bits[2] = {};
             HBITMAP bm[2];
@@ -115,7 +111,7 @@ TEST(Bitmaps, LargeBitmapsStartCleanWhenTheirMemoryComesAgain) {
             for (HBITMAP b : bm) DeleteObject(b);
             // A colour DC's compatible bitmap comes white.
             HDC dc = CreateCompatibleDC(0);
-            BITMAPINFO one{Header(1, 1, 32), {}};
+            BITMAPINFO one{DibHeader(1, 1, 32), {}};
             void* oneBits = nullptr;
             HBITMAP colour = CreateDIBSection(0, &one, DIB_RGB_COLORS, &oneBits, 0, 0);
             HGDIOBJ old = SelectObject(dc, colour);
@@ -186,7 +182,7 @@ TEST(Bitmaps, PackedDibsWithinTheirLength) {
         BITMAPINFOHEADER h;
         RGBQUAD colors[2];
         BYTE bits[8];
-    } good{Header(8, 2, 1), {{0, 0, 0, 0}, {255, 255, 255, 0}}, {0xAA, 0, 0, 0, 0x55, 0, 0, 0}};
+    } good{DibHeader(8, 2, 1), {{0, 0, 0, 0}, {255, 255, 255, 0}}, {0xAA, 0, 0, 0, 0x55, 0, 0, 0}};
     DibView v;
     ASSERT_TRUE(DibFromPacked(reinterpret_cast<const BYTE*>(&good), sizeof good, DIB_RGB_COLORS, &v));
     EXPECT_EQ(v.colorCount, 2u);

@@ -14,6 +14,11 @@
 
 #include "platform/gdi/gdi.h"
 
+// The header of a DIB of width x height (negative: top-down) pixels.
+inline BITMAPINFOHEADER DibHeader(int width, int height, int bits, DWORD compression = BI_RGB) {
+    return BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, static_cast<WORD>(bits), compression, 0, 0, 0, 0, 0};
+}
+
 // A memory DC with a width x height colour bitmap selected, filled white.
 struct MemDc {
     HDC dc = 0;
