@@ -99,24 +99,6 @@ const ToolCase kTools[] = {
 
 class ToolScenario : public started_drawing::StartedDrawing {
 protected:
-    // The screen point of the middle of the top bar's button that runs the
-    // command, as the bar laid it out; false when no button runs it.
-    bool ButtonPoint(WORD command, POINT* at) {
-        const HWND barWindow = TopBarWindow();
-        ControlBar* bar = ControlBarOf(barWindow);
-        if (!bar) return false;
-        bool found = false;
-        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
-            if (i->command != command || bar->currentRow < 0) continue;
-            const int row = bar->currentRow;
-            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
-            found = true;
-            break;
-        }
-        EndBarWalk(bar);
-        if (found) ClientToScreen(barWindow, at);
-        return found;
-    }
     void ClickScreen(POINT at) {
         InjectMouseMove(at.x, at.y);
         Pump();
