@@ -386,9 +386,10 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
 }
 
 
-// Each master of the basic stencil, dragged by the mouse from its icon in
-// the stencil window (tiled beside the drawing with Window > Tile) onto the
-// page, drops an instance of that master: its own size and dimension.
+// Each master of the basic stencil, dragged twice by the mouse from its
+// icon in the stencil window (tiled beside the drawing with Window > Tile)
+// onto the page, drops an instance of that master each time: its own size
+// and dimension.
 TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     const fs::path path = fs::path(TestRootDir()) / "basic.pxs";
     fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", path, fs::copy_options::overwrite_existing);
@@ -430,22 +431,25 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         POINT from{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
                    (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
         ClientToScreen(stencil, &from);
-        POINT to{static_cast<LONG>(client.right * (0.15 + 0.1 * i)), static_cast<LONG>(client.bottom * 0.2)};
-        ClientToScreen(window, &to);
-        ASSERT_EQ(WindowFromPoint(to), window) << e.name;
-        const std::vector<WORD> before = ShapesOfKind(e.kind);
-        // The press read first, the rest of the gesture queued, as the drag
-        // loop reads what follows the drag's start itself.
-        InjectMouseMove(from.x, from.y);
-        InjectMouseButton(MouseButton::Left, true, from.x, from.y);
-        Pump();
-        for (int step = 1; step <= 4; ++step)
-            InjectMouseMove(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-        InjectMouseButton(MouseButton::Left, false, to.x, to.y);
-        Pump();
-        const WORD made = NewShape(before, e.kind);
-        ASSERT_NE(made, 0xFFFF) << e.name;
-        EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
+        // Twice: the second from the master merged by the first.
+        for (const double down : {0.2, 0.6}) {
+            POINT to{static_cast<LONG>(client.right * (0.15 + 0.1 * i)), static_cast<LONG>(client.bottom * down)};
+            ClientToScreen(window, &to);
+            ASSERT_EQ(WindowFromPoint(to), window) << e.name;
+            const std::vector<WORD> before = ShapesOfKind(e.kind);
+            // The press read first, the rest of the gesture queued, as the
+            // drag loop reads what follows the drag's start itself.
+            InjectMouseMove(from.x, from.y);
+            InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+            Pump();
+            for (int step = 1; step <= 4; ++step)
+                InjectMouseMove(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+            InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+            Pump();
+            const WORD made = NewShape(before, e.kind);
+            ASSERT_NE(made, 0xFFFF) << e.name << (down > 0.5 ? ", dropped again" : "");
+            EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
+        }
     }
     ClearErrorTrace();
     EXPECT_EQ(i, 7) << "the stencil's masters";
