@@ -34,6 +34,17 @@ constexpr ToolEntry kTools[] = {
 };
 constexpr WORD kSnapBitOrder[8] = {0, 1, 8, 2, 3, 4, 5, 6};
 
+// The tool the stamp, crop and text block tool commands choose when they
+// come with no tool code; Drawing Tool names none.
+DWORD DefaultToolOfCommand(WORD command) {
+    switch (command) {
+    case kCmdStampTool: return kToolStamp;
+    case kCmdCropTool: return kToolCrop;
+    case kCmdTextBlockTool: return kToolTextBlock;
+    default: return 0;
+    }
+}
+
 DrawingViewRecord* CommandView(const ActionContext* context) {
     return context && IsDrawingViewWindow(context->commandWindow) ? GetDrawingView(context->commandWindow) : nullptr;
 }
@@ -183,7 +194,9 @@ WORD ChooseToolCommand(ActionContext* context, void* parameter) {
         if (!view || !parameter) return 0;
         ToolRecord r;
         std::memcpy(&r, parameter, sizeof r);
-        return ChooseTool(view, static_cast<WORD>(r.code));
+        // A button or menu item gives no tool code: the command names its tool.
+        if (!r.code) r.code = DefaultToolOfCommand(context->commandId);
+        return r.code ? ChooseTool(view, static_cast<WORD>(r.code)) : 0;
     }
     default: return 0;
     }

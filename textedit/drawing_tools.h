@@ -20,7 +20,7 @@ constexpr WORD kCmdToggleSnap = 1124, kCmdToggleGlue = 1125;
 constexpr WORD kCmdToggleConnectionPoints = 1042, kCmdTogglePageBreaks = 1509;
 
 constexpr WORD kToolPointer = 20, kToolPencil = 21, kToolLine = 22, kToolArc = 23, kToolFreeform = 79;
-constexpr WORD kToolText = 27, kToolConnector = 96;
+constexpr WORD kToolText = 27, kToolConnector = 96, kToolStamp = 26, kToolCrop = 29, kToolTextBlock = 97;
 constexpr WORD kSnapGlueOff = 0x8000;
 constexpr WORD kUndoKeptRecord = 360;  // a command's state before it, for its own undo
 

@@ -21,34 +21,13 @@
 // Run: build/rel/bench/app_bench_compass_bench
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
 
-#include "app/bench/started_program.h"
-#include "app/startup/message_loop.h"
-#include "core/base/app_control_block.h"
-#include "document/documents/doc_windows.h"
-#include "drawwin/bench/large_page.h"
-#include "drawwin/view/view_coordinates.h"
-#include "drawwin/view/view_record.h"
-#include "drawwin/view/zoom.h"
-#include "formula/eval/cell_inheritance.h"
+#include "app/bench/scripted_session.h"
 #include "model/glue/shape_ends.h"
-#include "model/structure/change_notices.h"
-#include "platform/kernel/system.h"
-#include "platform/user/input/input.h"
-#include "platform/user/messages/headless_clock.h"
-#include "platform/user/messages/timers.h"
-#include "platform/user/windows/coordinates.h"
-#include "platform/user/windows/window.h"
-#include "platform/user/windows/painting.h"
-#include "sheet/section_map.h"
-#include "sheet/sheet_cursor.h"
 
 namespace {
 
@@ -60,26 +39,15 @@ constexpr double kRectX = 9.0, kRectY = 6.0, kRectWidth = 1.5, kRectHeight = 1.0
 // The connectors' far ends: boxes on a ring about the rectangle.
 constexpr double kRing = 3.6;
 
-using Clock = std::chrono::steady_clock;
+using scripted::Report;
+using scripted::Run;
+using scripted::Script;
+using scripted::Wait;
 
-double Ms(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-struct Session {
-    StartedProgram program;
-    HWND window = 0;
-    DrawingViewRecord* view = nullptr;
+struct Session : scripted::LargePageSession {
     WORD rect = kNoSheetId;
     std::vector<WORD> connectors;
-    int shapes = 0;
-    bool ready = false;
-    std::string failure;
 
-    bool Fail(const std::string& what) {
-        failure = what;
-        return false;
-    }
     // The glue of one end: a connection point's X and Y cells.
     static SnapResult PointSnap(WORD target, WORD row) {
         SnapResult s{};
@@ -90,8 +58,6 @@ struct Session {
     bool Build() {
         BlockRef* store = view->shownSheetRef;
         const WORD page = view->shownSheetId;
-        std::vector<WORD> grid;
-        shapes = large_page::AddLargePage(store, page, &grid);
         SheetCursor c;
         InitSheetCursor(&c, store, 0);
         ErrorCode e = 0;
@@ -123,45 +89,15 @@ struct Session {
         }
         ReleaseSheetCursor(&c);
         if (e) return Fail("the connectors: error " + std::to_string(e));
-        FlushAllChanges();
         return true;
     }
     bool Start() {
-        if (!program.Start("compass.pxd")) return Fail("the program did not start");
-        if (!program.doc->firstWindow) return Fail("no window");
-        window = program.doc->firstWindow->window;
-        view = GetDrawingView(window);
-        if (!view) return Fail("no drawing view");
-        StartedProgram::Pump();
-        if (!Build()) return false;
-
-        const PagePoint centre{kRectX, kRectY};
-        ChangeViewZoom(view, 1.0, false, &centre, 1);
-        InvalidateRect(window, nullptr, TRUE);
-        StartedProgram::Pump();
-        InstallHeadlessClock(GetTickCount64());
-        ready = true;
+        if (!Open("compass.pxd") || !Build()) return false;
+        Show(PagePoint{kRectX, kRectY});
         return true;
-    }
-    POINT Screen(double x, double y) const {
-        const PagePoint p{x, y};
-        POINT w{};
-        PageToWindow(view, &p, &w);
-        ClientToScreen(window, &w);
-        return w;
     }
     // The rectangle's pin in page inches.
     bool Pin(double* x, double* y) const { return Cell(rect, 1, 0, x) && Cell(rect, 1, 1, y); }
-    bool Cell(WORD shape, WORD row, int cell, double* out) const {
-        SheetCursor c{};
-        InitSheetCursor(&c, view->shownSheetRef, 0);
-        BYTE cells[96] = {};
-        const bool ok = SeekSheet(&c, shape) == 0 &&
-                        GetRowWithInheritance(&c, kSectionSingleRows, row, cells, sizeof cells, nullptr, nullptr) == 0;
-        ReleaseSheetCursor(&c);
-        if (ok) std::memcpy(out, cells + 9 * cell + 1, 8);
-        return ok;
-    }
 };
 
 Session* g_session = nullptr;
@@ -172,69 +108,6 @@ Session& TheSession() {
     (void)started;
     g_session = &s;
     return s;
-}
-
-// One scripted gesture: each input injected when the queue has run dry.
-struct Script {
-    struct Input {
-        int kind;  // 0 a move, 1 a press, 2 a release
-        POINT at;
-    };
-    std::vector<Input> inputs;
-    std::vector<double> times;  // of each input, until the next was due
-    size_t next = 0;
-    Clock::time_point start;
-    bool done = false;
-};
-Script* g_script = nullptr;
-
-void Inject(const Script::Input& in) {
-    if (in.kind == 0) InjectMouseMove(in.at.x, in.at.y);
-    else InjectMouseButton(MouseButton::Left, in.kind == 1, in.at.x, in.at.y);
-}
-
-void NextInput(HWND, UINT, UINT_PTR, DWORD) {
-    Script& s = *g_script;
-    if (s.done) return;
-    const Clock::time_point now = Clock::now();
-    if (s.next > 0) s.times.push_back(Ms(s.start, now));
-    if (s.next == s.inputs.size()) {
-        s.done = true;
-        return;
-    }
-    s.start = Clock::now();
-    Inject(s.inputs[s.next++]);
-}
-
-void Run(Script* s) {
-    g_script = s;
-    const UINT_PTR timer = SetTimer(0, 0, 1, &NextInput);
-    // The program's own loop: idle work whenever the queue is empty.
-    MSG m{};
-    DWORD idle = 0;
-    while (!s->done) {
-        if (!PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-            if (RunIdleRound(&idle)) continue;
-            if (!GetMessageA(&m, 0, 0, 0)) break;
-        }
-        idle = 0;
-        if (FilterMessage(&m)) continue;
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    KillTimer(0, timer);
-    g_script = nullptr;
-}
-
-// Past the double-click time, so that a press after a click is a press.
-void Wait() { AdvanceHeadlessClock(2000); }
-
-// The 99th percentile and the mean of the times.
-void Report(benchmark::State& state, const std::string& name, std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    const size_t at = std::min(t.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(t.size())));
-    state.counters[name + "_p99_ms"] = t[at];
-    state.counters[name + "_mean_ms"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
 }
 
 void BM_DragRectangleWithHundredGluedConnectors(benchmark::State& state) {

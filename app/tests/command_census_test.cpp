@@ -56,7 +56,7 @@ constexpr DialogCommand kDialogCommands[] = {
     {1479, 0}, {1448, 0}, {1536, 0}, {1292, 0},
 };
 // The tools, each a button of the drawing window's bar.
-constexpr WORD kTools[] = {1219, 1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1311, 1271};
+constexpr WORD kTools[] = {1219, 1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1311, 1271, 1424, 1449, 1451};
 // The docked stencil's shortcut menu: Activate, Float, Switch Sides, Close.
 constexpr WORD kDockedStencilItems[] = {1458, 1274, 1342, 1452};
 constexpr WORD kDockedStencilSet = 21;

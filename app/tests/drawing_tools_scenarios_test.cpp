@@ -20,6 +20,7 @@
 #include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/whole_repaint.h"
+#include "app/tests/user_input.h"
 #include "controlbars/control_bar.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -35,6 +36,10 @@
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
+#include "stencil/grid_layout.h"
+#include "stencil/icon_image.h"
+#include "stencil/master_icons.h"
+#include "stencil/stencil_window.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -96,24 +101,6 @@ const ToolCase kTools[] = {
 
 class ToolScenario : public started_drawing::StartedDrawing {
 protected:
-    // The screen point of the middle of the top bar's button that runs the
-    // command, as the bar laid it out; false when no button runs it.
-    bool ButtonPoint(WORD command, POINT* at) {
-        const HWND barWindow = TopBarWindow();
-        ControlBar* bar = ControlBarOf(barWindow);
-        if (!bar) return false;
-        bool found = false;
-        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
-            if (i->command != command || bar->currentRow < 0) continue;
-            const int row = bar->currentRow;
-            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
-            found = true;
-            break;
-        }
-        EndBarWalk(bar);
-        if (found) ClientToScreen(barWindow, at);
-        return found;
-    }
     void ClickScreen(POINT at) {
         InjectMouseMove(at.x, at.y);
         Pump();
@@ -349,6 +336,7 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
     ASSERT_EQ(OpenBlockByType(stencil->root, &list, kMasterListType, 0), 0);
     std::vector<std::string> names;
     std::vector<std::vector<BYTE>> icons;
+    std::vector<std::pair<SHORT, SHORT>> cells;  // each master's grid cell: column, row
     for (WORD i = 0;; ++i) {
         BlockRef* master = nullptr;
         if (OpenBlockByIndex(list, &master, i, 0) != 0) break;
@@ -358,8 +346,19 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
         BlockRef* icon = nullptr;
         if (OpenBlockById(master, &icon, 1, 0) == 0) {
             icons.emplace_back(icon->address, icon->address + icon->size);
+            // Drawn from its shape: some of its pixels are not transparent.
+            BlockRef* editing = nullptr;
+            ASSERT_EQ(CreateBlock(nullptr, &editing, kIconCopyType, kNoId, kNoIndex), 0);
+            ASSERT_EQ(ConvertIconImage(editing, kIconEditing, icon), 0);
+            EXPECT_TRUE(std::any_of(editing->address + kIconHeaderBytes, editing->address + editing->size,
+                                    [](BYTE b) { return b != kIconTransparent; }))
+                << name << ": the icon is the empty one of a new master";
+            ReleaseBlock(&editing, nullptr, 0);
             ReleaseBlock(&icon, nullptr, 0);
         }
+        SHORT cell[4] = {};
+        ASSERT_EQ(GetMasterGridCell(list, master->id, cell), 0);
+        cells.emplace_back(cell[0], cell[1]);
         // One shape, its outline a formula of its size where it is two-dimensional.
         SheetCursor c{};
         InitSheetCursor(&c, master, 0);
@@ -383,6 +382,82 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
     const std::vector<std::string> expected = {"Rectangle", "Square", "Ellipse", "Circle", "Triangle", "Diamond", "Line"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(icons.size(), expected.size()) << "every master has its icon";
+    EXPECT_NE(icons[0], icons[2]) << "a rectangle's icon is not an ellipse's";
+    std::vector<std::pair<SHORT, SHORT>> distinct = cells;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()) - distinct.begin(),
+              static_cast<std::ptrdiff_t>(cells.size()))
+        << "each master in a cell of its own";
+}
+
+
+// Each master of the basic stencil, dragged twice by the mouse from its
+// icon in the stencil window (tiled beside the drawing with Window > Tile)
+// onto the page, drops an instance of that master each time: its own size
+// and dimension.
+TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
+    const fs::path path = fs::path(TestRootDir()) / "basic.pxs";
+    fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", path, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
+    Pump();
+    DocumentRecord* stencilDoc = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc) stencilDoc = d;
+    ASSERT_TRUE(stencilDoc && stencilDoc->firstWindow && stencilDoc->masterList);
+    const HWND stencil = stencilDoc->firstWindow->window;
+    user_input::Menu('W', 'T');
+    Pump();
+    UpdateWindow(stencil);
+    const StencilWindowRecord* w = GetStencilWindow(stencil);
+    ASSERT_TRUE(w && w->layout.valid);
+    struct Expected {
+        const char* name;
+        double width;
+        WORD kind;
+    };
+    const Expected masters[] = {{"Rectangle", 1.5, kKind2D}, {"Square", 1.0, kKind2D},   {"Ellipse", 1.5, kKind2D},
+                                {"Circle", 1.0, kKind2D},    {"Triangle", 1.5, kKind2D}, {"Diamond", 1.25, kKind2D},
+                                {"Line", 1.5, kKind1D}};
+    RECT client{};
+    GetClientRect(window, &client);
+    int i = 0;
+    BlockRef* m = nullptr;
+    for (WORD index = 0; OpenBlockByIndex(stencilDoc->masterList, &m, index, 0) == 0; ++index) {
+        if (m->type != kMasterType) {
+            ReleaseBlock(&m, nullptr, 0);
+            continue;
+        }
+        const WORD id = m->id;
+        ReleaseBlock(&m, nullptr, 0);
+        ASSERT_LT(i, 7);
+        const Expected& e = masters[i++];
+        RECT icon{};
+        ASSERT_EQ(GetCellRect(&w->layout, id, &icon), 0);
+        POINT from{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                   (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+        ClientToScreen(stencil, &from);
+        // Twice: the second from the master merged by the first.
+        for (const double down : {0.2, 0.6}) {
+            POINT to{static_cast<LONG>(client.right * (0.15 + 0.1 * i)), static_cast<LONG>(client.bottom * down)};
+            ClientToScreen(window, &to);
+            ASSERT_EQ(WindowFromPoint(to), window) << e.name;
+            const std::vector<WORD> before = ShapesOfKind(e.kind);
+            // The press read first, the rest of the gesture queued, as the
+            // drag loop reads what follows the drag's start itself.
+            InjectMouseMove(from.x, from.y);
+            InjectMouseButton(MouseButton::Left, true, from.x, from.y);
+            Pump();
+            for (int step = 1; step <= 4; ++step)
+                InjectMouseMove(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+            InjectMouseButton(MouseButton::Left, false, to.x, to.y);
+            Pump();
+            const WORD made = NewShape(before, e.kind);
+            ASSERT_NE(made, 0xFFFF) << e.name << (down > 0.5 ? ", dropped again" : "");
+            EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
+        }
+    }
+    ClearErrorTrace();
+    EXPECT_EQ(i, 7) << "the stencil's masters";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
 #include "core/store/object_store.h"
 #include "document/document_sheet_services.h"
 #include "document/documents/doc_windows.h"
@@ -53,7 +54,7 @@ namespace {
 
 using started_drawing::Pump;
 
-constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectShapes = 1050;
+constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectShapes = 1050, kCmdStampTool = 1424;
 
 class Drops : public started_drawing::StartedDrawing {
 protected:
@@ -341,11 +342,14 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
 // The stamp with a master chosen in the stencil: a click drops an instance
 // there.
 TEST_F(Drops, TheStampDropsTheChosenMasterAtTheClick) {
+    // The stamp chosen with its button of the drawing's tool bar, then the
+    // master in the stencil.
+    user_input::Idle();
+    POINT button{};
+    ASSERT_TRUE(ButtonPoint(kCmdStampTool, &button)) << "no button of the tool bar chooses the stamp";
+    ClickAt(button);
+    ASSERT_EQ(view->toolMode, kToolBitStamp);
     ClickAt(IconOnScreen(box));
-    // The stamp as the tool bar's button chooses it.
-    view->toolMode = kToolBitStamp;
-    ASSERT_EQ(InstallTool(view), 0);
-    Pump();
     const std::vector<WORD> was = ShapesOfKind(5);
     const POINT to = InDrawing(0.4, 0.6);
     ClickAt(to);

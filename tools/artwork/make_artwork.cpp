@@ -562,6 +562,7 @@ const GlyphDesign kBarGlyphs[] = {
     [](Picture& p, uint8_t a) { p.Fill(2, 2, 14, 7, a), p.Frame(2, 2, 14, 7, Black), p.Fill(7, 7, 9, 15, Black); },  // 58 format painter
     [](Picture& p, uint8_t a) { p.Frame(1, 3, 15, 13, a), p.Fill(4, 5, 12, 6, Black), p.Fill(7, 6, 9, 11, Black); },  // 59 text block tool
     [](Picture& p, uint8_t a) { p.Fill(4, 1, 5, 12, Black), p.Fill(4, 11, 15, 12, Black), p.Fill(1, 4, 12, 5, a), p.Fill(11, 4, 12, 15, a); },  // 60 crop tool
+    [](Picture& p, uint8_t a) { p.Fill(6, 1, 10, 7, a), p.Frame(6, 1, 10, 7, Black), p.Fill(3, 7, 13, 11, Black), p.Fill(2, 13, 14, 15, a); },  // 61 stamp tool
 };
 constexpr int kBarGlyphCount = sizeof kBarGlyphs / sizeof kBarGlyphs[0];
 constexpr int kBarGlyphsAcross = 10;

@@ -333,8 +333,7 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
         InitMasterRecord(record, 2, kIconNormal, 1);
         // Stamped as a new master is, so that a drawing's copy of it is known
         // for it by the merge and no other master is.
-        record->stampId = master->id;
-        record->stampTime = std::max<DWORD>(GetTickCount(), 1);
+        StampBuiltMaster(master, "builtin_" + std::to_string(d.id), m.name);
         SheetCursor mc;
         InitSheetCursor(&mc, master, 0);
         const WORD page = NewSheet(&mc, kSheetPage, "master page " + m.name);

@@ -13,6 +13,8 @@
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
 #include "document/documents/document_root.h"
+#include "document/documents/master_record.h"
+#include "platform/kernel/handles.h"
 #include "document/file_layer.h"
 #include "formula/eval/interpreter.h"
 #include "formula/functions/builtin_functions.h"
@@ -60,7 +62,17 @@ DocumentRecord* DocumentOf(BlockRef*) { return Written().root ? &Written() : nul
 const NameDocumentServices kNames = {DocumentRootOf, DocumentOf, nullptr};
 }
 
-void SetToolDocument(BlockRef* root) { Written().root = root; }
+void SetToolDocument(BlockRef* root) {
+    WrittenDocument& d = Written();
+    if (d.root && d.root->address) std::memset(d.root->address + kRootRecordHandle, 0, 4);
+    if (d.styleList) ReleaseBlock(&d.styleList, nullptr, 0);
+    d.root = root;
+    if (!root) return;
+    // Its shapes find their styles through the document of their root.
+    static const DWORD handle = AddressToHandle32(&d);
+    std::memcpy(root->address + kRootRecordHandle, &handle, 4);
+    if (OpenBlockByType(root, &d.styleList, kStyleListType, 0) != 0) ClearErrorTrace();
+}
 
 void SetToolName(const char* name) { g_tool = name; }
 
@@ -106,4 +118,14 @@ void StartToolEngine() {
     RegisterShapeEditServices(&kShapeEditing);
     RegisterNameDocumentServices(&kNames);
     RegisterSheetModelServices(&kSheetModel);
+}
+
+void StampBuiltMaster(BlockRef* master, const std::string& document, const std::string& name) {
+    if (!master || !master->address || master->size < sizeof(MasterRecord)) ToolDie("stamp of master " + name);
+    // FNV-1a over "document/name".
+    DWORD hash = 2166136261u;
+    for (const char ch : document + "/" + name) hash = (hash ^ static_cast<BYTE>(ch)) * 16777619u;
+    auto* record = reinterpret_cast<MasterRecord*>(master->address);
+    record->stampId = master->id;
+    record->stampTime = hash ? hash : 1;
 }

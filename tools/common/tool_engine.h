@@ -18,3 +18,8 @@ void StartToolEngine();
 // The document the tool writes (its root; null when done): the names of its
 // styles, pages and masters are kept under it.
 void SetToolDocument(BlockRef* root);
+// A built master's stamp: its own id, and a stamp time made from the built
+// document's and the master's names, so that every build writes the same
+// bytes and no two built masters match each other in a merge (never 0: a
+// master never stamped matches none).
+void StampBuiltMaster(BlockRef* master, const std::string& document, const std::string& name);

@@ -1,12 +1,16 @@
 // A stencil a new user can open and drag masters out of: a new stencil
 // document whose masters are each one shape made as the drawing tools make
 // them (in the document's default styles, outlines in the shape's Width and
-// Height), named, with its prompt and bounds and a new master's icon, saved
-// with the program's own save.
+// Height), named, with its prompt and bounds, its icon drawn from its shape
+// and its cell of the grid, saved with the program's own save; its stamps
+// are fixed, so that two builds write the same bytes.
 #include "tools/sample_drawing/basic_stencil.h"
 
 #include "core/base/app_control_block.h"
+#include "core/settings/settings.h"
+#include "core/settings/settings_table.h"
 #include "core/store/object_store.h"
+#include "core/text/resource_loaders.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/masters.h"
 #include "document/file_header.h"
@@ -14,10 +18,17 @@
 #include "document/store/document_save.h"
 #include "document/store/file_store.h"
 #include "model/shapes/box_geometry.h"
-#include "model/structure/sheet_names.h"
 #include "model/shapes/shape_creation.h"
+#include "model/structure/sheet_names.h"
+#include "render/document_colours.h"
+#include "render/drawing_model_services.h"
+#include "render/render_cache.h"
+#include "render/render_links.h"
+#include "render/render_start.h"
 #include "sheet/sheet_cursor.h"
+#include "stencil/grid_layout.h"
 #include "stencil/master_blocks.h"
+#include "stencil/master_icons.h"
 #include "tools/common/drawing_shapes.h"
 #include "tools/common/tool_engine.h"
 
@@ -63,9 +74,27 @@ void AddMasterShape(BlockRef* master, const Master& m) {
     ReleaseSheetCursor(&c);
 }
 
+// The program's settings at their defaults, as a new user has them (the
+// grid of a stencil among them); the renderer, with its caches' types, that
+// draws the icons.
+void StartIconDrawing() {
+    for (const SettingRecord& r : SettingsTable) {
+        char text[256] = {};
+        if (LoadResString(0, r.defaultText, text, sizeof text) > 0) ToolCheck(StoreSettingText(r, text), text);
+    }
+    DWORD n = 0;
+    const TypeDescriptor* types = RenderCacheBlockTypes(&n);
+    ToolCheck(RegisterBlockTypes(types, static_cast<WORD>(n)), "render cache types");
+    RegisterRenderer();
+    InstallRenderLinks();
+    InstallDocumentColours();
+    InstallDrawingModelServices();
+}
+
 }  // namespace
 
 void BuildBasicStencil(const std::string& path) {
+    StartIconDrawing();
     // A new master's settings as a new user has them: name centred, icon of
     // the normal size, instances kept up to date with their master.
     rsvd_appcb.NewMasterAlign = 2;
@@ -83,8 +112,14 @@ void BuildBasicStencil(const std::string& path) {
         ToolCheck(StoreSheetName(list, master->id, m.name, nullptr), std::string("name of ") + m.name);
         ToolCheck(SetMasterPrompt(master, m.prompt), std::string("prompt of ") + m.name);
         ToolCheck(UpdateMasterBounds(master, false), std::string("bounds of ") + m.name);
+        // Its icon drawn from its shape, as Update Icon draws it.
+        ToolCheck(UpdateMasterIcon(master), std::string("icon of ") + m.name);
+        StampBuiltMaster(master, "basic.pxs", m.name);
         ReleaseBlock(&master, nullptr, 0);
     }
+    // Each master in its own cell of the grid, in list order, as a stencil
+    // window arranges them.
+    ToolCheck(PlaceAllMasters(list, nullptr, nullptr, nullptr), "grid of the masters");
     ReleaseBlock(&list, nullptr, 0);
     ToolCheck(SetSaveVersion(root->root, kFileVersion4), "save version");
     ToolCheck(WriteDocumentFile(nullptr, path.c_str(), root->root, kSaveAs, false), "save " + path);

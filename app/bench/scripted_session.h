@@ -1,0 +1,166 @@
+// What the started program's benchmarks on the large page share: the
+// program started headless with the pointer benchmark's page of 62,500
+// boxes built into the sample drawing's page, shown at actual size; and
+// scripted gestures, each input injected once the messages of the one
+// before have all been handled (a thread timer of the headless clock fires
+// only when nothing else is waiting, idle work included, and injects the
+// next input), so that an input's time runs until the program's loop has
+// run dry.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/bench/started_program.h"
+#include "app/startup/message_loop.h"
+#include "document/documents/doc_windows.h"
+#include "drawwin/bench/large_page.h"
+#include "drawwin/view/view_coordinates.h"
+#include "drawwin/view/view_record.h"
+#include "drawwin/view/zoom.h"
+#include "formula/eval/cell_inheritance.h"
+#include "model/structure/change_notices.h"
+#include "platform/kernel/system.h"
+#include "platform/user/input/input.h"
+#include "platform/user/messages/headless_clock.h"
+#include "platform/user/messages/timers.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
+#include "sheet/section_map.h"
+#include "sheet/sheet_cursor.h"
+
+namespace scripted {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The started program with the large page in its drawing.
+struct LargePageSession {
+    StartedProgram program;
+    HWND window = 0;
+    DrawingViewRecord* view = nullptr;
+    std::vector<WORD> grid;  // each grid cell's shape, row by row (kNoSheetId: a group)
+    int shapes = 0;
+    bool ready = false;
+    std::string failure;
+
+    bool Fail(const std::string& what) {
+        failure = what;
+        return false;
+    }
+    // The program started on a copy of the sample under the file name, the
+    // large page built into its page.
+    bool Open(const char* fileName) {
+        if (!program.Start(fileName)) return Fail("the program did not start");
+        if (!program.doc->firstWindow) return Fail("no window");
+        window = program.doc->firstWindow->window;
+        view = GetDrawingView(window);
+        if (!view) return Fail("no drawing view");
+        StartedProgram::Pump();
+        shapes = large_page::AddLargePage(view->shownSheetRef, view->shownSheetId, &grid);
+        return true;
+    }
+    // The drawing at actual size about a page point, painted; the headless
+    // clock from then on.
+    void Show(PagePoint centre) {
+        FlushAllChanges();
+        ChangeViewZoom(view, 1.0, false, &centre, 1);
+        InvalidateRect(window, nullptr, TRUE);
+        StartedProgram::Pump();
+        InstallHeadlessClock(GetTickCount64());
+        ready = true;
+    }
+    POINT Screen(double x, double y) const {
+        const PagePoint p{x, y};
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        ClientToScreen(window, &w);
+        return w;
+    }
+    // A cell of a shape's single row in page units.
+    bool Cell(WORD shape, WORD row, int cell, double* out) const {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        BYTE cells[96] = {};
+        const bool ok = SeekSheet(&c, shape) == 0 &&
+                        GetRowWithInheritance(&c, kSectionSingleRows, row, cells, sizeof cells, nullptr, nullptr) == 0;
+        ReleaseSheetCursor(&c);
+        if (ok) std::memcpy(out, cells + 9 * cell + 1, 8);
+        return ok;
+    }
+};
+
+// One scripted gesture: each input injected when the queue has run dry.
+struct Script {
+    struct Input {
+        int kind;  // 0 a move, 1 a press, 2 a release
+        POINT at;
+    };
+    std::vector<Input> inputs;
+    std::vector<double> times;  // of each input, until the next was due
+    size_t next = 0;
+    Clock::time_point start;
+    bool done = false;
+};
+inline Script* g_script = nullptr;
+
+inline void Inject(const Script::Input& in) {
+    if (in.kind == 0) InjectMouseMove(in.at.x, in.at.y);
+    else InjectMouseButton(MouseButton::Left, in.kind == 1, in.at.x, in.at.y);
+}
+
+inline void NextInput(HWND, UINT, UINT_PTR, DWORD) {
+    Script& s = *g_script;
+    if (s.done) return;
+    const Clock::time_point now = Clock::now();
+    if (s.next > 0) s.times.push_back(Ms(s.start, now));
+    if (s.next == s.inputs.size()) {
+        s.done = true;
+        return;
+    }
+    s.start = Clock::now();
+    Inject(s.inputs[s.next++]);
+}
+
+inline void Run(Script* s) {
+    g_script = s;
+    const UINT_PTR timer = SetTimer(0, 0, 1, &NextInput);
+    // The program's own loop: idle work whenever the queue is empty.
+    MSG m{};
+    DWORD idle = 0;
+    while (!s->done) {
+        if (!PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+            if (RunIdleRound(&idle)) continue;
+            if (!GetMessageA(&m, 0, 0, 0)) break;
+        }
+        idle = 0;
+        if (FilterMessage(&m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    KillTimer(0, timer);
+    g_script = nullptr;
+}
+
+// Past the double-click time, so that a press after a click is a press.
+inline void Wait() { AdvanceHeadlessClock(2000); }
+
+// The 99th percentile and the mean of the times.
+inline void Report(benchmark::State& state, const std::string& name, std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    const size_t at = std::min(t.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(t.size())));
+    state.counters[name + "_p99_ms"] = t[at];
+    state.counters[name + "_mean_ms"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
+}
+
+}  // namespace scripted
