@@ -14,7 +14,6 @@
 #include "app/startup/windows/control_bar_seams.h"
 #include "app/startup/addons/addon_seams.h"
 
-
 #include "app/startup/documents/docinfo_seams.h"
 #include "document/commands/file_save_links.h"
 #include "app/startup/windows/window_command_seams.h"

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProgramFolder : public ::testing::Test {
+class BuiltProgramFolder : public ::testing::Test {
 protected:
     void TearDown() override { PlexaSetProgramFolder(nullptr); }
 };
@@ -44,7 +44,7 @@ std::string SpellingLibraryName() {
     return name;
 }
 
-TEST_F(ProgramFolder, TheSpellingLibraryAndTheDataFilesAreWhereTheProgramLooks) {
+TEST_F(BuiltProgramFolder, TheSpellingLibraryAndTheDataFilesAreWhereTheProgramLooks) {
     PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
     const std::string name = SpellingLibraryName();
     ASSERT_EQ(name, "PLXSPL32.DLL");
@@ -60,7 +60,7 @@ TEST_F(ProgramFolder, TheSpellingLibraryAndTheDataFilesAreWhereTheProgramLooks) 
         EXPECT_TRUE(fs::is_regular_file(fs::path(PLEXA_PROGRAM_DIR) / data)) << data;
 }
 
-TEST_F(ProgramFolder, TheEditionFolderHoldsItsLibraryAndTheProgramThatRunsBesideIt) {
+TEST_F(BuiltProgramFolder, TheEditionFolderHoldsItsLibraryAndTheProgramThatRunsBesideIt) {
     PlexaSetProgramFolder(PLEXA_EDITION_DIR);
     HMODULE edition = LoadLibraryA("PLXTK32.DLL");
     ASSERT_NE(edition, 0u) << "no edition library in " PLEXA_EDITION_DIR;

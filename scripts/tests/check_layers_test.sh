@@ -18,9 +18,10 @@ fresh() {
 }
 
 # expect <exit code> <text the report must hold, or empty> <what was planted>
+runner=python3
 expect() {
   local want=$1 text=$2 what=$3 out rc
-  out=$(python3 "$check" --root "$work/tree" 2>&1)
+  out=$("$runner" "$check" --root "$work/tree" 2>&1)
   rc=$?
   [ "$rc" -eq "$want" ] || fail "$what: exit $rc, expected $want: $out"
   if [ -n "$text" ] && ! grep -qF -- "$text" <<<"$out"; then fail "$what: no \"$text\" in: $out"; fi
@@ -53,6 +54,11 @@ done
 fresh
 sed -i '1i #include <vector>\n#include <core/base/errors.h>' "$work/tree/$source_file"
 expect 0 "" "a system header and a header of a lower folder"
+
+# Run by bash, as the build notes name it, it checks the same.
+fresh
+echo 'target_link_libraries(plexa_sheet PUBLIC plexa_render)' >>"$work/tree/sheet/CMakeLists.txt"
+runner=bash expect 1 "plexa_sheet links plexa_render" "a target_link_libraries line, the check run by bash"
 
 [ "$failures" -eq 0 ] && echo "all planted faults refused"
 exit $((failures > 0))
