@@ -110,14 +110,20 @@ LONG TextChars::Units(WORD unit, LONG* bounds, LONG room) const {
     // finds the end from there.
     const bool spelling = unit == kUnitSpellWordCode;
     const LONG n = Count();
+    const Class* c = classes_.data();
+    // InWord, with the positions known to lie in the text.
+    auto inWord = [&](LONG i) {
+        return c[i] == Class::Letter || (spelling && c[i] == Class::Apostrophe && i > 0 && i + 1 < n &&
+                                         c[i - 1] == Class::Letter && c[i + 1] == Class::Letter);
+    };
     LONG count = 0;
     for (LONG at = 0;;) {
-        while (at < n && !InWord(at, spelling) && classes_[static_cast<size_t>(at)] != Class::Field) ++at;
+        while (at < n && c[at] != Class::Field && !inWord(at)) ++at;
         if (at >= n) return count;
         const LONG first = at;
-        if (classes_[static_cast<size_t>(at)] == Class::Field) ++at;
+        if (c[at] == Class::Field) ++at;
         else
-            while (InWord(at, spelling)) ++at;
+            while (at < n && inWord(at)) ++at;
         if (count < room) {
             bounds[2 * count] = first;
             bounds[2 * count + 1] = at;
