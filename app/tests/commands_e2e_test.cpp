@@ -193,7 +193,8 @@ TEST_F(SaveAsInTheProgram, WithoutTheProgramsLayoutATemplateNameGetsItsExtension
 }
 
 // The File menu's recent files: the first entry is shown relative to the
-// drawings folder and opens from the menu, staying first in the list.
+// drawings folder, in its own case, and opens from the menu, staying first
+// in the list under the file's host path.
 TEST_F(SaveAsInTheProgram, TheFileMenuShowsARecentFileAndOpensIt) {
     const std::string folder = TestRootDir();
     fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", fs::path(folder) / "Recent.PXD",
@@ -210,14 +211,14 @@ TEST_F(SaveAsInTheProgram, TheFileMenuShowsARecentFileAndOpensIt) {
     ASSERT_GE(position, 0) << "no recent file in the File menu";
     char text[MAX_PATH] = {};
     GetMenuStringA(file, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ(text, "&1 recent.pxd");
+    EXPECT_STREQ(text, "&1 Recent.PXD");  // in the case the file has
     EXPECT_EQ(ExecuteMenuCommand(window, kCmdRecentFile1), 0);
     DocumentRecord* opened = nullptr;
     for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
         if (d != doc) opened = d;
     ASSERT_NE(opened, nullptr) << "the recent file did not open";
     ASSERT_NE(opened->firstWindow, nullptr);
-    EXPECT_STREQ(GetRecentFileName(0), entry.c_str());
+    EXPECT_EQ(std::string(GetRecentFileName(0)), folder + "/Recent.PXD");  // one form: the host's
     CloseRequest close{sizeof(CloseRequest), 3, 0};
     EXPECT_EQ(RunCommandWithText(opened, kCmdClose, &close), 0);
 }

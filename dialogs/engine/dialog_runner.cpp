@@ -162,23 +162,18 @@ int FormatterFontOfRun(DialogRunRecord* run, int font, HFONT* out) {
     return slot != 0;
 }
 
-// Dialog units of the formatter to pixels and back.
-int UnitsToPixelsX(int units) {
-    const FormatterMetrics& m = CurrentFormatterMetrics();
-    return m.unitsWidth ? units * m.unitsWidth / 128 : units;
+// Dialog units of the formatter to pixels and back (a position far off the
+// screen, as a layout larger than any screen gives, stays within range).
+int Scaled(int value, int num, int den) {
+    if (!num || !den) return value;
+    const long long v = static_cast<long long>(value) * num / den;
+    return static_cast<int>(std::clamp<long long>(v, -0x7FFFFFFF, 0x7FFFFFFF));
 }
-int UnitsToPixelsY(int units) {
-    const FormatterMetrics& m = CurrentFormatterMetrics();
-    return m.unitsHeight ? units * m.unitsHeight / 32 : units;
-}
-short PixelsToUnitsX(int pixels) {
-    const FormatterMetrics& m = CurrentFormatterMetrics();
-    return static_cast<short>(m.unitsWidth ? pixels * 128 / m.unitsWidth : pixels);
-}
-short PixelsToUnitsY(int pixels) {
-    const FormatterMetrics& m = CurrentFormatterMetrics();
-    return static_cast<short>(m.unitsHeight ? pixels * 32 / m.unitsHeight : pixels);
-}
+short ToShort(int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); }
+int UnitsToPixelsX(int units) { return Scaled(units, CurrentFormatterMetrics().unitsWidth, 128); }
+int UnitsToPixelsY(int units) { return Scaled(units, CurrentFormatterMetrics().unitsHeight, 32); }
+short PixelsToUnitsX(int pixels) { return ToShort(Scaled(pixels, 128, CurrentFormatterMetrics().unitsWidth)); }
+short PixelsToUnitsY(int pixels) { return ToShort(Scaled(pixels, 32, CurrentFormatterMetrics().unitsHeight)); }
 
 // The x and y of the template in the cached block of a run.
 void TemplateOrigin(DialogRunRecord* run, short* x, short* y, bool write) {

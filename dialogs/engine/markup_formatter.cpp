@@ -835,8 +835,9 @@ WORD Formatter::Finish(BuiltDialog* out) {
         right = std::max(right, n.x + n.width);
         bottom = std::max(bottom, n.layoutBottom && n.kind != kGroupBoxEnd ? n.layoutBottom : n.y + n.height);
     }
-    out->clientWidth = right + applied_[kRightMargin];
-    out->clientHeight = bottom + applied_[kBottomMargin];
+    // No window is larger than its 16-bit coordinates reach.
+    out->clientWidth = std::clamp(right + applied_[kRightMargin], 0, 32767);
+    out->clientHeight = std::clamp(bottom + applied_[kBottomMargin], 0, 32767);
 
     Writer w;
     DWORD style = caption_.empty() && !hasCaption_ ? kFrameStyle : kCaptionStyle;

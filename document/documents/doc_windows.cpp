@@ -7,6 +7,7 @@
 #include "document/document_services.h"
 #include "document/documents/document_block_types.h"
 #include "document/documents/document_record.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 
@@ -284,7 +285,7 @@ ErrorCode AskSaveChanges(DocumentRecord* document, WORD mode) {
         char title[260] = {};
         const DocumentShellServices* s = DocumentShell();
         if (s && s->GetDocumentTitle) s->GetDocumentTitle(document, title, sizeof title);
-        answer = Ask(kSaveChanges, title);
+        answer = Ask(kSaveChanges, ShownPath(title).c_str());
     } else if (mode == kCloseSave) {
         answer = kAnswerYes;
     } else if (mode == kCloseDiscard) {

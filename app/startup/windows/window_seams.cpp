@@ -17,6 +17,7 @@
 #include "drawwin/formgrid/formgrid_records.h"
 #include "drawwin/formgrid/formgrid_window.h"
 #include "model/structure/sheet_names.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/strings.h"
 #include "shell/commands/command_table.h"
 #include "shell/windows/file_kinds.h"
@@ -86,7 +87,7 @@ bool TitleParts(HWND view, WindowTitleParts* parts) {
     } else {
         const DocumentShellServices* shell = DocumentShell();
         if (shell && shell->GetDocumentTitle) shell->GetDocumentTitle(document, text, sizeof text);
-        parts->base = ShortenTitleBase(text);
+        parts->base = ShortenTitleBase(ShownPath(text));  // the file's UTF-8 name in the title's code page
     }
     if (sheetType == kMasterType || (sheetType == kMasterListType && GetWindowKind(view) != kWindowKindStencil))
         parts->type = ShellText(kStrStencilTitle);
