@@ -311,7 +311,7 @@ protected:
 // moved by a drag, its text typed and the edit ended, rotated, a dialog
 // opened over it and closed, deselected by a click off the page, selected
 // again and deleted; a text typed with the text tool and its edit ended by
-// a click elsewhere: after each step the page shows what the repaint shows.
+// Escape: after each step the page shows what the repaint shows.
 TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
@@ -358,7 +358,7 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
              std::this_thread::sleep_for(std::chrono::milliseconds(500));
              Typed("H i");
          }, false},
-        {"a click elsewhere that ends the new text's edit", [&] { ClickAt(frame, 650, 680); }},
+        {"the new text's edit ended by Escape", [&] { Typed("Escape"); }},
         {"the pointer tool's button", [&] { ClickAt(frame, 250, 53); }},
     };
     for (const Step& s : steps) {
