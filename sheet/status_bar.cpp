@@ -74,16 +74,32 @@ void ClearStatusPanes() {
     }
 }
 
+namespace {
+UINT g_waitedFor = 0;  // the message "Wait" stands in for while the busy cursor is up
+}  // namespace
+
 void ShowStatusMessage(UINT stringId) {
     HWND bar = Bar();
     if (!bar || InPlace()) return;
-    if (g_bar->IsBusyCursorUp && g_bar->IsBusyCursorUp()) stringId = kModeWait;
+    if (g_bar->IsBusyCursorUp && g_bar->IsBusyCursorUp()) {
+        if (stringId != kModeWait) g_waitedFor = stringId;
+        stringId = kModeWait;
+    }
     StatusModeFields* f = g_bar->ModeFieldsOf(bar);
     if (!f || f->messageId == stringId) return;
     f->messageId = static_cast<WORD>(stringId);
     char text[128];
     LoadText(stringId, text, sizeof text);
     SetPane(bar, 0, text);
+}
+
+void EndStatusWait() {
+    HWND bar = Bar();
+    const UINT waited = g_waitedFor ? g_waitedFor : kModeReady;
+    g_waitedFor = 0;
+    if (!bar || InPlace()) return;
+    const StatusModeFields* f = g_bar->ModeFieldsOf(bar);
+    if (f && f->messageId == kModeWait) ShowStatusMessage(waited);
 }
 
 namespace {

@@ -73,6 +73,9 @@ void ShowStatusPrompt(WORD pane, UINT stringId);
 void SetStatusPaneText(WORD pane, const char* text);
 void ClearStatusPanes();
 void ShowStatusMessage(UINT stringId);
+// The busy cursor is down: a message pane still showing "Wait" shows the
+// message it stood in for ("Ready" when none was asked for).
+void EndStatusWait();
 void SetStatusMode(UINT stringId, WORD source);
 void SetStatusModeText(const char* text, WORD source);
 // Draws the mode text (the bar's own device context when dc is 0).

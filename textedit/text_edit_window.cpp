@@ -4,6 +4,7 @@
 
 #include "core/base/app_control_block.h"
 #include "document/documents/doc_windows.h"
+#include "drawwin/select/selection_handles.h"
 #include "drawwin/view/drawing_module.h"
 #include "drawwin/view/view_invalidation.h"
 #include "drawwin/view/view_record.h"
@@ -348,6 +349,9 @@ HWND EndTextEdit(HWND editWindow, bool keepEmptyShape, int zoomMode) {
     BlockRef* store = s->pageStore;
     const WORD shape = s->shape;
     DestroyProgramWindow(editWindow, false);
+    // The selection's handles, left out while the text was edited, are
+    // painted again whole, also where they stand beyond the edit's window.
+    if (DrawingViewRecord* view = GetDrawingView(viewWindow)) EraseSelectionHandles(view);
     // A shape made for typing and left without text goes.
     if (!keepEmptyShape && IsEmptyTextOnlyShape(store, shape)) ExecuteMenuCommand(viewWindow, kCmdClearShapes);
     if (DrawingViewRecord* view = GetDrawingView(viewWindow); view && view->editZoom && zoomMode != kEndKeepZoomFlag) {

@@ -71,6 +71,7 @@ void RestoreProgramCursor() {
     a.savedCursor = 0;
     g_waitUp = false;
     SetStatusMode(kModeReady, 0);
+    EndStatusWait();
 }
 
 bool IsWaitCursorUp() { return g_waitUp; }

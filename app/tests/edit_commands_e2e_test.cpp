@@ -16,6 +16,7 @@
 
 #include "app/startup/message_loop.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/whole_repaint.h"
 #include "controlbars/bar_records.h"
 #include "core/store/array_block.h"
 #include "controlbars/control_bar.h"
@@ -88,6 +89,7 @@ void Type(std::initializer_list<Stroke> strokes) {
     }
     KillTimer(0, timer);
     Pump();
+    EXPECT_WHOLE_REPAINT("the keys typed");
 }
 Stroke Ctrl(UINT vk) { return {vk, true}; }
 Stroke Alt(char menu) { return {UINT(menu), false, false, true}; }
@@ -139,6 +141,7 @@ protected:
             InjectMouseButton(MouseButton::Left, false, s.x, s.y);
         }
         Pump();
+        EXPECT_WHOLE_REPAINT(times == 1 ? "a click" : "a double-click");
     }
     double Cell(WORD shape, BYTE section, WORD row, BYTE cell) {
         SheetCursor c{};

@@ -976,6 +976,7 @@ TEST_F(FormgridRows, GeometrySectionsAreNumberedByTheirIds) {
 // button; and the status bar's readout of a clicked shape.
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
+#include "app/tests/whole_repaint.h"
 #include "model/shapes/shape_cell_setters.h"
 #include "shell/windows/frame_window.h"
 #include "sheet/status_bar.h"
@@ -986,6 +987,12 @@ using namespace user_input;
 
 class FormgridByInput : public started_drawing::ScriptedDrawing {
 protected:
+    // The program's loop until it waits, and the screen then against a full
+    // repaint: each step of these scenarios ends here.
+    static void Idle() {
+        user_input::Idle();
+        EXPECT_WHOLE_REPAINT("the step");
+    }
     void SetUp() override {
         ScriptedDrawing::SetUp();
         if (HasFatalFailure()) return;
@@ -1163,7 +1170,8 @@ TEST_F(FormgridByInput, TheReadoutFollowsAClickedShape) {
     Idle();
     EXPECT_EQ(pane(2), "Width = ");
     EXPECT_EQ(pane(3), "2 in.");
-    EXPECT_EQ(pane(4), "Height = ");  // its value's pane is beyond the screen's width
+    EXPECT_EQ(pane(4), "Height = ");
+    EXPECT_EQ(pane(5), "1 in.");
     ClickAt(Screen({0.5, 0.5}));
     Idle();
     EXPECT_EQ(pane(3), "");

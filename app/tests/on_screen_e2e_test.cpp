@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -263,9 +265,19 @@ protected:
                            std::max(box.bottom, y + 1)};
             }
         if (!differ) return ::testing::AssertionSuccess();
+        // Both screens as PPM images, in PLEXA_REPAINT_DIR when set.
+        const char* keep = std::getenv("PLEXA_REPAINT_DIR");
+        const fs::path dir = keep && *keep ? fs::path(keep) : fs::path(TestRootDir());
+        static int written = 0;
+        const std::string stem = (dir / ("desktop-" + std::to_string(++written))).string();
+        for (const auto& [image, name] : {std::pair{&shown, "-shown.ppm"}, std::pair{&whole, "-whole.ppm"}}) {
+            std::ofstream out(stem + name, std::ios::binary);
+            out << "P6\n" << image->width << " " << image->height << "\n255\n";
+            for (uint32_t v : image->pixels) out.put(char(v >> 16)).put(char(v >> 8)).put(char(v));
+        }
         return ::testing::AssertionFailure() << "after " << step << ": " << differ
                                              << " pixels differ from the repaint, within (" << box.left << ", "
-                                             << box.top << ") - (" << box.right << ", " << box.bottom << ")";
+                                             << box.top << ") - (" << box.right << ", " << box.bottom << "); screens in " << stem << "-*.ppm";
     }
     void Mouse(const std::string& frame, std::vector<std::string> args) const {
         std::vector<std::string> argv{"xdotool"};
@@ -295,10 +307,11 @@ protected:
     }
 };
 
-// The sample's "Start" box selected, moved by a drag, its text typed and
-// the edit ended, rotated, a dialog opened over it and closed, deselected
-// by a click off the page, selected again and deleted: after each step the
-// page shows what the repaint shows.
+// The sample's last box resized by a handle; its "Start" box selected,
+// moved by a drag, its text typed and the edit ended, rotated, a dialog
+// opened over it and closed, deselected by a click off the page, selected
+// again and deleted; a text typed with the text tool and its edit ended by
+// Escape: after each step the page shows what the repaint shows.
 TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
@@ -317,7 +330,11 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
         std::function<void()> act;
         bool check = true;  // Ctrl+W in an open text edit zooms it: no repaint to compare with
     };
+    // The "End" box at the bottom of the column, and its top right handle.
+    const int ex = 512, ey = 578, hx = 568, hy = 550;
     const Step steps[] = {
+        {"a click that selects the last box", [&] { ClickAt(frame, ex, ey); }},
+        {"a resize of it by its top right handle", [&] { DragTo(frame, hx, hy, hx + 40, hy - 30); }},
         {"a click that selects the box", [&] { ClickAt(frame, bx, by); }},
         {"a drag that moves it", [&] { DragTo(frame, bx, by, bx + dx, by + dy); }},
         {"typing into the selected box", [&] { Typed("H i"); }, false},
@@ -335,6 +352,14 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
              std::this_thread::sleep_for(std::chrono::milliseconds(500));
              Keys(frame, "Delete");
          }},
+        {"the text tool's button", [&] { ClickAt(frame, 271, 53); }},
+        {"a click on empty page and typing", [&] {
+             ClickAt(frame, 330, 680);
+             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+             Typed("H i");
+         }, false},
+        {"the new text's edit ended by Escape", [&] { Typed("Escape"); }},
+        {"the pointer tool's button", [&] { ClickAt(frame, 250, 53); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
@@ -342,14 +367,19 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
         if (s.check) EXPECT_TRUE(ScreenIsWholeRepaint(frame, s.name));
         ASSERT_TRUE(Settled(&screen, 15000));
         const int cx = bx + dx, cy = by + dy;  // the moved box's middle
-        if (&s == &steps[1]) EXPECT_EQ(screen.At(cx + 30, cy + 15), fill) << "the box moved there";
-        if (&s == &steps[4]) {
+        if (&s == &steps[1]) EXPECT_EQ(screen.At(hx + 20, hy - 10), fill) << "the last box grew there";
+        if (&s == &steps[3]) EXPECT_EQ(screen.At(cx + 30, cy + 15), fill) << "the box moved there";
+        if (&s == &steps[6]) {
             // Turned a quarter: taller than wide now.
             EXPECT_EQ(screen.At(cx + 5, cy + 45), fill) << "rotated";
             EXPECT_NE(screen.At(cx + 45, cy + 5), fill) << "rotated";
         }
     }
     EXPECT_NE(screen.At(bx + dx + 5, by + dy + 45), fill) << "the box was deleted";
+    int ink = 0;  // the typed text's letters
+    for (int y = 665; y < 695; ++y)
+        for (int x = 320; x < 380; ++x) ink += screen.At(x, y) == 0;
+    EXPECT_GT(ink, 10) << "the typed text shows";
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST_F(PageDialogs, OkChangesThePageThrough1340) {
 #include <filesystem>
 
 #include "app/tests/user_input.h"
+#include "app/tests/whole_repaint.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "tests/support/command_output.h"
@@ -117,6 +118,12 @@ constexpr int kLandscape = 0x421, kSetupButton = 0x400, kMoveUp = 11;
 
 class PageCommandsByInput : public PageDialogs {
 protected:
+    // The program's loop until it waits, and the screen then against a full
+    // repaint: each step of these scenarios ends here.
+    static void Idle() {
+        user_input::Idle();
+        EXPECT_WHOLE_REPAINT("the step");
+    }
     void SetUp() override {
         PageDialogs::SetUp();
         if (HasFatalFailure()) return;

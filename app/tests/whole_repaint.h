@@ -16,12 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/message_loop.h"
+#include "app/tests/user_input.h"
 #include "platform/gdi/window_surfaces.h"
-#include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
-#include "shell/actions/action_queue.h"
 #include "tests/support/test_env.h"
 
 namespace whole_repaint {
@@ -83,28 +81,10 @@ inline void WritePpm(const std::filesystem::path& path, const std::vector<uint32
     std::fclose(f);
 }
 
-// The program's own loop until it would wait, as after any input: each
-// message through the loop's filters, the idle work, the deferred actions.
-inline void RunUntilWaiting() {
-    for (int round = 0; round < 64; ++round) {
-        MSG m{};
-        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
-            if (FilterMessage(&m)) continue;
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        DWORD count = 0;
-        bool more = false;
-        for (int i = 0; i < 16 && RunIdleRound(&count); ++i) more = true;
-        RunDeferredActions();
-        if (!more && !PeekMessageA(&m, 0, 0, 0, PM_NOREMOVE)) return;
-    }
-}
-
 // The screen, once the program waits, against the full repaint; `step`
 // names what was just done. The screen is left repainted for the next step.
 inline ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& step) {
-    RunUntilWaiting();
+    user_input::Idle();  // once the program waits, as after any input
     std::vector<uint32_t> before, after;
     int w = 0, h = 0;
     if (!ComposeScreen(&before, &w, &h)) return ::testing::AssertionFailure() << "the screen has no pixels";

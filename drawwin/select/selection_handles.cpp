@@ -311,7 +311,9 @@ void EraseItemHandles(DrawingViewRecord* view, BlockRef* item) {
     if (!(tools & (kGeometryTools | kConnectionPointTool)) && i->sheetType != kMemberGuide && view->outlineCacheRef)
         entryRef = EntryOf(view, i, item);
     if (!entryRef) {
-        if (InvalidateShape(view, i->sheet, i->sheetType, 1, false, true) != 0) {
+        // Without the entry's handles: the shape's box, wide enough for the
+        // marks drawn around its points (a vertex's, a lock's).
+        if (InvalidateShape(view, i->sheet, i->sheetType, kMargin, false, true) != 0) {
             InvalidateRect(view->viewWindow, nullptr, TRUE);
             ClearErrorTrace();
         }

@@ -203,6 +203,10 @@ WORD Finish(HandlerNode* node, MessageRecord* record, void* parameter, const Not
     return PassToNextHandler(node, record, parameter);
 }
 
+// The margin around a changed shape's boxes: its handles stand out of them
+// by half their size.
+constexpr INT kHandlesMargin = 5;
+
 ErrorCode Added(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bool own) {
     ErrorCode e = RenderCacheNotice2102(&view->render, c.page, c.tag);
     if (e == 1) e = 0;
@@ -211,7 +215,8 @@ ErrorCode Added(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bool
         if (!(n.flags & kDoNotSelect)) SelectShapeInView(view, n.shape, false);
         ClearErrorTrace();
     }
-    Invalidate(view, n, 1);
+    // Selected without drawing: the repaint takes its handles.
+    Invalidate(view, n, kHandlesMargin);
     return e;
 }
 
@@ -231,7 +236,7 @@ ErrorCode Deleted(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bo
 }
 
 ErrorCode Changed(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bool own) {
-    Invalidate(view, n, 1);
+    Invalidate(view, n, kHandlesMargin);
     if ((n.flags & kDeselect) && own) {
         Deselect(view, n.shape);
         return 0;
@@ -243,7 +248,7 @@ ErrorCode Changed(DrawingViewRecord* view, const Notice& n, const CacheAt& c, bo
         RefreshSelectedShape(view, n.code, n.shape);
         ClearErrorTrace();
     }
-    Invalidate(view, n, 1);
+    Invalidate(view, n, kHandlesMargin);
     return e;
 }
 

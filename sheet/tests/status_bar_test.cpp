@@ -137,6 +137,28 @@ TEST_F(StatusBar, CaptionStylesAndTheContainer) {
     EXPECT_STREQ(g.items[0].text, "");
 }
 
+// The end of the wait puts back the message "Wait" stood in for: the last
+// one asked for while busy, else "Ready"; a message shown since is kept.
+TEST_F(StatusBar, TheEndOfTheWaitShowsTheMessageItStoodFor) {
+    struct Case {
+        UINT asked;  // while busy; 0 for none
+        const char* shown;
+    };
+    for (const Case& c : {Case{2325, "Move"}, Case{0, "Ready"}}) {
+        SCOPED_TRACE(c.shown);
+        ShowStatusMessage(2323);  // something else first
+        g.busy = true;
+        ShowStatusMessage(c.asked ? c.asked : kModeWait);
+        EXPECT_STREQ(g.items[0].text, "Wait");
+        g.busy = false;
+        EndStatusWait();
+        EXPECT_STREQ(g.items[0].text, c.shown);
+    }
+    ShowStatusMessage(2325);
+    EndStatusWait();  // no wait: left alone
+    EXPECT_STREQ(g.items[0].text, "Move");
+}
+
 TEST_F(StatusBar, PanesAndMessages) {
     g.busy = true;
     ShowStatusMessage(kModeReady);

@@ -209,6 +209,22 @@ TEST_F(WindowDrawingTest, ScrollBarsShowArrowsShaftThumbAndTheSizeBox) {
     EXPECT_EQ(Count(w, RECT{barLeft, barBottom, barLeft + 16, barBottom + 16}, Sys(COLOR_BTNFACE)), 256);
 }
 
+// A caption shows a new title as soon as it is set; the same title again
+// draws nothing.
+TEST_F(WindowDrawingTest, ACaptionShowsItsNewTitleAtOnce) {
+    HWND frame = Make(kCaption | kSysMenu | kThickFrame | kMinMax, 0, 400, 200, "A");
+    WindowDrawing().PaintNonClient(frame);
+    const RECT title{22, 5, 300, 21};
+    const int before = Count(frame, title, Sys(COLOR_CAPTIONTEXT));
+    SetWindowTextA(frame, "A title much longer than the first");
+    const int after = Count(frame, title, Sys(COLOR_CAPTIONTEXT));
+    EXPECT_GT(after, before + 50);
+    TakeChangedRect(frame);  // forgets what the new title changed
+    SetWindowTextA(frame, "A title much longer than the first");
+    const RECT again = TakeChangedRect(frame);
+    EXPECT_GE(again.left, again.right) << "drawn again for the same title";
+}
+
 // A shown bar set with redraw shows its new thumb at once; without redraw,
 // or with nothing changed, the frame is left as it was.
 TEST_F(WindowDrawingTest, AScrollBarSetWithRedrawShowsItsThumbWhereItNowIs) {

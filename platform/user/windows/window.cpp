@@ -561,7 +561,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETTEXT:
-        if (WindowRecord* w = Live(hwnd)) w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        if (WindowRecord* w = Live(hwnd)) {
+            const std::string text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+            if (text == w->text) return TRUE;
+            w->text = text;
+            // A caption shows the new title at once.
+            if ((w->style & WS_CAPTION) == WS_CAPTION && IsShownOnScreen(hwnd)) SendMessageA(hwnd, WM_NCPAINT, 1, 0);
+        }
         return TRUE;
     case WM_GETTEXT: return GetWindowTextA(hwnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
     case WM_GETTEXTLENGTH: {
