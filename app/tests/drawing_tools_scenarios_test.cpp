@@ -91,7 +91,7 @@ const ToolCase kTools[] = {
     {"Line", kCmdLineTool, kKind1D, {{0.5, 6.5}, {1.0, 6.5}, {1.5, 6.5}, {2.0, 6.5}},
      {{0.6, 6.5}, {1.25, 6.5}, {1.9, 6.5}}, {{1.25, 6.8}}, true},
     {"Arc", kCmdArcTool, kKind1D, {{0.5, 5.0}, {1.0, 5.2}, {1.5, 5.4}, {2.0, 5.5}}, {{0.5, 5.0}, {2.0, 5.5}}, {}, true},
-    {"Freeform", kCmdFreeformTool, kKind1D, {{0.5, 4.0}, {1.0, 4.2}, {1.5, 4.1}, {2.0, 4.3}}, {{0.5, 4.0}, {2.0, 4.3}},
+    {"Freeform", kCmdFreeformTool, kKind1D, {{0.5, 4.0}, {1.0, 4.2}, {1.5, 4.1}, {2.0, 4.25}}, {{0.5, 4.0}, {2.0, 4.25}},
      {}, true},
     {"Pencil", kCmdPencilTool, kKind1D, {{0.5, 3.0}, {1.0, 3.0}, {1.5, 3.0}, {2.0, 3.0}},
      {{0.6, 3.0}, {1.25, 3.0}, {1.9, 3.0}}, {{1.25, 3.3}}, true},
@@ -234,11 +234,13 @@ TEST_F(ToolScenario, TheRectangleToolDrawsARectangle) { Draws(kTools[0]); }
 TEST_F(ToolScenario, TheEllipseToolDrawsAnEllipse) { Draws(kTools[1]); }
 TEST_F(ToolScenario, TheLineToolDrawsALineFromThePress) { Draws(kTools[2]); }
 TEST_F(ToolScenario, TheArcToolDrawsAnArcFromThePress) { Draws(kTools[3]); }
-// Known fault, to mend: the view draws a fitted spline without its first
-// tenth of an inch (the printout has it), and the fit ends 0.05 in short of
-// the release point.
+// Known fault, to mend: the repaint after the stroke leaves out the start of
+// the fitted spline (a full repaint draws it, from the same kept geometry,
+// and the printout has it): the rectangle invalidated for the new shape
+// misses it. The end lies on the grid point nearest the release, as the end
+// of every stroke snaps.
 TEST_F(ToolScenario, TheFreeformToolDrawsAStrokeFromThePress) {
-    GTEST_SKIP() << "the screen drops the first span of a fitted freeform spline";
+    GTEST_SKIP() << "the repaint after a freeform stroke leaves out the start of its spline";
     Draws(kTools[4]);
 }
 TEST_F(ToolScenario, ThePencilToolDrawsALineFromThePress) { Draws(kTools[5]); }
