@@ -33,13 +33,7 @@ class DrawingToolsE2E : public started_drawing::StartedDrawing {
 protected:
     // A tool chosen with its button of the drawing's tool bar.
     void ChooseTool(WORD command) {
-        user_input::Idle();  // the bars show the drawing's buttons once the program is idle
-        POINT at{};
-        ASSERT_TRUE(ButtonPoint(command, &at)) << "no button of the tool bar runs " << command;
-        InjectMouseMove(at.x, at.y);
-        InjectMouseButton(MouseButton::Left, true, at.x, at.y);
-        InjectMouseButton(MouseButton::Left, false, at.x, at.y);
-        user_input::Idle();
+        ASSERT_TRUE(user_input::ClickBarButton(command)) << "no button of the tool bar runs " << command;
     }
     void SetUp() override {
         StartedDrawing::SetUp();

@@ -107,13 +107,7 @@ protected:
         Pump();
     }
     // The tool chosen with its toolbar button; false when no button runs it.
-    bool ChooseTool(WORD command) {
-        Pump();  // the bars show the drawing's buttons once the program is idle
-        POINT at{};
-        if (!ButtonPoint(command, &at)) return false;
-        ClickScreen(at);
-        return true;
-    }
+    bool ChooseTool(WORD command) { return user_input::ClickBarButton(command); }
     // A drag through the points, a move for each.
     void Stroke(const std::vector<PagePoint>& points) {
         const POINT a = Screen(points.front());

@@ -197,10 +197,7 @@ protected:
     void QueuedDragInDrawing(PagePoint from, PagePoint to) { QueuedDrag(Screen(from), Screen(to)); }
     // A tool chosen with its button of the drawing's tool bar.
     void ChooseTool(WORD command) {
-        user_input::Idle();  // the bars show the drawing's buttons once the program is idle
-        POINT button{};
-        ASSERT_TRUE(ButtonPoint(command, &button)) << "no button of the tool bar runs " << command;
-        ClickAt(button);
+        ASSERT_TRUE(user_input::ClickBarButton(command)) << "no button of the tool bar runs " << command;
     }
     std::vector<WORD> TopShapes() {
         std::vector<WORD> out;

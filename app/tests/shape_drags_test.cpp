@@ -10,6 +10,7 @@
 
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
 #include "core/store/object_store.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
@@ -618,8 +619,8 @@ TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) 
 TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
     const WORD box = FindShape(5);
     ASSERT_NE(box, 0);
-    view->toolMode = kToolBitConnectionPoint;
-    ASSERT_EQ(InstallTool(view), 0);
+    ASSERT_TRUE(user_input::ClickBarButton(1226)) << "the connection point tool's button";
+    ASSERT_EQ(view->toolMode, kToolBitConnectionPoint);
     view->connectDisplay = 1;
     Pump();
     const std::vector<double> b = Cells(box);
@@ -678,8 +679,8 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     ASSERT_NE(box, 0);
     AddPointAt(box, 1.0, 0.5);
     view->connectDisplay = 1;
-    view->toolMode = kToolBitConnector;
-    ASSERT_EQ(InstallTool(view), 0);
+    ASSERT_TRUE(user_input::ClickBarButton(1225)) << "the connector tool's button";
+    ASSERT_EQ(view->toolMode, kToolBitConnector);
     EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
     Pump();
     started_drawing::g_ran.clear();
@@ -699,8 +700,7 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     EXPECT_EQ(r.At<WORD>(28 + 8), kSnapConnection) << "the begin glued to the point";
     EXPECT_EQ(r.At<WORD>(28 + 10), box);
     EXPECT_EQ(r.At<WORD>(84 + 8), kSnapFree) << "the end free";
-    view->toolMode = kToolBitPointer;
-    ASSERT_EQ(InstallTool(view), 0);
+    ASSERT_TRUE(user_input::ClickBarButton(1219)) << "the pointer tool's button";
     EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
 }
 
