@@ -383,11 +383,10 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
 
 
 // Each master of the basic stencil, dragged twice by the mouse from its
-// icon in the stencil window (tiled beside the drawing with Window > Tile)
-// onto the page, drops an instance of that master each time: its own size
+// icon in the stencil window (tiled beside the drawing) onto the page, drops an instance of that master each time: its own size
 // and dimension.
 TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
-    const fs::path path = fs::path(TestRootDir()) / "basic.pxs";
+    const fs::path path = fs::path(TestRootDir()) / "dragged_basic.pxs";
     fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", path, fs::copy_options::overwrite_existing);
     ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
     Pump();
@@ -396,7 +395,9 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         if (d != doc) stencilDoc = d;
     ASSERT_TRUE(stencilDoc && stencilDoc->firstWindow && stencilDoc->masterList);
     const HWND stencil = stencilDoc->firstWindow->window;
-    user_input::Menu('W', 'T');
+    // The drawing first, tiled beside the stencil.
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
     Pump();
     UpdateWindow(stencil);
     const StencilWindowRecord* w = GetStencilWindow(stencil);
