@@ -700,7 +700,8 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     EXPECT_EQ(r.At<WORD>(28 + 8), kSnapConnection) << "the begin glued to the point";
     EXPECT_EQ(r.At<WORD>(28 + 10), box);
     EXPECT_EQ(r.At<WORD>(84 + 8), kSnapFree) << "the end free";
-    ASSERT_TRUE(user_input::ClickBarButton(1219)) << "the pointer tool's button";
+    view->toolMode = kToolBitPointer;
+    ASSERT_EQ(InstallTool(view), 0);
     EXPECT_EQ(view->connectorData, nullptr) << "released with the tool";
 }
 
