@@ -4,14 +4,15 @@
 // the build writes beside the sample opened and tiled beside it.
 //
 // Three cases of 100 gestures each, by the scripted mouse: a master dragged
-// from the stencil onto the page; with the connector tool chosen and a box
-// of the grid selected with it, a master dragged onto the box beside it,
-// which comes with its connector from the selected box; and the stamp,
-// with a master chosen in the stencil, clicked on the page. Each input is
-// injected once the loop has run dry, so a release's time runs from the
-// release to idle: the drop, the merge of the master, the connector, the
-// notices, the repaint and the idle work that follows. Every gesture must
-// have made its shapes. The mean and the 99th percentile of each case's
+// from the stencil onto the page; the stamp, chosen with its button of the
+// tool bar, with a master chosen in the stencil, clicked on the page; and,
+// with the connector tool chosen with its button and a box of the grid
+// selected with it, a master dragged onto the box beside it, which comes
+// with its connector from the selected box. Each input is injected once
+// the loop has run dry, so a release's time runs from the release to idle:
+// the drop, the merge of the master, the connector, the notices, the
+// repaint and the idle work that follows. Every gesture must have made its
+// shapes. The median, the 99th percentile and the mean of each case's
 // releases are reported.
 //
 // Run: build/rel/bench/app_bench_drop_bench
@@ -26,6 +27,7 @@
 #include "app/bench/scripted_session.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
+#include "controlbars/control_bar.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_window.h"
 #include "shell/application_state.h"
@@ -42,7 +44,7 @@ using scripted::Script;
 using scripted::Wait;
 
 constexpr int kDrops = 100;
-constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdTile = 1087;
+constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdStampTool = 1424, kCmdTile = 1087;
 constexpr WORD kKindLine = 4;
 // The basic stencil's two-dimensional masters (the last is its line).
 constexpr int kTwoDMasters = 6;
@@ -84,6 +86,24 @@ struct Session : scripted::LargePageSession {
         Show(PagePoint{large_page::kPageSide / 2, large_page::kPageSide / 2});
         highest = static_cast<WORD>(Highest(1));
         return true;
+    }
+    // The screen point of the middle of the tool bar's button that runs the
+    // command, as the bar laid it out.
+    bool ButtonPoint(WORD command, POINT* at) const {
+        const HWND barWindow = TopBarWindow();
+        ControlBar* bar = ControlBarOf(barWindow);
+        if (!bar) return false;
+        bool found = false;
+        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
+            if (i->command != command || bar->currentRow < 0) continue;
+            const int row = bar->currentRow;
+            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
+            found = true;
+            break;
+        }
+        EndBarWalk(bar);
+        if (found) ClientToScreen(barWindow, at);
+        return found;
     }
     // The highest sheet id in use from `from` on.
     int Highest(int from) const {
@@ -171,9 +191,12 @@ double Click(POINT at) {
     return click.times.back();
 }
 
-void Choose(Session& s, WORD command) {
-    ExecuteMenuCommand(s.window, command);
-    StartedProgram::Pump();
+// A tool chosen with its button of the drawing's tool bar.
+bool Choose(Session& s, WORD command) {
+    POINT at{};
+    if (!s.ButtonPoint(command, &at)) return false;
+    Click(at);
+    return s.view->toolMode != 0;
 }
 
 void BM_DropsOnTheLargePage(benchmark::State& state) {
@@ -195,8 +218,28 @@ void BM_DropsOnTheLargePage(benchmark::State& state) {
                 return;
             }
         }
+        // The stamp chosen with its button; a master chosen in the stencil,
+        // then a click on the page.
+        if (!Choose(s, kCmdStampTool) || s.view->toolMode != kToolBitStamp) {
+            state.SkipWithError("no button of the tool bar chooses the stamp");
+            return;
+        }
+        for (int i = 0; i < kDrops; ++i) {
+            Click(s.Icon(i));
+            int row = 0, col = 0;
+            s.Cell(i, &row, &col);
+            const POINT between = s.Screen(large_page::Centre(col) + large_page::kPitch / 2, large_page::Centre(row));
+            stamps.push_back(Click(between));
+            if (s.NewShapes(&lines) < 1) {
+                state.SkipWithError(("stamp " + std::to_string(i) + " made no shape").c_str());
+                return;
+            }
+        }
         // With the connector tool, a box selected, a master onto its neighbour.
-        Choose(s, kCmdConnectorTool);
+        if (!Choose(s, kCmdConnectorTool)) {
+            state.SkipWithError("no button of the tool bar chooses the connector tool");
+            return;
+        }
         for (int i = 0; i < kDrops; ++i) {
             int row = 0, col = 0;
             s.Cell(i, &row, &col);
@@ -210,29 +253,13 @@ void BM_DropsOnTheLargePage(benchmark::State& state) {
             }
         }
         Choose(s, kCmdPointerTool);
-        // The stamp with a master chosen in the stencil, clicked on the page.
-        for (int i = 0; i < kDrops; ++i) {
-            Click(s.Icon(i));
-            s.view->toolMode = kToolBitStamp;  // as the tool bar's stamp button chooses it
-            InstallTool(s.view);
-            StartedProgram::Pump();
-            int row = 0, col = 0;
-            s.Cell(i, &row, &col);
-            const POINT between = s.Screen(large_page::Centre(col) + large_page::kPitch / 2, large_page::Centre(row));
-            stamps.push_back(Click(between));
-            if (s.NewShapes(&lines) < 1) {
-                state.SkipWithError(("stamp " + std::to_string(i) + " made no shape").c_str());
-                return;
-            }
-        }
-        Choose(s, kCmdPointerTool);
         state.SetIterationTime((std::accumulate(drops.begin(), drops.end(), 0.0) +
                                 std::accumulate(connected.begin(), connected.end(), 0.0) +
                                 std::accumulate(stamps.begin(), stamps.end(), 0.0)) /
                                1000);
         Report(state, "drop", drops);
-        Report(state, "connected_drop", connected);
         Report(state, "stamp", stamps);
+        Report(state, "connected_drop", connected);
     }
     state.counters["shapes"] = s.shapes;
 }

@@ -28,6 +28,8 @@
 #include "model/structure/change_notices.h"
 #include "platform/kernel/system.h"
 #include "platform/user/input/input.h"
+#include "platform/user/input/keyboard.h"
+#include "platform/user/messages/messages.h"
 #include "platform/user/messages/headless_clock.h"
 #include "platform/user/messages/timers.h"
 #include "platform/user/windows/coordinates.h"
@@ -103,7 +105,10 @@ struct LargePageSession {
 // One scripted gesture: each input injected when the queue has run dry.
 struct Script {
     struct Input {
-        int kind;  // 0 a move, 1 a press, 2 a release
+        // 0 a move, 1 a press, 2 a release, 3 a key (at.x), 4 a menu's
+        // mnemonic and its item's (at.x, at.y), which open the dialog
+        // g_keptDialog names
+        int kind;
         POINT at;
     };
     std::vector<Input> inputs;
@@ -111,12 +116,55 @@ struct Script {
     size_t next = 0;
     Clock::time_point start;
     bool done = false;
+    // Called once the loop has run dry, before the next input (its index).
+    void (*onIdle)(size_t next) = nullptr;
 };
 inline Script* g_script = nullptr;
 
+inline void Press(UINT vk) {
+    InjectKey(vk, 0, true, false, 1);
+    InjectKey(vk, 0, false, false, 1);
+}
+
+// A window whose message, queued before a menu's keys, is the input that
+// keeps the dialog the item opens open (a headless dialog with no input
+// queued for it cancels itself): it queues itself again, at most 400 times,
+// until the dialog of the title shows.
+constexpr UINT kKeepDialogOpen = 0x8002;  // an application message
+inline const char* g_keptDialog = "";
+inline LRESULT KeeperProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kKeepDialogOpen) return DefWindowProcA(window, message, wParam, lParam);
+    const HWND dialog = FindWindowA(nullptr, g_keptDialog);
+    if (!(dialog && IsWindowVisible(dialog)) && wParam < 400) PostMessageA(window, kKeepDialogOpen, wParam + 1, 0);
+    return 0;
+}
+inline HWND DialogKeeper() {
+    static HWND keeper = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = KeeperProc;
+        wc.lpszClassName = "BenchDialogKeeper";
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, "BenchDialogKeeper", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    }();
+    return keeper;
+}
+
+// A menu's loop waits for its input: a menu's keys and its item's come
+// together, as a user types them.
 inline void Inject(const Script::Input& in) {
-    if (in.kind == 0) InjectMouseMove(in.at.x, in.at.y);
-    else InjectMouseButton(MouseButton::Left, in.kind == 1, in.at.x, in.at.y);
+    if (in.kind == 0) {
+        InjectMouseMove(in.at.x, in.at.y);
+    } else if (in.kind <= 2) {
+        InjectMouseButton(MouseButton::Left, in.kind == 1, in.at.x, in.at.y);
+    } else if (in.kind == 3) {
+        Press(static_cast<UINT>(in.at.x));
+    } else {
+        PostMessageA(DialogKeeper(), kKeepDialogOpen, 0, 0);
+        InjectKey(VK_MENU, 0, true, false, 1);
+        Press(static_cast<UINT>(in.at.x));
+        InjectKey(VK_MENU, 0, false, false, 1);
+        Press(static_cast<UINT>(in.at.y));
+    }
 }
 
 inline void NextInput(HWND, UINT, UINT_PTR, DWORD) {
@@ -124,6 +172,7 @@ inline void NextInput(HWND, UINT, UINT_PTR, DWORD) {
     if (s.done) return;
     const Clock::time_point now = Clock::now();
     if (s.next > 0) s.times.push_back(Ms(s.start, now));
+    if (s.onIdle) s.onIdle(s.next);
     if (s.next == s.inputs.size()) {
         s.done = true;
         return;
@@ -155,10 +204,11 @@ inline void Run(Script* s) {
 // Past the double-click time, so that a press after a click is a press.
 inline void Wait() { AdvanceHeadlessClock(2000); }
 
-// The 99th percentile and the mean of the times.
+// The median, the 99th percentile and the mean of the times.
 inline void Report(benchmark::State& state, const std::string& name, std::vector<double> t) {
     std::sort(t.begin(), t.end());
     const size_t at = std::min(t.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(t.size())));
+    state.counters[name + "_p50_ms"] = t[t.size() / 2];
     state.counters[name + "_p99_ms"] = t[at];
     state.counters[name + "_mean_ms"] = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
 #include "drawwin/tools/shapes/rotate_commands.h"
 #include "drawwin/tools/tool_install.h"
 #include "drawwin/view/view_coordinates.h"
@@ -30,6 +31,10 @@ constexpr double kQuarter = 1.5707963267949;
 
 class DrawingToolsE2E : public started_drawing::StartedDrawing {
 protected:
+    // A tool chosen with its button of the drawing's tool bar.
+    void ChooseTool(WORD command) {
+        ASSERT_TRUE(user_input::ClickBarButton(command)) << "no button of the tool bar runs " << command;
+    }
     void SetUp() override {
         StartedDrawing::SetUp();
         view->snapFlags = 0;
@@ -61,17 +66,19 @@ TEST_F(DrawingToolsE2E, RotateLeftTurnsTheSelectedBoxAQuarterTurn) {
     Pump();
     ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
     const double start = Cell(box, 6);
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
-    Pump();
+    user_input::Menu('S', 'L');  // Shape > Rotate Left
+    user_input::Idle();
     double turned = 0;
     ASSERT_TRUE(ReduceAngle(start + kQuarter, &turned));
     EXPECT_NEAR(Cell(box, 6), turned, 1e-9);
     EXPECT_NEAR(Cell(box, 0), pin.x, 1e-9);
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(ExecuteMenuCommand(window, kCmdRotateLeft), 0);
-    Pump();
+    for (int i = 0; i < 3; ++i) {
+        user_input::Menu('S', 'L');
+        user_input::Idle();
+    }
     EXPECT_NEAR(Cell(box, 6), start, 1e-9);
-    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
-    Pump();
+    user_input::Ctrl('Z');  // Edit > Undo
+    user_input::Idle();
     ASSERT_TRUE(ReduceAngle(start - kQuarter, &turned));
     EXPECT_NEAR(Cell(box, 6), turned, 1e-9);
 }
@@ -80,8 +87,7 @@ TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_GE(boxes.size(), 1u);
     const WORD box = boxes[0];
-    ASSERT_EQ(ExecuteMenuCommand(window, 1228), 0);  // Rotation Tool
-    Pump();
+    ChooseTool(1228);  // Rotation Tool
     ASSERT_EQ(view->toolMode, kToolBitRotation);
     // Selected with the rotation tool, the box shows its rotation handles.
     const PagePoint pin{Cell(box, 0), Cell(box, 1)};
@@ -115,15 +121,15 @@ TEST_F(DrawingToolsE2E, TheRotationToolTurnsABoxByItsCorner) {
     EXPECT_NEAR(Cell(box, 0), pin.x, 1e-9);
     EXPECT_NEAR(Cell(box, 1), pin.y, 1e-9);
     // One undo takes the turn back.
-    ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
-    Pump();
+    user_input::Ctrl('Z');
+    user_input::Idle();
     EXPECT_NEAR(Cell(box, 6), start, 1e-12);
 }
 
 TEST_F(DrawingToolsE2E, ARectangleToolDragAddsARectangle) {
     const std::vector<WORD> before = ShapesOfKind(5);
-    view->toolMode = kToolBitRectangle;
-    ASSERT_EQ(InstallTool(view), 0);
+    ChooseTool(1223);  // Rectangle Tool
+    ASSERT_EQ(view->toolMode, kToolBitRectangle);
     // A stretch of the page away from the sample's shapes.
     const PagePoint from{0.25, 0.75}, to{1.25, 0.25};
     Drag(from, to);

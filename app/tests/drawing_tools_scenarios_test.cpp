@@ -93,7 +93,7 @@ const ToolCase kTools[] = {
     {"Line", kCmdLineTool, kKind1D, {{0.5, 6.5}, {1.0, 6.5}, {1.5, 6.5}, {2.0, 6.5}},
      {{0.6, 6.5}, {1.25, 6.5}, {1.9, 6.5}}, {{1.25, 6.8}}, true},
     {"Arc", kCmdArcTool, kKind1D, {{0.5, 5.0}, {1.0, 5.2}, {1.5, 5.4}, {2.0, 5.5}}, {{0.5, 5.0}, {2.0, 5.5}}, {}, true},
-    {"Freeform", kCmdFreeformTool, kKind1D, {{0.5, 4.0}, {1.0, 4.2}, {1.5, 4.1}, {2.0, 4.3}}, {{0.5, 4.0}, {2.0, 4.3}},
+    {"Freeform", kCmdFreeformTool, kKind1D, {{0.5, 4.0}, {1.0, 4.2}, {1.5, 4.1}, {2.0, 4.25}}, {{0.5, 4.0}, {2.0, 4.25}},
      {}, true},
     {"Pencil", kCmdPencilTool, kKind1D, {{0.5, 3.0}, {1.0, 3.0}, {1.5, 3.0}, {2.0, 3.0}},
      {{0.6, 3.0}, {1.25, 3.0}, {1.9, 3.0}}, {{1.25, 3.3}}, true},
@@ -110,13 +110,7 @@ protected:
         EXPECT_WHOLE_REPAINT("a click at " + std::to_string(at.x) + ", " + std::to_string(at.y));
     }
     // The tool chosen with its toolbar button; false when no button runs it.
-    bool ChooseTool(WORD command) {
-        Pump();  // the bars show the drawing's buttons once the program is idle
-        POINT at{};
-        if (!ButtonPoint(command, &at)) return false;
-        ClickScreen(at);
-        return true;
-    }
+    bool ChooseTool(WORD command) { return user_input::ClickBarButton(command); }
     // A drag through the points, a move for each.
     void Stroke(const std::vector<PagePoint>& points) {
         const POINT a = Screen(points.front());
@@ -239,11 +233,13 @@ TEST_F(ToolScenario, TheRectangleToolDrawsARectangle) { Draws(kTools[0]); }
 TEST_F(ToolScenario, TheEllipseToolDrawsAnEllipse) { Draws(kTools[1]); }
 TEST_F(ToolScenario, TheLineToolDrawsALineFromThePress) { Draws(kTools[2]); }
 TEST_F(ToolScenario, TheArcToolDrawsAnArcFromThePress) { Draws(kTools[3]); }
-// Known fault, to mend: the view draws a fitted spline without its first
-// tenth of an inch (the printout has it), and the fit ends 0.05 in short of
-// the release point.
+// Known fault, to mend: the repaint after the stroke leaves out the start of
+// the fitted spline (a full repaint draws it, from the same kept geometry,
+// and the printout has it): the rectangle invalidated for the new shape
+// misses it. The end lies on the grid point nearest the release, as the end
+// of every stroke snaps.
 TEST_F(ToolScenario, TheFreeformToolDrawsAStrokeFromThePress) {
-    GTEST_SKIP() << "the screen drops the first span of a fitted freeform spline";
+    GTEST_SKIP() << "the repaint after a freeform stroke leaves out the start of its spline";
     Draws(kTools[4]);
 }
 TEST_F(ToolScenario, ThePencilToolDrawsALineFromThePress) { Draws(kTools[5]); }
@@ -392,11 +388,10 @@ TEST_F(ToolScenario, TheBasicStencilHoldsNamedMastersWithTheirIcons) {
 
 
 // Each master of the basic stencil, dragged twice by the mouse from its
-// icon in the stencil window (tiled beside the drawing with Window > Tile)
-// onto the page, drops an instance of that master each time: its own size
+// icon in the stencil window (tiled beside the drawing) onto the page, drops an instance of that master each time: its own size
 // and dimension.
 TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
-    const fs::path path = fs::path(TestRootDir()) / "basic.pxs";
+    const fs::path path = fs::path(TestRootDir()) / "dragged_basic.pxs";
     fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "basic.pxs", path, fs::copy_options::overwrite_existing);
     ASSERT_EQ(OpenFileByName(path.c_str(), false), 0);
     Pump();
@@ -405,7 +400,9 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         if (d != doc) stencilDoc = d;
     ASSERT_TRUE(stencilDoc && stencilDoc->firstWindow && stencilDoc->masterList);
     const HWND stencil = stencilDoc->firstWindow->window;
-    user_input::Menu('W', 'T');
+    // The drawing first, tiled beside the stencil.
+    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
+    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
     Pump();
     UpdateWindow(stencil);
     const StencilWindowRecord* w = GetStencilWindow(stencil);

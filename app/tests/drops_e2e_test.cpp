@@ -195,6 +195,10 @@ protected:
     }
     // A drag with the pointer (or the current tool) between two page points.
     void QueuedDragInDrawing(PagePoint from, PagePoint to) { QueuedDrag(Screen(from), Screen(to)); }
+    // A tool chosen with its button of the drawing's tool bar.
+    void ChooseTool(WORD command) {
+        ASSERT_TRUE(user_input::ClickBarButton(command)) << "no button of the tool bar runs " << command;
+    }
     std::vector<WORD> TopShapes() {
         std::vector<WORD> out;
         for (WORD kind : {4, 5, 7})
@@ -230,18 +234,18 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
         EXPECT_NEAR(c[2], 1.0, 1e-9) << "the master's size";
         EXPECT_EQ(MasterCount(doc), masters + 1) << "the master merged once";
     }
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdUndo), 0);  // Edit > Undo
-    Pump();
+    user_input::Ctrl('Z');  // Edit > Undo
+    user_input::Idle();  // through the accelerators
     EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 1) << "Undo takes the second drop back";
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdRedo), 0);  // Edit > Redo
-    Pump();
+    user_input::Ctrl('Y');  // Edit > Redo
+    user_input::Idle();  // through the accelerators
     ASSERT_EQ(ShapesOfKind(5).size(), before.size() + 2) << "Redo brings it again";
     const std::vector<double> again = Cells(made[1]);
     EXPECT_NEAR(again[0], PageOf(at[1]).x, 0.05) << "where it was dropped, under its id";
 
     // Saved with Ctrl+S and opened again.
-    ASSERT_EQ(ExecuteMenuCommand(window, 1004), 0);  // File > Save
-    Pump();
+    user_input::Ctrl('S');
+    user_input::Idle();  // through the accelerators
     ASSERT_FALSE(IsDocumentDirty(doc, false)) << "saved";
     const std::string file =
         (std::filesystem::path(TestRootDir()) /
@@ -271,8 +275,7 @@ TEST_F(Drops, AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
     ASSERT_FALSE(boxes.empty());
     const WORD from = boxes[0];
     const std::vector<double> b = Cells(from);
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectorTool), 0);
-    Pump();
+    ChooseTool(kCmdConnectorTool);
     ClickAt(Screen(PagePoint{b[0], b[1]}));
     const std::vector<WORD> lines = ShapesOfKind(4), tops = TopShapes();
     QueuedDrag(IconOnScreen(pair), InDrawing(0.8, 0.8));
@@ -280,7 +283,7 @@ TEST_F(Drops, AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
     ASSERT_EQ(connectors.size(), 1u) << "one connector from the box to the new shape";
     EXPECT_EQ(NewOf(tops, TopShapes()).size(), 3u) << "the instance's two boxes and its connector";
     const std::vector<double> end = Cells(connectors[0], 4);
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdPointerTool), 0);
+    ChooseTool(kCmdPointerTool);
     QueuedDragInDrawing(PagePoint{b[0], b[1]}, PagePoint{b[0] - 1, b[1]});
     const std::vector<double> moved = Cells(connectors[0], 4);
     EXPECT_NEAR(moved[0], end[0] - 1, 0.3) << "the begin follows the box";
@@ -302,8 +305,8 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
         ReleaseSheetCursor(&cursor);
     }
     ClickAt(IconOnScreen(line));
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectorTool), 0);
-    Pump();
+    ClickAt(Screen(PagePoint{4, 10.5}));  // the drawing active again, nothing selected
+    ChooseTool(kCmdConnectorTool);
     std::vector<WORD> lines = ShapesOfKind(4);
     QueuedDragInDrawing(PagePoint{a[0] - a[4] + a[2] / 2, a[1] - a[5] + a[3] / 2},
                         PagePoint{c[0] - c[4] + c[2] / 2, c[1] - c[5] + c[3] / 2});
@@ -312,7 +315,7 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     const WORD tool = made[0];
 
     const std::vector<double> ends = Cells(tool, 4);
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdPointerTool), 0);
+    ChooseTool(kCmdPointerTool);
     ClickAt(Screen(PagePoint{4, 10.5}));  // nothing selected
     QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
     EXPECT_NEAR(Cells(tool, 4)[1], ends[1] - 1, 0.3) << "the connector's begin follows the box";
@@ -325,12 +328,12 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_GE(boxes.size(), 2u);
     const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);
+    ClickAt(IconOnScreen(line));  // the connector Connect Shapes takes
     ClickAt(Screen(PagePoint{a[0], a[1]}));
     ClickAt(Screen(PagePoint{c[0], c[1]}), true);
     const std::vector<WORD> lines = ShapesOfKind(4);
-    ClickAt(IconOnScreen(line));  // the connector Connect Shapes takes
-    ASSERT_EQ(ExecuteMenuCommand(window, kCmdConnectShapes), 0);
-    Pump();
+    user_input::Menu('S', 'N');  // Shape > Connect Shapes
+    user_input::Idle();  // through the accelerators
     const std::vector<WORD> made = NewOf(lines, ShapesOfKind(4));
     ASSERT_EQ(made.size(), 1u) << "Connect Shapes' connector";
     const std::vector<double> ends = Cells(made[0], 4);
@@ -344,10 +347,7 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
 TEST_F(Drops, TheStampDropsTheChosenMasterAtTheClick) {
     // The stamp chosen with its button of the drawing's tool bar, then the
     // master in the stencil.
-    user_input::Idle();
-    POINT button{};
-    ASSERT_TRUE(ButtonPoint(kCmdStampTool, &button)) << "no button of the tool bar chooses the stamp";
-    ClickAt(button);
+    ChooseTool(kCmdStampTool);
     ASSERT_EQ(view->toolMode, kToolBitStamp);
     ClickAt(IconOnScreen(box));
     const std::vector<WORD> was = ShapesOfKind(5);

@@ -11,6 +11,7 @@
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/whole_repaint.h"
+#include "app/tests/user_input.h"
 #include "core/store/object_store.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
@@ -623,8 +624,8 @@ TEST_F(ShapeDrags, ABoxDroppedOnAStencilWindowBecomesNewMastersUnlessProtected) 
 TEST_F(ShapeDrags, TheConnectionPointToolAddsMovesAndClearsAPoint) {
     const WORD box = FindShape(5);
     ASSERT_NE(box, 0);
-    view->toolMode = kToolBitConnectionPoint;
-    ASSERT_EQ(InstallTool(view), 0);
+    ASSERT_TRUE(user_input::ClickBarButton(1226)) << "the connection point tool's button";
+    ASSERT_EQ(view->toolMode, kToolBitConnectionPoint);
     view->connectDisplay = 1;
     Pump();
     const std::vector<double> b = Cells(box);
@@ -683,8 +684,8 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     ASSERT_NE(box, 0);
     AddPointAt(box, 1.0, 0.5);
     view->connectDisplay = 1;
-    view->toolMode = kToolBitConnector;
-    ASSERT_EQ(InstallTool(view), 0);
+    ASSERT_TRUE(user_input::ClickBarButton(1225)) << "the connector tool's button";
+    ASSERT_EQ(view->toolMode, kToolBitConnector);
     EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
     Pump();
     started_drawing::g_ran.clear();

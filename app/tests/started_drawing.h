@@ -12,7 +12,6 @@
 
 #include "app/startup/library_startup.h"
 #include "app/startup/program_start.h"
-#include "controlbars/control_bar.h"
 #include "core/base/app_control_block.h"
 #include "document/documents/doc_windows.h"
 #include "document/documents/document_record.h"
@@ -115,25 +114,6 @@ protected:
         }
         InjectMouseButton(MouseButton::Left, false, b.x, b.y);
         Pump();
-    }
-
-    // The screen point of the middle of the top bar's button that runs the
-    // command, as the bar laid it out; false when no button runs it.
-    bool ButtonPoint(WORD command, POINT* at) {
-        const HWND barWindow = TopBarWindow();
-        ControlBar* bar = ControlBarOf(barWindow);
-        if (!bar) return false;
-        bool found = false;
-        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
-            if (i->command != command || bar->currentRow < 0) continue;
-            const int row = bar->currentRow;
-            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
-            found = true;
-            break;
-        }
-        EndBarWalk(bar);
-        if (found) ClientToScreen(barWindow, at);
-        return found;
     }
 
     DocumentRecord* doc = nullptr;

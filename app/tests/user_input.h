@@ -13,6 +13,7 @@
 
 #include "app/startup/message_loop.h"
 #include "app/tests/started_drawing.h"
+#include "controlbars/control_bar.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "platform/gdi/window_surfaces.h"
 #include "platform/user/input/input.h"
@@ -131,6 +132,40 @@ inline void MenuKeys(HWND script, char menu, std::vector<UINT> keys, std::functi
     KeyDown(VK_MENU);
     Press(static_cast<UINT>(menu));
     KeyUp(VK_MENU);
+}
+
+// The screen point of the middle of the top bar's button that runs the
+// command, as the bar laid it out; false when no button runs it.
+inline bool BarButtonPoint(WORD command, POINT* at) {
+    const HWND barWindow = TopBarWindow();
+    ControlBar* bar = ControlBarOf(barWindow);
+    if (!bar) return false;
+    bool found = false;
+    for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
+        if (i->command != command || bar->currentRow < 0) continue;
+        const int row = bar->currentRow;
+        *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
+        found = true;
+        break;
+    }
+    EndBarWalk(bar);
+    if (found) ClientToScreen(barWindow, at);
+    return found;
+}
+
+// A click on the top bar's button that runs the command, once the program
+// is idle (the bars show the active window's buttons then); false when no
+// button runs it.
+inline bool ClickBarButton(WORD command) {
+    Idle();
+    POINT at{};
+    if (!BarButtonPoint(command, &at)) return false;
+    InjectMouseMove(at.x, at.y);
+    Idle();
+    InjectMouseButton(MouseButton::Left, true, at.x, at.y);
+    InjectMouseButton(MouseButton::Left, false, at.x, at.y);
+    Idle();
+    return true;
 }
 
 }  // namespace user_input
