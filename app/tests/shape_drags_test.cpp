@@ -10,6 +10,7 @@
 
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
 #include "core/store/object_store.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/outline_cache.h"
@@ -681,7 +682,9 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     view->toolMode = kToolBitConnector;
     ASSERT_EQ(InstallTool(view), 0);
     EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
-    Pump();
+    // Idle, as the program is before a user's drag: the bars the tool
+    // changes are laid out, and the maximised window fills what they leave.
+    user_input::Idle();
     started_drawing::g_ran.clear();
     const CommandHandler saved = SetCommandHandler(1246, &started_drawing::Record<1246, 158>);
     static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};
