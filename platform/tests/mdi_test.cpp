@@ -75,7 +75,7 @@ protected:
         while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
         }
     }
-    HWND Child(const char* title, DWORD style = WS_VISIBLE) {
+    HWND Child(const char* title, DWORD style = 0) {
         MDICREATESTRUCTA mcs{"MdiTestChild", title, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, style, 0};
         return static_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
     }
@@ -194,17 +194,6 @@ TEST_F(MdiTest, AChildShownNormalWhileMaximisedIsRestoredInFront) {
     EXPECT_TRUE(maximised);
     EXPECT_EQ(Title(), "Plexa - [B]");
     EXPECT_EQ(GetMenuItemCount(bar), 6);
-    // A child made hidden leaves the maximised one as it is until shown.
-    HWND hidden = Child("H", 0);
-    EXPECT_EQ(Active(&maximised), b);
-    EXPECT_TRUE(maximised);
-    EXPECT_FALSE(IsWindowVisible(hidden));
-    ShowWindow(hidden, SW_SHOW);
-    EXPECT_EQ(Active(&maximised), hidden);
-    EXPECT_TRUE(maximised) << "shown, it takes the maximised state";
-    EXPECT_EQ(Title(), "Plexa - [H]");
-    DestroyWindow(hidden);
-    EXPECT_EQ(Active(), b);
     SendMessageA(g_client, WM_MDICASCADE, 0, 0);
     EXPECT_FALSE(IsZoomed(b));
     EXPECT_EQ(Title(), "Plexa");

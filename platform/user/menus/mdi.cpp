@@ -323,10 +323,7 @@ HWND Create(MdiClientState& s, const MDICREATESTRUCTA* mcs) {
     DWORD style = mcs->style | WS_CHILD | WS_CLIPSIBLINGS;
     if (!(GetWindowLongA(s.client, GWL_STYLE) & MDIS_ALLCHILDSTYLES))
         style |= WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    // A child made hidden waits to be shown: it takes neither the
-    // activation nor the maximised state until then.
-    const bool shown = (mcs->style & WS_VISIBLE) != 0;
-    const bool maximise = (style & WS_MAXIMIZE) || (shown && s.maximised);
+    const bool maximise = (style & WS_MAXIMIZE) || s.maximised;
     const bool minimise = (style & WS_MINIMIZE) != 0;
     style &= ~(WS_MAXIMIZE | WS_MINIMIZE | WS_VISIBLE);
     RECT client{};
@@ -347,10 +344,6 @@ HWND Create(MdiClientState& s, const MDICREATESTRUCTA* mcs) {
     if (!child || !state) return child;
     state->children.push_back(child);
     state->zorder.push_back(child);
-    if (!shown) {
-        RefreshList(*state);
-        return child;
-    }
     ShowWindow(child, SW_SHOW);
     if (maximise) Maximise(*state, child, false);
     Activate(*state, child);
@@ -600,13 +593,6 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETFOCUS:
         if (s->active != hwnd) Activate(*s, hwnd);
         break;
-    case WM_SHOWWINDOW: {
-        // A child made hidden is activated when it is first shown.
-        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
-        if (wParam && !lParam)
-            if (MdiClientState* after = StateOfChild(hwnd); after && after->active != hwnd) Activate(*after, hwnd);
-        return r;
-    }
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         if (!info) return 0;
