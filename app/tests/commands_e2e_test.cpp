@@ -202,7 +202,9 @@ TEST_F(SaveAsInTheProgram, TheFileMenuShowsARecentFileAndOpensIt) {
     const std::string entry = folder + "\\Recent.PXD";
     SetAppString(APPCB_OFFSET(DrawingsFolder), folder.c_str());
     ASSERT_EQ(UpdateRecentFileList(entry.c_str()), 0);
-    const HMENU file = GetSubMenu(GetMenu(App().frameWindow), 0);
+    // File is the first of the bar's menus, after a maximised window's system menu.
+    const HMENU bar = GetMenu(App().frameWindow);
+    const HMENU file = GetSubMenu(bar, GetMenuItemBitmap(bar, 0, nullptr, nullptr) ? 1 : 0);
     ASSERT_NE(file, 0u);
     SendMessageA(App().frameWindow, WM_INITMENUPOPUP, static_cast<WPARAM>(file), 0);
     int position = -1;

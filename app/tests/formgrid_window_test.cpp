@@ -1059,10 +1059,12 @@ protected:
 // LocPinX typed into its cell moves the box on the page, and Width*0.5
 // typed back puts it where it was: the value shows in the cell each time.
 TEST_F(FormgridByInput, AFormulaTypedIntoLocPinXAndEnterMovesTheShape) {
-    // Just inside the box's left side, and just outside its right side.
-    const POINT left = Screen({pinX - width / 2 + 0.1, pinY + height / 4});
-    const POINT right = Screen({pinX + width / 2 + 0.4, pinY + height / 4});
-    const COLORREF inside = ScreenPixel(left), outside = ScreenPixel(right);
+    // Just inside the box's left side, and just outside its right side, on
+    // the screen as the drawing window shows them now (the Formgrid's
+    // window, opened normal, leaves it in its own frame).
+    const auto left = [&] { return Screen({pinX - width / 2 + 0.1, pinY + height / 4}); };
+    const auto right = [&] { return Screen({pinX + width / 2 + 0.4, pinY + height / 4}); };
+    const COLORREF inside = ScreenPixel(left()), outside = ScreenPixel(right());
     ASSERT_NE(inside, outside);
     OpenFormgridOfTheBox();
     ClickItem(3, 3);  // LocPinX
@@ -1076,8 +1078,8 @@ TEST_F(FormgridByInput, AFormulaTypedIntoLocPinXAndEnterMovesTheShape) {
     // The drawing window in front again: the box starts at its pin now.
     Menu('W', '1');
     Idle();
-    EXPECT_EQ(ScreenPixel(left), outside);
-    EXPECT_EQ(ScreenPixel(right), inside);
+    EXPECT_EQ(ScreenPixel(left()), outside);
+    EXPECT_EQ(ScreenPixel(right()), inside);
     Menu('W', '2');
     Idle();
     ClickItem(3, 3);
@@ -1087,8 +1089,8 @@ TEST_F(FormgridByInput, AFormulaTypedIntoLocPinXAndEnterMovesTheShape) {
     EXPECT_EQ(std::string(TransformItem(3, 3).text), "1\"");
     Menu('W', '1');
     Idle();
-    EXPECT_EQ(ScreenPixel(left), inside);
-    EXPECT_EQ(ScreenPixel(right), outside);
+    EXPECT_EQ(ScreenPixel(left()), inside);
+    EXPECT_EQ(ScreenPixel(right()), outside);
 }
 
 // A click and typing replace the cell's text; F2 edits it from its end;

@@ -48,9 +48,14 @@ protected:
     }
 };
 
+// A bar's own menus come after a maximised drawing window's system menu
+// (and before its three buttons): position 0 is the first of them.
+int OwnFirst(HMENU menu) { return GetMenuItemBitmap(menu, 0, nullptr, nullptr) ? 1 : 0; }
+int OwnCount(HMENU menu) { return GetMenuItemCount(menu) - (OwnFirst(menu) ? 4 : 0); }
+
 std::string MenuText(HMENU menu, int position) {
     char text[128] = {};
-    GetMenuStringA(menu, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+    GetMenuStringA(menu, static_cast<UINT>(position + OwnFirst(menu)), text, sizeof text, MF_BYPOSITION);
     return text;
 }
 
@@ -78,7 +83,7 @@ TEST_F(FrameMenus, SetOneAtStartUpThenSetTwoAndACustomItemRunsItsAddon) {
     // The drawing opened from the command line brought its view's set.
     EXPECT_EQ(a.menuSet, 2);
     const HMENU drawing = GetMenu(a.frameWindow);
-    EXPECT_EQ(GetMenuItemCount(drawing), 9);
+    EXPECT_EQ(OwnCount(drawing), 9);
     // The set's own count, as the windows ask it.
     ASSERT_NE(MenuSets()->GetMenuCount, nullptr);
     EXPECT_EQ(MenuSets()->GetMenuCount(2, 0), 9);
@@ -180,7 +185,7 @@ void CustomItemRunsItsAddonWithItsArguments() {
     ASSERT_EQ(SwitchMenuAndAccelerators(2, false, 0), 0);
     ASSERT_EQ(SwitchMenuAndAccelerators(kMenuSetFrame, true, 0), 0);
     const HMENU shown = GetMenu(App().frameWindow);
-    const UINT id = GetMenuItemID(GetSubMenu(shown, 0), 0);
+    const UINT id = GetMenuItemID(GetSubMenu(shown, OwnFirst(shown)), 0);
     EXPECT_EQ(id, 0x4000u | 1000u);  // the item's number in the set
     EXPECT_NE(g_boundId, 0);
     EXPECT_EQ(ExecuteMenuCommand(App().frameWindow, static_cast<WORD>(id)), 0);

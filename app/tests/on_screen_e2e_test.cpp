@@ -25,6 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The frame's title: the program's name, with the maximised drawing
+// window's title after it.
+const char kFrameTitle[] = "PLEXA( - \\[.*\\])?";
+
+int PageRuns(const XwdImage& screen, int row);
+
 // plexa32 on a copy of the sample drawing, with a settings folder of its
 // own, on the test's display; stopped by its process id.
 class ProgramOnScreen : public ::testing::Test {
@@ -107,13 +113,28 @@ protected:
         x_.Run({"xdotool", "key", "--window", window, keys}, nullptr);
     }
 
+    // The frame once it shows the drawing window's page, with the screen
+    // then; "" (and a failure) when it never does.
+    std::string FrameWithPage(XwdImage* screen) const {
+        const std::vector<std::string> frames = ShownWindows(kFrameTitle, 60000);
+        if (frames.size() != 1u) {
+            ADD_FAILURE() << "the frame did not come on the screen";
+            return "";
+        }
+        if (!ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 1; }, 20000, screen)) {
+            ADD_FAILURE() << "the drawing window did not show its page";
+            return "";
+        }
+        return frames[0];
+    }
+
     XServer x_;
     pid_t pid_ = 0;
     fs::path drawing_;
 };
 
 TEST_F(ProgramOnScreen, TheFrameShowsMaximisedWithItsBarsAndTheDrawingsPage) {
-    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
+    const std::vector<std::string> frames = ShownWindows(kFrameTitle, 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
     int x = 0, y = 0, w = 0, h = 0;
     ASSERT_TRUE(Geometry(frames[0], &x, &y, &w, &h));
@@ -178,12 +199,9 @@ int PageRuns(const XwdImage& screen, int row) {
 // side by side, each painting the page, under the bars; a click activates
 // the other child; Alt+F opens the File menu over the bars.
 TEST_F(ProgramOnScreen, NewWindowAndTileShowTwoChildrenThatTakeTheClickAndTheMenuKeys) {
-    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
-    ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
-    const std::string frame = frames[0];
     XwdImage screen;
-    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 1; }, 20000, &screen))
-        << "the drawing window did not show its page";
+    const std::string frame = FrameWithPage(&screen);
+    ASSERT_FALSE(frame.empty());
     Keys(frame, "alt+w");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     Keys(frame, "n");
@@ -313,7 +331,7 @@ protected:
 // again and deleted; a text typed with the text tool and its edit ended by
 // Escape: after each step the page shows what the repaint shows.
 TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
-    const std::vector<std::string> frames = ShownWindows("PLEXA", 60000);
+    const std::vector<std::string> frames = ShownWindows(kFrameTitle, 60000);
     ASSERT_EQ(frames.size(), 1u) << "the frame did not come on the screen";
     const std::string frame = frames[0];
     XwdImage screen;
@@ -380,6 +398,62 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     for (int y = 665; y < 695; ++y)
         for (int x = 320; x < 380; ++x) ink += screen.At(x, y) == 0;
     EXPECT_GT(ink, 10) << "the typed text shows";
+}
+
+// The top bar's style box drops its list at a click, on the desktop too:
+// the list's own window, mapped, leaves it dropped; Escape closes it.
+TEST_F(ProgramOnScreen, TheStyleBoxDropsItsListAndEscapeClosesIt) {
+    XwdImage before;
+    const std::string frame = FrameWithPage(&before);
+    ASSERT_FALSE(frame.empty());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(x_.CaptureScreen(&before));
+    // The style box is the second row's first item: white, left of the
+    // font box, under the first row of buttons.
+    int boxY = -1;
+    for (int y = 60; y < 110 && boxY < 0; ++y)
+        if (before.At(20, y) == 0xFFFFFFu && before.At(60, y) == 0xFFFFFFu) boxY = y + 4;
+    ASSERT_GE(boxY, 0) << "no style box on the screen";
+    auto listShows = [&](const XwdImage& s) {
+        int white = 0;
+        for (int y = boxY + 14; y < boxY + 60; ++y)
+            for (int x = 10; x < 110; ++x) white += s.At(x, y) == 0xFFFFFFu && before.At(x, y) != 0xFFFFFFu;
+        return white > 400;
+    };
+    x_.Run({"xdotool", "mousemove", "40", std::to_string(boxY), "click", "1"}, nullptr);
+    XwdImage screen;
+    EXPECT_TRUE(ScreenShows(listShows, 10000, &screen)) << "the style box dropped no list";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    EXPECT_TRUE(listShows(screen)) << "the list closed again by itself";
+    Keys(frame, "Escape");
+    EXPECT_TRUE(ScreenShows([&](const XwdImage& s) { return !listShows(s); }, 10000, &screen))
+        << "Escape left the list dropped";
+}
+
+// The maximised drawing window's restore button in the menu bar: a click
+// puts the window in its own frame, and the frame's title is its own.
+TEST_F(ProgramOnScreen, TheMenuBarsRestoreButtonRestoresTheDrawingWindow) {
+    XwdImage screen;
+    ASSERT_FALSE(FrameWithPage(&screen).empty());
+    EXPECT_EQ(ShownWindows("PLEXA - \\[sample\\.pxd:Page-1\\]", 5000).size(), 1u)
+        << "the frame's title does not name the maximised drawing window";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    // The three buttons at the menu bar's right end: drawn, not the bar's face.
+    int drawn = 0;
+    for (int y = 21; y < 36; ++y)
+        for (int x = 968; x < 1022; ++x) drawn += screen.At(x, y) != 0xC0C0C0u;
+    EXPECT_GT(drawn, 100) << "no buttons at the menu bar's right end";
+    auto ownCaption = [](const XwdImage& s) {
+        for (int y = 90; y < 200; ++y)
+            if (s.At(500, y) == 0x000080u) return true;
+        return false;
+    };
+    EXPECT_FALSE(ownCaption(screen));
+    x_.Run({"xdotool", "mousemove", "997", "28", "click", "1"}, nullptr);
+    EXPECT_TRUE(ScreenShows(ownCaption, 10000, &screen)) << "the restore button left the window maximised";
+    EXPECT_EQ(ShownWindows("PLEXA", 10000).size(), 1u) << "the frame's title kept the window's";
 }
 
 }  // namespace

@@ -687,7 +687,9 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     ASSERT_TRUE(user_input::ClickBarButton(1225)) << "the connector tool's button";
     ASSERT_EQ(view->toolMode, kToolBitConnector);
     EXPECT_NE(view->connectorData, nullptr) << "the tool's master source";
-    Pump();
+    // Idle, as the program is before a user's drag: the bars the tool
+    // changes are laid out, and the maximised window fills what they leave.
+    user_input::Idle();
     started_drawing::g_ran.clear();
     const CommandHandler saved = SetCommandHandler(1246, &started_drawing::Record<1246, 158>);
     static const CommandProperties kRecorded = {kLevelNone, 0, {0, 0, 0, 0, 0}, kPropNoUndo};

@@ -211,6 +211,21 @@ std::vector<DesktopInput> TakeDesktopInput(int timeoutMs) {
         Handle(e, &out);
         got = SDL_PollEvent(&e);
     }
+    // A window that lost the keyboard to no window of ours may have lost it
+    // to one of ours whose gain the desktop tells a moment later (a dropped
+    // list or a menu being mapped): the loss is looked at again after it.
+    auto lostToNone = [&] {
+        for (const DesktopInput& in : out)
+            if (in.kind == DesktopInput::Activate && !in.down && !in.to) return true;
+        return false;
+    };
+    if (lostToNone()) {
+        constexpr int kFocusSettles = 60;  // ms
+        for (got = SDL_WaitEventTimeout(&e, kFocusSettles); got; got = SDL_PollEvent(&e)) Handle(e, &out);
+        // With one of ours (the same one back again, too) the loss is none.
+        for (DesktopInput& in : out)
+            if (in.kind == DesktopInput::Activate && !in.down && !in.to) in.to = KeyboardTop();
+    }
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/user/messages/hooks.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/activation.h"
 #include "platform/user/windows/window.h"
 
 namespace {
@@ -401,6 +402,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND owner,
     const LRESULT focus = SendMessageA(dialog, WM_INITDIALOG, static_cast<WPARAM>(first), parameter);
     if (!IsWindow(dialog)) return 0;  // the procedure destroyed it
     if (focus && first) FocusControl(dialog, first);
+    // A procedure that set the focus itself (and answered FALSE): that
+    // control has it when the dialog is shown and activated.
+    if (!focus)
+        if (const HWND own = GetFocus(); own && IsChild(dialog, own))
+            ChangeRecord(dialog, [&](DialogRecord& r) { r.focus = DirectChild(dialog, own); });
     if (t.style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
     return dialog;
 }
@@ -483,6 +489,16 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (to && IsChild(dialog, to)) FocusControl(dialog, to);
             return 0;
         }
+        case WM_ACTIVATE:
+            // Going inactive, the dialog keeps the control that has the
+            // focus; active again, it gives the focus back to it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                if (const HWND focus = GetFocus(); focus && IsChild(dialog, focus))
+                    ChangeRecord(dialog, [&](DialogRecord& r) { r.focus = DirectChild(dialog, focus); });
+                return 0;
+            }
+            if (!HIWORD(wParam)) SetFocus(dialog);  // WM_SETFOCUS below passes it on
+            return 0;
         case WM_SETFOCUS: {
             HWND back = RecordOf(dialog).focus;
             if (!back || !IsChild(dialog, back) || !IsCandidate(back)) back = GetNextDlgTabItem(dialog, 0, FALSE);

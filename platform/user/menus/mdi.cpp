@@ -621,7 +621,10 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
             RemoveButtons(*s);
             RefreshTitle(*s);
         } else if (wParam == 2 /* SIZE_MAXIMIZED */ && s->maximised != hwnd && Live(*s, hwnd)) {
-            Maximise(*s, hwnd, true);
+            if (s->maximised) Restore(*s, s->maximised, false);
+            s->maximised = hwnd;
+            AddButtons(*s, hwnd);
+            RefreshTitle(*s);
         }
         break;
     case WM_NCDESTROY: Forget(*s, hwnd); break;
