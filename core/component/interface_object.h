@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <typeinfo>
 
 #include "core/base/errors.h"
@@ -166,3 +167,51 @@ template <auto Member>
 inline const void* SlotOf() {
     return reinterpret_cast<const void*>(&FieldsSlot<Member>::Call);
 }
+
+// The class of an object whose one interface opens its memory and whose
+// fields are a C++ record behind the header: Members are the interface's
+// slots from 3 on, in slot order. The object comes from the task allocator
+// and its fields are destroyed at the last release.
+template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
+struct FieldsObjectClass {
+    static constexpr uintptr_t kSize = kObjectFieldsOffset + sizeof(Fields);
+    static constexpr size_t kSlots = 3 + sizeof...(Members);
+
+    static void DestroyFields(void* start) { static_cast<Fields*>(ObjectFields(start))->~Fields(); }
+
+    static const InterfaceTable<kSlots> table;
+    static const InterfaceRecord* const nested[2];
+    static const InterfaceClass objectClass;
+
+    // 0xFFFF when no memory could be had.
+    template <class... Args>
+    static ErrorCode Create(Interface** out, Args&&... args) {
+        *out = nullptr;
+        void* itf = nullptr;
+        if (ErrorCode e = CreateInterfaceObject(&objectClass.descriptor, nullptr, nullptr, kIid, nullptr, &itf))
+            return e;
+        new (ObjectFields(itf)) Fields(static_cast<Args&&>(args)...);
+        *out = static_cast<Interface*>(itf);
+        return 0;
+    }
+};
+
+template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
+const InterfaceTable<FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::kSlots>
+    FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::table = {
+        {&table.link, static_cast<intptr_t>(kHeaderOffset), sizeof(void*), &kIid, kSlots * sizeof(void*), kSize},
+        &table.record,
+        PrefixOf<Interface>(),
+        {ForwardSlot(0), ForwardSlot(1), ForwardSlot(2), SlotOf<Members>()...}};
+
+template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
+const InterfaceRecord* const FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::nested[2] = {
+    &table.record, nullptr};
+
+template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
+const InterfaceClass FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::objectClass = {
+    {{&objectClass.link, 0, sizeof(ObjectHeader), &IID_IUnknown, 3 * sizeof(void*), kSize}, &kClassId, nested,
+     nullptr, &DestroyFields, kHeaderOffset, kObjectOnTaskAllocator, kObjectAllocated},
+    &objectClass.descriptor,
+    PrefixOf<IUnknown>(),
+    {OwnUnknownSlot(0), OwnUnknownSlot(1), OwnUnknownSlot(2)}};
