@@ -46,16 +46,16 @@ const void* Slot(F f) {
 
 // The built-in parts are the same in every class; their records carry no
 // object size.
-extern const InterfaceTable<4> kPersistTable;
-const InterfaceTable<4> kPersistTable = {
+extern const InterfaceVtable<4> kPersistTable;
+const InterfaceVtable<4> kPersistTable = {
     {&kPersistTable.link, -static_cast<intptr_t>(offsetof(ObjectHeader, persistVtable)), 2 * sizeof(void*),
      &IID_IPersist, 4 * sizeof(void*), 0},
     &kPersistTable.record,
     PrefixOf<IPersist>(),
     {Slot(&ForwardQueryInterface), Slot(&ForwardAddRef), Slot(&ForwardRelease), Slot(&PersistGetClassID)}};
 
-extern const InterfaceTable<3> kOwnObjectTable;
-const InterfaceTable<3> kOwnObjectTable = {
+extern const InterfaceVtable<3> kOwnObjectTable;
+const InterfaceVtable<3> kOwnObjectTable = {
     {&kOwnObjectTable.link, -static_cast<intptr_t>(offsetof(ObjectHeader, ownObjectVtable)), 2 * sizeof(void*),
      &IID_IOwnObject, 3 * sizeof(void*), 0},
     &kOwnObjectTable.record,

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "core/base/errors.h"
@@ -109,7 +110,7 @@ constexpr int kRecordLinkSlot = -3;  // the link word, counted from slot 0
 // A vtable with its record in front: record, the link word, the prefix, then
 // the slots.
 template <size_t Slots>
-struct InterfaceTable {
+struct InterfaceVtable {
     InterfaceRecord record;
     const void* link;  // &record
     VtablePrefix prefix;
@@ -171,7 +172,7 @@ inline const void* SlotOf() {
 // The class of an object whose one interface opens its memory and whose
 // fields are a C++ record behind the header: Members are the interface's
 // slots from 3 on, in slot order. The object comes from the task allocator
-// and its fields are destroyed at the last release.
+// and its fields, unless trivial, are destroyed at the last release.
 template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
 struct FieldsObjectClass {
     static constexpr uintptr_t kSize = kObjectFieldsOffset + sizeof(Fields);
@@ -179,7 +180,7 @@ struct FieldsObjectClass {
 
     static void DestroyFields(void* start) { static_cast<Fields*>(ObjectFields(start))->~Fields(); }
 
-    static const InterfaceTable<kSlots> table;
+    static const InterfaceVtable<kSlots> table;
     static const InterfaceRecord* const nested[2];
     static const InterfaceClass objectClass;
 
@@ -197,7 +198,7 @@ struct FieldsObjectClass {
 };
 
 template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
-const InterfaceTable<FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::kSlots>
+const InterfaceVtable<FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::kSlots>
     FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::table = {
         {&table.link, static_cast<intptr_t>(kHeaderOffset), sizeof(void*), &kIid, kSlots * sizeof(void*), kSize},
         &table.record,
@@ -211,7 +212,7 @@ const InterfaceRecord* const FieldsObjectClass<Fields, Interface, kIid, kClassId
 template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
 const InterfaceClass FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::objectClass = {
     {{&objectClass.link, 0, sizeof(ObjectHeader), &IID_IUnknown, 3 * sizeof(void*), kSize}, &kClassId, nested,
-     nullptr, &DestroyFields, kHeaderOffset, kObjectOnTaskAllocator, kObjectAllocated},
+     nullptr, std::is_trivially_destructible_v<Fields> ? nullptr : &DestroyFields, kHeaderOffset, kObjectOnTaskAllocator, kObjectAllocated},
     &objectClass.descriptor,
     PrefixOf<IUnknown>(),
     {OwnUnknownSlot(0), OwnUnknownSlot(1), OwnUnknownSlot(2)}};

@@ -40,16 +40,16 @@ HRESULT OwnGetClassID(void*, CLSID* out) {
     return S_OK;
 }
 
-extern const InterfaceTable<5> kThingTable;
-const InterfaceTable<5> kThingTable = {
+extern const InterfaceVtable<5> kThingTable;
+const InterfaceVtable<5> kThingTable = {
     {&kThingTable.link, static_cast<intptr_t>(kHeaderOffset), sizeof(void*), &IID_ITestThing, 5 * sizeof(void*),
      kThingSize},
     &kThingTable.record,
     PrefixOf<ITestThing>(),
     {ForwardSlot(0), ForwardSlot(1), ForwardSlot(2), SlotOf<&ThingFields::Value>(), SlotOf<&ThingFields::SetValue>()}};
 
-extern const InterfaceTable<4> kSecondTable;
-const InterfaceTable<4> kSecondTable = {
+extern const InterfaceVtable<4> kSecondTable;
+const InterfaceVtable<4> kSecondTable = {
     {&kSecondTable.link, static_cast<intptr_t>(kHeaderOffset) - static_cast<intptr_t>(kSecondOffset), sizeof(void*),
      &IID_IPersist, 4 * sizeof(void*), kThingSize},
     &kSecondTable.record,
@@ -58,8 +58,8 @@ const InterfaceTable<4> kSecondTable = {
 
 // The aggregated inner object: one interface, nothing else.
 constexpr uintptr_t kInnerSize = kObjectFieldsOffset;
-extern const InterfaceTable<3> kInnerTable;
-const InterfaceTable<3> kInnerTable = {
+extern const InterfaceVtable<3> kInnerTable;
+const InterfaceVtable<3> kInnerTable = {
     {&kInnerTable.link, static_cast<intptr_t>(kHeaderOffset), sizeof(void*), &IID_ITestInner, 3 * sizeof(void*),
      kInnerSize},
     &kInnerTable.record,
