@@ -6,6 +6,7 @@
 
 #include "core/base/app_control_block.h"
 #include "core/component/interface_object.h"
+#include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
 #include "platform/com/class_objects.h"
 #include "platform/com/com_init.h"
@@ -13,6 +14,7 @@
 #include "platform/com/message_filter.h"
 #include "platform/com/persist.h"
 #include "platform/user/messages/message_queue.h"
+#include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
 
 namespace {
@@ -234,6 +236,26 @@ TEST_F(ApplicationObjectTest, TheServerMayUnloadOnlyWithNoObjectLeft) {
     EXPECT_EQ(OleServerCanUnload(), S_FALSE);
     CountServerObject(0);
     InitApplicationObject();
+}
+
+// The module serves from step 2008 and its step 2013 gives the last
+// reference back, which ends the serving.
+TEST_F(ApplicationObjectTest, TheModuleStartsServingAt2008AndEndsAt2013) {
+    App().switches.embedding = true;
+    HandlerNode* node = CreateOleContainerModule(0);
+    ASSERT_NE(node, nullptr);
+    MessageRecord start{0, 2008, nullptr};
+    EXPECT_EQ(WalkHandlerChain(node, &start, nullptr), 0);
+    EXPECT_NE(CoCurrentMessageFilter(), nullptr);
+    EXPECT_NE(rsvd_appcb.ServerClassObject, nullptr);
+    MessageRecord end{0, 2013, nullptr};
+    WalkHandlerChain(node, &end, nullptr);
+    EXPECT_EQ(ApplicationObject(), nullptr);
+    EXPECT_EQ(CoCurrentMessageFilter(), nullptr);
+    EXPECT_EQ(rsvd_appcb.ServerClassObject, nullptr);
+    FreeHandlerNode(node);
+    InitApplicationObject();  // for the fixture's end
+    app = ApplicationObject();
 }
 
 }  // namespace
