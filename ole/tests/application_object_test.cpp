@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "core/base/app_control_block.h"
 #include "core/component/interface_object.h"
@@ -13,9 +15,15 @@
 #include "platform/com/external_lock.h"
 #include "platform/com/message_filter.h"
 #include "platform/com/persist.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/windows/window.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/application_state.h"
+#include "uiobjects/bar_collections.h"
+#include "uiobjects/ui_ids.h"
+#include "uiobjects/ui_object.h"
+#include "uiobjects/ui_sources.h"
 
 namespace {
 
@@ -256,6 +264,67 @@ TEST_F(ApplicationObjectTest, TheModuleStartsServingAt2008AndEndsAt2013) {
     FreeHandlerNode(node);
     InitApplicationObject();  // for the fixture's end
     app = ApplicationObject();
+}
+
+TEST_F(ApplicationObjectTest, TheFrameIsShownAsItWasLeftAndHiddenWithNoEditableDocument) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "AppObjectFrame";
+    RegisterClassA(&wc);
+    struct Case {
+        DWORD style;
+        bool zoomed;
+    };
+    for (const Case c : {Case{WS_OVERLAPPEDWINDOW, false}, Case{WS_OVERLAPPEDWINDOW | WS_MAXIMIZE, true}}) {
+        const HWND frame = CreateWindowExA(0, "AppObjectFrame", "", c.style, 0, 0, 200, 100, 0, 0, 0, nullptr);
+        App().frameWindow = frame;
+        EXPECT_FALSE(IsWindowVisible(frame));
+        EXPECT_EQ(app->ShowApplicationFrame(), 0);
+        EXPECT_TRUE(IsWindowVisible(frame));
+        EXPECT_EQ(IsZoomed(frame) != 0, c.zoomed);
+        EXPECT_EQ(GetFocus(), frame);
+        // No MDI client, so no window shows an editable document.
+        EXPECT_EQ(app->HideFrameIfNoEditableDocument(), 0);
+        EXPECT_FALSE(IsWindowVisible(frame));
+        DestroyWindow(frame);
+    }
+    App().frameWindow = 0;
+}
+
+std::vector<BYTE> SavedBytes(IUnknown* object) {
+    IVUIRoot* root = nullptr;
+    EXPECT_EQ(object->QueryInterface(IID_IVUIRoot, reinterpret_cast<void**>(&root)), S_OK);
+    HGLOBAL block = 0;
+    EXPECT_EQ(root->SaveToGlobalMemory(&block), S_OK);
+    root->Release();
+    const BYTE* p = static_cast<const BYTE*>(GlobalLock(block));
+    std::vector<BYTE> bytes(p, p + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return bytes;
+}
+
+TEST_F(ApplicationObjectTest, TheBuiltInUIObjectIsCopiedNotShared) {
+    LinkBarObjectClasses();
+    CVUIObject* kept = NewUIObject();
+    ASSERT_NE(kept, nullptr);
+    UIRoots& roots = ProgramUIRoots();
+    roots.builtInMenus = kept->OwnUnknown();
+    IUnknown* copy = nullptr;
+    ASSERT_EQ(app->CopyBuiltInUIObject(0, &copy), S_OK);
+    ASSERT_NE(copy, nullptr);
+    IUnknown* keptUnknown = nullptr;
+    IUnknown* copyUnknown = nullptr;
+    roots.builtInMenus->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&keptUnknown));
+    copy->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&copyUnknown));
+    EXPECT_NE(keptUnknown, copyUnknown);  // a copy of its own
+    EXPECT_EQ(SavedBytes(copy), SavedBytes(roots.builtInMenus));
+    keptUnknown->Release();
+    copyUnknown->Release();
+    copy->Release();
+    EXPECT_EQ(roots.builtInMenus, kept->OwnUnknown());  // the program's own stays
+    roots.builtInMenus->Release();
+    roots.builtInMenus = nullptr;
 }
 
 }  // namespace
