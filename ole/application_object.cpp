@@ -220,8 +220,9 @@ void RegisterDocumentObjectServices(const DocumentObjectServices* services) { g_
 DWORD InitApplicationObject() {
     void* itf = nullptr;
     // Caller memory: the construction cannot fail; the reference stays with
-    // the object until shut-down releases it.
-    CreateInterfaceObject(&kApplicationClass.descriptor, &rsvd_appcb, nullptr, IID_DocumentList, nullptr, &itf);
+    // the object until shut-down releases it. A second call finds it made.
+    if (!rsvd_appcb.ApplicationInterface)
+        CreateInterfaceObject(&kApplicationClass.descriptor, &rsvd_appcb, nullptr, IID_DocumentList, nullptr, &itf);
     for (int size = 96; size >= 16 && !SetMessageQueue(size); size -= 8) {
     }
     return 0;

@@ -57,7 +57,8 @@ struct DocumentObjectServices {
 void RegisterDocumentObjectServices(const DocumentObjectServices* services);
 
 // The executable's first call into the library: makes the application
-// object in the control block and enlarges the thread's message queue. 0.
+// object in the control block (once while it lives) and enlarges the
+// thread's message queue. 0.
 DWORD InitApplicationObject();
 // The application object's main interface (the start of the control block).
 DocumentList* ApplicationObject();

@@ -123,6 +123,8 @@ TEST_F(ApplicationObjectTest, TheObjectOpensTheControlBlock) {
     EXPECT_EQ(id, CLSID_ApplicationObject);
     persist->Release();
     EXPECT_EQ(header->count, 1);
+    InitApplicationObject();  // a second call keeps the object as it is
+    EXPECT_EQ(header->count, 1);
 }
 
 TEST_F(ApplicationObjectTest, FirstDocumentSkipsTheStorelessUnlessAllAreAsked) {
