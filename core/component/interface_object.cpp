@@ -79,7 +79,8 @@ HRESULT CreateAggregate(ObjectHeader* header, const AggregateRecord& r, IUnknown
     HRESULT hr = E_NOINTERFACE;
     if (r.descriptor) {
         void* itf = nullptr;
-        hr = HresultFromError(CreateInterfaceObject(r.descriptor, nullptr, header->controlling, IID_IUnknown, nullptr, &itf));
+        hr = HresultFromError(
+            CreateInterfaceObject(r.descriptor, nullptr, header->controlling, IID_IUnknown, nullptr, &itf));
         made = static_cast<IUnknown*>(itf);
     } else if (r.creator) {
         hr = r.creator(header, header->controlling, IID_IUnknown, &made);

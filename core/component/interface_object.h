@@ -4,15 +4,16 @@
 // places and hands back the interface asked for.
 //
 // Every vtable is a block of pointer-sized words whose first word (the
-// record link) points at the interface's record; the platform's two-word
-// vtable prefix (offset to top, type information) follows it, then slot 0,
-// where an interface pointer's vtable pointer points. So
-// any interface pointer leads to its record, the record to the object's
-// header, and the header's own vtable link to the class's descriptor.
+// record link) points at the interface's record; the two words the
+// compiler's calling code reads in front of slot 0 (offset to top, type
+// information) follow it, then slot 0, where an interface pointer's vtable
+// pointer points. So any interface pointer leads to its record, the record
+// to the object's header, and the header's own vtable link to the class's
+// descriptor.
 // Slots 0 to 2 of every interface but the header's own IUnknown are the
 // shared forwarders to the object's controlling unknown.
 //
-// Memory of an object: the main interface at the start, the 80-byte header
+// Memory of an object: the main interface at the start, the ten-word header
 // at the descriptor's header offset (one pointer), then the class's own
 // fields (ObjectFields), then further interfaces at the places their records
 // give. All of it is zero when construction begins.
@@ -212,7 +213,8 @@ const InterfaceRecord* const FieldsObjectClass<Fields, Interface, kIid, kClassId
 template <class Fields, class Interface, const IID& kIid, const CLSID& kClassId, auto... Members>
 const InterfaceClass FieldsObjectClass<Fields, Interface, kIid, kClassId, Members...>::objectClass = {
     {{&objectClass.link, 0, sizeof(ObjectHeader), &IID_IUnknown, 3 * sizeof(void*), kSize}, &kClassId, nested,
-     nullptr, std::is_trivially_destructible_v<Fields> ? nullptr : &DestroyFields, kHeaderOffset, kObjectOnTaskAllocator, kObjectAllocated},
+     nullptr, std::is_trivially_destructible_v<Fields> ? nullptr : &DestroyFields, kHeaderOffset,
+     kObjectOnTaskAllocator, kObjectAllocated},
     &objectClass.descriptor,
     PrefixOf<IUnknown>(),
     {OwnUnknownSlot(0), OwnUnknownSlot(1), OwnUnknownSlot(2)}};

@@ -289,7 +289,8 @@ TEST_F(InterfaceObjects, AFailingAggregateLeavesItsSlotForALaterTry) {
                                                {0, 0, nullptr, nullptr, nullptr}};
     const auto d = ThingClassWith(kObjectAllocated, kObjectOnProgramHeap, refusing);
     ITestThing* thing = nullptr;
-    ASSERT_EQ(CreateInterfaceObject(&d->descriptor, nullptr, nullptr, IID_ITestThing, nullptr, reinterpret_cast<void**>(&thing)),
+    ASSERT_EQ(CreateInterfaceObject(&d->descriptor, nullptr, nullptr, IID_ITestThing, nullptr,
+                                    reinterpret_cast<void**>(&thing)),
               0);
     void* out = reinterpret_cast<void*>(1);
     EXPECT_EQ(thing->QueryInterface(IID_ITestInner, &out), E_OUTOFMEMORY);
