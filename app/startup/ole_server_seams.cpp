@@ -1,5 +1,6 @@
 #include "app/startup/ole_server_seams.h"
 
+#include "core/component/class_factory.h"
 #include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
 #include "shell/help/class_object_exports.h"
@@ -7,7 +8,9 @@
 
 namespace {
 
-const ClassObjectServices kClassObjects = {nullptr, nullptr, nullptr, &OleServerCanUnload};
+// The framework's registered classes (the shell's icon handler among them)
+// answer for the class objects the library serves.
+const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, nullptr, &OleServerCanUnload};
 
 }  // namespace
 
