@@ -10,7 +10,7 @@
 // (InstallDocumentLinks, InstallFieldLinks), emptied at shut-down.
 #include "app/startup/windows/docking_seams.h"
 #include "app/startup/program_modules.h"
-
+#include "app/startup/ole_server_seams.h"
 #include "app/startup/windows/control_bar_seams.h"
 #include "app/startup/addons/addon_seams.h"
 
@@ -291,6 +291,7 @@ void RegisterProgramModules() {
     RegisterModuleCreator(kModuleUIObjects, &CreateUIObjectsModule);
     InstallDrawingWindowSeams();
     InstallOleDragSeams();  // shape drags as data drags between the drawing windows
+    InstallOleServerSeams();  // the application object's serving, the library's unload answer
     InstallViewDialogSeams();  // the zoom limit of the view dialogs
     InstallFormgridSeams();
     InstallStencilSeams();  // the bars' view mode of stencil windows

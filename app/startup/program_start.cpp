@@ -10,6 +10,7 @@
 #include "app/startup/application_module.h"
 #include "app/startup/library_startup.h"
 #include "app/startup/message_loop.h"
+#include "ole/application_object.h"
 #include "core/base/app_control_block.h"
 #include "core/text/resource_loaders.h"
 #include "formula/functions/program_errors.h"
@@ -173,6 +174,7 @@ void FinishProgram() {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand) {
+    InitApplicationObject();  // the executable's first call into the library
     PrepareProgram(instance, previous);
     if (AsksForUsage(commandLine)) {
         char usage[1024];

@@ -31,7 +31,7 @@ TEST(MainLibrary, ExportsByOrdinal) {
     auto raise = reinterpret_cast<RaiseFn>(reinterpret_cast<void (*)()>(GetProcAddress(lib, MAKEINTRESOURCEA(14))));
     ASSERT_NE(raise, nullptr);
     EXPECT_EQ(raise(6), 6);
-    for (WORD ordinal : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 20, 21, 22, 23, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
+    for (WORD ordinal : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 20, 21, 22, 23, 25, 26, 27, 28}) EXPECT_NE(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal)), nullptr) << ordinal;
     EXPECT_NE(GetProcAddress(lib, "DSPCleanDocument"), nullptr) << "exported by name";
     EXPECT_EQ(GetProcAddress(lib, MAKEINTRESOURCEA(999)), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);

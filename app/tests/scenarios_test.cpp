@@ -17,6 +17,7 @@
 #include "app/tests/printed_drawing.h"
 #include "app/tests/program_fixture.h"
 #include "controlbars/popup_tip.h"
+#include "core/component/class_table.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
@@ -424,15 +425,16 @@ TEST_F(StartedProgram, ATipPaintsAndTheShellHidesIt) {
 }
 
 // The utilities module builds the program palette at start-up and deletes it
-// at the end; while Automation is not there the library serves no class and
-// holds nothing that keeps it loaded.
+// at the end; while Automation is not there the library serves no class, and
+// the program's own framework objects (its UI roots) keep it loaded.
 TEST_F(StartedProgram, HasItsPaletteFromTheStartAndServesNoClassYet) {
     EXPECT_NE(AppPalette(), 0u);
     const CLSID someClass = {0x5EC0A004, 0, 0, {1, 2, 3, 4, 5, 6, 7, 8}};
     void* object = &object;
     EXPECT_EQ(DllGetClassObject(someClass, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+    EXPECT_EQ(AnyLiveObjects(), 1);
+    EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     ExitInstance();
     EXPECT_EQ(AppPalette(), 0u);
 }

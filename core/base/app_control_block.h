@@ -5,12 +5,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/types.h"
 
 constexpr int kAppTextFieldCount = 87;  // text fields 0 to 86; 87 is the end marker
 
 struct AppControlBlock {
+    // The application object opens the block: its main interface's vtable
+    // pointer and its object header (written when the object is made), then
+    // its own fields.
+    const void* ApplicationInterface;
+    uintptr_t ApplicationHeader[10];
+    void* FirstDocument;         // main interface of the first document object, or null
+    void* ServerClassObject;     // the registered class object of an embedding copy, or null
+    void* MessageFilter;         // the installed message filter, or null
+    WORD ApplicationLockCount;   // external locks
+
     // Modules.
     HINSTANCE ProgramInstance;  // module whose file gives the program folder
     HINSTANCE PrevInstance;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "drawwin/glue/interface_object.h"
+#include "core/component/interface_object.h"
 #include "drawwin/glue/snap_search.h"
 #include "formula/eval/cell_inheritance.h"
 #include "formula/functions/route_spacing.h"
@@ -112,14 +112,15 @@ void EmptyEnd(RouteEnd* e) {
     e->record.part[0].sheet = 0xFFFF;
 }
 
-class ConnectorRoute final : public InterfaceObject<IConnectorRoute, IID_IConnectorRoute> {
+// The object's own fields; its interface's slots call these members.
+class ConnectorRoute {
 public:
     explicit ConnectorRoute(BlockRef* store) : store_(store) {
         EmptyEnd(&ends_[0]);
         EmptyEnd(&ends_[1]);
     }
 
-    STDMETHODIMP_(WORD) SetRouteEnd(WORD end, const SnapResult* record) override {
+    WORD SetRouteEnd(WORD end, const SnapResult* record) {
         if (end > 1 || !record) return Fail(kErrNullRef, __LINE__);
         if (connector_ != 0xFFFF) Unbind();
         else EmptyEnd(&ends_[end]);
@@ -127,30 +128,30 @@ public:
         ends_[end].state = 3;
         return 0;
     }
-    STDMETHODIMP_(WORD) SetConnector(WORD shape) override {
+    WORD SetConnector(WORD shape) {
         connector_ = shape;
         EmptyEnd(&ends_[0]);
         EmptyEnd(&ends_[1]);
         return 0;
     }
-    STDMETHODIMP_(WORD) SetWalkPreference(WORD bits) override {
+    WORD SetWalkPreference(WORD bits) {
         if (connector_ != 0xFFFF) Unbind();
         walk_ = bits;
         return 0;
     }
-    STDMETHODIMP_(WORD) SetRouteStyle(WORD style) override {
+    WORD SetRouteStyle(WORD style) {
         if (connector_ != 0xFFFF) Unbind();
         style_ = style;
         return 0;
     }
-    STDMETHODIMP_(WORD) GetRouteEnd(WORD end, SnapResult* out) override { return Resolve(end, 0, 0, out); }
-    STDMETHODIMP_(WORD) GetEndAsConnection(WORD end, SnapResult* out) override {
+    WORD GetRouteEnd(WORD end, SnapResult* out) { return Resolve(end, 0, 0, out); }
+    WORD GetEndAsConnection(WORD end, SnapResult* out) {
         return Resolve(end, kSnapShape, kSnapConnection, out);
     }
-    STDMETHODIMP_(WORD) GetEndAsPoint(WORD end, SnapResult* out) override {
+    WORD GetEndAsPoint(WORD end, SnapResult* out) {
         return Resolve(end, kSnapFraction | kSnapConnection | kSnapShape, kSnapFree, out);
     }
-    STDMETHODIMP_(WORD) GetEndExtremePoint(WORD end, WORD which, double* x, double* y) override {
+    WORD GetEndExtremePoint(WORD end, WORD which, double* x, double* y) {
         if (ErrorCode e = ReadEnd(end)) return e;
         Target t;
         const WORD shape = ends_[end].record.part[0].sheet;
@@ -166,7 +167,7 @@ public:
         *y = p[which ? 3 : 1];
         return 0;
     }
-    STDMETHODIMP_(WORD) GetPointToward(WORD end, WORD walkBits, double* x, double* y) override {
+    WORD GetPointToward(WORD end, WORD walkBits, double* x, double* y) {
         if (end > 1) return Fail(kErrNullRef, __LINE__);
         if (ErrorCode e = ReadEnd(end)) return e;
         const WORD shape = ends_[end].record.part[0].sheet;
@@ -175,7 +176,7 @@ public:
         if (ErrorCode e = ChooseSide(end, walkBits, &side)) return e;
         return PickConnectionPoint(shape, side, nullptr, x, y);
     }
-    STDMETHODIMP_(WORD) GetLeavingDirections() override {
+    WORD GetLeavingDirections() {
         GlueBox b[2];
         for (WORD end = 0; end < 2; ++end)
             if (EndExtent(end, &b[end])) {
@@ -193,7 +194,7 @@ public:
         }
         return result;
     }
-    STDMETHODIMP_(WORD) GetTargetBox(WORD end, double* l, double* b, double* r, double* t) override {
+    WORD GetTargetBox(WORD end, double* l, double* b, double* r, double* t) {
         *l = *b = *r = *t = 0;
         if (end > 1) return Fail(kErrNullRef, __LINE__);
         if (ErrorCode e = ReadEnd(end)) return e;
@@ -207,14 +208,14 @@ public:
         *l = box.xmin, *b = box.ymin, *r = box.xmax, *t = box.ymax;
         return 0;
     }
-    STDMETHODIMP_(WORD) GetConnectionPointToward(WORD end, WORD side, double* x, double* y) override {
+    WORD GetConnectionPointToward(WORD end, WORD side, double* x, double* y) {
         if (end > 1 || side > 3) return Fail(kErrNullRef, __LINE__);
         if (ErrorCode e = ReadEnd(end)) return e;
         const WORD shape = ends_[end].record.part[0].sheet;
         if (shape == 0xFFFF) return kErrNoTarget;
         return PickConnectionPoint(shape, side, nullptr, x, y);
     }
-    STDMETHODIMP_(WORD) GetEndGlueState(WORD end, WORD* twoD, WORD* onHorizontal, WORD* onVertical) override {
+    WORD GetEndGlueState(WORD end, WORD* twoD, WORD* onHorizontal, WORD* onVertical) {
         *twoD = *onHorizontal = *onVertical = 0;
         if (end > 1) return Fail(kErrNullRef, __LINE__);
         if (ErrorCode e = ReadEnd(end)) return e;
@@ -254,7 +255,7 @@ public:
         }
         return 0;
     }
-    STDMETHODIMP_(WORD) GetRoute(RoutePath* out) override {
+    WORD GetRoute(RoutePath* out) {
         if (!out) return Fail(kErrNullRef, __LINE__);
         SnapResult a, b;
         if (ErrorCode e = GetEndAsPoint(0, &a)) return e;
@@ -333,7 +334,6 @@ public:
     WORD Connector() const { return connector_; }
 
 private:
-    ~ConnectorRoute() override = default;
 
     void Unbind() {
         connector_ = 0xFFFF;
@@ -603,6 +603,15 @@ private:
     RouteEnd ends_[2];
 };
 
+using ConnectorRouteClass =
+    FieldsObjectClass<ConnectorRoute, IConnectorRoute, IID_IConnectorRoute, CLSID_ConnectorRoute,
+                      &ConnectorRoute::SetRouteEnd, &ConnectorRoute::SetConnector, &ConnectorRoute::SetWalkPreference,
+                      &ConnectorRoute::SetRouteStyle, &ConnectorRoute::GetRouteEnd, &ConnectorRoute::GetEndAsConnection,
+                      &ConnectorRoute::GetEndAsPoint, &ConnectorRoute::GetEndExtremePoint,
+                      &ConnectorRoute::GetPointToward, &ConnectorRoute::GetLeavingDirections,
+                      &ConnectorRoute::GetTargetBox, &ConnectorRoute::GetConnectionPointToward,
+                      &ConnectorRoute::GetEndGlueState, &ConnectorRoute::GetRoute>;
+
 // The routing formulas' connection geometry over a route object: bind is
 // slot 4, walk slot 11, glue box slot 13, report slot 15.
 struct RouteGeometry {
@@ -663,8 +672,8 @@ int BoxRegion(double x, double y, double w, double h) {
 ErrorCode NewListCOMObject(BlockRef* store, IConnectorRoute** out) {
     if (out) *out = nullptr;
     if (!store) return kErrNullRef;
-    ConnectorRoute* route = new (std::nothrow) ConnectorRoute(store);
-    if (!route) return Fail(kErrOutOfMemory, __LINE__);
+    IConnectorRoute* route = nullptr;
+    if (ConnectorRouteClass::Create(&route, store)) return Fail(kErrOutOfMemory, __LINE__);
     if (out) *out = route;
     else route->Release();
     return 0;

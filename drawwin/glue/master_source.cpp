@@ -1,11 +1,9 @@
 #include "drawwin/glue/master_source.h"
 
-#include <new>
-
 #include "core/base/service_tables.h"
 #include "document/documents/document_record.h"
 #include "drawwin/glue/connector_master.h"
-#include "drawwin/glue/interface_object.h"
+#include "core/component/interface_object.h"
 #include "model/masters/connector_master_source.h"
 #include "platform/user/windows/window.h"
 
@@ -23,20 +21,21 @@ CurrentMasterSelection Current() {
     return s && s->GetCurrentMasterSelection ? s->GetCurrentMasterSelection() : CurrentMasterSelection{0, 0};
 }
 
-class MasterSource final : public InterfaceObject<IMasterSource, IID_IConnectorMasterSource> {
+// The object's own fields; its interface's slots call these members.
+class MasterSource {
 public:
     MasterSource(BlockRef* sheet, WORD mode) : mode_(mode) { InitConnectorMasterSource(&source_, sheet, mode); }
 
-    STDMETHODIMP_(DWORD) MasterSourceAvailable() override { return HasMasterToDrop(&source_); }
-    STDMETHODIMP_(DWORD) MasterSourceIsSingle() override { return HasSingleShapeMaster(&source_); }
-    STDMETHODIMP_(DWORD) MasterSourceIsWalking() override { return UsesWalkingGlue(&source_); }
-    STDMETHODIMP_(DWORD) MasterSourceDynFeedback() override { return (KindWord() >> 8) & 0xF; }
-    STDMETHODIMP_(DWORD) MasterSourceWalkPreference() override {
+    DWORD MasterSourceAvailable() { return HasMasterToDrop(&source_); }
+    DWORD MasterSourceIsSingle() { return HasSingleShapeMaster(&source_); }
+    DWORD MasterSourceIsWalking() { return UsesWalkingGlue(&source_); }
+    DWORD MasterSourceDynFeedback() { return (KindWord() >> 8) & 0xF; }
+    DWORD MasterSourceWalkPreference() {
         const WORD k = KindWord();
         return (k & kMasterWalkingGlue) ? (k >> 12) & 0xF : 0;
     }
 
-    STDMETHODIMP_(WORD) GetMasterDataObject(IUnknown** out) override {
+    WORD GetMasterDataObject(IUnknown** out) {
         if (!out) return Fail(kErrNullRef, __LINE__);
         *out = nullptr;
         const CurrentMasterSelection current = Current();
@@ -67,18 +66,19 @@ public:
         *out = object;
         return 0;
     }
-    STDMETHODIMP_(WORD) ReleaseMasterDataObject(IUnknown* object) override {
+    WORD ReleaseMasterDataObject(IUnknown* object) {
         if (!object || object != object_) return 0;
         object->Release();  // the caller's
         GiveBack();
         return 0;
     }
 
-private:
-    ~MasterSource() override {
+    ~MasterSource() {
         GiveBack();
         ForgetMaster();
     }
+
+private:
 
     // The kind word of slots 5 to 7.
     WORD KindWord() {
@@ -113,6 +113,13 @@ private:
     DWORD cookie_ = 0;
 };
 
+using MasterSourceClass =
+    FieldsObjectClass<MasterSource, IMasterSource, IID_IConnectorMasterSource, CLSID_MasterSource,
+                      &MasterSource::MasterSourceAvailable, &MasterSource::MasterSourceIsSingle,
+                      &MasterSource::MasterSourceIsWalking, &MasterSource::MasterSourceDynFeedback,
+                      &MasterSource::MasterSourceWalkPreference, &MasterSource::GetMasterDataObject,
+                      &MasterSource::ReleaseMasterDataObject>;
+
 }  // namespace
 
 void RegisterMasterDataServices(const MasterDataServices* services) { g_data = services; }
@@ -126,8 +133,8 @@ CurrentMasterSelection LiveMasterSelection(CurrentMasterSelection announced) {
 
 ErrorCode NewSheetCOMObject(BlockRef* sheet, WORD mode, IMasterSource** out) {
     if (out) *out = nullptr;
-    MasterSource* source = new (std::nothrow) MasterSource(sheet, mode);
-    if (!source) return Fail(kErrOutOfMemory, __LINE__);
+    IMasterSource* source = nullptr;
+    if (MasterSourceClass::Create(&source, sheet, mode)) return Fail(kErrOutOfMemory, __LINE__);
     if (out) *out = source;
     else source->Release();
     return 0;

@@ -22,3 +22,14 @@ struct IPersistStream : IPersist {
     STDMETHOD(Save)(IStream* stream, BOOL clearDirty) PURE;
     STDMETHOD(GetSizeMax)(ULARGE_INTEGER* size) PURE;
 };
+
+constexpr IID IID_IPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// An object that loads itself from and saves itself to a named file.
+struct IPersistFile : IPersist {
+    STDMETHOD(IsDirty)() PURE;
+    STDMETHOD(Load)(LPCOLESTR fileName, DWORD mode) PURE;
+    STDMETHOD(Save)(LPCOLESTR fileName, BOOL remember) PURE;
+    STDMETHOD(SaveCompleted)(LPCOLESTR fileName) PURE;
+    STDMETHOD(GetCurFile)(LPOLESTR* fileName) PURE;
+};

@@ -44,6 +44,8 @@ DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 void SetTickCountSource(ULONGLONG (*source)()) { g_tickSource.store(source); }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+
+BOOL SetMessageQueue(int size) { return size >= 1 && size <= 120; }
 namespace {
 
 // The process id, asked of the system once: the window manager asks for it

@@ -15,6 +15,9 @@ void Sleep(DWORD milliseconds);
 
 // The ids of the calling thread and process (the system's own).
 DWORD GetCurrentThreadId();
+// The size of the thread's queue of posted messages: the queue grows as it
+// needs, so every size from 1 to 120 messages is held; other sizes fail.
+BOOL SetMessageQueue(int size);
 DWORD GetCurrentProcessId();
 
 // Wall-clock time. A FILETIME counts 100 ns intervals since 1 January 1601 UTC;

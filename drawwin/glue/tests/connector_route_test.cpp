@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "core/component/interface_object.h"
 #include "drawwin/glue/snap_search.h"
+#include "platform/com/persist.h"
 #include "drawwin/select/tests/selection_fixture.h"
 
 namespace {
@@ -60,6 +62,27 @@ protected:
     }
     IConnectorRoute* route = nullptr;
 };
+
+TEST_F(RouteTest, TheRouteIsAnInterfaceObjectOfItsClass) {
+    EXPECT_EQ(RecordOfInterface(route)->vtableSize, 17 * sizeof(void*));
+    IPersist* persist = nullptr;
+    ASSERT_EQ(route->QueryInterface(IID_IPersist, reinterpret_cast<void**>(&persist)), S_OK);
+    CLSID id{};
+    EXPECT_EQ(persist->GetClassID(&id), S_OK);
+    EXPECT_EQ(id, CLSID_ConnectorRoute);
+    persist->Release();
+    IUnknown* own = nullptr;
+    ASSERT_EQ(route->QueryInterface(IID_IOwnObject, reinterpret_cast<void**>(&own)), S_OK);
+    own->Release();
+    IConnectorRoute* again = nullptr;
+    ASSERT_EQ(route->QueryInterface(IID_IConnectorRoute, reinterpret_cast<void**>(&again)), S_OK);
+    EXPECT_EQ(again, route);
+    again->Release();
+    EXPECT_EQ(HasLiveObjects(), 1);
+    EXPECT_EQ(route->Release(), 0u);
+    route = nullptr;
+    EXPECT_EQ(HasLiveObjects(), 0);
+}
 
 TEST_F(RouteTest, AWholeShapeWithoutPointsGivesTheMiddleOfItsFacingSide) {
     Box(1, 1, 1, 2, 2);

@@ -1,0 +1,20 @@
+#include "app/startup/ole_server_seams.h"
+
+#include "core/component/class_factory.h"
+#include "ole/ole_module.h"
+#include "ole/server_class_factory.h"
+#include "shell/help/class_object_exports.h"
+#include "shell/module_table.h"
+
+namespace {
+
+// The framework's registered classes (the shell's icon handler among them)
+// answer for the class objects the library serves.
+const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, nullptr, &OleServerCanUnload};
+
+}  // namespace
+
+void InstallOleServerSeams() {
+    RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
+    RegisterClassObjectServices(&kClassObjects);
+}

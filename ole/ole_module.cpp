@@ -1,0 +1,32 @@
+#include "ole/ole_module.h"
+
+#include "ole/application_object.h"
+#include "shell/actions/handler_chain.h"
+#include "shell/internal_messages.h"
+
+namespace {
+
+constexpr DWORD kMsgShutdownServing = 2013;
+
+WORD StartServingStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    if (DocumentList* app = ApplicationObject()) app->StartServing(0);
+    const WORD e = PassToNextHandler(node, record, parameter);
+    if (e) ReleaseApplicationObject();
+    return e;
+}
+
+// The last reference goes: the final-release hook ends serving.
+WORD EndServingStep(HandlerNode* node, MessageRecord* record, void* parameter) {
+    ReleaseApplicationObject();
+    return PassToNextHandler(node, record, parameter);
+}
+
+const MessageMapEntry kOleMap[] = {
+    MapNode(kMsgStartupFormats, kMsgStartupFormats, &StartServingStep),
+    MapNode(kMsgShutdownServing, kMsgShutdownServing, &EndServingStep),
+    MapEnd(),
+};
+
+}  // namespace
+
+HandlerNode* CreateOleContainerModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kOleMap); }

@@ -1,0 +1,12 @@
+// The OLE module (position 12 of the module table): the application
+// object's start of serving at start-up step 2008 and its end at shut-down
+// step 2013.
+#pragma once
+
+#include "platform/types.h"
+
+struct HandlerNode;
+
+constexpr int kModuleOleContainer = 12;
+
+HandlerNode* CreateOleContainerModule(DWORD);
