@@ -229,6 +229,10 @@ WORD SaveChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter
                                         1, &r->params);
     if (auto* caller = static_cast<FileCommandParams*>(parameter); caller && caller->size == sizeof *caller)
         *caller = r->params;
+    // The file is saved: a dialog inside the save that changed nothing (the
+    // properties confirmed as they were) does not make the save undone, nor
+    // a cancel for the close that asked for it.
+    if (!err) context->resultFlags &= ~kResultNothingDone;
     return err;
 }
 
