@@ -200,4 +200,32 @@ TEST_F(ClosingUntitled, YesSavesUnderTheNameGivenAndCloses) {
     EXPECT_TRUE(IsOpenDocument(doc)) << "the other drawing is left alone";
 }
 
+// A file saved through Save As is read-only only when the user asked for
+// it: moving through the dialog with the keys passes the read-only box and
+// leaves it as it was.
+TEST_F(ClosingUntitled, TabbingThroughSaveAsSavesAWritableFile) {
+    const fs::path saved = fs::path(TestRootDir()) / "tabbed.pxd";
+    fs::remove(saved);
+    Idle();
+    Ctrl('A');
+    Press(VK_DELETE);
+    Idle();
+    const std::string name = saved.string();
+    const HWND owner = script;
+    WhenOpen(script, "Save As", [name, owner](HWND dialog) {
+        SetDlgItemTextA(dialog, kFileNameEdit, name.c_str());
+        for (int i = 0; i < 24; ++i) Press(VK_TAB);
+        WhenOpen(owner, "Save As", [](HWND d) { ClickControl(d, IDOK); });
+    });
+    KeyDown(VK_MENU);
+    Press('F');
+    KeyUp(VK_MENU);
+    Press('A');  // Save As
+    Idle();
+    ASSERT_TRUE(fs::exists(saved)) << "nothing written";
+    struct stat st {};
+    ASSERT_EQ(stat(saved.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "saved read-only: " << std::oct << (st.st_mode & 0777);
+}
+
 }  // namespace
