@@ -275,7 +275,9 @@ TEST_F(CommandLine, NamesInAnyScriptAndOfAnyLengthTheProgramTakes) {
             EXPECT_TRUE(IsPdf(pdf));
         } else {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_NE(run.says.find("The file name is too long."), std::string::npos) << run.says;
+            EXPECT_NE(run.says.find("The file name is too long. PLEXA takes a full path of at most 259 bytes"),
+                      std::string::npos)
+                << run.says;
             EXPECT_FALSE(fs::exists(pdf));
         }
     }
@@ -284,7 +286,7 @@ TEST_F(CommandLine, NamesInAnyScriptAndOfAnyLengthTheProgramTakes) {
     while (path.size() < 4000) path += "/" + std::string(200, 'd');
     const Outcome run = Program({"/p", path + "/a.pxd"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.says.find("The file name is too long."), std::string::npos) << run.says;
+    EXPECT_NE(run.says.find("at most 259 bytes"), std::string::npos) << run.says;
 }
 
 TEST_F(CommandLine, EightCopiesPrintingAtOnceNeitherWaitNorOfferThemselves) {

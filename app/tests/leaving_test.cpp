@@ -9,7 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
+#include "document/store/file_store.h"
+#include "platform/comdlg/common_dialogs.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/windows/nonclient.h"
@@ -156,5 +159,73 @@ INSTANTIATE_TEST_SUITE_P(
                       Way{Road::WindowManager, IDYES}, Way{Road::WindowManager, IDNO},
                       Way{Road::WindowManager, 0}),
     CaseName);
+
+// Close on a changed drawing never saved: Yes asks for its name, and after
+// Save As the drawing is saved, writable, and closed.
+class ClosingUntitled : public started_drawing::ScriptedDrawing {};
+
+TEST_F(ClosingUntitled, YesSavesUnderTheNameGivenAndCloses) {
+    const fs::path saved = fs::path(TestRootDir()) / "untitled-saved.pxd";
+    fs::remove(saved);
+    Idle();
+    Ctrl('A');
+    Ctrl('C');
+    Idle();
+    WhenOpen(script, "New", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDOK, 0); });
+    Ctrl('N');
+    Idle();
+    DocumentRecord* fresh = nullptr;
+    for (DocumentRecord* d = FirstDocument(); d; d = NextDocument(d))
+        if (d != doc) fresh = d;
+    ASSERT_NE(fresh, nullptr) << "Ctrl+N made no drawing";
+    Ctrl('V');
+    Idle();
+    ASSERT_NE(fresh->dirty, 0u) << "the paste changed nothing";
+    // The question's default is Yes; Save As gets the name.
+    // Then the drawing's Properties, which a first save shows.
+    const HWND owner = script;
+    const std::string name = saved.string();
+    WhenOpen(script, "Save As", [owner, name](HWND dialog) {
+        WhenOpen(owner, "Properties", [](HWND properties) { SendMessageA(properties, WM_COMMAND, IDOK, 0); });
+        SetDlgItemTextA(dialog, kFileNameEdit, name.c_str());
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    Menu('F', 'C');
+    Idle();
+    ASSERT_TRUE(fs::exists(saved)) << "nothing written";
+    EXPECT_FALSE(IsOpenDocument(fresh)) << "the drawing stays open after its save";
+    struct stat st {};
+    ASSERT_EQ(stat(saved.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "saved read-only: " << std::oct << (st.st_mode & 0777);
+    EXPECT_TRUE(IsOpenDocument(doc)) << "the other drawing is left alone";
+}
+
+// A file saved through Save As is read-only only when the user asked for
+// it: moving through the dialog with the keys passes the read-only box and
+// leaves it as it was.
+TEST_F(ClosingUntitled, TabbingThroughSaveAsSavesAWritableFile) {
+    const fs::path saved = fs::path(TestRootDir()) / "tabbed.pxd";
+    fs::remove(saved);
+    Idle();
+    Ctrl('A');
+    Press(VK_DELETE);
+    Idle();
+    const std::string name = saved.string();
+    const HWND owner = script;
+    WhenOpen(script, "Save As", [name, owner](HWND dialog) {
+        SetDlgItemTextA(dialog, kFileNameEdit, name.c_str());
+        for (int i = 0; i < 24; ++i) Press(VK_TAB);
+        WhenOpen(owner, "Save As", [](HWND d) { ClickControl(d, IDOK); });
+    });
+    KeyDown(VK_MENU);
+    Press('F');
+    KeyUp(VK_MENU);
+    Press('A');  // Save As
+    Idle();
+    ASSERT_TRUE(fs::exists(saved)) << "nothing written";
+    struct stat st {};
+    ASSERT_EQ(stat(saved.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "saved read-only: " << std::oct << (st.st_mode & 0777);
+}
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include "app/tests/recorded_commands.h"
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
+#include "dialogs/engine/dialog_runner.h"
+#include "platform/user/dialogs/message_box.h"
 #include "core/base/app_control_block.h"
 #include "controlbars/bar_services.h"
 #include "core/store/object_store.h"
@@ -165,6 +168,22 @@ namespace {
 // A master's icon rendered from its shapes by the program's renderer: on a
 // button face it has no transparent pixel, and a master of one shape gets
 // the yellow face.
+// With a stencil window active, File > Exit is there: it asks about the
+// changed drawing (No here) and ends the program.
+TEST_F(StencilWindowProgram, ExitIsThereWhileAStencilWindowIsActive) {
+    HWND view = 0;
+    ASSERT_EQ(OpenViewWindow(doc, kViewTypeStencil, false, kMasterListType, 0, 0, nullptr, kShowNormal, &view), 0);
+    user_input::Idle();
+    ASSERT_EQ(ActiveView(), view) << "the stencil window is not the active one";
+    user_input::QuitCode() = -1;
+    SetAlertResponse(IDNO);
+    user_input::Menu('F', 'X');
+    user_input::Idle();
+    SetAlertResponse(0);
+    EXPECT_EQ(user_input::QuitCode(), 0) << "Exit did not end the program";
+    EXPECT_FALSE(IsOpenDocument(doc));
+}
+
 TEST_F(StencilWindowProgram, IconsOnButtonsAreOpaqueWithAYellowFaceForOneShape) {
     BlockRef* m = nullptr;
     ASSERT_EQ(OpenBlockById(doc->masterList, &m, ids[0], 0), 0);

@@ -103,7 +103,10 @@ void InitSaveLayout(HWND layout, HWND system, FileDialogRecord* r) {
     FocusFileName(system);
 }
 
-bool SaveCommand(HWND layout, FileDialogRecord* r, int id) {
+bool SaveCommand(HWND layout, FileDialogRecord* r, int id, int code) {
+    // Only a click turns a box: its focus notices leave it as it is (a box
+    // turned by them would save a file read-only that the user never asked).
+    if ((id == kWorkspaceBox || id == kSaveReadOnlyBox) && code != BN_CLICKED) return true;
     if (id == kWorkspaceBox && r->command == kCmdSaveAsDialog) r->workspaceCheck = !r->workspaceCheck;
     else if (id == kSaveReadOnlyBox) r->readOnlyCheck = !r->readOnlyCheck;
     else if (id == kFileHelpButton && App().frameWindow)
@@ -134,7 +137,7 @@ UINT_PTR PlainHook(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
             TypeChanged(dialog, dialog, r, type);
             return 0;  // the dialog's own list follows too
         }
-        return SaveCommand(dialog, r, LOWORD(wParam)) ? 1 : 0;
+        return SaveCommand(dialog, r, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
     }
     if (message == r->fileNameOk) return AcceptSaveName(dialog, dialog, r) ? 0 : 1;
     return 0;
@@ -147,7 +150,7 @@ UINT_PTR ExplorerHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND parent = GetParent(child);
     switch (message) {
     case WM_INITDIALOG: InitSaveLayout(child, parent, r); return shared;
-    case WM_COMMAND: return SaveCommand(child, r, LOWORD(wParam)) ? 1 : 0;
+    case WM_COMMAND: return SaveCommand(child, r, LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
     case WM_NOTIFY: {
         const auto* n = reinterpret_cast<const OFNOTIFYA*>(lParam);
         if (n->hdr.code == CDN_TYPECHANGE) {
@@ -229,6 +232,10 @@ WORD SaveChosenFile(ActionContext* context, FileDialogRecord* r, void* parameter
                                         1, &r->params);
     if (auto* caller = static_cast<FileCommandParams*>(parameter); caller && caller->size == sizeof *caller)
         *caller = r->params;
+    // The file is saved: a dialog inside the save that changed nothing (the
+    // properties confirmed as they were) does not make the save undone, nor
+    // a cancel for the close that asked for it.
+    if (!err) context->resultFlags &= ~kResultNothingDone;
     return err;
 }
 

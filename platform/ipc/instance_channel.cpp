@@ -55,7 +55,10 @@ struct Pending {
     IpcMessage message;
 };
 std::deque<Pending> g_pending;
-std::thread g_listener;
+// Kept for the life of the process: a program that ends by exit() (a
+// library that gives up) while the thread runs destroys no running
+// thread's object, which would end it with terminate().
+std::thread& g_listener = *new std::thread;
 std::atomic<bool> g_stopListener{false};
 int g_wakePipe[2] = {-1, -1};
 

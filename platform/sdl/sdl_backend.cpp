@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "platform/kernel/codepage.h"
 #include "platform/sdl/desktop_windows.h"
+#include "platform/sdl/x_errors.h"
 #include "platform/user/windows/desktop.h"
 #include "platform/user/system/metrics.h"
 #include "platform/user/windows/window.h"
@@ -152,6 +154,7 @@ bool StartSdlBackend() {
     // Without a display SDL settles for windows that nobody sees.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool shows = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    if (driver && std::strcmp(driver, "x11") == 0) InstallXErrorHandler();
     const Uint32 wake = shows ? SDL_RegisterEvents(1) : static_cast<Uint32>(-1);
     if (wake == static_cast<Uint32>(-1)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
