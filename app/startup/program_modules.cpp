@@ -135,6 +135,7 @@
 #include "shell/module_table.h"
 #include "shell/shell_services.h"
 #include "shell/commands/startup_alerts.h"
+#include "ui/focus_and_keys.h"
 #include "ui/tracked_blocks.h"
 #include "ui/program_cursors.h"
 #include "fields/document_dates.h"
@@ -235,7 +236,8 @@ void InstallGeometryEditing() {
 
 bool RecalcIsOff() { return IsRecalcOff() != 0; }
 void RecalcSetOff(bool off) { SetRecalcOff(off ? 1 : 0); }
-const RecalcServices kCommandRecalc = {RecalcIsOff, RecalcSetOff, nullptr, nullptr, nullptr};
+// A command of the user lifts the suppression of focus changes.
+const RecalcServices kCommandRecalc = {RecalcIsOff, RecalcSetOff, nullptr, nullptr, [] { SuppressFocusChanges(false); }};
 
 ShellUiServices MakeCommandInterface() {
     ShellUiServices s{};

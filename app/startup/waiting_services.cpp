@@ -41,7 +41,7 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 4, "PrepareStencilViews", "stencils"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
-    {"DocumentSaveServices", 7, "DocumentRenamed", "windows"},
+    {"DocumentSaveServices", 7, "DocumentRenamed", "OLE"},  // the running moniker and the objects' links
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
@@ -116,13 +116,12 @@ const WaitingSlot kWaiting[] = {
     {"RecalcServices", 2, "IsScreenUpdatingOff", "Automation"},
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
-    {"RecalcServices", 4, "LiftFocusSuppression", "windows"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
     {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
     {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
-    {"SheetModelServices", 2, "DeliverToWindowsTest", "windows"},
+    {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
     {"SheetModelServices", 6, "AreDocumentEventsOff", "Automation"},
     {"SheetModelServices", 9, "UpdateOleViews", "OLE"},
     {"SheetModelServices", 10, "UpdateOleObjects", "OLE"},

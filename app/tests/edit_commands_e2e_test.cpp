@@ -17,7 +17,6 @@
 #include "app/startup/message_loop.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
-#include "dialogs/format/format_pickers.h"
 #include "controlbars/bar_records.h"
 #include "core/store/array_block.h"
 #include "controlbars/control_bar.h"
