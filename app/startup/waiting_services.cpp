@@ -117,8 +117,8 @@ const WaitingSlot kWaiting[] = {
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
-    {"ShapeEditServices", 8, "CopyShapePicture", "add-ons"},
-    {"ShapeEditServices", 9, "DeleteShapePictureData", "add-ons"},
+    {"ShapeEditServices", 8, "CopyShapePicture", "data exchange"},  // the pictures of shapes
+    {"ShapeEditServices", 9, "DeleteShapePictureData", "data exchange"},
     {"ShapeEditingServices", 2, "CloseOleObjectsUnder", "OLE"},
     {"ShapeInfoServices", 2, "IsLinkedObject", "OLE"},
     {"SheetModelServices", 2, "DeliverToWindowsTest", "OLE"},  // the served document's answer; others deliver
