@@ -2,7 +2,6 @@
 // grouped latching buttons, the commands of items with their parameter
 // records, the context-help hit test; and the item states by item id.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
