@@ -13,6 +13,7 @@
 #include "controlbars/control_bar.h"
 #include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
+#include "model/commands/character_commands.h"
 #include "platform/user/system/metrics.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -27,6 +28,7 @@
 #include "sheet/status_bar.h"
 #include "shell/application_state.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/startup_alerts.h"
 #include "shell/menus/menu_services.h"
 #include "shell/shell_services.h"
 #include "shell/tracking/mouse_tracking.h"
@@ -124,7 +126,8 @@ constexpr int kFormatHead = 6, kFormatEntry = 11, kEntryFlags = 1, kEntryValue =
 constexpr BYTE kEntryApply = 0x02;
 enum : int { kLinePattern = 0, kLineWeight = 1, kLineColour = 2, kBeginArrow = 4, kEndArrow = 5, kRounding = 7 };
 enum : int { kFillPattern = 0, kFillFore = 1, kFillBack = 2, kShadowPattern = 3, kShadowFore = 4 };
-enum : int { kCharSize = 1, kCharColour = 2 };
+enum : int { kCharFont = 0, kCharSize = 1, kCharColour = 2 };
+enum : int { kParaHorizontalAlign = 6 };
 
 struct FormatRecord {
     std::vector<BYTE> bytes;
@@ -139,6 +142,16 @@ struct FormatRecord {
         e[kEntryFlags] |= kEntryApply;
     }
 };
+
+// The record sizes of the line, fill, character and paragraph formats.
+WORD FormatRecordSize(WORD format) {
+    switch (format) {
+    case kCmdLineRecord: return 94;
+    case kCmdFillRecord: return 72;
+    case kCmdParagraphRecord: return 83;
+    default: return 116;
+    }
+}
 
 double Step(WORD itemId, double current, bool metric = false, double scale = 1) {
     double next = current;
@@ -203,33 +216,43 @@ bool StepFormatRecord(WORD itemId, FormatRecord& r, bool metric, double scale) {
     }
 }
 
-// A cycle button: the format command's record read from the selection,
-// the button's field stepped to its next value and the command run with it.
-WORD RunCycle(const BarItem& item) {
-    const WORD format = CycleCommandOf(item.command);
-    if (!format) return ExecuteToolbarCommand(item.command, nullptr);
+// The record form of a format command: its record read from the selection
+// (phase 7), changed by `change` and the command run with it. Nothing runs
+// when the change leaves the record as it was; a command that is not
+// enabled beeps.
+template <class Change>
+WORD RunFormatRecord(WORD command, WORD format, Change change) {
     CommandProperties properties{};
     ActionContext context{};
-    WORD error = BeginAction(item.command, kSourceToolbar, 0, nullptr, nullptr, 0, 0, nullptr, &properties, &context);
+    WORD error = BeginAction(command, kSourceToolbar, 0, nullptr, nullptr, 0, 0, nullptr, &properties, &context);
     if (error) return error;
     if (!IsActionEnabled(&properties, &context, 0, 0)) {
         EndAction(&context);
         Beep(0);
         return 0;
     }
-    const WORD size = format == 1324 ? 94 : format == 1325 ? 72 : 116;
+    const WORD size = FormatRecordSize(format);
     FormatRecord record{std::vector<BYTE>(size)};
     std::memcpy(record.bytes.data(), &size, sizeof size);
     error = RunActionPhase7(&properties, &context, record.bytes.data(), nullptr);
-    bool metric = false;
-    double scale = 1;
-    const BarViewServices* views = BarViews();
-    if (views && views->DrawingUnits && App().activeView) views->DrawingUnits(App().activeView, &metric, &scale);
-    if (error || !StepFormatRecord(item.itemId, record, metric, scale)) {
+    if (error || !change(record)) {
         EndAction(&context);
         return error;
     }
     return RunAction(kPhaseDo, &properties, &context, record.bytes.data(), nullptr);
+}
+
+// A cycle button: the button's field stepped to its next value.
+WORD RunCycle(const BarItem& item) {
+    const WORD format = CycleCommandOf(item.command);
+    if (!format) return ExecuteToolbarCommand(item.command, nullptr);
+    return RunFormatRecord(item.command, format, [&](FormatRecord& record) {
+        bool metric = false;
+        double scale = 1;
+        const BarViewServices* views = BarViews();
+        if (views && views->DrawingUnits && App().activeView) views->DrawingUnits(App().activeView, &metric, &scale);
+        return StepFormatRecord(item.itemId, record, metric, scale);
+    });
 }
 
 // Runs the command of a released item.
@@ -244,6 +267,8 @@ WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
     } else if (item.kind == kBarPushButton || item.kind == kBarPane) {
         ResetMouseTracking();
         error = ExecuteToolbarCommand(command, nullptr);
+    } else if (RecordFormOf(command, item.itemId)) {
+        error = RunRecordChoice(command, item.itemId, 0, nullptr);
     } else {
         ButtonParameterRecord record = MakeButtonRecord(item.itemId, item.state & kItemDown, right);
         error = ExecuteToolbarCommand(command, &record);
@@ -253,6 +278,37 @@ WORD RunItemCommand(ControlBar* b, const BarItem& item, bool right) {
 }
 
 }  // namespace
+
+bool RecordFormOf(WORD command, WORD itemId) {
+    if (command == kCmdParagraphRecord) return itemId >= 56 && itemId <= 59;
+    return CycleCommandOf(command) == kCmdCharacterRecord &&
+           (itemId == 205 || itemId == 225 || itemId == 206 || itemId == 226);
+}
+
+WORD RunRecordChoice(WORD command, WORD itemId, WORD itemData, const char* text) {
+    if (command == kCmdParagraphRecord)
+        return RunFormatRecord(command, kCmdParagraphRecord, [&](FormatRecord& record) {
+            record.Set(kParaHorizontalAlign, itemId - 56);
+            return true;
+        });
+    if (itemId == 205 || itemId == 225)
+        return RunFormatRecord(command, kCmdCharacterRecord, [&](FormatRecord& record) {
+            record.Set(kCharFont, itemData);
+            return true;
+        });
+    // The size box: the typed size in points unless it names its unit.
+    double inches = 0;
+    if (!FontSizeOfText(text ? text : "", &inches) || inches <= 0) {
+        AlertByStringId(kStrNumberNotValid);
+        FocusBarControl(itemId);
+        SendToBarControl(itemId, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+        return 0;
+    }
+    return RunFormatRecord(command, kCmdCharacterRecord, [&](FormatRecord& record) {
+        record.Set(kCharSize, inches);
+        return true;
+    });
+}
 
 ButtonParameterRecord MakeButtonRecord(WORD itemId, DWORD down, bool rightButton) {
     ButtonParameterRecord r{};
@@ -586,9 +642,9 @@ HWND FindFocusedBarControl(WORD* id) {
 // --- cycle tables ---------------------------------------------------------------
 
 WORD CycleCommandOf(WORD command) {
-    if (command == 1324 || (command >= 1355 && command <= 1359)) return 1324;
-    if (command == 1325 || command == 1379 || command == 1385 || command == 1399) return 1325;
-    if (command == 1326 || (command >= 1404 && command <= 1406)) return 1326;
+    if (command == kCmdLineRecord || (command >= 1355 && command <= 1359)) return kCmdLineRecord;
+    if (command == kCmdFillRecord || command == 1379 || command == 1385 || command == 1399) return kCmdFillRecord;
+    if (command == kCmdCharacterRecord || (command >= 1404 && command <= 1406)) return kCmdCharacterRecord;
     return 0;
 }
 

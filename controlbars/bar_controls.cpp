@@ -7,6 +7,7 @@
 #include "controlbars/bar_handlers.h"
 #include "controlbars/bar_lists.h"
 #include "controlbars/bar_refresh.h"
+#include "controlbars/bar_states.h"
 #include "controlbars/popup_tip.h"
 #include "core/base/app_control_block.h"
 #include "platform/gdi/dc.h"
@@ -413,6 +414,13 @@ WORD OnBarControlCommit(HandlerNode*, MessageRecord* record, void* parameter) {
         r.itemId = id;
         SendMessageA(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(r.text));
         if (command) error = ExecuteToolbarCommand(command, &r);
+    } else if (RecordFormOf(command, id)) {
+        char text[sizeof(ComboParameterRecord::text)] = {};
+        const LRESULT at = SendMessageA(control, CB_GETCURSEL, 0, 0);
+        const WORD data = at >= 0 ? static_cast<WORD>(SendMessageA(control, CB_GETITEMDATA, at, 0)) : 0;
+        SendMessageA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        // A font box with nothing chosen changes nothing.
+        if (at >= 0 || id == 206 || id == 226) error = RunRecordChoice(command, id, data, text);
     } else {
         ComboParameterRecord r{};
         r.size = sizeof r;

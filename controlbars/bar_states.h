@@ -28,5 +28,17 @@ ButtonParameterRecord MakeButtonRecord(WORD itemId, DWORD down, bool rightButton
 // widths in inches. False for an item without a cycle, and for font size up
 // from 60 points or more and down from 6 points or less (nothing changes).
 bool NextCycleValue(WORD itemId, double current, bool metric, double drawingScale, double* next);
+// The format commands whose records the bars' items fill and change.
+constexpr WORD kCmdLineRecord = 1324, kCmdFillRecord = 1325, kCmdCharacterRecord = 1326, kCmdParagraphRecord = 1327;
 // The command a cycle button's command stands for: 1324, 1325 or 1326; 0 none.
 WORD CycleCommandOf(WORD command);
+
+// Items that run their format command in its record form: the font boxes
+// (205, 225) and size boxes (206, 226) of the character format, the
+// horizontal alignment buttons (56 to 59) of the paragraph format.
+bool RecordFormOf(WORD command, WORD itemId);
+// That form: the command's record read from the selection, the item's field
+// set (the chosen font, the typed size, the button's alignment) and the
+// command run with it. A size that is not a number is told, and the size box
+// takes the focus with its text selected; nothing is written.
+WORD RunRecordChoice(WORD command, WORD itemId, WORD itemData, const char* text);

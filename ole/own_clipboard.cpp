@@ -156,21 +156,13 @@ ErrorCode PasteOwnShapes(ActionContext* context, void* record, WORD phase) {
         return 0;
     }
     if (!OwnDataOnClipboard()) return Fail(kErrNothingToPaste, __LINE__);
-    const MergeServices* s = MergeSvc();
-    BlockRef* object = nullptr;
-    BlockRef* selection = nullptr;
-    WORD view = 0;
-    if (!s->GetActionTarget) return Fail(kErrMergeServiceMissing, __LINE__);
-    if (ErrorCode e = s->GetActionTarget(context, &object, &selection, &view)) return Fail(e, __LINE__);
     MergeEndpoint from, to;
+    if (ErrorCode e = MergeTargetOfAction(context, kSetShapes, &to, nullptr)) return Fail(e, __LINE__);
+    BlockRef* object = to.object;
     from.document = g_held.transfer;
-    from.formatSet = kSetShapes;
+    from.formatSet = to.formatSet;
     from.objectKind = g_held.kind;
     from.objectIndex = g_held.index;
-    to.document = context->document;
-    to.formatSet = from.formatSet;
-    to.object = object;
-    to.view = view;
     // Back where the shapes were copied from; onto the page that still
     // holds them (a copy, not a cut), one paste offset to the right and
     // down, as a duplicate.

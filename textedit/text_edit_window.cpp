@@ -307,7 +307,8 @@ void AutoZoomForTextEdit(DrawingViewRecord* view, const POINT* point, bool force
     if (e) return;
     double fontSize = 0;
     std::memcpy(&fontSize, record + kFontSizeOffset, sizeof fontSize);
-    if (!force && fontSize * zoom > rsvd_appcb.TextAutoZoomFontSize / 72.0) return;
+    // The record reads the size in points, the setting's unit.
+    if (!force && fontSize * zoom > rsvd_appcb.TextAutoZoomFontSize) return;
     if (point) {
         PagePoint page{};
         WindowToPage(view, point, &page);

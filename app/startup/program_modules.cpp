@@ -50,6 +50,7 @@
 #include "document/document_services.h"
 #include "document/commands/documents_module.h"
 #include "render/render_module.h"
+#include "ui/focus_and_keys.h"
 #include "ui/tracked_blocks.h"
 #include "dialogs/engine/dialog_runner.h"
 #include "textlayout/text_layout_blocks.h"
@@ -173,8 +174,12 @@ const ShapeEditingServices kShapeEditingServices = MakeShapeEditingServices();
 
 // --- the documents module ----------------------------------------------------
 
+// A command of the user lifts the suppression of focus changes.
+void LiftFocusSuppression() { SuppressFocusChanges(false); }
+
 WORD DocumentsRegister(HandlerNode* node, MessageRecord* record, void* parameter) {
     if (ErrorCode e = InstallDocumentsModule()) return Failed(e, __LINE__);
+    JoinFocusSuppressionLift(LiftFocusSuppression);
     RegisterDocumentOleServices(&kDocumentList);
     RegisterShellAllocServices(&kTrackedAllocation);
     RegisterShellUiServices(&kCommandInterface);

@@ -28,9 +28,10 @@ struct WaitingCommand {
 const WaitingCommand* WaitingCommands(size_t* count);
 
 // The subsystems a slot may wait on: those still to come, and "not joined"
-// for a slot whose filler is built but not yet connected.
+// for a slot whose filler is built but not yet connected. The built
+// subsystems that still have rows ("windows", "drawing windows",
+// "stencils") leave the list with their last row.
 inline const char* const kWaitedSubsystems[] = {
-    "windows",      "dialogs",       "UI objects", "control bars", "drawing windows", "stencils",   "text editing",
-    "find and spelling", "OLE",      "Automation", "add-ons",      "Notes fields",    "data exchange", "mail",
+    "windows", "drawing windows", "stencils", "OLE", "Automation", "add-ons", "Notes fields", "data exchange", "mail",
     "not joined",
 };

@@ -166,7 +166,7 @@ TEST_F(SavedFormats, APreviousFormatsFileCarriesNoPropertyStreams) {
     const fs::path current = SaveAs("current.pxd", 0x40000, 1);
     EXPECT_TRUE(HasStream(current, kSummaryStreamName));
     EXPECT_TRUE(HasStream(current, kDocInfoStreamName));
-    const fs::path previous = SaveAs("previous.pxd", kFormatThree, 1);
+    const fs::path previous = SaveAs("previous-format.pxd", kFormatThree, 1);
     EXPECT_FALSE(HasStream(previous, kSummaryStreamName));
     EXPECT_FALSE(HasStream(previous, kDocInfoStreamName));
     EXPECT_EQ(doc->saveFormat, 3u) << "the document records the format it was saved in";

@@ -17,6 +17,7 @@
 #include "app/startup/message_loop.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/whole_repaint.h"
+#include "app/tests/user_input.h"
 #include "controlbars/bar_records.h"
 #include "core/store/array_block.h"
 #include "controlbars/control_bar.h"
@@ -296,6 +297,107 @@ TEST_F(EditCommandsE2E, BoldOnASelectedBox) {
     EXPECT_EQ(static_cast<int>(Cell(boxes[0], kSectionChar, 0, 2)) & 1, (style & 1) ^ 1);
     EXPECT_EQ(press(), "");
     EXPECT_EQ(static_cast<int>(Cell(boxes[0], kSectionChar, 0, 2)) & 1, style & 1);
+}
+
+// The format bar's boxes and buttons, found where the bar laid them out.
+class FormatBarE2E : public EditCommandsE2E {
+protected:
+    void SetUp() override {
+        EditCommandsE2E::SetUp();
+        if (HasFatalFailure()) return;
+        bar = ControlBarOf(TopBarWindow());
+        ASSERT_NE(bar, nullptr);
+        Click(Pin(boxes[0]));
+    }
+    HWND Box(WORD id) {
+        const BarItem* item = FindBarItemById(bar, kMaskControls, id, nullptr);
+        return item ? item->control : 0;
+    }
+    // A click on the bar's button; what the program told meanwhile.
+    std::string PressButton(WORD id) {
+        int row = 0;
+        const BarItem* button = FindBarItemById(bar, kMaskButtons, id, &row);
+        if (!button) return "no button " + std::to_string(id);
+        POINT p{(button->left + button->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
+        ClientToScreen(TopBarWindow(), &p);
+        ::testing::internal::CaptureStderr();
+        user_input::ClickAt(p);
+        Pump();
+        return ::testing::internal::GetCapturedStderr();
+    }
+    // The dark pixels of a window's rectangle on the screen.
+    int DarkPixels(HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        int dark = 0;
+        for (LONG y = r.top + 2; y < r.bottom - 2; ++y)
+            for (LONG x = r.left + 2; x < r.right - 20; ++x) {
+                const COLORREF c = user_input::ScreenPixel({x, y});
+                if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) ++dark;
+            }
+        return dark;
+    }
+    ControlBar* bar = nullptr;
+};
+
+// The font box lists the drawing's fonts; one chosen by keys in it becomes
+// the selected box's font and shows in the box; Ctrl+Z takes it back.
+TEST_F(FormatBarE2E, TheFontBoxListsTheFontsAndSetsTheChosenOne) {
+    const HWND fonts = Box(205);
+    ASSERT_NE(fonts, 0u);
+    const LRESULT count = SendMessageA(fonts, CB_GETCOUNT, 0, 0);
+    ASSERT_GE(count, 2) << "the font box lists the drawing's fonts";
+    const double font = Cell(boxes[0], kSectionChar, 0, 0);
+    user_input::ClickAt(user_input::Middle(fonts));
+    Pump();
+    // Down to "Courier New", then Enter.
+    const auto chosen = [&] {
+        char text[64] = {};
+        const LRESULT at = SendMessageA(fonts, CB_GETCURSEL, 0, 0);
+        if (at >= 0) SendMessageA(fonts, CB_GETLBTEXT, at, reinterpret_cast<LPARAM>(text));
+        return std::string(text);
+    };
+    for (LRESULT i = 0; i < count && chosen() != "Courier New"; ++i) Type({{VK_DOWN}});
+    ASSERT_EQ(chosen(), "Courier New");
+    const double wanted =
+        static_cast<double>(SendMessageA(fonts, CB_GETITEMDATA, SendMessageA(fonts, CB_GETCURSEL, 0, 0), 0));
+    ASSERT_NE(wanted, font);
+    Type({kEnter});
+    EXPECT_EQ(Cell(boxes[0], kSectionChar, 0, 0), wanted) << "the chosen font";
+    EXPECT_GT(DarkPixels(fonts), 10) << "the font box shows no name";
+    Type({Ctrl('Z')});
+    EXPECT_EQ(Cell(boxes[0], kSectionChar, 0, 0), font) << "undone";
+}
+
+// A size typed into the size box becomes the box's; one that is no number
+// is told and changes nothing.
+TEST_F(FormatBarE2E, ASizeTypedIntoTheSizeBoxSetsTheSize) {
+    const HWND sizes = Box(206);
+    ASSERT_NE(sizes, 0u);
+    const double size = Cell(boxes[0], kSectionChar, 0, 7);
+    user_input::ClickAt(user_input::Middle(sizes));
+    Pump();
+    Type({{VK_HOME}, {VK_END, false, true}, {'2'}, {'7'}, kEnter});
+    EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), 27.0 / 72, 1e-9) << "27 pt";
+    user_input::ClickAt(user_input::Middle(sizes));
+    Pump();
+    const std::string told = Told({{VK_HOME}, {VK_END, false, true}, {'Q'}, kEnter});
+    EXPECT_NE(told.find("Number is not valid."), std::string::npos) << told;
+    EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), 27.0 / 72, 1e-9);
+    Type({kEscape});
+    Type({Ctrl('Z')});
+    EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), size, 1e-9) << "undone";
+}
+
+// The alignment buttons set the selected box's horizontal alignment.
+TEST_F(FormatBarE2E, TheAlignmentButtonsAlignTheBoxsText) {
+    const double align = Cell(boxes[0], kSectionPara, 0, 6);
+    for (const auto& [button, value] : {std::pair{58, 2}, {56, 0}, {57, 1}}) {
+        EXPECT_EQ(PressButton(static_cast<WORD>(button)), "") << button;
+        EXPECT_EQ(Cell(boxes[0], kSectionPara, 0, 6), value) << button;
+    }
+    for (int i = 0; i < 3; ++i) Type({Ctrl('Z')});
+    EXPECT_EQ(Cell(boxes[0], kSectionPara, 0, 6), align) << "undone";
 }
 
 // Escape and Ctrl+C on a selected box open no text; typed text opens it and

@@ -292,7 +292,10 @@ TEST_F(FindDialogs, APositionHasTheCharacterSetOfItsRunsFont) {
     const ShapeTextRangeServices* ranges = ShapeTextRanges();
     ObjectRef shape{};
     ASSERT_EQ(ranges->InitShapeRef(view->shownSheetRef, labelled, &shape), 0);
-    ASSERT_EQ(doc->fontTable, nullptr) << "the sample drawing keeps no font table";
+    // A drawing without a font table.
+    ASSERT_NE(doc->fontTable, nullptr);
+    ReleaseBlock(&doc->fontTable, nullptr, 0);
+    ASSERT_EQ(doc->fontTable, nullptr);
     TEXTMETRICA metrics{};
     ASSERT_TRUE(doc->referenceDevice && GetTextMetricsA(doc->referenceDevice, &metrics));
     BYTE set = 0xEE;

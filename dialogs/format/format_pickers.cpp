@@ -330,8 +330,10 @@ void FillFontListFrom(HWND control, const std::vector<FontListEntry>& entries, W
     SendMessageA(control, select, static_cast<WPARAM>(tracked), 0);
 }
 
-BOOL DrawFontListItem(const DRAWITEMSTRUCT* item, bool showInStatus) {
-    std::string text = ItemText(item);
+namespace {
+
+// One font item from its text: the name and its four flag letters.
+BOOL DrawFontItemText(const DRAWITEMSTRUCT* item, std::string text, bool showInStatus) {
     if (text.size() < 4) return TRUE;
     const std::string flags = text.substr(text.size() - 4);
     text.resize(text.size() - 4);
@@ -372,6 +374,34 @@ BOOL DrawFontListItem(const DRAWITEMSTRUCT* item, bool showInStatus) {
     if (italic) DeleteObject(italic);
     if (showInStatus && (item->itemState & (ODS_SELECTED | ODS_FOCUS))) SetStatusModeText(text.c_str(), 0);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL DrawFontListItem(const DRAWITEMSTRUCT* item, bool showInStatus) {
+    return DrawFontItemText(item, ItemText(item), showInStatus);
+}
+
+LRESULT DrawBarFontEntry(const DRAWITEMSTRUCT* item, BlockRef* fontTable) {
+    if (!item || !item->hwndItem) return TRUE;
+    const bool list = item->CtlType == ODT_LISTBOX;
+    const int at = static_cast<int>(item->itemID);
+    if (at < 0) {
+        // No font chosen: the field is blank.
+        HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+        FillRect(item->hDC, &item->rcItem, brush);
+        DeleteObject(brush);
+        return TRUE;
+    }
+    const WORD id = static_cast<WORD>(SendMessageA(item->hwndItem, list ? LB_GETITEMDATA : CB_GETITEMDATA, at, 0));
+    for (const FontListEntry& e : ReadFontListEntries(fontTable))
+        if (e.id == id) {
+            char text[96];
+            FontListItemText(e, text, sizeof text);
+            return DrawFontItemText(item, text, false);
+        }
+    // An entry the table no longer holds: its name, as on the reference device.
+    return DrawFontItemText(item, ItemText(item) + " P  ", false);
 }
 
 // ---- Numbered pickers ----

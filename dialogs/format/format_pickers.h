@@ -54,6 +54,10 @@ void FontListItemText(const FontListEntry& entry, char* out, int size);
 void FillFontList(HWND control, BlockRef* fontTable, WORD selectedId);
 void FillFontListFrom(HWND control, const std::vector<FontListEntry>& entries, WORD selectedId);
 BOOL DrawFontListItem(const DRAWITEMSTRUCT* item, bool showInStatus);
+// A font box's entry that holds only the face name (the toolbars' lists):
+// drawn as the font list draws it, with the flags of the table's entry of
+// its item data; a blank field when nothing is chosen.
+LRESULT DrawBarFontEntry(const DRAWITEMSTRUCT* item, BlockRef* fontTable);
 
 // count items numbered first .. first + count - 1, the selected index
 // selected; with none, item 0 also reads "None" and is drawn as text only.

@@ -41,7 +41,7 @@ const DocumentOpenServices kShellOpens = MakeShellOpens();
 // The commands' switch of recalculation.
 bool RecalcIsOff() { return IsRecalcOff() != 0; }
 void RecalcSetOff(bool off) { SetRecalcOff(off ? 1 : 0); }
-const RecalcServices kCommandRecalc = {RecalcIsOff, RecalcSetOff, nullptr, nullptr, nullptr};
+RecalcServices g_commandRecalc = {RecalcIsOff, RecalcSetOff, nullptr, nullptr, nullptr};
 
 // The shape information records name pages and masters through the documents.
 const ShapeInfoServices kShapeInfo = {GetObjectName, ForEachDocumentSheet, nullptr, WriteListString};
@@ -67,13 +67,15 @@ ErrorCode MakeApplicationStore() {
 
 }  // namespace
 
+void JoinFocusSuppressionLift(void (*lift)()) { g_commandRecalc.LiftFocusSuppression = lift; }
+
 ErrorCode InstallDocumentsModule() {
     if (ErrorCode e = DocumentModuleStartupStep(2004); e && e != kErrTypeRegisteredTwice) return e;
     InstallFileLayer();
     if (ErrorCode e = MakeApplicationStore()) return e;
     InstallDocumentServices();
     InstallShellSheetServices();
-    RegisterRecalcServices(&kCommandRecalc);
+    RegisterRecalcServices(&g_commandRecalc);
     RegisterDocumentOpenServices(&kShellOpens);
     RegisterGeometryRowWriters(ShapeModelRowWriters());
     RegisterFrameCellSetters(ShapeModelFrameSetters());

@@ -10,4 +10,7 @@
 #include "core/base/errors.h"
 
 ErrorCode InstallDocumentsModule();
+// What a command of the user does to the windows' suppression of focus
+// changes, joined from the windows above.
+void JoinFocusSuppressionLift(void (*lift)());
 ErrorCode InstallDocumentsCommands();

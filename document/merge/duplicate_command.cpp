@@ -68,19 +68,17 @@ ErrorCode DuplicateSelection(ActionContext* context, DuplicateParams* p) {
     MergeRect rect{p->rect[0], p->rect[1], p->rect[2], p->rect[3]};
     const bool useRect = rect.xmin != 0 || rect.xmax != 0 || rect.ymin != 0 || rect.ymax != 0;
     const MergeServices* s = MergeSvc();
-    BlockRef* object = nullptr;
-    BlockRef* selection = nullptr;
-    WORD view = 0;
-    if (!s->GetActionTarget) return Fail(kErrMergeServiceMissing, __LINE__);
-    if (ErrorCode e = s->GetActionTarget(context, &object, &selection, &view)) return Fail(e, __LINE__);
     MergeEndpoint from, to;
-    from.document = to.document = context->document;
-    from.formatSet = to.formatSet = s->GetTransferFormatSet ? s->GetTransferFormatSet(context) : kSetShapes;
+    BlockRef* selection = nullptr;
+    const WORD set = s->GetTransferFormatSet ? s->GetTransferFormatSet(context) : kSetShapes;
+    if (ErrorCode e = MergeTargetOfAction(context, set, &to, &selection)) return Fail(e, __LINE__);
+    BlockRef* object = to.object;
+    from.document = to.document;
+    from.formatSet = to.formatSet;
     from.objectKind = object->type;
     from.objectIndex = object->id;
-    from.view = to.view = view;
+    from.view = to.view;
     from.selection = selection;
-    to.object = object;
     const WORD row = object->type == kMasterListType ? kPolicyDuplicateMasters : kPolicyDuplicateShapes;
     ErrorCode e = 0;
     if (!p->offsetGiven) {

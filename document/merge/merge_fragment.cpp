@@ -24,6 +24,7 @@
 #include "sheet/sheet_cursor.h"
 #include "sheet/sheet_record.h"
 #include "sheet/transform_row.h"
+#include "shell/actions/action_context.h"
 #include "shell/actions/undo.h"
 
 namespace {
@@ -524,6 +525,21 @@ ErrorCode CopyDocumentResources(DocumentRecord* source, DocumentRecord* target) 
     if (source->styleList)
         if (ErrorCode e = ReplacePart(target->root, source->styleList, kStyleListChild, &target->styleList))
             return Fail(e, __LINE__);
+    return 0;
+}
+
+ErrorCode MergeTargetOfAction(ActionContext* context, WORD formatSet, MergeEndpoint* to, BlockRef** selection) {
+    const MergeServices* s = MergeSvc();
+    if (!s->GetActionTarget) return kErrMergeServiceMissing;
+    BlockRef* object = nullptr;
+    BlockRef* chosen = nullptr;
+    WORD view = 0;
+    if (ErrorCode e = s->GetActionTarget(context, &object, &chosen, &view)) return e;
+    to->document = context->document;
+    to->formatSet = formatSet;
+    to->object = object;
+    to->view = view;
+    if (selection) *selection = chosen;
     return 0;
 }
 

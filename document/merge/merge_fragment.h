@@ -14,6 +14,7 @@
 #include "core/store/block_ref.h"
 #include "platform/types.h"
 
+struct ActionContext;
 struct DocumentRecord;
 struct UndoLog;
 struct UndoUnit;
@@ -66,6 +67,12 @@ void RectCentre(const MergeRect& r, double* x, double* y);
 ErrorCode MergeFragment(const MergeEndpoint& source, const MergeEndpoint& target, WORD policyRow, UndoUnit* unit,
                         double x, double y, bool absolute, MergeResult* result, const MergeRect* rect, bool fresh,
                         bool keepIdentifiers, bool keep = true);
+
+// The action's target as a merge's receiving end: the context's document,
+// the format set, the target page, master or masters list (a new reference
+// the caller releases) and its view; *selection (when asked) the target's
+// selection. The error of the target's lookup, or 2520 without the service.
+ErrorCode MergeTargetOfAction(ActionContext* context, WORD formatSet, MergeEndpoint* to, BlockRef** selection);
 
 // For a target made just now for the merge: the source's data links, font
 // table, name tables and styles replace the target's.

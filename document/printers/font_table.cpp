@@ -90,7 +90,8 @@ void ChangeFlags(BlockRef* table, WORD id, BYTE clear, BYTE set) {
 // The default font as the device really gives it.
 ErrorCode DefaultDescription(HDC device, LOGFONTA* out) {
     std::memset(out, 0, sizeof *out);
-    const char* face = rsvd_appcb.EffDefaultFontName ? rsvd_appcb.EffDefaultFontName : "Arial";
+    // An empty setting names no face: the program's default then.
+    const char* face = rsvd_appcb.EffDefaultFontName && *rsvd_appcb.EffDefaultFontName ? rsvd_appcb.EffDefaultFontName : "Arial";
     std::strncpy(out->lfFaceName, face, LF_FACESIZE - 1);
     out->lfCharSet = static_cast<BYTE>(rsvd_appcb.EffDefaultFontCharset);
     out->lfPitchAndFamily = static_cast<BYTE>(rsvd_appcb.EffDefaultFontFamily);

@@ -121,8 +121,14 @@ bool ChoiceText(const BYTE* record, char* out, size_t room) {
     return true;
 }
 
-// The typed size evaluated as an expression in points.
-bool SizeOfText(const char* text, double* value) {
+}  // namespace
+
+void RegisterCharacterCommandServices(const CharacterCommandServices* services) { g_services = services; }
+PLEXA_SERVICE_TABLE(CharacterCommandServices, g_services);
+
+bool IsCharacterToggle(WORD command) { return ToggleOf(command) != nullptr; }
+
+bool FontSizeOfText(const char* text, double* value) {
     ValueRecord v;
     InitValue(&v);
     const bool ok = EvaluateExpression(text, &v, kUnitPoints) == 0 && IsNumberTag(v.tag) &&
@@ -131,13 +137,6 @@ bool SizeOfText(const char* text, double* value) {
     FreeValue(&v);
     return ok;
 }
-
-}  // namespace
-
-void RegisterCharacterCommandServices(const CharacterCommandServices* services) { g_services = services; }
-PLEXA_SERVICE_TABLE(CharacterCommandServices, g_services);
-
-bool IsCharacterToggle(WORD command) { return ToggleOf(command) != nullptr; }
 
 WORD CharacterToggleCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
@@ -195,7 +194,7 @@ WORD FormatChoiceCommand(ActionContext* context, void* parameter) {
     } else if (choice == 206 || choice == 226) {
         cell = &kSizeCell;
         char text[kFontChoiceRecordSize];
-        if (!reading && !(ChoiceText(record, text, sizeof text) && SizeOfText(text, &value))) {
+        if (!reading && !(ChoiceText(record, text, sizeof text) && FontSizeOfText(text, &value))) {
             AlertByStringId(kStrNumberNotValid);
             if (g_services && g_services->RefocusBarControl) g_services->RefocusBarControl(kFontSizeBox);
             return 0;

@@ -29,6 +29,10 @@ struct CharacterCommandServices {
 };
 void RegisterCharacterCommandServices(const CharacterCommandServices* services);
 
+// A typed font size evaluated as an expression, in points unless it names
+// its unit; false when it is not a number.
+bool FontSizeOfText(const char* text, double* value);
+
 // True for 1131 to 1136 and 1149.
 bool IsCharacterToggle(WORD command);
 WORD CharacterToggleCommand(ActionContext* context, void* parameter);

@@ -370,6 +370,19 @@ WORD RunSelectionCommand(ActionContext* context, void* parameter, const FormatDe
     }
 }
 
+namespace {
+
+// Phase 7 of a format command: the selection read into the record.
+ErrorCode ReadSelectionFormat(BlockRef* selection, const FormatDescriptor& descriptor, void* parameter) {
+    WORD size = 0;
+    if (parameter) std::memcpy(&size, parameter, sizeof size);
+    return selection ? ApplyFormatToSelection(selection, descriptor, static_cast<BYTE*>(parameter), size, true, nullptr,
+                                              nullptr)
+                     : 0;
+}
+
+}  // namespace
+
 WORD FormatCommand(ActionContext* context, void* parameter) {
     if (!context) return ReportError(kErrNullPointer, nullptr, kLine + __LINE__);
     const FormatDescriptor& descriptor = context->commandId == kCmdParagraphFormat   ? kParagraphFormat
@@ -383,6 +396,7 @@ WORD FormatCommand(ActionContext* context, void* parameter) {
         SetCommandEnabled(parameter, (kind == kWindowKindFormgrid || kind == kWindowKindDrawingView) && !emptyText);
         return 0;
     }
+    if (context->phase == kPhaseOperand) return ReadSelectionFormat(ActionSelection(context), descriptor, parameter);
     return RunSelectionCommand(context, parameter, descriptor);
 }
 
@@ -412,11 +426,7 @@ WORD ShapeFormatCommand(ActionContext* context, void* parameter) {
     }
     case kPhaseOperand: {
         // The dialog's fill step: the selection read into the record.
-        WORD size = 0;
-        if (parameter) std::memcpy(&size, parameter, sizeof size);
-        ErrorCode e = selection ? ApplyFormatToSelection(selection, descriptor, static_cast<BYTE*>(parameter), size, true,
-                                                         nullptr, nullptr)
-                                : 0;
+        ErrorCode e = ReadSelectionFormat(selection, descriptor, parameter);
         if (!e && &descriptor == &kTabsFormat && parameter) {
             // Stops past the count, up to ten, are empty ones.
             auto* block = static_cast<BYTE*>(parameter);

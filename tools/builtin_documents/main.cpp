@@ -77,6 +77,7 @@ namespace {
 constexpr WORD kPrintSetupType = 38;
 constexpr WORD kPrintSetupChild = 4;
 constexpr WORD kColourChild = 0;
+constexpr WORD kFontTableChild = 3;
 constexpr WORD kStyleListChild = 5;
 constexpr WORD kMasterListChild = 8;
 constexpr WORD kWindowListChild = 12;
@@ -306,6 +307,10 @@ void Build(const Document& d, const std::map<std::string, Colours>& colourSets, 
         for (size_t i = 0; i < set.size(); ++i) std::memcpy(table->address + 4 + 4 * i, set[i].data(), 4);
         Release(table);
     }
+    // An empty font table: a document's reference device fills it when the
+    // document opens (its default font and the fonts the device offers).
+    BlockRef* fonts = Child(root, kFontTableType, kFontTableChild);
+    Release(fonts);
     if (d.printSetup) {
         BlockRef* setup = Child(root, kPrintSetupType, kPrintSetupChild);
         Check(ResizeBlock(setup, kPrintSetupSize), "print setup");

@@ -9,6 +9,7 @@
 #include "app/startup/text/text_edit_seams.h"
 #include "app/startup/windows/window_command_seams.h"
 #include "controlbars/bar_services.h"
+#include "core/base/app_control_block.h"
 #include "core/store/object_store.h"
 #include "document/commands/page_navigation.h"
 #include "document/documents/doc_windows.h"
@@ -43,6 +44,7 @@
 #include "platform/user/windows/window.h"
 #include "render/page_tiling.h"
 #include "render/render_request.h"
+#include "shell/actions/action.h"
 #include "shell/actions/action_context.h"
 #include "shell/application_state.h"
 #include "shell/module_table.h"
@@ -166,12 +168,38 @@ void ViewUnits(HWND view, bool* metric, double* scale) {
     *scale = v && v->pageScale > 0 ? v->drawingScale / v->pageScale : 1.0;
 }
 
-// The document and the view's default styles; no font until a selection
-// can answer for one.
+// The selection's font and size as the character format reads them (its
+// phase 7); nothing when the selection has none to give or its shapes
+// differ. The document's default font shows as no font unless the setting
+// shows it.
+void ReadSelectionFont(HWND view, BarFormatState* out) {
+    CommandProperties properties{};
+    ActionContext context{};
+    if (BeginAction(kCmdCharacterFormat, kSourceToolbar, 0, nullptr, nullptr, 0, view, nullptr, &properties, &context))
+        return;
+    BYTE record[kCharacterBlockSize] = {};
+    const WORD size = kCharacterBlockSize;
+    std::memcpy(record, &size, sizeof size);
+    if (RunActionPhase7(&properties, &context, record, nullptr) == 0) {
+        FormatValueEntry font{}, points{};
+        std::memcpy(&font, record + kFormatBlockHeaderSize, sizeof font);
+        std::memcpy(&points, record + kFormatBlockHeaderSize + sizeof font, sizeof points);
+        if (font.tag && !(font.flags & kFormatMixed) && font.value >= 0 && font.value < 0xFFFF) {
+            const WORD id = static_cast<WORD>(font.value);
+            out->fontId = id == 0 && !rsvd_appcb.ShowDefaultFont ? 0xFFFF : id;
+        }
+        // The record reads the size in points.
+        if (points.tag && !(points.flags & kFormatMixed) && points.value > 0) out->sizeInches = points.value / 72;
+    }
+    EndAction(&context);
+}
+
+// The document, the view's default styles and the selection's font.
 bool ViewFormatState(HWND view, BarFormatState* out) {
     const DrawingViewRecord* v = ShownView(view);
     if (!v || !v->doc.document) return false;
     *out = {v->doc.document, 0xFFFF, 0.0, v->defaultTextStyle, v->defaultLineStyle, v->defaultFillStyle};
+    if (SelectionHeaderOf(v->selectionRef) && SelectionHeaderOf(v->selectionRef)->topItems) ReadSelectionFont(view, out);
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include "controlbars/bar_states.h"
 #include "platform/user/dialogs/control_messages.h"
+#include "platform/user/windows/capture.h"
+#include "platform/user/windows/window.h"
 #include "document/merge/duplicate_command.h"
 #include "document/merge/merge_services.h"
 #include "drawwin/commands/format_painter.h"
@@ -117,6 +119,15 @@ WORD SelectPageShapes(ActionContext* context, const void* filter) {
     return e;
 }
 
+// The view's two busy states: a press or drag tracked in it (it holds the
+// capture) and a geometry drag under way (its edit state).
+bool IsViewBusy(ActionContext* context) {
+    DrawingViewRecord* view = ViewOf(context);
+    if (!view) return false;
+    const HWND capture = GetCapture();
+    return view->editState || (capture && (capture == context->commandWindow || IsChild(context->commandWindow, capture)));
+}
+
 WORD FillSelectRequest(ActionContext* context, void* record) {
     SelectRequest r;
     InitSelectRequest(ViewOf(context), &r);
@@ -140,7 +151,7 @@ const EditBodyServices kBodies = {
     &EmptyViewSelection,
     nullptr,  // RunPasteSpecialDialog
     &UndoPaste,
-    nullptr,  // IsViewBusy
+    &IsViewBusy,
     &SelectPageShapes,
     &FillSelectRequest,
 };
