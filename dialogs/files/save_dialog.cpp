@@ -338,7 +338,7 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
     CopyText(creatable, sizeof creatable, path);
     if (const ErrorCode e = TestFileCreatable(creatable)) {
         ClearErrorTrace();
-        AskDocumentQuestion(e == 1505 || e == 1565 ? kMsgCannotWrite : 25000u + e, path.c_str(), false);
+        AskAboutFile(e == 1505 || e == 1565 ? kMsgCannotWrite : 25000u + e, path.c_str(), false);
         return 0;
     }
     DWORD frame = 0, value = 0;
@@ -352,7 +352,7 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
         else if (here != r->document) refusal = value >= 2 ? kStrReadOnlyBoth : kStrOpenHere;
         else if (readOnlyFile) refusal = kMsgReadOnlyName;
         if (refusal) {
-            AskDocumentQuestion(refusal, refusal == kMsgReadOnlyName ? Lowered(title).c_str() : path.c_str(), false);
+            AskAboutFile(refusal, refusal == kMsgReadOnlyName ? Lowered(title).c_str() : path.c_str(), false);
             return 0;
         }
         if (r->saveVersion != kSaveVersionCurrent) here->oldFormat = 1;
@@ -361,12 +361,12 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
     const ErrorCode e = CheckFileWritable(path.c_str());
     ClearErrorTrace();
     if (e == 110) {
-        AskDocumentQuestion(kMsgReadOnlyName, Lowered(title).c_str(), false);
+        AskAboutFile(kMsgReadOnlyName, Lowered(title).c_str(), false);
         return 0;
     }
     if (e == kErrFileNotFound) return 1;
     if (e) {
-        AskDocumentQuestion(25000u + e, path.c_str(), false);
+        AskAboutFile(25000u + e, path.c_str(), false);
         return 0;
     }
     return AskYes(kMsgReplace, title) ? 1 : 0;
