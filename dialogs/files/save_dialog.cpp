@@ -16,6 +16,7 @@
 #include "document/open/foreign_files.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -46,7 +47,7 @@ bool HasExtension(const std::string& path) { return path.find('.', NameOffset(pa
 // A question with the name in its one place: Yes or No.
 bool AskYes(UINT stringId, const std::string& name) {
     std::string text = Str(stringId);
-    FillTextPlaces(&text, {name.c_str()});
+    FillTextPlaces(&text, {ShownPath(name).c_str()});
     return ShowAlertBox(MB_YESNO | MB_ICONQUESTION, text.c_str()) == IDYES;
 }
 
