@@ -341,6 +341,13 @@ ErrorCode FindNextFileName(char* name) {
     return kErrNone;
 }
 
+void GetFoundFileStat(LONG* size, LONG* modified, LONG* changed) {
+    const bool found = g_search != INVALID_HANDLE_VALUE;
+    if (size) *size = found ? static_cast<LONG>(g_findData.nFileSizeLow) : -1;
+    if (modified) *modified = found ? UnixSeconds(g_findData.ftLastWriteTime) : -1;
+    if (changed) *changed = found ? UnixSeconds(g_findData.ftCreationTime) : -1;
+}
+
 void EndFileSearch() {
     if (g_search != INVALID_HANDLE_VALUE) FindClose(g_search);
     g_search = INVALID_HANDLE_VALUE;

@@ -58,6 +58,9 @@ ErrorCode ChangeToDriveOf(const char* path);
 // (more) matches or a search is already open.
 ErrorCode FindFirstFileName(const char* pattern, char* name);
 ErrorCode FindNextFileName(char* name);
+// The size and times of the name the search gave last, as GetFileStat gives
+// them (read from the folder's listing, without opening the file).
+void GetFoundFileStat(LONG* size, LONG* modified, LONG* changed);
 void EndFileSearch();
 // Makes a new temporary file and gives its path (out holds MAX_PATH bytes).
 // The file is created exclusively, never through a link, and left empty, so

@@ -7,6 +7,7 @@
 #include "core/text/resource_loaders.h"
 #include "core/text/text_helpers.h"
 #include "dialogs/engine/dialog_runner.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/windows/window.h"
 #include "shell/application_state.h"
@@ -87,6 +88,10 @@ int AskDocumentQuestion(UINT stringId, const char* arg, bool yesNoCancel) {
     std::string text = format;
     FillTextPlaces(&text, {arg ? arg : ""});
     return ShowAlertBox(yesNoCancel ? MB_YESNOCANCEL | MB_ICONQUESTION : MB_OK | MB_ICONEXCLAMATION, text.c_str());
+}
+
+int AskAboutFile(UINT stringId, const char* path, bool yesNoCancel) {
+    return AskDocumentQuestion(stringId, ShownPath(path ? path : "").c_str(), yesNoCancel);
 }
 
 int AskDocumentOkCancel(UINT stringId) {

@@ -21,6 +21,9 @@ int AskYesNoCancel(UINT stringId, ...);   // style 35
 // The documents' questions: the string with its one "%s" place filled with
 // the argument as text (never as a format); Yes/No/Cancel, or an OK alert.
 int AskDocumentQuestion(UINT stringId, const char* arg, bool yesNoCancel);
+// The same about a file: its path (or name) as the host writes it, in the
+// screen's code page (Z:\plans\a.pxd as /plans/a.pxd).
+int AskAboutFile(UINT stringId, const char* path, bool yesNoCancel);
 int AskDocumentOkCancel(UINT stringId);
 // The splash goes before a dialog or box.
 void RemoveSplashForDialogs();

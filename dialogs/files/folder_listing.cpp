@@ -69,18 +69,30 @@ std::string FolderOf(const std::string& pattern) {
     return slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
 }
 
-// The names of a search, in the order it gives them.
-std::vector<std::string> Search(const std::string& pattern) {
-    std::vector<std::string> names;
+// A file a search found: its entry (under its lowered name) and the name
+// it has in the folder.
+struct Found {
+    ListedFile file;
+    std::string name;
+};
+
+// The files of a search with their sizes and times, in the order it gives
+// them: the folder's listing answers, no file is opened.
+std::vector<Found> Search(const std::string& pattern) {
+    std::vector<Found> files;
     char name[MAX_PATH] = {};
     FindFirstFileName(pattern.c_str(), name);
     while (name[0]) {
-        names.push_back(Lowered(name));
+        Found f;
+        f.name = name;
+        f.file.name = Lowered(name);
+        GetFoundFileStat(&f.file.size, &f.file.modified, &f.file.changed);
+        files.push_back(std::move(f));
         FindNextFileName(name);
     }
     EndFileSearch();
     ClearErrorTrace();
-    return names;
+    return files;
 }
 
 // The cached record of the kind and pattern made current; damaged records
@@ -181,12 +193,10 @@ FolderListing ScanFolder(BYTE kind, const std::string& pattern, bool summaries) 
     l.kind = kind;
     l.pattern = pattern;
     const std::string folder = FolderOf(pattern);
-    for (const std::string& name : Search(pattern)) {
-        const std::string path = folder + name;
+    for (Found& found : Search(pattern)) {
+        const std::string path = folder + found.name;  // as the folder has it: no lookup without case
         if (path.size() >= kFileBufferChars) continue;
-        ListedFile f;
-        f.name = name;
-        GetFileStat(path.c_str(), &f.size, &f.modified, &f.changed);
+        ListedFile& f = found.file;
         if (summaries) {
             std::string subject;
             if (!ReadFileSummaryTexts(path.c_str(), &f.longName, &subject, &f.description)) l.stale = true;

@@ -339,11 +339,11 @@ int GetFileOpenInfo(const char* path, UINT stringId, bool readSummary, char* tex
 int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool templateOnly, bool stencilOnly) {
     const WORD kind = GetFileKindOfName(path, true);
     if (templateOnly && kind != kFileKindTemplate && kind != kFileKindDrawing) {
-        AskDocumentQuestion(kMsgTemplateOrDrawing, path, false);
+        AskAboutFile(kMsgTemplateOrDrawing, path, false);
         return 0;
     }
     if (stencilOnly && kind != kFileKindStencil) {
-        AskDocumentQuestion(kMsgStencil, path, false);
+        AskAboutFile(kMsgStencil, path, false);
         return 0;
     }
     UINT status = 0;
@@ -365,7 +365,7 @@ int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool 
     default: break;
     }
     if (refusal) {
-        AskDocumentQuestion(refusal, path, false);
+        AskAboutFile(refusal, path, false);
         return 0;
     }
     BlockRef* root = nullptr;
@@ -376,7 +376,7 @@ int CheckFileCanOpen(const char* path, bool asCopyOrReadOnly, bool asCopy, bool 
     }
     ClearErrorTrace();
     const UINT message = err == 110 || err == 1519 ? kStrReadOnlyFile : err == 111 || err == 1532 ? kMsgInUse : 25000u + err;
-    AskDocumentQuestion(message, path, false);
+    AskAboutFile(message, path, false);
     return 0;
 }
 

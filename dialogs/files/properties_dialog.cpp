@@ -13,6 +13,7 @@
 #include "document/documents/document_record.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/dialogs.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -68,6 +69,7 @@ void InitDocumentPropertiesDialog(HWND dialog, DocumentPropertiesState* s) {
     Copy(name, sizeof name, r.fileName);
     MakeDisplayFileName(name);
     NormalizePathCase(name, false, false);
+    Copy(name, sizeof name, ShownPath(name).c_str());  // a UTF-8 name in the screen's code page
     SetDlgItemTextA(dialog, kPropFileName, name);
     if (!r.title[0] && name[0]) {
         std::string t = name;
@@ -80,12 +82,12 @@ void InitDocumentPropertiesDialog(HWND dialog, DocumentPropertiesState* s) {
     const size_t n = std::strlen(folder);
     if (n > 3 && (folder[n - 1] == '\\' || folder[n - 1] == '/')) folder[n - 1] = 0;
     NormalizePathCase(folder, false, false);
-    SetCompactedItemText(dialog, kPropFolder, folder);
+    SetCompactedItemText(dialog, kPropFolder, ShownPath(folder).c_str());  // as the host writes it
     char based[kPathBufferBytes] = {};
     Copy(based, sizeof based, r.templatePath);
     MakeDisplayFileName(based);
     NormalizePathCase(based, false, false);
-    SetCompactedItemText(dialog, kPropTemplate, based);
+    SetCompactedItemText(dialog, kPropTemplate, ShownPath(based).c_str());
     SetDlgItemTextA(dialog, kPropTitle, r.title);
     SetDlgItemTextA(dialog, kPropSubject, r.subject);
     SetDlgItemTextA(dialog, kPropCreator, r.author);

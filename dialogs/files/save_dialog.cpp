@@ -16,6 +16,7 @@
 #include "document/open/foreign_files.h"
 #include "document/store/file_store.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/message_box.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -46,7 +47,7 @@ bool HasExtension(const std::string& path) { return path.find('.', NameOffset(pa
 // A question with the name in its one place: Yes or No.
 bool AskYes(UINT stringId, const std::string& name) {
     std::string text = Str(stringId);
-    FillTextPlaces(&text, {name.c_str()});
+    FillTextPlaces(&text, {ShownPath(name).c_str()});
     return ShowAlertBox(MB_YESNO | MB_ICONQUESTION, text.c_str()) == IDYES;
 }
 
@@ -345,7 +346,7 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
     CopyText(creatable, sizeof creatable, path);
     if (const ErrorCode e = TestFileCreatable(creatable)) {
         ClearErrorTrace();
-        AskDocumentQuestion(e == 1505 || e == 1565 ? kMsgCannotWrite : 25000u + e, path.c_str(), false);
+        AskAboutFile(e == 1505 || e == 1565 ? kMsgCannotWrite : 25000u + e, path.c_str(), false);
         return 0;
     }
     DWORD frame = 0, value = 0;
@@ -359,7 +360,7 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
         else if (here != r->document) refusal = value >= 2 ? kStrReadOnlyBoth : kStrOpenHere;
         else if (readOnlyFile) refusal = kMsgReadOnlyName;
         if (refusal) {
-            AskDocumentQuestion(refusal, refusal == kMsgReadOnlyName ? Lowered(title).c_str() : path.c_str(), false);
+            AskAboutFile(refusal, refusal == kMsgReadOnlyName ? Lowered(title).c_str() : path.c_str(), false);
             return 0;
         }
         if (r->saveVersion != kSaveVersionCurrent) here->oldFormat = 1;
@@ -368,12 +369,12 @@ int ValidateSaveName(HWND, FileDialogRecord* r) {
     const ErrorCode e = CheckFileWritable(path.c_str());
     ClearErrorTrace();
     if (e == 110) {
-        AskDocumentQuestion(kMsgReadOnlyName, Lowered(title).c_str(), false);
+        AskAboutFile(kMsgReadOnlyName, Lowered(title).c_str(), false);
         return 0;
     }
     if (e == kErrFileNotFound) return 1;
     if (e) {
-        AskDocumentQuestion(25000u + e, path.c_str(), false);
+        AskAboutFile(25000u + e, path.c_str(), false);
         return 0;
     }
     return AskYes(kMsgReplace, title) ? 1 : 0;

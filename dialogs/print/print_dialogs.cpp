@@ -301,7 +301,7 @@ int CheckPrintFileName(HWND dialog, int editId, const char* path) {
         const ErrorCode e = CheckFileWritable(path);
         ClearErrorTrace();
         if (e == 0) {
-            if (AskDocumentQuestion(kMsgReplace, path, true) == IDYES) return 1;
+            if (AskAboutFile(kMsgReplace, path, true) == IDYES) return 1;
             FocusAndSelect(dialog, editId);
             return 0;
         }
@@ -318,7 +318,7 @@ int CheckPrintFileName(HWND dialog, int editId, const char* path) {
         if (GetLastError() == ERROR_FILE_EXISTS) return CheckPrintFileName(dialog, editId, path);
         message = kMsgInvalidName;
     }
-    AskDocumentQuestion(message, path, false);
+    AskAboutFile(message, path, false);
     FocusAndSelect(dialog, editId);
     return 0;
 }

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "core/component/block_objects.h"
 #include "core/component/class_catalogue.h"
@@ -56,8 +58,15 @@ bool IsRemoteFileSystem(long magic) {
 }
 
 // True when the block device behind st_dev (or the disk it is a partition of)
-// says it is removable.
+// says it is removable. A device keeps its answer while the program runs, so
+// it is asked once: every file opened from a folder asks again.
 bool IsRemovableDevice(dev_t dev) {
+    static std::mutex lock;
+    static std::unordered_map<dev_t, bool> known;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto it = known.find(dev);
+    if (it != known.end()) return it->second;
+    bool removable = false;
     char path[96];
     for (const char* rel : {"removable", "../removable"}) {
         std::snprintf(path, sizeof path, "/sys/dev/block/%u:%u/%s", major(dev), minor(dev), rel);
@@ -65,9 +74,11 @@ bool IsRemovableDevice(dev_t dev) {
         if (!f) continue;
         int c = std::fgetc(f);
         std::fclose(f);
-        return c == '1';
+        removable = c == '1';
+        break;
     }
-    return false;
+    known.emplace(dev, removable);
+    return removable;
 }
 
 UINT FileSystemDriveType(const char* path) {

@@ -54,7 +54,7 @@ ErrorCode OpenEntryDocument(const char* workspacePath, char* path, int size, WOR
     ClearErrorTrace();
     const ErrorCode err = CheckFileOpenElsewhere(nullptr, path, readOnly, kOpenFile, out, alreadyOpen);
     if (err || !*out) {
-        AskDocumentQuestion(25000u + (err ? err : kErrFileNotFound), path, false);
+        AskAboutFile(25000u + (err ? err : kErrFileNotFound), path, false);
         return err ? err : kErrFileNotFound;
     }
     if (!*alreadyOpen) (*out)->Opened(true);

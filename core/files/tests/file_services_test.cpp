@@ -248,6 +248,25 @@ TEST_F(FileServices, OneSearchAtATime) {
     EndFileSearch();
 }
 
+// The search gives each name's size and times as opening the file does.
+TEST_F(FileServices, ASearchGivesTheFoundFilesStamp) {
+    Write("Plan.pxd", "twelve bytes");
+    char name[MAX_PATH];
+    ASSERT_EQ(FindFirstFileName(Win("*.pxd").c_str(), name), kErrNone);
+    LONG size = 0, modified = 0, changed = 0;
+    GetFoundFileStat(&size, &modified, &changed);
+    EndFileSearch();
+    LONG openedSize = 0, openedModified = 0, openedChanged = 0;
+    ASSERT_EQ(GetFileStat(Win("Plan.pxd").c_str(), &openedSize, &openedModified, &openedChanged), kErrNone);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(size, openedSize);
+    EXPECT_EQ(modified, openedModified);
+    EXPECT_EQ(changed, openedChanged);
+    GetFoundFileStat(&size, &modified, &changed);  // no search open
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(modified, -1);
+}
+
 TEST(PathBuffer, ZeroedAndFreed) {
     char* b = AllocPathBuffer();
     ASSERT_NE(b, nullptr);

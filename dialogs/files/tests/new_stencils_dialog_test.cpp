@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,16 @@ TEST_F(NewStencilsTest, AListingIsUsedAgainUntilAStampChanges) {
     ASSERT_EQ(again.files.size(), 2u);
     for (const ListedFile& f : again.files)
         if (f.name == "plan.pxt") EXPECT_EQ(f.description, "The first");
+    // A file written again (a later time) is read anew, also under a name
+    // in capitals (listed lowered, read as the folder has it).
+    const auto written = std::filesystem::last_write_time(file);
+    std::filesystem::remove(file);
+    const std::string capitals = MakeFile("one/Plan.PXT", "Plan", "The second, longer than the first");
+    std::filesystem::last_write_time(capitals, written + std::chrono::seconds(10));
+    const FolderListing rewritten = GetFolderListing(kListingTemplates, pattern);
+    ASSERT_EQ(rewritten.files.size(), 2u);
+    for (const ListedFile& f : rewritten.files)
+        if (f.name == "plan.pxt") EXPECT_EQ(f.description, "The second, longer than the first");
 }
 
 TEST_F(NewStencilsTest, NewListsTheFoldersInOrderAndOkOnAFolderLineBeeps) {

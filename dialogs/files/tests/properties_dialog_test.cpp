@@ -1,6 +1,7 @@
 // The Properties dialog: OK without a change is no change, the user's name
 // for an empty creator, the preview box as a change, the repeat without
-// the dialog, and a dialog that cannot be shown applying nothing.
+// the dialog, a dialog that cannot be shown applying nothing, and the
+// file's name and folder shown as the host writes them.
 #include "dialogs/files/properties_dialog.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,34 @@ TEST_F(PropertiesTest, AChangeWritesTheTextsWithTheUsersName) {
     EXPECT_STREQ(g_written.author, "Ann Example");
     EXPECT_STREQ(g_written.title, "Site Plan");
     EXPECT_EQ(g_written.size, sizeof record);
+}
+
+// The file's name and folder as the host writes them, in the screen's code
+// page, whichever form the document keeps them in.
+TEST_F(PropertiesTest, TheNameAndFolderShowAsTheHostWritesThem) {
+    struct Case {
+        const char *name, *folder, *shownName, *shownFolder;
+    } cases[] = {
+        {"Site Plan.pxd", "Z:\\plans\\", "Site Plan.pxd", "/plans"},
+        {"Plan \xC3\xA9.pxd", "Z:\\tmp\\caf\xC3\xA9 plans\\", "Plan \xE9.pxd", "/tmp/caf\xE9 plans"},
+        {"Plan.pxd", "/home/ann/My Plans/", "Plan.pxd", "/home/ann/My Plans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = DocumentPropertiesRecord{};
+        record.size = sizeof record;
+        std::strcpy(record.fileName, c.name);
+        std::strcpy(record.folder, c.folder);
+        std::string name, folder;
+        Queue("Properties", [&](HWND d) {
+            name = Text(d, kPropFileName);
+            folder = Text(d, kPropFolder);
+            SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(PropertiesDialogCommand(&context, &record), 0);
+        EXPECT_EQ(name, c.shownName);
+        EXPECT_EQ(folder, c.shownFolder);
+    }
 }
 
 TEST_F(PropertiesTest, ThePreviewBoxTwiceIsStillAChange) {

@@ -1,6 +1,7 @@
 // The Print and Page Setup dialogs on the program's layouts: the scale and
 // the page counts read back or refused, the name of a print file checked,
-// the question of a page oriented unlike the paper asked once, and Print
+// typed and shown as the host writes it, the question of a page oriented
+// unlike the paper asked once, and Print
 // run to the print command's record, on the default printer when the
 // stored one is gone.
 #include "dialogs/print/print_dialogs.h"
@@ -9,12 +10,14 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "dialogs/tests/file_dialog_fixture.h"
 #include "document/tests/printer_document_fixture.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/dialogs/message_box.h"
 #include "shell/documents/open_by_name.h"
 
@@ -118,6 +121,37 @@ TEST_F(PrintDialogsTest, APrintFileNameIsCheckedAndOnlyItsOwnProbeRemoved) {
     std::ifstream old(dir + "/old.pdf");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "kept");
     chmod((dir + "/locked.pdf").c_str(), 0644);
+}
+
+// The print file's name as the user types it: "~" for the home folder and
+// a name in the screen's code page give the host's UTF-8 path, and a
+// refusal names the file as the host writes it.
+TEST_F(PrintDialogsTest, APrintFileNameIsTypedAndShownAsTheHostWritesIt) {
+    const std::string home = dir + "/home";
+    std::filesystem::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string kept = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    Queue("Print to File", [](HWND d) {
+        SetDlgItemTextA(d, kFileNameEdit, "~/out \xE9.pdf");
+        SendMessageA(d, WM_COMMAND, IDOK, 0);
+    });
+    char path[kFileBufferChars] = {};
+    EXPECT_EQ(AskPrintFileName(path), 0);
+    if (oldHome) setenv("HOME", kept.c_str(), 1);
+    else unsetenv("HOME");
+    std::string host;
+    ASSERT_EQ(WinPathToHost(path, &host), 0u);
+    EXPECT_EQ(host, home + "/out \xC3\xA9.pdf");
+
+    std::ofstream(dir + "/old.pdf") << "kept";
+    std::string old;
+    HostPathToWin((dir + "/old.pdf").c_str(), &old);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckPrintFileName(0, kFileNameEdit, old.c_str()), 1);  // the question, answered as shown
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(dir + "/old.pdf"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Z:\\"), std::string::npos) << said;
 }
 
 TEST_F(PrintDialogsTest, APageOrientedUnlikeThePaperAsksOnceAndFitToPagesNever) {
