@@ -695,9 +695,7 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     const std::vector<double> b = Cells(box);
     const POINT point = Window(b[0] - b[4] + b[2], b[1] - b[5] + 0.5 * b[3]);
     const POINT empty = Window(b[0] - b[4] + b[2] + 1.5, b[1] - b[5] - 1.5);
-    // Known fault, to mend: the view repaints itself while the connector's
-    // feedback is shown, and the feedback's next erase draws it back there.
-    Drag(point, empty, /*checkScreen=*/false);
+    Drag(point, empty);
     SetCommandHandler(1246, saved);
     ASSERT_EQ(started_drawing::g_ran.size(), 1u);
     const started_drawing::Ran& r = started_drawing::g_ran[0];
