@@ -123,10 +123,6 @@ protected:
             last = Screen(points[i]);
             InjectMouseMove(last.x, last.y);
             Pump();
-            if (i == 1) {  // the view painted again under the shown feedback, as when a window over it goes
-                InvalidateRect(window, nullptr, TRUE);
-                UpdateWindow(window);
-            }
         }
         InjectMouseButton(MouseButton::Left, false, last.x, last.y);
         Pump();
