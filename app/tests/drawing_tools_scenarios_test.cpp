@@ -233,13 +233,10 @@ TEST_F(ToolScenario, TheRectangleToolDrawsARectangle) { Draws(kTools[0]); }
 TEST_F(ToolScenario, TheEllipseToolDrawsAnEllipse) { Draws(kTools[1]); }
 TEST_F(ToolScenario, TheLineToolDrawsALineFromThePress) { Draws(kTools[2]); }
 TEST_F(ToolScenario, TheArcToolDrawsAnArcFromThePress) { Draws(kTools[3]); }
-// Known fault, to mend: the repaint after the stroke leaves out the start of
-// the fitted spline (a full repaint draws it, from the same kept geometry,
-// and the printout has it): the rectangle invalidated for the new shape
-// misses it. The end lies on the grid point nearest the release, as the end
+// The fitted spline begins at the press and is on the screen whole after
+// the stroke. Its end lies on the grid point nearest the release, as the end
 // of every stroke snaps.
 TEST_F(ToolScenario, TheFreeformToolDrawsAStrokeFromThePress) {
-    GTEST_SKIP() << "the repaint after a freeform stroke leaves out the start of its spline";
     Draws(kTools[4]);
 }
 TEST_F(ToolScenario, ThePencilToolDrawsALineFromThePress) { Draws(kTools[5]); }

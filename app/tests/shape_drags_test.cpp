@@ -697,9 +697,17 @@ TEST_F(ShapeDrags, TheConnectorToolDropsAConnectorFromAPoint) {
     const std::vector<double> b = Cells(box);
     const POINT point = Window(b[0] - b[4] + b[2], b[1] - b[5] + 0.5 * b[3]);
     const POINT empty = Window(b[0] - b[4] + b[2] + 1.5, b[1] - b[5] - 1.5);
-    // Known fault, to mend: the view repaints itself while the connector's
-    // feedback is shown, and the feedback's next erase draws it back there.
-    Drag(point, empty, /*checkScreen=*/false);
+    Mouse(0, point);
+    Mouse(1, point);
+    for (int i = 1; i <= 4; ++i) {
+        Mouse(0, POINT{point.x + (empty.x - point.x) * i / 4, point.y + (empty.y - point.y) * i / 4});
+        if (i == 2) {  // the view painted again under the shown feedback, as when a window over it goes
+            InvalidateRect(window, nullptr, TRUE);
+            UpdateWindow(window);
+        }
+    }
+    Mouse(2, empty);
+    EXPECT_WHOLE_REPAINT("a drag");
     SetCommandHandler(1246, saved);
     ASSERT_EQ(started_drawing::g_ran.size(), 1u);
     const started_drawing::Ran& r = started_drawing::g_ran[0];

@@ -18,11 +18,14 @@ using OwnDragStart = ErrorCode (*)(DrawingViewRecord* view, const MouseTrackStat
 // selection, when the tool has one), 121 (zoom area) and 124 (control handle).
 WORD ToolDragStart(HandlerNode* node, MessageRecord* record, void* parameter, bool areaSelect, OwnDragStart own);
 
-// The message map of a tracker: begin (2051), move (2052), auto-scroll (2055) and end (2056).
+// The message map of a tracker: begin (2051), move (2052), auto-scroll (2055) and end (2056). The
+// auto-scroll handler draws the feedback within `visible`, and so serves the
+// window's paint during the drag too (2059).
 #define TOOL_TRACKER_MAP(begin, move, scrolled, end)                                                               \
     {                                                                                                              \
         MapNode(kMsgDragShow, kMsgDragShow, begin), MapNode(kMsgDragOver, kMsgDragOver, move),                   \
-            MapNode(kMsgDragScrolled, kMsgDragScrolled, scrolled), MapNode(kMsgDragLeave, kMsgDragLeave, end), MapEnd() \
+            MapNode(kMsgDragScrolled, kMsgDragScrolled, scrolled), MapNode(kMsgDragPainted, kMsgDragPainted, scrolled), \
+            MapNode(kMsgDragLeave, kMsgDragLeave, end), MapEnd()                                                   \
     }
 
 // The drag record of a tracker's message when it is at least the record's size.

@@ -31,6 +31,7 @@
 #include "render/render_request.h"
 #include "sheet/render_cache_list.h"
 #include "shell/actions/handler_chain.h"
+#include "shell/tracking/mouse_tracking.h"
 #include "render/render_cache.h"
 #include "ui/app_palette.h"
 #include "ui/program_art.h"
@@ -304,5 +305,6 @@ WORD PaintDrawingWindow(HandlerNode*, MessageRecord* record, void*) {
     SetRenderDevice(ctx, 0, ctx->deviceFlags);
     ctx->window = 0;
     EndPaintWithPalette(window, &ps);
+    RedrawDragFeedbackAfterPaint(window, ps.rcPaint);  // the paint wiped the drag's inverted outline there
     return 0;
 }

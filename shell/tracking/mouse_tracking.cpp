@@ -804,3 +804,13 @@ void FillMouseTrackingServices(ShellUiServices* services) {
     services->MouseTrackingNotify = &NotifyMessage;
     services->RefreshTrackingFeedback = &QueueHoverCheck;
 }
+
+void RedrawDragFeedbackAfterPaint(HWND window, const RECT& painted) {
+    if (!g_drag || !window) return;
+    DragRecord* r = RecordOf(g_drag);
+    if (r->target != window || r->rejected) return;
+    const RECT kept = r->visible;
+    r->visible = painted;
+    SendDragMessage(window, kMsgDragPainted, r);
+    r->visible = kept;
+}

@@ -40,6 +40,7 @@ constexpr DWORD kMsgDragNoTarget = 2053;   // to the source: no acceptable targe
 constexpr DWORD kMsgDragRest = 2054;       // to the target: the drag rests
 constexpr DWORD kMsgDragScrolled = 2055;   // to the target: it was auto-scrolled
 constexpr DWORD kMsgDragLeave = 2056;      // to the previous target: remove the feedback
+constexpr DWORD kMsgDragPainted = 2059;    // to the target: `visible` was painted again, the feedback wiped there
 constexpr DWORD kMsgDragDrop = 2058;       // to the target: drop
 constexpr DWORD kMsgGiveDragRecord = 2060;
 constexpr DWORD kMsgTakeBackDragRecord = 2061;
@@ -168,3 +169,9 @@ int ClampScrollStep(int distance);
 // Fills the mouse-tracking slots of the shell's interface table.
 struct ShellUiServices;
 void FillMouseTrackingServices(ShellUiServices* services);
+
+// After a window painted `painted` (client coordinates) while it is the
+// target of the drag under way: the target is told (2059), with `visible`
+// set to that area for the message, so that an inverting feedback is drawn
+// there again and its next erase removes what is shown.
+void RedrawDragFeedbackAfterPaint(HWND window, const RECT& painted);

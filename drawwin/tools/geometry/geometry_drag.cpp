@@ -541,6 +541,7 @@ const MessageMapEntry* GeometryDragMap() {
     static const MessageMapEntry kMap[] = {MapNode(kMsgDragShow, kMsgDragShow, &BeginGeometryDrag),
                                            MapNode(kMsgDragOver, kMsgDragOver, &TrackGeometryDrag),
                                            MapNode(kMsgDragScrolled, kMsgDragScrolled, &RedrawGeometryDragAfterScroll),
+                                           MapNode(kMsgDragPainted, kMsgDragPainted, &RedrawGeometryDragAfterScroll),
                                            MapNode(kMsgDragLeave, kMsgDragLeave, &EndGeometryDrag), MapEnd()};
     return kMap;
 }

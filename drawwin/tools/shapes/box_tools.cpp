@@ -169,6 +169,7 @@ const MessageMapEntry kOutlineMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginRectDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &RectDragMove),
     MapNode(kMsgDragScrolled, kMsgDragScrolled, &RectDragScrolled),
+    MapNode(kMsgDragPainted, kMsgDragPainted, &RectDragScrolled),  // drawn within `visible` either way
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndRectDrag),
     MapEnd(),
 };
