@@ -120,7 +120,11 @@ WORD FillBarFontList(ControlBar* b, WORD itemId, DocumentRecord* document, WORD 
     return 0;
 }
 
-DocumentRecord* BarListDocument(HWND control) { return control ? FilledFrom(control) : nullptr; }
+// A list filled from a document closed since names none.
+DocumentRecord* BarListDocument(HWND control) {
+    DocumentRecord* document = control ? FilledFrom(control) : nullptr;
+    return document && IsOpenDocument(document) ? document : nullptr;
+}
 
 void SetBarFormatLists(ControlBar* b, const BarFormatState& s, bool force) {
     // The all-styles list shows a style only when the three parts agree.

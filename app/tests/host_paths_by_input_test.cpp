@@ -138,7 +138,9 @@ TEST_F(HostPathsByInput, SaveAsATypedUtf8NameInAFolderWithASpaceThenOpenByFolder
     EXPECT_NE(WindowTitle(GetMdiFrameOfView(window)).find("Plan \xE9.pxd"), std::string::npos) << WindowTitle(GetMdiFrameOfView(window));
 
     // The File menu names the file as it was typed, and the recent list keeps its host path.
-    const HMENU file = GetSubMenu(GetMenu(App().frameWindow), 0);
+    // File is the first of the bar's menus, after a maximised window's system menu.
+    const HMENU bar = GetMenu(App().frameWindow);
+    const HMENU file = GetSubMenu(bar, GetMenuItemBitmap(bar, 0, nullptr, nullptr) ? 1 : 0);
     ASSERT_NE(file, 0u);
     SendMessageA(App().frameWindow, WM_INITMENUPOPUP, static_cast<WPARAM>(file), 0);
     std::string recent;

@@ -19,6 +19,7 @@
 #include "core/store/array_block.h"
 #include "core/store/block_types.h"
 #include "core/store/object_store.h"
+#include "document/document_services.h"
 #include "document/documents/document_record.h"
 #include "document/printers/font_table.h"
 #include "platform/user/dialogs/control_messages.h"
@@ -32,6 +33,15 @@ using bar_test::S;
 
 constexpr WORD kFontTableType = 24;
 struct Doc : DocumentRecord {};
+
+// The open documents the lists may name: the fixture's two.
+std::vector<DocumentRecord*> g_open;
+DocumentRecord* NextOpen(DocumentRecord* d) {
+    if (!d) return g_open.empty() ? nullptr : g_open.front();
+    for (size_t i = 0; i + 1 < g_open.size(); ++i)
+        if (g_open[i] == d) return g_open[i + 1];
+    return nullptr;
+}
 
 BarFormatState g_state{};
 bool FormatState(HWND, BarFormatState* out) {
@@ -61,6 +71,10 @@ protected:
         AddFont(&first_, 0, "Serif");
         AddFont(&first_, 4, "Mono");
         AddFont(&second_, 2, "Sans");
+        g_open = {&first_, &second_};
+        documents_ = {};
+        documents_.NextDocument = &NextOpen;
+        RegisterDocumentOleServices(&documents_);
         views_ = {};
         views_.DrawingZoom = &Zoom;
         views_.DrawingFormatState = &FormatState;
@@ -82,6 +96,8 @@ protected:
         DestroyWindow(view_);
         RegisterBarViewServices(nullptr);
         RegisterBarEntryServices(nullptr);
+        RegisterDocumentOleServices(nullptr);
+        g_open.clear();
         BarTest::TearDown();
         for (Doc* d : {&first_, &second_}) {
             DeleteBlock(d->fontTable);
@@ -120,6 +136,7 @@ protected:
     }
     Doc first_, second_;
     BarViewServices views_{};
+    DocumentOleServices documents_{};
     BarEntryServices entries_{};
     ControlBar* bar_ = nullptr;
     HWND view_ = 0;
@@ -131,6 +148,9 @@ TEST_F(BarLists, TheFontListHoldsTheDocumentsFontsAndFollowsTheSelection) {
     EXPECT_EQ(Entries(fonts), (std::vector<std::string>{"Mono", "Serif"}));  // sorted
     EXPECT_EQ(Selected(fonts), "Mono");
     EXPECT_EQ(BarListDocument(fonts), &first_);
+    g_open = {&second_};  // the list's document closed: the list names none
+    EXPECT_EQ(BarListDocument(fonts), nullptr);
+    g_open = {&first_, &second_};
 
     // Nothing changed but the selection: the list is not read again.
     AddFont(&first_, 6, "Script");

@@ -77,8 +77,11 @@ TEST(FontRenumber, TheKeptFontsTakeNewIdsInEverySheetThatNamesThem) {
     NewDrawing drawing;
     ASSERT_EQ(drawing.Make(), 0);
     DocumentRecord* doc = drawing.doc;
-    // The built-in drawing has no font table of its own: give it one.
-    ASSERT_EQ(doc->fontTable, nullptr);
+    // A font table of the test's own faces in place of the built-in drawing's.
+    if (doc->fontTable) {
+        ASSERT_EQ(DeleteBlock(doc->fontTable), 0);
+        ReleaseBlock(&doc->fontTable, nullptr, 0);
+    }
     ASSERT_EQ(CreateBlock(doc->root, &doc->fontTable, kFontTableType, kNoId, kNoIndex), 0);
     AddFace(doc, "Default", 0);
     const WORD a = AddFace(doc, "Face A", 7);
