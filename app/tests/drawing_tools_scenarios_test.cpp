@@ -254,7 +254,8 @@ TEST_F(ToolScenario, TheTextToolTypesNewTextAtTheDefaultSize) {
     ClickScreen(s);
     InjectText("Hello");
     Pump();
-    ClickScreen(Screen(PagePoint{0.5, 0.5}));  // elsewhere on the page: the text's editing ends
+    // Elsewhere on the page, in the part the view shows: the text's editing ends.
+    ClickScreen(Screen(PagePoint{0.5, 2.5}));
     const WORD made = NewShape(before, kKind2D);
     ASSERT_NE(made, 0xFFFF);
     // Text in the default text style ("Text Only" draws no line and no fill).
