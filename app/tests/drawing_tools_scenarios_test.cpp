@@ -404,7 +404,9 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     // The drawing first, tiled beside the stencil.
     SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
     SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
-    Pump();
+    // Once the program waits: its bars laid out for the active window, so
+    // that the icons stay where they are seen when the press comes.
+    user_input::Idle();
     UpdateWindow(stencil);
     const StencilWindowRecord* w = GetStencilWindow(stencil);
     ASSERT_TRUE(w && w->layout.valid);
