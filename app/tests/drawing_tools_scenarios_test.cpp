@@ -251,7 +251,8 @@ TEST_F(ToolScenario, TheTextToolTypesNewTextAtTheDefaultSize) {
     ClickScreen(s);
     InjectText("Hello");
     Pump();
-    ClickScreen(Screen(PagePoint{0.5, 0.5}));  // elsewhere on the page: the text's editing ends
+    // Elsewhere on the page, in the part the view shows: the text's editing ends.
+    ClickScreen(Screen(PagePoint{0.5, 2.5}));
     const WORD made = NewShape(before, kKind2D);
     ASSERT_NE(made, 0xFFFF);
     // Text in the default text style ("Text Only" draws no line and no fill).
@@ -400,7 +401,9 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     // The drawing first, tiled beside the stencil.
     SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
     SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
-    Pump();
+    // Once the program waits: its bars laid out for the active window, so
+    // that the icons stay where they are seen when the press comes.
+    user_input::Idle();
     UpdateWindow(stencil);
     const StencilWindowRecord* w = GetStencilWindow(stencil);
     ASSERT_TRUE(w && w->layout.valid);

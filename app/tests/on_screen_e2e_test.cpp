@@ -337,9 +337,19 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     XwdImage screen;
     ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 1; }, 20000, &screen))
         << "the drawing window did not show its page";
-    // The box's middle where the sample puts it on this screen: its grey fill.
-    const int bx = 512, by = 242;
     ASSERT_TRUE(Settled(&screen, 15000));
+    // The sample's first box as the screen shows it: the first black edge
+    // down the column left of the page's middle with the grey fill under
+    // it (the page's own edge has white); the other places are counted
+    // from it, the column's boxes being alike and evenly spaced.
+    int top = -1;
+    for (int y = 100; y < 500 && top < 0; ++y) {
+        const uint32_t under = screen.At(480, y + 5);
+        if (screen.At(480, y) == 0 && under != 0 && under != 0xFFFFFFu) top = y;
+    }
+    ASSERT_GE(top, 0) << "no box down the page's middle";
+    const int bx = 512, by = top + 28;  // its middle
+    const int shift = by - 242;          // against a screen that shows it at 242
     const uint32_t fill = screen.At(bx + 30, by + 15);
     ASSERT_NE(fill, 0xFFFFFFu) << "no box at the sample's first box";
     const int dx = -100, dy = -40;
@@ -349,7 +359,7 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
         bool check = true;  // Ctrl+W in an open text edit zooms it: no repaint to compare with
     };
     // The "End" box at the bottom of the column, and its top right handle.
-    const int ex = 512, ey = 578, hx = 568, hy = 550;
+    const int ex = 512, ey = 578 + shift, hx = 568, hy = 550 + shift;
     const Step steps[] = {
         {"a click that selects the last box", [&] { ClickAt(frame, ex, ey); }},
         {"a resize of it by its top right handle", [&] { DragTo(frame, hx, hy, hx + 40, hy - 30); }},
@@ -372,7 +382,7 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
          }},
         {"the text tool's button", [&] { ClickAt(frame, 271, 53); }},
         {"a click on empty page and typing", [&] {
-             ClickAt(frame, 330, 680);
+             ClickAt(frame, 330, 680 + shift);
              std::this_thread::sleep_for(std::chrono::milliseconds(500));
              Typed("H i");
          }, false},
@@ -395,7 +405,7 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     }
     EXPECT_NE(screen.At(bx + dx + 5, by + dy + 45), fill) << "the box was deleted";
     int ink = 0;  // the typed text's letters
-    for (int y = 665; y < 695; ++y)
+    for (int y = 665 + shift; y < 695 + shift; ++y)
         for (int x = 320; x < 380; ++x) ink += screen.At(x, y) == 0;
     EXPECT_GT(ink, 10) << "the typed text shows";
 }

@@ -772,9 +772,13 @@ TEST_F(ShapeDrags, ADroppedBoxsConnectionPointIsDrawnWhereItLanded) {
     const double perInch = Window(1, 0).x - Window(0, 0).x;
     const int dx = int(std::lround((start[2] + 0.25) * perInch)), dy = int(std::lround((start[3] + 0.25) * perInch));
     const POINT from = Window(start[0], start[1]), to{from.x + dx, from.y - dy};
-    const POINT point = Window(start[0] - start[4] + 0.25 * start[2], start[1] - start[5] + 0.25 * start[3]);
     QueuedDrag(from, to, false);
-    ASSERT_NEAR(Cells(box)[0], start[0] + dx / perInch, Pixel());
+    const std::vector<double> moved = Cells(box);
+    ASSERT_NEAR(moved[0], start[0] + dx / perInch, Pixel());
+    // Both places from the page, as the view shows it now: a drop near the
+    // view's edge scrolls it.
+    const POINT point = Window(start[0] - start[4] + 0.25 * start[2], start[1] - start[5] + 0.25 * start[3]);
+    const POINT landed = Window(moved[0] - moved[4] + 0.25 * moved[2], moved[1] - moved[5] + 0.25 * moved[3]);
     auto square = [&](POINT at, DWORD shown) {
         view->connectDisplay = shown;
         InvalidateRect(window, nullptr, TRUE);
@@ -786,7 +790,6 @@ TEST_F(ShapeDrags, ADroppedBoxsConnectionPointIsDrawnWhereItLanded) {
         ReleaseDC(window, dc);
         return pixels;
     };
-    const POINT landed{point.x + dx, point.y - dy};
     EXPECT_NE(square(landed, 1), square(landed, 0)) << "the point where the box landed";
     EXPECT_EQ(square(point, 1), square(point, 0)) << "nothing where it was";
     view->connectDisplay = 0;
