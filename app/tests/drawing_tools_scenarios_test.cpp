@@ -435,8 +435,8 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         ASSERT_EQ(GetCellRect(&w->layout, id, &icon), 0);
         // Twice: the second from the master merged by the first.
         for (const double down : {0.2, 0.6}) {
-            // The icon where the screen shows it now: the bars are laid out
-            // for the window the last drop made active.
+            // The icon where the screen shows it once the program waits
+            // after the last drop, as a user presses it.
             user_input::Idle();
             POINT from{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
                        (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
