@@ -430,11 +430,15 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         const Expected& e = masters[i++];
         RECT icon{};
         ASSERT_EQ(GetCellRect(&w->layout, id, &icon), 0);
-        POINT from{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
-                   (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
-        ClientToScreen(stencil, &from);
         // Twice: the second from the master merged by the first.
         for (const double down : {0.2, 0.6}) {
+            // The icon where the screen shows it once the program waits
+            // after the last drop, as a user presses it.
+            user_input::Idle();
+            POINT from{(icon.left + icon.right) / 2 + w->layout.viewportX - w->layout.windowOriginX,
+                       (icon.top + icon.bottom) / 2 + w->layout.viewportY - w->layout.windowOriginY};
+            ClientToScreen(stencil, &from);
+            ASSERT_EQ(WindowFromPoint(from), stencil) << e.name;
             POINT to{static_cast<LONG>(client.right * (0.15 + 0.1 * i)), static_cast<LONG>(client.bottom * down)};
             ClientToScreen(window, &to);
             ASSERT_EQ(WindowFromPoint(to), window) << e.name;
