@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/bench/scripted_session.h"
+#include "app/tests/bar_buttons.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "controlbars/control_bar.h"
@@ -86,24 +87,6 @@ struct Session : scripted::LargePageSession {
         Show(PagePoint{large_page::kPageSide / 2, large_page::kPageSide / 2});
         highest = static_cast<WORD>(Highest(1));
         return true;
-    }
-    // The screen point of the middle of the tool bar's button that runs the
-    // command, as the bar laid it out.
-    bool ButtonPoint(WORD command, POINT* at) const {
-        const HWND barWindow = TopBarWindow();
-        ControlBar* bar = ControlBarOf(barWindow);
-        if (!bar) return false;
-        bool found = false;
-        for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
-            if (i->command != command || bar->currentRow < 0) continue;
-            const int row = bar->currentRow;
-            *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
-            found = true;
-            break;
-        }
-        EndBarWalk(bar);
-        if (found) ClientToScreen(barWindow, at);
-        return found;
     }
     // The highest sheet id in use from `from` on.
     int Highest(int from) const {
@@ -194,7 +177,7 @@ double Click(POINT at) {
 // A tool chosen with its button of the drawing's tool bar.
 bool Choose(Session& s, WORD command) {
     POINT at{};
-    if (!s.ButtonPoint(command, &at)) return false;
+    if (!bar_buttons::BarButtonPoint(command, &at)) return false;
     Click(at);
     return s.view->toolMode != 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/startup/message_loop.h"
+#include "app/tests/bar_buttons.h"
 #include "app/tests/started_drawing.h"
 #include "controlbars/control_bar.h"
 #include "dialogs/tests/scripted_owner.h"
@@ -134,24 +135,7 @@ inline void MenuKeys(HWND script, char menu, std::vector<UINT> keys, std::functi
     KeyUp(VK_MENU);
 }
 
-// The screen point of the middle of the top bar's button that runs the
-// command, as the bar laid it out; false when no button runs it.
-inline bool BarButtonPoint(WORD command, POINT* at) {
-    const HWND barWindow = TopBarWindow();
-    ControlBar* bar = ControlBarOf(barWindow);
-    if (!bar) return false;
-    bool found = false;
-    for (BarItem* i = FindFirstBarItem(bar, kMaskAllItems); i; i = FindNextBarItem(bar, kMaskAllItems, i)) {
-        if (i->command != command || bar->currentRow < 0) continue;
-        const int row = bar->currentRow;
-        *at = POINT{(i->left + i->right) / 2, (bar->rowTops[row] + bar->rowBottoms[row]) / 2};
-        found = true;
-        break;
-    }
-    EndBarWalk(bar);
-    if (found) ClientToScreen(barWindow, at);
-    return found;
-}
+using bar_buttons::BarButtonPoint;
 
 // A click on the top bar's button that runs the command, once the program
 // is idle (the bars show the active window's buttons then); false when no
