@@ -349,10 +349,10 @@ TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
         }
         view->glueFlags = k.glueFlags;
         const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
-        // Known fault, left for the repaint work: after the previous case's
-        // undo (called directly below, not through the menu) the line's end
-        // handle stays painted where the end had been dragged, so the screen
-        // is not checked at the click that follows it.
+        // Known fault, left for the repaint work: selecting the line again
+        // after the previous case's Ctrl+Z paints an end handle and marks that
+        // a full repaint does not show, so the screen is not checked at that
+        // click (the undo itself leaves the screen whole).
         Click(Window(pin[0], pin[1]), &k == &cases[0]);
         const POINT from = Window(ends[2], ends[3]);
         const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1] - b[5] + 0.6 * b[3]);
@@ -374,8 +374,11 @@ TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
             EXPECT_NEAR(moved[2], page.x, Pixel());
             EXPECT_NEAR(moved[3], page.y, Pixel());
         }
-        ASSERT_EQ(UndoOrRedo(kPhaseUndo, 1), 0);
-        Pump();
+        user_input::KeyDown(VK_CONTROL);
+        user_input::Press('Z');
+        user_input::KeyUp(VK_CONTROL);
+        user_input::Idle();
+        EXPECT_WHOLE_REPAINT("the undo");
         EXPECT_EQ(Cells(line, 4), ends);
         EXPECT_EQ(EndGlue(line).kind, 0u) << "undone";
     }
