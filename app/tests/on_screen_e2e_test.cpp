@@ -202,14 +202,28 @@ TEST_F(ProgramOnScreen, NewWindowAndTileShowTwoChildrenThatTakeTheClickAndTheMen
     XwdImage screen;
     const std::string frame = FrameWithPage(&screen);
     ASSERT_FALSE(frame.empty());
-    Keys(frame, "alt+w");
+    // Each key once the screen has shown what the one before did (the menu
+    // dropped, the new window made), however busy the machine is.
+    auto KeyThenChange = [&](const char* keys, const char* what) {
+        XwdImage before;
+        ASSERT_TRUE(x_.CaptureScreen(&before));
+        Keys(frame, keys);
+        ASSERT_TRUE(ScreenShows(
+            [&](const XwdImage& s) {
+                int changed = 0;
+                for (size_t i = 0; i < s.pixels.size() && i < before.pixels.size(); ++i)
+                    changed += s.pixels[i] != before.pixels[i];
+                return changed > 500;
+            },
+            20000, &screen))
+            << what;
+    };
+    KeyThenChange("alt+w", "Alt+W opened no menu");
+    KeyThenChange("n", "New Window made no window");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Keys(frame, "n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Keys(frame, "alt+w");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    KeyThenChange("alt+w", "Alt+W opened no menu");
     Keys(frame, "t");
-    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 2; }, 20000, &screen))
+    ASSERT_TRUE(ScreenShows([](const XwdImage& s) { return PageRuns(s, 400) == 2; }, 30000, &screen))
         << "Tile did not show two children each with its page";
     // The bars keep their rows over the children: the top bar's face right
     // under the menu bar, at both sides of the screen.
