@@ -7,14 +7,10 @@
 
 #include "platform/com/persist.h"
 
-namespace {
-
-constexpr IID IID_ITestThing = {0x00021AF0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_ITestSecond = {0x00021AF1, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr IID IID_ITestInner = {0x00021AF2, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr CLSID CLSID_TestThing = {0x00021AF3, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-constexpr CLSID CLSID_TestInner = {0x00021AF4, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
+// The test's interface has external linkage: in an unnamed namespace the
+// optimiser sees every class derived from it, finds none that overrides its
+// methods and calls them as pure, though its objects' tables are built by hand.
+namespace interface_object_test {
 struct ITestThing : IUnknown {
     STDMETHOD_(DWORD, Value)() PURE;
     STDMETHOD_(void, SetValue)(DWORD v) PURE;
@@ -22,6 +18,17 @@ struct ITestThing : IUnknown {
 protected:
     ~ITestThing() = default;
 };
+
+}  // namespace interface_object_test
+using interface_object_test::ITestThing;
+
+namespace {
+
+constexpr IID IID_ITestThing = {0x00021AF0, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_ITestSecond = {0x00021AF1, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr IID IID_ITestInner = {0x00021AF2, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr CLSID CLSID_TestThing = {0x00021AF3, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+constexpr CLSID CLSID_TestInner = {0x00021AF4, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // The thing's own fields, then a second interface with no data of its own.
 struct ThingFields {
