@@ -21,28 +21,11 @@ namespace {
 
 constexpr int kOpenings = 20;
 
-struct Session {
-    StartedProgram program;
-    HWND window = 0;
-    DrawingViewRecord* view = nullptr;
-    bool ready = false;
-    std::string failure = "the program did not start";
-
-    void Start() {
-        if (!program.Start("dialog.pxd") || !program.doc->firstWindow) return;
-        window = program.doc->firstWindow->window;
-        view = GetDrawingView(window);
-        if (!view) return;
-        StartedProgram::Pump();
+struct Session : scripted::StartedSession {
+    void Begin() {
+        if (!Start("dialog.pxd")) return;
         InstallHeadlessClock(GetTickCount64());
         ready = true;
-    }
-    POINT Screen(double x, double y) const {
-        const PagePoint p{x, y};
-        POINT w{};
-        PageToWindow(view, &p, &w);
-        ClientToScreen(window, &w);
-        return w;
     }
 };
 
@@ -59,7 +42,7 @@ void BM_LineDialogOpenedAndCancelled(benchmark::State& state) {
     static Session s;
     if (!g_session) {
         g_session = &s;
-        s.Start();
+        s.Begin();
     }
     if (!s.ready) {
         state.SkipWithError(s.failure.c_str());

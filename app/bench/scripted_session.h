@@ -46,13 +46,11 @@ inline double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The started program with the large page in its drawing.
-struct LargePageSession {
+// The started program on a copy of the sample, with its drawing window.
+struct StartedSession {
     StartedProgram program;
     HWND window = 0;
     DrawingViewRecord* view = nullptr;
-    std::vector<WORD> grid;  // each grid cell's shape, row by row (kNoSheetId: a group)
-    int shapes = 0;
     bool ready = false;
     std::string failure;
 
@@ -60,15 +58,34 @@ struct LargePageSession {
         failure = what;
         return false;
     }
-    // The program started on a copy of the sample under the file name, the
-    // large page built into its page.
-    bool Open(const char* fileName) {
+    // The program started on a copy of the sample under the file name.
+    bool Start(const char* fileName) {
         if (!program.Start(fileName)) return Fail("the program did not start");
         if (!program.doc->firstWindow) return Fail("no window");
         window = program.doc->firstWindow->window;
         view = GetDrawingView(window);
         if (!view) return Fail("no drawing view");
         StartedProgram::Pump();
+        return true;
+    }
+    POINT Screen(double x, double y) const {
+        const PagePoint p{x, y};
+        POINT w{};
+        PageToWindow(view, &p, &w);
+        ClientToScreen(window, &w);
+        return w;
+    }
+};
+
+// The started program with the large page in its drawing.
+struct LargePageSession : StartedSession {
+    std::vector<WORD> grid;  // each grid cell's shape, row by row (kNoSheetId: a group)
+    int shapes = 0;
+
+    // The program started on a copy of the sample under the file name, the
+    // large page built into its page.
+    bool Open(const char* fileName) {
+        if (!Start(fileName)) return false;
         shapes = large_page::AddLargePage(view->shownSheetRef, view->shownSheetId, &grid);
         return true;
     }
@@ -81,13 +98,6 @@ struct LargePageSession {
         StartedProgram::Pump();
         InstallHeadlessClock(GetTickCount64());
         ready = true;
-    }
-    POINT Screen(double x, double y) const {
-        const PagePoint p{x, y};
-        POINT w{};
-        PageToWindow(view, &p, &w);
-        ClientToScreen(window, &w);
-        return w;
     }
     // A cell of a shape's single row in page units.
     bool Cell(WORD shape, WORD row, int cell, double* out) const {
