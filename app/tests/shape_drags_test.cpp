@@ -349,11 +349,10 @@ TEST_F(ShapeDrags, ALinesEndGluesToTheWholeBoxWithWalkingGlue) {
         }
         view->glueFlags = k.glueFlags;
         const std::vector<double> pin = Cells(line), ends = Cells(line, 4), b = Cells(box);
-        // Known fault, left for the repaint work: selecting the line again
-        // after the previous case's Ctrl+Z paints an end handle and marks that
-        // a full repaint does not show, so the screen is not checked at that
-        // click (the undo itself leaves the screen whole).
-        Click(Window(pin[0], pin[1]), &k == &cases[0]);
+        // Selected again after the previous case's Ctrl+Z, which cleared the
+        // selection with its outline entries (a stale entry drew the moved
+        // end's handle here).
+        Click(Window(pin[0], pin[1]));
         const POINT from = Window(ends[2], ends[3]);
         const POINT to = Window(b[0] - b[4] + 0.3 * b[2], b[1] - b[5] + 0.6 * b[3]);
         Mouse(0, from);

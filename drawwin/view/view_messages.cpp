@@ -12,6 +12,7 @@
 #include "drawwin/rulers/print_preview.h"
 #include "drawwin/rulers/ruler_windows.h"
 #include "drawwin/select/cell_marker_notices.h"
+#include "drawwin/select/selection_list.h"
 #include "drawwin/tools/pointer/pointer_tool.h"
 #include "drawwin/tools/tool_handlers.h"
 #include "drawwin/tools/pointer/window_drop.h"
@@ -354,7 +355,9 @@ WORD OnSetSettings(HandlerNode* node, MessageRecord* record, void* parameter) {
 WORD OnDeselectAllRequest(HandlerNode* node, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = GetDrawingView(record->target);
     if (!view) return PassToNextHandler(node, record, parameter);
-    if (view->selectionRef) ClearSelectionLevel(view->selectionRef);
+    // The view's own clear: the shapes' handles and outline entries go with
+    // the selection, so that no entry outlives its item.
+    if (view->selectionRef) ClearSelection(view, 1);
     InvalidateRect(record->target, nullptr, FALSE);
     ClearErrorTrace();
     return 0;
