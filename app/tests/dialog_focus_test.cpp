@@ -3,11 +3,17 @@
 // dialog's choices taken by clicks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/tests/scripted_drawing.h"
 #include "app/tests/user_input.h"
 #include "drawwin/view/view_record.h"
+#include "model/shapes/shape_text.h"
+#include "core/store/array_block.h"
+#include "sheet/sheet_cursor.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
 
@@ -73,6 +79,111 @@ TEST_F(DialogFocus, TheZoomDialogTakesAClickOnItsChoices) {
     EXPECT_TRUE(checked) << "the click on 200% was not taken";
     EXPECT_EQ(after, "200");
     EXPECT_NEAR(view->setZoom, 2.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace user_input;
+
+// Edit > Replace... by its keys over the sample's page: the focus in its
+// Find box, so typed letters go there and press no button (Replace &All's
+// "a" among them); its Help button inside it; Find Next then Replace
+// changes one box's label, Replace All another's; Escape closes it.
+class ReplaceByInput : public started_drawing::ScriptedDrawing {
+protected:
+    // The label of each shape of the shown page.
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        for (WORD id = 1; id < 64; ++id) {
+            SheetText t{};
+            if (SeekSheet(&c, id) != 0 || GetSheetText(&c, &t, false, false) != 0) continue;
+            std::string bytes(t.text ? TextByteCount(t.text) : 0, '\0');
+            if (!bytes.empty() && ReadElements(t.text, bytes.data(), 0, static_cast<WORD>(bytes.size())) != 0) bytes.clear();
+            bytes.resize(std::strlen(bytes.c_str()));
+            ReleaseSheetText(&t);
+            if (!bytes.empty()) out.push_back(bytes);
+        }
+        ReleaseSheetCursor(&c);
+        return out;
+    }
+    bool Labelled(const std::string& label) {
+        for (const std::string& l : Labels())
+            if (l == label) return true;
+        return false;
+    }
+    // Each step once the dialog took the input of the one before.
+    void Steps(std::vector<std::function<void(HWND)>> steps) {
+        if (steps.empty()) return;
+        WhenOpen(script, "Replace", [this, steps](HWND d) {
+            steps.front()(d);
+            Steps(std::vector<std::function<void(HWND)>>(steps.begin() + 1, steps.end()));
+        });
+    }
+    static std::string Text(HWND w) {
+        char text[256] = {};
+        GetWindowTextA(w, text, sizeof text);
+        return text;
+    }
+};
+
+TEST_F(ReplaceByInput, EditReplaceTakesTypingInItsFindBoxAndReplacesByItsButtons) {
+    constexpr int kFindNext = IDOK, kReplace = 8, kReplaceAll = 9, kFindBox = 10, kReplaceBox = 12, kHelp = 999;
+    ASSERT_TRUE(Labelled("Start") && Labelled("Review")) << "the sample's labels";
+    HWND dialog = 0;
+    bool inBox = false, helpInside = false, stillOpen = false;
+    std::string typed;
+    Steps({
+        [&](HWND d) {
+            dialog = d;
+            const HWND f = GetFocus(), box = GetDlgItem(d, kFindBox);
+            inBox = f && (f == box || IsChild(box, f));
+            RECT client{}, help{};
+            GetClientRect(d, &client);
+            GetWindowRect(GetDlgItem(d, kHelp), &help);
+            MapWindowPoints(0, d, reinterpret_cast<POINT*>(&help), 2);
+            helpInside = help.left >= 0 && help.top >= 0 && help.right <= client.right && help.bottom <= client.bottom &&
+                         help.right > help.left && help.bottom > help.top;
+            Type("Start");
+        },
+        [&](HWND d) {
+            typed = Text(GetDlgItem(d, kFindBox));
+            stillOpen = IsWindowVisible(d) != FALSE;
+            ClickControl(d, kReplaceBox);
+            Type("Begin");
+        },
+        [&](HWND d) { ClickControl(d, kFindNext); },
+        [&](HWND d) { ClickControl(d, kReplace); },
+        [&](HWND d) {
+            // The Find box again: all its text selected, so typing replaces it.
+            ClickControl(d, kFindBox);
+            Ctrl('A');
+            Type("Review");
+            ClickControl(d, kReplaceBox);
+            Ctrl('A');
+            Type("Audit");
+        },
+        [&](HWND d) { ClickControl(d, kReplaceAll); },
+        [&](HWND) { Press(VK_ESCAPE); },
+    });
+    testing::internal::CaptureStderr();
+    Menu('E', 'E');
+    Idle();
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_NE(dialog, 0u) << "Edit > Replace... opened no Replace dialog";
+    EXPECT_TRUE(inBox) << "the focus is not in the Find box";
+    EXPECT_TRUE(helpInside) << "the Help button lies outside the dialog";
+    EXPECT_EQ(typed, "Start");
+    EXPECT_TRUE(stillOpen) << "a typed letter pressed a button";
+    EXPECT_FALSE(IsWindow(dialog)) << "Escape left the dialog open";
+    EXPECT_TRUE(Labelled("Begin")) << told;
+    EXPECT_FALSE(Labelled("Start"));
+    EXPECT_TRUE(Labelled("Audit")) << told;
+    EXPECT_FALSE(Labelled("Review"));
+    EXPECT_TRUE(Labelled("Check") && Labelled("End")) << "the other labels stay";
 }
 
 }  // namespace

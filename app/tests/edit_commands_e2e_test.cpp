@@ -203,7 +203,7 @@ TEST_F(EditCommandsE2E, DeleteClearAndDuplicateGiveOneFewerAndOneMore) {
     Type({{VK_DELETE}});
     EXPECT_EQ(ShapesOfKind(5).size(), n - 1) << "Delete";
     Click(Pin(boxes[1]));
-    Type({Alt('E'), {'E'}, kEnter});  // Cl&ear, then R&eplace: the first taken
+    Type({Alt('E'), {'L'}});  // C&lear
     EXPECT_EQ(ShapesOfKind(5).size(), n - 2) << "Edit > Clear";
     const std::vector<WORD> left = ShapesOfKind(5);
     ASSERT_FALSE(left.empty());

@@ -1,6 +1,8 @@
 // The key state follows the input messages the thread retrieves.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/user/input/keyboard.h"
 #include "platform/user/messages/message_queue.h"
 
@@ -48,6 +50,32 @@ TEST(Keyboard, StateFollowsRetrievedMessages) {
     ASSERT_TRUE(GetKeyboardState(back));
     EXPECT_EQ(back[VK_MENU], 0x80);
     EXPECT_EQ(back[VK_SHIFT], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The character of a translated key comes before what was queued behind
+// the key, as the keyboard gives them: Ctrl+A and then typed letters give
+// Ctrl+A's character first.
+TEST(Keyboard, AKeysCharacterComesBeforeWhatFollowsTheKey) {
+    const BYTE none[256] = {};
+    ASSERT_TRUE(SetKeyboardState(none));
+    PostMessageA(0, WM_KEYDOWN, VK_CONTROL, 0);
+    PostMessageA(0, WM_KEYDOWN, 'A', 0);
+    PostMessageA(0, WM_KEYUP, VK_CONTROL, 0);
+    PostMessageA(0, WM_CHAR, 'b', 0);
+    std::string chars;
+    MSG msg;
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        if (msg.message == WM_CHAR) chars += static_cast<char>(msg.wParam);
+    }
+    EXPECT_EQ(chars, "\x01" "b");
+    PostMessageA(0, WM_KEYUP, 'A', 0);
+    while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) {
+    }
 }
 
 }  // namespace

@@ -68,6 +68,6 @@ BOOL TranslateMessage(const MSG* msg) {
     GetKeyboardState(keys);
     const UINT ch = CharacterOfKey(static_cast<UINT>(msg->wParam & 0xFF), keys);
     if (!ch) return FALSE;
-    PostInputMessage(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam, msg->pt);
+    PostCharacterOfKey(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, ch, msg->lParam, msg->pt);
     return TRUE;
 }

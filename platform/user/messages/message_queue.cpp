@@ -150,7 +150,7 @@ std::shared_ptr<ThreadQueue> CurrentThreadQueue() {
 
 namespace {
 
-BOOL Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, bool toFocus) {
+BOOL Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, bool toFocus, bool next = false) {
     std::shared_ptr<ThreadQueue> q = hwnd ? QueueOfWindow(hwnd) : CurrentThreadQueue();
     if (!q) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -158,7 +158,9 @@ BOOL Post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen, b
     }
     {
         std::lock_guard<std::mutex> lock(q->mutex);
-        q->posted.push_back(QueuedMessage{MSG{hwnd, message, wParam, lParam, GetTickCount(), screen}, toFocus});
+        const QueuedMessage m{MSG{hwnd, message, wParam, lParam, GetTickCount(), screen}, toFocus};
+        if (next) q->posted.push_front(m);
+        else q->posted.push_back(m);
     }
     q->posted_cv.notify_all();
     // A thread waiting on the desktop hears of it too.
@@ -175,6 +177,10 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
 
 BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
     return Post(hwnd, message, wParam, lParam, screen, true);
+}
+
+BOOL PostCharacterOfKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen) {
+    return Post(hwnd, message, wParam, lParam, screen, false, true);
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -54,6 +54,10 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
 // given to the focus window as it is when the message is read, so that keys
 // typed ahead of a change of focus reach the new focus.
 BOOL PostKeyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
+// The character TranslateMessage makes of a key: read next, ahead of what
+// was queued behind the key, as a keyboard gives a key's character before
+// the keys typed after it.
+BOOL PostCharacterOfKey(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screen);
 
 // 0 for an empty or missing name (ERROR_INVALID_PARAMETER); the same name
 // (compared without case) always gives the same id, 0xC000 to 0xFFFF.
