@@ -389,6 +389,41 @@ TEST_F(FormatBarE2E, ASizeTypedIntoTheSizeBoxSetsTheSize) {
     EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), size, 1e-9) << "undone";
 }
 
+// The larger and smaller text buttons step the selected box's size through
+// the list of sizes, the size box following; past the ends nothing changes;
+// each step is one undo.
+TEST_F(FormatBarE2E, TheSizeButtonsStepTheSizeThroughTheList) {
+    constexpr WORD kSmaller = 48, kLarger = 49;
+    const HWND sizes = Box(206);
+    ASSERT_NE(sizes, 0u);
+    const double size = Cell(boxes[0], kSectionChar, 0, 7);
+    ASSERT_NEAR(size, 14.0 / 72, 1e-9) << "the sample's first box has 14 pt letters";
+    auto shown = [&] {
+        char text[32] = {};
+        GetWindowTextA(sizes, text, sizeof text);
+        return std::string(text);
+    };
+    for (const auto& [button, points] : {std::pair{kLarger, 18}, {kLarger, 24}, {kSmaller, 18}, {kSmaller, 14},
+                                         {kSmaller, 12}}) {
+        EXPECT_EQ(PressButton(button), "") << button;
+        EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), points / 72.0, 1e-9) << button << " to " << points;
+        EXPECT_EQ(shown(), std::to_string(points) + "pt.");
+    }
+    Type({Ctrl('Z')});
+    EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), size, 1e-9) << "one step undone";
+    // From 60 pt (typed) the larger button changes nothing; from 6 pt the smaller.
+    Click(Pin(boxes[0]));
+    for (const auto& [points, button] : {std::pair{60, kLarger}, {6, kSmaller}}) {
+        user_input::ClickAt(user_input::Middle(sizes));
+        Pump();
+        if (points == 60) Type({{VK_HOME}, {VK_END, false, true}, {'6'}, {'0'}, kEnter});
+        else Type({{VK_HOME}, {VK_END, false, true}, {'6'}, kEnter});
+        ASSERT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), points / 72.0, 1e-9) << points;
+        EXPECT_EQ(PressButton(button), "") << points;
+        EXPECT_NEAR(Cell(boxes[0], kSectionChar, 0, 7), points / 72.0, 1e-9) << "past the end of the list";
+    }
+}
+
 // The alignment buttons set the selected box's horizontal alignment.
 TEST_F(FormatBarE2E, TheAlignmentButtonsAlignTheBoxsText) {
     const double align = Cell(boxes[0], kSectionPara, 0, 6);

@@ -211,7 +211,9 @@ WORD FormatChoiceCommand(ActionContext* context, void* parameter) {
         const WORD font = static_cast<WORD>(value);
         std::memcpy(record + kChoiceFontOffset, &font, sizeof font);
     } else if (cell == &kSizeCell && size > kChoiceTextOffset) {
-        std::snprintf(reinterpret_cast<char*>(record + kChoiceTextOffset), size - kChoiceTextOffset, "%g pt", value);
+        // The record's size is in inches; the box shows points.
+        std::snprintf(reinterpret_cast<char*>(record + kChoiceTextOffset), size - kChoiceTextOffset, "%g pt",
+                      value * 72);
     } else if (cell == &kHorizontalCell || cell == &kVerticalCell) {
         const WORD chosen = static_cast<WORD>((cell == &kHorizontalCell ? 56 : 60) + value);
         std::memcpy(record + 2, &chosen, sizeof chosen);

@@ -122,8 +122,10 @@ ErrorCode ReadEntry(SheetCursor* c, const FormatDescriptorEntry& d, FormatValueE
     InitValue(&v);
     ErrorCode e = ReadCellValueInherited(c, d.section, d.row, d.cell, kCellValueOrSlot, &v);
     double number = 0;
+    // The number stays in the internal unit (inches for lengths); the
+    // entry's unit says how it is shown, as the writer takes it back.
     if (!e) {
-        ValueInUnit(&v, d.mask ? kUnitNone : d.tag);
+        ValueInUnit(&v, kUnitNone);
         number = v.number;
     }
     FreeValue(&v);

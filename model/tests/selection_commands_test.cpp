@@ -213,8 +213,41 @@ TEST_F(SelectionCommandTest, ReadingMarksTheEntriesWhereTheShapesDiffer) {
     EXPECT_FALSE(skipped);
     EXPECT_EQ(EntryOf(block, 0).flags & kFormatMixed, kFormatMixed);
     EXPECT_EQ(+EntryOf(block, 0).tag, kUnitPoints);
-    EXPECT_DOUBLE_EQ(+EntryOf(block, 0).value, 18);  // the primary shape's quarter inch in points
+    EXPECT_DOUBLE_EQ(+EntryOf(block, 0).value, 0.25);  // the primary shape's quarter inch, shown in points
     for (int i = 1; i < 7; ++i) EXPECT_EQ(EntryOf(block, i).flags & kFormatMixed, 0) << i;
+}
+
+// What phase 7 reads, phase 1 writes back unchanged: the numbers of the
+// record are in the internal unit (inches), whatever unit shows them.
+TEST_F(SelectionCommandTest, ARecordReadFromTheSelectionWritesBackTheSameValues) {
+    const WORD s = Shape();
+    AddRowTo(store, s, kSectionChar, 0);
+    AddRowTo(store, s, kSectionSingleRows, 2);
+    AddRowTo(store, s, kSectionSingleRows, 11);
+    Select(s);
+    struct Case {
+        WORD command;
+        const FormatDescriptor* format;
+        int entry;
+        BYTE section, row, cell;
+        BYTE unit;  // how the cell was written
+        double inches;
+    } cases[] = {
+        {kCmdCharacterFormat, &kCharacterFormat, 1, kSectionChar, 0, 7, kUnitPoints, 0.25},  // size in points
+        {kCmdLineFormat, &kLineFormat, 1, kSectionSingleRows, 2, 0, kUnitPoints, 3 / 72.0},  // weight, text unit
+        {kCmdTextBlockFormat, &kTextBlockFormat, 0, kSectionSingleRows, 11, 0, kUnitInches, 0.5},  // margin, page unit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_EQ(SetIn(store, s, c.section, c.row, c.cell, F().Num(c.inches, c.unit)), 0);
+        auto block = Block(*c.format);
+        ASSERT_EQ(Run(c.command, kPhaseOperand, block.data()), 0);
+        EXPECT_NEAR(EntryOf(block, c.entry).value, c.inches, 1e-12);
+        // Every entry applied, as a dialog's OK does.
+        for (WORD i = 0; i < c.format->count; ++i) block[kFormatBlockHeaderSize + i * sizeof(FormatValueEntry) + 1] |= kFormatApply;
+        ASSERT_EQ(Run(c.command, kPhaseDo, block.data()), 0);
+        EXPECT_NEAR(Value(s, c.section, c.row, c.cell), c.inches, 1e-12);
+    }
 }
 
 TEST_F(SelectionCommandTest, ConnectShapesDropsBetweenShapesAndGluesConnectors) {

@@ -188,8 +188,8 @@ void ReadSelectionFont(HWND view, BarFormatState* out) {
             const WORD id = static_cast<WORD>(font.value);
             out->fontId = id == 0 && !rsvd_appcb.ShowDefaultFont ? 0xFFFF : id;
         }
-        // The record reads the size in points.
-        if (points.tag && !(points.flags & kFormatMixed) && points.value > 0) out->sizeInches = points.value / 72;
+        // The record holds the size in inches (shown in points).
+        if (points.tag && !(points.flags & kFormatMixed) && points.value > 0) out->sizeInches = points.value;
     }
     EndAction(&context);
 }
