@@ -8,6 +8,8 @@
 #include "core/component/hresult_map.h"
 #include "ole/server_class_factory.h"
 #include "platform/com/external_lock.h"
+#include "platform/com/storage_interfaces.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "platform/user/windows/window.h"
@@ -233,4 +235,22 @@ DocumentList* ApplicationObject() { return rsvd_appcb.ApplicationInterface ? Sel
 void ReleaseApplicationObject() {
     DocumentList* app = ApplicationObject();
     if (app && app->Release() == 0) rsvd_appcb.ApplicationInterface = nullptr;  // its memory stays
+}
+
+ErrorCode OpenEmbeddingFile(const char* path) {
+    DocumentList* app = ApplicationObject();
+    if (!app) return Fail(kErrNoDocumentClass, __LINE__);
+    WCHAR wide[MAX_PATH + 1];
+    if (!path || MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH + 1) <= 0) return Fail(2, __LINE__);
+    IUnknown* document = nullptr;
+    if (ErrorCode e = app->CreateDocumentInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&document)))
+        return e;
+    IPersistFile* file = nullptr;
+    HRESULT hr = document->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) {
+        hr = file->Load(wide, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        file->Release();
+    }
+    document->Release();
+    return FAILED(hr) ? Fail(HresultToError(hr), __LINE__) : 0;
 }

@@ -62,6 +62,12 @@ void RegisterDocumentObjectServices(const DocumentObjectServices* services);
 DWORD InitApplicationObject();
 // The application object's main interface (the start of the control block).
 DocumentList* ApplicationObject();
+// A copy started for embedding with a file named: a new document asked to
+// load it through its IPersistFile (read-write, exclusive). 2 when the path
+// cannot be converted, else the mapped code of a failing call; the document
+// and its interfaces are released either way.
+ErrorCode OpenEmbeddingFile(const char* path);
+
 // Shut-down: releases the reference that InitApplicationObject took, which
 // ends serving.
 void ReleaseApplicationObject();

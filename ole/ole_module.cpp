@@ -1,6 +1,7 @@
 #include "ole/ole_module.h"
 
 #include "ole/application_object.h"
+#include "ole/document_object.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
@@ -30,3 +31,5 @@ const MessageMapEntry kOleMap[] = {
 }  // namespace
 
 HandlerNode* CreateOleContainerModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kOleMap); }
+
+void InstallOleModule() { InstallDocumentObjects(); }

@@ -10,3 +10,6 @@ struct HandlerNode;
 constexpr int kModuleOleContainer = 12;
 
 HandlerNode* CreateOleContainerModule(DWORD);
+// Joins what the OLE module gives the program from start-up on: the
+// application object's document objects and the documents' own UI roots.
+void InstallOleModule();

@@ -16,5 +16,6 @@ const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, n
 
 void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
+    InstallOleModule();  // the document objects of the application's list
     RegisterClassObjectServices(&kClassObjects);
 }

@@ -155,6 +155,7 @@ WORD NoteFloatingPointFault(int subcode) {
 }
 
 void PrepareProgram(HINSTANCE instance, HINSTANCE previous) {
+    InitApplicationObject();  // made once: WinMain's first call has made it already
     SetErrorMode(SEM_FAILCRITICALERRORS);
     InstallSessionEndSignals();
     rsvd_appcb.PrevInstance = previous;

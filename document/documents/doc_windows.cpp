@@ -249,7 +249,7 @@ ErrorCode DetachWindowFromDocument(DocWindowRecord* record) {
     const bool only = IsOnlyWindowOnSheet(record) != 0;
     if (record->sheet && only) CloseSheetObjects(doc, SheetId(record), SheetType(record));
     if (record->view) record->view->WindowDetaching(record->window);
-    else doc->WindowClosing(0, 0);
+    else doc->LockDocument(0, 0);  // a window's close gives its lock back
     if (record->sheet && record->sheet->type == kMasterType && record->viewKind == 0 && only)
         DeleteBlock(record->sheet);  // the editing copy made for the window
     if (record->sheet) ReleaseBlock(&record->sheet, nullptr, 0);

@@ -213,7 +213,7 @@ ErrorCode DocumentRecord::LastWindowClosed() {
     ReleaseParts();
     return 0;
 }
-void DocumentRecord::WindowClosing(HWND, DWORD) {}
+LONG DocumentRecord::LockDocument(DWORD, DWORD) { return 0; }
 void DocumentRecord::Changed(bool) {}
 void DocumentRecord::BeforeSave() {}
 void DocumentRecord::Opened(bool) {}

@@ -46,7 +46,9 @@ struct DocumentRecord {
     virtual void DetachStore();                                   // slot 19
     virtual void Destroy();                                       // slot 24
     virtual ErrorCode LastWindowClosed();                         // slot 25
-    virtual void WindowClosing(HWND window, DWORD how);           // slot 30
+    // An external lock taken or given back (a window's close gives one back
+    // with (0, 0)); a record without a COM identity has none to give.
+    virtual LONG LockDocument(DWORD lock, DWORD lastUnlockReleases);  // slot 30
     virtual void Changed(bool firstChange);                       // slot 32
     virtual void BeforeSave();                                    // slot 34
     virtual void Opened(bool finished);                           // slot 43

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <map>
 #include <vector>
 
 #include "core/base/app_control_block.h"
+#include "core/component/hresult_map.h"
 #include "core/component/interface_object.h"
 #include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
@@ -15,6 +18,7 @@
 #include "platform/com/external_lock.h"
 #include "platform/com/message_filter.h"
 #include "platform/com/persist.h"
+#include "platform/com/storage_interfaces.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/messages/message_queue.h"
 #include "platform/user/windows/window.h"
@@ -74,6 +78,52 @@ const DocumentObjectServices kDocuments = {
     },
     nullptr,
 };
+
+// A document class that also loads files: the test document's fields, then
+// an IPersistFile whose Load keeps what it was given.
+std::u16string g_loadedPath;
+DWORD g_loadedMode = 0;
+HRESULT g_loadAnswer = S_OK;
+struct FileDocumentMemory {
+    void* main;
+    ObjectHeader header;
+    TestDocument fields;
+    void* persistFile;
+};
+constexpr uintptr_t kPersistFilePlace = offsetof(FileDocumentMemory, persistFile);
+HRESULT LoadFile(void*, LPCOLESTR path, DWORD mode) {
+    g_loadedPath = path;
+    g_loadedMode = mode;
+    return g_loadAnswer;
+}
+HRESULT NotHere(void*) { return E_NOTIMPL; }
+extern const InterfaceVtable<3> kFileDocumentMain;
+const InterfaceVtable<3> kFileDocumentMain = {
+    {&kFileDocumentMain.link, static_cast<intptr_t>(kHeaderOffset), sizeof(void*), &IID_TestDocument,
+     3 * sizeof(void*), sizeof(FileDocumentMemory)},
+    &kFileDocumentMain.record,
+    PrefixOf<ITestDocument>(),
+    {ForwardSlot(0), ForwardSlot(1), ForwardSlot(2)}};
+extern const InterfaceVtable<9> kFileDocumentPersist;
+const InterfaceVtable<9> kFileDocumentPersist = {
+    {&kFileDocumentPersist.link, static_cast<intptr_t>(kHeaderOffset) - static_cast<intptr_t>(kPersistFilePlace),
+     sizeof(void*), &IID_IPersistFile, 9 * sizeof(void*), sizeof(FileDocumentMemory)},
+    &kFileDocumentPersist.record,
+    PrefixOf<IPersistFile>(),
+    {ForwardSlot(0), ForwardSlot(1), ForwardSlot(2), reinterpret_cast<const void*>(&NotHere),
+     reinterpret_cast<const void*>(&NotHere), reinterpret_cast<const void*>(&LoadFile),
+     reinterpret_cast<const void*>(&NotHere), reinterpret_cast<const void*>(&NotHere),
+     reinterpret_cast<const void*>(&NotHere)}};
+const InterfaceRecord* const kFileDocumentNested[] = {&kFileDocumentMain.record, &kFileDocumentPersist.record, nullptr};
+extern const InterfaceClass kFileDocumentClass;
+const InterfaceClass kFileDocumentClass = {
+    {{&kFileDocumentClass.link, 0, sizeof(ObjectHeader), &IID_IUnknown, 3 * sizeof(void*), sizeof(FileDocumentMemory)},
+     &CLSID_DocumentRecordObject, kFileDocumentNested, nullptr,
+     [](void* start) { static_cast<FileDocumentMemory*>(start)->fields.~TestDocument(); }, kHeaderOffset,
+     kObjectOnTaskAllocator, kObjectAllocated},
+    &kFileDocumentClass.descriptor,
+    PrefixOf<IUnknown>(),
+    {OwnUnknownSlot(0), OwnUnknownSlot(1), OwnUnknownSlot(2)}};
 
 bool QuitPosted() {
     MSG m;
@@ -327,6 +377,37 @@ TEST_F(ApplicationObjectTest, TheBuiltInUIObjectIsCopiedNotShared) {
     EXPECT_EQ(roots.builtInMenus, kept->OwnUnknown());  // the program's own stays
     roots.builtInMenus->Release();
     roots.builtInMenus = nullptr;
+}
+
+
+TEST_F(ApplicationObjectTest, AnEmbeddingFileIsLoadedByANewDocument) {
+    // The test documents load no files: the failure is mapped and the
+    // document goes.
+    EXPECT_EQ(OpenEmbeddingFile("Z:\\tmp\\drawing.pxd"), HresultToError(E_NOINTERFACE));
+    EXPECT_EQ(app->GetFirstDocument(1), nullptr);
+
+    DocumentObjectServices loading = kDocuments;
+    loading.documentClass = &kFileDocumentClass.descriptor;
+    RegisterDocumentObjectServices(&loading);
+    struct Case {
+        HRESULT answer;
+        ErrorCode result;
+    } cases[] = {{S_OK, 0}, {STG_E_FILENOTFOUND, HresultToError(STG_E_FILENOTFOUND)}};
+    for (const Case& c : cases) {
+        g_loadAnswer = c.answer;
+        g_loadedPath.clear();
+        EXPECT_EQ(OpenEmbeddingFile("Z:\\tmp\\drawing \xE9.pxd"), c.result);
+        EXPECT_EQ(g_loadedPath, u"Z:\\tmp\\drawing \u00E9.pxd");
+        EXPECT_EQ(g_loadedMode, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        // Nothing else holds the document here: it went with the last release.
+        EXPECT_EQ(app->GetFirstDocument(1), nullptr);
+    }
+    // A path longer than a path can be is not converted.
+    g_loadedPath.clear();
+    EXPECT_EQ(OpenEmbeddingFile(std::string(400, 'a').c_str()), 2);
+    EXPECT_TRUE(g_loadedPath.empty());
+    g_loadAnswer = S_OK;
+    RegisterDocumentObjectServices(&kDocuments);
 }
 
 }  // namespace

@@ -13,3 +13,15 @@ HRESULT CoLockObjectExternal(IUnknown* object, BOOL lock, BOOL lastUnlockRelease
 
 // The locks held on an object (its identity's), for tests.
 ULONG CoExternalLockCount(IUnknown* object);
+
+// Outside holders: references that the channel to other processes holds on
+// an object for its clients. Hold takes a reference through the object's
+// identity and answers a cookie; Release gives it back (E_INVALIDARG for an
+// unknown cookie).
+HRESULT CoHoldForOutside(IUnknown* object, DWORD* cookie);
+HRESULT CoReleaseOutsideHold(DWORD cookie);
+
+// Cuts every outside connection to the object: the outside holds and the
+// external locks on its identity are given back, so that no outside client
+// keeps it alive or calls it again. S_OK also when there were none.
+HRESULT CoDisconnectObject(IUnknown* object, DWORD reserved);
