@@ -28,6 +28,8 @@ struct RegistryState {
     bool loaded = false;
     bool writable = true;  // false when the file could not be read
     bool holdWrites = false;  // inside a call made of several changes: written once at its end
+    int deferWrites = 0;      // RegDeferWrites depth: changes wait for a flush or its end
+    bool pending = false;     // changes not written yet
     LONG lastSaveError = ERROR_SUCCESS;
     HandleTable<KeyHandle> handles{HandleKind::RegistryKey};
 };
@@ -45,6 +47,11 @@ void EnsureLoaded() {
 
 LONG Persist(bool sync) {
     if (State().holdWrites) return ERROR_SUCCESS;
+    if (State().deferWrites && !sync) {
+        State().pending = true;
+        return ERROR_SUCCESS;
+    }
+    State().pending = false;
     // A file that could not be read is never replaced by what little is in memory.
     bool ok = State().writable && EnsureSettingsFolder() &&
               SaveRegHives(RegistryFileHostPath(), State().hives, sync);
@@ -452,6 +459,15 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
         return ERROR_SUCCESS;
     }
     return ERROR_FILE_NOT_FOUND;
+}
+
+void RegDeferWrites(bool defer) {
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    if (defer) {
+        ++State().deferWrites;
+        return;
+    }
+    if (State().deferWrites > 0 && --State().deferWrites == 0 && State().pending) Persist(false);
 }
 
 LONG RegFlushKey(HKEY hKey) {

@@ -108,6 +108,11 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName);
 // Writes the hives to their file now; the error of the last write otherwise.
 LONG RegFlushKey(HKEY hKey);
 
+// Between RegDeferWrites(true) and RegDeferWrites(false) (they nest) changes
+// are kept in memory and written once: at RegFlushKey or at the end. For a
+// run of many changes made together.
+void RegDeferWrites(bool defer);
+
 // The host path of the registry file.
 std::string RegistryFileHostPath();
 // Forgets the hives in memory (unsaved changes are lost, open handles answer

@@ -233,6 +233,28 @@ TEST_F(Registry, AnUnreadableFileRefusesEveryChange) {
     RegistryReloadForTest();
 }
 
+// Deferred changes reach the file once: at a flush or at the end.
+TEST_F(Registry, DeferredChangesAreWrittenAtTheFlushOrTheEnd) {
+    auto fileHas = [](const char* text) {
+        std::ifstream in(RegistryFileHostPath());
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    RegDeferWrites(true);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "First", REG_SZ, "one", 0), ERROR_SUCCESS);
+    EXPECT_FALSE(fileHas("First"));
+    ASSERT_EQ(RegFlushKey(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+    EXPECT_TRUE(fileHas("First"));
+    RegDeferWrites(true);  // nested
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Second", REG_SZ, "two", 0), ERROR_SUCCESS);
+    RegDeferWrites(false);
+    EXPECT_FALSE(fileHas("Second"));
+    RegDeferWrites(false);
+    EXPECT_TRUE(fileHas("Second"));
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Third", REG_SZ, "three", 0), ERROR_SUCCESS);
+    EXPECT_TRUE(fileHas("Third"));  // at once again
+}
+
 TEST_F(Registry, HandlesPathsAndRights) {
     HKEY k = 0;
     DWORD disposition = 0;
