@@ -2,6 +2,7 @@
 
 #include "ole/application_object.h"
 #include "ole/document_object.h"
+#include "ole/registration.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
@@ -30,6 +31,11 @@ const MessageMapEntry kOleMap[] = {
 
 }  // namespace
 
-HandlerNode* CreateOleContainerModule(DWORD) { return CreateHandlerNode(sizeof(HandlerNode), kOleMap); }
+// The registration is brought up to date when the module is made, before the
+// modules' start-up steps.
+HandlerNode* CreateOleContainerModule(DWORD) {
+    UpdateRegistryAtStart();
+    return CreateHandlerNode(sizeof(HandlerNode), kOleMap);
+}
 
 void InstallOleModule() { InstallDocumentObjects(); }

@@ -1,6 +1,6 @@
-// The OLE module (position 12 of the module table): the application
-// object's start of serving at start-up step 2008 and its end at shut-down
-// step 2013.
+// The OLE module (position 12 of the module table): the registration's
+// update when it is made, the application object's start of serving at
+// start-up step 2008 and its end at shut-down step 2013.
 #pragma once
 
 #include "platform/types.h"

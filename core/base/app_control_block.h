@@ -103,7 +103,7 @@ struct AppControlBlock {
     char* TextField83;
     char* CustomMenusFile;
     char* CustomToolbarsFile;
-    char* TextField86;
+    char* Ole1ServerPath;  // the server of the OLE 1 class being worked with (86)
     char* AppStringsEnd;  // end marker: always the final NUL of the packed texts (87)
 
     // Settings with numeric values, by section.

@@ -22,6 +22,8 @@
 namespace {
 
 constexpr UINT kStrContinue = 7869;
+constexpr UINT kStrSystemInfoSection = 7870;  // the WIN.INI section naming the program
+constexpr UINT kStrSystemInfoEntry = 7871;    // and its entry
 
 // An absolute Windows or host path of an executable file, as a host path.
 std::string ProgramPath(const char* value) {
@@ -52,7 +54,9 @@ std::string FindSystemInfoProgram() {
         }
     }
     value[0] = 0;
-    GetProfileStringA("Microsoft System Info", "MSINFO", "", value, sizeof value);
+    const std::string section = LoadResText(kStrSystemInfoSection), entry = LoadResText(kStrSystemInfoEntry);
+    if (section.empty() || entry.empty()) return {};
+    GetProfileStringA(section.c_str(), entry.c_str(), "", value, sizeof value);
     return ProgramPath(value);
 }
 

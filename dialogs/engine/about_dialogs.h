@@ -21,7 +21,7 @@ INT_PTR AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 void InitAboutDialog(HWND dialog);
 // The system information program as a host path: the registry's "Path"
 // under SOFTWARE\Microsoft\Shared Tools\MSInfo of the local machine, else
-// MSINFO of [Microsoft System Info] in WIN.INI; only an absolute path of an
+// the WIN.INI entry of strings 7870 (section) and 7871 (entry); only an absolute path of an
 // executable file counts. Empty when there is none.
 std::string FindSystemInfoProgram();
 

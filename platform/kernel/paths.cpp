@@ -18,6 +18,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/last_error.h"
+#include "platform/kernel/network_drives.h"
 #include "platform/kernel/settings_folder.h"
 #include "platform/kernel/system.h"
 
@@ -521,7 +522,8 @@ UINT GetDriveTypeA(LPCSTR rootPath) {
         }
         root = s.drives[d];
     }
-    return !root.empty() && IsDirectoryHost(root) ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
+    if (root.empty() || !IsDirectoryHost(root)) return DRIVE_NO_ROOT_DIR;
+    return NetworkSourceOfHostFolder(root, nullptr) ? DRIVE_REMOTE : DRIVE_FIXED;
 }
 
 BOOL GetDiskFreeSpaceA(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector, LPDWORD freeClusters,

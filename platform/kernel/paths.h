@@ -95,7 +95,8 @@ constexpr UINT DRIVE_REMOTE = 4;
 constexpr UINT DRIVE_CDROM = 5;
 constexpr UINT DRIVE_RAMDISK = 6;
 // DRIVE_FIXED for the root of a mapped drive ("X:\", "X:" or null for the
-// current drive), DRIVE_NO_ROOT_DIR for anything else.
+// current drive), DRIVE_REMOTE when its folder lies on a network mount
+// (network_drives.h), DRIVE_NO_ROOT_DIR for anything else.
 UINT GetDriveTypeA(LPCSTR rootPath);
 
 // Free and total space of the file system holding the folder, from statvfs,

@@ -84,3 +84,14 @@ UINT GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     buffer[len] = '\0';
     return len;
 }
+
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
+    std::string path;
+    HostPathToWin(SettingsFolderHostPath().c_str(), &path);
+    path += "\\SYSTEM";
+    UINT len = static_cast<UINT>(path.size());
+    if (!buffer || size <= len) return len + 1;
+    memcpy(buffer, path.data(), len);
+    buffer[len] = '\0';
+    return len;
+}

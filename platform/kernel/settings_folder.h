@@ -24,3 +24,6 @@ bool EnsureSettingsFolder();
 // the terminating NUL, or, when the buffer is too small, the size needed
 // including it (the buffer is then left untouched); 0 on failure.
 UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+// The system folder: SYSTEM in the Windows folder (not made here); the same
+// return rules.
+UINT GetSystemDirectoryA(LPSTR buffer, UINT size);

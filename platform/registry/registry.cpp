@@ -5,6 +5,7 @@
 
 #include "platform/kernel/handles.h"
 #include "platform/kernel/settings_folder.h"
+#include "platform/kernel/system.h"
 #include "platform/registry/registry_hive.h"
 
 namespace {
@@ -27,6 +28,8 @@ struct RegistryState {
     bool loaded = false;
     bool writable = true;  // false when the file could not be read
     bool holdWrites = false;  // inside a call made of several changes: written once at its end
+    int deferWrites = 0;      // RegDeferWrites depth: changes wait for a flush or its end
+    bool pending = false;     // changes not written yet
     LONG lastSaveError = ERROR_SUCCESS;
     HandleTable<KeyHandle> handles{HandleKind::RegistryKey};
 };
@@ -44,6 +47,11 @@ void EnsureLoaded() {
 
 LONG Persist(bool sync) {
     if (State().holdWrites) return ERROR_SUCCESS;
+    if (State().deferWrites && !sync) {
+        State().pending = true;
+        return ERROR_SUCCESS;
+    }
+    State().pending = false;
     // A file that could not be read is never replaced by what little is in memory.
     bool ok = State().writable && EnsureSettingsFolder() &&
               SaveRegHives(RegistryFileHostPath(), State().hives, sync);
@@ -64,6 +72,17 @@ REGSAM EffectiveAccess(REGSAM desired) {
     if (desired & (GENERIC_READ_RIGHT | GENERIC_EXECUTE_RIGHT)) a |= KEY_READ;
     if (desired & GENERIC_WRITE_RIGHT) a |= KEY_WRITE;
     return a;
+}
+
+// The rights a new handle gets. A registry whose file could not be read
+// cannot be saved: write rights are refused (MAXIMUM_ALLOWED gets reading).
+LONG GrantedAccess(REGSAM desired, REGSAM* granted) {
+    *granted = EffectiveAccess(desired);
+    constexpr REGSAM kWriting = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK;
+    if (State().writable || !(*granted & kWriting)) return ERROR_SUCCESS;
+    if (!(desired & MAXIMUM_ALLOWED)) return ERROR_ACCESS_DENIED;
+    *granted &= ~kWriting;
+    return ERROR_SUCCESS;
 }
 
 bool IsPredefined(HKEY h) { return h >= HKEY_CLASSES_ROOT && h <= HKEY_USERS; }
@@ -118,6 +137,9 @@ LONG ResolveWith(HKEY h, REGSAM right, std::shared_ptr<RegKeyNode>* node) {
     REGSAM access;
     LONG err = Resolve(h, node, &access);
     if (err == ERROR_SUCCESS && !(access & right)) err = ERROR_ACCESS_DENIED;
+    // Nothing is changed in a registry whose file could not be read.
+    if (err == ERROR_SUCCESS && !State().writable && (right & (KEY_SET_VALUE | KEY_CREATE_SUB_KEY)))
+        err = ERROR_ACCESS_DENIED;
     return err;
 }
 
@@ -225,10 +247,13 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
     KeyWalk walk;
     LONG err = WalkPath(hKey, subKey, &walk);
     if (err != ERROR_SUCCESS) return err;
+    REGSAM granted = 0;
+    if ((err = GrantedAccess(desired, &granted)) != ERROR_SUCCESS) return err;
     std::shared_ptr<RegKeyNode> node = std::move(walk.node);
     bool created = walk.found < walk.names.size();
     if (created) {
         if (walk.found == 0 && !(walk.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+        if (!State().writable) return ERROR_ACCESS_DENIED;
         bool makeVolatile = (options & REG_OPTION_VOLATILE) != 0;
         if (node->isVolatile && !makeVolatile) return ERROR_CHILD_MUST_BE_VOLATILE;
         if (RegKeyDepth(*node) + (walk.names.size() - walk.found) > kRegMaxKeyDepth) return ERROR_INVALID_PARAMETER;
@@ -239,7 +264,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, D
         }
         changedParent->lastWrite = RegTimeNow();
     }
-    err = NewHandle(node, EffectiveAccess(desired), result);
+    err = NewHandle(node, granted, result);
     if (err != ERROR_SUCCESS) return err;
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     if (created) Persist(false);
@@ -260,7 +285,9 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM desired, PHKE
     std::shared_ptr<RegKeyNode> node;
     LONG err = FindKey(hKey, subKey, &node);
     if (err != ERROR_SUCCESS) return err;
-    return NewHandle(node, EffectiveAccess(desired), result);
+    REGSAM granted = 0;
+    if ((err = GrantedAccess(desired, &granted)) != ERROR_SUCCESS) return err;
+    return NewHandle(node, granted, result);
 }
 
 LONG RegOpenKeyA(HKEY hKey, LPCSTR subKey, PHKEY result) {
@@ -399,10 +426,20 @@ LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey) {
     std::shared_ptr<RegKeyNode> node;
     LONG err = FindKey(hKey, subKey, &node);
     if (err != ERROR_SUCCESS) return err;
-    // A hive cannot be deleted, nor a key that still has subkeys.
-    if (!node->parent || !node->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    if (!State().writable) return ERROR_ACCESS_DENIED;
+    // A hive cannot be deleted; on Windows NT neither can a key that still
+    // has subkeys, while Windows 95 removes them with it.
+    if (!node->parent) return ERROR_ACCESS_DENIED;
+    const bool windows95 = (GetVersion() & 0x80000000u) != 0;
+    if (!node->subkeys.empty() && !windows95) return ERROR_ACCESS_DENIED;
     RegKeyNode* parent = node->parent;
-    node->deleted = true;
+    std::vector<RegKeyNode*> stack{node.get()};
+    while (!stack.empty()) {  // open handles below it answer ERROR_KEY_DELETED
+        RegKeyNode* n = stack.back();
+        stack.pop_back();
+        n->deleted = true;
+        for (auto& [folded, sub] : n->subkeys) stack.push_back(sub.get());
+    }
     node->parent = nullptr;
     parent->subkeys.erase(FoldRegName(node->name));
     Changed(*parent);
@@ -422,6 +459,15 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName) {
         return ERROR_SUCCESS;
     }
     return ERROR_FILE_NOT_FOUND;
+}
+
+void RegDeferWrites(bool defer) {
+    std::lock_guard<std::recursive_mutex> lock(State().mutex);
+    if (defer) {
+        ++State().deferWrites;
+        return;
+    }
+    if (State().deferWrites > 0 && --State().deferWrites == 0 && State().pending) Persist(false);
 }
 
 LONG RegFlushKey(HKEY hKey) {

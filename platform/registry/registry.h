@@ -3,7 +3,10 @@
 // HKEY_LOCAL_MACHINE\SOFTWARE\Classes. Key and value names compare without
 // case. The hives live in one file of the settings folder (see
 // registry_file.cpp), loaded on first use and written back after each change.
-// Functions return Windows error numbers (ERROR_SUCCESS on success).
+// Functions return Windows error numbers (ERROR_SUCCESS on success). When
+// the file is there but cannot be read (a folder in its place, no right to
+// read it), nothing can be saved: keys open for reading only, and making
+// keys or setting values answers ERROR_ACCESS_DENIED.
 #pragma once
 
 #include <string>
@@ -96,13 +99,19 @@ LONG RegEnumKeyA(HKEY hKey, DWORD index, LPSTR name, DWORD cchName);
 LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR name, LPDWORD cchName, LPDWORD reserved, LPDWORD type,
                    LPBYTE data, LPDWORD cbData);
 
-// A key that has subkeys is not deleted (ERROR_ACCESS_DENIED). Handles still
-// open on a deleted key answer ERROR_KEY_DELETED.
+// A key that has subkeys is not deleted (ERROR_ACCESS_DENIED), except when
+// the reported platform is Windows 95 (SetReportedPlatform), which deletes
+// them with it. Handles still open on a deleted key answer ERROR_KEY_DELETED.
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey);
 LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName);
 
 // Writes the hives to their file now; the error of the last write otherwise.
 LONG RegFlushKey(HKEY hKey);
+
+// Between RegDeferWrites(true) and RegDeferWrites(false) (they nest) changes
+// are kept in memory and written once: at RegFlushKey or at the end. For a
+// run of many changes made together.
+void RegDeferWrites(bool defer);
 
 // The host path of the registry file.
 std::string RegistryFileHostPath();

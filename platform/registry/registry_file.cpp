@@ -206,6 +206,11 @@ RegHives LoadRegHives(const std::string& path, bool* readable) {
     RegHives hives = MakeEmptyRegHives();
     *readable = true;
     std::ifstream in(path, std::ios::binary);
+    struct stat info;
+    if (in && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        *readable = false;  // a folder or a device is no registry file
+        return hives;
+    }
     if (!in) {
         struct stat st;
         *readable = stat(path.c_str(), &st) != 0 && errno == ENOENT;

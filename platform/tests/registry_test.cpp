@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/system.h"
 #include "platform/registry/registry.h"
 
 namespace {
@@ -196,6 +197,62 @@ TEST_F(Registry, DeletesKeysWithoutSubkeysAndValues) {
     EXPECT_EQ(k, 0u);
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Del", 0, KEY_READ, &k), ERROR_SUCCESS);
     RegCloseKey(k);
+}
+
+// Windows 95 deletes a key with everything below it.
+TEST_F(Registry, OnWindows95AKeyGoesWithItsSubkeys) {
+    HKEY parent = Create(HKEY_CURRENT_USER, "Del95\\Parent");
+    HKEY grandchild = Create(parent, "Child\\Grandchild");
+    SetReportedPlatform(VER_PLATFORM_WIN32_WINDOWS);
+    const LONG deleted = RegDeleteKeyA(HKEY_CURRENT_USER, "Del95\\Parent");
+    SetReportedPlatform(VER_PLATFORM_WIN32_NT);
+    ASSERT_EQ(deleted, ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(grandchild, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("a"), 2), ERROR_KEY_DELETED);
+    HKEY k = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Del95\\Parent\\Child", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    RegistryReloadForTest();
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Del95\\Parent", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+}
+
+// A file that cannot be read is never replaced: the keys open for reading
+// only and nothing is changed.
+TEST_F(Registry, AnUnreadableFileRefusesEveryChange) {
+    std::filesystem::create_directories(RegistryFileHostPath());  // a folder where the file belongs
+    RegistryReloadForTest();
+    HKEY k = 0;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, nullptr, 0, KEY_ALL_ACCESS, &k), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "New", &k), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("a"), 2),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, ".pxd", REG_SZ, "x", 0), ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegOpenKeyA(HKEY_CLASSES_ROOT, nullptr, &k), ERROR_SUCCESS);  // MAXIMUM_ALLOWED: reading
+    EXPECT_EQ(RegSetValueExA(k, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("a"), 2), ERROR_ACCESS_DENIED);
+    RegCloseKey(k);
+    EXPECT_TRUE(std::filesystem::is_directory(RegistryFileHostPath()));
+    std::filesystem::remove_all(RegistryFileHostPath());
+    RegistryReloadForTest();
+}
+
+// Deferred changes reach the file once: at a flush or at the end.
+TEST_F(Registry, DeferredChangesAreWrittenAtTheFlushOrTheEnd) {
+    auto fileHas = [](const char* text) {
+        std::ifstream in(RegistryFileHostPath());
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return all.find(text) != std::string::npos;
+    };
+    RegDeferWrites(true);
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "First", REG_SZ, "one", 0), ERROR_SUCCESS);
+    EXPECT_FALSE(fileHas("First"));
+    ASSERT_EQ(RegFlushKey(HKEY_CLASSES_ROOT), ERROR_SUCCESS);
+    EXPECT_TRUE(fileHas("First"));
+    RegDeferWrites(true);  // nested
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Second", REG_SZ, "two", 0), ERROR_SUCCESS);
+    RegDeferWrites(false);
+    EXPECT_FALSE(fileHas("Second"));
+    RegDeferWrites(false);
+    EXPECT_TRUE(fileHas("Second"));
+    ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, "Third", REG_SZ, "three", 0), ERROR_SUCCESS);
+    EXPECT_TRUE(fileHas("Third"));  // at once again
 }
 
 TEST_F(Registry, HandlesPathsAndRights) {

@@ -67,6 +67,30 @@ TEST_F(About, SystemInfoIsEnabledOnlyForAnExistingProgram) {
     scripted_owner::SetSystemInfoPath("");
 }
 
+// The registry's Path first; without it the WIN.INI entry the program's
+// strings name.
+TEST_F(About, TheSystemInfoProgramComesFromTheRegistryElseWinIni) {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSInfo");
+    struct Case {
+        const char* registry;  // null: no key
+        const char* winIni;    // null: no entry
+        const char* found;
+    } cases[] = {
+        {nullptr, nullptr, ""},
+        {nullptr, "/bin/true", "/bin/true"},
+        {"/bin/false", "/bin/true", "/bin/false"},
+        {nullptr, "msinfo32.exe", ""},  // only an absolute path counts
+    };
+    for (const Case& c : cases) {
+        if (c.registry) scripted_owner::SetSystemInfoPath(c.registry);
+        else RegDeleteKeyA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Shared Tools\\MSInfo");
+        WriteProfileStringA("Microsoft System Info", "MSINFO", c.winIni);
+        EXPECT_EQ(FindSystemInfoProgram(), c.found) << (c.registry ? c.registry : "-") << " " << (c.winIni ? c.winIni : "-");
+    }
+    WriteProfileStringA("Microsoft System Info", "MSINFO", nullptr);
+    scripted_owner::SetSystemInfoPath("");
+}
+
 TEST_F(About, AnEditionLibraryWithoutTheLayoutShowsTheProgramsOwn) {
     rsvd_appcb.EditionLibrary = static_cast<HMODULE>(0x7FFF0001);  // holds no layouts
     bool shown = false;
