@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/kernel/replacing_file.h"
@@ -16,12 +17,18 @@
 namespace {
 // Longest word handed to the engine; longer ones are not words of any dictionary.
 constexpr size_t kLongestWord = 255;
+// Dictionary answers kept per session; the store starts afresh when full.
+constexpr size_t kRememberedWords = 8192;
 
 struct SpellSession {
     std::unique_ptr<Hunspell> hun;
     HGLOBAL block = 0;
     DictionaryEncoding encoding;
     std::string word;  // the word checked last: its room serves the next
+    // The dictionary's answer for each word already asked, by the word as it
+    // came: a page repeats its words, and the dictionary never changes while
+    // the session lasts (the personal lists are asked before it).
+    std::unordered_map<std::string, bool> answers;
     std::vector<std::string> pending;  // suggestions not handed out yet
     size_t next = 0;
 };
@@ -94,14 +101,20 @@ WordCheck CheckSessionWord(DWORD session, const char* word) {
         if (Lists().Any([&](const PersonalList& l) { return l.session == session && l.lowered.count(lower); }))
             return WordCheck::Accepted;
     }
+    s->word.assign(word, size);
+    if (auto known = s->answers.find(s->word); known != s->answers.end())
+        return known->second ? WordCheck::Accepted : WordCheck::NotFound;
+    bool accepted = false;
     // Most words need no conversion: they go to the engine as they came.
-    if (s->encoding.KeepsAsItIs(std::string_view(word, size))) {
-        s->word.assign(word, size);
-        return s->hun->spell(s->word) ? WordCheck::Accepted : WordCheck::NotFound;
+    if (s->encoding.KeepsAsItIs(s->word)) {
+        accepted = s->hun->spell(s->word);
+    } else {
+        std::optional<std::string> w = s->encoding.ToDictionary(s->word);
+        accepted = w && s->hun->spell(*w);  // without w, a character the dictionary cannot hold
     }
-    std::optional<std::string> w = s->encoding.ToDictionary(word);
-    if (!w) return WordCheck::NotFound;  // a character the dictionary cannot hold
-    return s->hun->spell(*w) ? WordCheck::Accepted : WordCheck::NotFound;
+    if (s->answers.size() >= kRememberedWords) s->answers.clear();
+    s->answers.emplace(s->word, accepted);
+    return accepted ? WordCheck::Accepted : WordCheck::NotFound;
 }
 
 bool FirstSuggestions(DWORD session, const std::string& word, size_t limit, std::string* packed, WORD* count,
