@@ -231,7 +231,7 @@ WORD DetachStoreSlot(void* self) {
     return 0;
 }
 
-// Server objects of the document, each given one of its slots.
+// Each server object of the document, told what the document's slot asks of it.
 void ForEachServer(void* self, WORD slot, DWORD argument) {
     const DocumentObjectLinks* links = g_links;
     if (!links || !links->NextServerObject || !links->CallServerSlot) return;
@@ -239,7 +239,7 @@ void ForEachServer(void* self, WORD slot, DWORD argument) {
         links->CallServerSlot(s, slot, argument);
 }
 WORD EmbeddingChanged(void* self) {
-    ForEachServer(self, 13, 0);
+    ForEachServer(self, 20, 0);
     return 0;
 }
 
@@ -269,27 +269,27 @@ HRESULT LockDocument(void* self, DWORD lock, DWORD lastUnlockReleases) {
 }
 
 WORD ServerSlot7(void* self) {
-    ForEachServer(self, 7, 0);
+    ForEachServer(self, 31, 0);
     return 0;
 }
 WORD DataChanged(void* self, DWORD flags) {
-    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 8, flags);
+    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 32, flags);
     return 0;
 }
 WORD SendOnClose(void* self) {
-    ForEachServer(self, 9, 0);
+    ForEachServer(self, 33, 0);
     return 0;
 }
 WORD SendOnSave(void* self) {
-    ForEachServer(self, 10, 0);
+    ForEachServer(self, 34, 0);
     return 0;
 }
 WORD SendOnRename(void* self) {
-    ForEachServer(self, 11, 0);
+    ForEachServer(self, 35, 0);
     return 0;
 }
 WORD ServerSlot12(void* self) {
-    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 12, 0);
+    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 36, 0);
     return 0;
 }
 DWORD NoLockFlag(void* self) { return FieldsOf(self)->noLock; }

@@ -115,8 +115,9 @@ struct DocumentObjectLinks {
     // The embedded server object, made with the document's controlling
     // unknown as outer and kept as its primary server object.
     AggregateCreator CreateEmbeddedServerObject;
-    // The next server object of a document's chain, and one of a server
-    // object's own slots called with an argument.
+    // The next server object of a document's chain, and what the
+    // document's slot (20, 31 to 36, 53) asks of one server object, with the
+    // slot's argument.
     IUnknown* (*NextServerObject)(IUnknown* server);
     void (*CallServerSlot)(IUnknown* server, WORD slot, DWORD argument);
     // The Automation Document object for the document.

@@ -405,4 +405,44 @@ TEST_F(DocumentObjectTest, OneFileNamedForMenusAndToolbarsIsOneUIObject) {
     ASSERT_EQ(DetachWindowFromDocument(&window), 0);
 }
 
+
+// What the document's notification slots ask of each of its server objects.
+std::string g_told;
+TEST_F(DocumentObjectTest, TheNotificationsReachEveryServerObjectInTheChain) {
+    static IUnknown* servers[2] = {reinterpret_cast<IUnknown*>(0x10), reinterpret_cast<IUnknown*>(0x20)};
+    DocumentObjectLinks chain = kLinks;
+    chain.NextServerObject = [](IUnknown* s) { return s == servers[0] ? servers[1] : nullptr; };
+    chain.CallServerSlot = [](IUnknown* s, WORD slot, DWORD argument) {
+        g_told += std::to_string(reinterpret_cast<uintptr_t>(s)) + ":" + std::to_string(slot) + ":" +
+                  std::to_string(argument) + " ";
+    };
+    RegisterDocumentObjectLinks(&chain);
+    DocumentRecordObject* d = NewObject();
+    struct Case {
+        WORD (*call)(DocumentRecordObject*);
+        const char* told;
+    } cases[] = {
+        {[](DocumentRecordObject* o) { return o->DataChanged(5); }, "16:32:5 32:32:5 "},
+        {[](DocumentRecordObject* o) { return o->SendOnClose(); }, "16:33:0 32:33:0 "},
+        {[](DocumentRecordObject* o) { return o->SendOnSave(); }, "16:34:0 32:34:0 "},
+        {[](DocumentRecordObject* o) { return o->SendOnRename(); }, "16:35:0 32:35:0 "},
+        {[](DocumentRecordObject* o) { return o->EmbeddingChanged(); }, "16:20:0 32:20:0 "},
+        {[](DocumentRecordObject* o) { return o->RefreshPresentations(); }, "16:53:0 32:53:0 "},
+    };
+    for (const Case& c : cases) {
+        g_told.clear();
+        EXPECT_EQ(c.call(d), 0);
+        EXPECT_EQ(g_told, "") << "no server object yet";
+    }
+    d->SetFirstServerObject(servers[0]);
+    EXPECT_EQ(d->FirstServerObject(), servers[0]);
+    for (const Case& c : cases) {
+        g_told.clear();
+        EXPECT_EQ(c.call(d), 0);
+        EXPECT_EQ(g_told, c.told);
+    }
+    d->SetFirstServerObject(nullptr);
+    d->Release();
+}
+
 }  // namespace
