@@ -113,6 +113,7 @@ struct ObjectRecord final : DocumentRecord {
         ReleaseParts();
     }
     void RevokeRunning();
+    void RegisterRunning();
 
     // Holds the object across a call that may give its other references back.
     struct Keep {
@@ -253,6 +254,16 @@ WORD DestroyRecord(void* self, DWORD keepIdentity) {
 WORD CloseDocumentSlot(void* self) {
     ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self));
     return r ? r->LastWindowClosed() : 0;
+}
+// A saved-as document runs under its new name.
+WORD TakeNewName(void* self) {
+    ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self));
+    if (!r || r->embedded) return 0;
+    const bool running = FieldsOf(self)->runningCookie != 0;
+    r->RevokeRunning();
+    Replace(&FieldsOf(self)->fileMoniker, nullptr);
+    if (running) r->RegisterRunning();
+    return 0;
 }
 WORD MarkDirty(void* self) {
     if (ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self))) MarkDocumentDirty(r);
@@ -511,7 +522,7 @@ const InterfaceVtable<71> kDocumentTable = {
      Slot(&NotServed), Slot(&NotServed), Slot(&NotServed), Slot(&NotServed), Slot(&NotServed),        // 11-15
      Slot(&NotServed), Slot(&NotServed), Slot(&AttachStoreSlot), Slot(&DetachStoreSlot),              // 16-19
      Slot(&EmbeddingChanged), Slot(&NotServed), Slot(&Nothing), Slot(&NotServed),                     // 20-23
-     Slot(&DestroyRecord), Slot(&CloseDocumentSlot), Slot(&NotServed), Slot(&MarkDirty),              // 24-27
+     Slot(&DestroyRecord), Slot(&CloseDocumentSlot), Slot(&TakeNewName), Slot(&MarkDirty),              // 24-27
      Slot(&NotServed), Slot(&NotServed), Slot(&LockDocument), Slot(&ServerSlot7),                     // 28-31
      Slot(&DataChanged), Slot(&SendOnClose), Slot(&SendOnSave), Slot(&SendOnRename),                  // 32-35
      Slot(&ServerSlot12), Slot(&NoLockFlag), Slot(&SetDataSetting), Slot(&MarkEmbedded),              // 36-39
@@ -648,9 +659,14 @@ DocumentRecord* ObjectRecord::NextDocument() { return RecordOf(self->GetNextDocu
 
 ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
     if (ErrorCode e = DocumentRecord::AttachStore(rootRef, newDocument)) return e;
-    // A document the user or a client can reach runs under its name; a
-    // temporary copy of a file does not.
-    if (temporaryCopy || FieldsOf(self)->runningCookie) return 0;
+    RegisterRunning();
+    return 0;
+}
+
+// A document the user or a client can reach runs under its name; a
+// temporary copy of a file does not.
+void ObjectRecord::RegisterRunning() {
+    if (temporaryCopy || FieldsOf(self)->runningCookie) return;
     IMoniker* name = self->GetDocumentMoniker(OLEGETMONIKER_FORCEASSIGN);
     IRunningObjectTable* rot = nullptr;
     if (name && SUCCEEDED(GetRunningObjectTable(0, &rot))) {
@@ -659,7 +675,6 @@ ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
             FieldsOf(self)->runningCookie = cookie;
     }
     if (name) name->Release();
-    return 0;
 }
 
 void ObjectRecord::RevokeRunning() {
@@ -672,6 +687,10 @@ void ObjectRecord::RevokeRunning() {
 }
 
 void RegisterDocumentObjectLinks(const DocumentObjectLinks* links) { g_links = links; }
+
+void DocumentObjectRenamed(DocumentRecord* document) {
+    if (DocumentRecordObject* d = DocumentObjectOfRecord(document)) d->TakeNewName();
+}
 
 DocumentRecord* RecordOfDocumentObject(IUnknown* document) { return RecordOf(document); }
 

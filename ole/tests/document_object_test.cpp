@@ -445,4 +445,22 @@ TEST_F(DocumentObjectTest, TheNotificationsReachEveryServerObjectInTheChain) {
     d->Release();
 }
 
+
+TEST_F(DocumentObjectTest, ASavedAsDocumentRunsUnderItsNewName) {
+    DocumentRecord* r = Open();
+    DocumentRecordObject* d = DocumentObjectOfRecord(r);
+    IMoniker* untitled = d->GetDocumentMoniker(OLEGETMONIKER_ONLYIFTHERE);
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_EQ(SetStoreFileName(r->root->root, Path("saved.pxd").c_str(), true), 0);
+    DocumentObjectRenamed(r);
+    IMoniker* named = d->GetDocumentMoniker(OLEGETMONIKER_ONLYIFTHERE);
+    EXPECT_EQ(Name(named), Path("saved.pxd"));
+    EXPECT_EQ(named->IsRunning(nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(untitled->IsRunning(nullptr, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(RunningObjectCount(), 1u);
+    named->Release();
+    untitled->Release();
+    Close(r);
+}
+
 }  // namespace
