@@ -66,8 +66,24 @@ const DocumentObjectLinks kLinks = {
         ++g_notesRead;
         return 0;
     },
-    nullptr,
+    // The note names the link's first byte.
+    [](const BYTE* link, HGLOBAL out) -> ErrorCode {
+        *static_cast<BYTE*>(GlobalLock(out)) = link[0];
+        GlobalUnlock(out);
+        return 0;
+    },
 };
+
+// The first byte of the note the document's link gives, or 0 for none.
+BYTE NoteOf(DocumentRecordObject* d) {
+    HGLOBAL note = d->CopyNotesLink();
+    if (!note) return 0;
+    EXPECT_EQ(GlobalSize(note), 16u);
+    const BYTE b = *static_cast<BYTE*>(GlobalLock(note));
+    GlobalUnlock(note);
+    GlobalFree(note);
+    return b;
+}
 
 const DocumentOleServices kObjectList = {nullptr, nullptr, nullptr, nullptr, nullptr, &NextObjectDocument,
                                          &CreateObjectDocument};
@@ -332,18 +348,22 @@ TEST_F(DocumentObjectTest, ANotesLinkIsReadWithinItsBlock) {
         GlobalUnlock(h);
         return h;
     };
+    EXPECT_EQ(NoteOf(d), 0);  // no link yet
     HGLOBAL current = block(kNotesLinkSize, 'A', 0);
     EXPECT_EQ(d->AttachNotesLink(current), 0);
     EXPECT_EQ(g_notesRead, 1);
+    EXPECT_EQ(NoteOf(d), 'A');
     // A short block is damaged data: the link stays as it was.
     HGLOBAL shortBlock = block(kNotesLinkSize - 1, 'B', 0);
     EXPECT_EQ(d->AttachNotesLink(shortBlock), kErrBadDisk);
     EXPECT_EQ(d->AttachNotesLink(0), kErrBadDisk);
     EXPECT_EQ(g_notesRead, 1);
+    EXPECT_EQ(NoteOf(d), 'A');
     // The earlier layout is converted before it is kept.
     HGLOBAL earlier = block(kNotesLinkSize + 40, 'E', 1);
     EXPECT_EQ(d->AttachNotesLink(earlier), 0);
     EXPECT_EQ(g_notesRead, 2);
+    EXPECT_EQ(NoteOf(d), 'C');  // converted before it was kept
     // Without a converter the earlier layout is refused and the link stays.
     RegisterDocumentObjectLinks(nullptr);
     EXPECT_NE(d->AttachNotesLink(earlier), 0);
