@@ -16,6 +16,7 @@
 #include "platform/com/task_memory.h"
 #include "platform/kernel/memory.h"
 #include "platform/oleaut/dispatch.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "uiobjects/bar_collections.h"
 #include "uiobjects/ui_object.h"
@@ -481,6 +482,42 @@ TEST_F(DocumentObjectTest, ASavedAsDocumentRunsUnderItsNewName) {
     named->Release();
     untitled->Release();
     Close(r);
+}
+
+
+TEST_F(DocumentObjectTest, TheFrameHidesWhenNoWindowShowsAnEditableDrawing) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DocObjectFrame";
+    RegisterClassA(&wc);
+    const HWND frame = CreateWindowExA(0, "DocObjectFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    const HWND client = CreateWindowExA(0, "DocObjectFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame, 0, 0, nullptr);
+    const HWND child = CreateWindowExA(0, "DocObjectFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, client, 0, 0, nullptr);
+    App().frameWindow = frame;
+    App().mdiClientWindow = client;
+    DocumentRecord* r = Open("edit.pxd");
+    DocWindowRecord window{};
+    window.window = child;
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockByIndex(r->pageList, &sheet, 0, 0), 0);
+    DocumentRecord* attach = r;
+    ASSERT_EQ(AttachWindowToDocument(&attach, &window, &sheet, 0), 0);
+
+    struct Case {
+        bool readOnly;
+        bool visible;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SetStoreReadOnly(r->root->root, c.readOnly);
+        ShowWindow(frame, SW_SHOWNORMAL);
+        EXPECT_EQ(app->HideFrameIfNoEditableDocument(), 0);
+        EXPECT_EQ(IsWindowVisible(frame) != 0, c.visible) << "read-only " << c.readOnly;
+    }
+    SetStoreReadOnly(r->root->root, false);
+    ASSERT_EQ(DetachWindowFromDocument(&window), 0);
+    App().frameWindow = 0;
+    App().mdiClientWindow = 0;
+    DestroyWindow(frame);
 }
 
 }  // namespace
