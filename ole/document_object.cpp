@@ -575,7 +575,7 @@ void DocumentFinalRelease(void* start) {
     DocumentFields* f = FieldsOf(start);
     ObjectRecord* r = RecordOf(self);
     if (r) r->DestroyContents();
-    DocumentList* app = f->application ? f->application : ApplicationObject();
+    DocumentList* app = ApplicationObject();  // none once the program has let it go
     if (app) {
         IUnknown* first = app->GetFirstDocument(1);
         if (first == self) {
