@@ -113,6 +113,7 @@ struct ObjectRecord final : DocumentRecord {
         ReleaseParts();
     }
     void RevokeRunning();
+    void RegisterRunning();
 
     // Holds the object across a call that may give its other references back.
     struct Keep {
@@ -231,7 +232,7 @@ WORD DetachStoreSlot(void* self) {
     return 0;
 }
 
-// Server objects of the document, each given one of its slots.
+// Each server object of the document, told what the document's slot asks of it.
 void ForEachServer(void* self, WORD slot, DWORD argument) {
     const DocumentObjectLinks* links = g_links;
     if (!links || !links->NextServerObject || !links->CallServerSlot) return;
@@ -239,7 +240,7 @@ void ForEachServer(void* self, WORD slot, DWORD argument) {
         links->CallServerSlot(s, slot, argument);
 }
 WORD EmbeddingChanged(void* self) {
-    ForEachServer(self, 13, 0);
+    ForEachServer(self, 20, 0);
     return 0;
 }
 
@@ -253,6 +254,16 @@ WORD DestroyRecord(void* self, DWORD keepIdentity) {
 WORD CloseDocumentSlot(void* self) {
     ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self));
     return r ? r->LastWindowClosed() : 0;
+}
+// A saved-as document runs under its new name.
+WORD TakeNewName(void* self) {
+    ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self));
+    if (!r || r->embedded) return 0;
+    const bool running = FieldsOf(self)->runningCookie != 0;
+    r->RevokeRunning();
+    Replace(&FieldsOf(self)->fileMoniker, nullptr);
+    if (running) r->RegisterRunning();
+    return 0;
 }
 WORD MarkDirty(void* self) {
     if (ObjectRecord* r = RecordOf(static_cast<IUnknown*>(self))) MarkDocumentDirty(r);
@@ -269,27 +280,27 @@ HRESULT LockDocument(void* self, DWORD lock, DWORD lastUnlockReleases) {
 }
 
 WORD ServerSlot7(void* self) {
-    ForEachServer(self, 7, 0);
+    ForEachServer(self, 31, 0);
     return 0;
 }
 WORD DataChanged(void* self, DWORD flags) {
-    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 8, flags);
+    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 32, flags);
     return 0;
 }
 WORD SendOnClose(void* self) {
-    ForEachServer(self, 9, 0);
+    ForEachServer(self, 33, 0);
     return 0;
 }
 WORD SendOnSave(void* self) {
-    ForEachServer(self, 10, 0);
+    ForEachServer(self, 34, 0);
     return 0;
 }
 WORD SendOnRename(void* self) {
-    ForEachServer(self, 11, 0);
+    ForEachServer(self, 35, 0);
     return 0;
 }
 WORD ServerSlot12(void* self) {
-    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 12, 0);
+    if (!FieldsOf(self)->notificationsOff) ForEachServer(self, 36, 0);
     return 0;
 }
 DWORD NoLockFlag(void* self) { return FieldsOf(self)->noLock; }
@@ -511,7 +522,7 @@ const InterfaceVtable<71> kDocumentTable = {
      Slot(&NotServed), Slot(&NotServed), Slot(&NotServed), Slot(&NotServed), Slot(&NotServed),        // 11-15
      Slot(&NotServed), Slot(&NotServed), Slot(&AttachStoreSlot), Slot(&DetachStoreSlot),              // 16-19
      Slot(&EmbeddingChanged), Slot(&NotServed), Slot(&Nothing), Slot(&NotServed),                     // 20-23
-     Slot(&DestroyRecord), Slot(&CloseDocumentSlot), Slot(&NotServed), Slot(&MarkDirty),              // 24-27
+     Slot(&DestroyRecord), Slot(&CloseDocumentSlot), Slot(&TakeNewName), Slot(&MarkDirty),              // 24-27
      Slot(&NotServed), Slot(&NotServed), Slot(&LockDocument), Slot(&ServerSlot7),                     // 28-31
      Slot(&DataChanged), Slot(&SendOnClose), Slot(&SendOnSave), Slot(&SendOnRename),                  // 32-35
      Slot(&ServerSlot12), Slot(&NoLockFlag), Slot(&SetDataSetting), Slot(&MarkEmbedded),              // 36-39
@@ -564,7 +575,7 @@ void DocumentFinalRelease(void* start) {
     DocumentFields* f = FieldsOf(start);
     ObjectRecord* r = RecordOf(self);
     if (r) r->DestroyContents();
-    DocumentList* app = f->application ? f->application : ApplicationObject();
+    DocumentList* app = ApplicationObject();  // none once the program has let it go
     if (app) {
         IUnknown* first = app->GetFirstDocument(1);
         if (first == self) {
@@ -648,9 +659,14 @@ DocumentRecord* ObjectRecord::NextDocument() { return RecordOf(self->GetNextDocu
 
 ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
     if (ErrorCode e = DocumentRecord::AttachStore(rootRef, newDocument)) return e;
-    // A document the user or a client can reach runs under its name; a
-    // temporary copy of a file does not.
-    if (temporaryCopy || FieldsOf(self)->runningCookie) return 0;
+    RegisterRunning();
+    return 0;
+}
+
+// A document the user or a client can reach runs under its name; a
+// temporary copy of a file does not.
+void ObjectRecord::RegisterRunning() {
+    if (temporaryCopy || FieldsOf(self)->runningCookie) return;
     IMoniker* name = self->GetDocumentMoniker(OLEGETMONIKER_FORCEASSIGN);
     IRunningObjectTable* rot = nullptr;
     if (name && SUCCEEDED(GetRunningObjectTable(0, &rot))) {
@@ -659,7 +675,6 @@ ErrorCode ObjectRecord::AttachStore(BlockRef* rootRef, bool newDocument) {
             FieldsOf(self)->runningCookie = cookie;
     }
     if (name) name->Release();
-    return 0;
 }
 
 void ObjectRecord::RevokeRunning() {
@@ -672,6 +687,10 @@ void ObjectRecord::RevokeRunning() {
 }
 
 void RegisterDocumentObjectLinks(const DocumentObjectLinks* links) { g_links = links; }
+
+void DocumentObjectRenamed(DocumentRecord* document) {
+    if (DocumentRecordObject* d = DocumentObjectOfRecord(document)) d->TakeNewName();
+}
 
 DocumentRecord* RecordOfDocumentObject(IUnknown* document) { return RecordOf(document); }
 

@@ -58,7 +58,8 @@ struct DocumentRecordObject : IUnknown {
     // The record's contents go; with keepIdentity 0 the list lets it go too.
     STDMETHOD_(WORD, DestroyRecord)(DWORD keepIdentity) PURE;       // 24
     STDMETHOD_(WORD, CloseDocument)() PURE;                         // 25
-    STDMETHOD_(WORD, TakeNewName)() PURE;                           // 26 storage
+    // Runs under the document's new file name (when it ran under the old).
+    STDMETHOD_(WORD, TakeNewName)() PURE;                           // 26
     STDMETHOD_(WORD, MarkDirty)() PURE;                             // 27
     STDMETHOD_(WORD, OpenFixedBlocks)() PURE;                       // 28 storage
     STDMETHOD_(WORD, CloseFixedBlocks)() PURE;                      // 29 storage
@@ -115,8 +116,9 @@ struct DocumentObjectLinks {
     // The embedded server object, made with the document's controlling
     // unknown as outer and kept as its primary server object.
     AggregateCreator CreateEmbeddedServerObject;
-    // The next server object of a document's chain, and one of a server
-    // object's own slots called with an argument.
+    // The next server object of a document's chain, and what the
+    // document's slot (20, 31 to 36, 53) asks of one server object, with the
+    // slot's argument.
     IUnknown* (*NextServerObject)(IUnknown* server);
     void (*CallServerSlot)(IUnknown* server, WORD slot, DWORD argument);
     // The Automation Document object for the document.
@@ -143,4 +145,6 @@ void InstallDocumentObjects();
 // with a store (the first for null), and a new document object whose list
 // reference the record holds, taking an application lock unless noLock.
 DocumentRecord* NextObjectDocument(DocumentRecord* document);
+// For the save: a document saved under a new name (slot 26).
+void DocumentObjectRenamed(DocumentRecord* document);
 ErrorCode CreateObjectDocument(DWORD noLock, DocumentRecord** out);

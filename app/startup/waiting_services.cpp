@@ -46,7 +46,6 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 4, "PrepareStencilViews", "stencils"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
-    {"DocumentSaveServices", 7, "DocumentRenamed", "OLE"},  // the running moniker and the objects' links
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},

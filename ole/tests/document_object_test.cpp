@@ -16,6 +16,7 @@
 #include "platform/com/task_memory.h"
 #include "platform/kernel/memory.h"
 #include "platform/oleaut/dispatch.h"
+#include "platform/user/windows/window.h"
 #include "shell/application_state.h"
 #include "uiobjects/bar_collections.h"
 #include "uiobjects/ui_object.h"
@@ -66,8 +67,24 @@ const DocumentObjectLinks kLinks = {
         ++g_notesRead;
         return 0;
     },
-    nullptr,
+    // The note names the link's first byte.
+    [](const BYTE* link, HGLOBAL out) -> ErrorCode {
+        *static_cast<BYTE*>(GlobalLock(out)) = link[0];
+        GlobalUnlock(out);
+        return 0;
+    },
 };
+
+// The first byte of the note the document's link gives, or 0 for none.
+BYTE NoteOf(DocumentRecordObject* d) {
+    HGLOBAL note = d->CopyNotesLink();
+    if (!note) return 0;
+    EXPECT_EQ(GlobalSize(note), 16u);
+    const BYTE b = *static_cast<BYTE*>(GlobalLock(note));
+    GlobalUnlock(note);
+    GlobalFree(note);
+    return b;
+}
 
 const DocumentOleServices kObjectList = {nullptr, nullptr, nullptr, nullptr, nullptr, &NextObjectDocument,
                                          &CreateObjectDocument};
@@ -332,18 +349,22 @@ TEST_F(DocumentObjectTest, ANotesLinkIsReadWithinItsBlock) {
         GlobalUnlock(h);
         return h;
     };
+    EXPECT_EQ(NoteOf(d), 0);  // no link yet
     HGLOBAL current = block(kNotesLinkSize, 'A', 0);
     EXPECT_EQ(d->AttachNotesLink(current), 0);
     EXPECT_EQ(g_notesRead, 1);
+    EXPECT_EQ(NoteOf(d), 'A');
     // A short block is damaged data: the link stays as it was.
     HGLOBAL shortBlock = block(kNotesLinkSize - 1, 'B', 0);
     EXPECT_EQ(d->AttachNotesLink(shortBlock), kErrBadDisk);
     EXPECT_EQ(d->AttachNotesLink(0), kErrBadDisk);
     EXPECT_EQ(g_notesRead, 1);
+    EXPECT_EQ(NoteOf(d), 'A');
     // The earlier layout is converted before it is kept.
     HGLOBAL earlier = block(kNotesLinkSize + 40, 'E', 1);
     EXPECT_EQ(d->AttachNotesLink(earlier), 0);
     EXPECT_EQ(g_notesRead, 2);
+    EXPECT_EQ(NoteOf(d), 'C');  // converted before it was kept
     // Without a converter the earlier layout is refused and the link stays.
     RegisterDocumentObjectLinks(nullptr);
     EXPECT_NE(d->AttachNotesLink(earlier), 0);
@@ -403,6 +424,100 @@ TEST_F(DocumentObjectTest, OneFileNamedForMenusAndToolbarsIsOneUIObject) {
     EXPECT_EQ(d->SetCustomMenusFile(Path("missing.vsu").c_str()), 0);
     EXPECT_EQ(d->GetCustomMenus(), nullptr);
     ASSERT_EQ(DetachWindowFromDocument(&window), 0);
+}
+
+
+// What the document's notification slots ask of each of its server objects.
+std::string g_told;
+TEST_F(DocumentObjectTest, TheNotificationsReachEveryServerObjectInTheChain) {
+    static IUnknown* servers[2] = {reinterpret_cast<IUnknown*>(0x10), reinterpret_cast<IUnknown*>(0x20)};
+    DocumentObjectLinks chain = kLinks;
+    chain.NextServerObject = [](IUnknown* s) { return s == servers[0] ? servers[1] : nullptr; };
+    chain.CallServerSlot = [](IUnknown* s, WORD slot, DWORD argument) {
+        g_told += std::to_string(reinterpret_cast<uintptr_t>(s)) + ":" + std::to_string(slot) + ":" +
+                  std::to_string(argument) + " ";
+    };
+    RegisterDocumentObjectLinks(&chain);
+    DocumentRecordObject* d = NewObject();
+    struct Case {
+        WORD (*call)(DocumentRecordObject*);
+        const char* told;
+    } cases[] = {
+        {[](DocumentRecordObject* o) { return o->DataChanged(5); }, "16:32:5 32:32:5 "},
+        {[](DocumentRecordObject* o) { return o->SendOnClose(); }, "16:33:0 32:33:0 "},
+        {[](DocumentRecordObject* o) { return o->SendOnSave(); }, "16:34:0 32:34:0 "},
+        {[](DocumentRecordObject* o) { return o->SendOnRename(); }, "16:35:0 32:35:0 "},
+        {[](DocumentRecordObject* o) { return o->EmbeddingChanged(); }, "16:20:0 32:20:0 "},
+        {[](DocumentRecordObject* o) { return o->RefreshPresentations(); }, "16:53:0 32:53:0 "},
+    };
+    for (const Case& c : cases) {
+        g_told.clear();
+        EXPECT_EQ(c.call(d), 0);
+        EXPECT_EQ(g_told, "") << "no server object yet";
+    }
+    d->SetFirstServerObject(servers[0]);
+    EXPECT_EQ(d->FirstServerObject(), servers[0]);
+    for (const Case& c : cases) {
+        g_told.clear();
+        EXPECT_EQ(c.call(d), 0);
+        EXPECT_EQ(g_told, c.told);
+    }
+    d->SetFirstServerObject(nullptr);
+    d->Release();
+}
+
+
+TEST_F(DocumentObjectTest, ASavedAsDocumentRunsUnderItsNewName) {
+    DocumentRecord* r = Open();
+    DocumentRecordObject* d = DocumentObjectOfRecord(r);
+    IMoniker* untitled = d->GetDocumentMoniker(OLEGETMONIKER_ONLYIFTHERE);
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_EQ(SetStoreFileName(r->root->root, Path("saved.pxd").c_str(), true), 0);
+    DocumentObjectRenamed(r);
+    IMoniker* named = d->GetDocumentMoniker(OLEGETMONIKER_ONLYIFTHERE);
+    EXPECT_EQ(Name(named), Path("saved.pxd"));
+    EXPECT_EQ(named->IsRunning(nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(untitled->IsRunning(nullptr, nullptr, nullptr), S_FALSE);
+    EXPECT_EQ(RunningObjectCount(), 1u);
+    named->Release();
+    untitled->Release();
+    Close(r);
+}
+
+
+TEST_F(DocumentObjectTest, TheFrameHidesWhenNoWindowShowsAnEditableDrawing) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "DocObjectFrame";
+    RegisterClassA(&wc);
+    const HWND frame = CreateWindowExA(0, "DocObjectFrame", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    const HWND client = CreateWindowExA(0, "DocObjectFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, frame, 0, 0, nullptr);
+    const HWND child = CreateWindowExA(0, "DocObjectFrame", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, client, 0, 0, nullptr);
+    App().frameWindow = frame;
+    App().mdiClientWindow = client;
+    DocumentRecord* r = Open("edit.pxd");
+    DocWindowRecord window{};
+    window.window = child;
+    BlockRef* sheet = nullptr;
+    ASSERT_EQ(OpenBlockByIndex(r->pageList, &sheet, 0, 0), 0);
+    DocumentRecord* attach = r;
+    ASSERT_EQ(AttachWindowToDocument(&attach, &window, &sheet, 0), 0);
+
+    struct Case {
+        bool readOnly;
+        bool visible;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SetStoreReadOnly(r->root->root, c.readOnly);
+        ShowWindow(frame, SW_SHOWNORMAL);
+        EXPECT_EQ(app->HideFrameIfNoEditableDocument(), 0);
+        EXPECT_EQ(IsWindowVisible(frame) != 0, c.visible) << "read-only " << c.readOnly;
+    }
+    SetStoreReadOnly(r->root->root, false);
+    ASSERT_EQ(DetachWindowFromDocument(&window), 0);
+    App().frameWindow = 0;
+    App().mdiClientWindow = 0;
+    DestroyWindow(frame);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/startup/program_modules.h"
 #include "core/base/app_control_block.h"
+#include "ole/application_object.h"
 #include "core/files/control_text_fields.h"
 #include "core/names/name_tables.h"
 #include "core/store/object_store.h"
@@ -53,6 +54,7 @@ inline void StartEngineOnce() {
     if (started) return;
     started = true;
     InitAppControlBlock();
+    InitApplicationObject();  // as the executable's first call: the list of document objects
     rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");  // the executable's resources, linked in
     CreateErrorTrace();
     ASSERT_EQ(InitAppStrings(), 0);
