@@ -29,6 +29,8 @@
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/tool_install.h"
 #include "formula/eval/cell_inheritance.h"
+#include "drawwin/glue/snap_search.h"
+#include "model/commands/distribute_shapes.h"
 #include "model/glue/shape_ends.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
@@ -36,6 +38,7 @@
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -264,6 +267,52 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 2);
     EXPECT_EQ(MasterCount(doc), masters + 1);
+}
+
+// A master dropped where its box meets a guide glues to the guide (the drop
+// once wrote a reference to a cell the guide lacks and failed): the instance
+// sits on the guide, and dragging the guide carries it along.
+TEST_F(Drops, AMasterDroppedOnAGuideGluesToIt) {
+    view->guideDisplay = 1;
+    view->snapFlags = kSnapGuides;
+    view->glueFlags = kGlueGuides;
+    const PagePoint middle = PageOf(InDrawing(0.5, 0.5));
+    WORD guide = 0;
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(CreateGuide(&c, view->shownSheetId, kGuideHorizontal, 0, middle.y, nullptr, &guide), 0);
+        ReleaseSheetCursor(&c);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    Pump();
+    const std::vector<WORD> was = ShapesOfKind(5);
+    // The box's middle a few pixels off the guide, within its pull.
+    POINT to = InDrawing(0.5, 0.5);
+    to.y += 2;
+    ::testing::internal::CaptureStderr();
+    QueuedDrag(IconOnScreen(box), to);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    const std::vector<WORD> made = NewOf(was, ShapesOfKind(5));
+    ASSERT_EQ(made.size(), 1u) << "one instance for the drop: " << shown;
+    EXPECT_EQ(shown.find("error"), std::string::npos) << shown;
+    EXPECT_NEAR(Cells(made[0])[1], middle.y, 1e-6) << "the instance's middle on the guide";
+
+    // The guide dragged 0.5 in down by the pointer, away from the box.
+    const PagePoint on{PageOf(InDrawing(0.1, 0.5)).x, middle.y};
+    QueuedDragInDrawing(on, PagePoint{on.x, on.y - 0.5});
+    BYTE row[24] = {};
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, guide), 0);
+        ASSERT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 7, row, sizeof row, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    double guideY = 0;
+    std::memcpy(&guideY, row + 10, 8);
+    ASSERT_NEAR(guideY, middle.y - 0.5, 0.05) << "the guide moved";
+    EXPECT_NEAR(Cells(made[0])[1], guideY, 1e-6) << "the instance follows its guide";
 }
 
 // With the connector tool chosen and a box then selected with it (choosing
