@@ -418,6 +418,7 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     RECT client{};
     GetClientRect(window, &client);
     int i = 0;
+    std::vector<std::pair<const char*, WORD>> dropped;
     BlockRef* m = nullptr;
     for (WORD index = 0; OpenBlockByIndex(stencilDoc->masterList, &m, index, 0) == 0; ++index) {
         if (m->type != kMasterType) {
@@ -455,10 +456,24 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
             const WORD made = NewShape(before, e.kind);
             ASSERT_NE(made, 0xFFFF) << e.name << (down > 0.5 ? ", dropped again" : "");
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
+            dropped.push_back({e.name, made});
         }
     }
     ClearErrorTrace();
     EXPECT_EQ(i, 7) << "the stencil's masters";
+    // Saved and printed: every instance on the paper printed at the middle
+    // of its bottom (a line's middle), where each master's outline passes.
+    const printed_drawing::PrintedPage printed = printed_drawing::ReadPixels(SaveAndPrint());
+    int onPaper = 0;
+    for (const auto& [name, shape] : dropped) {
+        const double x = Cell(shape, kS1, kTransformRow, 0) - Cell(shape, kS1, kTransformRow, 4) +
+                         Cell(shape, kS1, kTransformRow, 2) / 2;
+        const double y = Cell(shape, kS1, kTransformRow, 1) - Cell(shape, kS1, kTransformRow, 5);
+        if (x < 0.1 || x > 8.4 || y < 0.1 || y > 10.9) continue;  // past the letter page
+        ++onPaper;
+        EXPECT_LE(printed.DarkestNear(x, y), kDark) << name << " printed at " << x << ", " << y;
+    }
+    EXPECT_GE(onPaper, 10) << "most instances lie on the paper";
 }
 
 }  // namespace

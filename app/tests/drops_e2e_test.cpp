@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "core/store/object_store.h"
@@ -47,6 +48,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "tests/support/test_env.h"
+#include "tools/common/drawing_shapes.h"
 #include "shell/windows/document_windows.h"
 #include "stencil/grid_layout.h"
 #include "stencil/master_icons.h"
@@ -86,7 +88,8 @@ protected:
         StartedDrawing::TearDown();
     }
     // A stencil of its own, made with the program's writers: "Box", one box
-    // of 1 by 0.5 inches, and "Pair", two boxes side by side.
+    // of 1 by 0.5 inches, and "Pair", two boxes side by side, each drawn as
+    // the rectangle tool draws it.
     void MakeStencil() {
         BlockRef* root = nullptr;
         ASSERT_EQ(NewEmptyDocumentOfKind(2, &root), 0);
@@ -115,7 +118,7 @@ protected:
         InitSheetCursor(&c, m, 0);
         WORD made = 0;
         if (oneD) EXPECT_EQ(CreateOneDShape(&c, 0, 0, &made, nullptr), 0);
-        for (double x : pinsX) EXPECT_EQ(CreateShape(&c, 0, x, 0.25, 1, 0.5, nullptr), 0);
+        for (double x : pinsX) AddLabelledBox(&c, 0, x, 0.25, 1, 0.5, "", 0.1, 1);
         ReleaseSheetCursor(&c);
         StoreSheetName(stencilDoc->masterList, m->id, name, nullptr);
         if (!oneD) EXPECT_EQ(UpdateMasterIcon(m), 0);
@@ -209,6 +212,29 @@ protected:
         return out;
     }
 
+    // Saved by Ctrl+S where it was opened, then printed by `plexa32 /p`: the
+    // PDF's first page.
+    printed_drawing::PrintedPage SavedAndPrinted() {
+        user_input::Ctrl('S');
+        user_input::Idle();  // through the accelerators
+        EXPECT_FALSE(IsDocumentDirty(doc, false)) << "saved";
+        return printed_drawing::ReadPixels(printed_drawing::Print(
+            std::filesystem::path(TestRootDir()) / (started_drawing::TestFileStem() + ".pxd")));
+    }
+    // Ink printed at the middles of the box's left and right sides.
+    void ExpectBoxPrinted(const printed_drawing::PrintedPage& page, WORD shape) {
+        const std::vector<double> c = Cells(shape);
+        const double left = c[0] - c[4], bottom = c[1] - c[5];
+        for (double x : {left, left + c[2]})
+            EXPECT_LE(page.DarkestNear(x, bottom + c[3] / 2), kInk) << "shape " << shape << " printed at x " << x;
+    }
+    // Ink printed at the middle of a straight line between its ends.
+    void ExpectLinePrinted(const printed_drawing::PrintedPage& page, WORD line) {
+        const std::vector<double> e = Cells(line, 4);
+        EXPECT_LE(page.DarkestNear((e[0] + e[2]) / 2, (e[1] + e[3]) / 2), kInk) << "line " << line << " printed";
+    }
+    static constexpr int kInk = 100;  // a grey at most this dark is printed ink
+
     DocumentRecord* stencilDoc = nullptr;
     HWND stencil = 0;
     StencilWindowRecord* w = nullptr;
@@ -246,10 +272,9 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     const std::vector<double> again = Cells(made[1]);
     EXPECT_NEAR(again[0], PageOf(at[1]).x, 0.05) << "where it was dropped, under its id";
 
-    // Saved with Ctrl+S and opened again.
-    user_input::Ctrl('S');
-    user_input::Idle();  // through the accelerators
-    ASSERT_FALSE(IsDocumentDirty(doc, false)) << "saved";
+    // Saved with Ctrl+S and printed: both instances on paper; opened again.
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    for (WORD shape : made) ExpectBoxPrinted(printed, shape);
     const std::string file =
         (std::filesystem::path(TestRootDir()) /
          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd"))
@@ -336,6 +361,11 @@ TEST_F(Drops, AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
     QueuedDragInDrawing(PagePoint{b[0], b[1]}, PagePoint{b[0] - 1, b[1]});
     const std::vector<double> moved = Cells(connectors[0], 4);
     EXPECT_NEAR(moved[0], end[0] - 1, 0.3) << "the begin follows the box";
+    // On paper: the box where it was moved, the connector's begin on it (the
+    // instance lies past the paper's edge).
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectBoxPrinted(printed, from);
+    EXPECT_LE(printed.DarkestNear(moved[0], moved[1]), kInk) << "the connector's begin printed";
 }
 
 // The connector tool dragged from one box's connection point to another's,
@@ -368,6 +398,9 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     ClickAt(Screen(PagePoint{4, 10.5}));  // nothing selected
     QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
     EXPECT_NEAR(Cells(tool, 4)[1], ends[1] - 1, 0.3) << "the connector's begin follows the box";
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectLinePrinted(printed, tool);
+    ExpectBoxPrinted(printed, boxes[0]);
 }
 
 // Connect Shapes on two selected boxes with a connector chosen in the
@@ -389,6 +422,9 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
     ClickAt(Screen(PagePoint{4, 10.5}));
     QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
     EXPECT_NEAR(Cells(made[0], 4)[1], ends[1] - 1, 0.3) << "its begin follows the box";
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectLinePrinted(printed, made[0]);
+    ExpectBoxPrinted(printed, boxes[0]);
 }
 
 // The stamp with a master chosen in the stencil: a click drops an instance
@@ -407,6 +443,7 @@ TEST_F(Drops, TheStampDropsTheChosenMasterAtTheClick) {
     const std::vector<double> c = Cells(made[0]);
     EXPECT_NEAR(c[0], PageOf(to).x, 0.05);
     EXPECT_NEAR(c[1], PageOf(to).y, 0.05);
+    ExpectBoxPrinted(SavedAndPrinted(), made[0]);
 }
 
 // A box dragged onto the stencil becomes a new master whose page is the
