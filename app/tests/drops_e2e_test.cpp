@@ -59,7 +59,8 @@ namespace {
 
 using started_drawing::Pump;
 
-constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectShapes = 1050, kCmdStampTool = 1424;
+constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectionPointTool = 1226, kCmdConnectShapes = 1050,
+               kCmdStampTool = 1424;
 
 class Drops : public started_drawing::StartedDrawing {
 protected:
@@ -375,14 +376,26 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_GE(boxes.size(), 2u);
     const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);
-    // A connection point at the middle of each box, where the tool's ends glue.
+    // A connection point at the middle of each box, where the tool's ends
+    // glue: with the connection point tool, the box selected, Ctrl+click.
+    ChooseTool(kCmdConnectionPointTool);
+    view->connectDisplay = 1;
+    for (const std::vector<double>* b : {&a, &c}) {
+        const PagePoint corner{(*b)[0] - (*b)[4], (*b)[1] - (*b)[5]};
+        ClickAt(Screen(PagePoint{corner.x + (*b)[2] / 4, corner.y + (*b)[3] / 4}));  // selects it
+        InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        ClickAt(Screen(PagePoint{corner.x + (*b)[2] / 2, corner.y + (*b)[3] / 2}));
+        InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
     for (WORD shape : {boxes[0], boxes[1]}) {
         SheetCursor cursor{};
         InitSheetCursor(&cursor, view->shownSheetRef, 0);
-        WORD row = 0;
-        ASSERT_EQ(AddConnectionPointAt(&cursor, shape, &row, 0.5, 0.5, nullptr), 0);
+        EXPECT_EQ(SeekSheetCell(&cursor, shape, kSectionConnections, 0, kNoCell), 0) << "a point on box " << shape;
         ReleaseSheetCursor(&cursor);
+        ClearErrorTrace();
     }
+    ChooseTool(kCmdPointerTool);
     ClickAt(IconOnScreen(line));
     ClickAt(Screen(PagePoint{4, 10.5}));  // the drawing active again, nothing selected
     ChooseTool(kCmdConnectorTool);
