@@ -8,7 +8,8 @@
 // tool bar, with a master chosen in the stencil, clicked on the page; and,
 // with the connector tool chosen with its button and a box of the grid
 // selected with it, a master dragged onto the box beside it, which comes
-// with its connector from the selected box. Each input is injected once
+// with its connector from the selected box; each case on a part of the page
+// of its own (200 masters dragged in all). Each input is injected once
 // the loop has run dry, so a release's time runs from the release to idle:
 // the drop, the merge of the master, the connector, the notices, the
 // repaint and the idle work that follows. Every gesture must have made its
@@ -49,6 +50,9 @@ constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdStampTool =
 constexpr WORD kKindLine = 4;
 // The basic stencil's two-dimensional masters (the last is its line).
 constexpr int kTwoDMasters = 6;
+// The first spots of the stamps and of the connected drops, each case on a
+// part of the page of its own (the plain drops work about its centre).
+constexpr PagePoint kStampsAt{20, 56}, kConnectedAt{56, 12};
 
 struct Session : scripted::LargePageSession {
     DocumentRecord* stencilDoc = nullptr;
@@ -87,6 +91,19 @@ struct Session : scripted::LargePageSession {
         Show(PagePoint{large_page::kPageSide / 2, large_page::kPageSide / 2});
         highest = static_cast<WORD>(Highest(1));
         return true;
+    }
+    // The i-th of 100 spots 3.2 inches apart from `first` on: the view
+    // scrolled to it and idle, so that the gesture there meets the grid as it
+    // was built; the box there (a group's neighbour), its row and column.
+    void Spot(PagePoint first, int i, int* row, int* col) {
+        const PagePoint centre{first.x + 3.2 * (i % 10), first.y + 3.2 * (i / 10 % 10)};
+        ChangeViewZoom(view, 1.0, false, &centre, 1);
+        InvalidateRect(window, nullptr, TRUE);
+        Script idle;
+        Run(&idle);
+        *col = static_cast<int>(std::lround((centre.x - large_page::Centre(0)) / large_page::kPitch));
+        *row = static_cast<int>(std::lround((centre.y - large_page::Centre(0)) / large_page::kPitch));
+        if (grid[*row * large_page::kSide + *col] == kNoSheetId) ++*col;
     }
     // The highest sheet id in use from `from` on.
     int Highest(int from) const {
@@ -202,7 +219,7 @@ void BM_DropsOnTheLargePage(benchmark::State& state) {
             }
         }
         // The stamp chosen with its button; a master chosen in the stencil,
-        // then a click on the page.
+        // then a click on the page between two boxes.
         if (!Choose(s, kCmdStampTool) || s.view->toolMode != kToolBitStamp) {
             state.SkipWithError("no button of the tool bar chooses the stamp");
             return;
@@ -210,7 +227,7 @@ void BM_DropsOnTheLargePage(benchmark::State& state) {
         for (int i = 0; i < kDrops; ++i) {
             Click(s.Icon(i));
             int row = 0, col = 0;
-            s.Cell(i, &row, &col);
+            s.Spot(kStampsAt, i, &row, &col);
             const POINT between = s.Screen(large_page::Centre(col) + large_page::kPitch / 2, large_page::Centre(row));
             stamps.push_back(Click(between));
             if (s.NewShapes(&lines) < 1) {
@@ -225,7 +242,7 @@ void BM_DropsOnTheLargePage(benchmark::State& state) {
         }
         for (int i = 0; i < kDrops; ++i) {
             int row = 0, col = 0;
-            s.Cell(i, &row, &col);
+            s.Spot(kConnectedAt, i, &row, &col);
             Click(s.CellOnScreen(row, col));
             int next = col + 1;
             if (s.grid[row * large_page::kSide + next] == kNoSheetId) ++next;

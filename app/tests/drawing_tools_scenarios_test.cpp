@@ -418,6 +418,17 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
     RECT client{};
     GetClientRect(window, &client);
     int i = 0;
+    std::vector<std::pair<const char*, WORD>> dropped;
+    const auto MasterCount = [](DocumentRecord* d) {
+        int n = 0;
+        BlockRef* child = nullptr;
+        for (WORD e = OpenBlockStep(d->masterList, &child, 0, kStepFirst); e == 0; e = StepBlockRef(child, kStepNext))
+            n += child->type == kMasterType;
+        if (child) ReleaseBlock(&child, nullptr, 0);
+        ClearErrorTrace();
+        return n;
+    };
+    const int mergedBefore = MasterCount(doc);
     BlockRef* m = nullptr;
     for (WORD index = 0; OpenBlockByIndex(stencilDoc->masterList, &m, index, 0) == 0; ++index) {
         if (m->type != kMasterType) {
@@ -455,10 +466,32 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
             const WORD made = NewShape(before, e.kind);
             ASSERT_NE(made, 0xFFFF) << e.name << (down > 0.5 ? ", dropped again" : "");
             EXPECT_NEAR(Cell(made, kS1, kTransformRow, 2), e.width, 1e-9) << e.name << ": the master's Width";
+            POINT at = to;
+            ScreenToClient(window, &at);
+            PagePoint dropPoint{};
+            WindowToPage(view, &at, &dropPoint);
+            // At the drop point, within the pull of the grid its sides snap to.
+            EXPECT_NEAR(Cell(made, kS1, kTransformRow, 0), dropPoint.x, 0.125) << e.name << ": at the drop point";
+            EXPECT_NEAR(Cell(made, kS1, kTransformRow, 1), dropPoint.y, 0.125) << e.name;
+            EXPECT_EQ(MasterCount(doc), mergedBefore + i) << e.name << ": its master merged once";
+            dropped.push_back({e.name, made});
         }
     }
     ClearErrorTrace();
     EXPECT_EQ(i, 7) << "the stencil's masters";
+    // Saved and printed: every instance on the paper printed at the middle
+    // of its bottom (a line's middle), where each master's outline passes.
+    const printed_drawing::PrintedPage printed = printed_drawing::ReadPixels(SaveAndPrint());
+    int onPaper = 0;
+    for (const auto& [name, shape] : dropped) {
+        const double x = Cell(shape, kS1, kTransformRow, 0) - Cell(shape, kS1, kTransformRow, 4) +
+                         Cell(shape, kS1, kTransformRow, 2) / 2;
+        const double y = Cell(shape, kS1, kTransformRow, 1) - Cell(shape, kS1, kTransformRow, 5);
+        if (x < 0.1 || x > 8.4 || y < 0.1 || y > 10.9) continue;  // past the letter page
+        ++onPaper;
+        EXPECT_LE(printed.DarkestNear(x, y), kDark) << name << " printed at " << x << ", " << y;
+    }
+    EXPECT_GE(onPaper, 10) << "most instances lie on the paper";
 }
 
 }  // namespace

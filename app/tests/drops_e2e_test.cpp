@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/printed_drawing.h"
 #include "app/tests/started_drawing.h"
 #include "app/tests/user_input.h"
 #include "core/store/object_store.h"
@@ -29,6 +30,8 @@
 #include "drawwin/tools/drag_trackers.h"
 #include "drawwin/tools/tool_install.h"
 #include "formula/eval/cell_inheritance.h"
+#include "drawwin/glue/snap_search.h"
+#include "model/commands/distribute_shapes.h"
 #include "model/glue/shape_ends.h"
 #include "model/shapes/shape_creation.h"
 #include "model/structure/sheet_names.h"
@@ -36,6 +39,7 @@
 #include "platform/user/input/input.h"
 #include "platform/user/input/keyboard.h"
 #include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 #include "sheet/section_map.h"
 #include "sheet/sheet_cursor.h"
@@ -44,6 +48,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/documents/open_by_name.h"
 #include "tests/support/test_env.h"
+#include "tools/common/drawing_shapes.h"
 #include "shell/windows/document_windows.h"
 #include "stencil/grid_layout.h"
 #include "stencil/master_icons.h"
@@ -54,7 +59,8 @@ namespace {
 
 using started_drawing::Pump;
 
-constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectShapes = 1050, kCmdStampTool = 1424;
+constexpr WORD kCmdPointerTool = 1219, kCmdConnectorTool = 1225, kCmdConnectionPointTool = 1226, kCmdConnectShapes = 1050,
+               kCmdStampTool = 1424;
 
 class Drops : public started_drawing::StartedDrawing {
 protected:
@@ -83,7 +89,8 @@ protected:
         StartedDrawing::TearDown();
     }
     // A stencil of its own, made with the program's writers: "Box", one box
-    // of 1 by 0.5 inches, and "Pair", two boxes side by side.
+    // of 1 by 0.5 inches, and "Pair", two boxes side by side, each drawn as
+    // the rectangle tool draws it.
     void MakeStencil() {
         BlockRef* root = nullptr;
         ASSERT_EQ(NewEmptyDocumentOfKind(2, &root), 0);
@@ -112,7 +119,7 @@ protected:
         InitSheetCursor(&c, m, 0);
         WORD made = 0;
         if (oneD) EXPECT_EQ(CreateOneDShape(&c, 0, 0, &made, nullptr), 0);
-        for (double x : pinsX) EXPECT_EQ(CreateShape(&c, 0, x, 0.25, 1, 0.5, nullptr), 0);
+        for (double x : pinsX) AddLabelledBox(&c, 0, x, 0.25, 1, 0.5, "", 0.1, 1);
         ReleaseSheetCursor(&c);
         StoreSheetName(stencilDoc->masterList, m->id, name, nullptr);
         if (!oneD) EXPECT_EQ(UpdateMasterIcon(m), 0);
@@ -206,6 +213,29 @@ protected:
         return out;
     }
 
+    // Saved by Ctrl+S where it was opened, then printed by `plexa32 /p`: the
+    // PDF's first page.
+    printed_drawing::PrintedPage SavedAndPrinted() {
+        user_input::Ctrl('S');
+        user_input::Idle();  // through the accelerators
+        EXPECT_FALSE(IsDocumentDirty(doc, false)) << "saved";
+        return printed_drawing::ReadPixels(printed_drawing::Print(
+            std::filesystem::path(TestRootDir()) / (started_drawing::TestFileStem() + ".pxd")));
+    }
+    // Ink printed at the middles of the box's left and right sides.
+    void ExpectBoxPrinted(const printed_drawing::PrintedPage& page, WORD shape) {
+        const std::vector<double> c = Cells(shape);
+        const double left = c[0] - c[4], bottom = c[1] - c[5];
+        for (double x : {left, left + c[2]})
+            EXPECT_LE(page.DarkestNear(x, bottom + c[3] / 2), kInk) << "shape " << shape << " printed at x " << x;
+    }
+    // Ink printed at the middle of a straight line between its ends.
+    void ExpectLinePrinted(const printed_drawing::PrintedPage& page, WORD line) {
+        const std::vector<double> e = Cells(line, 4);
+        EXPECT_LE(page.DarkestNear((e[0] + e[2]) / 2, (e[1] + e[3]) / 2), kInk) << "line " << line << " printed";
+    }
+    static constexpr int kInk = 100;  // a grey at most this dark is printed ink
+
     DocumentRecord* stencilDoc = nullptr;
     HWND stencil = 0;
     StencilWindowRecord* w = nullptr;
@@ -243,10 +273,9 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     const std::vector<double> again = Cells(made[1]);
     EXPECT_NEAR(again[0], PageOf(at[1]).x, 0.05) << "where it was dropped, under its id";
 
-    // Saved with Ctrl+S and opened again.
-    user_input::Ctrl('S');
-    user_input::Idle();  // through the accelerators
-    ASSERT_FALSE(IsDocumentDirty(doc, false)) << "saved";
+    // Saved with Ctrl+S and printed: both instances on paper; opened again.
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    for (WORD shape : made) ExpectBoxPrinted(printed, shape);
     const std::string file =
         (std::filesystem::path(TestRootDir()) /
          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pxd"))
@@ -264,6 +293,52 @@ TEST_F(Drops, MastersDroppedOnThePageAreInstancesAtTheDropPointOfOneMergedMaster
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(ShapesOfKind(5).size(), before.size() + 2);
     EXPECT_EQ(MasterCount(doc), masters + 1);
+}
+
+// A master dropped where its box meets a guide glues to the guide (the drop
+// once wrote a reference to a cell the guide lacks and failed): the instance
+// sits on the guide, and dragging the guide carries it along.
+TEST_F(Drops, AMasterDroppedOnAGuideGluesToIt) {
+    view->guideDisplay = 1;
+    view->snapFlags = kSnapGuides;
+    view->glueFlags = kGlueGuides;
+    const PagePoint middle = PageOf(InDrawing(0.5, 0.5));
+    WORD guide = 0;
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(CreateGuide(&c, view->shownSheetId, kGuideHorizontal, 0, middle.y, nullptr, &guide), 0);
+        ReleaseSheetCursor(&c);
+    }
+    InvalidateRect(window, nullptr, TRUE);
+    Pump();
+    const std::vector<WORD> was = ShapesOfKind(5);
+    // The box's middle a few pixels off the guide, within its pull.
+    POINT to = InDrawing(0.5, 0.5);
+    to.y += 2;
+    ::testing::internal::CaptureStderr();
+    QueuedDrag(IconOnScreen(box), to);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    const std::vector<WORD> made = NewOf(was, ShapesOfKind(5));
+    ASSERT_EQ(made.size(), 1u) << "one instance for the drop: " << shown;
+    EXPECT_EQ(shown.find("error"), std::string::npos) << shown;
+    EXPECT_NEAR(Cells(made[0])[1], middle.y, 1e-6) << "the instance's middle on the guide";
+
+    // The guide dragged 0.5 in down by the pointer, away from the box.
+    const PagePoint on{PageOf(InDrawing(0.1, 0.5)).x, middle.y};
+    QueuedDragInDrawing(on, PagePoint{on.x, on.y - 0.5});
+    BYTE row[24] = {};
+    {
+        SheetCursor c{};
+        InitSheetCursor(&c, view->shownSheetRef, 0);
+        ASSERT_EQ(SeekSheet(&c, guide), 0);
+        ASSERT_EQ(GetRowWithInheritance(&c, kSectionSingleRows, 7, row, sizeof row, nullptr, nullptr), 0);
+        ReleaseSheetCursor(&c);
+    }
+    double guideY = 0;
+    std::memcpy(&guideY, row + 10, 8);
+    ASSERT_NEAR(guideY, middle.y - 0.5, 0.05) << "the guide moved";
+    EXPECT_NEAR(Cells(made[0])[1], guideY, 1e-6) << "the instance follows its guide";
 }
 
 // With the connector tool chosen and a box then selected with it (choosing
@@ -287,6 +362,11 @@ TEST_F(Drops, AMasterDroppedWithTheConnectorToolIsJoinedToTheSelectedBox) {
     QueuedDragInDrawing(PagePoint{b[0], b[1]}, PagePoint{b[0] - 1, b[1]});
     const std::vector<double> moved = Cells(connectors[0], 4);
     EXPECT_NEAR(moved[0], end[0] - 1, 0.3) << "the begin follows the box";
+    // On paper: the box where it was moved, the connector's begin on it (the
+    // instance lies past the paper's edge).
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectBoxPrinted(printed, from);
+    EXPECT_LE(printed.DarkestNear(moved[0], moved[1]), kInk) << "the connector's begin printed";
 }
 
 // The connector tool dragged from one box's connection point to another's,
@@ -296,14 +376,26 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     const std::vector<WORD> boxes = ShapesOfKind(5);
     ASSERT_GE(boxes.size(), 2u);
     const std::vector<double> a = Cells(boxes[0]), c = Cells(boxes[1]);
-    // A connection point at the middle of each box, where the tool's ends glue.
+    // A connection point at the middle of each box, where the tool's ends
+    // glue: with the connection point tool, the box selected, Ctrl+click.
+    ChooseTool(kCmdConnectionPointTool);
+    view->connectDisplay = 1;
+    for (const std::vector<double>* b : {&a, &c}) {
+        const PagePoint corner{(*b)[0] - (*b)[4], (*b)[1] - (*b)[5]};
+        ClickAt(Screen(PagePoint{corner.x + (*b)[2] / 4, corner.y + (*b)[3] / 4}));  // selects it
+        InjectKey(VK_CONTROL, 0x1D, true, false, 0);
+        ClickAt(Screen(PagePoint{corner.x + (*b)[2] / 2, corner.y + (*b)[3] / 2}));
+        InjectKey(VK_CONTROL, 0x1D, false, false, 0);
+        Pump();
+    }
     for (WORD shape : {boxes[0], boxes[1]}) {
         SheetCursor cursor{};
         InitSheetCursor(&cursor, view->shownSheetRef, 0);
-        WORD row = 0;
-        ASSERT_EQ(AddConnectionPointAt(&cursor, shape, &row, 0.5, 0.5, nullptr), 0);
+        EXPECT_EQ(SeekSheetCell(&cursor, shape, kSectionConnections, 0, kNoCell), 0) << "a point on box " << shape;
         ReleaseSheetCursor(&cursor);
+        ClearErrorTrace();
     }
+    ChooseTool(kCmdPointerTool);
     ClickAt(IconOnScreen(line));
     ClickAt(Screen(PagePoint{4, 10.5}));  // the drawing active again, nothing selected
     ChooseTool(kCmdConnectorTool);
@@ -319,6 +411,9 @@ TEST_F(Drops, TheConnectorToolGluesAConnectorThatFollowsTheBoxes) {
     ClickAt(Screen(PagePoint{4, 10.5}));  // nothing selected
     QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
     EXPECT_NEAR(Cells(tool, 4)[1], ends[1] - 1, 0.3) << "the connector's begin follows the box";
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectLinePrinted(printed, tool);
+    ExpectBoxPrinted(printed, boxes[0]);
 }
 
 // Connect Shapes on two selected boxes with a connector chosen in the
@@ -340,6 +435,9 @@ TEST_F(Drops, ConnectShapesGluesAConnectorBetweenTheSelectedBoxes) {
     ClickAt(Screen(PagePoint{4, 10.5}));
     QueuedDragInDrawing(PagePoint{a[0], a[1]}, PagePoint{a[0], a[1] - 1});
     EXPECT_NEAR(Cells(made[0], 4)[1], ends[1] - 1, 0.3) << "its begin follows the box";
+    const printed_drawing::PrintedPage printed = SavedAndPrinted();
+    ExpectLinePrinted(printed, made[0]);
+    ExpectBoxPrinted(printed, boxes[0]);
 }
 
 // The stamp with a master chosen in the stencil: a click drops an instance
@@ -358,6 +456,7 @@ TEST_F(Drops, TheStampDropsTheChosenMasterAtTheClick) {
     const std::vector<double> c = Cells(made[0]);
     EXPECT_NEAR(c[0], PageOf(to).x, 0.05);
     EXPECT_NEAR(c[1], PageOf(to).y, 0.05);
+    ExpectBoxPrinted(SavedAndPrinted(), made[0]);
 }
 
 // A box dragged onto the stencil becomes a new master whose page is the

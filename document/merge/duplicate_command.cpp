@@ -22,6 +22,7 @@
 #include "formula/events/event_cells.h"
 #include "formula/recalc/recalc_loop.h"
 #include "formula/recalc/store_formula.h"
+#include "model/glue/shape_ends.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_creation.h"
 #include "sheet/section_map.h"
@@ -30,6 +31,8 @@
 #include "shell/actions/action_context.h"
 #include "shell/commands/command_table.h"
 #include "shell/actions/undo.h"
+
+static_assert(kSnapPinXOffset == offsetof(SnapPart, coordinate) && kSnapPinYOffset == sizeof(SnapPart));
 
 namespace {
 

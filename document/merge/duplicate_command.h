@@ -48,10 +48,10 @@ static_assert(offsetof(DuplicateParams, snap) == 24);
 static_assert(offsetof(DuplicateParams, secondSnap) == 80);
 static_assert(offsetof(DuplicateParams, rect) == 136);
 
-// The position fields of a snap record that mode 2 writes (its two doubles
-// at the end) and the words that ask for it.
-constexpr DWORD kSnapPinXOffset = 40;
-constexpr DWORD kSnapPinYOffset = 48;
+// The position fields of a snap record that mode 2 writes: the coordinate
+// that opens each of its two 28-byte halves (x, then y).
+constexpr DWORD kSnapPinXOffset = 0;
+constexpr DWORD kSnapPinYOffset = 28;
 
 WORD DuplicateCommand(ActionContext* context, void* parameter);
 

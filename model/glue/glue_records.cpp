@@ -21,6 +21,7 @@ namespace {
 
 constexpr SHORT kLine = 16500;  // trace lines of this file: kLine + line
 constexpr BYTE kS1 = kSectionSingleRows;
+constexpr WORD kGuidePositionRow = 7;  // GuidePosX, GuidePosY
 constexpr WORD kKindRef = 3, kKindLoc = 4, kKindGlueLoc = 41, kKindMarker = 45, kKindPar = 46, kKindWalkGlue = 68;
 
 
@@ -254,9 +255,13 @@ int IsValidGlueRecord(BlockRef* store, const GlueRecord& r) {
     switch (r.kind) {
     case kGlueToGuideX:
     case kGlueToGuideY: {
-        if (SheetTypeOf(store, t.sheet) != kSheetGuide) return 0;
-        if (r.kind == kGlueToGuideX) return t.cell == 0 && (r.part == kGlueBeginX || r.part == kGlueEndX);
-        return t.cell == 1 && (r.part == kGlueBeginY || r.part == kGlueEndY);
+        // A guide's own position cell, by an end of a line or an edge of a box.
+        if (SheetTypeOf(store, t.sheet) != kSheetGuide || t.section != kS1 || t.row != kGuidePositionRow) return 0;
+        if (r.kind == kGlueToGuideX)
+            return t.cell == 0 && (r.part == kGlueBeginX || r.part == kGlueEndX ||
+                                   (r.part >= kGlueLeft && r.part <= kGlueRight));
+        return t.cell == 1 &&
+               (r.part == kGlueBeginY || r.part == kGlueEndY || (r.part >= kGlueBottom && r.part <= kGlueTop));
     }
     case kGlueToShape:
         return t.section == kS1 && t.row == kTransformRow && (t.cell == 0 || t.cell == 1 || t.cell == kNoCell);

@@ -82,6 +82,11 @@ void DropSelfTargets(SnapResult* s, WORD sheet) {
         if (p.sheet == sheet) p.kind = kSnapFree;
 }
 
+ErrorCode MovePinOfAxis(SheetCursor* c, int axis, bool rotated, double at, UndoLog* log) {
+    if (axis == 0) return rotated ? MovePinXKeepLocPin(c, at, log) : MovePinX(c, at, log);
+    return rotated ? MovePinYKeepLocPin(c, at, log) : MovePinY(c, at, log);
+}
+
 }  // namespace
 
 bool HasWalkingGlue(SheetCursor* cursor) { return cursor && HasGlueType(cursor, kGlueTypeWalking); }
@@ -203,12 +208,15 @@ ErrorCode MoveShapeBySnap(SheetCursor* cursor, const SnapResult& snap, UndoLog* 
             r.kind = axis ? kGlueToGuideY : kGlueToGuideX;
             r.target = Target(p);
             r.offset = p.coordinate - p.reference;
-            if (axis == 0) e = rotated ? GlueAlignHorizontalOffset(cursor, r, undoLog) : GlueAlignHorizontal(cursor, r, undoLog);
-            else e = rotated ? GlueAlignVerticalOffset(cursor, r, undoLog) : GlueAlignVertical(cursor, r, undoLog);
-        } else if (axis == 0) {
-            e = rotated ? MovePinXKeepLocPin(cursor, p.coordinate, undoLog) : MovePinX(cursor, p.coordinate, undoLog);
+            // A part that names no guide's position cell places without glue.
+            if (!IsValidGlueRecord(cursor->store, r))
+                e = MovePinOfAxis(cursor, axis, rotated, p.coordinate, undoLog);
+            else if (axis == 0)
+                e = rotated ? GlueAlignHorizontalOffset(cursor, r, undoLog) : GlueAlignHorizontal(cursor, r, undoLog);
+            else
+                e = rotated ? GlueAlignVerticalOffset(cursor, r, undoLog) : GlueAlignVertical(cursor, r, undoLog);
         } else {
-            e = rotated ? MovePinYKeepLocPin(cursor, p.coordinate, undoLog) : MovePinY(cursor, p.coordinate, undoLog);
+            e = MovePinOfAxis(cursor, axis, rotated, p.coordinate, undoLog);
         }
     }
     return scope.Finish(e, kLine + __LINE__);

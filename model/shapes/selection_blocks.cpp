@@ -454,7 +454,9 @@ ErrorCode SelectShapeById(BlockRef* selection, WORD sheet, BlockRef** item) {
             e = kErrPathNotUnderPage;
             break;
         }
-        chain.push_back(id);
+        // A nested member list only stores a long list of the page's
+        // members: what it holds is selected as the page's own.
+        if (c.sheetType != kSheetPage) chain.push_back(id);
         id = CursorSheetRecord(&c)->parent;
     }
     ReleaseSheetCursor(&c);

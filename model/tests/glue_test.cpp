@@ -395,6 +395,29 @@ TEST_F(GlueTest, AShapeMovedOntoAGuideFollowsIt) {
     EXPECT_DOUBLE_EQ(Value(other, kS1, kTransformRow, kCellPinX), 5);
 }
 
+// A guide half that names no guide's position cell (a box, another row or
+// section of the guide, the other axis's cell) moves the pin there and
+// writes no reference: nothing names a cell its target lacks.
+TEST_F(GlueTest, AGuideHalfNamingNoGuidePositionPlacesWithoutGlue) {
+    struct Case {
+        const char* what;
+        SnapPart x;
+    } cases[] = {
+        {"a box", SnapPart{3, kSnapGuide, box, kGuideRow, kS1, 0, 3, kGlueLeft}},
+        {"section 0, row 1", SnapPart{3, kSnapGuide, guideX, 1, 0, 0, 3, kGlueLeft}},
+        {"another row", SnapPart{3, kSnapGuide, guideX, kTransformRow, kS1, 0, 3, kGlueLeft}},
+        {"the Y cell", Guide(guideX, 1, 3, kGlueLeft)},
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(SeekSheet(&c, other), 0);
+        ASSERT_EQ(MoveShapeBySnap(&c, Snap(k.x, Free(4)), nullptr), 0) << k.what;
+        EXPECT_FALSE(HasOwnRow(store, other, kS1, kAlignmentRow)) << k.what;
+        EXPECT_DOUBLE_EQ(Value(other, kS1, kTransformRow, kCellPinX), 3) << k.what;
+        EXPECT_DOUBLE_EQ(Value(other, kS1, kTransformRow, kCellPinY), 4) << k.what;
+        EXPECT_EQ(Glue(other).count, 0) << k.what;
+    }
+}
+
 TEST_F(GlueTest, PlacementReappliesTheFirstRecordOfEachAxis) {
     GlueList list{};
     list.count = 3;

@@ -148,6 +148,21 @@ TEST_F(SelectionTest, AMemberSelectedByIdOpensItsGroup) {
     ClearErrorTrace();
 }
 
+// A nested member list only stores part of the page's list: a shape in it
+// is selected as the page's own, not inside the list as a group's member.
+TEST_F(SelectionTest, AShapeOfANestedMemberListIsSelectedAsThePagesOwn) {
+    MakeSheet(store, 7, kSheetPage);
+    ASSERT_EQ(AddSheetToGroup(store, 1, 7, kAtEnd, nullptr), 0);
+    MakeSheet(store, 8, kSheetShape);
+    ASSERT_EQ(AddSheetToGroup(store, 7, 8, kAtEnd, nullptr), 0);
+    ASSERT_EQ(SelectShapeById(sel, 8, nullptr), 0);
+    ASSERT_EQ(RecountSelection(sel), 0);
+    EXPECT_EQ(Keys(sel), (std::vector<WORD>{8}));
+    EXPECT_EQ(H().topShapes, 1);
+    EXPECT_EQ(H().groups, 0);
+    EXPECT_EQ(H().primary, 8);
+}
+
 TEST_F(SelectionTest, SubSelectionsStaySortedAndGoAway) {
     BlockRef* item = nullptr;
     ASSERT_EQ(Select(2), 0);
