@@ -502,10 +502,16 @@ void UpdateRegistry(const char* programPath, int checkFirst, DWORD flags) {
         GetModuleFileNameA(0, program, sizeof program);
     }
     GetModuleFileNameA(GetModuleHandleA("PLXLIB32.DLL"), library, sizeof library);
+    // With 0x200 a path on a network drive is named by its connection; any
+    // other goes on the default drive, which every process reads alike.
     std::string programText = program, libraryText = library;
     if (flags & kRegisterUncPaths) {
         programText = UncPath(program);
         libraryText = UncPath(library);
+    }
+    for (std::string* path : {&programText, &libraryText}) {
+        std::string shared;
+        if (WinPathOnDefaultDrive(path->c_str(), &shared) == ERROR_SUCCESS) *path = shared;
     }
     if (App().switches.bits & kSwitchUnattended) {
         UnregisterOldKeys(0, flags, programText.c_str());
