@@ -3,6 +3,7 @@
 #include "core/component/class_factory.h"
 #include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
+#include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"
 
@@ -14,7 +15,12 @@ const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, n
 
 }  // namespace
 
+void InstallInProcessServing() {
+    RegisterClassObjectServices(&kClassObjects);
+    InstallPictureGdiServices();  // the icon handler's icons
+}
+
 void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
-    RegisterClassObjectServices(&kClassObjects);
+    InstallInProcessServing();
 }

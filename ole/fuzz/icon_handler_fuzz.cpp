@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/component/class_factory.h"
 #include "core/component/class_table.h"
 #include "core/docinfo/doc_info_stream.h"
 #include "core/docinfo/picture_services.h"
@@ -19,12 +20,15 @@
 
 namespace {
 
+volatile unsigned g_sink = 0;  // keeps the reads of every handed byte
+
 HICON TouchingIcon(const BYTE* header, const BYTE* colour, const BYTE* mask, int size) {
-    volatile BYTE sum = 0;
+    unsigned sum = 0;
     for (int i = 0; i < 40; ++i) sum += header[i];
     const size_t row = (static_cast<size_t>(size) * header[14] + 31) / 32 * 4;
     for (size_t i = 0; i < row * size; ++i) sum += colour[i];
     for (size_t i = 0; i < static_cast<size_t>((size + 15) / 16 * 2 * size); ++i) sum += mask[i];
+    g_sink = sum;
     return 1;
 }
 const PictureGdiServices kIcons = {nullptr, nullptr, nullptr, nullptr, TouchingIcon};
