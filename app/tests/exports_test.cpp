@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "ole/shell_icon_handler.h"
+#include "platform/com/class_objects.h"
 #include "platform/com/com_base.h"
+#include "platform/com/extract_icon.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/paths.h"
@@ -64,6 +67,19 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     EXPECT_EQ(CoGetClassObject(served, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
+
+    // The shell's icon handler is served from the library's load, without
+    // the program started: a shell asks for it so.
+    using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObject>(
+        reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllGetClassObject")));
+    ASSERT_NE(get, nullptr);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get(CLSID_IconHandlerShellExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    IUnknown* handler = nullptr;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IExtractIconA, reinterpret_cast<void**>(&handler)), S_OK);
+    if (handler) handler->Release();
+    factory->Release();
     CoUninitialize();
     FreeLibrary(lib);
 }
