@@ -296,8 +296,10 @@ void WriteShellExtensions(HKEY root, DWORD flags, const Paths& p) {
     };
     const std::string progId = CurrentProgId(flags);
     server(kIconHandlerClass);
-    Set(root, progId + "\\shellex\\IconHandler", ClassKey(kIconHandlerClass));
-    Set(root, progId + "\\DefaultIcon", "%1");
+    if (!progId.empty()) {  // the current class's files show their own icons
+        Set(root, progId + "\\shellex\\IconHandler", ClassKey(kIconHandlerClass));
+        Set(root, progId + "\\DefaultIcon", "%1");
+    }
     const struct {
         const char* extension;
         const char* type;
