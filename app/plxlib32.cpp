@@ -1,6 +1,7 @@
 // The main library's own entry points and its export table; its subsystems
 // are linked in whole.
 #include "app/startup/library_startup.h"
+#include "app/startup/ole_server_seams.h"
 #include "app/startup/program_start.h"
 #include "core/base/debug_trace.h"
 #include "core/text/path_helpers.h"
@@ -24,6 +25,10 @@
 extern "C" DWORD PlexaLibraryVersion() { return 0x00050000; }
 
 namespace {
+
+// The library serves its class objects from its load, as a shell loads it
+// to ask for a file's icon without starting the program.
+const bool g_servingInProcess = (InstallInProcessServing(), true);
 
 // Exports that other modules (the add-ons, the edition and spelling
 // libraries) reach by ordinal.

@@ -3,6 +3,8 @@
 #include "ole/application_object.h"
 #include "ole/document_object.h"
 #include "ole/registration.h"
+#include "ole/registry_lookups.h"
+#include "platform/com/ole1_class.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/internal_messages.h"
 
@@ -38,4 +40,11 @@ HandlerNode* CreateOleContainerModule(DWORD) {
     return CreateHandlerNode(sizeof(HandlerNode), kOleMap);
 }
 
-void InstallOleModule() { InstallDocumentObjects(); }
+namespace {
+const Ole1ClassServices kOle1Classes = {&CoIsOle1Class};
+}  // namespace
+
+void InstallOleModule() {
+    InstallDocumentObjects();
+    RegisterOle1ClassServices(&kOle1Classes);
+}

@@ -296,8 +296,10 @@ void WriteShellExtensions(HKEY root, DWORD flags, const Paths& p) {
     };
     const std::string progId = CurrentProgId(flags);
     server(kIconHandlerClass);
-    Set(root, progId + "\\shellex\\IconHandler", ClassKey(kIconHandlerClass));
-    Set(root, progId + "\\DefaultIcon", "%1");
+    if (!progId.empty()) {  // the current class's files show their own icons
+        Set(root, progId + "\\shellex\\IconHandler", ClassKey(kIconHandlerClass));
+        Set(root, progId + "\\DefaultIcon", "%1");
+    }
     const struct {
         const char* extension;
         const char* type;
@@ -502,10 +504,16 @@ void UpdateRegistry(const char* programPath, int checkFirst, DWORD flags) {
         GetModuleFileNameA(0, program, sizeof program);
     }
     GetModuleFileNameA(GetModuleHandleA("PLXLIB32.DLL"), library, sizeof library);
+    // With 0x200 a path on a network drive is named by its connection; any
+    // other goes on the default drive, which every process reads alike.
     std::string programText = program, libraryText = library;
     if (flags & kRegisterUncPaths) {
         programText = UncPath(program);
         libraryText = UncPath(library);
+    }
+    for (std::string* path : {&programText, &libraryText}) {
+        std::string shared;
+        if (WinPathOnDefaultDrive(path->c_str(), &shared) == ERROR_SUCCESS) *path = shared;
     }
     if (App().switches.bits & kSwitchUnattended) {
         UnregisterOldKeys(0, flags, programText.c_str());

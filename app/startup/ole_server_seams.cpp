@@ -3,6 +3,7 @@
 #include "core/component/class_factory.h"
 #include "ole/ole_module.h"
 #include "ole/server_class_factory.h"
+#include "render/picture_gdi.h"
 #include "shell/help/class_object_exports.h"
 #include "shell/module_table.h"
 
@@ -14,8 +15,13 @@ const ClassObjectServices kClassObjects = {nullptr, &GetRegisteredClassObject, n
 
 }  // namespace
 
+void InstallInProcessServing() {
+    RegisterClassObjectServices(&kClassObjects);
+    InstallPictureGdiServices();  // the icon handler's icons
+}
+
 void InstallOleServerSeams() {
     RegisterModuleCreator(kModuleOleContainer, &CreateOleContainerModule);
     InstallOleModule();  // the document objects of the application's list
-    RegisterClassObjectServices(&kClassObjects);
+    InstallInProcessServing();
 }

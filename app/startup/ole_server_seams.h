@@ -4,3 +4,7 @@
 #pragma once
 
 void InstallOleServerSeams();
+// What the library's class objects need in a process that loads it without
+// starting the program (a shell asking for a file's icon): the registered
+// classes' class objects and the icons' pictures. The library's load calls it.
+void InstallInProcessServing();

@@ -102,7 +102,6 @@ const WaitingSlot kWaiting[] = {
     {"NotesLinkServices", 5, "ReleaseLinks", "Notes fields"},
     {"ObjectCommandServices", 0, "BuildVerbMenu", "OLE"},
     {"ObjectCommandServices", 1, "OpenObject", "OLE"},
-    {"Ole1ClassServices", 0, "IsOle1Class", "OLE"},  // CoIsOle1Class of the COM layer, still to come
     {"OleDialogServices", 0, "GetLinkContainer", "OLE"},
     {"OleDialogServices", 1, "SetLinkContainerFlag", "OLE"},
     {"OleDialogServices", 2, "ReleaseLinkContainer", "OLE"},

@@ -1,15 +1,21 @@
 // The main library answers LoadLibraryA by its period name and gives its
-// exports by ordinal.
+// exports by ordinal; the program's registration names it so.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
-#include <cstring>
-
+#include "ole/shell_icon_handler.h"
+#include "platform/com/class_objects.h"
 #include "platform/com/com_base.h"
+#include "platform/com/extract_icon.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/paths.h"
 #include "platform/registry/registry.h"
+#include "tests/support/test_env.h"
 
 TEST(MainLibrary, ExportsByOrdinal) {
     PlexaSetProgramFolder(PLEXA_PROGRAM_DIR);
@@ -61,6 +67,63 @@ TEST(MainLibrary, ServesClassObjectsThroughItsExports) {
     EXPECT_EQ(CoGetClassObject(served, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, &object),
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
+
+    // The shell's icon handler is served from the library's load, without
+    // the program started: a shell asks for it so.
+    using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObject>(
+        reinterpret_cast<void (*)()>(GetProcAddress(lib, "DllGetClassObject")));
+    ASSERT_NE(get, nullptr);
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get(CLSID_IconHandlerShellExt, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    IUnknown* handler = nullptr;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IExtractIconA, reinterpret_cast<void**>(&handler)), S_OK);
+    if (handler) handler->Release();
+    factory->Release();
     CoUninitialize();
     FreeLibrary(lib);
+}
+
+// The program registers itself at its first start: its server is the
+// program, and the in-process servers named by the library's period name
+// load the library. "/u" takes it all away again.
+TEST(MainLibrary, TheProgramsRegistrationNamesItAndItsLibrary) {
+    const std::string settings = TestRootDir() + "/registration-settings";
+    std::filesystem::remove_all(settings);
+    std::filesystem::create_directories(settings);
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = "PLEXA_WINDIR='" + settings + "' PLEXA_BACKEND=headless '" PLEXA_PROGRAM_DIR
+                                    "/plexa32' " + arguments + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    const std::string sample = std::string(PLEXA_PROGRAM_DIR) + "/sample.pxd";
+    const std::string copy = TestRootDir() + "/registered.pxd";
+    std::filesystem::copy_file(sample, copy, std::filesystem::copy_options::overwrite_existing);
+    run("/p '" + copy + "'");
+
+    const char* previous = std::getenv("PLEXA_WINDIR");
+    const std::string kept = previous ? previous : "";
+    setenv("PLEXA_WINDIR", settings.c_str(), 1);
+    RegistryReloadForTest();
+    std::string program;
+    HostPathToWin(PLEXA_PROGRAM_DIR "/plexa32", &program);
+    const auto value = [](const char* key) {
+        char text[300] = {};
+        LONG size = sizeof text;
+        return RegQueryValueA(HKEY_CLASSES_ROOT, key, text, &size) == ERROR_SUCCESS ? std::string(text) : "<none>";
+    };
+    EXPECT_EQ(value("CLSID\\{00021A11-0000-0000-C000-000000000046}\\LocalServer32"), program);
+    const std::string server = value("CLSID\\{00021A03-0000-0000-C000-000000000046}\\InprocServer32");
+    EXPECT_EQ(server.substr(server.find_last_of('\\') + 1), "PLXLIB32.DLL");
+    HMODULE lib = LoadLibraryA(server.c_str());
+    EXPECT_NE(lib, 0u) << server;
+    if (lib) FreeLibrary(lib);
+
+    run("/u");
+    RegistryReloadForTest();
+    EXPECT_EQ(value("Plexa.Drawing.4"), "<none>");
+    EXPECT_EQ(value("CLSID\\{00021A03-0000-0000-C000-000000000046}"), "<none>");
+    if (previous) setenv("PLEXA_WINDIR", kept.c_str(), 1);
+    else unsetenv("PLEXA_WINDIR");
+    RegistryReloadForTest();
 }

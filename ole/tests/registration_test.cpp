@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr DWORD kDefaultFlags = 0x1D6F;
-constexpr char kProgram[] = "C:\\Plexa\\plexa32";
+constexpr char kProgram[] = "Z:\\opt\\Plexa\\plexa32";
 constexpr char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 
 std::vector<UINT> g_alerts;
@@ -46,7 +47,9 @@ int CatchString(UINT, UINT id, va_list) {
 std::string LibraryPath() {
     char path[265] = {};
     GetModuleFileNameA(GetModuleHandleA("PLXLIB32.DLL"), path, sizeof path);
-    return path;
+    std::string shared;
+    WinPathOnDefaultDrive(path, &shared);
+    return shared;
 }
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with) {
@@ -120,6 +123,13 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 class Registration : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,7 +157,15 @@ protected:
         const std::string dump = Dump();
         const std::string path = std::string(PLEXA_TEST_DATA) + "/" + name;
         if (std::getenv("PLEXA_WRITE_GOLDEN")) std::ofstream(path, std::ios::binary) << dump;
-        EXPECT_EQ(dump, ReadFile(path)) << name;
+        // The first line that differs, rather than the whole dump.
+        const std::vector<std::string> got = Lines(dump), want = Lines(ReadFile(path));
+        for (size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+            const std::string a = i < got.size() ? got[i] : "<end>", b = i < want.size() ? want[i] : "<end>";
+            if (a != b) {
+                ADD_FAILURE() << name << " line " << i + 1 << ": got \"" << a << "\", want \"" << b << "\"";
+                break;
+            }
+        }
     }
 
     std::filesystem::path folder;
@@ -167,7 +185,7 @@ TEST_F(Registration, TheDefaultFlagsWriteEveryGroupOfThePlatform) {
     UpdateRegistry(kProgram, 1, kDefaultFlags);
     ExpectGolden("registration_95.txt");
     EXPECT_EQ(Classes("Plexa.Drawing.4\\DefaultIcon"), "%1");
-    EXPECT_EQ(Classes("CLSID\\{000D1020-0000-0000-C000-000000000046}\\InProcServer32"), "C:\\Plexa\\Plxshe32.dll");
+    EXPECT_EQ(Classes("CLSID\\{000D1020-0000-0000-C000-000000000046}\\InProcServer32"), "Z:\\opt\\Plexa\\Plxshe32.dll");
     EXPECT_TRUE(g_alerts.empty());
 }
 
@@ -235,13 +253,13 @@ TEST_F(Registration, TheCheckFindsWhatDiffersAndTheNextStartRewrites) {
     UpdateRegistry(kProgram, 1, kDefaultFlags);
 
     // The program moved: every server path follows it.
-    const char moved[] = "C:\\Moved\\plexa32";
+    const char moved[] = "Z:\\opt\\Moved\\plexa32";
     EXPECT_EQ(CheckCurVer(moved, nullptr, kDefaultFlags), 1);
     UpdateRegistry(moved, 1, kDefaultFlags);
     EXPECT_EQ(Classes("CLSID\\{00021A11-0000-0000-C000-000000000046}\\LocalServer32"), moved);
     EXPECT_EQ(Classes("TarnwightPLEXA10\\protocol\\StdFileEditing\\server"), moved);
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32"), moved);
-    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32", "Path"), "C:\\Moved");
+    EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32", "Path"), "Z:\\opt\\Moved");
 
     // From conversion to emulation: the AutoConvertTo keys left behind are found.
     const DWORD emulate = (kDefaultFlags & ~0x8u) | 0x10;
@@ -267,7 +285,7 @@ TEST_F(Registration, TheCheckFindsWhatDiffersAndTheNextStartRewrites) {
     }
     // Case does not matter.
     UpdateRegistry(moved, 0, kDefaultFlags);
-    EXPECT_EQ(CheckCurVer("c:\\MOVED\\PLEXA32", nullptr, kDefaultFlags), 0);
+    EXPECT_EQ(CheckCurVer("z:\\OPT\\MOVED\\PLEXA32", nullptr, kDefaultFlags), 0);
 }
 
 // "/u" removes every key and WIN.INI entry of the flags and writes nothing,
@@ -313,9 +331,13 @@ TEST_F(Registration, PathsOnANetworkDriveAreWrittenInUncForm) {
     EXPECT_EQ(Classes("Plexa.Drawing.4\\Shell\\Open\\Command"), std::string("\"") + unc + "\" \"%1\"");
     EXPECT_EQ(Value(HKEY_LOCAL_MACHINE, std::string(kAppPath) + "\\plexa32", "Path"), "\\\\server\\tools\\Plexa");
     EXPECT_EQ(CheckCurVer(unc, nullptr, kDefaultFlags | 0x200), 0);
-    // Without the flag the drive letter stays.
+    // Without the flag the path is taken on the default drive, as every
+    // process reads it.
     UpdateRegistry(program, 1, kDefaultFlags);
-    EXPECT_EQ(Classes("CLSID\\{00021A11-0000-0000-C000-000000000046}\\LocalServer32"), program);
+    std::string onZ = "Z:" + (share / "Plexa" / "plexa32").string();
+    for (char& ch : onZ)
+        if (ch == '/') ch = '\\';
+    EXPECT_EQ(Classes("CLSID\\{00021A11-0000-0000-C000-000000000046}\\LocalServer32"), onZ);
     SetDriveMapping('N', nullptr);
     SetMountTableForTest(nullptr);
 }

@@ -15,6 +15,8 @@
 #include "platform/com/class_objects.h"
 #include "platform/com/com_init.h"
 #include "platform/com/storage.h"
+#include "platform/kernel/modules.h"
+#include "platform/kernel/resources.h"
 #include "shell/help/class_object_exports.h"
 
 namespace {
@@ -152,6 +154,9 @@ TEST_F(IconHandler, EveryOtherFileTakesItsTypesIcon) {
         EXPECT_EQ(type.index, c.index) << c.name;
         EXPECT_EQ(type.flags, GIL_PERINSTANCE) << c.name;
         EXPECT_EQ(type.file.substr(type.file.find_last_of("\\/") + 1), "plexa32") << c.name;  // the executable
+        // which holds the icon the index names.
+        EXPECT_NE(FindResourceA(GetModuleHandleA("plexa32"), MAKEINTRESOURCEA(-type.index), RT_GROUP_ICON), 0u)
+            << c.name;
         HICON large = 0, small = 0;
         EXPECT_EQ(h->Extract(type.file.c_str(), type.index, &large, &small, MAKELONG(32, 16)), S_FALSE) << c.name;
         h->Release();
@@ -167,6 +172,61 @@ TEST_F(IconHandler, ADamagedIconTakesTheTypesIcon) {
     EXPECT_EQ(type.index, -2);
     EXPECT_EQ(type.flags, GIL_PERINSTANCE);
     h->Release();
+}
+
+// An information stream that is not a property set, or one cut short, is no
+// icon of the file's own.
+TEST_F(IconHandler, ADamagedInformationStreamTakesTheTypesIcon) {
+    const std::vector<BYTE> whole = [&] {
+        const std::string path = Drawing("whole.pxd", MakeIconImage({16}));
+        IStorage* storage = nullptr;
+        const std::u16string wide = Ole(path);
+        EXPECT_EQ(StgOpenStorage(reinterpret_cast<LPCOLESTR>(wide.c_str()), nullptr,
+                                 STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage),
+                  S_OK);
+        IStream* stream = nullptr;
+        EXPECT_EQ(storage->OpenStream(kDocInfoStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream), S_OK);
+        std::vector<BYTE> bytes(4096);
+        ULONG got = 0;
+        stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
+        bytes.resize(got);
+        stream->Release();
+        storage->Release();
+        return bytes;
+    }();
+    ASSERT_GT(whole.size(), 100u);
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"empty.pxd", {}},
+        {"text.pxd", std::vector<BYTE>(200, 'x')},
+        {"header_only.pxd", std::vector<BYTE>(whole.begin(), whole.begin() + 48)},
+        {"cut_in_the_icon.pxd", std::vector<BYTE>(whole.begin(), whole.end() - 20)},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / c.name).string();
+        const std::u16string wide = Ole(path);
+        IStorage* storage = nullptr;
+        ASSERT_EQ(StgCreateDocfile(reinterpret_cast<LPCOLESTR>(wide.c_str()),
+                                   STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, &storage),
+                  S_OK);
+        IStream* stream = nullptr;
+        ASSERT_EQ(storage->CreateStream(kDocInfoStreamName, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), S_OK);
+        ULONG written = 0;
+        if (!c.bytes.empty()) stream->Write(c.bytes.data(), static_cast<ULONG>(c.bytes.size()), &written);
+        stream->Release();
+        storage->Commit(0);
+        storage->Release();
+        IExtractIconA* h = Handler(path);
+        ASSERT_NE(h, nullptr);
+        const IconLocation type = LocationOf(h);
+        EXPECT_EQ(type.index, -2) << c.name;
+        EXPECT_EQ(type.flags, GIL_PERINSTANCE) << c.name;
+        HICON large = 0, small = 0;
+        EXPECT_EQ(h->Extract(type.file.c_str(), type.index, &large, &small, MAKELONG(32, 16)), S_FALSE) << c.name;
+        h->Release();
+    }
 }
 
 TEST_F(IconHandler, OnlyLoadAndTheIconsAreServed) {

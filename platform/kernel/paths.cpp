@@ -500,6 +500,22 @@ DWORD GetLongPathNameA(LPCSTR shortPath, LPSTR longPath, DWORD bufferLength) {
     return ExistingPathCopy(shortPath, longPath, bufferLength);
 }
 
+DWORD WinPathOnDefaultDrive(LPCSTR winPath, std::string* out) {
+    if (!winPath || !out) return ERROR_INVALID_PARAMETER;
+    if (IsSep(winPath[0]) && IsSep(winPath[1])) {
+        *out = winPath;
+        return ERROR_SUCCESS;
+    }
+    std::string host;
+    const DWORD err = WinPathToHost(winPath, &host);
+    if (err != ERROR_SUCCESS) return err;
+    std::string win = "Z:";
+    for (char c : host) win += c == '/' ? '\\' : c;
+    if (win.size() == 2) win += '\\';
+    *out = win;
+    return ERROR_SUCCESS;
+}
+
 UINT GetDriveTypeA(LPCSTR rootPath) {
     int d;
     PathState& s = State();

@@ -55,6 +55,12 @@ DWORD WinPathToHostExact(LPCSTR winPath, std::string* hostPath);
 // Always fills winPath and returns ERROR_SUCCESS.
 DWORD HostPathToWin(const char* hostPath, std::string* winPath);
 
+// The Windows form of a path on the default drive Z: (Z:\ and the host
+// path), which every process reads alike whatever its other drives map to:
+// for paths kept where other processes read them, such as the registry. A
+// UNC path is kept as it is.
+DWORD WinPathOnDefaultDrive(LPCSTR winPath, std::string* out);
+
 // Paths as the user reads and writes them. What a user types in a control
 // is text of the active code page; the path it names is UTF-8, with a
 // leading "~" (alone or before a separator) standing for the home folder.

@@ -1,6 +1,6 @@
 // Writes the program's small artwork, drawn from the descriptions below:
 // cursors 10000 to 10048 (32 x 32, one bit a pixel, with their hot spots),
-// the program's icon 1 and icons 12000 to 12036 (32 x 32 in 16 colours with
+// the program's icon 1, the document icons 2, 3, 4 and 25, and icons 12000 to 12036 (32 x 32 in 16 colours with
 // a mask) and the glyph strip, bitmap 2003 (96 x 256 in 16 colours, cells of 16 x 16), and the
 // toolbar's button strips 2004 to 2010.
 //   plexa_make_artwork out-folder
@@ -314,6 +314,38 @@ Picture DrawProgramIcon() {
     return p;
 }
 
+// The document icons the file types show (2 drawing, 3 stencil, 4 template
+// and workspace) and that of an embedded drawing (25): a sheet of paper with
+// its corner folded and what the file holds drawn on it.
+Picture DrawDocumentIcon(int id) {
+    Picture p(32, 32);
+    p.Fill(6, 2, 26, 30, White), p.Frame(6, 2, 26, 30, Black);
+    for (int k = 0; k < 6; ++k) p.Fill(20 + k, 2, 26, 3 + k, kClear);  // the folded corner
+    p.Line(20, 2, 25, 7, Black), p.Fill(20, 2, 21, 8, Black), p.Fill(20, 7, 26, 8, Black);
+    switch (id) {
+        case 2:  // a box joined to a circle
+        case 25:
+            p.Fill(9, 11, 16, 18, Blue), p.Frame(9, 11, 16, 18, Black);
+            p.Circle(19, 23, 4, Black, Yellow);
+            p.Line(16, 14, 19, 14, Black), p.Line(19, 14, 19, 19, Black);
+            if (id == 25) p.Fill(8, 26, 24, 28, Navy);  // the band of an embedded object
+            break;
+        case 3:  // masters in their cells
+            for (int k = 0; k < 4; ++k) {
+                const int x = 9 + 8 * (k % 2), y = 11 + 8 * (k / 2);
+                if (k % 3 == 0) p.Fill(x, y, x + 6, y + 6, Teal), p.Frame(x, y, x + 6, y + 6, Black);
+                else p.Circle(x + 3, y + 3, 3, Black, k == 1 ? Red : Lime);
+            }
+            break;
+        case 4:  // a page of guides and a box outline
+            for (int x = 9; x < 24; x += 2) p.Set(x, 11, Grey), p.Set(x, 25, Grey);
+            for (int y = 11; y < 26; y += 2) p.Set(9, y, Grey), p.Set(23, y, Grey);
+            p.Frame(12, 14, 21, 22, Maroon);
+            break;
+    }
+    return p;
+}
+
 Picture DrawIcon(int id) {
     Picture p(32, 32);
     if (id >= 12000 && id <= 12015) {
@@ -617,6 +649,8 @@ int main(int argc, char** argv) {
         if (!WriteFile(dir + "cursor_" + std::to_string(c.id) + ".cur", CursorFile(p, hx, hy))) return 1;
     }
     if (!WriteFile(dir + "icon_1.ico", IconFile(DrawProgramIcon()))) return 1;
+    for (int id : {2, 3, 4, 25})
+        if (!WriteFile(dir + "icon_" + std::to_string(id) + ".ico", IconFile(DrawDocumentIcon(id)))) return 1;
     for (int id = 12000; id <= 12036; ++id)
         if (!WriteFile(dir + "icon_" + std::to_string(id) + ".ico", IconFile(DrawIcon(id)))) return 1;
     const Picture strip = DrawStrip();
