@@ -118,10 +118,7 @@ ErrorCode PaintRuler(HWND ruler, bool vertical) {
         const WORD flags = IsCompoundUnit(view->drawingUnit) ? kLabelFlagsCompound : kLabelFlags;
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, UseRgbUiColours() ? rsvd_appcb.ColorRulerLabel : PALETTEINDEX(35));
-        // A vertical label runs up from its mark: the mark past the paint
-        // rectangle's end has its label in it.
-        const int last = vertical ? high + step : high;
-        for (int at = first; at < last; at += step) {
+        for (int at = first; at < high; at += step) {
             if (vertical)
                 BitBlt(dc, 0, at, b.bmWidth, b.bmHeight, memory, 0, 0, SRCCOPY);
             else
