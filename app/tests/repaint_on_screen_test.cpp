@@ -27,6 +27,7 @@
 #include "platform/gdi/window_surfaces.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/tests/x_server.h"
+#include "platform/user/system/metrics.h"
 #include "platform/user/windows/desktop.h"
 #include "shell/documents/open_by_name.h"
 #include "sheet/section_map.h"
@@ -214,6 +215,14 @@ protected:
         ClientToScreen(view->viewWindow, &w);
         return w;
     }
+    // The middle of the view's vertical scroll bar's down arrow.
+    POINT DownArrow() {
+        RECT client{};
+        GetClientRect(view->viewWindow, &client);
+        POINT corner{client.right, client.bottom};
+        ClientToScreen(view->viewWindow, &corner);
+        return POINT{corner.x + GetSystemMetrics(SM_CXVSCROLL) / 2, corner.y - GetSystemMetrics(SM_CYVSCROLL) / 2};
+    }
     static POINT Button(WORD command) {
         POINT at{-1, -1};
         EXPECT_TRUE(bar_buttons::BarButtonPoint(command, &at)) << "no button of the top bar runs " << command;
@@ -229,7 +238,8 @@ protected:
 // moved by a drag, its text typed and the edit ended, rotated, a dialog
 // opened over it and closed, deselected by a click off the page, selected
 // again and deleted; a text typed with the text tool and its edit ended by
-// Escape, the pointer tool chosen again: after each step the screen shows
+// Escape, the pointer tool chosen again, the view scrolled by the wheel and
+// by its scroll bar's arrow and trough: after each step the screen shows
 // what the whole repaint shows.
 TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
     const std::vector<WORD> boxes = Boxes();
@@ -287,10 +297,20 @@ TEST_F(RepaintOnScreen, ABoxWorkedOnStepByStepLeavesNothingBehind) {
          false},
         {"the new text's edit ended by Escape", [&] { Typed({"Escape"}); }},
         {"the pointer tool's button", [&] { ClickAt(Button(kCmdPointerTool)); }},
+        {"the wheel turned down over the page",
+         [&] {
+             std::vector<std::string> wheel = At(empty);
+             wheel.insert(wheel.end(), {"click", "5"});
+             Xdotool({wheel});
+         }},
+        {"a click on the vertical scroll bar's down arrow", [&] { ClickAt(DownArrow()); }},
+        {"a click on the vertical scroll bar's trough", [&] { ClickAt(POINT{DownArrow().x, DownArrow().y - 40}); }},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
+        const POINT scrolled{view->scrollPosX, view->scrollPosY};
         s.act();
+        if (&s >= &steps[14]) EXPECT_NE(view->scrollPosY, scrolled.y) << "the view scrolled";
         if (s.check) EXPECT_TRUE(ScreenIsWholeRepaint(s.name));
         if (&s == &steps[3]) EXPECT_GT(std::fabs(Cell(box, 0) - pin.x), 0.5) << "moved";
         if (&s == &steps[6]) EXPECT_NEAR(std::fabs(Cell(box, 6) - angle), M_PI / 2, 1e-6) << "rotated a quarter turn";
