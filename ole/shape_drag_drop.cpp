@@ -127,6 +127,7 @@ public:
 // is inside, and the program window under the pointer it stands for.
 class ViewDropTarget : public Counted<IDropTarget> {
 public:
+    ~ViewDropTarget() override { ClearDataDragRecord(&record_.head); }
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (!out) return E_POINTER;
         *out = nullptr;
@@ -149,6 +150,7 @@ public:
         data_ = data;
         data_->AddRef();
         inside_ = true;
+        SetDataDragRecord(&record_.head);
         *effect = Track(keys, point, allowed);
         return S_OK;
     }
@@ -221,6 +223,7 @@ private:
         r.rejected = 1;
     }
     void GiveBack() {
+        ClearDataDragRecord(&record_.head);
         if (data_) data_->Release();
         data_ = nullptr;
         inside_ = false;

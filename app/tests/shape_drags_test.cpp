@@ -800,3 +800,95 @@ TEST_F(ShapeDrags, ADroppedBoxsConnectionPointIsDrawnWhereItLanded) {
     EXPECT_EQ(square(point, 1), square(point, 0)) << "nothing where it was";
     view->connectDisplay = 0;
 }
+
+// A paint of the view in the middle of each drag, as when a window over
+// the page goes, leaves the drag's feedback on the screen as it was (not
+// wiped there, not drawn twice), and the drag's end leaves no trace of it:
+// a move, a resize, a turn by the rotation tool, the selection net, the
+// text block tool's move, a guide from the ruler and a pan.
+TEST_F(ShapeDrags, APaintDuringEachDragKeepsItsFeedbackWhole) {
+    const WORD box = FindShape(5);
+    ASSERT_NE(box, 0);
+    const std::vector<double> b = Cells(box);
+    const POINT pin = Window(b[0], b[1]);
+    // A point of another window in the view's client coordinates.
+    auto inView = [&](HWND w, POINT p) {
+        ClientToScreen(w, &p);
+        ScreenToClient(window, &p);
+        return p;
+    };
+    const POINT edge = Window(b[0] - b[4] + 0.25 * b[2], b[1] - b[5]);  // on the text block's outline
+    const POINT empty = Window(b[0] - b[4] - 0.6, b[1] - b[5] + b[3] + 0.6);
+    const POINT none{-1, -1};  // the upper right handle, once the box is selected
+    enum class Press { Left, CtrlShiftRight };
+    struct Case {
+        const char* name;
+        WORD tool;     // the tool's button
+        bool select;   // the box clicked first
+        POINT from, to;
+        Press press;
+        bool undo;     // the drag changed the drawing: Ctrl+Z after it
+        bool ownLoop = false;  // the drag reads its input in a loop of its own (a data drag)
+    };
+    const Case cases[] = {
+        {"a move of the selected box", 1219, true, pin, POINT{pin.x - 90, pin.y + 50}, Press::Left, true, true},
+        {"a resize by its corner", 1219, true, none, POINT{60, -40}, Press::Left, true},
+        {"a turn by the rotation tool", 1228, true, none, POINT{-30, -70}, Press::Left, true},
+        {"the selection net", 1219, false, empty, POINT{empty.x + 150, empty.y + 90}, Press::Left, false},
+        {"the text block tool's move", 1451, true, edge, POINT{edge.x + 70, edge.y + 40}, Press::Left, true},
+        {"a guide from the ruler", 1219, false, inView(view->horzRulerWindow, POINT{150, 8}), POINT{150, 200},
+         Press::Left, true},
+        {"a pan by Ctrl+Shift and the right button", 1219, false, empty, POINT{empty.x + 60, empty.y + 40},
+         Press::CtrlShiftRight, false},
+    };
+    whole_repaint::PaintDuringDrag paint(window);
+    for (Case k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(user_input::ClickBarButton(k.tool)) << "no button runs " << k.tool;
+        if (k.select) Click(pin);
+        if (k.from.x == none.x && k.from.y == none.y) {
+            k.from = Handle(box, kHandleUpperRight);
+            k.to = POINT{k.from.x + k.to.x, k.from.y + k.to.y};
+        }
+        const MouseButton button = k.press == Press::Left ? MouseButton::Left : MouseButton::Right;
+        auto at = [&](POINT p) {
+            ClientToScreen(window, &p);
+            return p;
+        };
+        if (k.press == Press::CtrlShiftRight) {
+            Key(VK_CONTROL, true);
+            Key(VK_SHIFT, true);
+        }
+        Mouse(0, k.from);
+        paint.Start(k.name);
+        InjectMouseButton(button, true, at(k.from).x, at(k.from).y);
+        Pump();  // the press takes the mouse
+        // A drag with a loop of its own reads what follows its start itself:
+        // the rest is queued at once, the check among the moves.
+        for (int i = 1; i <= 4; ++i) {
+            const POINT p = at(POINT{k.from.x + (k.to.x - k.from.x) * i / 4, k.from.y + (k.to.y - k.from.y) * i / 4});
+            InjectMouseMove(p.x, p.y);
+            if (k.ownLoop) {
+                if (i == 2) paint.Queue();
+                continue;
+            }
+            Pump();
+            if (i == 2) paint.CheckNow();
+        }
+        InjectMouseButton(button, false, at(k.to).x, at(k.to).y);
+        Pump();
+        EXPECT_TRUE(paint.Result());
+        if (k.press == Press::CtrlShiftRight) {
+            Key(VK_SHIFT, false);
+            Key(VK_CONTROL, false);
+        }
+        EXPECT_WHOLE_REPAINT(k.name);
+        if (k.undo) {
+            user_input::KeyDown(VK_CONTROL);
+            user_input::Press('Z');
+            user_input::KeyUp(VK_CONTROL);
+            user_input::Idle();
+        }
+    }
+    EXPECT_EQ(Cells(box), b) << "each drag undone";
+}

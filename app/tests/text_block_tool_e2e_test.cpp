@@ -123,6 +123,10 @@ TEST_F(TextBlockToolE2E, ASideHandleDragsTheWidthAndKeepsTheOppositeSide) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
+        // The undo of the row before cleared the selection: the box selected again.
+        const Frame shape = Row(kTransformRow);
+        if (SelectionHeaderOf(view->selectionRef)->primary != box) Click(PagePoint{shape.pinX, shape.pinY});
+        ASSERT_EQ(SelectionHeaderOf(view->selectionRef)->primary, box);
         const PagePoint from = OnPage(start, r.handleX * start.width, r.handleY * start.height);
         Drag(from, PagePoint{from.x + r.dx, from.y + r.dy});
         const Frame t = Text();

@@ -81,16 +81,11 @@ inline void WritePpm(const std::filesystem::path& path, const std::vector<uint32
     std::fclose(f);
 }
 
-// The screen, once the program waits, against the full repaint; `step`
-// names what was just done. The screen is left repainted for the next step.
-inline ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& step) {
-    user_input::Idle();  // once the program waits, as after any input
-    std::vector<uint32_t> before, after;
-    int w = 0, h = 0;
-    if (!ComposeScreen(&before, &w, &h)) return ::testing::AssertionFailure() << "the screen has no pixels";
-    const std::vector<HWND> tops = ChildrenBottomFirst(0);
-    RepaintEveryWindow();
-    ComposeScreen(&after, &w, &h);
+// Two screens, before and after what `step` names, against each other:
+// the places that differ are reported, both written as PPM images.
+inline ::testing::AssertionResult SameScreens(const std::vector<uint32_t>& before, const std::vector<uint32_t>& after,
+                                              int w, int h, const std::vector<HWND>& tops, const std::string& step,
+                                              const char* against) {
     size_t differ = 0;
     RECT box{w, h, 0, 0};
     for (int y = 0; y < h; ++y)
@@ -112,10 +107,100 @@ inline ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& step) 
     const std::string stem = "repaint-" + std::to_string(++written);
     WritePpm(dir / (stem + "-shown.ppm"), before, w, h);
     WritePpm(dir / (stem + "-whole.ppm"), after, w, h);
-    return ::testing::AssertionFailure() << "after " << step << ": " << differ << " pixels differ from a full repaint, within ("
+    return ::testing::AssertionFailure() << "after " << step << ": " << differ << " pixels differ from " << against << ", within ("
                                          << box.left << ", " << box.top << ") - (" << box.right << ", " << box.bottom
                                          << "); screens in " << (dir / stem).string() << "-*.ppm; the windows there:" << over;
 }
+
+// The screen, once the program waits, against the full repaint; `step`
+// names what was just done. The screen is left repainted for the next step.
+inline ::testing::AssertionResult ScreenIsWholeRepaint(const std::string& step) {
+    user_input::Idle();  // once the program waits, as after any input
+    std::vector<uint32_t> before, after;
+    int w = 0, h = 0;
+    if (!ComposeScreen(&before, &w, &h)) return ::testing::AssertionFailure() << "the screen has no pixels";
+    const std::vector<HWND> tops = ChildrenBottomFirst(0);
+    RepaintEveryWindow();
+    ComposeScreen(&after, &w, &h);
+    return SameScreens(before, after, w, h, tops, step, "a full repaint");
+}
+
+// During a drag: the window painted again from scratch, as when a window
+// over it goes, leaves the screen as it was, the drag's feedback shown
+// whole (a paint that wiped it, or drew it twice, shows).
+inline ::testing::AssertionResult PaintKeepsTheDragShown(HWND window, const std::string& step) {
+    std::vector<uint32_t> before, after;
+    int w = 0, h = 0;
+    if (!ComposeScreen(&before, &w, &h)) return ::testing::AssertionFailure() << "the screen has no pixels";
+    const std::vector<HWND> tops = ChildrenBottomFirst(0);
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    ComposeScreen(&after, &w, &h);
+    return SameScreens(before, after, w, h, tops, "a paint during " + step, "the screen before it");
+}
+
+// The same check made in the middle of a drag's queued input: a drag loop
+// reads its input in order, so the message of a hidden window queued among
+// the moves comes while the feedback is shown. `before` is the screen
+// before the drag's press: the feedback must show against it.
+class PaintDuringDrag {
+public:
+    explicit PaintDuringDrag(HWND painted) : painted_(painted) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.lpszClassName = "WholeRepaintDuringDrag";
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, nullptr);
+        Current() = this;
+    }
+    ~PaintDuringDrag() {
+        Current() = nullptr;
+        DestroyWindow(window_);
+    }
+    PaintDuringDrag(const PaintDuringDrag&) = delete;
+    PaintDuringDrag& operator=(const PaintDuringDrag&) = delete;
+
+    // The screen before the press, and the check queued after the input so far.
+    void Start(const std::string& step) {
+        step_ = step;
+        ran_ = false;
+        result_ = ::testing::AssertionFailure() << "the drag's loop never read the check's message";
+        int w = 0, h = 0;
+        before_.clear();
+        ComposeScreen(&before_, &w, &h);
+    }
+    void Queue() { PostMessageA(window_, kCheck, 0, 0); }
+    // The check at once, for a drag whose input the caller pumps itself.
+    void CheckNow() {
+        std::vector<uint32_t> shown;
+        int width = 0, height = 0;
+        ComposeScreen(&shown, &width, &height);
+        ran_ = true;
+        if (shown == before_)
+            result_ = ::testing::AssertionFailure() << step_ << " shows nothing on the screen";
+        else
+            result_ = PaintKeepsTheDragShown(painted_, step_);
+    }
+    ::testing::AssertionResult Result() const { return result_; }
+
+private:
+    static constexpr UINT kCheck = WM_USER + 1;
+    static PaintDuringDrag*& Current() {
+        static PaintDuringDrag* current = nullptr;
+        return current;
+    }
+    static LRESULT Proc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+        PaintDuringDrag* self = Current();
+        if (message != kCheck || !self) return DefWindowProcA(w, message, wp, lp);
+        self->CheckNow();
+        return 0;
+    }
+    HWND painted_ = 0, window_ = 0;
+    std::string step_;
+    bool ran_ = false;
+    std::vector<uint32_t> before_;
+    ::testing::AssertionResult result_ = ::testing::AssertionSuccess();
+};
 
 }  // namespace whole_repaint
 

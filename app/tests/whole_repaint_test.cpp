@@ -18,6 +18,7 @@
 #include "core/base/app_control_block.h"
 #include "model/shapes/selection_blocks.h"
 #include "model/shapes/shape_cell_setters.h"
+#include "platform/user/system/metrics.h"
 #include "sheet/section_map.h"
 
 namespace {
@@ -164,6 +165,55 @@ TEST_F(WholeRepaint, WindowsOpenedAndClosedLeaveNothingOfThemPainted) {
         EXPECT_TRUE(whole_repaint::ScreenIsWholeRepaint(s.name));
     }
     EXPECT_FALSE(IsOpenDocument(doc)) << "the last window took the document along";
+}
+
+// The view scrolled by clicks on its scroll bars' arrows and troughs and by
+// the wheel over the page: each scroll leaves the screen as a full repaint
+// shows it, no band of the old picture or of the grid where the scroll
+// uncovered the page, rulers and bars following.
+TEST_F(WholeRepaint, ScrollingByTheBarsAndTheWheelLeavesNoBand) {
+    Idle();
+    ASSERT_TRUE(whole_repaint::ScreenIsWholeRepaint("the start"));
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT corner{client.right, client.bottom};  // where the two bars meet
+    ClientToScreen(window, &corner);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int across = GetSystemMetrics(SM_CXVSCROLL), down = GetSystemMetrics(SM_CYHSCROLL);
+    const int arrowHigh = GetSystemMetrics(SM_CYVSCROLL), arrowWide = GetSystemMetrics(SM_CXHSCROLL);
+    const int vx = corner.x + across / 2, hy = corner.y + down / 2;
+    const POINT page = Screen(PagePoint{2, 5});
+    struct Scroll {
+        const char* name;
+        POINT at;
+        int wheel;  // 0: a click at the point
+    };
+    const Scroll scrolls[] = {
+        {"the vertical bar's down arrow", {vx, corner.y - arrowHigh / 2}, 0},
+        {"the vertical bar's trough above its down arrow", {vx, corner.y - 2 * arrowHigh - 2}, 0},
+        {"the vertical bar's up arrow", {vx, origin.y + arrowHigh / 2}, 0},
+        {"the horizontal bar's right arrow", {corner.x - arrowWide / 2, hy}, 0},
+        {"the horizontal bar's trough before its right arrow", {corner.x - arrowWide - 2, hy}, 0},
+        {"the horizontal bar's left arrow", {origin.x + arrowWide / 2, hy}, 0},
+        {"the wheel down", page, -120},
+        {"the wheel up", page, 120},
+    };
+    for (const Scroll& s : scrolls) {
+        SCOPED_TRACE(s.name);
+        const POINT before{view->scrollPosX, view->scrollPosY};
+        InjectMouseMove(s.at.x, s.at.y);
+        Idle();
+        if (s.wheel) {
+            InjectMouseWheel(s.wheel, s.at.x, s.at.y);
+        } else {
+            InjectMouseButton(MouseButton::Left, true, s.at.x, s.at.y);
+            InjectMouseButton(MouseButton::Left, false, s.at.x, s.at.y);
+        }
+        Idle();
+        EXPECT_TRUE(view->scrollPosX != before.x || view->scrollPosY != before.y) << "the view scrolled";
+        EXPECT_TRUE(whole_repaint::ScreenIsWholeRepaint(s.name));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "drawwin/rulers/pan_drag.h"
 
 #include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/tracker_call.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_scrolling.h"
 #include "drawwin/view/view_window.h"
@@ -48,7 +49,7 @@ WORD End(HandlerNode* node, MessageRecord* record, void*) {
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),
     MapNode(kMsgDragOver, kMsgDragOver, &Move),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled),
+    TRACKER_REDRAW_NODES(&Scrolled, &Scrolled),  // the view itself moves: nothing is drawn over it
     MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapEnd(),
 };

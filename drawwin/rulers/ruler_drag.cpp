@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "dialogs/view/ruler_grid_dialog.h"
 #include "drawwin/commands/guide_commands.h"
@@ -67,6 +68,13 @@ RECT DeviceClient(const Call& c) {
     return r;
 }
 
+// A line of the guide's pattern, copied (over a saved strip) or inverted.
+void PatternLine(HDC dc, bool horizontal, int x, int y, int w, int h, DWORD rop) {
+    HGDIOBJ brush = SelectObject(dc, GridPatternBrush(2, horizontal ? 0 : 1));
+    PatBlt(dc, x, y, w, h, rop);
+    SelectObject(dc, brush);
+}
+
 // Draws (erase false) or erases the kind's lines at the snapped point.
 void Lines(const Call& c, bool erase) {
     HDC dc = c.view->dragDC;
@@ -96,19 +104,50 @@ void Lines(const Call& c, bool erase) {
                     BitBlt(t.memory, 0, 0, r.right - r.left, kStrip, dc, r.left, saved, SRCCOPY);
                 else
                     BitBlt(t.memory, 0, 0, kStrip, r.bottom - r.top, dc, saved, r.top, SRCCOPY);
-                HGDIOBJ brush = SelectObject(dc, GridPatternBrush(2, horizontal ? 0 : 1));
-                PatBlt(dc, x, y, w, h, PATCOPY);
-                SelectObject(dc, brush);
+                PatternLine(dc, horizontal, x, y, w, h, PATCOPY);
             }
             SelectObject(t.memory, old);
             return;
         }
-        HGDIOBJ brush = SelectObject(dc, GridPatternBrush(2, horizontal ? 0 : 1));
-        PatBlt(dc, x, y, w, h, PATINVERT);
-        SelectObject(dc, brush);
+        PatternLine(dc, horizontal, x, y, w, h, PATINVERT);
     };
     if (DrawsHorizontalLine(kind)) line(true);
     if (DrawsVerticalLine(kind)) line(false);
+}
+
+// The lines drawn again over `area` (device pixels), which a paint during
+// the drag drew afresh: what now lies there under a saved strip is kept for
+// the erase, then the line is drawn there once more (the context is clipped
+// to the area).
+void LinesAgain(const Call& c, const RECT& area) {
+    HDC dc = c.view->dragDC;
+    RulerDragTail& t = c.drag->tail;
+    const RECT r = DeviceClient(c);
+    POINT at{};
+    WindowToDevice(c.view, &t.window, &at);
+    const auto line = [&](bool horizontal) {
+        const HBITMAP save = horizontal ? t.saveHorz : t.saveVert;
+        const bool strip = save && t.memory;
+        if (strip) {
+            const INT saved = horizontal ? t.savedY : t.savedX;
+            const RECT kept = horizontal ? RECT{r.left, saved, r.right, saved + kStrip}
+                                         : RECT{saved, r.top, saved + kStrip, r.bottom};
+            const RECT under{std::max(kept.left, area.left), std::max(kept.top, area.top),
+                             std::min(kept.right, area.right), std::min(kept.bottom, area.bottom)};
+            if (under.left < under.right && under.top < under.bottom) {
+                HGDIOBJ old = SelectObject(t.memory, save);
+                BitBlt(t.memory, under.left - kept.left, under.top - kept.top, under.right - under.left,
+                       under.bottom - under.top, dc, under.left, under.top, SRCCOPY);
+                SelectObject(t.memory, old);
+            }
+        }
+        if (horizontal)
+            PatternLine(dc, true, r.left, at.y, r.right - r.left, 1, strip ? PATCOPY : PATINVERT);
+        else
+            PatternLine(dc, false, at.x, r.top, 1, r.bottom - r.top, strip ? PATCOPY : PATINVERT);
+    };
+    if (DrawsHorizontalLine(c.drag->head.kind)) line(true);
+    if (DrawsVerticalLine(c.drag->head.kind)) line(false);
 }
 
 void ShowStatus(const Call& c) {
@@ -199,6 +238,15 @@ WORD Scrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+WORD Painted(HandlerNode*, MessageRecord* record, void* parameter) {
+    Call c{};
+    if (!Take(record, parameter, &c)) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
+    if (c.drag->tail.committed || !c.view->dragDC) return 0;
+    RECT area = c.drag->head.visible;
+    WindowRectToDevice(c.view, &area, &area);
+    return RedrawFeedbackWithin(c.view, c.drag->head, [&] { LinesAgain(c, area); });
+}
+
 WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
     Call c{};
     const HWND window = record ? record->target : 0;
@@ -225,7 +273,7 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),
     MapNode(kMsgDragOver, kMsgDragOver, &Move),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled),
+    TRACKER_REDRAW_NODES(&Scrolled, &Painted),
     MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapEnd(),
 };

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/tracking/mouse_tracking.h"
+#include "drawwin/tools/tracker_call.h"
 
 struct DrawingViewRecord;
 
@@ -24,7 +25,7 @@ WORD ToolDragStart(HandlerNode* node, MessageRecord* record, void* parameter, bo
 #define TOOL_TRACKER_MAP(begin, move, scrolled, end)                                                               \
     {                                                                                                              \
         MapNode(kMsgDragShow, kMsgDragShow, begin), MapNode(kMsgDragOver, kMsgDragOver, move),                   \
-            MapNode(kMsgDragScrolled, kMsgDragScrolled, scrolled), MapNode(kMsgDragPainted, kMsgDragPainted, scrolled), \
+            TRACKER_REDRAW_NODES(scrolled, scrolled),                                                              \
             MapNode(kMsgDragLeave, kMsgDragLeave, end), MapEnd()                                                   \
     }
 

@@ -28,9 +28,26 @@ ErrorCode TakeTrackerCall(MessageRecord* record, void* parameter, TrackerCall<Re
     return 0;
 }
 
-// Clips the view's `DragDC` to what stayed visible after the drag's last
-// auto-scroll (the uncovered strip is painted afresh), for a redraw of the
-// feedback; returns the saved state for `EndScrolledRedraw`, 0 without a
-// `DragDC`.
+// Clips the view's `DragDC` to the record's `visible`: what stayed visible
+// after the drag's last auto-scroll (the uncovered strip is painted afresh),
+// or what a paint during the drag drew afresh (2059); returns the saved
+// state for `EndScrolledRedraw`, 0 without a `DragDC`.
 int BeginScrolledRedraw(DrawingViewRecord* view, const DragRecord& head);
 void EndScrolledRedraw(DrawingViewRecord* view, int saved);
+
+// The one redraw of a tracker's inverted feedback within `visible`, for
+// 2055 and 2059 alike: `draw` draws it once where it stands; 8305 without a
+// `DragDC`.
+template <class Draw>
+ErrorCode RedrawFeedbackWithin(DrawingViewRecord* view, const DragRecord& head, Draw draw) {
+    const int saved = BeginScrolledRedraw(view, head);
+    if (!saved) return kErrNoFeedbackDC;
+    draw();
+    EndScrolledRedraw(view, saved);
+    return 0;
+}
+
+// A tracker's map entries for the redraws: after an auto-scroll and after a
+// paint of its window during the drag.
+#define TRACKER_REDRAW_NODES(scrolled, painted) \
+    MapNode(kMsgDragScrolled, kMsgDragScrolled, scrolled), MapNode(kMsgDragPainted, kMsgDragPainted, painted)

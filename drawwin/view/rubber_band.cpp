@@ -46,20 +46,38 @@ ErrorCode RubberBandMove(RubberBand* band, DrawingViewRecord* view, POINT point)
     return 0;
 }
 
-ErrorCode RubberBandScroll(RubberBand* band, DrawingViewRecord* view, const RECT* scrolled) {
-    (void)view;
+namespace {
+
+// The rectangle drawn once more with the area (device pixels) left out of
+// the clipping, or the clipping narrowed to it.
+ErrorCode RedrawBand(RubberBand* band, const RECT* area, bool within) {
     if (!band->dc) return ReportError(kErrNoDragContext, nullptr, __LINE__);
     const int saved = SaveDC(band->dc);
-    if (scrolled) {
+    if (area) {
         // Device pixels to logical units, as the context's viewport stands.
         POINT origin = {};
         GetViewportOrgEx(band->dc, &origin);
-        ExcludeClipRect(band->dc, scrolled->left - origin.x, scrolled->top - origin.y, scrolled->right - origin.x,
-                        scrolled->bottom - origin.y);
+        const RECT r{area->left - origin.x, area->top - origin.y, area->right - origin.x, area->bottom - origin.y};
+        if (within)
+            IntersectClipRect(band->dc, r.left, r.top, r.right, r.bottom);
+        else
+            ExcludeClipRect(band->dc, r.left, r.top, r.right, r.bottom);
     }
     DrawBand(band->dc, band->press, band->current);
     RestoreDC(band->dc, saved);
     return 0;
+}
+
+}  // namespace
+
+ErrorCode RubberBandScroll(RubberBand* band, DrawingViewRecord* view, const RECT* scrolled) {
+    (void)view;
+    return RedrawBand(band, scrolled, false);
+}
+
+ErrorCode RubberBandPainted(RubberBand* band, DrawingViewRecord* view, const RECT* painted) {
+    (void)view;
+    return painted ? RedrawBand(band, painted, true) : 0;
 }
 
 ErrorCode RubberBandEnd(RubberBand* band, DrawingViewRecord* view) {

@@ -21,5 +21,7 @@ ErrorCode RubberBandBegin(RubberBand* band, DrawingViewRecord* view, POINT press
 ErrorCode RubberBandMove(RubberBand* band, DrawingViewRecord* view, POINT point);
 // 2055: erases the rectangle outside the device rectangle about to scroll.
 ErrorCode RubberBandScroll(RubberBand* band, DrawingViewRecord* view, const RECT* scrolled);
+// 2059: draws the rectangle again within the window rectangle painted afresh.
+ErrorCode RubberBandPainted(RubberBand* band, DrawingViewRecord* view, const RECT* painted);
 // 2056: erases the rectangle and releases the context.
 ErrorCode RubberBandEnd(RubberBand* band, DrawingViewRecord* view);

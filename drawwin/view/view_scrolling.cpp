@@ -10,6 +10,9 @@
 #include "drawwin/view/view_window.h"
 #include "platform/user/scrolling/scroll_bars.h"
 #include "platform/user/scrolling/scroll_window.h"
+#include "platform/user/windows/coordinates.h"
+#include "platform/user/windows/painting.h"
+#include "platform/user/windows/window.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 #include "shell/commands/command_table.h"
@@ -88,11 +91,31 @@ ErrorCode ScrollView(DrawingViewRecord* view, ScrollRecord* record) {
     view->originDeviceY -= ay;
     if (view->dragDC) OffsetViewportOrigin(view->dragDC, -ax, -ay);
     if (ax && view->horzRulerWindow) ScrollWindow(view->horzRulerWindow, -ax, 0, nullptr, nullptr);
-    if (ay && view->vertRulerWindow) ScrollWindow(view->vertRulerWindow, 0, -ay, nullptr, nullptr);
+    // The vertical ruler's labels stand across their marks' strips, so a
+    // strip painted alone cuts them: that ruler is drawn again whole.
+    if (ay && view->vertRulerWindow) InvalidateRect(view->vertRulerWindow, nullptr, FALSE);
     if ((ax || ay) && view->viewWindow) {
         RECT area;
         GetDrawingArea(view, &area, nullptr, nullptr);
-        ScrollWindow(view->viewWindow, -ax, -ay, &area, &area);
+        // What the rulers cover does not scroll into sight: the moved part
+        // starts under them, and the view's band they leave free above
+        // them (the ruler row starts one pixel down) is drawn afresh.
+        RECT kept = area;
+        if (view->horzRulerWindow && IsWindowVisible(view->horzRulerWindow)) {
+            RECT ruler{};
+            GetWindowRect(view->horzRulerWindow, &ruler);
+            POINT top{ruler.left, ruler.top}, bottom{ruler.right, ruler.bottom};
+            ScreenToClient(view->viewWindow, &top);
+            ScreenToClient(view->viewWindow, &bottom);
+            kept.top = std::max(kept.top, bottom.y);
+            RECT client{};
+            GetClientRect(view->viewWindow, &client);
+            if (top.y > client.top) {
+                const RECT band{area.left, client.top, area.right, top.y};
+                InvalidateRect(view->viewWindow, &band, TRUE);
+            }
+        }
+        ScrollWindow(view->viewWindow, -ax, -ay, &kept, &kept);
         if (record->update) UpdateWindow(view->viewWindow);
     }
     if ((ax || ay) && view->shownSheetRef) {

@@ -805,10 +805,18 @@ void FillMouseTrackingServices(ShellUiServices* services) {
     services->RefreshTrackingFeedback = &QueueHoverCheck;
 }
 
+namespace {
+DragRecord* g_dataDrag = nullptr;
+}  // namespace
+
+void SetDataDragRecord(DragRecord* record) { g_dataDrag = record; }
+void ClearDataDragRecord(const DragRecord* record) {
+    if (g_dataDrag == record) g_dataDrag = nullptr;
+}
+
 void RedrawDragFeedbackAfterPaint(HWND window, const RECT& painted) {
-    if (!g_drag || !window) return;
-    DragRecord* r = RecordOf(g_drag);
-    if (r->target != window || r->rejected) return;
+    DragRecord* r = g_drag ? RecordOf(g_drag) : g_dataDrag;
+    if (!r || !window || r->target != window || r->rejected) return;
     const RECT kept = r->visible;
     r->visible = painted;
     SendDragMessage(window, kMsgDragPainted, r);

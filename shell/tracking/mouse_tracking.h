@@ -175,3 +175,8 @@ void FillMouseTrackingServices(ShellUiServices* services);
 // set to that area for the message, so that an inverting feedback is drawn
 // there again and its next erase removes what is shown.
 void RedrawDragFeedbackAfterPaint(HWND window, const RECT& painted);
+// The record a drop target keeps for a data drag while the drag is over
+// it (null when it leaves), so that a paint of its window during the drag
+// redraws the feedback as for the drags of the tracking handler.
+void SetDataDragRecord(DragRecord* record);
+void ClearDataDragRecord(const DragRecord* record);  // when it is that one

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "formula/eval/cell_inheritance.h"
@@ -199,7 +200,7 @@ WORD Move(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD Scrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = nullptr;
     if (ConnectorDragRecord* d = DragOf(record, parameter, &view))
-        DrawClippedToVisible(view, d->head, &DrawConnector, &d->tail);
+        RedrawFeedbackWithin(view, d->head, [&] { DrawConnector(view, &d->tail); });
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "controlbars/popup_tip.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/tools/drag_trackers.h"
@@ -146,7 +147,8 @@ WORD Move(HandlerNode*, MessageRecord* record, void* parameter) {
 
 WORD Scrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = nullptr;
-    if (ControlDragRecord* d = DragOf(record, parameter, &view)) DrawClippedToVisible(view, d->head, &DrawControl, &d->tail);
+    if (ControlDragRecord* d = DragOf(record, parameter, &view))
+        RedrawFeedbackWithin(view, d->head, [&] { DrawControl(view, &d->tail); });
     return 0;
 }
 
@@ -162,18 +164,6 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kMap[] = TOOL_TRACKER_MAP(&Begin, &Move, &Scrolled, &End);
 
 }  // namespace
-
-void DrawClippedToVisible(DrawingViewRecord* view, const DragRecord& head, void (*draw)(DrawingViewRecord*, const void*),
-                          const void* tail) {
-    HDC dc = view ? view->dragDC : 0;
-    if (!dc) return;
-    const int saved = SaveDC(dc);
-    RECT kept = head.visible;
-    WindowRectToDevice(view, &kept, &kept);
-    IntersectClipRect(dc, kept.left, kept.top, kept.right, kept.bottom);
-    draw(view, tail);
-    RestoreDC(dc, saved);
-}
 
 ErrorCode StartControlHandleDrag(DrawingViewRecord* view, const MouseTrackState* track) {
     if (!view || !track) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);

@@ -38,6 +38,3 @@ const MessageMapEntry* ControlDragTrackerMap();
 // Registers the tracker of kind 124.
 void JoinControlHandleDrag();
 
-// Draws a drag's feedback once more with the scrolled-away strip left out.
-void DrawClippedToVisible(DrawingViewRecord* view, const DragRecord& head, void (*draw)(DrawingViewRecord*, const void*),
-                          const void* tail);

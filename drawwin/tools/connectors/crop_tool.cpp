@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/select/select_commands.h"
 #include "drawwin/tools/connectors/control_handle_drag.h"
@@ -235,7 +236,7 @@ WORD Scrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view = nullptr;
     CropDragRecord* d = DragOf(record, parameter, &view);
     if (d && d->tail.pictureDC) DrawPicture(view, d->tail);
-    else if (d) DrawClippedToVisible(view, d->head, &DrawOutline, &d->tail);
+    else if (d) RedrawFeedbackWithin(view, d->head, [&] { DrawOutline(view, &d->tail); });
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "core/base/service_tables.h"
 #include "drawwin/glue/snap_search.h"
@@ -353,18 +354,13 @@ WORD RedrawGeometryDragAfterScroll(HandlerNode*, MessageRecord* record, void* pa
     if (ErrorCode e = Take(record, parameter, &c)) return Fail(e, __LINE__);
     EditFeedbackState* s = ViewEditState(c.view);
     if (!s) return Fail(kErrNoEditState, __LINE__);
-    HDC dc = c.view->dragDC;
-    if (!dc) return Fail(kErrNoFeedbackDC, __LINE__);
-    const int saved = SaveDC(dc);
-    RECT kept = c.drag->visible;
-    WindowRectToDevice(c.view, &kept, &kept);
-    IntersectClipRect(dc, kept.left, kept.top, kept.right, kept.bottom);
-    if (IsStrokeKind(c.view->hitKind) && s->interpreter)
-        s->interpreter->RedrawStroke();
-    else
-        DrawEditFeedback(c.view, true);
-    RestoreDC(dc, saved);
-    return 0;
+    const ErrorCode e = RedrawFeedbackWithin(c.view, *c.drag, [&] {
+        if (IsStrokeKind(c.view->hitKind) && s->interpreter)
+            s->interpreter->RedrawStroke();
+        else
+            DrawEditFeedback(c.view, true);
+    });
+    return e ? Fail(e, __LINE__) : 0;
 }
 
 namespace {
@@ -540,8 +536,8 @@ WORD EndGeometryDrag(HandlerNode* node, MessageRecord* record, void* parameter) 
 const MessageMapEntry* GeometryDragMap() {
     static const MessageMapEntry kMap[] = {MapNode(kMsgDragShow, kMsgDragShow, &BeginGeometryDrag),
                                            MapNode(kMsgDragOver, kMsgDragOver, &TrackGeometryDrag),
-                                           MapNode(kMsgDragScrolled, kMsgDragScrolled, &RedrawGeometryDragAfterScroll),
-                                           MapNode(kMsgDragPainted, kMsgDragPainted, &RedrawGeometryDragAfterScroll),
+                                           TRACKER_REDRAW_NODES(&RedrawGeometryDragAfterScroll,
+                                                                &RedrawGeometryDragAfterScroll),
                                            MapNode(kMsgDragLeave, kMsgDragLeave, &EndGeometryDrag), MapEnd()};
     return kMap;
 }

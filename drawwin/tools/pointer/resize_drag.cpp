@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/connector_route.h"
 #include "drawwin/glue/snap_search.h"
@@ -521,16 +522,7 @@ WORD ResizeDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD ResizeDragScrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     Call c{};
     if (ErrorCode e = Take(record, parameter, &c)) return e;
-    HDC dc = c.view->dragDC;
-    if (!dc) return kErrNoFeedbackDC;
-    // The strip the scroll uncovered is left out: it is painted afresh.
-    const int saved = SaveDC(dc);
-    RECT kept = c.drag->head.visible;
-    WindowRectToDevice(c.view, &kept, &kept);
-    IntersectClipRect(dc, kept.left, kept.top, kept.right, kept.bottom);
-    DrawResizeFeedback(c.view, c.drag->tail, false);
-    RestoreDC(dc, saved);
-    return 0;
+    return RedrawFeedbackWithin(c.view, c.drag->head, [&] { DrawResizeFeedback(c.view, c.drag->tail, false); });
 }
 
 WORD EndResizeDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -662,14 +654,14 @@ ErrorCode CommitOneDResize(DrawingViewRecord* view, const ResizeDragTail& t) {
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginResizeDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &ResizeDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &ResizeDragScrolled),
+    TRACKER_REDRAW_NODES(&ResizeDragScrolled, &ResizeDragScrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndResizeDrag),
     MapEnd(),
 };
 const MessageMapEntry kTextBlockMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginTextBlockResize),
     MapNode(kMsgDragOver, kMsgDragOver, &ResizeDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &ResizeDragScrolled),
+    TRACKER_REDRAW_NODES(&ResizeDragScrolled, &ResizeDragScrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndResizeDrag),
     MapEnd(),
 };

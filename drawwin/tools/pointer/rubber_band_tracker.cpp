@@ -1,6 +1,7 @@
 #include "drawwin/tools/pointer/rubber_band_tracker.h"
 
 #include "drawwin/tools/drag_trackers.h"
+#include "drawwin/tools/tracker_call.h"
 #include "drawwin/view/rubber_band.h"
 #include "drawwin/view/view_record.h"
 #include "drawwin/view/view_window.h"
@@ -42,6 +43,12 @@ WORD Scrolled(HandlerNode* node, MessageRecord* record, void* parameter) {
     return RubberBandScroll(c.band, c.view, &c.drag->visible);
 }
 
+WORD Painted(HandlerNode* node, MessageRecord* record, void* parameter) {
+    BandCall c{};
+    if (!Take(node, record, parameter, &c)) return ReportError(kErrNoViewRecord, nullptr, kLine + __LINE__);
+    return RubberBandPainted(c.band, c.view, &c.drag->visible);
+}
+
 WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
     BandCall c{};
     const HWND window = record->target;
@@ -52,7 +59,7 @@ WORD End(HandlerNode* node, MessageRecord* record, void* parameter) {
 
 const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),         MapNode(kMsgDragOver, kMsgDragOver, &Move),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled), MapNode(kMsgDragLeave, kMsgDragLeave, &End),
+    TRACKER_REDRAW_NODES(&Scrolled, &Painted), MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapEnd(),
 };
 

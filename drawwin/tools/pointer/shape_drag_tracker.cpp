@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/tools/pointer/drag_picture.h"
@@ -413,6 +414,15 @@ WORD Scrolled(HandlerNode* node, MessageRecord* record, void* parameter) {
     return 0;
 }
 
+// The view painted part of itself again during the drag: the shown
+// outline (or picture) is drawn there once more.
+WORD Painted(HandlerNode* node, MessageRecord* record, void* parameter) {
+    Call c{};
+    if (ErrorCode e = Take(node, record, parameter, &c)) return ReportError(e, nullptr, kLine + __LINE__);
+    if (!c.state->drawn) return 0;
+    return RedrawFeedbackWithin(c.view, c.drag->head, [&] { DrawOutline(c.view, *c.state); });
+}
+
 // The final position into the record's boxes and glue records.
 ErrorCode FinalPosition(const Call& c) {
     ShapeTrackerState& s = *c.state;
@@ -483,7 +493,7 @@ const MessageMapEntry kMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &Begin),
     MapNode(kMsgDragOver, kMsgDragOver, &Move),
     MapNode(kMsgDragRest, kMsgDragRest, &Rest),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &Scrolled),
+    TRACKER_REDRAW_NODES(&Scrolled, &Painted),
     MapNode(kMsgDragLeave, kMsgDragLeave, &End),
     MapEnd(),
 };

@@ -120,11 +120,8 @@ WORD RectDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD RectDragScrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     Call c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return e;
-    if (!c.view->dragDC) return kErrNoFeedbackDC;
-    const int saved = BeginScrolledRedraw(c.view, c.drag->head);
-    DrawRectFeedback(c.view, c.drag->tail.isRectangle, Rect(c.drag->tail.curRect));
-    EndScrolledRedraw(c.view, saved);
-    return 0;
+    return RedrawFeedbackWithin(c.view, c.drag->head,
+                                [&] { DrawRectFeedback(c.view, c.drag->tail.isRectangle, Rect(c.drag->tail.curRect)); });
 }
 
 WORD EndRectDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -168,8 +165,7 @@ WORD RectDragDone(MessageRecord* record, void* parameter) {
 const MessageMapEntry kOutlineMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginRectDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &RectDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &RectDragScrolled),
-    MapNode(kMsgDragPainted, kMsgDragPainted, &RectDragScrolled),  // drawn within `visible` either way
+    TRACKER_REDRAW_NODES(&RectDragScrolled, &RectDragScrolled),  // drawn within `visible` either way
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndRectDrag),
     MapEnd(),
 };

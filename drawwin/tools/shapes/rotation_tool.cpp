@@ -228,11 +228,7 @@ WORD RotateDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD RotateDragScrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<RotateDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return e;
-    if (!c.view->dragDC) return kErrNoFeedbackDC;
-    const int saved = BeginScrolledRedraw(c.view, c.drag->head);
-    DrawRotateFeedback(c.view, c.drag->tail);
-    EndScrolledRedraw(c.view, saved);
-    return 0;
+    return RedrawFeedbackWithin(c.view, c.drag->head, [&] { DrawRotateFeedback(c.view, c.drag->tail); });
 }
 
 WORD EndRotateDrag(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -283,7 +279,7 @@ WORD PinDragMove(HandlerNode*, MessageRecord* record, void* parameter) {
 WORD PinDragScrolled(HandlerNode*, MessageRecord* record, void* parameter) {
     TrackerCall<PinDragRecord> c{};
     if (ErrorCode e = TakeTrackerCall(record, parameter, &c)) return e;
-    EndScrolledRedraw(c.view, BeginScrolledRedraw(c.view, c.drag->head));  // nothing is drawn
+    (void)c;  // the pin's drag draws nothing over the view
     return 0;
 }
 
@@ -307,21 +303,21 @@ WORD PinDragDone(HandlerNode*, MessageRecord* record, void* parameter) {
 const MessageMapEntry kRotateMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginRotateDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &RotateDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &RotateDragScrolled),
+    TRACKER_REDRAW_NODES(&RotateDragScrolled, &RotateDragScrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndRotateDrag),
     MapEnd(),
 };
 const MessageMapEntry kTextRotateMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginTextRotateDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &RotateDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &RotateDragScrolled),
+    TRACKER_REDRAW_NODES(&RotateDragScrolled, &RotateDragScrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndRotateDrag),
     MapEnd(),
 };
 const MessageMapEntry kPinMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &BeginPinDrag),
     MapNode(kMsgDragOver, kMsgDragOver, &PinDragMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &PinDragScrolled),
+    TRACKER_REDRAW_NODES(&PinDragScrolled, &PinDragScrolled),
     MapNode(kMsgDragLeave, kMsgDragLeave, &EndPinDrag),
     MapEnd(),
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "drawwin/tools/tracker_call.h"
 #include "core/base/app_control_block.h"
 #include "drawwin/glue/snap_search.h"
 #include "drawwin/tools/drag_trackers.h"
@@ -64,20 +65,6 @@ void DrawOutline(DrawingViewRecord* view, const POINT* window, int count, bool f
     }
     p[count] = p[0];
     Polyline(dc, p, count + 1);
-}
-
-// Redraw after a scroll: the strip the scroll uncovered is painted afresh.
-template <class Draw>
-WORD RedrawClipped(DrawingViewRecord* view, const DragRecord& head, Draw draw) {
-    HDC dc = view->dragDC;
-    if (!dc) return kErrNoFeedbackDC;
-    const int saved = SaveDC(dc);
-    RECT kept = head.visible;
-    WindowRectToDevice(view, &kept, &kept);
-    IntersectClipRect(dc, kept.left, kept.top, kept.right, kept.bottom);
-    draw();
-    RestoreDC(dc, saved);
-    return 0;
 }
 
 WORD EndTracker(HandlerNode* node, MessageRecord* record, DrawingViewRecord* view, void (*undraw)(DrawingViewRecord*, void*),
@@ -183,7 +170,7 @@ WORD ResizeRedraw(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view;
     TextBlockResizeRecord* r;
     if (ErrorCode e = Take(record, parameter, &view, &r)) return e;
-    return RedrawClipped(view, r->head, [&] { DrawResize(view, r->tail); });
+    return RedrawFeedbackWithin(view, r->head, [&] { DrawResize(view, r->tail); });
 }
 
 WORD ResizeEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -283,7 +270,7 @@ WORD MoveRedraw(HandlerNode*, MessageRecord* record, void* parameter) {
     DrawingViewRecord* view;
     TextBlockMoveRecord* r;
     if (ErrorCode e = Take(record, parameter, &view, &r)) return e;
-    return RedrawClipped(view, r->head, [&] { DrawMove(view, r->tail); });
+    return RedrawFeedbackWithin(view, r->head, [&] { DrawMove(view, r->tail); });
 }
 
 WORD MoveEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
@@ -297,14 +284,14 @@ WORD MoveEnd(HandlerNode* node, MessageRecord* record, void* parameter) {
 const MessageMapEntry kResizeMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &ResizeBegin),
     MapNode(kMsgDragOver, kMsgDragOver, &ResizeMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &ResizeRedraw),
+    TRACKER_REDRAW_NODES(&ResizeRedraw, &ResizeRedraw),
     MapNode(kMsgDragLeave, kMsgDragLeave, &ResizeEnd),
     MapEnd(),
 };
 const MessageMapEntry kMoveMap[] = {
     MapNode(kMsgDragShow, kMsgDragShow, &MoveBegin),
     MapNode(kMsgDragOver, kMsgDragOver, &MoveMove),
-    MapNode(kMsgDragScrolled, kMsgDragScrolled, &MoveRedraw),
+    TRACKER_REDRAW_NODES(&MoveRedraw, &MoveRedraw),
     MapNode(kMsgDragLeave, kMsgDragLeave, &MoveEnd),
     MapEnd(),
 };
