@@ -3,6 +3,8 @@
 // dialog's choices taken by clicks.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "sheet/sheet_cursor.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/gdi/window_surfaces.h"
 
 namespace {
 
@@ -184,6 +187,49 @@ TEST_F(ReplaceByInput, EditReplaceTakesTypingInItsFindBoxAndReplacesByItsButtons
     EXPECT_TRUE(Labelled("Audit")) << told;
     EXPECT_FALSE(Labelled("Review"));
     EXPECT_TRUE(Labelled("Check") && Labelled("End")) << "the other labels stay";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace user_input;
+
+// Help > About Plexa... by its keys: the box shows its icon, drawn in its
+// place, and a click on its OK closes it.
+TEST_F(DialogFocus, AboutShowsItsIconAndClosesByItsOk) {
+    HWND dialog = 0, icon = 0;
+    int drawn = 0;
+    WhenOpen(script, "About Plexa", [&](HWND d) {
+        dialog = d;
+        HWND ok = 0;
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (strcasecmp(name, "STATIC") == 0 && (GetWindowLongA(c, GWL_STYLE) & 0x1F) == 3) icon = c;
+            if (Text(c) == "OK") ok = c;
+        }
+        // The icon's pixels in the box's own picture, once the box and its
+        // controls have painted what the loop paints next: not all the face.
+        UpdateWindow(d);
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+        WindowPixels px{};
+        RECT box{}, r{};
+        if (icon && GetWindowPixels(d, &px) && GetWindowRect(d, &box) && GetWindowRect(icon, &r)) {
+            const uint32_t face = px.pixels[(r.top - box.top) * px.stride + (r.right - box.left) + 1] & 0xFFFFFF;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    drawn += (px.pixels[(y - box.top) * px.stride + (x - box.left)] & 0xFFFFFF) != face;
+        }
+        if (ok) ClickAt(Middle(ok));
+        else Press(VK_ESCAPE);
+    });
+    Menu('H', 'A');
+    Idle();
+    ASSERT_NE(dialog, 0u) << "Help > About Plexa... opened no box";
+    ASSERT_NE(icon, 0u) << "the box has no icon";
+    EXPECT_GT(drawn, 100) << "the icon is not drawn";
+    EXPECT_FALSE(IsWindow(dialog)) << "a click on OK left the box open";
 }
 
 }  // namespace
