@@ -233,3 +233,56 @@ TEST_F(DialogFocus, AboutShowsItsIconAndClosesByItsOk) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace user_input;
+
+void Shifted(UINT vk, int times = 1) {
+    KeyDown(VK_SHIFT);
+    for (int i = 0; i < times; ++i) Press(vk);
+    KeyUp(VK_SHIFT);
+}
+
+// The Name box of Edit > Page Properties... takes the keys a user edits
+// with: Ctrl+A, Home, End, Shift with the arrows and End, Ctrl+C, Ctrl+X
+// and Ctrl+V; each row's keys, then the text they leave.
+TEST_F(DialogFocus, AnEditBoxTakesTheEditingAndClipboardKeys) {
+    constexpr int kNameBox = 7;
+    const struct Row {
+        const char* keys;
+        std::function<void(HWND)> act;
+        const char* text;
+    } rows[] = {
+        {"a click, Ctrl+A and typing", [](HWND d) { ClickControl(d, kNameBox); Ctrl('A'); Type("cd"); }, "cd"},
+        {"Home and typing", [](HWND) { Press(VK_HOME); Type("ab"); }, "abcd"},
+        {"End and typing", [](HWND) { Press(VK_END); Type("e"); }, "abcde"},
+        {"Shift+Left twice, Ctrl+C, Home, Ctrl+V",
+         [](HWND) { Shifted(VK_LEFT, 2); Ctrl('C'); Press(VK_HOME); Ctrl('V'); }, "deabcde"},
+        {"Shift+End and Ctrl+X", [](HWND) { Shifted(VK_END); Ctrl('X'); }, "de"},
+        {"Ctrl+A and Ctrl+V", [](HWND) { Ctrl('A'); Ctrl('V'); }, "abcde"},
+    };
+    std::vector<std::string> shown;
+    HWND dialog = 0;
+    std::function<void(size_t)> row = [&](size_t i) {
+        WhenOpen(script, "Page Properties", [&, i](HWND d) {
+            dialog = d;
+            if (i > 0) shown.push_back(Text(GetDlgItem(d, kNameBox)));
+            if (i == std::size(rows)) {
+                Press(VK_ESCAPE);
+                return;
+            }
+            rows[i].act(d);
+            row(i + 1);
+        });
+    };
+    row(0);
+    Menu('E', 'I');
+    Idle();
+    ASSERT_NE(dialog, 0u) << "Edit > Page Properties... opened no dialog";
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], rows[i].text) << rows[i].keys;
+    EXPECT_FALSE(IsWindow(dialog)) << "Escape left the dialog open";
+}
+
+}  // namespace
