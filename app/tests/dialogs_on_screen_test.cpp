@@ -188,66 +188,78 @@ TEST_F(DialogsOnScreen, AZoomChoiceClickedShowsInThePercentFieldAndOkZoomsTheVie
     }
 }
 
-// File > Page Setup... by its keys, then a click on the File menu of the frame
-// it blocks: the box stays in front, whole on the screen, and active; the
-// frame opens no menu; Escape ends the box and gives the frame back.
+// A modal box opened by its menu's keys, then a click on the File menu of
+// the frame it blocks: the box stays in front, whole on the screen, and
+// active; the frame opens no menu; Escape ends the box and gives the frame
+// back. A dialog and a message box alike.
 TEST_F(DialogsOnScreen, AModalBoxStaysInFrontOfTheFrameWhoseMenuIsClicked) {
-    const HWND frame = App().frameWindow;
-    HWND dialog = 0;
-    Point file;
-    std::atomic<bool> clicked{false};
-    int notShown = -2;
-    bool active = false, frameEnabled = true, menuOpen = true;
-    Steps steps;
-    steps.steps = {
-        [&] {
-            dialog = FindWindowA(nullptr, "Page Setup");
-            if (!dialog || !IsWindowVisible(dialog)) return false;
-            // The bar's first menu: after the maximised child's system menu.
-            RECT r{};
-            const HMENU bar = GetMenu(frame);
-            for (int i = 0; i < GetMenuItemCount(bar); ++i) {
-                char text[32] = {};
-                if (GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) > 0 &&
-                    std::string(text) == "&File" && GetMenuItemRect(frame, bar, static_cast<UINT>(i), &r)) {
-                    file.Set(MiddleOf(r));
-                    break;
-                }
-            }
-            return true;
-        },
-        [&] {
-            if (!clicked) return false;
-            XwdImage screen;
-            notShown = x_.CaptureScreen(&screen) ? PixelsNotTheWindows(screen, dialog) : -3;
-            active = GetActiveWindow() == dialog;
-            frameEnabled = IsWindowEnabled(frame) != FALSE;
-            const HWND popup = FindWindowA("#32768", nullptr);
-            menuOpen = popup && IsWindowVisible(popup);
-            return true;
-        },
-        [&] { return !IsWindow(dialog); },
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> keys;
+        const char* title;
+    } boxes[] = {
+        {"File > Page Setup...", {"alt+f", "u"}, "Page Setup"},
+        {"Edit > Links..., which has no links to show", {"alt+e", "n"}, "Plexa"},
     };
-    bool pressed = false;
-    Run(steps, [&] {
-        Keys({"alt+f", "u"});
-        pressed = ClickWhenGiven(file);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        clicked = true;
-        for (int i = 0; i < 100 && steps.at < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        x_.Xdotool({"key", "Escape"});
-        for (int i = 0; i < 50 && !steps.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!steps.ended) x_.Xdotool({"key", "Escape"});
-    });
-    ASSERT_NE(dialog, 0u) << "File > Page Setup... opened no Page Setup dialog";
-    ASSERT_TRUE(pressed) << "the frame's File menu was not found";
-    EXPECT_EQ(notShown, 0) << "the box is not whole on the screen after the click on the frame";
-    EXPECT_TRUE(active) << "the box is not the active window";
-    EXPECT_FALSE(frameEnabled) << "the frame took input while the box was open";
-    EXPECT_FALSE(menuOpen) << "the blocked frame opened its menu";
-    EXPECT_TRUE(steps.ended) << "Escape did not end the box";
-    EXPECT_TRUE(IsWindowEnabled(frame));
-    EXPECT_TRUE(SettleUntil([&] { return GetActiveWindow() == frame; }, 5000)) << "the frame did not come back";
+    const HWND frame = App().frameWindow;
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.what);
+        HWND dialog = 0;
+        Point file;
+        std::atomic<bool> clicked{false};
+        int notShown = -2;
+        bool active = false, frameEnabled = true, menuOpen = true;
+        Steps steps;
+        steps.steps = {
+            [&] {
+                dialog = FindWindowA(nullptr, box.title);
+                if (!dialog || dialog == frame || !IsWindowVisible(dialog)) return false;
+                // The bar's File menu: after the maximised child's system menu.
+                RECT r{};
+                const HMENU bar = GetMenu(frame);
+                for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+                    char text[32] = {};
+                    if (GetMenuStringA(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) > 0 &&
+                        std::string(text) == "&File" && GetMenuItemRect(frame, bar, static_cast<UINT>(i), &r)) {
+                        file.Set(MiddleOf(r));
+                        break;
+                    }
+                }
+                return true;
+            },
+            [&] {
+                if (!clicked) return false;
+                XwdImage screen;
+                notShown = x_.CaptureScreen(&screen) ? PixelsNotTheWindows(screen, dialog) : -3;
+                active = GetActiveWindow() == dialog;
+                frameEnabled = IsWindowEnabled(frame) != FALSE;
+                const HWND popup = FindWindowA("#32768", nullptr);
+                menuOpen = popup && IsWindowVisible(popup);
+                return true;
+            },
+            [&] { return !IsWindow(dialog); },
+        };
+        bool pressed = false;
+        Run(steps, [&] {
+            Keys(box.keys);
+            pressed = ClickWhenGiven(file);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            clicked = true;
+            for (int i = 0; i < 100 && steps.at < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            x_.Xdotool({"key", "Escape"});
+            for (int i = 0; i < 50 && !steps.ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!steps.ended) x_.Xdotool({"key", "Escape"});
+        });
+        ASSERT_NE(dialog, 0u) << "no box opened";
+        ASSERT_TRUE(pressed) << "the frame's File menu was not found";
+        EXPECT_EQ(notShown, 0) << "the box is not whole on the screen after the click on the frame";
+        EXPECT_TRUE(active) << "the box is not the active window";
+        EXPECT_FALSE(frameEnabled) << "the frame took input while the box was open";
+        EXPECT_FALSE(menuOpen) << "the blocked frame opened its menu";
+        EXPECT_TRUE(steps.ended) << "Escape did not end the box";
+        EXPECT_TRUE(IsWindowEnabled(frame));
+        EXPECT_TRUE(SettleUntil([&] { return GetActiveWindow() == frame; }, 5000)) << "the frame did not come back";
+    }
 }
 
 }  // namespace
