@@ -2,9 +2,11 @@
 // Zoom > Custom..., a click on a choice, which the Percent field then shows,
 // and a click on OK, which zooms the view and shows in the top bar's zoom
 // box, on the screen too; a modal box that stays in front of the frame it
-// blocks when the frame's menu bar is clicked.
+// blocks when the frame's menu bar is clicked; windows closed that leave
+// nothing of them on the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -66,6 +68,20 @@ POINT MiddleOf(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
     return MiddleOf(r);
+}
+
+// The pixels of the screen, where a top-level window lies on it, that are
+// not the window's own (a window partly off the screen, as a maximised
+// frame's borders are, is compared where it shows).
+int NotTheWindowsWhereShown(const XwdImage& screen, HWND top) {
+    WindowPixels px{};
+    RECT r{};
+    if (!GetWindowPixels(top, &px) || !GetWindowRect(top, &r)) return -1;
+    int differ = 0;
+    for (int y = std::max(0L, static_cast<long>(r.top)); y < std::min<long>(screen.height, r.bottom); ++y)
+        for (int x = std::max(0L, static_cast<long>(r.left)); x < std::min<long>(screen.width, r.right); ++x)
+            differ += screen.At(x, y) != (px.pixels[(y - r.top) * px.stride + (x - r.left)] & 0xFFFFFF);
+    return differ;
 }
 
 class DialogsOnScreen : public started_on_screen::StartedOnScreen {
@@ -175,16 +191,7 @@ TEST_F(DialogsOnScreen, AZoomChoiceClickedShowsInThePercentFieldAndOkZoomsTheVie
         Settle(600);
         XwdImage screen;
         ASSERT_TRUE(x_.CaptureScreen(&screen));
-        WindowPixels px{};
-        ASSERT_TRUE(GetWindowPixels(frame, &px));
-        RECT f{}, b{};
-        GetWindowRect(frame, &f);
-        GetWindowRect(box, &b);
-        int differ = 0;
-        for (int y = b.top; y < b.bottom; ++y)
-            for (int x = b.left; x < b.right; ++x)
-                differ += screen.At(x, y) != (px.pixels[(y - f.top) * px.stride + (x - f.left)] & 0xFFFFFF);
-        EXPECT_EQ(differ, 0) << "the screen does not show the zoom box as it is";
+        EXPECT_EQ(NotTheWindowsWhereShown(screen, frame), 0) << "the screen does not show the frame and its zoom box as they are";
     }
 }
 
@@ -260,6 +267,51 @@ TEST_F(DialogsOnScreen, AModalBoxStaysInFrontOfTheFrameWhoseMenuIsClicked) {
         EXPECT_TRUE(IsWindowEnabled(frame));
         EXPECT_TRUE(SettleUntil([&] { return GetActiveWindow() == frame; }, 5000)) << "the frame did not come back";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Window > New Window, then Ctrl+F4 twice, by the keys: after each the
+// screen shows the frame as it is, so a closed window leaves nothing of its
+// frame, bars, buttons or drawing painted; after the last, no page.
+TEST_F(DialogsOnScreen, ClosedWindowsLeaveNothingOnTheScreen) {
+    const HWND frame = App().frameWindow;
+    DocumentRecord* doc = FirstDocument();
+    ASSERT_NE(doc, nullptr);
+    auto windows = [&] {
+        int n = 0;
+        if (IsOpenDocument(doc))
+            for (DocWindowRecord* w = FirstWindowOfDocument(doc); w; w = NextWindowOfDocument(w)) ++n;
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> keys;
+        int left;
+    } steps[] = {
+        {"Window > New Window", {"alt+w", "n"}, 2},
+        {"the second window closed by Ctrl+F4", {"ctrl+F4"}, 1},
+        {"the last window closed by Ctrl+F4", {"ctrl+F4"}, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        std::thread input([&] { Keys(step.keys); });
+        const bool done = SettleUntil([&] { return windows() == step.left; }, 20000);
+        input.join();
+        ASSERT_TRUE(done) << windows() << " windows";
+        Settle(800);
+        XwdImage screen;
+        ASSERT_TRUE(x_.CaptureScreen(&screen));
+        EXPECT_EQ(NotTheWindowsWhereShown(screen, frame), 0) << "the screen shows what the frame does not";
+    }
+    // No drawing left: no page's white across the middle of the screen.
+    XwdImage screen;
+    ASSERT_TRUE(x_.CaptureScreen(&screen));
+    int white = 0;
+    for (int x = 0; x < screen.width; ++x) white += screen.At(x, 400) == 0xFFFFFFu;
+    EXPECT_LT(white, 50) << "the last drawing stays on the screen";
 }
 
 }  // namespace
