@@ -1,6 +1,7 @@
 // Dialogs as a user meets them in the started program: the focus on the
 // first field when one opens, so that what is typed goes into it; the Zoom
-// dialog's choices taken by clicks.
+// dialog's choices taken by clicks; Replace worked by its buttons; About's
+// icon and OK; an edit box's editing and clipboard keys.
 #include <gtest/gtest.h>
 
 #include <strings.h>
