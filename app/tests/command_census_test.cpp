@@ -19,7 +19,12 @@
 
 #include "app/startup/message_loop.h"
 #include "app/startup/waiting_services.h"
+#include "app/tests/scripted_drawing.h"
 #include "app/tests/started_drawing.h"
+#include "dialogs/engine/formatter_metrics.h"
+#include "dialogs/tests/layout_faults.h"
+#include "platform/user/windows/activation.h"
+#include "platform/user/dialogs/dialogs.h"
 #include "controlbars/bar_records.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/input/input.h"
@@ -342,21 +347,41 @@ TEST_F(CommandCensus, EveryIssuedCommandIsRegisteredOrWaitsOnASubsystemToCome) {
 }
 
 // Every menu of the frame opened by its keys and every item chosen once by
-// its mnemonics, the dialogs left to the Cancel of the headless desktop
-// (nobody answers them): no item is blank, none ends in an internal error,
-// and the program lives on. The print preview's menus are walked the same
-// way from inside the preview.
-class MenusByKeys : public started_drawing::StartedDrawing {
+// its mnemonics, each dialog an item opens laid out whole (every control
+// inside it, visible, clear of the others but a group box around what it
+// holds) and then cancelled by Escape: no item is blank, none ends in an
+// internal error, and the program lives on. The print preview's menus are
+// walked the same way from inside the preview.
+class MenusByKeys : public started_drawing::ScriptedDrawing {
 protected:
+    void SetUp() override {
+        ScriptedDrawing::SetUp();
+        scriptWindow = script;
+        dialogsSeen.clear();
+    }
     // The program's own loop: its filters, then the window. A dialog's
     // item gets its Escape once the menu has handed on its command, so that
-    // the key waits for the dialog the command opens.
+    // the key waits for the dialog the command opens; the dialog's layout
+    // is checked before it, from inside the dialog's loop.
     static inline bool escapeOnCommand = false;
+    static inline HWND scriptWindow = 0;
+    static inline std::set<std::string> dialogsSeen;
+    static void CheckOpenDialog(HWND) {
+        const HWND d = GetActiveWindow();
+        char name[32] = {}, title[128] = {};
+        GetClassNameA(d, name, sizeof name);
+        const std::string kind = name;
+        if (!d || !IsWindowVisible(d) || (kind != kDialogClassName && kind != kFormatterDialogClass)) return;
+        GetWindowTextA(d, title, sizeof title);
+        dialogsSeen.insert(title);
+        for (const std::string& f : layout_faults::LayoutFaults(d, true)) ADD_FAILURE() << "\"" << title << "\": " << f;
+    }
     static void PumpAsTheProgram() {
         MSG m{};
         while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
             if (escapeOnCommand && m.message == WM_COMMAND && m.hwnd == App().frameWindow) {
                 escapeOnCommand = false;
+                scripted_owner::QueueScript(scriptWindow, "", CheckOpenDialog);
                 Press(VK_ESCAPE, 0x01);
             }
             if (!FilterMessage(&m)) {
@@ -509,6 +534,7 @@ TEST_F(MenusByKeys, EveryMenuOpensAndEveryItemIsChosenWithoutAnInternalError) {
     Keys("fc");
     EXPECT_EQ(App().menuSet, 2) << "Close Preview left the preview on";
     EXPECT_TRUE(IsWindow(window));
+    EXPECT_GT(dialogsSeen.size(), 30u) << "the walk's dialogs were not checked";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Dialogs as a user meets them in the started program: the focus on the
 // first field when one opens, so that what is typed goes into it; the Zoom
-// dialog's choices taken by clicks.
+// dialog's choices taken by clicks; Replace worked by its buttons; About's
+// icon and OK; an edit box's editing and clipboard keys.
 #include <gtest/gtest.h>
+
+#include <strings.h>
 
 #include <cstring>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "sheet/sheet_cursor.h"
 #include "platform/user/dialogs/control_messages.h"
 #include "platform/user/dialogs/dialogs.h"
+#include "platform/gdi/window_surfaces.h"
 
 namespace {
 
@@ -184,6 +188,102 @@ TEST_F(ReplaceByInput, EditReplaceTakesTypingInItsFindBoxAndReplacesByItsButtons
     EXPECT_TRUE(Labelled("Audit")) << told;
     EXPECT_FALSE(Labelled("Review"));
     EXPECT_TRUE(Labelled("Check") && Labelled("End")) << "the other labels stay";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace user_input;
+
+// Help > About Plexa... by its keys: the box shows its icon, drawn in its
+// place, and a click on its OK closes it.
+TEST_F(DialogFocus, AboutShowsItsIconAndClosesByItsOk) {
+    HWND dialog = 0, icon = 0;
+    int drawn = 0;
+    WhenOpen(script, "About Plexa", [&](HWND d) {
+        dialog = d;
+        HWND ok = 0;
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char name[16] = {};
+            GetClassNameA(c, name, sizeof name);
+            if (strcasecmp(name, "STATIC") == 0 && (GetWindowLongA(c, GWL_STYLE) & 0x1F) == 3) icon = c;
+            if (Text(c) == "OK") ok = c;
+        }
+        // The icon's pixels in the box's own picture, once the box and its
+        // controls have painted what the loop paints next: not all the face.
+        UpdateWindow(d);
+        for (HWND c = GetWindow(d, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+        WindowPixels px{};
+        RECT box{}, r{};
+        if (icon && GetWindowPixels(d, &px) && GetWindowRect(d, &box) && GetWindowRect(icon, &r)) {
+            const uint32_t face = px.pixels[(r.top - box.top) * px.stride + (r.right - box.left) + 1] & 0xFFFFFF;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    drawn += (px.pixels[(y - box.top) * px.stride + (x - box.left)] & 0xFFFFFF) != face;
+        }
+        if (ok) ClickAt(Middle(ok));
+        else Press(VK_ESCAPE);
+    });
+    Menu('H', 'A');
+    Idle();
+    ASSERT_NE(dialog, 0u) << "Help > About Plexa... opened no box";
+    ASSERT_NE(icon, 0u) << "the box has no icon";
+    EXPECT_GT(drawn, 100) << "the icon is not drawn";
+    EXPECT_FALSE(IsWindow(dialog)) << "a click on OK left the box open";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace user_input;
+
+void Shifted(UINT vk, int times = 1) {
+    KeyDown(VK_SHIFT);
+    for (int i = 0; i < times; ++i) Press(vk);
+    KeyUp(VK_SHIFT);
+}
+
+// The Name box of Edit > Page Properties... takes the keys a user edits
+// with: Ctrl+A, Home, End, Shift with the arrows and End, Ctrl+C, Ctrl+X
+// and Ctrl+V; each row's keys, then the text they leave.
+TEST_F(DialogFocus, AnEditBoxTakesTheEditingAndClipboardKeys) {
+    constexpr int kNameBox = 7;
+    const struct Row {
+        const char* keys;
+        std::function<void(HWND)> act;
+        const char* text;
+    } rows[] = {
+        {"a click, Ctrl+A and typing", [](HWND d) { ClickControl(d, kNameBox); Ctrl('A'); Type("cd"); }, "cd"},
+        {"Home and typing", [](HWND) { Press(VK_HOME); Type("ab"); }, "abcd"},
+        {"End and typing", [](HWND) { Press(VK_END); Type("e"); }, "abcde"},
+        {"Shift+Left twice, Ctrl+C, Home, Ctrl+V",
+         [](HWND) { Shifted(VK_LEFT, 2); Ctrl('C'); Press(VK_HOME); Ctrl('V'); }, "deabcde"},
+        {"Shift+End and Ctrl+X", [](HWND) { Shifted(VK_END); Ctrl('X'); }, "de"},
+        {"Ctrl+A and Ctrl+V", [](HWND) { Ctrl('A'); Ctrl('V'); }, "abcde"},
+    };
+    std::vector<std::string> shown;
+    HWND dialog = 0;
+    std::function<void(size_t)> row = [&](size_t i) {
+        WhenOpen(script, "Page Properties", [&, i](HWND d) {
+            dialog = d;
+            if (i > 0) shown.push_back(Text(GetDlgItem(d, kNameBox)));
+            if (i == std::size(rows)) {
+                Press(VK_ESCAPE);
+                return;
+            }
+            rows[i].act(d);
+            row(i + 1);
+        });
+    };
+    row(0);
+    Menu('E', 'I');
+    Idle();
+    ASSERT_NE(dialog, 0u) << "Edit > Page Properties... opened no dialog";
+    ASSERT_EQ(shown.size(), std::size(rows));
+    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i], rows[i].text) << rows[i].keys;
+    EXPECT_FALSE(IsWindow(dialog)) << "Escape left the dialog open";
 }
 
 }  // namespace

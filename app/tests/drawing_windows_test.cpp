@@ -18,6 +18,7 @@
 #include "app/startup/library_startup.h"
 #include "document/documents/document_root.h"
 #include "app/startup/program_start.h"
+#include "app/tests/started_on_screen.h"
 #include "core/base/app_control_block.h"
 #include "platform/kernel/modules.h"
 #include "core/store/object_store.h"
@@ -825,48 +826,7 @@ TEST_F(DrawingWindow, ItsDestructionTakesTheViewApartAndTheDocumentAlong) {
 // screen shows the frame's own pixels, the drawing's page among them.
 namespace {
 
-class DrawingOnScreen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        unsetenv("PLEXA_BACKEND");
-        ASSERT_TRUE(XServer::ToolsInstalled()) << "Xvfb, xwd and xdotool are needed (scripts/bootstrap installs them)";
-        ASSERT_TRUE(x_.Start()) << "no X server would start";
-        x_.UseForSdl();
-        ResetApplicationState();
-        PrepareProgram(0, 0);
-        SetStartupModuleTable(nullptr);
-        if (!rsvd_appcb.ResourceModule) rsvd_appcb.ResourceModule = GetModuleHandleA("plexa32");
-        InstallWindowDrawing();
-        ASSERT_TRUE(StartSdlBackend());
-        started_ = true;
-        const fs::path path = fs::path(TestRootDir()) / "on_screen.pxd";
-        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", path, fs::copy_options::overwrite_existing);
-        const std::string line = "\"" + path.string() + "\"";
-        ASSERT_EQ(InitInstance(line.c_str(), 1), 0);
-    }
-    void TearDown() override {
-        if (DocumentRecord* doc = FirstDocument()) {
-            CloseRequest close{sizeof(CloseRequest), 3, 0};
-            RunCommandWithText(doc, kCmdClose, &close);
-        }
-        ExitInstance();
-        FinishProgram();
-        ResetApplicationState();
-        if (started_) StopSdlBackend();
-        x_.Stop();
-        unsetenv("DISPLAY");
-    }
-    static void Settle(int ms) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            Desktop().WaitForInput(20);
-            Pump();
-            Desktop().Present();
-        }
-    }
-    XServer x_;
-    bool started_ = false;
-};
+class DrawingOnScreen : public started_on_screen::StartedOnScreen {};
 
 TEST_F(DrawingOnScreen, TheScreenShowsTheFrameWithTheDrawingsPage) {
     DocumentRecord* doc = FirstDocument();

@@ -14,6 +14,11 @@
 #include "platform/user/menus/menu_internal.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/gdi/draw.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/paint.h"
+#include "platform/gdi/window_surfaces.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/windows/painting.h"
 #include "platform/user/windows/window.h"
 
@@ -374,6 +379,53 @@ TEST_F(MdiTest, TheMaximisedChildsButtonsInTheBarRunByTheMouseAndByKeys) {
     EXPECT_FALSE(IsWindow(a));
     EXPECT_EQ(GetMenuItemCount(bar), 2);
     EXPECT_EQ(Title(), "Plexa");
+}
+
+}  // namespace
+
+namespace {
+
+// Where a closed child stood the client shows the workspace's colour, not
+// what the child last painted.
+LRESULT PaintedChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefMDIChildProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MdiTest, AClosedChildLeavesTheWorkspacesColour) {
+    InstallWindowDrawing();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &PaintedChildProc;
+    wc.lpszClassName = "MdiTestPaintedChild";
+    RegisterClassA(&wc);
+    ShowWindow(frame, SW_SHOW);
+    MDICREATESTRUCTA mcs{"MdiTestPaintedChild", "white", 0, 10, 10, 200, 150, 0, 0};
+    const HWND child = static_cast<HWND>(SendMessageA(g_client, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mcs)));
+    ASSERT_TRUE(child);
+    auto pixelAtMiddle = [&] {
+        MSG msg;
+        while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        RECT c{}, f{};
+        GetWindowRect(g_client, &c);
+        GetWindowRect(frame, &f);
+        POINT at{c.left + 110 - f.left, c.top + 85 - f.top};
+        WindowPixels px{};
+        return GetWindowPixels(frame, &px) ? px.pixels[at.y * px.stride + at.x] & 0xFFFFFF : 0xFF000000u;
+    };
+    ASSERT_EQ(pixelAtMiddle(), 0xFFFFFFu) << "the child painted";
+    SendMessageA(g_client, WM_MDIDESTROY, static_cast<WPARAM>(child), 0);
+    const COLORREF workspace = GetSysColor(COLOR_APPWORKSPACE);
+    const uint32_t expected = (GetRValue(workspace) << 16) | (GetGValue(workspace) << 8) | GetBValue(workspace);
+    EXPECT_EQ(pixelAtMiddle(), expected);
+    UnregisterClassA("MdiTestPaintedChild", 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr WORD kCmdRunAddonDialog = 1484;
 constexpr WORD kCmdStencilFloat = 1274, kCmdStencilSwitchSides = 1342, kCmdStencilActivate = 1458,
                kCmdStencilClose = 1452;
 constexpr ErrorCode kErrNoWindowObject = 8304;
-constexpr UINT kStrRunAddonItem = 5058;  // "R&un Add-on"
+constexpr UINT kStrRunAddonItem = 5058;  // "Run A&dd-on"
 constexpr UINT kStrMoreAddons = 5059;    // "More &Add-ons..."
 constexpr UINT kStrAddons = 5060;        // "&Add-ons..."
 constexpr WORD kFirstAddonCommand = 4300, kLastAddonCommand = 4499;

@@ -20,6 +20,7 @@
 #include "dialogs/engine/dialog_runner.h"
 #include "dialogs/engine/formatter_metrics.h"
 #include "dialogs/engine/markup_formatter.h"
+#include "dialogs/tests/layout_faults.h"
 #include "dialogs/tests/scripted_owner.h"
 #include "platform/comdlg/common_dialogs.h"
 #include "platform/kernel/memory.h"
@@ -28,70 +29,7 @@
 
 namespace {
 
-constexpr DWORD kButtonTypeMask = 0xF, kGroupBox = 7;
-
-struct Control {
-    HWND window;
-    int id;
-    std::string className, text;
-    DWORD style;
-    RECT r;  // in the client area of the window checked
-};
-
-bool IsGroupBox(const Control& c) {
-    return strcasecmp(c.className.c_str(), "BUTTON") == 0 && (c.style & kButtonTypeMask) == kGroupBox;
-}
-bool Contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-bool Overlap(const RECT& a, const RECT& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-std::string Describe(const Control& c) {
-    return c.className + " " + std::to_string(c.id) + " \"" + c.text + "\" (" + std::to_string(c.r.left) + "," +
-           std::to_string(c.r.top) + ")-(" + std::to_string(c.r.right) + "," + std::to_string(c.r.bottom) + ")";
-}
-
-std::vector<Control> ControlsOf(HWND window) {
-    std::vector<Control> out;
-    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        Control k{c, GetDlgCtrlID(c), {}, {}, static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE)), {}};
-        char name[64] = {}, text[128] = {};
-        GetClassNameA(c, name, sizeof name);
-        GetWindowTextA(c, text, sizeof text);
-        k.className = name;
-        k.text = text;
-        GetWindowRect(c, &k.r);
-        MapWindowPoints(0, window, reinterpret_cast<POINT*>(&k.r), 2);
-        out.push_back(k);
-    }
-    return out;
-}
-
-// The faults of the controls of a window: each as one line.
-std::vector<std::string> LayoutFaults(HWND window) {
-    std::vector<std::string> faults;
-    RECT client{};
-    GetClientRect(window, &client);
-    const std::vector<Control> controls = ControlsOf(window);
-    if (controls.empty()) faults.push_back("no controls");
-    for (const Control& c : controls) {
-        if (!(c.style & WS_VISIBLE) || c.r.right <= c.r.left || c.r.bottom <= c.r.top)
-            faults.push_back("not visible: " + Describe(c));
-        else if (!Contains(client, c.r))
-            faults.push_back("outside the client area " + std::to_string(client.right) + "x" +
-                             std::to_string(client.bottom) + ": " + Describe(c));
-    }
-    for (size_t i = 0; i < controls.size(); ++i)
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-            const Control &a = controls[i], &b = controls[j];
-            if (!Overlap(a.r, b.r)) continue;
-            if ((IsGroupBox(a) && Contains(a.r, b.r)) || (IsGroupBox(b) && Contains(b.r, a.r))) continue;
-            faults.push_back("overlapping: " + Describe(a) + " and " + Describe(b));
-        }
-    return faults;
-}
+using namespace layout_faults;
 
 // A layout's resource name from its file under resources/dialogs.
 struct Layout {

@@ -14,6 +14,7 @@
 #include "platform/user/menus/menu_loop.h"
 #include "platform/user/menus/menus.h"
 #include "platform/user/messages/message_queue.h"
+#include "platform/user/system/syscolors.h"
 #include "platform/user/windows/window.h"
 #include "platform/user/windows/window_pos.h"
 
@@ -506,6 +507,8 @@ BOOL RegisterMdiClientClass() {
     WNDCLASSA wc{};
     wc.lpfnWndProc = &MdiClientProc;
     wc.lpszClassName = kMdiClientClass;
+    // The area no child covers, as a closed child leaves it: the workspace's colour.
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     return RegisterClassA(&wc) != 0;
 }
 
