@@ -44,7 +44,9 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOleServices", 0, "CloseSheetObjects", "OLE"},
     {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
     {"DocumentOleServices", 3, "FireWindowEvent", "Automation"},
-    {"DocumentOpenServices", 4, "PrepareStencilViews", "stencils"},
+    // Which of an opened stencil's master views are made ready is not
+    // given; the stencil windows make theirs when they open.
+    {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSaveServices", 7, "DocumentRenamed", "OLE"},  // the running moniker and the objects' links
@@ -142,8 +144,6 @@ const WaitingSlot kWaiting[] = {
     {"UIRootServices", 0, "DocumentMenusRoot", "Automation"},
     {"UIRootServices", 1, "DocumentToolbarsRoot", "Automation"},
     {"WindowEventServices", 0, "FireWindowEvent", "Automation"},
-    {"WindowRecordServices", 9, "RefreshTargetObject", "drawing windows"},
-    {"WindowRecordServices", 10, "RefreshOperand", "drawing windows"},
 };
 
 // By id.
