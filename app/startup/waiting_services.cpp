@@ -50,6 +50,7 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
     {"DocumentSaveServices", 7, "DocumentRenamed", "OLE"},  // the running moniker and the objects' links
+    // The documents' commands register themselves at step 2009 (InstallDocumentsCommands).
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
@@ -94,6 +95,7 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 15, "SuspendEvents", "Automation"},
     {"MergeServices", 16, "ResumeEvents", "Automation"},
     {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
+    // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
     {"NameUndoServices", 2, "AppendUndoEntry", "not joined"},
@@ -120,6 +122,8 @@ const WaitingSlot kWaiting[] = {
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
     {"RecalcServices", 2, "IsScreenUpdatingOff", "Automation"},
+    // The origins a document keeps for a page without a Ruler & Grid row
+    // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
@@ -139,6 +143,7 @@ const WaitingSlot kWaiting[] = {
     {"ShapeDeleteEventServices", 0, "HasEventListeners", "Automation"},
     {"ShapeDeleteEventServices", 1, "FireSelectionEvent", "Automation"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
+    // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
     {"UIRootServices", 0, "DocumentMenusRoot", "Automation"},
