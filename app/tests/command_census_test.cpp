@@ -384,6 +384,22 @@ TEST_F(CommandCensus, EveryIssuedCommandIsRegisteredOrWaitsOnASubsystemToCome) {
 // way from inside the preview.
 class MenusByKeys : public started_drawing::StartedDrawing {
 protected:
+    // Every item chosen once turns settings the program keeps (the rulers,
+    // the grid, the bars): the settings folder is put back as it was for
+    // the programs started after this one in the process.
+    void SetUp() override {
+        fs::remove_all(kept_);
+        if (fs::exists(settings_)) fs::copy(settings_, kept_, fs::copy_options::recursive);
+        StartedDrawing::SetUp();
+    }
+    void TearDown() override {
+        StartedDrawing::TearDown();
+        if (!fs::exists(kept_)) return;
+        fs::remove_all(settings_);
+        fs::copy(kept_, settings_, fs::copy_options::recursive);
+        fs::remove_all(kept_);
+    }
+    const fs::path settings_ = fs::path(TestRootDir()) / "windir", kept_ = fs::path(TestRootDir()) / "windir-kept";
     // The program's own loop: its filters, then the window. A dialog's
     // item gets its Escape once the menu has handed on its command, so that
     // the key waits for the dialog the command opens.
