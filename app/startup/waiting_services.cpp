@@ -43,9 +43,12 @@ const WaitingSlot kWaiting[] = {
     {"DocumentOleServices", 0, "CloseSheetObjects", "OLE"},
     {"DocumentOleServices", 1, "HasEmbeddedChanges", "OLE"},
     {"DocumentOleServices", 3, "FireWindowEvent", "Automation"},
-    {"DocumentOpenServices", 4, "PrepareStencilViews", "stencils"},
+    // Which of an opened stencil's master views are made ready is not
+    // given; the stencil windows make theirs when they open.
+    {"DocumentOpenServices", 4, "PrepareStencilViews", "not joined"},
     {"DocumentOpenServices", 5, "FireDocumentAdded", "Automation"},
     {"DocumentSaveServices", 4, "SaveOleObjects", "OLE"},
+    // The documents' commands register themselves at step 2009 (InstallDocumentsCommands).
     {"DocumentShellServices", 10, "RegisterCommandTable", "not joined"},
     {"DocumentShellServices", 13, "AreDateUpdatesSuspended", "Automation"},
     {"DocumentSummaryServices", 6, "GetContainerDocName", "OLE"},
@@ -90,6 +93,7 @@ const WaitingSlot kWaiting[] = {
     {"MergeServices", 15, "SuspendEvents", "Automation"},
     {"MergeServices", 16, "ResumeEvents", "Automation"},
     {"MergeServices", 17, "GetTransferFormatSet", "OLE"},
+    // The name lists' own undo entries: no caller hands the lists a log yet.
     {"NameUndoServices", 0, "GetUndoMark", "not joined"},
     {"NameUndoServices", 1, "UndoToMark", "not joined"},
     {"NameUndoServices", 2, "AppendUndoEntry", "not joined"},
@@ -110,14 +114,14 @@ const WaitingSlot kWaiting[] = {
     {"OleDialogServices", 5, "DescribeObject", "OLE"},
     {"OleDialogServices", 6, "ReleaseObject", "OLE"},
     {"OpenDocumentServices", 4, "GetPictureImportFilters", "data exchange"},
-    {"OpenDocumentServices", 13, "IsSeparateFrameMode", "windows"},
     {"OpenDocumentServices", 20, "FireDocumentEvents", "Automation"},
     {"PageEditingServices", 6, "FirePageEvent", "Automation"},
     {"PageViewServices", 4, "IsEmbeddedNotOpen", "OLE"},
-    {"PreviewServices", 0, "NotifyChildPreview", "windows"},
     {"PreviewServices", 1, "ContainerRefusesPreview", "OLE"},
     {"PreviewServices", 2, "ContainerPrintPreview", "OLE"},
     {"RecalcServices", 2, "IsScreenUpdatingOff", "Automation"},
+    // The origins a document keeps for a page without a Ruler & Grid row
+    // (older drawings); no document keeps them yet.
     {"RulerGridServices", 0, "GetPageRulerOrigins", "not joined"},
     {"RecalcServices", 3, "SetScreenUpdating", "Automation"},
     {"StyleCommandServices", 0, "FireStyleEvent", "Automation"},
@@ -137,11 +141,10 @@ const WaitingSlot kWaiting[] = {
     {"ShapeDeleteEventServices", 0, "HasEventListeners", "Automation"},
     {"ShapeDeleteEventServices", 1, "FireSelectionEvent", "Automation"},
     {"ViewDialogServices", 1, "ContainerCanZoom", "OLE"},
+    // No formula context is pushed with cursors of its own yet.
     {"ValueCursorServices", 0, "Bind", "not joined"},
     {"ValueCursorServices", 1, "Release", "not joined"},
     {"WindowEventServices", 0, "FireWindowEvent", "Automation"},
-    {"WindowRecordServices", 9, "RefreshTargetObject", "drawing windows"},
-    {"WindowRecordServices", 10, "RefreshOperand", "drawing windows"},
 };
 
 // By id.

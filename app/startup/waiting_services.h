@@ -28,10 +28,8 @@ struct WaitingCommand {
 const WaitingCommand* WaitingCommands(size_t* count);
 
 // The subsystems a slot may wait on: those still to come, and "not joined"
-// for a slot whose filler is built but not yet connected. The built
-// subsystems that still have rows ("windows", "drawing windows",
-// "stencils") leave the list with their last row.
+// for a slot of a built subsystem that start-up does not fill yet. A row
+// naming any other subsystem (a built one) fails the census.
 inline const char* const kWaitedSubsystems[] = {
-    "windows", "drawing windows", "stencils", "OLE", "Automation", "add-ons", "Notes fields", "data exchange", "mail",
-    "not joined",
+    "OLE", "Automation", "add-ons", "Notes fields", "data exchange", "mail", "not joined",
 };

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -263,9 +262,50 @@ struct IssuedId {
     WORD id;
     std::string where;
 };
+// The names and four-digit numbers of a text: a constant kName (a "k" and a
+// capital) or a number from 1000 to 1999 standing alone, in order.
+bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+std::vector<std::string> Tokens(const std::string& a) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < a.size();) {
+        if (!WordChar(a[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < a.size() && WordChar(a[j])) ++j;
+        const std::string w = a.substr(i, j - i);
+        const bool constant = w.size() > 1 && w[0] == 'k' && std::isupper(static_cast<unsigned char>(w[1]));
+        const bool number = w.size() == 4 && w[0] == '1' && std::all_of(w.begin(), w.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        });
+        if (constant || number) out.push_back(w);
+        i = j;
+    }
+    return out;
+}
+// The definitions "kName = 1ddd" of a line.
+void Definitions(const std::string& l, std::multimap<std::string, WORD>* values) {
+    for (size_t at = l.find('='); at != std::string::npos; at = l.find('=', at + 1)) {
+        if (at + 1 < l.size() && l[at + 1] == '=') {
+            ++at;
+            continue;
+        }
+        size_t e = at;
+        while (e > 0 && l[e - 1] == ' ') --e;
+        size_t b = e;
+        while (b > 0 && WordChar(l[b - 1])) --b;
+        size_t v = at + 1;
+        while (v < l.size() && l[v] == ' ') ++v;
+        size_t ve = v;
+        while (ve < l.size() && std::isdigit(static_cast<unsigned char>(l[ve]))) ++ve;
+        const std::string name = l.substr(b, e - b), value = l.substr(v, ve - v);
+        if (name.size() > 1 && name[0] == 'k' && std::isupper(static_cast<unsigned char>(name[1])) &&
+            value.size() == 4 && value[0] == '1' && (ve == l.size() || !WordChar(l[ve])))
+            values->emplace(name, static_cast<WORD>(std::stoi(value)));
+    }
+}
 std::vector<IssuedId> IssuedIds() {
-    const std::regex constant(R"(\b(k[A-Z][A-Za-z0-9_]*)\s*=\s*(1[0-9]{3})\b)");
-    const std::regex token(R"(\b(k[A-Z][A-Za-z0-9_]*|1[0-9]{3})\b)");
     const std::map<std::string, size_t> argument = {
         {"CallCommandHandler", 1}, {"RunCommand", 1},           {"RunCommandUnreported", 1},
         {"RunCommandOnTarget", 2}, {"RunCommandWithText", 1},   {"RunCommandWithinUnit", 0},
@@ -285,12 +325,9 @@ std::vector<IssuedId> IssuedIds() {
         std::stringstream text;
         text << in.rdbuf();
         files.emplace_back(relative, text.str());
-        // The definitions, line by line (the expression is slow on a whole file).
         std::istringstream lines(files.back().second);
         for (std::string l; std::getline(lines, l);)
-            if (l.find("constexpr") != std::string::npos)
-                for (auto m = std::sregex_iterator(l.begin(), l.end(), constant); m != std::sregex_iterator(); ++m)
-                    values.emplace((*m)[1], static_cast<WORD>(std::stoi((*m)[2])));
+            if (l.find("constexpr") != std::string::npos) Definitions(l, &values);
     }
     std::vector<IssuedId> out;
     for (const auto& [relative, s] : files) {
@@ -313,8 +350,7 @@ std::vector<IssuedId> IssuedIds() {
             }
             if (n >= args.size()) continue;  // a declaration
             const std::string& a = args[n];
-            for (auto t = std::sregex_iterator(a.begin(), a.end(), token); t != std::sregex_iterator(); ++t) {
-                const std::string name = (*t)[1];
+            for (const std::string& name : Tokens(a)) {
                 const std::string where = relative + ":" + std::to_string(line);
                 if (std::isdigit(static_cast<unsigned char>(name[0]))) {
                     out.push_back({static_cast<WORD>(std::stoi(name)), where});
@@ -354,11 +390,24 @@ TEST_F(CommandCensus, EveryIssuedCommandIsRegisteredOrWaitsOnASubsystemToCome) {
 // walked the same way from inside the preview.
 class MenusByKeys : public started_drawing::ScriptedDrawing {
 protected:
+    // Every item chosen once turns settings the program keeps (the rulers,
+    // the grid, the bars): the settings folder is put back as it was for
+    // the programs started after this one in the process.
     void SetUp() override {
+        fs::remove_all(kept_);
+        if (fs::exists(settings_)) fs::copy(settings_, kept_, fs::copy_options::recursive);
         ScriptedDrawing::SetUp();
         scriptWindow = script;
         dialogsSeen.clear();
     }
+    void TearDown() override {
+        ScriptedDrawing::TearDown();
+        if (!fs::exists(kept_)) return;
+        fs::remove_all(settings_);
+        fs::copy(kept_, settings_, fs::copy_options::recursive);
+        fs::remove_all(kept_);
+    }
+    const fs::path settings_ = fs::path(TestRootDir()) / "windir", kept_ = fs::path(TestRootDir()) / "windir-kept";
     // The program's own loop: its filters, then the window. A dialog's
     // item gets its Escape once the menu has handed on its command, so that
     // the key waits for the dialog the command opens; the dialog's layout

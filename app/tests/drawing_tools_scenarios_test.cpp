@@ -398,9 +398,8 @@ TEST_F(ToolScenario, EachMasterOfTheBasicStencilDragsOutAsItself) {
         if (d != doc) stencilDoc = d;
     ASSERT_TRUE(stencilDoc && stencilDoc->firstWindow && stencilDoc->masterList);
     const HWND stencil = stencilDoc->firstWindow->window;
-    // The drawing first, tiled beside the stencil.
-    SendMessageA(App().mdiClientWindow, WM_MDIACTIVATE, static_cast<WPARAM>(GetParent(window)), 0);
-    SendMessageA(App().frameWindow, WM_COMMAND, 1087, 0);
+    // Window > Tile: the stencil (the active window) beside the drawing.
+    user_input::Menu('W', 'T');
     // Once the program waits: its bars laid out for the active window, so
     // that the icons stay where they are seen when the press comes.
     user_input::Idle();

@@ -114,6 +114,7 @@ void ToolbarDisplayRunsThroughTheCommandTable() {
     ActionContext c{};
     ASSERT_EQ(CallCommandHandler(&c, kCmdToolbarDisplay, kPhaseOperand, &r), 0);
     EXPECT_EQ(r.size, sizeof r);
+    const ToolbarDisplayRecord before = r;
     r.look = 2;
     r.colorButtons = 1;
     ASSERT_EQ(RunCommand(App().frameWindow, kCmdToolbarDisplay, &r), 0);
@@ -122,6 +123,10 @@ void ToolbarDisplayRunsThroughTheCommandTable() {
     r.look = 0;
     ASSERT_EQ(RunCommand(App().frameWindow, kCmdToolbarDisplay, &r), 0);
     EXPECT_EQ(TopBarWindow(), 0u);
+    // The settings are the process's: the bars as they were for what runs next.
+    r = before;
+    ASSERT_EQ(RunCommand(App().frameWindow, kCmdToolbarDisplay, &r), 0);
+    EXPECT_NE(TopBarWindow(), 0u);
 }
 
 // The add-on host stands in for itself: it binds the id to a handler that

@@ -105,6 +105,8 @@ TEST_F(PageDialogs, OkChangesThePageThrough1340) {
 
 #include "app/tests/user_input.h"
 #include "app/tests/whole_repaint.h"
+#include "drawwin/rulers/print_preview.h"
+#include "drawwin/view/view_window.h"
 #include "core/store/object_store.h"
 #include "document/documents/document_block_types.h"
 #include "tests/support/command_output.h"
@@ -256,6 +258,40 @@ TEST_F(PageCommandsByInput, InsertReorderAndDeletePages) {
     Idle();
     EXPECT_EQ(PageIds().size(), 2u) << "Undo brings the page back";
     EXPECT_NE(SaveAndPrint().find("Pages:           2"), std::string::npos);
+}
+
+// File > Page Setup... opens Page Setup (cancelled); the bar's Print
+// Preview turns the preview on, where a tile key moves among the tiles, and
+// the same button turns it off again.
+TEST_F(PageCommandsByInput, PageSetupThenPrintPreviewATileKeyAndPreviewAgain) {
+    bool opened = false;
+    WhenOpen(script, "Page Setup", [&](HWND d) {
+        opened = true;
+        ClickControl(d, IDCANCEL);
+    });
+    Menu('F', 'U');
+    Idle();
+    EXPECT_TRUE(opened) << "File > Page Setup... opened no Page Setup dialog";
+    const PageSizeCells before = Page();
+    ASSERT_TRUE(ClickBarButton(kCmdPrintPreview)) << "no Print Preview button";
+    Idle();
+    ASSERT_TRUE(IsPrintPreview(window)) << "Print Preview showed no preview";
+    EXPECT_EQ(App().menuSet, kMenuSetPreview);
+    DrawingViewRecord* view = GetDrawingView(window);
+    ASSERT_NE(view, nullptr);
+    Press(VK_END);  // the last tile
+    Idle();
+    EXPECT_TRUE(IsPrintPreview(window)) << "the tile key left the preview";
+    const INT last = view->tileIndex;
+    Press(VK_HOME);  // the first tile
+    Idle();
+    EXPECT_EQ(view->tileIndex, 0);
+    EXPECT_GE(last, 0);
+    ASSERT_TRUE(ClickBarButton(kCmdPrintPreview)) << "no button leaves the preview";
+    Idle();
+    EXPECT_FALSE(IsPrintPreview(window)) << "Print Preview again left the preview on";
+    EXPECT_EQ(App().menuSet, 2);
+    EXPECT_NEAR(Page().pageWidth, before.pageWidth, 1e-12) << "a cancelled Page Setup changed the page";
 }
 
 TEST_F(PageCommandsByInput, SaveWorkspaceOpensItsDialog) {

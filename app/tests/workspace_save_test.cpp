@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/tests/started_drawing.h"
+#include "app/tests/user_input.h"
 #include "core/base/app_control_block.h"
 #include "core/store/array_block.h"
 #include "core/store/object_store.h"
@@ -34,6 +35,7 @@
 #include "shell/windows/mdi_child_window.h"
 #include "shell/windows/workspace_window_list.h"
 #include "stencil/docking_site.h"
+#include "drawwin/view/view_window.h"
 
 namespace {
 
@@ -363,6 +365,43 @@ TEST_F(WorkspaceStencils, AStencilMovedBesideTheWorkspaceIsDockedFromThere) {
     ASSERT_NE(left, nullptr);
     ASSERT_EQ(left->Count(), 1);
     EXPECT_EQ(left->Item(0)->Path(), FullName(moved.string()));
+}
+
+}  // namespace
+
+namespace {
+
+// File > Print Preview by its keys shows the page alone: the docked set and
+// the floating stencil hide while the preview is on and come back after it.
+TEST_F(WorkspaceStencils, PrintPreviewHidesTheDockedAndFloatingStencilsUntilItEnds) {
+    const std::string a = Stencil("preview_a.pxs"), b = Stencil("preview_b.pxs");
+    for (const std::string& path : {a, b}) OpenDocked(path);
+    StencilDockingSite* site = Site();
+    ASSERT_NE(site, nullptr) << "nothing docked";
+    CVBDRStencilWindow* left = site->DockedWindow(kDockLeft);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->OnCommand(kCmdDockedFloat, false, nullptr, 1), 0);  // b floats
+    ASSERT_EQ(site->Floating().Count(), 1);
+    const HWND docked = left->Window(), floating = GetParent(site->Floating().Item(0)->Window());
+    auto width = [](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r.right - r.left;
+    };
+    const int view = width(window);
+    ASSERT_TRUE(IsWindowVisible(docked) && width(docked) > 0);
+    ASSERT_TRUE(IsWindowVisible(floating));
+    user_input::Menu('F', 'V');
+    started_drawing::Pump();
+    ASSERT_TRUE(IsPrintPreview(window)) << "File > Print Preview showed no preview";
+    EXPECT_FALSE(IsWindowVisible(docked) && width(docked) > 0) << "the docked set shows in the preview";
+    EXPECT_FALSE(IsWindowVisible(floating)) << "the floating stencil shows in the preview";
+    EXPECT_GT(width(window), view) << "the page takes the docked set's room";
+    user_input::Menu('F', 'C');  // Close Preview
+    started_drawing::Pump();
+    ASSERT_FALSE(IsPrintPreview(window));
+    EXPECT_TRUE(IsWindowVisible(docked) && width(docked) > 0) << "the docked set came not back";
+    EXPECT_TRUE(IsWindowVisible(floating)) << "the floating stencil came not back";
 }
 
 }  // namespace

@@ -34,13 +34,26 @@ static_assert(offsetof(FormatParamRecord, fields) == 6);
 
 constexpr WORD kFieldConstant = 0x0001, kFieldInherited = 0x0002, kFieldAmbiguous = 0x0100,
                kFieldTouched = 0x0200, kFieldApplied = 0x0400;
-// The 16-bit integer of a boolean or list field.
+// The 16-bit integer of a boolean or list field: held in the value's first
+// two bytes under unit code 98, else the value as a plain number (as the
+// shapes' format records read a colour or a pattern).
+constexpr BYTE kFieldSmallInteger = 98;
 inline WORD FieldInteger(const FormatField* field) {
+    if (field->tag != kFieldSmallInteger) {
+        const double n = field->number;
+        return n >= 0 && n <= 65535 ? static_cast<WORD>(n) : 0;
+    }
     WORD w;
     std::memcpy(&w, &field->number, 2);
     return w;
 }
-inline void SetFieldInteger(FormatField* field, WORD w) { std::memcpy(&field->number, &w, 2); }
+inline void SetFieldInteger(FormatField* field, WORD w) {
+    if (field->tag != kFieldSmallInteger) {
+        field->number = w;
+        return;
+    }
+    std::memcpy(&field->number, &w, 2);
+}
 inline int FieldCount(const FormatParamRecord* record) { return record && record->size >= 6 ? (record->size - 6) / 11 : 0; }
 
 // A field bound to its control and label.

@@ -186,8 +186,12 @@ void SetUpPrinter(HWND dialog, Printer* printer) {
     if (setup.hDevMode) GlobalFree(setup.hDevMode);
 }
 
+// The run of the Print dialog that is open: set by its WM_INITDIALOG and
+// cleared when the dialog ends, so that the messages a next dialog gets
+// before its own WM_INITDIALOG find none (not a run whose frame has gone).
+PrintRun* current = nullptr;
+
 INT_PTR PrintProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    static PrintRun* current = nullptr;
     if (message == WM_INITDIALOG) {
         current = reinterpret_cast<PrintRun*>(lParam);
         InitPrint(dialog, current);
@@ -254,6 +258,7 @@ BOOL RunPrintDialog(PRINTDLGA* r) {
     const INT_PTR result = RunTemplate(r->Flags, PD_ENABLEPRINTTEMPLATEHANDLE, PD_ENABLEPRINTTEMPLATE,
                                        r->hPrintTemplate, r->hInstance, r->lpPrintTemplateName, r->hwndOwner,
                                        PrintProc, reinterpret_cast<LPARAM>(&run), own, &noTemplate);
+    current = nullptr;
     if (result != IDOK) {
         SetCommDlgExtendedError(noTemplate ? CDERR_NOTEMPLATE : result == -1 ? CDERR_DIALOGFAILURE : 0);
         return FALSE;

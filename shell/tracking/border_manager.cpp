@@ -32,8 +32,9 @@ void PlaceArea(DockedArea* area, HWND parent, const RECT& strip) {
         if (!window) return;
     } else {
         RECT now = WindowRectInParent(window);
+        // In place and shown: nothing to do (a hidden one is shown again).
         if (now.left == strip.left && now.top == strip.top && now.right == strip.right &&
-            now.bottom == strip.bottom)
+            now.bottom == strip.bottom && IsWindowVisible(window))
             return;
     }
     MoveWindow(window, strip.left, strip.top, RectWidth(strip), RectHeight(strip), TRUE);

@@ -581,3 +581,5 @@ void RememberActiveWindow() {
     a.rememberedActiveWindow =
         a.mdiClientWindow ? static_cast<HWND>(SendMessageA(a.mdiClientWindow, WM_MDIGETACTIVE, 0, 0)) : 0;
 }
+
+bool IsSeparateFrameMode() { return false; }

@@ -80,3 +80,6 @@ void RegisterWindowCommands();
 
 // The frame remembers its active MDI child (after documents are opened).
 void RememberActiveWindow();
+// Whether each drawing shows in a top-level frame of its own: never, as
+// this frame shows every document window as one of its MDI children.
+bool IsSeparateFrameMode();

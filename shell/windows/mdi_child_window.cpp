@@ -105,6 +105,9 @@ STDMETHODIMP_(WORD) CVMDIChildWindow::OnSize(HandlerNode* node, MessageRecord* r
             manager_ = new (memory) BorderManager();
             manager_->frame = App().frameWindow;
             manager_->ui = &ui_;
+            // Made after its frame was activated, it learns so here.
+            const HWND mdi = App().mdiClientWindow;
+            manager_->active = mdi && static_cast<HWND>(SendMessageA(mdi, WM_MDIGETACTIVE, 0, 0)) == frame_;
         }
     }
     WindowMessageArgs* args = MessageArgs(record, parameter);
@@ -203,6 +206,11 @@ void SetDockedShown(HWND window, bool shown) {
 
 void SetFloatingShown(HWND window, bool shown) {
     if (BorderManager* m = GetBorderManagerOfWindow(window)) SetShowFloating(*m, shown);
+}
+
+void NotifyChildPreview(HWND view, bool outside) {
+    SetDockedShown(view, outside);
+    SetFloatingShown(view, outside);
 }
 
 void CloseBorderWindows(HWND window) {

@@ -87,4 +87,7 @@ HWND CreateMdiChildWindowObject(HWND view, WORD menuSet, DWORD extraStyle);
 BorderManager* GetBorderManagerOfWindow(HWND window);
 void SetDockedShown(HWND window, bool shown);
 void SetFloatingShown(HWND window, bool shown);
+// Print preview shows the page alone: the stencils docked at and floating
+// beside the view's frame hide while it is on (outside false) and show again.
+void NotifyChildPreview(HWND view, bool outside);
 void CloseBorderWindows(HWND window);

@@ -519,9 +519,29 @@ void SetRecordChain(HWND window, HandlerNode* head) {
 HWND FrameWindowNow() { return App().frameWindow; }
 void ActivateAnyWindow(HWND window) { ActivateViewWindow(window); }
 
+// A recorded handle taken again from what the window gives now (message
+// 2150 or 2152) when that names the same object (its block type and index),
+// as a handle of a block opened again since differs. False when the window
+// has no record.
+bool RefreshFromWindow(HWND window, DWORD message, ObjectHandle* object) {
+    if (!HasRecord(window)) return false;
+    DWORD fresh[10] = {};  // a target record's ten words
+    const DocumentServices* d = Documents();
+    if (SendObjectMessage(window, message, fresh) != 0 || !fresh[0] || fresh[0] == *object || !d ||
+        !d->GetObjectTypeAndIndex)
+        return true;
+    WORD type = 0, index = 0, freshType = 0, freshIndex = 0;
+    if (d->GetObjectTypeAndIndex(*object, &type, &index) == 0 &&
+        d->GetObjectTypeAndIndex(fresh[0], &freshType, &freshIndex) == 0 && type == freshType && index == freshIndex)
+        *object = fresh[0];
+    return true;
+}
+bool RefreshTarget(HWND window, ObjectHandle* object) { return RefreshFromWindow(window, kMsgGetTargetRecord, object); }
+bool RefreshOperand(HWND window, ObjectHandle* operand) { return RefreshFromWindow(window, kMsgGetOperand, operand); }
+
 WindowRecordServices g_windowRecords = {
     &RecordObject, &HasRecord, &RecordChain, &SetRecordChain, &GetWindowKind, &ActiveView, &FrameWindowNow,
-    nullptr,       &ActivateAnyWindow, nullptr, nullptr,
+    nullptr,       &ActivateAnyWindow, &RefreshTarget, &RefreshOperand,
 };
 
 }  // namespace

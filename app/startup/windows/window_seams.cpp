@@ -22,6 +22,8 @@
 #include "shell/commands/command_table.h"
 #include "shell/windows/file_kinds.h"
 #include "shell/windows/frame_window.h"
+#include "shell/windows/mdi_child_window.h"
+#include "drawwin/rulers/print_preview.h"
 #include "shell/actions/handler_chain.h"
 #include "shell/windows/document_windows.h"
 #include "shell/windows/mdi_arrange.h"
@@ -181,6 +183,7 @@ void FillWindowOpens(OpenDocumentServices* s) {
     s->IsShownDrawingView = &IsShownDrawingView;
     s->IsEditingInPlace = &IsInPlaceMode;
     s->RememberActiveWindow = &RememberActiveWindow;
+    s->IsSeparateFrameMode = &IsSeparateFrameMode;
 }
 
 void InstallWindowSeams() {
@@ -189,4 +192,7 @@ void InstallWindowSeams() {
     InstallProgramWindowServices(&DocumentOfWindowObject);
     RegisterArrangeViewServices(&kArrangeViews);
     RegisterMenulessServices(&kMenuless);
+    // The container's preview comes with OLE.
+    static const PreviewServices kPreview = {&NotifyChildPreview, nullptr, nullptr};
+    RegisterPreviewServices(&kPreview);
 }

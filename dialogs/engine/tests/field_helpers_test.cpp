@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -183,6 +184,33 @@ TEST_F(Fields, UnitListsSelectTheResolvedUnit) {
     for (BYTE metric : {53, 54, 69, 70, 71, 72}) EXPECT_EQ(IsNonMetricUnit(metric), 0);
     EXPECT_EQ(IsNonMetricUnit(73), 1);
     EXPECT_EQ(IsNonMetricUnit(67), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A list's integer: in the value's first bytes under unit code 98, else the
+// value itself (a shape's colour read as the number it is).
+TEST(FieldIntegers, UnitNinetyEightHoldsTheBitsAnyOtherTheNumber) {
+    FormatField small{};
+    small.tag = kFieldSmallInteger;
+    SetFieldInteger(&small, 7);
+    WORD bits = 0;
+    std::memcpy(&bits, &small.number, 2);
+    EXPECT_EQ(bits, 7);
+    EXPECT_EQ(FieldInteger(&small), 7);
+    FormatField plain{};
+    plain.tag = kUnitNone;
+    plain.number = 16;
+    EXPECT_EQ(FieldInteger(&plain), 16);
+    SetFieldInteger(&plain, 2);
+    const double set = plain.number;
+    EXPECT_EQ(set, 2.0);
+    for (double outside : {-1.0, 70000.0}) {
+        plain.number = outside;
+        EXPECT_EQ(FieldInteger(&plain), 0) << outside;
+    }
 }
 
 }  // namespace
