@@ -219,6 +219,37 @@ TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
     EXPECT_EQ(Sockets(first.base), 0);
 }
 
+// Names up to the host's limits are handed over whole: the first copy
+// opens each (or it would say that it is unable to) and the second says
+// nothing.
+TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
+    RunningCopy first = StartCopy("long-names", ":75");
+    ASSERT_GT(first.pid, 0);
+    const fs::path dir = fs::path(TestRootDir()) / "long-names";
+    std::string deep;
+    while (deep.size() < 4000) deep += "/" + std::string(200, 'd');
+    deep.resize(4000 - dir.string().size() - 6);  // dir + deep + "/a.pxd": 4,000 bytes
+    if (deep.back() == '/') deep.back() = 'e';
+    for (const std::string& name : {std::string(251, 'l') + ".pxd", deep.substr(1) + "/a.pxd",
+                                    std::string("a plan's \xC3\xA9 copy.pxd")}) {
+        SCOPED_TRACE(name.substr(0, 80));
+        const fs::path file = dir / name;
+        fs::create_directories(file.parent_path());
+        fs::copy_file(fs::path(PLEXA_PROGRAM_DIR) / "sample.pxd", file, fs::copy_options::overwrite_existing);
+        const ProgramRun second = SecondCopy(first, ":75", file.string());
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(second.errors, "");
+    }
+    EXPECT_EQ((dir / deep.substr(1) / "a.pxd").string().size(), 4000u);
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(ExitOf(first.pid), 0);
+    std::ifstream in(first.base + "/stderr.txt");
+    std::stringstream said;
+    said << in.rdbuf();
+    EXPECT_EQ(said.str().find("unable to open"), std::string::npos) << said.str();
+    EXPECT_EQ(said.str().find("too long"), std::string::npos) << said.str();
+}
+
 // Copies meet only on one display: a copy started on another display (with
 // XDG_RUNTIME_DIR unset, so the channel lies in the temporary folder) keeps
 // its file and goes on by itself (here: no screen, so it says so and ends).
