@@ -100,12 +100,7 @@ ErrorCode ContainerSave() {
 ErrorCode AskProperties(ActionContext* c, const char* path, DWORD version) {
     DocumentPropertiesRecord record{};
     record.size = sizeof record;
-    const std::string full = path;
-    const size_t slash = full.find_last_of('\\');
-    const std::string name = slash == std::string::npos ? full : full.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash);
-    std::strncpy(record.fileName, name.c_str(), sizeof record.fileName - 1);
-    std::strncpy(record.folder, folder.c_str(), sizeof record.folder - 1);
+    SetPropertiesPath(&record, path);
     (void)version;
     return CallCommandHandler(c, kCmdFileProperties, kPhaseDo, &record);
 }
