@@ -220,8 +220,8 @@ TEST(RunningCopies, SigtermEndsTheSessionAndASecondCopyHandsItsFileOver) {
 }
 
 // Names up to the host's limits are handed over whole: the first copy
-// opens each (or it would say that it is unable to) and the second says
-// nothing.
+// opens each (it names a failed open, as of a damaged drawing) and the
+// second says nothing.
 TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
     RunningCopy first = StartCopy("long-names", ":75");
     ASSERT_GT(first.pid, 0);
@@ -241,13 +241,28 @@ TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
         EXPECT_EQ(second.errors, "");
     }
     EXPECT_EQ((dir / deep.substr(1) / "a.pxd").string().size(), 4000u);
+    // A damaged drawing handed over the same way: what the first copy said
+    // names a failed open once, of that file.
+    const fs::path damaged = dir / "damaged.pxd";
+    std::ofstream(damaged) << "drawing";
+    EXPECT_EQ(SecondCopy(first, ":75", damaged.string()).exitCode, 0);
+    const auto said = [&] {
+        std::ifstream in(first.base + "/stderr.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // The files handed over open in turn after each answer: the last one's
+    // failure says that every one before it was opened (bounded: about 20 s).
+    for (int i = 0; i < 2000 && said().find("Action 1283") == std::string::npos; ++i) usleep(10000);
     kill(first.pid, SIGTERM);
     EXPECT_EQ(ExitOf(first.pid), 0);
-    std::ifstream in(first.base + "/stderr.txt");
-    std::stringstream said;
-    said << in.rdbuf();
-    EXPECT_EQ(said.str().find("unable to open"), std::string::npos) << said.str();
-    EXPECT_EQ(said.str().find("too long"), std::string::npos) << said.str();
+    const std::string text = said();
+    const size_t failed = text.find("Action 1283");
+    ASSERT_NE(failed, std::string::npos) << text;
+    EXPECT_EQ(text.find("Action 1283", failed + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("unable to open"), std::string::npos) << text;
+    EXPECT_EQ(text.find("too long"), std::string::npos) << text;
 }
 
 // Copies meet only on one display: a copy started on another display (with
