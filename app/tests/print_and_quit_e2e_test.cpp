@@ -242,7 +242,7 @@ TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
     }
     EXPECT_EQ((dir / deep.substr(1) / "a.pxd").string().size(), 4000u);
     // A damaged drawing handed over the same way: what the first copy said
-    // names a failed open once, of that file.
+    // names a failed open once, of that file, as damaged.
     const fs::path damaged = dir / "damaged.pxd";
     std::ofstream(damaged) << "drawing";
     EXPECT_EQ(SecondCopy(first, ":75", damaged.string()).exitCode, 0);
@@ -254,14 +254,15 @@ TEST(RunningCopies, NamesOfAnyLengthAreHandedOver) {
     };
     // The files handed over open in turn after each answer: the last one's
     // failure says that every one before it was opened (bounded: about 20 s).
-    for (int i = 0; i < 2000 && said().find("Action 1283") == std::string::npos; ++i) usleep(10000);
+    for (int i = 0; i < 2000 && said().find("unable to open") == std::string::npos; ++i) usleep(10000);
     kill(first.pid, SIGTERM);
     EXPECT_EQ(ExitOf(first.pid), 0);
     const std::string text = said();
-    const size_t failed = text.find("Action 1283");
+    const size_t failed = text.find("unable to open");
     ASSERT_NE(failed, std::string::npos) << text;
-    EXPECT_EQ(text.find("Action 1283", failed + 1), std::string::npos) << text;
-    EXPECT_EQ(text.find("unable to open"), std::string::npos) << text;
+    EXPECT_EQ(text.find("unable to open", failed + 1), std::string::npos) << text;
+    EXPECT_NE(text.find((damaged.string() + " is damaged").c_str(), failed), std::string::npos) << text;
+    EXPECT_EQ(text.find("internal error"), std::string::npos) << text;
     EXPECT_EQ(text.find("too long"), std::string::npos) << text;
 }
 

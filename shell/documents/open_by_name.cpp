@@ -155,7 +155,9 @@ ErrorCode OpenFileByName(const char* path, bool fromCommandLine) {
         if (value || !writable) r.readOnly = 1;
         if (!SetRequestPath(&r, path)) return ReportError(kErrOutOfMemory, nullptr, 706);
         if (ErrorCode e = RequireCommand(kCmdOpenByRecord)) return e;
-        if (ErrorCode e = RunCommand(App().frameWindow, kCmdOpenByRecord, &r)) return ReportError(e, nullptr, 703);
+        // A failure is shown as the command line's are: a damaged file as one.
+        if (ErrorCode e = RunCommandUnreported(App().frameWindow, kCmdOpenByRecord, &r))
+            return ReportError(e == kErrCancel ? e : ShowCannotOpen(path, OpenFailure(e)), nullptr, 703);
         return 0;
     }
     // An empty file named like a document (as a file manager's New makes
